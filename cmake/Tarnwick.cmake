@@ -1,0 +1,54 @@
+# Helpers shared by every folder's CMakeLists.
+#
+# Every library is an OBJECT library: the program registers settings, factories
+# and types from static initialisers, and a plain static library would let the
+# linker drop those units. Each library is recorded in TARNWICK_LIBRARIES, and
+# executables link all of them through tarnwick_link_libraries().
+
+set_property(GLOBAL PROPERTY TARNWICK_LIBRARIES "")
+
+set(TARNWICK_WARNINGS -Wall -Wextra)
+
+# tarnwick_library(<name> [EXCLUDE <subdir>...] [LINK <libs>...])
+# Builds every .cpp below the current folder (minus the excluded subfolders).
+function(tarnwick_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(dir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TARNWICK_WARNINGS})
+  if(ARG_LINK)
+    target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_LIBRARIES ${name})
+endfunction()
+
+# Links every registered library (objects and their usage requirements).
+function(tarnwick_link_libraries target)
+  get_property(libs GLOBAL PROPERTY TARNWICK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
+# tarnwick_test(<folder>): one GoogleTest executable per library, from
+# every .cpp under tests/<folder>.
+function(tarnwick_test folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target "test_${folder}")
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tarnwick_link_libraries(${target})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()
