@@ -6,6 +6,7 @@
 # executables link all of them through tarnwick_link_libraries().
 
 set_property(GLOBAL PROPERTY TARNWICK_LIBRARIES "")
+set_property(GLOBAL PROPERTY TARNWICK_TOOL_LIBRARIES "")
 
 set(TARNWICK_WARNINGS -Wall -Wextra)
 
@@ -43,6 +44,15 @@ function(tarnwick_link_libraries target)
   endforeach()
 endfunction()
 
+# tarnwick_tool_library(<name> <sources>...): writers under tools/ that tests
+# and the sample-data builder use; not part of the editor.
+function(tarnwick_tool_library name)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TARNWICK_WARNINGS})
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_TOOL_LIBRARIES ${name})
+endfunction()
+
 # tarnwick_test(<folder>): one GoogleTest executable per library, from
 # every .cpp under tests/<folder>.
 function(tarnwick_test folder)
@@ -55,6 +65,10 @@ function(tarnwick_test folder)
   target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   tarnwick_link_libraries(${target})
+  get_property(tool_libs GLOBAL PROPERTY TARNWICK_TOOL_LIBRARIES)
+  foreach(lib IN LISTS tool_libs)
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

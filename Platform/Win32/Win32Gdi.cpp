@@ -1,0 +1,406 @@
+// Headless GDI: objects are descriptions in a table, device contexts measure
+// text and accept drawing calls without producing pixels.
+
+#include "Platform/Win32/Win32Gdi.h"
+
+#include "Platform/Win32/Win32WindowManager.h"
+
+#include <cstring>
+#include <unordered_map>
+
+using namespace Win32Internal;
+
+namespace {
+
+enum class GdiKind { Font, Brush, Bitmap, Pen };
+
+struct GdiObject {
+  GdiKind kind = GdiKind::Brush;
+  LOGFONTA font{};
+  COLORREF colour = 0;
+  LONG width = 0, height = 0;
+  WORD bitsPerPixel = 32;
+  std::vector<BYTE> bits;
+  bool isStock = false;
+};
+
+struct DeviceContext {
+  HWND window = nullptr;
+  HGDIOBJ font = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ bitmap = nullptr;
+  HGDIOBJ pen = nullptr;
+  COLORREF textColour = RGB(0, 0, 0);
+  COLORREF backColour = RGB(255, 255, 255);
+  int backMode = OPAQUE;
+  int stretchMode = COLORONCOLOR;
+};
+
+struct GdiTable {
+  std::mutex lock;
+  std::unordered_map<uintptr_t, GdiObject> objects;
+  std::unordered_map<uintptr_t, DeviceContext> contexts;
+  uintptr_t next = 0x60000;
+  HGDIOBJ stock[20] = {};
+};
+
+GdiTable& Gdi() {
+  static GdiTable* table = new GdiTable;
+  return *table;
+}
+
+HGDIOBJ AddObject(GdiObject object) {
+  GdiTable& t = Gdi();
+  std::lock_guard<std::mutex> guard(t.lock);
+  HGDIOBJ handle = (HGDIOBJ)t.next;
+  t.next += 4;
+  t.objects.emplace((uintptr_t)handle, std::move(object));
+  return handle;
+}
+
+GdiObject* ObjectOf(HGDIOBJ handle) {  // lock held
+  auto found = Gdi().objects.find((uintptr_t)handle);
+  return found == Gdi().objects.end() ? nullptr : &found->second;
+}
+
+DeviceContext* ContextOf(HDC dc) {  // lock held
+  auto found = Gdi().contexts.find((uintptr_t)dc);
+  return found == Gdi().contexts.end() ? nullptr : &found->second;
+}
+
+HDC NewContext(HWND window) {
+  GdiTable& t = Gdi();
+  std::lock_guard<std::mutex> guard(t.lock);
+  HDC dc = (HDC)t.next;
+  t.next += 4;
+  DeviceContext context;
+  context.window = window;
+  t.contexts.emplace((uintptr_t)dc, context);
+  return dc;
+}
+
+HGDIOBJ StockFont(int index) {
+  GdiTable& t = Gdi();
+  {
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (t.stock[index]) return t.stock[index];
+  }
+  GdiObject font;
+  font.kind = GdiKind::Font;
+  font.font.lfHeight = -11;
+  font.font.lfWeight = FW_NORMAL;
+  strcpy(font.font.lfFaceName, "MS Shell Dlg");
+  font.isStock = true;
+  HGDIOBJ handle = AddObject(font);
+  std::lock_guard<std::mutex> guard(t.lock);
+  if (!t.stock[index]) t.stock[index] = handle;
+  return t.stock[index];
+}
+
+LONG FontHeight(HDC dc) {  // lock held
+  DeviceContext* context = ContextOf(dc);
+  GdiObject* font = context ? ObjectOf(context->font) : nullptr;
+  LONG height = font && font->kind == GdiKind::Font ? font->font.lfHeight : -11;
+  return height < 0 ? -height + 2 : (height ? height : 13);
+}
+
+}  // namespace
+
+namespace Win32Internal {
+HFONT DefaultGuiFont() { return (HFONT)StockFont(DEFAULT_GUI_FONT); }
+}  // namespace Win32Internal
+
+HDC GetDC(HWND window) { return NewContext(window); }
+HDC GetWindowDC(HWND window) { return NewContext(window); }
+HDC CreateCompatibleDC(HDC) { return NewContext(nullptr); }
+
+int ReleaseDC(HWND, HDC dc) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  return Gdi().contexts.erase((uintptr_t)dc) ? 1 : 0;
+}
+
+BOOL DeleteDC(HDC dc) { return ReleaseDC(nullptr, dc); }
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (!paint || !IsWindow(window)) return nullptr;
+  memset(paint, 0, sizeof *paint);
+  GetClientRect(window, &paint->rcPaint);
+  ValidateRect(window, nullptr);
+  paint->hdc = NewContext(window);
+  HFONT font = (HFONT)SendMessageA(window, WM_GETFONT, 0, 0);
+  if (font) SelectObject(paint->hdc, font);
+  return paint->hdc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (!paint) return FALSE;
+  ReleaseDC(window, paint->hdc);
+  return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* context = ContextOf(dc);
+  if (!context) return nullptr;
+  GdiObject* o = ObjectOf(object);
+  GdiKind kind = o ? o->kind : GdiKind::Brush;  // system colour brushes are not in the table
+  HGDIOBJ* slot = kind == GdiKind::Font     ? &context->font
+                  : kind == GdiKind::Bitmap ? &context->bitmap
+                  : kind == GdiKind::Pen    ? &context->pen
+                                            : &context->brush;
+  HGDIOBJ old = *slot;
+  *slot = object;
+  return old ? old : (kind == GdiKind::Font ? StockFont(SYSTEM_FONT) : (HGDIOBJ)GetSysColorBrush(COLOR_WINDOW));
+}
+
+HGDIOBJ GetStockObject(int index) {
+  if (index < 0 || index >= 20) return nullptr;
+  if (index == ANSI_VAR_FONT || index == SYSTEM_FONT || index == DEFAULT_GUI_FONT) return StockFont(index);
+  GdiTable& t = Gdi();
+  {
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (t.stock[index]) return t.stock[index];
+  }
+  static const COLORREF colours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                     RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0),
+                                     RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0)};
+  GdiObject o;
+  o.kind = index >= WHITE_PEN && index <= NULL_PEN ? GdiKind::Pen : GdiKind::Brush;
+  o.colour = index <= NULL_PEN ? colours[index] : 0;
+  o.isStock = true;
+  HGDIOBJ handle = AddObject(o);
+  std::lock_guard<std::mutex> guard(t.lock);
+  if (!t.stock[index]) t.stock[index] = handle;
+  return t.stock[index];
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(object);
+  if (!o) return FALSE;
+  if (!o->isStock) Gdi().objects.erase((uintptr_t)object);
+  return TRUE;
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+  if (!font) return nullptr;
+  GdiObject o;
+  o.kind = GdiKind::Font;
+  o.font = *font;
+  o.font.lfFaceName[LF_FACESIZE - 1] = 0;
+  return (HFONT)AddObject(o);
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName) {
+  LOGFONTA f{height,          width,           escapement,      orientation,        weight,
+             (BYTE)italic,    (BYTE)underline, (BYTE)strikeOut, (BYTE)charSet,      (BYTE)outPrecision,
+             (BYTE)clipPrecision, (BYTE)quality, (BYTE)pitchAndFamily, {}};
+  if (faceName) snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", faceName);
+  return CreateFontIndirectA(&f);
+}
+
+int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(object);
+  if (!o) return 0;
+  if (o->kind == GdiKind::Font) {
+    if (!buffer) return sizeof(LOGFONTA);
+    int n = std::min<int>(bufferSize, sizeof(LOGFONTA));
+    memcpy(buffer, &o->font, (size_t)n);
+    return n;
+  }
+  if (o->kind == GdiKind::Bitmap) {
+    BITMAP b{0, o->width, o->height, o->width * (o->bitsPerPixel / 8), 1, o->bitsPerPixel,
+             o->bits.empty() ? nullptr : o->bits.data()};
+    if (!buffer) return sizeof(BITMAP);
+    int n = std::min<int>(bufferSize, sizeof(BITMAP));
+    memcpy(buffer, &b, (size_t)n);
+    return n;
+  }
+  return 0;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+  GdiObject o;
+  o.kind = GdiKind::Brush;
+  o.colour = colour;
+  return (HBRUSH)AddObject(o);
+}
+
+COLORREF Win32BrushColour(HBRUSH brush) {
+  uintptr_t value = (uintptr_t)brush;
+  if (value >= 1 && value <= COLOR_INFOBK + 1) return GetSysColor((int)value - 1);  // COLOR_x + 1 class brushes
+  for (int i = 0; i <= COLOR_INFOBK; ++i)
+    if (GetSysColorBrush(i) == brush) return GetSysColor(i);
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(brush);
+  return o && o->kind == GdiKind::Brush ? o->colour : CLR_INVALID;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH) { return dc && rect ? 1 : 0; }
+int FrameRect(HDC dc, const RECT* rect, HBRUSH) { return dc && rect ? 1 : 0; }
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  if (!c) return CLR_INVALID;
+  COLORREF old = c->textColour;
+  c->textColour = colour;
+  return old;
+}
+
+COLORREF GetTextColor(HDC dc) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  return c ? c->textColour : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  if (!c) return CLR_INVALID;
+  COLORREF old = c->backColour;
+  c->backColour = colour;
+  return old;
+}
+
+COLORREF GetBkColor(HDC dc) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  return c ? c->backColour : CLR_INVALID;
+}
+
+int SetBkMode(HDC dc, int mode) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  if (!c) return 0;
+  int old = c->backMode;
+  c->backMode = mode;
+  return old;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  if (!c) return 0;
+  int old = c->stretchMode;
+  c->stretchMode = mode;
+  return old;
+}
+
+int StretchDIBits(HDC dc, int, int, int, int, int, int, int, int sourceHeight, const void* bits, const BITMAPINFO* info,
+                  UINT, DWORD) {
+  if (!dc || !bits || !info) return 0;
+  return sourceHeight < 0 ? -sourceHeight : sourceHeight;
+}
+
+BOOL BitBlt(HDC dc, int, int, int, int, HDC, int, int, DWORD) { return dc != nullptr; }
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size) {
+  if (!size || (!text && length > 0)) return FALSE;
+  LONG height;
+  {
+    std::lock_guard<std::mutex> guard(Gdi().lock);
+    height = FontHeight(dc);
+  }
+  LONG averageWidth = height * 6 / 13;
+  LONG width = 0;
+  for (int i = 0; i < length;) {
+    unsigned char c = (unsigned char)text[i];
+    int bytes = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    width += bytes == 1 ? averageWidth : averageWidth * 2;
+    i += bytes;
+  }
+  size->cx = width;
+  size->cy = height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* m) {
+  if (!m) return FALSE;
+  LONG height;
+  {
+    std::lock_guard<std::mutex> guard(Gdi().lock);
+    height = FontHeight(dc);
+  }
+  memset(m, 0, sizeof *m);
+  m->tmHeight = height;
+  m->tmAscent = height * 4 / 5;
+  m->tmDescent = height - m->tmAscent;
+  m->tmAveCharWidth = height * 6 / 13;
+  m->tmMaxCharWidth = height;
+  m->tmWeight = FW_NORMAL;
+  m->tmLastChar = 255;
+  m->tmDefaultChar = '?';
+  m->tmBreakChar = ' ';
+  return TRUE;
+}
+
+BOOL TextOutA(HDC dc, int, int, LPCSTR, int) { return dc != nullptr; }
+
+int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
+  if (!text || !rect) return 0;
+  if (length < 0) length = (int)strlen(text);
+  SIZE size;
+  GetTextExtentPoint32A(dc, text, length, &size);
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + size.cx;
+    rect->bottom = rect->top + size.cy;
+  }
+  return size.cy;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+  GdiObject o;
+  o.kind = GdiKind::Bitmap;
+  o.width = width;
+  o.height = height;
+  o.bits.assign((size_t)std::max(width, 0) * (size_t)std::max(height, 0) * 4, 0);
+  return (HBITMAP)AddObject(std::move(o));
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
+  if (!info || info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0) return nullptr;
+  GdiObject o;
+  o.kind = GdiKind::Bitmap;
+  o.width = info->bmiHeader.biWidth;
+  o.height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+  o.bitsPerPixel = info->bmiHeader.biBitCount ? info->bmiHeader.biBitCount : 32;
+  size_t stride = (((size_t)o.width * o.bitsPerPixel + 31) / 32) * 4;
+  o.bits.assign(stride * (size_t)o.height, 0);
+  HGDIOBJ handle = AddObject(std::move(o));
+  if (bits) {
+    std::lock_guard<std::mutex> guard(Gdi().lock);
+    *bits = ObjectOf(handle)->bits.data();
+  }
+  return (HBITMAP)handle;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(bitmap);
+  if (!o || o->kind != GdiKind::Bitmap || !info) return 0;
+  if (!bits) {
+    info->bmiHeader.biWidth = o->width;
+    info->bmiHeader.biHeight = o->height;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = o->bitsPerPixel;
+    info->bmiHeader.biCompression = BI_RGB;
+    info->bmiHeader.biSizeImage = (DWORD)o->bits.size();
+    return 1;
+  }
+  if (start >= (UINT)o->height) return 0;
+  lines = std::min<UINT>(lines, (UINT)o->height - start);
+  size_t stride = o->height ? o->bits.size() / (size_t)o->height : 0;
+  memcpy(bits, o->bits.data() + stride * start, stride * lines);
+  return (int)lines;
+}
+
+// Bitmap resources are not bundled: a named bitmap is a 16 x 16 placeholder so
+// image lists can count images; the presenter draws its own.
+HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
+  if (!name) return nullptr;
+  return CreateCompatibleBitmap(nullptr, 16, 16);
+}

@@ -1,0 +1,163 @@
+#include "Platform/Win32/Win32Path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// 0 when the path names an entry (a dangling link counts), else the errno.
+int LookupError(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 ? 0 : errno;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// Finds the entry of a folder whose name matches ignoring ASCII case.
+bool FindEntryIgnoringCase(const std::string& folder, const std::string& name, std::string* found) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  bool any = false;
+  while (dirent* entry = readdir(dir)) {
+    size_t length = strlen(entry->d_name);
+    if (!Win32Internal::EqualsIgnoringAsciiCase(entry->d_name, length, name.data(), name.size())) continue;
+    if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
+    any = true;
+  }
+  closedir(dir);
+  return any;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// Resolves the components of a converted path; the last `keepLast` of them
+// keep their spelling.
+std::string ResolveConverted(const std::string& converted, bool keepLast) {
+  if (converted.empty()) return converted;
+  if (!keepLast && LookupError(converted) == 0) return converted;  // exact match all the way
+
+  bool absolute = converted[0] == '/';
+  bool trailing = converted.size() > 1 && converted.back() == '/';
+  std::vector<std::string> parts = SplitComponents(converted);
+  std::string result = absolute ? "/" : "";
+  bool missing = false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    bool isLast = i + 1 == parts.size();
+    if (missing || part == "." || part == ".." || (keepLast && isLast)) {
+      result = Join(result, part);
+      continue;
+    }
+    std::string candidate = Join(result, part);
+    int error = LookupError(candidate);
+    if (error == 0) {
+      result = candidate;
+      continue;
+    }
+    std::string match;
+    if (error == ENOENT && FindEntryIgnoringCase(result, part, &match)) {
+      result = Join(result, match);
+    } else {
+      missing = true;
+      result = candidate;
+    }
+  }
+  if (trailing && !result.empty() && result.back() != '/') result += '/';
+  return result;
+}
+
+}  // namespace
+
+std::string Win32ConvertPath(const char* path) {
+  if (!path || !*path) return std::string();
+  std::string s = path;
+  for (char& c : s)
+    if (c == '\\') c = '/';
+
+  if (s.compare(0, 4, "//?/") == 0) {
+    s.erase(0, 4);
+    if (Win32Internal::EqualsIgnoringAsciiCase(s.substr(0, 4), "UNC/")) s = "//" + s.substr(4);
+  }
+  if (s.size() >= 2 && s[0] == '/' && s[1] == '/') {
+    s.erase(0, 1);  // UNC: "//server/share" -> "/server/share"
+  } else if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
+    s.erase(0, 2);
+    if (s.empty()) s = ".";
+  }
+
+  std::string collapsed;
+  collapsed.reserve(s.size());
+  for (char c : s) {
+    if (c == '/' && !collapsed.empty() && collapsed.back() == '/') continue;
+    collapsed += c;
+  }
+  return collapsed;
+}
+
+std::string Win32ResolvePath(const char* path) { return ResolveConverted(Win32ConvertPath(path), false); }
+
+namespace Win32Internal {
+
+std::string ResolvePathExceptLast(const char* path) { return ResolveConverted(Win32ConvertPath(path), true); }
+
+bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const char* b, size_t bLength) {
+  if (aLength != bLength) return false;
+  for (size_t i = 0; i < aLength; ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+std::string ParentFolder(const std::string& path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  if (end == 0) return ".";
+  size_t slash = path.rfind('/', end - 1);
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  if (end == 0) return std::string();
+  size_t slash = path.rfind('/', end - 1);
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(start, end - start);
+}
+
+std::string MakeAbsolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return path;
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string folder = buffer.data();
+  if (path.empty() || path == ".") return folder;
+  if (path.compare(0, 2, "./") == 0) return Join(folder, path.substr(2));
+  return Join(folder, path);
+}
+
+}  // namespace Win32Internal

@@ -1,0 +1,53 @@
+#pragma once
+// The seam between the headless window manager and a presenter that shows it
+// on a desktop (Platform/Win32/Qt). The presenter observes changes of the
+// window model and feeds user input back as ordinary messages (PostMessageA /
+// SendMessageA with WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, BM_CLICK ...). It
+// reads control contents through the controls' own messages (LVM_GETITEMTEXTA,
+// TVM_GETITEMA, TCM_GETITEMA, CB_GETLBTEXT ...), so it needs no access to the
+// manager's internals.
+
+#include "Platform/Win32/Win32Window.h"
+
+// What changed about a window. Content and Selection cover every control
+// message that changes what a control shows (items, columns, check state,
+// position, range, text of an item); the presenter re-reads the control.
+enum class Win32WindowChange {
+  Created,    // after WM_CREATE succeeded; parent, class, style, text and rect are set
+  Destroyed,  // before the window's WM_NCDESTROY; the handle is still valid
+  Shown,      // WS_VISIBLE set
+  Hidden,     // WS_VISIBLE cleared
+  Moved,      // position or size changed
+  Text,       // window text changed
+  Enabled,    // WS_DISABLED changed
+  Style,      // GWL_STYLE or GWL_EXSTYLE changed
+  ZOrder,     // order among siblings changed
+  Focus,      // the window gained the keyboard focus
+  Activated,  // the window became the active top-level window
+  Content,    // items, columns, value, range, image list or font changed
+  Selection,  // selection, check state or current item changed
+  Menu,       // the window's menu was set, or a menu it shows changed
+  Invalidated // InvalidateRect / RedrawWindow: repaint the window
+};
+
+class Win32WindowObserver {
+ public:
+  virtual ~Win32WindowObserver() = default;
+  // Called on the thread that made the change, with no lock of the window
+  // manager held: the observer may call any window function.
+  virtual void OnWindowChanged(HWND window, Win32WindowChange change) = 0;
+  // GetMessage, WaitMessage and modal loops call this instead of sleeping when
+  // the calling thread's queue is empty: wait at most timeoutMilliseconds
+  // (INFINITE: until input) while processing the desktop's events, which post
+  // or send messages. Return when a message may have arrived.
+  virtual void WaitForInput(DWORD timeoutMilliseconds) = 0;
+  // True when a person can answer: message boxes and common dialogs then run
+  // real modal loops instead of answering headless.
+  virtual bool IsInteractive() const = 0;
+};
+
+// Installs the one observer (null removes it); the observer must outlive its
+// installation. The calling thread is the presenter's: only its waits go to
+// WaitForInput; other threads' waits sleep as usual.
+void Win32SetWindowObserver(Win32WindowObserver* observer);
+Win32WindowObserver* Win32GetWindowObserver();

@@ -1,0 +1,100 @@
+#include "QXCore/FrameTimer.h"
+
+#include "QXCore/QXPerformanceCounter.h"
+
+namespace {
+
+float g_ticksPerMillisecond = 0.0f;
+float g_globalTimeScale = 1.0f;
+
+}  // namespace
+
+void FrameTimer::Reset(uint32_t startTimeMs) {
+  if (g_ticksPerMillisecond == 0.0f) {
+    InitPerformanceFrequency();
+    g_ticksPerMillisecond = GetPerformanceTicksPerMillisecond();
+  }
+  m_startCount = GetPerformanceCounter();
+  m_pauseCount = 0;
+  m_fixedStep = 0.0f;
+  m_stepCarry = 0.0f;
+  m_scaledFrameTime = 0.0f;
+  m_frameTime = 0.0f;
+  m_currentTime = 0;
+  m_flag = false;
+  m_timeOffset = startTimeMs != 0 ? startTimeMs : GetElapsedMs();
+}
+
+uint32_t FrameTimer::GetElapsedMs() const {
+  if (g_ticksPerMillisecond <= 0.0f) {
+    return 0;
+  }
+  const uint64_t ticks = GetPerformanceCounter() - m_startCount;
+  return static_cast<uint32_t>(static_cast<double>(ticks) / g_ticksPerMillisecond);
+}
+
+void FrameTimer::Update(uint32_t nowMs) {
+  const uint32_t now = nowMs - m_timeOffset;
+  if (m_pauseCount > 0) {
+    m_frameTime = 0.0f;
+    m_scaledFrameTime = 0.0f;
+    return;
+  }
+  float stepMs;
+  if (m_fixedStep == 0.0f) {
+    uint32_t step = now - m_currentTime;
+    if (step > kMaxFrameStepMs) {
+      step = kMaxFrameStepMs;
+    }
+    m_currentTime = now;
+    stepMs = static_cast<float>(step);
+  } else {
+    m_stepCarry += m_fixedStep;
+    const uint32_t whole = static_cast<uint32_t>(m_stepCarry);
+    m_currentTime += whole;
+    m_stepCarry -= static_cast<float>(whole);
+    stepMs = m_fixedStep;
+  }
+  m_frameTime = stepMs * 0.001f;
+  m_scaledFrameTime = m_frameTime * g_globalTimeScale;
+}
+
+void FrameTimer::Tick() { Update(GetElapsedMs()); }
+
+void FrameTimer::Pause() { PauseAt(GetElapsedMs()); }
+
+void FrameTimer::Resume() { ResumeAt(GetElapsedMs()); }
+
+// The paused interval is taken out of the time base by moving the offset
+// forward by it; the current time stays where it stood, so the first update
+// after a resume steps only by the time that ran outside the pause.
+void FrameTimer::PauseAt(uint32_t elapsedMs) {
+  if (m_pauseCount == 0) {
+    m_timeAtPause = elapsedMs - m_currentTime;
+    m_offsetAtPause = elapsedMs - m_timeOffset;
+  }
+  ++m_pauseCount;
+}
+
+void FrameTimer::ResumeAt(uint32_t elapsedMs) {
+  if (m_pauseCount == 0) {
+    return;
+  }
+  --m_pauseCount;
+  if (m_pauseCount == 0) {
+    m_timeOffset = elapsedMs - m_offsetAtPause;
+  }
+}
+
+float FrameTimer::GetGlobalTimeScale() { return g_globalTimeScale; }
+
+void FrameTimer::SetGlobalTimeScale(float scale) { g_globalTimeScale = scale; }
+
+FrameTimer& GetFrameTimer() {
+  static FrameTimer timer = [] {
+    FrameTimer made;
+    made.Reset(0);
+    return made;
+  }();
+  return timer;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The engine's general-purpose heap over one contiguous reserved address
+// range: blocks with a four-slot header, 32 exact-size free lists for blocks
+// of 16 to 512 bytes, 32 red-black trees of free blocks above that, immediate
+// coalescing of free neighbours, growth at the top of the used region and
+// return of committed memory above the initial commit. One recursive spin
+// lock per heap; every operation is thread-safe.
+//
+// The virtual-memory operations are left to the subclass (MemoryHeap).
+
+#include "QXCore/Memory/IMemoryStore.h"
+#include "QXCore/QXSpinLock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class AbstractHeap : public IMemoryHeap {
+ public:
+  // Header just below each block's data; blocks tile the used region.
+  // Every block size is a multiple of 16, so data is 16-byte aligned.
+  struct BlockHeader {
+    uintptr_t m_sizeAndFlags;  // bits 0-27 size, 29 may hold uncommitted pages, 30 free, 31 tree node
+    BlockHeader* m_previous;  // physically preceding block, null for the first
+    uintptr_t m_word2;  // used: context (bits 0-7), stack trace (8-26), check point (27-30); free: previous in list
+    uintptr_t m_word3;  // free: next in list or chain
+  };
+  static constexpr size_t kHeaderSize = sizeof(BlockHeader);
+  static constexpr size_t kSizeMask = 0x0FFFFFFF;
+  static constexpr uintptr_t kUncommittedBit = 1u << 29;
+  static constexpr uintptr_t kFreeBit = 1u << 30;
+  static constexpr uintptr_t kTreeNodeBit = 1u << 31;
+  static constexpr size_t kSmallLimit = 512;
+  static constexpr int kListCount = 32;
+  static constexpr int kTreeCount = 32;
+  // A free remainder smaller than a header plus 16 bytes is not split off.
+  static constexpr size_t kMinimumSplitSize = kHeaderSize + 16;
+
+  // Tree links kept in the first bytes of a tree node's data.
+  struct TreeLinks {
+    uintptr_t m_parentAndColour;  // bit 0: 1 black, 0 red
+    BlockHeader* m_left;
+    BlockHeader* m_right;
+    BlockHeader** m_root;
+  };
+
+  AbstractHeap(const char* name, size_t granularity);
+  // Reports a heap that still holds a base.
+  ~AbstractHeap() override;
+
+  // A block of at least size bytes aligned to max(alignment, 16), or null.
+  void* HeapAllocate(size_t size, uint32_t alignment) override;
+  // Frees a block; null does nothing. Foreign, freed or trashed pointers are
+  // memory-assert reports and leave the heap unchanged.
+  void HeapFree(void* block) override;
+  bool HeapContains(const void* address) const override;
+  const char* GetName() const override { return m_name; }
+  void GetHeapStats(MemoryStoreStats* stats, bool full) override;
+
+  // The size recorded for a used block ("Block does not belong to this heap."
+  // for a foreign or free block).
+  size_t GetBlockSize(const void* block) const override;
+  void SetBlockContext(void* block, uint32_t context) override;
+  uint32_t GetBlockContext(const void* block) const override;
+  void SetBlockCheckPoint(void* block, uint32_t checkPoint) override;
+  uint32_t GetBlockCheckPoint(const void* block) const override;
+  void SetBlockStackTrace(void* block, uint32_t stackTrace) override;
+  uint32_t GetBlockStackTrace(const void* block) const override;
+
+  // Virtual memory of the range (MemoryHeap implements them over the system).
+  virtual char* ReserveMemory(size_t size, size_t initialCommit) = 0;
+  virtual void ReleaseMemory(char* base) = 0;
+  // Committed bytes (rounded up to the granularity), or 0.
+  virtual size_t CommitMemory(char* base, size_t offset, size_t size) = 0;
+  // Decommitted bytes (rounded down), just below base + endOffset, or 0.
+  virtual size_t DecommitMemory(char* base, size_t endOffset, size_t size) = 0;
+
+  // Inspection (take no lock; for the owner and for tests).
+  char* GetBase() const { return m_base; }
+  size_t GetReservedSize() const { return m_reservedSize; }
+  size_t GetCommittedSize() const { return m_committedSize; }
+  size_t GetUsedSize() const { return m_usedSize; }
+  size_t GetPeakUsedSize() const { return m_peakUsedSize; }
+  size_t GetAllocatedBytes() const { return m_allocatedBytes; }
+  uint32_t GetBlockCount() const { return m_blockCount; }
+  uint32_t GetFreeBlockCount() const { return m_freeBlockCount; }
+  const BlockHeader* GetFirstBlock() const { return m_firstBlock; }
+  const BlockHeader* GetLastBlock() const { return m_lastBlock; }
+  const BlockHeader* GetSmallFreeList(int index) const { return m_smallLists[index]; }
+  const BlockHeader* GetFreeTreeRoot(int index) const { return m_treeRoots[index]; }
+  static const BlockHeader* HeaderOf(const void* block) { return static_cast<const BlockHeader*>(block) - 1; }
+  static size_t SizeOf(const BlockHeader* header) { return header->m_sizeAndFlags & kSizeMask; }
+  // The free tree a free block above 512 bytes belongs to.
+  static int TreeIndexForSize(size_t size);
+
+ protected:
+  // Sets up an empty heap over a reserved range (called by the subclass).
+  void InitializeRange(char* base, size_t reservedSize, size_t initialCommit);
+  // Takes every free block out of the lists and trees and forgets the range.
+  void ClearRange();
+  void SetDecommitEnabled(bool enabled) { m_decommitEnabled = enabled; }
+
+ private:
+  struct Impl;
+  friend struct Impl;
+
+  QXSpinLock m_lock;
+  const char* m_name;
+  size_t m_minimumSplitSize = kMinimumSplitSize;
+  size_t m_granularity;
+  size_t m_reservedSize = 0;
+  size_t m_initialCommitSize = 0;
+  size_t m_committedSize = 0;
+  size_t m_usedSize = 0;
+  size_t m_peakUsedSize = 0;
+  size_t m_allocatedBytes = 0;
+  char* m_base = nullptr;
+  uint32_t m_blockCount = 0;
+  BlockHeader* m_firstBlock = nullptr;
+  BlockHeader* m_lastBlock = nullptr;
+  uint32_t m_freeBlockCount = 0;
+  bool m_decommitEnabled = true;
+  BlockHeader* m_smallLists[kListCount] = {};
+  BlockHeader* m_treeRoots[kTreeCount] = {};
+  // Bit i set while small list i (tree i) holds a block: searches skip empty ones.
+  uint32_t m_smallListMask = 0;
+  uint32_t m_treeMask = 0;
+};
+
+template <class E>
+class QXTEventSource;
+
+// The memory-assert reports of the heaps ("MemoryAssert: <message>  (0x<address>)",
+// at most 512 characters) are sent as events to this source (created on first
+// use); nothing in the editor registers with it.
+using MemoryAssertEvent = const char*;
+QXTEventSource<MemoryAssertEvent>& GetMemoryAssertEventSource();

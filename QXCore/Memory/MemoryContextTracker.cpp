@@ -1,0 +1,108 @@
+#include "QXCore/Memory/MemoryContextTracker.h"
+
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ThreadLocalRecord.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr const char* kFile = "QXCore\\Memory\\MemoryContextTracker";
+
+std::atomic<int> g_slotCounter{0};
+
+const char* const kContextNames[kMemoryContextCount] = {
+    "Core System", "Core Static Varibles", "Core Unkown", "Core Pools", "Core SPU", "Core Task", "Debug System",
+    "Debug Data", "File System", "File Stream", "File Buffer", "File ZIP", "File Database Overhead",
+    "File Model Database", "File Texture Database", "File Database 1", "File Database 2", "File Database 3",
+    "File Database 4", "File Database 5", "VM System", "VM Tasklet", "VM Object", "VM Types", "VM Bindings",
+    "VM Game", "Render System", "Render Shader", "Render Shader System", "Render Shadows", "Render Property",
+    "Render Geometry", "Render Accumulator", "Render Imagespace", "Render Grass", "Render Decal", "Render Water",
+    "Render Trees", "Render Multi Index", "Render RSX", "Audio System", "Audio Sound", "Audio Voice", "Audio Music",
+    "Havok System", "Havok World", "Havok Action", "Havok Constraint", "Havok Rigidbody", "Havok Phantom",
+    "Havok Shape", "Havok Controller", "Havok Collection", "Havok Listener", "Havok MOPP", "Havok Behavior",
+    "Havok Keyframe", "Havok Pose", "Gamebryo System", "Gamebryo Extra Data", "Gamebryo Animation",
+    "Gamebryo Skin", "Gamebryo SceneGraph", "Gamebryo Particles", "Gamebryo Mesh", "Gamebryo Texture",
+    "Gamebryo Collision", "User Interface System", "User Interface File", "User Interface Scaleform",
+    "User Interface Movie", "Navmesh System", "Navmesh Data", "Navmesh Metadata", "Navmesh Path",
+    "Navmesh Obstacle", "Navmesh Movement", "Facegen System", "Facegen Texture", "Facegen Mesh", "Facegen Anim",
+    "LOD System", "LOD Land", "LOD Tree", "LOD Objects", "Game System", "Game Misc", "Game Saveload",
+    "Game Screenshot", "Game Sky", "Game Hazard", "Game Effects", "Game Explosion", "Game Extra Data",
+    "Game Inventory", "Game Map", "MasterFile Data", "Game Forms", "Game Settings", "Game Reference",
+    "Game Actor", "Game Player", "Game Cell", "Game World", "Game Terrain", "Game Projectile", "Game Scene Data",
+    "Game Quests", "AI High", "AI Middle High", "AI Low", "AI Process", "AI Combat", "AI Dialogue", "Scratch One",
+    "Scratch Two", "Scratch Three", "Scratch Four", "Heap ZeroOverhead", "Heap QXSystemPhys", "Heap QXBlockMem",
+    "Heap QXTexMem", "Modules",
+};
+
+// The context entry of a slot: the manager's table for slots 0 to 31, the
+// thread's own record for threads beyond the table.
+struct SlotEntry {
+  int* m_context;
+  bool* m_mayChange;
+};
+
+SlotEntry EntryFor(int slot) {
+  if (slot >= 0 && slot < MemoryManager::kThreadSlotCount) {
+    MemoryManager::ThreadSlot& entry = MemoryManager::GetSingleton().GetThreadSlot(slot);
+    return {&entry.m_context, &entry.m_mayChange};
+  }
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  return {&record.m_overflowContext, &record.m_overflowMayChange};
+}
+
+}  // namespace
+
+int GetThreadMemorySlot() {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  if (record.m_memoryContextSlot == -1) {
+    record.m_memoryContextSlot = g_slotCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (record.m_memoryContextSlot >= MemoryManager::kThreadSlotCount) {
+      ReportAssertionFailure(kFile, __LINE__, "Too many threads for the memory context table");
+    }
+  }
+  return record.m_memoryContextSlot;
+}
+
+int GetThreadMemoryContext() { return *EntryFor(GetThreadMemorySlot()).m_context; }
+
+const char* GetMemoryContextName(int context) {
+  return context >= 0 && context < kMemoryContextCount ? kContextNames[context] : nullptr;
+}
+
+MemoryContextTracker::MemoryContextTracker(int context, bool mayChangeInside, const char*, int) {
+  const int slot = GetThreadMemorySlot();
+  SlotEntry entry = EntryFor(slot);
+  if (*entry.m_mayChange) {
+    m_threadSlot = slot;
+    m_previousContext = *entry.m_context;
+    m_context = context;
+    *entry.m_context = context;
+    *entry.m_mayChange = mayChangeInside;
+  } else {
+    m_threadSlot = slot;
+    m_previousContext = kMemoryContextNone;
+    m_context = kMemoryContextNone;
+  }
+}
+
+MemoryContextTracker::~MemoryContextTracker() {
+  if (m_context == kMemoryContextNone) return;
+  if (GetThreadMemorySlot() != m_threadSlot) {
+    ReportAssertionFailure(kFile, __LINE__, "Memory context scope closed on another thread");
+  }
+  // Restore into the slot that opened the scope; a foreign overflow slot
+  // cannot be reached from here, so it is left alone.
+  if (m_threadSlot >= MemoryManager::kThreadSlotCount && GetThreadMemorySlot() != m_threadSlot) {
+    m_context = kMemoryContextNone;
+    return;
+  }
+  SlotEntry entry = EntryFor(m_threadSlot);
+  if (*entry.m_context != m_context) {
+    ReportAssertionFailure(kFile, __LINE__, "Memory context scopes closed out of order");
+  }
+  *entry.m_context = m_previousContext;
+  *entry.m_mayChange = true;
+  m_context = kMemoryContextNone;
+}

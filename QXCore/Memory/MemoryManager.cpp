@@ -1,0 +1,408 @@
+#include "QXCore/Memory/MemoryManager.h"
+
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/IMemoryStoreListener.h"
+#include "QXCore/Memory/MemoryHeap.h"
+#include "QXCore/Memory/MemoryUsageTracker.h"
+#include "QXCore/Memory/ScrapHeap.h"
+#include "QXCore/Memory/ScrapHeapManager.h"
+#include "QXCore/Memory/ThreadLocalRecord.h"
+#include "QXCore/QXTEventSource.h"
+#include "QXCore/QXThreadEvent.h"
+
+#include "Platform/DbgHelp/DbgHelp.h"
+#include "Platform/Win32/Win32.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// One registration per thread scrap heap: the node of the manager's list,
+// followed by the heap itself. Nodes are never removed from the list; a node
+// whose thread has ended is free for the next thread that needs a heap.
+struct ScrapHeapRegistration {
+  ScrapHeapRegistration* m_next = nullptr;
+  std::atomic<bool> m_inUse{true};
+  alignas(ScrapHeap) unsigned char m_storage[sizeof(ScrapHeap)];
+  ScrapHeap* Heap() { return std::launder(reinterpret_cast<ScrapHeap*>(m_storage)); }
+};
+
+namespace {
+
+constexpr const char* kFile = "QXCore\\Memory\\MemoryManager";
+// Rounds of heap and system allocator before a request is given up (the
+// system allocator failing means the process has no memory left at all).
+constexpr int kSystemAllocatorAttempts = 3;
+
+constinit MemoryManager g_memoryManager;
+
+// The system-allocator block prefix, just below the result.
+struct SystemPrefix {
+  size_t m_total;  // bytes of the system allocation
+  void* m_allocation;  // what the system allocator returned
+};
+static_assert(sizeof(SystemPrefix) == 16);
+
+inline uintptr_t RoundUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+class HeapCallScope {
+ public:
+  explicit HeapCallScope(ThreadLocalRecord& record) : m_record(record) { ++m_record.m_heapCallDepth; }
+  ~HeapCallScope() { --m_record.m_heapCallDepth; }
+
+ private:
+  ThreadLocalRecord& m_record;
+};
+
+void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
+  IMemoryStoreListener* listener = GetCurrentMemoryStoreListener();
+  // The default listener does nothing: spare it the size query.
+  if (!listener || listener == DefaultMemoryStoreListener::GetSingletonOrNull()) return;
+  MemoryFrameScope frame;
+  const size_t size = heap->GetBlockSize(block);
+  if (allocated) {
+    listener->OnAllocate(heap, block, size, 0);
+  } else {
+    listener->OnFree(heap, block, size, 0);
+  }
+}
+
+// Gives the thread's scrap heap back when the thread ends.
+struct ScrapHeapThreadExit {
+  bool m_armed = false;
+  ~ScrapHeapThreadExit() {
+    ThreadLocalRecord& record = ThreadLocalRecord::Get();
+    record.m_scrapHeapReleased = true;
+    ScrapHeapRegistration* node = record.m_scrapHeapNode;
+    if (!node) return;
+    record.m_scrapHeapNode = nullptr;
+    node->Heap()->~ScrapHeap();
+    node->m_inUse.store(false, std::memory_order_release);
+  }
+};
+thread_local ScrapHeapThreadExit t_scrapHeapExit;
+
+// Builds the manager before every other static object of the program and
+// tears it down after them.
+struct MemoryManagerStartup {
+  MemoryManagerStartup() { g_memoryManager.Startup(); }
+  ~MemoryManagerStartup() { g_memoryManager.Shutdown(); }
+};
+__attribute__((init_priority(101))) MemoryManagerStartup g_memoryManagerStartup;
+
+}  // namespace
+
+MemoryManager& MemoryManager::GetSingleton() { return g_memoryManager; }
+
+// ---- system allocator ----------------------------------------------------
+
+void* MemoryManager::SystemAllocate(size_t size, size_t alignment) {
+  if (alignment < 16) alignment = 16;
+  const size_t extra = sizeof(SystemPrefix) + (alignment > 16 ? alignment : 0);
+  if (size > ~size_t(0) - extra) return nullptr;
+  const size_t total = size + extra;
+  void* allocation = std::malloc(total);
+  if (!allocation) return nullptr;
+  const uintptr_t result = RoundUp(reinterpret_cast<uintptr_t>(allocation) + sizeof(SystemPrefix), alignment);
+  SystemPrefix* prefix = reinterpret_cast<SystemPrefix*>(result) - 1;
+  prefix->m_total = total;
+  prefix->m_allocation = allocation;
+  return reinterpret_cast<void*>(result);
+}
+
+void MemoryManager::SystemFree(void* block) {
+  if (!block) return;
+  std::free(static_cast<SystemPrefix*>(block)[-1].m_allocation);
+}
+
+size_t MemoryManager::SystemAllocationSize(const void* block) {
+  return block ? static_cast<const SystemPrefix*>(block)[-1].m_total : 0;
+}
+
+size_t MemoryManager::SystemBlockSize(const void* block) {
+  if (!block) return 0;
+  const SystemPrefix& prefix = static_cast<const SystemPrefix*>(block)[-1];
+  return static_cast<const char*>(prefix.m_allocation) + prefix.m_total - static_cast<const char*>(block);
+}
+
+void* MemoryManager::AllocateFromSystem(size_t size, uint32_t alignment) {
+  void* block = SystemAllocate(size, alignment);
+  if (block && m_usageTracker) m_usageTracker->Add(0, 0, static_cast<int32_t>(SystemAllocationSize(block)));
+  return block;
+}
+
+void MemoryManager::FreeToSystem(void* block) {
+  if (m_usageTracker) m_usageTracker->Add(0, 0, -static_cast<int32_t>(SystemAllocationSize(block)));
+  SystemFree(block);
+}
+
+// ---- allocation ------------------------------------------------------------
+
+bool MemoryManager::IsZeroSizeMarker(const void* block) const {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t marker = m_zeroSizeMarker.load(std::memory_order_relaxed);
+  return value == marker || value == (marker ^ kZeroSizeMarkerFlip);
+}
+
+IMemoryHeap* MemoryManager::FindHeap(const void* block) const {
+  for (uint16_t i = 0; i < m_heapCount; ++i) {
+    if (m_heaps[i] && m_heaps[i]->HeapContains(block)) return m_heaps[i];
+  }
+  return nullptr;
+}
+
+void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/) {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  ++record.m_memoryFrameDepth;
+  struct FrameExit {
+    ThreadLocalRecord& m_record;
+    ~FrameExit() { --m_record.m_memoryFrameDepth; }
+  } frameExit{record};
+
+  MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
+  if (size == 0 && (defaultHeap || IsInitialized())) {
+    // Plain read and write: two racing requests may get the same marker.
+    const uint32_t marker = m_zeroSizeMarker.load(std::memory_order_relaxed);
+    m_zeroSizeMarker.store(marker ^ kZeroSizeMarkerFlip, std::memory_order_relaxed);
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(marker));
+  }
+  // No heap yet (or in system-allocator builds), or a request made by the
+  // platform layer underneath a heap operation of this thread.
+  if (!defaultHeap || record.m_heapCallDepth > 0) return AllocateFromSystem(size, alignment);
+
+  const int context = GetThreadMemoryContext();
+  MemoryHeap* heap = context >= 0 && context < kMemoryContextCount && m_heapByContext[context]
+                         ? m_heapByContext[context]
+                         : defaultHeap;
+  int state = 0;
+  for (int systemAttempts = 0;;) {
+    void* block;
+    {
+      HeapCallScope scope(record);
+      block = heap->HeapAllocate(size, alignment);
+    }
+    if (block) {
+      NotifyListener(heap, block, true);
+      return block;
+    }
+    if (heap != defaultHeap) {
+      {
+        HeapCallScope scope(record);
+        block = defaultHeap->HeapAllocate(size, alignment);
+      }
+      if (block) {
+        NotifyListener(defaultHeap, block, true);
+        return block;
+      }
+    }
+    m_lastFailedSize.store(size, std::memory_order_relaxed);
+    bool useSystemAllocator = false;
+    state = HandleOutOfMemory(heap, state, &useSystemAllocator);
+    if (useSystemAllocator) {
+      block = AllocateFromSystem(size, alignment);
+      if (block) return block;
+      if (++systemAttempts >= kSystemAllocatorAttempts) return nullptr;
+    }
+  }
+}
+
+int MemoryManager::HandleOutOfMemory(IMemoryHeap* /*heap*/, int state, bool* useSystemAllocator) {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  QXTEventSource<OutOfMemoryEvent>& source = GetOutOfMemoryEventSource();
+  const OutOfMemoryEvent begins = 0;
+  source.SendEvent(&begins);
+  const int passedState = ++record.m_outOfMemoryDepth == 1 ? state : record.m_outOfMemoryResult;
+  (void)passedState;
+  // HandleOutOfMemoryPolicy of this program: use the system allocator.
+  *useSystemAllocator = true;
+  const int result = 0;
+  --record.m_outOfMemoryDepth;
+  record.m_outOfMemoryResult = result;
+  const OutOfMemoryEvent ends = 1;
+  source.SendEvent(&ends);
+  return result;
+}
+
+QXTEventSource<OutOfMemoryEvent>& MemoryManager::GetOutOfMemoryEventSource() {
+  static QXTEventSource<OutOfMemoryEvent> s_source;
+  return s_source;
+}
+
+void MemoryManager::Deallocate(void* block, bool /*aligned*/) {
+  if (!block) return;
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  MemoryFrameScope frame;
+  if (m_defaultHeap.load(std::memory_order_acquire)) {
+    if (IMemoryHeap* heap = FindHeap(block)) {
+      if (!heap->HeapContains(block)) ReportAssertionFailure(kFile, __LINE__, "pointer not in heap");
+      NotifyListener(heap, block, false);
+      HeapCallScope scope(record);
+      heap->HeapFree(block);
+      return;
+    }
+  }
+  if (IsZeroSizeMarker(block)) return;
+  // A block of the default heap freed after shutdown is left alone: the
+  // system allocator never gave it out.
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  if (address >= m_heapRangeStart.load(std::memory_order_relaxed) &&
+      address < m_heapRangeEnd.load(std::memory_order_relaxed)) {
+    return;
+  }
+  FreeToSystem(block);
+}
+
+void* MemoryManager::Reallocate(void* block, size_t newSize, uint32_t alignment, bool aligned) {
+  MemoryFrameScope frame;
+  if (newSize == 0) return nullptr;
+  void* result = Allocate(newSize, alignment, aligned);
+  if (block) {
+    if (result) {
+      const size_t oldSize = GetBlockSize(block);
+      std::memcpy(result, block, oldSize < newSize ? oldSize : newSize);
+    }
+    Deallocate(block, aligned);
+  }
+  return result;
+}
+
+size_t MemoryManager::GetBlockSize(const void* block) const {
+  if (!block) return 0;
+  if (m_defaultHeap.load(std::memory_order_acquire)) {
+    if (IMemoryHeap* heap = FindHeap(block)) return heap->GetBlockSize(block);
+  }
+  if (IsZeroSizeMarker(block)) return 0;
+  return SystemBlockSize(block);
+}
+
+int MemoryManager::GetBlockContext(const void* block) const {
+  if (block && m_defaultHeap.load(std::memory_order_acquire)) {
+    if (IMemoryHeap* heap = FindHeap(block)) return static_cast<int>(heap->GetBlockContext(block));
+  }
+  return kMemoryContextDefault;
+}
+
+bool MemoryManager::GetHeapStats(uint32_t index, MemoryStoreStats* stats, bool full) {
+  if (index >= m_heapCount || !m_heaps) {
+    ReportAssertionFailure(kFile, __LINE__, "Heap index out of range");
+    return false;
+  }
+  m_heaps[index]->GetHeapStats(stats, full);
+  return true;
+}
+
+int MemoryManager::GetContextCheckPoint(int context) const {
+  return context >= 0 && context < kMemoryContextCount ? m_contextCheckPoints[context] : 0;
+}
+
+ScrapHeap* MemoryManager::GetThreadScrapHeap() {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  if (record.m_scrapHeapNode) return record.m_scrapHeapNode->Heap();
+
+  MemoryContextTracker scope(0, true, __FILE__, __LINE__);
+  ScrapHeapRegistration* node = nullptr;
+  for (ScrapHeapRegistration* candidate = m_scrapHeapList.load(std::memory_order_acquire); candidate;
+       candidate = candidate->m_next) {
+    bool expected = false;
+    if (candidate->m_inUse.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
+      node = candidate;
+      break;
+    }
+  }
+  if (!node) {
+    // From the system allocator: nodes outlive the heaps.
+    node = new (SystemAllocate(sizeof(ScrapHeapRegistration), alignof(ScrapHeapRegistration))) ScrapHeapRegistration;
+    ScrapHeapRegistration* head = m_scrapHeapList.load(std::memory_order_relaxed);
+    do {
+      node->m_next = head;
+    } while (!m_scrapHeapList.compare_exchange_weak(head, node, std::memory_order_release, std::memory_order_relaxed));
+  }
+  new (node->m_storage) ScrapHeap();
+  record.m_scrapHeapNode = node;
+  if (!record.m_scrapHeapReleased) t_scrapHeapExit.m_armed = true;
+  return node->Heap();
+}
+
+// ---- start-up and shutdown ---------------------------------------------------
+
+void MemoryManager::Startup() {
+  MemoryContextTracker coreScope(0, true, __FILE__, __LINE__);
+
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof(status);
+  if (GlobalMemoryStatusEx(&status) && status.ullAvailPageFile < kMinimumAvailablePageFile) {
+    MessageBoxA(nullptr, "Not enough memory to run application.", "Memory Error", MB_OK | MB_ICONERROR);
+    ExitProcess(0);
+  }
+
+  {
+    MemoryContextTracker debugScope(7, true, __FILE__, __LINE__);
+    m_usageTracker = MemoryUsageTracker::GetSingleton();
+  }
+
+  CreateManagerHeaps();
+
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof(module);
+    for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module)) {
+      m_usageTracker->Add(122, 0, static_cast<int32_t>(module.modBaseSize));
+    }
+    CloseHandle(snapshot);
+  }
+
+  m_initialized.store(true, std::memory_order_release);
+  {
+    MemoryContextTracker staticScope(1, true, __FILE__, __LINE__);
+    // The start-up hook of this program does nothing.
+  }
+  m_zeroSizeMarker.store(kZeroSizeMarkerFirst, std::memory_order_relaxed);
+  // CreateKitAllocator: the scene-graph kit allocates through the global
+  // operators, which already end here.
+
+  auto* cache = static_cast<ScrapHeapManager::CacheEntry*>(
+      Allocate(sizeof(ScrapHeapManager::CacheEntry) * ScrapHeapManager::kCacheCapacity, 0, false));
+  m_scrapHeapManager = new (Allocate(sizeof(ScrapHeapManager), 0, false)) ScrapHeapManager(cache);
+  QXThreadEvent::Create();
+}
+
+void MemoryManager::CreateManagerHeaps() {
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
+  // The table and the heap object come from the system allocator: no heap exists yet.
+  m_heaps = static_cast<MemoryHeap**>(SystemAllocate(sizeof(MemoryHeap*), alignof(MemoryHeap*)));
+  MemoryHeap* heap = new (SystemAllocate(sizeof(MemoryHeap), alignof(MemoryHeap)))
+      MemoryHeap(kDefaultHeapReserve, kDefaultHeapCommit, "Default Heap", false, true);
+  m_heaps[0] = heap;
+  m_heapCount = 1;
+  m_heapByContext[kMemoryContextDefault] = heap;
+  m_heapRangeStart.store(reinterpret_cast<uintptr_t>(heap->GetBase()), std::memory_order_relaxed);
+  m_heapRangeEnd.store(reinterpret_cast<uintptr_t>(heap->GetBase()) + heap->GetReservedSize(),
+                       std::memory_order_relaxed);
+  m_defaultHeap.store(heap, std::memory_order_release);
+#endif
+}
+
+void MemoryManager::Shutdown() {
+  if (QXThreadEvent::HasSingleton()) QXThreadEvent::Destroy();
+  if (m_scrapHeapManager) {
+    ScrapHeapManager::CacheEntry* cache = nullptr;
+    ScrapHeapManager* manager = m_scrapHeapManager;
+    m_scrapHeapManager = nullptr;
+    cache = manager->GetCache();
+    manager->~ScrapHeapManager();
+    Deallocate(manager, false);
+    Deallocate(cache, false);
+  }
+  // From here on every request goes to the system allocator.
+  m_defaultHeap.store(nullptr, std::memory_order_release);
+  for (int i = m_heapCount - 1; i >= 0; --i) {
+    m_heaps[i]->~MemoryHeap();
+    SystemFree(m_heaps[i]);
+  }
+  for (auto& heap : m_heapByContext) heap = nullptr;
+  SystemFree(m_heaps);
+  m_heaps = nullptr;
+  m_heapCount = 0;
+  m_initialized.store(false, std::memory_order_release);
+}

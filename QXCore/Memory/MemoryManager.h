@@ -1,0 +1,138 @@
+#pragma once
+// The one allocator of the process. Every global new and delete (all forms)
+// ends in MemoryManager::Allocate / Deallocate; the manager serves them from
+// the "Default Heap" (a MemoryHeap over 200 MiB of reserved address space),
+// chooses the heap by the calling thread's memory context, tells the current
+// allocation listener about every heap block, keeps the list of per-thread
+// scrap heaps and falls back to the system allocator when the heaps are
+// exhausted. It is a static object built before every other static object,
+// so any static initialiser may allocate.
+//
+// Build option QX_MEMORY_SYSTEM_ALLOCATOR (on by default in sanitizer builds):
+// the manager creates no heap and every request takes a block from the system
+// allocator, so that the sanitizer sees each block.
+//
+// All operations are thread-safe; the manager takes no lock besides the heap's.
+
+#include "QXCore/Memory/IMemoryStore.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class MemoryHeap;
+class ScrapHeap;
+class ScrapHeapManager;
+class MemoryUsageTracker;
+struct ScrapHeapRegistration;
+template <class E>
+class QXTEventSource;
+
+// Value sent to the out-of-memory sinks: 0 when an out-of-memory step begins,
+// 1 when it ends.
+using OutOfMemoryEvent = uint32_t;
+
+#if !defined(QX_MEMORY_SYSTEM_ALLOCATOR) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define QX_MEMORY_SYSTEM_ALLOCATOR 1
+#endif
+
+class MemoryManager {
+ public:
+  static constexpr int kThreadSlotCount = 32;
+  static constexpr uint32_t kZeroSizeMarkerFirst = 0xCBCB0030u;
+  static constexpr uint32_t kZeroSizeMarkerFlip = 0x10u;
+  // The default heap: reserved and committed at start-up.
+  static constexpr size_t kDefaultHeapReserve = 0xC800000;
+  static constexpr size_t kDefaultHeapCommit = 0x9600000;
+  // Available page-file capacity the program needs to start.
+  static constexpr uint64_t kMinimumAvailablePageFile = 0x20000000;
+
+  struct ThreadSlot {
+    int m_context = kMemoryContextDefault;
+    bool m_mayChange = true;
+  };
+
+  constexpr MemoryManager() = default;
+  MemoryManager(const MemoryManager&) = delete;
+  MemoryManager& operator=(const MemoryManager&) = delete;
+
+  // The process's manager (static storage; usable before its start-up ran,
+  // when every request goes to the system allocator).
+  static MemoryManager& GetSingleton();
+
+  // A block of at least size bytes. alignment 0 = 16 bytes, otherwise a power
+  // of two. aligned must be given again to Deallocate. Size 0 returns one of
+  // two alternating markers (never dereference them). Null only when even the
+  // system allocator has no memory.
+  [[nodiscard]] void* Allocate(size_t size, uint32_t alignment, bool aligned);
+  // Frees a block of any origin; null and zero-size markers are ignored.
+  void Deallocate(void* block, bool aligned);
+  // New size 0 returns null and leaves the block alone; otherwise a new block
+  // with min(old size, new size) bytes copied, and the old one freed.
+  [[nodiscard]] void* Reallocate(void* block, size_t newSize, uint32_t alignment, bool aligned);
+  // Usable size: the heap's (a multiple of 16, at least the request), the
+  // system block's, or 0 for a zero-size marker.
+  size_t GetBlockSize(const void* block) const;
+  // The context recorded in a heap block; 2 for any other block.
+  int GetBlockContext(const void* block) const;
+  // Lets heap index fill stats; false (reported) beyond the heap table.
+  bool GetHeapStats(uint32_t index, MemoryStoreStats* stats, bool full);
+  // The calling thread's scrap heap, created on first use. Given back to the
+  // scrap-heap manager when the thread ends.
+  ScrapHeap* GetThreadScrapHeap();
+
+  bool IsInitialized() const { return m_initialized.load(std::memory_order_acquire); }
+  uint32_t GetHeapCount() const { return m_heapCount; }
+  // The default heap (null before start-up, after shutdown and in
+  // system-allocator builds).
+  MemoryHeap* GetDefaultHeap() const { return m_defaultHeap.load(std::memory_order_acquire); }
+  // Size of the last request that no heap could satisfy.
+  size_t GetLastFailedRequestSize() const { return m_lastFailedSize.load(std::memory_order_relaxed); }
+  // The context table entry of a thread slot (0 to 31).
+  ThreadSlot& GetThreadSlot(int slot) { return m_threadSlots[slot]; }
+  int GetContextCheckPoint(int context) const;
+
+  // The out-of-memory step (heap, state, use-system-allocator flag): tells the
+  // out-of-memory sinks, runs the policy and returns its result.
+  int HandleOutOfMemory(IMemoryHeap* heap, int state, bool* useSystemAllocator);
+  // The out-of-memory event source (created on first use). Nothing in the
+  // editor registers with it.
+  static QXTEventSource<OutOfMemoryEvent>& GetOutOfMemoryEventSource();
+
+  // Start-up and shutdown (run by the static initialiser object).
+  void Startup();
+  void Shutdown();
+
+  // System allocator blocks carry {size, address of the system allocation}
+  // just below the result.
+  static void* SystemAllocate(size_t size, size_t alignment);
+  static void SystemFree(void* block);
+  static size_t SystemBlockSize(const void* block);
+  static size_t SystemAllocationSize(const void* block);
+
+ private:
+  void CreateManagerHeaps();
+  IMemoryHeap* FindHeap(const void* block) const;
+  bool IsZeroSizeMarker(const void* block) const;
+  void* AllocateFromSystem(size_t size, uint32_t alignment);
+  void FreeToSystem(void* block);
+
+  std::atomic<bool> m_initialized{false};
+  MemoryUsageTracker* m_usageTracker = nullptr;
+  ThreadSlot m_threadSlots[kThreadSlotCount] = {};
+  uint8_t m_contextCheckPoints[kMemoryContextCount] = {};
+  bool m_contextStackTrace[kMemoryContextCount] = {};
+  uint16_t m_heapCount = 0;
+  MemoryHeap** m_heaps = nullptr;
+  MemoryHeap* m_heapByContext[kMemoryContextCount] = {};
+  std::atomic<MemoryHeap*> m_defaultHeap{nullptr};
+  // Address range of the default heap; kept after shutdown so that late frees
+  // of its blocks are ignored instead of reaching the system allocator.
+  std::atomic<uintptr_t> m_heapRangeStart{0};
+  std::atomic<uintptr_t> m_heapRangeEnd{0};
+  std::atomic<ScrapHeapRegistration*> m_scrapHeapList{nullptr};
+  std::atomic<size_t> m_lastFailedSize{0};
+  std::atomic<uint32_t> m_zeroSizeMarker{kZeroSizeMarkerFirst};
+  ScrapHeapManager* m_scrapHeapManager = nullptr;
+};

@@ -1,0 +1,207 @@
+#include "QXCore/Memory/ScrapHeap.h"
+
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeapManager.h"
+#include "QXCore/Memory/ThreadLocalRecord.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kFile = "QXCore\\Memory\\ScrapHeap";
+constexpr size_t kMaxSize = ScrapHeapManager::kRangeSize;
+
+inline size_t InitialCommit() { return ThreadLocalRecord::Get().m_initialScrapHeapCommit; }
+
+void SendMemoryMessage(const char* text) {
+  if (IAssertionHandler* handler = GetInstalledAssertionHandler()) handler->Message(1, text, 0, 0, 0);
+}
+
+}  // namespace
+
+ScrapHeap::ScrapHeap() : ScrapHeap(0) {}
+
+ScrapHeap::ScrapHeap(size_t initialCommit) {
+  const size_t threadInitial = InitialCommit();
+  if (initialCommit < threadInitial) initialCommit = threadInitial;
+  initialCommit = RoundUp(initialCommit, kCommitUnit);
+  if (initialCommit > kMaxSize) initialCommit = kMaxSize;
+  size_t committed = initialCommit;
+  ScrapHeapManager* manager = ScrapHeapManager::GetSingleton();
+  char* range = manager ? manager->GetBuffer(&committed) : ScrapHeapManager::ReserveStandalone(&committed);
+  if (!range) {
+    ReportAssertionFailure(kFile, __LINE__, "Failed to commit initial memory!");
+    return;
+  }
+  m_start = m_top = range;
+  m_commitEnd = range + committed;
+}
+
+ScrapHeap::~ScrapHeap() {
+  if (!m_start) return;
+  if (ScrapHeapManager* manager = ScrapHeapManager::GetSingleton()) {
+    manager->ReturnBuffer(m_start, GetCommittedBytes());
+  } else {
+    ScrapHeapManager::ReleaseRange(m_start);
+  }
+  m_start = m_top = m_commitEnd = nullptr;
+  m_lastBlock = nullptr;
+}
+
+void ScrapHeap::Acquire() {
+  if (m_busy.load(std::memory_order_relaxed) != 0) {
+    ReportAssertionFailure(kFile, __LINE__, "Scrap heap used re-entrantly or from two threads");
+  }
+  m_busy.store(1, std::memory_order_relaxed);
+}
+
+void ScrapHeap::ReleaseBusy() { m_busy.store(0, std::memory_order_relaxed); }
+
+void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
+  Acquire();
+  if (!m_start) {
+    ReportAssertionFailure(kFile, __LINE__, "Scrap heap has no memory");
+    ReleaseBusy();
+    return nullptr;
+  }
+  const uintptr_t start = reinterpret_cast<uintptr_t>(m_start);
+  uintptr_t blockStart = RoundUp(reinterpret_cast<uintptr_t>(m_top), alignof(BlockHeader)) + sizeof(BlockHeader);
+  if (alignment > 1) blockStart = RoundUp(blockStart, alignment);
+  const uintptr_t commitEnd = reinterpret_cast<uintptr_t>(m_commitEnd);
+  const bool fitsRange = size <= kMaxSize && blockStart - start <= kMaxSize - size;
+  const uintptr_t blockEnd = fitsRange ? blockStart + size : ~uintptr_t(0);
+  if (blockEnd >= commitEnd) {
+    if (fitsRange && commitEnd - start < kMaxSize) {
+      uintptr_t shortfall = RoundUp(blockEnd - commitEnd, kCommitUnit);
+      if (commitEnd - start + shortfall > kMaxSize) shortfall = kMaxSize - (commitEnd - start);
+      ScrapHeapManager* manager = ScrapHeapManager::GetSingleton();
+      const bool committed =
+          shortfall > 0 && (manager ? manager->CommitWithRetry(m_start, commitEnd - start, shortfall)
+                                    : VirtualAlloc(m_commitEnd, shortfall, MEM_COMMIT, PAGE_READWRITE) != nullptr);
+      if (committed) m_commitEnd += shortfall;
+    } else {
+      // The request cannot fit below 16 MiB.
+      SendMemoryMessage("MEMORY: ScrapHeap at MAX_MEMORY.\r\n");
+    }
+  }
+  if (blockEnd > reinterpret_cast<uintptr_t>(m_commitEnd)) {
+    SendMemoryMessage("MEMORY: ScrapHeap next Alloc past heap end.\r\n");
+    ReleaseBusy();
+    return nullptr;
+  }
+  BlockHeader* header = reinterpret_cast<BlockHeader*>(blockStart) - 1;
+  header->m_size = static_cast<uint32_t>(size);
+  header->m_unused = 0;
+  header->m_previous = m_lastBlock;
+  m_lastBlock = header;
+  m_top = reinterpret_cast<char*>(blockEnd);
+  ReleaseBusy();
+  return reinterpret_cast<void*>(blockStart);
+}
+
+void ScrapHeap::DeallocateSlow(void* block) {
+  Acquire();
+  if (!Contains(block) ||
+      reinterpret_cast<uintptr_t>(block) < reinterpret_cast<uintptr_t>(m_start) + sizeof(BlockHeader)) {
+    ReportAssertionFailure(kFile, __LINE__, "Block does not belong to this heap.");
+    ReleaseBusy();
+    return;
+  }
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  if (!(header->m_size & kFreedBit)) {
+    header->m_size |= kFreedBit;
+    while (m_lastBlock && (m_lastBlock->m_size & kFreedBit)) m_lastBlock = m_lastBlock->m_previous;
+    m_top = m_lastBlock ? reinterpret_cast<char*>(m_lastBlock + 1) + m_lastBlock->m_size : m_start;
+    Trim();
+  }
+  ReleaseBusy();
+}
+
+void ScrapHeap::Deallocate(void** block) {
+  if (block) Deallocate(*block);
+}
+
+void ScrapHeap::Trim() {
+  if (m_keepPages > 0 || !m_start) return;
+  // Keep the committed memory up to the top's 64 KiB boundary, never less
+  // than the thread's initial commit.
+  size_t keep = RoundUp(GetUsedBytes(), kCommitUnit);
+  if (keep < InitialCommit()) keep = InitialCommit();
+  const size_t committed = GetCommittedBytes();
+  if (keep >= committed) return;
+  const bool wasBusy = m_busy.exchange(1, std::memory_order_relaxed) != 0;
+  const size_t release = committed - keep;
+  if (ScrapHeapManager* manager = ScrapHeapManager::GetSingleton()) {
+    manager->Decommit(m_start + keep, release);
+  } else {
+    VirtualFree(m_start + keep, release, MEM_DECOMMIT);
+  }
+  m_commitEnd = m_start + keep;
+  if (!wasBusy) ReleaseBusy();
+}
+
+size_t ScrapHeap::GetBlockSize(const void* block) const {
+  if (!block) return 0;
+  return static_cast<const BlockHeader*>(block)[-1].m_size & ~kFreedBit;
+}
+
+bool ScrapHeap::Contains(const void* address) const {
+  const char* p = static_cast<const char*>(address);
+  return m_start && p >= m_start && p < m_commitEnd;
+}
+
+void ScrapHeap::KeepPages() { ++m_keepPages; }
+
+void ScrapHeap::ReleaseKeptPages() {
+  if (m_keepPages == 0) {
+    ReportAssertionFailure(kFile, __LINE__, "Keep page request out of sync.");
+  } else {
+    --m_keepPages;
+  }
+  Trim();
+}
+
+void ScrapHeap::CheckForLeaks() const {
+  if (m_top == m_start) return;
+  char thread[16];
+  std::snprintf(thread, sizeof(thread), "0x%08X", static_cast<unsigned>(GetCurrentThreadId()));
+  char text[96];
+  std::snprintf(text, sizeof(text), "The scrap heap for the thread %s has leaked.\n", thread);
+  ReportAssertionFailure(kFile, __LINE__, text);
+}
+
+uint32_t ScrapHeap::GetLiveBlockCount() const {
+  uint32_t count = 0;
+  for (const BlockHeader* header = m_lastBlock; header; header = header->m_previous) {
+    if (!(header->m_size & kFreedBit)) ++count;
+  }
+  return count;
+}
+
+ScrapHeapBuffer::ScrapHeapBuffer(size_t size, uint32_t alignment) {
+  if (size == 0) return;
+  ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  if (heap->GetUsedBytes() + size <= kMaxSize) m_block = heap->Allocate(size, alignment);
+}
+
+ScrapHeapBuffer::~ScrapHeapBuffer() {
+  if (m_block) MemoryManager::GetSingleton().GetThreadScrapHeap()->Deallocate(m_block);
+}
+
+ScrapHeapLevelCheck::ScrapHeapLevelCheck()
+    : m_heap(MemoryManager::GetSingleton().GetThreadScrapHeap()),
+      m_usedBytes(m_heap->GetUsedBytes()),
+      m_blockCount(m_heap->GetLiveBlockCount()) {}
+
+ScrapHeapLevelCheck::~ScrapHeapLevelCheck() {
+  ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  if (heap != m_heap) {
+    ReportAssertionFailure(kFile, __LINE__, "Scrap heap mismatch; did we switch threads?");
+  } else if (heap->GetUsedBytes() != m_usedBytes || heap->GetLiveBlockCount() != m_blockCount) {
+    ReportAssertionFailure(kFile, __LINE__, "Scrap heap levels mismatch.");
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The per-thread record in thread-local storage. It is constant-initialised
+// (no constructor runs), so it is usable on every thread from its first
+// instruction, before and after the static initialisers.
+
+#include <cstdint>
+
+struct ScrapHeapRegistration;
+
+struct ThreadLocalRecord {
+  // Incremented on entry to and decremented on exit from each public
+  // operation of the memory manager, around listener notifications and by the
+  // memory code that calls the manager; the memory trace skips that many frames.
+  int m_memoryFrameDepth = 0;
+  // The thread's scrap heap and its node in the manager's list; null until
+  // the heap has been created.
+  ScrapHeapRegistration* m_scrapHeapNode = nullptr;
+  // Set once the thread's exit has given its scrap heap back.
+  bool m_scrapHeapReleased = false;
+  int m_outOfMemoryDepth = 0;
+  int m_outOfMemoryResult = 0;
+  // Slot in the memory context table; -1 until assigned.
+  int m_memoryContextSlot = -1;
+  uint32_t m_initialScrapHeapCommit = 0x10000;
+  // Context of a thread beyond the table's 32 slots.
+  int m_overflowContext = 2;
+  bool m_overflowMayChange = true;
+  // Non-zero while the manager is inside a heap operation on this thread: a
+  // request made meanwhile (by the platform layer under the heap) is served by
+  // the system allocator instead of re-entering the heap.
+  int m_heapCallDepth = 0;
+
+  // The calling thread's record.
+  static ThreadLocalRecord& Get();
+};
+
+extern constinit thread_local ThreadLocalRecord g_threadLocalRecord;
+inline ThreadLocalRecord& ThreadLocalRecord::Get() { return g_threadLocalRecord; }
+
+// Raises the memory-system frame depth for a scope.
+class MemoryFrameScope {
+ public:
+  MemoryFrameScope() : m_record(ThreadLocalRecord::Get()) { ++m_record.m_memoryFrameDepth; }
+  ~MemoryFrameScope() { --m_record.m_memoryFrameDepth; }
+  MemoryFrameScope(const MemoryFrameScope&) = delete;
+  MemoryFrameScope& operator=(const MemoryFrameScope&) = delete;
+
+ private:
+  ThreadLocalRecord& m_record;
+};

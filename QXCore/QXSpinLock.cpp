@@ -1,0 +1,22 @@
+#include "QXCore/QXSpinLock.h"
+
+#include "QXCore/IAssertionHandler.h"
+
+constinit thread_local DWORD g_qxCurrentThreadId = 0;
+
+namespace {
+constexpr uint32_t kYieldAttempts = 10000;
+}
+
+void QXSpinLockWait(uint32_t attempt) { Sleep(attempt < kYieldAttempts ? 0 : 1); }
+
+void QXSpinLock::LockContended(int32_t self) {
+  auto* owner = reinterpret_cast<volatile LONG*>(&m_owner);
+  for (uint32_t attempt = 0; InterlockedCompareExchange(owner, self, 0) != 0; ++attempt) QXSpinLockWait(attempt);
+}
+
+void QXSpinLock::ReportBadUnlock() { ReportAssertionFailure("QXCore\\QXSpinLock", __LINE__, nullptr); }
+
+uint32_t QXSpinLock::GetOwner() const {
+  return static_cast<uint32_t>(std::atomic_ref<int32_t>(const_cast<int32_t&>(m_owner)).load(std::memory_order_acquire));
+}

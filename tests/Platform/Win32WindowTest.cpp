@@ -1,0 +1,306 @@
+// Windows, messages, timers, focus, hooks and the message box of the headless
+// window manager.
+
+#include "Platform/Win32/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+
+const char* Name(UINT message) {
+  switch (message) {
+    case WM_NCCREATE: return "WM_NCCREATE";
+    case WM_CREATE: return "WM_CREATE";
+    case WM_SETFONT: return "WM_SETFONT";
+    case WM_INITDIALOG: return "WM_INITDIALOG";
+    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
+    case WM_ACTIVATE: return "WM_ACTIVATE";
+    case WM_SETFOCUS: return "WM_SETFOCUS";
+    case WM_KILLFOCUS: return "WM_KILLFOCUS";
+    case WM_DESTROY: return "WM_DESTROY";
+    case WM_NCDESTROY: return "WM_NCDESTROY";
+    case WM_COMMAND: return "WM_COMMAND";
+    case WM_TIMER: return "WM_TIMER";
+    default: return nullptr;
+  }
+}
+
+LRESULT CALLBACK LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const char* name = Name(message)) g_log.push_back(std::string("window ") + name);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterLoggingClass() {
+  static bool done = false;
+  if (done) return;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = LoggingProc;
+  wc.cbWndExtra = 16;
+  wc.lpszClassName = "TestLogging";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  done = true;
+}
+
+TEST(Win32Window, CreationSendsCreateMessagesAndStoresWindowData) {
+  RegisterLoggingClass();
+  g_log.clear();
+  HWND w = CreateWindowExA(0, "TestLogging", "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"window WM_NCCREATE", "window WM_CREATE"}));
+  char text[16];
+  EXPECT_EQ(GetWindowTextA(w, text, sizeof text), 5);
+  EXPECT_STREQ(text, "Title");
+  EXPECT_EQ(GetWindowTextA(w, text, 3), 2);  // cut to the buffer
+  EXPECT_STREQ(text, "Ti");
+
+  EXPECT_EQ(SetWindowLongPtrA(w, GWLP_USERDATA, (LONG_PTR)0x123456789AB), 0);
+  EXPECT_EQ(GetWindowLongPtrA(w, GWLP_USERDATA), (LONG_PTR)0x123456789AB);
+  SetWindowLongPtrA(w, 8, (LONG_PTR)-5);
+  EXPECT_EQ(GetWindowLongPtrA(w, 8), -5);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrA(w, 16), 0);  // beyond the extra bytes
+  EXPECT_EQ(GetLastError(), 1413u);
+
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 220);
+  RECT client;
+  GetClientRect(w, &client);
+  RECT adjusted = client;
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(adjusted.right - adjusted.left, 300);
+  EXPECT_EQ(adjusted.bottom - adjusted.top, 200);
+
+  HWND child = CreateWindowExA(0, "Static", "x", WS_CHILD | WS_VISIBLE, 5, 6, 50, 20, w, (HMENU)42, nullptr, nullptr);
+  POINT p{0, 0};
+  ClientToScreen(child, &p);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  EXPECT_EQ(p.x, origin.x + 5);
+  EXPECT_EQ(p.y, origin.y + 6);
+  EXPECT_EQ(GetDlgCtrlID(child), 42);
+  EXPECT_EQ(GetParent(child), w);
+  EXPECT_FALSE(IsWindowVisible(child));  // the parent is hidden
+  ShowWindow(w, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(WindowFromPoint(POINT{origin.x + 10, origin.y + 10}), child);
+
+  g_log.clear();
+  DestroyWindow(w);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(IsWindow(child));
+  // Deactivation first, then WM_DESTROY parent first and WM_NCDESTROY parent last.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"window WM_ACTIVATE", "window WM_KILLFOCUS", "window WM_DESTROY",
+                                             "window WM_NCDESTROY"}));
+  EXPECT_EQ(g_log.back(), "window WM_NCDESTROY");
+}
+
+WNDPROC g_previous = nullptr;
+int g_subclassCalls = 0;
+
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETTEXT) {
+    ++g_subclassCalls;
+    snprintf((LPSTR)lParam, wParam, "%s", "sub");
+    return 3;
+  }
+  return CallWindowProcA(g_previous, window, message, wParam, lParam);
+}
+
+TEST(Win32Window, SubclassingReplacesTheProcedure) {
+  HWND edit = CreateWindowExA(0, "Edit", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_previous = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)SubclassProc);
+  ASSERT_NE(g_previous, nullptr);
+  char text[8];
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "sub");
+  EXPECT_EQ(g_subclassCalls, 1);
+  EXPECT_EQ(GetWindowTextLengthA(edit), 3);  // still the edit's own answer
+  DestroyWindow(edit);
+}
+
+TEST(Win32Window, TimersFireOnTheMessageLoopById) {
+  struct Counter {
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_TIMER) {
+        static int seven = 0;
+        g_log.push_back("timer " + std::to_string(wParam));
+        if (wParam == 7 && ++seven == 2) {
+          KillTimer(window, 7);
+          PostQuitMessage(3);
+        }
+        if (wParam == 9) KillTimer(window, 9);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+  };
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Counter::Proc;
+  wc.lpszClassName = "TestTimer";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "TestTimer", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_log.clear();
+  EXPECT_EQ(SetTimer(w, 7, 10, nullptr), 7u);
+  EXPECT_EQ(SetTimer(w, 9, 1, nullptr), 9u);  // raised to the 10 ms minimum
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+  EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "timer 7"), 2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "timer 9"), 1);
+  EXPECT_FALSE(KillTimer(w, 7));
+  DestroyWindow(w);
+}
+
+TEST(Win32Window, PostedMessagesComeBeforeTimersAndQuitComesLast) {
+  HWND w = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(w, 1, 10, nullptr);
+  PostQuitMessage(0);
+  PostMessageA(w, WM_USER + 5, 1, 2);
+  MSG msg;
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, (UINT)(WM_USER + 5));
+  EXPECT_EQ(msg.hwnd, w);
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE));
+  DestroyWindow(w);
+}
+
+TEST(Win32Window, SendMessageFromAnotherThreadRunsOnTheOwnerThread) {
+  struct Probe {
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_USER + 1) return (LRESULT)GetCurrentThreadId() + (LRESULT)wParam;
+      if (message == WM_USER + 2) {
+        PostQuitMessage(0);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+  };
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Probe::Proc;
+  wc.lpszClassName = "TestCrossThread";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "TestCrossThread", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  LRESULT answer = 0;
+  std::thread other([&] {
+    answer = SendMessageA(w, WM_USER + 1, 1, 0);
+    PostMessageA(w, WM_USER + 2, 0, 0);
+  });
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+  other.join();
+  EXPECT_EQ(answer, (LRESULT)GetCurrentThreadId() + 1);
+  DestroyWindow(w);
+}
+
+TEST(Win32Window, FocusMovesWithKillAndSetFocusMessages) {
+  RegisterLoggingClass();
+  HWND top = CreateWindowExA(0, "TestLogging", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(GetFocus(), top);
+  HWND a = CreateWindowExA(0, "TestLogging", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, (HMENU)1, nullptr, nullptr);
+  g_log.clear();
+  EXPECT_EQ(SetFocus(a), top);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"window WM_KILLFOCUS", "window WM_SETFOCUS"}));
+  EnableWindow(a, FALSE);
+  EXPECT_EQ(GetFocus(), nullptr);  // a disabled window loses the focus
+  DestroyWindow(top);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// ---- Message box and CBT hook --------------------------------------------------
+
+HHOOK g_hook = nullptr;
+bool g_sawBox = false;
+
+BOOL CALLBACK FindCancel(HWND child, LPARAM param) {
+  char cls[16], text[16];
+  GetClassNameA(child, cls, sizeof cls);
+  GetWindowTextA(child, text, sizeof text);
+  if (strcasecmp(cls, "button") == 0 && strcasecmp(text, "cancel") == 0) {
+    *(HWND*)param = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+LRESULT CALLBACK YesToAllHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = (HWND)wParam;
+    HWND cancel = nullptr;
+    EnumChildWindows(box, FindCancel, (LPARAM)&cancel);
+    if (GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO) && cancel) {
+      SetWindowTextA(cancel, "Yes to all");
+      g_sawBox = true;
+      UnhookWindowsHookEx(g_hook);
+      g_hook = nullptr;
+    }
+  }
+  return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+struct BoxAnswer {
+  int answer;
+  std::string cancelText;
+  std::string text;
+};
+
+int AnswerBox(HWND box, LPCSTR text, LPCSTR, UINT, void* context) {
+  auto* a = (BoxAnswer*)context;
+  char buffer[32] = "";
+  GetDlgItemTextA(box, IDCANCEL, buffer, sizeof buffer);
+  a->cancelText = buffer;
+  a->text = text;
+  return a->answer;
+}
+
+TEST(Win32MessageBox, AnswersFromTheHookAndTheCbtHookSeesItsActivation) {
+  BoxAnswer answer{IDCANCEL, "", ""};
+  Win32SetMessageBoxHook(AnswerBox, &answer);
+  g_sawBox = false;
+  g_hook = SetWindowsHookExA(WH_CBT, YesToAllHook, nullptr, GetCurrentThreadId());
+  EXPECT_EQ(MessageBoxA(nullptr, "Continue?", "Warning", MB_YESNOCANCEL | MB_TASKMODAL), IDCANCEL);
+  EXPECT_TRUE(g_sawBox);
+  EXPECT_EQ(g_hook, nullptr);
+  EXPECT_EQ(answer.cancelText, "Yes to all");
+  EXPECT_EQ(answer.text, "Continue?");
+
+  // 0 from the hook takes the default button; nothing is left behind.
+  answer.answer = 0;
+  EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3), IDIGNORE);
+  EXPECT_EQ(FindWindowA("#32770", nullptr), nullptr);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+}
+
+TEST(Win32MessageBox, HeadlessWithoutHookWritesToStderrAndAnswersTheDefault) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "Not enough memory to run application.", "Error", MB_OK), IDOK);
+  std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("Not enough memory to run application."), std::string::npos);
+  int fromThread = 0;
+  std::thread other([&] { fromThread = MessageBoxA(nullptr, "t", "c", MB_OKCANCEL | MB_DEFBUTTON2); });
+  testing::internal::CaptureStderr();
+  other.join();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fromThread, IDCANCEL);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "QXCore/Memory/AbstractHeap.h"
+
+#include "QXCore/Memory/MemoryHeap.h"
+#include "QXCore/QXTEventSource.h"
+
+#include "AssertionCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Header = AbstractHeap::BlockHeader;
+constexpr size_t kHeader = AbstractHeap::kHeaderSize;
+
+const Header* Next(const AbstractHeap& heap, const Header* block) {
+  if (block == heap.GetLastBlock()) return nullptr;
+  return reinterpret_cast<const Header*>(reinterpret_cast<const char*>(block + 1) + AbstractHeap::SizeOf(block));
+}
+bool IsFree(const Header* block) { return (block->m_sizeAndFlags & AbstractHeap::kFreeBit) != 0; }
+const AbstractHeap::TreeLinks* Links(const Header* node) {
+  return reinterpret_cast<const AbstractHeap::TreeLinks*>(node + 1);
+}
+
+// Black height of a subtree, -1 when a red-black rule or the ordering is broken.
+int CheckTree(const Header* node, const Header* parent, size_t low, size_t high, int* nodes) {
+  if (!node) return 1;
+  ++*nodes;
+  const auto* links = Links(node);
+  if (reinterpret_cast<const Header*>(links->m_parentAndColour & ~uintptr_t(1)) != parent) return -1;
+  const size_t size = AbstractHeap::SizeOf(node);
+  if (size <= low || size >= high) return -1;
+  const bool black = links->m_parentAndColour & 1;
+  if (!black) {
+    for (const Header* child : {links->m_left, links->m_right}) {
+      if (child && !(Links(child)->m_parentAndColour & 1)) return -1;
+    }
+  }
+  int left = CheckTree(links->m_left, node, low, size, nodes);
+  int right = CheckTree(links->m_right, node, size, high, nodes);
+  if (left < 0 || right < 0 || left != right) return -1;
+  return left + (black ? 1 : 0);
+}
+
+// Walks every block, list and tree; returns an empty text when the heap is sound.
+std::string Validate(const AbstractHeap& heap) {
+  size_t used = 0;
+  uint32_t blocks = 0, freeBlocks = 0;
+  const Header* previous = nullptr;
+  for (const Header* block = heap.GetFirstBlock(); block; block = Next(heap, block)) {
+    if (block->m_previous != previous) return "broken physical link";
+    if (AbstractHeap::SizeOf(block) % 16) return "size not a multiple of 16";
+    if (previous && IsFree(previous) && IsFree(block)) return "free neighbours not coalesced";
+    used += AbstractHeap::SizeOf(block) + kHeader;
+    ++blocks;
+    freeBlocks += IsFree(block);
+    previous = block;
+  }
+  if (heap.GetFirstBlock() &&
+      used + static_cast<size_t>(reinterpret_cast<const char*>(heap.GetFirstBlock()) - heap.GetBase()) !=
+          heap.GetUsedSize()) {
+    return "blocks do not tile the used region";
+  }
+  if (blocks != heap.GetBlockCount()) return "block count";
+  if (freeBlocks != heap.GetFreeBlockCount()) return "free block count";
+  uint32_t listed = 0;
+  for (int list = 0; list < AbstractHeap::kListCount; ++list) {
+    for (const Header* block = heap.GetSmallFreeList(list); block; block = reinterpret_cast<const Header*>(block->m_word3)) {
+      if (!IsFree(block) || AbstractHeap::SizeOf(block) != size_t(list + 1) * 16) return "wrong free list";
+      ++listed;
+    }
+  }
+  for (int tree = 0; tree < AbstractHeap::kTreeCount; ++tree) {
+    const Header* root = heap.GetFreeTreeRoot(tree);
+    int nodes = 0;
+    if (root && CheckTree(root, nullptr, 0, ~size_t(0), &nodes) < 0) return "broken red-black tree";
+    if (root && !(Links(root)->m_parentAndColour & 1)) return "red root";
+    // Count the nodes and their chains.
+    std::vector<const Header*> stack;
+    if (root) stack.push_back(root);
+    while (!stack.empty()) {
+      const Header* node = stack.back();
+      stack.pop_back();
+      if (AbstractHeap::TreeIndexForSize(AbstractHeap::SizeOf(node)) != tree) return "block in the wrong tree";
+      if (!(node->m_sizeAndFlags & AbstractHeap::kTreeNodeBit)) return "tree node without its bit";
+      for (const Header* chained = node; chained; chained = reinterpret_cast<const Header*>(chained->m_word3)) {
+        if (AbstractHeap::SizeOf(chained) != AbstractHeap::SizeOf(node)) return "chain of mixed sizes";
+        ++listed;
+      }
+      if (Links(node)->m_left) stack.push_back(Links(node)->m_left);
+      if (Links(node)->m_right) stack.push_back(Links(node)->m_right);
+    }
+  }
+  if (listed != heap.GetFreeBlockCount()) return "free blocks missing from the lists and trees";
+  return "";
+}
+
+class TestHeap : public ::testing::Test {
+ protected:
+  // 8 MiB reserved, 128 KiB committed at once.
+  MemoryHeap m_heap{0x800000, 0x20000, "Test Heap", false, true};
+};
+
+TEST_F(TestHeap, RequestsRoundUpToSixteenBytesAndHonourTheAlignment) {
+  void* one = m_heap.HeapAllocate(1, 0);
+  void* seventeen = m_heap.HeapAllocate(17, 0);
+  void* aligned = m_heap.HeapAllocate(100, 64);
+  EXPECT_EQ(m_heap.GetBlockSize(one), 16u);
+  EXPECT_EQ(m_heap.GetBlockSize(seventeen), 32u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+  EXPECT_GE(m_heap.GetBlockSize(aligned), 100u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(one) % 16, 0u);
+  EXPECT_EQ(Validate(m_heap), "");
+  m_heap.HeapFree(aligned);
+  m_heap.HeapFree(one);
+  m_heap.HeapFree(seventeen);
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  EXPECT_EQ(m_heap.GetUsedSize(), 0u);
+}
+
+TEST_F(TestHeap, FreeingNeighboursLeavesOneFreeBlockOfTheirSumPlusAHeader) {
+  void* a = m_heap.HeapAllocate(64, 0);
+  void* b = m_heap.HeapAllocate(96, 0);
+  void* c = m_heap.HeapAllocate(32, 0);  // keeps the pair off the top
+  m_heap.HeapFree(a);
+  m_heap.HeapFree(b);
+  EXPECT_EQ(m_heap.GetFreeBlockCount(), 1u);
+  const Header* first = m_heap.GetFirstBlock();
+  EXPECT_TRUE(IsFree(first));
+  EXPECT_EQ(AbstractHeap::SizeOf(first), 64 + 96 + kHeader);
+  EXPECT_EQ(m_heap.GetSmallFreeList(int((64 + 96 + kHeader) / 16) - 1), first);
+  EXPECT_EQ(Validate(m_heap), "");
+  m_heap.HeapFree(c);
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+}
+
+TEST_F(TestHeap, FreeingTheLastBlockMovesTheUsedSizeDown) {
+  void* a = m_heap.HeapAllocate(48, 0);
+  const size_t afterFirst = m_heap.GetUsedSize();
+  void* b = m_heap.HeapAllocate(1000, 0);
+  EXPECT_GT(m_heap.GetUsedSize(), afterFirst);
+  m_heap.HeapFree(b);
+  EXPECT_EQ(m_heap.GetUsedSize(), afterFirst);
+  EXPECT_EQ(m_heap.GetBlockCount(), 1u);
+  m_heap.HeapFree(a);
+  EXPECT_EQ(m_heap.GetUsedSize(), 0u);
+  EXPECT_EQ(m_heap.GetFirstBlock(), nullptr);
+}
+
+TEST_F(TestHeap, ASmallRequestWithAnEmptyExactListSplitsALargerFreeBlockBeforeGrowing) {
+  void* big = m_heap.HeapAllocate(2048, 0);
+  void* guard = m_heap.HeapAllocate(16, 0);
+  m_heap.HeapFree(big);  // a free 2 KiB block in tree 1
+  EXPECT_NE(m_heap.GetFreeTreeRoot(AbstractHeap::TreeIndexForSize(2048)), nullptr);
+  const size_t used = m_heap.GetUsedSize();
+  void* small = m_heap.HeapAllocate(64, 0);
+  EXPECT_EQ(small, big);
+  EXPECT_EQ(m_heap.GetUsedSize(), used);
+  // The rest stays free and serves a large request without growth either.
+  void* again = m_heap.HeapAllocate(1900, 0);
+  EXPECT_LT(static_cast<char*>(again), static_cast<char*>(guard));
+  EXPECT_EQ(m_heap.GetUsedSize(), used);
+  // With nothing free the top grows.
+  void* top = m_heap.HeapAllocate(64, 0);
+  EXPECT_GT(static_cast<char*>(top), static_cast<char*>(guard));
+  EXPECT_EQ(Validate(m_heap), "");
+  for (void* block : {again, small, guard, top}) m_heap.HeapFree(block);
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+}
+
+TEST_F(TestHeap, LargeFreeBlocksGoIntoTheirTreeAndEqualSizesChainBehindTheNode) {
+  std::vector<void*> blocks;
+  for (int i = 0; i < 6; ++i) {
+    blocks.push_back(m_heap.HeapAllocate(4096, 0));
+    blocks.push_back(m_heap.HeapAllocate(16, 0));  // separators
+  }
+  for (int i = 0; i < 6; i += 2) m_heap.HeapFree(blocks[i * 2]);  // three free 4 KiB blocks
+  const Header* root = m_heap.GetFreeTreeRoot(AbstractHeap::TreeIndexForSize(4096));
+  ASSERT_NE(root, nullptr);
+  int chainLength = 0;
+  for (const Header* block = root; block; block = reinterpret_cast<const Header*>(block->m_word3)) ++chainLength;
+  EXPECT_EQ(chainLength, 3);
+  EXPECT_EQ(Validate(m_heap), "");
+  // Best fit prefers a chained block over the node itself.
+  void* reused = m_heap.HeapAllocate(4096, 0);
+  EXPECT_NE(AbstractHeap::HeaderOf(reused), root);
+  EXPECT_EQ(m_heap.GetFreeTreeRoot(AbstractHeap::TreeIndexForSize(4096)), root);
+  EXPECT_EQ(Validate(m_heap), "");
+}
+
+TEST_F(TestHeap, GrowthCommitsAboveTheInitialCommitAndFreeingDecommitsIt) {
+  EXPECT_EQ(m_heap.GetCommittedSize(), 0x20000u);
+  void* small = m_heap.HeapAllocate(1024, 0);
+  m_heap.HeapFree(small);
+  EXPECT_EQ(m_heap.GetCommittedSize(), 0x20000u);  // never below the initial commit
+  void* big = m_heap.HeapAllocate(0x40000, 0);
+  ASSERT_NE(big, nullptr);
+  std::memset(big, 0xAB, 0x40000);
+  EXPECT_EQ(m_heap.GetCommittedSize(), 0x50000u);
+  m_heap.HeapFree(big);
+  EXPECT_EQ(m_heap.GetCommittedSize(), 0x20000u);
+}
+
+TEST_F(TestHeap, ARequestBeyondTheReservedSizeReturnsNull) {
+  EXPECT_EQ(m_heap.HeapAllocate(0x800000, 0), nullptr);
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  EXPECT_NE(m_heap.HeapAllocate(0x100000, 0), nullptr);
+}
+
+struct MemoryAssertSink : QXTEventSink<MemoryAssertEvent> {
+  std::vector<std::string> m_texts;
+  QXEventResult ProcessEvent(const MemoryAssertEvent* event, QXTEventSource<MemoryAssertEvent>*) override {
+    m_texts.emplace_back(*event);
+    return QXEventResult::Continue;
+  }
+};
+
+TEST_F(TestHeap, FreeingTwiceIsAMemoryAssertReportAndLeavesTheHeapUnchanged) {
+  MemoryAssertSink sink;
+  GetMemoryAssertEventSource().AddEventSink(&sink);
+  void* a = m_heap.HeapAllocate(64, 0);
+  void* b = m_heap.HeapAllocate(64, 0);
+  m_heap.HeapFree(a);
+  const uint32_t blocks = m_heap.GetBlockCount();
+  const size_t used = m_heap.GetUsedSize();
+  m_heap.HeapFree(a);
+  int local = 0;
+  m_heap.HeapFree(&local);  // not in the heap
+  GetMemoryAssertEventSource().UnregisterSink(&sink);
+  ASSERT_EQ(sink.m_texts.size(), 2u);
+  EXPECT_EQ(sink.m_texts[0].rfind("MemoryAssert: Pointer has already been freed.  (0x", 0), 0u);
+  EXPECT_EQ(sink.m_texts[1].rfind("MemoryAssert: Block does not belong to this heap.", 0), 0u);
+  EXPECT_EQ(m_heap.GetBlockCount(), blocks);
+  EXPECT_EQ(m_heap.GetUsedSize(), used);
+  EXPECT_EQ(Validate(m_heap), "");
+  m_heap.HeapFree(b);
+}
+
+TEST_F(TestHeap, BlocksRecordTheContextCheckPointAndStackTrace) {
+  AssertionCapture capture;
+  void* block = m_heap.HeapAllocate(32, 0);
+  EXPECT_EQ(m_heap.GetBlockContext(block), 2u);
+  m_heap.SetBlockContext(block, 97);
+  m_heap.SetBlockCheckPoint(block, 15);
+  m_heap.SetBlockStackTrace(block, 0x7FFFF);
+  EXPECT_EQ(m_heap.GetBlockContext(block), 97u);
+  EXPECT_EQ(m_heap.GetBlockCheckPoint(block), 15u);
+  EXPECT_EQ(m_heap.GetBlockStackTrace(block), 0x7FFFFu);
+  m_heap.SetBlockCheckPoint(block, 16);
+  m_heap.SetBlockStackTrace(block, 0x80000);
+  EXPECT_EQ(capture.Count("Check point has too many bits"), 1);
+  EXPECT_EQ(capture.Count("Stack trace has too many bits"), 1);
+  EXPECT_EQ(m_heap.GetBlockCheckPoint(block), 15u);
+}
+
+TEST_F(TestHeap, StatisticsAddUpInQuickAndFullForm) {
+  void* a = m_heap.HeapAllocate(100, 0);
+  void* b = m_heap.HeapAllocate(3000, 0);
+  void* c = m_heap.HeapAllocate(40, 0);
+  m_heap.HeapFree(b);
+  MemoryStoreStats quick, full;
+  m_heap.GetHeapStats(&quick, false);
+  m_heap.GetHeapStats(&full, true);
+  EXPECT_STREQ(quick.m_name, "Test Heap");
+  EXPECT_EQ(quick.m_blockCount, 3u);
+  EXPECT_EQ(quick.m_freeBlockCount, 1u);
+  EXPECT_EQ(quick.m_headerOverhead, 3 * kHeader);
+  EXPECT_EQ(full.m_freeBytes, 3008 + kHeader);
+  EXPECT_EQ(full.m_smallestFreeBlock, 3008u);
+  EXPECT_EQ(full.m_largestFreeBlock, 3008u);
+  EXPECT_EQ(full.m_freeBytes + full.m_allocatedBytes, full.m_usedSize);
+  EXPECT_EQ(quick.m_freeBytes, full.m_freeBytes);
+  EXPECT_EQ(full.m_availableBytes, full.m_reservedBytes - full.m_usedSize + full.m_freeBytes);
+  m_heap.HeapFree(a);
+  m_heap.HeapFree(c);
+}
+
+TEST_F(TestHeap, RandomWorkloadKeepsEveryStructureSoundAndEveryByteIntact) {
+  std::mt19937 random(1234);
+  struct Live {
+    unsigned char* m_block;
+    size_t m_size;
+    unsigned char m_fill;
+  };
+  std::vector<Live> live;
+  const size_t sizes[] = {1, 16, 24, 100, 512, 513, 1000, 1024, 1025, 3000, 7000, 20000, 70000};
+  const uint32_t alignments[] = {0, 0, 0, 32, 64, 256};
+  for (int step = 0; step < 4000; ++step) {
+    if (live.empty() || random() % 100 < 55) {
+      const size_t size = sizes[random() % std::size(sizes)] + random() % 40;
+      const uint32_t alignment = alignments[random() % std::size(alignments)];
+      auto* block = static_cast<unsigned char*>(m_heap.HeapAllocate(size, alignment));
+      ASSERT_NE(block, nullptr);
+      if (alignment) {
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % alignment, 0u);
+      }
+      ASSERT_GE(m_heap.GetBlockSize(block), size);
+      const auto fill = static_cast<unsigned char>(step);
+      std::memset(block, fill, size);
+      live.push_back({block, size, fill});
+    } else {
+      const size_t index = random() % live.size();
+      const Live entry = live[index];
+      for (size_t i = 0; i < entry.m_size; ++i) ASSERT_EQ(entry.m_block[i], entry.m_fill) << "step " << step;
+      m_heap.HeapFree(entry.m_block);
+      live[index] = live.back();
+      live.pop_back();
+    }
+    if (step % 97 == 0) {
+      ASSERT_EQ(Validate(m_heap), "") << "step " << step;
+    }
+  }
+  for (const Live& entry : live) m_heap.HeapFree(entry.m_block);
+  EXPECT_EQ(Validate(m_heap), "");
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "QXCore/Memory/MemoryContextTracker.h"
+
+#include "QXCore/Memory/IMemoryStoreListener.h"
+#include "QXCore/Memory/MemoryManager.h"
+
+#include "AssertionCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(MemoryContextTracker, ANewThreadStartsInTheDefaultContextAndAScopeRestoresIt) {
+  std::thread([] {
+    EXPECT_EQ(GetThreadMemoryContext(), 2);
+    {
+      MemoryContextTracker scope(45, true, __FILE__, __LINE__);
+      EXPECT_TRUE(scope.IsActive());
+      EXPECT_EQ(GetThreadMemoryContext(), 45);
+    }
+    EXPECT_EQ(GetThreadMemoryContext(), 2);
+    EXPECT_GE(GetThreadMemorySlot(), 1);
+  }).join();
+}
+
+TEST(MemoryContextTracker, NestedScopesRestoreInReverseOrder) {
+  const int start = GetThreadMemoryContext();
+  {
+    MemoryContextTracker outer(26, true, __FILE__, __LINE__);
+    {
+      MemoryContextTracker inner(27, true, __FILE__, __LINE__);
+      EXPECT_EQ(GetThreadMemoryContext(), 27);
+    }
+    EXPECT_EQ(GetThreadMemoryContext(), 26);
+  }
+  EXPECT_EQ(GetThreadMemoryContext(), start);
+}
+
+TEST(MemoryContextTracker, AScopeThatMayNotChangeInsidePinsTheContext) {
+  const int start = GetThreadMemoryContext();
+  {
+    MemoryContextTracker pinned(44, false, __FILE__, __LINE__);
+    {
+      MemoryContextTracker inner(45, true, __FILE__, __LINE__);
+      EXPECT_FALSE(inner.IsActive());
+      EXPECT_EQ(GetThreadMemoryContext(), 44);
+    }
+    EXPECT_EQ(GetThreadMemoryContext(), 44);
+  }
+  EXPECT_EQ(GetThreadMemoryContext(), start);
+  MemoryContextTracker after(46, true, __FILE__, __LINE__);
+  EXPECT_EQ(GetThreadMemoryContext(), 46);
+}
+
+TEST(MemoryContextTracker, ClosingAScopeOnAnotherThreadIsReportedAndStillRestores) {
+  AssertionCapture capture;
+  std::unique_ptr<MemoryContextTracker> scope;
+  std::thread([&] { scope = std::make_unique<MemoryContextTracker>(50, true, __FILE__, __LINE__); }).join();
+  scope.reset();
+  EXPECT_EQ(capture.Count("Memory context scope closed on another thread"), 1);
+}
+
+TEST(MemoryContextTracker, ScopesClosedOutOfOrderAreReported) {
+  AssertionCapture capture;
+  const int start = GetThreadMemoryContext();
+  auto outer = std::make_unique<MemoryContextTracker>(30, true, __FILE__, __LINE__);
+  auto inner = std::make_unique<MemoryContextTracker>(31, true, __FILE__, __LINE__);
+  outer.reset();
+  EXPECT_EQ(capture.Count("Memory context scopes closed out of order"), 1);
+  inner.reset();
+  outer.reset();
+  // The inner scope restores what it saw, the outer context; reset to the start.
+  MemoryManager::GetSingleton().GetThreadSlot(GetThreadMemorySlot()).m_context = start;
+}
+
+TEST(MemoryContextTracker, ContextNamesCoverZeroTo122) {
+  EXPECT_STREQ(GetMemoryContextName(0), "Core System");
+  EXPECT_STREQ(GetMemoryContextName(2), "Core Unkown");
+  EXPECT_STREQ(GetMemoryContextName(97), "Game Forms");
+  EXPECT_STREQ(GetMemoryContextName(122), "Modules");
+  EXPECT_EQ(GetMemoryContextName(123), nullptr);
+  EXPECT_EQ(GetMemoryContextName(-1), nullptr);
+}
+
+struct CountingListener : IMemoryStoreListener {
+  int m_allocations = 0;
+  int m_frees = 0;
+  void OnAllocate(IMemoryStoreBase*, void*, size_t size, uint32_t kind) override {
+    EXPECT_GE(size, 16u);
+    EXPECT_EQ(kind, 0u);
+    ++m_allocations;
+  }
+  void OnFree(IMemoryStoreBase*, void*, size_t, uint32_t) override { ++m_frees; }
+};
+
+TEST(MemoryContextTracker, TheListenerHearsOfHeapBlocksAndNullRestoresTheDefault) {
+  CountingListener listener;
+  SetMemoryStoreListener(&listener);
+  EXPECT_EQ(GetCurrentMemoryStoreListener(), &listener);
+  void* block = MemoryManager::GetSingleton().Allocate(100, 0, false);
+  MemoryManager::GetSingleton().Deallocate(block, false);
+  SetMemoryStoreListener(nullptr);
+  EXPECT_EQ(GetCurrentMemoryStoreListener(), DefaultMemoryStoreListener::GetSingletonOrNull());
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
+  EXPECT_GE(listener.m_allocations, 1);
+  EXPECT_GE(listener.m_frees, 1);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "QXCore/Memory/MemoryManager.h"
+
+#include "QXCore/Memory/MemoryHeap.h"
+#include "QXCore/Memory/MemoryUsageTracker.h"
+
+#include "AssertionCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+MemoryManager& Manager() { return MemoryManager::GetSingleton(); }
+
+TEST(MemoryManager, ZeroSizeRequestsAlternateBetweenTheTwoMarkersAndFreeingThemDoesNothing) {
+  void* first = Manager().Allocate(0, 0, false);
+  void* second = Manager().Allocate(0, 0, false);
+  void* third = Manager().Allocate(0, 0, false);
+  const auto a = reinterpret_cast<uintptr_t>(first);
+  const auto b = reinterpret_cast<uintptr_t>(second);
+  EXPECT_TRUE(a == 0xCBCB0030u || a == 0xCBCB0020u);
+  EXPECT_EQ(a ^ b, 0x10u);
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(Manager().GetBlockSize(first), 0u);
+  Manager().Deallocate(first, false);
+  Manager().Deallocate(second, true);
+  Manager().Deallocate(nullptr, false);
+}
+
+TEST(MemoryManager, TheGlobalOperatorsServeBlocksFromTheDefaultHeap) {
+  auto* value = new int(7);
+  MemoryHeap* heap = Manager().GetDefaultHeap();
+#if QX_MEMORY_SYSTEM_ALLOCATOR
+  EXPECT_EQ(heap, nullptr);
+  EXPECT_GE(Manager().GetBlockSize(value), sizeof(int));
+#else
+  ASSERT_NE(heap, nullptr);
+  EXPECT_STREQ(heap->GetName(), "Default Heap");
+  EXPECT_TRUE(heap->HeapContains(value));
+  EXPECT_EQ(Manager().GetBlockSize(value), 16u);
+  EXPECT_EQ(heap->GetReservedSize(), 0xC800000u);
+#endif
+  delete value;
+
+  struct alignas(128) Wide {
+    char m_bytes[40];
+  };
+  auto wide = std::make_unique<Wide>();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.get()) % 128, 0u);
+  std::vector<int> numbers(1000, 3);
+  EXPECT_EQ(numbers[999], 3);
+}
+
+TEST(MemoryManager, BlocksAreSixteenByteAlignedUnlessMoreIsAsked) {
+  std::vector<void*> blocks;
+  for (size_t size : {1, 7, 24, 100, 5000}) {
+    for (uint32_t alignment : {0u, 4u, 16u, 64u, 4096u}) {
+      void* block = Manager().Allocate(size, alignment, alignment != 0);
+      ASSERT_NE(block, nullptr);
+      const uint32_t expected = alignment < 16 ? 16 : alignment;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % expected, 0u) << size << " " << alignment;
+      EXPECT_GE(Manager().GetBlockSize(block), size);
+      std::memset(block, 0x5A, size);
+      Manager().Deallocate(block, alignment != 0);
+    }
+  }
+}
+
+TEST(MemoryManager, ARequestTheDefaultHeapCannotHoldComesFromTheSystemAllocator) {
+  const size_t size = 0xD000000;  // more than the default heap reserves
+  const int32_t before = MemoryUsageTracker::GetSingleton()->GetTotal(0);
+  auto* block = static_cast<char*>(Manager().Allocate(size, 0, false));
+  ASSERT_NE(block, nullptr);
+  block[0] = 1;
+  block[size - 1] = 2;
+  EXPECT_EQ(Manager().GetBlockContext(block), 2);
+  EXPECT_GE(Manager().GetBlockSize(block), size);
+  EXPECT_GE(MemoryUsageTracker::GetSingleton()->GetTotal(0) - before, static_cast<int32_t>(size));
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
+  EXPECT_EQ(Manager().GetLastFailedRequestSize(), size);
+  EXPECT_FALSE(Manager().GetDefaultHeap()->HeapContains(block));
+#endif
+  Manager().Deallocate(block, false);
+  EXPECT_EQ(MemoryUsageTracker::GetSingleton()->GetTotal(0), before);
+}
+
+TEST(MemoryManager, AlignedSystemBlocksKeepTheirAlignmentAndFreeCleanly) {
+  const size_t size = 0xD000000;
+  void* block = Manager().Allocate(size, 4096, true);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 4096, 0u);
+  EXPECT_GE(Manager().GetBlockSize(block), size);
+  Manager().Deallocate(block, true);
+}
+
+TEST(MemoryManager, ReallocateToZeroReturnsNullAndKeepsTheBlock) {
+  auto* block = static_cast<char*>(Manager().Allocate(64, 0, false));
+  std::memset(block, 'x', 64);
+  EXPECT_EQ(Manager().Reallocate(block, 0, 0, false), nullptr);
+  EXPECT_EQ(block[63], 'x');
+  Manager().Deallocate(block, false);
+}
+
+TEST(MemoryManager, ReallocateCopiesTheSmallerOfTheTwoSizes) {
+  auto* block = static_cast<unsigned char*>(Manager().Allocate(256, 0, false));
+  for (int i = 0; i < 256; ++i) block[i] = static_cast<unsigned char>(i);
+  auto* smaller = static_cast<unsigned char*>(Manager().Reallocate(block, 40, 0, false));
+  ASSERT_NE(smaller, nullptr);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(smaller[i], i);
+  auto* larger = static_cast<unsigned char*>(Manager().Reallocate(smaller, 4000, 0, false));
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(larger[i], i);
+  Manager().Deallocate(larger, false);
+  void* fresh = Manager().Reallocate(nullptr, 24, 0, false);
+  EXPECT_NE(fresh, nullptr);
+  Manager().Deallocate(fresh, false);
+}
+
+TEST(MemoryManager, AHeapBlockReportsTheContextItWasAllocatedIn) {
+  void* block;
+  {
+    MemoryContextTracker scope(97, true, __FILE__, __LINE__);
+    block = Manager().Allocate(48, 0, false);
+  }
+#if QX_MEMORY_SYSTEM_ALLOCATOR
+  EXPECT_EQ(Manager().GetBlockContext(block), 2);
+#else
+  EXPECT_EQ(Manager().GetBlockContext(block), 97);
+#endif
+  Manager().Deallocate(block, false);
+  int local = 0;
+  EXPECT_EQ(Manager().GetBlockContext(&local), 2);
+}
+
+TEST(MemoryManager, HeapStatisticsBeyondTheHeapTableAreReportedAndFalse) {
+  AssertionCapture capture;
+  MemoryStoreStats stats;
+  EXPECT_FALSE(Manager().GetHeapStats(5, &stats, false));
+  EXPECT_EQ(capture.Reports().size(), 1u);
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
+  EXPECT_TRUE(Manager().GetHeapStats(0, &stats, true));
+  EXPECT_STREQ(stats.m_name, "Default Heap");
+#endif
+}
+
+TEST(MemoryManager, UsageTrackerCountsPerContextAndSumsInTheLastRow) {
+  MemoryUsageTracker tracker;
+  tracker.Add(5, 0, 100);
+  tracker.Add(5, 2, 20);
+  tracker.Add(45, 1, 7);
+  EXPECT_EQ(tracker.GetTotal(5), 120);
+  EXPECT_EQ(tracker.Get(5, 2), 20);
+  EXPECT_EQ(tracker.GetTotal(123), 127);
+  EXPECT_EQ(tracker.Get(123, 1), 7);
+  EXPECT_EQ(tracker.GetTotal(124), 0);
+  AssertionCapture capture;
+  tracker.Add(5, 3, 1);
+  EXPECT_EQ(capture.Reports().size(), 1u);
+}
+
+TEST(MemoryManager, ModulesAreCountedUnderTheirContextAtStartUp) {
+  EXPECT_GT(MemoryUsageTracker::GetSingleton()->GetTotal(122), 0);
+  EXPECT_STREQ(GetMemoryContextName(122), "Modules");
+}
+
+TEST(MemoryManager, ThreadsAllocatingAndFreeingAtOnceNeverShareOrCorruptBlocks) {
+  std::vector<std::thread> threads;
+  std::atomic<int> corrupted{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &corrupted] {
+      std::mt19937 random(t);
+      std::vector<std::pair<unsigned char*, size_t>> live;
+      for (int step = 0; step < 3000; ++step) {
+        if (live.size() < 64 && (live.empty() || random() % 2)) {
+          const size_t size = size_t(8) << (random() % 14);  // 8 B to 64 KiB
+          auto* block = static_cast<unsigned char*>(Manager().Allocate(size, 0, false));
+          std::memset(block, t + 1, size);
+          live.emplace_back(block, size);
+        } else {
+          const size_t index = random() % live.size();
+          auto [block, size] = live[index];
+          if (block[0] != t + 1 || block[size - 1] != t + 1) ++corrupted;
+          Manager().Deallocate(block, false);
+          live[index] = live.back();
+          live.pop_back();
+        }
+      }
+      for (auto [block, size] : live) Manager().Deallocate(block, false);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(corrupted.load(), 0);
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// In sanitizer builds every block comes from the system allocator, so the
+// sanitizer still finds overflows of blocks the engine allocated.
+TEST(MemoryManagerDeathTest, TheSanitizerFindsAnOverflowOfABlockFromTheGlobalOperators) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        volatile char* bytes = new char[24];
+        bytes[24] = 1;
+        delete[] bytes;
+      },
+      "heap-buffer-overflow");
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,121 @@
+#include "QXCore/QXTEventSource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct TestEvent {
+  int value;
+};
+
+using Source = QXTEventSource<TestEvent>;
+
+// Records its name in a shared log and runs an optional reaction.
+class RecordingSink : public QXTEventSink<TestEvent> {
+ public:
+  RecordingSink(char name, std::string& log) : m_name(name), m_log(log) {}
+  QXEventResult ProcessEvent(const TestEvent* event, QXTEventSource<TestEvent>* source) override {
+    m_log += m_name;
+    if (m_reaction) {
+      m_reaction(event, source);
+    }
+    return m_stop ? QXEventResult::Stop : QXEventResult::Continue;
+  }
+  char m_name;
+  std::string& m_log;
+  bool m_stop = false;
+  std::function<void(const TestEvent*, Source*)> m_reaction;
+};
+
+struct Fixture {
+  std::string log;
+  RecordingSink a{'A', log}, b{'B', log}, c{'C', log}, d{'D', log};
+  Source source;
+  TestEvent event{1};
+  std::string Send() {
+    log.clear();
+    source.SendEvent(&event);
+    return log;
+  }
+};
+
+}  // namespace
+
+TEST(QXTEventSource, SinksAreCalledInOrderAndARemovalMovesTheLastSinkIntoItsPlace) {
+  Fixture f;
+  EXPECT_EQ(f.Send(), "");
+  f.source.AddEventSink(&f.a);
+  f.source.AddEventSink(&f.b);
+  f.source.AddEventSink(&f.c);
+  f.source.AddEventSink(&f.b);  // already registered: nothing
+  f.source.AddEventSink(nullptr);
+  EXPECT_EQ(f.Send(), "ABC");
+  f.source.UnregisterSink(&f.b);
+  EXPECT_EQ(f.Send(), "AC");
+  f.source.AddEventSink(&f.b);
+  f.source.UnregisterSink(&f.a);
+  EXPECT_EQ(f.Send(), "BC");
+}
+
+TEST(QXTEventSource, ASinkThatAsksToStopEndsTheWalk) {
+  Fixture f;
+  f.source.AddEventSink(&f.a);
+  f.source.AddEventSink(&f.b);
+  f.source.AddEventSink(&f.c);
+  f.b.m_stop = true;
+  EXPECT_EQ(f.Send(), "AB");
+}
+
+TEST(QXTEventSource, RegistrationsDuringANotificationTakeEffectAfterIt) {
+  Fixture f;
+  f.source.AddEventSink(&f.a);
+  f.source.AddEventSink(&f.b);
+  f.source.AddEventSink(&f.c);
+  f.a.m_reaction = [&](const TestEvent*, Source* source) {
+    source->AddEventSink(&f.d);
+    source->UnregisterSink(&f.c);
+  };
+  EXPECT_EQ(f.Send(), "AB");  // C skipped at once, D not yet called
+  f.a.m_reaction = nullptr;
+  EXPECT_EQ(f.Send(), "ABD");
+  EXPECT_EQ(f.source.GetSinkCount(), 3u);
+}
+
+TEST(QXTEventSource, RemoveThenAddInOneNotificationCancelsTheRemovalAndViceVersa) {
+  Fixture f;
+  f.source.AddEventSink(&f.a);
+  f.source.AddEventSink(&f.b);
+  f.a.m_reaction = [&](const TestEvent*, Source* source) {
+    source->UnregisterSink(&f.b);
+    source->AddEventSink(&f.b);
+    source->AddEventSink(&f.c);
+    source->UnregisterSink(&f.c);
+  };
+  EXPECT_EQ(f.Send(), "AB");
+  f.a.m_reaction = nullptr;
+  EXPECT_EQ(f.Send(), "AB");
+}
+
+TEST(QXTEventSource, ANestedSendWalksTheSameListAndPendingChangesWaitForTheOutermost) {
+  Fixture f;
+  f.source.AddEventSink(&f.a);
+  f.source.AddEventSink(&f.b);
+  f.source.AddEventSink(&f.c);
+  TestEvent nested{2};
+  f.a.m_reaction = [&](const TestEvent* event, Source* source) {
+    if (event->value == 1) {
+      source->UnregisterSink(&f.c);
+      source->AddEventSink(&f.d);
+      source->SendEvent(&nested);
+      EXPECT_TRUE(source->IsNotifying());
+    }
+  };
+  EXPECT_EQ(f.Send(), "AABB");
+  EXPECT_EQ(f.source.GetSinkCount(), 2u);
+  EXPECT_FALSE(f.source.IsNotifying());
+  f.a.m_reaction = nullptr;
+  EXPECT_EQ(f.Send(), "ABD");
+}

@@ -1,0 +1,207 @@
+#include "QXCore/Memory/ScrapHeap.h"
+
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeapManager.h"
+
+#include "AssertionCapture.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr size_t kUnit = 0x10000;
+
+TEST(ScrapHeap, FreeingTheMiddleBlockKeepsTheTopAndFreeingTheNewestMovesItBack) {
+  ScrapHeap heap;
+  auto* a = static_cast<char*>(heap.Allocate(100, 0));
+  auto* b = static_cast<char*>(heap.Allocate(200, 0));
+  auto* c = static_cast<char*>(heap.Allocate(300, 0));
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(heap.GetTop(), c + 300);
+  heap.Deallocate(b);
+  EXPECT_EQ(heap.GetTop(), c + 300);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 2u);
+  heap.Deallocate(c);
+  EXPECT_EQ(heap.GetTop(), a + 100);
+  heap.Deallocate(a);
+  EXPECT_EQ(heap.GetTop(), heap.GetStart());
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+}
+
+TEST(ScrapHeap, FreeingABlockTwiceDoesNothingTheSecondTime) {
+  ScrapHeap heap;
+  void* a = heap.Allocate(64, 0);
+  void* b = heap.Allocate(64, 0);
+  heap.Deallocate(a);
+  heap.Deallocate(a);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 1u);
+  EXPECT_EQ(heap.GetBlockSize(b), 64u);
+  heap.Deallocate(b);
+  heap.Deallocate(b);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+}
+
+TEST(ScrapHeap, BlocksHonourTheAlignmentAndTheHeaderAlignment) {
+  ScrapHeap heap;
+  void* odd = heap.Allocate(5, 0);
+  void* next = heap.Allocate(8, 0);
+  void* aligned = heap.Allocate(10, 256);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(odd) % alignof(void*), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(next) % alignof(void*), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 256, 0u);
+  EXPECT_EQ(heap.GetBlockSize(odd), 5u);
+  EXPECT_TRUE(heap.Contains(aligned));
+  heap.Deallocate(aligned);
+  heap.Deallocate(next);
+  heap.Deallocate(odd);
+}
+
+TEST(ScrapHeap, GrowingCommitsIn64KiBUnitsAndFreeingTrimsBackToTheInitialCommit) {
+  ScrapHeap heap;
+  EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+  auto* big = static_cast<char*>(heap.Allocate(3 * kUnit, 0));
+  ASSERT_NE(big, nullptr);
+  std::memset(big, 1, 3 * kUnit);
+  EXPECT_EQ(heap.GetCommittedBytes(), 4 * kUnit);
+  heap.Deallocate(big);
+  EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+}
+
+TEST(ScrapHeap, KeptPagesSurviveFreesUntilTheLastRelease) {
+  AssertionCapture capture;
+  ScrapHeap heap;
+  heap.KeepPages();
+  heap.KeepPages();
+  void* big = heap.Allocate(2 * kUnit, 0);
+  heap.Deallocate(big);
+  EXPECT_EQ(heap.GetCommittedBytes(), 3 * kUnit);
+  heap.ReleaseKeptPages();
+  EXPECT_EQ(heap.GetCommittedBytes(), 3 * kUnit);
+  heap.ReleaseKeptPages();
+  EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+  heap.ReleaseKeptPages();
+  EXPECT_EQ(capture.Count("Keep page request out of sync."), 1);
+}
+
+TEST(ScrapHeap, ARequestOf16MiBFailsWithBothMemoryMessages) {
+  AssertionCapture capture;
+  ScrapHeap heap;
+  EXPECT_EQ(heap.Allocate(0x1000000, 0), nullptr);
+  auto messages = capture.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "1:MEMORY: ScrapHeap at MAX_MEMORY.\r\n");
+  EXPECT_EQ(messages[1], "1:MEMORY: ScrapHeap next Alloc past heap end.\r\n");
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+  // Up to the end of the range still works.
+  void* most = heap.Allocate(0x1000000 - 64, 0);
+  EXPECT_NE(most, nullptr);
+  heap.Deallocate(most);
+}
+
+TEST(ScrapHeap, EachThreadHasItsOwnHeapAndGetsItBackOnFirstUse) {
+  ScrapHeap* mine = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  EXPECT_EQ(MemoryManager::GetSingleton().GetThreadScrapHeap(), mine);
+  ScrapHeap* theirs = nullptr;
+  std::thread([&] {
+    theirs = MemoryManager::GetSingleton().GetThreadScrapHeap();
+    void* block = theirs->Allocate(128, 0);
+    EXPECT_TRUE(theirs->Contains(block));
+    theirs->Deallocate(block);
+  }).join();
+  EXPECT_NE(theirs, nullptr);
+  EXPECT_NE(theirs, mine);
+}
+
+TEST(ScrapHeap, AThreadsHeapGoesBackWhenTheThreadEndsAndServesTheNextThread) {
+  ScrapHeapManager* manager = ScrapHeapManager::GetSingleton();
+  ASSERT_NE(manager, nullptr);
+  ScrapHeap* first = nullptr;
+  std::thread([&] { first = MemoryManager::GetSingleton().GetThreadScrapHeap(); }).join();
+  const uint32_t cached = manager->GetCachedCount();
+  EXPECT_GE(cached, 1u);
+  ScrapHeap* second = nullptr;
+  std::thread([&] {
+    second = MemoryManager::GetSingleton().GetThreadScrapHeap();
+    EXPECT_EQ(manager->GetCachedCount(), cached - 1);  // took the cached range
+    EXPECT_EQ(second->GetUsedBytes(), 0u);
+  }).join();
+  EXPECT_EQ(second, first);  // the registration was reused
+}
+
+TEST(ScrapHeap, BuffersOfSizeZeroHoldNullAndOthersGiveTheirBlockBack) {
+  ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  const size_t used = heap->GetUsedBytes();
+  {
+    ScrapHeapBuffer empty(0);
+    EXPECT_EQ(empty.GetBuffer(), nullptr);
+    ScrapHeapBuffer buffer(1000, 16);
+    ASSERT_NE(buffer.GetBuffer(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.GetBuffer()) % 16, 0u);
+    EXPECT_TRUE(heap->Contains(buffer.GetBuffer()));
+    ScrapHeapBuffer tooBig(0x1000001);
+    EXPECT_EQ(tooBig.GetBuffer(), nullptr);
+  }
+  EXPECT_EQ(heap->GetUsedBytes(), used);
+}
+
+TEST(ScrapHeap, LevelChecksAndLeakChecksReportWhatIsLeftBehind) {
+  AssertionCapture capture;
+  ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  void* leaked;
+  {
+    ScrapHeapLevelCheck check;
+    leaked = heap->Allocate(32, 0);
+  }
+  EXPECT_EQ(capture.Count("Scrap heap levels mismatch."), 1);
+  heap->CheckForLeaks();
+  char expected[96];
+  std::snprintf(expected, sizeof(expected), "The scrap heap for the thread 0x%08X has leaked.\n",
+                static_cast<unsigned>(GetCurrentThreadId()));
+  EXPECT_EQ(capture.Count(expected), 1);
+  heap->Deallocate(leaked);
+  {
+    ScrapHeapLevelCheck check;
+    ScrapHeapBuffer balanced(64);
+  }
+  EXPECT_EQ(capture.Reports().size(), 2u);
+}
+
+TEST(ScrapHeapManager, RangesAreCachedUpTo64AndTheNextIsReleased) {
+  ScrapHeapManager::CacheEntry cache[ScrapHeapManager::kCacheCapacity];
+  ScrapHeapManager manager(cache);  // becomes the process's manager for this test
+  std::vector<char*> ranges;
+  for (uint32_t i = 0; i < ScrapHeapManager::kCacheCapacity + 1; ++i) {
+    size_t committed = kUnit;
+    char* range = manager.GetBuffer(&committed);
+    ASSERT_NE(range, nullptr);
+    range[0] = 1;
+    ranges.push_back(range);
+  }
+  for (char* range : ranges) manager.ReturnBuffer(range, kUnit);
+  EXPECT_EQ(manager.GetCachedCount(), ScrapHeapManager::kCacheCapacity);
+  EXPECT_EQ(manager.GetCachedCommittedBytes(), ScrapHeapManager::kCacheCapacity * kUnit);
+  // A cached range with enough committed memory is handed out as it is.
+  size_t committed = kUnit;
+  char* reused = manager.GetBuffer(&committed);
+  EXPECT_EQ(committed, kUnit);
+  EXPECT_EQ(manager.GetCachedCount(), ScrapHeapManager::kCacheCapacity - 1);
+  // A larger request gets the rest committed.
+  size_t more = 2 * kUnit;
+  char* grown = manager.GetBuffer(&more);
+  EXPECT_EQ(more, 2 * kUnit);
+  grown[2 * kUnit - 1] = 1;
+  manager.ReturnBuffer(reused, committed);
+  manager.ReturnBuffer(grown, more);
+  manager.ReleaseAll();
+  EXPECT_EQ(manager.GetCachedCount(), 0u);
+  EXPECT_EQ(manager.GetCommittedBytes(), 0u);
+}
+
+}  // namespace

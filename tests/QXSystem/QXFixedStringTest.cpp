@@ -1,0 +1,146 @@
+#include "QXSystem/QXFixedString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QXCore/QXTArray.h"
+
+TEST(QXFixedString, TextsThatDifferOnlyInCaseShareTheFirstEntry) {
+  QXFixedString first("FixedStringFoo");
+  QXFixedString upper("FIXEDSTRINGFOO");
+  QXFixedString lower("fixedstringfoo");
+  EXPECT_EQ(first.c_str(), upper.c_str());
+  EXPECT_EQ(first.c_str(), lower.c_str());
+  EXPECT_STREQ(upper.c_str(), "FixedStringFoo");
+  EXPECT_EQ(upper.GetLength(), 14u);
+  EXPECT_EQ(first.GetReferenceCount(), 3u);
+  EXPECT_TRUE(first == "FIXEDstringFOO");
+  EXPECT_FALSE(first == "FixedStringFo");
+}
+
+TEST(QXFixedString, CaseSensitiveAssignmentKeepsItsOwnLetterCase) {
+  QXFixedString plain("CaseSensitiveFoo");
+  QXFixedString exact;
+  exact.AssignCaseSensitive("CASESENSITIVEFOO");
+  EXPECT_NE(exact.c_str(), plain.c_str());
+  EXPECT_STREQ(exact.c_str(), "CASESENSITIVEFOO");
+  QXFixedString again("casesensitivefoo");
+  EXPECT_EQ(again.c_str(), plain.c_str());
+  QXFixedString sameCase;
+  sameCase.AssignCaseSensitive("CaseSensitiveFoo");
+  EXPECT_EQ(sameCase.c_str(), plain.c_str());
+  QXFixedString mixed;
+  mixed.AssignCaseSensitive("casesensitivefoo");
+  EXPECT_STREQ(mixed.c_str(), "casesensitivefoo");
+  EXPECT_NE(mixed.c_str(), plain.c_str());
+  mixed.AssignCaseSensitive("");
+  EXPECT_EQ(mixed.c_str(), GetEmptyFixedString().c_str());
+}
+
+TEST(QXFixedString, CountsFollowCopiesAssignmentsAndReleases) {
+  QXFixedString text("CountedFoo");
+  EXPECT_EQ(text.GetReferenceCount(), 1u);
+  {
+    QXFixedString copy(text);
+    QXFixedString assigned;
+    assigned = copy;
+    EXPECT_EQ(text.GetReferenceCount(), 3u);
+    assigned = assigned;
+    EXPECT_EQ(text.GetReferenceCount(), 3u);
+    assigned = assigned.c_str();  // text from the string itself
+    EXPECT_EQ(text.GetReferenceCount(), 3u);
+  }
+  EXPECT_EQ(text.GetReferenceCount(), 1u);
+  text = "OtherFoo";
+  QXFixedString revived("CountedFoo");
+  EXPECT_EQ(revived.GetReferenceCount(), 1u);  // a new entry
+}
+
+TEST(QXFixedString, AnEntryReferencedThirtyTwoThousandSevenHundredSixtySevenTimesIsPermanent) {
+  std::vector<QXFixedString> holders;
+  holders.reserve(QXFixedString::kPermanentCount + 10);
+  holders.emplace_back("PermanentFoo");
+  const char* data = holders[0].c_str();
+  while (holders.size() < QXFixedString::kPermanentCount + 5) {
+    holders.push_back(holders[0]);
+  }
+  EXPECT_EQ(holders[0].GetReferenceCount(), QXFixedString::kPermanentCount);
+  holders.clear();
+  QXFixedString again("permanentfoo");
+  EXPECT_EQ(again.c_str(), data);
+  EXPECT_EQ(again.GetReferenceCount(), QXFixedString::kPermanentCount);
+}
+
+TEST(QXFixedString, NullAndEmptyAreDifferent) {
+  QXFixedString null(static_cast<const char*>(nullptr));
+  EXPECT_TRUE(null.IsNull());
+  EXPECT_FALSE(null == "");
+  EXPECT_TRUE(null == static_cast<const char*>(nullptr));
+  EXPECT_EQ(null.GetLength(), 0u);
+  QXFixedString empty;
+  EXPECT_EQ(empty.c_str(), GetEmptyFixedString().c_str());
+  EXPECT_TRUE(empty == "");
+  EXPECT_FALSE(empty == static_cast<const char*>(nullptr));
+}
+
+TEST(QXFixedString, HashIsCrc16ArcOverUpperCasedAscii) {
+  uint32_t length = 0;
+  EXPECT_EQ(QXFixedString::CalculateCaseSensitiveHash("123456789", length), 0xBB3Du);
+  EXPECT_EQ(length, 9u);
+  uint32_t upper = QXFixedString::CalculateCaseSensitiveHash("ABC", length);
+  EXPECT_EQ(QXFixedString::CalculateHash("aBc", length), upper);
+  EXPECT_NE(QXFixedString::CalculateCaseSensitiveHash("aBc", length), upper);
+}
+
+TEST(QXFixedString, ConcurrentInterningGivesEveryThreadTheSameEntries) {
+  constexpr int kThreads = 8;
+  constexpr int kTexts = 500;
+  std::vector<std::vector<QXFixedString>> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &results] {
+      for (int round = 0; round < 4; ++round) {
+        std::vector<QXFixedString> mine;
+        for (int i = 0; i < kTexts; ++i) {
+          std::string text = "ThreadText" + std::to_string(i);
+          if ((i + t) % 2 == 0) {
+            for (char& c : text) {
+              c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+          }
+          mine.emplace_back(text.c_str());
+        }
+        results[t] = mine;  // the previous round's handles are released
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (int i = 0; i < kTexts; ++i) {
+    for (int t = 1; t < kThreads; ++t) {
+      ASSERT_EQ(results[t][i].c_str(), results[0][i].c_str()) << i;
+    }
+    ASSERT_EQ(results[0][i].GetReferenceCount(), static_cast<uint32_t>(kThreads)) << i;
+  }
+}
+
+TEST(QXFixedString, ArraysOfFixedStringsReleaseTheirElements) {
+  QXFixedString text("ArrayElementFoo");
+  {
+    QXTArray<QXFixedString> array;
+    for (int i = 0; i < 10; ++i) {
+      array.Add(text);
+    }
+    EXPECT_EQ(array.AddUnique(QXFixedString("ARRAYELEMENTFOO")), 0u);
+    EXPECT_EQ(text.GetReferenceCount(), 11u);
+    array.RemoveRange(0, 3);
+    EXPECT_EQ(text.GetReferenceCount(), 8u);
+    array.SetSize(9);
+    EXPECT_EQ(array[8].c_str(), GetEmptyFixedString().c_str());
+  }
+  EXPECT_EQ(text.GetReferenceCount(), 1u);
+}
