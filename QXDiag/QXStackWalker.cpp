@@ -147,6 +147,7 @@ bool QXSymbolLoader::Init(HANDLE process, const char* userPath) {
     return false;
   }
   m_sessionStarted = true;
+  // The built-in layer has no module handle; its entry point stands for it.
   m_module = reinterpret_cast<void*>(m_symInitialize);
 
   DWORD options = m_symSetOptions(m_symGetOptions() | SYMOPT_LOAD_LINES | SYMOPT_FAIL_CRITICAL_ERRORS);

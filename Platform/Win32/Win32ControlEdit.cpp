@@ -5,6 +5,7 @@
 #include "Platform/Win32/Win32Controls.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
+#include "Platform/Win32/Win32ControlEdit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,18 +15,6 @@ using namespace Win32Internal;
 
 namespace {
 
-class EditState : public ControlState {
- public:
-  std::string m_text;
-  size_t m_selectionStart = 0;
-  size_t m_selectionEnd = 0;
-  size_t m_limit = 0x7FFFFFFE;
-  bool m_isModified = false;
-  std::string m_undoText;
-  bool m_canUndo = false;
-  char m_passwordChar = 0;
-  WORD m_leftMargin = 0, m_rightMargin = 0;
-};
 
 DWORD StyleOf(HWND window) { return (DWORD)GetWindowLongA(window, GWL_STYLE); }
 
@@ -69,8 +58,8 @@ void SyncWindowText(HWND window, EditState& state) {
 void Changed(HWND window, EditState& state) {
   state.m_isModified = true;
   SyncWindowText(window, state);
-  NotifyParentCommand(window, EN_UPDATE);
-  NotifyParentCommand(window, EN_CHANGE);
+  EditNotify(window, state, EN_UPDATE);
+  EditNotify(window, state, EN_CHANGE);
 }
 
 // Replaces the selection with text, cut to the limit; false when nothing fits.
@@ -112,6 +101,15 @@ bool ReplaceSelection(HWND window, EditState& state, std::string text, bool canU
 
 namespace Win32Internal {
 
+void EditNotify(HWND window, const EditState& state, WORD code) {
+  if (state.m_isRich) {
+    // ENM_CHANGE 0x1, ENM_UPDATE 0x2; focus notifications always go out.
+    if (code == EN_CHANGE && !(state.m_eventMask & 0x1)) return;
+    if (code == EN_UPDATE && !(state.m_eventMask & 0x2)) return;
+  }
+  NotifyParentCommand(window, code);
+}
+
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     EditState* state = AttachControl<EditState>(window);
@@ -132,9 +130,9 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       state->m_isModified = false;
       state->m_canUndo = false;
       SyncWindowText(window, *state);
-      if (!IsMultiline(window)) {
-        NotifyParentCommand(window, EN_UPDATE);
-        NotifyParentCommand(window, EN_CHANGE);
+      if (!IsMultiline(window) || state->m_isRich) {
+        EditNotify(window, *state, EN_UPDATE);
+        EditNotify(window, *state, EN_CHANGE);
       }
       return TRUE;
     case WM_GETTEXT:

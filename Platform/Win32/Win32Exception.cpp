@@ -28,7 +28,8 @@ std::atomic<int> g_inFilter{0};
 std::mutex g_installLock;
 bool g_installed = false;  // install lock
 struct sigaction g_previousActions[kCaughtSignalCount];
-void* g_alternateStack = nullptr;
+// The alternate stack of each thread that set a filter; kept for the thread's life.
+thread_local void* t_alternateStack = nullptr;
 
 void OnFatalSignal(int signalNumber, siginfo_t* info, void* userContext);
 
@@ -55,20 +56,19 @@ void OnFatalSignal(int signalNumber, siginfo_t* info, void* userContext);
 }
 
 void SetUpAlternateStack() {
-  if (!g_alternateStack) {
+  if (!t_alternateStack) {
     void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
-    g_alternateStack = memory;
+    t_alternateStack = memory;
   }
   stack_t stack;
   std::memset(&stack, 0, sizeof(stack));
-  stack.ss_sp = g_alternateStack;
+  stack.ss_sp = t_alternateStack;
   stack.ss_size = kAlternateStackSize;
   sigaltstack(&stack, nullptr);
 }
 
 void InstallHandlers() {
-  SetUpAlternateStack();
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
   action.sa_sigaction = OnFatalSignal;
@@ -211,6 +211,7 @@ void OnFatalSignal(int signalNumber, siginfo_t* info, void* userContext) {
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
   std::lock_guard<std::mutex> guard(g_installLock);
   LPTOP_LEVEL_EXCEPTION_FILTER previous = g_filter.exchange(filter);
+  if (filter) SetUpAlternateStack();
   if (filter && !g_installed) {
     InstallHandlers();
     g_installed = true;

@@ -24,10 +24,10 @@
 //   EXCEPTION_CONTINUE_SEARCH     the system's default action for the signal.
 //   EXCEPTION_CONTINUE_EXECUTION  execution resumes with the (possibly changed)
 //                                 context; a fault that is not mended recurs.
-// A fault inside the filter itself takes the default action. Only the thread
-// that sets the first filter gets the alternate stack; a stack overflow on
-// another thread ends the process without the filter. An attached debugger
-// sees the signals before the filter does.
+// A fault inside the filter itself takes the default action. Each thread that
+// sets a filter gets an alternate stack; a stack overflow on another thread
+// ends the process without the filter. An attached debugger sees the signals
+// before the filter does.
 
 #include "Platform/DbgHelp/Context.h"
 #include "Platform/Win32/Win32Types.h"

@@ -398,9 +398,17 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
   return (int)lines;
 }
 
-// Bitmap resources are not bundled: a named bitmap is a 16 x 16 placeholder so
-// image lists can count images; the presenter draws its own.
+// Bitmap resources are the ones the program registered (Win32RegisterBitmap).
 HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
-  if (!name) return nullptr;
-  return CreateCompatibleBitmap(nullptr, 16, 16);
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+  if (!name || !FindRegisteredBitmap(name, &width, &height, &pixels)) {
+    SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+    return nullptr;
+  }
+  HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height);
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(bitmap);
+  memcpy(o->bits.data(), pixels.data(), std::min(o->bits.size(), pixels.size() * 4));
+  return bitmap;
 }

@@ -9,6 +9,7 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32RichEdit.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "Platform/Win32/Win32CommonDialogs.h"

@@ -1631,6 +1631,8 @@ static HWND DeepestChildAt(HWND parent, POINT screen) {
     RECT r;
     GetWindowRect(child, &r);
     if (!PtInRect(&r, screen)) continue;
+    // A disabled child leaves the point to its parent.
+    if (GetWindowLongA(child, GWL_STYLE) & WS_DISABLED) return parent;
     // Group boxes are transparent to the mouse, as on Windows.
     char cls[16];
     GetClassNameA(child, cls, sizeof cls);

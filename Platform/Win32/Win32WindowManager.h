@@ -186,5 +186,7 @@ void DestroyWindowMenu(HMENU menu);
 // arrives (it is posted again for the outer loop). DialogBox and MessageBox.
 void RunModalLoop(HWND dialog);
 bool IsPresenterThread();
+// A bitmap registered by Win32RegisterBitmap: size and BGRA pixels, top-down.
+bool FindRegisteredBitmap(LPCSTR name, int* width, int* height, std::vector<std::uint32_t>* pixels);
 
 }  // namespace Win32Internal

@@ -8,6 +8,7 @@
 // manager's internals.
 
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Win32/Win32Gdi.h"
 
 // What changed about a window. Content and Selection cover every control
 // message that changes what a control shows (items, columns, check state,
@@ -51,3 +52,37 @@ class Win32WindowObserver {
 // WaitForInput; other threads' waits sleep as usual.
 void Win32SetWindowObserver(Win32WindowObserver* observer);
 Win32WindowObserver* Win32GetWindowObserver();
+
+// ---- Input from the desktop ---------------------------------------------------
+
+// Delivers a mouse message at a screen point as a person's mouse would: to
+// the capture window, else the enabled window under the point, in its client
+// coordinates. A button press first activates the top-level window
+// (WM_MOUSEACTIVATE), or the enabled popup of a disabled one, and a second
+// press of the same button within the double-click time becomes
+// WM_xBUTTONDBLCLK for classes with CS_DBLCLKS. Posted; the thread's message
+// loop dispatches it. Returns the window it went to, or null.
+HWND Win32InjectMouse(UINT message, POINT screenPoint, WPARAM keys);
+// Posts a keyboard message (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN ...)
+// to the focus window, else the active window. Returns that window, or null.
+HWND Win32InjectKey(UINT message, WPARAM key, LPARAM flags);
+
+// ---- What controls look like ------------------------------------------------------
+
+// The colours a control's parent chooses through WM_CTLCOLOR* (the message
+// Windows would send for the control's class and state). FALSE for windows
+// that send none.
+BOOL Win32QueryControlColours(HWND control, COLORREF* text, COLORREF* background);
+
+// How a list view row (item = index) or tree view item (item = HTREEITEM)
+// is drawn after the parent's NM_CUSTOMDRAW answers: text and background
+// colour and, when the parent selected one (CDRF_NEWFONT), the font.
+struct Win32ItemLook {
+  COLORREF text;
+  COLORREF background;
+  bool hasFont;
+  LOGFONTA font;
+};
+BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look);
+// The info tip of a list view cell (LVN_GETINFOTIPA), empty when the parent gives none.
+BOOL Win32QueryListViewInfoTip(HWND listView, int item, int subItem, char* buffer, int bufferSize);

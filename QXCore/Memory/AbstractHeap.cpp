@@ -60,7 +60,9 @@ inline char* AlignUp(char* address, size_t alignment) {
   return reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(address), alignment));
 }
 
-void MemoryAssert(const char* message, const void* address) {
+}  // namespace
+
+void ReportMemoryAssert(const char* message, const void* address) {
   char text[512];
   std::snprintf(text, sizeof(text), "MemoryAssert: %s  (0x%8llX)", message,
                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
@@ -68,6 +70,8 @@ void MemoryAssert(const char* message, const void* address) {
   GetMemoryAssertEventSource().SendEvent(&event);
 }
 
+namespace {
+inline void MemoryAssert(const char* message, const void* address) { ReportMemoryAssert(message, address); }
 }  // namespace
 
 QXTEventSource<MemoryAssertEvent>& GetMemoryAssertEventSource() {

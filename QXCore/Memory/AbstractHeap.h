@@ -134,3 +134,5 @@ class QXTEventSource;
 // use); nothing in the editor registers with it.
 using MemoryAssertEvent = const char*;
 QXTEventSource<MemoryAssertEvent>& GetMemoryAssertEventSource();
+// Sends one memory-assert report about the block at address.
+void ReportMemoryAssert(const char* message, const void* address);

@@ -4,10 +4,11 @@
 
 namespace {
 
-std::atomic<IMemoryStoreListener*> g_currentListener{nullptr};
 std::atomic<bool> g_defaultDestroyed{false};
 
 }  // namespace
+
+constinit std::atomic<IMemoryStoreListener*> g_currentMemoryStoreListener{nullptr};
 
 // Registered by this static initialiser; destroyed at exit.
 static DefaultMemoryStoreListener g_defaultMemoryStoreListener;
@@ -15,16 +16,16 @@ static DefaultMemoryStoreListener g_defaultMemoryStoreListener;
 DefaultMemoryStoreListener::~DefaultMemoryStoreListener() {
   m_destroyed = true;
   g_defaultDestroyed.store(true, std::memory_order_release);
-  g_currentListener.store(nullptr, std::memory_order_release);
+  g_currentMemoryStoreListener.store(nullptr, std::memory_order_release);
 }
 
-IMemoryStoreListener* GetCurrentMemoryStoreListener() {
-  IMemoryStoreListener* listener = g_currentListener.load(std::memory_order_acquire);
+IMemoryStoreListener* GetCurrentMemoryStoreListenerSlow() {
+  IMemoryStoreListener* listener = g_currentMemoryStoreListener.load(std::memory_order_acquire);
   if (!listener && !g_defaultDestroyed.load(std::memory_order_acquire)) {
     if (DefaultMemoryStoreListener* fallback = DefaultMemoryStoreListener::GetSingletonOrNull()) {
       IMemoryStoreListener* expected = nullptr;
-      g_currentListener.compare_exchange_strong(expected, fallback, std::memory_order_acq_rel);
-      listener = g_currentListener.load(std::memory_order_acquire);
+      g_currentMemoryStoreListener.compare_exchange_strong(expected, fallback, std::memory_order_acq_rel);
+      listener = g_currentMemoryStoreListener.load(std::memory_order_acquire);
     }
   }
   return listener;
@@ -32,7 +33,7 @@ IMemoryStoreListener* GetCurrentMemoryStoreListener() {
 
 void SetMemoryStoreListener(IMemoryStoreListener* listener) {
   if (listener) {
-    g_currentListener.store(listener, std::memory_order_release);
+    g_currentMemoryStoreListener.store(listener, std::memory_order_release);
   } else {
     ResetMemoryStoreListener();
   }
@@ -40,5 +41,5 @@ void SetMemoryStoreListener(IMemoryStoreListener* listener) {
 
 void ResetMemoryStoreListener() {
   if (g_defaultDestroyed.load(std::memory_order_acquire)) return;
-  g_currentListener.store(DefaultMemoryStoreListener::GetSingletonOrNull(), std::memory_order_release);
+  g_currentMemoryStoreListener.store(DefaultMemoryStoreListener::GetSingletonOrNull(), std::memory_order_release);
 }

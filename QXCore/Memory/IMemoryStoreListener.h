@@ -5,6 +5,7 @@
 
 #include "QXCore/QXTSingleton.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,7 +38,12 @@ class DefaultMemoryStoreListener : public IMemoryStoreListener,
 
 // The current listener; when none is set and the default listener exists, the
 // default listener becomes current first. Null only outside its life.
-IMemoryStoreListener* GetCurrentMemoryStoreListener();
+IMemoryStoreListener* GetCurrentMemoryStoreListenerSlow();
+extern std::atomic<IMemoryStoreListener*> g_currentMemoryStoreListener;
+inline IMemoryStoreListener* GetCurrentMemoryStoreListener() {
+  IMemoryStoreListener* listener = g_currentMemoryStoreListener.load(std::memory_order_acquire);
+  return listener ? listener : GetCurrentMemoryStoreListenerSlow();
+}
 // A non-null listener becomes current; null sets the default listener (or
 // nothing once it has been destroyed).
 void SetMemoryStoreListener(IMemoryStoreListener* listener);

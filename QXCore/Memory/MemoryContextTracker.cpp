@@ -65,7 +65,11 @@ int GetThreadMemorySlot() {
   return record.m_memoryContextSlot;
 }
 
-int GetThreadMemoryContext() { return *EntryFor(GetThreadMemorySlot()).m_context; }
+int GetThreadMemoryContext() {
+  const int slot = ThreadLocalRecord::Get().m_memoryContextSlot;
+  if (slot > 0 && slot < MemoryManager::kThreadSlotCount) return MemoryManager::GetSingleton().GetThreadSlot(slot).m_context;
+  return *EntryFor(GetThreadMemorySlot()).m_context;
+}
 
 const char* GetMemoryContextName(int context) {
   return context >= 0 && context < kMemoryContextCount ? kContextNames[context] : nullptr;

@@ -34,8 +34,6 @@ constexpr const char* kFile = "QXCore\\Memory\\MemoryManager";
 // system allocator failing means the process has no memory left at all).
 constexpr int kSystemAllocatorAttempts = 3;
 
-constinit MemoryManager g_memoryManager;
-
 // The system-allocator block prefix, just below the result.
 struct SystemPrefix {
   size_t m_total;  // bytes of the system allocation
@@ -67,11 +65,13 @@ void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
   }
 }
 
-// Gives the thread's scrap heap back when the thread ends.
-struct ScrapHeapThreadExit {
+// Gives the thread's block cache and scrap heap back when the thread ends.
+struct ThreadMemoryExit {
   bool m_armed = false;
-  ~ScrapHeapThreadExit() {
+  ~ThreadMemoryExit() {
+    MemoryManager::GetSingleton().FlushThreadBlockCache();
     ThreadLocalRecord& record = ThreadLocalRecord::Get();
+    record.m_blockCache.m_enabled = false;
     record.m_scrapHeapReleased = true;
     ScrapHeapRegistration* node = record.m_scrapHeapNode;
     if (!node) return;
@@ -80,7 +80,24 @@ struct ScrapHeapThreadExit {
     node->m_inUse.store(false, std::memory_order_release);
   }
 };
-thread_local ScrapHeapThreadExit t_scrapHeapExit;
+thread_local ThreadMemoryExit t_threadMemoryExit;
+
+// Touches the exit object once per thread (registering its destructor).
+inline void ArmThreadExit(ThreadLocalRecord& record) {
+  if (record.m_exitArmed) return;
+  record.m_exitArmed = true;
+  t_threadMemoryExit.m_armed = true;
+}
+
+// A cached block holds the next block of its list and this cookie (mixed
+// with its address), which tells a second free of the same block.
+constexpr uintptr_t kCacheCookie = 0x5CA7C4ED0B10C4EDull;
+struct CachedBlock {
+  CachedBlock* m_next;
+  uintptr_t m_cookie;
+};
+
+inline int CacheClass(size_t size) { return static_cast<int>((size + 15) >> 4) - 1 + (size == 0); }
 
 // Builds the manager before every other static object of the program and
 // tears it down after them.
@@ -92,7 +109,7 @@ __attribute__((init_priority(101))) MemoryManagerStartup g_memoryManagerStartup;
 
 }  // namespace
 
-MemoryManager& MemoryManager::GetSingleton() { return g_memoryManager; }
+constinit MemoryManager g_memoryManager;
 
 // ---- system allocator ----------------------------------------------------
 
@@ -170,11 +187,16 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   // platform layer underneath a heap operation of this thread.
   if (!defaultHeap || record.m_heapCallDepth > 0) return AllocateFromSystem(size, alignment);
 
-  const int context = GetThreadMemoryContext();
+  const int slot = record.m_memoryContextSlot;
+  const int context = slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context : GetThreadMemoryContext();
   MemoryHeap* heap = context >= 0 && context < kMemoryContextCount && m_heapByContext[context]
                          ? m_heapByContext[context]
                          : defaultHeap;
+  if (heap == defaultHeap && alignment <= 16 && size <= ThreadBlockCache::kClassCount * 16) {
+    if (void* block = TakeCachedBlock(size, context, defaultHeap)) return block;
+  }
   int state = 0;
+  bool flushed = false;
   for (int systemAttempts = 0;;) {
     void* block;
     {
@@ -195,6 +217,12 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
         return block;
       }
     }
+    if (!flushed) {
+      // Blocks this thread keeps cached may make room.
+      flushed = true;
+      FlushThreadBlockCache();
+      continue;
+    }
     m_lastFailedSize.store(size, std::memory_order_relaxed);
     bool useSystemAllocator = false;
     state = HandleOutOfMemory(heap, state, &useSystemAllocator);
@@ -202,6 +230,67 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
       block = AllocateFromSystem(size, alignment);
       if (block) return block;
       if (++systemAttempts >= kSystemAllocatorAttempts) return nullptr;
+    }
+  }
+}
+
+void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap) {
+  ThreadBlockCache& cache = ThreadLocalRecord::Get().m_blockCache;
+  const int index = CacheClass(size);
+  auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
+  if (!block) return nullptr;
+  cache.m_heads[index] = block->m_next;
+  --cache.m_counts[index];
+  block->m_cookie = 0;
+  // The block is this thread's alone: it takes the current context.
+  auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(block) - 1;
+  header->m_word2 = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
+                    (static_cast<uintptr_t>(context) & 0xFF) |
+                    (static_cast<uintptr_t>(GetContextCheckPoint(context) & 0xF) << 27);
+  NotifyListener(defaultHeap, block, true);
+  return block;
+}
+
+bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
+  if (reinterpret_cast<uintptr_t>(block) & 15) return false;  // not a block start: let the heap report it
+  const AbstractHeap::BlockHeader* header = AbstractHeap::HeaderOf(block);
+  const uintptr_t word = header->m_sizeAndFlags;
+  if (word & (AbstractHeap::kFreeBit | AbstractHeap::kTreeNodeBit)) return false;  // the heap reports it
+  auto* cached = static_cast<CachedBlock*>(block);
+  if (cached->m_cookie == (reinterpret_cast<uintptr_t>(block) ^ kCacheCookie)) {
+    ReportMemoryAssert("Pointer has already been freed.", block);
+    return true;
+  }
+  const size_t size = word & AbstractHeap::kSizeMask;
+  ThreadBlockCache& cache = ThreadLocalRecord::Get().m_blockCache;
+  if (size > ThreadBlockCache::kClassCount * 16 || !cache.m_enabled) return false;
+  const int index = CacheClass(size);
+  if (cache.m_counts[index] >= ThreadBlockCache::kDepth) return false;
+  NotifyListener(defaultHeap, block, false);
+  cached->m_next = static_cast<CachedBlock*>(cache.m_heads[index]);
+  cached->m_cookie = reinterpret_cast<uintptr_t>(block) ^ kCacheCookie;
+  cache.m_heads[index] = cached;
+  ++cache.m_counts[index];
+  ArmThreadExit(ThreadLocalRecord::Get());
+  return true;
+}
+
+void MemoryManager::FlushThreadBlockCache() {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  ThreadBlockCache& cache = record.m_blockCache;
+  MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
+  for (int index = 0; index < ThreadBlockCache::kClassCount; ++index) {
+    auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
+    cache.m_heads[index] = nullptr;
+    cache.m_counts[index] = 0;
+    while (block) {
+      CachedBlock* next = block->m_next;
+      block->m_cookie = 0;
+      if (defaultHeap) {
+        HeapCallScope scope(record);
+        defaultHeap->HeapFree(block);
+      }
+      block = next;
     }
   }
 }
@@ -232,7 +321,12 @@ void MemoryManager::Deallocate(void* block, bool /*aligned*/) {
   if (!block) return;
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   MemoryFrameScope frame;
-  if (m_defaultHeap.load(std::memory_order_acquire)) {
+  if (MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire)) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    if (record.m_heapCallDepth == 0 && address >= m_heapRangeStart.load(std::memory_order_relaxed) &&
+        address < m_heapRangeEnd.load(std::memory_order_relaxed) && CacheFreedBlock(block, defaultHeap)) {
+      return;
+    }
     if (IMemoryHeap* heap = FindHeap(block)) {
       if (!heap->HeapContains(block)) ReportAssertionFailure(kFile, __LINE__, "pointer not in heap");
       NotifyListener(heap, block, false);
@@ -319,7 +413,7 @@ ScrapHeap* MemoryManager::GetThreadScrapHeap() {
   }
   new (node->m_storage) ScrapHeap();
   record.m_scrapHeapNode = node;
-  if (!record.m_scrapHeapReleased) t_scrapHeapExit.m_armed = true;
+  if (!record.m_scrapHeapReleased) ArmThreadExit(record);
   return node->Heap();
 }
 

@@ -13,6 +13,9 @@
 // allocator, so that the sanitizer sees each block.
 //
 // All operations are thread-safe; the manager takes no lock besides the heap's.
+// Each thread keeps up to 16 freed default-heap blocks of each size up to
+// 1 KiB and hands them out again without taking the heap's lock; the heap
+// counts such blocks as allocated until the thread's cache gives them back.
 
 #include "QXCore/Memory/IMemoryStore.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -81,6 +84,10 @@ class MemoryManager {
   // The calling thread's scrap heap, created on first use. Given back to the
   // scrap-heap manager when the thread ends.
   ScrapHeap* GetThreadScrapHeap();
+  // Gives the calling thread's cached small blocks back to the default heap
+  // (done when the thread ends and before the manager falls back to the
+  // system allocator).
+  void FlushThreadBlockCache();
 
   bool IsInitialized() const { return m_initialized.load(std::memory_order_acquire); }
   uint32_t GetHeapCount() const { return m_heapCount; }
@@ -116,6 +123,8 @@ class MemoryManager {
   IMemoryHeap* FindHeap(const void* block) const;
   bool IsZeroSizeMarker(const void* block) const;
   void* AllocateFromSystem(size_t size, uint32_t alignment);
+  void* TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap);
+  bool CacheFreedBlock(void* block, MemoryHeap* defaultHeap);
   void FreeToSystem(void* block);
 
   std::atomic<bool> m_initialized{false};
@@ -136,3 +145,7 @@ class MemoryManager {
   std::atomic<uint32_t> m_zeroSizeMarker{kZeroSizeMarkerFirst};
   ScrapHeapManager* m_scrapHeapManager = nullptr;
 };
+
+// The manager object (constant-initialised static storage).
+extern MemoryManager g_memoryManager;
+inline MemoryManager& MemoryManager::GetSingleton() { return g_memoryManager; }

@@ -64,8 +64,12 @@ class ScrapHeap final : public IMemoryStore {
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
     if (header->m_size & kFreedBit) return;
     header->m_size |= kFreedBit;
-    while (m_lastBlock && (m_lastBlock->m_size & kFreedBit)) m_lastBlock = m_lastBlock->m_previous;
-    m_top = m_lastBlock ? reinterpret_cast<char*>(m_lastBlock + 1) + m_lastBlock->m_size : m_start;
+    // Only freeing the newest block moves the top (over every freed block below it).
+    if (header != m_lastBlock) return;
+    BlockHeader* last = header->m_previous;
+    while (last && (last->m_size & kFreedBit)) last = last->m_previous;
+    m_lastBlock = last;
+    m_top = last ? reinterpret_cast<char*>(last + 1) + last->m_size : m_start;
     // Trimming can only release memory above the smallest initial commit.
     if (m_commitEnd - m_start > static_cast<ptrdiff_t>(kCommitUnit)) Trim();
   }

@@ -7,6 +7,17 @@
 
 struct ScrapHeapRegistration;
 
+// Small default-heap blocks freed on this thread, kept for reuse by the next
+// request of the same size: each class (16-byte steps up to 1 KiB) is a
+// singly linked list through the blocks' first word.
+struct ThreadBlockCache {
+  static constexpr int kClassCount = 64;
+  static constexpr uint32_t kDepth = 16;
+  void* m_heads[kClassCount] = {};
+  uint8_t m_counts[kClassCount] = {};
+  bool m_enabled = true;  // cleared when the thread ends
+};
+
 struct ThreadLocalRecord {
   // Incremented on entry to and decremented on exit from each public
   // operation of the memory manager, around listener notifications and by the
@@ -29,6 +40,9 @@ struct ThreadLocalRecord {
   // request made meanwhile (by the platform layer under the heap) is served by
   // the system allocator instead of re-entering the heap.
   int m_heapCallDepth = 0;
+  ThreadBlockCache m_blockCache;
+  // Set once the thread's exit handling (cache flush, scrap heap return) is armed.
+  bool m_exitArmed = false;
 
   // The calling thread's record.
   static ThreadLocalRecord& Get();

@@ -304,3 +304,113 @@ TEST(Win32MessageBox, HeadlessWithoutHookWritesToStderrAndAnswersTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Input from the desktop and the look of controls ---------------------------
+
+std::vector<UINT> g_mouse;
+
+LRESULT CALLBACK MouseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) g_mouse.push_back(message);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void DispatchAll() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+TEST(Win32Input, InjectedClicksActivateAndBecomeDoubleClicks) {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = MouseProc;
+  wc.lpszClassName = "TestMouse";
+  RegisterClassA(&wc);
+  HWND first = CreateWindowExA(0, "TestMouse", "", WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "TestMouse", "", WS_POPUP | WS_VISIBLE, 300, 100, 100, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), second);
+  g_mouse.clear();
+  EXPECT_EQ(Win32InjectMouse(WM_LBUTTONDOWN, POINT{150, 150}, MK_LBUTTON), first);
+  EXPECT_EQ(GetActiveWindow(), first);
+  Win32InjectMouse(WM_LBUTTONUP, POINT{150, 150}, 0);
+  Win32InjectMouse(WM_LBUTTONDOWN, POINT{151, 150}, MK_LBUTTON);
+  DispatchAll();
+  EXPECT_EQ(g_mouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}));
+
+  // A window disabled by a modal popup passes the click to the popup.
+  HWND popup = CreateWindowExA(0, "TestMouse", "", WS_POPUP | WS_VISIBLE, 120, 120, 10, 10, first, nullptr, nullptr,
+                               nullptr);
+  EnableWindow(first, FALSE);
+  SetActiveWindow(second);
+  EXPECT_EQ(Win32InjectMouse(WM_LBUTTONDOWN, POINT{190, 190}, MK_LBUTTON), nullptr);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  DispatchAll();
+  DestroyWindow(first);
+  DestroyWindow(second);
+}
+
+LRESULT CALLBACK ColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  static HFONT bold = [] {
+    LOGFONTA f{};
+    f.lfHeight = -11;
+    f.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&f);
+  }();
+  if (message == WM_CTLCOLORSTATIC) {
+    SetTextColor((HDC)wParam, RGB(0, 0, 255));
+    return (LRESULT)yellow;
+  }
+  if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == NM_CUSTOMDRAW) {
+    auto* draw = (NMTVCUSTOMDRAW*)lParam;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.lItemlParam == 7) {
+      SelectObject(draw->nmcd.hdc, bold);
+      draw->clrText = RGB(128, 0, 0);
+      return CDRF_NEWFONT;
+    }
+    return CDRF_DODEFAULT;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(Win32Input, ParentsChooseControlColoursAndItemFonts) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ColourProc;
+  wc.lpszClassName = "TestColours";
+  RegisterClassA(&wc);
+  HWND parent = CreateWindowExA(0, "TestColours", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND readOnly = CreateWindowExA(0, "Edit", "x", WS_CHILD | ES_READONLY, 0, 0, 50, 20, parent, (HMENU)1, nullptr,
+                                  nullptr);
+  HWND editable = CreateWindowExA(0, "Edit", "x", WS_CHILD, 0, 30, 50, 20, parent, (HMENU)2, nullptr, nullptr);
+  COLORREF text, back;
+  ASSERT_TRUE(Win32QueryControlColours(readOnly, &text, &back));
+  EXPECT_EQ(text, RGB(0, 0, 255));
+  EXPECT_EQ(back, RGB(255, 255, 0));
+  ASSERT_TRUE(Win32QueryControlColours(editable, &text, &back));  // WM_CTLCOLOREDIT: the defaults
+  EXPECT_EQ(back, GetSysColor(COLOR_WINDOW));
+
+  HWND tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD, 0, 60, 200, 200, parent, (HMENU)3, nullptr, nullptr);
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = (LPSTR) "Active";
+  insert.item.lParam = 7;
+  HTREEITEM active = (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+  insert.item.lParam = 8;
+  HTREEITEM plain = (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+  Win32ItemLook look;
+  ASSERT_TRUE(Win32QueryItemLook(tree, (DWORD_PTR)active, &look));
+  EXPECT_TRUE(look.hasFont);
+  EXPECT_EQ(look.font.lfWeight, FW_BOLD);
+  EXPECT_EQ(look.text, RGB(128, 0, 0));
+  ASSERT_TRUE(Win32QueryItemLook(tree, (DWORD_PTR)plain, &look));
+  EXPECT_FALSE(look.hasFont);
+  DestroyWindow(parent);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "QXCore/Memory/MemoryHeap.h"
 #include "QXCore/Memory/MemoryUsageTracker.h"
+#include "QXCore/QXTEventSource.h"
 
 #include "AssertionCapture.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -167,6 +169,44 @@ TEST(MemoryManager, ModulesAreCountedUnderTheirContextAtStartUp) {
   EXPECT_GT(MemoryUsageTracker::GetSingleton()->GetTotal(122), 0);
   EXPECT_STREQ(GetMemoryContextName(122), "Modules");
 }
+
+struct MemoryAssertCounter : QXTEventSink<MemoryAssertEvent> {
+  std::vector<std::string> m_texts;
+  QXEventResult ProcessEvent(const MemoryAssertEvent* event, QXTEventSource<MemoryAssertEvent>*) override {
+    m_texts.emplace_back(*event);
+    return QXEventResult::Continue;
+  }
+};
+
+#if !QX_MEMORY_SYSTEM_ALLOCATOR  // with the system allocator the sanitizer owns double frees
+TEST(MemoryManager, ASmallBlockFreedTwiceIsReportedAndNeverHandedOutTwice) {
+  MemoryAssertCounter counter;
+  GetMemoryAssertEventSource().AddEventSink(&counter);
+  void* block = Manager().Allocate(40, 0, false);
+  Manager().Deallocate(block, false);
+  Manager().Deallocate(block, false);
+  void* first = Manager().Allocate(40, 0, false);
+  void* second = Manager().Allocate(40, 0, false);
+  GetMemoryAssertEventSource().UnregisterSink(&counter);
+  EXPECT_NE(first, second);
+  Manager().Deallocate(first, false);
+  Manager().Deallocate(second, false);
+  ASSERT_EQ(counter.m_texts.size(), 1u);
+  EXPECT_EQ(counter.m_texts[0].rfind("MemoryAssert: Pointer has already been freed.", 0), 0u);
+}
+
+TEST(MemoryManager, SmallBlocksFreedOnAThreadGoBackToTheHeapWhenItEnds) {
+  MemoryHeap* heap = Manager().GetDefaultHeap();
+  Manager().FlushThreadBlockCache();  // blocks cached here count as allocated
+  const size_t before = heap->GetAllocatedBytes();
+  std::thread([] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200; ++i) blocks.push_back(Manager().Allocate(16 + (i % 8) * 16, 0, false));
+    for (void* block : blocks) Manager().Deallocate(block, false);
+  }).join();
+  EXPECT_EQ(heap->GetAllocatedBytes(), before);
+}
+#endif
 
 TEST(MemoryManager, ThreadsAllocatingAndFreeingAtOnceNeverShareOrCorruptBlocks) {
   std::vector<std::thread> threads;

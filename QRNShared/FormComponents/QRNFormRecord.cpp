@@ -1,0 +1,230 @@
+// The record members of QRNForm: building a record in the shared record
+// buffer, saving a form and the form-side steps of reading its record.
+
+#include "QRNShared/FormComponents/QRNFormRecord.h"
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeap.h"
+#include "QXMain/MessageHandler.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t kRecordFormVersion = 40;
+constexpr uint16_t kScriptDataVersion = 17;  // VMAD is read from later form versions only
+constexpr uint32_t kLargeScriptData = 0x100000;
+constexpr uint32_t kEDID = MakeChunkID("EDID");
+constexpr uint32_t kVMAD = MakeChunkID("VMAD");
+
+QRNScriptDataPolicy s_scriptDataPolicy;
+
+// The current user's stamp for a new top group: day, month count and user
+// index in bytes 0 to 2 (the version-control user table provides it).
+uint32_t GetCurrentUserGroupStamp() { return 0; }
+
+// The flag word as a record header carries it (the file header keeps all bits).
+uint32_t SavedFlags(const QRNForm* form) {
+  return form->GetFormTypeByte() == kFormTypeQRN4 ? form->GetFlags() : form->GetFlags() & QRNForm::kSavedFlagsMask;
+}
+
+}  // namespace
+
+uint32_t GetFormTypeSignature(uint8_t formType) {
+  if (formType >= kFormTypeCount) return 0;
+  const FormEnumString& row = formEnumString[formType];
+  if (row.iFormString != 0) return row.iFormString;
+  const char* text = row.pFormString ? row.pFormString : "";
+  uint32_t code = 0;
+  for (int i = 0; i < 4 && text[i]; ++i) code |= uint32_t(uint8_t(text[i])) << (8 * i);
+  return code;
+}
+
+QRNDataChunkFields GetDataChunkFields(QRNForm* /*form*/) {
+  // The value, health, weight and attack-damage components come with their
+  // own classes; until then no form class carries them.
+  return QRNDataChunkFields();
+}
+
+void SetScriptDataPolicy(const QRNScriptDataPolicy& policy) { s_scriptDataPolicy = policy; }
+const QRNScriptDataPolicy& GetScriptDataPolicy() { return s_scriptDataPolicy; }
+
+// ---- sub-record writers ------------------------------------------------------------
+
+bool QRNForm::AddChunk(uint32_t code, const void* data, uint32_t length) {
+  return QRNRecordBuffer::AddChunk(code, data, length);
+}
+bool QRNForm::AddEmptyChunk(uint32_t code, bool skip) { return QRNRecordBuffer::AddEmptyChunk(code, skip); }
+bool QRNForm::AddStringChunk(uint32_t code, const char* text, bool writeEmpty, bool skip) {
+  return QRNRecordBuffer::AddStringChunk(code, text, writeEmpty, skip);
+}
+bool QRNForm::AddUInt32Chunk(uint32_t code, uint32_t value, bool skip) {
+  return QRNRecordBuffer::AddUInt32Chunk(code, value, skip);
+}
+bool QRNForm::AddShortChunk(uint32_t code, uint16_t value, bool skip) {
+  return QRNRecordBuffer::AddShortChunk(code, value, skip);
+}
+bool QRNForm::AddTwoWordChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddTwoWordChunk(code, record, skip);
+}
+bool QRNForm::AddThreeWordChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddThreeWordChunk(code, record, skip);
+}
+bool QRNForm::AddFourWordChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddFourWordChunk(code, record, skip);
+}
+bool QRNForm::AddWordAndRawWordChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddWordAndRawWordChunk(code, record, skip);
+}
+bool QRNForm::AddWordAndShortChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddWordAndShortChunk(code, record, skip);
+}
+bool QRNForm::AddFourWordsAndRawWordChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddFourWordsAndRawWordChunk(code, record, skip);
+}
+bool QRNForm::AddRawAndOneWordChunk(uint32_t code, void* record, bool skip) {
+  return QRNRecordBuffer::AddRawAndOneWordChunk(code, record, skip);
+}
+bool QRNForm::AddUInt32ArrayChunk(uint32_t code, const uint32_t* values, uint32_t count, bool skip) {
+  return QRNRecordBuffer::AddUInt32ArrayChunk(code, values, count, skip);
+}
+bool QRNForm::ExtendLastChunk(void* subRecordHeader, uint32_t extra) {
+  return QRNRecordBuffer::ExtendLastChunk(static_cast<uint8_t*>(subRecordHeader), extra);
+}
+void QRNForm::FreeRecordBuffer() { QRNRecordBuffer::Free(); }
+void QRNForm::CompressRecord() { QRNRecordBuffer::Compress(); }
+
+// ---- building a record -----------------------------------------------------------------
+
+void QRNForm::BeginRecord() {
+  if (IsTemporary()) return;
+  QRNRecordHeader header;
+  header.m_signature = GetFormTypeSignature(GetFormType());
+  header.m_flags = SavedFlags(this);
+  header.m_formID = GetFormID();
+  header.m_stamp = GetStamp();
+  header.m_formVersion = kRecordFormVersion;
+  header.m_revision = GetRevision();
+  QRNRecordBuffer::Begin(header);
+
+  const char* editorID = GetEditorID().c_str();
+  if (editorID && editorID[0]) AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);
+
+  // Attached scripts, serialised by the script machine's bind policy.
+  const QRNScriptDataPolicy& policy = s_scriptDataPolicy;
+  const uint32_t scriptSize = policy.m_getObjectDataSize ? policy.m_getObjectDataSize(GetFormType(), this) : 0;
+  if (scriptSize && policy.m_saveObjectData) {
+    ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+    void* block = heap->Allocate(scriptSize, 0);
+    if (block && policy.m_saveObjectData(GetFormType(), this, block, scriptSize, IsByteSwappedSave())) {
+      AddChunk(kVMAD, block, scriptSize);
+    }
+    heap->Deallocate(block);
+  }
+  SaveObjectBounds();
+}
+
+void QRNForm::EndRecord() {
+  if (IsTemporary()) return;
+  QRNRecordBuffer::End();
+}
+
+void QRNForm::SaveDataChunk(const void* data, uint32_t length) {
+  QRNRecordBuffer::SaveDataChunk(data, length, GetDataChunkFields(this));
+}
+
+uint32_t QRNForm::GetDataChunkExtraSize() const {
+  return QRNRecordBuffer::GetDataChunkExtraSize(GetDataChunkFields(const_cast<QRNForm*>(this)));
+}
+
+void QRNForm::LoadDataChunk(QRNFile* file, void* destination, uint32_t length) {
+  QRNRecordBuffer::LoadDataChunk(file, destination, length, GetDataChunkFields(this), GetFormTypeByte());
+}
+
+// ---- saving -------------------------------------------------------------------------------
+
+bool QRNForm::SaveRecord(QRNFile* file) {
+  if (IsTemporary() || !file) return false;
+  SaveData();
+  return file->WriteForm(this) == 0;
+}
+
+bool QRNForm::SaveForm(QRNFile* file) {
+  if (IsTemporary() || !file) return false;
+  if (!IsDeleted()) return SaveRecord(file);
+  // A deleted reference is written with the record type its base object
+  // gives it, and stored as a plain reference again afterwards.
+  const bool reference = GetFormTypeByte() == kFormTypeREFR;
+  if (reference) SetFormType(GetFormType());
+  const bool written = file->WriteDeletedHeader(this);
+  if (reference) SetFormType(kFormTypeREFR);
+  if (written) file->CloseForm();
+  return true;
+}
+
+bool QRNForm::LoadRecord(QRNFile* file) { return Load(file); }
+
+// ---- reading ------------------------------------------------------------------------------
+
+uint8_t QRNForm::ReadRecordHeader(QRNFile* file) {
+  if (!file) return GetFormTypeByte();
+  file->FillFormFromHeader(this);
+  return GetFormTypeByte();
+}
+
+void QRNForm::LoadScriptData(QRNFile* file) {
+  if (!file || file->GetFormVersion() <= kScriptDataVersion || file->GetChunkType() != kVMAD) return;
+  const uint32_t size = file->GetChunkSize();
+  if (size > kLargeScriptData) {
+    SetForceNextWarningBox(true);
+    ReportWarning(WarningCategory::Scripts,
+                  "%i KB VM script data found for %s form '%s' (%08X). This data will not be loaded in game.",
+                  int(size / 1024), GetSignatureText(), GetFormEditorID(), GetFormID());
+  }
+  const QRNScriptDataPolicy& policy = s_scriptDataPolicy;
+  if (!policy.m_loadObjectData || size == 0) return;
+  ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  void* block = heap->Allocate(size, 0);
+  if (!block) return;
+  file->GetWholeChunkData(block);
+  policy.m_loadObjectData(GetFormType(), this, block, size, file->NeedsByteSwap());
+  heap->Deallocate(block);
+}
+
+// ---- group placement -----------------------------------------------------------------------
+
+bool QRNForm::IsInTopGroup(const QRNRecordHeader* groupHeader) const {
+  return groupHeader && groupHeader->IsGroup() && groupHeader->GetGroupType() == 0 &&
+         groupHeader->GetGroupLabel() == GetFormTypeSignature(GetFormType());
+}
+
+void QRNForm::FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const {
+  if (!header || flag != 0) return;
+  *header = QRNRecordHeader();
+  header->m_signature = QRNRecordHeader::kGroupSignature;
+  header->m_flags = GetFormTypeSignature(GetFormType());
+  header->m_formID = 0;
+  header->m_stamp = GetCurrentUserGroupStamp();
+}
+
+bool QRNForm::PrecedesGroup(const QRNRecordHeader* groupHeader) const {
+  if (!groupHeader || !groupHeader->IsGroup()) return false;
+  const uint8_t type = GetFormType();
+  switch (groupHeader->GetGroupType()) {
+    case 0: return type < GetFormTypeFromCode(groupHeader->GetGroupLabel());
+    case 1:
+    case 4:
+    case 5: return type < kFormTypeWRLD;
+    case 7: return type < kFormTypeDIAL;
+    case 2:
+    case 3:
+    case 6: return type < kFormTypeCELL;
+    default: return false;
+  }
+}
+
+bool QRNForm::FormTypeBelow(const QRNForm* other) const { return other && GetFormType() < other->GetFormType(); }

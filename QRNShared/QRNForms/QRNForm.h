@@ -1,0 +1,311 @@
+#pragma once
+// QRNForm: the base of every record of the data files. It holds what every
+// record has (form type, form ID, editor ID, flags, the pooled list of files
+// that contain it, the version-control stamp and revision) and declares the
+// 95 virtual operations through which the data handler, the editor windows
+// and the tools treat any form alike. Slots 0 to 13 are the component slots
+// (QRNForm is the form part of the record); concrete form classes add their
+// components as further bases.
+//
+// Forms are created, changed and destroyed on the UI thread. The form-ID map
+// and the editor-ID map may be read from any thread under their locks.
+//
+// The record members (sub-record writers, record header and DATA helpers,
+// slots 20 to 24, 56 and 57) are defined in the record code
+// (QRNShared/FormComponents/QRNFormRecord.cpp).
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXCore/QXTHashMap.h"
+#include "QXSystem/QXFixedString.h"
+
+class QRNFile;
+class QRNFileArray;
+class QRNObjectREFR;
+class QRNBitArrayFile;
+struct QRNRecordHeader;
+struct NMLVDISPINFOA;
+
+// Source form -> its duplicate, filled by CreateDuplicate.
+using QRNDuplicateMap = QXTHashMap<QRNForm*, QRNForm*>;
+
+class QRNForm : public BaseFormComponent {
+ public:
+  // Flag bits used by the base class.
+  static constexpr uint32_t kFlagMasterFile = 0x1;
+  static constexpr uint32_t kFlagAltered = 0x2;
+  static constexpr uint32_t kFlagInitialized = 0x8;
+  static constexpr uint32_t kFlagDeleted = 0x20;
+  static constexpr uint32_t kFlagTreeLOD = 0x40;
+  static constexpr uint32_t kFlagNotOnLocalMap = 0x200;
+  static constexpr uint32_t kFlagPersistent = 0x400;
+  static constexpr uint32_t kFlagTemporary = 0x4000;
+  static constexpr uint32_t kFlagDistantLOD = 0x8000;
+  static constexpr uint32_t kFlagCompressed = 0x40000;
+  static constexpr uint32_t kFlagsKeptOnReload = 0x604000;  // bits 14, 21, 22
+  static constexpr uint32_t kNavMeshImportBits = 0x4C000000;  // bits 26, 27, 30
+  // Bits written to a record header (all but 0-4, 12, 14, 18, 21, 22, 24).
+  static constexpr uint32_t kSavedFlagsMask = 0xFE9BAFE0;
+  // IDs 1 to 2047 are the game's built-in forms.
+  static constexpr uint32_t kFirstFreeFormID = 0x800;
+
+  QRNForm();
+  ~QRNForm() override;
+
+  // ---- Component slots 1-13 (the form part) ----
+  void InitComponent() override;
+  void ResetComponent() override;  // empties the editor ID
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND window) override;
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // ---- Slots 14-94 ----
+  virtual void InitFormData();                       // 14
+  virtual void FreeFormData();                       // 15
+  virtual bool Load(QRNFile* file);                  // 16: reads the record's sub-records
+  virtual bool LoadPartial(QRNFile* file);           // 17
+  virtual bool PreSaveProcess();                     // 18: false aborts the save
+  virtual void SaveData();                           // 19: builds the record
+  virtual bool SaveRecord(QRNFile* file);            // 20
+  virtual bool LoadRecord(QRNFile* file);            // 21
+  virtual bool SaveForm(QRNFile* file);              // 22
+  virtual bool PrecedesGroup(const QRNRecordHeader* groupHeader) const;  // 23
+  virtual bool FormTypeBelow(const QRNForm* other) const;                // 24
+  virtual QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map);  // 25
+  virtual void RemapDuplicateReferences(QRNDuplicateMap* map);              // 26
+  virtual void InitItem();                           // 27: resolves stored IDs after all files are loaded
+  virtual QRNFile* GetLastFile() const;              // 28
+  virtual uint8_t GetFormType() const;               // 29
+  virtual void GetDescription(char* buffer, uint32_t size) const;  // 30
+  virtual bool IsFlagBit6Set() const;                // 31
+  virtual bool IsFlagBit16Set() const;               // 32
+  virtual bool IsFlagBit17Set() const;               // 33
+  virtual bool IsFlagBit19Set() const;               // 34
+  virtual bool IsFlagBit25Set() const;               // 35
+  virtual bool IsFlagBit7Set() const;                // 36: false; statics answer bit 7
+  virtual bool IsShownOnLocalMap() const;            // 37
+  virtual bool IsFlagBit8Set() const;                // 38
+  virtual void SetShownOnLocalMap(bool shown);       // 39
+  virtual bool IsIgnoredBySandbox() const;           // 40
+  virtual void SetDeleted(bool deleted);             // 41
+  virtual void SetAltered(bool altered);             // 42
+  virtual uint32_t GetNavMeshImportOption() const;   // 43: 0 to 4
+  virtual void SaveObjectBounds();                   // 44
+  virtual void LoadObjectBounds(QRNFile* file);      // 45
+  virtual bool IsBoundObject() const;                // 46
+  virtual bool IsObject() const;                     // 47
+  virtual bool UnnamedQuery48() const;               // 48: false; no class overrides it
+  virtual bool HasWaterType() const;                 // 49
+  virtual const QRNObjectREFR* AsReferenceConst() const;  // 50
+  virtual QRNObjectREFR* AsReference();              // 51
+  virtual uint32_t GetPlacedReferenceCount() const;  // 52
+  virtual const char* GetFullName() const;           // 53: "" without a full-name component
+  virtual void CopyForm(QRNForm* source);            // 54
+  virtual bool IsDifferentForm(QRNForm* other);      // 55
+  virtual bool IsInTopGroup(const QRNRecordHeader* groupHeader) const;       // 56
+  virtual void FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const;  // 57
+  virtual const char* GetFormEditorID() const;       // 58: "" when empty
+  virtual bool HasChildGroup() const;                // 59
+  virtual bool HasTreeChildren() const;              // 60
+  virtual bool HoldsChildType(uint8_t formType) const;  // 61
+  virtual void AddFormUser(QRNForm* user);           // 62
+  virtual bool IsNotCheckedOutByOther() const;       // 63
+  virtual bool HasAlteredChildren() const;           // 64
+  virtual void GetModelPath(QXString& path) const;   // 65
+  virtual bool AddChildFormsToList(QRNFormList* list);  // 66
+  virtual bool CanDelete();                          // 67
+  virtual bool CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray);  // 68
+  virtual bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray,
+                                    QRNBitArrayFile* versionArray);  // 69
+  virtual void RemoveFormReferences(QRNForm* deletedForm);                   // 70
+  virtual bool CheckFormReferences(const QRNFormList* list);                 // 71
+  virtual void ReportFormReferences(const QRNFormList* list, QXString& message);  // 72
+  virtual bool CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBits);  // 73
+  virtual bool TryCheckOut();                        // 74
+  virtual bool UndoCheckOut(QRNBitArrayFile* checkOutBits);  // 75
+  virtual void ClearFileList();                      // 76
+  virtual bool Revert();                             // 77
+  virtual void ReleaseScripts();                     // 78
+  virtual bool RecompileScripts(void* context);      // 79
+  virtual bool ValidateFormData();                   // 80
+  virtual bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                   INT_PTR* result);  // 81
+  virtual bool ValidateFormDialog(HWND window);      // 82
+  virtual void SetFormDialog(HWND window);           // 83
+  virtual void GetFormDialog(HWND window);           // 84
+  virtual void CloseFormDialog(HWND window);         // 85
+  virtual INT_PTR OpenDialog(HWND parent, bool modal, uint8_t flag);  // 86
+  virtual void GetListViewItemText(NMLVDISPINFOA* displayInfo);      // 87
+  virtual int32_t CompareForSort(QRNForm* other, int32_t column);    // 88
+  virtual void SetupListViewColumns(HWND listView);  // 89
+  virtual bool OffersNewFormOnRename() const;        // 90
+  virtual void CollectFormAssetPaths(QXTArray<QXFixedString>& paths);  // 91
+  virtual void SetFormID(uint32_t formID, bool updateFileCounters);    // 92
+  virtual const char* GetObjectTypeName() const;     // 93
+  virtual bool UnnamedQuery94() const;               // 94: true; dialogue views answer false
+
+  // ---- Fields ----
+  uint8_t GetFormTypeByte() const { return m_formType; }
+  void SetFormType(uint8_t formType) { m_formType = formType; }
+  uint32_t GetFormID() const { return m_formID; }
+  const QXFixedString& GetEditorID() const { return m_editorID; }
+  uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(uint32_t flags) { m_flags = flags; }
+  bool IsTemporary() const { return (m_flags & kFlagTemporary) != 0; }
+  bool IsDeleted() const { return (m_flags & kFlagDeleted) != 0; }
+  bool IsAltered() const { return (m_flags & kFlagAltered) != 0; }
+  bool IsInitialized() const { return (m_flags & kFlagInitialized) != 0; }
+  uint32_t GetStamp() const { return m_stamp; }
+  void SetStamp(uint32_t stamp) { m_stamp = stamp; }
+  uint8_t GetDialogReady() const { return m_dialogReady; }
+  void SetDialogReady(uint8_t ready) { m_dialogReady = ready; }
+  // The signature text of the form's stored type ("WEAP").
+  const char* GetSignatureText() const;
+
+  // ---- Flags ----
+  void SetInitialized(bool set);  // bit 3
+  void SetFlagBit0(bool set);
+  void SetFlagBit4(bool set);
+  void SetFlagBit6(bool set);
+  void SetFlagBit7(bool set);
+  void SetFlagBit10(bool set);
+  void SetFlagBit11(bool set);
+  void SetFlagBit20(bool set);
+  void SetFlagBit25(bool set);
+  void SetFlagBit28(bool set);
+  void SetFlagBit31(bool set);
+  // 1 bit 27, 2 bit 26, 3 bit 30, 4 bits 26 and 27; other values clear all three.
+  void SetNavMeshImportOption(uint32_t option);
+
+  // ---- Revision and stamp ----
+  uint8_t GetRevision() const { return m_revision; }
+  void SetRevision(uint8_t revision) { m_revision = revision; }
+  uint8_t GetPreviousRevision() const;  // 15 for 0
+  uint8_t IncrementRevision();          // 15 wraps to 0; the new value
+  uint8_t DecrementRevision();          // 0 wraps to 15; the new value
+  uint32_t GetCheckOutDay() const;
+  uint32_t GetCheckOutMonth() const;  // 1 to 12
+  uint32_t GetCheckOutYear() const;
+
+  // ---- File list ----
+  const QRNFileArray* GetFileList() const { return m_fileList; }
+  // Entry index; a negative index or one past the end gives the last entry; null without entries.
+  QRNFile* GetFile(int32_t index) const;
+  QRNFile* GetLastMasterFile() const;
+  QRNFile* GetFirstMasterFile() const;
+  // Adds a data file to the form's pooled list (null drops the last entry).
+  void AddFile(QRNFile* file);
+
+  // ---- Identity ----
+  bool HasReservedFormID() const;
+  bool HasSameFormIndex(uint32_t formID) const;  // low 24 bits equal
+  // Removes the form from every global map and sets the temporary bit.
+  void MakeTemporary();
+  // Changes the editor ID (filtered, made unique); false when nothing changed.
+  bool SetEditorID(const char* text);
+  // Removes the form from the maps, the altered forms and the usage map.
+  void UnregisterForm();
+  // Null when absent or when no form exists. Any thread.
+  static QRNForm* LookupByID(uint32_t formID);
+  static QRNForm* LookupByEditorID(const char* text);
+  static QRNForm* LookupByEditorID(const QXFixedString& editorID);
+  // Keeps a-z, A-Z, 0-9, '_', '&' and '%'; true when characters were removed.
+  static bool FilterEditorID(char* text);
+
+  // ---- Form types ----
+  // The display name of the type's factory; "UNKNOWN" with a FORMS warning when there is none.
+  static const char* GetFormName(uint32_t formType);
+  const char* GetTypeName() const;
+  // The type whose signature integer is code; 0 when none (a one-entry cache in front).
+  static uint8_t GetFormTypeFromCode(uint32_t code);
+
+  // ---- Component fan-outs ----
+  void InitAllComponents();
+  void ResetAllComponents();
+  void CopyComponents(QRNForm* source);
+  bool CompareComponents(QRNForm* other);
+  void CollectAllAssetPaths(QXTArray<QXFixedString>& paths);
+
+  // ---- Users and altered forms (shared state of all forms) ----
+  // The forms that refer to this one, or null when none was recorded.
+  const QRNFormList* GetUsers() const;
+  static const QRNFormList* GetAlteredForms();
+  static uint32_t GetLiveFormCount();
+  static bool HasFormMaps();
+
+  // ---- Records (defined by the record code) ----
+  static bool AddChunk(uint32_t code, const void* data, uint32_t length);
+  static bool AddEmptyChunk(uint32_t code, bool skip);
+  static bool AddStringChunk(uint32_t code, const char* text, bool writeEmpty, bool skip);
+  static bool AddUInt32Chunk(uint32_t code, uint32_t value, bool skip);
+  static bool AddShortChunk(uint32_t code, uint16_t value, bool skip);
+  static bool AddTwoWordChunk(uint32_t code, void* record, bool skip);
+  static bool AddThreeWordChunk(uint32_t code, void* record, bool skip);
+  static bool AddFourWordChunk(uint32_t code, void* record, bool skip);
+  static bool AddWordAndRawWordChunk(uint32_t code, void* record, bool skip);
+  static bool AddWordAndShortChunk(uint32_t code, void* record, bool skip);
+  static bool AddFourWordsAndRawWordChunk(uint32_t code, void* record, bool skip);
+  static bool AddRawAndOneWordChunk(uint32_t code, void* record, bool skip);
+  static bool AddUInt32ArrayChunk(uint32_t code, const uint32_t* values, uint32_t count, bool skip);
+  static bool ExtendLastChunk(void* subRecordHeader, uint32_t extra);
+  static void FreeRecordBuffer();
+  static void CompressRecord();
+  void BeginRecord();
+  void EndRecord();
+  void SaveDataChunk(const void* data, uint32_t length);
+  uint32_t GetDataChunkExtraSize() const;
+  void LoadDataChunk(QRNFile* file, void* destination, uint32_t length);
+  uint8_t ReadRecordHeader(QRNFile* file);
+  void LoadScriptData(QRNFile* file);
+
+ private:
+  void RegisterInFormIDMap();
+  void ReleaseFormIDToOwner(uint32_t formID);
+
+  const QRNFileArray* m_fileList = nullptr;
+  uint32_t m_flags = kFlagInitialized;
+  uint32_t m_formID = 0;
+  QXFixedString m_editorID;
+  uint32_t m_stamp = 0;  // day, month count, last user, checked-out user
+  uint8_t m_revision = 0;
+  uint8_t m_dialogReady = 1;
+  uint8_t m_formType = kFormTypeNONE;
+};
+
+// True for 1 to 2047.
+bool IsReservedFormID(uint32_t formID);
+// Turns the master index in the high byte of an ID read from file into a
+// load-order index; IDs 1 to 2047 and a null file leave it unchanged.
+uint32_t ResolveFormIDLoadOrder(uint32_t& formID, QRNFile* file);
+
+// Load-time resolution of one reference slot that holds a raw ID: the ID,
+// rewritten to the load order, goes to outID; the slot receives the form (or null) and the owner is
+// recorded as a user of the form. Form is the expected class: any other
+// class resolves to null. False when the ID named no (fitting) form.
+template <class Form = QRNForm>
+bool ResolveFormID(Form*& slot, uint32_t& outID, QRNForm* owner) {
+  outID = uint32_t(reinterpret_cast<uintptr_t>(slot));
+  if (outID == 0 || owner == nullptr) {
+    return true;
+  }
+  ResolveFormIDLoadOrder(outID, owner->GetLastFile());
+  QRNForm* found = QRNForm::LookupByID(outID);
+  Form* typed = found != nullptr ? dynamic_cast<Form*>(found) : nullptr;
+  slot = typed;
+  if (typed == nullptr) {
+    return false;
+  }
+  found->AddFormUser(owner);
+  return true;
+}

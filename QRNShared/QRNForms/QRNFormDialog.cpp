@@ -1,0 +1,53 @@
+// The form part of editor dialogs and list views.
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr int kEditorIDControl = 5500;
+constexpr uint32_t kEditKillFocus = 0x200;
+
+}  // namespace
+
+bool QRNForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
+  if (message != WM_COMMAND || LOWORD(wParam) != kEditorIDControl || HIWORD(wParam) != kEditKillFocus) {
+    return false;
+  }
+  char text[512] = "";
+  GetDlgItemTextA(window, kEditorIDControl, text, sizeof(text));
+  if (FilterEditorID(text)) {
+    SetDlgItemTextA(window, kEditorIDControl, text);
+  }
+  if (result != nullptr) {
+    *result = 0;
+  }
+  return true;
+}
+
+bool QRNForm::ValidateComponentDialog(HWND window) {
+  if (GetDlgItem(window, kEditorIDControl) == nullptr) {
+    ReportWarning(WarningCategory::Editor, "dialog box missing IDC_ID control for QRNForm form component.");
+    return false;
+  }
+  return true;
+}
+
+void QRNForm::LoadDialog(HWND) {}
+
+void QRNForm::GetComponentDialog(HWND) {}
+
+void QRNForm::CloseComponentDialog(HWND) {}
+
+void QRNForm::GetModelPath(QXString& path) const { path = ""; }
+
+INT_PTR QRNForm::OpenDialog(HWND, bool, uint8_t) { return 0; }
+
+void QRNForm::GetListViewItemText(NMLVDISPINFOA*) {}
+
+int32_t QRNForm::CompareForSort(QRNForm*, int32_t) { return 1; }
+
+void QRNForm::SetupListViewColumns(HWND) {}

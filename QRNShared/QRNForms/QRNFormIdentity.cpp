@@ -1,0 +1,244 @@
+// Form identity: the form-ID map and the editor-ID map, kept in step with
+// every form's ID and editor ID.
+
+#include <cstdio>
+#include <cstring>
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormSharedState.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+using State = QRNFormSharedState;
+
+bool IsEditorIDCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '&' ||
+         c == '%';
+}
+
+// The form holding formID, or null; the caller holds a form-ID lock.
+QRNForm* FindByID(uint32_t formID) {
+  QRNForm* form = nullptr;
+  if (State::s_formIDMap != nullptr) {
+    State::s_formIDMap->Lookup(formID, form);
+  }
+  return form;
+}
+
+// The form holding editorID, or null; the caller holds an editor-ID lock.
+QRNForm* FindByEditorID(const QXFixedString& editorID) {
+  QRNForm* form = nullptr;
+  if (State::s_editorIDMap != nullptr) {
+    State::s_editorIDMap->Lookup(editorID, form);
+  }
+  return form;
+}
+
+}  // namespace
+
+bool IsReservedFormID(uint32_t formID) { return formID >= 1 && formID < QRNForm::kFirstFreeFormID; }
+
+bool QRNForm::HasReservedFormID() const { return IsReservedFormID(m_formID); }
+
+bool QRNForm::HasSameFormIndex(uint32_t formID) const { return (formID & 0xFFFFFF) == (m_formID & 0xFFFFFF); }
+
+QRNForm* QRNForm::LookupByID(uint32_t formID) {
+  if (formID == 0) {
+    return nullptr;
+  }
+  State::s_formIDLock.LockForRead();
+  QRNForm* form = FindByID(formID);
+  State::s_formIDLock.UnlockRead();
+  return form;
+}
+
+QRNForm* QRNForm::LookupByEditorID(const char* text) {
+  if (text == nullptr || text[0] == '\0') {
+    return nullptr;
+  }
+  return LookupByEditorID(QXFixedString(text));
+}
+
+QRNForm* QRNForm::LookupByEditorID(const QXFixedString& editorID) {
+  if (editorID.GetLength() == 0) {
+    return nullptr;
+  }
+  State::s_editorIDLock.LockForRead();
+  QRNForm* form = FindByEditorID(editorID);
+  State::s_editorIDLock.UnlockRead();
+  return form;
+}
+
+bool QRNForm::FilterEditorID(char* text) {
+  if (text == nullptr) {
+    return false;
+  }
+  char* out = text;
+  for (const char* in = text; *in != '\0'; ++in) {
+    if (IsEditorIDCharacter(*in)) {
+      *out++ = *in;
+    }
+  }
+  const bool removed = *out != '\0';
+  *out = '\0';
+  return removed;
+}
+
+void QRNForm::ReleaseFormIDToOwner(uint32_t formID) {
+  if (QRNFile* owner = GetLastFile()) {
+    owner->ReleaseFormID(formID);
+  } else if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ReleaseFormID(formID);
+  }
+}
+
+void QRNForm::SetFormID(uint32_t formID, bool updateFileCounters) {
+  if (formID == m_formID) {
+    return;
+  }
+  if (IsTemporary()) {
+    m_formID = formID;
+    return;
+  }
+  const uint32_t oldID = m_formID;
+  if (oldID != 0) {
+    // Only our own entry goes: after a clash the entry belongs to the form that took it.
+    State::s_formIDLock.LockForWrite();
+    if (FindByID(oldID) == this) {
+      State::s_formIDMap->Remove(oldID);
+    }
+    State::s_formIDLock.UnlockWrite();
+  }
+  bool clash = false;
+  if (formID != 0) {
+    State::s_formIDLock.LockForRead();
+    QRNForm* holder = FindByID(formID);
+    State::s_formIDLock.UnlockRead();
+    if (holder != nullptr && holder != this) {
+      clash = true;
+      char bashed[300];
+      std::snprintf(bashed, sizeof(bashed), "'%s' (%08X)", holder->GetFormEditorID(), holder->GetFormID());
+      SetForceNextWarningBox(true);
+      ReportWarning(WarningCategory::Forms,
+                    "SetFormID bashing entry in form ID map at %08X.\n\nForm basher: type %s_ID\n\nBashed form: %s",
+                    formID, GetSignatureText(), bashed);
+      QRNDataHandler::SetFormMapBashed(true);
+    }
+  }
+  if (!clash && updateFileCounters && oldID != 0) {
+    ReleaseFormIDToOwner(oldID);
+  }
+  m_formID = formID;
+  RegisterInFormIDMap();
+}
+
+bool QRNForm::SetEditorID(const char* text) {
+  QXTArray<char> buffer;
+  for (const char* in = text; in != nullptr && *in != '\0'; ++in) {
+    buffer.Add(*in);
+  }
+  buffer.Add('\0');
+  FilterEditorID(buffer.GetData());
+  const QXString filtered(buffer.GetData());
+  QXString candidate(filtered);
+  if (m_editorID == candidate.c_str()) {
+    return false;
+  }
+  if (IsTemporary()) {
+    m_editorID = candidate.c_str();
+    return true;
+  }
+
+  QRNForm* previous = nullptr;
+  State::s_editorIDLock.LockForWrite();
+  if (candidate.GetLength() > 0) {
+    previous = FindByEditorID(QXFixedString(candidate.c_str()));
+    if (previous == this) {
+      previous = nullptr;
+    }
+    for (int number = 0; previous != nullptr; ++number) {
+      candidate.Format("%sDUPLICATE%03i", filtered.c_str(), number);
+      if (FindByEditorID(QXFixedString(candidate.c_str())) == nullptr) {
+        break;
+      }
+    }
+  }
+  if (m_editorID.GetLength() > 0 && FindByEditorID(m_editorID) == this) {
+    State::s_editorIDMap->Remove(m_editorID);
+  }
+  m_editorID = candidate.c_str();
+  if (m_editorID.GetLength() > 0 && State::s_editorIDMap != nullptr) {
+    State::s_editorIDMap->Insert(m_editorID, this);
+  }
+  State::s_editorIDLock.UnlockWrite();
+  if (previous != nullptr) {
+    // Reported after the lock is released: the warning box may wait for the user.
+    ReportWarning(WarningCategory::Editor,
+                  "Editor ID '%s' for %s (%08X) is not unique, previous object (%08X) is type %s. Editor ID will be "
+                  "set to '%s'.",
+                  filtered.c_str(), GetSignatureText(), m_formID, previous->GetFormID(), previous->GetSignatureText(),
+                  candidate.c_str());
+  }
+  return true;
+}
+
+void QRNForm::UnregisterForm() {
+  if (IsTemporary() || State::s_formIDMap == nullptr) {
+    return;
+  }
+  State::s_formIDLock.LockForWrite();
+  State::s_editorIDLock.LockForWrite();
+  QRNForm* holder = FindByID(m_formID);
+  const bool ownsID = m_formID != 0 && (holder == nullptr || holder == this);
+  if (holder == this) {
+    State::s_formIDMap->Remove(m_formID);
+  }
+  State::s_editorIDLock.UnlockWrite();
+  State::s_formIDLock.UnlockWrite();
+
+  // The rest goes even when another form took the ID: nothing may keep pointing at this form.
+  if (State::s_alteredForms != nullptr) {
+    const uint32_t index = State::s_alteredForms->IndexOf(this);
+    if (index != QXTArrayBase::kInvalidIndex) {
+      State::s_alteredForms->RemoveFast(index, 1);
+    }
+  }
+  QRNFormList* users = nullptr;
+  if (State::s_usageMap != nullptr && State::s_usageMap->Remove(this, users)) {
+    delete users;
+  }
+  if (m_editorID.GetLength() > 0) {
+    State::s_editorIDLock.LockForWrite();
+    if (FindByEditorID(m_editorID) == this) {
+      State::s_editorIDMap->Remove(m_editorID);
+    }
+    State::s_editorIDLock.UnlockWrite();
+  }
+  if (ownsID && QRNDataHandler::HasSingleton()) {
+    ReleaseFormIDToOwner(m_formID);
+  }
+}
+
+void QRNForm::MakeTemporary() {
+  UnregisterForm();
+  m_flags |= kFlagTemporary;
+}
+
+uint32_t ResolveFormIDLoadOrder(uint32_t& formID, QRNFile* file) {
+  if (formID == 0 || IsReservedFormID(formID) || file == nullptr) {
+    return formID;
+  }
+  const uint32_t master = formID >> 24;
+  uint8_t loadIndex = file->GetLoadIndex();
+  if (file->GetMasterCount() > master) {
+    if (QRNFile* masterFile = file->GetFileByLocalIndex(master + 1)) {
+      loadIndex = masterFile->GetLoadIndex();
+    }
+  }
+  formID = (formID & 0xFFFFFF) | (uint32_t(loadIndex) << 24);
+  return formID;
+}

@@ -1,0 +1,419 @@
+#include "QXMain/LockFreeMap.h"
+
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeap.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kCoreTaskContext = 5;
+constexpr uintptr_t kMark = 1;
+
+using Node = LockFreeMapNode;
+
+uintptr_t Load(const uintptr_t* word) { return __atomic_load_n(word, __ATOMIC_SEQ_CST); }
+
+bool CompareExchange(uintptr_t* word, uintptr_t expected, uintptr_t desired) {
+  return __atomic_compare_exchange_n(word, &expected, desired, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+}
+
+uintptr_t Unmark(uintptr_t link) { return link & ~kMark; }
+Node* ToNode(uintptr_t link) { return reinterpret_cast<Node*>(Unmark(link)); }
+uintptr_t ToLink(const Node* node) { return reinterpret_cast<uintptr_t>(node); }
+
+void Publish(Node** hazard, uintptr_t link) { __atomic_store_n(hazard, ToNode(link), __ATOMIC_SEQ_CST); }
+
+// Node fields other than the link word are written before the node is
+// published and never change until it is freed; QXTask pointers are read
+// atomically anyway because readers and the publishing thread differ.
+QXTask* LoadValue(const Node* node) { return __atomic_load_n(&node->m_value, __ATOMIC_SEQ_CST); }
+int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMIC_SEQ_CST); }
+
+}  // namespace
+
+// ---- LockFreeMapInterface ----
+
+LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards)
+    : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]) {}
+
+void LockFreeMapInterface::ClearHazards() {
+  __atomic_store_n(m_hazardNext, nullptr, __ATOMIC_SEQ_CST);
+  __atomic_store_n(m_hazardCur, nullptr, __ATOMIC_SEQ_CST);
+  __atomic_store_n(m_hazardPrev, nullptr, __ATOMIC_SEQ_CST);
+}
+
+bool LockFreeMapInterface::Find(uint32_t bucket, int64_t key) {
+restart:
+  m_prev = &m_owner->m_buckets[bucket];
+  m_cur = Unmark(Load(m_prev));
+  Publish(m_hazardCur, m_cur);
+  if (Load(m_prev) != m_cur) goto restart;
+  for (;;) {
+    Node* cur = ToNode(m_cur);
+    if (cur == nullptr) return false;
+    m_next = Load(&cur->m_next);
+    Publish(m_hazardNext, m_next);
+    if (Load(&cur->m_next) != m_next) goto restart;
+    const int64_t curKey = LoadKey(cur);
+    if (Load(m_prev) != m_cur) goto restart;
+    if (m_next & kMark) {
+      // cur is deleted: unlink it here; whoever unlinks retires.
+      if (!CompareExchange(m_prev, m_cur, Unmark(m_next))) goto restart;
+      Retire(cur);
+    } else {
+      if (m_owner->KeyAtLeast(curKey, key)) return m_owner->KeysEqual(curKey, key);
+      m_prev = &cur->m_next;
+      Publish(m_hazardPrev, m_cur);
+    }
+    m_cur = Unmark(m_next);
+    Publish(m_hazardCur, m_cur);
+  }
+}
+
+bool LockFreeMapInterface::FindValue(uint32_t bucket, const QXTask* value) {
+restart:
+  m_prev = &m_owner->m_buckets[bucket];
+  m_cur = Unmark(Load(m_prev));
+  Publish(m_hazardCur, m_cur);
+  if (Load(m_prev) != m_cur) goto restart;
+  for (;;) {
+    Node* cur = ToNode(m_cur);
+    if (cur == nullptr) return false;
+    m_next = Load(&cur->m_next);
+    Publish(m_hazardNext, m_next);
+    if (Load(&cur->m_next) != m_next) goto restart;
+    // The node holds its value's reference until it is freed, and the hazard
+    // entry keeps it from being freed: the pointer compared is alive.
+    const QXTask* curValue = LoadValue(cur);
+    if (Load(m_prev) != m_cur) goto restart;
+    if (m_next & kMark) {
+      if (!CompareExchange(m_prev, m_cur, Unmark(m_next))) goto restart;
+      Retire(cur);
+    } else {
+      if (curValue == value) return true;
+      m_prev = &cur->m_next;
+      Publish(m_hazardPrev, m_cur);
+    }
+    m_cur = Unmark(m_next);
+    Publish(m_hazardCur, m_cur);
+  }
+}
+
+bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
+  uintptr_t* head = &m_owner->m_buckets[bucket];
+  for (;;) {
+    m_cur = Load(head);
+    Publish(m_hazardCur, m_cur);
+    if (Load(head) != m_cur) continue;
+    Node* cur = ToNode(m_cur);
+    if (cur == nullptr) return false;
+    const int64_t curKey = LoadKey(cur);
+    m_owner->StoreKey(curKey, key);
+    value = LoadValue(cur);
+    if (Load(&cur->m_next) & kMark) {
+      // Being removed: help unlink it rather than wait for its remover.
+      value = nullptr;
+      Find(bucket, curKey);
+      continue;
+    }
+    return true;
+  }
+}
+
+bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
+  for (;;) {
+    const bool found = Find(bucket, key);
+    // The candidate is guarded: m_next by entry 3i, m_cur by entry 3i + 1.
+    Node* candidate = ToNode(found ? m_next : m_cur);
+    if (candidate == nullptr) return false;
+    const int64_t candidateKey = LoadKey(candidate);
+    if (Load(&candidate->m_next) & kMark) {
+      Find(bucket, candidateKey);
+      continue;
+    }
+    QXTaskPtr copy(LoadValue(candidate));
+    if (Load(&candidate->m_next) & kMark) {
+      copy = nullptr;
+      value = nullptr;
+      Find(bucket, candidateKey);
+      continue;
+    }
+    m_owner->StoreKey(candidateKey, key);
+    value = static_cast<QXTask*>(copy);
+    return true;
+  }
+}
+
+void LockFreeMapInterface::Retire(Node* node) {
+  node->m_retiredLink = m_retired;
+  m_retired = node;
+  ++m_retiredCount;
+  if (m_retiredCount >= m_owner->m_retireThreshold) Scan();
+}
+
+void LockFreeMapInterface::Scan() {
+  Node* list = m_retired;
+  m_retired = nullptr;
+  m_retiredCount = 0;
+  if (list == nullptr) return;
+
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  const uint32_t hazardCount = 3 * m_owner->m_maxThreads;
+  ScrapHeap* scrap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  Node** copy = static_cast<Node**>(scrap->Allocate(sizeof(Node*) * hazardCount, 0));
+  if (copy == nullptr) {
+    // No room for the copy: keep everything for a later scan.
+    m_retired = list;
+    for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
+    return;
+  }
+  for (uint32_t i = 0; i < hazardCount; ++i) copy[i] = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST);
+
+  Node* kept = nullptr;
+  uint32_t keptCount = 0;
+  Node* freeList = nullptr;
+  while (list != nullptr) {
+    Node* node = list;
+    list = node->m_retiredLink;
+    bool guarded = false;
+    for (uint32_t i = 0; i < hazardCount && !guarded; ++i) guarded = copy[i] == node;
+    if (guarded) {
+      node->m_retiredLink = kept;
+      kept = node;
+      ++keptCount;
+    } else {
+      node->m_retiredLink = freeList;
+      freeList = node;
+    }
+  }
+  scrap->Deallocate(copy);
+  // Kept nodes go back before anything is freed: freeing releases tasks,
+  // whose destructors may retire further nodes on this thread.
+  if (kept != nullptr) {
+    Node* last = kept;
+    while (last->m_retiredLink != nullptr) last = last->m_retiredLink;
+    last->m_retiredLink = m_retired;
+    m_retired = kept;
+    m_retiredCount += keptCount;
+  }
+  while (freeList != nullptr) {
+    Node* node = freeList;
+    freeList = node->m_retiredLink;
+    m_owner->FreeNode(node);
+  }
+}
+
+// ---- LockFreeMap ----
+
+LockFreeMap::LockFreeMap(uint32_t maxThreads, uint32_t bucketCount, uint32_t retireThreshold)
+    : m_maxThreads(maxThreads), m_bucketCount(bucketCount > 0 ? bucketCount : 1), m_retireThreshold(retireThreshold) {
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  MemoryManager& memory = MemoryManager::GetSingleton();
+  const size_t hazardBytes = sizeof(Node*) * 3 * (maxThreads > 0 ? maxThreads : 1);
+  m_hazards = static_cast<Node**>(memory.Allocate(hazardBytes, 0, false));
+  std::memset(m_hazards, 0, hazardBytes);
+  m_buckets = static_cast<uintptr_t*>(memory.Allocate(sizeof(uintptr_t) * m_bucketCount, 0, false));
+  std::memset(m_buckets, 0, sizeof(uintptr_t) * m_bucketCount);
+  m_interfaces = new ThreadSpecificInterfaceManager(maxThreads);
+}
+
+LockFreeMap::~LockFreeMap() {
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  MemoryManager& memory = MemoryManager::GetSingleton();
+  const uint32_t interfaceCount = m_interfaces->GetInterfaceCount();
+  for (uint32_t i = 0; i < interfaceCount; ++i) {
+    LockFreeMapInterface* self = static_cast<LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
+    if (self == nullptr) continue;
+    self->ClearHazards();
+  }
+  for (uint32_t i = 0; i < interfaceCount; ++i) {
+    LockFreeMapInterface* self = static_cast<LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
+    if (self == nullptr) continue;
+    // Nobody else runs now, so every retired node can go.
+    while (self->GetRetiredCount() != 0) self->Scan();
+    self->~LockFreeMapInterface();
+    memory.Deallocate(self, false);
+  }
+  delete m_interfaces;
+  m_interfaces = nullptr;
+  __atomic_store_n(&m_count, 0, __ATOMIC_SEQ_CST);
+  for (uint32_t bucket = 0; bucket < m_bucketCount; ++bucket) {
+    uintptr_t chain = __atomic_exchange_n(&m_buckets[bucket], 0, __ATOMIC_SEQ_CST);
+    while (Unmark(chain) != 0) {
+      Node* node = ToNode(chain);
+      chain = node->m_next;
+      FreeNode(node);
+    }
+  }
+  memory.Deallocate(m_buckets, false);
+  memory.Deallocate(m_hazards, false);
+}
+
+void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  void* block = MemoryManager::GetSingleton().Allocate(sizeof(LockFreeMapInterface), 0, false);
+  return new (block) LockFreeMapInterface(this, &m_hazards[3 * threadIndex]);
+}
+
+LockFreeMap::Node* LockFreeMap::AllocateNode(int64_t key, QXTask* value) {
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  Node* node = static_cast<Node*>(MemoryManager::GetSingleton().Allocate(sizeof(Node), 0, false));
+  node->m_key = MakeKey(key);
+  node->m_value = value;
+  if (value != nullptr) value->IncRefCount();
+  node->m_next = 0;
+  node->m_retiredLink = nullptr;
+  return node;
+}
+
+void LockFreeMap::FreeNode(Node* node) {
+  ReleaseKey(node->m_key);
+  QXTask* value = node->m_value;
+  MemoryManager::GetSingleton().Deallocate(node, false);
+  if (value != nullptr) value->DecRefCount();
+}
+
+bool LockFreeMap::Get(int64_t key, QXTaskPtr& value) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr) return false;
+  bool found = false;
+  if (self->Find(GetBucket(key), key)) {
+    Node* cur = ToNode(self->m_cur);
+    value = LoadValue(cur);
+    found = (Load(&cur->m_next) & kMark) == 0;
+    if (!found) value = nullptr;
+  }
+  self->ClearHazards();
+  return found;
+}
+
+bool LockFreeMap::RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int64_t key) {
+  Node* cur = ToNode(self->m_cur);
+  const uintptr_t next = Unmark(self->m_next);
+  if (!CompareExchange(&cur->m_next, next, next | kMark)) return false;
+  if (CompareExchange(self->m_prev, self->m_cur, next)) {
+    self->Retire(cur);
+  } else {
+    self->Find(bucket, key);
+  }
+  DecrementCount();
+  return true;
+}
+
+bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bool replace) {
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr || bucket >= m_bucketCount) return false;
+  Node* node = nullptr;
+  for (;;) {
+    if (replace) {
+      while (self->Find(bucket, key)) RemoveCurrent(self, bucket, key);
+    } else if (self->Find(bucket, key)) {
+      self->ClearHazards();
+      if (node != nullptr) FreeNode(node);
+      return false;
+    }
+    if (node == nullptr) node = AllocateNode(key, value);
+    node->m_next = self->m_cur;
+    if (CompareExchange(self->m_prev, self->m_cur, ToLink(node))) {
+      IncrementCount();
+      self->ClearHazards();
+      return true;
+    }
+  }
+}
+
+bool LockFreeMap::Insert(int64_t key, QXTask* value, bool replace) {
+  return InsertInBucket(GetBucket(key), key, value, replace);
+}
+
+bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key) {
+  for (;;) {
+    if (!self->Find(bucket, key)) {
+      self->ClearHazards();
+      return false;
+    }
+    if (RemoveCurrent(self, bucket, key)) {
+      self->ClearHazards();
+      return true;
+    }
+  }
+}
+
+bool LockFreeMap::Remove(int64_t key) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  const uint32_t bucket = GetBucket(key);
+  if (self == nullptr || bucket >= m_bucketCount) return false;
+  return RemoveInBucket(self, bucket, key);
+}
+
+bool LockFreeMap::RemoveValueInBucket(uint32_t bucket, const QXTask* value) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr || bucket >= m_bucketCount) return false;
+  for (;;) {
+    if (!self->FindValue(bucket, value)) {
+      self->ClearHazards();
+      return false;
+    }
+    const int64_t key = LoadKey(ToNode(self->m_cur));
+    if (RemoveCurrent(self, bucket, key)) {
+      self->ClearHazards();
+      return true;
+    }
+  }
+}
+
+bool LockFreeMap::RemoveValue(const QXTask* value) {
+  for (uint32_t bucket = 0; bucket < m_bucketCount; ++bucket) {
+    if (RemoveValueInBucket(bucket, value)) return true;
+  }
+  return false;
+}
+
+uint32_t LockFreeMap::GetBucket(int64_t key) { return static_cast<uint32_t>(key) % m_bucketCount; }
+
+void LockFreeMap::ReleaseKey(int64_t) {}
+
+int64_t LockFreeMap::MakeKey(int64_t key) { return key; }
+
+void LockFreeMap::StoreKey(int64_t key, int64_t& out) { out = key; }
+
+bool LockFreeMap::KeyAtLeast(int64_t a, int64_t b) { return a >= b; }
+
+bool LockFreeMap::KeysEqual(int64_t a, int64_t b) { return a == b; }
+
+void LockFreeMap::IncrementCount() { __atomic_add_fetch(&m_count, 1, __ATOMIC_SEQ_CST); }
+
+void LockFreeMap::DecrementCount() { __atomic_sub_fetch(&m_count, 1, __ATOMIC_SEQ_CST); }
+
+int32_t LockFreeMap::GetCount() { return __atomic_load_n(&m_count, __ATOMIC_SEQ_CST); }
+
+bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets) {
+  if (iterator.IsExhausted()) return false;
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr) return false;
+  for (;;) {
+    bool found;
+    if ((iterator.m_flags & Iterator::kInBucket) == 0) {
+      found = self->GetFirst(iterator.m_bucket, iterator.m_lastKey, value);
+      iterator.m_flags |= Iterator::kInBucket;
+    } else {
+      found = self->FindNext(iterator.m_bucket, iterator.m_lastKey, value);
+    }
+    self->ClearHazards();
+    if (found) {
+      key = iterator.m_lastKey;
+      return true;
+    }
+    ++iterator.m_bucket;
+    if (iterator.m_bucket >= m_bucketCount) {
+      iterator.m_flags |= Iterator::kExhausted;
+      return false;
+    }
+    if (!crossBuckets) return false;
+    iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
+  }
+}

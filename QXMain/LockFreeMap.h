@@ -1,0 +1,158 @@
+#pragma once
+// LockFreeMap: a hash map of sorted lock-free lists keyed by a signed 64-bit
+// key, whose values are counted task pointers. Every change is a
+// compare-exchange on a link word; a node that another thread may still read
+// is freed only when no thread announces it in a hazard pointer (three per
+// thread). Each thread works through its own LockFreeMapInterface, created on
+// its first use; at most max-threads distinct threads may ever use one map.
+//
+// Iteration (GetNext) visits buckets in index order and each bucket in
+// ascending key order, searching again from the bucket head for the successor
+// of the last key, so concurrent insertions and removals never break it.
+// The task manager derives from the map and keeps its queued tasks in it.
+
+#include "QXMain/InterfacedClass.h"
+#include "QXMain/QXTask.h"
+#include "QXMain/ThreadSpecificInterfaceManager.h"
+
+#include <cstdint>
+
+class LockFreeMap;
+
+// One list node (allocated from the memory manager): the node holds one
+// reference of its value. m_retiredLink links the thread's retired nodes, so
+// that key, value and next stay intact until the node is freed.
+struct LockFreeMapNode {
+  int64_t m_key;
+  QXTask* m_value;
+  uintptr_t m_next;  // link word: bit 0 marks this node deleted
+  LockFreeMapNode* m_retiredLink;
+};
+
+// The per-thread, per-map record. Only its thread uses it.
+class LockFreeMapInterface {
+ public:
+  using Node = LockFreeMapNode;
+
+  LockFreeMapInterface(LockFreeMap* owner, Node** hazards);
+
+  // The search of a sorted list with deletion marks: leaves m_prev, m_cur and
+  // m_next set and answers whether m_cur holds key. Unlinks marked nodes met.
+  bool Find(uint32_t bucket, int64_t key);
+  // As Find, comparing values (pointer identity) instead of keys.
+  bool FindValue(uint32_t bucket, const QXTask* value);
+  // The bucket's first live entry.
+  bool GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& value);
+  // The first live entry whose key is greater than key (key receives it).
+  bool FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value);
+  // Frees the retired nodes that no hazard entry names.
+  void Scan();
+  // Puts an unlinked node on the retired list; scans at the threshold.
+  void Retire(Node* node);
+  void ClearHazards();
+
+  uint32_t GetRetiredCount() const { return m_retiredCount; }
+
+ private:
+  friend class LockFreeMap;
+
+  LockFreeMap* m_owner;
+  Node** m_hazardNext;  // entry 3i: the successor of the current node
+  Node** m_hazardCur;   // entry 3i + 1: the current node
+  Node** m_hazardPrev;  // entry 3i + 2: the predecessor node
+  uintptr_t* m_prev = nullptr;
+  uintptr_t m_cur = 0;
+  uintptr_t m_next = 0;
+  Node* m_retired = nullptr;
+  uint32_t m_retiredCount = 0;
+};
+
+class LockFreeMap : public InterfacedClass {
+ public:
+  using Node = LockFreeMapNode;
+
+  // A position of an iteration, kept on the caller's stack. Start one with
+  // bucket index 0 (or another), both flags clear and Reset.
+  class Iterator {
+   public:
+    static constexpr uint8_t kInBucket = 1;   // positioned in the current bucket
+    static constexpr uint8_t kExhausted = 2;  // ran off the last bucket
+
+    Iterator() = default;
+    virtual ~Iterator() = default;
+    virtual void Reset() { m_lastKey = 0; }
+    // Bucket 0 (or the given one), flags clear, Reset.
+    void Start(uint32_t bucket = 0) {
+      m_bucket = bucket;
+      m_flags = 0;
+      Reset();
+    }
+    bool IsExhausted() const { return (m_flags & kExhausted) != 0; }
+
+    uint32_t m_bucket = 0;
+    int64_t m_lastKey = 0;
+    uint8_t m_flags = 0;
+  };
+
+  // Under memory context 5 "Core Task".
+  LockFreeMap(uint32_t maxThreads, uint32_t bucketCount, uint32_t retireThreshold);
+  // Frees every interface (after scanning its retired nodes), the thread-local
+  // slot and every node, releasing the values. No other thread may use the map.
+  ~LockFreeMap() override;
+
+  void* CreateInterface(uint32_t threadIndex) override;
+
+  // Copies the value of key into value (releasing what it held).
+  virtual bool Get(int64_t key, QXTaskPtr& value);
+  // Inserts key with value (the node takes a reference). replace false: false
+  // when the key is present; replace true: the present entry is removed first.
+  virtual bool InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bool replace);
+  virtual bool Insert(int64_t key, QXTask* value, bool replace);
+  virtual bool Remove(int64_t key);
+  // Removes the first node of the bucket whose value is value.
+  virtual bool RemoveValueInBucket(uint32_t bucket, const QXTask* value);
+  virtual bool RemoveValue(const QXTask* value);
+  // Low 32 bits of the key modulo the bucket count.
+  virtual uint32_t GetBucket(int64_t key);
+  // Called for every node that is freed.
+  virtual void ReleaseKey(int64_t key);
+  virtual int64_t MakeKey(int64_t key);
+  virtual void StoreKey(int64_t key, int64_t& out);
+  virtual bool KeyAtLeast(int64_t a, int64_t b);
+  virtual bool KeysEqual(int64_t a, int64_t b);
+  virtual void IncrementCount();
+  virtual void DecrementCount();
+  virtual int32_t GetCount();
+
+  // The next entry of an iteration; crossBuckets false stops at the end of
+  // the current bucket (false, iterator names the next bucket).
+  bool GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets);
+
+  uint32_t GetBucketCount() const { return m_bucketCount; }
+  uint32_t GetMaxThreads() const { return m_maxThreads; }
+  uint32_t GetRetireThreshold() const { return m_retireThreshold; }
+  // The calling thread's interface (created on first use; null past the limit).
+  LockFreeMapInterface* GetThreadInterface() {
+    return static_cast<LockFreeMapInterface*>(m_interfaces->GetInterface(this));
+  }
+  // Hazard entry i (0 .. 3 × max threads - 1), for diagnostics and tests.
+  Node* GetHazard(uint32_t index) const { return __atomic_load_n(&m_hazards[index], __ATOMIC_SEQ_CST); }
+
+ private:
+  friend class LockFreeMapInterface;
+
+  bool RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
+  // Marks and unlinks the node that the last search left in m_cur; false when
+  // another thread changed it first.
+  bool RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
+  Node* AllocateNode(int64_t key, QXTask* value);
+  void FreeNode(Node* node);
+
+  uint32_t m_maxThreads;
+  Node** m_hazards;
+  uint32_t m_bucketCount;
+  uintptr_t* m_buckets;
+  uint32_t m_retireThreshold;
+  ThreadSpecificInterfaceManager* m_interfaces;
+  int32_t m_count = 0;
+};

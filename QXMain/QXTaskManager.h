@@ -1,0 +1,107 @@
+#pragma once
+// QXTaskManager: runs reference-counted tasks on a small pool of worker
+// threads of its own. The queued tasks are the entries of the manager's own
+// LockFreeMap, keyed by the task key, so workers meet them in map order
+// (buckets by index, keys ascending); a subclass chooses the order through
+// GetBucket. Any thread may queue, re-key, cancel, pause and resume; the task
+// state word arbitrates (0 new, 1 queued, 2 in transition, 3 running,
+// 4 finishing, 5 finished, 6 cancelled). Code that spins waiting on the
+// manager sends QXTaskManagerEvent to the event source first.
+
+#include "QXCore/QXTEventSource.h"
+#include "QXMain/LockFreeMap.h"
+#include "QXMain/QXTask.h"
+#include "QXMain/QXTaskThread.h"
+
+#include <cstdint>
+
+class QXTaskManager;
+
+struct QXTaskManagerEvent {
+  enum Kind : uint32_t {
+    kCancelWait = 0,  // CancelTask waits for a task being added, re-keyed, run or finished
+    kQueueWait = 1,   // a caller waits for queued work to complete (I/O manager)
+    kPauseWait = 2,   // Pause waits for an earlier Resume to let go of the workers
+    kResumeWait = 3,  // Resume waits until every worker has been taken by the pause
+  };
+  uint32_t m_kind;
+  QXTask* m_task;  // kind 0: the cancelling task (may be null)
+};
+
+// A worker of a task manager: its Run is the worker loop.
+class QXTaskManagerThread : public QXTaskThread {
+ public:
+  explicit QXTaskManagerThread(QXTaskManager* manager) : m_manager(manager) {}
+  QXTaskManager* GetManager() const { return m_manager; }
+
+ protected:
+  uint32_t Run() override;
+
+ private:
+  QXTaskManager* m_manager;
+};
+
+class QXTaskManager : public LockFreeMap {
+ public:
+  // A map for extraThreads + workerCount threads with bucketCount buckets and
+  // retire threshold 12; starts workerCount workers named "QXTaskManager"
+  // (32 KiB stacks, above normal priority).
+  QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32_t bucketCount);
+  // Stops every worker (stop flag, wake, wait for its thread), then frees the
+  // workers, the counts and the map. Call it with no pause held.
+  ~QXTaskManager() override;
+
+  // Queues a new task (state 0): state 2, inserted under its key, counted,
+  // state 1, worker 0 woken. False for any other state (the state is left
+  // alone) and for a key already queued (the state is restored).
+  virtual bool AddTask(QXTask* task);
+  // Calls the task's Run.
+  virtual void RunTask(QXTask* task);
+  // On the worker after RunTask: 4, the task's Finish, 5, out of the map.
+  virtual void FinishTask(QXTask* task);
+  // Cancels every queued task, pass after pass, until a pass meets none.
+  virtual void CancelAll();
+  // Hooks of the worker loop; the base does nothing.
+  virtual void ProcessEntryDBQueues(QXTaskManagerThread* worker);
+  virtual void OnWorkerPause(QXTaskManagerThread* worker);
+  virtual void OnWorkerResume(QXTaskManagerThread* worker);
+
+  // Takes the task out of the map and the counts; false when it was not there.
+  bool RemoveTask(QXTask* task);
+  // Gives a task a new key: stored for state 0; a queued task is taken out,
+  // re-keyed and added again; false for states above 2 or a lost race.
+  bool Reprioritize(QXTask* task, uint64_t key);
+  // Cancels a task from state 0, 1 or 5 (calling its OnCancel with that
+  // state); waits for a task in state 2 to 4; nothing for a cancelled task.
+  void CancelTask(QXTask* task, QXTask* cancellingTask);
+  // Stops every worker between two tasks. Nested pauses only count: true for
+  // the call that paused, false for nested ones.
+  bool Pause();
+  // Ends a pause; true for the call that released the workers.
+  bool Resume();
+
+  // The Windows thread ID of worker index ("Invalid ID" past the count: 0).
+  uint32_t GetWorkerThreadID(uint32_t index);
+  uint32_t GetWorkerCount() const { return m_workerCount; }
+  QXTaskManagerThread* GetWorker(uint32_t index) const { return index < m_workerCount ? m_workers[index] : nullptr; }
+  // Queued tasks of buckets 0 .. lastBucket inclusive.
+  int32_t CountQueuedThrough(uint32_t lastBucket);
+  int32_t GetQueuedCount() const { return __atomic_load_n(&m_queuedCount, __ATOMIC_SEQ_CST); }
+  int32_t GetPauseCount() const { return __atomic_load_n(&m_pauseCount, __ATOMIC_SEQ_CST); }
+
+  QXTEventSource<QXTaskManagerEvent>& GetEventSource() { return m_eventSource; }
+
+ protected:
+  void SendManagerEvent(uint32_t kind, QXTask* task);
+
+ private:
+  friend class QXTaskManagerThread;
+
+  QXTEventSource<QXTaskManagerEvent> m_eventSource;
+  QXTaskManagerThread** m_workers;
+  int32_t m_pausedWorkers = 0;
+  int32_t m_pauseCount = 0;
+  uint32_t m_workerCount;
+  int32_t* m_bucketCounts;
+  int32_t m_queuedCount = 0;
+};

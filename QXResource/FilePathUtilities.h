@@ -1,0 +1,38 @@
+#pragma once
+// Small path utilities of the file finder: splitting and joining paths,
+// splitting off extensions, normalising "." and ".." components and wildcard
+// matching of file names. '\' and '/' both separate folders.
+
+#include "QXCore/QXString.h"
+
+#include <cstdint>
+
+// Path-matching options (one process-wide byte, set before matching; matching
+// on two threads with different options is not supported).
+enum PathMatchOption : uint8_t {
+  kPathMatchCaseSensitive = 0x1,
+  kPathMatchKeepFolder = 0x2,     // keep drive and folder
+  kPathMatchKeepExtension = 0x4,
+  kPathMatchSkipBlanks = 0x8,     // skip leading blanks
+};
+void SetPathMatchOptions(uint8_t options);
+uint8_t GetPathMatchOptions();
+
+// Splits at the last separator: folder without it, file after it. Without a
+// separator the folder is empty, the file is the whole path and the answer false.
+bool SplitPathAndFileName(const char* path, QXString& folder, QXString& file);
+// Splits at the last "." unless it is the first character; the extension
+// keeps its ".". Otherwise stem = name, extension empty, answer false.
+bool SplitExtension(const char* name, QXString& stem, QXString& extension);
+// folder, a "\" when the folder is longer than one character and does not end
+// in a separator, then name. Answers whether the result is not empty.
+bool JoinPath(const char* folder, const char* name, QXString& out);
+// Removes ".\" components and resolves "..\" against the copied text. A
+// parent step with nothing before it fails with an empty result. A null path
+// or one of 260 characters or more is reported and fails.
+bool NormalizePath(const char* path, QXString& out);
+// Wildcard matching of the prepared name against the prepared pattern ('*',
+// '?', sets in [], '\' escapes), under the options above.
+bool WildcardMatch(const char* name, const char* pattern);
+// As WildcardMatch, preparing both texts in bufferSize-byte scrap buffers.
+bool WildcardMatchScratch(const char* name, const char* pattern, uint32_t bufferSize);
