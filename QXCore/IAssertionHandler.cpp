@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32.h"
 
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -39,8 +40,11 @@ int IAssertionHandler::Message(int, const char*, uintptr_t, uintptr_t, uintptr_t
 IAssertionHandler* GetAssertionHandler() {
   IAssertionHandler* handler = g_installedHandler.load(std::memory_order_acquire);
   if (handler) return handler;
-  static IAssertionHandler s_defaultHandler;
-  return &s_defaultHandler;
+  // Built on first use and never destroyed: static destructors that run after
+  // it would otherwise report into a destroyed object.
+  alignas(IAssertionHandler) static unsigned char s_storage[sizeof(IAssertionHandler)];
+  static IAssertionHandler* s_defaultHandler = new (s_storage) IAssertionHandler;
+  return s_defaultHandler;
 }
 
 IAssertionHandler* GetInstalledAssertionHandler() { return g_installedHandler.load(std::memory_order_acquire); }

@@ -1,4 +1,5 @@
 #include "QXResource/QXResourceLocationList.h"
+
 #include <initializer_list>
 
 namespace QXResource {

@@ -8,8 +8,8 @@
 #include "QXResource/QXResourceStreamBuffer.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #define QX_LOOSE_STREAM_FILE "QXResource\\QXResourceLooseStream"

@@ -44,6 +44,14 @@ function(tarnwick_link_libraries target)
   endforeach()
 endfunction()
 
+# Links the writers under tools/ (tests, benchmarks, sample-data builder).
+function(tarnwick_link_tool_libraries target)
+  get_property(tool_libs GLOBAL PROPERTY TARNWICK_TOOL_LIBRARIES)
+  foreach(lib IN LISTS tool_libs)
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
 # tarnwick_tool_library(<name> <sources>...): writers under tools/ that tests
 # and the sample-data builder use; not part of the editor.
 function(tarnwick_tool_library name)
@@ -65,10 +73,7 @@ function(tarnwick_test folder)
   target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   tarnwick_link_libraries(${target})
-  get_property(tool_libs GLOBAL PROPERTY TARNWICK_TOOL_LIBRARIES)
-  foreach(lib IN LISTS tool_libs)
-    target_link_libraries(${target} PRIVATE ${lib})
-  endforeach()
+  tarnwick_link_tool_libraries(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -35,6 +35,7 @@ class ToolbarState : public ControlState {
   SIZE m_buttonSize{24, 22};
   SIZE m_bitmapSize{16, 15};
   HIMAGELIST m_images = nullptr;
+  HIMAGELIST m_bitmaps = nullptr;  // images added by TB_ADDBITMAP, owned
   HWND m_tooltips = nullptr;
   HWND m_notify = nullptr;
   DWORD m_extendedStyle = 0;
@@ -109,8 +110,21 @@ LRESULT CALLBACK ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case TB_BUTTONSTRUCTSIZE:
       return 0;
     case TB_ADDBITMAP: {
+      // Registered bitmaps are kept as images for the presenter; the count is
+      // what matters to the program.
       int first = state->m_bitmapCount;
       state->m_bitmapCount += (int)wParam;
+      auto* add = (const TBADDBITMAP*)lParam;
+      if (add && add->hInst != HINST_COMMCTRL) {
+        HBITMAP bitmap = add->hInst || IS_INTRESOURCE(add->nID) ? LoadBitmapA(add->hInst, MAKEINTRESOURCEA(add->nID))
+                                                                : (HBITMAP)add->nID;
+        if (!state->m_bitmaps)
+          state->m_bitmaps = ImageList_Create(state->m_bitmapSize.cx, state->m_bitmapSize.cy, ILC_COLOR32, 0, 4);
+        ImageList_SetImageCount(state->m_bitmaps, (UINT)first);
+        if (bitmap) ImageList_AddMasked(state->m_bitmaps, bitmap, RGB(192, 192, 192));
+        ImageList_SetImageCount(state->m_bitmaps, (UINT)state->m_bitmapCount);
+        if (bitmap && bitmap != (HBITMAP)add->nID) DeleteObject(bitmap);
+      }
       return first;
     }
     case TB_ADDBUTTONSA:
@@ -240,7 +254,11 @@ LRESULT CALLBACK ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return (LRESULT)old;
     }
     case TB_GETIMAGELIST:
-      return (LRESULT)state->m_images;
+      return (LRESULT)(state->m_images ? state->m_images : state->m_bitmaps);
+    case WM_NCDESTROY:
+      if (state->m_bitmaps) ImageList_Destroy(state->m_bitmaps);
+      state->m_bitmaps = nullptr;
+      return DefWindowProcA(window, message, wParam, lParam);
     case TB_GETTOOLTIPS:
       return (LRESULT)state->m_tooltips;
     case TB_SETTOOLTIPS:

@@ -579,6 +579,11 @@ int ClampPosition(const ScrollData& d, int position) {
 }  // namespace
 
 namespace Win32Internal {
+void ForgetScrollBars(HWND window) {
+  std::lock_guard<std::mutex> guard(ScrollLock());
+  for (int bar : {SB_HORZ, SB_VERT, SB_CTL}) ScrollTable().erase({window, bar});
+}
+
 LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) {
     std::lock_guard<std::mutex> guard(ScrollLock());

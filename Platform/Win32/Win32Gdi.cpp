@@ -4,7 +4,10 @@
 #include "Platform/Win32/Win32Gdi.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
+#include "Platform/Win32/Win32WindowObserver.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -34,6 +37,7 @@ struct DeviceContext {
   COLORREF backColour = RGB(255, 255, 255);
   int backMode = OPAQUE;
   int stretchMode = COLORONCOLOR;
+  std::vector<Win32PaintOperation> operations;  // recorded while the window's paint is recorded
 };
 
 struct GdiTable {
@@ -48,6 +52,10 @@ GdiTable& Gdi() {
   static GdiTable* table = new GdiTable;
   return *table;
 }
+
+// The recording of Win32PaintAndRecord on this thread: its window and operations.
+thread_local HWND t_recordedWindow = nullptr;
+thread_local std::vector<Win32PaintOperation>* t_recording = nullptr;
 
 HGDIOBJ AddObject(GdiObject object) {
   GdiTable& t = Gdi();
@@ -116,7 +124,63 @@ HDC CreateCompatibleDC(HDC) { return NewContext(nullptr); }
 
 int ReleaseDC(HWND, HDC dc) {
   std::lock_guard<std::mutex> guard(Gdi().lock);
-  return Gdi().contexts.erase((uintptr_t)dc) ? 1 : 0;
+  auto found = Gdi().contexts.find((uintptr_t)dc);
+  if (found == Gdi().contexts.end()) return 0;
+  if (t_recording && found->second.window == t_recordedWindow)
+    for (Win32PaintOperation& op : found->second.operations) t_recording->push_back(std::move(op));
+  Gdi().contexts.erase(found);
+  return 1;
+}
+
+namespace {
+// Adds an operation to a context whose window is being recorded. Lock held.
+void Record(DeviceContext* context, Win32PaintOperation op) {
+  if (!t_recording || !context || !context->window || context->window != t_recordedWindow) return;
+  context->operations.push_back(std::move(op));
+}
+
+void RecordText(HDC dc, RECT rect, const std::string& text, UINT format) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  if (!c || !t_recording) return;
+  Win32PaintOperation op;
+  op.kind = Win32PaintOperation::Kind::Text;
+  op.rect = rect;
+  op.colour = c->textColour;
+  op.backColour = c->backColour;
+  op.isOpaque = c->backMode == OPAQUE;
+  op.text = text;
+  op.format = format;
+  if (GdiObject* font = ObjectOf(c->font); font && font->kind == GdiKind::Font) {
+    op.hasFont = true;
+    op.font = font->font;
+  }
+  Record(c, std::move(op));
+}
+
+void RecordRect(HDC dc, const RECT* rect, HBRUSH brush, Win32PaintOperation::Kind kind) {
+  if (!rect || !t_recording) return;
+  COLORREF colour = Win32BrushColour(brush);
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  Win32PaintOperation op;
+  op.kind = kind;
+  op.rect = *rect;
+  op.colour = colour;
+  Record(ContextOf(dc), std::move(op));
+}
+}  // namespace
+
+BOOL Win32PaintAndRecord(HWND window, std::vector<Win32PaintOperation>* operations) {
+  if (!operations || !FindOwnWindow(window)) return FALSE;
+  operations->clear();
+  HWND outerWindow = t_recordedWindow;
+  std::vector<Win32PaintOperation>* outer = t_recording;
+  t_recordedWindow = window;
+  t_recording = operations;
+  SendMessageA(window, WM_PAINT, 0, 0);
+  t_recordedWindow = outerWindow;
+  t_recording = outer;
+  return TRUE;
 }
 
 BOOL DeleteDC(HDC dc) { return ReleaseDC(nullptr, dc); }
@@ -139,18 +203,24 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* context = ContextOf(dc);
-  if (!context) return nullptr;
-  GdiObject* o = ObjectOf(object);
-  GdiKind kind = o ? o->kind : GdiKind::Brush;  // system colour brushes are not in the table
-  HGDIOBJ* slot = kind == GdiKind::Font     ? &context->font
-                  : kind == GdiKind::Bitmap ? &context->bitmap
-                  : kind == GdiKind::Pen    ? &context->pen
-                                            : &context->brush;
-  HGDIOBJ old = *slot;
-  *slot = object;
-  return old ? old : (kind == GdiKind::Font ? StockFont(SYSTEM_FONT) : (HGDIOBJ)GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ old;
+  GdiKind kind;
+  {
+    std::lock_guard<std::mutex> guard(Gdi().lock);
+    DeviceContext* context = ContextOf(dc);
+    if (!context) return nullptr;
+    GdiObject* o = ObjectOf(object);
+    kind = o ? o->kind : GdiKind::Brush;  // system colour brushes are not in the table
+    HGDIOBJ* slot = kind == GdiKind::Font     ? &context->font
+                    : kind == GdiKind::Bitmap ? &context->bitmap
+                    : kind == GdiKind::Pen    ? &context->pen
+                                              : &context->brush;
+    old = *slot;
+    *slot = object;
+  }
+  // A fresh context holds the stock objects.
+  if (old) return old;
+  return kind == GdiKind::Font ? StockFont(SYSTEM_FONT) : (HGDIOBJ)GetSysColorBrush(COLOR_WINDOW);
 }
 
 HGDIOBJ GetStockObject(int index) {
@@ -239,8 +309,15 @@ COLORREF Win32BrushColour(HBRUSH brush) {
   return o && o->kind == GdiKind::Brush ? o->colour : CLR_INVALID;
 }
 
-int FillRect(HDC dc, const RECT* rect, HBRUSH) { return dc && rect ? 1 : 0; }
-int FrameRect(HDC dc, const RECT* rect, HBRUSH) { return dc && rect ? 1 : 0; }
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  RecordRect(dc, rect, brush, Win32PaintOperation::Kind::Fill);
+  return dc && rect ? 1 : 0;
+}
+
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  RecordRect(dc, rect, brush, Win32PaintOperation::Kind::Frame);
+  return dc && rect ? 1 : 0;
+}
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
   std::lock_guard<std::mutex> guard(Gdi().lock);
@@ -290,10 +367,38 @@ int SetStretchBltMode(HDC dc, int mode) {
   return old;
 }
 
-int StretchDIBits(HDC dc, int, int, int, int, int, int, int, int sourceHeight, const void* bits, const BITMAPINFO* info,
-                  UINT, DWORD) {
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSource, int ySource,
+                  int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD) {
   if (!dc || !bits || !info) return 0;
-  return sourceHeight < 0 ? -sourceHeight : sourceHeight;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  int rows = sourceHeight < 0 ? -sourceHeight : sourceHeight;
+  if (t_recording && h.biCompression == BI_RGB && (h.biBitCount == 32 || h.biBitCount == 24) && h.biWidth > 0 &&
+      h.biHeight != 0 && sourceWidth > 0 && rows > 0 && xSource >= 0 && ySource >= 0 &&
+      xSource + sourceWidth <= h.biWidth && ySource + rows <= std::abs(h.biHeight)) {
+    // The source area as top-down BGRA; a positive height means bottom-up rows.
+    Win32PaintOperation op;
+    op.kind = Win32PaintOperation::Kind::Image;
+    op.rect = RECT{xDest, yDest, xDest + destWidth, yDest + destHeight};
+    op.imageWidth = sourceWidth;
+    op.imageHeight = rows;
+    op.pixels.resize((size_t)sourceWidth * (size_t)rows);
+    size_t stride = (((size_t)h.biWidth * h.biBitCount + 31) / 32) * 4;
+    int height = std::abs(h.biHeight);
+    for (int y = 0; y < rows; ++y) {
+      int row = ySource + y;
+      int stored = h.biHeight < 0 ? row : height - 1 - row;
+      const BYTE* line = (const BYTE*)bits + stride * (size_t)stored;
+      for (int x = 0; x < sourceWidth; ++x) {
+        const BYTE* p = line + (size_t)(xSource + x) * (h.biBitCount / 8);
+        std::uint32_t alpha = h.biBitCount == 32 ? p[3] : 0xFF;
+        op.pixels[(size_t)y * (size_t)sourceWidth + (size_t)x] =
+            (std::uint32_t)p[0] | ((std::uint32_t)p[1] << 8) | ((std::uint32_t)p[2] << 16) | (alpha << 24);
+      }
+    }
+    std::lock_guard<std::mutex> guard(Gdi().lock);
+    Record(ContextOf(dc), std::move(op));
+  }
+  return rows;
 }
 
 BOOL BitBlt(HDC dc, int, int, int, int, HDC, int, int, DWORD) { return dc != nullptr; }
@@ -338,11 +443,16 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* m) {
   return TRUE;
 }
 
-BOOL TextOutA(HDC dc, int, int, LPCSTR, int) { return dc != nullptr; }
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+  if (!dc || !text || length < 0) return FALSE;
+  RecordText(dc, RECT{x, y, x, y}, std::string(text, (size_t)length), 0);
+  return TRUE;
+}
 
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   if (!text || !rect) return 0;
   if (length < 0) length = (int)strlen(text);
+  if (!(format & DT_CALCRECT)) RecordText(dc, *rect, std::string(text, (size_t)length), format);
   SIZE size;
   GetTextExtentPoint32A(dc, text, length, &size);
   if (format & DT_CALCRECT) {

@@ -70,6 +70,8 @@ DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD error) { t_lastError = error; }
 
 BOOL CloseHandle(HANDLE handle) {
+  // The pseudo handles of the current process and thread need no closing.
+  if (handle == (HANDLE)(LONG_PTR)-1 || handle == (HANDLE)(LONG_PTR)-2) return TRUE;
   if (!Win32Internal::UnregisterObject(handle)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

@@ -17,28 +17,12 @@
 
 namespace Win32Internal {
 
-namespace {
-
-struct Manager {
-  std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
-  std::vector<HWND> topLevel;  // z-order, topmost first
-  std::vector<std::shared_ptr<WindowClass>> classes;
-  ATOM nextAtom = 0xC000;
-  uintptr_t nextHandle = 0x20000;
-  Win32WindowObserver* observer = nullptr;
-  DWORD observerThread = 0;
-  RECT monitor{0, 0, 1920, 1080};
-  RECT work{0, 0, 1920, 1040};
-  POINT cursor{0, 0};
-  HCURSOR currentCursor = nullptr;
-  int cursorCount = 0;
-  POINT nextDefaultPosition{26, 26};
-};
-
 Manager& TheManager() {
   static Manager* manager = new Manager;  // outlives static destructors: boxes may come late
   return *manager;
 }
+
+namespace {
 
 std::once_flag g_builtInsOnce;
 
@@ -85,6 +69,8 @@ int EdgeWidth(DWORD exStyle) {
   if (exStyle & WS_EX_STATICEDGE) edge += 1;
   return edge;
 }
+
+}  // namespace
 
 // Client rectangle inside a window rectangle, both in the window's own coordinates.
 RECT ClientInWindow(const Window& w) {
@@ -143,7 +129,7 @@ void Unlink(Window& w) {
 }
 
 // Places a window among its siblings: at the top, at the bottom, or after an anchor.
-void Link(Window& w, HWND after) {
+void LinkWindow(Window& w, HWND after) {
   std::vector<HWND>* siblings = SiblingList(w);
   if (!siblings) return;
   siblings->erase(std::remove(siblings->begin(), siblings->end(), w.handle), siblings->end());
@@ -170,6 +156,8 @@ void Link(Window& w, HWND after) {
   else
     siblings->insert(anchor + 1, w.handle);
 }
+
+namespace {
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageA(window, message, wParam, lParam);
@@ -361,6 +349,7 @@ void DestroyTree(HWND window) {
     TheManager().windows.erase((uintptr_t)window);
   }
   if (menu) DestroyWindowMenu(menu);
+  ForgetScrollBars(window);
   w->control.reset();
 }
 
@@ -630,7 +619,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     m.nextHandle += 4;
     m.windows[(uintptr_t)w->handle] = w;
     // Children join at the bottom (creation order is tab order), top-level windows at the top.
-    Link(*w, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
+    LinkWindow(*w, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
   }
   HWND handle = w->handle;
 
@@ -867,25 +856,102 @@ LRESULT DefFrameProcA(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, L
 }
 
 LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND client = GetParent(window);
+  switch (message) {
+    case WM_CLOSE:
+      if (client) {
+        SendMessageA(client, WM_MDIDESTROY, (WPARAM)window, 0);
+        return 0;
+      }
+      break;
+    case WM_MOUSEACTIVATE:
+    case WM_CHILDACTIVATE:
+      if (client) SendMessageA(client, WM_MDIACTIVATE, (WPARAM)window, 0);
+      break;
+    default:
+      break;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 namespace Win32Internal {
 namespace {
-// The MDI client keeps its children; WM_MDIGETACTIVE answers the topmost visible one.
+// The MDI client: its children are the MDI windows, the active one on top.
+class MdiClientState : public ControlState {
+ public:
+  UINT m_firstChild = 0;
+  HWND m_active = nullptr;
+};
+
+void ActivateMdiChild(HWND client, MdiClientState& state, HWND child) {
+  if (child == state.m_active || (child && GetParent(child) != client)) return;
+  HWND old = state.m_active;
+  state.m_active = child;
+  if (old && IsWindow(old)) SendMessageA(old, WM_MDIACTIVATE, (WPARAM)old, (LPARAM)child);
+  if (child) {
+    BringWindowToTop(child);
+    SendMessageA(child, WM_MDIACTIVATE, (WPARAM)old, (LPARAM)child);
+  }
+}
+
 LRESULT CALLBACK MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    MdiClientState* created = AttachControl<MdiClientState>(window);
+    auto* create = (CREATESTRUCTA*)lParam;
+    if (created && create->lpCreateParams)
+      created->m_firstChild = ((CLIENTCREATESTRUCT*)create->lpCreateParams)->idFirstChild;
+  }
+  MdiClientState* state = ControlOf<MdiClientState>(window);
+  if (!state) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
-    case WM_MDIGETACTIVE: {
-      HWND child = GetWindow(window, GW_CHILD);
-      while (child && !IsWindowVisible(child)) child = GetWindow(child, GW_HWNDNEXT);
-      if (lParam) *(BOOL*)lParam = child ? IsZoomed(child) : FALSE;
+    case WM_MDICREATE: {
+      auto* mdi = (MDICREATESTRUCTA*)lParam;
+      if (!mdi) return 0;
+      UINT id = state->m_firstChild;
+      while (GetDlgItem(window, (int)id)) ++id;
+      HWND child = CreateWindowExA(WS_EX_MDICHILD, mdi->szClass, mdi->szTitle,
+                                   mdi->style | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU |
+                                       WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                                   mdi->x, mdi->y, mdi->cx, mdi->cy, window, (HMENU)(UINT_PTR)id,
+                                   (HINSTANCE)mdi->hOwner, mdi);
+      if (!child) return 0;
+      ShowWindow(child, SW_SHOW);
+      ActivateMdiChild(window, *state, child);
       return (LRESULT)child;
     }
+    case WM_MDIGETACTIVE: {
+      if (state->m_active && !IsWindow(state->m_active)) state->m_active = nullptr;
+      if (lParam) *(BOOL*)lParam = state->m_active ? IsZoomed(state->m_active) : FALSE;
+      return (LRESULT)state->m_active;
+    }
     case WM_MDIACTIVATE:
-      BringWindowToTop((HWND)wParam);
+      ActivateMdiChild(window, *state, (HWND)wParam);
       return 0;
-    case WM_MDIDESTROY:
-      DestroyWindow((HWND)wParam);
+    case WM_MDINEXT: {
+      HWND from = wParam ? (HWND)wParam : state->m_active;
+      HWND next = from ? GetWindow(from, lParam ? GW_HWNDPREV : GW_HWNDNEXT) : nullptr;
+      if (!next) next = GetWindow(window, lParam ? GW_HWNDLAST : GW_CHILD);
+      if (next && next != state->m_active) ActivateMdiChild(window, *state, next);
+      return 0;
+    }
+    case WM_MDIMAXIMIZE:
+      ShowWindow((HWND)wParam, SW_SHOWMAXIMIZED);
+      return 0;
+    case WM_MDIRESTORE:
+      ShowWindow((HWND)wParam, SW_RESTORE);
+      return 0;
+    case WM_MDIDESTROY: {
+      HWND child = (HWND)wParam;
+      if (child == state->m_active) {
+        HWND next = GetWindow(child, GW_HWNDNEXT);
+        state->m_active = nullptr;
+        if (next) ActivateMdiChild(window, *state, next);
+      }
+      DestroyWindow(child);
+      return 0;
+    }
+    case WM_PARENTNOTIFY:
+      if (LOWORD(wParam) == WM_DESTROY && (HWND)lParam == state->m_active) state->m_active = nullptr;
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -1104,7 +1170,7 @@ HWND SetParent(HWND window, HWND newParent) {
     w->parent = newParent;
     if (newParent)
       w->style |= WS_CHILD;
-    Link(*w, HWND_TOP);
+    LinkWindow(*w, HWND_TOP);
   }
   Notify(window, Win32WindowChange::ZOrder);
   return old ? old : GetDesktopWindow();
@@ -1438,576 +1504,3 @@ HANDLE RemovePropA(HWND window, LPCSTR name) {
   return nullptr;
 }
 
-// ---- Geometry ---------------------------------------------------------------
-
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w) {
-    SetLastError(1400);
-    return FALSE;
-  }
-  WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (flags & SWP_NOMOVE) {
-      pos.x = w->rect.left;
-      pos.y = w->rect.top;
-    }
-    if (flags & SWP_NOSIZE) {
-      pos.cx = w->rect.right - w->rect.left;
-      pos.cy = w->rect.bottom - w->rect.top;
-    }
-  }
-  if (!(flags & SWP_NOSENDCHANGING)) SendMessageA(window, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
-  if (!IsWindow(window)) return FALSE;
-  bool moved = false, sized = false, shown = false, hidden = false, reordered = false;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (pos.cx < 0) pos.cx = 0;
-    if (pos.cy < 0) pos.cy = 0;
-    moved = pos.x != w->rect.left || pos.y != w->rect.top;
-    sized = pos.cx != w->rect.right - w->rect.left || pos.cy != w->rect.bottom - w->rect.top;
-    w->rect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-    if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normalRect = w->rect;
-    if ((pos.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
-      w->style |= WS_VISIBLE;
-      shown = true;
-    }
-    if ((pos.flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
-      w->style &= ~WS_VISIBLE;
-      hidden = true;
-    }
-    if (!(pos.flags & SWP_NOZORDER)) {
-      HWND after = pos.hwndInsertAfter;
-      if (!w->parent) {
-        if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
-        if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
-      }
-      Link(*w, after);
-      reordered = true;
-    }
-  }
-  if (!moved) pos.flags |= SWP_NOMOVE;
-  if (!sized) pos.flags |= SWP_NOSIZE;
-  SendMessageA(window, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
-  if (moved || sized) Notify(window, Win32WindowChange::Moved);
-  if (shown) Notify(window, Win32WindowChange::Shown);
-  if (hidden) Notify(window, Win32WindowChange::Hidden);
-  if (reordered) Notify(window, Win32WindowChange::ZOrder);
-  if (!(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) &&
-      w->threadId == CurrentThreadId())
-    SetActiveWindow(window);
-  return TRUE;
-}
-
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  BOOL done = SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (done && repaint) InvalidateRect(window, nullptr, TRUE);
-  return done;
-}
-
-BOOL BringWindowToTop(HWND window) {
-  return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-BOOL GetWindowRect(HWND window, LPRECT rect) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w || !rect) {
-    SetLastError(1400);
-    return FALSE;
-  }
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  POINT origin = WindowOrigin(*w);
-  *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
-               origin.y + (w->rect.bottom - w->rect.top)};
-  return TRUE;
-}
-
-BOOL GetClientRect(HWND window, LPRECT rect) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w || !rect) {
-    SetLastError(1400);
-    return FALSE;
-  }
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  RECT client = ClientInWindow(*w);
-  *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
-  return TRUE;
-}
-
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
-  if (!rect) return FALSE;
-  Window probe;
-  probe.style = style;
-  probe.exStyle = exStyle;
-  probe.menu = menu ? (HMENU)1 : nullptr;
-  probe.rect = RECT{0, 0, 1000, 1000};
-  RECT client = ClientInWindow(probe);
-  rect->left -= client.left;
-  rect->top -= client.top;
-  rect->right += 1000 - client.right;
-  rect->bottom += 1000 - client.bottom;
-  return TRUE;
-}
-
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
-
-BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w || !placement) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  placement->length = sizeof(WINDOWPLACEMENT);
-  placement->flags = 0;
-  placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
-                       : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                       : (w->style & WS_VISIBLE)  ? SW_SHOWNORMAL
-                                                  : SW_HIDE;
-  placement->ptMinPosition = POINT{-1, -1};
-  placement->ptMaxPosition = POINT{-1, -1};
-  placement->rcNormalPosition = w->normalRect;
-  return TRUE;
-}
-
-BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w || !placement) return FALSE;
-  const RECT& r = placement->rcNormalPosition;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    w->normalRect = r;
-  }
-  if (!(GetWindowLongA(window, GWL_STYLE) & (WS_MAXIMIZE | WS_MINIMIZE)))
-    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(window, (int)placement->showCmd);
-  return TRUE;
-}
-
-BOOL ClientToScreen(HWND window, LPPOINT point) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w || !point) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  POINT origin = ClientOrigin(*w);
-  point->x += origin.x;
-  point->y += origin.y;
-  return TRUE;
-}
-
-BOOL ScreenToClient(HWND window, LPPOINT point) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w || !point) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  POINT origin = ClientOrigin(*w);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
-
-int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-  POINT fromOrigin{0, 0}, toOrigin{0, 0};
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (from && from != GetDesktopWindow()) {
-      std::shared_ptr<Window> w = FindWindowObject(from);
-      if (!w) return 0;
-      fromOrigin = ClientOrigin(*w);
-    }
-    if (to && to != GetDesktopWindow()) {
-      std::shared_ptr<Window> w = FindWindowObject(to);
-      if (!w) return 0;
-      toOrigin = ClientOrigin(*w);
-    }
-  }
-  int dx = fromOrigin.x - toOrigin.x, dy = fromOrigin.y - toOrigin.y;
-  for (UINT i = 0; i < count; ++i) {
-    points[i].x += dx;
-    points[i].y += dy;
-  }
-  return MAKELONG((WORD)(short)dx, (WORD)(short)dy);
-}
-
-static HWND DeepestChildAt(HWND parent, POINT screen) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;
-    RECT r;
-    GetWindowRect(child, &r);
-    if (!PtInRect(&r, screen)) continue;
-    // A disabled child leaves the point to its parent.
-    if (GetWindowLongA(child, GWL_STYLE) & WS_DISABLED) return parent;
-    // Group boxes are transparent to the mouse, as on Windows.
-    char cls[16];
-    GetClassNameA(child, cls, sizeof cls);
-    if (EqualsIgnoreCase(cls, "Button") && (GetWindowLongA(child, GWL_STYLE) & 0x0F) == 7 /* BS_GROUPBOX */)
-      continue;
-    return DeepestChildAt(child, screen);
-  }
-  return parent;
-}
-
-HWND WindowFromPoint(POINT screen) {
-  std::vector<HWND> order;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    order = TheManager().topLevel;
-  }
-  for (HWND h : order) {
-    std::shared_ptr<Window> w = FindWindowObject(h);
-    if (!w || w->isMessageOnly || !(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) continue;
-    RECT r;
-    GetWindowRect(h, &r);
-    if (PtInRect(&r, screen)) return DeepestChildAt(h, screen);
-  }
-  return nullptr;
-}
-
-HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
-  RECT r;
-  if (!GetClientRect(parent, &r)) return nullptr;
-  POINT screen = client;
-  ClientToScreen(parent, &screen);
-  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    DWORD style = (DWORD)GetWindowLongA(child, GWL_STYLE);
-    if ((flags & CWP_SKIPINVISIBLE) && !(style & WS_VISIBLE)) continue;
-    if ((flags & CWP_SKIPDISABLED) && (style & WS_DISABLED)) continue;
-    RECT cr;
-    GetWindowRect(child, &cr);
-    if (PtInRect(&cr, screen)) return child;
-  }
-  return PtInRect(&r, client) ? parent : nullptr;
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT client) { return ChildWindowFromPointEx(parent, client, CWP_ALL); }
-HWND RealChildWindowFromPoint(HWND parent, POINT client) {
-  return ChildWindowFromPointEx(parent, client, CWP_SKIPINVISIBLE);
-}
-
-// One monitor: every rectangle and point maps to it.
-#define THE_MONITOR ((HMONITOR)(uintptr_t)0x10020)
-
-HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
-  if (!rect) return nullptr;
-  if (flags == MONITOR_DEFAULTTONULL) {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    RECT overlap;
-    if (!IntersectRect(&overlap, rect, &TheManager().monitor)) return nullptr;
-  }
-  return THE_MONITOR;
-}
-
-HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
-  if (flags == MONITOR_DEFAULTTONULL) {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (!PtInRect(&TheManager().monitor, point)) return nullptr;
-  }
-  return THE_MONITOR;
-}
-
-HMONITOR MonitorFromWindow(HWND window, DWORD flags) {
-  RECT r;
-  if (!GetWindowRect(window, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : THE_MONITOR;
-  return MonitorFromRect(&r, flags);
-}
-
-BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) {
-  if (monitor != THE_MONITOR || !info) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  info->rcMonitor = TheManager().monitor;
-  info->rcWork = TheManager().work;
-  info->dwFlags = MONITORINFOF_PRIMARY;
-  return TRUE;
-}
-
-void Win32SetScreen(const RECT& monitor, const RECT& work) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  TheManager().monitor = monitor;
-  TheManager().work = work;
-}
-
-int GetSystemMetrics(int index) {
-  RECT monitor, work;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    monitor = TheManager().monitor;
-    work = TheManager().work;
-  }
-  switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return monitor.right - monitor.left;
-    case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return monitor.bottom - monitor.top;
-    case SM_XVIRTUALSCREEN: return monitor.left;
-    case SM_YVIRTUALSCREEN: return monitor.top;
-    case SM_CXFULLSCREEN: return work.right - work.left;
-    case SM_CYFULLSCREEN: return work.bottom - work.top - 23;
-    case SM_CXMAXIMIZED: return work.right - work.left + 8;
-    case SM_CYMAXIMIZED: return work.bottom - work.top + 8;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 23;
-    case SM_CYSMCAPTION: return 17;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 20;
-    case SM_CXSIZE:
-    case SM_CYSIZE: return 22;
-    case SM_CXMIN: return 136;
-    case SM_CYMIN: return 39;
-    case SM_CXMINTRACK: return 136;
-    case SM_CYMINTRACK: return 39;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return 4;
-    case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    case SM_MOUSEPRESENT: return 1;
-    case SM_CMOUSEBUTTONS: return 3;
-    case SM_CMONITORS: return 1;
-    case SM_CXPADDEDBORDER: return 4;
-    case SM_SWAPBUTTON:
-    case SM_REMOTESESSION: return 0;
-    default: return 0;
-  }
-}
-
-DWORD GetSysColor(int index) {
-  static const COLORREF colours[] = {
-      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
-      RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
-      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
-      RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
-      RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225)};
-  if (index < 0 || index >= (int)(sizeof colours / sizeof colours[0])) return 0;
-  return colours[index];
-}
-
-HBRUSH GetSysColorBrush(int index) {
-  // Stock brushes: a handle per index that GDI maps back to the colour.
-  if (index < 0 || index > COLOR_INFOBK) return nullptr;
-  return (HBRUSH)(uintptr_t)(0x30000 + (uintptr_t)index * 4);
-}
-
-// ---- Rectangles -------------------------------------------------------------
-
-BOOL SetRect(LPRECT r, int left, int top, int right, int bottom) {
-  if (!r) return FALSE;
-  *r = RECT{left, top, right, bottom};
-  return TRUE;
-}
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
-BOOL CopyRect(LPRECT d, const RECT* s) {
-  if (!d || !s) return FALSE;
-  *d = *s;
-  return TRUE;
-}
-BOOL InflateRect(LPRECT r, int dx, int dy) {
-  if (!r) return FALSE;
-  r->left -= dx;
-  r->right += dx;
-  r->top -= dy;
-  r->bottom += dy;
-  return TRUE;
-}
-BOOL OffsetRect(LPRECT r, int dx, int dy) {
-  if (!r) return FALSE;
-  r->left += dx;
-  r->right += dx;
-  r->top += dy;
-  r->bottom += dy;
-  return TRUE;
-}
-BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
-BOOL PtInRect(const RECT* r, POINT p) {
-  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
-}
-BOOL IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
-  if (!d || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-         std::min(a->bottom, b->bottom)};
-  if (IsRectEmpty(&r)) {
-    SetRectEmpty(d);
-    return FALSE;
-  }
-  *d = r;
-  return TRUE;
-}
-BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
-  if (!d || !a || !b) return FALSE;
-  if (IsRectEmpty(a)) {
-    *d = *b;
-  } else if (IsRectEmpty(b)) {
-    *d = *a;
-  } else {
-    *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-              std::max(a->bottom, b->bottom)};
-  }
-  if (IsRectEmpty(d)) {
-    SetRectEmpty(d);
-    return FALSE;
-  }
-  return TRUE;
-}
-BOOL EqualRect(const RECT* a, const RECT* b) {
-  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-// ---- Activation and focus ---------------------------------------------------
-
-HWND SetActiveWindow(HWND window) {
-  ThreadState& thread = CurrentThread();
-  HWND old = thread.active;
-  if (window) {
-    window = GetAncestor(window, GA_ROOT);
-    std::shared_ptr<Window> w = FindOwnWindow(window);
-    if (!w || w->isMessageOnly) return nullptr;
-  }
-  if (window == old) return old;
-  CBTACTIVATESTRUCT cbt{FALSE, old};
-  if (window && CallHooks(WH_CBT, HCBT_ACTIVATE, (WPARAM)window, (LPARAM)&cbt)) return nullptr;
-  if (old && IsWindow(old)) {
-    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), (LPARAM)window);
-  }
-  thread.active = window;
-  if (!window) {
-    SetFocus(nullptr);
-    return old;
-  }
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    std::shared_ptr<Window> w = FindWindowObject(window);
-    if (w) Link(*w, HWND_TOP);
-  }
-  SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
-  SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(window)), (LPARAM)old);
-  Notify(window, Win32WindowChange::Activated);
-  return old;
-}
-
-HWND GetActiveWindow() { return CurrentThread().active; }
-BOOL SetForegroundWindow(HWND window) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w) return FALSE;
-  if (w->threadId == CurrentThreadId()) SetActiveWindow(window);
-  return TRUE;
-}
-HWND GetForegroundWindow() { return CurrentThread().active; }
-
-HWND SetFocus(HWND window) {
-  ThreadState& thread = CurrentThread();
-  HWND old = thread.focus;
-  if (window) {
-    std::shared_ptr<Window> w = FindOwnWindow(window);
-    if (!w) {
-      SetLastError(1400);
-      return nullptr;
-    }
-    if (window == old) return old;
-    if (CallHooks(WH_CBT, HCBT_SETFOCUS, (WPARAM)window, (LPARAM)old)) return nullptr;
-    HWND root = GetAncestor(window, GA_ROOT);
-    if (root != thread.active) {
-      SetActiveWindow(root);
-      // Activation may have moved the focus already (to this window or another).
-      old = thread.focus;
-      if (old == window) return old;
-    }
-  } else if (!old) {
-    return nullptr;
-  }
-  thread.focus = window;
-  if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, (WPARAM)window, 0);
-  if (window && thread.focus == window && IsWindow(window)) {
-    SendMessageA(window, WM_SETFOCUS, (WPARAM)old, 0);
-    Notify(window, Win32WindowChange::Focus);
-  }
-  return old;
-}
-
-HWND GetFocus() { return CurrentThread().focus; }
-
-HWND SetCapture(HWND window) {
-  ThreadState& thread = CurrentThread();
-  HWND old = thread.capture;
-  thread.capture = window;
-  if (old && old != window) SendMessageA(old, WM_CAPTURECHANGED, 0, (LPARAM)window);
-  return old;
-}
-
-BOOL ReleaseCapture() {
-  ThreadState& thread = CurrentThread();
-  HWND old = thread.capture;
-  thread.capture = nullptr;
-  if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
-  return TRUE;
-}
-
-HWND GetCapture() { return CurrentThread().capture; }
-
-BOOL GetCursorPos(LPPOINT point) {
-  if (!point) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  *point = TheManager().cursor;
-  return TRUE;
-}
-
-BOOL SetCursorPos(int x, int y) {
-  Win32SetCursorPosition(POINT{x, y});
-  return TRUE;
-}
-
-void Win32SetCursorPosition(POINT screenPoint) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  TheManager().cursor = screenPoint;
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  HCURSOR old = TheManager().currentCursor;
-  TheManager().currentCursor = cursor;
-  return old;
-}
-
-HCURSOR GetCursor() {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  return TheManager().currentCursor;
-}
-
-int ShowCursor(BOOL show) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  return show ? ++TheManager().cursorCount : --TheManager().cursorCount;
-}
-
-// Cursors and icons are names only: a handle encodes the resource id (or a
-// hash of the name) so the presenter can pick a matching shape.
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
-  if (!name) return nullptr;
-  ULONG_PTR id = IS_INTRESOURCE(name) ? (ULONG_PTR)name : (std::hash<std::string>()(name) & 0xFFFF) | 0x10000;
-  return (HCURSOR)(0x40000000 + id);
-}
-
-HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return (HICON)LoadCursorA(instance, name); }
-BOOL DestroyIcon(HICON) { return TRUE; }
-
-void Win32SetWindowObserver(Win32WindowObserver* observer) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  TheManager().observer = observer;
-  TheManager().observerThread = CurrentThreadId();
-}
-
-Win32WindowObserver* Win32GetWindowObserver() {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  return TheManager().observer;
-}

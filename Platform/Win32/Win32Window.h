@@ -760,6 +760,18 @@ struct CLIENTCREATESTRUCT {
   HANDLE hWindowMenu;
   UINT idFirstChild;
 };
+struct MDICREATESTRUCTA {
+  LPCSTR szClass;
+  LPCSTR szTitle;
+  HANDLE hOwner;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  DWORD style;
+  LPARAM lParam;  // the child's CREATESTRUCT.lpCreateParams points at this structure
+};
+typedef MDICREATESTRUCTA MDICREATESTRUCT;
 
 // ---- Classes --------------------------------------------------------------
 
@@ -793,7 +805,9 @@ BOOL IsWindow(HWND window);
 BOOL IsChild(HWND parent, HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The MDI frame's default procedure: DefWindowProc plus WM_SIZE filling the client.
+// The MDI frame's default procedure: DefWindowProc plus WM_SIZE filling the
+// client. "MDICLIENT" creates children (WM_MDICREATE, ids from idFirstChild),
+// activates, maximises, restores and destroys them, and answers WM_MDIGETACTIVE.
 LRESULT DefFrameProcA(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Win32Internal {
@@ -132,6 +133,32 @@ struct ThreadState {
   BYTE keys[256] = {};
 };
 
+// The process-wide window table, classes and desktop state. Guarded by Lock().
+struct Manager {
+  std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
+  std::vector<HWND> topLevel;  // z-order, topmost first
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  ATOM nextAtom = 0xC000;
+  uintptr_t nextHandle = 0x20000;
+  Win32WindowObserver* observer = nullptr;
+  DWORD observerThread = 0;
+  RECT monitor{0, 0, 1920, 1080};
+  RECT work{0, 0, 1920, 1040};
+  POINT cursor{0, 0};
+  HCURSOR currentCursor = nullptr;
+  int cursorCount = 0;
+  POINT nextDefaultPosition{26, 26};
+};
+Manager& TheManager();
+
+// Geometry helpers; Lock() held. A window's client rectangle inside its own
+// window rectangle, and the screen positions of its window and client origins.
+RECT ClientInWindow(const Window& w);
+POINT WindowOrigin(const Window& w);
+POINT ClientOrigin(const Window& w);
+// Places a window among its siblings: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST/NOTOPMOST or after an anchor.
+void LinkWindow(Window& w, HWND after);
+
 // The calling thread's state (created on first use).
 ThreadState& CurrentThread();
 ThreadState* FindThread(DWORD threadId);
@@ -182,6 +209,8 @@ bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix);
 // The dialog manager's font and units, and menu destruction on window destroy.
 HFONT DefaultGuiFont();
 void DestroyWindowMenu(HMENU menu);
+// Drops the scroll bar data of a destroyed window.
+void ForgetScrollBars(HWND window);
 // Runs messages until the dialog is ended (EndDialog) or destroyed, or WM_QUIT
 // arrives (it is posted again for the outer loop). DialogBox and MessageBox.
 void RunModalLoop(HWND dialog);

@@ -10,6 +10,10 @@
 #include "Platform/Win32/Win32Window.h"
 #include "Platform/Win32/Win32Gdi.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 // What changed about a window. Content and Selection cover every control
 // message that changes what a control shows (items, columns, check state,
 // position, range, text of an item); the presenter re-reads the control.
@@ -86,3 +90,29 @@ struct Win32ItemLook {
 BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look);
 // The info tip of a list view cell (LVN_GETINFOTIPA), empty when the parent gives none.
 BOOL Win32QueryListViewInfoTip(HWND listView, int item, int subItem, char* buffer, int bufferSize);
+
+// ---- What windows draw ------------------------------------------------------------
+
+// One drawing call a window made through GDI while painting, in its client
+// coordinates: what the presenter replays for owner-drawn controls (colour
+// swatches, image previews) and windows that paint themselves.
+struct Win32PaintOperation {
+  enum class Kind { Fill, Frame, Text, Image };
+  Kind kind = Kind::Fill;
+  RECT rect{};                 // Fill/Frame/Image: the area; Text: the origin (left, top) or the DrawText box
+  COLORREF colour = 0;         // Fill/Frame: the brush; Text: the text colour
+  COLORREF backColour = 0;     // Text: the background when opaque
+  bool isOpaque = false;       // Text
+  std::string text;            // Text, UTF-8
+  UINT format = 0;             // Text: DT_* of DrawText, 0 for TextOut
+  bool hasFont = false;
+  LOGFONTA font{};             // Text: the selected font
+  int imageWidth = 0;          // Image: pixels, 32-bit BGRA top-down, stretched to rect
+  int imageHeight = 0;
+  std::vector<std::uint32_t> pixels;
+};
+// Sends WM_PAINT to the window now and returns the GDI calls made on device
+// contexts of that window until it returned (owner drawing included: a
+// control's WM_DRAWITEM goes to its parent, which draws on the control's
+// context). Owner thread only.
+BOOL Win32PaintAndRecord(HWND window, std::vector<Win32PaintOperation>* operations);

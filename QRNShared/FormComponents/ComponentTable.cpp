@@ -84,8 +84,7 @@ void ComponentTable::ReportReferences(const QRNFormList* list, QXString& message
   }
 }
 
-bool ComponentTable::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                         INT_PTR* result) {
+bool ComponentTable::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
   for (BaseFormComponent* entry : m_entries) {
     if (entry != nullptr && entry->HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
       return true;
@@ -197,12 +196,15 @@ constexpr SlotExport kSlotExports[ComponentTable::kSlotCount] = {
 void ComponentTable::ExportHeaders(QXString& line) const {
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     switch (kSlotExports[i].header) {
-      case HeaderKind::Columns: line.Append(kSlotExports[i].titles); break;
+      case HeaderKind::Columns:
+        line.Append(kSlotExports[i].titles);
+        break;
       case HeaderKind::NoCase:
         ReportWarning(WarningCategory::MasterFile,
                       "Case not setup for form component type %i in ExportDataHeadersAllComponents().", int(i));
         break;
-      case HeaderKind::None: break;
+      case HeaderKind::None:
+        break;
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -23,9 +24,18 @@ constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 
 QRNScriptDataPolicy s_scriptDataPolicy;
 
-// The current user's stamp for a new top group: day, month count and user
-// index in bytes 0 to 2 (the version-control user table provides it).
-uint32_t GetCurrentUserGroupStamp() { return 0; }
+// The current user's stamp for a new top group: today's day, the month
+// count and the current user's index (none until version control knows one)
+// in bytes 0 to 2.
+uint32_t GetCurrentUserGroupStamp() {
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  // The month count runs over ten years: a year ending in 4 is the first, one ending in 3 the tenth.
+  const uint32_t years = (uint32_t(now.wYear) % 10 + 6) % 10 + 1;
+  const uint32_t monthCount = uint32_t(now.wMonth) + 12 * years;
+  const uint32_t currentUser = 0;
+  return (uint32_t(now.wDay) & 0xFF) | (monthCount & 0xFF) << 8 | currentUser << 16;
+}
 
 // The flag word as a record header carries it (the file header keeps all bits).
 uint32_t SavedFlags(const QRNForm* form) {

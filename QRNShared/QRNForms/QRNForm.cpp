@@ -1,8 +1,5 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 
-#include <cstdio>
-
-#include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentTable.h"
@@ -11,6 +8,10 @@
 #include "QRNShared/QRNForms/QRNFileArray.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -212,11 +213,20 @@ uint32_t QRNForm::GetNavMeshImportOption() const {
 void QRNForm::SetNavMeshImportOption(uint32_t option) {
   m_flags &= ~kNavMeshImportBits;
   switch (option) {
-    case 1: m_flags |= 1u << 27; break;
-    case 2: m_flags |= 1u << 26; break;
-    case 3: m_flags |= 1u << 30; break;
-    case 4: m_flags |= (1u << 26) | (1u << 27); break;
-    default: break;
+    case 1:
+      m_flags |= 1u << 27;
+      break;
+    case 2:
+      m_flags |= 1u << 26;
+      break;
+    case 3:
+      m_flags |= 1u << 30;
+      break;
+    case 4:
+      m_flags |= (1u << 26) | (1u << 27);
+      break;
+    default:
+      break;
   }
 }
 
@@ -260,7 +270,9 @@ bool QRNForm::UnnamedQuery94() const { return true; }
 
 namespace {
 
-uint32_t WithBit(uint32_t flags, uint32_t bit, bool set) { return set ? (flags | (1u << bit)) : (flags & ~(1u << bit)); }
+uint32_t WithBit(uint32_t flags, uint32_t bit, bool set) {
+  return set ? (flags | (1u << bit)) : (flags & ~(1u << bit));
+}
 
 }  // namespace
 

@@ -44,7 +44,7 @@ class QRNForm : public BaseFormComponent {
   static constexpr uint32_t kFlagTemporary = 0x4000;
   static constexpr uint32_t kFlagDistantLOD = 0x8000;
   static constexpr uint32_t kFlagCompressed = 0x40000;
-  static constexpr uint32_t kFlagsKeptOnReload = 0x604000;  // bits 14, 21, 22
+  static constexpr uint32_t kFlagsKeptOnReload = 0x604000;    // bits 14, 21, 22
   static constexpr uint32_t kNavMeshImportBits = 0x4C000000;  // bits 26, 27, 30
   // Bits written to a record header (all but 0-4, 12, 14, 18, 21, 22, 24).
   static constexpr uint32_t kSavedFlagsMask = 0xFE9BAFE0;
@@ -71,89 +71,89 @@ class QRNForm : public BaseFormComponent {
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
 
   // ---- Slots 14-94 ----
-  virtual void InitFormData();                       // 14
-  virtual void FreeFormData();                       // 15
-  virtual bool Load(QRNFile* file);                  // 16: reads the record's sub-records
-  virtual bool LoadPartial(QRNFile* file);           // 17
-  virtual bool PreSaveProcess();                     // 18: false aborts the save
-  virtual void SaveData();                           // 19: builds the record
-  virtual bool SaveRecord(QRNFile* file);            // 20
-  virtual bool LoadRecord(QRNFile* file);            // 21
-  virtual bool SaveForm(QRNFile* file);              // 22
-  virtual bool PrecedesGroup(const QRNRecordHeader* groupHeader) const;  // 23
-  virtual bool FormTypeBelow(const QRNForm* other) const;                // 24
+  virtual void InitFormData();                                                // 14
+  virtual void FreeFormData();                                                // 15
+  virtual bool Load(QRNFile* file);                                           // 16: reads the record's sub-records
+  virtual bool LoadPartial(QRNFile* file);                                    // 17
+  virtual bool PreSaveProcess();                                              // 18: false aborts the save
+  virtual void SaveData();                                                    // 19: builds the record
+  virtual bool SaveRecord(QRNFile* file);                                     // 20
+  virtual bool LoadRecord(QRNFile* file);                                     // 21
+  virtual bool SaveForm(QRNFile* file);                                       // 22
+  virtual bool PrecedesGroup(const QRNRecordHeader* groupHeader) const;       // 23
+  virtual bool FormTypeBelow(const QRNForm* other) const;                     // 24
   virtual QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map);  // 25
-  virtual void RemapDuplicateReferences(QRNDuplicateMap* map);              // 26
-  virtual void InitItem();                           // 27: resolves stored IDs after all files are loaded
-  virtual QRNFile* GetLastFile() const;              // 28
-  virtual uint8_t GetFormType() const;               // 29
+  virtual void RemapDuplicateReferences(QRNDuplicateMap* map);                // 26
+  virtual void InitItem();                                         // 27: resolves stored IDs after all files are loaded
+  virtual QRNFile* GetLastFile() const;                            // 28
+  virtual uint8_t GetFormType() const;                             // 29
   virtual void GetDescription(char* buffer, uint32_t size) const;  // 30
-  virtual bool IsFlagBit6Set() const;                // 31
-  virtual bool IsFlagBit16Set() const;               // 32
-  virtual bool IsFlagBit17Set() const;               // 33
-  virtual bool IsFlagBit19Set() const;               // 34
-  virtual bool IsFlagBit25Set() const;               // 35
-  virtual bool IsFlagBit7Set() const;                // 36: false; statics answer bit 7
-  virtual bool IsShownOnLocalMap() const;            // 37
-  virtual bool IsFlagBit8Set() const;                // 38
-  virtual void SetShownOnLocalMap(bool shown);       // 39
-  virtual bool IsIgnoredBySandbox() const;           // 40
-  virtual void SetDeleted(bool deleted);             // 41
-  virtual void SetAltered(bool altered);             // 42
-  virtual uint32_t GetNavMeshImportOption() const;   // 43: 0 to 4
-  virtual void SaveObjectBounds();                   // 44
-  virtual void LoadObjectBounds(QRNFile* file);      // 45
-  virtual bool IsBoundObject() const;                // 46
-  virtual bool IsObject() const;                     // 47
-  virtual bool UnnamedQuery48() const;               // 48: false; no class overrides it
-  virtual bool HasWaterType() const;                 // 49
-  virtual const QRNObjectREFR* AsReferenceConst() const;  // 50
-  virtual QRNObjectREFR* AsReference();              // 51
-  virtual uint32_t GetPlacedReferenceCount() const;  // 52
-  virtual const char* GetFullName() const;           // 53: "" without a full-name component
-  virtual void CopyForm(QRNForm* source);            // 54
-  virtual bool IsDifferentForm(QRNForm* other);      // 55
-  virtual bool IsInTopGroup(const QRNRecordHeader* groupHeader) const;       // 56
+  virtual bool IsFlagBit6Set() const;                              // 31
+  virtual bool IsFlagBit16Set() const;                             // 32
+  virtual bool IsFlagBit17Set() const;                             // 33
+  virtual bool IsFlagBit19Set() const;                             // 34
+  virtual bool IsFlagBit25Set() const;                             // 35
+  virtual bool IsFlagBit7Set() const;                              // 36: false; statics answer bit 7
+  virtual bool IsShownOnLocalMap() const;                          // 37
+  virtual bool IsFlagBit8Set() const;                              // 38
+  virtual void SetShownOnLocalMap(bool shown);                     // 39
+  virtual bool IsIgnoredBySandbox() const;                         // 40
+  virtual void SetDeleted(bool deleted);                           // 41
+  virtual void SetAltered(bool altered);                           // 42
+  virtual uint32_t GetNavMeshImportOption() const;                 // 43: 0 to 4
+  virtual void SaveObjectBounds();                                 // 44
+  virtual void LoadObjectBounds(QRNFile* file);                    // 45
+  virtual bool IsBoundObject() const;                              // 46
+  virtual bool IsObject() const;                                   // 47
+  virtual bool UnnamedQuery48() const;                             // 48: false; no class overrides it
+  virtual bool HasWaterType() const;                               // 49
+  virtual const QRNObjectREFR* AsReferenceConst() const;           // 50
+  virtual QRNObjectREFR* AsReference();                            // 51
+  virtual uint32_t GetPlacedReferenceCount() const;                // 52
+  virtual const char* GetFullName() const;                         // 53: "" without a full-name component
+  virtual void CopyForm(QRNForm* source);                          // 54
+  virtual bool IsDifferentForm(QRNForm* other);                    // 55
+  virtual bool IsInTopGroup(const QRNRecordHeader* groupHeader) const;            // 56
   virtual void FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const;  // 57
-  virtual const char* GetFormEditorID() const;       // 58: "" when empty
-  virtual bool HasChildGroup() const;                // 59
-  virtual bool HasTreeChildren() const;              // 60
-  virtual bool HoldsChildType(uint8_t formType) const;  // 61
-  virtual void AddFormUser(QRNForm* user);           // 62
-  virtual bool IsNotCheckedOutByOther() const;       // 63
-  virtual bool HasAlteredChildren() const;           // 64
-  virtual void GetModelPath(QXString& path) const;   // 65
-  virtual bool AddChildFormsToList(QRNFormList* list);  // 66
-  virtual bool CanDelete();                          // 67
+  virtual const char* GetFormEditorID() const;                                    // 58: "" when empty
+  virtual bool HasChildGroup() const;                                             // 59
+  virtual bool HasTreeChildren() const;                                           // 60
+  virtual bool HoldsChildType(uint8_t formType) const;                            // 61
+  virtual void AddFormUser(QRNForm* user);                                        // 62
+  virtual bool IsNotCheckedOutByOther() const;                                    // 63
+  virtual bool HasAlteredChildren() const;                                        // 64
+  virtual void GetModelPath(QXString& path) const;                                // 65
+  virtual bool AddChildFormsToList(QRNFormList* list);                            // 66
+  virtual bool CanDelete();                                                       // 67
   virtual bool CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray);  // 68
   virtual bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray,
-                                    QRNBitArrayFile* versionArray);  // 69
-  virtual void RemoveFormReferences(QRNForm* deletedForm);                   // 70
-  virtual bool CheckFormReferences(const QRNFormList* list);                 // 71
-  virtual void ReportFormReferences(const QRNFormList* list, QXString& message);  // 72
+                                    QRNBitArrayFile* versionArray);                    // 69
+  virtual void RemoveFormReferences(QRNForm* deletedForm);                             // 70
+  virtual bool CheckFormReferences(const QRNFormList* list);                           // 71
+  virtual void ReportFormReferences(const QRNFormList* list, QXString& message);       // 72
   virtual bool CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBits);  // 73
-  virtual bool TryCheckOut();                        // 74
-  virtual bool UndoCheckOut(QRNBitArrayFile* checkOutBits);  // 75
-  virtual void ClearFileList();                      // 76
-  virtual bool Revert();                             // 77
-  virtual void ReleaseScripts();                     // 78
-  virtual bool RecompileScripts(void* context);      // 79
-  virtual bool ValidateFormData();                   // 80
+  virtual bool TryCheckOut();                                                          // 74
+  virtual bool UndoCheckOut(QRNBitArrayFile* checkOutBits);                            // 75
+  virtual void ClearFileList();                                                        // 76
+  virtual bool Revert();                                                               // 77
+  virtual void ReleaseScripts();                                                       // 78
+  virtual bool RecompileScripts(void* context);                                        // 79
+  virtual bool ValidateFormData();                                                     // 80
   virtual bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                   INT_PTR* result);  // 81
-  virtual bool ValidateFormDialog(HWND window);      // 82
-  virtual void SetFormDialog(HWND window);           // 83
-  virtual void GetFormDialog(HWND window);           // 84
-  virtual void CloseFormDialog(HWND window);         // 85
-  virtual INT_PTR OpenDialog(HWND parent, bool modal, uint8_t flag);  // 86
-  virtual void GetListViewItemText(NMLVDISPINFOA* displayInfo);      // 87
-  virtual int32_t CompareForSort(QRNForm* other, int32_t column);    // 88
-  virtual void SetupListViewColumns(HWND listView);  // 89
-  virtual bool OffersNewFormOnRename() const;        // 90
+                                   INT_PTR* result);                   // 81
+  virtual bool ValidateFormDialog(HWND window);                        // 82
+  virtual void SetFormDialog(HWND window);                             // 83
+  virtual void GetFormDialog(HWND window);                             // 84
+  virtual void CloseFormDialog(HWND window);                           // 85
+  virtual INT_PTR OpenDialog(HWND parent, bool modal, uint8_t flag);   // 86
+  virtual void GetListViewItemText(NMLVDISPINFOA* displayInfo);        // 87
+  virtual int32_t CompareForSort(QRNForm* other, int32_t column);      // 88
+  virtual void SetupListViewColumns(HWND listView);                    // 89
+  virtual bool OffersNewFormOnRename() const;                          // 90
   virtual void CollectFormAssetPaths(QXTArray<QXFixedString>& paths);  // 91
   virtual void SetFormID(uint32_t formID, bool updateFileCounters);    // 92
-  virtual const char* GetObjectTypeName() const;     // 93
-  virtual bool UnnamedQuery94() const;               // 94: true; dialogue views answer false
+  virtual const char* GetObjectTypeName() const;                       // 93
+  virtual bool UnnamedQuery94() const;                                 // 94: true; dialogue views answer false
 
   // ---- Fields ----
   uint8_t GetFormTypeByte() const { return m_formType; }

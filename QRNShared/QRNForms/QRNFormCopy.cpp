@@ -1,9 +1,8 @@
 // Copy, compare, duplicate, delete, users and altered forms: the form part.
 
-#include <cstdio>
+#include "QRNShared/QRNForms/QRNForm.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -50,7 +49,8 @@ bool QRNForm::CompareComponent(BaseFormComponent* other) {
 
 void QRNForm::CopyForm(QRNForm* source) {
   ReportWarning(WarningCategory::Forms, "Trying to copy form \"%s\".\r\nNo copy function for %s form types.\r\n",
-                source != nullptr ? source->GetFormEditorID() : "", source != nullptr ? source->GetSignatureText() : "");
+                source != nullptr ? source->GetFormEditorID() : "",
+                source != nullptr ? source->GetSignatureText() : "");
 }
 
 bool QRNForm::IsDifferentForm(QRNForm* other) {

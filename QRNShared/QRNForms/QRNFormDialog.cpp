@@ -1,10 +1,12 @@
 // The form part of editor dialogs and list views.
 
-#include "Platform/Win32/Win32.h"
-#include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Dialog.h"
 
 namespace {
 

@@ -1,23 +1,22 @@
 // Form identity: the form-ID map and the editor-ID map, kept in step with
 // every form's ID and editor ID.
 
-#include <cstdio>
-#include <cstring>
+#include "QRNShared/QRNForms/QRNForm.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+
+#include <cstdio>
 
 namespace {
 
 using State = QRNFormSharedState;
 
 bool IsEditorIDCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '&' ||
-         c == '%';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '&' || c == '%';
 }
 
 // The form holding formID, or null; the caller holds a form-ID lock.

@@ -1,8 +1,8 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
-#include <cstring>
-
 #include "QRNShared/FileIO/QRNFile.h"
+
+#include <cstring>
 
 namespace {
 
@@ -87,8 +87,7 @@ QRNPlaceholderFormFactory::~QRNPlaceholderFormFactory() { ClearFormFactory(m_for
 QRNForm* QRNPlaceholderFormFactory::Create() { return new QRNPlaceholderForm(m_formType); }
 
 bool QRNPlaceholderFormFactory::IsListed() const {
-  return m_formType < kFormTypeCount &&
-         kFormFactoryDescriptions[m_formType].category != kObjectCategoryNotListed;
+  return m_formType < kFormTypeCount && kFormFactoryDescriptions[m_formType].category != kObjectCategoryNotListed;
 }
 
 const char* QRNPlaceholderFormFactory::GetObjectName() const { return IsListed() ? m_name : nullptr; }
@@ -105,6 +104,7 @@ namespace {
 
 // One factory for each type whose form class is not built yet. A form class's
 // issue deletes its type's line here and registers its own factory.
+// clang-format off
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeGMST),
     QRNPlaceholderFormFactory(kFormTypeKYWD),
@@ -225,5 +225,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeCLFM),
     QRNPlaceholderFormFactory(kFormTypeREVB),
 };
+// clang-format on
 
 }  // namespace

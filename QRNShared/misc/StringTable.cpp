@@ -6,6 +6,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
+#include "QXResource/QXResourceSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,7 @@ bool ReadTableHeader(StringTableStream& file, const char* path, uint32_t* count,
     return false;
   }
   const uint64_t needed = uint64_t{kHeaderSize} + uint64_t{kEntrySize} * *count + *dataSize;
-  if (needed > fileSize) {
+  if (needed > fileSize || needed > UINT32_MAX) {
     ReportWarning(WarningCategory::MasterFile, kCorrupt, path, "entry count or data size past the end of the file");
     return false;
   }
@@ -374,7 +375,7 @@ bool StringBlockTable::ReadText(const Entry& entry, StringLookupBuffer& buffer) 
     bool ok = m_stream.IsOpen() && m_stream.Seek(m_blockOffset + entry.m_offset) && ReadExactly(m_stream, word, 4);
     if (ok) {
       length = ReadLittleEndian32(word);
-      if (length > room || !buffer.Reserve(length + 1)) {
+      if (length > room) {
         guard.Release();
         char reason[96];
         std::snprintf(reason, sizeof(reason), "text of ID 0x%08X runs past the end of the data block", entry.m_id);
@@ -382,7 +383,7 @@ bool StringBlockTable::ReadText(const Entry& entry, StringLookupBuffer& buffer) 
         buffer.Set(kLookupFailedText);
         return false;
       }
-      ok = length == 0 || ReadExactly(m_stream, buffer.GetData(), length);
+      ok = buffer.Reserve(length + 1) && (length == 0 || ReadExactly(m_stream, buffer.GetData(), length));
     }
     if (!ok) {
       guard.Release();

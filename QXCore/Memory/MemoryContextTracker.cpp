@@ -58,7 +58,9 @@ int GetThreadMemorySlot() {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   if (record.m_memoryContextSlot == -1) {
     record.m_memoryContextSlot = g_slotCounter.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (record.m_memoryContextSlot >= MemoryManager::kThreadSlotCount) {
+    // Threads beyond the table keep their context in their own record; the
+    // first of them is reported.
+    if (record.m_memoryContextSlot == MemoryManager::kThreadSlotCount) {
       ReportAssertionFailure(kFile, __LINE__, "Too many threads for the memory context table");
     }
   }
@@ -68,7 +70,11 @@ int GetThreadMemorySlot() {
 int GetThreadMemoryContext() {
   const int slot = ThreadLocalRecord::Get().m_memoryContextSlot;
   if (slot > 0 && slot < MemoryManager::kThreadSlotCount) return MemoryManager::GetSingleton().GetThreadSlot(slot).m_context;
-  return *EntryFor(GetThreadMemorySlot()).m_context;
+  // A thread that never opened a scope is in the default context; it takes a
+  // slot only when it first opens one, so threads that never change their
+  // context do not use up the table.
+  if (slot == -1) return kMemoryContextDefault;
+  return *EntryFor(slot).m_context;
 }
 
 const char* GetMemoryContextName(int context) {

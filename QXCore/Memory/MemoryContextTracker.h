@@ -34,9 +34,10 @@ class MemoryContextTracker {
 
 // The calling thread's current context.
 int GetThreadMemoryContext();
-// The calling thread's slot in the context table, assigned on first call from
-// a process-wide counter (the first thread gets 1). A slot of 32 or more is
-// reported; such threads keep their context in their own thread record.
+// The calling thread's slot in the context table, assigned on first call (or
+// when the thread first opens a scope) from a process-wide counter (the first
+// thread gets 1). Slot 32 is reported once; threads beyond the table keep
+// their context in their own thread record.
 int GetThreadMemorySlot();
 // The context's name for 0 to 122, null for any other number.
 const char* GetMemoryContextName(int context);

@@ -2,10 +2,12 @@
 // progress bar, rich edit; and copying a template's controls.
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32WindowObserver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -267,6 +269,48 @@ TEST_F(StandardControlTest, TemplateControlsCanBeRecreatedWithClassStyleIdAndRec
   EXPECT_EQ(r.left, 106);  // 4 dialog units = 6 pixels, moved by 100
   EXPECT_EQ(r.right - r.left, 60);
   EXPECT_NE(SendMessageA(edit, WM_GETFONT, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK SwatchParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
+    auto* draw = (DRAWITEMSTRUCT*)lParam;
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    FillRect(draw->hDC, &draw->rcItem, brush);
+    DeleteObject(brush);
+    // A 2 x 2 bottom-up image: the first stored row is the lower one.
+    const std::uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SetStretchBltMode(draw->hDC, COLORONCOLOR);
+    StretchDIBits(draw->hDC, 0, 0, 20, 20, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    return TRUE;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(Win32Paint, OwnerDrawnControlsRecordWhatTheirParentDraws) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = SwatchParent;
+  wc.lpszClassName = "TestSwatchParent";
+  RegisterClassA(&wc);
+  HWND parent = CreateWindowExA(0, "TestSwatchParent", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND swatch = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 5, 5, 40, 20, parent,
+                                (HMENU)2175, nullptr, nullptr);
+  std::vector<Win32PaintOperation> ops;
+  ASSERT_TRUE(Win32PaintAndRecord(swatch, &ops));
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].kind, Win32PaintOperation::Kind::Fill);
+  EXPECT_EQ(ops[0].colour, RGB(10, 20, 30));
+  EXPECT_EQ(ops[0].rect.right, 40);
+  EXPECT_EQ(ops[1].kind, Win32PaintOperation::Kind::Image);
+  ASSERT_EQ(ops[1].pixels.size(), 4u);
+  EXPECT_EQ(ops[1].pixels[0], 0xFFFF0000u);  // now top-down
+  EXPECT_EQ(ops[1].rect.bottom, 20);
+  DestroyWindow(parent);
 }
 
 }  // namespace

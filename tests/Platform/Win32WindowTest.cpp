@@ -2,6 +2,7 @@
 // window manager.
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32WindowObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,96 @@ TEST(Win32Input, ParentsChooseControlColoursAndItemFonts) {
   ASSERT_TRUE(Win32QueryItemLook(tree, (DWORD_PTR)plain, &look));
   EXPECT_FALSE(look.hasFont);
   DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingObserver : public Win32WindowObserver {
+ public:
+  void OnWindowChanged(HWND window, Win32WindowChange change) override { m_changes.emplace_back(window, change); }
+  void WaitForInput(DWORD) override {
+    // A desktop event arrives: the person closes the window.
+    ++m_waits;
+    PostMessageA(m_closeOnWait, WM_CLOSE, 0, 0);
+  }
+  bool IsInteractive() const override { return false; }
+  bool Saw(HWND window, Win32WindowChange change) const {
+    return std::find(m_changes.begin(), m_changes.end(), std::make_pair(window, change)) != m_changes.end();
+  }
+  std::vector<std::pair<HWND, Win32WindowChange>> m_changes;
+  HWND m_closeOnWait = nullptr;
+  int m_waits = 0;
+};
+
+TEST(Win32Observer, SeesTheWindowModelChangeAndFeedsTheLoop) {
+  RecordingObserver observer;
+  Win32SetWindowObserver(&observer);
+  struct Quit {
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+      if (m == WM_DESTROY) PostQuitMessage(4);
+      return DefWindowProcA(w, m, wp, lp);
+    }
+  };
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Quit::Proc;
+  wc.lpszClassName = "TestObserved";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "TestObserved", "a", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+  HWND list = CreateWindowExA(0, WC_LISTBOXA, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, w, (HMENU)1, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetWindowTextA(w, "b");
+  MoveWindow(w, 10, 10, 200, 200, TRUE);
+  SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)"item");
+  EXPECT_TRUE(observer.Saw(w, Win32WindowChange::Created));
+  EXPECT_TRUE(observer.Saw(w, Win32WindowChange::Shown));
+  EXPECT_TRUE(observer.Saw(w, Win32WindowChange::Text));
+  EXPECT_TRUE(observer.Saw(w, Win32WindowChange::Moved));
+  EXPECT_TRUE(observer.Saw(w, Win32WindowChange::Activated));
+  EXPECT_TRUE(observer.Saw(list, Win32WindowChange::Content));
+  // An empty queue on the presenter's thread waits through the observer.
+  observer.m_closeOnWait = w;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+  EXPECT_EQ(msg.wParam, 4u);
+  EXPECT_GE(observer.m_waits, 1);
+  EXPECT_TRUE(observer.Saw(w, Win32WindowChange::Destroyed));
+  EXPECT_TRUE(observer.Saw(list, Win32WindowChange::Destroyed));
+  Win32SetWindowObserver(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK MdiChildProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
+
+TEST(Win32Mdi, ClientCreatesActivatesAndDestroysChildren) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MdiChildProc;
+  wc.lpszClassName = "TestMdiChild";
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowExA(0, "Static", "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600, nullptr,
+                               nullptr, nullptr, nullptr);
+  CLIENTCREATESTRUCT ccs{nullptr, 50000};
+  HWND client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+                                0, 800, 560, frame, (HMENU)1, nullptr, &ccs);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(SendMessageA(client, WM_MDIGETACTIVE, 0, 0), 0);
+  MDICREATESTRUCTA mdi{"TestMdiChild", "one", nullptr, 0, 0, 200, 100, 0, 7};
+  HWND one = (HWND)SendMessageA(client, WM_MDICREATE, 0, (LPARAM)&mdi);
+  mdi.szTitle = "two";
+  HWND two = (HWND)SendMessageA(client, WM_MDICREATE, 0, (LPARAM)&mdi);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(GetDlgCtrlID(one), 50000);
+  EXPECT_EQ(GetDlgCtrlID(two), 50001);
+  EXPECT_EQ((HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0), two);
+  SendMessageA(two, WM_CLOSE, 0, 0);  // DefMDIChildProc asks the client to destroy it
+  EXPECT_FALSE(IsWindow(two));
+  EXPECT_EQ((HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0), one);
+  DestroyWindow(frame);
 }
 
 }  // namespace

@@ -64,8 +64,11 @@ class LoggingComponent : public BaseFormComponent {
 class ComponentTableTest : public ::testing::Test {
  protected:
   ComponentTableTest()
-      : m_fullName(&m_log, "fullName"), m_model(&m_log, "model"), m_perks(&m_log, "perks"),
-        m_otherFullName(&m_log, "otherFullName"), m_otherModel(&m_log, "otherModel") {
+      : m_fullName(&m_log, "fullName"),
+        m_model(&m_log, "model"),
+        m_perks(&m_log, "perks"),
+        m_otherFullName(&m_log, "otherFullName"),
+        m_otherModel(&m_log, "otherModel") {
     // Out of order on purpose: the walks go by slot number.
     m_table.SetEntry(uint32_t(ComponentSlot::PerkRankArray), &m_perks);
     m_table.SetEntry(uint32_t(ComponentSlot::Model), &m_model);
@@ -99,11 +102,11 @@ TEST(ComponentTable, TheSlotNumbersFollowTheFixedComponentOrder) {
     ComponentSlot slot;
     uint32_t index;
   };
-  const Case cases[] = {{ComponentSlot::AIForm, 1},           {ComponentSlot::Container, 5},
-                        {ComponentSlot::FullName, 8},         {ComponentSlot::Model, 12},
-                        {ComponentSlot::ValueForm, 18},       {ComponentSlot::WeightForm, 19},
-                        {ComponentSlot::EquipType, 24},       {ComponentSlot::ImageSpaceModifiableForm, 26},
-                        {ComponentSlot::KeywordForm, 31},     {ComponentSlot::PerkRankArray, 37}};
+  const Case cases[] = {{ComponentSlot::AIForm, 1},       {ComponentSlot::Container, 5},
+                        {ComponentSlot::FullName, 8},     {ComponentSlot::Model, 12},
+                        {ComponentSlot::ValueForm, 18},   {ComponentSlot::WeightForm, 19},
+                        {ComponentSlot::EquipType, 24},   {ComponentSlot::ImageSpaceModifiableForm, 26},
+                        {ComponentSlot::KeywordForm, 31}, {ComponentSlot::PerkRankArray, 37}};
   for (const Case& c : cases) EXPECT_EQ(uint32_t(c.slot), c.index);
   EXPECT_EQ(ComponentTable::kSlotCount, 38u);
 }
@@ -226,15 +229,18 @@ TEST(ComponentTable, FormLevelFanOutsFollowTheTypeRules) {
     uint8_t type;
     bool validatesWithoutDialog;
   };
-  const Case cases[] = {{kFormTypeFACT, true}, {kFormTypeRACE, true}, {kFormTypeQUST, true},
-                        {kFormTypeSMEN, true}, {kFormTypeWEAP, false}};
+  const Case cases[] = {{kFormTypeFACT, true},
+                        {kFormTypeRACE, true},
+                        {kFormTypeQUST, true},
+                        {kFormTypeSMEN, true},
+                        {kFormTypeWEAP, false}};
   for (const Case& c : cases) {
     QRNForm form;
     form.SetFormType(c.type);
     EXPECT_EQ(form.ValidateFormDialog(nullptr), c.validatesWithoutDialog) << int(c.type);
   }
-  EXPECT_EQ(capture.Count("dialog box missing IDC_ID control for QRNForm form component.", int(WarningCategory::Editor)),
-            1);
+  EXPECT_EQ(
+      capture.Count("dialog box missing IDC_ID control for QRNForm form component.", int(WarningCategory::Editor)), 1);
   // References, land, navmeshes, scripts, packages and cells only empty their editor ID on reset.
   for (uint8_t type : {kFormTypeREFR, kFormTypeCELL, kFormTypeLAND, kFormTypeSCPT, kFormTypeMISC}) {
     QRNForm form;
@@ -266,10 +272,10 @@ TEST(ComponentTable, TheFormPartComparesTypeEditorIDAndFlagsButNotTheBookkeeping
     QRNForm other;
     form.SetFormType(kFormTypeMISC);
     form.SetEditorID("Coin");
+    other.MakeTemporary();  // a working copy may carry the same editor ID
     other.SetFormType(c.otherType);
     other.SetEditorID(c.otherEditorID);
-    other.SetFlags(c.otherFlags);
-    other.MakeTemporary();
+    other.SetFlags(c.otherFlags | QRNForm::kFlagTemporary);
     EXPECT_EQ(form.CompareComponents(&other), c.differs) << c.name;
   }
   QRNForm form;

@@ -422,6 +422,9 @@ TEST_F(FormRecordTest, FormsFindAndOpenTheirGroups) {
   EXPECT_TRUE(group.IsGroup());
   EXPECT_EQ(group.GetGroupLabel(), Code("MISC"));
   EXPECT_EQ(group.GetGroupType(), 0u);
+  EXPECT_GE(group.m_stamp & 0xFF, 1u);                 // today's day
+  EXPECT_GE((group.m_stamp >> 8) & 0xFF, 13u);         // month count
+  EXPECT_EQ(group.m_stamp & 0xFF000000u, 0u);
   EXPECT_TRUE(form.IsInTopGroup(&group));
   QRNRecordHeader untouched;
   form.FillTopGroupHeader(&untouched, 1);
@@ -472,4 +475,71 @@ TEST_F(FormRecordTest, StoredFormIDsResolveToFormsOfTheExpectedClass) {
   EXPECT_EQ(scratch, 0x950u);
   ASSERT_NE(target.GetUsers(), nullptr);
   EXPECT_TRUE(target.GetUsers()->Contains(&owner));
+}
+
+namespace {
+
+struct ScriptPolicyScope {
+  static inline std::string s_saved;
+  static inline std::string s_loaded;
+  ScriptPolicyScope() {
+    QRNScriptDataPolicy policy;
+    policy.m_getObjectDataSize = [](uint8_t, QRNForm*) { return static_cast<uint32_t>(s_saved.size()); };
+    policy.m_saveObjectData = [](uint8_t, QRNForm*, void* block, uint32_t size, bool) {
+      std::memcpy(block, s_saved.data(), size);
+      return true;
+    };
+    policy.m_loadObjectData = [](uint8_t, QRNForm*, const void* data, uint32_t size, bool) {
+      s_loaded.assign(static_cast<const char*>(data), size);
+    };
+    SetScriptDataPolicy(policy);
+  }
+  ~ScriptPolicyScope() { SetScriptDataPolicy(QRNScriptDataPolicy()); }
+};
+
+}  // namespace
+
+TEST_F(FormRecordTest, AttachedScriptsAreWrittenAsVMADAndLargeOnesAreReported) {
+  ScriptPolicyScope scope;
+  ScriptPolicyScope::s_saved = std::string(0x100001, 's');
+  TestForm form(kFormTypeACTI);
+  form.SetFormID(0x00000960, false);
+  form.SetEditorID("Lever");
+  QRNFile file("Scripts.esp");
+  WriteAndOpen(file, {&form});
+  ASSERT_TRUE(file.ReadNextRecord());
+  ASSERT_TRUE(file.NextChunk());  // past EDID
+  EXPECT_EQ(file.GetChunkType(), Code("VMAD"));
+  TestForm loaded(kFormTypeACTI);
+  loaded.SetEditorID("Loaded");
+  loaded.LoadScriptData(&file);
+  EXPECT_EQ(ScriptPolicyScope::s_loaded, ScriptPolicyScope::s_saved);
+  EXPECT_EQ(m_reports.Count("1024 KB VM script data found for ACTI form 'Loaded' (00000000). "
+                            "This data will not be loaded in game.",
+                            static_cast<int>(WarningCategory::Scripts)),
+            1);
+}
+
+TEST_F(FormRecordTest, FilesKnowTheirMastersLoadIndexAndFreeIDs) {
+  QRNFile master("Tarnwick.esm");
+  QRNFile plugin("Plugin.esp");
+  QRNFile replacement("Plugin.esp");
+  plugin.AddMaster(&master);
+  EXPECT_TRUE(plugin.HasMaster("TARNWICK.ESM"));
+  EXPECT_FALSE(plugin.HasMaster("Other.esm"));
+  EXPECT_EQ(plugin.GetFileByLocalIndex(0), &plugin);
+  EXPECT_EQ(plugin.GetFileByLocalIndex(1), &master);
+  EXPECT_EQ(plugin.GetFileByLocalIndex(2), nullptr);
+  plugin.SetLoadIndex(2);
+  replacement.SetLoadIndex(3);
+  plugin.SetReplacedBy(&replacement);
+  EXPECT_EQ(plugin.GetLoadIndex(), 3);
+
+  replacement.SetNextFormID(0x03001000);
+  replacement.ReleaseFormID(0x02000900);  // another file's ID
+  replacement.ReleaseFormID(0x030007FF);  // index below 2048
+  replacement.ReleaseFormID(0x03002000);  // above the counter
+  EXPECT_EQ(replacement.GetNextFormID(), 0x03001000u);
+  replacement.ReleaseFormID(0x03000900);
+  EXPECT_EQ(replacement.GetNextFormID(), 0x03000900u);
 }

@@ -49,7 +49,7 @@ TEST(FormTypeTable, SignaturesAndTypesMatchTheTableAtItsLandmarks) {
     uint8_t type;
     const char* signature;
   };
-  const Case cases[] = {{0, "NONE"}, {1, "QRN4"}, {3, "GMST"}, {43, "NPC_"}, {60, "CELL"}, {61, "REFR"},
+  const Case cases[] = {{0, "NONE"},  {1, "QRN4"},  {3, "GMST"},  {43, "NPC_"},  {60, "CELL"}, {61, "REFR"},
                         {62, "ACHR"}, {70, "PHZD"}, {79, "PACK"}, {107, "DOBJ"}, {134, "REVB"}};
   for (const Case& c : cases) {
     EXPECT_STREQ(formEnumString[c.type].pFormString, c.signature);
@@ -89,8 +89,8 @@ TEST(FormTypeTable, FactoryNamesAndObjectWindowNumbersAreThoseOfTheTable) {
   const Case cases[] = {{kFormTypeGMST, "GameSetting", 103, 9}, {kFormTypeKYWD, "关键字", 70, 4},
                         {kFormTypeACTI, "物件触发", 0, 3},      {kFormTypeSTAT, "静止", 8, 3},
                         {kFormTypeREGN, "Region", 103, 9},      {kFormTypeREFR, "Reference", 103, 9},
-                        {kFormTypePACK, "组件", 47, 5},          {kFormTypeAVIF, "ActorValueInfo", 103, 9},
-                        {kFormTypeSCRL, "卷轴", 100, 2},          {kFormTypeREVB, "混响参数", 102, 8}};
+                        {kFormTypePACK, "组件", 47, 5},         {kFormTypeAVIF, "ActorValueInfo", 103, 9},
+                        {kFormTypeSCRL, "卷轴", 100, 2},        {kFormTypeREVB, "混响参数", 102, 8}};
   for (const Case& c : cases) {
     IFormFactory* factory = IFormFactory::GetFormFactory(c.type);
     ASSERT_NE(factory, nullptr);
@@ -146,8 +146,8 @@ TEST(FormTypeTable, TheFormNameOfATypeWithoutFactoryIsUnknownWithAWarning) {
   FatalCapture capture;
   EXPECT_STREQ(QRNForm::GetFormName(kFormTypeACHR), "UNKNOWN");
   EXPECT_STREQ(QRNForm::GetFormName(135), "UNKNOWN");
-  EXPECT_EQ(capture.Count("A form has an invalid ID; discovered in QRNForm::GetFormName().", int(WarningCategory::Forms)),
-            2);
+  EXPECT_EQ(
+      capture.Count("A form has an invalid ID; discovered in QRNForm::GetFormName().", int(WarningCategory::Forms)), 2);
   EXPECT_STREQ(QRNForm::GetFormName(kFormTypeWEAP), "武器");
   EXPECT_EQ(capture.m_reports.size(), 2u);
 }
@@ -188,7 +188,8 @@ TEST(FormTypeTable, TheStartUpCheckReportsRowsOutOfOrderAndDuplicatesThenStops) 
   for (const Case& c : cases) {
     FatalCapture capture;
     FormEnumString table[kFormTypeCount];
-    for (uint32_t i = 0; i < kFormTypeCount; ++i) table[i] = {formEnumString[i].cFormID, formEnumString[i].pFormString, 0};
+    for (uint32_t i = 0; i < kFormTypeCount; ++i)
+      table[i] = {formEnumString[i].cFormID, formEnumString[i].pFormString, 0};
     table[c.row].cFormID = c.cFormID;
     table[c.row].pFormString = c.signature;
     EXPECT_FALSE(CheckFormEnumStringTable(table, kFormTypeCount)) << c.name;

@@ -128,8 +128,8 @@ TEST(QRNForm, TheNavMeshImportOptionReadsAndWritesBits26And27And30) {
     uint32_t bits;
     uint32_t option;
   };
-  const Case reads[] = {{0, 0}, {1u << 27, 1}, {1u << 26, 2}, {1u << 30, 3}, {(1u << 26) | (1u << 27), 4},
-                        {(1u << 26) | (1u << 30), 2}};
+  const Case reads[] = {
+      {0, 0}, {1u << 27, 1}, {1u << 26, 2}, {1u << 30, 3}, {(1u << 26) | (1u << 27), 4}, {(1u << 26) | (1u << 30), 2}};
   QRNForm form;
   for (const Case& c : reads) {
     form.SetFlags(QRNForm::kFlagInitialized | c.bits);
@@ -202,8 +202,8 @@ TEST(QRNFormIdentity, EditorIDsKeepOnlyLettersDigitsUnderscoreAmpersandAndPercen
     const char* text;
     const char* stored;
   };
-  const Case cases[] = {{"Iron Dagger!", "IronDagger"}, {"A_b&c%9", "A_b&c%9"}, {"\xE9p\xC3\xA9\x65", "pe"},
-                        {"  ", ""}, {"x\ty", "xy"}};
+  const Case cases[] = {
+      {"Iron Dagger!", "IronDagger"}, {"A_b&c%9", "A_b&c%9"}, {"\xE9p\xC3\xA9\x65", "pe"}, {"  ", ""}, {"x\ty", "xy"}};
   for (const Case& c : cases) {
     QRNForm form;
     form.SetEditorID(c.text);
@@ -325,9 +325,12 @@ TEST(QRNFormIdentity, StoredIDsTakeTheLoadIndexOfTheMasterTheyName) {
     QRNFile* file;
     uint32_t resolved;
   };
-  const Case cases[] = {{0x01000ABC, &plugin, 0x03000ABC}, {0x00000ABC, &plugin, 0x00000ABC},
-                        {0x02000ABC, &plugin, 0x05000ABC}, {0x7F000ABC, &plugin, 0x05000ABC},
-                        {0x00000014, &plugin, 0x00000014}, {0x01000ABC, nullptr, 0x01000ABC},
+  const Case cases[] = {{0x01000ABC, &plugin, 0x03000ABC},
+                        {0x00000ABC, &plugin, 0x00000ABC},
+                        {0x02000ABC, &plugin, 0x05000ABC},
+                        {0x7F000ABC, &plugin, 0x05000ABC},
+                        {0x00000014, &plugin, 0x00000014},
+                        {0x01000ABC, nullptr, 0x01000ABC},
                         {0, &plugin, 0}};
   for (const Case& c : cases) {
     uint32_t formID = c.stored;

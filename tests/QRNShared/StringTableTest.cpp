@@ -5,6 +5,7 @@
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QXResource/QXResourceSystem.h"
 #include "RecordsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -276,4 +277,17 @@ TEST_F(StringTableTest, AnEmptyTableIsReported) {
   EXPECT_EQ(m_reports.Count("LOCALIZATION: Zero entries or empty block size read from strings file "
                             "STRINGS/Empty_ENGLISH.STRINGS. Strings will be missing."),
             1);
+}
+
+TEST_F(StringTableTest, TablesAreReadThroughTheResourceSystemOnceItRuns) {
+  WriteTable("Res_ENGLISH.DLSTRINGS", TableBytes({{8, 0}}, Bytes().U32(7).Text("Banner").Get()));
+  QXResource::Initialize();
+  QXResource::AddGlobalPath("Data");
+  {
+    StringBlockTable table("Res.esm", StringTableKind::DLStrings, nullptr);
+    EXPECT_TRUE(table.Load(false));
+    EXPECT_EQ(LookupDL(table, 8), "Banner");
+  }
+  QXResource::Shutdown();
+  EXPECT_TRUE(m_reports.m_reports.empty());
 }

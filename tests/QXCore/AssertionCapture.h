@@ -23,14 +23,26 @@ class AssertionCapture : public IAssertionHandler {
     if (m_previous) InstallAssertionHandler(m_previous);
   }
 
+  // Recording allocates; a report raised by that allocation on the same
+  // thread is dropped instead of deadlocking on the lock.
   int ReportAssertion(const char* file, int line, const char* message) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_reports.push_back({file ? file : "", line, message != nullptr, message ? message : ""});
+    if (InsideRecord()) return 0;
+    InsideRecord() = true;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_reports.push_back({file ? file : "", line, message != nullptr, message ? message : ""});
+    }
+    InsideRecord() = false;
     return 0;
   }
   int Message(int type, const char* text, uintptr_t, uintptr_t, uintptr_t) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_messages.push_back(std::to_string(type) + ":" + (text ? text : ""));
+    if (InsideRecord()) return 0;
+    InsideRecord() = true;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_messages.push_back(std::to_string(type) + ":" + (text ? text : ""));
+    }
+    InsideRecord() = false;
     return 0;
   }
 
@@ -56,6 +68,11 @@ class AssertionCapture : public IAssertionHandler {
   }
 
  private:
+  static bool& InsideRecord() {
+    thread_local bool t_inside = false;
+    return t_inside;
+  }
+
   IAssertionHandler* m_previous = nullptr;
   std::mutex m_lock;
   std::vector<Report> m_reports;

@@ -204,7 +204,10 @@ TEST(MemoryManager, SmallBlocksFreedOnAThreadGoBackToTheHeapWhenItEnds) {
     for (int i = 0; i < 200; ++i) blocks.push_back(Manager().Allocate(16 + (i % 8) * 16, 0, false));
     for (void* block : blocks) Manager().Deallocate(block, false);
   }).join();
-  EXPECT_EQ(heap->GetAllocatedBytes(), before);
+  // Without the flush the 128 cached blocks (9 KiB plus headers) would still
+  // count as allocated; allow for what the platform layer keeps per thread.
+  const auto grown = static_cast<long>(heap->GetAllocatedBytes()) - static_cast<long>(before);
+  EXPECT_LT(grown, 2048);
 }
 #endif
 

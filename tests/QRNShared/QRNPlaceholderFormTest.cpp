@@ -1,0 +1,158 @@
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/FormsTestSupport.h"
+
+namespace {
+
+// A record as the layout tables give it: 24-byte header, then the sub-records.
+std::string Record(const char (&signature)[5], uint32_t formID, const std::string& subRecords) {
+  return Bytes()
+      .Sig(signature)
+      .U32(uint32_t(subRecords.size()))
+      .U32(0x00000400)  // persistent: a bit that is saved
+      .U32(formID)
+      .U32(0x00051A0C)
+      .U16(40)
+      .U16(3)
+      .Raw(subRecords)
+      .Get();
+}
+
+// A sub-record of 65,536 bytes or more: the "XXXX" escape, then size 0.
+std::string LargeChunk(const char (&code)[5], const std::string& data) {
+  return Bytes().Sig("XXXX").U16(4).U32(uint32_t(data.size())).Sig(code).U16(0).Raw(data).Get();
+}
+
+std::string Pattern(size_t size) {
+  std::string data(size, '\0');
+  for (size_t i = 0; i < size; ++i) data[i] = char((i * 7 + 3) & 0xFF);
+  return data;
+}
+
+std::string RecordBuffer() {
+  return std::string(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+}
+
+// Reads the only record of contents through the data file reader into a
+// form made by the type's factory.
+std::unique_ptr<QRNForm> LoadRecord(TemporaryWorkingFolder& folder, const std::string& contents) {
+  folder.Write("Placeholder.qdp", contents);
+  QRNFile file("Placeholder.qdp", "");
+  if (!file.OpenForRead() || !file.ReadNextRecord()) return nullptr;
+  IFormFactory* factory = IFormFactory::GetFormFactory(file.GetFormType());
+  if (factory == nullptr) return nullptr;
+  std::unique_ptr<QRNForm> form(factory->Create());
+  if (!form->Load(&file)) return nullptr;
+  form->ClearFileList();  // the file object ends here
+  return form;
+}
+
+}  // namespace
+
+TEST(QRNPlaceholderForm, EveryRegisteredTypeCreatesAFormOfItsType) {
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    IFormFactory* factory = IFormFactory::GetFormFactory(type);
+    if (factory == nullptr) continue;
+    std::unique_ptr<QRNForm> form(factory->Create());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetFormType(), type);
+    EXPECT_EQ(form->GetFormID(), 0u);  // no data handler
+  }
+}
+
+TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
+  struct Case {
+    const char* name;
+    std::string subRecords;
+  };
+  const Case cases[] = {
+      {"small sub-records", Bytes()
+                                .Chunk("EDID", std::string("Gold001", 8))
+                                .Chunk("DATA", Pattern(8))
+                                .Chunk("ZNAM", "")
+                                .Chunk("QQQQ", Pattern(3))
+                                .Get()},
+      {"no editor ID", Bytes().Chunk("DATA", Pattern(12)).Get()},
+      {"65,535 bytes fit the 16-bit size",
+       Bytes().Chunk("EDID", std::string("Big", 4)).Chunk("BIGS", Pattern(65535)).Chunk("TAIL", "x").Get()},
+      {"65,536 bytes take the XXXX escape", Bytes()
+                                                .Chunk("EDID", std::string("Bigger", 7))
+                                                .Raw(LargeChunk("BIGS", Pattern(65536)))
+                                                .Chunk("TAIL", "y")
+                                                .Get()},
+  };
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  for (const Case& c : cases) {
+    const std::string original = Record("MISC", 0x00012EB7, c.subRecords);
+    std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
+    ASSERT_NE(form, nullptr) << c.name;
+    ASSERT_NE(dynamic_cast<QRNPlaceholderForm*>(form.get()), nullptr);
+    form->SaveData();
+    EXPECT_EQ(RecordBuffer(), original) << c.name;
+    QRNForm::FreeRecordBuffer();
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
+  TemporaryWorkingFolder folder;
+  std::unique_ptr<QRNForm> form =
+      LoadRecord(folder, Record("KYWD", 0x00000ABC, Bytes().Chunk("EDID", std::string("Keyword01", 10)).Get()));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->GetFormType(), kFormTypeKYWD);
+  EXPECT_STREQ(form->GetFormEditorID(), "Keyword01");
+  EXPECT_EQ(QRNForm::LookupByEditorID("keyword01"), form.get());
+  EXPECT_EQ(QRNForm::LookupByID(0x00000ABC), form.get());
+  EXPECT_EQ(form->GetRevision(), 3);
+  EXPECT_EQ(form->GetStamp(), 0x00051A0Cu);
+  EXPECT_EQ(static_cast<QRNPlaceholderForm*>(form.get())->GetSubRecordCount(), 0u);
+}
+
+TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  const std::string subRecords = Bytes()
+                                     .Chunk("EDID", std::string("Cell01", 7))
+                                     .Chunk("DATA", std::string(2000, 'a'))
+                                     .Chunk("XCLW", Pattern(4))
+                                     .Get();
+  std::unique_ptr<QRNForm> cell = LoadRecord(folder, Record("CELL", 0x00001234, subRecords));
+  ASSERT_NE(cell, nullptr);
+  cell->SaveData();
+  const std::string compressed = RecordBuffer();
+  QRNForm::FreeRecordBuffer();
+  ASSERT_GT(compressed.size(), 28u);
+  EXPECT_LT(compressed.size(), subRecords.size());
+  EXPECT_EQ(uint8_t(compressed[10]) & 0x04, 0x04);  // flag 0x40000 in the header's flag word
+  cell.reset();
+
+  std::unique_ptr<QRNForm> again = LoadRecord(folder, compressed);
+  ASSERT_NE(again, nullptr);
+  again->SetFlags(again->GetFlags() & ~QRNForm::kFlagCompressed);
+  again->SaveData();
+  EXPECT_EQ(RecordBuffer(), compressed);
+  QRNForm::FreeRecordBuffer();
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+// Prints the README line of the types whose factory still makes placeholder
+// forms, taken from the factory table as registered.
+TEST(QRNPlaceholderForm, ListsTheTypesThatStillUseThePlaceholderForm) {
+  std::string list;
+  uint32_t count = 0;
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    if (dynamic_cast<QRNPlaceholderFormFactory*>(IFormFactory::GetFormFactory(type)) == nullptr) continue;
+    list += (count++ == 0 ? "" : ", ") + std::string(formEnumString[type].pFormString);
+  }
+  EXPECT_LE(count, 118u);
+  std::cout << "Form types still using the placeholder form (" << count << " of 118): " << list << "\n";
+}
