@@ -138,13 +138,16 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     hook = TheHook().hook;
     context = TheHook().context;
   }
-  BoxData data{type};
-  Win32DialogTemplate t = BoxTemplate(text, caption, type);
   bool interactive = false;
   if (!hook && IsPresenterThread()) {
     Win32WindowObserver* observer = Win32GetWindowObserver();
     interactive = observer && observer->IsInteractive();
   }
+  // Headless, the text goes out first: a box about exhausted memory must be
+  // seen even when building the dialog fails.
+  if (!hook && !interactive) fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
+  BoxData data{type};
+  Win32DialogTemplate t = BoxTemplate(text, caption, type);
   if (interactive) {
     t.style &= ~WS_VISIBLE;
     INT_PTR answer = DialogBoxIndirectParamA(nullptr, &t, owner, BoxProc, (LPARAM)&data);
@@ -154,10 +157,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   HWND box = CreateDialogIndirectParamA(nullptr, &t, owner, BoxProc, (LPARAM)&data);
   int answer = 0;
   if (hook) answer = hook(box, text ? text : "", caption ? caption : "Error", type, context);
-  if (!answer) {
-    if (!hook) fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
-    answer = DefaultAnswer(type);
-  }
+  if (!answer) answer = DefaultAnswer(type);
   if (box && IsWindow(box)) DestroyWindow(box);
   return answer;
 }

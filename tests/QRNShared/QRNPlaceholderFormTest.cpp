@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <fstream>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -146,7 +150,10 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
 
 // Prints the README line of the types whose factory still makes placeholder
 // forms, taken from the factory table as registered.
-TEST(QRNPlaceholderForm, ListsTheTypesThatStillUseThePlaceholderForm) {
+// The README lists the form types whose records are kept as read; the line is
+// generated from the factory table, and this test fails with the new line to
+// paste whenever a form class replaces a placeholder.
+TEST(QRNPlaceholderForm, TheReadmeListsTheTypesThatStillUseThePlaceholderForm) {
   std::string list;
   uint32_t count = 0;
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
@@ -154,5 +161,10 @@ TEST(QRNPlaceholderForm, ListsTheTypesThatStillUseThePlaceholderForm) {
     list += (count++ == 0 ? "" : ", ") + std::string(formEnumString[type].pFormString);
   }
   EXPECT_LE(count, 118u);
-  std::cout << "Form types still using the placeholder form (" << count << " of 118): " << list << "\n";
+  const std::string line = "Form types still kept as read (" + std::to_string(count) + " of 118): " + list + ".";
+
+  std::ifstream readme(TARNWICK_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme.good());
+  std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(line), std::string::npos) << "README.md should carry this line:\n" << line;
 }

@@ -45,7 +45,9 @@ TEST(MemoryManager, TheGlobalOperatorsServeBlocksFromTheDefaultHeap) {
   ASSERT_NE(heap, nullptr);
   EXPECT_STREQ(heap->GetName(), "Default Heap");
   EXPECT_TRUE(heap->HeapContains(value));
-  EXPECT_EQ(Manager().GetBlockSize(value), 16u);
+  // 16 bytes, or a reused free block too small to split.
+  EXPECT_GE(Manager().GetBlockSize(value), 16u);
+  EXPECT_LT(Manager().GetBlockSize(value), 16u + AbstractHeap::kMinimumSplitSize);
   EXPECT_EQ(heap->GetReservedSize(), 0xC800000u);
 #endif
   delete value;
