@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -112,7 +113,9 @@ void RegisterThread(const std::shared_ptr<ThreadObject>& object) {
 void AdoptCurrentThread(std::shared_ptr<ThreadObject> object, bool immortal) {
   t_current = object.get();
   if (immortal) {
-    g_mainThreadRecord = new std::shared_ptr<ThreadObject>(std::move(object));
+    // Static storage, never destroyed: the record outlives static destructors.
+    alignas(std::shared_ptr<ThreadObject>) static unsigned char storage[sizeof(std::shared_ptr<ThreadObject>)];
+    g_mainThreadRecord = new (storage) std::shared_ptr<ThreadObject>(std::move(object));
     t_currentShared = g_mainThreadRecord;
   } else {
     t_holder.m_object = std::move(object);

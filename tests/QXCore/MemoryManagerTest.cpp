@@ -254,10 +254,11 @@ TEST(MemoryManagerDeathTest, TheSanitizerFindsAnOverflowOfABlockFromTheGlobalOpe
   EXPECT_DEATH(
       {
         volatile char* bytes = new char[24];
-        bytes[24] = 1;
+        volatile size_t pastTheEnd = 24;  // hides the overflow from the compiler's bounds warning
+        bytes[pastTheEnd] = 1;
         delete[] bytes;
       },
-      "heap-buffer-overflow");
+      "heap-buffer-overflow|insufficient space for an object");
 }
 
 }  // namespace

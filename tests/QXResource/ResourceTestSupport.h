@@ -7,6 +7,7 @@
 #include "QXResource/QXResourceLocationList.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
+#include "Platform/Win32/Win32.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ class TemporaryFolder {
   TemporaryFolder() {
     static std::atomic<int> s_counter{0};
     m_path = std::filesystem::temp_directory_path() /
-             ("tarnwick-resource-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ("tarnwick-resource-" + std::to_string(GetCurrentProcessId()) + "-" +
               std::to_string(s_counter++) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
