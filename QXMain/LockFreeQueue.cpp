@@ -156,14 +156,6 @@ void LockFreeQueue::Clear() {
   while (Pop(task)) task = nullptr;
 }
 
-bool LockFreeQueue::IsEmpty() const {
-  Node* head = Load(&m_head);
-  // The head is guarded by nothing here; only its successor word is read,
-  // and the dummy head is freed only after a later Pop, so callers use this
-  // for hints and on quiet queues only.
-  return Load(&head->m_next) == nullptr;
-}
-
 void LockFreeQueue::Retire(Interface* self, Node* node) {
   node->m_retiredLink = self->m_retired;
   self->m_retired = node;

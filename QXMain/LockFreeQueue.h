@@ -38,7 +38,6 @@ class LockFreeQueue : public InterfacedClass {
   bool Pop(QXTaskPtr& out);
   // Pops and releases everything.
   void Clear();
-  bool IsEmpty() const;
 
  private:
   Interface* GetThreadInterface() { return static_cast<Interface*>(m_interfaces->GetInterface(this)); }
