@@ -47,8 +47,8 @@ class QXTaskManager : public LockFreeMap {
   // retire threshold 12; starts workerCount workers named "QXTaskManager"
   // (32 KiB stacks, above normal priority).
   QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32_t bucketCount);
-  // Stops every worker (stop flag, wake, wait for its thread), then frees the
-  // workers, the counts and the map. Call it with no pause held.
+  // Stops the workers (StopWorkers), then frees the workers, the counts and
+  // the map. Call it with no pause held.
   ~QXTaskManager() override;
 
   // Queues a new task (state 0): state 2, inserted under its key, counted,
@@ -93,6 +93,10 @@ class QXTaskManager : public LockFreeMap {
 
  protected:
   void SendManagerEvent(uint32_t kind, QXTask* task);
+  // Sets each worker's stop flag, wakes it and waits for its thread to end.
+  // A subclass whose overrides the workers call calls it first thing in its
+  // destructor, before its own members and its part of the object go.
+  void StopWorkers();
 
  private:
   friend class QXTaskManagerThread;

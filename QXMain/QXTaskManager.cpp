@@ -1,0 +1,286 @@
+#include "QXMain/QXTaskManager.h"
+
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeap.h"
+#include "QXCore/QXAssert.h"
+
+#define QX_TASK_MANAGER_FILE "QXMain\\QXTaskManager"
+
+namespace {
+
+constexpr uint32_t kRetireThreshold = 12;
+constexpr uint32_t kWorkerStackSize = 0x8000;
+constexpr uint32_t kCancelSpinsBeforeSleep = 10000;
+
+}  // namespace
+
+// ---- worker loop ----
+
+uint32_t QXTaskManagerThread::Run() {
+  QXTaskManager* manager = m_manager;
+  HANDLE pause = GetPauseSemaphore();
+  LockFreeMap::Iterator iteration;
+  while (!IsStopRequested()) {
+    MemoryManager::GetSingleton().GetThreadScrapHeap()->CheckForLeaks();
+    iteration.Start();
+    WaitForWake();
+    bool ran = false;
+    while (!iteration.IsExhausted()) {
+      if (IsStopRequested()) return 0;
+      if (WaitForSingleObject(pause, 0) != WAIT_OBJECT_0) {
+        manager->OnWorkerPause(this);
+        WaitForSingleObject(pause, INFINITE);
+        manager->OnWorkerResume(this);
+        iteration.Start();
+        ran = false;
+      }
+      manager->ProcessEntryDBQueues(this);
+      int64_t key = 0;
+      QXTaskPtr task;
+      const bool found = manager->GetNext(iteration, key, task, !ran);
+      if (found) {
+        if (task->GetState() == QXTask::kStateQueued &&
+            task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateRunning)) {
+          ran = true;
+          manager->RunTask(task);
+          manager->FinishTask(task);
+          // A task of the four most urgent buckets arrived: go back at once.
+          if (iteration.m_bucket > 3 && manager->CountQueuedThrough(3) > 0) {
+            iteration.Start();
+            ran = false;
+          }
+        }
+      } else if (!iteration.IsExhausted()) {
+        // End of the bucket after a task ran: search from bucket 0 again.
+        iteration.Start();
+        ran = false;
+      }
+      task = nullptr;
+      ReleaseSemaphore(pause, 1, nullptr);
+    }
+  }
+  return 0;
+}
+
+// ---- QXTaskManager ----
+
+QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32_t bucketCount)
+    : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
+  MemoryManager& memory = MemoryManager::GetSingleton();
+  const uint32_t buckets = GetBucketCount();
+  m_bucketCounts = static_cast<int32_t*>(memory.Allocate(sizeof(int32_t) * buckets, 0, false));
+  for (uint32_t i = 0; i < buckets; ++i) m_bucketCounts[i] = 0;
+  m_workers = static_cast<QXTaskManagerThread**>(
+      memory.Allocate(sizeof(QXTaskManagerThread*) * (workerCount > 0 ? workerCount : 1), 0, false));
+  for (uint32_t i = 0; i < workerCount; ++i) {
+    QXTaskManagerThread* worker = new QXTaskManagerThread(this);
+    m_workers[i] = worker;
+    worker->Create(kWorkerStackSize, "QXTaskManager");
+    worker->SetPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+  }
+}
+
+QXTaskManager::~QXTaskManager() {
+  StopWorkers();
+  for (uint32_t i = 0; i < m_workerCount; ++i) delete m_workers[i];
+  MemoryManager& memory = MemoryManager::GetSingleton();
+  memory.Deallocate(m_workers, false);
+  memory.Deallocate(m_bucketCounts, false);
+}
+
+void QXTaskManager::StopWorkers() {
+  // The workers use the map, the counts and the subclass's overrides.
+  const bool paused = __atomic_load_n(&m_pausedWorkers, __ATOMIC_SEQ_CST) != 0;
+  for (uint32_t i = 0; i < m_workerCount; ++i) {
+    QXTaskManagerThread* worker = m_workers[i];
+    if (worker->GetHandle() == nullptr) continue;
+    worker->RequestStop();
+    if (paused) ReleaseSemaphore(worker->GetPauseSemaphore(), 1, nullptr);
+    worker->Wake();
+    WaitForSingleObject(worker->GetHandle(), INFINITE);
+    worker->Close();
+  }
+  if (paused) __atomic_store_n(&m_pausedWorkers, 0, __ATOMIC_SEQ_CST);
+}
+
+void QXTaskManager::SendManagerEvent(uint32_t kind, QXTask* task) {
+  QXTaskManagerEvent event{kind, task};
+  m_eventSource.SendEvent(&event);
+}
+
+bool QXTaskManager::AddTask(QXTask* task) {
+  if (task == nullptr) return false;
+  // Only new tasks are added; a queued, running or cancelled one keeps its state.
+  if (!task->CompareExchangeState(QXTask::kStateNew, QXTask::kStateTransition)) return false;
+  const int64_t key = static_cast<int64_t>(task->GetKey());
+  const uint32_t bucket = GetBucket(key);
+  if (bucket >= GetBucketCount()) {
+    ReportAssertionFailure(QX_TASK_MANAGER_FILE, __LINE__, "Bad bucket");
+    task->SetState(QXTask::kStateNew);
+    return false;
+  }
+  if (!Insert(key, task, false)) {
+    task->SetState(QXTask::kStateNew);
+    return false;
+  }
+  __atomic_add_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
+  task->SetState(QXTask::kStateQueued);
+  if (m_workerCount > 0) m_workers[0]->Wake();
+  return true;
+}
+
+bool QXTaskManager::RemoveTask(QXTask* task) {
+  const int64_t key = static_cast<int64_t>(task->GetKey());
+  const uint32_t bucket = GetBucket(key);
+  if (bucket >= GetBucketCount()) {
+    ReportAssertionFailure(QX_TASK_MANAGER_FILE, __LINE__, "Bad bucket");
+    if (IsDebuggerPresent()) DebugBreak();
+    return false;
+  }
+  if (!Remove(key)) return false;
+  __atomic_sub_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
+  __atomic_sub_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
+  return true;
+}
+
+void QXTaskManager::RunTask(QXTask* task) { task->Run(); }
+
+void QXTaskManager::FinishTask(QXTask* task) {
+  const int32_t state = task->GetState();
+  QX_ASSERT_FILE(QX_TASK_MANAGER_FILE, state == QXTask::kStateRunning || state == QXTask::kStateFinishing, nullptr);
+  task->SetState(QXTask::kStateFinishing);
+  task->Finish();
+  task->SetState(QXTask::kStateFinished);
+  const bool removed = RemoveTask(task);
+  QX_ASSERT_FILE(QX_TASK_MANAGER_FILE, removed, nullptr);
+}
+
+bool QXTaskManager::Reprioritize(QXTask* task, uint64_t key) {
+  const int32_t state = task->GetState();
+  if (state == QXTask::kStateNew) {
+    task->SetKey(key);
+    return true;
+  }
+  if (state > QXTask::kStateTransition) return false;
+  if (!task->CompareExchangeState(state, QXTask::kStateTransition)) return false;
+  RemoveTask(task);
+  task->SetKey(key);
+  if (task->CompareExchangeState(QXTask::kStateTransition, QXTask::kStateNew)) AddTask(task);
+  return true;
+}
+
+void QXTaskManager::CancelTask(QXTask* task, QXTask* cancellingTask) {
+  if (task == nullptr) return;
+  QXTaskPtr hold(task);
+  uint32_t retries = 0;
+  for (;;) {
+    const int32_t state = task->GetState();
+    switch (state) {
+      case QXTask::kStateNew:
+        if (!task->CompareExchangeState(QXTask::kStateNew, QXTask::kStateCancelled)) continue;
+        task->OnCancel(QXTask::kStateNew, cancellingTask);
+        return;
+      case QXTask::kStateQueued:
+        if (!task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateCancelled)) continue;
+        RemoveTask(task);
+        task->OnCancel(QXTask::kStateQueued, cancellingTask);
+        return;
+      case QXTask::kStateFinished:
+        if (!task->CompareExchangeState(QXTask::kStateFinished, QXTask::kStateCancelled)) continue;
+        task->OnCancel(QXTask::kStateFinished, cancellingTask);
+        return;
+      case QXTask::kStateCancelled:
+        return;
+      case QXTask::kStateTransition:
+      case QXTask::kStateRunning:
+      case QXTask::kStateFinishing:
+        SendManagerEvent(QXTaskManagerEvent::kCancelWait, cancellingTask);
+        if (retries < kCancelSpinsBeforeSleep) {
+          ++retries;
+          Sleep(0);
+        } else {
+          Sleep(1);
+        }
+        continue;
+      default:
+        ReportAssertionFailure(QX_TASK_MANAGER_FILE, __LINE__, nullptr);
+        return;
+    }
+  }
+}
+
+void QXTaskManager::CancelAll() {
+  for (;;) {
+    uint32_t met = 0;
+    Iterator iteration;
+    iteration.Start();
+    int64_t key = 0;
+    QXTaskPtr task;
+    while (GetNext(iteration, key, task, true)) {
+      ++met;
+      CancelTask(task, nullptr);
+      task = nullptr;
+    }
+    if (met == 0) return;
+  }
+}
+
+void QXTaskManager::ProcessEntryDBQueues(QXTaskManagerThread*) {}
+
+void QXTaskManager::OnWorkerPause(QXTaskManagerThread*) {}
+
+void QXTaskManager::OnWorkerResume(QXTaskManagerThread*) {}
+
+bool QXTaskManager::Pause() {
+  if (__atomic_add_fetch(&m_pauseCount, 1, __ATOMIC_SEQ_CST) != 1) return false;
+  while (__atomic_load_n(&m_pausedWorkers, __ATOMIC_SEQ_CST) != 0) {
+    SendManagerEvent(QXTaskManagerEvent::kPauseWait, nullptr);
+    Sleep(1);
+  }
+  for (uint32_t i = 0; i < m_workerCount; ++i) {
+    QXTaskManagerThread* worker = m_workers[i];
+    worker->Wake();
+    WaitForSingleObject(worker->GetPauseSemaphore(), INFINITE);
+    __atomic_add_fetch(&m_pausedWorkers, 1, __ATOMIC_SEQ_CST);
+  }
+  return true;
+}
+
+bool QXTaskManager::Resume() {
+  int32_t count = __atomic_load_n(&m_pauseCount, __ATOMIC_SEQ_CST);
+  for (;;) {
+    if (count <= 0) {
+      ReportAssertionFailure(QX_TASK_MANAGER_FILE, __LINE__, nullptr);
+      return false;
+    }
+    if (__atomic_compare_exchange_n(&m_pauseCount, &count, count - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) break;
+  }
+  if (count - 1 > 0) return false;
+  while (__atomic_load_n(&m_pausedWorkers, __ATOMIC_SEQ_CST) != static_cast<int32_t>(m_workerCount)) {
+    SendManagerEvent(QXTaskManagerEvent::kResumeWait, nullptr);
+    Sleep(1);
+  }
+  for (uint32_t i = 0; i < m_workerCount; ++i) {
+    QXTaskManagerThread* worker = m_workers[i];
+    worker->Wake();
+    ReleaseSemaphore(worker->GetPauseSemaphore(), 1, nullptr);
+    __atomic_sub_fetch(&m_pausedWorkers, 1, __ATOMIC_SEQ_CST);
+  }
+  return true;
+}
+
+uint32_t QXTaskManager::GetWorkerThreadID(uint32_t index) {
+  if (index >= m_workerCount) {
+    ReportAssertionFailure(QX_TASK_MANAGER_FILE, __LINE__, "Invalid ID");
+    return 0;
+  }
+  return m_workers[index]->GetThreadId();
+}
+
+int32_t QXTaskManager::CountQueuedThrough(uint32_t lastBucket) {
+  const uint32_t buckets = GetBucketCount();
+  int32_t total = 0;
+  for (uint32_t i = 0; i <= lastBucket && i < buckets; ++i) total += __atomic_load_n(&m_bucketCounts[i], __ATOMIC_SEQ_CST);
+  return total;
+}

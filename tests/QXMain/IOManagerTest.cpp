@@ -1,0 +1,231 @@
+#include "QXMain/IOManager.h"
+
+#include "QXCore/QXPerformanceCounter.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
+#include "TaskTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Hook state (the hooks are plain functions).
+std::atomic<int> g_afterPauseCalls{0};
+std::atomic<int> g_waitBeginCalls{0};
+std::atomic<int> g_progressCalls{0};
+std::atomic<float> g_lastProgress{-1.0f};
+std::function<void()> g_onProgress;
+std::atomic<int32_t> g_pending{0};
+
+int32_t PendingCount() { return g_pending.load(); }
+
+void CountAfterPause() { g_afterPauseCalls.fetch_add(1); }
+void CountWaitBegin() { g_waitBeginCalls.fetch_add(1); }
+void RecordProgress(float percent) {
+  g_progressCalls.fetch_add(1);
+  g_lastProgress.store(percent);
+  if (g_onProgress) {
+    std::function<void()> once = std::move(g_onProgress);
+    g_onProgress = nullptr;
+    once();
+  }
+}
+
+class IOManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitPerformanceFrequency();
+    g_afterPauseCalls = 0;
+    g_waitBeginCalls = 0;
+    g_progressCalls = 0;
+    g_lastProgress = -1.0f;
+    g_onProgress = nullptr;
+    m_manager = std::make_unique<IOManager>();
+    IOManager::SetSingleton(m_manager.get());
+    m_manager->GetHooks().m_afterPause = &CountAfterPause;
+    m_manager->GetHooks().m_waitBegin = &CountWaitBegin;
+    m_manager->GetHooks().m_progress = &RecordProgress;
+  }
+  void TearDown() override {
+    m_manager.reset();
+    EXPECT_EQ(IOManager::GetSingleton(), nullptr);
+  }
+
+  ProbePtr MakeTask(int id, uint32_t priority, bool postProcess = false) {
+    ProbePtr task(new ProbeTask(&m_journal, id, priority));
+    if (postProcess) task->SetPostProcess(m_manager.get());
+    return task;
+  }
+
+  TaskJournal m_journal;
+  std::unique_ptr<IOManager> m_manager;
+};
+
+class Gate {
+ public:
+  Gate() : m_started(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_open(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Gate() {
+    CloseHandle(m_started);
+    CloseHandle(m_open);
+  }
+  HANDLE m_started;
+  HANDLE m_open;
+};
+
+}  // namespace
+
+TEST_F(IOManagerTest, TasksRunByPriorityThenClassThenQueuingOrder) {
+  m_manager->Pause();
+  std::vector<ProbePtr> tasks = {MakeTask(1, 2), MakeTask(2, 2), MakeTask(3, 0), MakeTask(4, 1), MakeTask(5, 1)};
+  tasks[4]->SetClass(0);  // a texture-handle task, queued after the default one
+  for (const ProbePtr& task : tasks) ASSERT_TRUE(m_manager->AddTask(task));
+  EXPECT_EQ(m_manager->GetBucket(static_cast<int64_t>(tasks[4]->GetKey())), 4u);
+  EXPECT_EQ(m_manager->GetBucket(static_cast<int64_t>(tasks[0]->GetKey())), 11u);
+  EXPECT_EQ(m_manager->GetCompletedCount(), 0);
+  m_manager->Resume();
+  ASSERT_TRUE(WaitUntil([&] { return m_manager->GetQueuedCount() == 0; }));
+  EXPECT_EQ(m_journal.RunOrder(), (std::vector<int>{3, 5, 4, 1, 2}));
+  EXPECT_EQ(g_afterPauseCalls.load(), 1);
+}
+
+TEST_F(IOManagerTest, PostProcessingRunsOnTheThreadThatWaitsOrDrains) {
+  std::vector<ProbePtr> tasks;
+  for (int i = 0; i < 4; ++i) {
+    tasks.push_back(MakeTask(i, static_cast<uint32_t>(i % 3), true));
+    ASSERT_TRUE(m_manager->AddTask(tasks.back()));
+  }
+  m_manager->WaitForCompletion(5);
+  for (const ProbePtr& task : tasks) {
+    EXPECT_EQ(task->m_postProcesses.load(), 1);
+    EXPECT_EQ(task->m_postThread.load(), GetCurrentThreadId());
+  }
+  EXPECT_EQ(m_manager->GetCompletedCount(), 0);
+  EXPECT_EQ(m_manager->GetWaitPriority(), IOManager::kNoWait);
+  EXPECT_EQ(g_waitBeginCalls.load(), 1);
+  EXPECT_FLOAT_EQ(g_lastProgress.load(), 100.0f);
+
+  ProbePtr drained = MakeTask(9, 1, true);
+  ASSERT_TRUE(m_manager->AddTask(drained));
+  ASSERT_TRUE(WaitUntil([&] { return m_manager->GetCompletedCount() == 1; }));
+  EXPECT_EQ(drained->m_postProcesses.load(), 0);  // nothing runs on the worker
+  EXPECT_TRUE(m_manager->ProcessCompletedTasks());
+  EXPECT_EQ(drained->m_postProcesses.load(), 1);
+  EXPECT_EQ(drained->m_postThread.load(), GetCurrentThreadId());
+}
+
+TEST_F(IOManagerTest, AWaitForAPriorityPromotesTasksOfThatPriorityOrMoreUrgent) {
+  // Work the model loader still holds keeps the wait going until the
+  // progress hook has queued two tasks from inside it.
+  g_pending = 1;
+  m_manager->GetHooks().m_pendingCount = &PendingCount;
+  ProbePtr urgent = MakeTask(2, 3);
+  ProbePtr later = MakeTask(3, 4);
+  int32_t waitPriority = -1;
+  g_onProgress = [&] {
+    waitPriority = m_manager->GetWaitPriority();
+    EXPECT_TRUE(m_manager->AddTask(urgent));
+    EXPECT_TRUE(m_manager->AddTask(later));
+    g_pending = 0;
+  };
+  m_manager->WaitForCompletion(3);
+  EXPECT_EQ(waitPriority, 3);
+  EXPECT_EQ(g_waitBeginCalls.load(), 1);
+  EXPECT_EQ(urgent->GetPriority(), 0u);
+  EXPECT_EQ(later->GetPriority(), 4u);
+  EXPECT_EQ(urgent->m_runs.load(), 1);  // the wait covered it
+  EXPECT_EQ(m_manager->GetWaitPriority(), IOManager::kNoWait);
+}
+
+TEST_F(IOManagerTest, AWaitWithNothingOutstandingReturnsWithoutHooks) {
+  m_manager->WaitForCompletion(2);
+  EXPECT_EQ(g_waitBeginCalls.load(), 0);
+  EXPECT_EQ(g_progressCalls.load(), 0);
+  m_manager->PromoteTasks(1, 2);  // limit not above the new priority: no pause
+  EXPECT_EQ(g_afterPauseCalls.load(), 0);
+}
+
+TEST_F(IOManagerTest, ADrainStopsWhenItsBudgetIsSpentAndDropsCancelledTasks) {
+  Setting* budget = INISettingCollection::GetSingleton()->Find("iPostProcessMilliseconds:BackgroundLoad");
+  ASSERT_NE(budget, nullptr);
+  EXPECT_EQ(budget->GetInt(), 5);
+  budget->SetInt(60);
+  std::vector<ProbePtr> tasks;
+  for (int i = 0; i < 6; ++i) {
+    tasks.push_back(MakeTask(i, 1, true));
+    tasks.back()->m_postProcessSpinMs = 40;
+    ASSERT_TRUE(m_manager->AddTask(tasks.back()));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return m_manager->GetCompletedCount() == 6; }));
+  m_manager->ProcessCompletedTasks();  // 40 ms: under budget; 80 ms: over, stop
+  EXPECT_EQ(m_manager->GetCompletedCount(), 4);
+  EXPECT_EQ(m_journal.RunOrder().size(), 6u + 2u);
+
+  m_manager->CancelTask(tasks[2], nullptr);
+  EXPECT_EQ(tasks[2]->m_cancelledFrom.load(), QXTask::kStateFinished);
+  for (const ProbePtr& task : tasks) task->m_postProcessSpinMs = 0;
+  m_manager->ProcessCompletedTasks();
+  budget->SetInt(5);
+  EXPECT_EQ(m_manager->GetCompletedCount(), 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(tasks[i]->m_postProcesses.load(), i == 2 ? 0 : 1) << i;
+}
+
+TEST_F(IOManagerTest, ChangePriorityRefusesARunningTaskAndReKeysAQueuedOne) {
+  Gate gate;
+  ProbePtr running = MakeTask(1, 2);
+  running->SetGate(gate.m_started, gate.m_open);
+  ASSERT_TRUE(m_manager->AddTask(running));
+  WaitForSingleObject(gate.m_started, INFINITE);
+  const uint64_t key = running->GetKey();
+  EXPECT_FALSE(running->ChangePriority(0));
+  EXPECT_EQ(running->GetKey(), key);
+
+  ProbePtr queued = MakeTask(2, 5);
+  ASSERT_TRUE(m_manager->AddTask(queued));
+  EXPECT_EQ(m_manager->CountQueuedThrough(3), 0);
+  EXPECT_TRUE(queued->ChangePriority(0));
+  EXPECT_EQ(m_manager->CountQueuedThrough(3), 1);
+  SetEvent(gate.m_open);
+  m_manager->WaitForCompletion(0);
+  EXPECT_EQ(queued->m_runs.load(), 1);
+}
+
+TEST_F(IOManagerTest, AddTaskReportsANullTaskAndAnswersTrueForACancelledOne) {
+  AssertionCapture capture;
+  EXPECT_FALSE(m_manager->AddTask(nullptr));
+  ASSERT_EQ(capture.Reports().size(), 1u);
+  EXPECT_EQ(capture.Reports()[0].m_file, "QXMain\\IOManager");
+  EXPECT_EQ(capture.Reports()[0].m_line, 202);
+  EXPECT_EQ(capture.Reports()[0].m_message, "Precondition: Added task should not be NULL and should be a an IOTask.");
+
+  ProbePtr cancelled = MakeTask(1, 1);
+  m_manager->CancelTask(cancelled, nullptr);
+  EXPECT_TRUE(m_manager->AddTask(cancelled));
+  EXPECT_EQ(cancelled->GetState(), QXTask::kStateCancelled);
+  EXPECT_EQ(m_manager->GetCount(), 0);
+}
+
+TEST_F(IOManagerTest, CancelAllDropsQueuedAndFinishedTasks) {
+  m_manager->Pause();
+  std::vector<ProbePtr> tasks;
+  for (int i = 0; i < 5; ++i) {
+    tasks.push_back(MakeTask(i, static_cast<uint32_t>(i), true));
+    ASSERT_TRUE(m_manager->AddTask(tasks.back()));
+  }
+  m_manager->QueueCompletedTask(tasks[0]);
+  EXPECT_EQ(m_manager->GetCompletedCount(), 1);
+  m_manager->CancelAll();
+  EXPECT_EQ(m_manager->GetCount(), 0);
+  EXPECT_EQ(m_manager->GetCompletedCount(), 0);
+  m_manager->Resume();
+  // Unlinked map nodes keep their task until a scan frees them; the
+  // manager's end frees the rest.
+  m_manager.reset();
+  for (const ProbePtr& task : tasks) {
+    EXPECT_EQ(task->GetState(), QXTask::kStateCancelled);
+    EXPECT_EQ(task->m_runs.load(), 0);
+    EXPECT_EQ(task->GetRefCount(), 1u);
+  }
+}

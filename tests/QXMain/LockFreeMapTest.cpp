@@ -1,0 +1,215 @@
+#include "QXMain/LockFreeMap.h"
+
+#include "TaskTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::mutex g_debugLock;
+std::vector<std::string> g_debugOutput;
+
+void CaptureDebugOutput(const char* text) {
+  std::lock_guard<std::mutex> guard(g_debugLock);
+  g_debugOutput.push_back(text);
+}
+
+std::vector<int64_t> IterateKeys(LockFreeMap& map, bool crossBuckets) {
+  std::vector<int64_t> keys;
+  LockFreeMap::Iterator iteration;
+  iteration.Start();
+  int64_t key = 0;
+  QXTaskPtr value;
+  while (map.GetNext(iteration, key, value, crossBuckets)) keys.push_back(key);
+  return keys;
+}
+
+}  // namespace
+
+TEST(LockFreeMapTest, InsertRefusesOrReplacesAPresentKey) {
+  TaskJournal journal;
+  {
+    LockFreeMap map(2, 4, 12);
+    QXTaskPtr first(new ProbeTask(&journal, 1));
+    QXTaskPtr second(new ProbeTask(&journal, 2));
+    EXPECT_TRUE(map.Insert(7, first, false));
+    EXPECT_FALSE(map.Insert(7, second, false));
+    EXPECT_EQ(map.GetCount(), 1);
+    QXTaskPtr found;
+    ASSERT_TRUE(map.Get(7, found));
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(second->GetRefCount(), 1u);  // the refused node's reference went back
+
+    EXPECT_TRUE(map.Insert(7, second, true));
+    EXPECT_EQ(map.GetCount(), 1);
+    ASSERT_TRUE(map.Get(7, found));
+    EXPECT_EQ(found, second);
+
+    EXPECT_FALSE(map.Remove(8));
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_TRUE(map.Remove(7));
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_FALSE(map.Get(7, found));
+  }
+  EXPECT_EQ(journal.m_destroyed.load(), 2);
+}
+
+TEST(LockFreeMapTest, IterationVisitsBucketsInOrderAndKeysAscending) {
+  TaskJournal journal;
+  LockFreeMap map(2, 2, 12);
+  QXTaskPtr task(new ProbeTask(&journal, 1));
+  for (int64_t key : {8, 2, 6, 3}) ASSERT_TRUE(map.Insert(key, task, false));  // 8, 2, 6 in bucket 0; 3 in 1
+
+  LockFreeMap::Iterator iteration;
+  iteration.Start();
+  int64_t key = 0;
+  QXTaskPtr value;
+  std::vector<int64_t> bucketZero;
+  while (map.GetNext(iteration, key, value, false)) bucketZero.push_back(key);
+  EXPECT_EQ(bucketZero, (std::vector<int64_t>{2, 6, 8}));
+  EXPECT_EQ(iteration.m_bucket, 1u);
+  EXPECT_FALSE(iteration.IsExhausted());
+
+  EXPECT_EQ(IterateKeys(map, true), (std::vector<int64_t>{2, 6, 8, 3}));
+}
+
+TEST(LockFreeMapTest, RemoveValueFindsTheTaskByIdentityInAnyBucket) {
+  TaskJournal journal;
+  LockFreeMap map(2, 4, 12);
+  QXTaskPtr wanted(new ProbeTask(&journal, 1));
+  QXTaskPtr other(new ProbeTask(&journal, 2));
+  ASSERT_TRUE(map.Insert(1, other, false));
+  ASSERT_TRUE(map.Insert(2, wanted, false));
+  ASSERT_TRUE(map.Insert(6, wanted, false));  // same task twice, bucket 2
+  EXPECT_TRUE(map.RemoveValue(wanted));
+  EXPECT_EQ(IterateKeys(map, true), (std::vector<int64_t>{1, 6}));
+  EXPECT_TRUE(map.RemoveValue(wanted));
+  EXPECT_FALSE(map.RemoveValue(wanted));
+  EXPECT_EQ(map.GetCount(), 1);
+}
+
+TEST(LockFreeMapTest, AThreadPastTheLimitGetsNoInterfaceAndADebuggerMessage) {
+  TaskJournal journal;
+  LockFreeMap map(2, 4, 12);
+  QXTaskPtr task(new ProbeTask(&journal, 1));
+  ASSERT_TRUE(map.Insert(1, task, false));  // this thread: record 0
+  bool secondInserted = false;
+  std::thread([&] { secondInserted = map.Insert(2, task, false); }).join();
+  EXPECT_TRUE(secondInserted);
+
+  g_debugOutput.clear();
+  Win32DebugOutputSink previous = Win32SetDebugOutputSink(&CaptureDebugOutput);
+  bool thirdInserted = true;
+  DWORD thirdThread = 0;
+  std::thread([&] {
+    thirdThread = GetCurrentThreadId();
+    thirdInserted = map.Insert(3, task, false);
+  }).join();
+  Win32SetDebugOutputSink(previous);
+
+  EXPECT_FALSE(thirdInserted);
+  EXPECT_EQ(map.GetCount(), 2);
+  char expected[260];
+  std::snprintf(expected, sizeof(expected),
+                "Could not add new interface for thread %08X in ThreadSpecificInterfaceManager::AddInterface.  "
+                "Max threads is: %i\n",
+                static_cast<unsigned>(thirdThread), 2);
+  ASSERT_EQ(g_debugOutput.size(), 1u);
+  EXPECT_EQ(g_debugOutput[0], expected);
+}
+
+TEST(LockFreeMapTest, ANodeGuardedByAnotherThreadsHazardSurvivesScansUntilReleased) {
+  TaskJournal journal;
+  LockFreeMap map(2, 1, 1);  // retire threshold 1: every unlink scans at once
+  ProbeTask* guarded = new ProbeTask(&journal, 1);
+  ASSERT_TRUE(map.Insert(5, guarded, false));
+  ASSERT_TRUE(map.Insert(9, new ProbeTask(&journal, 2), false));
+
+  // The other thread's search stops on key 5 and leaves its hazard entries set.
+  LockFreeMapInterface* reader = nullptr;
+  std::thread([&] {
+    reader = map.GetThreadInterface();
+    EXPECT_TRUE(reader->Find(0, 5));
+  }).join();
+
+  ASSERT_TRUE(map.Remove(5));
+  ASSERT_TRUE(map.Remove(9));  // this scan no longer guards 5 itself: only the reader does
+  EXPECT_EQ(journal.m_destroyed.load(), 0);
+  EXPECT_EQ(guarded->GetRefCount(), 1u);  // the node's reference, intact
+  EXPECT_EQ(guarded->m_id, 1);
+  QXTaskPtr found;
+  EXPECT_FALSE(map.Get(5, found));
+
+  reader->ClearHazards();
+  QXTaskPtr spare(new ProbeTask(&journal, 3));
+  ASSERT_TRUE(map.Insert(11, spare, false));
+  ASSERT_TRUE(map.Remove(11));  // the next scan frees the nodes of 5 and 9
+  EXPECT_EQ(journal.m_destroyed.load(), 2);
+}
+
+TEST(LockFreeMapTest, ConcurrentInsertFindAndRemoveKeepTheMapExact) {
+  constexpr int kThreads = 6;
+  constexpr int kKeysPerThread = 400;
+  TaskJournal journal;
+  {
+    std::vector<QXTaskPtr> tasks;
+    for (int i = 0; i < kThreads; ++i) tasks.emplace_back(new ProbeTask(&journal, i));
+    LockFreeMap map(kThreads + 2, 4, 12);  // writers, the reader and this thread
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    // An iterating reader checks that keys within a bucket always ascend.
+    std::thread reader([&] {
+      while (!stop.load()) {
+        LockFreeMap::Iterator iteration;
+        iteration.Start();
+        int64_t key = 0;
+        int64_t last = -1;
+        uint32_t bucket = 0;
+        QXTaskPtr value;
+        while (map.GetNext(iteration, key, value, true)) {
+          if (iteration.m_bucket == bucket && key <= last) failures.fetch_add(1);
+          bucket = iteration.m_bucket;
+          last = key;
+        }
+      }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+      writers.emplace_back([&, t] {
+        // Interleaved key ranges: every thread works on every bucket.
+        for (int i = 0; i < kKeysPerThread; ++i) {
+          const int64_t key = static_cast<int64_t>(i) * kThreads + t;
+          if (!map.Insert(key, tasks[t], false)) failures.fetch_add(1);
+        }
+        for (int i = 0; i < kKeysPerThread; i += 2) {
+          const int64_t key = static_cast<int64_t>(i) * kThreads + t;
+          QXTaskPtr value;
+          if (!map.Get(key, value) || value != tasks[t]) failures.fetch_add(1);
+          if (!map.Remove(key)) failures.fetch_add(1);
+          if (map.Remove(key)) failures.fetch_add(1);
+        }
+      });
+    }
+    for (std::thread& writer : writers) writer.join();
+    stop.store(true);
+    reader.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(map.GetCount(), kThreads * kKeysPerThread / 2);
+    std::vector<int64_t> keys = IterateKeys(map, true);
+    std::vector<int64_t> expected;
+    for (int t = 0; t < kThreads; ++t) {
+      for (int i = 1; i < kKeysPerThread; i += 2) expected.push_back(static_cast<int64_t>(i) * kThreads + t);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
+  }
+  // The map's destruction released every node's reference; the vector the rest.
+  EXPECT_EQ(journal.m_destroyed.load(), kThreads);
+}
