@@ -25,8 +25,6 @@ IOManager* g_ioManager = nullptr;
 IOManager* g_callbackManager = nullptr;
 // Re-entry guard of ProcessCompletedTasks (draining is for one thread).
 uint8_t g_draining = 0;
-// The I/O-manager-active flag.
-uint8_t g_ioManagerActive = 0;
 
 }  // namespace
 
@@ -60,6 +58,8 @@ IOManager::~IOManager() {
   if (__atomic_compare_exchange_n(&g_callbackManager, &self, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
     QXResource::SetQueueCallback(nullptr);
     QXResource::SetIOThread(0);
+    // The stopped worker may have left it set.
+    SetActiveFlag(false);
   }
   self = this;
   __atomic_compare_exchange_n(&g_ioManager, &self, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
@@ -69,11 +69,9 @@ IOManager* IOManager::GetSingleton() { return __atomic_load_n(&g_ioManager, __AT
 
 void IOManager::SetSingleton(IOManager* manager) { __atomic_store_n(&g_ioManager, manager, __ATOMIC_SEQ_CST); }
 
-bool IOManager::IsActiveFlagSet() { return __atomic_load_n(&g_ioManagerActive, __ATOMIC_SEQ_CST) != 0; }
+bool IOManager::IsActiveFlagSet() { return QXResource::IsIOManagerActive(); }
 
-void IOManager::SetActiveFlag(bool active) {
-  __atomic_store_n(&g_ioManagerActive, static_cast<uint8_t>(active ? 1 : 0), __ATOMIC_SEQ_CST);
-}
+void IOManager::SetActiveFlag(bool active) { QXResource::SetIOManagerActive(active); }
 
 void IOManager::WakeWorkerCallback() {
   IOManager* manager = __atomic_load_n(&g_callbackManager, __ATOMIC_SEQ_CST);

@@ -107,8 +107,9 @@ class IOManager : public QXTaskManager {
   int32_t GetCompletedCount() const { return m_completed.GetCount(); }
   uint32_t GetEntryDBCount() const { return m_databases.GetSize(); }
 
-  // The worker's I/O-manager-active flag: set while it processes database
-  // queues, cleared while it is blocked by a pause.
+  // The worker's I/O-manager-active flag (kept by the resource system, which
+  // reads it in QXResource::IOManagerActiveOnOtherThread): set while it
+  // processes database queues, cleared while it is blocked by a pause.
   static bool IsActiveFlagSet();
   static void SetActiveFlag(bool active);
 

@@ -234,6 +234,8 @@ void QXLoadingEntryDB::Promote(uint32_t limit, uint32_t newPriority) {
     target.m_tail = &(*last)->m_queueLink;
     target.m_lock.Unlock();
   }
+  // The waiting queued resource collections move the same way.
+  PromotePostFlushQueue(limit, newPriority);
 }
 
 // ---- loading ----
@@ -494,7 +496,7 @@ uint32_t QXLoadingEntryDB::WaitForEntry(const QXEntryHandle& handle, bool force)
       LoadOutOfTurn(entry);
       continue;
     }
-    if (force || !IOManager::IsActiveFlagSet() || QXResource::IsIOThread()) {
+    if (force || !QXResource::IOManagerActiveOnOtherThread()) {
       ProcessQueues(nullptr);
       ++passes;
     } else {
@@ -584,9 +586,9 @@ void QXLoadingEntryDB::CancelQueuedLoads() {
 }
 
 void QXLoadingEntryDB::ReleasePass() {
-  ToggleReleaseQueue();
-  QXResource::EntryQueue& drained = GetCurrentReleaseQueue();
-  QXResource::EntryQueue& later = &drained == &GetReleaseQueue(0) ? GetReleaseQueue(1) : GetReleaseQueue(0);
+  const uint32_t selector = ToggleReleaseQueue();
+  QXResource::EntryQueue& drained = GetReleaseQueue(selector);
+  QXResource::EntryQueue& later = GetReleaseQueue(selector ^ 1);
   const bool releaseAll = t_releaseAll == this;
   while (Entry* entry = drained.Pop()) {
     bool handled = false;

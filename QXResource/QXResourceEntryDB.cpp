@@ -30,6 +30,7 @@ bool CompareExchange(uint32_t* word, uint32_t& expected, uint32_t desired) {
 
 uint32_t g_ioThreadId = 0;
 QueueCallback g_queueCallback = nullptr;
+uint8_t g_ioManagerActive = 0;
 
 void CallQueueCallback() {
   QueueCallback callback = __atomic_load_n(&g_queueCallback, __ATOMIC_SEQ_CST);
@@ -193,6 +194,33 @@ IEntryDB::PostFlushNotify* IEntryDB::PopFromStripe(uint32_t stripe) {
   return item;
 }
 
+IEntryDB::PostFlushNotify* IEntryDB::DetachStripe(uint32_t stripe, PostFlushNotify**& lastLink) {
+  Stripe& source = m_stripes[stripe % kStripeCount];
+  source.m_lock.Lock();
+  PostFlushNotify* first = source.m_head;
+  lastLink = source.m_tail;
+  source.m_head = nullptr;
+  source.m_tail = &source.m_head;
+  source.m_lock.Unlock();
+  return first;
+}
+
+void IEntryDB::PromotePostFlushQueue(uint32_t priorityLimit, uint32_t newPriority) {
+  if (priorityLimit <= newPriority) {
+    return;
+  }
+  const uint32_t next = __atomic_load_n(&m_nextStripe, __ATOMIC_SEQ_CST) % kStripeCount;
+  // Beyond seven stripes the offsets wrap onto the stripes already moved.
+  const uint32_t count = priorityLimit - newPriority < kStripeCount ? priorityLimit - newPriority : kStripeCount - 1;
+  for (uint32_t k = 1; k <= count; ++k) {
+    PostFlushNotify** lastLink = nullptr;
+    PostFlushNotify* moved = DetachStripe(next + k, lastLink);
+    if (moved != nullptr) {
+      PushToStripe(next, moved, lastLink);
+    }
+  }
+}
+
 void IEntryDB::QueuePostFlushNotify(PostFlushNotify* item, uint32_t stripeOffset) {
   if (item == nullptr) {
     return;
@@ -305,6 +333,13 @@ bool EntryDB::FindEntry(const ID& id, Entry*& out) {
   const bool found = m_table.Lookup(id, out);
   m_tableLock.LeaveRead();
   return found;
+}
+
+uint32_t EntryDB::ToggleReleaseQueue() {
+  uint32_t selector = __atomic_load_n(&m_releaseToggle, __ATOMIC_SEQ_CST);
+  while (!CompareExchange(&m_releaseToggle, selector, selector ^ 1)) {
+  }
+  return selector;
 }
 
 uint32_t EntryDB::GetEntryCount() {
@@ -493,9 +528,15 @@ bool IsIOThread() {
   return id != 0 && id == GetCurrentThreadId();
 }
 
+void SetIOManagerActive(bool active) {
+  __atomic_store_n(&g_ioManagerActive, static_cast<uint8_t>(active ? 1 : 0), __ATOMIC_SEQ_CST);
+}
+
+bool IsIOManagerActive() { return __atomic_load_n(&g_ioManagerActive, __ATOMIC_SEQ_CST) != 0; }
+
 bool IOManagerActiveOnOtherThread() {
   const uint32_t id = __atomic_load_n(&g_ioThreadId, __ATOMIC_SEQ_CST);
-  return id != 0 && id != GetCurrentThreadId();
+  return id != 0 && IsIOManagerActive() && id != GetCurrentThreadId();
 }
 
 }  // namespace QXResource

@@ -139,6 +139,11 @@ class IEntryDB {
   void QueuePostFlushNotify(PostFlushNotify* item, uint32_t stripeOffset);
   // Eight passes; answers the sum of the flush passes.
   uint32_t ProcessQueues(void* argument);
+  // Moves the post-flush items queued 1 to (priorityLimit - newPriority)
+  // stripes after the next one onto the next stripe, in stripe order, each
+  // list keeping its order. Nothing when priorityLimit <= newPriority. Any
+  // thread; the databases' Promote calls it after promoting their own queue.
+  void PromotePostFlushQueue(uint32_t priorityLimit, uint32_t newPriority);
 
  private:
   struct Stripe {
@@ -148,6 +153,9 @@ class IEntryDB {
   };
   void PushToStripe(uint32_t stripe, PostFlushNotify* first, PostFlushNotify** lastLink);
   PostFlushNotify* PopFromStripe(uint32_t stripe);
+  // Empties a stripe; answers its first item (null when empty) and, through
+  // lastLink, the link of its last one.
+  PostFlushNotify* DetachStripe(uint32_t stripe, PostFlushNotify**& lastLink);
 
   Stripe m_stripes[kStripeCount];
   uint32_t m_nextStripe = 0;
@@ -190,17 +198,26 @@ class EntryDB : public IEntryDB {
   void CancelQueuedLoads() override {}
   void ReleasePass() override {}
   uint32_t FlushPass(void*) override { return 0; }
-  void Promote(uint32_t, uint32_t) override {}
+  // The base has no load queue of its own: only the post-flush queue moves.
+  void Promote(uint32_t priorityLimit, uint32_t newPriority) override {
+    PromotePostFlushQueue(priorityLimit, newPriority);
+  }
   void* GetDirectoryHandle(uint32_t dir) override;
   uint32_t AddStreamInDirectory(const ID& id, Stream* stream, void* handle) override;
   void ReleaseDirectoryHandle(void* handle) override;
   void SetRootLocation(Location* root) override { m_rootLocation = root; }
 
   Location* GetRootLocation() const { return m_rootLocation; }
-  // The queue that releases go to (the one the toggle does not select).
-  EntryQueue& GetCurrentReleaseQueue() { return m_releaseQueues[m_releaseToggle ^ 1]; }
+  // The queue that releases go to (the one the selector does not pick).
+  // Any thread.
+  EntryQueue& GetCurrentReleaseQueue() {
+    return m_releaseQueues[(__atomic_load_n(&m_releaseToggle, __ATOMIC_SEQ_CST) ^ 1) & 1];
+  }
   EntryQueue& GetReleaseQueue(uint32_t index) { return m_releaseQueues[index & 1]; }
-  void ToggleReleaseQueue() { m_releaseToggle ^= 1; }
+  // Flips the selector from t to 1 - t with a compare-exchange (releases on
+  // other threads read it meanwhile) and answers t: the queue that releases
+  // now go to and that the release pass drains.
+  uint32_t ToggleReleaseQueue();
   uint32_t GetEntryCount();
   // Deletes every entry (they must be unreferenced and unqueued).
   void ClearEntries();
@@ -228,7 +245,14 @@ using QueueCallback = void (*)();
 void SetIOThread(uint32_t threadId);
 QueueCallback SetQueueCallback(QueueCallback callback);  // returns the previous one
 bool IsIOThread();
-// True when an I/O thread is registered and it is not the calling thread.
+// The I/O manager's active flag, kept here so that the databases can read
+// it: the I/O worker sets it while it processes the databases' queues and
+// clears it while it is blocked by a pause. Any thread.
+void SetIOManagerActive(bool active);
+bool IsIOManagerActive();
+// True when an I/O thread is registered, its active flag is set and it is
+// not the calling thread: a requester then must not block on a load that
+// only that thread performs.
 bool IOManagerActiveOnOtherThread();
 
 }  // namespace QXResource

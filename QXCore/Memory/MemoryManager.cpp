@@ -490,12 +490,10 @@ void MemoryManager::Shutdown() {
   }
   // From here on every request goes to the system allocator.
   m_defaultHeap.store(nullptr, std::memory_order_release);
-  for (int i = m_heapCount - 1; i >= 0; --i) {
-    m_heaps[i]->~MemoryHeap();
-    SystemFree(m_heaps[i]);
-  }
+  // The heaps stay mapped: static objects of libraries destroyed after ours
+  // (the Qt presenter's among them) still read blocks they allocated there.
+  // The process is ending, so the memory goes back with it.
   for (auto& heap : m_heapByContext) heap = nullptr;
-  SystemFree(m_heaps);
   m_heaps = nullptr;
   m_heapCount = 0;
   m_initialized.store(false, std::memory_order_release);

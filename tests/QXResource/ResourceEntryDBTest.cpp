@@ -260,4 +260,94 @@ TEST(ResourceNameCache, LookupsInManyFoldersFromManyThreadsFindWhatWasRegistered
   Shutdown();
 }
 
+// Releases run on their threads while the release pass flips the selector:
+// every released entry lands in exactly one of the two queues.
+TEST(ResourceEntryDB, ReleasesWhileTheReleaseQueueFlipsLandInOneQueueEach) {
+  constexpr int kEntries = 2000;
+  EntryDB database;
+  std::vector<Entry*> entries;
+  for (int i = 0; i < kEntries; ++i) {
+    Entry* entry = database.FindOrCreateEntry(ID(("r\\" + std::to_string(i) + ".nif").c_str()));
+    entry->m_state = (Entry::kLoaded << Entry::kStateShift) | 1;
+    entries.push_back(entry);
+  }
+  std::atomic<bool> done{false};
+  std::thread releaser([&] {
+    for (Entry* entry : entries) database.ReleaseEntry(entry);
+    done = true;
+  });
+  uint32_t flips = 0;
+  while (!done.load()) {
+    const uint32_t selector = database.ToggleReleaseQueue();
+    EXPECT_EQ(&database.GetCurrentReleaseQueue(), &database.GetReleaseQueue(selector));
+    ++flips;
+  }
+  releaser.join();
+  EXPECT_GT(flips, 0u);
+  int popped = 0;
+  for (uint32_t queue = 0; queue < 2; ++queue) {
+    while (Entry* entry = database.GetReleaseQueue(queue).Pop()) {
+      EXPECT_EQ(StateOf(entry), Entry::kUnreferenced);
+      ++popped;
+    }
+  }
+  EXPECT_EQ(popped, kEntries);
+}
+
+class JournalItem : public IEntryDB::PostFlushNotify {
+ public:
+  JournalItem(const char* name, std::vector<std::string>* journal) : m_name(name), m_journal(journal) {}
+  bool Process() override {
+    m_journal->push_back(m_name);
+    return false;
+  }
+  void Finish() override {}
+  std::string m_name;
+  std::vector<std::string>* m_journal;
+};
+
+class PassJournalDB : public EntryDB {
+ public:
+  uint32_t FlushPass(void*) override {
+    m_journal.push_back("pass");
+    return 0;
+  }
+  std::vector<std::string> m_journal;
+};
+
+TEST(ResourceEntryDB, PromoteMovesPostFlushItemsUpToTheLimitOntoTheNextStripeInStripeOrder) {
+  PassJournalDB database;
+  JournalItem now("now", &database.m_journal), one("one", &database.m_journal), two("two", &database.m_journal),
+      twoLater("two later", &database.m_journal), three("three", &database.m_journal);
+  database.QueuePostFlushNotify(&two, 2);
+  database.QueuePostFlushNotify(&three, 3);
+  database.QueuePostFlushNotify(&now, 0);
+  database.QueuePostFlushNotify(&twoLater, 2);
+  database.QueuePostFlushNotify(&one, 1);
+  IEntryDB& base = database;
+  base.Promote(1, 1);  // nothing
+  base.Promote(2, 0);  // offsets 1 and 2 move to the next stripe; 3 stays
+  database.ProcessQueues(nullptr);
+  EXPECT_EQ(database.m_journal, (std::vector<std::string>{"pass", "now", "one", "two", "two later", "pass", "pass",
+                                                          "pass", "three", "pass", "pass", "pass", "pass"}));
+}
+
+TEST(ResourceEntryDB, TheIOManagerCountsAsActiveOnlyOnOtherThreadsAndOnlyWhileItsFlagIsSet) {
+  uint32_t otherThread = 0;
+  std::thread([&] { otherThread = GetCurrentThreadId(); }).join();
+  const struct {
+    uint32_t ioThread;  // 0: none registered, 1: this thread
+    bool active;
+    bool expected;
+  } cases[] = {{0, true, false}, {2, false, false}, {2, true, true}, {1, true, false}};
+  for (const auto& c : cases) {
+    SetIOThread(c.ioThread == 1 ? GetCurrentThreadId() : c.ioThread == 2 ? otherThread : 0);
+    SetIOManagerActive(c.active);
+    EXPECT_EQ(IsIOManagerActive(), c.active);
+    EXPECT_EQ(IOManagerActiveOnOtherThread(), c.expected) << c.ioThread << " " << c.active;
+  }
+  SetIOThread(0);
+  SetIOManagerActive(false);
+}
+
 }  // namespace

@@ -1,0 +1,406 @@
+// The Qt presenter of the window layer, on Qt's offscreen platform: it shows
+// a sample dialog (list view, tree view, tab control, buttons, Chinese
+// texts), and a person's clicks and keys reach the model as messages.
+
+#include "Platform/Win32/Qt/Win32QtPresenter.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32WindowObserver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kListView = 1001;
+constexpr int kTreeView = 1002;
+constexpr int kTab = 1003;
+constexpr int kLabel = 1004;
+constexpr int kCheck = 1005;
+constexpr int kEdit = 1006;
+constexpr int kCombo = 1007;
+
+// Qt key values (Qt::Key) used below.
+constexpr int kQtKeyA = 0x41;
+constexpr int kQtKeyUnknown = 0x01ffffff;
+
+std::unique_ptr<Win32QtPresenter> g_presenter;
+std::vector<std::string> g_log;
+
+Win32DialogTemplate SampleDialog(DWORD extraStyle) {
+  Win32DialogTemplate t;
+  t.caption = "数据";
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | extraStyle;
+  t.cx = 300;
+  t.cy = 200;
+  t.items = {
+      {kListView, "SysListView32", "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
+       7, 7, 150, 80},
+      {kTreeView, "SysTreeView32", "",
+       WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+       WS_EX_CLIENTEDGE, 165, 7, 128, 80},
+      {kTab, "SysTabControl32", "", WS_VISIBLE | WS_TABSTOP, 0, 7, 95, 286, 50},
+      {kLabel, "Static", "物件窗口 / 单元视野", WS_VISIBLE | SS_LEFT, 0, 7, 152, 140, 10},
+      {kEdit, "Edit", "", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 150, 150, 143, 12},
+      {kCheck, "Button", "显示全部", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 166, 80, 10},
+      {kCombo, "ComboBox", "", WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 7, 180, 90, 60},
+      {IDOK, "Button", "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 188, 180, 50, 14},
+      {IDCANCEL, "Button", "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 243, 180, 50, 14},
+  };
+  return t;
+}
+
+void Fill(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kListView);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const char* columns[] = {"名称", "Count"};
+  for (int c = 0; c < 2; ++c) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = c == 0 ? 120 : 80;
+    column.pszText = (LPSTR)columns[c];
+    column.iSubItem = c;
+    SendMessageA(list, LVM_INSERTCOLUMNA, (WPARAM)c, (LPARAM)&column);
+  }
+  const char* names[] = {"物件窗口", "单元视野", LPSTR_TEXTCALLBACKA};
+  const char* counts[] = {"12", "3", "7"};
+  for (int i = 0; i < 3; ++i) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = (LPSTR)names[i];
+    item.lParam = 100 + i;
+    SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    LVITEMA sub{};
+    sub.iSubItem = 1;
+    sub.pszText = (LPSTR)counts[i];
+    SendMessageA(list, LVM_SETITEMTEXTA, (WPARAM)i, (LPARAM)&sub);
+  }
+  HWND tree = GetDlgItem(dialog, kTreeView);
+  auto insert = [&](HTREEITEM parent, const char* text) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = (LPSTR)text;
+    return (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+  };
+  HTREEITEM root = insert(TVI_ROOT, "偏好");
+  insert(root, "General");
+  insert(root, "Render");
+  insert(TVI_ROOT, "Data");
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)root);
+  for (const char* text : {"Alpha", "贝塔", "Gamma"})
+    SendMessageA(GetDlgItem(dialog, kCombo), CB_ADDSTRING, 0, (LPARAM)text);
+  SendMessageA(GetDlgItem(dialog, kCombo), CB_SETCURSEL, 0, 0);
+  HWND tab = GetDlgItem(dialog, kTab);
+  const char* tabs[] = {"General", "偏好", "Render"};
+  for (int i = 0; i < 3; ++i) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = (LPSTR)tabs[i];
+    SendMessageA(tab, TCM_INSERTITEMA, (WPARAM)i, (LPARAM)&item);
+  }
+}
+
+INT_PTR CALLBACK SampleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Fill(dialog);
+      if (lParam == 1) SetTimer(dialog, 1, 10, nullptr);
+      return TRUE;
+    case WM_TIMER:
+      // The modal test: a person clicks OK while the dialog's loop runs.
+      KillTimer(dialog, wParam);
+      g_presenter->Click(GetDlgItem(dialog, IDOK), POINT{5, 5});
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = (NMHDR*)lParam;
+      if (header->code == LVN_GETDISPINFOA) {
+        auto* info = (NMLVDISPINFOA*)lParam;
+        if ((info->item.mask & LVIF_TEXT) && info->item.iSubItem == 0 && info->item.cchTextMax > 6)
+          std::snprintf(info->item.pszText, (size_t)info->item.cchTextMax, "%s", "回调");
+        return TRUE;
+      }
+      if (header->code == TCN_SELCHANGING || header->code == TCN_SELCHANGE || header->code == NM_CLICK ||
+          header->code == LVN_ITEMCHANGED)
+        g_log.push_back(std::to_string(header->idFrom) + ":" + std::to_string((int)header->code));
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam) == IDOK ? 11 : 22);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+// Dispatches what the presenter posted, as the program's message loop would.
+void Pump() {
+  g_presenter->ProcessEvents();
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// Share of pixels that differ from the most common colour.
+double Variety(const Win32QtImage& image, std::set<std::uint32_t>* colours = nullptr) {
+  std::unordered_map<std::uint32_t, size_t> counts;
+  for (std::uint32_t pixel : image.pixels) ++counts[pixel];
+  size_t most = 0;
+  for (auto& entry : counts) {
+    most = std::max(most, entry.second);
+    if (colours) colours->insert(entry.first);
+  }
+  return image.pixels.empty() ? 0.0 : 1.0 - (double)most / (double)image.pixels.size();
+}
+
+class Win32QtPresenterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "test_Platform";
+    static char* argv[] = {name, nullptr};
+    g_presenter = std::make_unique<Win32QtPresenter>(argc, argv);
+  }
+  static void TearDownTestSuite() { g_presenter.reset(); }
+
+  void SetUp() override {
+    g_log.clear();
+    Win32DialogTemplate t = SampleDialog(WS_VISIBLE);
+    m_dialog = CreateDialogIndirectParamA(nullptr, &t, nullptr, SampleProc, 0);
+    ASSERT_NE(m_dialog, nullptr);
+    Pump();
+  }
+  void TearDown() override {
+    if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
+    Pump();
+  }
+
+  HWND m_dialog = nullptr;
+};
+
+TEST_F(Win32QtPresenterTest, ScreenshotsOfTheSampleDialogHaveContent) {
+  EXPECT_FALSE(g_presenter->IsInteractive());
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("tarnwick-qt-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  struct Shot {
+    HWND window;
+    const char* file;
+    double minimumVariety;
+  } shots[] = {
+      {m_dialog, "dialog.png", 0.05},
+      {GetDlgItem(m_dialog, kListView), "listview.png", 0.02},
+      {GetDlgItem(m_dialog, kTreeView), "treeview.png", 0.02},
+      {GetDlgItem(m_dialog, kTab), "tab.png", 0.02},
+      {GetDlgItem(m_dialog, IDOK), "button.png", 0.02},
+  };
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.file);
+    std::filesystem::path path = folder / shot.file;
+    ASSERT_TRUE(g_presenter->SaveScreenshot(shot.window, path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    Win32QtImage image;
+    ASSERT_TRUE(g_presenter->Grab(shot.window, &image));
+    RECT bounds;
+    GetWindowRect(shot.window, &bounds);
+    if (shot.window != m_dialog) {
+      EXPECT_EQ(image.width, bounds.right - bounds.left);
+      EXPECT_EQ(image.height, bounds.bottom - bounds.top);
+    }
+    std::set<std::uint32_t> colours;
+    EXPECT_GT(Variety(image, &colours), shot.minimumVariety);
+    EXPECT_GT(colours.size(), 3u);
+  }
+  if (!std::getenv("TARNWICK_KEEP_SCREENSHOTS"))
+    std::filesystem::remove_all(folder);
+  else
+    std::printf("screenshots in %s\n", folder.string().c_str());
+}
+
+TEST_F(Win32QtPresenterTest, ChineseTextsHaveAFontAndAreDrawn) {
+  EXPECT_TRUE(g_presenter->CanDisplay("数据物件窗口单元视野偏好显示全部取消回调名称"));
+  // The label with Chinese text draws glyphs; the same label without text is plain.
+  HWND label = GetDlgItem(m_dialog, kLabel);
+  Win32QtImage withText, empty;
+  ASSERT_TRUE(g_presenter->Grab(label, &withText));
+  SetWindowTextA(label, "");
+  ASSERT_TRUE(g_presenter->Grab(label, &empty));
+  EXPECT_GT(Variety(withText), 0.02);
+  EXPECT_EQ(Variety(empty), 0.0);
+}
+
+TEST_F(Win32QtPresenterTest, ClicksBecomeTheControlsNotifications) {
+  // A click on the second tab: TCN_SELCHANGING (-552), then TCN_SELCHANGE (-551).
+  HWND tab = GetDlgItem(m_dialog, kTab);
+  RECT second{};
+  ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 1, (LPARAM)&second));
+  ASSERT_TRUE(g_presenter->Click(tab, POINT{(second.left + second.right) / 2, (second.top + second.bottom) / 2}));
+  Pump();
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 1);
+  std::vector<std::string> tabExpected{"1003:-552", "1003:-551"};
+  EXPECT_EQ(g_log, tabExpected);
+
+  // A click on the list view's second row selects it (LVN_ITEMCHANGED) and notifies NM_CLICK.
+  g_log.clear();
+  HWND list = GetDlgItem(m_dialog, kListView);
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 1, (LPARAM)&row));
+  ASSERT_TRUE(g_presenter->Click(list, POINT{row.left + 10, (row.top + row.bottom) / 2}));
+  Pump();
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.front(), "1001:-101");
+  EXPECT_EQ(g_log.back(), "1001:-2");
+
+  // A click on the check box checks it.
+  ASSERT_TRUE(g_presenter->Click(GetDlgItem(m_dialog, kCheck), POINT{4, 4}));
+  Pump();
+  EXPECT_EQ(IsDlgButtonChecked(m_dialog, kCheck), (UINT)BST_CHECKED);
+}
+
+TEST_F(Win32QtPresenterTest, ComboBoxListOpensBelowTheBoxAndPicksTheClickedItem) {
+  HWND combo = GetDlgItem(m_dialog, kCombo);
+  RECT closed;
+  GetWindowRect(combo, &closed);
+  int closedHeight = closed.bottom - closed.top;
+  ASSERT_TRUE(g_presenter->Click(combo, POINT{5, 5}));
+  Pump();
+  ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  Win32QtImage open;
+  ASSERT_TRUE(g_presenter->Grab(combo, &open));
+  int itemHeight = (int)SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0);
+  EXPECT_GE(open.height, closedHeight + 3 * itemHeight);
+  ASSERT_TRUE(g_presenter->Click(combo, POINT{5, closedHeight + itemHeight + itemHeight / 2}));
+  Pump();
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  Win32QtImage shut;
+  ASSERT_TRUE(g_presenter->Grab(combo, &shut));
+  EXPECT_EQ(shut.height, closedHeight);
+}
+
+TEST_F(Win32QtPresenterTest, BitmapStaticsShowTheirBitmap) {
+  std::vector<std::uint32_t> green(8 * 6, 0xFF00FF00u);
+  ASSERT_TRUE(Win32RegisterBitmap(MAKEINTRESOURCEA(7320), 8, 6, green.data()));
+  HWND picture = CreateWindowExA(0, "Static", "#7320", WS_CHILD | WS_VISIBLE | SS_BITMAP, 5, 5, 20, 20, m_dialog,
+                                 (HMENU)(LONG_PTR)1100, nullptr, nullptr);
+  ASSERT_NE(picture, nullptr);
+  Pump();
+  Win32QtImage image;
+  ASSERT_TRUE(g_presenter->Grab(picture, &image));
+  ASSERT_GE(image.width, 8);
+  EXPECT_EQ(image.pixels[(size_t)2 * (size_t)image.width + 3] & 0xFFFFFFu, 0x00FF00u);
+}
+
+TEST_F(Win32QtPresenterTest, TypedKeysReachTheFocusedEdit) {
+  HWND edit = GetDlgItem(m_dialog, kEdit);
+  SetFocus(edit);
+  // One key at a time, as a person types: the loop dispatches each before the next.
+  ASSERT_TRUE(g_presenter->PressKey(m_dialog, kQtKeyA, "a"));
+  Pump();
+  ASSERT_TRUE(g_presenter->PressKey(m_dialog, kQtKeyUnknown, "中"));
+  Pump();
+  char text[32] = {};
+  GetWindowTextA(edit, text, (int)sizeof text);
+  EXPECT_STREQ(text, "a中");
+}
+
+TEST_F(Win32QtPresenterTest, ModalDialogEndsWhenThePersonClicksOk) {
+  Win32DialogTemplate t = SampleDialog(0);
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &t, m_dialog, SampleProc, 1), 11);
+}
+
+TEST_F(Win32QtPresenterTest, DestroyedWindowsAreNoLongerPresented) {
+  HWND list = GetDlgItem(m_dialog, kListView);
+  Win32QtImage image;
+  EXPECT_TRUE(g_presenter->Grab(list, &image));
+  DestroyWindow(m_dialog);
+  Pump();
+  EXPECT_FALSE(g_presenter->Grab(list, &image));
+  EXPECT_FALSE(g_presenter->Grab(m_dialog, &image));
+}
+
+int g_paints = 0;
+
+LRESULT CALLBACK RedPainterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    ++g_paints;
+    // Asking for the next paint while painting must not make the presenter draw endlessly.
+    InvalidateRect(window, nullptr, FALSE);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT area{10, 10, 60, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &area, red);
+    DeleteObject(red);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(Win32QtPresenterTest, TopLevelWindowsShowTheirMenuBarAndWhatTheyPaint) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = RedPainterProc;
+  windowClass.lpszClassName = "QtPresenterRedPainter";
+  windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+  RegisterClassA(&windowClass);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 40001, "&Open\tCtrl-O");
+  AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+  HWND window = CreateWindowExA(0, "QtPresenterRedPainter", "窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                                200, nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  Pump();
+  Win32QtImage image;
+  ASSERT_TRUE(g_presenter->Grab(window, &image));
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(image.width, client.right);
+  EXPECT_EQ(image.height, client.bottom + 20);  // the menu bar above the client area
+  auto pixel = [&](int x, int y) { return image.pixels[(size_t)y * (size_t)image.width + (size_t)x] & 0xFFFFFFu; };
+  EXPECT_EQ(pixel(30, 20 + 25), 0xFF0000u);  // the window's own FillRect, below the menu bar
+  EXPECT_NE(pixel(100, 20 + 100), 0xFF0000u);
+  int paints = g_paints;
+  for (int i = 0; i < 5; ++i) g_presenter->ProcessEvents();
+  EXPECT_LE(g_paints - paints, 1);
+  DestroyWindow(window);
+  UnregisterClassA("QtPresenterRedPainter", nullptr);
+}
+
+TEST(Win32QtPresenterChoice, WithoutADisplayTheWindowLayerStaysHeadless) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names)
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+  for (const char* name : names) unsetenv(name);
+  int argc = 0;
+  EXPECT_FALSE(Win32QtPresenter::IsDisplayAvailable());
+  EXPECT_EQ(Win32QtPresenter::StartIfDisplayAvailable(argc, nullptr), nullptr);
+  EXPECT_EQ(Win32GetWindowObserver(), nullptr);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  EXPECT_TRUE(Win32QtPresenter::IsDisplayAvailable());
+  unsetenv("QT_QPA_PLATFORM");
+  for (auto& entry : saved) setenv(entry.first.c_str(), entry.second.c_str(), 1);
+}
+
+}  // namespace
