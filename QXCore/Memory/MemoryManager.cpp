@@ -492,9 +492,9 @@ void MemoryManager::Shutdown() {
   m_defaultHeap.store(nullptr, std::memory_order_release);
   // The heaps stay mapped: static objects of libraries destroyed after ours
   // (the Qt presenter's among them) still read blocks they allocated there.
-  // The process is ending, so the memory goes back with it.
+  // The process is ending, so the memory goes back with it; m_heaps keeps
+  // the heaps reachable for leak checkers.
   for (auto& heap : m_heapByContext) heap = nullptr;
-  m_heaps = nullptr;
   m_heapCount = 0;
   m_initialized.store(false, std::memory_order_release);
 }

@@ -36,8 +36,15 @@ class QXTEventSource;
 // 1 when it ends.
 using OutOfMemoryEvent = uint32_t;
 
+// Sanitizer builds (GCC's macros, clang's feature tests) take every block from
+// the system allocator so the sanitizer sees heap errors in our code.
 #if !defined(QX_MEMORY_SYSTEM_ALLOCATOR) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
 #define QX_MEMORY_SYSTEM_ALLOCATOR 1
+#endif
+#if !defined(QX_MEMORY_SYSTEM_ALLOCATOR) && defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QX_MEMORY_SYSTEM_ALLOCATOR 1
+#endif
 #endif
 
 class MemoryManager {

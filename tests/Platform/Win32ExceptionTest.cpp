@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 // Functions with external linkage, kept out of line, so that each fault
 // happens where the test expects it.
@@ -64,6 +65,10 @@ struct FaultCase {
   int signalNumber;
   const char* expected;  // regular expression over the filter's line
 };
+
+// The listed value (and so the test's name in ctest) is the case's name, not
+// the struct's bytes, which hold function addresses that change per build.
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 
 class Win32ExceptionFault : public ::testing::TestWithParam<FaultCase> {};
 

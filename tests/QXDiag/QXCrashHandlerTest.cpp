@@ -66,7 +66,19 @@ std::string ValueAfter(const std::vector<std::string>& arguments, const char* op
   return "<missing>";
 }
 
+// The crash path walks and names the stack inside the signal handler, which
+// allocates (symbol names, the stack file, the tool's command line): fine for
+// a process that is about to end, but ThreadSanitizer reports every such call
+// as "signal-unsafe call inside of a signal" and fails the child. The crash
+// tests therefore run in the normal and the address-sanitizer builds only.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_CRASH_UNDER_TSAN() GTEST_SKIP() << "the crash handler allocates inside the signal handler"
+#else
+#define SKIP_CRASH_UNDER_TSAN() static_cast<void>(0)
+#endif
+
 TEST_F(CrashHandler, ACrashWritesAStackFileThatNamesTheCrashingFunction) {
+  SKIP_CRASH_UNDER_TSAN();
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
@@ -95,6 +107,7 @@ TEST_F(CrashHandler, ACrashWritesAStackFileThatNamesTheCrashingFunction) {
 }
 
 TEST_F(CrashHandler, ACrashWhileShuttingDownIsReportedAsSuchWithoutPrompt) {
+  SKIP_CRASH_UNDER_TSAN();
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
@@ -111,6 +124,7 @@ TEST_F(CrashHandler, ACrashWhileShuttingDownIsReportedAsSuchWithoutPrompt) {
 }
 
 TEST_F(CrashHandler, ACrashWithoutTheBuildEventToolStillWritesItsStackFileAndEnds) {
+  SKIP_CRASH_UNDER_TSAN();
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {

@@ -3,6 +3,7 @@
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QXResource/QXResourceEntryDB.h"
 #include "TaskTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -228,4 +229,44 @@ TEST_F(IOManagerTest, CancelAllDropsQueuedAndFinishedTasks) {
     EXPECT_EQ(task->m_runs.load(), 0);
     EXPECT_EQ(task->GetRefCount(), 1u);
   }
+}
+
+namespace {
+
+// A database whose first load pass holds the worker inside its queue
+// processing until the gate opens, noting what the worker sees there.
+class HoldingDB : public QXResource::EntryDB {
+ public:
+  explicit HoldingDB(Gate* gate) : m_gate(gate) {}
+  uint32_t FlushPass(void*) override {
+    if (m_passes.fetch_add(1) == 0) {
+      m_activeOnOtherThreadSeenByWorker = QXResource::IOManagerActiveOnOtherThread();
+      SetEvent(m_gate->m_started);
+      WaitForSingleObject(m_gate->m_open, INFINITE);
+    }
+    return 0;
+  }
+  Gate* m_gate;
+  std::atomic<int> m_passes{0};
+  std::atomic<bool> m_activeOnOtherThreadSeenByWorker{true};
+};
+
+}  // namespace
+
+TEST_F(IOManagerTest, WhileTheWorkerProcessesDatabaseQueuesOtherThreadsSeeItActive) {
+  Gate gate;
+  HoldingDB database(&gate);
+  EXPECT_FALSE(QXResource::IOManagerActiveOnOtherThread());
+  m_manager->RegisterEntryDB(&database);
+  ProbePtr wake = MakeTask(1, 0);
+  ASSERT_TRUE(m_manager->AddTask(wake));
+  ASSERT_EQ(WaitForSingleObject(gate.m_started, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(IOManager::IsActiveFlagSet());
+  EXPECT_TRUE(QXResource::IOManagerActiveOnOtherThread());
+  EXPECT_FALSE(database.m_activeOnOtherThreadSeenByWorker.load());  // the worker itself
+  SetEvent(gate.m_open);
+  ASSERT_TRUE(WaitUntil([&] { return m_manager->GetQueuedCount() == 0; }));
+  m_manager.reset();  // the worker stops before the database goes
+  EXPECT_FALSE(IOManager::IsActiveFlagSet());
+  EXPECT_FALSE(QXResource::IOManagerActiveOnOtherThread());
 }

@@ -376,7 +376,12 @@ TEST_F(MessageHandlerDeathTest, IgnoreInAnAssertionBoxSilencesLaterAssertionBoxe
             "Assert\n\nFile: a.cpp\n\nLine: 1\r\nfirst\r\nAssert\n\nFile: a.cpp\n\nLine: 2\r\nsecond\r\n");
 }
 
+// "First stack trace of the run" is process state: a forked child would
+// inherit it from earlier tests (EachLogReceivesExactlyItsLines writes a
+// trace), so this case re-runs the test program for a fresh process.
 TEST_F(MessageHandlerDeathTest, TheStackTraceLogOfThePreviousRunStaysUntilTheFirstStackTrace) {
+  const std::string previousStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   m_folder.Write("EditorStackTrace.txt", "previous run\r\n");
   EXPECT_EXIT(
       {
@@ -388,4 +393,5 @@ TEST_F(MessageHandlerDeathTest, TheStackTraceLogOfThePreviousRunStaysUntilTheFir
         ExitProcess(kept && replaced ? 7 : 1);
       },
       ::testing::ExitedWithCode(7), "");
+  GTEST_FLAG_SET(death_test_style, previousStyle);
 }

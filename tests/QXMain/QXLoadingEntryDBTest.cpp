@@ -63,6 +63,40 @@ TEST(QXLoadingEntryDBTest, PriorityPicksTheStripeAndPromoteMovesItToTheNextPass)
   db.Promote(1, 1);  // nothing
 }
 
+namespace {
+
+class PassItem : public QXResource::IEntryDB::PostFlushNotify {
+ public:
+  explicit PassItem(TestDB* db) : m_db(db) {}
+  bool Process() override {
+    m_processedBeforeStripe = m_db->GetNextStripe();
+    return false;
+  }
+  void Finish() override {}
+  TestDB* m_db;
+  uint32_t m_processedBeforeStripe = 99;
+};
+
+}  // namespace
+
+// Promoting also moves the queued resource collections waiting in the
+// post-flush queue, so that they are looked at in the next pass too.
+TEST(QXLoadingEntryDBTest, PromoteMovesWaitingPostFlushItemsToTheNextPassToo) {
+  TestDB db;
+  const ID id = db.AddFile("meshes\\q.nif", 1);
+  QXEntryHandle handle;
+  EXPECT_EQ(Request(db, id, 3, handle), 6u);
+  PassItem promoted(&db), kept(&db);
+  db.QueuePostFlushNotify(&promoted, 3);
+  db.QueuePostFlushNotify(&kept, 5);
+  db.Promote(3, 0);
+  EXPECT_EQ(db.FlushPass(nullptr), 1u);  // the load queue moved
+  db.ProcessQueues(nullptr);
+  // Each pass advances the load queue first: 2 is the first pass, 7 the sixth.
+  EXPECT_EQ(promoted.m_processedBeforeStripe, 2u);
+  EXPECT_EQ(kept.m_processedBeforeStripe, 7u);
+}
+
 TEST(QXLoadingEntryDBTest, AnEntryEveryRequesterLetGoIsNotLoadedAndItsRecordComesBack) {
   TestDB db;
   const ID id = db.AddFile("meshes\\gone.nif", 1);
