@@ -1,39 +1,115 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include <cstring>
+#include <strings.h>
+
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/Regions/QRNRegionList.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 
-constexpr uint32_t kLastIndex = 0x3FFFFE;
+// Guards the search-and-increment of GetNextID against other threads.
+QXSpinLock s_nextIDLock;
+
+uint32_t NextCandidate(uint32_t formID) {
+  uint32_t index = (formID & 0xFFFFFF) + 1;
+  if (index >= 0x3FFFFF) {
+    index = QRNDataHandler::kFirstNewObjectID;
+  }
+  return (formID & 0xFF000000) | index;
+}
 
 }  // namespace
 
-uint32_t QRNDataHandler::GetNextID() {
-  for (uint32_t tries = 0; tries <= kLastIndex; ++tries) {
-    const uint32_t formID = m_nextID;
-    uint32_t index = (m_nextID & 0xFFFFFF) + 1;
-    if (index > kLastIndex) {
-      index = QRNForm::kFirstFreeFormID;
-    }
-    m_nextID = (m_nextID & 0xFF000000) | index;
-    if (QRNForm::LookupByID(formID) == nullptr) {
-      return formID;
-    }
-  }
-  return 0;
+QRNDataHandler::QRNDataHandler() {
+  MemoryContextTracker scope(85, true, __FILE__, __LINE__);
+  m_regionList = new QRNRegionList();
 }
 
-void QRNDataHandler::ReleaseFormID(uint32_t formID) {
-  const uint32_t loadIndex = m_activeFile != nullptr ? m_activeFile->GetLoadIndex() : 0;
-  if ((formID >> 24) == loadIndex && formID < m_nextID && (formID & 0xFFFFFF) >= QRNForm::kFirstFreeFormID) {
-    m_nextID = formID;
+void QRNDataHandler::SendEditorEvent(uint32_t code) {
+  QRNDataHandlerEditorEvent event;
+  event.m_code = code;
+  m_editorEvents.SendEvent(&event);
+}
+
+// ---- Forms by type ---------------------------------------------------------
+
+uint32_t QRNDataHandler::GetFormCount(uint8_t formType) const {
+  return formType < kFormTypeCount ? m_formsByType[formType].GetSize() : 0;
+}
+
+QRNForm* QRNDataHandler::GetFormAt(uint8_t formType, uint32_t index) const {
+  return index < GetFormCount(formType) ? m_formsByType[formType][index] : nullptr;
+}
+
+int32_t QRNDataHandler::FindFormIndex(uint8_t formType, const QRNForm* form) const {
+  if (formType >= kFormTypeCount) {
+    return -1;
   }
+  const QXTArray<QRNForm*>& forms = m_formsByType[formType];
+  for (uint32_t i = 0; i < forms.GetSize(); ++i) {
+    if (forms[i] == form) {
+      return int32_t(i);
+    }
+  }
+  return -1;
+}
+
+void QRNDataHandler::RemoveForm(uint8_t formType, QRNForm* form) {
+  const int32_t index = FindFormIndex(formType, form);
+  if (index >= 0) {
+    m_formsByType[formType].RemoveRange(uint32_t(index), 1);
+  }
+}
+
+uint32_t QRNDataHandler::ForEachFormOfType(uint8_t formType, QRNFormVisitor visitor, void* userData) const {
+  if (visitor == nullptr) {
+    return 1;
+  }
+  return ForEachFormOfType(formType, [&](QRNForm* form) { return visitor(form, userData); });
+}
+
+void QRNDataHandler::InitFormsOfType(uint8_t formType) {
+  const uint32_t count = GetFormCount(formType);
+  for (uint32_t i = 0; i < count; ++i) {
+    m_formsByType[formType][i]->InitItem();
+  }
+}
+
+void QRNDataHandler::SortScripts() {
+  QXTArray<QRNForm*>& scripts = m_formsByType[kFormTypeSCPT];
+  if (scripts.GetSize() < 2) {
+    return;
+  }
+  scripts.QuickSortWith(0, scripts.GetSize() - 1, [](QRNForm* const& a, QRNForm* const& b) {
+    return strcasecmp(a->GetFormEditorID(), b->GetFormEditorID());
+  });
+}
+
+uint8_t QRNDataHandler::GetFormTypeByEditorID(const char* editorID) const {
+  if (editorID == nullptr) {
+    return 0;
+  }
+  char cleaned[512];
+  std::strncpy(cleaned, editorID, sizeof(cleaned) - 1);
+  cleaned[sizeof(cleaned) - 1] = '\0';
+  QRNForm::FilterEditorID(cleaned);
+  const QRNForm* form = QRNForm::LookupByEditorID(cleaned);
+  return form != nullptr ? form->GetFormType() : 0;
+}
+
+const char* QRNDataHandler::GetFactoryName(uint8_t formType) const {
+  IFormFactory* factory = IFormFactory::GetFormFactory(formType);
+  return factory != nullptr ? factory->GetName() : nullptr;
 }
 
 QRNForm* QRNDataHandler::CreateFormByType(uint8_t formType) {
+  MemoryContextTracker scope(97, true, __FILE__, __LINE__);
   IFormFactory* factory = IFormFactory::GetFormFactory(formType);
   QRNForm* form = factory != nullptr ? factory->Create() : nullptr;
   if (form == nullptr) {
@@ -41,4 +117,133 @@ QRNForm* QRNDataHandler::CreateFormByType(uint8_t formType) {
     ReportWarning(WarningCategory::Forms, "QRNDataHandler trying to create QRNForm for unknown type '%s'.", signature);
   }
   return form;
+}
+
+// ---- Files -----------------------------------------------------------------
+
+const char* QRNDataHandler::GetActiveFileName() const {
+  return m_activeFile != nullptr ? m_activeFile->GetFileName() : nullptr;
+}
+
+QRNFile* QRNDataHandler::GetLoadedFile(uint32_t index) const {
+  return index < kMaxLoadedFiles ? m_loadedFiles[index] : nullptr;
+}
+
+uint8_t QRNDataHandler::AddLoadedFile(QRNFile* file) {
+  for (uint32_t i = 0; i < m_loadedFileCount; ++i) {
+    if (m_loadedFiles[i] == file) {
+      return uint8_t(i);
+    }
+  }
+  // The load refuses more files before this; a stray caller must not write past the table.
+  if (file == nullptr || m_loadedFileCount >= kMaxLoadedFiles) {
+    return 0xFF;
+  }
+  const uint8_t index = uint8_t(m_loadedFileCount);
+  m_loadedFiles[m_loadedFileCount++] = file;
+  file->SetLoadIndex(index);
+  return index;
+}
+
+void QRNDataHandler::ClearLoadedFiles() {
+  for (uint32_t i = 0; i < m_loadedFileCount; ++i) {
+    m_loadedFiles[i] = nullptr;
+  }
+  m_loadedFileCount = 0;
+}
+
+QRNFile* QRNDataHandler::GetLastLoadedMaster() const {
+  for (uint32_t i = m_loadedFileCount; i > 0; --i) {
+    if (m_loadedFiles[i - 1] != nullptr && m_loadedFiles[i - 1]->GetStateFlag0()) {
+      return m_loadedFiles[i - 1];
+    }
+  }
+  return nullptr;
+}
+
+void QRNDataHandler::AddFileToList(QRNFile* file) {
+  if (file != nullptr && !m_files.Contains(file)) {
+    m_files.PushBack(file);
+  }
+}
+
+QRNFile* QRNDataHandler::LookupFileByName(const char* name) const {
+  if (name == nullptr) {
+    return nullptr;
+  }
+  for (QRNFile* file : m_files) {
+    if (strcasecmp(file->GetFileName(), name) == 0) {
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+QRNFile* QRNDataHandler::GetFileAt(uint32_t index) const {
+  uint32_t position = 0;
+  for (QRNFile* file : m_files) {
+    if (position++ == index) {
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+uint32_t QRNDataHandler::CountSelectedFiles(uint32_t kind) const {
+  uint32_t count = 0;
+  for (const QRNFile* file : m_files) {
+    const bool selected = file->IsSelected();
+    const bool master = file->GetStateFlag0();
+    switch (FileKind(kind)) {
+      case FileKind::kAllSelected: count += selected ? 1 : 0; break;
+      case FileKind::kSelectedMasters: count += selected && master ? 1 : 0; break;
+      case FileKind::kSelectedPlugins: count += selected && !master ? 1 : 0; break;
+      case FileKind::kActivePlugins: count += file->GetStateFlag3() && !master ? 1 : 0; break;
+      default: return 0;
+    }
+  }
+  return count;
+}
+
+void QRNDataHandler::CloseAllFiles() {
+  SendEditorEvent(QRNDataHandlerEditorEvent::kFilesClosed);
+  for (QRNFile* file : m_files) {
+    file->CloseQRN();
+  }
+}
+
+// ---- Form IDs --------------------------------------------------------------
+
+uint32_t QRNDataHandler::GetNextID() {
+  if (m_activeFile != nullptr) {
+    return m_activeFile->AllocateFormID();
+  }
+  QXSpinLockGuard guard(&s_nextIDLock);
+  // Every object ID of the top byte may be taken: the search then gives up
+  // after one full round instead of spinning for ever.
+  for (uint32_t tries = 0; tries < kLastNewObjectID; ++tries) {
+    if ((m_nextFormID & 0xFFFFFF) < kFirstNewObjectID) {
+      m_nextFormID = (m_nextFormID & 0xFF000000) | kFirstNewObjectID;
+    }
+    if (QRNForm::LookupByID(m_nextFormID) == nullptr) {
+      const uint32_t result = m_nextFormID;
+      m_nextFormID = NextCandidate(m_nextFormID);
+      m_idsExhaustedReported = false;
+      return result;
+    }
+    m_nextFormID = NextCandidate(m_nextFormID);
+  }
+  if (!m_idsExhaustedReported) {
+    m_idsExhaustedReported = true;
+    ReportWarning(WarningCategory::Forms, "QRNDataHandler::GetNextID: no free form ID is left under %02X.",
+                  m_nextFormID >> 24);
+  }
+  return 0;
+}
+
+void QRNDataHandler::ReleaseFormID(uint32_t formID) {
+  if (formID != 0 && (formID >> 24) == m_loadedFileCount && formID < m_nextFormID &&
+      (formID & 0xFFFFFF) >= kFirstNewObjectID) {
+    m_nextFormID = formID;
+  }
 }

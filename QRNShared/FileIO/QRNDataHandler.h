@@ -1,33 +1,250 @@
 #pragma once
+// QRNDataHandler: the owner of every form the editor has loaded or created.
+// It keeps one array of forms per form type, the interior cells, the region
+// list and the addon-node index table; the list of data files found in the
+// data folder (owned), the load order of the files being loaded (at most 255,
+// the active plugin last) and the active file; and the counter from which new
+// form IDs are drawn when no active file is set.
+//
+// Everything runs on the UI thread except GetNextID, which any thread may call
+// (a process-wide re-entrant spin lock guards the search and the increment).
+// The calling thread's busy mark (FormThreadMarks) is part of the protocol:
+// while it is set no exterior cells are made on demand and new forms are not
+// announced to the editor's windows.
+//
+// The operations are split by concern: QRNDataHandler.cpp (life, files, form
+// IDs), QRNDataHandlerForms.cpp (filing and unfiling forms, single-form
+// writes), QRNDataHandlerClear.cpp (ClearData and the destructor),
+// QRNDataHandlerDefaults.cpp (the built-in forms), QRNDataHandlerCells.cpp
+// (cells and references).
 
 #include <cstdint>
 
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXCore/QXSimpleList.h"
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTEventSource.h"
 #include "QXCore/QXTSingleton.h"
 
 class QRNFile;
 class QRNForm;
+class QRNObjectCELL;
+class QRNObjectREFR;
+class QRNRegionList;
+class QRNWorldSpace;
+class VLTAddonNode;
+struct QRNPoint3;
+template <class T>
+class QXPointerHandle;
+
+// Editor events of the data handler: 0 a save starts, 1 a save returns (also
+// when it refused), 2 all files are closed (also inside a save, before and
+// after writing), a load ended, or the file list was rebuilt.
+struct QRNDataHandlerEditorEvent {
+  enum Code : uint32_t {
+    kSaveStarted = 0,
+    kSaveEnded = 1,
+    kFilesClosed = 2,
+  };
+  uint32_t m_code = 0;
+};
+
+// Visitor result of the form and reference walks: 1 goes on, anything else stops.
+using QRNFormVisitor = uint32_t (*)(QRNForm* form, void* userData);
 
 class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
  public:
-  uint32_t GetNextID();
-  void SetNextID(uint32_t formID) { m_nextID = formID; }
-  void ReleaseFormID(uint32_t formID);
+  static constexpr uint32_t kMaxLoadedFiles = 255;
+  static constexpr uint32_t kFirstNewObjectID = 0x800;
+  static constexpr uint32_t kLastNewObjectID = 0x3FFFFE;
+  // Kinds of CountSelectedFiles.
+  enum class FileKind : uint32_t { kAllSelected = 0, kSelectedMasters = 1, kSelectedPlugins = 2, kActivePlugins = 3 };
 
+  QRNDataHandler();
+  ~QRNDataHandler();
+
+  QXTEventSource<QRNDataHandlerEditorEvent>& GetEditorEvents() { return m_editorEvents; }
+  void SendEditorEvent(uint32_t code);
+
+  // ---- Forms by type (type 0-134; other types give 0 / null / nothing) ----
+  uint32_t GetFormCount(uint8_t formType) const;
+  bool IsFormIndexValid(uint8_t formType, uint32_t index) const { return index < GetFormCount(formType); }
+  QRNForm* GetFormAt(uint8_t formType, uint32_t index) const;
+  // Index of the form in its type's array, -1 when absent.
+  int32_t FindFormIndex(uint8_t formType, const QRNForm* form) const;
+  void RemoveForm(uint8_t formType, QRNForm* form);
+  // Visits the type's forms in array order while visitor returns 1; returns the last result (1 when none).
+  uint32_t ForEachFormOfType(uint8_t formType, QRNFormVisitor visitor, void* userData) const;
+  template <class Visitor>
+  uint32_t ForEachFormOfType(uint8_t formType, Visitor&& visitor) const {
+    uint32_t result = 1;
+    const uint32_t count = GetFormCount(formType);
+    for (uint32_t i = 0; i < count && result == 1; ++i) result = visitor(m_formsByType[formType][i]);
+    return result;
+  }
+  // QRNForm::InitItem on each form of the type, in array order.
+  void InitFormsOfType(uint8_t formType);
+  // Orders the script array (type 19) by editor ID, ignoring case.
+  void SortScripts();
+  // The type of the form with that editor ID (cleaned as editor IDs are); 0 when none.
+  uint8_t GetFormTypeByEditorID(const char* editorID) const;
+  // The display name of the type's factory; null without one.
+  const char* GetFactoryName(uint8_t formType) const;
+  // A new form of the type from its factory; null (FORMS warning) without one.
+  QRNForm* CreateFormByType(uint8_t formType);
+  // Files a new form by its type (see QRNDataHandlerForms.cpp); false for null.
+  bool AddForm(QRNForm* form);
+  // Takes a form out of the lists that hold it by its type. Null: nothing.
+  void RemoveFormFromLists(QRNForm* form);
+  // The region list (every region besides the REGN array) and the magic
+  // effects waiting for InitItem after a load (every type 18 form filed).
+  QRNRegionList* GetRegionList() const { return m_regionList; }
+  QXSimpleList<QRNForm*>& GetMagicEffectsToInit() { return m_magicEffectsToInit; }
+  // Forms queued during a load for removal afterwards.
+  QXTArray<QRNForm*>& GetBadForms() { return m_badForms; }
+
+  // ---- Files ----
   QRNFile* GetActiveFile() const { return m_activeFile; }
   void SetActiveFile(QRNFile* file) { m_activeFile = file; }
-  bool IsLoadingFiles() const { return m_loadingFiles; }
-  void SetLoadingFiles(bool loading) { m_loadingFiles = loading; }
+  // Null when no active file is set.
+  const char* GetActiveFileName() const;
+  uint32_t GetLoadedFileCount() const { return m_loadedFileCount; }
+  // The file at that load index (0-254), null outside or past the count.
+  QRNFile* GetLoadedFile(uint32_t index) const;
+  // The file's load index, appending it (and setting its load index) when it
+  // is not there yet. With all 255 slots taken the file is not added and 0xFF
+  // is returned.
+  uint8_t AddLoadedFile(QRNFile* file);
+  QRNFile* GetLastLoadedMaster() const;
+  // The files found in the data folder (owned by the handler): appended by the file-list builder.
+  void AddFileToList(QRNFile* file);
+  QRNFile* LookupFileByName(const char* name) const;
+  QRNFile* GetFileAt(uint32_t index) const;
+  uint32_t GetFileCount() const { return m_files.GetCount(); }
+  const QXSimpleList<QRNFile*>& GetFiles() const { return m_files; }
+  // Number of listed files of the kind (0 for an unknown kind).
+  uint32_t CountSelectedFiles(uint32_t kind) const;
+  // Editor event 2, then QRNFile::CloseQRN on every listed file.
+  void CloseAllFiles();
+
+  // ---- Form IDs ----
+  // A new form ID: from the active file's allocator when one is set, else
+  // from nextFormID (see QRNDataHandler.cpp). 0 when every ID of the current
+  // top byte is in use (reported once per exhaustion as a FORMS warning).
+  uint32_t GetNextID();
+  uint32_t GetNextFormIDCounter() const { return m_nextFormID; }
+  void SetNextID(uint32_t formID) { m_nextFormID = formID; }
+  void ReleaseFormID(uint32_t formID);
+
+  // ---- Addon nodes ----
+  VLTAddonNode* GetAddonNode(uint32_t index) const;
+  uint32_t GetAddonNodeTableSize() const { return m_addonNodes.GetSize(); }
+  void RegisterAddonNode(VLTAddonNode* node);
+  void RemoveAddonNode(VLTAddonNode* node);
+
+  // ---- Deleting and writing single forms ----
+  // RemoveFormReferences(form) on each user, after the check-out warning for users held by others.
+  bool ClearFormFromUsers(QRNForm* form, const QXTArray<QRNForm*>* users);
+  bool SaveFormToActiveFile(QRNForm* form);
+
+  // ---- State bytes ----
+  bool IsSaveWhileBusy() const { return m_saveWhileBusy; }
+  void SetSaveWhileBusy(bool set) { m_saveWhileBusy = set; }
   bool IsAutosaving() const { return m_autosaving; }
   void SetAutosaving(bool autosaving) { m_autosaving = autosaving; }
+  bool IsClearing() const { return m_clearing; }
+  void SetClearing(bool clearing) { m_clearing = clearing; }
+  bool IsTestingModels() const { return m_testingModels; }
+  void SetTestingModels(bool set) { m_testingModels = set; }
+  bool IsLoadingFiles() const { return m_loadingFiles; }
+  void SetLoadingFiles(bool loading) { m_loadingFiles = loading; }
+  uint8_t GetGameSettingState() const { return m_gameSettingState; }
+  void SetGameSettingState(uint8_t state) { m_gameSettingState = state; }
+  // Set by the form model when two forms took one form ID during a load.
   static bool IsFormMapBashed() { return s_formMapBashed; }
   static void SetFormMapBashed(bool bashed) { s_formMapBashed = bashed; }
 
-  QRNForm* CreateFormByType(uint8_t formType);
+  // ---- Loading (QRNDataHandlerLoad.cpp) ----
+  // Rebuilds the file list from the folder; true.
+  bool BuildFileList(const char* folder);
+  // False when a check or the user stopped the load.
+  bool LoadFiles(bool option);
+  void InitializeScripts();
+  // The file list in its order, for the file-list builder.
+  QXSimpleList<QRNFile*>& GetFileList() { return m_files; }
+  // Empties the load order (count 0, slots null); ClearData does the same.
+  void ClearLoadedFiles();
+
+  // ---- Record reading (QRNDataHandlerReadForms.cpp) ----
+  bool LoadFile(QRNFile* file, bool isFirst);
+  bool ConstructObject(QRNFile* file, bool isFirst, QRNForm* existing, bool keepWithoutCell);
+  // form->Load, the master flag, and altered when the file is the active one.
+  bool LoadForm(QRNForm* form, QRNFile* file);
+  void ValidateForms();
+  void RemoveBadForms();
+
+  // ---- Saving (QRNDataHandlerSave.cpp) ----
+  bool Save(const char* name);
+  void AutoSave();
+
+  // ---- Clearing (QRNDataHandlerClear.cpp) ----
+  // Destroys every loaded form and per-load list; the file list stays. True.
+  bool ClearData();
+
+  // ---- Built-in forms (QRNDataHandlerDefaults.cpp) ----
+  void CreateDefaultObjects();
+
+  // ---- Cells and references (QRNDataHandlerCells.cpp) ----
+  QRNObjectCELL* GetCellFromCellCoord(int32_t x, int32_t y, QRNWorldSpace* worldSpace, bool create);
+  QRNObjectCELL* GetCellAtPosition(float x, float y, QRNWorldSpace* worldSpace, bool create);
+  QRNObjectCELL* GetOrCreateCellAt(float x, float y, float z, bool* created, QRNWorldSpace* worldSpace);
+  QRNObjectCELL* NewCell(const char* editorID, int32_t x, int32_t y, QRNWorldSpace* worldSpace);
+  QRNObjectCELL* NewInteriorCell(const char* editorID);
+  uint32_t GetInteriorCellCount() const;
+  QRNObjectCELL* GetInteriorCellAt(uint32_t index);
+  void SortInteriorCells();
+  uint32_t GetTotalCellCount() const;
+  QRNObjectCELL* GetCellByIndex(uint32_t index);
+  QRNWorldSpace* GetWorldSpaceOfCell(QRNObjectCELL* cell);
+  void CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
+                       const QRNPoint3& rotation, QRNObjectCELL* cell, QRNWorldSpace* worldSpace,
+                       QRNObjectREFR* existing, void* primitive, QRNObjectREFR* portalLink, bool forcePersistent);
+  bool MoveReferenceToCell(QRNObjectCELL* cell, QRNObjectREFR* reference);
+  bool AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
+  void DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase);
+  uint32_t ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell);
+  uint32_t ForEachReferenceInWorld(QRNWorldSpace* worldSpace, QRNFormVisitor visitor, void* userData,
+                                   QRNObjectCELL* startCell);
+  void UnloadCell(QRNObjectCELL* cell);
+  void ClearCellArrays(QRNObjectCELL* cell);
+  // Set while UnloadCell runs.
+  static bool IsUnloadingCell() { return s_unloadingCell; }
 
  private:
-  uint32_t m_nextID = 0x800;
+  QRNForm** FindFormSlot(uint8_t formType, const QRNForm* form) const;
+  void CompactInteriorCells();
+  void InsertDefaultWorld();
+
+  QXTEventSource<QRNDataHandlerEditorEvent> m_editorEvents;
+  QXTArray<QRNForm*> m_formsByType[kFormTypeCount];
+  QRNRegionList* m_regionList = nullptr;
+  QXTArray<QRNObjectCELL*> m_interiorCells;  // slots may be empty
+  QXTArray<VLTAddonNode*> m_addonNodes;       // indexed by addon index; slots may be empty
+  QXTArray<QRNForm*> m_badForms;
+  QXSimpleList<QRNForm*> m_magicEffectsToInit;
+  uint32_t m_nextFormID = kFirstNewObjectID;
   QRNFile* m_activeFile = nullptr;
-  bool m_loadingFiles = false;
+  QXSimpleList<QRNFile*> m_files;
+  uint32_t m_loadedFileCount = 0;
+  QRNFile* m_loadedFiles[kMaxLoadedFiles] = {};
+  bool m_saveWhileBusy = false;
   bool m_autosaving = false;
+  bool m_clearing = false;
+  bool m_testingModels = false;
+  bool m_loadingFiles = false;
+  uint8_t m_gameSettingState = 0;
+  bool m_idsExhaustedReported = false;
+  QRNWorldSpace* m_cachedWorldSpace = nullptr;  // GetWorldSpaceOfCell's cache
   inline static bool s_formMapBashed = false;
+  inline static bool s_unloadingCell = false;
 };

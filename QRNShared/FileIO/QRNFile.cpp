@@ -1,21 +1,19 @@
 #include "QRNShared/FileIO/QRNFile.h"
 
-#include "Platform/Zlib/Zlib.h"
-#include "QRNShared/FileIO/ByteSwappedSave.h"
-#include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/FileIO/QRNFileInternal.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-namespace {
+using namespace QRNFileInternal;
 
-// zlib cannot expand data by more than this factor; a stated size beyond it is a lie.
-constexpr uint64_t kMaxInflateRatio = 1032;
+namespace QRNFileInternal {
 
 void SignatureText(uint32_t signature, char (&out)[5]) {
   for (int i = 0; i < 4; ++i) {
@@ -25,274 +23,392 @@ void SignatureText(uint32_t signature, char (&out)[5]) {
   out[4] = '\0';
 }
 
-}  // namespace
-
-QRNFile::QRNFile(const char* fileName, const char* folder) {
-  std::snprintf(m_fileName, sizeof(m_fileName), "%s", fileName ? fileName : "");
-  std::snprintf(m_path, sizeof(m_path), "%s%s", folder ? folder : "", m_fileName);
+void SystemErrorText(uint32_t error, char* buffer, uint32_t size) {
+  if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, buffer, size, nullptr)) {
+    std::snprintf(buffer, size, "error %u", error);
+  }
 }
 
-QRNFile::~QRNFile() { CloseQRN(); }
+bool GetDiskFileInfo(const char* path, uint64_t* size, uint64_t* creationTime, uint64_t* lastWriteTime) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  if (size) *size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  if (creationTime) {
+    *creationTime = (uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+  }
+  if (lastWriteTime) {
+    *lastWriteTime = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  }
+  return true;
+}
 
-QRNFile* QRNFile::GetFileByLocalIndex(uint32_t index) {
-  if (index == 0) return this;
-  return index <= m_masters.GetSize() ? m_masters.GetData()[index - 1] : nullptr;
+}  // namespace QRNFileInternal
+
+namespace {
+
+SYSTEMTIME ToLocalSystemTime(uint64_t fileTime) {
+  FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+  FILETIME local{};
+  SYSTEMTIME out{};
+  if (FileTimeToLocalFileTime(&utc, &local)) FileTimeToSystemTime(&local, &out);
+  return out;
+}
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------
+
+QRNFile::QRNFile(const char* fileName, const char* folder) { SetNames(folder, fileName); }
+
+QRNFile::QRNFile(const char* folder, const char* fileName, uint32_t bufferSize, bool write) {
+  SetNames(folder, fileName);
+  if (bufferSize) m_bufferSize = bufferSize;
+  if (!OpenQRN(write, false)) return;
+  if (m_fileSize > 0 && LoadHeader() != kErrorNone) {
+    ReportWarning(WarningCategory::MasterFile, "File '%s' is not a valid QRN file.", m_name);
+  }
+  if (!CloseQRN()) ReportWarning(WarningCategory::MasterFile, "Could not close file '%s'.", m_name);
+}
+
+QRNFile::~QRNFile() {
+  m_closing = true;
+  // A save that was never closed must not replace its target now.
+  if (m_targetStream) DiscardWrite();
+  CloseQRN();
+}
+
+void QRNFile::DestroyFileList(std::span<QRNFile* const> files) {
+  for (QRNFile* file : files) delete file;
+}
+
+void QRNFile::SetNames(const char* folder, const char* fileName) {
+  if (fileName != m_name) std::snprintf(m_name, sizeof(m_name), "%s", fileName ? fileName : "");
+  if (folder != m_folder) std::snprintf(m_folder, sizeof(m_folder), "%s", folder ? folder : "");
+  std::snprintf(m_path, sizeof(m_path), "%s%s", m_folder, m_name);
+}
+
+void QRNFile::ExamineFileOnDisk() {
+  m_diskFileSize = 0;
+  m_creationTime = 0;
+  m_lastWriteTime = 0;
+  GetDiskFileInfo(m_path, &m_diskFileSize, &m_creationTime, &m_lastWriteTime);
+}
+
+SYSTEMTIME QRNFile::GetCreationTime() const { return ToLocalSystemTime(m_creationTime); }
+SYSTEMTIME QRNFile::GetLastWriteTime() const { return ToLocalSystemTime(m_lastWriteTime); }
+
+// ---- header ---------------------------------------------------------------------------
+
+int32_t QRNFile::LoadHeader() {
+  if (!m_stream && !OpenQRN(false, false)) return kErrorNotFound;
+  Rewind(true);
+  if (!m_hasHeader || m_header.m_signature != kQRN4) {
+    Rewind(false);
+    return kErrorNotOpen;
+  }
+  ReadHeaderRecordChunks();
+  const uint32_t flags = m_header.m_flags;
+  m_stateFlags = (m_stateFlags & ~kHeaderFlags) | (flags & kHeaderFlags);
+  // Further header records (files merged by hand) are stepped over. Only
+  // the walk of the records reports damage, so these reads are quiet.
+  bool more = ReadHeaderAt(m_nextOffset, false);
+  while (more && m_header.m_signature == kQRN4) more = ReadHeaderAt(m_nextOffset, false);
+  m_hasGroups = more ? m_header.IsGroup() : m_nextOffset >= m_fileSize;  // a group follows, or nothing does
+  Rewind(true);
+  return kErrorNone;
+}
+
+void QRNFile::ReadHeaderRecordChunks() {
+  m_masterNames.clear();
+  m_masterSizes.clear();
+  m_resolvedMasters.clear();
+  m_mastersResolved = false;
+  m_overrides.clear();
+  m_version = GetChunkType() == kHEDR ? kHeaderVersion : kOldHeaderVersion;
+  char text[kTextLimit];
+  for (uint32_t type = GetChunkType(); type != 0; type = NextChunk() ? GetChunkType() : 0) {
+    switch (type) {
+      case kHEDR: {
+        uint8_t data[12] = {};
+        if (GetChunkSize() < 12) {
+          ReportWarning(WarningCategory::MasterFile, "Header data of '%s' is %u bytes long, not 12.", m_name,
+                        GetChunkSize());
+          break;
+        }
+        GetChunkData(data, 12);
+        const bool swap = NeedsByteSwap();
+        const uint32_t versionBits = QRNRecordBuffer::GetUInt32(data, swap);
+        std::memcpy(&m_version, &versionBits, 4);
+        m_recordCount = QRNRecordBuffer::GetUInt32(data + 4, swap);
+        uint32_t next = QRNRecordBuffer::GetUInt32(data + 8, swap);
+        if ((next & 0xFFFFFF) < kFirstFormID) next = kFirstFormID;
+        m_nextFormID = (uint32_t{m_loadIndex} << 24) | (next & 0xFFFFFF);
+        break;
+      }
+      case kCNAM:
+      case kSNAM:
+        text[0] = '\0';
+        GetChunkData(text, kTextLimit);
+        text[kTextLimit - 1] = '\0';
+        if (GetChunkSize() == 0) text[0] = '\0';
+        else if (GetChunkSize() < kTextLimit) text[GetChunkSize()] = '\0';
+        (type == kCNAM ? m_author : m_description) = text;
+        break;
+      case kMAST:
+        m_masterNames.emplace_back(reinterpret_cast<const char*>(GetChunkPointer()),
+                                   strnlen(reinterpret_cast<const char*>(GetChunkPointer()), GetChunkSize()));
+        m_masterSizes.push_back(0);
+        break;
+      case kDATA:
+        if (m_masterSizes.empty() || GetChunkSize() < 8) break;
+        {
+          const uint8_t* data = GetChunkPointer();
+          const bool swap = NeedsByteSwap();
+          // In the other byte order the 64-bit value is big-endian: high word first.
+          const uint64_t first = QRNRecordBuffer::GetUInt32(data, swap);
+          const uint64_t second = QRNRecordBuffer::GetUInt32(data + 4, swap);
+          m_masterSizes.back() = swap ? (first << 32) | second : (second << 32) | first;
+        }
+        break;
+      case kONAM: {
+        const uint32_t count = GetChunkSize() / 4;
+        const uint8_t* data = GetChunkPointer();
+        m_overrides.assign(count, 0);
+        for (uint32_t i = 0; i < count; ++i) m_overrides[i] = QRNRecordBuffer::GetUInt32(data + 4 * i, NeedsByteSwap());
+        break;
+      }
+      case kINTV:
+        GetChunkDataUInt32(&m_nextStringID);
+        break;
+      default: break;
+    }
+  }
+}
+
+bool QRNFile::IsTooNew() const {
+  if (m_version <= kHeaderVersion) return false;
+  ReportWarning(WarningCategory::MasterFile, "File %s is a higher version than this EXE can load.", m_name);
+  return true;
+}
+
+// ---- state ------------------------------------------------------------------------------
+
+void QRNFile::SetSelected(bool selected) {
+  if (selected && IsOptimized()) return;
+  SetStateBit(kStateSelected, selected);
+  if (!selected) SetStateBit(kStateActive, false);
+}
+
+// ---- masters ----------------------------------------------------------------------------
+
+const char* QRNFile::GetMasterName(uint32_t index) const {
+  return index >= 1 && index <= m_masterNames.size() ? m_masterNames[index - 1].c_str() : nullptr;
+}
+
+uint64_t QRNFile::GetMasterSize(uint32_t index) const {
+  return index >= 1 && index <= m_masterSizes.size() ? m_masterSizes[index - 1] : 0;
 }
 
 bool QRNFile::HasMaster(const char* name) const {
   if (!name) return false;
-  for (QRNFile* master : m_masters) {
-    if (master && strcasecmp(master->GetFileName(), name) == 0) return true;
+  for (const std::string& master : m_masterNames) {
+    if (strcasecmp(master.c_str(), name) == 0) return true;
   }
   return false;
 }
 
-void QRNFile::ReleaseFormID(uint32_t id) {
-  if ((id >> 24) == GetLoadIndex() && id < m_nextFormID && (id & 0xFFFFFF) >= 2048) m_nextFormID = id;
+void QRNFile::AddMaster(const char* name) {
+  if (!name || !name[0] || strcasecmp(name, m_name) == 0 || HasMaster(name)) return;
+  char path[520];
+  std::snprintf(path, sizeof(path), "%s%s", m_folder, name);
+  uint64_t size = 0;
+  GetDiskFileInfo(path, &size, nullptr, nullptr);
+  m_masterNames.emplace_back(name);
+  m_masterSizes.push_back(size);
+  if (m_mastersResolved) m_resolvedMasters.push_back(nullptr);
 }
 
-// ---- reading --------------------------------------------------------------------
-
-bool QRNFile::OpenForRead() {
-  CloseQRN();
-  if (m_file.Open(m_path, QXSystemFile::kRead, QXSystemFile::kOpenExisting, false) != QXFileCode::Success) return false;
-  if (m_file.GetSize(&m_fileSize) != QXFileCode::Success) {
-    m_file.Close();
-    return false;
+void QRNFile::AddMaster(QRNFile* master) {
+  if (!master) return;
+  if (!m_mastersResolved) {
+    m_resolvedMasters.assign(m_masterNames.size(), nullptr);
+    m_mastersResolved = true;
   }
-  m_position = 0;
-  return true;
+  m_masterNames.emplace_back(master->GetFileName());
+  m_masterSizes.push_back(0);
+  m_resolvedMasters.push_back(master);
 }
 
-void QRNFile::SkipBytes(uint64_t count) {
-  uint64_t position = 0;
-  m_position += count;
-  (void)m_file.Seek(static_cast<int64_t>(m_position), 0, &position);
+bool QRNFile::AddLoadedMasters(std::span<QRNFile* const> files) {
+  bool added = false;
+  for (QRNFile* file : files) {
+    if (!file || file == this || !file->GetStateFlag0() || HasMaster(file->GetFileName())) continue;
+    if (strcasecmp(file->GetFileName(), m_name) == 0) continue;
+    AddMaster(file->GetFileName());
+    added = true;
+  }
+  return added;
 }
 
-bool QRNFile::ParseChunk(uint32_t offset, uint32_t* code, uint32_t* dataOffset, uint32_t* size) const {
-  const uint32_t total = m_data.GetSize();
-  const uint8_t* data = m_data.GetData();
-  if (offset > total || total - offset < QRNRecordBuffer::kChunkHeaderSize) return false;
-  *code = QRNRecordBuffer::GetUInt32(data + offset, m_needsByteSwap);
-  uint32_t length = QRNRecordBuffer::GetUInt16(data + offset + 4, m_needsByteSwap);
-  offset += QRNRecordBuffer::kChunkHeaderSize;
-  if (*code == QRNRecordBuffer::kXXXX && length == 4) {
-    // The escape: the real size, then the sub-record itself with size 0.
-    if (total - offset < 4 + QRNRecordBuffer::kChunkHeaderSize) return false;
-    length = QRNRecordBuffer::GetUInt32(data + offset, m_needsByteSwap);
-    offset += 4;
-    *code = QRNRecordBuffer::GetUInt32(data + offset, m_needsByteSwap);
-    offset += QRNRecordBuffer::kChunkHeaderSize;
-  }
-  if (total - offset < length) return false;
-  *dataOffset = offset;
-  *size = length;
-  return true;
+void QRNFile::RemoveMaster(uint32_t index) {
+  if (index < 1 || index > m_masterNames.size()) return;
+  m_masterNames.erase(m_masterNames.begin() + (index - 1));
+  m_masterSizes.erase(m_masterSizes.begin() + (index - 1));
+  if (index <= m_resolvedMasters.size()) m_resolvedMasters.erase(m_resolvedMasters.begin() + (index - 1));
 }
 
-bool QRNFile::ValidateChunks() const {
-  uint32_t offset = 0;
-  while (offset < m_data.GetSize()) {
-    uint32_t code = 0;
-    uint32_t dataOffset = 0;
-    uint32_t size = 0;
-    if (!ParseChunk(offset, &code, &dataOffset, &size)) return false;
-    offset = dataOffset + size;
-  }
-  return true;
+void QRNFile::ClearMasterList() {
+  m_masterNames.clear();
+  m_masterSizes.clear();
+  m_resolvedMasters.clear();
+  m_mastersResolved = false;
 }
 
-bool QRNFile::ReadRecordData(const QRNRecordHeader& header) {
-  char signature[5];
-  SignatureText(header.m_signature, signature);
-  const uint32_t size = header.m_dataSize;
-  QXTArray<uint8_t> raw;
-  uint64_t read = 0;
-  if (!raw.SetSize(size) ||
-      (size && (m_file.Read(raw.GetData(), size, &read) != QXFileCode::Success || read != size))) {
-    ReportWarning(WarningCategory::MasterFile, "Could not read record %s (%08X) in %s.", signature, header.m_formID,
-                  m_fileName);
-    return false;
-  }
-  m_position += size;
-  if (!(header.m_flags & QRNRecordBuffer::kCompressedFlag)) {
-    m_data.Clear(true);
-    if (!m_data.SetSize(size)) return false;
-    if (size) std::memcpy(m_data.GetData(), raw.GetData(), size);
-    return true;
-  }
-  // Compressed: u32 uncompressed size, then the zlib stream.
-  const uint32_t inflated = size >= 4 ? QRNRecordBuffer::GetUInt32(raw.GetData(), m_needsByteSwap) : 0;
-  size_t written = 0;
-  bool ok = size >= 4 && uint64_t{inflated} <= (uint64_t{size} - 4) * kMaxInflateRatio + 64;
-  if (ok) {
-    m_data.Clear(true);
-    ok = m_data.SetSize(inflated) &&
-         Zlib::Uncompress(raw.GetData() + 4, size - 4, m_data.GetData(), inflated, &written) && written == inflated;
-  }
-  if (!ok) {
-    ReportWarning(WarningCategory::MasterFile,
-                  "Compressed record %s (%08X) in %s does not inflate to its stated size. The record is skipped.",
-                  signature, header.m_formID, m_fileName);
-    m_data.Clear(true);
-  }
-  return ok;
-}
-
-bool QRNFile::ReadNextRecord() {
-  m_chunkCode = 0;
-  m_chunkSize = 0;
-  while (m_file.IsOpen() && m_fileSize - m_position >= QRNRecordHeader::kSize) {
-    uint8_t bytes[QRNRecordHeader::kSize];
-    uint64_t read = 0;
-    if (m_file.Read(bytes, QRNRecordHeader::kSize, &read) != QXFileCode::Success || read != QRNRecordHeader::kSize) {
-      return false;
-    }
-    m_position += QRNRecordHeader::kSize;
-    const QRNRecordHeader header = QRNRecordHeader::Decode(bytes, m_needsByteSwap);
-    const uint64_t left = m_fileSize - m_position;
-    char signature[5];
-    SignatureText(header.m_signature, signature);
-    if (header.IsGroup()) {
-      // The group's records follow its header; step into it.
-      if (header.m_dataSize < QRNRecordHeader::kSize || header.m_dataSize - QRNRecordHeader::kSize > left) {
-        ReportWarning(WarningCategory::MasterFile, "Group of size %u in %s runs past the end of the file.",
-                      header.m_dataSize, m_fileName);
-        return false;
+bool QRNFile::ResolveMasters(std::span<QRNFile* const> files, bool warn) {
+  m_resolvedMasters.assign(m_masterNames.size(), nullptr);
+  m_mastersResolved = true;
+  bool all = true;
+  for (size_t i = 0; i < m_masterNames.size(); ++i) {
+    for (QRNFile* file : files) {
+      if (file && strcasecmp(file->GetFileName(), m_masterNames[i].c_str()) == 0) {
+        m_resolvedMasters[i] = file;
+        break;
       }
-      continue;
     }
-    if (header.m_dataSize > left) {
-      ReportWarning(WarningCategory::MasterFile, "Record %s (%08X) in %s runs past the end of the file.", signature,
-                    header.m_formID, m_fileName);
-      return false;
+    if (m_resolvedMasters[i]) continue;
+    all = false;
+    bool reported = false;
+    for (size_t j = 0; j < i; ++j) reported |= strcasecmp(m_masterNames[j].c_str(), m_masterNames[i].c_str()) == 0;
+    if (warn && !reported) {
+      ReportWarning(WarningCategory::MasterFile, "Missing Masterfile: %s", m_masterNames[i].c_str());
     }
-    if (!ReadRecordData(header)) continue;  // reported; the file position is past the record
-    if (!ValidateChunks()) {
-      ReportWarning(WarningCategory::MasterFile,
-                    "Record %s (%08X) in %s: its sub-records overrun its data size of %u bytes. The record is skipped.",
-                    signature, header.m_formID, m_fileName, header.m_dataSize);
-      continue;
-    }
-    m_header = header;
-    m_chunkOffset = 0;
-    uint32_t code = 0;
-    if (ParseChunk(0, &code, &m_chunkDataOffset, &m_chunkSize)) m_chunkCode = code;
-    return true;
+  }
+  return all;
+}
+
+bool QRNFile::MastersChanged() const {
+  for (size_t i = 0; i < m_masterNames.size(); ++i) {
+    char path[520];
+    std::snprintf(path, sizeof(path), "%s%s", m_folder, m_masterNames[i].c_str());
+    uint64_t size = 0;
+    GetDiskFileInfo(path, &size, nullptr, nullptr);
+    if (size != m_masterSizes[i]) return true;
   }
   return false;
 }
 
-uint8_t QRNFile::GetFormType() const { return QRNForm::GetFormTypeFromCode(m_header.m_signature); }
-
-void QRNFile::FillFormFromHeader(QRNForm* form) {
-  if (!form) return;
-  form->SetFormType(GetFormType());
-  form->SetFlags((m_header.m_flags & ~QRNForm::kFlagsKeptOnReload) | (form->GetFlags() & QRNForm::kFlagsKeptOnReload));
-  form->SetFormID(m_header.m_formID, true);
-  form->SetStamp(m_header.m_stamp);
-  form->SetRevision(static_cast<uint8_t>(m_header.m_revision & 0xF));
-  form->AddFile(this);
+QRNFile* QRNFile::GetFileByLocalIndex(uint32_t index) {
+  if (index == 0) return this;
+  return index <= m_resolvedMasters.size() ? m_resolvedMasters[index - 1] : nullptr;
 }
 
-const uint8_t* QRNFile::GetChunkPointer() const {
-  return m_chunkCode ? m_data.GetData() + m_chunkDataOffset : nullptr;
+uint32_t QRNFile::GetMasterLocalIndex(const QRNFile* file) const {
+  for (size_t i = 0; file && i < m_resolvedMasters.size(); ++i) {
+    if (m_resolvedMasters[i] == file) return static_cast<uint32_t>(i + 1);
+  }
+  return 0;
 }
 
-bool QRNFile::NextChunk() {
-  if (!m_chunkCode) return false;
-  m_chunkOffset = m_chunkDataOffset + m_chunkSize;
-  uint32_t code = 0;
-  if (!ParseChunk(m_chunkOffset, &code, &m_chunkDataOffset, &m_chunkSize)) {
-    m_chunkCode = 0;
-    m_chunkSize = 0;
+bool QRNFile::IsNameInFileList(const char* name, std::span<QRNFile* const> files) {
+  if (!name) return false;
+  for (QRNFile* file : files) {
+    if (file && strcasecmp(file->GetFileName(), name) == 0) return true;
+  }
+  return false;
+}
+
+// ---- load order and form IDs ------------------------------------------------------------
+
+void QRNFile::SetLoadIndex(uint8_t index) {
+  m_loadIndex = index;
+  m_nextFormID = (uint32_t{index} << 24) | (m_nextFormID & 0xFFFFFF);
+}
+
+uint32_t QRNFile::AllocateFormID(const std::function<bool(uint32_t)>* usedIDs) {
+  const uint32_t top = uint32_t{GetLoadIndex()} << 24;
+  if (GetStateFlag0()) {
+    // Master files: the first ID whose used bit is clear.
+    for (uint32_t tries = 0; tries < 0x1000000; ++tries) {
+      const uint32_t current = m_nextFormID & 0xFFFFFF;
+      uint32_t next = current + 1;
+      while (next < 0x1000000 && usedIDs && (*usedIDs)(next)) ++next;
+      if (next < 0x1000000) m_nextFormID = (m_mirroredFile ? (m_nextFormID & 0xFF000000) : top) | next;
+      const bool taken = usedIDs && (*usedIDs)(current);
+      if (!taken) return current;
+      if (next >= 0x1000000) return 0;
+    }
+    return 0;
+  }
+  // Other files: the next ID that no loaded form holds.
+  for (uint32_t tries = 0; tries < 0x1000000; ++tries) {
+    const uint32_t id = m_nextFormID;
+    m_nextFormID = (id & 0xFF000000) | ((id + 1) & 0xFFFFFF);
+    if (QRNForm::LookupByID(id) == nullptr) return id;
+  }
+  return 0;
+}
+
+void QRNFile::LowerNextFormID(uint32_t id) {
+  if (id != 0 && (id >> 24) == GetLoadIndex() && id < m_nextFormID && (id & 0xFFFFFF) >= kFirstFormID) {
+    m_nextFormID = id;
+  }
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+bool QRNFile::OpenQRN(const char* folder, const char* fileName, bool write, bool takeOwnership) {
+  SetNames(folder, fileName);
+  return OpenQRN(write, takeOwnership);
+}
+
+bool QRNFile::OpenQRN(bool write, bool takeOwnership) {
+  if (m_targetStream) DiscardWrite();  // a save left open is dropped, never completed here
+  ReleaseStreams();
+  ClearCursor();
+  if (takeOwnership) write = true;
+  ExamineFileOnDisk();
+  if (!GetDiskFileInfo(m_path, nullptr, nullptr, nullptr)) {
+    m_errorState = kErrorNotFound;
     return false;
   }
-  m_chunkCode = code;
-  return true;
-}
-
-uint32_t QRNFile::GetChunkData(void* buffer, uint32_t size) {
-  if (!m_chunkCode || !buffer) return 0;
-  uint32_t count = m_chunkSize;
-  if (size != 0 && count > size) {
-    char signature[5];
-    SignatureText(m_chunkCode, signature);
-    ReportWarning(WarningCategory::MasterFile, "Sub-record %s of %u bytes in %s cut to %u bytes.", signature,
-                  m_chunkSize, m_fileName, size);
-    count = size;
+  if (takeOwnership && m_mirroredFile && !TakeOwnership(m_path)) {
+    m_errorState = kErrorAccessDenied;
+    return false;
   }
-  if (count) std::memcpy(buffer, GetChunkPointer(), count);
-  return count;
-}
-
-uint32_t QRNFile::GetWholeChunkData(void* buffer) { return GetChunkData(buffer, 0); }
-
-bool QRNFile::GetChunkDataUInt32(uint32_t* value) {
-  *value = 0;
-  if (!m_chunkCode || m_chunkSize < 4) return false;
-  *value = QRNRecordBuffer::GetUInt32(GetChunkPointer(), m_needsByteSwap);
-  return true;
-}
-
-bool QRNFile::ReadUInt16(uint16_t* value) {
-  *value = 0;
-  if (!m_chunkCode || m_chunkSize < 2) return false;
-  *value = QRNRecordBuffer::GetUInt16(GetChunkPointer(), m_needsByteSwap);
-  return true;
-}
-
-bool QRNFile::GetChunkUInt32Array(uint32_t* values, uint32_t count) {
-  if (!m_chunkCode || count > m_chunkSize / 4) return false;
-  const uint8_t* data = GetChunkPointer();
-  for (uint32_t i = 0; i < count; ++i) values[i] = QRNRecordBuffer::GetUInt32(data + 4 * i, m_needsByteSwap);
-  return true;
-}
-
-// ---- writing --------------------------------------------------------------------
-
-bool QRNFile::OpenForWrite() {
-  CloseQRN();
-  return m_file.Open(m_path, QXSystemFile::kWrite, QXSystemFile::kCreateAlways, false) == QXFileCode::Success;
-}
-
-bool QRNFile::WriteBytes(const void* data, uint32_t count) {
-  uint64_t written = 0;
-  if (m_file.Write(data, count, &written) == QXFileCode::Success && written == count) {
-    m_position += count;
-    return true;
+  std::unique_ptr<QRNFileStream> stream(new QRNFileStream(m_bufferSize));
+  if (!stream->Open(m_path, write ? QRNFileStream::Mode::OpenForWrite : QRNFileStream::Mode::Read)) {
+    m_errorState = stream->GetLastSystemError() == ERROR_FILE_NOT_FOUND ? kErrorNotFound : kErrorAccessDenied;
+    return false;
   }
-  ReportWarning(WarningCategory::MasterFile, "Write Error in QRN file");
-  return false;
-}
-
-uint32_t QRNFile::WriteForm(QRNForm* /*form*/) {
-  const bool ok = QRNRecordBuffer::IsOpen() && WriteBytes(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
-  QRNRecordBuffer::Free();
-  return ok ? 0 : kWriteError;
-}
-
-bool QRNFile::WriteDeletedHeader(QRNForm* form) {
-  if (!form) return false;
-  QRNRecordHeader header;
-  header.m_signature = GetFormTypeSignature(form->GetFormTypeByte());
-  header.m_dataSize = 0;
-  header.m_flags = form->GetFormTypeByte() == kFormTypeQRN4 ? form->GetFlags() : form->GetFlags() & QRNForm::kSavedFlagsMask;
-  header.m_formID = form->GetFormID();
-  header.m_stamp = form->GetStamp();
-  header.m_formVersion = 40;
-  header.m_revision = form->GetRevision();
-  uint8_t bytes[QRNRecordHeader::kSize];
-  header.Encode(bytes, IsByteSwappedSave());
-  return WriteBytes(bytes, QRNRecordHeader::kSize);
-}
-
-void QRNFile::CloseQRN() {
-  m_file.Close();
-  m_data.Clear(true);
-  m_position = 0;
-  m_fileSize = 0;
-  m_chunkCode = 0;
-  m_chunkSize = 0;
+  if (stream->GetSize() > 0xFFFFFFFFu) {
+    // Offsets in the format are 32-bit.
+    ReportWarning(WarningCategory::MasterFile, "File '%s' is larger than 4 GB and cannot be a data file.", m_name);
+    m_errorState = kErrorNotOpen;
+    return false;
+  }
+  m_stream = std::move(stream);
+  m_fileSize = static_cast<uint32_t>(m_stream->GetSize());
+  m_writing = write;
+  m_writingGroups = false;
+  m_writeFailed = false;
+  m_errorState = kErrorNone;
+  if (!write && m_fileSize >= QRNRecordHeader::kSize) {
+    // Byte order: native when the file starts with "QRN4", the other one when
+    // it does after reversing the header's fields.
+    uint8_t bytes[QRNRecordHeader::kSize];
+    if (m_stream->Read(bytes, sizeof(bytes)) == sizeof(bytes)) {
+      if (QRNRecordBuffer::GetUInt32(bytes, false) == kQRN4) {
+        SetNativeByteOrder(true);
+      } else if (QRNRecordBuffer::GetUInt32(bytes, true) == kQRN4) {
+        SetNativeByteOrder(false);
+      }
+    }
+  }
+  if (!write) Rewind(true);
+  if (!write && GetChunkType() == kHEDR) return true;
+  m_version = kOldHeaderVersion;
+  return true;
 }

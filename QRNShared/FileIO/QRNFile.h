@@ -1,150 +1,450 @@
 #pragma once
-// QRNFile: a data file as the form model reads and writes it, record by
-// record. This is the part the form model needs now: open a file under the
-// data folder, step through its records (groups are stepped into) and their
-// sub-records, and write record buffers and deleted-form headers. Group
-// placement on write, the file header record and the load-order machinery
-// beyond the fields below come with the data handler.
+// QRNFile: one master (.qdm) or plugin (.qdp) data file: its name and folder,
+// the data of its header record, its masters, its load-order index and state
+// flags, a cursor that walks its records and sub-records, and the writer that
+// saves a file through a temporary file.
 //
-// Input is never trusted: a record larger than what is left of the file, a
-// compressed record that does not inflate to its stated size, or a record
-// whose sub-records overrun its data size is reported as a MASTERFILE warning
-// naming the file and skipped; nothing is ever read past a record's data.
+// Layout (all little-endian; a file of the other byte order stores every
+// number big-endian): a flat run of 24-byte-headed records and groups, the
+// "QRN4" header record first. Record header: type, data size, flags, form ID,
+// version-control stamp, u16 form version, u16 second stamp byte. Group
+// header: "GRUP", size including the header, label, group type, stamp, two
+// u16 zeros. Sub-record: u32 type, u16 size, data; "XXXX" with a u32 carries
+// the size of a following sub-record of 65,536 bytes or more. A compressed
+// record (flag 0x40000) holds a u32 inflated length and a zlib stream.
 //
-// UI thread only (as are all loads and saves of data files).
+// Reading trusts nothing in the file: every size is checked against the
+// file, the enclosing group and the record before it is used; a damaged
+// structure is reported with the file and offset, and the walk ends there (the
+// user may cut the file at that offset; a copy of the uncut file is kept
+// first). Damaged record data (a broken zlib stream, sub-records past the end
+// of the record) is reported and the record reads as having no sub-records.
+//
+// Writing goes to "<name up to its first '.'>.qrn" beside the target; the
+// target is replaced only by CloseQRN, after the temporary file is on disk,
+// with one atomic rename, and the folder is flushed after it. Until then the
+// target is untouched; a failed save leaves it as it was and says so.
+//
+// UI thread only (all loading and saving of data files runs there).
 
+#include "Platform/Win32/Win32Time.h"
+#include "QRNShared/FileIO/QRNFileStream.h"
 #include "QRNShared/FileIO/QRNRecordHeader.h"
-#include "QXCore/QXTArray.h"
-#include "QXSystem/QXFixedString.h"
-#include "QXSystem/QXSystemFile.h"
+#include "QXCore/QXString.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 class QRNForm;
 
+// Writes one sub-record into the record being built (QRNForm::AddChunk). In
+// a save in the other byte order nothing is written when skipWhenSwapped is
+// set (data the writer cannot reverse field by field).
+bool SaveChunkSafe(uint32_t type, const void* data, uint32_t size, bool skipWhenSwapped);
+
 class QRNFile {
  public:
+  // Error states (GetErrorState).
+  static constexpr int32_t kErrorNone = 0;
+  static constexpr int32_t kErrorNotFound = 2;
+  static constexpr int32_t kErrorAccessDenied = 9;  // also: the save could not replace the file
+  static constexpr int32_t kErrorWrite = 10;
+  static constexpr int32_t kErrorNotOpen = 11;  // not open, or not a data file
+  static constexpr int32_t kErrorCreate = 13;
   static constexpr uint32_t kWriteError = 10;  // WriteForm's answer on a write error
 
-  // A file of that name (e.g. "Tarnwick.esm") in folder (the data folder
-  // "Data\" by default); nothing is opened yet.
+  // State flag bits (GetStateFlags).
+  static constexpr uint32_t kStateMaster = 0x1;
+  static constexpr uint32_t kStateSelected = 0x4;
+  static constexpr uint32_t kStateActive = 0x8;
+  static constexpr uint32_t kStateOptimized = 0x10;
+  static constexpr uint32_t kStateNativeByteOrder = 0x40;
+  static constexpr uint32_t kStateLocalized = 0x80;
+
+  // Header record flags the file layer interprets.
+  static constexpr uint32_t kHeaderFlagMaster = 0x1;
+  static constexpr uint32_t kHeaderFlagOptimized = 0x10;
+  static constexpr uint32_t kHeaderFlagLocalized = 0x80;
+  static constexpr uint32_t kHeaderFlags = 0x91;
+  static constexpr uint32_t kRecordFlagDeleted = 0x20;
+  static constexpr uint32_t kRecordFlagIgnored = 0x1000;
+  static constexpr uint32_t kRecordFlagCompressed = 0x40000;
+
+  static constexpr uint32_t kHeaderVersionBits = 0x3F70A3D7;  // 0.94
+  static constexpr float kHeaderVersion = 0.94f;
+  static constexpr float kOldHeaderVersion = 0.85f;  // a header without HEDR
+  static constexpr uint16_t kFormVersion = 40;
+  static constexpr uint32_t kFirstFormID = 0x800;
+  static constexpr uint8_t kNoLoadIndex = 255;
+  static constexpr uint32_t kTextLimit = 512;  // CNAM and SNAM are read up to this size
+
+  // ---- construction ------------------------------------------------------------
+  // A file of that name (e.g. "Vardel.qdm") in folder ("Data\\" by default);
+  // nothing is read (tools and tests).
   explicit QRNFile(const char* fileName, const char* folder = "Data\\");
+  // A file of the Data folder as the data handler lists it: folder (ending in
+  // a separator) and name; the header is read when the file is not empty
+  // ("File '%s' is not a valid QRN file." when it cannot be), then the file is
+  // closed again. bufferSize 0 means 65,536.
+  QRNFile(const char* folder, const char* fileName, uint32_t bufferSize, bool write);
   ~QRNFile();
   QRNFile(const QRNFile&) = delete;
   QRNFile& operator=(const QRNFile&) = delete;
+  // Deletes every file of the list (the data handler's list at shutdown).
+  static void DestroyFileList(std::span<QRNFile* const> files);
 
-  const char* GetFileName() const { return m_fileName; }
-  // Folder and name: the path that is opened.
+  const char* GetFileName() const { return m_name; }
+  const char* GetFolder() const { return m_folder; }
+  // Folder and name.
   const char* GetPath() const { return m_path; }
+  int32_t GetErrorState() const { return m_errorState; }
+  bool IsOpen() const { return m_stream != nullptr; }
 
-  // ---- state ------------------------------------------------------------
-  // The file's state flags: bit 0 master file, bit 3 the active plugin.
-  uint32_t GetStateFlags() const { return m_stateFlags; }
-  void SetStateFlags(uint32_t flags) { m_stateFlags = flags; }
-  bool GetStateFlag0() const { return (m_stateFlags & 0x1) != 0; }
-  bool GetStateFlag3() const { return (m_stateFlags & 0x8) != 0; }
-  // Header flag 0x80: strings are stored as string IDs.
-  bool IsLocalized() const { return m_localized; }
-  void SetLocalized(bool localized) { m_localized = localized; }
-  // True when the file stores its numbers in the other byte order.
-  bool NeedsByteSwap() const { return m_needsByteSwap; }
-  void SetNeedsByteSwap(bool swap) { m_needsByteSwap = swap; }
-
-  // ---- load order -----------------------------------------------------------
-  // The high byte of the IDs this file defines (that of the instance that
-  // replaced it, when one did).
-  uint8_t GetLoadIndex() const { return m_replacedBy ? m_replacedBy->GetLoadIndex() : m_loadIndex; }
-  void SetLoadIndex(uint8_t index) { m_loadIndex = index; }
-  QRNFile* GetReplacedBy() const { return m_replacedBy; }
-  void SetReplacedBy(QRNFile* file) { m_replacedBy = file; }
-  // The masters in their order (not owned).
-  void AddMaster(QRNFile* master) { m_masters.Add(master); }
-  uint32_t GetMasterCount() const { return m_masters.GetSize(); }
-  // 0 the file itself, 1 to N its masters, null beyond.
-  QRNFile* GetFileByLocalIndex(uint32_t index);
-  // True when name is one of the masters, ignoring case.
-  bool HasMaster(const char* name) const;
-  // The next free form ID of this file and its release (lowered to id when
-  // id has the load index in its high byte, is below the counter and has an
-  // index part of 2048 or more).
+  // ---- header data ----------------------------------------------------------------
+  float GetVersion() const { return m_version; }
+  uint32_t GetRecordCount() const { return m_recordCount; }
+  void SetRecordCount(uint32_t count) { m_recordCount = count; }
+  // The stored next form ID (its top byte is the load index).
+  uint32_t PeekNextFormID() const { return m_nextFormID; }
   uint32_t GetNextFormID() const { return m_nextFormID; }
   void SetNextFormID(uint32_t id) { m_nextFormID = id; }
-  void ReleaseFormID(uint32_t id);
+  const char* GetAuthor() const { return m_author.c_str(); }
+  void SetAuthor(const char* author) { m_author = author ? author : ""; }
+  const char* GetDescription() const { return m_description.c_str(); }
+  void SetDescription(const char* description) { m_description = description ? description : ""; }
+  uint32_t GetNextStringID() const { return m_nextStringID; }
+  void SetNextStringID(uint32_t id) { m_nextStringID = id; }
+  // Overridden forms of masters (ONAM), as stored.
+  const std::vector<uint32_t>& GetOverrideList() const { return m_overrides; }
+  // Size of the file on disk when it was examined at open (0: empty or missing).
+  uint64_t GetFileSize() const { return m_diskFileSize; }
+  // Times from the file system at open, as local time.
+  SYSTEMTIME GetCreationTime() const;
+  SYSTEMTIME GetLastWriteTime() const;
+  uint64_t GetLastWriteFileTime() const { return m_lastWriteTime; }
+  // The has-groups mark: the record after the header record is a group (or there is none).
+  bool HasGroups() const { return m_hasGroups; }
 
-  // ---- reading ----------------------------------------------------------------
-  [[nodiscard]] bool OpenForRead();
-  // Moves to the next record, stepping into groups and skipping bad records
-  // (reported). False at the end of the file.
-  bool ReadNextRecord();
+  // (Re)reads the header record: kErrorNone, kErrorNotFound when the file
+  // cannot be opened, kErrorNotOpen when the first record is not "QRN4".
+  int32_t LoadHeader();
+  // True, after the MASTERFILE warning "File %s is a higher version than this
+  // EXE can load.", when the header version is above 0.94 (or not a number).
+  bool IsTooNew() const;
+
+  // ---- state ------------------------------------------------------------------------
+  uint32_t GetStateFlags() const { return m_stateFlags; }
+  void SetStateFlags(uint32_t flags) { m_stateFlags = flags; }
+  bool GetStateFlag0() const { return (m_stateFlags & kStateMaster) != 0; }
+  void SetStateFlag0(bool master) { SetStateBit(kStateMaster, master); }
+  bool IsSelected() const { return (m_stateFlags & kStateSelected) != 0; }
+  // An optimised copy cannot be selected; clearing the selection also clears active.
+  void SetSelected(bool selected);
+  bool GetStateFlag3() const { return (m_stateFlags & kStateActive) != 0; }
+  void SetActive(bool active) { SetStateBit(kStateActive, active); }
+  bool IsOptimized() const { return (m_stateFlags & kStateOptimized) != 0; }
+  void SetOptimized(bool optimized) { SetStateBit(kStateOptimized, optimized); }
+  bool IsLocalized() const { return (m_stateFlags & kStateLocalized) != 0; }
+  void SetLocalized(bool localized) { SetStateBit(kStateLocalized, localized); }
+  bool IsNativeByteOrder() const { return (m_stateFlags & kStateNativeByteOrder) != 0; }
+  void SetNativeByteOrder(bool native) { SetStateBit(kStateNativeByteOrder, native); }
+  // True when the file stores its numbers in the other byte order.
+  bool NeedsByteSwap() const { return !IsNativeByteOrder(); }
+  void SetNeedsByteSwap(bool swap) { SetNativeByteOrder(!swap); }
+
+  // ---- masters -----------------------------------------------------------------------
+  uint32_t GetMasterCount() const { return static_cast<uint32_t>(m_masterNames.size()); }
+  // 1-based; null past the end.
+  const char* GetMasterName(uint32_t index) const;
+  uint64_t GetMasterSize(uint32_t index) const;  // 1-based; 0 past the end
+  // Case-insensitive.
+  bool HasMaster(const char* name) const;
+  // Appends name with the current size of that file on disk, unless it is
+  // this file's own name or already a master.
+  void AddMaster(const char* name);
+  // Appends a master that is already resolved (its name, size 0).
+  void AddMaster(QRNFile* master);
+  // Adds every master-flagged file of the list that is neither this file nor
+  // already a master; true when any was added.
+  bool AddLoadedMasters(std::span<QRNFile* const> files);
+  void RemoveMaster(uint32_t index);  // 1-based
+  void ClearMasterList();
+  // Fills the resolved masters from the list (case-insensitive names); a
+  // missing one is null and, with warn, "Missing Masterfile: %s"
+  // (MASTERFILE, once per name). True when all were found.
+  bool ResolveMasters(std::span<QRNFile* const> files, bool warn);
+  bool AreMastersResolved() const { return m_mastersResolved; }
+  // True when a master on disk (by its bare name, beside this file) has
+  // another size than the recorded one (a missing file counts as 0).
+  bool MastersChanged() const;
+  // 0 this file, 1 to N the resolved masters, null beyond or before resolution.
+  QRNFile* GetFileByLocalIndex(uint32_t index);
+  // 1-based position of file among the resolved masters, 0 when absent.
+  uint32_t GetMasterLocalIndex(const QRNFile* file) const;
+  static bool IsNameInFileList(const char* name, std::span<QRNFile* const> files);
+
+  // ---- load order and form IDs ------------------------------------------------------
+  // Stores the index and puts it in the top byte of the next form ID.
+  void SetLoadIndex(uint8_t index);
+  // The load index (that of the mirrored file when there is one).
+  uint8_t GetLoadIndex() const { return m_mirroredFile ? m_mirroredFile->GetLoadIndex() : m_loadIndex; }
+  // The local file a network copy mirrors (null for an ordinary file).
+  QRNFile* GetMirroredFile() const { return m_mirroredFile; }
+  void SetMirroredFile(QRNFile* file) { m_mirroredFile = file; }
+  QRNFile* GetReplacedBy() const { return m_mirroredFile; }
+  void SetReplacedBy(QRNFile* file) { m_mirroredFile = file; }
+  // The ID for a new form; the stored next form ID advances. usedIDs (master
+  // files: the used-ID bits of the version-control tools) answers whether an
+  // ID is taken; null: none are.
+  uint32_t AllocateFormID(const std::function<bool(uint32_t)>* usedIDs = nullptr);
+  // A freed ID of this file below the next form ID becomes the next form ID.
+  void LowerNextFormID(uint32_t id);
+  void ReleaseFormID(uint32_t id) { LowerNextFormID(id); }
+
+  // ---- opening ---------------------------------------------------------------------------
+  // Opens the file (folder and name as stored). Reading: detects the byte
+  // order and reads the first record header. Writing: the file is changed in
+  // place (RewriteHeaderData) and flushed to disk when closed. Errors:
+  // kErrorNotFound, kErrorAccessDenied. takeOwnership forces write mode.
+  bool OpenQRN(bool write = false, bool takeOwnership = false);
+  bool OpenQRN(const char* folder, const char* fileName, bool write, bool takeOwnership);
+  // Closes; a file created by CreateQRN replaces its target here (see the
+  // writing section). True for a file opened for reading.
+  bool CloseQRN();
+
+  // ---- record walking ------------------------------------------------------------------
+  // Back to offset 0; with readFirst the first record header is read.
+  void Rewind(bool readFirst);
+  // Steps to the next record or group header (into groups, not over them).
+  // False at the end, and on a damaged structure (reported; see the top).
+  // Record form IDs get the load index of the file their file byte names;
+  // a file outside the load order (load index 255) keeps them as stored.
+  bool NextForm();
+  // NextForm; with skip, records with the ignored flag 0x1000 are passed over.
+  bool NextFormSkippingIgnored(bool skip);
+  // The current header is a group: steps past all of it (false otherwise).
+  bool SkipGroup();
+  // Reads the record or group header at offset; false at or past the end.
+  bool SetOffset(uint32_t offset);
+  // Rewinds and finds the record of form (entering the groups it belongs in).
+  bool SeekToForm(QRNForm* form);
+  // The form type of the current record (0: none, a group, or no form type).
+  uint8_t GetFormType();
+  uint8_t GetCurrentFormType() const;
+  const QRNRecordHeader& GetCurrentHeader() const { return m_header; }
   const QRNRecordHeader& GetRecordHeader() const { return m_header; }
+  bool HasCurrentHeader() const { return m_hasHeader; }
   uint32_t GetRecordSignature() const { return m_header.m_signature; }
   uint32_t GetFormID() const { return m_header.m_formID; }
-  // The form version of the record being read.
   uint16_t GetFormVersion() const { return m_header.m_formVersion; }
-  // The form type of the current record (from its signature), 0 when unknown.
-  uint8_t GetFormType() const;
-  // Fills form from the current header: type, flags (keeping the form's bits
-  // 14, 21, 22), form ID, stamp, revision; adds this file to its file list.
-  void FillFormFromHeader(QRNForm* form);
+  uint32_t GetFormOffset() const { return m_formOffset; }
+  // Fills form from the current header: form type, flags (the form's own
+  // 0x4000, 0x200000 and 0x400000 kept), form ID, stamp, second stamp byte;
+  // then this file joins the form's file list.
+  void ReadFormHeaderInto(QRNForm* form);
+  void FillFormFromHeader(QRNForm* form) { ReadFormHeaderInto(form); }
+  // Change the current record header in memory before a form reads it (a
+  // duplicate record given a new ID; an erroneous partial flag cleared).
+  void SetCurrentFormID(uint32_t formID) { m_header.m_formID = formID; }
+  void ClearCurrentFlags(uint32_t bits) { m_header.m_flags &= ~bits; }
+  // Reads (and inflates) the current record's data and checks its
+  // sub-records. False, reported once, when they are damaged: the record then
+  // has no sub-records and should be skipped.
+  bool LoadRecordData();
 
-  // The current sub-record's code; 0 at the end of the record.
-  uint32_t GetChunkType() const { return m_chunkCode; }
-  // The current sub-record's data size (the "XXXX" escape resolved).
-  uint32_t GetChunkSize() const { return m_chunkSize; }
-  // The current sub-record's data (null at the end); GetChunkSize bytes.
-  const uint8_t* GetChunkPointer() const;
-  // Moves to the next sub-record; false when there is none (then GetChunkType is 0).
+  // Opens for reading without the header (records only; tests and tools).
+  [[nodiscard]] bool OpenForRead();
+  // Steps to the next record that is not a group, entering groups and
+  // passing over records with damaged data (reported). The current
+  // sub-record is the first one. False at the end.
+  bool ReadNextRecord();
+
+  // Process-wide count of records stepped to; the loader resets it per file.
+  static uint32_t GetGlobalFormCounter() { return s_globalFormCounter; }
+  static void ResetGlobalFormCounter() { s_globalFormCounter = 0; }
+
+  // ---- sub-records of the current record ----------------------------------------------
+  // The current sub-record's type; 0 at the end of the record.
+  uint32_t GetChunkType();
+  uint32_t GetCurrentChunkType() const { return m_chunkType; }
+  // Its data size (the "XXXX" value when one preceded it).
+  uint32_t GetChunkSize();
+  // Its data (null at the end); GetChunkSize bytes, valid until the cursor moves on.
+  const uint8_t* GetChunkPointer();
   bool NextChunk();
-  // Copies the current sub-record into buffer, at most size bytes (0: no
-  // limit); a longer sub-record is cut with a MASTERFILE warning. Returns the count copied.
-  uint32_t GetChunkData(void* buffer, uint32_t size);
-  uint32_t GetWholeChunkData(void* buffer);
-  // The first 4 (2) bytes of the current sub-record, reversed when the file
-  // needs it; false (value 0) when the sub-record is shorter.
+  void FirstChunk();
+  // Copies the sub-record's data; size 0 means no limit. A sub-record larger
+  // than a non-zero size gets size - 1 bytes and a zero (FORMS warning).
+  bool GetChunkData(void* buffer, uint32_t size);
+  bool GetWholeChunkData(void* buffer) { return GetChunkData(buffer, 0); }
+  // 4 (2) bytes, byte-swapped when the file needs it; the value is 0 when the
+  // sub-record is shorter.
   bool GetChunkDataUInt32(uint32_t* value);
   bool ReadUInt16(uint16_t* value);
-  // count values, each reversed when needed; false (nothing read) when the
-  // sub-record holds fewer.
   bool GetChunkUInt32Array(uint32_t* values, uint32_t count);
+  // Reverse a 24-byte record header and a 6-byte sub-record header in place.
+  static void SwapFormHeader(uint8_t* header);
+  static void SwapChunkHeader(uint8_t* header);
 
-  // ---- writing ------------------------------------------------------------------
+  // ---- writing ----------------------------------------------------------------------------
+  // Prepares a save: opens (or creates) the target and holds it, creates the
+  // temporary file beside it. Error state 0, or 13 (reported) on failure.
+  bool CreateQRN();
+  bool CreateQRN(const char* folder, const char* fileName);
+  // Builds the header record in the record buffer (QRNRecordBuffer) and
+  // writes it. Answers the error state.
+  int32_t WriteHeaderRecord();
+  void BuildHeaderRecord();
+  // Opens the groups the form needs, then writes the record buffer (the
+  // form's record) and frees it. Answers the error state (10: reported).
+  int32_t WriteFormRecord(QRNForm* form);
+  uint32_t WriteForm(QRNForm* form) { return static_cast<uint32_t>(WriteFormRecord(form)); }
+  // A record header of data size 0 for a deleted form (OpenForm) and its
+  // patch (CloseForm).
+  int32_t OpenForm(QRNForm* form);
+  int32_t CloseForm();
+  bool WriteDeletedHeader(QRNForm* form) { return OpenForm(form) == kErrorNone; }
+  bool WriteFormHeaderAt(const QRNRecordHeader& header, uint32_t offset);
+  // Closes the open groups the form does not lie in and opens the ones it needs.
+  void CreateGroupData(QRNForm* form);
+  void OpenGroup(const QRNRecordHeader& group);
+  void CloseGroup();
+  // Closes every open group (dropped unpatched unless the calling thread is
+  // busy saving or loading).
+  void CloseAllGroups();
+  void PushGroup(const QRNRecordHeader& group, uint32_t offset);
+  void PopGroup();
+  uint32_t GetGroupDepth() const { return static_cast<uint32_t>(m_groupStack.size()); }
+  // The innermost open group, null when none is open.
+  const QRNRecordHeader* GetInnermostGroup() const;
+  // Writes through the stream: error state 0, or 10 with the MASTERFILE
+  // warning "Write Error in QRN file".
+  int32_t Write(const void* data, uint32_t count);
+  // Rewrites HEDR at offset 24 (version, record count, next form ID without
+  // its top byte). Answers the error state.
+  int32_t RewriteHeaderData();
+  // Drops a save that cannot be completed: the temporary file is deleted and
+  // the target left as it was.
+  void DiscardWrite();
+  // Copies the file to "<folder>..\Backup\<name>.<n>.bak", n the process-wide
+  // counter 0-9 (wrapping).
+  bool MakeBackup();
+  // Rebuilds the override list (ONAM) from forms: every form that this file
+  // (or the file it mirrors) changes and that an earlier file defined, of
+  // form types REFR, 63-70 (not persistent), LAND or NAVM.
+  void CollectOverriddenForms(std::span<QRNForm* const> forms);
+  // Opens for writing bare records (no header record, no groups, no
+  // temporary file): record-level tools and tests.
   [[nodiscard]] bool OpenForWrite();
-  // Writes the record buffer (the record of form) and frees it: 0, or
-  // kWriteError with the MASTERFILE warning "Write Error in QRN file".
-  uint32_t WriteForm(QRNForm* form);
-  // A record header of data size 0 for a deleted form, in the save's byte
-  // order; false on a write error (reported as above).
-  bool WriteDeletedHeader(QRNForm* form);
-  // Finishes the record written last (nothing to do without groups).
-  void CloseForm() {}
-  void CloseQRN();
+  // The temporary path of a save of this file.
+  void GetTempPath(char* buffer, uint32_t size) const;
+
+  // Set when a save could not replace its target (read by the data handler's save).
+  static bool IsSaveFailed() { return s_saveFailed; }
+  static void SetSaveFailed(bool failed) { s_saveFailed = failed; }
+  // The process-wide backup counter (0-9).
+  static uint32_t GetBackupCounter() { return s_backupCounter; }
+
+  // Gives the file to the current user where the platform knows owners
+  // (network shares); answers whether the file may be changed.
+  static bool TakeOwnership(const char* path);
 
  private:
-  // Sub-record at offset of the record data: its code, data offset and size.
-  // False when it does not fit in the record.
-  bool ParseChunk(uint32_t offset, uint32_t* code, uint32_t* dataOffset, uint32_t* size) const;
-  bool ValidateChunks() const;
-  bool ReadRecordData(const QRNRecordHeader& header);
-  bool WriteBytes(const void* data, uint32_t count);
-  void SkipBytes(uint64_t count);
+  struct GroupEntry {
+    QRNRecordHeader m_header;
+    uint32_t m_offset;
+  };
+  // A buffer that keeps its largest size.
+  struct ByteBuffer {
+    std::unique_ptr<uint8_t[]> m_data;
+    uint32_t m_capacity = 0;
+    bool Reserve(uint32_t size);
+  };
 
-  char m_fileName[260] = "";
-  char m_path[300] = "";
-  uint32_t m_stateFlags = 0;
-  bool m_localized = false;
-  bool m_needsByteSwap = false;
-  uint8_t m_loadIndex = 0;
-  QRNFile* m_replacedBy = nullptr;
-  QXTArray<QRNFile*> m_masters;
-  uint32_t m_nextFormID = 0;
+  void SetStateBit(uint32_t bit, bool on) { m_stateFlags = on ? (m_stateFlags | bit) : (m_stateFlags & ~bit); }
+  void SetNames(const char* folder, const char* fileName);
+  void ExamineFileOnDisk();
+  void ReleaseStreams();
+  void ClearCursor();
+  // Reads the header at offset: false at the end; on damage false, and with
+  // report the damage is reported and the cut offered.
+  bool ReadHeaderAt(uint32_t offset, bool report);
+  bool ReportBadStructure(uint32_t offset, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void OfferTruncation(uint32_t offset);
+  void RemapHeaderFormID(QRNRecordHeader& header);
+  // Parses the sub-record header at offset of the record data.
+  bool ParseChunkAt(uint32_t offset);
+  bool InflateRecord(const uint8_t* raw, uint32_t size);
+  void ReadHeaderRecordChunks();
+  // Seeks to the end and writes the bytes (Write's error state).
+  int32_t Append(const void* data, uint32_t count);
+  bool WriteHeaderAt(const QRNRecordHeader& header, uint32_t offset);
+  bool BeginSave(bool writeGroups);
+  void ReportDirectories();
+  void RemoveCreatedTarget();
 
-  QXSystemFile m_file;
-  uint64_t m_fileSize = 0;
-  uint64_t m_position = 0;
+  int32_t m_errorState = kErrorNone;
+  std::unique_ptr<QRNFileStream> m_stream;
+  std::unique_ptr<QRNFileStream> m_targetStream;
+  char m_name[260] = "";
+  char m_folder[260] = "";
+  char m_path[520] = "";
+  uint32_t m_bufferSize = QRNFileStream::kDefaultBufferSize;
+
+  // Cursor.
   QRNRecordHeader m_header;
-  QXTArray<uint8_t> m_data;  // the current record's data, inflated
-  uint32_t m_chunkOffset = 0;  // of the current sub-record's header in m_data
-  uint32_t m_chunkCode = 0;
-  uint32_t m_chunkDataOffset = 0;
+  bool m_hasHeader = false;
+  uint32_t m_formOffset = 0;
+  uint32_t m_nextOffset = 0;  // where NextForm reads the next header
+  uint32_t m_fileSize = 0;
+  std::vector<uint32_t> m_containerEnds;  // end offsets of the groups the cursor is in, innermost last
+  bool m_dataLoaded = false;
+  bool m_dataDamaged = false;
+  ByteBuffer m_recordData;  // the current record's sub-records (inflated)
+  uint32_t m_dataLength = 0;
+  uint32_t m_chunkType = 0;
   uint32_t m_chunkSize = 0;
+  uint32_t m_chunkOffset = 0;      // of the sub-record header in the data
+  uint32_t m_chunkDataOffset = 0;  // of its data
+  ByteBuffer m_rawData;            // compressed bytes of the current record
+
+  // Writing.
+  QRNRecordHeader m_formBeingWritten;
+  uint32_t m_saveFormOffset = 0;
+  uint32_t m_formBytesWritten = 0;
+  std::vector<GroupEntry> m_groupStack;
+  bool m_writingGroups = false;  // CreateQRN: groups and the header record; OpenForWrite: bare records
+  bool m_createdTarget = false;
+  bool m_writing = false;       // the stream is a file being written (CreateQRN or OpenForWrite)
+  bool m_writeFailed = false;   // a write of this save failed: the target must not be replaced
+  char m_tempPath[520] = "";
+
+  bool m_hasGroups = false;
+  bool m_closing = false;
+  uint64_t m_creationTime = 0;
+  uint64_t m_lastWriteTime = 0;
+  uint64_t m_diskFileSize = 0;
+
+  float m_version = kHeaderVersion;
+  uint32_t m_recordCount = 0;
+  uint32_t m_nextFormID = kFirstFormID;
+  uint32_t m_stateFlags = kStateNativeByteOrder;
+  std::vector<std::string> m_masterNames;
+  std::vector<uint64_t> m_masterSizes;
+  std::vector<QRNFile*> m_resolvedMasters;
+  bool m_mastersResolved = false;
+  uint8_t m_loadIndex = kNoLoadIndex;
+  QXString m_author;
+  QXString m_description;
+  QRNFile* m_mirroredFile = nullptr;
+  uint32_t m_nextStringID = 1;
+  std::vector<uint32_t> m_overrides;
+
+  static inline uint32_t s_globalFormCounter = 0;
+  static inline bool s_saveFailed = false;
+  static inline uint32_t s_backupCounter = 0;
 };

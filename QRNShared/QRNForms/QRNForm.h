@@ -272,6 +272,10 @@ class QRNForm : public BaseFormComponent {
  private:
   void RegisterInFormIDMap();
   void ReleaseFormIDToOwner(uint32_t formID);
+  // The altered-forms list remembers each form's slot, so marking and
+  // unmarking stay constant-time on loads of a million forms.
+  void AddToAlteredForms();
+  void RemoveFromAlteredForms();
 
   const QRNFileArray* m_fileList = nullptr;
   uint32_t m_flags = kFlagInitialized;
@@ -281,6 +285,7 @@ class QRNForm : public BaseFormComponent {
   uint8_t m_revision = 0;
   uint8_t m_dialogReady = 1;
   uint8_t m_formType = kFormTypeNONE;
+  uint32_t m_alteredFormsSlot = UINT32_MAX;  // a hint: checked against the list before use
 };
 
 // True for 1 to 2047.

@@ -100,13 +100,32 @@ void QRNForm::SetAltered(bool altered) {
     return;
   }
   if (altered) {
-    State::s_alteredForms->AddUnique(this);
+    AddToAlteredForms();
   } else {
-    const uint32_t index = State::s_alteredForms->IndexOf(this);
-    if (index != QXTArrayBase::kInvalidIndex) {
-      State::s_alteredForms->RemoveFast(index, 1);
-    }
+    RemoveFromAlteredForms();
   }
+}
+
+void QRNForm::AddToAlteredForms() {
+  QRNFormList* list = State::s_alteredForms;
+  if (list == nullptr) return;
+  const uint32_t slot = m_alteredFormsSlot;
+  if (slot < list->GetSize() && (*list)[slot] == this) return;
+  m_alteredFormsSlot = list->Add(this);
+}
+
+void QRNForm::RemoveFromAlteredForms() {
+  QRNFormList* list = State::s_alteredForms;
+  const uint32_t slot = m_alteredFormsSlot;
+  m_alteredFormsSlot = UINT32_MAX;
+  if (list == nullptr || slot >= list->GetSize() || (*list)[slot] != this) return;
+  const uint32_t last = list->GetSize() - 1;
+  if (slot != last) {
+    QRNForm* moved = (*list)[last];
+    (*list)[slot] = moved;
+    moved->m_alteredFormsSlot = slot;
+  }
+  list->RemoveFast(last, 1);
 }
 
 void QRNForm::AddFormUser(QRNForm* user) {

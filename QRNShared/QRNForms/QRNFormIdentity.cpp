@@ -200,12 +200,7 @@ void QRNForm::UnregisterForm() {
   State::s_formIDLock.UnlockWrite();
 
   // The rest goes even when another form took the ID: nothing may keep pointing at this form.
-  if (State::s_alteredForms != nullptr) {
-    const uint32_t index = State::s_alteredForms->IndexOf(this);
-    if (index != QXTArrayBase::kInvalidIndex) {
-      State::s_alteredForms->RemoveFast(index, 1);
-    }
-  }
+  RemoveFromAlteredForms();
   QRNFormList* users = nullptr;
   if (State::s_usageMap != nullptr && State::s_usageMap->Remove(this, users)) {
     delete users;

@@ -50,6 +50,7 @@ TEST(QRNForm, ADataHandlerGivesNewFormsTheNextFreeIDAboveTheBuiltInForms) {
   EXPECT_EQ(QRNForm::LookupByID(0x800), &first);
   EXPECT_EQ(first.GetFile(0), &plugin);
   EXPECT_NE(first.GetStamp() & 0xFFFF, 0u);  // day and month count of today
+  handler->SetActiveFile(nullptr);  // without an active file the handler's own counter gives the IDs
   handler->SetNextID(0x01000900);
   QRNForm second;
   EXPECT_EQ(second.GetFormID(), 0x01000900u);

@@ -150,12 +150,16 @@ TEST_F(CrashHandler, InstallSetsTheFilterAndTheAssertionListenerAndUninstallRemo
   ASSERT_EQ(listeners.size(), 1u);
   EXPECT_EQ(SetUnhandledExceptionFilter(TopLevelExceptionFilter), TopLevelExceptionFilter);
 
-  // The listener reports the assertion.
-  listeners[0]("QXCore\\QXTArray", 260, "Invalid index passed to operator[]");
+  // The listener reports the assertion. The process's handler reports each
+  // text once per process, so each run of this test (--gtest_repeat) brings
+  // a text of its own.
+  static int s_runs = 0;
+  const std::string message = "Invalid index passed to operator[] " + std::to_string(++s_runs);
+  listeners[0]("QXCore\\QXTArray", 260, message.c_str());
   ASSERT_EQ(g_launches.size(), 1u);
   std::vector<std::string> arguments = Arguments(g_launches[0]);
   EXPECT_EQ(ValueAfter(arguments, "--eventType"), "ASSERT");
-  EXPECT_EQ(ValueAfter(arguments, "--eventInfo"), "ASSERT: QXCore\\QXTArray (260) : Invalid index passed to operator[]");
+  EXPECT_EQ(ValueAfter(arguments, "--eventInfo"), "ASSERT: QXCore\\QXTArray (260) : " + message);
   EXPECT_EQ(ValueAfter(arguments, "--stackFile"), "temporaryFile-AssertWalker.txt");
   EXPECT_TRUE(Exists(QXCrashHandler::kAssertStackFile));
 
@@ -166,7 +170,8 @@ TEST_F(CrashHandler, InstallSetsTheFilterAndTheAssertionListenerAndUninstallRemo
 }
 
 TEST_F(CrashHandler, EachDistinctAssertionIsReportedOncePerRun) {
-  QXCrashHandler* handler = GetCrashHandler();
+  QXCrashHandler own;  // reports made by earlier tests stay with the process's handler
+  QXCrashHandler* handler = &own;
   handler->AssertWalker("a.cpp", 10, "first", false);
   handler->AssertWalker("a.cpp", 10, "first", false);
   handler->AssertWalker("a.cpp", 11, "first", false);
@@ -218,7 +223,8 @@ TEST_F(CrashHandler, TheToolsCommandLineCarriesTheBuildInformationInOrder) {
 }
 
 TEST_F(CrashHandler, AnAssertionTextCannotAddArgumentsToTheToolsCommandLine) {
-  GetCrashHandler()->AssertWalker("c:\\src\\", 5, "bad \"quote\" --host evil \\\" end\\", false);
+  QXCrashHandler handler;
+  handler.AssertWalker("c:\\src\\", 5, "bad \"quote\" --host evil \\\" end\\", false);
   ASSERT_EQ(g_launches.size(), 1u);
   std::vector<std::string> arguments = Arguments(g_launches[0]);
   EXPECT_EQ(ValueAfter(arguments, "--eventInfo"), "ASSERT: c:\\src\\ (5) : bad \"quote\" --host evil \\\" end\\");

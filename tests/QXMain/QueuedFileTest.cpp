@@ -201,6 +201,9 @@ TEST_F(QueuedFileTest, ACollectionCompletesOnTheWorker) {
   m_manager->RegisterEntryDB(&db);
   std::atomic<int> parentDestroyed{0};
   NiPointer<CountingFile> parent(new CountingFile(nullptr, &parentDestroyed));
+  // Queueing until QueueMe: the worker may complete the child first, which
+  // would otherwise finish the still-new parent before it is queued.
+  parent->BeginQueueing();
   {
     QXAutoQueuedResourceCollection<CountingCollection> scope;
     for (const char* name : {"meshes\\w1.nif", "meshes\\w2.nif"}) {

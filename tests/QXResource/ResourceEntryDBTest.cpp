@@ -271,19 +271,19 @@ TEST(ResourceEntryDB, ReleasesWhileTheReleaseQueueFlipsLandInOneQueueEach) {
     entry->m_state = (Entry::kLoaded << Entry::kStateShift) | 1;
     entries.push_back(entry);
   }
+  std::atomic<bool> flipping{false};
   std::atomic<bool> done{false};
   std::thread releaser([&] {
+    while (!flipping.load()) std::this_thread::yield();
     for (Entry* entry : entries) database.ReleaseEntry(entry);
     done = true;
   });
-  uint32_t flips = 0;
-  while (!done.load()) {
+  do {
     const uint32_t selector = database.ToggleReleaseQueue();
     EXPECT_EQ(&database.GetCurrentReleaseQueue(), &database.GetReleaseQueue(selector));
-    ++flips;
-  }
+    flipping = true;
+  } while (!done.load());
   releaser.join();
-  EXPECT_GT(flips, 0u);
   int popped = 0;
   for (uint32_t queue = 0; queue < 2; ++queue) {
     while (Entry* entry = database.GetReleaseQueue(queue).Pop()) {

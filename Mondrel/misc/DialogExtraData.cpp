@@ -1,0 +1,41 @@
+// Dialog extra-data elements (see DialogExtraData.h).
+
+#include "Mondrel/misc/DialogExtraData.h"
+
+#include "Mondrel/misc/QRNSubWindow.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+DialogExtraLocalCopy* DialogExtraLocalCopy::Create(QRNForm* form) {
+  if (form == nullptr) return nullptr;
+  DialogExtraLocalCopy* copy = nullptr;
+  if (form->GetFormType() == kFormTypeREFR) {
+    copy = new DialogExtraLocalReferenceCopy;
+  } else {
+    copy = new DialogExtraLocalBaseObjectCopy;
+  }
+  copy->SetForm(form);
+  return copy;
+}
+
+DialogExtraLocalBaseObjectCopy::~DialogExtraLocalBaseObjectCopy() { delete m_form; }
+
+DialogExtraLocalReferenceCopy::~DialogExtraLocalReferenceCopy() { delete m_reference; }
+
+DialogExtraSubWindow::~DialogExtraSubWindow() {
+  if (m_subWindow != nullptr) m_subWindow->DestroyControls();
+  delete m_subWindow;
+}
+
+DialogExtraPopupMenu::~DialogExtraPopupMenu() {
+  if (m_menu != nullptr) DestroyMenu(m_menu);
+}
+
+DialogExtraTimer::~DialogExtraTimer() {
+  if (m_window != nullptr) KillTimer(m_window, m_timerID);
+}
+
+void DialogExtraWindowStartingRects::StoreWindowRect(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (window != nullptr && GetWindowPlacement(window, &placement)) m_rects[window] = placement.rcNormalPosition;
+}

@@ -1,0 +1,411 @@
+#include "Mondrel/misc/QRNDialogFillers.h"
+
+#include "Mondrel/misc/ControlWrappers.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXResource/FilePathUtilities.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kPatternBufferSize = 512;
+constexpr uint8_t kFormTypeWorldSpace = 71;
+constexpr uint8_t kFormTypeRace = 14;
+constexpr uint8_t kFormTypeSpell = 22;
+constexpr uint8_t kFormTypeLocation = 104;
+constexpr uint8_t kFormTypeImageSpaceModifier = 90;
+constexpr uint8_t kFormTypeShout = 119;
+constexpr uint32_t kLastObjectCategory = 102;
+constexpr int32_t kCrimeTypeCount = 7;
+constexpr uint8_t kFormTypeEnchantment = 21;
+constexpr uint8_t kFormTypeMagicEffect = 18;
+constexpr uint8_t kFormTypeWordOfPower = 118;
+constexpr uint32_t kHiddenInteriorCellID = 0x25;
+constexpr uint32_t kPlayerReferenceID = 0x14;
+constexpr size_t kReferenceTextSize = 260;  // texts are cut to 259 characters
+
+void* Datum(intptr_t value) { return reinterpret_cast<void*>(value); }
+
+bool HasEditorID(const QRNForm* form) { return form->GetFormEditorID()[0] != '\0'; }
+
+bool MatchesPattern(const QRNForm* form, const char* pattern) {
+  if (pattern == nullptr || pattern[0] == '\0') return true;
+  return WildcardMatchScratch(form->GetFormEditorID(), pattern, kPatternBufferSize);
+}
+
+// Whether a form of a type array is listed: not deleted, named, accepted by
+// the filter and matching the pattern.
+bool IsListed(QRNForm* form, FormFilterFunction filter, void* userData, const char* pattern) {
+  if (form == nullptr || form->IsDeleted() || !HasEditorID(form)) return false;
+  if (filter != nullptr && !filter(form, userData)) return false;
+  return MatchesPattern(form, pattern);
+}
+
+void Reset(HWND combo) { SendMessageA(combo, CB_RESETCONTENT, 0, 0); }
+
+void AddLeading(HWND combo, const char* text, intptr_t datum, bool widen = true) {
+  ComboBoxAddItem(combo, text, Datum(datum), widen);
+}
+
+// Adds the listed forms of one type array; answers how many forms the array had.
+uint32_t AddFormsOfType(HWND combo, uint8_t formType, FormFilterFunction filter, void* userData,
+                        const char* pattern) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return 0;
+  handler->ForEachFormOfType(formType, [&](QRNForm* form) -> uint32_t {
+    if (IsListed(form, filter, userData, pattern)) ComboBoxAddItem(combo, form->GetFormEditorID(), form, true);
+    return 1;
+  });
+  return handler->GetFormCount(formType);
+}
+
+// The simple fillers: always reset, an optional " NONE " with a datum, the
+// type's forms, and form editing (only when the array had forms, when asked).
+void FillSimpleTypeCombo(HWND combo, uint8_t formType, bool leading, intptr_t leadingDatum, bool editingOnlyWhenFilled) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", leadingDatum);
+  const uint32_t count = AddFormsOfType(combo, formType, nullptr, nullptr, nullptr);
+  if (!editingOnlyWhenFilled || count > 0) EnableComboBoxFormEditing(combo);
+}
+
+bool IsListedCell(const QRNObjectCELL* cell, bool namedOnly) {
+  if (cell == nullptr || cell->IsDeleted()) return false;
+  return !namedOnly || HasEditorID(cell);
+}
+
+void AddInteriorCells(HWND combo, bool namedOnly) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  const uint32_t count = handler->GetInteriorCellCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    QRNObjectCELL* cell = handler->GetInteriorCellAt(i);
+    if (IsListedCell(cell, namedOnly)) ComboBoxAddItem(combo, cell->GetFormEditorID(), cell, false);
+  }
+}
+
+// The cells of FillCellComboBox without the reset and leading entry, so that
+// the cell part of FillFormComboBox keeps what was added before it.
+void AddAllCells(HWND combo, bool namedOnly) {
+  AddInteriorCells(combo, namedOnly);
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeWorldSpace, [&](QRNForm* form) -> uint32_t {
+    auto* worldSpace = static_cast<QRNWorldSpace*>(form);
+    const uint32_t count = worldSpace->GetCellCount();
+    for (uint32_t i = 0; i < count; ++i) {
+      QRNObjectCELL* cell = worldSpace->GetCellByIndex(i);
+      if (IsListedCell(cell, namedOnly)) ComboBoxAddItem(combo, cell->GetFormEditorID(), cell, false);
+    }
+    return 1;
+  });
+}
+
+bool IsLiveReference(const QRNObjectREFR* reference) {
+  return reference != nullptr && !reference->IsTemporary() && !reference->IsDeleted();
+}
+
+void AddReference(HWND combo, QRNObjectREFR* reference, bool isPlayer) {
+  char text[kReferenceTextSize];
+  const QRNForm* base = reference->GetBaseObject();
+  const char* baseID = base != nullptr ? base->GetFormEditorID() : "";
+  char basePart[kReferenceTextSize];
+  // Long texts are cut to the buffer on purpose.
+  if (std::snprintf(basePart, sizeof(basePart), isPlayer ? "'%s' " : "%s", baseID) < 0) basePart[0] = '\0';
+  const int written = HasEditorID(reference)
+                          ? std::snprintf(text, sizeof(text), "%s (%s)", reference->GetFormEditorID(), basePart)
+                          : std::snprintf(text, sizeof(text), "%s %08X", basePart, reference->GetFormID());
+  if (written < 0) text[0] = '\0';
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  ComboBoxAddItem(combo, text, Datum(static_cast<intptr_t>(handle.GetValue())), true);
+}
+
+// Every cell the data handler knows: interiors, then each worldspace's
+// persistent cell and its cells.
+template <class Visit>
+void ForEachCell(Visit&& visit) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  for (uint32_t i = 0; i < handler->GetInteriorCellCount(); ++i) visit(handler->GetInteriorCellAt(i));
+  handler->ForEachFormOfType(kFormTypeWorldSpace, [&](QRNForm* form) -> uint32_t {
+    auto* worldSpace = static_cast<QRNWorldSpace*>(form);
+    if (worldSpace->GetPersistentCell() != nullptr) visit(worldSpace->GetPersistentCell());
+    for (uint32_t i = 0; i < worldSpace->GetCellCount(); ++i) visit(worldSpace->GetCellByIndex(i));
+    return 1;
+  });
+}
+
+struct CrimeType {
+  const char* setting;
+  const char* defaultName;
+};
+constexpr CrimeType kCrimeTypes[kCrimeTypeCount] = {
+    {"sCrimeTypeSteal", "Steal"},   {"sCrimeTypePickpocket", "Pickpocket"}, {"sCrimeTypeTrespass", "Trespass"},
+    {"sCrimeTypeAttack", "Attack"}, {"sCrimeTypeMurder", "Murder"},         {"sCrimeTypeEscape", "Escape Jail"},
+    {"sCrimeTypeWerewolf", "Werewolf Transformation"},
+};
+
+void FillFixedCombo(HWND combo, const char* const* texts, int count) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  for (int i = 0; i < count; ++i) ComboBoxAddItem(combo, texts[i], Datum(i), true);
+}
+
+}  // namespace
+
+namespace QRNDialog {
+
+void FillFormComboBox(HWND combo, uint8_t formType, bool reset, bool leading, FormFilterFunction filter,
+                      void* userData, const char* leadingText, const char* pattern) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) {
+    if (formType == kFormTypeWorldSpace) {
+      AddLeading(combo, " Interiors ", 0);
+    } else if (formType == 80 || formType == 89 || formType == 109) {
+      AddLeading(combo, " DEFAULT ", 0);
+    } else {
+      char text[260];
+      std::snprintf(text, sizeof(text), " %s ", leadingText != nullptr ? leadingText : "NONE");
+      AddLeading(combo, text, 0);
+    }
+  }
+  if (formType == kFormTypeCELL) AddAllCells(combo, true);
+  AddFormsOfType(combo, formType, filter, userData, pattern);
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillFormComboBoxByTypes(HWND combo, bool leading, uint8_t formType, bool reset, FormFilterFunction filter,
+                             void* userData, const char* pattern) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler != nullptr) {
+    const uint32_t first = formType == 0 ? 0 : formType;
+    const uint32_t last = formType == 0 ? kFormTypeCount - 1 : formType;
+    for (uint32_t type = first; type <= last; ++type) {
+      handler->ForEachFormOfType(static_cast<uint8_t>(type), [&](QRNForm* form) -> uint32_t {
+        if (form->IsObject() && IsListed(form, filter, userData, pattern)) {
+          ComboBoxAddItem(combo, form->GetFormEditorID(), form, true);
+        }
+        return 1;
+      });
+    }
+  }
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillNPCComboBox(HWND combo, bool leading) { FillSimpleTypeCombo(combo, kFormTypeNPC_, leading, 0, false); }
+void FillRaceComboBox(HWND combo, bool leading) { FillSimpleTypeCombo(combo, kFormTypeRace, leading, 0, false); }
+void FillKeywordComboBox(HWND combo) { FillSimpleTypeCombo(combo, kFormTypeKYWD, false, 0, true); }
+void FillLocationComboBox(HWND combo) { FillSimpleTypeCombo(combo, kFormTypeLocation, false, 0, true); }
+void FillImageSpaceModifierComboBox(HWND combo) {
+  FillSimpleTypeCombo(combo, kFormTypeImageSpaceModifier, true, -1, true);
+}
+
+void FillSpellComboBox(HWND combo, bool reset, bool leading, const char* pattern) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  AddFormsOfType(combo, kFormTypeSpell, nullptr, nullptr, pattern);
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillShoutComboBox(HWND combo, bool reset, bool leading, const char* pattern) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  AddFormsOfType(combo, kFormTypeShout, nullptr, nullptr, pattern);
+  EnableComboBoxFormEditing(combo);
+}
+
+// Reserves room for count + 1 entries of 32 bytes.
+static void ReserveEntries(HWND combo, uint32_t count) {
+  SendMessageA(combo, CB_INITSTORAGE, count + 1, static_cast<LPARAM>(count + 1) * 32);
+}
+
+void FillInteriorCellComboBox(HWND combo, bool leading) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) ReserveEntries(combo, handler->GetInteriorCellCount());
+  if (leading) AddLeading(combo, " NONE ", 0, false);
+  AddInteriorCells(combo, false);
+}
+
+void FillCellComboBox(HWND combo, bool leading, bool namedOnly) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) ReserveEntries(combo, handler->GetTotalCellCount());
+  if (leading) AddLeading(combo, " NONE ", 0, false);
+  AddAllCells(combo, namedOnly);
+}
+
+void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilterFunction filter, void* userData,
+                      const char* pattern) {
+  if (list == nullptr || array == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    QRNForm* form = array[i];
+    if (form == nullptr) continue;
+    if (filter != nullptr && !filter(form, userData)) continue;
+    if (!MatchesPattern(form, pattern)) continue;
+    ListViewInsertCallbackItem(list, form, false, -1);
+  }
+}
+
+void FillCellListView(HWND list, QRNWorldSpace* worldSpace, bool reset) {
+  if (list == nullptr || worldSpace != nullptr) return;
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  const uint32_t count = handler->GetInteriorCellCount();
+  if (reset) {
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(list, LVM_SETITEMCOUNT, count, 0);
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    QRNObjectCELL* cell = handler->GetInteriorCellAt(i);
+    if (cell != nullptr && cell->GetFormID() != kHiddenInteriorCellID) ListViewInsertCallbackItem(list, cell, false, -1);
+  }
+}
+
+void FillReferenceComboBox(HWND combo, QRNObjectCELL* cell, ReferenceFilterFunction filter, QRNObjectREFR* context,
+                           bool leading, bool reset) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  const auto passes = [&](QRNObjectREFR* reference) { return filter == nullptr || filter(reference, context); };
+  const auto addFromCell = [&](QRNObjectCELL* from, bool namedOnly) {
+    if (from == nullptr) return;
+    for (uint32_t i = 0; i < from->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = from->GetReferenceAt(i);
+      if (!IsLiveReference(reference) || reference->GetFormID() == kPlayerReferenceID) continue;
+      if (namedOnly && (reference->GetFormTypeByte() != kFormTypeREFR || !HasEditorID(reference))) continue;
+      if (passes(reference)) AddReference(combo, reference, false);
+    }
+  };
+  if (cell == kAllReferencesCell) {
+    ForEachCell([&](QRNObjectCELL* each) { addFromCell(each, true); });
+  } else {
+    addFromCell(cell, false);
+  }
+  QRNForm* player = QRNForm::LookupByID(kPlayerReferenceID);
+  QRNObjectREFR* playerReference = player != nullptr ? player->AsReference() : nullptr;
+  if (IsLiveReference(playerReference) && passes(playerReference)) AddReference(combo, playerReference, true);
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillEnchantmentComboBox(HWND combo, bool leading, const std::function<bool(const QRNForm*)>& validate) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeEnchantment, [&](QRNForm* form) -> uint32_t {
+    if (validate && validate(form)) ComboBoxAddItem(combo, form->GetFormEditorID(), form, true);
+    return 1;
+  });
+  if (handler->GetFormCount(kFormTypeEnchantment) > 0) EnableComboBoxFormEditing(combo);
+}
+
+void FillMagicEffectAndWordComboBox(HWND combo) {
+  if (combo == nullptr) return;
+  FillFormComboBox(combo, kFormTypeMagicEffect, true, false, nullptr, nullptr, nullptr, nullptr);
+  AddFormsOfType(combo, kFormTypeWordOfPower, nullptr, nullptr, nullptr);
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillObjectTypeComboBox(HWND combo, bool leading) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  struct Visitor : IFormFactory::IFactoryVisitor {
+    HWND m_combo = nullptr;
+    uint32_t Visit(IFormFactory* factory) override {
+      const uint32_t category = factory->GetObjectCategory();
+      const char* name = factory->GetObjectName();
+      if (category <= kLastObjectCategory && name != nullptr) {
+        ComboBoxAddItem(m_combo, name, Datum(static_cast<intptr_t>(category)), true);
+      }
+      return 1;
+    }
+  } visitor;
+  visitor.m_combo = combo;
+  IFormFactory::VisitObjectFactories(visitor);
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillCrimeTypeComboBox(HWND combo) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  AddLeading(combo, " ANY ", 0);
+  for (int32_t i = 0; i < kCrimeTypeCount; ++i) {
+    const char* name = GetCrimeTypeName(i);
+    if (name != nullptr) ComboBoxAddItem(combo, name, Datum(i), true);
+  }
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillAxisComboBox(HWND combo) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  for (const char* axis : {"X", "Y", "Z"}) ComboBoxAddItem(combo, axis, Datum(axis[0]), true);
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillSexComboBox(HWND combo) {
+  static const char* const kTexts[] = {"Male", "女性"};
+  FillFixedCombo(combo, kTexts, 2);
+  if (combo != nullptr) EnableComboBoxFormEditing(combo);
+}
+
+void FillUsageComboBox(HWND combo) {
+  static const char* const kTexts[] = {"Normal Usage", "蓄力攻击", "Bash", "Lockpick Success", "Lockpick Broken"};
+  FillFixedCombo(combo, kTexts, 5);
+  if (combo != nullptr) EnableComboBoxFormEditing(combo);
+}
+
+void FillActionComboBox(HWND combo, bool leading) {
+  static const char* const kActions[] = {
+      "Unarmed Attack", "One Hand Melee Attack", "Two Hand Melee Attack", "Magic Attack",
+      "Ranged Attack",  "Reload",                "Crouch",                "Stand",
+      "Switch Weapon",  "Toggle Weapon Drawn",   "Heal",                  "Player Death",
+  };
+  if (combo == nullptr) return;
+  if (leading) AddLeading(combo, " NONE ", 0);
+  for (intptr_t i = 0; i < 12; ++i) {
+    if (kActions[i][0] != '\0') ComboBoxAddItem(combo, kActions[i], Datum(i), true);
+  }
+  EnableComboBoxFormEditing(combo);
+}
+
+void AddFormToComboBoxPair(QRNForm* form, HWND first, HWND second) {
+  if (form == nullptr || !form->IsBoundObject()) return;
+  ComboBoxAddItem(first, form->GetFormEditorID(), form, false);
+  ComboBoxAddItem(second, form->GetFormEditorID(), form, false);
+}
+
+}  // namespace QRNDialog
+
+const char* GetCrimeTypeName(int32_t index) {
+  if (index < 0 || index >= kCrimeTypeCount) return nullptr;
+  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
+  if (settings != nullptr) {
+    if (Setting* setting = settings->Find(kCrimeTypes[index].setting)) {
+      if (setting->GetString() != nullptr) return setting->GetString();
+    }
+  }
+  return kCrimeTypes[index].defaultName;
+}
+
+bool EnchantmentComboBoxValidationFunctor::operator()(const QRNForm* form) const {
+  return form != nullptr && !form->IsDeleted() && HasEditorID(form);
+}

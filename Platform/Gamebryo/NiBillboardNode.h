@@ -1,0 +1,43 @@
+#pragma once
+// NiBillboardNode: a node that turns towards the camera. Modes 0-4 are the
+// kit's; mode 5 (QXROTATE_ABOUT_UP) turns the node about the world z axis
+// so that its local y axis points at the camera in the horizontal plane.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiNode.h"
+
+class NiBillboardNode : public NiNode {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  static NiObject* CreateObject();
+
+  enum FaceMode : uint16_t {
+    ALWAYS_FACE_CAMERA = 0,
+    ROTATE_ABOUT_UP = 1,
+    RIGID_FACE_CAMERA = 2,
+    ALWAYS_FACE_CENTER = 3,
+    RIGID_FACE_CENTER = 4,
+    QXROTATE_ABOUT_UP = 5,
+  };
+
+  NiBillboardNode() = default;
+
+  FaceMode GetMode() const { return m_eMode; }
+  void SetMode(FaceMode mode) { m_eMode = mode; }
+
+  // Mode 5: sets the world rotation from the camera's world position and
+  // updates the children below it. (The kit's modes 0-4 are done by the
+  // renderer's camera pass and leave the node as it is here.)
+  void RotateToCamera(const NiPoint3& cameraWorldPosition);
+
+  void LoadBinary(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  NiObject* CreateClone(NiCloningProcess& process) override;
+
+ private:
+  FaceMode m_eMode = ALWAYS_FACE_CAMERA;
+};

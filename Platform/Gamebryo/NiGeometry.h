@@ -1,0 +1,33 @@
+#pragma once
+// NiGeometry: a renderable leaf of the scene graph. It holds its geometry
+// data (owned; data may be shared between shapes, also by clones); its world
+// bound is the data's bound carried by the world transform.
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
+
+class NiGeometry : public NiAVObject {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  NiGeometry* IsGeometry() override { return this; }
+
+  NiGeometryData* GetModelData() const { return m_spModelData; }
+  void SetModelData(NiGeometryData* data) { m_spModelData = data; }
+  uint16_t GetVertexCount() const { return m_spModelData ? m_spModelData->GetVertexCount() : 0; }
+
+  void UpdateWorldBound() override;
+
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  bool RegisterStreamables(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+
+ protected:
+  NiGeometry() = default;
+  void CopyMembers(NiGeometry* clone, NiCloningProcess& process);
+
+ private:
+  NiGeometryDataPtr m_spModelData;
+};

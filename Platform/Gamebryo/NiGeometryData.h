@@ -1,0 +1,62 @@
+#pragma once
+// NiGeometryData: the vertex data of a shape: positions, optional normals,
+// colours and texture-coordinate sets, all with one vertex count (at most
+// 65,535), and the model-space bound. Data objects may be shared by several
+// shapes; LockData/UnlockData guard them across threads (tried, never waited for).
+
+#include <cstdint>
+#include <shared_mutex>
+#include <vector>
+
+#include "Platform/Gamebryo/NiBound.h"
+#include "Platform/Gamebryo/NiColor.h"
+#include "Platform/Gamebryo/NiObject.h"
+#include "Platform/Gamebryo/NiPoint3.h"
+
+class NiGeometryData : public NiObject {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
+  uint16_t GetVertexCount() const { return static_cast<uint16_t>(m_kVertices.size()); }
+  const NiPoint3* GetVertices() const { return m_kVertices.empty() ? nullptr : m_kVertices.data(); }
+  NiPoint3* GetVertices() { return m_kVertices.empty() ? nullptr : m_kVertices.data(); }
+  const NiPoint3* GetNormals() const { return m_kNormals.empty() ? nullptr : m_kNormals.data(); }
+  const NiColorA* GetColors() const { return m_kColors.empty() ? nullptr : m_kColors.data(); }
+  uint16_t GetTextureSets() const { return m_usTextureSets; }
+  // Texture coordinates of set (vertex count entries), or null.
+  const NiPoint2* GetTextureSet(uint16_t set) const {
+    return set < m_usTextureSets ? m_kTextures.data() + static_cast<size_t>(set) * m_kVertices.size() : nullptr;
+  }
+  const NiBound& GetBound() const { return m_kBound; }
+  void SetBound(const NiBound& bound) { m_kBound = bound; }
+
+  // Replaces the vertex data; normals, colours and textures may be null
+  // (textures holds textureSets * vertexCount entries). The bound is recomputed.
+  void SetData(uint16_t vertexCount, const NiPoint3* vertices, const NiPoint3* normals, const NiColorA* colors,
+               const NiPoint2* textures, uint16_t textureSets);
+
+  // Tries the write or read lock once; true when taken.
+  bool LockData(bool write);
+  void UnlockData(bool write);
+
+  void LoadBinary(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+
+ protected:
+  NiGeometryData() = default;
+  void CopyMembers(NiGeometryData* clone, NiCloningProcess& process);
+
+ private:
+  std::vector<NiPoint3> m_kVertices;
+  std::vector<NiPoint3> m_kNormals;
+  std::vector<NiColorA> m_kColors;
+  std::vector<NiPoint2> m_kTextures;
+  uint16_t m_usTextureSets = 0;
+  NiBound m_kBound;
+  std::shared_mutex m_kLock;
+};
+
+using NiGeometryDataPtr = NiPointer<NiGeometryData>;

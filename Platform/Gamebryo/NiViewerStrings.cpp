@@ -1,0 +1,25 @@
+#include "Platform/Gamebryo/NiViewerStrings.h"
+
+#include <cstdio>
+
+std::string NiGetViewerString(const char* name, const char* value) {
+  return std::string(name) + " = " + (value ? value : "(null)");
+}
+
+std::string NiGetViewerString(const char* name, int value) {
+  return std::string(name) + " = " + std::to_string(value);
+}
+
+std::string NiGetViewerString(const char* name, unsigned int value) {
+  return std::string(name) + " = " + std::to_string(value);
+}
+
+std::string NiGetViewerString(const char* name, float value) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+  return std::string(name) + " = " + text;
+}
+
+std::string NiGetViewerString(const char* name, bool value) {
+  return std::string(name) + " = " + (value ? "true" : "false");
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The kit's viewer strings: lines that describe an object's members for
+// inspection tools ("name = value"), base class first.
+
+#include <string>
+#include <vector>
+
+using NiViewerStringsArray = std::vector<std::string>;
+
+// "name = value" lines in the kit's forms.
+std::string NiGetViewerString(const char* name, const char* value);
+std::string NiGetViewerString(const char* name, int value);
+std::string NiGetViewerString(const char* name, unsigned int value);
+std::string NiGetViewerString(const char* name, float value);
+std::string NiGetViewerString(const char* name, bool value);

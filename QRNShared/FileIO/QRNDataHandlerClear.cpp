@@ -1,0 +1,194 @@
+// Dropping all loaded data (ClearData) and the handler's destruction.
+//
+// The order matters: forms that others reach by pointer are detached from the
+// world manager before any form is deleted, and the form-ID map is swept last
+// for forms that nobody freed.
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormSharedState.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegionList.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+// Types whose forms the per-type walk of ClearData does not destroy: game
+// settings are static objects, magic effects and regions were destroyed by
+// their lists, actor values by their table.
+bool IsOwnedElsewhere(uint8_t formType, QRNForm* form) {
+  switch (formType) {
+    case kFormTypeGMST: return dynamic_cast<GameSetting*>(form) != nullptr;
+    case kFormTypeMGEF:
+    case kFormTypeREGN: return true;
+    default: return false;
+  }
+}
+
+// Takes the first entry out of the form-ID map and returns its form; null when the map is empty or absent.
+QRNForm* TakeFirstMappedForm() {
+  QRNFormSharedState::FormIDMap* map = QRNFormSharedState::s_formIDMap;
+  if (map == nullptr) {
+    return nullptr;
+  }
+  QRNFormSharedState::s_formIDLock.LockForWrite();
+  QRNForm* form = nullptr;
+  auto it = map->Begin();
+  if (!it.IsEnd()) {
+    const uint32_t formID = *it.GetKey();
+    form = *it.GetValue();
+    map->Remove(formID);
+  }
+  QRNFormSharedState::s_formIDLock.UnlockWrite();
+  return form;
+}
+
+}  // namespace
+
+bool QRNDataHandler::ClearData() {
+  MemoryContextTracker scope(97, true, __FILE__, __LINE__);
+  // 1. Form destructors skip their per-form unlinking from now on.
+  m_clearing = true;
+
+  // 3-4. The altered-forms array and the map of form users are emptied.
+  if (QRNFormSharedState::s_alteredForms != nullptr) {
+    QRNFormSharedState::s_alteredForms->Clear(true);
+  }
+  if (QRNFormSharedState::UsageMap* users = QRNFormSharedState::s_usageMap) {
+    for (auto it = users->Begin(); !it.IsEnd(); it.Next()) {
+      delete *it.GetValue();
+    }
+    users->Clear();
+  }
+
+  // 5. The world manager lets go of its cells and current worldspace.
+  if (QRN* world = QRN::GetSingletonOrNull()) {
+    MemoryContextTracker worldScope(85, true, __FILE__, __LINE__);
+    world->UnloadCells(false, false);
+    world->SetCurrentWorldSpace(nullptr);
+    world->SetCurrentInteriorCell(nullptr);
+  }
+
+  // 7. The default object manager forgets its forms (one made now would be empty anyway).
+  if (VLTDefaultObjectManager::HasSingleton()) {
+    VLTDefaultObjectManager::GetSingleton()->InitFormData();
+  }
+
+  // 8. Interior cells (with their references).
+  QXTArray<QRNObjectCELL*> interiors = m_interiorCells;
+  m_interiorCells.Clear(true);
+  for (QRNObjectCELL* cell : interiors) {
+    delete cell;
+  }
+
+  // 9. Worldspaces (with their cells and references).
+  QXTArray<QRNForm*> worldSpaces = m_formsByType[kFormTypeWRLD];
+  m_formsByType[kFormTypeWRLD].Clear(true);
+  m_cachedWorldSpace = nullptr;
+  for (QRNForm* worldSpace : worldSpaces) {
+    delete worldSpace;
+  }
+
+  // 10. The player reference gives up its handle and is destroyed with it.
+  if (QRNObjectREFR* player = QRNBuiltInForms::GetPlayerRef()) {
+    QRNBuiltInForms::SetPlayerRef(nullptr);
+    QRNObjectREFR::Release(player);
+  }
+
+  // 11. The addon-node table.
+  m_addonNodes.Clear(true);
+
+  // 12. Regions.
+  m_regionList->DestroyAll();
+
+  // 13. The magic effects waiting for InitItem.
+  QXTArray<QRNForm*> effects;
+  for (QRNForm* effect : m_magicEffectsToInit) {
+    effects.Add(effect);
+  }
+  m_magicEffectsToInit.RemoveAll();
+  for (QRNForm* effect : effects) {
+    delete effect;
+  }
+
+  // 15. Every per-type array, in increasing type order.
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    QXTArray<QRNForm*> forms = m_formsByType[type];
+    m_formsByType[type].Clear(true);
+    for (QRNForm* form : forms) {
+      if (!IsOwnedElsewhere(uint8_t(type), form)) {
+        delete form;
+      }
+    }
+  }
+  m_badForms.Clear(true);
+  QRNBuiltInForms::ClearPointers();
+
+  // 16. Leak sweep over the form-ID map: game settings and the default object
+  // manager outlive the clear (their form ID becomes 0); anything else is reported.
+  QXTArray<QRNForm*> kept;
+  bool leaked = false;
+  while (QRNForm* form = TakeFirstMappedForm()) {
+    if (form->GetFormTypeByte() == kFormTypeGMST || form->GetFormTypeByte() == kFormTypeDOBJ) {
+      kept.Add(form);
+      continue;
+    }
+    const QRNFile* last = form->GetLastFile();
+    ReportWarning(WarningCategory::Forms, "Form '%s' (%08X) of type %s in file '%s' was not freed.",
+                  form->GetFormEditorID(), form->GetFormID(), form->GetSignatureText(),
+                  last != nullptr ? last->GetFileName() : "UNKNOWN");
+    leaked = true;
+  }
+  for (QRNForm* form : kept) {
+    form->ClearFileList();
+    form->SetFormID(0, true);
+  }
+  if (leaked) {
+    ReportWarning(WarningCategory::Forms, "Forms were leaked during ClearData. Check Warnings file for more info.");
+  }
+
+  // 17. The load order and the active file.
+  ClearLoadedFiles();
+  if (m_activeFile != nullptr) {
+    m_activeFile->SetActive(false);
+    m_activeFile = nullptr;
+    m_nextFormID = kFirstNewObjectID;
+  }
+
+  // 19.
+  m_clearing = false;
+  return true;
+}
+
+QRNDataHandler::~QRNDataHandler() {
+  MemoryContextTracker scope(85, true, __FILE__, __LINE__);
+  // 2. The data files found in the folder.
+  QXTArray<QRNFile*> files;
+  for (QRNFile* file : m_files) {
+    files.Add(file);
+  }
+  m_files.RemoveAll();
+  for (QRNFile* file : files) {
+    delete file;
+  }
+  // 3.
+  delete m_regionList;
+  m_regionList = nullptr;
+  // 5. Forms still filed are not destroyed here (ClearData does that); the containers go.
+  m_badForms.Clear(true);
+  m_addonNodes.Clear(true);
+  m_interiorCells.Clear(true);
+  for (uint32_t type = kFormTypeCount; type > 0; --type) {
+    m_formsByType[type - 1].Clear(true);
+  }
+}

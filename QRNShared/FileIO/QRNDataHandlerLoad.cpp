@@ -1,0 +1,371 @@
+// Loading the data files: the file list of the Data folder (BuildFileList)
+// and the load of the selected files in load order with the passes that
+// follow it (LoadFiles, InitializeScripts).
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Process.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/MessageHandler.h"
+
+namespace QRNLoadSettings {
+SettingT<INISettingCollection> bUseVersionControl(true, "bUseVersionControl:General");
+SettingT<INISettingCollection> bAllowMultipleMasterLoads(false, "bAllowMultipleMasterLoads:General");
+SettingT<INISettingCollection> bNo3D(false, "bNo3D:General");
+SettingT<INISettingCollection> bFixDanglingTopicsAfterInit(false, "bFixDanglingTopicsAfterInit:General");
+SettingT<INISettingCollection> bUpdateDistantRefDataOnLoad(false, "bUpdateDistantRefDataOnLoad:DistantLOD");
+SettingT<INISettingCollection> bCheckOutNewStringGameSettings(false, "bCheckOutNewStringGameSettings:General");
+SettingT<INISettingCollection> bLoadTheUserPlugin(false, "bLoadTheUserPlugin:General");
+SettingT<INISettingCollection> sMasterMismatchWarning(
+    "One of the files that \"%s\" is dependent on has changed since the last save.",
+    "sMasterMismatchWarning:GeneralWarnings");
+SettingT<INISettingCollection> sGeneralMasterMismatchWarning(
+    "One or more plugins could not find the correct versions of the master files they depend on. Errors may occur "
+    "during load or game play. Check the \"Warnings.txt\" file for more information.\r\n",
+    "sGeneralMasterMismatchWarning:GeneralWarnings");
+SettingT<INISettingCollection> bCheckForMultiFileForms(false, "bCheckForMultiFileForms:General");
+SettingT<INISettingCollection> bChangingLotsOfBaseObjects(false, "bChangingLotsOfBaseObjects:General");
+SettingT<INISettingCollection> bSkipValidateForms(false, "bSkipValidateForms:General");
+SettingT<INISettingCollection> bCheckPersistentRefUsage(false, "bCheckPersistentRefUsage:General");
+}  // namespace QRNLoadSettings
+
+namespace {
+
+constexpr uint8_t kFormTypeScript = 19;
+constexpr uint8_t kFormTypeWorldSpace = 71;
+constexpr uint8_t kFormTypeFormList = 91;
+
+std::vector<QRNFile*> CopyFileList(const QXSimpleList<QRNFile*>& list) {
+  std::vector<QRNFile*> files;
+  for (QRNFile* file : list) {
+    if (file != nullptr) files.push_back(file);
+  }
+  return files;
+}
+
+void StoreFileList(QXSimpleList<QRNFile*>& list, const std::vector<QRNFile*>& files) {
+  list.RemoveAll();
+  for (QRNFile* file : files) list.PushBack(file);
+}
+
+bool IsNameListed(const std::vector<QRNFile*>& files, const char* name) {
+  for (const QRNFile* file : files) {
+    if (strcasecmp(file->GetFileName(), name) == 0) return true;
+  }
+  return false;
+}
+
+uint64_t FileTimeValue(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
+
+// Inserts a found file: masters before plugins, each kind oldest first, a new
+// file before listed files of the same time.
+void InsertByKindAndTime(std::vector<QRNFile*>& files, QRNFile* found, uint64_t lastWrite) {
+  const bool foundIsMaster = found->GetStateFlag0();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const bool listedIsMaster = files[i]->GetStateFlag0();
+    if ((foundIsMaster && !listedIsMaster) ||
+        (foundIsMaster == listedIsMaster && files[i]->GetLastWriteFileTime() >= lastWrite)) {
+      files.insert(files.begin() + std::ptrdiff_t(i), found);
+      return;
+    }
+  }
+  files.push_back(found);
+}
+
+void SearchFolder(const char* folder, const char* pattern, std::vector<QRNFile*>& files) {
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof(path), "%s%s", folder, pattern);
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(path, &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0) continue;
+    if (IsNameListed(files, data.cFileName)) continue;
+    auto* file = new QRNFile(folder, data.cFileName, 0, false);
+    file->CloseQRN();
+    InsertByKindAndTime(files, file, FileTimeValue(data.ftLastWriteTime));
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+bool FileExistsOnDisk(const QRNFile* file) { return GetFileAttributesA(file->GetPath()) != INVALID_FILE_ATTRIBUTES; }
+
+// The current user's name, as the file name of the user's own plugin.
+void GetCurrentUserName(char* buffer, uint32_t size) {
+  DWORD length = size;
+  if (!GetUserNameA(buffer, &length)) std::snprintf(buffer, size, "User");
+}
+
+}  // namespace
+
+bool QRNDataHandler::BuildFileList(const char* folder) {
+  MemoryContextTracker memoryScope(96, true, __FILE__, __LINE__);
+  std::vector<QRNFile*> files = CopyFileList(GetFiles());
+
+  // 1. Listed files are re-read; unreadable ones leave the list.
+  for (size_t i = 0; i < files.size();) {
+    QRNFile* file = files[i];
+    const int32_t error = file->LoadHeader();
+    file->CloseQRN();
+    if (error != QRNFile::kErrorNone) {
+      if (m_activeFile == file) m_activeFile = nullptr;
+      delete file;
+      files.erase(files.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+
+  // 2. Masters, then plugins, of non-zero size.
+  SearchFolder(folder, "*.qdm", files);
+  SearchFolder(folder, "*.qdp", files);
+
+  // 3. The user's own plugin.
+  if (QRNLoadSettings::bLoadTheUserPlugin.GetBool()) {
+    char user[200];
+    GetCurrentUserName(user, sizeof(user));
+    char name[260];
+    std::snprintf(name, sizeof(name), "%s.qdp", user);
+    if (!IsNameListed(files, name)) {
+      SetForceNextWarningBox(true);
+      ReportWarning(WarningCategory::InGame, "Creating new user plugin '%s.", name);
+      auto* file = new QRNFile(name, folder);
+      const bool busy = FormThreadMarks::Get().m_busy;
+      FormThreadMarks::Get().m_busy = true;
+      if (file->CreateQRN() && file->WriteHeaderRecord() == QRNFile::kErrorNone) {
+        file->SetRecordCount(0);  // the count is of the records after the header record: none
+        file->RewriteHeaderData();
+        file->CloseQRN();
+      } else {
+        file->DiscardWrite();
+      }
+      FormThreadMarks::Get().m_busy = busy;
+      files.push_back(file);
+    }
+  }
+
+  // 4. Files gone from the disk.
+  for (size_t i = 0; i < files.size();) {
+    if (!FileExistsOnDisk(files[i])) {
+      if (m_activeFile == files[i]) m_activeFile = nullptr;
+      delete files[i];
+      files.erase(files.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+
+  // 5. A master moves in front of the first master of its own that stands at or after it.
+  for (size_t position = 0; position < files.size();) {
+    QRNFile* file = files[position];
+    bool moved = false;
+    if (file->GetStateFlag0()) {
+      file->ResolveMasters(files, false);
+      for (uint32_t index = 1; index <= file->GetMasterCount() && !moved; ++index) {
+        QRNFile* master = file->GetFileByLocalIndex(index);
+        for (size_t at = position; master != nullptr && at < files.size(); ++at) {
+          if (files[at] == master && at != position) {
+            files.erase(files.begin() + std::ptrdiff_t(at));
+            files.insert(files.begin() + std::ptrdiff_t(position), master);
+            moved = true;
+            break;
+          }
+        }
+      }
+    }
+    if (!moved) ++position;
+  }
+
+  // 6.
+  for (QRNFile* file : files) file->ResolveMasters(files, false);
+  StoreFileList(GetFileList(), files);
+  CloseAllFiles();
+  return true;
+}
+
+bool QRNDataHandler::LoadFiles(bool /*option*/) {
+  MemoryContextTracker memoryScope(96, true, __FILE__, __LINE__);
+  // 1.
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  marks.m_busy = true;
+  if (!IsMessageHandlerBatchMode()) ClearSilencedWarningCategories();
+  ReportWarning(WarningCategory::MasterFile, "===========================================================");
+
+  // 2. The world goes down.
+  if (QRN* world = QRN::GetSingletonOrNull()) {
+    world->UnloadCells(false, false);
+    world->SetCurrentWorldSpace(nullptr);
+    world->SetCurrentInteriorCell(nullptr);
+  }
+
+  // 3.
+  ClearData();
+  GetMagicEffectsToInit().RemoveAll();
+  SetFormMapBashed(false);
+
+  std::vector<QRNFile*> files = CopyFileList(GetFiles());
+
+  // 4. The masters of the selected files are selected too; a missing one ends the program.
+  for (QRNFile* file : files) {
+    if (!file->IsSelected()) continue;
+    file->LoadHeader();
+    file->CloseQRN();
+    file->ResolveMasters(files, true);
+    if (file->IsTooNew()) {
+      file->SetSelected(false);
+      continue;
+    }
+    for (uint32_t index = 1; index <= file->GetMasterCount(); ++index) {
+      QRNFile* master = file->GetFileByLocalIndex(index);
+      if (master == nullptr || master->IsTooNew()) {
+        const char* name = file->GetMasterName(index);
+        FatalError("Unable to find masterfile: %s", name != nullptr && name[0] != '\0' ? name : "<unknown>");
+        marks.m_busy = false;
+        return false;
+      }
+      master->SetSelected(true);
+    }
+  }
+
+  // 5. Unrelated masters are refused unless allowed.
+  if (!QRNLoadSettings::bAllowMultipleMasterLoads.GetBool()) {
+    std::vector<QRNFile*> selectedMasters;
+    for (QRNFile* file : files) {
+      if (!file->IsSelected() || !file->GetStateFlag0()) continue;
+      for (QRNFile* earlier : selectedMasters) {
+        if (!file->HasMaster(earlier->GetFileName())) {
+          ShowMessageBox("Multiple master files selected for load. Load operation aborted.", "Invalid File Selection",
+                         MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+          marks.m_busy = false;
+          return false;
+        }
+      }
+      selectedMasters.push_back(file);
+    }
+  }
+
+  // 6. The comparison with the network copies needs the version-control
+  // network folder, which this build does not have: local files are used.
+
+  // 7. Load order: the active plugin last.
+  bool mismatch = false;
+  QRNFile* active = nullptr;
+  for (QRNFile* file : files) {
+    if (!file->IsSelected()) continue;
+    if (!file->GetStateFlag0() && file->MastersChanged()) {
+      ReportWarning(WarningCategory::MasterFile, QRNLoadSettings::sMasterMismatchWarning.GetString(),
+                    file->GetFileName());
+      mismatch = true;
+    }
+    if (file->GetStateFlag3() && active == nullptr) {
+      active = file;
+      continue;
+    }
+    AddLoadedFile(file);
+    if (GetLoadedFileCount() >= kMaxLoadedFiles) {
+      FatalError("Too many selected files to compile!");
+      marks.m_busy = false;
+      return false;
+    }
+  }
+  SetNextID((GetLoadedFileCount() << 24) | kFirstNewObjectID);
+  if (mismatch) {
+    ReportWarning(WarningCategory::MasterFile, "%s", QRNLoadSettings::sGeneralMasterMismatchWarning.GetString());
+  }
+  if (active != nullptr) {
+    SetActiveFile(active);
+    AddLoadedFile(active);
+    if (GetLoadedFileCount() >= kMaxLoadedFiles) {
+      FatalError("Too many selected files to compile!");
+      marks.m_busy = false;
+      return false;
+    }
+  }
+
+  // 8. Records to read, for the progress.
+  QRNLoadContext::SetStatusText("读取档案...");
+  QRNLoadContext::s_loadTotal = 0;
+  QRNLoadContext::s_lastPercent = 0;
+  for (uint32_t i = 0; i < GetLoadedFileCount(); ++i) {
+    QRNFile* file = GetLoadedFile(i);
+    if (file->OpenQRN(false, false)) {
+      QRNLoadContext::s_loadTotal += file->GetRecordCount();
+    } else {
+      ReportDefaultWarning("internal error");
+    }
+  }
+
+  // 9. Every record of every file, in load order.
+  SetLoadingFiles(true);
+  const bool wasLoadingFiles = marks.m_loadingFiles;
+  marks.m_loadingFiles = true;
+  CreateDefaultObjects();
+  QRNLoadContext::s_loadDone = 0;
+  for (uint32_t i = 0; i < GetLoadedFileCount(); ++i) {
+    QRNFile* file = GetLoadedFile(i);
+    if (!LoadFile(file, i == 0)) {
+      const char* log = GetWarningLogFile(GetCurrentWarningCategory());
+      ReportWarning(WarningCategory::MasterFile, "unrecognized form\r\nLook in the %s file for more info.\r\n",
+                    log != nullptr ? log : "");
+    }
+  }
+  marks.m_loadingFiles = wasLoadingFiles;
+  SetLoadingFiles(false);
+
+  // 10. The default object manager, then the form lists.
+  VLTDefaultObjectManager::GetSingleton()->InitItem();
+  InitFormsOfType(kFormTypeFormList);
+
+  // 11. Every other type but scripts and worldspaces, in type order.
+  QRNLoadContext::SetStatusText("读取档案...初始化...");
+  SortScripts();
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList) continue;
+    InitFormsOfType(uint8_t(type));
+  }
+
+  // 12.
+  QRNLoadContext::SetStatusText("读取档案...初始化主题...");
+  QRNLoadContext::SetStatusText("读取档案...初始化物件...");
+  InitializeScripts();
+
+  // 13. Worldspaces, interior cells, then the magic effects waiting for their turn.
+  QRNLoadContext::SetStatusText("读取档案...初始化参照...");
+  InitFormsOfType(kFormTypeWorldSpace);
+  for (uint32_t i = 0; i < GetInteriorCellCount(); ++i) {
+    if (QRNObjectCELL* cell = GetInteriorCellAt(i)) cell->InitItem();
+  }
+  for (QRNForm* effect : GetMagicEffectsToInit()) {
+    if (effect != nullptr) effect->InitItem();
+  }
+
+  // 14.
+  QRNLoadContext::SetStatusText("读取档案...完成！");
+  CloseAllFiles();
+
+  // 16.
+  ValidateForms();
+  RemoveBadForms();
+  QRNLoadContext::s_currentCell = nullptr;
+
+  // 18.
+  marks.m_busy = false;
+  return true;
+}
+
+void QRNDataHandler::InitializeScripts() { InitFormsOfType(kFormTypeScript); }

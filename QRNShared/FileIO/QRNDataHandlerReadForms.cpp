@@ -1,0 +1,517 @@
+// Reading the records of one data file into forms (LoadFile, ConstructObject,
+// LoadForm) and the passes after the load (ValidateForms, RemoveBadForms).
+//
+// The cell, worldspace and reference bookkeeping applies where the form
+// classes exist (QRNObjectCELL, QRNWorldSpace, QRNObjectREFR); a type whose
+// class is not built yet loads through its placeholder like any other form,
+// and still becomes the current parent of the records that follow it.
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr uint32_t kRecordFlagPartial = 0x4000;
+constexpr uint8_t kFormTypeHeader = 1;
+constexpr uint8_t kFormTypeGroup = 2;
+constexpr uint8_t kFormTypeGameSetting = 3;
+constexpr uint8_t kFormTypeFirstReference = 61;
+constexpr uint8_t kFormTypeLastReference = 70;
+constexpr uint8_t kFormTypeArmor = 26;
+constexpr uint8_t kFormTypeArmorAddon = 102;
+constexpr uint8_t kFormTypeTopic = 75;
+constexpr uint8_t kFormTypeTopicInfo = 76;
+constexpr uint8_t kFormTypeContainer = 86;  // TOFT
+constexpr uint8_t kFormTypeWorldSpace = 71;
+constexpr uint8_t kFormTypeDefaultObjectManager = 107;
+
+// Held while ConstructObject runs: it must never be entered twice.
+std::atomic<uint32_t> s_constructionGuard{0};
+
+class ConstructionScope {
+ public:
+  ConstructionScope() {
+    uint32_t expected = 0;
+    m_held = s_constructionGuard.compare_exchange_strong(expected, 1);
+    if (m_held) {
+      FormThreadMarks::Get().m_constructingFromRecord = true;
+    }
+  }
+  ~ConstructionScope() {
+    if (m_held) {
+      FormThreadMarks::Get().m_constructingFromRecord = false;
+      s_constructionGuard.store(0);
+    }
+  }
+  ConstructionScope(const ConstructionScope&) = delete;
+  ConstructionScope& operator=(const ConstructionScope&) = delete;
+  bool IsHeld() const { return m_held; }
+
+ private:
+  bool m_held = false;
+};
+
+bool IsReferenceType(uint8_t type) { return type >= kFormTypeFirstReference && type <= kFormTypeLastReference; }
+
+// Cells, worldspaces and topics own child groups.
+bool IsParentForm(const QRNForm* form) {
+  const uint8_t type = form->GetFormTypeByte();
+  return type == kFormTypeCELL || type == kFormTypeWorldSpace || type == kFormTypeTopic;
+}
+
+// The record's type against the found form's: armour and armour addons stand
+// for each other, and a plain reference may carry any reference record.
+bool TypesMatch(uint8_t formType, uint8_t recordType) {
+  if (formType == recordType) return true;
+  if ((formType == kFormTypeArmor && recordType == kFormTypeArmorAddon) ||
+      (formType == kFormTypeArmorAddon && recordType == kFormTypeArmor)) {
+    return true;
+  }
+  return formType == kFormTypeREFR && IsReferenceType(recordType);
+}
+
+// The reader's current header, changed before the form reads it: a duplicate
+// record of a plugin takes its new ID, an erroneous partial flag is dropped.
+// (The header belongs to the file object, which is not const.)
+QRNRecordHeader& CurrentHeaderForUpdate(QRNFile* file) {
+  return const_cast<QRNRecordHeader&>(file->GetCurrentHeader());
+}
+
+void SignatureText(uint32_t signature, char (&text)[5]) {
+  std::memcpy(text, &signature, 4);
+  text[4] = '\0';
+}
+
+void SetCurrentParent(QRNForm* form) {
+  switch (form->GetFormTypeByte()) {
+    case kFormTypeCELL: QRNLoadContext::s_currentCell = form; break;
+    case kFormTypeWorldSpace: QRNLoadContext::s_currentWorldSpace = form; break;
+    case kFormTypeTopic: QRNLoadContext::s_currentTopic = form; break;
+    default: break;
+  }
+}
+
+// A replacement parent for a CELL, WRLD or DIAL record whose ID names a form
+// of another type: by its exterior coordinates (XCLC) or its editor ID.
+QRNForm* FindReplacementParent(QRNDataHandler& handler, QRNFile* file, uint8_t recordType) {
+  constexpr uint32_t kXCLC = 0x434C4358;  // "XCLC"
+  constexpr uint32_t kEDID = 0x44494445;  // "EDID"
+  file->FirstChunk();
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    if (code == kXCLC && recordType == kFormTypeCELL && file->GetChunkSize() >= 8) {
+      uint32_t grid[2] = {0, 0};
+      if (!file->GetChunkUInt32Array(grid, 2)) continue;
+      auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+      if (world == nullptr) continue;
+      QRNObjectCELL* cell = handler.GetCellFromCellCoord(int32_t(grid[0]), int32_t(grid[1]), world, false);
+      if (cell != nullptr) return cell;
+    } else if (code == kEDID) {
+      char editorID[512] = "";
+      file->GetChunkData(editorID, sizeof(editorID));
+      editorID[sizeof(editorID) - 1] = '\0';
+      if (QRNForm* form = QRNForm::LookupByEditorID(editorID)) return form;
+    }
+  }
+  return nullptr;
+}
+
+// The record's editor ID (EDID), cut to size - 1 bytes; "" without one.
+void ReadRecordEditorID(QRNFile* file, char* editorID, uint32_t size) {
+  constexpr uint32_t kEDID = 0x44494445;  // "EDID"
+  editorID[0] = '\0';
+  file->FirstChunk();
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    if (code == kEDID) {
+      file->GetChunkData(editorID, size);
+      editorID[size - 1] = '\0';
+      break;
+    }
+  }
+  file->FirstChunk();
+}
+
+// A GMST record goes into the game setting of its editor ID; a name the
+// program does not know gets a setting of its own, kept for the rest of the run.
+void LoadGameSetting(QRNFile* file) {
+  char name[512];
+  ReadRecordEditorID(file, name, sizeof(name));
+  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
+  if (settings->LoadFromFile(file, name)) return;
+  ReportWarning(WarningCategory::MasterFile, "GameSetting '%s' in file '%s' is not recognized by the current EXE.",
+                name, file->GetFileName());
+  // The setting keeps a pointer to its name: the copies live as long as the program.
+  static std::vector<std::unique_ptr<char[]>> s_keptNames;
+  const size_t length = std::strlen(name) + 1;
+  s_keptNames.emplace_back(new char[length]);
+  char* kept = s_keptNames.back().get();
+  std::memcpy(kept, name, length);
+  GameSetting* setting = nullptr;
+  switch (Setting::GetType(kept)) {
+    case Setting::kFloat: setting = new GameSetting(kept, 0.0f); break;
+    case Setting::kString: setting = new GameSetting(kept, ""); break;
+    default: setting = new GameSetting(kept, int32_t(0)); break;
+  }
+  if (!settings->LoadFromFile(file, kept)) {
+    ReportWarning(WarningCategory::MasterFile, "--Failed to create temp setting to hold QDM data.");
+    delete setting;
+    s_keptNames.pop_back();
+  }
+}
+
+}  // namespace
+
+bool QRNDataHandler::LoadForm(QRNForm* form, QRNFile* file) {
+  const bool wasMaster = (form->GetFlags() & QRNForm::kFlagMasterFile) != 0;
+  const bool loaded = form->Load(file);
+  if (wasMaster || file->GetStateFlag0()) {
+    form->SetFlags(form->GetFlags() | QRNForm::kFlagMasterFile);
+  } else {
+    form->SetFlags(form->GetFlags() & ~QRNForm::kFlagMasterFile);
+  }
+  if (file->GetStateFlag3()) {
+    form->SetAltered(true);
+  }
+  return loaded;
+}
+
+bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
+  if (file == nullptr) return false;
+  // 1. Open (a file already open from the counting pass is rewound).
+  if (file->IsOpen()) {
+    file->Rewind(true);
+  } else if (!file->OpenQRN(false, false)) {
+    ReportDefaultWarning("internal error");
+  }
+  bool result = true;
+  QRNFile::ResetGlobalFormCounter();
+
+  // 2. A new file starts without parents.
+  QRNLoadContext::s_currentCell = nullptr;
+  QRNLoadContext::s_currentWorldSpace = nullptr;
+  QRNLoadContext::s_currentInfo = nullptr;
+  SetGameSettingState(0);
+
+  // 3-5. Every record, the current one (the header record) first.
+  bool more = file->IsOpen() && file->HasCurrentHeader();
+  while (more) {
+    const uint8_t type = file->GetFormType();
+    const bool isGroup = file->GetCurrentHeader().IsGroup();
+    if (!isGroup && type != kFormTypeContainer) {
+      if (!file->LoadRecordData()) {
+        result = false;  // damaged record data: reported by the reader, record skipped
+      } else if (!ConstructObject(file, isFirst, nullptr, false)) {
+        result = false;
+      } else if (!QRNLoadSettings::bUseVersionControl.GetBool()) {
+        if (QRNForm* form = QRNForm::LookupByID(file->GetCurrentHeader().m_formID)) form->SetStamp(0);
+      }
+    }
+    ++QRNLoadContext::s_loadDone;
+    if (QRNLoadContext::s_loadTotal != 0) {
+      const uint32_t percent = uint32_t(uint64_t(QRNLoadContext::s_loadDone) * 100 / QRNLoadContext::s_loadTotal);
+      if (percent != QRNLoadContext::s_lastPercent) {
+        QRNLoadContext::s_lastPercent = percent;
+        char text[400];
+        std::snprintf(text, sizeof(text), "读取档案 %d%% (%s)", int(percent), file->GetFileName());
+        QRNLoadContext::SetStatusText(text);
+      }
+    }
+    more = file->NextFormSkippingIgnored(true);
+  }
+
+  // 6. The header's count (records and groups after the header record) against the reader's.
+  const uint32_t recordsRead = QRNFile::GetGlobalFormCounter();
+  if (file->IsOpen() && recordsRead != file->GetRecordCount()) {
+    const int answer = PrintMessage(kPrintYesNo,
+                                    "Form counts don't match.\r\nFile = %s\r\nForms loaded = %d\r\nForms in file = "
+                                    "%d\r\n\r\nDo you want to correct the file header?",
+                                    file->GetFileName(), int(recordsRead), int(file->GetRecordCount()));
+    if (answer == IDYES) {
+      file->CloseQRN();
+      if (file->OpenQRN(true, false)) {
+        file->SetRecordCount(recordsRead);
+        if (file->RewriteHeaderData() != QRNFile::kErrorNone) ReportDefaultWarning("internal error");
+      }
+    }
+  }
+
+  // 7.
+  if (!file->CloseQRN()) {
+    ReportDefaultWarning("internal error");
+  }
+  return result;
+}
+
+bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* existing, bool keepWithoutCell) {
+  MemoryContextTracker memoryScope(97, true, __FILE__, __LINE__);
+  ConstructionScope guard;
+  if (!guard.IsHeld()) {
+    QX_REPORT("ConstructObject entered while a record is being constructed");
+    return false;
+  }
+  if (file == nullptr || !file->HasCurrentHeader()) return false;
+
+  // 2.
+  const uint8_t type = file->GetFormType();
+  const QRNRecordHeader& header = file->GetCurrentHeader();
+  char signature[5];
+  SignatureText(header.m_signature, signature);
+  if (GetGameSettingState() == 0 && type == kFormTypeGameSetting) {
+    SetGameSettingState(1);
+  } else if (GetGameSettingState() == 1 && type != kFormTypeGameSetting) {
+    SetGameSettingState(2);
+  }
+  if (type == kFormTypeHeader) return true;
+
+  // 3. Finding the form.
+  const bool isPlugin = !file->GetStateFlag0();
+  const bool isActive = file->GetStateFlag3();
+  uint32_t formID = header.m_formID;
+  QRNForm* form = existing;
+  if (existing == nullptr && (!isFirst || IsReservedFormID(formID))) {
+    form = QRNForm::LookupByID(formID);
+    if (form == nullptr) {
+      if (isPlugin && formID != 0 && (formID >> 24) == 0) {
+        SetForceNextWarningBox(true);
+        ReportWarning(WarningCategory::Forms,
+                      "File '%s' contains a form with a master file ID but no match in the master file: (%08X)",
+                      file->GetFileName(), formID);
+      }
+    } else {
+      if (form->GetFile(0) == file) {
+        SetForceNextWarningBox(true);
+        ReportWarning(WarningCategory::Forms, "Duplicate form ID (%08X) encountered in file '%s'.", formID,
+                      file->GetFileName());
+        if (isPlugin) {
+          formID = file->AllocateFormID();
+          ReportWarning(WarningCategory::Forms, "Assigning duplicate ID form new ID (%08X).", formID);
+          CurrentHeaderForUpdate(file).m_formID = formID;
+          form = nullptr;
+        }
+      }
+      if (form != nullptr && QRNLoadSettings::bCheckForMultiFileForms.GetBool() && !IsParentForm(form)) {
+        QRNFile* last = form->GetLastFile();
+        if (last != nullptr && last != file && !last->GetStateFlag0()) {
+          ReportWarning(WarningCategory::Forms, "Non-parent form '%s' (%08X) exists in both file '%s' and '%s'",
+                        form->GetFormEditorID(), formID, file->GetFileName(), last->GetFileName());
+        }
+      }
+      if (form != nullptr && !TypesMatch(form->GetFormTypeByte(), type)) {
+        ReportWarning(WarningCategory::Forms, "Form (%08X) in file \"%s\" has wrong type.\n\nShould be:\t%s\nIs:\t\t%s",
+                      formID, file->GetFileName(), form->GetSignatureText(), signature);
+        if (type == kFormTypeCELL || type == kFormTypeWorldSpace || type == kFormTypeTopic) {
+          QRNForm* replacement = FindReplacementParent(*this, file, type);
+          if (replacement != nullptr && replacement->GetFormTypeByte() == type) {
+            ReportWarning(WarningCategory::Forms,
+                          "Attempting to use existing form %s '%s' %08X as parent form for following child forms.",
+                          replacement->GetSignatureText(), replacement->GetFormEditorID(), replacement->GetFormID());
+            SetCurrentParent(replacement);
+            if (isActive) replacement->SetAltered(true);
+          } else {
+            ReportWarning(WarningCategory::Forms,
+                          "Failed to find replacement form for parent form in file. Following child forms will not "
+                          "load correctly.");
+          }
+        }
+        return false;
+      }
+    }
+  }
+
+  // 4. Partial records of plugins (and of masters that have masters).
+  if ((header.m_flags & kRecordFlagPartial) != 0 && (isPlugin || file->GetMasterCount() > 0)) {
+    if (form != nullptr && IsParentForm(form)) {
+      SetCurrentParent(form);
+      form->LoadPartial(file);
+      form->AddFile(file);
+      form->SetInitialized(false);
+      if (isActive) form->SetAltered(true);
+      return true;
+    }
+    if (form == nullptr) {
+      ReportWarning(WarningCategory::Forms, "Partial form (%08X) found with no matching original data.", formID);
+      if ((formID >> 24) != file->GetLoadIndex()) return false;
+      ReportWarning(WarningCategory::Forms,
+                    "Partial form originated in current file. Clearing erroneous partial data flag.");
+      CurrentHeaderForUpdate(file).m_flags &= ~kRecordFlagPartial;
+    }
+  }
+
+  // 5. A found form is emptied before the record is read into it.
+  const bool recordDeleted = (header.m_flags & QRNFile::kRecordFlagDeleted) != 0;
+  QRNObjectCELL* previousCell = nullptr;
+  QRNForm* previousBase = nullptr;
+  if (form != nullptr && !recordDeleted) {
+    if (QRNObjectREFR* reference = form->AsReference()) {
+      previousCell = reference->GetParentCell();
+      previousBase = reference->GetBaseObject();
+      if (previousCell != nullptr && previousCell != QRNLoadContext::s_currentCell) {
+        previousCell->RemoveReference(reference);
+      }
+    }
+    form->ReleaseScripts();
+    form->FreeFormData();
+    form->InitFormData();
+  }
+
+  // 6. By form type.
+  const bool isNew = form == nullptr;
+  if (type == kFormTypeTopicInfo) {
+    if (isNew) form = CreateFormByType(type);
+    if (form == nullptr) return false;
+    QRNLoadContext::s_currentInfo = form;
+    const bool loaded = LoadForm(form, file);
+    if (isNew) AddForm(form);
+    return loaded;
+  }
+  if (type == kFormTypeGameSetting) {
+    LoadGameSetting(file);
+    return true;
+  }
+  if (type == kFormTypeDefaultObjectManager) {
+    // The one default object manager takes the record; it is not filed by the handler.
+    LoadForm(VLTDefaultObjectManager::GetSingleton(), file);
+    return true;
+  }
+  if (IsReferenceType(type)) {
+    if (QRNLoadContext::s_currentCell == nullptr && !keepWithoutCell) return false;
+  }
+  if (isNew) {
+    form = CreateFormByType(type);
+    if (form == nullptr) {
+      if (type == 0) {
+        ReportWarning(WarningCategory::Forms, "NO_FORM trying to load in ConstructObject.");
+      } else {
+        ReportWarning(WarningCategory::Forms, "Unknown %s_ID in ConstructObject.", signature);
+      }
+      return false;
+    }
+  }
+  const bool loaded = LoadForm(form, file);
+
+  if (type == kFormTypeCELL) {
+    if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {
+      auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+      if (!cell->IsInterior() && QRNLoadContext::s_currentWorldSpace == nullptr) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Cell: '%s' (%08X) is not flagged as interior but has no parent worldspace in file. Forcing to "
+                      "interior.",
+                      cell->GetFormEditorID(), cell->GetFormID());
+        cell->SetInterior(true);
+      } else if (cell->IsInterior() && QRNLoadContext::s_currentWorldSpace != nullptr && file->GetStateFlag0()) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Master File '%s' contains an improperly positioned interior cell.\n\nCell: '%s' (%08X)\n\n"
+                      "Checking in a deleted WorldSpace may cause this cell to be destroyed. Merge the master file "
+                      "to fix this issue.",
+                      file->GetFileName(), cell->GetFormEditorID(), cell->GetFormID());
+      }
+      if (isNew && !cell->IsInterior() && world != nullptr && !world->AddCell(cell)) {
+        ReportWarning(WarningCategory::Cells,
+                      "Error adding %scell (%08X) to world space (%08X). Cell will be destroyed.", "",
+                      cell->GetFormID(), world->GetFormID());
+        delete cell;
+        QRNLoadContext::s_currentCell = nullptr;
+        return false;
+      }
+    }
+  }
+  if (isNew) {
+    AddForm(form);
+  }
+  SetCurrentParent(form);
+
+  if (IsReferenceType(type)) {
+    QRNObjectREFR* reference = form->AsReference();
+    auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
+    if (reference != nullptr && cell != nullptr) {
+      if (!loaded && reference->GetBaseObject() == nullptr) {
+        form->SetFormType(type);
+        auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+        if (cell->IsInterior() || world == nullptr) {
+          ReportWarning(WarningCategory::MasterFile,
+                        "Missing base object for ref '%s' (%08X) in interior cell '%s' (%08X). Ref will be deleted.",
+                        reference->GetFormEditorID(), reference->GetFormID(), cell->GetFormEditorID(),
+                        cell->GetFormID());
+        } else {
+          ReportWarning(WarningCategory::MasterFile,
+                        "Missing base object for %sref '%s' (%08X) in cell (%i, %i) in world '%s' (%08X). Ref will be "
+                        "deleted.",
+                        reference->IsPersistent() ? "persistent " : "", reference->GetFormEditorID(),
+                        reference->GetFormID(), int(cell->GetGridX()), int(cell->GetGridY()), world->GetFormEditorID(),
+                        world->GetFormID());
+        }
+        reference->SetParentCell(cell);
+        if (!GetBadForms().Contains(form)) GetBadForms().Add(form);
+        return false;
+      }
+      if (loaded && previousBase != nullptr && reference->GetBaseObject() != previousBase && previousCell != nullptr &&
+          previousCell != cell) {
+        if (!QRNLoadSettings::bChangingLotsOfBaseObjects.GetBool()) SetForceNextWarningBox(true);
+        QRNForm* base = reference->GetBaseObject();
+        ReportWarning(WarningCategory::MasterFile,
+                      "File '%s' is changing ref (%08X):\r\nfrom base '%s' (%08X) to base '%s' (%08X)\r\nfrom cell "
+                      "'%s' (%08X) to cell '%s' (%08X).",
+                      file->GetFileName(), reference->GetFormID(), previousBase->GetFormEditorID(),
+                      previousBase->GetFormID(), base ? base->GetFormEditorID() : "NONE", base ? base->GetFormID() : 0,
+                      previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
+                      cell->GetFormID());
+      }
+      if (previousCell != cell) {
+        reference->SetParentCell(cell);
+        cell->AddReference(reference);
+      }
+    }
+  }
+  return true;
+}
+
+void QRNDataHandler::ValidateForms() {
+  if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
+  QRNLoadContext::SetStatusText("Validating forms");
+  // The subsystems' load-time checks (locations, worldspaces, material and movement types, quests, scenes,
+  // inventory items, script bindings, collision layers, topic infos, books) join here as their classes arrive.
+  QRNLoadContext::SetStatusText("Finished validating forms");
+}
+
+void QRNDataHandler::RemoveBadForms() {
+  QXTArray<QRNForm*>& badForms = GetBadForms();
+  if (badForms.GetSize() > 0 && IsFormMapBashed()) {
+    SetForceNextWarningBox(true);
+    ReportWarning(WarningCategory::MasterFile,
+                  "Invalid forms were encountered on load and need to be removed from the master file. Contact a "
+                  "programmer immediately to fix any problems in the file.");
+    return;
+  }
+  const bool wasClearing = IsClearing();
+  SetClearing(true);
+  // Without the version-control file editor the bad forms are dropped from memory only.
+  QXTArray<QRNForm*> queued = badForms;
+  badForms.SetSize(0);
+  for (QRNForm* form : queued) {
+    if (form == nullptr) continue;
+    RemoveFormFromLists(form);
+    if (QRNObjectREFR* reference = form->AsReference()) {
+      if (QRNObjectCELL* cell = reference->GetParentCell()) cell->RemoveReference(reference);
+    }
+    delete form;
+  }
+  SetClearing(wasClearing);
+}

@@ -1,0 +1,203 @@
+#include "QRNShared/FileIO/QRNFileStream.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <algorithm>
+#include <cstring>
+
+QRNFileStream::QRNFileStream(uint32_t bufferSize)
+    : m_bufferSize(bufferSize ? bufferSize : kDefaultBufferSize) {}
+
+QRNFileStream::~QRNFileStream() { Close(); }
+
+bool QRNFileStream::Fail() {
+  m_lastError = GetLastError();
+  if (m_lastError == 0) m_lastError = ERROR_DISK_FULL;  // a short transfer sets no error
+  return false;
+}
+
+bool QRNFileStream::Open(const char* path, Mode mode) {
+  Close();
+  uint32_t access = QXSystemFile::kRead;
+  uint32_t disposition = QXSystemFile::kOpenExisting;
+  switch (mode) {
+    case Mode::Read: break;
+    case Mode::ReadWrite: access = QXSystemFile::kReadWrite; break;
+    case Mode::OpenForWrite: access = QXSystemFile::kReadWrite; break;
+    case Mode::CreateNew:
+      access = QXSystemFile::kReadWrite;
+      disposition = QXSystemFile::kCreateNew;
+      break;
+    case Mode::CreateAlways:
+      access = QXSystemFile::kReadWrite;
+      disposition = QXSystemFile::kCreateAlways;
+      break;
+  }
+  m_lastError = 0;
+  SetLastError(0);
+  if (m_file.Open(path, access, disposition, false) != QXFileCode::Success) {
+    m_lastError = GetLastError();
+    if (m_lastError == 0) m_lastError = ERROR_FILE_NOT_FOUND;
+    m_file.Close();
+    return false;
+  }
+  uint64_t size = 0;
+  if (m_file.GetSize(&size) != QXFileCode::Success) {
+    Fail();
+    m_file.Close();
+    return false;
+  }
+  if (!m_buffer) m_buffer.reset(new uint8_t[m_bufferSize]);
+  m_windowStart = 0;
+  m_windowFill = 0;
+  m_pending = 0;
+  m_filePointer = 0;
+  m_position = 0;
+  m_size = size;
+  return true;
+}
+
+bool QRNFileStream::Close() {
+  bool ok = true;
+  if (m_file.IsOpen()) {
+    ok = Flush();
+    m_file.Close();
+  }
+  m_windowFill = 0;
+  m_pending = 0;
+  return ok;
+}
+
+bool QRNFileStream::MoveFilePointer(uint64_t position) {
+  if (m_filePointer == position) return true;
+  uint64_t reached = 0;
+  if (m_file.Seek(static_cast<int64_t>(position), 0, &reached) != QXFileCode::Success || reached != position) {
+    m_filePointer = ~uint64_t{0};
+    return Fail();
+  }
+  m_filePointer = position;
+  return true;
+}
+
+bool QRNFileStream::Flush() {
+  if (m_pending == 0) return true;
+  const uint32_t count = m_pending;
+  m_pending = 0;
+  m_windowFill = 0;
+  if (!MoveFilePointer(m_windowStart)) return false;
+  uint64_t written = 0;
+  if (m_file.Write(m_buffer.get(), count, &written) != QXFileCode::Success || written != count) {
+    m_filePointer = ~uint64_t{0};
+    return Fail();
+  }
+  m_filePointer = m_windowStart + count;
+  return true;
+}
+
+bool QRNFileStream::FlushToDisk() {
+  if (!Flush()) return false;
+  return m_file.Flush() == QXFileCode::Success || Fail();
+}
+
+bool QRNFileStream::FillWindow(uint64_t position) {
+  m_windowFill = 0;
+  m_windowStart = position;
+  if (!MoveFilePointer(position)) return false;
+  uint64_t read = 0;
+  if (m_file.Read(m_buffer.get(), m_bufferSize, &read) != QXFileCode::Success) {
+    m_filePointer = ~uint64_t{0};
+    return Fail();
+  }
+  m_windowFill = static_cast<uint32_t>(read);
+  m_filePointer = position + read;
+  return true;
+}
+
+uint32_t QRNFileStream::Read(void* buffer, uint32_t count) {
+  if (!m_file.IsOpen() || !Flush()) return 0;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < count && m_position < m_size) {
+    if (m_position >= m_windowStart && m_position < m_windowStart + m_windowFill) {
+      const uint32_t offset = static_cast<uint32_t>(m_position - m_windowStart);
+      const uint32_t take = std::min(count - done, m_windowFill - offset);
+      std::memcpy(out + done, m_buffer.get() + offset, take);
+      done += take;
+      m_position += take;
+      continue;
+    }
+    const uint32_t left = count - done;
+    if (left >= m_bufferSize) {
+      // Large reads go straight into the caller's buffer.
+      if (!MoveFilePointer(m_position)) break;
+      uint64_t read = 0;
+      if (m_file.Read(out + done, left, &read) != QXFileCode::Success) {
+        m_filePointer = ~uint64_t{0};
+        Fail();
+        break;
+      }
+      m_filePointer = m_position + read;
+      done += static_cast<uint32_t>(read);
+      m_position += read;
+      if (read == 0) break;
+      continue;
+    }
+    if (!FillWindow(m_position) || m_windowFill == 0) break;
+  }
+  return done;
+}
+
+bool QRNFileStream::Write(const void* data, uint32_t count) {
+  if (!m_file.IsOpen()) return false;
+  if (count == 0) return true;
+  // Writing ends a read window; pending bytes must be contiguous.
+  if (m_pending == 0) {
+    m_windowFill = 0;
+    m_windowStart = m_position;
+  } else if (m_position != m_windowStart + m_pending) {
+    if (!Flush()) return false;
+    m_windowStart = m_position;
+  }
+  const uint8_t* in = static_cast<const uint8_t*>(data);
+  if (m_pending + uint64_t{count} > m_bufferSize) {
+    if (!Flush()) return false;
+    m_windowStart = m_position;
+    if (count >= m_bufferSize) {
+      if (!MoveFilePointer(m_position)) return false;
+      uint64_t written = 0;
+      if (m_file.Write(in, count, &written) != QXFileCode::Success || written != count) {
+        m_filePointer = ~uint64_t{0};
+        return Fail();
+      }
+      m_filePointer = m_position + count;
+      m_position += count;
+      m_windowStart = m_position;
+      m_size = std::max(m_size, m_position);
+      return true;
+    }
+  }
+  std::memcpy(m_buffer.get() + m_pending, in, count);
+  m_pending += count;
+  m_position += count;
+  m_size = std::max(m_size, m_position);
+  return true;
+}
+
+bool QRNFileStream::Seek(uint64_t position) {
+  if (!m_file.IsOpen()) return false;
+  m_position = position;
+  return true;
+}
+
+bool QRNFileStream::SetEndOfFile() {
+  if (!Flush() || !MoveFilePointer(m_position)) return false;
+  if (m_file.SetEndOfFile() != QXFileCode::Success) return Fail();
+  m_size = m_position;
+  m_windowFill = 0;
+  return true;
+}
+
+bool QRNFileStream::GetInfo(QXSystemFileInfo* info) {
+  if (!Flush()) return false;
+  return m_file.GetInfo(info) == QXFileCode::Success || Fail();
+}

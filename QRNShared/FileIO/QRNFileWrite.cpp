@@ -1,0 +1,496 @@
+// The writing side of QRNFile: the save through a temporary file, the header
+// record, records and groups, and the backups.
+//
+// Nothing is lost: the target is opened (or created) and held first, every
+// byte goes to the temporary file, and only CloseQRN replaces the target:
+// after the temporary file is complete and on disk, with one atomic rename
+// (the target is never deleted first), after which the folder is flushed. A
+// write error anywhere in the save leaves the target as it was.
+
+#include "QRNShared/FileIO/QRNFile.h"
+
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFileInternal.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/MessageHandler.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+using namespace QRNFileInternal;
+
+namespace {
+
+constexpr uint32_t kTargetBufferSize = 4096;
+constexpr uint32_t kMaxGroupNesting = 16;
+
+}  // namespace
+
+bool SaveChunkSafe(uint32_t type, const void* data, uint32_t size, bool skipWhenSwapped) {
+  if (skipWhenSwapped && IsByteSwappedSave()) return false;
+  // The record writer copies the data; the caller's bytes are never reversed in place.
+  return QRNForm::AddChunk(type, data, size);
+}
+
+// ---- streams ------------------------------------------------------------------------
+
+void QRNFile::ReleaseStreams() {
+  if (m_stream) m_stream->Close();
+  m_stream.reset();
+  if (m_targetStream) m_targetStream->Close();
+  m_targetStream.reset();
+  m_rawData = ByteBuffer();
+  m_writing = false;
+}
+
+void QRNFile::GetTempPath(char* buffer, uint32_t size) const {
+  const char* dot = std::strchr(m_name, '.');
+  const int stem = dot ? static_cast<int>(dot - m_name) : static_cast<int>(std::strlen(m_name));
+  std::snprintf(buffer, size, "%s%.*s.qrn", m_folder, stem, m_name);
+  // A target that is itself named "*.qrn" must not be its own temporary file.
+  if (strcasecmp(buffer, m_path) == 0) std::snprintf(buffer, size, "%s.tmp", m_path);
+}
+
+void QRNFile::ReportDirectories() {
+  char current[MAX_PATH] = "";
+  char program[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(current), current);
+  GetModuleFileNameA(nullptr, program, sizeof(program));
+  if (char* slash = std::strrchr(program, '/')) *slash = '\0';
+  ReportWarning(WarningCategory::MasterFile, "CurrentDir: '%s'\r\nEXEdir: '%s'", current, program);
+}
+
+void QRNFile::RemoveCreatedTarget() {
+  // A target created for this save and still empty goes again.
+  uint64_t size = 1;
+  if (m_createdTarget && GetDiskFileInfo(m_path, &size, nullptr, nullptr) && size == 0) DeleteFileA(m_path);
+  m_createdTarget = false;
+}
+
+// ---- creating ------------------------------------------------------------------------
+
+bool QRNFile::CreateQRN(const char* folder, const char* fileName) {
+  SetNames(folder, fileName);
+  return CreateQRN();
+}
+
+bool QRNFile::CreateQRN() { return BeginSave(true); }
+
+bool QRNFile::OpenForWrite() { return BeginSave(false); }
+
+bool QRNFile::BeginSave(bool writeGroups) {
+  if (m_targetStream) DiscardWrite();
+  ReleaseStreams();
+  ClearCursor();
+  m_groupStack.clear();
+  m_writeFailed = false;
+  m_createdTarget = false;
+
+  // 1. The target itself, opened for writing (nothing is cut) and held; a
+  // missing one is created now.
+  std::unique_ptr<QRNFileStream> target(new QRNFileStream(kTargetBufferSize));
+  if (!target->Open(m_path, QRNFileStream::Mode::OpenForWrite)) {
+    uint32_t error = target->GetLastSystemError();
+    if (error == ERROR_FILE_NOT_FOUND && target->Open(m_path, QRNFileStream::Mode::CreateNew)) {
+      m_createdTarget = true;
+    } else {
+      if (error == ERROR_FILE_NOT_FOUND) error = target->GetLastSystemError();
+      char text[256];
+      SystemErrorText(error, text, sizeof(text));
+      ReportWarning(WarningCategory::MasterFile, "CreateFile('%s') in CreateQRN failed with error:\n%s", m_path, text);
+      ReportDirectories();
+      m_errorState = kErrorCreate;
+      return false;
+    }
+  }
+  m_targetStream = std::move(target);
+
+  // 3. The temporary file beside it: "<name up to its first '.'>.qrn".
+  GetTempPath(m_tempPath, sizeof(m_tempPath));
+  if (GetDiskFileInfo(m_tempPath, nullptr, nullptr, nullptr) && !DeleteFileA(m_tempPath)) {
+    ReportWarning(WarningCategory::MasterFile, "Temp file '%s' exists and cannot be deleted.", m_tempPath);
+    DiscardWrite();
+    m_errorState = kErrorCreate;
+    return false;
+  }
+  // 4.
+  std::unique_ptr<QRNFileStream> stream(new QRNFileStream(m_bufferSize));
+  if (!stream->Open(m_tempPath, QRNFileStream::Mode::CreateAlways)) {
+    char text[256];
+    SystemErrorText(stream->GetLastSystemError(), text, sizeof(text));
+    ReportWarning(WarningCategory::MasterFile, "CreateFile('%s') in CreateQRN failed with error:\n%s", m_tempPath,
+                  text);
+    DiscardWrite();
+    m_errorState = kErrorCreate;
+    return false;
+  }
+  m_stream = std::move(stream);
+  m_writing = true;
+  m_writingGroups = writeGroups;
+
+  // 5.
+  m_version = kHeaderVersion;
+  m_recordCount = 0;
+  if (m_author.IsEmpty()) {
+    char user[256] = "";
+    DWORD size = sizeof(user);
+    if (GetUserNameA(user, &size)) m_author = user;
+  }
+  m_errorState = kErrorNone;
+  return true;
+}
+
+void QRNFile::DiscardWrite() {
+  if (m_stream && m_targetStream) {
+    m_stream->Close();
+    m_stream.reset();
+    DeleteFileA(m_tempPath);
+  }
+  m_groupStack.clear();
+  ReleaseStreams();
+  RemoveCreatedTarget();
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+bool QRNFile::CloseQRN() {
+  if (!m_targetStream) {
+    // Opened for reading, or changed in place.
+    const bool ok = !m_stream || !m_writing || (!m_writeFailed && m_stream->FlushToDisk());
+    ReleaseStreams();
+    ClearCursor();
+    m_containerEnds.clear();
+    return ok;
+  }
+  // Open groups get their sizes: the file must be whole before it replaces anything.
+  CloseAllGroups();
+  const bool written = !m_writeFailed && m_stream->FlushToDisk();
+  const bool closed = m_stream->Close();
+  m_stream.reset();
+  m_targetStream->Close();
+  m_targetStream.reset();
+  m_writing = false;
+  ClearCursor();
+
+  bool ok = false;
+  if (!written || !closed) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Plugin '%s' was not saved: writing the temporary file '%s' failed.\r\nThe previous file is left "
+                  "as it was.",
+                  m_path, m_tempPath);
+    DeleteFileA(m_tempPath);
+  } else {
+    uint64_t size = 0;
+    if (!GetDiskFileInfo(m_tempPath, &size, nullptr, nullptr) || size == 0) {
+      ReportWarning(WarningCategory::MasterFile, "Failed to create temp file.\r\nPlugin '%s' cannot be saved.", m_path);
+    } else if (MoveFileExA(m_tempPath, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      // One atomic rename; write-through also flushes the folder entry.
+      ok = true;
+    } else {
+      const DWORD error = GetLastError();
+      char text[256];
+      SystemErrorText(error, text, sizeof(text));
+      if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Unable to complete operation due to failure removing previous file.\r\nPlugin '%s' may be "
+                      "locked or read only.\r\n\r\nTemp file '%s' contains saved data.\r\n%s",
+                      m_path, m_tempPath, text);
+      } else {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Unable to complete operation due to failure renaming temp file.\r\nTemp file '%s' contains "
+                      "saved data.\r\n%s",
+                      m_tempPath, text);
+      }
+    }
+  }
+  if (ok) {
+    m_createdTarget = false;
+    ExamineFileOnDisk();
+    return true;
+  }
+  RemoveCreatedTarget();
+  s_saveFailed = true;
+  m_errorState = kErrorAccessDenied;
+  ReportDirectories();
+  return false;
+}
+
+// ---- bytes ------------------------------------------------------------------------------
+
+int32_t QRNFile::Write(const void* data, uint32_t count) {
+  if (!m_stream || !m_writing) {
+    m_errorState = kErrorNotOpen;
+    return m_errorState;
+  }
+  if (!m_stream->Write(data, count)) {
+    m_writeFailed = true;
+    m_errorState = kErrorWrite;
+    ReportWarning(WarningCategory::MasterFile, "Write Error in QRN file");
+    return m_errorState;
+  }
+  m_formBytesWritten += count;
+  m_errorState = kErrorNone;
+  return m_errorState;
+}
+
+int32_t QRNFile::Append(const void* data, uint32_t count) {
+  if (!m_stream || !m_writing) {
+    m_errorState = kErrorNotOpen;
+    return m_errorState;
+  }
+  (void)m_stream->Seek(m_stream->GetSize());
+  return Write(data, count);
+}
+
+bool QRNFile::WriteHeaderAt(const QRNRecordHeader& header, uint32_t offset) {
+  if (!m_stream || !m_stream->Seek(offset)) return false;
+  uint8_t bytes[QRNRecordHeader::kSize];
+  header.Encode(bytes, IsByteSwappedSave());
+  return Write(bytes, sizeof(bytes)) == kErrorNone;
+}
+
+bool QRNFile::WriteFormHeaderAt(const QRNRecordHeader& header, uint32_t offset) {
+  m_formOffset = offset;
+  return WriteHeaderAt(header, offset);
+}
+
+// ---- header record ----------------------------------------------------------------------
+
+void QRNFile::BuildHeaderRecord() {
+  const size_t length = std::strlen(m_name);
+  if (length >= 3 && strcasecmp(m_name + length - 3, "qdm") == 0) SetStateFlag0(true);
+  QRNRecordHeader header;
+  header.m_signature = kQRN4;
+  header.m_flags = m_stateFlags & kHeaderFlags;
+  header.m_formVersion = kFormVersion;
+  QRNRecordBuffer::Begin(header);
+
+  uint32_t versionBits = 0;
+  std::memcpy(&versionBits, &m_version, 4);
+  uint32_t data[3] = {versionBits, m_recordCount, m_nextFormID & 0xFFFFFF};
+  QRNRecordBuffer::AddThreeWordChunk(kHEDR, data, false);
+  QRNRecordBuffer::AddStringChunk(kCNAM, m_author.c_str(), false, false);
+  QRNRecordBuffer::AddStringChunk(kSNAM, m_description.c_str(), false, false);
+  const bool swapped = IsByteSwappedSave();
+  for (const std::string& master : m_masterNames) {
+    QRNRecordBuffer::AddStringChunk(kMAST, master.c_str(), true, false);
+    char path[600];
+    std::snprintf(path, sizeof(path), "%s%s", m_folder, master.c_str());
+    uint64_t size = 0;
+    GetDiskFileInfo(path, &size, nullptr, nullptr);
+    // Low word first; in the other byte order the whole 64-bit value is big-endian.
+    uint32_t words[2] = {static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)};
+    if (swapped) std::swap(words[0], words[1]);
+    QRNRecordBuffer::AddTwoWordChunk(kDATA, words, false);
+  }
+  if (!m_overrides.empty()) {
+    QRNRecordBuffer::AddUInt32ArrayChunk(kONAM, m_overrides.data(), static_cast<uint32_t>(m_overrides.size()), false);
+  }
+  QRNRecordBuffer::AddUInt32Chunk(kINTV, m_nextStringID, false);
+  QRNRecordBuffer::End();
+}
+
+int32_t QRNFile::WriteHeaderRecord() {
+  BuildHeaderRecord();
+  const int32_t result = Append(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
+  if (result == kErrorNone) ++m_recordCount;
+  QRNRecordBuffer::Free();
+  return result;
+}
+
+int32_t QRNFile::RewriteHeaderData() {
+  if (!m_stream || !m_writing) {
+    m_errorState = kErrorNotOpen;
+    return m_errorState;
+  }
+  // A save writes in the save's byte order; a file changed in place keeps its own.
+  const bool swapped = m_targetStream ? IsByteSwappedSave() : NeedsByteSwap();
+  uint8_t bytes[kChunkHeaderSize + 12];
+  uint32_t versionBits = 0;
+  std::memcpy(&versionBits, &m_version, 4);
+  QRNRecordBuffer::PutUInt32(bytes, kHEDR, swapped);
+  QRNRecordBuffer::PutUInt16(bytes + 4, 12, swapped);
+  QRNRecordBuffer::PutUInt32(bytes + 6, versionBits, swapped);
+  QRNRecordBuffer::PutUInt32(bytes + 10, m_recordCount, swapped);
+  QRNRecordBuffer::PutUInt32(bytes + 14, m_nextFormID & 0xFFFFFF, swapped);
+  if (!m_stream->Seek(QRNRecordHeader::kSize)) {
+    m_errorState = kErrorWrite;
+    m_writeFailed = true;
+    return m_errorState;
+  }
+  const int32_t result = Write(bytes, sizeof(bytes));
+  (void)m_stream->Seek(m_stream->GetSize());
+  return result;
+}
+
+// ---- records and groups -------------------------------------------------------------------
+
+int32_t QRNFile::WriteFormRecord(QRNForm* form) {
+  if (!m_stream || !m_writing) {
+    QRNRecordBuffer::Free();
+    m_errorState = kErrorNotOpen;
+    return m_errorState;
+  }
+  if (m_writingGroups) CreateGroupData(form);
+  int32_t result = kErrorNone;
+  if (QRNRecordBuffer::IsOpen() && QRNRecordBuffer::GetLength() > 0) {
+    result = Append(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
+    if (result == kErrorNone) ++m_recordCount;
+  }
+  QRNRecordBuffer::Free();
+  return result;
+}
+
+int32_t QRNFile::OpenForm(QRNForm* form) {
+  if (!form || !m_stream || !m_writing) {
+    m_errorState = kErrorNotOpen;
+    return m_errorState;
+  }
+  if (m_writingGroups) CreateGroupData(form);
+  QRNRecordHeader header;
+  header.m_signature = GetFormTypeSignature(form->GetFormTypeByte());
+  header.m_flags =
+      form->GetFormTypeByte() == kFormTypeQRN4 ? form->GetFlags() : form->GetFlags() & QRNForm::kSavedFlagsMask;
+  header.m_formID = form->GetFormID();
+  header.m_stamp = form->GetStamp();
+  header.m_formVersion = kFormVersion;
+  header.m_revision = form->GetRevision();
+  m_formBeingWritten = header;
+  m_saveFormOffset = static_cast<uint32_t>(m_stream->GetSize());
+  m_formBytesWritten = 0;
+  if (!WriteFormHeaderAt(header, m_saveFormOffset)) return m_errorState;
+  m_formBytesWritten = 0;
+  return m_errorState;
+}
+
+int32_t QRNFile::CloseForm() {
+  if (!m_stream || !m_writing) return kErrorNotOpen;
+  ++m_recordCount;
+  m_formBeingWritten.m_dataSize = m_formBytesWritten;
+  char problems[512] = "";
+  if (!m_stream->Seek(m_saveFormOffset)) std::strcat(problems, "Seek failed in CloseForm().\n");
+  if (m_writingGroups && m_saveFormOffset == 0 && m_formBeingWritten.m_signature != kQRN4) {
+    std::strcat(problems, "Invalid SaveFormOffset encountered in CloseForm().\n");
+  }
+  if (!WriteHeaderAt(m_formBeingWritten, m_saveFormOffset)) std::strcat(problems, "Error saving form.\n");
+  (void)m_stream->Seek(m_stream->GetSize());
+  if (problems[0]) {
+    const uint8_t type = QRNForm::GetFormTypeFromCode(m_formBeingWritten.m_signature);
+    IFormFactory* factory = IFormFactory::GetFormFactory(type);
+    char text[1024];
+    std::snprintf(text, sizeof(text), "Problem encountered saving form '%s'.\n\n%s",
+                  factory ? factory->GetName() : "UNKNOWN", problems);
+    ShowMessageBox(text, "Save error!!", MB_OK | MB_ICONWARNING);
+  }
+  return m_errorState;
+}
+
+const QRNRecordHeader* QRNFile::GetInnermostGroup() const {
+  return m_groupStack.empty() ? nullptr : &m_groupStack.back().m_header;
+}
+
+void QRNFile::PushGroup(const QRNRecordHeader& group, uint32_t offset) { m_groupStack.push_back({group, offset}); }
+
+void QRNFile::PopGroup() {
+  if (!m_groupStack.empty()) m_groupStack.pop_back();
+}
+
+void QRNFile::OpenGroup(const QRNRecordHeader& group) {
+  if (!m_stream || !m_writing) return;
+  const uint32_t offset = static_cast<uint32_t>(m_stream->GetSize());
+  PushGroup(group, offset);
+  uint8_t bytes[QRNRecordHeader::kSize];
+  group.Encode(bytes, IsByteSwappedSave());
+  if (Append(bytes, sizeof(bytes)) == kErrorNone) ++m_recordCount;
+}
+
+void QRNFile::CloseGroup() {
+  if (m_groupStack.empty()) return;
+  GroupEntry entry = m_groupStack.back();
+  if (m_stream && m_writing) {
+    entry.m_header.m_dataSize = static_cast<uint32_t>(m_stream->GetSize() - entry.m_offset);
+    WriteHeaderAt(entry.m_header, entry.m_offset);
+    (void)m_stream->Seek(m_stream->GetSize());
+  }
+  PopGroup();
+}
+
+void QRNFile::CloseAllGroups() {
+  // While a file is written every open group gets its size: a group left
+  // unpatched would make the saved file unreadable.
+  while (!m_groupStack.empty()) {
+    if (m_stream && m_writing) {
+      CloseGroup();
+    } else {
+      PopGroup();
+    }
+  }
+}
+
+void QRNFile::CreateGroupData(QRNForm* form) {
+  if (!form || form->GetFormTypeByte() == kFormTypeQRN4) return;
+  // 1. Close the groups, innermost first, up to the outermost one the form is not in.
+  size_t keep = m_groupStack.size();
+  for (size_t i = m_groupStack.size(); i-- > 0;) {
+    if (!form->IsInTopGroup(&m_groupStack[i].m_header)) keep = i;
+  }
+  while (m_groupStack.size() > keep) CloseGroup();
+  // 2. Open the groups it needs until the innermost one holds it.
+  for (uint32_t depth = 0; depth < kMaxGroupNesting; ++depth) {
+    const QRNRecordHeader* inner = GetInnermostGroup();
+    if (inner && form->IsInTopGroup(inner)) return;
+    QRNRecordHeader group;
+    form->FillTopGroupHeader(&group, 0);
+    if (!group.IsGroup()) break;
+    OpenGroup(group);
+  }
+  ReportWarning(WarningCategory::Forms, "Failed to CreateGroupData for %s form '%s' (%08X)",
+                QRNForm::GetFormName(form->GetFormType()), form->GetFormEditorID(), form->GetFormID());
+}
+
+// ---- backups and overrides --------------------------------------------------------------------
+
+bool QRNFile::MakeBackup() {
+  char folder[600];
+  std::snprintf(folder, sizeof(folder), "%s..\\Backup", m_folder);
+  CreateDirectoryA(folder, nullptr);
+  char backup[700];
+  std::snprintf(backup, sizeof(backup), "%s..\\Backup\\%s.%i.bak", m_folder, m_name, static_cast<int>(s_backupCounter));
+  s_backupCounter = (s_backupCounter + 1) % 10;
+  return CopyFileA(m_path, backup, FALSE) != FALSE;
+}
+
+void QRNFile::CollectOverriddenForms(std::span<QRNForm* const> forms) {
+  m_overrides.clear();
+  QRNFile* owner = m_mirroredFile ? m_mirroredFile : this;
+  for (QRNForm* form : forms) {
+    if (!form) continue;
+    const QRNFileArray* files = form->GetFileList();
+    if (!files || files->GetCount() == 0 || files->GetFile(0) == owner) continue;
+    bool inFile = false;
+    for (uint32_t i = 0; i < files->GetCount(); ++i) inFile |= files->GetFile(i) == owner;
+    if (!inFile) continue;
+    const uint8_t type = form->GetFormTypeByte();
+    const bool reference = type == kFormTypeREFR || (type >= 63 && type <= 70);
+    if ((reference && !(form->GetFlags() & QRNForm::kFlagPersistent)) || type == kFormTypeLAND ||
+        type == kFormTypeNAVM) {
+      m_overrides.push_back(form->GetFormID());
+    }
+  }
+}
+
+bool QRNFile::TakeOwnership(const char* path) {
+  // No owners to change on this platform: a file the user can write is
+  // already the user's to change.
+  QRNFileStream stream(512);
+  if (path && stream.Open(path, QRNFileStream::Mode::OpenForWrite)) return true;
+  ReportWarning(WarningCategory::MasterFile, "TakeOwnership failed to find system name for '%s'.", path ? path : "");
+  return false;
+}

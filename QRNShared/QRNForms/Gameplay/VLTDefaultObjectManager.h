@@ -1,0 +1,32 @@
+#pragma once
+// VLTDefaultObjectManager: the default object manager (form type 107), one
+// form created on first use that outlives every clear of the data handler.
+// This is the part the data handler needs: the table of default forms and its
+// reset (InitFormData). It is not filed in the handler's arrays.
+
+#include <cstdint>
+
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class VLTDefaultObjectManager : public QRNPlaceholderForm {
+ public:
+  static constexpr uint32_t kDefaultObjectCount = 64;
+
+  VLTDefaultObjectManager();
+
+  // Created on first use; destroyed only by DestroySingleton (tests, shutdown).
+  static VLTDefaultObjectManager* GetSingleton();
+  static bool HasSingleton() { return s_instance != nullptr; }
+  static void DestroySingleton();
+
+  // Empties the table of default forms.
+  void InitFormData() override;
+  QRNForm* GetDefaultObject(uint32_t index) const { return index < kDefaultObjectCount ? m_objects[index] : nullptr; }
+  void SetDefaultObject(uint32_t index, QRNForm* form) {
+    if (index < kDefaultObjectCount) m_objects[index] = form;
+  }
+
+ private:
+  inline static VLTDefaultObjectManager* s_instance = nullptr;
+  QRNForm* m_objects[kDefaultObjectCount] = {};
+};

@@ -1,0 +1,31 @@
+#pragma once
+// QRNBoundObject: the base of the object forms that can be placed in a cell,
+// as far as the built-in forms need it: a full name and a model path
+// (relative to "Meshes\"). The record itself is kept as read until the class
+// reads its own sub-records, so these fields are set only by code.
+
+#include <cstdint>
+
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QXCore/QXString.h"
+#include "QXSystem/QXFixedString.h"
+
+class QRNBoundObject : public QRNPlaceholderForm {
+ public:
+  explicit QRNBoundObject(uint8_t formType) : QRNPlaceholderForm(formType) {}
+
+  bool IsBoundObject() const override { return true; }
+  bool IsObject() const override { return true; }
+  const char* GetFullName() const override { return Text(m_fullName); }
+  void SetFullName(const char* name) { m_fullName.AssignCaseSensitive(name != nullptr ? name : ""); }
+  void GetModelPath(QXString& path) const override { path = Text(m_modelPath); }
+  const char* GetModelPathText() const { return Text(m_modelPath); }
+  void SetModelPath(const char* path) { m_modelPath.AssignCaseSensitive(path != nullptr ? path : ""); }
+  bool HasModel() const { return m_modelPath.GetLength() > 0; }
+
+ private:
+  static const char* Text(const QXFixedString& text) { return text.c_str() != nullptr ? text.c_str() : ""; }
+
+  QXFixedString m_fullName;
+  QXFixedString m_modelPath;
+};

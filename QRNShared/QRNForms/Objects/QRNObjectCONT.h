@@ -1,0 +1,10 @@
+#pragma once
+// QRNObjectCONT: a container. This is the part the built-in forms need; the record is
+// kept as read until the class reads its own sub-records.
+
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+
+class QRNObjectCONT : public QRNBoundObject {
+ public:
+  QRNObjectCONT() : QRNBoundObject(kFormTypeCONT) {}
+};

@@ -1,0 +1,18 @@
+#pragma once
+// QRNObjectSTAT: a static object (markers among them). This is the part the built-in forms need; the record is
+// kept as read until the class reads its own sub-records.
+
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+
+class QRNObjectSTAT : public QRNBoundObject {
+ public:
+  QRNObjectSTAT() : QRNBoundObject(kFormTypeSTAT) {}
+
+  // References of a static with this flag are placed specially (form flag
+  // 0x10000, persistent in a worldspace).
+  bool HasSpecialPlacement() const { return m_specialPlacement; }
+  void SetSpecialPlacement(bool set) { m_specialPlacement = set; }
+
+ private:
+  bool m_specialPlacement = false;
+};

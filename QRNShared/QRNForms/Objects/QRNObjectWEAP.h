@@ -1,0 +1,10 @@
+#pragma once
+// QRNObjectWEAP: a weapon. This is the part the built-in forms need; the record is
+// kept as read until the class reads its own sub-records.
+
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+
+class QRNObjectWEAP : public QRNBoundObject {
+ public:
+  QRNObjectWEAP() : QRNBoundObject(kFormTypeWEAP) {}
+};

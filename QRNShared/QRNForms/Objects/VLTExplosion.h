@@ -1,0 +1,10 @@
+#pragma once
+// VLTExplosion: an explosion. This is the part the built-in forms need; the record is
+// kept as read until the class reads its own sub-records.
+
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+
+class VLTExplosion : public QRNBoundObject {
+ public:
+  VLTExplosion() : QRNBoundObject(kFormTypeEXPL) {}
+};

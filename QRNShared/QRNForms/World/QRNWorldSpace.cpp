@@ -1,0 +1,80 @@
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/MessageHandler.h"
+
+QRNWorldSpace::QRNWorldSpace() : QRNPlaceholderForm(kFormTypeWRLD) {}
+
+QRNWorldSpace::~QRNWorldSpace() {
+  QXTArray<QRNObjectCELL*> cells;
+  for (auto it = m_cells.Begin(); !it.IsEnd(); it.Next()) {
+    cells.Add(*it.GetValue());
+  }
+  m_cells.Clear();
+  for (QRNObjectCELL* cell : cells) {
+    delete cell;
+  }
+  delete m_persistentCell;
+  m_persistentCell = nullptr;
+}
+
+bool QRNWorldSpace::AddCell(QRNObjectCELL* cell) {
+  if (cell == nullptr) {
+    return false;
+  }
+  const uint32_t key = PackCoordinates(cell->GetGridX(), cell->GetGridY());
+  QRNObjectCELL* holder = GetCellAt(key);
+  if (holder != nullptr && holder != cell) {
+    ReportWarning(WarningCategory::Cells, "Cell (%08X) %s already exists at coord (%i, %i ).", holder->GetFormID(),
+                  holder->GetFormEditorID(), cell->GetGridX(), cell->GetGridY());
+    return false;
+  }
+  if (holder == nullptr) {
+    m_cells.Insert(key, cell);
+  }
+  cell->SetWorldSpace(this);
+  return true;
+}
+
+void QRNWorldSpace::RemoveCell(QRNObjectCELL* cell) {
+  if (cell == nullptr) {
+    return;
+  }
+  const uint32_t key = PackCoordinates(cell->GetGridX(), cell->GetGridY());
+  if (GetCellAt(key) == cell) {
+    m_cells.Remove(key);
+  }
+}
+
+QRNObjectCELL* QRNWorldSpace::GetCellAt(uint32_t packedCoordinates) const {
+  QRNObjectCELL* cell = nullptr;
+  return m_cells.Lookup(packedCoordinates, cell) ? cell : nullptr;
+}
+
+QRNObjectCELL* QRNWorldSpace::GetCellByIndex(uint32_t index) const {
+  uint32_t position = 0;
+  for (auto it = m_cells.Begin(); !it.IsEnd(); it.Next(), ++position) {
+    if (position == index) {
+      return *it.GetValue();
+    }
+  }
+  return nullptr;
+}
+
+QRNObjectCELL* QRNWorldSpace::GetOrCreatePersistentCell() {
+  if (m_persistentCell == nullptr) {
+    m_persistentCell = new QRNObjectCELL();
+    m_persistentCell->InitCellData();
+    m_persistentCell->SetWorldSpace(this);
+  }
+  return m_persistentCell;
+}
+
+bool QRNWorldSpace::AddPersistentReference(QRNObjectREFR* reference) {
+  if (reference == nullptr || reference->IsTemporary()) {
+    return false;
+  }
+  GetOrCreatePersistentCell()->AddReference(reference);
+  return true;
+}

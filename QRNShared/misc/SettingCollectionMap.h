@@ -1,0 +1,40 @@
+#pragma once
+// SettingCollectionMap: a setting collection kept in a hash map from the
+// setting's name (hashed and compared without regard to case; chained
+// buckets) to the setting. The base of GameSettingCollection. UI thread only.
+
+#include <cstdint>
+
+#include "QXMain/SettingCollection.h"
+
+class SettingCollectionMap : public SettingCollection {
+ public:
+  explicit SettingCollectionMap(uint32_t bucketCount);
+  // Empties the map and frees the buckets (the settings are not touched).
+  ~SettingCollectionMap() override;
+
+  // Refuses a name already present (DEFAULT warning) and a setting without a name.
+  void Add(Setting* setting) override;
+  // Removes the entry of the setting's name (only when it is that very setting).
+  void Remove(Setting* setting) override;
+  // "  name = value" per setting, walking every bucket and chain.
+  uint32_t AddSettingsToList(ViewerStringList& list) override;
+  bool WriteAll() override;
+  bool ReadAll() override;
+
+  // The setting registered under name (ignoring case), or null.
+  Setting* Find(const char* name) const;
+  uint32_t GetCount() const { return m_count; }
+  uint32_t GetBucketCount() const { return m_bucketCount; }
+
+ protected:
+  struct Node {
+    Setting* m_setting;
+    Node* m_next;
+  };
+  static uint32_t Hash(const char* name);
+
+  uint32_t m_bucketCount;
+  Node** m_buckets;
+  uint32_t m_count = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// QXNodeReferences: a block of the model stream listing the children that
+// hang below objects outside the file (reference mode of QXStream). In the
+// file it stores (parent, child) link pairs; linking attaches each child to
+// its parent node again.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "QXCore/QXTArray.h"
+
+class QXStream;
+
+class QXNodeReferences : public NiObject {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  static NiObject* CreateObject();
+
+  QXNodeReferences() = default;
+
+  // Appends object when it is a scene object whose parent's name is in the
+  // stream's reference table; true when appended.
+  bool AddObject(QXStream& stream, NiObject* object);
+  uint32_t GetCount() const { return m_kObjects.GetSize(); }
+  NiAVObject* GetAt(uint32_t index) const { return index < m_kObjects.GetSize() ? m_kObjects[index] : nullptr; }
+
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+
+ private:
+  QXTArray<NiAVObject*> m_kObjects;
+  uint32_t m_uiLoadedPairs = 0;
+};

@@ -1,0 +1,165 @@
+#pragma once
+// Test helpers for loading and saving data files: a byte-exact builder of
+// small master and plugin files (header record, masters, one top group per
+// run of a record type, records with an editor ID), a report capture that
+// also keeps program-flow lines, status texts and fatal errors, and a data
+// handler scope that works in a temporary "Data" folder.
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+struct TestRecord {
+  TestRecord(std::string signature, uint32_t formID, std::string editorID, uint32_t flags = 0, std::string extra = "")
+      : m_signature(std::move(signature)),
+        m_formID(formID),
+        m_editorID(std::move(editorID)),
+        m_flags(flags),
+        m_extra(std::move(extra)) {}
+  std::string m_signature;  // "KYWD"
+  uint32_t m_formID;
+  std::string m_editorID;
+  uint32_t m_flags;
+  std::string m_extra;  // more sub-records (or raw record data), as bytes
+};
+
+// A data file as the layout tables give it. countAdjust is added to the
+// header's record count (to make it wrong on purpose).
+inline std::string BuildDataFile(bool master, const std::vector<std::pair<std::string, uint64_t>>& masters,
+                                 const std::vector<TestRecord>& records, int32_t countAdjust = 0) {
+  std::string body;
+  uint32_t count = 0;  // records and groups after the header record
+  size_t i = 0;
+  while (i < records.size()) {
+    std::string group;
+    const std::string& signature = records[i].m_signature;
+    for (; i < records.size() && records[i].m_signature == signature; ++i) {
+      const TestRecord& record = records[i];
+      Bytes data;
+      if (!record.m_editorID.empty()) data.Chunk("EDID", record.m_editorID + std::string(1, '\0'));
+      data.Raw(record.m_extra);
+      group += Bytes()
+                   .Raw(record.m_signature)
+                   .U32(uint32_t(data.Size()))
+                   .U32(record.m_flags)
+                   .U32(record.m_formID)
+                   .U32(0)
+                   .U16(40)
+                   .U16(0)
+                   .Raw(data.Get())
+                   .Get();
+      ++count;
+    }
+    uint32_t label = 0;
+    std::memcpy(&label, signature.data(), 4);
+    body += Bytes().Sig("GRUP").U32(uint32_t(group.size() + 24)).U32(label).U32(0).U32(0).U16(0).U16(0).Get() + group;
+    ++count;
+  }
+  Bytes header;
+  header.Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(count + uint32_t(countAdjust)).U32(0x800);
+  for (const auto& [name, size] : masters) {
+    header.Chunk("MAST", name + std::string(1, '\0'));
+    header.Sig("DATA").U16(8).U32(uint32_t(size)).U32(uint32_t(size >> 32));
+  }
+  header.Chunk("INTV", Bytes().U32(1).Get());
+  return Bytes()
+             .Sig("QRN4")
+             .U32(uint32_t(header.Size()))
+             .U32(master ? 1 : 0)
+             .U32(0)
+             .U32(0)
+             .U16(40)
+             .U16(0)
+             .Raw(header.Get())
+             .Get() +
+         body;
+}
+
+// Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
+class LoadCapture : public ReportCapture {
+ public:
+  LoadCapture() {
+    s_current = this;
+    QRNLoadContext::s_statusText = [](const char* text) { s_current->m_statusTexts.push_back(text); };
+  }
+  ~LoadCapture() override {
+    QRNLoadContext::s_statusText = nullptr;
+    s_current = nullptr;
+  }
+  void WriteProgramFlow(const char* text) override { m_flow.push_back(text ? text : ""); }
+  void FatalError(const char* text) override { m_fatalErrors.push_back(text ? text : ""); }
+
+  std::vector<std::string> m_flow;
+  std::vector<std::string> m_statusTexts;
+  std::vector<std::string> m_fatalErrors;
+  static inline LoadCapture* s_current = nullptr;
+};
+
+// A data handler over the "Data" folder of a fresh working folder; version
+// control off (no network copies, stamps kept at 0).
+class DataFolderScope {
+ public:
+  DataFolderScope() {
+    std::filesystem::create_directories(m_folder.GetPath() / "Data");
+    QRNLoadSettings::bUseVersionControl.SetBool(false);
+    QRNDataHandler::Create();
+  }
+  ~DataFolderScope() {
+    QRNDataHandler::GetSingleton()->ClearData();  // the handler's destructor leaves the forms to ClearData
+    QRNDataHandler::Destroy();
+    VLTDefaultObjectManager::DestroySingleton();  // outlives every clear; later tests start without live forms
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+    FormThreadMarks::Get().m_busy = false;
+  }
+  DataFolderScope(const DataFolderScope&) = delete;
+  DataFolderScope& operator=(const DataFolderScope&) = delete;
+
+  QRNDataHandler* operator->() const { return QRNDataHandler::GetSingleton(); }
+  // Writes Data\<name>; files written later get later times (age in seconds before now).
+  void WriteFile(const std::string& name, const std::string& contents, int ageSeconds = 0) const {
+    m_folder.Write("Data/" + name, contents);
+    const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSeconds);
+    std::filesystem::last_write_time(m_folder.GetPath() / "Data" / name, when);
+  }
+  std::string ReadFile(const std::string& name) const { return m_folder.Read("Data/" + name); }
+  bool Exists(const std::string& name) const { return m_folder.Exists(name); }
+  uint64_t SizeOf(const std::string& name) const {
+    return std::filesystem::file_size(m_folder.GetPath() / "Data" / name);
+  }
+  const std::filesystem::path& GetPath() const { return m_folder.GetPath(); }
+
+  // Builds the file list and selects the named files; active (a plugin) is also made active.
+  void Select(const std::vector<std::string>& names, const std::string& active = "") const {
+    QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+    handler->BuildFileList("Data\\");
+    for (const std::string& name : names) {
+      if (QRNFile* file = handler->LookupFileByName(name.c_str())) file->SetSelected(true);
+    }
+    if (!active.empty()) {
+      if (QRNFile* file = handler->LookupFileByName(active.c_str())) {
+        file->SetSelected(true);
+        file->SetActive(true);
+      }
+    }
+  }
+
+  // Editor ID of the form with that ID ("" when there is none).
+  static std::string EditorIDOf(uint32_t formID) {
+    QRNForm* form = QRNForm::LookupByID(formID);
+    return form != nullptr ? form->GetFormEditorID() : "";
+  }
+
+ private:
+  TemporaryWorkingFolder m_folder;
+};

@@ -1,0 +1,174 @@
+// Cells and references of the data handler.
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+namespace {
+
+// A handler, a world manager and one worldspace filed in the handler.
+struct CellFixture {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  QRNWorldSpace* world = new QRNWorldSpace();
+  CellFixture() {
+    QRN::Create();
+    handler->AddForm(world);
+  }
+  ~CellFixture() {
+    handler->ClearData();
+    QRN::Destroy();
+  }
+};
+
+}  // namespace
+
+TEST(QRNDataHandlerCells, PositionsMapToCellsByTruncationAndArithmeticShift) {
+  CellFixture f;
+  struct Case {
+    float x;
+    int32_t cell;
+  };
+  const Case cases[] = {{-0.5f, 0}, {-1.0f, -1}, {-4096.0f, -1}, {-4097.0f, -2}, {4095.9f, 0}, {4096.0f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    QRNObjectCELL* cell = f.handler->GetCellAtPosition(c.x, 0.0f, f.world, true);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetGridX(), c.cell);
+    EXPECT_EQ(cell->GetGridY(), 0);
+    EXPECT_EQ(f.world->GetCellAt(QRNWorldSpace::PackCoordinates(c.cell, 0)), cell);
+  }
+}
+
+TEST(QRNDataHandlerCells, NoCellsAreMadeWithoutWorldspaceOrWhileBusy) {
+  CellFixture f;
+  EXPECT_EQ(f.handler->GetCellFromCellCoord(0, 0, nullptr, true), nullptr);
+  EXPECT_EQ(f.capture.Count("QRNDataHandler::GetCellFromCellCoord: NULL worldspace."), 1);
+  FormThreadMarks::Get().m_busy = true;
+  EXPECT_EQ(f.handler->GetCellFromCellCoord(3, 4, f.world, true), nullptr);
+  bool created = false;
+  QRNObjectCELL* cell = f.handler->GetOrCreateCellAt(3 * 4096.0f, 4 * 4096.0f, 0.0f, &created, f.world);
+  FormThreadMarks::Get().m_busy = false;
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(f.handler->GetCellFromCellCoord(3, 4, f.world, false), cell);
+}
+
+TEST(QRNDataHandlerCells, CellOutsideTheGridRangeIsReportedButMade) {
+  CellFixture f;
+  QRNObjectCELL* cell = f.handler->NewCell("FarAway", 111, -5, f.world);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(f.capture.Count("Invalid X coord passed to QRNDataHandler::NewCell"), 1);
+  EXPECT_EQ(f.capture.Count("Invalid Y coord"), 0);
+  EXPECT_TRUE(cell->IsAltered());
+  // A second cell at the same place is refused by the worldspace and destroyed.
+  EXPECT_EQ(f.handler->NewCell("", 111, -5, f.world), nullptr);
+  EXPECT_EQ(f.capture.Count("already exists at coord (111, -5 )."), 1);
+  EXPECT_EQ(f.handler->GetWorldSpaceOfCell(cell), f.world);
+}
+
+TEST(QRNDataHandlerCells, SortingInteriorsPutsUnnamedCellsFirstAndEmptySlotsLast) {
+  CellFixture f;
+  QRNObjectCELL* b = f.handler->NewInteriorCell("bravo");
+  QRNObjectCELL* unnamed = f.handler->NewInteriorCell("");
+  QRNObjectCELL* gone = f.handler->NewInteriorCell("gone");
+  QRNObjectCELL* a = f.handler->NewInteriorCell("Alpha");
+  f.handler->RemoveFormFromLists(gone);
+  delete gone;
+  f.handler->SortInteriorCells();
+  EXPECT_EQ(f.handler->GetInteriorCellCount(), 3u);
+  EXPECT_EQ(f.handler->GetInteriorCellAt(0), unnamed);
+  EXPECT_EQ(f.handler->GetInteriorCellAt(1), a);
+  EXPECT_EQ(f.handler->GetInteriorCellAt(2), b);
+  EXPECT_EQ(f.handler->GetInteriorCellAt(3), nullptr);
+  f.handler->NewCell("", 1, 1, f.world);
+  EXPECT_EQ(f.handler->GetTotalCellCount(), 4u);
+  EXPECT_EQ(f.handler->GetCellByIndex(3), f.world->GetCellAt(QRNWorldSpace::PackCoordinates(1, 1)));
+  EXPECT_EQ(f.handler->GetCellByIndex(4), nullptr);
+}
+
+TEST(QRNDataHandlerCells, ReferencesGoToTheirCellOrTheWorldspacesPersistentCell) {
+  CellFixture f;
+  auto* base = new QRNObjectSTAT();
+  f.handler->AddForm(base);
+  QRNObjectCELL* cell = f.handler->NewCell("", 0, 0, f.world);
+  QXPointerHandle<QRNObjectREFR> placed;
+  QXPointerHandle<QRNObjectREFR> far;
+  f.handler->CreateReference(placed, base, {100, 200, 0}, {0, 0, 1}, cell, f.world, nullptr, nullptr, nullptr, false);
+  f.handler->CreateReference(far, base, {9000, 9000, 0}, {}, nullptr, f.world, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(cell->GetReferenceCount(), 1u);
+  QRNObjectREFR* reference = cell->GetReferenceAt(0);
+  EXPECT_FALSE(reference->IsPersistent());
+  EXPECT_FLOAT_EQ(reference->GetAngle().z, 1.0f);
+  ASSERT_NE(f.world->GetPersistentCell(), nullptr);
+  ASSERT_EQ(f.world->GetPersistentCell()->GetReferenceCount(), 1u);
+  EXPECT_TRUE(f.world->GetPersistentCell()->GetReferenceAt(0)->IsPersistent());
+  EXPECT_EQ(f.handler->GetWorldSpaceOfCell(f.world->GetPersistentCell()), f.world);
+
+  // Walks: persistent cell first; a visitor answer other than 1 stops.
+  uint32_t visits = 0;
+  auto count = [](QRNForm*, void* data) -> uint32_t {
+    ++*static_cast<uint32_t*>(data);
+    return 1;
+  };
+  EXPECT_EQ(f.handler->ForEachReferenceInWorld(f.world, count, &visits, nullptr), 1u);
+  EXPECT_EQ(visits, 2u);
+  auto stop = [](QRNForm*, void*) -> uint32_t { return 0; };
+  EXPECT_EQ(f.handler->ForEachReferenceInWorld(f.world, stop, nullptr, nullptr), 0u);
+
+  // A static with special placement makes its references persistent in a worldspace, with flag 0x10000.
+  auto* special = new QRNObjectSTAT();
+  special->SetSpecialPlacement(true);
+  f.handler->AddForm(special);
+  QXPointerHandle<QRNObjectREFR> specialHandle;
+  f.handler->CreateReference(specialHandle, special, {50, 50, 0}, {}, nullptr, f.world, nullptr, nullptr, nullptr,
+                             false);
+  ASSERT_EQ(cell->GetReferenceCount(), 2u);
+  EXPECT_TRUE(cell->GetReferenceAt(1)->IsPersistent());
+  EXPECT_NE(cell->GetReferenceAt(1)->GetFlags() & 0x10000u, 0u);
+
+  f.handler->DeleteReferencesOfBase(base, true);
+  EXPECT_TRUE(reference->IsDeleted());
+  EXPECT_EQ(reference->GetBaseObject(), nullptr);
+}
+
+TEST(QRNDataHandlerCells, AddFormPutsAReferenceWithoutCellIntoTheOpenInterior) {
+  CellFixture f;
+  QRNObjectCELL* interior = f.handler->NewInteriorCell("Room");
+  QRN::GetSingleton()->SetCurrentInteriorCell(interior);
+  auto* reference = new QRNObjectREFR();
+  EXPECT_TRUE(f.handler->AddForm(reference));
+  EXPECT_EQ(reference->GetParentCell(), interior);
+  EXPECT_EQ(f.handler->GetFormCount(kFormTypeREFR), 0u);
+  uint32_t visits = 0;
+  f.handler->ForEachReferenceInInteriors(
+      [](QRNForm*, void* data) -> uint32_t {
+        ++*static_cast<uint32_t*>(data);
+        return 1;
+      },
+      &visits, nullptr);
+  EXPECT_EQ(visits, 1u);
+  f.handler->UnloadCell(interior);
+  EXPECT_FALSE(interior->IsAttached());
+  EXPECT_FALSE(QRNDataHandler::IsUnloadingCell());
+}
+
+TEST(QRNDataHandlerCells, AReferenceDeletedDirectlyLeavesNoLiveHandle) {
+  CellFixture f;
+  QRNObjectCELL* interior = f.handler->NewInteriorCell("Room");
+  QXPointerHandle<QRNObjectREFR> handle;
+  f.handler->CreateReference(handle, f.world, {}, {}, interior, nullptr, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(interior->GetReferenceCount(), 1u);
+  delete interior->GetReferenceAt(0);  // leaves its cell and its handle entry
+  EXPECT_EQ(interior->GetReferenceCount(), 0u);
+  QXHandleRefPointer<QRNObjectREFR> resolved;
+  EXPECT_FALSE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, resolved));
+}

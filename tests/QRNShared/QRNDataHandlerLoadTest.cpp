@@ -1,0 +1,331 @@
+// Loading the data files: the file list, the masters rules, the load order
+// and the record reading into forms.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+
+namespace {
+
+const std::vector<TestRecord> kMasterRecords = {
+    {"KYWD", 0x00000801, "MasterKeyword"},
+    {"KYWD", 0x00000802, "SharedKeyword"},
+    {"GLOB", 0x00000803, "MasterGlobal"},
+};
+
+// Master "Base.qdm" and plugin "Mod.qdp": the plugin overrides 0x802 (file byte 0) and adds 0x01000900.
+void WriteMasterAndPlugin(const DataFolderScope& data) {
+  const std::string master = BuildDataFile(true, {}, kMasterRecords);
+  data.WriteFile("Base.qdm", master, 20);
+  data.WriteFile("Mod.qdp",
+                 BuildDataFile(false, {{"Base.qdm", master.size()}},
+                               {{"KYWD", 0x00000802, "SharedKeywordChanged"}, {"KYWD", 0x01000900, "PluginKeyword"}}),
+                 10);
+}
+
+int CountContaining(const std::vector<std::string>& lines, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : lines) count += line.find(text) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+TEST(QRNDataHandlerLoad, FileListPutsMastersFirstThenPluginsOldestFirstAndSkipsEmptyFiles) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string master = BuildDataFile(true, {}, {});
+  data.WriteFile("New.qdp", BuildDataFile(false, {}, {}), 10);
+  data.WriteFile("Old.qdp", BuildDataFile(false, {}, {}), 30);
+  data.WriteFile("Late.qdm", master, 5);
+  data.WriteFile("Early.qdm", master, 40);
+  data.WriteFile("Empty.qdp", "", 50);
+  data.WriteFile("Notes.txt", "x", 60);
+
+  ASSERT_TRUE(data->BuildFileList("Data\\"));
+  std::vector<std::string> names;
+  for (QRNFile* file : data->GetFiles()) names.push_back(file->GetFileName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Early.qdm", "Late.qdm", "Old.qdp", "New.qdp"}));
+}
+
+TEST(QRNDataHandlerLoad, FileListMovesAMasterInFrontOfTheMasterThatNeedsIt) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string base = BuildDataFile(true, {}, {});
+  data.WriteFile("Base.qdm", base, 5);  // newer, yet needed by Addon.qdm
+  data.WriteFile("Addon.qdm", BuildDataFile(true, {{"Base.qdm", base.size()}}, {}), 40);
+
+  ASSERT_TRUE(data->BuildFileList("Data\\"));
+  std::vector<std::string> names;
+  for (QRNFile* file : data->GetFiles()) names.push_back(file->GetFileName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Base.qdm", "Addon.qdm"}));
+}
+
+TEST(QRNDataHandlerLoad, MasterAndPluginLoadInLoadOrderIntoForms) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  data.Select({"Base.qdm"}, "Mod.qdp");
+
+  ASSERT_TRUE(data->LoadFiles(false));
+
+  ASSERT_EQ(data->GetLoadedFileCount(), 2u);
+  EXPECT_STREQ(data->GetLoadedFile(0)->GetFileName(), "Base.qdm");
+  EXPECT_STREQ(data->GetLoadedFile(1)->GetFileName(), "Mod.qdp");
+  EXPECT_EQ(data->GetActiveFile(), data->GetLoadedFile(1));
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x00000801), "MasterKeyword");
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x00000802), "SharedKeywordChanged");  // the plugin wins
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x00000803), "MasterGlobal");
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x01000900), "PluginKeyword");  // the plugin's own byte → its load index
+  EXPECT_EQ(data->GetFormCount(kFormTypeKYWD), 3u);
+
+  // The override knows both files and is altered (it belongs to the active plugin); the master's own form is not.
+  QRNForm* shared = QRNForm::LookupByID(0x802);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->GetFile(0), data->GetLoadedFile(0));
+  EXPECT_EQ(shared->GetLastFile(), data->GetLoadedFile(1));
+  EXPECT_TRUE(shared->IsAltered());
+  EXPECT_FALSE(QRNForm::LookupByID(0x801)->IsAltered());
+  EXPECT_NE(QRNForm::LookupByID(0x801)->GetFlags() & QRNForm::kFlagMasterFile, 0u);
+
+  // Every file is closed again, the parents are forgotten.
+  for (QRNFile* file : data->GetFiles()) EXPECT_FALSE(file->IsOpen());
+  EXPECT_EQ(QRNLoadContext::s_currentCell, nullptr);
+  EXPECT_FALSE(FormThreadMarks::Get().m_busy);
+  EXPECT_TRUE(capture.m_fatalErrors.empty());
+}
+
+TEST(QRNDataHandlerLoad, SelectingAPluginAloneLoadsItsMasterToo) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  data.Select({"Mod.qdp"});
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_TRUE(data->LookupFileByName("Base.qdm")->IsSelected());
+  ASSERT_EQ(data->GetLoadedFileCount(), 2u);
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x00000801), "MasterKeyword");
+  EXPECT_EQ(data->GetActiveFile(), nullptr);
+}
+
+TEST(QRNDataHandlerLoad, APluginWhoseMasterIsMissingEndsTheProgram) {
+  LoadCapture capture;
+  DataFolderScope data;
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Gone.qdm", 100}}, {{"KYWD", 0x01000900, "PluginKeyword"}}));
+  data.Select({"Mod.qdp"});
+
+  EXPECT_FALSE(data->LoadFiles(false));  // the capture keeps the fatal error instead of ending the process
+  ASSERT_EQ(capture.m_fatalErrors.size(), 1u);
+  EXPECT_EQ(capture.m_fatalErrors[0].rfind("Unable to find masterfile: Gone.qdm", 0), 0u) << capture.m_fatalErrors[0];
+  EXPECT_EQ(capture.Count("Missing Masterfile: Gone.qdm", int(WarningCategory::MasterFile)), 1);
+}
+
+TEST(QRNDataHandlerLoad, TwoUnrelatedMastersAreRefusedUnlessOneListsTheOther) {
+  struct Case {
+    bool m_secondListsFirst;
+    bool m_allowMultiple;
+    bool m_loads;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+    LoadCapture capture;
+    DataFolderScope data;
+    const std::string first = BuildDataFile(true, {}, {{"KYWD", 0x801, "FirstKeyword"}});
+    data.WriteFile("First.qdm", first, 30);
+    std::vector<std::pair<std::string, uint64_t>> masters;
+    if (c.m_secondListsFirst) masters.push_back({"First.qdm", first.size()});
+    data.WriteFile("Second.qdm", BuildDataFile(true, masters, {{"KYWD", 0x01000801, "SecondKeyword"}}), 10);
+    data.Select({"First.qdm", "Second.qdm"});
+    QRNLoadSettings::bAllowMultipleMasterLoads.SetBool(c.m_allowMultiple);
+
+    EXPECT_EQ(data->LoadFiles(false), c.m_loads) << c.m_secondListsFirst << c.m_allowMultiple;
+    EXPECT_EQ(QRNForm::LookupByID(0x801) != nullptr, c.m_loads);
+    EXPECT_FALSE(FormThreadMarks::Get().m_busy);
+    QRNLoadSettings::bAllowMultipleMasterLoads.SetBool(false);
+  }
+}
+
+TEST(QRNDataHandlerLoad, APluginFormWithAMasterIDThatNoMasterDefinesIsReportedAndStillCreated) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string master = BuildDataFile(true, {}, kMasterRecords);
+  data.WriteFile("Base.qdm", master, 20);
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Base.qdm", master.size()}}, {{"KYWD", 0x00000999, "Orphan"}}), 10);
+  data.Select({"Mod.qdp"});
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(capture.Count("File 'Mod.qdp' contains a form with a master file ID but no match in the master file: "
+                          "(00000999)",
+                          int(WarningCategory::Forms)),
+            1);
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x00000999), "Orphan");
+}
+
+TEST(QRNDataHandlerLoad, TheSameIDTwiceInOnePluginGivesTheSecondRecordANewID) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string master = BuildDataFile(true, {}, kMasterRecords);
+  data.WriteFile("Base.qdm", master, 20);
+  data.WriteFile("Mod.qdp",
+                 BuildDataFile(false, {{"Base.qdm", master.size()}},
+                               {{"KYWD", 0x01000900, "First"}, {"KYWD", 0x01000900, "Second"}}),
+                 10);
+  data.Select({"Base.qdm"}, "Mod.qdp");
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(capture.Count("Duplicate form ID (01000900) encountered in file 'Mod.qdp'.", int(WarningCategory::Forms)),
+            1);
+  EXPECT_EQ(capture.Count("Assigning duplicate ID form new ID", int(WarningCategory::Forms)), 1);
+  EXPECT_EQ(capture.Count("SetFormID bashing"), 0);
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x01000900), "First");
+  ASSERT_EQ(data->GetFormCount(kFormTypeKYWD), 4u);  // two of the master, two of the plugin
+  QRNForm* second = data->GetFormAt(kFormTypeKYWD, 3);
+  EXPECT_STREQ(second->GetFormEditorID(), "Second");
+  EXPECT_NE(second->GetFormID(), 0x01000900u);
+  EXPECT_EQ(second->GetFormID() >> 24, 1u);
+  EXPECT_EQ(QRNForm::LookupByID(second->GetFormID()), second);
+}
+
+TEST(QRNDataHandlerLoad, ARecordOfTheWrongTypeIsSkippedWithItsWarning) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string master = BuildDataFile(true, {}, kMasterRecords);
+  data.WriteFile("Base.qdm", master, 20);
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Base.qdm", master.size()}}, {{"GLOB", 0x00000801, "NotAGlobal"}}),
+                 10);
+  data.Select({"Mod.qdp"});
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(capture.Count("Form (00000801) in file \"Mod.qdp\" has wrong type.\n\nShould be:\tKYWD\nIs:\t\tGLOB",
+                          int(WarningCategory::Forms)),
+            1);
+  EXPECT_EQ(capture.Count("unrecognized form", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x801), "MasterKeyword");
+}
+
+TEST(QRNDataHandlerLoad, ProgressShowsEachPercentageOnceAndNeverZero) {
+  LoadCapture capture;
+  DataFolderScope data;
+  std::vector<TestRecord> records;
+  for (uint32_t i = 0; i < 300; ++i) records.push_back({"KYWD", 0x801 + i, "Keyword" + std::to_string(i)});
+  data.WriteFile("Big.qdm", BuildDataFile(true, {}, records));
+  data.Select({"Big.qdm"});
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  std::vector<std::string> progress;
+  for (const std::string& text : capture.m_statusTexts) {
+    if (text.rfind("读取档案 ", 0) == 0) progress.push_back(text);
+  }
+  ASSERT_EQ(progress.size(), 100u);
+  EXPECT_EQ(progress.front(), "读取档案 1% (Big.qdm)");
+  EXPECT_EQ(progress.back(), "读取档案 100% (Big.qdm)");
+  EXPECT_EQ(CountContaining(capture.m_statusTexts, "读取档案 0%"), 0);
+  EXPECT_EQ(data->GetFormCount(kFormTypeKYWD), 300u);
+}
+
+namespace {
+int AnswerYes(const char*, const char*, uint32_t) { return IDYES; }
+}  // namespace
+
+TEST(QRNDataHandlerLoad, AWrongRecordCountIsCorrectedWhenTheUserAgrees) {
+  DataFolderScope data;
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {}, {{"KYWD", 0x900, "Keyword"}}, 5));
+  data.Select({"Mod.qdp"});
+  InitMessageHandler(false, false, true, true, &AnswerYes);  // boxes answered Yes
+  MessageHandler* asking = GetMessageHandler();
+
+  const bool loaded = data->LoadFiles(false);
+  delete asking;  // no handler is left behind, as after every other test
+  ASSERT_TRUE(loaded);
+  QRNFile reread("Mod.qdp", "Data\\");
+  ASSERT_EQ(reread.LoadHeader(), QRNFile::kErrorNone);
+  EXPECT_EQ(reread.GetRecordCount(), 2u);  // the group and the record
+  reread.CloseQRN();
+}
+
+TEST(QRNDataHandlerLoad, ADamagedRecordIsSkippedAndTheLoadGoesOn) {
+  LoadCapture capture;
+  DataFolderScope data;
+  // A compressed record whose zlib stream is broken, then a sound record.
+  TestRecord broken{"KYWD", 0x900, "", QRNFile::kRecordFlagCompressed, Bytes().U32(64).Raw("not a zlib stream").Get()};
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {}, {broken, {"KYWD", 0x901, "Sound"}}));
+  data.Select({"Mod.qdp"});
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x901), "Sound");
+  EXPECT_EQ(QRNForm::LookupByID(0x900), nullptr);
+  EXPECT_EQ(capture.Count("unrecognized form", int(WarningCategory::MasterFile)), 1);
+}
+
+TEST(QRNDataHandlerLoad, GameSettingRecordsSetTheirSettingAndUnknownNamesGetOneOfTheirOwn) {
+  GameSetting known("iTestLoadedGameSetting", int32_t(1));
+  {
+    LoadCapture capture;
+    DataFolderScope data;
+    const std::string value42 = Bytes().Chunk("DATA", Bytes().U32(42).Get()).Get();
+    const std::string value7 = Bytes().Chunk("DATA", Bytes().U32(7).Get()).Get();
+    data.WriteFile("Base.qdm", BuildDataFile(true, {},
+                                             {{"GMST", 0x900, "iTestLoadedGameSetting", 0, value42},
+                                              {"GMST", 0x901, "iTestUnknownGameSetting", 0, value7}}));
+    data.Select({"Base.qdm"});
+
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_EQ(known.GetInt(), 42);
+    EXPECT_EQ(capture.Count("GameSetting 'iTestUnknownGameSetting' in file 'Base.qdm' is not recognized by the "
+                            "current EXE.",
+                            int(WarningCategory::MasterFile)),
+              1);
+    Setting* created = GameSettingCollection::GetSingleton()->Find("iTestUnknownGameSetting");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetInt(), 7);
+    data->ClearData();
+    delete static_cast<GameSetting*>(created);  // kept for the run in the program; this test cleans up
+  }
+}
+
+TEST(QRNDataHandlerLoad, MoreThan254FilesBesideTheActivePluginEndTheProgram) {
+  for (const auto& [plugins, fatal] : {std::pair<int, bool>{253, false}, std::pair<int, bool>{254, true}}) {
+    LoadCapture capture;
+    DataFolderScope data;
+    std::vector<std::string> names;
+    for (int i = 0; i < plugins; ++i) {
+      names.push_back("Plugin" + std::to_string(i) + ".qdp");
+      data.WriteFile(names.back(), BuildDataFile(false, {}, {}), 1000 - i);
+    }
+    data.WriteFile("Active.qdp", BuildDataFile(false, {}, {{"KYWD", 0x900, "ActiveKeyword"}}));
+    data.Select(names, "Active.qdp");
+
+    EXPECT_EQ(data->LoadFiles(false), !fatal) << plugins;
+    EXPECT_EQ(capture.m_fatalErrors.size(), fatal ? 1u : 0u) << plugins;
+    if (fatal) {
+      EXPECT_EQ(capture.m_fatalErrors[0].rfind("Too many selected files to compile!", 0), 0u);
+    } else {
+      EXPECT_EQ(data->GetLoadedFileCount(), 254u);
+      EXPECT_EQ(data->GetActiveFile()->GetLoadIndex(), 253u);
+      EXPECT_EQ(DataFolderScope::EditorIDOf(0xFD000900), "ActiveKeyword");
+    }
+  }
+}
+
+TEST(QRNDataHandlerLoad, TheFileListCreatesTheUsersOwnPluginWhenAsked) {
+  LoadCapture capture;
+  DataFolderScope data;
+  QRNLoadSettings::bLoadTheUserPlugin.SetBool(true);
+  const bool built = data->BuildFileList("Data\\");
+  QRNLoadSettings::bLoadTheUserPlugin.SetBool(false);
+  ASSERT_TRUE(built);
+  char user[200];
+  DWORD length = sizeof(user);
+  ASSERT_TRUE(GetUserNameA(user, &length));
+  const std::string name = std::string(user) + ".qdp";
+  EXPECT_EQ(capture.Count("Creating new user plugin '" + name + ".", int(WarningCategory::InGame)), 1);
+  ASSERT_NE(data->LookupFileByName(name.c_str()), nullptr);
+  QRNFile reread(name.c_str(), "Data\\");
+  EXPECT_EQ(reread.LoadHeader(), QRNFile::kErrorNone);
+  EXPECT_EQ(reread.GetRecordCount(), 0u);
+  reread.CloseQRN();
+}

@@ -1,0 +1,363 @@
+// Saving the active file and the autosave: what is written, the refusals,
+// and that a failed or interrupted save never loses the previous file.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+namespace {
+
+struct SavedRecord {
+  std::string m_signature;
+  uint32_t m_formID;
+  std::string m_editorID;
+};
+
+// The records of a data file (header record and groups left out); complete
+// is false when the walk did not reach the header's record count or the
+// reader reported damage.
+struct SavedFile {
+  std::vector<SavedRecord> m_records;
+  std::vector<std::string> m_masters;
+  bool m_complete = false;
+};
+
+SavedFile ReadSavedFile(const char* name, const char* folder = "Data\\") {
+  SavedFile result;
+  ReportCapture capture;
+  QRNFile file(name, folder);
+  if (file.LoadHeader() != QRNFile::kErrorNone || !file.OpenQRN(false, false)) return result;
+  for (uint32_t i = 1; i <= file.GetMasterCount(); ++i) result.m_masters.push_back(file.GetMasterName(i));
+  uint32_t walked = 0;
+  bool more = file.HasCurrentHeader();
+  while (more) {
+    ++walked;
+    const QRNRecordHeader& header = file.GetCurrentHeader();
+    if (!header.IsGroup() && header.m_signature != 0x344E5251 /* QRN4 */) {
+      SavedRecord record{std::string(reinterpret_cast<const char*>(&header.m_signature), 4), header.m_formID, ""};
+      if (file.LoadRecordData()) {
+        for (uint32_t code = file.GetChunkType(); code != 0; file.NextChunk(), code = file.GetChunkType()) {
+          if (code == 0x44494445 /* EDID */) record.m_editorID = reinterpret_cast<const char*>(file.GetChunkPointer());
+        }
+      }
+      result.m_records.push_back(record);
+    }
+    more = file.NextForm();
+  }
+  result.m_complete = walked == file.GetRecordCount() + 1 && capture.m_reports.empty();
+  file.CloseQRN();
+  return result;
+}
+
+std::set<std::string> EditorIDs(const SavedFile& file) {
+  std::set<std::string> ids;
+  for (const SavedRecord& record : file.m_records) ids.insert(record.m_editorID);
+  return ids;
+}
+
+void WriteMasterAndPlugin(const DataFolderScope& data) {
+  const std::string master = BuildDataFile(true, {}, {{"KYWD", 0x801, "MasterKeyword"}, {"KYWD", 0x802, "Shared"}});
+  data.WriteFile("Base.qdm", master, 20);
+  data.WriteFile("Mod.qdp",
+                 BuildDataFile(false, {{"Base.qdm", master.size()}},
+                               {{"KYWD", 0x802, "SharedChanged"}, {"GLOB", 0x01000900, "PluginGlobal"}}),
+                 10);
+}
+
+// A new keyword of the active file, as the editor makes one.
+QRNForm* NewKeyword(const char* editorID) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  QRNForm* form = handler->CreateFormByType(kFormTypeKYWD);
+  form->SetFormID(handler->GetNextID(), true);
+  form->SetEditorID(editorID);
+  handler->AddForm(form);
+  form->SetAltered(true);
+  return form;
+}
+
+// A keyword whose pre-save step answers as told and counts its calls.
+class PreSaveKeyword : public QRNPlaceholderForm {
+ public:
+  explicit PreSaveKeyword(bool prepares) : QRNPlaceholderForm(kFormTypeKYWD), m_prepares(prepares) {}
+  bool PreSaveProcess() override {
+    ++m_calls;
+    return m_prepares;
+  }
+  bool m_prepares;
+  int m_calls = 0;
+};
+
+}  // namespace
+
+TEST(QRNDataHandlerSave, SavingTheActivePluginWritesItsFormsWithTheLoadedMastersAndABackup) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  const std::string before = data.ReadFile("Mod.qdp");
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  NewKeyword("AddedKeyword");
+
+  ASSERT_TRUE(data->Save(nullptr));
+
+  const SavedFile saved = ReadSavedFile("Mod.qdp");
+  EXPECT_TRUE(saved.m_complete);
+  EXPECT_EQ(saved.m_masters, std::vector<std::string>{"Base.qdm"});
+  EXPECT_EQ(EditorIDs(saved), (std::set<std::string>{"SharedChanged", "PluginGlobal", "AddedKeyword"}));
+  for (const SavedRecord& record : saved.m_records) {
+    if (record.m_editorID == "SharedChanged") {
+      EXPECT_EQ(record.m_formID, 0x802u);  // the master's byte
+    }
+    if (record.m_editorID == "PluginGlobal") {
+      EXPECT_EQ(record.m_formID, 0x01000900u);  // the plugin's own
+    }
+  }
+  EXPECT_EQ(data.ReadFile("../Backup/Mod.qdp." + std::to_string((QRNFile::GetBackupCounter() + 9) % 10) + ".bak"),
+            before);
+  EXPECT_FALSE(data.Exists("Data/Mod.qrn"));
+  EXPECT_EQ(data.ReadFile("Base.qdm"),
+            BuildDataFile(true, {}, {{"KYWD", 0x801, "MasterKeyword"}, {"KYWD", 0x802, "Shared"}}));
+
+  const std::vector<std::string> steps = {"...Post Processing Forms", "Begin Saving...",          "...Prepare files",
+                                          "...Create backup file",    "...Create temp file",      "...Fill file header",
+                                          "...Save header",           "...Sorting forms to save", "...Saving data",
+                                          "...Close temp file",       "...Shut down other files", "SAVE COMPLETE."};
+  std::vector<std::string> flow;
+  for (const std::string& line : capture.m_flow) {
+    std::string trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) trimmed.pop_back();
+    flow.push_back(trimmed);
+  }
+  EXPECT_EQ(flow, steps);
+  EXPECT_EQ(capture.m_statusTexts.back(), "Saving...Done!");
+  EXPECT_FALSE(FormThreadMarks::Get().m_busy);
+}
+
+TEST(QRNDataHandlerSave, SavingWithoutAnActiveFileCreatesTheNamedPluginAndMakesItActive) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  data.Select({"Base.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+  NewKeyword("FirstNew");
+
+  ASSERT_TRUE(data->Save("New.qdp"));
+  ASSERT_NE(data->GetActiveFile(), nullptr);
+  EXPECT_STREQ(data->GetActiveFile()->GetFileName(), "New.qdp");
+  EXPECT_TRUE(data->GetActiveFile()->GetStateFlag3());
+  EXPECT_EQ(EditorIDs(ReadSavedFile("New.qdp")), std::set<std::string>{"FirstNew"});
+
+  NewKeyword("SecondNew");
+  ASSERT_TRUE(data->Save("Ignored.qdp"));  // the active file is the target now
+  EXPECT_EQ(EditorIDs(ReadSavedFile("New.qdp")), (std::set<std::string>{"FirstNew", "SecondNew"}));
+  EXPECT_FALSE(data.Exists("Data/Ignored.qdp"));
+}
+
+TEST(QRNDataHandlerSave, SavingUnderTheNameOfALoadedPluginOrAMasterIsRefused) {
+  for (const char* name : {"Mod.qdp", "Base.qdm"}) {
+    LoadCapture capture;
+    DataFolderScope data;
+    WriteMasterAndPlugin(data);
+    const std::string before = data.ReadFile(name);
+    data.Select({"Mod.qdp"});
+    ASSERT_TRUE(data->LoadFiles(false));
+    NewKeyword("Unsaved");
+
+    EXPECT_FALSE(data->Save(name)) << name;
+    EXPECT_EQ(data->GetActiveFile(), nullptr);
+    EXPECT_EQ(data.ReadFile(name), before);
+  }
+}
+
+TEST(QRNDataHandlerSave, AFailingPreSaveStepRefusesTheSaveAfterEveryFormWasAsked) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  const std::string before = data.ReadFile("Mod.qdp");
+  data.Select({}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  PreSaveKeyword* forms[3] = {new PreSaveKeyword(false), new PreSaveKeyword(true), new PreSaveKeyword(false)};
+  const char* names[3] = {"FailsFirst", "Prepares", "FailsToo"};
+  for (int i = 0; i < 3; ++i) {
+    forms[i]->SetFormID(data->GetNextID(), true);
+    forms[i]->SetEditorID(names[i]);
+    data->AddForm(forms[i]);
+    forms[i]->SetAltered(true);
+  }
+
+  EXPECT_FALSE(data->Save(nullptr));
+  for (PreSaveKeyword* form : forms) EXPECT_EQ(form->m_calls, 1);
+  EXPECT_EQ(capture.Count("Pre-processing failed on form 'FailsFirst'. Save aborted.", int(WarningCategory::Plugins)),
+            1);
+  EXPECT_EQ(capture.Count("Pre-processing failed on form 'FailsToo'. Save aborted.", int(WarningCategory::Plugins)), 1);
+  EXPECT_EQ(data.ReadFile("Mod.qdp"), before);
+}
+
+TEST(QRNDataHandlerSave, ASaveWhileTheThreadIsBusyIsRefusedAndLeavesTheBusyFlagSet) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  data.Select({}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  std::vector<uint32_t> events;
+  struct Sink : QXTEventSink<QRNDataHandlerEditorEvent> {
+    std::vector<uint32_t>* m_events = nullptr;
+    QXEventResult ProcessEvent(const QRNDataHandlerEditorEvent* event,
+                               QXTEventSource<QRNDataHandlerEditorEvent>*) override {
+      m_events->push_back(event->m_code);
+      return QXEventResult::Continue;
+    }
+  } sink;
+  sink.m_events = &events;
+  data->GetEditorEvents().AddEventSink(&sink);
+
+  FormThreadMarks::Get().m_busy = true;
+  EXPECT_FALSE(data->Save(nullptr));
+  EXPECT_TRUE(FormThreadMarks::Get().m_busy);
+  EXPECT_EQ(capture.Count("Save restarted before previous Save was finished.", int(WarningCategory::Plugins)), 1);
+  EXPECT_EQ(events, (std::vector<uint32_t>{0, 1}));
+  data->GetEditorEvents().UnregisterSink(&sink);
+  FormThreadMarks::Get().m_busy = false;
+}
+
+TEST(QRNDataHandlerSave, AnAutosaveWritesABackupAndLeavesTheActivePluginActiveAndUntouched) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  const std::string before = data.ReadFile("Mod.qdp");
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  QRNFile* active = data->GetActiveFile();
+  NewKeyword("NotYetSaved");
+
+  data->AutoSave();
+
+  EXPECT_EQ(data->GetActiveFile(), active);
+  EXPECT_TRUE(active->GetStateFlag3());
+  EXPECT_FALSE(data->IsAutosaving());
+  EXPECT_EQ(data.ReadFile("Mod.qdp"), before);
+  char user[200];
+  DWORD length = sizeof(user);
+  ASSERT_TRUE(GetUserNameA(user, &length));
+  const std::string name = std::string("AutoSave") + user + ".bak";
+  const SavedFile saved = ReadSavedFile(name.c_str(), "Data\\Backup\\");
+  EXPECT_TRUE(saved.m_complete);
+  EXPECT_EQ(EditorIDs(saved), (std::set<std::string>{"SharedChanged", "PluginGlobal", "NotYetSaved"}));
+}
+
+TEST(QRNDataHandlerSave, ASaveThatRunsOutOfDiskSpaceLeavesThePreviousFileUntouchedAndSaysSo) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  const std::string before = data.ReadFile("Mod.qdp");
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  for (int i = 0; i < 400; ++i) NewKeyword(("Filler" + std::to_string(i)).c_str());
+
+  // The process may not write past 4 KiB in any file: the disk is "full" for the new file.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  const bool saved = data->Save(nullptr);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(data.ReadFile("Mod.qdp"), before);
+  EXPECT_FALSE(data.Exists("Data/Mod.qrn"));
+  EXPECT_GE(capture.Count("Write Error in QRN file", int(WarningCategory::MasterFile)), 1);
+  EXPECT_GE(capture.Count("was not saved", int(WarningCategory::MasterFile)) +
+                capture.Count("The previous file was left unchanged.", int(WarningCategory::Plugins)),
+            1);
+  EXPECT_FALSE(FormThreadMarks::Get().m_busy);
+}
+
+// ---- A save killed at any moment ------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kChildForms = 3000;
+const char kChildArgument[] = "--save-child-folder=";
+
+// The folder the parent gave this process, "" when it is not a save child.
+std::string ChildFolder() {
+  const std::string line = GetCommandLineA();
+  const size_t at = line.find(kChildArgument);
+  if (at == std::string::npos) return "";
+  size_t end = line.find(' ', at);
+  return line.substr(at + sizeof(kChildArgument) - 1,
+                     end == std::string::npos ? std::string::npos : end - at - sizeof(kChildArgument) + 1);
+}
+
+}  // namespace
+
+// The child: saves its forms over and over, alternating two versions of
+// their editor IDs, until the parent kills it.
+TEST(QRNDataHandlerSaveChild, SavesOverAndOverUntilKilled) {
+  const std::string folder = ChildFolder();
+  if (folder.empty()) GTEST_SKIP() << "runs only as the child of the kill test";
+  ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+  ReportCapture capture;
+  QRNLoadSettings::bUseVersionControl.SetBool(false);
+  QRNDataHandler::Create();
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  auto* file = new QRNFile("Test.qdp", "Data\\");
+  handler->AddFileToList(file);
+  file->SetSelected(true);
+  file->SetActive(true);
+  handler->SetActiveFile(file);
+  std::vector<QRNForm*> forms;
+  for (uint32_t i = 0; i < kChildForms; ++i) forms.push_back(NewKeyword(("A" + std::to_string(i)).c_str()));
+  for (uint32_t round = 0;; ++round) {
+    ASSERT_TRUE(handler->Save(nullptr));
+    if (round == 0) {
+      HANDLE ready = CreateFileA("ready", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CloseHandle(ready);
+    }
+    const char prefix = (round % 2 == 0) ? 'B' : 'A';
+    for (uint32_t i = 0; i < kChildForms; ++i) forms[i]->SetEditorID((prefix + std::to_string(i)).c_str());
+  }
+}
+
+TEST(QRNDataHandlerSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileComplete) {
+  char program[4096];
+  ASSERT_GT(GetModuleFileNameA(nullptr, program, sizeof(program)), 0u);
+  for (DWORD delay : {0u, 1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+    TemporaryWorkingFolder folder;
+    std::filesystem::create_directories(folder.GetPath() / "Data");
+    std::string line = std::string("\"") + program + "\" --gtest_filter=QRNDataHandlerSaveChild.* " + kChildArgument +
+                       folder.GetPath().string();
+    std::vector<char> commandLine(line.begin(), line.end());
+    commandLine.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &child));
+    for (int wait = 0; wait < 30000 && !folder.Exists("ready"); ++wait) Sleep(1);
+    ASSERT_TRUE(folder.Exists("ready")) << "the child did not finish its first save";
+    Sleep(delay);
+    TerminateProcess(child.hProcess, 99);
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+
+    const SavedFile saved = ReadSavedFile("Test.qdp");
+    EXPECT_TRUE(saved.m_complete) << "killed after " << delay << " ms";
+    ASSERT_EQ(saved.m_records.size(), kChildForms) << "killed after " << delay << " ms";
+    const char prefix = saved.m_records[0].m_editorID[0];
+    uint32_t sameVersion = 0;
+    for (const SavedRecord& record : saved.m_records) sameVersion += record.m_editorID[0] == prefix ? 1 : 0;
+    EXPECT_EQ(sameVersion, kChildForms) << "a mixed file after " << delay << " ms";
+  }
+}

@@ -1,0 +1,76 @@
+// The sample Data folder: its master and plugin read back whole through the
+// data file reader, with the plugin's overrides, deletion and new forms.
+
+#include "tools/SampleData/SampleDataBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+
+#include <map>
+
+namespace {
+
+struct Walked {
+  uint32_t m_records = 0;  // header record, records and groups
+  std::map<uint32_t, QRNRecordHeader> m_headers;  // records by form ID
+};
+
+Walked Walk(QRNFile& file) {
+  Walked walked;
+  if (!file.OpenQRN(false, false)) return walked;
+  for (bool more = file.HasCurrentHeader(); more; more = file.NextForm()) {
+    ++walked.m_records;
+    const QRNRecordHeader& header = file.GetCurrentHeader();
+    if (header.IsGroup() || header.m_signature == CodeOf("QRN4")) continue;
+    if (file.LoadRecordData()) walked.m_headers[header.m_formID] = header;
+  }
+  file.CloseQRN();
+  return walked;
+}
+
+}  // namespace
+
+TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  for (const char* name : {SampleData::kMasterName, SampleData::kPluginName, SampleData::kArchiveName,
+                           SampleData::kLooseModel, SampleData::kLooseTexture}) {
+    EXPECT_TRUE(folder.Exists(std::string("Data/") + name)) << name;
+  }
+
+  QRNFile master("Data\\", SampleData::kMasterName, 0, false);
+  EXPECT_TRUE(master.GetStateFlag0());
+  const Walked masterRecords = Walk(master);
+  EXPECT_EQ(masterRecords.m_records, master.GetRecordCount());
+  // One record of every form type that has a factory.
+  uint32_t types = 0;
+  for (uint32_t type = 2; type < kFormTypeCount; ++type) types += IFormFactory::GetFormFactory(type) != nullptr;
+  EXPECT_EQ(result.m_masterRecords, types);
+  EXPECT_EQ(masterRecords.m_headers.size(), types);
+
+  QRNFile plugin("Data\\", SampleData::kPluginName, 0, false);
+  EXPECT_FALSE(plugin.GetStateFlag0());
+  ASSERT_EQ(plugin.GetMasterCount(), 1u);
+  EXPECT_STREQ(plugin.GetMasterName(1), SampleData::kMasterName);
+  EXPECT_FALSE(plugin.MastersChanged());
+  const Walked pluginRecords = Walk(plugin);
+  EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
+  ASSERT_EQ(pluginRecords.m_headers.size(), 5u);
+  uint32_t overrides = 0;
+  uint32_t deleted = 0;
+  for (const auto& [formID, header] : pluginRecords.m_headers) {
+    overrides += masterRecords.m_headers.count(formID);
+    deleted += (header.m_flags & 0x20) != 0 && header.m_dataSize == 0;
+  }
+  EXPECT_EQ(overrides, 3u);
+  EXPECT_EQ(deleted, 1u);
+  EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID), 1u);
+  EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID + 1), 1u);
+  EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
+}

@@ -1,0 +1,249 @@
+#include "tools/SampleData/SampleDataBuilder.h"
+
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "tools/Qxa/QxaWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace SampleData {
+namespace {
+
+constexpr const char* kSeedName = "SampleSeed.seed";
+
+void PutU16(std::string& out, uint16_t value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>(value >> 8));
+}
+void PutU32(std::string& out, uint32_t value) {
+  PutU16(out, static_cast<uint16_t>(value & 0xFFFF));
+  PutU16(out, static_cast<uint16_t>(value >> 16));
+}
+void PutChunk(std::string& out, const char* code, const std::string& data) {
+  out.append(code, 4);
+  PutU16(out, static_cast<uint16_t>(data.size()));
+  out += data;
+}
+std::string Text(const std::string& text) { return text + std::string(1, '\0'); }
+
+// One record with an editor ID, a full name and a DATA word.
+std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, const char* fullName) {
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  PutChunk(data, "FULL", Text(fullName));
+  std::string word;
+  PutU32(word, formType);
+  PutChunk(data, "DATA", word);
+  std::string record;
+  PutU32(record, GetFormTypeSignature(formType));
+  PutU32(record, static_cast<uint32_t>(data.size()));
+  PutU32(record, 0);       // flags
+  PutU32(record, formID);  //
+  PutU32(record, 0);       // stamp
+  PutU16(record, 40);      // form version
+  PutU16(record, 0);
+  return record + data;
+}
+
+bool IsSampleType(uint8_t formType) {
+  if (formType <= kFormTypeQRN4 || !IFormFactory::GetFormFactory(formType)) return false;
+  const uint32_t code = GetFormTypeSignature(formType);
+  return code != 0 && code != MakeChunkID("GRUP") && code != MakeChunkID("TOFT");
+}
+
+std::string SignatureOf(uint8_t formType) {
+  const uint32_t code = GetFormTypeSignature(formType);
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(code >> (8 * i));
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) text.push_back(c);
+  }
+  return text;
+}
+
+// Forms of the seed file, made by the registered factories and read by
+// their own Load: every class reads what it knows of the seed record.
+struct FormSet {
+  std::vector<std::unique_ptr<QRNForm>> m_forms;
+  ~FormSet() {
+    for (auto& form : m_forms) form->ClearFileList();
+  }
+};
+
+bool ReadSeedForms(const std::string& folder, const std::string& seed, FormSet& out, std::string& error) {
+  {
+    std::ofstream file(std::filesystem::path(folder) / kSeedName, std::ios::binary | std::ios::trunc);
+    file << seed;
+    if (!file) {
+      error = "cannot write " + folder + kSeedName;
+      return false;
+    }
+  }
+  QRNFile seedFile(kSeedName, folder.c_str());
+  if (!seedFile.OpenForRead()) {
+    error = "cannot read " + folder + kSeedName;
+    return false;
+  }
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  while (seedFile.ReadNextRecord()) {
+    IFormFactory* factory = IFormFactory::GetFormFactory(seedFile.GetFormType());
+    if (!factory) continue;
+    marks.m_constructingFromRecord = true;  // the form takes no ID of its own
+    std::unique_ptr<QRNForm> form(factory->Create());
+    marks.m_constructingFromRecord = constructing;
+    if (!form) continue;
+    form->Load(&seedFile);
+    form->ClearFileList();  // the seed file goes away
+    out.m_forms.push_back(std::move(form));
+  }
+  seedFile.CloseQRN();
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(folder) / kSeedName, ignored);
+  return true;
+}
+
+bool WriteDataFile(QRNFile& file, const std::vector<QRNForm*>& forms, std::string& error) {
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool busy = marks.m_busy;
+  marks.m_busy = true;  // as the data handler's save
+  bool ok = file.CreateQRN() && file.WriteHeaderRecord() == QRNFile::kErrorNone;
+  for (QRNForm* form : forms) {
+    if (ok) ok = form->SaveForm(&file);
+  }
+  if (ok) ok = file.RewriteHeaderData() == QRNFile::kErrorNone;
+  if (ok) {
+    ok = file.CloseQRN();
+  } else {
+    file.DiscardWrite();
+  }
+  marks.m_busy = busy;
+  if (!ok) error = std::string("cannot write ") + file.GetPath();
+  return ok;
+}
+
+// A 4 x 4 uncompressed 32-bit DDS texture.
+std::string SampleTexture() {
+  std::string dds = "DDS ";
+  const uint32_t header[31] = {124,  0x100F, 4, 4, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               32,   0x41,  0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000,
+                               0,    0,     0, 0};
+  for (uint32_t word : header) PutU32(dds, word);
+  for (int i = 0; i < 16; ++i) PutU32(dds, i % 2 ? 0xFF8B5A2Bu : 0xFF6B4423u);
+  return dds;
+}
+
+// No model stream writer exists yet: the model files are marked stand-ins.
+std::string SampleModel(const char* name) {
+  return std::string("Tarnwick sample model stand-in: ") + name + "\n";
+}
+
+bool WriteLooseFile(const std::string& folder, const char* relative, const std::string& contents, Result& result) {
+  const std::filesystem::path path = std::filesystem::path(folder) / relative;
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << contents;
+  if (!file) {
+    result.m_error = "cannot write " + path.string();
+    return false;
+  }
+  result.m_files.push_back(relative);
+  return true;
+}
+
+}  // namespace
+
+Result BuildSampleDataFolder(const std::string& folderArgument) {
+  Result result;
+  std::string folder = folderArgument.empty() ? std::string("Data") : folderArgument;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (folder.back() != '/') folder.push_back('/');
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    result.m_error = "cannot create " + folder;
+    return result;
+  }
+
+  // 1. One seed record of every form type with a factory, read into forms.
+  std::string seed;
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    if (!IsSampleType(static_cast<uint8_t>(type))) continue;
+    const std::string signature = SignatureOf(static_cast<uint8_t>(type));
+    seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
+                       ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
+  }
+  FormSet masterForms;
+  if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
+
+  // 2. The master, forms in form-type order.
+  QRNFile master(kMasterName, folder.c_str());
+  master.SetStateFlag0(true);
+  master.SetAuthor("Tarnwick");
+  master.SetDescription("Sample master file of the Tarnwick sample data.");
+  master.SetNextFormID(0x800 + kFormTypeCount);
+  std::vector<QRNForm*> forms;
+  for (auto& form : masterForms.m_forms) forms.push_back(form.get());
+  if (!WriteDataFile(master, forms, result.m_error)) return result;
+  result.m_files.push_back(kMasterName);
+  result.m_masterRecords = static_cast<uint32_t>(forms.size());
+
+  // 3. The plugin: three overrides (the third deleted) and two new forms.
+  std::string pluginSeed;
+  std::vector<uint8_t> types;
+  for (auto& form : masterForms.m_forms) types.push_back(form->GetFormTypeByte());
+  masterForms.m_forms.clear();  // the overrides take the same form IDs
+  const size_t overrides = std::min<size_t>(3, types.size());
+  for (size_t i = 0; i < overrides; ++i) {
+    const std::string signature = SignatureOf(types[i]);
+    pluginSeed += SeedRecord(types[i], 0x800 + types[i], ("Sample" + signature + "Changed").c_str(),
+                             ("Changed sample " + std::string(QRNForm::GetFormName(types[i]))).c_str());
+  }
+  for (uint32_t i = 0; i < 2 && !types.empty(); ++i) {
+    pluginSeed += SeedRecord(types[0], kFirstPluginFormID + i, ("SampleAdded" + std::to_string(i)).c_str(),
+                             ("Added sample " + std::to_string(i)).c_str());
+  }
+  FormSet pluginForms;
+  if (!ReadSeedForms(folder, pluginSeed, pluginForms, result.m_error)) return result;
+  if (pluginForms.m_forms.size() >= 3) {
+    QRNForm* deleted = pluginForms.m_forms[2].get();
+    deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  }
+  forms.clear();
+  for (auto& form : pluginForms.m_forms) forms.push_back(form.get());
+  std::stable_sort(forms.begin(), forms.end(),
+                   [](const QRNForm* a, const QRNForm* b) { return a->GetFormTypeByte() < b->GetFormTypeByte(); });
+  QRNFile plugin(kPluginName, folder.c_str());
+  plugin.SetAuthor("Tarnwick");
+  plugin.SetDescription("Sample plugin: overrides and adds forms.");
+  plugin.AddMaster(kMasterName);
+  plugin.SetNextFormID(kFirstPluginFormID + 2);
+  if (!WriteDataFile(plugin, forms, result.m_error)) return result;
+  result.m_files.push_back(kPluginName);
+
+  // 4. The archive and the loose files.
+  Qxa::QxaWriter archive;
+  archive.AddFile("meshes\\sample\\barrel.nif", SampleModel("barrel"), Qxa::QxaWriter::Compression::Compressed);
+  archive.AddFile("textures\\sample\\barrel.dds", SampleTexture(), Qxa::QxaWriter::Compression::Plain);
+  if (!archive.WriteToFile(folder + kArchiveName)) {
+    result.m_error = "cannot write " + folder + kArchiveName;
+    return result;
+  }
+  result.m_files.push_back(kArchiveName);
+  if (!WriteLooseFile(folder, kLooseModel, SampleModel("crate"), result)) return result;
+  if (!WriteLooseFile(folder, kLooseTexture, SampleTexture(), result)) return result;
+  result.m_ok = true;
+  return result;
+}
+
+}  // namespace SampleData

@@ -1,0 +1,43 @@
+#pragma once
+// SampleDataBuilder: writes a small but real Data folder with the project's
+// own writers, for tests and scripts/run:
+//
+//   Vardel.qdm          master: one record of every form type that has a
+//                       factory (editor ID, full name and a DATA word; the
+//                       form classes that exist read and write them their way)
+//   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
+//                       (one of them deleted) and adds two new forms
+//   Vardel.qxa          archive with a model and a texture
+//   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files
+//
+// The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
+// RewriteHeaderData, CloseQRN), so the files have the layout the reader
+// expects. UI-thread code like the writer itself; not thread-safe.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SampleData {
+
+constexpr const char* kMasterName = "Vardel.qdm";
+constexpr const char* kPluginName = "VardelSample.qdp";
+constexpr const char* kArchiveName = "Vardel.qxa";
+constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
+constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
+// Form IDs: master forms are 0x800 + form type; the plugin's new forms
+// follow from 0x01000800 (file byte 1: the plugin itself).
+constexpr uint32_t kFirstPluginFormID = 0x01000800;
+
+struct Result {
+  bool m_ok = false;
+  std::string m_error;               // what failed, when m_ok is false
+  std::vector<std::string> m_files;  // written, relative to the folder
+  uint32_t m_masterRecords = 0;      // forms written into the master
+};
+
+// Writes the sample files into folder (created when missing; '/' or '\'
+// separators). Existing files of the same names are replaced.
+Result BuildSampleDataFolder(const std::string& folder);
+
+}  // namespace SampleData

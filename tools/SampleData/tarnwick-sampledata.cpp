@@ -1,0 +1,24 @@
+// tarnwick-sampledata: writes the sample Data folder (see SampleDataBuilder.h).
+//
+//   tarnwick-sampledata <folder>
+//
+// The folder is the Data folder itself; it is created when missing.
+
+#include "tools/SampleData/SampleDataBuilder.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tarnwick-sampledata <folder>\n");
+    return 2;
+  }
+  const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
+  if (!result.m_ok) {
+    std::fprintf(stderr, "tarnwick-sampledata: %s\n", result.m_error.c_str());
+    return 1;
+  }
+  for (const std::string& file : result.m_files) std::printf("%s/%s\n", argv[1], file.c_str());
+  std::printf("%u forms in %s\n", result.m_masterRecords, SampleData::kMasterName);
+  return 0;
+}
