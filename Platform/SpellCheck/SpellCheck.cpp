@@ -124,13 +124,13 @@ int16_t SSCE_SetSelUserLexFile(const char* file) { return SetText(&Session::m_se
 bool SSCE_CheckWord(const char* word) {
   Session& session = GetSession();
   if (!session.m_open || word == nullptr || !BuildDictionary(session)) return false;
-  return session.m_dictionary->spell(word);
+  return session.m_dictionary->spell(std::string(word));
 }
 
 std::vector<std::string> SSCE_Suggest(const char* word) {
   Session& session = GetSession();
   if (!session.m_open || word == nullptr || !BuildDictionary(session)) return {};
-  return session.m_dictionary->suggest(word);
+  return session.m_dictionary->suggest(std::string(word));
 }
 
 int16_t SSCE_CheckCtrlDlg(HWND parent, HWND control, int16_t selectedTextOnly) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "Platform/Win32/Win32Profile.h"
 #include "Platform/SpellCheck/SpellCheck.h"
 #include "QXCore/QXString.h"
 
@@ -321,4 +323,20 @@ TEST(ControlWrappers, CopyFileWithProgressCopiesEveryByteAndRefusesEmptyNames) {
   EXPECT_FALSE(CopyFileWithProgress("", target.c_str()));
   EXPECT_FALSE(CopyFileWithProgress((folder / "missing.bin").string().c_str(), target.c_str()));
   std::filesystem::remove_all(folder);
+}
+
+TEST(ControlWrappers, ListViewColumnWidthsRoundTripThroughThePreferencesFile) {
+  TemporaryWorkingFolder folder;
+  ControlFixture f;
+  HWND list = f.Create("SysListView32", LVS_REPORT);
+  ListViewInsertColumn(list, 0, "Name", 80, LVCFMT_LEFT);
+  ListViewInsertColumn(list, 1, "ID", 60, LVCFMT_LEFT);
+  SaveListViewColumnWidths(list, "Test List");
+  EXPECT_EQ(GetPrivateProfileIntA("常规", "Test List Column 1 width", 0, "VardelEditorPrefs.ini"), 60u);
+  SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, 10);
+  SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, 10);
+  WritePrivateProfileStringA("常规", "Test List Column 1 width", "0", "VardelEditorPrefs.ini");
+  LoadListViewColumnWidths(list, "Test List");
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 80);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0), 10);  // 0 keeps the width
 }

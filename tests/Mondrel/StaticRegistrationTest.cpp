@@ -1,0 +1,23 @@
+// Settings, factories and dialog templates register themselves from static
+// initialisers in many units; the libraries are linked whole so none of them
+// is dropped. One registration from each library that makes them.
+
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXMain/INISettingCollection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StaticRegistration, EachLibrarysStaticRegistrationsArePresent) {
+  INISettingCollection* settings = INISettingCollection::GetSingleton();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(settings->Find("iPostProcessMilliseconds:BackgroundLoad"), nullptr);  // engine services
+  EXPECT_NE(settings->Find("sLanguage:General"), nullptr);                         // game data
+  EXPECT_NE(IFormFactory::GetFormFactory(kFormTypeGMST), nullptr);                  // game data factories
+  EXPECT_NE(Win32FindDialogTemplate(MAKEINTRESOURCEA(100)), nullptr);               // editor dialog templates
+}
+
+}  // namespace
