@@ -7,6 +7,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXBound.h"
 #include "QXMain/QXNodeReferences.h"
 #include "QXMain/QXReference.h"
 
@@ -27,6 +28,7 @@ void QXStream::RegisterBlockTypes() {
   MemoryContextTracker context(8, true, __FILE__, __LINE__);
   NiStream::RegisterLoader("QXReference", &QXReference::CreateObject);
   NiStream::RegisterLoader("QXNodeReferences", &QXNodeReferences::CreateObject);
+  NiStream::RegisterLoader("QXBound", &QXBound::CreateObject);
 }
 
 QXStream::QXStream() = default;

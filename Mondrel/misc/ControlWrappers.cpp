@@ -525,6 +525,36 @@ void EnableThreadWindows(HWND window, bool enable) {
   if (window != nullptr) EnableWindow(window, TRUE);
 }
 
+namespace {
+
+struct RaiseRequest {
+  HWND m_owner;
+  bool m_raised = false;
+};
+
+// The shell's permanent windows (render window, Cell View, Object Windows,
+// list-view dialogs ...) are left where they are; they join this test as they
+// are built. Every other owned window is a floating tool or form window.
+bool IsPermanentShellWindow(HWND) { return false; }
+
+BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM param) {
+  auto* request = reinterpret_cast<RaiseRequest*>(param);
+  if (GetWindow(window, GW_OWNER) == request->m_owner && IsWindowVisible(window) && !IsPermanentShellWindow(window)) {
+    BringWindowToTop(window);
+    request->m_raised = true;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool BringToolWindowsToTop() {
+  RaiseRequest request{QRNDialog::GetMainWindow()};
+  if (request.m_owner == nullptr) return true;
+  EnumWindows(&RaiseOwnedWindow, reinterpret_cast<LPARAM>(&request));
+  return !request.m_raised;
+}
+
 void DeflateRectClamped(RECT& rect, int margin) {
   if (rect.bottom - rect.top < 2 * margin) {
     rect.top = rect.bottom = (rect.top + rect.bottom) / 2;

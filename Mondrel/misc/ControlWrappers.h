@@ -124,6 +124,9 @@ int16_t SpellCheckGetSession();
 // ---- Windows ----
 void EnableChildWindows(HWND window, bool enable);
 void EnableThreadWindows(HWND window, bool enable);
+// Brings every visible top-level window owned by the main window to the top
+// (form dialogs, tool windows); true when there was none.
+bool BringToolWindowsToTop();
 // Places a 5-pixel vertical splitter bar between two panes and lets the user
 // drag it; nothing when a handle is null or the bar cannot be subclassed.
 void InstallSplitterBar(HWND bar, HWND leftPane, HWND rightPane);

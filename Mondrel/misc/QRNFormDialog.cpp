@@ -11,6 +11,7 @@
 #include "Mondrel/misc/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
@@ -363,11 +364,26 @@ void TrackFormPopupMenu(HMENU menu, POINT screenPoint, HWND owner, QRNForm* form
   for (UINT command : {249u, 248u, 251u}) EnableMenuItem(menu, command, MF_BYCOMMAND | state);
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, 40237, "使用信息");
-  // Without a version-control connection the check-out commands are not offered.
+  const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+  if (versionControl) {
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, 247, "Undo Check Out");
+    AppendMenuA(menu, MF_STRING, 253, "Check Out");
+    if (form->HasChildGroup()) AppendMenuA(menu, MF_STRING, 246, "Check Out All Children");
+  }
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, 0, owner, nullptr);
+  auto deleteLast = [menu] {
+    const int count = GetMenuItemCount(menu);
+    if (count > 0) DeleteMenu(menu, UINT(count - 1), MF_BYPOSITION);
+  };
   DeleteMenu(menu, 40237, MF_BYCOMMAND);
-  const int count = GetMenuItemCount(menu);
-  if (count > 0) DeleteMenu(menu, UINT(count - 1), MF_BYPOSITION);
+  if (versionControl) {
+    DeleteMenu(menu, 247, MF_BYCOMMAND);
+    DeleteMenu(menu, 253, MF_BYCOMMAND);
+    DeleteMenu(menu, 246, MF_BYCOMMAND);
+    deleteLast();
+  }
+  deleteLast();
 }
 
 void TrackSelectedFormPopupMenu(HMENU menu, POINT screenPoint, HWND owner, HWND listView) {

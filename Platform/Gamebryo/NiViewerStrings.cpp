@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Platform/Gamebryo/NiPoint3.h"
+
 std::string NiGetViewerString(const char* name, const char* value) {
   return std::string(name) + " = " + (value ? value : "(null)");
 }
@@ -22,4 +24,11 @@ std::string NiGetViewerString(const char* name, float value) {
 
 std::string NiGetViewerString(const char* name, bool value) {
   return std::string(name) + " = " + (value ? "true" : "false");
+}
+
+std::string NiGetViewerString(const char* name, const NiPoint3& value) {
+  char text[128];
+  std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(value.x), static_cast<double>(value.y),
+                static_cast<double>(value.z));
+  return std::string(name) + " = " + text;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class NiPoint3;
+
 using NiViewerStringsArray = std::vector<std::string>;
 
 // "name = value" lines in the kit's forms.
@@ -13,3 +15,5 @@ std::string NiGetViewerString(const char* name, int value);
 std::string NiGetViewerString(const char* name, unsigned int value);
 std::string NiGetViewerString(const char* name, float value);
 std::string NiGetViewerString(const char* name, bool value);
+// A point as "name = (x, y, z)".
+std::string NiGetViewerString(const char* name, const NiPoint3& value);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNSubWindow.h"
 
 namespace {
@@ -91,4 +92,17 @@ TEST(QRNDialog, SubWindowCopiesTheTemplateControlsIntoItsParent) {
   sub.DestroyControls();
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_EQ(sub.m_controls.GetCount(), 0u);
+}
+
+TEST(QRNDialog, ToolWindowsOwnedByTheMainWindowComeToTheTop) {
+  HWND mainWindow = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  QRNDialog::SetMainWindow(mainWindow);
+  EXPECT_TRUE(BringToolWindowsToTop());  // none yet
+  HWND tool = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, mainWindow, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(BringToolWindowsToTop());
+  DestroyWindow(other);
+  DestroyWindow(tool);
+  QRNDialog::SetMainWindow(nullptr);
+  DestroyWindow(mainWindow);
 }

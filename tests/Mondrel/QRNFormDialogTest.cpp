@@ -18,6 +18,7 @@
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QXCore/QXString.h"
 
@@ -440,4 +441,54 @@ TEST(QRNFormDialog, CreateFormWithDialogFilesTheFormOnOKAndDropsItOnCancel) {
   EXPECT_EQ(QRNForm::LookupByEditorID("Dropped"), nullptr);
   ValueForm::s_typeOnOpen = nullptr;
   EXPECT_TRUE(QRNDialog::GetOpenFormDialogs().IsEmpty());
+}
+
+namespace {
+
+struct MenuSeen {
+  std::vector<std::string> items;
+};
+
+UINT RecordMenu(HMENU menu, int, int, HWND, void* context) {
+  auto* seen = static_cast<MenuSeen*>(context);
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[64] = "";
+    GetMenuStringA(menu, UINT(i), text, sizeof(text), MF_BYPOSITION);
+    seen->items.push_back(std::to_string(GetMenuItemID(menu, i)) + ":" + text);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(QRNFormDialog, FormContextMenuGetsTheFrameworkCommandsOnlyWhileTracked) {
+  FormDialogFixture f;
+  ValueForm* gold = f.Add("GoldRate", 5.0f);
+  MenuSeen seen;
+  Win32SetPopupMenuHook(RecordMenu, &seen);
+  HWND owner = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 249, "新建");
+  AppendMenuA(menu, MF_STRING, 250, "编辑");
+  AppendMenuA(menu, MF_STRING, 251, "删除");
+  const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+
+  QRNLoadSettings::bUseVersionControl.SetBool(false);
+  QRNDialog::TrackFormPopupMenu(menu, POINT{10, 10}, owner, gold);
+  EXPECT_EQ(seen.items, (std::vector<std::string>{"249:新建", "250:编辑", "251:删除", "0:", "40237:使用信息"}));
+  EXPECT_EQ(GetMenuItemCount(menu), 3);
+
+  seen.items.clear();
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  QRNDialog::TrackFormPopupMenu(menu, POINT{10, 10}, owner, gold);
+  EXPECT_EQ(seen.items, (std::vector<std::string>{"249:新建", "250:编辑", "251:删除", "0:", "40237:使用信息", "0:",
+                                                  "247:Undo Check Out", "253:Check Out"}));
+  EXPECT_EQ(GetMenuItemCount(menu), 3);
+
+  QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+  EXPECT_TRUE(QRNDialog::IsFormListMenuCommand(40237));
+  EXPECT_FALSE(QRNDialog::IsFormListMenuCommand(249));
 }

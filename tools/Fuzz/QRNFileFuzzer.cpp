@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::filesystem::create_directories(folder, error);
   if (error) std::abort();
   s_folder = folder.string() + "/";
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(s_folder, ignored);
+  });
   // One form lives for the whole run, so the form maps are not rebuilt for every input.
   FormThreadMarks::Get().m_constructingFromRecord = true;
   static QRNForm s_keepMaps;
