@@ -435,3 +435,13 @@ bool AcceptsFormDrop(uint8_t formType, HWND window) {
 }
 
 }  // namespace QRNDialog
+
+namespace {
+
+// Forms open their edit dialogs through the editor's dialog code.
+const bool kOpenDialogInstalled = [] {
+  QRNForm::SetOpenDialogFunction(&QRNDialog::OpenFormDialog);
+  return true;
+}();
+
+}  // namespace

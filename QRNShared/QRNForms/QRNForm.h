@@ -146,6 +146,10 @@ class QRNForm : public BaseFormComponent {
   virtual void GetFormDialog(HWND window);                             // 84
   virtual void CloseFormDialog(HWND window);                           // 85
   virtual INT_PTR OpenDialog(HWND parent, bool modal, uint8_t flag);   // 86
+  // The editor installs the function that opens a form's edit dialog; game
+  // data cannot reach the editor's dialog code directly.
+  using OpenDialogFunction = INT_PTR (*)(QRNForm* form, HWND parent, bool modal, uint8_t flag);
+  static void SetOpenDialogFunction(OpenDialogFunction function);
   virtual void GetListViewItemText(NMLVDISPINFOA* displayInfo);        // 87
   virtual int32_t CompareForSort(QRNForm* other, int32_t column);      // 88
   virtual void SetupListViewColumns(HWND listView);                    // 89

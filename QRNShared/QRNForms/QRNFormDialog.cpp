@@ -46,7 +46,16 @@ void QRNForm::CloseComponentDialog(HWND) {}
 
 void QRNForm::GetModelPath(QXString& path) const { path = ""; }
 
-INT_PTR QRNForm::OpenDialog(HWND, bool, uint8_t) { return 0; }
+namespace {
+QRNForm::OpenDialogFunction g_openDialog = nullptr;
+}
+
+void QRNForm::SetOpenDialogFunction(OpenDialogFunction function) { g_openDialog = function; }
+
+// Without the editor (batch runs, tests of game data) no dialog opens.
+INT_PTR QRNForm::OpenDialog(HWND parent, bool modal, uint8_t flag) {
+  return g_openDialog ? g_openDialog(this, parent, modal, flag) : 0;
+}
 
 void QRNForm::GetListViewItemText(NMLVDISPINFOA*) {}
 
