@@ -324,8 +324,10 @@ void MessageHandler::WriteStackTrace(const char* text) {
     AppendLogLine(s_stackTraceLog, text, true);
     return;
   }
+  // Longer texts are cut to the log's limit.
   static thread_local char cut[kLongTextSize];
-  std::snprintf(cut, sizeof(cut), "%s", text);
+  std::memcpy(cut, text, sizeof(cut) - 1);
+  cut[sizeof(cut) - 1] = '\0';
   AppendLogLine(s_stackTraceLog, cut, true);
 }
 

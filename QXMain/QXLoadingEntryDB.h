@@ -45,7 +45,9 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
   // (an IOWorkerYield, or null) is called between two entries. Answers the
   // entries handled.
   uint32_t FlushPass(void* yieldObject) override;
-  // Moves work queued up to limit stripes ahead to the stripe drained next.
+  // Moves work queued up to (limit - newPriority) stripes ahead to the stripe
+  // drained next, in the load queue and then in the post-flush queue (the
+  // waiting queued resource collections).
   void Promote(uint32_t limit, uint32_t newPriority) override;
 
   // Request: 0 available, 6 queued for loading (priority 0..7), 1 not found.

@@ -7,6 +7,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXBoneMap.h"
 #include "QXMain/QXBound.h"
 #include "QXMain/QXNodeReferences.h"
 #include "QXMain/QXReference.h"
@@ -29,6 +30,7 @@ void QXStream::RegisterBlockTypes() {
   NiStream::RegisterLoader("QXReference", &QXReference::CreateObject);
   NiStream::RegisterLoader("QXNodeReferences", &QXNodeReferences::CreateObject);
   NiStream::RegisterLoader("QXBound", &QXBound::CreateObject);
+  NiStream::RegisterLoader("QXBoneMap", &QXBoneMap::CreateObject);
 }
 
 QXStream::QXStream() = default;

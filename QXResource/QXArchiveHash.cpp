@@ -76,7 +76,7 @@ void QXArchiveHash::FromPath(const char* path, QXArchiveHash* folder, QXArchiveH
       if (character == '/') character = '\\';
     }
     if (!folderText.empty() && folderText.back() == '\\') folderText.pop_back();
-    if (folderText.empty()) folderText = ".";
+    if (folderText.empty()) folderText.assign(1, '.');
     *folder = FromName(folderText.c_str(), int32_t(folderText.size()), nullptr);
   }
 }

@@ -42,6 +42,10 @@ NiProperty* NiAVObject::GetProperty(int type) const {
   return nullptr;
 }
 
+NiAVObject* NiAVObject::GetObjectByName(const NiFixedString& name) {
+  return GetName() == name ? this : nullptr;
+}
+
 void NiAVObject::Update(float time) { UpdateDownwardPass(time, true); }
 
 void NiAVObject::UpdateDownwardPass(float time, bool updateControllers) {

@@ -41,6 +41,8 @@ class NiAVObject : public NiObjectNET {
   float GetScale() const { return m_kLocal.m_fScale; }
   void SetScale(float scale) { m_kLocal.m_fScale = scale; }
   const NiTransform& GetLocalTransform() const { return m_kLocal; }
+  // Writable local transform (animation writes through it; the next update applies it).
+  NiTransform& GetLocalTransform() { return m_kLocal; }
   void SetLocalTransform(const NiTransform& transform) { m_kLocal = transform; }
   const NiTransform& GetWorldTransform() const { return m_kWorld; }
   // Sets the world transform directly (camera-facing nodes; the next update recomputes it).
@@ -68,6 +70,17 @@ class NiAVObject : public NiObjectNET {
   uint32_t GetPropertyCount() const { return static_cast<uint32_t>(m_kProperties.size()); }
   NiProperty* GetPropertyAt(uint32_t index) const {
     return index < m_kProperties.size() ? static_cast<NiProperty*>(m_kProperties[index]) : nullptr;
+  }
+
+  // The first object of this subtree (depth first, this object first) whose
+  // interned name is name, or null.
+  virtual NiAVObject* GetObjectByName(const NiFixedString& name);
+
+  // Copies source's scene-object members (NiAVObject and its bases, no
+  // children) into destination, as cloning does: extra data and controllers
+  // are cloned into destination, properties shared.
+  static void CopySceneObjectMembers(NiAVObject* source, NiAVObject* destination, NiCloningProcess& process) {
+    source->CopyMembers(destination, process);
   }
 
   // Runs the controllers at time, then recomputes world transforms and bounds downwards.

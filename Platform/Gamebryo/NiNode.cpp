@@ -71,6 +71,15 @@ uint32_t NiNode::GetChildCount() const {
   return count;
 }
 
+NiAVObject* NiNode::GetObjectByName(const NiFixedString& name) {
+  if (GetName() == name) return this;
+  for (NiAVObject* child : m_kChildren) {
+    if (!child) continue;
+    if (NiAVObject* found = child->GetObjectByName(name)) return found;
+  }
+  return nullptr;
+}
+
 void NiNode::UpdateDownwardPass(float time, bool updateControllers) {
   if (updateControllers) UpdateControllers(time);
   UpdateWorldData();

@@ -35,6 +35,7 @@ class NiNode : public NiAVObject {
   // Children present.
   uint32_t GetChildCount() const;
 
+  NiAVObject* GetObjectByName(const NiFixedString& name) override;
   void UpdateDownwardPass(float time, bool updateControllers) override;
   void UpdateWorldBound() override;
 

@@ -245,6 +245,7 @@ TEST(Win32Dialog, ClonedDialogClassesKeepTheDialogProcedure) {
   SendMessageA(dialog, WM_CLOSE, 0, 0);
   EXPECT_EQ(g_log[1], "command 2");
   DestroyWindow(dialog);
+  UnregisterClassA("FaceClass", nullptr);
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ TEST_F(Win32FileOverlapped, UnbufferedTransfersNeedSectorMultiples) {
     SetLastError(0);
     EXPECT_EQ(ReadFileEx(file, buffer.data, c.count, &request->overlapped, &OnComplete) != FALSE, c.accepted)
         << c.offset << " " << c.count;
-    if (!c.accepted) EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    if (!c.accepted) {
+      EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    }
     SleepEx(0, TRUE);
     EXPECT_EQ(request->calls, c.accepted ? 1 : 0);
   }

@@ -123,6 +123,7 @@ LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 TEST(Win32Window, SubclassingReplacesTheProcedure) {
+  g_subclassCalls = 0;
   HWND edit = CreateWindowExA(0, "Edit", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   g_previous = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)SubclassProc);
   ASSERT_NE(g_previous, nullptr);
@@ -138,9 +139,8 @@ TEST(Win32Window, TimersFireOnTheMessageLoopById) {
   struct Counter {
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_TIMER) {
-        static int seven = 0;
         g_log.push_back("timer " + std::to_string(wParam));
-        if (wParam == 7 && ++seven == 2) {
+        if (wParam == 7 && std::count(g_log.begin(), g_log.end(), "timer 7") == 2) {
           KillTimer(window, 7);
           PostQuitMessage(3);
         }

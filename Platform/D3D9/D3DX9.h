@@ -1,0 +1,118 @@
+#pragma once
+// The D3DX helpers the program uses: image information, texture loading and
+// saving for DDS files (from memory or through the Win32 file layer), and a
+// matrix inverse.
+//
+// Loading converts and resizes where the arguments ask for another size or
+// format: the top level is resampled by area averaging (whatever filter is
+// named) and missing mip levels are made by 2 x 2 averaging. Conversion
+// reads the block formats and the plain unsigned formats and writes the
+// plain unsigned formats; other conversions fail with D3DERR_NOTAVAILABLE.
+
+#include "Platform/D3D9/D3D9Types.h"
+
+class IDirect3DDevice9;
+class IDirect3DBaseTexture9;
+class IDirect3DTexture9;
+class IDirect3DCubeTexture9;
+
+#define D3DX_DEFAULT ((UINT)-1)
+#define D3DX_DEFAULT_NONPOW2 ((UINT)-2)
+#define D3DX_FROM_FILE ((UINT)-3)
+#define D3DFMT_FROM_FILE ((D3DFORMAT)-3)
+
+#define D3DX_FILTER_NONE 0x00000001u
+#define D3DX_FILTER_POINT 0x00000002u
+#define D3DX_FILTER_LINEAR 0x00000003u
+#define D3DX_FILTER_TRIANGLE 0x00000004u
+#define D3DX_FILTER_BOX 0x00000005u
+#define D3DX_FILTER_DITHER 0x00080000u
+
+enum D3DXIMAGE_FILEFORMAT : DWORD {
+  D3DXIFF_BMP = 0,
+  D3DXIFF_JPG = 1,
+  D3DXIFF_TGA = 2,
+  D3DXIFF_PNG = 3,
+  D3DXIFF_DDS = 4,
+  D3DXIFF_PPM = 5,
+  D3DXIFF_DIB = 6,
+  D3DXIFF_HDR = 7,
+  D3DXIFF_PFM = 8,
+};
+
+struct D3DXIMAGE_INFO {
+  UINT Width;
+  UINT Height;
+  UINT Depth;
+  UINT MipLevels;
+  D3DFORMAT Format;
+  D3DRESOURCETYPE ResourceType;
+  D3DXIMAGE_FILEFORMAT ImageFileFormat;
+};
+
+// Image information of a DDS file; D3DXERR_INVALIDDATA for anything else
+// or a damaged file.
+HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo);
+HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
+inline HRESULT D3DXGetImageInfoFromFile(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
+  return D3DXGetImageInfoFromFileA(pSrcFile, pSrcInfo);
+}
+
+// A 2D texture from a DDS file. Width, Height: 0, D3DX_DEFAULT,
+// D3DX_DEFAULT_NONPOW2 or D3DX_FROM_FILE keep the file's size (the device
+// takes any size). MipLevels: 0 or D3DX_DEFAULT a full chain, D3DX_FROM_FILE
+// the file's count. Format: D3DFMT_UNKNOWN or D3DFMT_FROM_FILE the file's.
+// A cube or volume file gives its first face or slice. The filters, colour
+// key and palette are not used. pSrcInfo (may be null) receives the file's
+// information. The caller owns the new texture's reference.
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize, UINT Width,
+                                            UINT Height, UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                            DWORD Filter, DWORD MipFilter, DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo,
+                                            PALETTEENTRY* pPalette, IDirect3DTexture9** ppTexture);
+HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                          IDirect3DTexture9** ppTexture);
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
+                                     UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                     DWORD MipFilter, DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                     IDirect3DTexture9** ppTexture);
+inline HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
+                                           UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                           DWORD MipFilter, DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo,
+                                           PALETTEENTRY* pPalette, IDirect3DTexture9** ppTexture) {
+  return D3DXCreateTextureFromFileExA(pDevice, pSrcFile, Width, Height, MipLevels, Usage, Format, Pool, Filter,
+                                      MipFilter, ColorKey, pSrcInfo, pPalette, ppTexture);
+}
+
+// A cube texture from a DDS cube map (all six faces); other files are
+// refused with D3DXERR_INVALIDDATA. Size as Width above.
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                                UINT Size, UINT MipLevels, DWORD Usage, D3DFORMAT Format,
+                                                D3DPOOL Pool, DWORD Filter, DWORD MipFilter, DWORD ColorKey,
+                                                D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                                IDirect3DCubeTexture9** ppCubeTexture);
+HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                              IDirect3DCubeTexture9** ppCubeTexture);
+HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Size, UINT MipLevels,
+                                         DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter,
+                                         DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                         IDirect3DCubeTexture9** ppCubeTexture);
+
+// Writes a 2D, cube or volume texture with all its levels as a DDS file.
+// Only D3DXIFF_DDS is written (others: D3DERR_INVALIDCALL); the palette is
+// not used. A level that is locked is refused.
+HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
+                               const PALETTEENTRY* pSrcPalette);
+inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
+                                     IDirect3DBaseTexture9* pSrcTexture, const PALETTEENTRY* pSrcPalette) {
+  return D3DXSaveTextureToFileA(pDestFile, DestFormat, pSrcTexture, pSrcPalette);
+}
+
+// A row-vector 4 x 4 matrix (translation in the fourth row), m[row][column].
+struct D3DXMATRIX {
+  FLOAT m[4][4];
+};
+
+// The inverse of pM into pOut (which may be pM); the determinant into
+// pDeterminant when not null. Returns pOut, or null for a singular matrix
+// (pOut untouched).
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM);

@@ -1,0 +1,46 @@
+// D3DX's matrix helpers.
+
+#include "Platform/D3D9/D3DX9.h"
+
+#include <cmath>
+
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM) {
+  if (pOut == nullptr || pM == nullptr) return nullptr;
+  // Cofactor expansion through the 2 x 2 minors of the upper and lower halves.
+  const auto& m = pM->m;
+  const double s0 = double(m[0][0]) * m[1][1] - double(m[1][0]) * m[0][1];
+  const double s1 = double(m[0][0]) * m[1][2] - double(m[1][0]) * m[0][2];
+  const double s2 = double(m[0][0]) * m[1][3] - double(m[1][0]) * m[0][3];
+  const double s3 = double(m[0][1]) * m[1][2] - double(m[1][1]) * m[0][2];
+  const double s4 = double(m[0][1]) * m[1][3] - double(m[1][1]) * m[0][3];
+  const double s5 = double(m[0][2]) * m[1][3] - double(m[1][2]) * m[0][3];
+  const double c5 = double(m[2][2]) * m[3][3] - double(m[3][2]) * m[2][3];
+  const double c4 = double(m[2][1]) * m[3][3] - double(m[3][1]) * m[2][3];
+  const double c3 = double(m[2][1]) * m[3][2] - double(m[3][1]) * m[2][2];
+  const double c2 = double(m[2][0]) * m[3][3] - double(m[3][0]) * m[2][3];
+  const double c1 = double(m[2][0]) * m[3][2] - double(m[3][0]) * m[2][2];
+  const double c0 = double(m[2][0]) * m[3][1] - double(m[3][0]) * m[2][1];
+  const double determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  if (pDeterminant != nullptr) *pDeterminant = static_cast<FLOAT>(determinant);
+  if (determinant == 0.0 || !std::isfinite(determinant)) return nullptr;
+  const double k = 1.0 / determinant;
+  D3DXMATRIX r;
+  r.m[0][0] = FLOAT((m[1][1] * c5 - m[1][2] * c4 + m[1][3] * c3) * k);
+  r.m[0][1] = FLOAT((-m[0][1] * c5 + m[0][2] * c4 - m[0][3] * c3) * k);
+  r.m[0][2] = FLOAT((m[3][1] * s5 - m[3][2] * s4 + m[3][3] * s3) * k);
+  r.m[0][3] = FLOAT((-m[2][1] * s5 + m[2][2] * s4 - m[2][3] * s3) * k);
+  r.m[1][0] = FLOAT((-m[1][0] * c5 + m[1][2] * c2 - m[1][3] * c1) * k);
+  r.m[1][1] = FLOAT((m[0][0] * c5 - m[0][2] * c2 + m[0][3] * c1) * k);
+  r.m[1][2] = FLOAT((-m[3][0] * s5 + m[3][2] * s2 - m[3][3] * s1) * k);
+  r.m[1][3] = FLOAT((m[2][0] * s5 - m[2][2] * s2 + m[2][3] * s1) * k);
+  r.m[2][0] = FLOAT((m[1][0] * c4 - m[1][1] * c2 + m[1][3] * c0) * k);
+  r.m[2][1] = FLOAT((-m[0][0] * c4 + m[0][1] * c2 - m[0][3] * c0) * k);
+  r.m[2][2] = FLOAT((m[3][0] * s4 - m[3][1] * s2 + m[3][3] * s0) * k);
+  r.m[2][3] = FLOAT((-m[2][0] * s4 + m[2][1] * s2 - m[2][3] * s0) * k);
+  r.m[3][0] = FLOAT((-m[1][0] * c3 + m[1][1] * c1 - m[1][2] * c0) * k);
+  r.m[3][1] = FLOAT((m[0][0] * c3 - m[0][1] * c1 + m[0][2] * c0) * k);
+  r.m[3][2] = FLOAT((-m[3][0] * s3 + m[3][1] * s1 - m[3][2] * s0) * k);
+  r.m[3][3] = FLOAT((m[2][0] * s3 - m[2][1] * s1 + m[2][2] * s0) * k);
+  *pOut = r;
+  return pOut;
+}

@@ -1,0 +1,280 @@
+// D3DX's image information, DDS texture loading and saving.
+
+#include "Platform/D3D9/D3DX9.h"
+
+#include "Platform/D3D9/D3D9Format.h"
+#include "Platform/D3D9/DDSFile.h"
+#include "Platform/D3D9/IDirect3DCubeTexture9.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DTexture9.h"
+#include "Platform/Win32/Win32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Largest file read through the file functions.
+constexpr LONGLONG kMaxFileSize = 1ll << 30;
+
+HRESULT ReadWholeFile(LPCSTR path, std::vector<uint8_t>* bytes) {
+  if (path == nullptr) return D3DERR_INVALIDCALL;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return D3DXERR_INVALIDDATA;
+  LARGE_INTEGER size{};
+  HRESULT hr = D3D_OK;
+  if (!GetFileSizeEx(file, &size) || size.QuadPart > kMaxFileSize) {
+    hr = D3DXERR_INVALIDDATA;
+  } else {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes->empty() && (!ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) ||
+                            read != bytes->size()))
+      hr = D3DXERR_INVALIDDATA;
+  }
+  CloseHandle(file);
+  return hr;
+}
+
+void FillInfo(const DDSImage& image, D3DXIMAGE_INFO* info) {
+  if (info == nullptr) return;
+  *info = D3DXIMAGE_INFO{image.width, image.height, image.depth, image.levels, image.format, image.type, D3DXIFF_DDS};
+}
+
+bool KeepsFileSize(UINT value) {
+  return value == 0 || value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2 || value == D3DX_FROM_FILE;
+}
+
+// Averages the source texels each destination texel covers (at least one).
+std::vector<uint32_t> Resample(const std::vector<uint32_t>& source, UINT sourceWidth, UINT sourceHeight, UINT width,
+                               UINT height) {
+  std::vector<uint32_t> result(static_cast<size_t>(width) * height);
+  for (UINT y = 0; y < height; ++y) {
+    const UINT y0 = static_cast<UINT>(static_cast<uint64_t>(y) * sourceHeight / height);
+    const UINT y1 = std::max(y0 + 1, static_cast<UINT>(static_cast<uint64_t>(y + 1) * sourceHeight / height));
+    for (UINT x = 0; x < width; ++x) {
+      const UINT x0 = static_cast<UINT>(static_cast<uint64_t>(x) * sourceWidth / width);
+      const UINT x1 = std::max(x0 + 1, static_cast<UINT>(static_cast<uint64_t>(x + 1) * sourceWidth / width));
+      uint64_t sum[4] = {0, 0, 0, 0};
+      for (UINT sy = y0; sy < y1; ++sy)
+        for (UINT sx = x0; sx < x1; ++sx) {
+          const uint32_t texel = source[static_cast<size_t>(sy) * sourceWidth + sx];
+          for (int c = 0; c < 4; ++c) sum[c] += (texel >> (8 * c)) & 255;
+        }
+      const uint64_t count = static_cast<uint64_t>(y1 - y0) * (x1 - x0);
+      uint32_t texel = 0;
+      for (int c = 0; c < 4; ++c) texel |= static_cast<uint32_t>((sum[c] + count / 2) / count) << (8 * c);
+      result[static_cast<size_t>(y) * width + x] = texel;
+    }
+  }
+  return result;
+}
+
+// Fills one face of a new texture from one face of the file. `lock` locks
+// a level and `unlock` unlocks it.
+template <typename Lock, typename Unlock>
+HRESULT FillFace(const DDSImage& image, UINT face, IDirect3DBaseTexture9* texture, Lock lock, Unlock unlock) {
+  const D3DFORMAT format = texture->GetFormat();
+  std::vector<uint32_t> previous;  // A8R8G8B8 of the level before, once conversion started
+  UINT previousWidth = 0, previousHeight = 0;
+  for (UINT i = 0; i < texture->GetLevelCount(); ++i) {
+    const IDirect3DBaseTexture9::Level* level = texture->GetLevel(face, i);
+    const bool fileHasLevel = i < image.levels && image.LevelWidth(i) == level->width &&
+                              image.LevelHeight(i) == level->height;
+    D3DLOCKED_RECT locked{};
+    HRESULT hr = lock(i, &locked);
+    if (FAILED(hr)) return hr;
+    uint8_t* destination = static_cast<uint8_t*>(locked.pBits);
+    if (fileHasLevel && image.format == format) {
+      std::memcpy(destination, image.LevelData(face, i), level->slicePitch);  // first slice of a volume file
+      previous.clear();
+    } else {
+      std::vector<uint32_t> texels;
+      if (fileHasLevel || previous.empty()) {
+        const UINT sourceLevel = fileHasLevel ? i : 0;
+        const UINT w = image.LevelWidth(sourceLevel), h = image.LevelHeight(sourceLevel);
+        std::vector<uint32_t> decoded(static_cast<size_t>(w) * h);
+        if (!D3D9Format::Decode(image.format, image.LevelData(face, sourceLevel), D3D9Format::RowPitch(image.format, w),
+                                w, h, decoded.data())) {
+          unlock(i);
+          return D3DERR_NOTAVAILABLE;
+        }
+        texels = Resample(decoded, w, h, level->width, level->height);
+      } else {
+        texels = Resample(previous, previousWidth, previousHeight, level->width, level->height);
+      }
+      if (!D3D9Format::Encode(format, texels.data(), level->width, level->height, destination, level->rowPitch)) {
+        unlock(i);
+        return D3DERR_NOTAVAILABLE;
+      }
+      previous = std::move(texels);
+      previousWidth = level->width;
+      previousHeight = level->height;
+    }
+    // A file level of the same format is kept as ARGB only when a later
+    // level has to be made from it.
+    if (previous.empty() && i + 1 < texture->GetLevelCount() && !(i + 1 < image.levels && image.format == format)) {
+      previous.resize(static_cast<size_t>(level->width) * level->height);
+      if (!D3D9Format::Decode(format, destination, level->rowPitch, level->width, level->height, previous.data())) {
+        unlock(i);
+        return D3DERR_NOTAVAILABLE;
+      }
+      previousWidth = level->width;
+      previousHeight = level->height;
+    }
+    hr = unlock(i);
+    if (FAILED(hr)) return hr;
+  }
+  return D3D_OK;
+}
+
+// Levels a format cannot be written in (the block and float formats) are
+// not made up: a file of such a format loaded at its own size and format
+// keeps the levels it has.
+UINT ChooseLevels(UINT requested, const DDSImage& image, UINT width, UINT height, D3DFORMAT format) {
+  const UINT full = IDirect3DBaseTexture9::FullChainLength(width, height, 1);
+  UINT levels = requested == 0 || requested == D3DX_DEFAULT ? full
+                : requested == D3DX_FROM_FILE           ? std::min(image.levels, full)
+                                                        : std::min(requested, full);
+  if (format == image.format && width == image.width && height == image.height && !D3D9Format::CanEncode(format))
+    levels = std::min(levels, image.levels);
+  return levels;
+}
+
+D3DFORMAT ChooseFormat(D3DFORMAT requested, const DDSImage& image) {
+  return requested == D3DFMT_UNKNOWN || requested == D3DFMT_FROM_FILE ? image.format : requested;
+}
+
+}  // namespace
+
+HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo) {
+  if (pSrcData == nullptr || pSrcInfo == nullptr) return D3DERR_INVALIDCALL;
+  DDSImage image;
+  const HRESULT hr = DDSFile::Parse(static_cast<const uint8_t*>(pSrcData), SrcDataSize, &image);
+  if (FAILED(hr)) return hr;
+  FillInfo(image, pSrcInfo);
+  return D3D_OK;
+}
+
+HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
+  std::vector<uint8_t> bytes;
+  const HRESULT hr = ReadWholeFile(pSrcFile, &bytes);
+  if (FAILED(hr)) return hr;
+  return D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), pSrcInfo);
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize, UINT Width,
+                                            UINT Height, UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                            DWORD /*Filter*/, DWORD /*MipFilter*/, DWORD /*ColorKey*/,
+                                            D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* /*pPalette*/,
+                                            IDirect3DTexture9** ppTexture) {
+  if (pDevice == nullptr || pSrcData == nullptr || ppTexture == nullptr) return D3DERR_INVALIDCALL;
+  *ppTexture = nullptr;
+  DDSImage image;
+  HRESULT hr = DDSFile::Parse(static_cast<const uint8_t*>(pSrcData), SrcDataSize, &image);
+  if (FAILED(hr)) return hr;
+  const UINT width = KeepsFileSize(Width) ? image.width : Width;
+  const UINT height = KeepsFileSize(Height) ? image.height : Height;
+  const D3DFORMAT format = ChooseFormat(Format, image);
+  IDirect3DTexture9* texture = nullptr;
+  hr = pDevice->CreateTexture(width, height, ChooseLevels(MipLevels, image, width, height, format), Usage, format, Pool,
+                              &texture, nullptr);
+  if (FAILED(hr)) return hr;
+  hr = FillFace(
+      image, 0, texture, [texture](UINT level, D3DLOCKED_RECT* locked) { return texture->LockRect(level, locked, nullptr, 0); },
+      [texture](UINT level) { return texture->UnlockRect(level); });
+  if (FAILED(hr)) {
+    texture->Release();
+    return hr;
+  }
+  FillInfo(image, pSrcInfo);
+  *ppTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                          IDirect3DTexture9** ppTexture) {
+  return D3DXCreateTextureFromFileInMemoryEx(pDevice, pSrcData, SrcDataSize, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                             0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                             nullptr, nullptr, ppTexture);
+}
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
+                                     UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                     DWORD MipFilter, DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                     IDirect3DTexture9** ppTexture) {
+  std::vector<uint8_t> bytes;
+  const HRESULT hr = ReadWholeFile(pSrcFile, &bytes);
+  if (FAILED(hr)) return hr;
+  return D3DXCreateTextureFromFileInMemoryEx(pDevice, bytes.data(), static_cast<UINT>(bytes.size()), Width, Height,
+                                             MipLevels, Usage, Format, Pool, Filter, MipFilter, ColorKey, pSrcInfo,
+                                             pPalette, ppTexture);
+}
+
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                                UINT Size, UINT MipLevels, DWORD Usage, D3DFORMAT Format,
+                                                D3DPOOL Pool, DWORD /*Filter*/, DWORD /*MipFilter*/,
+                                                DWORD /*ColorKey*/, D3DXIMAGE_INFO* pSrcInfo,
+                                                PALETTEENTRY* /*pPalette*/, IDirect3DCubeTexture9** ppCubeTexture) {
+  if (pDevice == nullptr || pSrcData == nullptr || ppCubeTexture == nullptr) return D3DERR_INVALIDCALL;
+  *ppCubeTexture = nullptr;
+  DDSImage image;
+  HRESULT hr = DDSFile::Parse(static_cast<const uint8_t*>(pSrcData), SrcDataSize, &image);
+  if (FAILED(hr)) return hr;
+  if (image.type != D3DRTYPE_CUBETEXTURE) return D3DXERR_INVALIDDATA;
+  const UINT size = KeepsFileSize(Size) ? image.width : Size;
+  const D3DFORMAT format = ChooseFormat(Format, image);
+  IDirect3DCubeTexture9* texture = nullptr;
+  hr = pDevice->CreateCubeTexture(size, ChooseLevels(MipLevels, image, size, size, format), Usage, format, Pool,
+                                  &texture, nullptr);
+  if (FAILED(hr)) return hr;
+  for (UINT face = 0; face < 6 && SUCCEEDED(hr); ++face) {
+    const D3DCUBEMAP_FACES faceType = static_cast<D3DCUBEMAP_FACES>(face);
+    hr = FillFace(
+        image, face, texture,
+        [texture, faceType](UINT level, D3DLOCKED_RECT* locked) { return texture->LockRect(faceType, level, locked, nullptr, 0); },
+        [texture, faceType](UINT level) { return texture->UnlockRect(faceType, level); });
+  }
+  if (FAILED(hr)) {
+    texture->Release();
+    return hr;
+  }
+  FillInfo(image, pSrcInfo);
+  *ppCubeTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                              IDirect3DCubeTexture9** ppCubeTexture) {
+  return D3DXCreateCubeTextureFromFileInMemoryEx(pDevice, pSrcData, SrcDataSize, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                 D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                 nullptr, nullptr, ppCubeTexture);
+}
+
+HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Size, UINT MipLevels,
+                                         DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter,
+                                         DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                         IDirect3DCubeTexture9** ppCubeTexture) {
+  std::vector<uint8_t> bytes;
+  const HRESULT hr = ReadWholeFile(pSrcFile, &bytes);
+  if (FAILED(hr)) return hr;
+  return D3DXCreateCubeTextureFromFileInMemoryEx(pDevice, bytes.data(), static_cast<UINT>(bytes.size()), Size,
+                                                 MipLevels, Usage, Format, Pool, Filter, MipFilter, ColorKey, pSrcInfo,
+                                                 pPalette, ppCubeTexture);
+}
+
+HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
+                               const PALETTEENTRY* /*pSrcPalette*/) {
+  if (pDestFile == nullptr || pSrcTexture == nullptr || DestFormat != D3DXIFF_DDS) return D3DERR_INVALIDCALL;
+  std::vector<uint8_t> bytes;
+  HRESULT hr = DDSFile::Write(pSrcTexture, &bytes);
+  if (FAILED(hr)) return hr;
+  HANDLE file = CreateFileA(pDestFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+  DWORD written = 0;
+  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
+    hr = E_FAIL;
+  CloseHandle(file);
+  return hr;
+}

@@ -1,0 +1,71 @@
+#include "Platform/D3D9/IDirect3D9.h"
+
+#include "Platform/D3D9/D3D9GLContext.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::atomic<D3D9MessageCallback> g_messageCallback{nullptr};
+}
+
+void D3D9SetMessageCallback(D3D9MessageCallback callback) { g_messageCallback = callback; }
+
+void D3D9Message(const char* message) {
+  if (D3D9MessageCallback callback = g_messageCallback.load()) {
+    callback(message);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", message);
+}
+
+IDirect3D9* Direct3DCreate9(UINT SDKVersion) {
+  if (SDKVersion != D3D_SDK_VERSION) return nullptr;
+  return new IDirect3D9;
+}
+
+ULONG IDirect3D9::AddRef() { return ++m_references; }
+
+ULONG IDirect3D9::Release() {
+  const ULONG count = --m_references;
+  if (count == 0) delete this;
+  return count;
+}
+
+HRESULT IDirect3D9::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) {
+  if (Adapter != D3DADAPTER_DEFAULT || pCaps == nullptr) return D3DERR_INVALIDCALL;
+  // Without a device there is no context to ask: answer the sizes every
+  // OpenGL 3.3 driver must offer.
+  *pCaps = D3DCAPS9{};
+  pCaps->DeviceType = DeviceType;
+  pCaps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_CUBEMAP |
+                       D3DPTEXTURECAPS_VOLUMEMAP | D3DPTEXTURECAPS_MIPCUBEMAP | D3DPTEXTURECAPS_MIPVOLUMEMAP;
+  pCaps->MaxTextureWidth = pCaps->MaxTextureHeight = 1024;
+  pCaps->MaxVolumeExtent = 256;
+  pCaps->MaxTextureAspectRatio = 1024;
+  pCaps->MaxSimultaneousTextures = 8;
+  pCaps->MaxStreams = 16;
+  return D3D_OK;
+}
+
+HRESULT IDirect3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND /*hFocusWindow*/, DWORD /*BehaviorFlags*/,
+                                 D3DPRESENT_PARAMETERS* /*pPresentationParameters*/,
+                                 IDirect3DDevice9** ppReturnedDeviceInterface) {
+  if (Adapter != D3DADAPTER_DEFAULT || ppReturnedDeviceInterface == nullptr) return D3DERR_INVALIDCALL;
+  *ppReturnedDeviceInterface = nullptr;
+  if (DeviceType != D3DDEVTYPE_HAL && DeviceType != D3DDEVTYPE_REF && DeviceType != D3DDEVTYPE_NULLREF)
+    return D3DERR_NOTAVAILABLE;
+  std::unique_ptr<D3D9GLContext> gl;
+  std::string failure = "a NULLREF device was asked for";
+  if (DeviceType != D3DDEVTYPE_NULLREF) gl = D3D9GLContext::Create(&failure);
+  if (gl == nullptr) {
+    std::call_once(m_systemMemoryNotice, [&failure] {
+      const std::string message =
+          "Direct3D 9: no OpenGL 3.3 context (" + failure + "); textures are kept in system memory only.";
+      D3D9Message(message.c_str());
+    });
+  }
+  *ppReturnedDeviceInterface = new IDirect3DDevice9(this, DeviceType, std::move(gl));
+  return D3D_OK;
+}

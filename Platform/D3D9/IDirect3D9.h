@@ -1,0 +1,48 @@
+#pragma once
+// The Direct3D 9 entry object: one adapter (the offscreen OpenGL context)
+// and device creation. Notices of the layer (a device left without GL, say)
+// go to a message callback the engine can install; stderr by default.
+
+#include "Platform/D3D9/D3D9Types.h"
+
+#include <atomic>
+#include <mutex>
+
+class IDirect3DDevice9;
+
+// Receives one notice of the layer, without a trailing newline.
+typedef void (*D3D9MessageCallback)(const char* message);
+// Installs the callback for notices (null: back to stderr). Any thread.
+void D3D9SetMessageCallback(D3D9MessageCallback callback);
+// Passes one notice to the installed callback.
+void D3D9Message(const char* message);
+
+class IDirect3D9 {
+ public:
+  IDirect3D9(const IDirect3D9&) = delete;
+  IDirect3D9& operator=(const IDirect3D9&) = delete;
+
+  ULONG AddRef();
+  ULONG Release();
+  UINT GetAdapterCount() const { return 1; }
+  HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps);
+  // Makes a device. D3DDEVTYPE_HAL (and REF) try for an offscreen OpenGL 3.3
+  // core context; where none can be made, and always for NULLREF, the device
+  // keeps its resources in system memory only, and the program is told so
+  // once per entry object. The window and presentation parameters are
+  // accepted but not yet used (nothing is presented).
+  HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
+                       D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface);
+
+ private:
+  friend IDirect3D9* Direct3DCreate9(UINT SDKVersion);
+  IDirect3D9() = default;
+  ~IDirect3D9() = default;
+
+  std::atomic<ULONG> m_references{1};
+  std::once_flag m_systemMemoryNotice;
+};
+
+// A new entry object with one reference; null unless SDKVersion is
+// D3D_SDK_VERSION.
+IDirect3D9* Direct3DCreate9(UINT SDKVersion);

@@ -1,0 +1,413 @@
+#include "Platform/D3D9/D3D9BlockDecoder.h"
+#include "Platform/D3D9/D3D9Format.h"
+#include "Platform/D3D9/D3DX9.h"
+#include "Platform/D3D9/DDSFile.h"
+#include "tests/Platform/D3D9TestSupport.h"
+#include "tests/Platform/Win32FileTestFolder.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void Put32(std::vector<uint8_t>* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A DDS pixel format as the file layout spells it.
+struct PixelFormat {
+  uint32_t flags, fourCC, bitCount, red, green, blue, alpha;
+};
+
+// The 128 bytes in front of the texels: "DDS ", then the 124-byte header
+// dwSize, dwFlags, dwHeight, dwWidth, dwPitchOrLinearSize, dwDepth,
+// dwMipMapCount, dwReserved1[11], the 32-byte pixel format, dwCaps,
+// dwCaps2, dwCaps3, dwCaps4, dwReserved2.
+std::vector<uint8_t> Header(uint32_t flags, uint32_t height, uint32_t width, uint32_t pitchOrLinearSize, uint32_t depth,
+                            uint32_t mipMapCount, const PixelFormat& pf, uint32_t caps, uint32_t caps2) {
+  std::vector<uint8_t> out;
+  out.insert(out.end(), {'D', 'D', 'S', ' '});
+  for (uint32_t v : {124u, flags, height, width, pitchOrLinearSize, depth, mipMapCount}) Put32(&out, v);
+  for (int i = 0; i < 11; ++i) Put32(&out, 0);
+  for (uint32_t v : {32u, pf.flags, pf.fourCC, pf.bitCount, pf.red, pf.green, pf.blue, pf.alpha}) Put32(&out, v);
+  for (uint32_t v : {caps, caps2, 0u, 0u, 0u}) Put32(&out, v);
+  return out;
+}
+
+constexpr uint32_t kFourCC = 0x4, kRGB = 0x40, kAlphaPixels = 0x1, kAlpha = 0x2, kLuminance = 0x20000, kBump = 0x80000;
+
+struct FormatCase {
+  D3DFORMAT format;
+  PixelFormat pixelFormat;
+  uint32_t bytesPerBlockOrTexel;
+  bool block;
+};
+
+const FormatCase kFormatCases[] = {
+    {D3DFMT_DXT1, {kFourCC, MAKEFOURCC('D', 'X', 'T', '1'), 0, 0, 0, 0, 0}, 8, true},
+    {D3DFMT_DXT2, {kFourCC, MAKEFOURCC('D', 'X', 'T', '2'), 0, 0, 0, 0, 0}, 16, true},
+    {D3DFMT_DXT3, {kFourCC, MAKEFOURCC('D', 'X', 'T', '3'), 0, 0, 0, 0, 0}, 16, true},
+    {D3DFMT_DXT4, {kFourCC, MAKEFOURCC('D', 'X', 'T', '4'), 0, 0, 0, 0, 0}, 16, true},
+    {D3DFMT_DXT5, {kFourCC, MAKEFOURCC('D', 'X', 'T', '5'), 0, 0, 0, 0, 0}, 16, true},
+    {D3DFMT_R8G8B8, {kRGB, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, 3, false},
+    {D3DFMT_A8R8G8B8, {kRGB | kAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 4, false},
+    {D3DFMT_X8R8G8B8, {kRGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0}, 4, false},
+    {D3DFMT_R5G6B5, {kRGB, 0, 16, 0xF800, 0x7E0, 0x1F, 0}, 2, false},
+    {D3DFMT_X1R5G5B5, {kRGB, 0, 16, 0x7C00, 0x3E0, 0x1F, 0}, 2, false},
+    {D3DFMT_A1R5G5B5, {kRGB | kAlphaPixels, 0, 16, 0x7C00, 0x3E0, 0x1F, 0x8000}, 2, false},
+    {D3DFMT_A4R4G4B4, {kRGB | kAlphaPixels, 0, 16, 0xF00, 0xF0, 0xF, 0xF000}, 2, false},
+    {D3DFMT_R3G3B2, {kRGB, 0, 8, 0xE0, 0x1C, 0x3, 0}, 1, false},
+    {D3DFMT_A8, {kAlpha, 0, 8, 0, 0, 0, 0xFF}, 1, false},
+    {D3DFMT_X4R4G4B4, {kRGB, 0, 16, 0xF00, 0xF0, 0xF, 0}, 2, false},
+    {D3DFMT_A2B10G10R10, {kRGB | kAlphaPixels, 0, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, 4, false},
+    {D3DFMT_A8B8G8R8, {kRGB | kAlphaPixels, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 4, false},
+    {D3DFMT_X8B8G8R8, {kRGB, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0}, 4, false},
+    {D3DFMT_G16R16, {kRGB, 0, 32, 0xFFFF, 0xFFFF0000, 0, 0}, 4, false},
+    {D3DFMT_A2R10G10B10, {kRGB | kAlphaPixels, 0, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}, 4, false},
+    {D3DFMT_A16B16G16R16, {kFourCC, 36, 0, 0, 0, 0, 0}, 8, false},
+    {D3DFMT_L8, {kLuminance, 0, 8, 0xFF, 0, 0, 0}, 1, false},
+    {D3DFMT_A8L8, {kLuminance | kAlphaPixels, 0, 16, 0xFF, 0, 0, 0xFF00}, 2, false},
+    {D3DFMT_L16, {kLuminance, 0, 16, 0xFFFF, 0, 0, 0}, 2, false},
+    {D3DFMT_V8U8, {kBump, 0, 16, 0xFF, 0xFF00, 0, 0}, 2, false},
+    {D3DFMT_Q8W8V8U8, {kBump, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 4, false},
+    {D3DFMT_V16U16, {kBump, 0, 32, 0xFFFF, 0xFFFF0000, 0, 0}, 4, false},
+    {D3DFMT_R16F, {kFourCC, 111, 0, 0, 0, 0, 0}, 2, false},
+    {D3DFMT_G16R16F, {kFourCC, 112, 0, 0, 0, 0, 0}, 4, false},
+    {D3DFMT_A16B16G16R16F, {kFourCC, 113, 0, 0, 0, 0, 0}, 8, false},
+    {D3DFMT_R32F, {kFourCC, 114, 0, 0, 0, 0, 0}, 4, false},
+    {D3DFMT_G32R32F, {kFourCC, 115, 0, 0, 0, 0, 0}, 8, false},
+    {D3DFMT_A32B32G32R32F, {kFourCC, 116, 0, 0, 0, 0, 0}, 16, false},
+};
+
+// Expected bytes of one level of a w x h texture of a format.
+size_t LevelBytes(const FormatCase& c, UINT w, UINT h) {
+  if (c.block) return static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * c.bytesPerBlockOrTexel;
+  return static_cast<size_t>(w) * h * c.bytesPerBlockOrTexel;
+}
+
+class D3D9DDSTest : public Win32FileTestFolder {
+ protected:
+  void SetUp() override {
+    Win32FileTestFolder::SetUp();
+    CreateTestDevice(D3DDEVTYPE_NULLREF, &m_direct3D, &m_device);
+  }
+  void TearDown() override {
+    m_device->Release();
+    m_direct3D->Release();
+    Win32FileTestFolder::TearDown();
+  }
+  std::vector<uint8_t> ReadBytes(const std::string& name) const {
+    std::ifstream stream(PathOf(name), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  }
+
+  IDirect3D9* m_direct3D = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
+};
+
+TEST_F(D3D9DDSTest, EveryFormatWithAMipChainSavesTheDDSLayoutAndLoadsBackUnchanged) {
+  const UINT width = 16, height = 8, levels = 5;  // 16x8, 8x4, 4x2, 2x1, 1x1
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(width, height, 0, D3DUSAGE_DYNAMIC, c.format, D3DPOOL_SYSTEMMEM, &texture, nullptr),
+              D3D_OK);
+    ASSERT_EQ(texture->GetLevelCount(), levels);
+    std::vector<uint8_t> expected;
+    for (UINT level = 0; level < levels; ++level) {
+      D3DLOCKED_RECT locked{};
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+      const size_t bytes = LevelBytes(c, std::max(width >> level, 1u), std::max(height >> level, 1u));
+      FillLevel(static_cast<uint8_t*>(locked.pBits), bytes, 0, level);
+      expected.insert(expected.end(), static_cast<uint8_t*>(locked.pBits), static_cast<uint8_t*>(locked.pBits) + bytes);
+      ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+    ASSERT_EQ(D3DXSaveTextureToFile(PathOf("t.dds").c_str(), D3DXIFF_DDS, texture, nullptr), D3D_OK);
+    texture->Release();
+
+    const uint32_t pitchFlag = c.block ? 0x80000u : 0x8u;
+    const uint32_t pitch = c.block ? static_cast<uint32_t>(LevelBytes(c, width, height)) : width * c.bytesPerBlockOrTexel;
+    std::vector<uint8_t> file = Header(0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | pitchFlag, height, width, pitch, 0, levels,
+                                       c.pixelFormat, 0x1000 | 0x8 | 0x400000, 0);
+    file.insert(file.end(), expected.begin(), expected.end());
+    const std::vector<uint8_t> written = ReadBytes("t.dds");
+    ASSERT_EQ(written, file);
+
+    D3DXIMAGE_INFO info{};
+    IDirect3DTexture9* loaded = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, written.data(), static_cast<UINT>(written.size()),
+                                                  D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FROM_FILE, 0, D3DFMT_FROM_FILE,
+                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &loaded),
+              D3D_OK);
+    EXPECT_EQ(info.Width, width);
+    EXPECT_EQ(info.Height, height);
+    EXPECT_EQ(info.MipLevels, levels);
+    EXPECT_EQ(info.Format, c.format);
+    EXPECT_EQ(info.ResourceType, D3DRTYPE_TEXTURE);
+    EXPECT_EQ(info.ImageFileFormat, D3DXIFF_DDS);
+    ASSERT_EQ(loaded->GetLevelCount(), levels);
+    std::vector<uint8_t> reloaded;
+    for (UINT level = 0; level < levels; ++level) {
+      D3DSURFACE_DESC desc{};
+      ASSERT_EQ(loaded->GetLevelDesc(level, &desc), D3D_OK);
+      EXPECT_EQ(desc.Format, c.format);
+      EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+      D3DLOCKED_RECT locked{};
+      ASSERT_EQ(loaded->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+      const size_t bytes = LevelBytes(c, desc.Width, desc.Height);
+      reloaded.insert(reloaded.end(), static_cast<uint8_t*>(locked.pBits), static_cast<uint8_t*>(locked.pBits) + bytes);
+      loaded->UnlockRect(level);
+    }
+    EXPECT_EQ(reloaded, expected);
+    loaded->Release();
+  }
+}
+
+TEST_F(D3D9DDSTest, CubeMapsSaveSixFacesWithTheirChainsAndLoadBackFaceByFace) {
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(m_device->CreateCubeTexture(8, 0, 0, D3DFMT_DXT5, D3DPOOL_SYSTEMMEM, &cube, nullptr), D3D_OK);
+  ASSERT_EQ(cube->GetLevelCount(), 4u);
+  std::vector<uint8_t> texels;
+  for (UINT face = 0; face < 6; ++face)
+    for (UINT level = 0; level < 4; ++level) {
+      D3DLOCKED_RECT locked{};
+      ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, 0), D3D_OK);
+      const size_t bytes = level == 0 ? 64 : 16;  // 2 x 2 blocks, then one block
+      FillLevel(static_cast<uint8_t*>(locked.pBits), bytes, face, level);
+      texels.insert(texels.end(), static_cast<uint8_t*>(locked.pBits), static_cast<uint8_t*>(locked.pBits) + bytes);
+      ASSERT_EQ(cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level), D3D_OK);
+    }
+  ASSERT_EQ(D3DXSaveTextureToFile(PathOf("sky_e.dds").c_str(), D3DXIFF_DDS, cube, nullptr), D3D_OK);
+  cube->Release();
+
+  std::vector<uint8_t> expected = Header(0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000, 8, 8, 64, 0, 4,
+                                         {kFourCC, MAKEFOURCC('D', 'X', 'T', '5'), 0, 0, 0, 0, 0},
+                                         0x1000 | 0x8 | 0x400000, 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000);
+  expected.insert(expected.end(), texels.begin(), texels.end());
+  const std::vector<uint8_t> file = ReadBytes("sky_e.dds");
+  ASSERT_EQ(file, expected);
+
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFile(PathOf("sky_e.dds").c_str(), &info), D3D_OK);
+  EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
+  IDirect3DCubeTexture9* loaded = nullptr;
+  ASSERT_EQ(D3DXCreateCubeTextureFromFileExA(m_device, PathOf("sky_e.dds").c_str(), D3DX_DEFAULT, D3DX_FROM_FILE, 0,
+                                             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                             nullptr, &loaded),
+            D3D_OK);
+  size_t offset = 0;
+  for (UINT face = 0; face < 6; ++face)
+    for (UINT level = 0; level < 4; ++level) {
+      D3DLOCKED_RECT locked{};
+      ASSERT_EQ(loaded->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+      const size_t bytes = level == 0 ? 64 : 16;
+      EXPECT_EQ(std::memcmp(locked.pBits, texels.data() + offset, bytes), 0) << "face " << face << " level " << level;
+      offset += bytes;
+      loaded->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
+    }
+  loaded->Release();
+
+  // A plain texture from a cube map takes the first face; a cube map from a
+  // plain file is refused.
+  IDirect3DTexture9* plain = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<UINT>(file.size()), &plain), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(plain->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(std::memcmp(locked.pBits, texels.data(), 64), 0);
+  plain->UnlockRect(0);
+  D3DXSaveTextureToFile(PathOf("plain.dds").c_str(), D3DXIFF_DDS, plain, nullptr);
+  plain->Release();
+  const std::vector<uint8_t> plainFile = ReadBytes("plain.dds");
+  IDirect3DCubeTexture9* notCube = nullptr;
+  EXPECT_EQ(D3DXCreateCubeTextureFromFileInMemory(m_device, plainFile.data(), static_cast<UINT>(plainFile.size()), &notCube),
+            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(notCube, nullptr);
+}
+
+TEST_F(D3D9DDSTest, VolumeTexturesSaveTheirDepthAndSlices) {
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(m_device->CreateVolumeTexture(4, 2, 3, 1, D3DUSAGE_DYNAMIC, D3DFMT_L8, D3DPOOL_SYSTEMMEM, &volume, nullptr),
+            D3D_OK);
+  D3DLOCKED_BOX box{};
+  ASSERT_EQ(volume->LockBox(0, &box, nullptr, D3DLOCK_DISCARD), D3D_OK);
+  FillLevel(static_cast<uint8_t*>(box.pBits), 24, 0, 0);
+  std::vector<uint8_t> texels(static_cast<uint8_t*>(box.pBits), static_cast<uint8_t*>(box.pBits) + 24);
+  ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
+  ASSERT_EQ(D3DXSaveTextureToFile(PathOf("atlas0.dds").c_str(), D3DXIFF_DDS, volume, nullptr), D3D_OK);
+  volume->Release();
+
+  std::vector<uint8_t> expected = Header(0x1 | 0x2 | 0x4 | 0x1000 | 0x8 | 0x800000, 2, 4, 4, 3, 0,
+                                         {kLuminance, 0, 8, 0xFF, 0, 0, 0}, 0x1000 | 0x8, 0x200000);
+  expected.insert(expected.end(), texels.begin(), texels.end());
+  const std::vector<uint8_t> file = ReadBytes("atlas0.dds");
+  ASSERT_EQ(file, expected);
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<UINT>(file.size()), &info), D3D_OK);
+  EXPECT_EQ(info.ResourceType, D3DRTYPE_VOLUMETEXTURE);
+  EXPECT_EQ(info.Depth, 3u);
+}
+
+// A valid 8 x 8 DXT1 file with 4 levels, then one damage per case.
+std::vector<uint8_t> ValidFile() {
+  std::vector<uint8_t> file = Header(0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000, 8, 8, 32, 0, 4,
+                                     {kFourCC, MAKEFOURCC('D', 'X', 'T', '1'), 0, 0, 0, 0, 0}, 0x401008, 0);
+  file.resize(file.size() + 32 + 8 + 8 + 8, 0x5A);
+  return file;
+}
+
+void Set32(std::vector<uint8_t>* file, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) (*file)[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST_F(D3D9DDSTest, DamagedFilesAreRefusedAsInvalidDataWithoutReadingPastTheBuffer) {
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<uint8_t>*);
+  };
+  const Case cases[] = {
+      {"empty", [](std::vector<uint8_t>* f) { f->clear(); }},
+      {"header cut short", [](std::vector<uint8_t>* f) { f->resize(100); }},
+      {"bad magic", [](std::vector<uint8_t>* f) { (*f)[3] = 'X'; }},
+      {"header size not 124", [](std::vector<uint8_t>* f) { Set32(f, 4, 128); }},
+      {"pixel format size not 32", [](std::vector<uint8_t>* f) { Set32(f, 76, 0); }},
+      {"DX10 extension", [](std::vector<uint8_t>* f) { Set32(f, 84, MAKEFOURCC('D', 'X', '1', '0')); }},
+      {"unknown FOURCC", [](std::vector<uint8_t>* f) { Set32(f, 84, MAKEFOURCC('A', 'T', 'I', '2')); }},
+      {"palette format", [](std::vector<uint8_t>* f) { Set32(f, 80, 0x20); Set32(f, 88, 8); }},
+      {"unsupported RGB masks",
+       [](std::vector<uint8_t>* f) { Set32(f, 80, 0x40); Set32(f, 88, 32); Set32(f, 92, 0xFF); Set32(f, 96, 0xFF); }},
+      {"zero width", [](std::vector<uint8_t>* f) { Set32(f, 16, 0); }},
+      {"huge height", [](std::vector<uint8_t>* f) { Set32(f, 12, 0x40000000); }},
+      {"more levels than the chain", [](std::vector<uint8_t>* f) { Set32(f, 28, 5); }},
+      {"texels one byte short", [](std::vector<uint8_t>* f) { f->pop_back(); }},
+      {"no texels at all", [](std::vector<uint8_t>* f) { f->resize(128); }},
+      {"size larger than the data", [](std::vector<uint8_t>* f) { Set32(f, 16, 16); }},
+      {"partial cube map", [](std::vector<uint8_t>* f) { Set32(f, 112, 0x200 | 0x400); }},
+      {"cube map without six faces of data", [](std::vector<uint8_t>* f) { Set32(f, 112, 0xFE00); }},
+      {"volume of block data", [](std::vector<uint8_t>* f) { Set32(f, 112, 0x200000); Set32(f, 24, 1); }},
+      {"volume of depth 0", [](std::vector<uint8_t>* f) {
+         // a 4 x 4 L8 volume of one level, whose texels would fit
+         Set32(f, 80, 0x20000); Set32(f, 84, 0); Set32(f, 88, 8); Set32(f, 92, 0xFF);
+         Set32(f, 12, 4); Set32(f, 16, 4); Set32(f, 28, 1); Set32(f, 112, 0x200000); }},
+  };
+  {
+    const std::vector<uint8_t> valid = ValidFile();
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(valid.data(), static_cast<UINT>(valid.size()), &info), D3D_OK);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = ValidFile();
+    c.damage(&file);
+    // An exact-size copy, so that the sanitizer build catches any read past it.
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[file.size() + 1]);
+    std::memcpy(exact.get(), file.data(), file.size());
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(exact.get(), static_cast<UINT>(file.size()), &info), D3DXERR_INVALIDDATA);
+    IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, exact.get(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
+                                                  D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                  D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
+  }
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileExA(m_device, PathOf("missing.dds").c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 0, 0,
+                                         D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                         &texture),
+            D3DXERR_INVALIDDATA);
+}
+
+TEST_F(D3D9DDSTest, LoadingAtAnotherSizeAndFormatResamplesAndMakesTheMipChain) {
+  // An 8 x 4 A8R8G8B8 file of one level: left half 0x80FF0000, right half 0x400000FF.
+  std::vector<uint8_t> file = Header(0x100F, 4, 8, 32, 0, 0, {kRGB | kAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                                     0x1000, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) Put32(&file, x < 4 ? 0x80FF0000u : 0x400000FFu);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), static_cast<UINT>(file.size()), 4, 2, 0, 0,
+                                                D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                nullptr, nullptr, &texture),
+            D3D_OK);
+  ASSERT_EQ(texture->GetLevelCount(), 3u);  // 4x2, 2x1, 1x1
+  const auto texel = [texture](UINT level, UINT x) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t value;
+    std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + 4 * x, 4);
+    texture->UnlockRect(level);
+    return value;
+  };
+  EXPECT_EQ(texel(0, 0), 0x80FF0000u);
+  EXPECT_EQ(texel(0, 3), 0x400000FFu);
+  EXPECT_EQ(texel(1, 0), 0x80FF0000u);
+  EXPECT_EQ(texel(2, 0), 0x60800080u);  // the average of both halves, rounded
+  texture->Release();
+
+  // A DXT1 file read as L8: decoded, converted, and extra levels made.
+  std::vector<uint8_t> dxt = Header(0x81007, 4, 4, 8, 0, 0, {kFourCC, MAKEFOURCC('D', 'X', 'T', '1'), 0, 0, 0, 0, 0}, 0x1000, 0);
+  for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}) dxt.push_back(b);  // white in both end colours
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, dxt.data(), static_cast<UINT>(dxt.size()), D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0, 0, D3DFMT_L8, D3DPOOL_SYSTEMMEM, D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+            D3D_OK);
+  ASSERT_EQ(texture->GetLevelCount(), 3u);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(2, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(*static_cast<uint8_t*>(locked.pBits), 0xFF);
+  texture->UnlockRect(2);
+  texture->Release();
+
+  // Loaded as it is, a block file keeps the levels it has rather than fail.
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(m_device, dxt.data(), static_cast<UINT>(dxt.size()), &texture), D3D_OK);
+  EXPECT_EQ(texture->GetLevelCount(), 1u);
+  EXPECT_EQ(texture->GetFormat(), D3DFMT_DXT1);
+  texture->Release();
+
+  // Conversions into a block format are not offered.
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 1, 0, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(texture, nullptr);
+}
+
+TEST(D3D9BlockDecoderTest, DecodesColourModesAndBothAlphaKinds) {
+  uint32_t texels[16];
+  // DXT1, four-colour mode (red > blue): indices 0, 1, 2, 3 in the first row.
+  const uint8_t fourColour[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0};
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT1, fourColour, texels);
+  EXPECT_EQ(texels[0], 0xFFFF0000u);
+  EXPECT_EQ(texels[1], 0xFF0000FFu);
+  EXPECT_EQ(texels[2], 0xFFAA0055u);
+  EXPECT_EQ(texels[3], 0xFF5500AAu);
+  EXPECT_EQ(texels[4], 0xFFFF0000u);
+  // DXT1, three-colour mode (blue <= red swapped): index 2 the midpoint, 3 transparent black.
+  const uint8_t threeColour[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0};
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT1, threeColour, texels);
+  EXPECT_EQ(texels[2], 0xFF7F007Fu);
+  EXPECT_EQ(texels[3], 0x00000000u);
+  // DXT3: explicit 4-bit alpha (texel 0: 0x1 -> 0x11, texel 1: 0xF -> 0xFF); DXT3 never uses three colours.
+  uint8_t dxt3[16] = {0xF1, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(dxt3 + 8, threeColour, 8);
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT3, dxt3, texels);
+  EXPECT_EQ(texels[0], 0x110000FFu);
+  EXPECT_EQ(texels[1], 0xFFFF0000u);
+  EXPECT_EQ(texels[3], 0x00AA0055u);
+  // DXT5: a0 = 255 > a1 = 0 gives eight steps; a0 <= a1 gives six plus 0 and 255.
+  uint8_t dxt5[16] = {255, 0, 0x88, 0, 0, 0, 0, 0};  // texel 0 index 0, texel 1 index 1, texel 2 index 2
+  std::memcpy(dxt5 + 8, fourColour, 8);
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT5, dxt5, texels);
+  EXPECT_EQ(texels[0] >> 24, 255u);
+  EXPECT_EQ(texels[1] >> 24, 0u);
+  EXPECT_EQ(texels[2] >> 24, 218u);  // (6 * 255 + 1 * 0) / 7
+  dxt5[0] = 0;
+  dxt5[1] = 100;
+  dxt5[2] = 0xC6;  // texel 0 index 6 (0), texel 1 index 0, texel 2 index 7 (255) with bit 8 in the next byte
+  dxt5[3] = 0x01;
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT5, dxt5, texels);
+  EXPECT_EQ(texels[0] >> 24, 0u);
+  EXPECT_EQ(texels[2] >> 24, 255u);
+}
+
+}  // namespace
