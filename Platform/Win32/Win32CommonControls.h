@@ -6,7 +6,10 @@
 // pointer-sized. Geometry is computed headless (row heights, item
 // rectangles) so hit tests and scrolling work without a display.
 
+#include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Window.h"
+
+#include <string>
 
 struct NMHDR {
   HWND hwndFrom;
@@ -1046,3 +1049,47 @@ inline UINT DragQueryFile(HDROP d, UINT i, LPSTR b, UINT n) { return DragQueryFi
 // Builds the HDROP of a file drop (the presenter, or a test) and posts
 // WM_DROPFILES to the window; false when the window does not accept files.
 BOOL Win32DropFiles(HWND window, const char* const* paths, int count, POINT clientPoint);
+
+// ---- Shared by the list and tree view (not part of the Windows interface) ----------
+
+namespace Win32Internal {
+
+// The whole text of a window (GetWindowTextA) as a string.
+inline std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  std::string text((size_t)length + 1, '\0');
+  GetWindowTextA(window, text.data(), length + 1);
+  text.resize((size_t)length);
+  return text;
+}
+
+// Procedure put on the in-place label edit of a control (its parent): Return
+// ends the edit, Escape cancels it, losing the focus ends it; everything else
+// goes to the edit's own procedure, kept in State::m_editProcedure. Find gives
+// the control's state (null when it is gone), End ends the edit.
+template <class State, State* (*Find)(HWND), void (*End)(HWND, State&, bool)>
+LRESULT CALLBACK LabelEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND control = GetParent(edit);
+  State* state = Find(control);
+  WNDPROC previous = state ? state->m_editProcedure : nullptr;
+  if (!previous) return DefWindowProcA(edit, message, wParam, lParam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | CallWindowProcA(previous, edit, message, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        End(control, *state, wParam == VK_ESCAPE);
+        return 0;
+      }
+      break;
+    case WM_KILLFOCUS:
+      CallWindowProcA(previous, edit, message, wParam, lParam);
+      End(control, *state, false);
+      return 0;
+    default:
+      break;
+  }
+  return CallWindowProcA(previous, edit, message, wParam, lParam);
+}
+
+}  // namespace Win32Internal

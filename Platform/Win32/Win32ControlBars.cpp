@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace Win32Internal;
 
 namespace {
 
 DWORD StyleOf(HWND window) { return (DWORD)GetWindowLongA(window, GWL_STYLE); }
+
+// value kept between two range ends given in either order (a range may run backwards).
+int ClampToRange(int value, int end1, int end2) { return std::clamp(value, std::min(end1, end2), std::max(end1, end2)); }
 
 // ---- Toolbar ------------------------------------------------------------------
 
@@ -243,8 +247,6 @@ LRESULT CALLBACK ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       state->m_bitmapSize = SIZE{LOWORD(lParam), HIWORD(lParam)};
       return TRUE;
     case TB_AUTOSIZE:
-      AutoSize(window, *state);
-      return 0;
     case WM_SIZE:
       AutoSize(window, *state);
       return 0;
@@ -369,8 +371,6 @@ LRESULT CALLBACK StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
-      PlaceStatusBar(window, *state);
-      return 0;
     case WM_SIZE:
       PlaceStatusBar(window, *state);
       return 0;
@@ -479,7 +479,7 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   if (message == WM_NCCREATE) AttachControl<ProgressState>(window);
   ProgressState* state = ControlOf<ProgressState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
-  auto clamp = [&](int p) { return std::clamp(p, std::min(state->m_low, state->m_high), std::max(state->m_low, state->m_high)); };
+  auto clamp = [&](int p) { return ClampToRange(p, state->m_low, state->m_high); };
   auto moved = [&](int old) {
     if (old != state->m_position) Notify(window, Win32WindowChange::Content);
     return old;
@@ -504,21 +504,12 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case PBM_GETRANGE:
       if (lParam) *(PBRANGE*)lParam = PBRANGE{state->m_low, state->m_high};
       return wParam ? state->m_low : state->m_high;
-    case PBM_SETPOS: {
-      int old = state->m_position;
-      state->m_position = clamp((int)wParam);
-      return moved(old);
-    }
-    case PBM_DELTAPOS: {
-      int old = state->m_position;
-      state->m_position = clamp(state->m_position + (int)wParam);
-      return moved(old);
-    }
-    case PBM_SETSTEP: {
-      int old = state->m_step;
-      state->m_step = (int)wParam;
-      return old;
-    }
+    case PBM_SETPOS:
+      return moved(std::exchange(state->m_position, clamp((int)wParam)));
+    case PBM_DELTAPOS:
+      return moved(std::exchange(state->m_position, clamp(state->m_position + (int)wParam)));
+    case PBM_SETSTEP:
+      return std::exchange(state->m_step, (int)wParam);
     case PBM_STEPIT: {
       int old = state->m_position;
       int next = state->m_position + state->m_step;
@@ -528,16 +519,10 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case PBM_GETPOS:
       return state->m_position;
-    case PBM_SETBARCOLOR: {
-      COLORREF old = state->m_bar;
-      state->m_bar = (COLORREF)lParam;
-      return old;
-    }
-    case PBM_SETBKCOLOR: {
-      COLORREF old = state->m_back;
-      state->m_back = (COLORREF)lParam;
-      return old;
-    }
+    case PBM_SETBARCOLOR:
+      return std::exchange(state->m_bar, (COLORREF)lParam);
+    case PBM_SETBKCOLOR:
+      return std::exchange(state->m_back, (COLORREF)lParam);
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -611,9 +596,9 @@ LRESULT CALLBACK TrackbarProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case TBM_CLEARTICS: state->m_tics.clear(); return 0;
     case TBM_GETNUMTICS:
       return (StyleOf(window) & TBS_NOTICKS) ? 0 : (LRESULT)state->m_tics.size() + 2;
-    case TBM_SETPAGESIZE: { int old = state->m_page; state->m_page = (int)lParam; return old; }
+    case TBM_SETPAGESIZE: return std::exchange(state->m_page, (int)lParam);
     case TBM_GETPAGESIZE: return state->m_page;
-    case TBM_SETLINESIZE: { int old = state->m_line; state->m_line = (int)lParam; return old; }
+    case TBM_SETLINESIZE: return std::exchange(state->m_line, (int)lParam);
     case TBM_GETLINESIZE: return state->m_line;
     case TBM_SETSEL:
       state->m_selectionStart = (int)(short)LOWORD(lParam);
@@ -779,9 +764,7 @@ LRESULT CALLBACK UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_NCCREATE) AttachControl<UpDownState>(window);
   UpDownState* state = ControlOf<UpDownState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
-  auto clamp = [&](int p) {
-    return std::clamp(p, std::min(state->m_lower, state->m_upper), std::max(state->m_lower, state->m_upper));
-  };
+  auto clamp = [&](int p) { return ClampToRange(p, state->m_lower, state->m_upper); };
   switch (message) {
     case WM_CREATE:
       if (StyleOf(window) & UDS_AUTOBUDDY) AttachBuddy(window, *state, GetWindow(window, GW_HWNDPREV));

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 using namespace Win32Internal;
 
@@ -74,6 +76,23 @@ GdiObject* ObjectOf(HGDIOBJ handle) {  // lock held
 DeviceContext* ContextOf(HDC dc) {  // lock held
   auto found = Gdi().contexts.find((uintptr_t)dc);
   return found == Gdi().contexts.end() ? nullptr : &found->second;
+}
+
+// One attribute of a device context (a colour, a mode), or failure when dc is none.
+template <class T>
+T AttributeOf(HDC dc, T DeviceContext::*attribute, std::type_identity_t<T> failure) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  return c ? c->*attribute : failure;
+}
+
+// Sets one attribute of a device context and answers its old value, or failure when dc is none.
+template <class T>
+T ExchangeAttribute(HDC dc, T DeviceContext::*attribute, std::type_identity_t<T> value,
+                    std::type_identity_t<T> failure) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* c = ContextOf(dc);
+  return c ? std::exchange(c->*attribute, value) : failure;
 }
 
 HDC NewContext(HWND window) {
@@ -320,51 +339,23 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* c = ContextOf(dc);
-  if (!c) return CLR_INVALID;
-  COLORREF old = c->textColour;
-  c->textColour = colour;
-  return old;
+  return ExchangeAttribute(dc, &DeviceContext::textColour, colour, CLR_INVALID);
 }
 
-COLORREF GetTextColor(HDC dc) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* c = ContextOf(dc);
-  return c ? c->textColour : CLR_INVALID;
-}
+COLORREF GetTextColor(HDC dc) { return AttributeOf(dc, &DeviceContext::textColour, CLR_INVALID); }
 
 COLORREF SetBkColor(HDC dc, COLORREF colour) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* c = ContextOf(dc);
-  if (!c) return CLR_INVALID;
-  COLORREF old = c->backColour;
-  c->backColour = colour;
-  return old;
+  return ExchangeAttribute(dc, &DeviceContext::backColour, colour, CLR_INVALID);
 }
 
-COLORREF GetBkColor(HDC dc) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* c = ContextOf(dc);
-  return c ? c->backColour : CLR_INVALID;
-}
+COLORREF GetBkColor(HDC dc) { return AttributeOf(dc, &DeviceContext::backColour, CLR_INVALID); }
 
 int SetBkMode(HDC dc, int mode) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* c = ContextOf(dc);
-  if (!c) return 0;
-  int old = c->backMode;
-  c->backMode = mode;
-  return old;
+  return ExchangeAttribute(dc, &DeviceContext::backMode, mode, 0);
 }
 
 int SetStretchBltMode(HDC dc, int mode) {
-  std::lock_guard<std::mutex> guard(Gdi().lock);
-  DeviceContext* c = ContextOf(dc);
-  if (!c) return 0;
-  int old = c->stretchMode;
-  c->stretchMode = mode;
-  return old;
+  return ExchangeAttribute(dc, &DeviceContext::stretchMode, mode, 0);
 }
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSource, int ySource,

@@ -381,30 +381,6 @@ void Paint(HWND window, ListViewState& state) {
 
 void EndLabelEdit(HWND window, ListViewState& state, bool cancel);
 
-LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND listView = GetParent(edit);
-  ListViewState* state = ControlOf<ListViewState>(listView);
-  WNDPROC previous = state ? state->m_editProcedure : nullptr;
-  if (!state || !previous) return DefWindowProcA(edit, message, wParam, lParam);
-  switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | CallWindowProcA(previous, edit, message, wParam, lParam);
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        EndLabelEdit(listView, *state, wParam == VK_ESCAPE);
-        return 0;
-      }
-      break;
-    case WM_KILLFOCUS:
-      CallWindowProcA(previous, edit, message, wParam, lParam);
-      EndLabelEdit(listView, *state, false);
-      return 0;
-    default:
-      break;
-  }
-  return CallWindowProcA(previous, edit, message, wParam, lParam);
-}
-
 HWND BeginLabelEdit(HWND window, ListViewState& state, int index) {
   if (state.m_editControl) EndLabelEdit(window, state, true);
   if (index < 0 || (size_t)index >= state.m_items.size()) return nullptr;
@@ -425,7 +401,8 @@ HWND BeginLabelEdit(HWND window, ListViewState& state, int index) {
   if (!edit) return nullptr;
   state.m_editControl = edit;
   state.m_editItem = index;
-  state.m_editProcedure = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)LabelEditProc);
+  WNDPROC procedure = LabelEditProcedure<ListViewState, ControlOf<ListViewState>, EndLabelEdit>;
+  state.m_editProcedure = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)procedure);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SetFocus(edit);
   return edit;
@@ -436,10 +413,8 @@ void EndLabelEdit(HWND window, ListViewState& state, bool cancel) {
   state.m_isEnding = true;
   HWND edit = state.m_editControl;
   int index = state.m_editItem;
-  int length = GetWindowTextLengthA(edit);
-  std::string text((size_t)length + 1, '\0');
-  GetWindowTextA(edit, text.data(), length + 1);
-  text.resize((size_t)length);
+  std::string text = WindowText(edit);
+  const int length = (int)text.size();
   NMLVDISPINFOA info{};
   info.item.mask = LVIF_TEXT;
   info.item.iItem = index;

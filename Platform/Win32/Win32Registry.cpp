@@ -368,6 +368,20 @@ std::shared_ptr<Key> KeyOf(Registry& r, HKEY handle, LONG* error) {
   return found->second;
 }
 
+// One registry call's hold on the key a handle names: the loaded registry,
+// locked while this lives, and the key, null (error says why) when the
+// handle names none.
+struct KeyAccess {
+  explicit KeyAccess(HKEY handle) : key(KeyOf(registry, handle, &error)) {}
+  KeyAccess(const KeyAccess&) = delete;
+  KeyAccess& operator=(const KeyAccess&) = delete;
+
+  Registry& registry = Loaded();
+  std::lock_guard<std::recursive_mutex> guard{registry.lock};
+  LONG error = ERROR_SUCCESS;
+  std::shared_ptr<Key> key;
+};
+
 HKEY NewHandle(Registry& r, std::shared_ptr<Key> key) {
   HKEY handle = (HKEY)r.nextHandle;
   r.nextHandle += 4;
@@ -421,6 +435,19 @@ LONG CopyValue(const Value& v, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
   return ERROR_SUCCESS;
 }
 
+// Copies a key or value name out as the enumerations do: *nameSize is the
+// buffer's size in, the name's length (without terminator) out, or the size
+// needed with ERROR_MORE_DATA.
+LONG CopyName(const std::string& text, LPSTR name, LPDWORD nameSize) {
+  if (*nameSize <= text.size()) {
+    *nameSize = (DWORD)text.size() + 1;
+    return ERROR_MORE_DATA;
+  }
+  memcpy(name, text.c_str(), text.size() + 1);
+  *nameSize = (DWORD)text.size();
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 const char* Win32SettingsFolder() {
@@ -443,11 +470,10 @@ void Win32ReloadRegistry() {
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> base = KeyOf(r, key, &error);
-  if (!base) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  Registry& r = access.registry;
+  std::shared_ptr<Key> base = access.key;
   std::shared_ptr<Key> found = Walk(base, subKey);
   if (!found) return ERROR_FILE_NOT_FOUND;
   *result = NewHandle(r, found);
@@ -460,11 +486,10 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, REGSA
                      LPDWORD disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> current = KeyOf(r, key, &error);
-  if (!current) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  Registry& r = access.registry;
+  std::shared_ptr<Key> current = access.key;
   bool created = false;
   for (const std::string& part : Split(subKey ? subKey : "")) {
     std::shared_ptr<Key> next = Child(*current, part, false);
@@ -493,20 +518,16 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegFlushKey(HKEY key) {
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  if (!KeyOf(r, key, &error)) return error;
-  Save(r);
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  Save(access.registry);
   return ERROR_SUCCESS;
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> k = KeyOf(r, key, &error);
-  if (!k) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  std::shared_ptr<Key> k = access.key;
   Value* v = FindValue(*k, valueName);
   if (!v) return ERROR_FILE_NOT_FOUND;
   return CopyValue(*v, type, data, dataSize);
@@ -514,11 +535,10 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
 
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
   if (!data && dataSize) return ERROR_INVALID_PARAMETER;
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> k = KeyOf(r, key, &error);
-  if (!k) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  Registry& r = access.registry;
+  std::shared_ptr<Key> k = access.key;
   Value* v = FindValue(*k, valueName);
   if (!v) {
     k->values.push_back(Value{valueName ? valueName : "", type, {}});
@@ -596,11 +616,10 @@ LONG RegGetValueA(HKEY key, LPCSTR subKey, LPCSTR valueName, DWORD flags, LPDWOR
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName) {
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> k = KeyOf(r, key, &error);
-  if (!k) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  Registry& r = access.registry;
+  std::shared_ptr<Key> k = access.key;
   Value* v = FindValue(*k, valueName);
   if (!v) return ERROR_FILE_NOT_FOUND;
   k->values.erase(k->values.begin() + (v - k->values.data()));
@@ -609,11 +628,10 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName) {
 }
 
 static LONG DeleteKey(HKEY key, LPCSTR subKey, bool tree) {
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> base = KeyOf(r, key, &error);
-  if (!base) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  Registry& r = access.registry;
+  std::shared_ptr<Key> base = access.key;
   std::shared_ptr<Key> target = Walk(base, subKey);
   if (!target) return ERROR_FILE_NOT_FOUND;
   bool isRoot = !target->parent;
@@ -640,21 +658,13 @@ LONG RegDeleteTreeA(HKEY key, LPCSTR subKey) { return DeleteKey(key, subKey, tru
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR className, LPDWORD classSize,
                    FILETIME* lastWrite) {
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> k = KeyOf(r, key, &error);
-  if (!k) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  std::shared_ptr<Key> k = access.key;
   if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
   auto it = k->subkeys.begin();
   std::advance(it, index);
-  const std::string& subName = it->second->name;
-  if (*nameSize <= subName.size()) {
-    *nameSize = (DWORD)subName.size() + 1;
-    return ERROR_MORE_DATA;
-  }
-  memcpy(name, subName.c_str(), subName.size() + 1);
-  *nameSize = (DWORD)subName.size();
+  if (LONG copied = CopyName(it->second->name, name, nameSize); copied != ERROR_SUCCESS) return copied;
   if (className && classSize && *classSize) className[0] = 0;
   if (classSize) *classSize = 0;
   if (lastWrite) *lastWrite = FILETIME{0, 0};
@@ -668,30 +678,21 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data,
                    LPDWORD dataSize) {
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> k = KeyOf(r, key, &error);
-  if (!k) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  std::shared_ptr<Key> k = access.key;
   if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
   const Value& v = k->values[index];
-  if (*nameSize <= v.name.size()) {
-    *nameSize = (DWORD)v.name.size() + 1;
-    return ERROR_MORE_DATA;
-  }
-  memcpy(name, v.name.c_str(), v.name.size() + 1);
-  *nameSize = (DWORD)v.name.size();
+  if (LONG copied = CopyName(v.name, name, nameSize); copied != ERROR_SUCCESS) return copied;
   return CopyValue(v, type, data, dataSize);
 }
 
 LONG RegQueryInfoKeyA(HKEY key, LPSTR className, LPDWORD classSize, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLength,
                       LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                       LPDWORD securityDescriptor, FILETIME* lastWrite) {
-  Registry& r = Loaded();
-  std::lock_guard<std::recursive_mutex> guard(r.lock);
-  LONG error = ERROR_SUCCESS;
-  std::shared_ptr<Key> k = KeyOf(r, key, &error);
-  if (!k) return error;
+  KeyAccess access(key);
+  if (!access.key) return access.error;
+  std::shared_ptr<Key> k = access.key;
   if (className && classSize && *classSize) className[0] = 0;
   if (classSize) *classSize = 0;
   if (subKeys) *subKeys = (DWORD)k->subkeys.size();

@@ -396,30 +396,6 @@ void SortChildren(HWND window, TreeViewState& state, Node* parent, bool recurse,
 
 void EndLabelEdit(HWND window, TreeViewState& state, bool cancel);
 
-LRESULT CALLBACK TreeLabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND tree = GetParent(edit);
-  TreeViewState* state = ControlOf<TreeViewState>(tree);
-  WNDPROC previous = state ? state->m_editProcedure : nullptr;
-  if (!previous) return DefWindowProcA(edit, message, wParam, lParam);
-  switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | CallWindowProcA(previous, edit, message, wParam, lParam);
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        EndLabelEdit(tree, *state, wParam == VK_ESCAPE);
-        return 0;
-      }
-      break;
-    case WM_KILLFOCUS:
-      CallWindowProcA(previous, edit, message, wParam, lParam);
-      EndLabelEdit(tree, *state, false);
-      return 0;
-    default:
-      break;
-  }
-  return CallWindowProcA(previous, edit, message, wParam, lParam);
-}
-
 HWND BeginLabelEdit(HWND window, TreeViewState& state, Node* node) {
   if (state.m_editControl) EndLabelEdit(window, state, true);
   if (!node) return nullptr;
@@ -438,7 +414,8 @@ HWND BeginLabelEdit(HWND window, TreeViewState& state, Node* node) {
   if (!edit) return nullptr;
   state.m_editControl = edit;
   state.m_editNode = node;
-  state.m_editProcedure = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)TreeLabelEditProc);
+  WNDPROC procedure = LabelEditProcedure<TreeViewState, ControlOf<TreeViewState>, EndLabelEdit>;
+  state.m_editProcedure = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)procedure);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SetFocus(edit);
   return edit;
@@ -448,10 +425,8 @@ void EndLabelEdit(HWND window, TreeViewState& state, bool cancel) {
   if (!state.m_editControl || state.m_isEnding) return;
   state.m_isEnding = true;
   HWND edit = state.m_editControl;
-  int length = GetWindowTextLengthA(edit);
-  std::string text((size_t)length + 1, '\0');
-  GetWindowTextA(edit, text.data(), length + 1);
-  text.resize((size_t)length);
+  std::string text = WindowText(edit);
+  const int length = (int)text.size();
   Node* node = state.m_editNode;
   NMTVDISPINFOA info{};
   FillItem(node, &info.item);

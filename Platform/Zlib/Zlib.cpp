@@ -36,6 +36,23 @@ Status Map(int code, uint32_t consumed, uint32_t produced) {
   }
 }
 
+// One inflate or deflate call (step) over the caller's buffers; the stream
+// keeps no pointer to them afterwards.
+template <class Call>
+Status Step(z_stream* stream, const void* input, uint32_t inputSize, uint32_t* consumed, void* output,
+            uint32_t outputSize, uint32_t* produced, Call step) {
+  stream->next_in = static_cast<Bytef*>(const_cast<void*>(input));
+  stream->avail_in = inputSize;
+  stream->next_out = static_cast<Bytef*>(output);
+  stream->avail_out = outputSize;
+  const int code = step(stream);
+  *consumed = inputSize - stream->avail_in;
+  *produced = outputSize - stream->avail_out;
+  stream->next_in = nullptr;
+  stream->next_out = nullptr;
+  return Map(code, *consumed, *produced);
+}
+
 }  // namespace
 
 InflateStream::InflateStream() { new (m_state) z_stream(); }
@@ -60,17 +77,8 @@ Status InflateStream::Inflate(const void* input, uint32_t inputSize, uint32_t* c
   if (!m_active) {
     return Status::Error;
   }
-  z_stream* stream = StreamOf(m_state);
-  stream->next_in = static_cast<Bytef*>(const_cast<void*>(input));
-  stream->avail_in = inputSize;
-  stream->next_out = static_cast<Bytef*>(output);
-  stream->avail_out = outputSize;
-  const int code = inflate(stream, Z_SYNC_FLUSH);
-  *consumed = inputSize - stream->avail_in;
-  *produced = outputSize - stream->avail_out;
-  stream->next_in = nullptr;
-  stream->next_out = nullptr;
-  return Map(code, *consumed, *produced);
+  return Step(StreamOf(m_state), input, inputSize, consumed, output, outputSize, produced,
+              [&](z_stream* stream) { return inflate(stream, Z_SYNC_FLUSH); });
 }
 
 void InflateStream::End() {
@@ -102,17 +110,8 @@ Status DeflateStream::Deflate(const void* input, uint32_t inputSize, uint32_t* c
   if (!m_active) {
     return Status::Error;
   }
-  z_stream* stream = StreamOf(m_state);
-  stream->next_in = static_cast<Bytef*>(const_cast<void*>(input));
-  stream->avail_in = inputSize;
-  stream->next_out = static_cast<Bytef*>(output);
-  stream->avail_out = outputSize;
-  const int code = deflate(stream, finish ? Z_FINISH : Z_NO_FLUSH);
-  *consumed = inputSize - stream->avail_in;
-  *produced = outputSize - stream->avail_out;
-  stream->next_in = nullptr;
-  stream->next_out = nullptr;
-  return Map(code, *consumed, *produced);
+  return Step(StreamOf(m_state), input, inputSize, consumed, output, outputSize, produced,
+              [&](z_stream* stream) { return deflate(stream, finish ? Z_FINISH : Z_NO_FLUSH); });
 }
 
 void DeflateStream::End() {

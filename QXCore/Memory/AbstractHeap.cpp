@@ -55,6 +55,15 @@ inline void CopyColour(Header* to, Header* from) {
   if (IsBlack(from)) SetBlack(to); else SetRed(to);
 }
 
+// The mirrored halves of the tree code differ only in which child they take,
+// so they are written once against a side.
+enum class Side { Left, Right };
+inline Side Opposite(Side side) { return side == Side::Left ? Side::Right : Side::Left; }
+inline Header*& Child(Header* node, Side side) {
+  Links* links = LinksOf(node);
+  return side == Side::Left ? links->m_left : links->m_right;
+}
+
 inline size_t RoundUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 inline char* AlignUp(char* address, size_t alignment) {
   return reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(address), alignment));
@@ -97,33 +106,20 @@ struct AbstractHeap::Impl {
     }
   }
 
-  void RotateLeft(Header* node, Header** root) {
-    Header* pivot = LinksOf(node)->m_right;
+  // Rotates node down towards side; its child on the other side takes its place.
+  void Rotate(Header* node, Side side, Header** root) {
+    const Side other = Opposite(side);
+    Header* pivot = Child(node, other);
     if (!pivot) {
       ReportAssertionFailure(kFile, __LINE__, "Rotation didn't do what we expected");
       return;
     }
     Header* parent = Parent(node);
-    LinksOf(node)->m_right = LinksOf(pivot)->m_left;
-    if (LinksOf(pivot)->m_left) SetParent(LinksOf(pivot)->m_left, node);
+    Child(node, other) = Child(pivot, side);
+    if (Child(pivot, side)) SetParent(Child(pivot, side), node);
     ReplaceChild(parent, node, pivot, root);
     SetParent(pivot, parent);
-    LinksOf(pivot)->m_left = node;
-    SetParent(node, pivot);
-  }
-
-  void RotateRight(Header* node, Header** root) {
-    Header* pivot = LinksOf(node)->m_left;
-    if (!pivot) {
-      ReportAssertionFailure(kFile, __LINE__, "Rotation didn't do what we expected");
-      return;
-    }
-    Header* parent = Parent(node);
-    LinksOf(node)->m_left = LinksOf(pivot)->m_right;
-    if (LinksOf(pivot)->m_right) SetParent(LinksOf(pivot)->m_right, node);
-    ReplaceChild(parent, node, pivot, root);
-    SetParent(pivot, parent);
-    LinksOf(pivot)->m_right = node;
+    Child(pivot, side) = node;
     SetParent(node, pivot);
   }
 
@@ -179,8 +175,8 @@ struct AbstractHeap::Impl {
         SetBlack(parent);
         return;
       }
-      const bool parentIsLeft = LinksOf(grand)->m_left == parent;
-      Header* uncle = parentIsLeft ? LinksOf(grand)->m_right : LinksOf(grand)->m_left;
+      const Side parentSide = LinksOf(grand)->m_left == parent ? Side::Left : Side::Right;
+      Header* uncle = Child(grand, Opposite(parentSide));
       if (IsRed(uncle)) {
         SetBlack(parent);
         SetBlack(uncle);
@@ -188,25 +184,14 @@ struct AbstractHeap::Impl {
         node = grand;
         continue;
       }
-      if (parentIsLeft) {
-        if (node == LinksOf(parent)->m_right) {
-          RotateLeft(parent, root);
-          node = parent;
-          parent = Parent(node);
-        }
-        SetBlack(parent);
-        SetRed(grand);
-        RotateRight(grand, root);
-      } else {
-        if (node == LinksOf(parent)->m_left) {
-          RotateRight(parent, root);
-          node = parent;
-          parent = Parent(node);
-        }
-        SetBlack(parent);
-        SetRed(grand);
-        RotateLeft(grand, root);
+      if (node == Child(parent, Opposite(parentSide))) {
+        Rotate(parent, parentSide, root);
+        node = parent;
+        parent = Parent(node);
       }
+      SetBlack(parent);
+      SetRed(grand);
+      Rotate(grand, Opposite(parentSide), root);
       return;
     }
   }
@@ -292,66 +277,36 @@ struct AbstractHeap::Impl {
   void RemoveRepair(Header* node, Header* parent, Header** root) {
     while (node != *root && IsBlack(node)) {
       if (!parent) break;
-      if (node == LinksOf(parent)->m_left) {
-        Header* sibling = LinksOf(parent)->m_right;
-        if (IsRed(sibling)) {
-          SetBlack(sibling);
-          SetRed(parent);
-          RotateLeft(parent, root);
-          sibling = LinksOf(parent)->m_right;
-        }
-        if (!sibling) {
-          ReportAssertionFailure(kFile, __LINE__, "Broken RB tree!");
-          break;
-        }
-        if (IsBlack(LinksOf(sibling)->m_left) && IsBlack(LinksOf(sibling)->m_right)) {
-          SetRed(sibling);
-          node = parent;
-          parent = Parent(node);
-        } else {
-          if (IsBlack(LinksOf(sibling)->m_right)) {
-            SetBlack(LinksOf(sibling)->m_left);
-            SetRed(sibling);
-            RotateRight(sibling, root);
-            sibling = LinksOf(parent)->m_right;
-          }
-          CopyColour(sibling, parent);
-          SetBlack(parent);
-          if (LinksOf(sibling)->m_right) SetBlack(LinksOf(sibling)->m_right);
-          RotateLeft(parent, root);
-          node = *root;
-          break;
-        }
+      const Side side = node == LinksOf(parent)->m_left ? Side::Left : Side::Right;
+      const Side other = Opposite(side);
+      Header* sibling = Child(parent, other);
+      if (IsRed(sibling)) {
+        SetBlack(sibling);
+        SetRed(parent);
+        Rotate(parent, side, root);
+        sibling = Child(parent, other);
+      }
+      if (!sibling) {
+        ReportAssertionFailure(kFile, __LINE__, "Broken RB tree!");
+        break;
+      }
+      if (IsBlack(LinksOf(sibling)->m_left) && IsBlack(LinksOf(sibling)->m_right)) {
+        SetRed(sibling);
+        node = parent;
+        parent = Parent(node);
       } else {
-        Header* sibling = LinksOf(parent)->m_left;
-        if (IsRed(sibling)) {
-          SetBlack(sibling);
-          SetRed(parent);
-          RotateRight(parent, root);
-          sibling = LinksOf(parent)->m_left;
-        }
-        if (!sibling) {
-          ReportAssertionFailure(kFile, __LINE__, "Broken RB tree!");
-          break;
-        }
-        if (IsBlack(LinksOf(sibling)->m_left) && IsBlack(LinksOf(sibling)->m_right)) {
+        if (IsBlack(Child(sibling, other))) {
+          SetBlack(Child(sibling, side));
           SetRed(sibling);
-          node = parent;
-          parent = Parent(node);
-        } else {
-          if (IsBlack(LinksOf(sibling)->m_left)) {
-            SetBlack(LinksOf(sibling)->m_right);
-            SetRed(sibling);
-            RotateLeft(sibling, root);
-            sibling = LinksOf(parent)->m_left;
-          }
-          CopyColour(sibling, parent);
-          SetBlack(parent);
-          if (LinksOf(sibling)->m_left) SetBlack(LinksOf(sibling)->m_left);
-          RotateRight(parent, root);
-          node = *root;
-          break;
+          Rotate(sibling, other, root);
+          sibling = Child(parent, other);
         }
+        CopyColour(sibling, parent);
+        SetBlack(parent);
+        if (Child(sibling, other)) SetBlack(Child(sibling, other));
+        Rotate(parent, side, root);
+        node = *root;
+        break;
       }
     }
     if (node) SetBlack(node);

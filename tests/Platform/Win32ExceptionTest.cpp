@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -13,11 +14,13 @@
 namespace Win32ExceptionTestSupport {
 
 __attribute__((noinline)) void ReadInaccessible() {
-  volatile char* address = reinterpret_cast<volatile char*>(0x10);
+  volatile uintptr_t raw = 0x10;  // not a constant, so the compiler leaves the access alone
+  volatile char* address = reinterpret_cast<volatile char*>(raw);
   (void)*address;
 }
 __attribute__((noinline)) void WriteInaccessible() {
-  volatile char* address = reinterpret_cast<volatile char*>(0x20);
+  volatile uintptr_t raw = 0x20;  // not a constant, so the compiler leaves the access alone
+  volatile char* address = reinterpret_cast<volatile char*>(raw);
   *address = 1;
 }
 __attribute__((noinline, no_sanitize("undefined"))) int Divide(int numerator, int denominator) {

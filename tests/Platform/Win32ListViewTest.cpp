@@ -330,7 +330,7 @@ TEST_F(ControlTest, TreeViewInsertsSortedAndWalksItsItems) {
   EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 5);
   // Collapsed children have no rectangle.
   RECT r;
-  *(HTREEITEM*)&r = callback;
+  std::memcpy(&r, &callback, sizeof callback);  // the item goes in the rectangle
   EXPECT_FALSE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&r));
   SendMessageA(tree, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT);
   EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 0);
@@ -357,7 +357,7 @@ TEST_F(ControlTest, TreeViewSelectionAndExpansionNotify) {
   SetFocus(tree);
   g_notes.clear();
   RECT r;
-  *(HTREEITEM*)&r = root;
+  std::memcpy(&r, &root, sizeof root);  // the item goes in the rectangle
   ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, FALSE, (LPARAM)&r));
   int indent = (int)SendMessageA(tree, TVM_GETINDENT, 0, 0);
   TVHITTESTINFO hit{{indent / 2, r.top + 4}, 0, nullptr};
@@ -376,7 +376,7 @@ TEST_F(ControlTest, TreeViewSelectionAndExpansionNotify) {
   EXPECT_TRUE(g_notes.empty());
 
   // Dragging the child starts TVN_BEGINDRAG with its data.
-  *(HTREEITEM*)&r = child;
+  std::memcpy(&r, &child, sizeof child);  // the item goes in the rectangle
   ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&r));
   g_notes.clear();
   SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 2));

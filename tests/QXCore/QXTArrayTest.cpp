@@ -5,30 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "QXCore/IAssertionHandler.h"
+#include "ReportedMessages.h"
 #include "QXCore/QXTSmallArray.h"
 
 namespace {
-
-// Collects assertion reports instead of passing them on.
-class ReportCollector : public IAssertionHandler {
- public:
-  ReportCollector() : m_previous(InstallAssertionHandler(this)) {}
-  ~ReportCollector() override {
-    RemoveAssertionHandler(this);
-    if (m_previous != nullptr) {
-      InstallAssertionHandler(m_previous);
-    }
-  }
-  int ReportAssertion(const char*, int, const char* message) override {
-    m_messages.push_back(message != nullptr ? message : "");
-    return 0;
-  }
-  std::vector<std::string> m_messages;
-
- private:
-  IAssertionHandler* m_previous;
-};
 
 std::vector<uint32_t> CapacitiesWhileAdding(uint32_t adds, auto& array) {
   std::vector<uint32_t> capacities;
@@ -182,7 +162,7 @@ TEST(QXTArray, FailedGrowthLeavesTheArrayUnchanged) {
 }
 
 TEST(QXTArray, ConsistencyFailuresAreReportedAndExecutionGoesOn) {
-  ReportCollector reports;
+  AssertionCapture reports;
   QXTArray<uint32_t> array;
   array.Add(1);
   (void)array[3];
@@ -193,6 +173,6 @@ TEST(QXTArray, ConsistencyFailuresAreReportedAndExecutionGoesOn) {
   const std::vector<std::string> expected = {"Invalid index passed to operator[]", "Invalid index",
                                              "Too many items to remove", "Invalid size passed in to SetSize()",
                                              "Invalid Iterator"};
-  EXPECT_EQ(reports.m_messages, expected);
+  EXPECT_EQ(ReportedMessages(reports), expected);
   EXPECT_EQ(array.GetSize(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -35,6 +36,10 @@ struct Fixture {
   RecordingSink a{'A', log}, b{'B', log}, c{'C', log}, d{'D', log};
   Source source;
   TestEvent event{1};
+  // Registers the sinks in this order.
+  void Add(std::initializer_list<RecordingSink*> sinks) {
+    for (RecordingSink* sink : sinks) source.AddEventSink(sink);
+  }
   std::string Send() {
     log.clear();
     source.SendEvent(&event);
@@ -47,9 +52,7 @@ struct Fixture {
 TEST(QXTEventSource, SinksAreCalledInOrderAndARemovalMovesTheLastSinkIntoItsPlace) {
   Fixture f;
   EXPECT_EQ(f.Send(), "");
-  f.source.AddEventSink(&f.a);
-  f.source.AddEventSink(&f.b);
-  f.source.AddEventSink(&f.c);
+  f.Add({&f.a, &f.b, &f.c});
   f.source.AddEventSink(&f.b);  // already registered: nothing
   f.source.AddEventSink(nullptr);
   EXPECT_EQ(f.Send(), "ABC");
@@ -62,18 +65,14 @@ TEST(QXTEventSource, SinksAreCalledInOrderAndARemovalMovesTheLastSinkIntoItsPlac
 
 TEST(QXTEventSource, ASinkThatAsksToStopEndsTheWalk) {
   Fixture f;
-  f.source.AddEventSink(&f.a);
-  f.source.AddEventSink(&f.b);
-  f.source.AddEventSink(&f.c);
+  f.Add({&f.a, &f.b, &f.c});
   f.b.m_stop = true;
   EXPECT_EQ(f.Send(), "AB");
 }
 
 TEST(QXTEventSource, RegistrationsDuringANotificationTakeEffectAfterIt) {
   Fixture f;
-  f.source.AddEventSink(&f.a);
-  f.source.AddEventSink(&f.b);
-  f.source.AddEventSink(&f.c);
+  f.Add({&f.a, &f.b, &f.c});
   f.a.m_reaction = [&](const TestEvent*, Source* source) {
     source->AddEventSink(&f.d);
     source->UnregisterSink(&f.c);
@@ -86,8 +85,7 @@ TEST(QXTEventSource, RegistrationsDuringANotificationTakeEffectAfterIt) {
 
 TEST(QXTEventSource, RemoveThenAddInOneNotificationCancelsTheRemovalAndViceVersa) {
   Fixture f;
-  f.source.AddEventSink(&f.a);
-  f.source.AddEventSink(&f.b);
+  f.Add({&f.a, &f.b});
   f.a.m_reaction = [&](const TestEvent*, Source* source) {
     source->UnregisterSink(&f.b);
     source->AddEventSink(&f.b);
@@ -101,9 +99,7 @@ TEST(QXTEventSource, RemoveThenAddInOneNotificationCancelsTheRemovalAndViceVersa
 
 TEST(QXTEventSource, ANestedSendWalksTheSameListAndPendingChangesWaitForTheOutermost) {
   Fixture f;
-  f.source.AddEventSink(&f.a);
-  f.source.AddEventSink(&f.b);
-  f.source.AddEventSink(&f.c);
+  f.Add({&f.a, &f.b, &f.c});
   TestEvent nested{2};
   f.a.m_reaction = [&](const TestEvent* event, Source* source) {
     if (event->value == 1) {

@@ -7,31 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "QXCore/IAssertionHandler.h"
+#include "ReportedMessages.h"
 #include "QXCore/QXTHashMap.h"
 
 namespace {
 
 using Table = QXTScatterTable<uint32_t, uint32_t>;
-
-class ReportCollector : public IAssertionHandler {
- public:
-  ReportCollector() : m_previous(InstallAssertionHandler(this)) {}
-  ~ReportCollector() override {
-    RemoveAssertionHandler(this);
-    if (m_previous != nullptr) {
-      InstallAssertionHandler(m_previous);
-    }
-  }
-  int ReportAssertion(const char*, int, const char* message) override {
-    m_messages.push_back(message != nullptr ? message : "");
-    return 0;
-  }
-  std::vector<std::string> m_messages;
-
- private:
-  IAssertionHandler* m_previous;
-};
 
 uint32_t HomeOf(uint32_t key, uint32_t capacity) {
   uint32_t crc = 0;
@@ -119,7 +100,7 @@ TEST(QXTScatterTable, AKeyWhoseHomeHoldsAGuestMovesTheGuestOut) {
 }
 
 TEST(QXTScatterTable, StaleIteratorsAreReportedButInsertionsKeepThemValid) {
-  ReportCollector reports;
+  AssertionCapture reports;
   Table table;
   for (uint32_t key = 0; key < 6; ++key) {
     table.Insert(key, key);
@@ -129,7 +110,7 @@ TEST(QXTScatterTable, StaleIteratorsAreReportedButInsertionsKeepThemValid) {
   Table::Iterator it = table.Begin();
   table.Insert(2, 20);
   EXPECT_TRUE(it.GetEntry(key, value));
-  EXPECT_TRUE(reports.m_messages.empty());
+  EXPECT_TRUE(ReportedMessages(reports).empty());
   struct Change {
     const char* name;
     void (*apply)(Table&);
@@ -140,17 +121,17 @@ TEST(QXTScatterTable, StaleIteratorsAreReportedButInsertionsKeepThemValid) {
       {"clear", [](Table& t) { t.Clear(); }},
   };
   for (const Change& change : changes) {
-    reports.m_messages.clear();
+    reports.Clear();
     Table::Iterator before = table.Begin();
     change.apply(table);
     EXPECT_FALSE(before.GetEntry(key, value)) << change.name;
-    EXPECT_EQ(reports.m_messages, std::vector<std::string>{"Accessing using stale iterator"}) << change.name;
+    EXPECT_EQ(ReportedMessages(reports), std::vector<std::string>{"Accessing using stale iterator"}) << change.name;
     table.Insert(1, 1);
   }
 }
 
 TEST(QXTScatterTable, EraseAtVisitsEveryEntryOnceAndReturnsAValidIterator) {
-  ReportCollector reports;
+  AssertionCapture reports;
   Table table(16);
   std::vector<uint32_t> keys;
   for (uint32_t key = 0; key < 13; ++key) {
@@ -173,7 +154,7 @@ TEST(QXTScatterTable, EraseAtVisitsEveryEntryOnceAndReturnsAValidIterator) {
   for (uint32_t key = 0; key < 13; ++key) {
     EXPECT_EQ(table.ContainsKey(key * 7), (key * 7) % 2 == 1) << key;
   }
-  EXPECT_TRUE(reports.m_messages.empty());
+  EXPECT_TRUE(ReportedMessages(reports).empty());
 }
 
 TEST(QXTScatterTable, RandomOperationsAgreeWithAStandardMap) {

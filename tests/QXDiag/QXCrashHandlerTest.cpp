@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 namespace QXCrashTestSupport {
 
 __attribute__((noinline)) void CrashingFunction() {
-  volatile char* address = reinterpret_cast<volatile char*>(0x30);
+  volatile uintptr_t raw = 0x30;  // not a constant, so the compiler leaves the access alone
+  volatile char* address = reinterpret_cast<volatile char*>(raw);
   *address = 1;
 }
 
