@@ -433,7 +433,7 @@ void TreeViewCollapseAll(HWND tree, HTREEITEM item) {
 int TreeViewGetDropPosition(HWND tree, HTREEITEM item, POINT clientPoint) {
   if (tree == nullptr || item == nullptr) return 0;
   RECT rect{};
-  *reinterpret_cast<HTREEITEM*>(&rect) = item;
+  std::memcpy(&rect, &item, sizeof(item));  // TVM_GETITEMRECT takes the item in the rectangle
   if (!SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rect))) return 0;
   const int height = rect.bottom - rect.top;
   const int distance = rect.bottom - clientPoint.y;

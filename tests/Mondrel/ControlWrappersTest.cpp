@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/SpellCheck/SpellCheck.h"
 #include "QXCore/QXString.h"
@@ -146,7 +148,7 @@ TEST(ControlWrappers, ListViewTabAndTreeEdgeCases) {
   EXPECT_EQ(TreeViewFindItemByData(tree, Data(12)), nullptr);
   TreeViewExpandAll(tree, root);
   RECT rect{};
-  *reinterpret_cast<HTREEITEM*>(&rect) = leaf;
+  std::memcpy(&rect, &leaf, sizeof(leaf));
   ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rect)));
   const int height = rect.bottom - rect.top;
   if (height == 18) {
@@ -158,7 +160,7 @@ TEST(ControlWrappers, ListViewTabAndTreeEdgeCases) {
   EXPECT_EQ(TreeViewGetDropPosition(tree, leaf, POINT{5, rect.bottom - 1}), 1);
   EXPECT_EQ(TreeViewGetDropPosition(tree, leaf, POINT{5, rect.bottom - height / 2}), 2);
   EXPECT_EQ(TreeViewGetDropPosition(tree, leaf, POINT{5, rect.top}), 0);
-  *reinterpret_cast<HTREEITEM*>(&rect) = root;
+  std::memcpy(&rect, &root, sizeof(root));
   SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
   EXPECT_EQ(TreeViewGetDropPosition(tree, root, POINT{5, rect.bottom - height / 2}), 0);
 }
@@ -298,7 +300,7 @@ TEST(ControlWrappers, TreeDragAndDropReportsTheTargetAndPosition) {
   drop.allow = true;
   EXPECT_TRUE(run(WM_NOTIFY, reinterpret_cast<LPARAM>(&begin)));
   RECT rect{};
-  *reinterpret_cast<HTREEITEM*>(&rect) = items[2];
+  std::memcpy(&rect, &items[2], sizeof(items[2]));
   SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
   Win32SetCursorPosition(ScreenPoint(tree, 5, rect.bottom - 1));
   EXPECT_TRUE(run(WM_MOUSEMOVE, 0));
@@ -310,7 +312,7 @@ TEST(ControlWrappers, TreeDragAndDropReportsTheTargetAndPosition) {
 }
 
 TEST(ControlWrappers, CopyFileWithProgressCopiesEveryByteAndRefusesEmptyNames) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarnwick-copy-test";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tarnwick-copy-test-" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(folder);
   std::string bytes(200000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);

@@ -2,6 +2,7 @@
 // rules, one dialog per form, and the template table.
 
 #include "Mondrel/misc/QRNFormDialog.h"
+#include "Platform/Win32/Win32.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,7 @@ TEST(QRNFormDialog, CtrlF5ExportsAListOfTheDialogSkippingRowsWithoutData) {
   ListViewInsertTextItem(list, "no data", -1, 0, nullptr);
   ListViewInsertCallbackItem(list, gold, false, -1);
 
-  const std::string path = (std::filesystem::temp_directory_path() / "tarnwick-list-export.txt").string();
+  const std::string path = (std::filesystem::temp_directory_path() / ("tarnwick-list-export-" + std::to_string(GetCurrentProcessId()) + ".txt")).string();
   Win32CommonDialogAnswer answer;
   answer.isAccepted = true;
   answer.paths = {path};

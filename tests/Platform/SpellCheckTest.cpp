@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Win32/Win32User.h"
+#include "Platform/Win32/Win32.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ int AnswerBox(HWND, LPCSTR text, LPCSTR, UINT, void* context) {
 }
 
 struct SessionFixture {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarnwick-spellcheck-test";
+  // One folder per process: ctest runs the tests of this file side by side.
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("tarnwick-spellcheck-test-" + std::to_string(GetCurrentProcessId()));
   int16_t session = SSCE_OpenSession();
   Boxes boxes;
   SessionFixture() {

@@ -204,7 +204,7 @@ void PaintTreeView(QPainter& painter, Win32QtWindow& widget) {
   HTREEITEM item = (HTREEITEM)SendMessageA(window, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0);
   for (int guard = 0; item && guard < 10000; ++guard) {
     RECT box{};
-    *(HTREEITEM*)&box = item;
+    std::memcpy(&box, &item, sizeof(item));
     if (!SendMessageA(window, TVM_GETITEMRECT, TRUE, (LPARAM)&box)) break;
     if (box.top > client.bottom) break;
     char text[520] = {};
@@ -245,7 +245,7 @@ void PaintTreeView(QPainter& painter, Win32QtWindow& widget) {
       for (HTREEITEM ancestor = parent; ancestor; ancestor = next(ancestor, TVGN_PARENT)) {
         if (!next(ancestor, TVGN_NEXT) || (!next(ancestor, TVGN_PARENT) && !(style & TVS_LINESATROOT))) continue;
         RECT at{};
-        *(HTREEITEM*)&at = ancestor;
+        std::memcpy(&at, &ancestor, sizeof(ancestor));
         if (!SendMessageA(window, TVM_GETITEMRECT, TRUE, (LPARAM)&at)) continue;
         int ax = at.left - (images ? 19 : 0) - indent / 2;
         painter.drawLine(ax, label.top(), ax, label.bottom() + 1);
