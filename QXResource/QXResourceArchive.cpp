@@ -1,4 +1,5 @@
 #include "QXResource/QXResourceArchive.h"
+#include "QXResource/QXResourceListItems.h"
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/MemoryManager.h"
@@ -336,27 +337,7 @@ void RegisterArchive(const char* name, Location* location) {
 }
 
 void RegisterArchiveList(const char* names, Location* location) {
-  if (names == nullptr) {
-    return;
-  }
-  const char* at = names;
-  while (*at != '\0') {
-    while (*at == ' ' || *at == '\t') {
-      ++at;
-    }
-    const char* end = std::strchr(at, ',');
-    const size_t length = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
-    if (length > 0 && length < 260) {
-      char item[260];
-      std::memcpy(item, at, length);
-      item[length] = '\0';
-      RegisterArchive(item, location);
-    }
-    if (end == nullptr) {
-      break;
-    }
-    at = end + 1;
-  }
+  ForEachListItem(names, [&](const char* item) { RegisterArchive(item, location); });
 }
 
 }  // namespace QXResource

@@ -1,4 +1,5 @@
 #include "QXResource/QXResourceSystem.h"
+#include "QXResource/QXResourceListItems.h"
 
 #include "Platform/Win32/Win32.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -302,28 +303,7 @@ void RegisterPrefix(const char* folder, const char* prefix, Location* location) 
 }
 
 void RegisterPrefixList(const char* folders, const char* prefix, Location* location) {
-  if (folders == nullptr) {
-    return;
-  }
-  const char* at = folders;
-  while (*at != '\0') {
-    while (*at == ' ' || *at == '\t') {
-      ++at;
-    }
-    const char* end = std::strchr(at, ',');
-    const size_t length = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
-    // An empty item would walk the whole root folder: skipped.
-    if (length > 0 && length < 260) {
-      char item[260];
-      std::memcpy(item, at, length);
-      item[length] = '\0';
-      RegisterPrefix(item, prefix, location);
-    }
-    if (end == nullptr) {
-      break;
-    }
-    at = end + 1;
-  }
+  ForEachListItem(folders, [&](const char* item) { RegisterPrefix(item, prefix, location); });
 }
 
 uint32_t GetNameCacheFileCount() {
