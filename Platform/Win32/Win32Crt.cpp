@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32Path.h"
 
 #include <cerrno>
+#include <strings.h>
 #include <string>
 #include <unistd.h>
 
@@ -30,3 +31,7 @@ int _access(const char* path, int mode) {
   if (mode & 4) flags |= R_OK;
   return access(resolved.c_str(), flags) == 0 ? 0 : -1;
 }
+
+int _stricmp(const char* a, const char* b) { return strcasecmp(a, b); }
+
+int _strnicmp(const char* a, const char* b, size_t count) { return strncasecmp(a, b, count); }

@@ -15,3 +15,8 @@ int fopen_s(FILE** file, const char* path, const char* mode);
 // 0 when path exists (mode 0), is readable (4), writable (2) or both (6);
 // otherwise -1. A null or empty path gives -1.
 int _access(const char* path, int mode);
+
+// Case-insensitive comparisons of the runtime (ASCII letters fold; other
+// bytes compare as unsigned): <0, 0 or >0. _strnicmp looks at most count bytes.
+int _stricmp(const char* a, const char* b);
+int _strnicmp(const char* a, const char* b, size_t count);

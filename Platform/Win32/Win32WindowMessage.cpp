@@ -3,6 +3,7 @@
 // keyboard state.
 
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Win32/Win32UIScript.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
 
@@ -235,6 +236,7 @@ void RunModalLoop(HWND dialog) {
       WaitForMessage(thread);
       continue;
     }
+    Win32RunPendingUIScriptWork();
     if (msg.message == WM_QUIT) {
       PostQuitMessage((int)msg.wParam);
       return;
@@ -337,6 +339,7 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   }
   ThreadState& thread = CurrentThread();
   while (!FetchMessage(thread, message, window, filterMin, filterMax, true)) WaitForMessage(thread);
+  Win32RunPendingUIScriptWork();
   return message->message != WM_QUIT;
 }
 

@@ -237,8 +237,9 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
     more = file->NextFormSkippingIgnored(true);
   }
 
-  // 6. The header's count (records and groups after the header record) against the reader's.
-  const uint32_t recordsRead = QRNFile::GetGlobalFormCounter();
+  // 6. The header's count against the records read. The writer counts the
+  // header record with the records and groups, so it is counted here too.
+  const uint32_t recordsRead = QRNFile::GetGlobalFormCounter() + 1;
   if (file->IsOpen() && recordsRead != file->GetRecordCount()) {
     const int answer = PrintMessage(kPrintYesNo,
                                     "Form counts don't match.\r\nFile = %s\r\nForms loaded = %d\r\nForms in file = "

@@ -407,8 +407,11 @@ bool QRNFile::OpenQRN(bool write, bool takeOwnership) {
       }
     }
   }
-  if (!write) Rewind(true);
-  if (!write && GetChunkType() == kHEDR) return true;
-  m_version = kOldHeaderVersion;
+  // Reading takes the version from the header record; a file opened for
+  // update keeps the version it was read with, so a header rewrite keeps it.
+  if (!write) {
+    Rewind(true);
+    if (GetChunkType() != kHEDR) m_version = kOldHeaderVersion;
+  }
   return true;
 }

@@ -299,6 +299,11 @@ class QRNFile {
   // writes it. Answers the error state.
   int32_t WriteHeaderRecord();
   void BuildHeaderRecord();
+  // Rewrites the file's header record on disk with the current author,
+  // description and masters; every other byte of the file stays as it is.
+  // The file must be closed. False (with a warning naming the file) when it
+  // cannot be read, is not a data file, or cannot be replaced.
+  bool UpdateHeaderInPlace();
   // Opens the groups the form needs, then writes the record buffer (the
   // form's record) and frees it. Answers the error state (10: reported).
   int32_t WriteFormRecord(QRNForm* form);

@@ -215,7 +215,8 @@ void QRNFile::OfferTruncation(uint32_t offset) {
     OpenQRN(false, false);
     return;
   }
-  const uint32_t formsLoaded = s_globalFormCounter;
+  // The records before the damage and the header record itself.
+  const uint32_t formsLoaded = s_globalFormCounter + 1;
   bool cut = false;
   {
     std::unique_ptr<QRNFileStream> stream(new QRNFileStream(m_bufferSize));

@@ -43,6 +43,9 @@ struct ThreadLocalRecord {
   ThreadBlockCache m_blockCache;
   // Set once the thread's exit handling (cache flush, scrap heap return) is armed.
   bool m_exitArmed = false;
+  // Set by long operations that pump messages; blocks the data dialog, the
+  // autosave and the title update of the main window meanwhile.
+  bool m_busy = false;
 
   // The calling thread's record.
   static ThreadLocalRecord& Get();

@@ -39,7 +39,7 @@ struct TestRecord {
 inline std::string BuildDataFile(bool master, const std::vector<std::pair<std::string, uint64_t>>& masters,
                                  const std::vector<TestRecord>& records, int32_t countAdjust = 0) {
   std::string body;
-  uint32_t count = 0;  // records and groups after the header record
+  uint32_t count = 1;  // the header record, then every record and group
   size_t i = 0;
   while (i < records.size()) {
     std::string group;

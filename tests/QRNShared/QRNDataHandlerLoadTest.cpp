@@ -243,7 +243,8 @@ TEST(QRNDataHandlerLoad, AWrongRecordCountIsCorrectedWhenTheUserAgrees) {
   ASSERT_TRUE(loaded);
   QRNFile reread("Mod.qdp", "Data\\");
   ASSERT_EQ(reread.LoadHeader(), QRNFile::kErrorNone);
-  EXPECT_EQ(reread.GetRecordCount(), 2u);  // the group and the record
+  EXPECT_EQ(reread.GetRecordCount(), 3u);  // the header record, the group and the record
+  EXPECT_EQ(reread.GetVersion(), 0.94f);   // the rewrite keeps the file's version
   reread.CloseQRN();
 }
 

@@ -224,15 +224,15 @@ TEST_F(QRNFileReaderTest, CuttingADamagedFileKeepsACopyOfTheUncutFileBesideItFir
             std::string::npos);
   EXPECT_EQ(m_folder.Read("Data/Cut.qdp.uncut"), damaged);
   EXPECT_EQ(capture.Count("A copy of the file as it was is kept as 'Data\\Cut.qdp.uncut'."), 1);
-  // Cut at the bad record, with the records read so far as the header's count.
+  // Cut at the bad record; the header's count is the header record and the records read so far.
   const std::string cut = m_folder.Read("Data/Cut.qdp");
   ASSERT_EQ(cut.size(), 118u);
   EXPECT_EQ(cut.substr(0, 24), damaged.substr(0, 24));
-  EXPECT_EQ(QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(cut.data()) + 34, false), 2u);
+  EXPECT_EQ(QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(cut.data()) + 34, false), 3u);
   EXPECT_EQ(cut.substr(52), damaged.substr(52, 66));
   file.CloseQRN();
   QRNFile again("Data\\", "Cut.qdp", 0, false);
-  EXPECT_EQ(again.GetRecordCount(), 2u);
+  EXPECT_EQ(again.GetRecordCount(), 3u);
 }
 
 TEST_F(QRNFileReaderTest, MastersAreResolvedByNameAndChangesOnDiskAreNoticed) {

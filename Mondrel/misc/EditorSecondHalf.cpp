@@ -1,0 +1,146 @@
+// The second half of start-up (the main window's WM_USER+21), the message
+// loop and the shutdown that follows it.
+
+#include <cstring>
+
+#include "Mondrel/misc/AutomatedProcesses.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorSceneRoots.h"
+#include "Mondrel/misc/EditorShellSettings.h"
+#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/VersionControlUser.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXTaskletManager.h"
+#include "QXDevices/QXRumble.h"
+#include "QXDiag/QXDiagMessages.h"
+#include "QXDiag/QXDiagnostics.h"
+#include "QXMain/IOManager.h"
+#include "QXResource/QXArchiveManager.h"
+#include "QXResource/QXResourceSystem.h"
+
+namespace {
+
+EditorSceneRoots* g_sceneRoots = nullptr;
+uint32_t g_timeQueryCounter = 0;
+float g_storedTimes[2] = {0.0f, 0.0f};
+
+}  // namespace
+
+EditorSceneRoots* GetEditorSceneRootsRecord() { return g_sceneRoots; }
+
+void RegisterAppResourceLoaders() {
+  MemoryContextTracker context(8, true, __FILE__, __LINE__);
+  IOManager* manager = IOManager::GetSingleton();
+  if (manager == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "IOMananger not initialized");
+    return;
+  }
+  // The texture and model databases, the distant-terrain, FaceGen,
+  // behaviour-file and lip-sync databases join here as they are built.
+}
+
+float QueryEditorTime(int kind) {
+  const DWORD milliseconds = GetTickCount();
+  switch (kind) {
+    case 0:
+      return static_cast<float>(milliseconds) / 25.0f;
+    case 1:
+      return g_storedTimes[0];
+    case 2:
+      return static_cast<float>(milliseconds) / 1000.0f;
+    case 3:
+      return g_storedTimes[1];
+    case 4:
+      return static_cast<float>(g_timeQueryCounter++);
+    default:
+      return 0.0f;
+  }
+}
+
+LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
+  const bool no3D = QRNLoadSettings::bNo3D.GetBool();
+  // 1: the editor's scene roots.
+  if (!no3D) {
+    g_sceneRoots = new EditorSceneRoots();
+    CreateEditorSceneRoots(*g_sceneRoots);
+  }
+  // 2-3: the world manager and the resource loaders.
+  QRN::Create();
+  RegisterAppResourceLoaders();
+  // 7: the shadow setting.
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    renderWindow->SetRenderFlag(VLTRenderWindow::kRenderShadows, EditorShellSettings::bDrawShadows.GetBool());
+  }
+  // 9: the active-file name and title buffers.
+  MainWindow::AllocateNameBuffers();
+  // 10: the main menu and the items that follow the render window's switches.
+  HMENU menu = GetMenu(mainWindow);
+  MainWindow::SetMainMenu(menu);
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    const bool markers = (renderWindow->GetViewFlags() & VLTRenderWindow::kViewMarkers) != 0;
+    CheckMenuItem(menu, 40030, MF_BYCOMMAND | (markers ? MF_CHECKED : MF_UNCHECKED));
+  }
+  // 11: the built-in default objects.
+  if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
+  QRNDataHandler::GetSingleton()->CreateDefaultObjects();
+  // 14: a batch job closes the editor when it is done.
+  if (RunAutomatedProcesses()) SendMessageA(mainWindow, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+int RunEditorMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    HWND active = GetActiveWindow();
+    bool handled = false;
+    if (active != nullptr && (GetWindowLongA(active, GWL_STYLE) & 0x80) != 0) {
+      handled = IsDialogMessageA(active, &message) != FALSE;
+    }
+    if (!handled) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    QXRumble::Update(0.0f);
+    if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+      if ((GetKeyState(VK_TAB) & 0x8000) == 0) renderWindow->SetTabHeld(false);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
+
+void ShutdownEditor() {
+  // 1-4: the world manager.
+  if (QRN* world = QRN::GetSingletonOrNull()) {
+    world->UnloadCells(false, false);
+    QRN::Destroy();
+  }
+  // 5: object icons, the version-control users, the plugins' archives.
+  if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
+  VersionControlUser::DestroyOwnUser();
+  QXArchiveManager::CloseArchives();
+  // 6: the spell checker.
+  SpellCheckShutdown();
+  // 7-8: the scene roots, the render window, the resource system.
+  if (g_sceneRoots != nullptr) {
+    ReleaseShadowSceneChildNode();
+    ReleaseEditorSceneRoots(*g_sceneRoots);
+    delete g_sceneRoots;
+    g_sceneRoots = nullptr;
+  }
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) delete renderWindow;
+  // 9: the data.
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ClearData();
+    QRNDataHandler::Destroy();
+  }
+  QXResource::Shutdown();
+  // 10: diagnostics.
+  QXDiagSetMessageHooks(nullptr);
+  ShutdownDiagnostics();
+}

@@ -1,0 +1,419 @@
+#include "Mondrel/misc/EditorStartup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "Mondrel/misc/AboutDialog.h"
+#include "Mondrel/misc/AutomatedProcesses.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorSettingFiles.h"
+#include "Mondrel/misc/EditorShellSettings.h"
+#include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/ShellServices.h"
+#include "Mondrel/misc/VersionControlUser.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Crt.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXStringUtilities.h"
+#include "QXCore/QXTaskletManager.h"
+#include "QXDiag/QXDiagMessages.h"
+#include "QXDiag/QXDiagnostics.h"
+#include "QXMain/EngineBaseFolder.h"
+#include "QXMain/MessageHandler.h"
+#include "QXResource/FileFinder.h"
+#include "QXResource/QXArchiveManager.h"
+#include "QXResource/QXResourceListItems.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXSystem/QXPointerHandleManager.h"
+
+namespace {
+
+const char* g_applicationNames[5] = {"Tarnwick 编辑器", "Tarnwick", "VardelEditor.ini", "VardelEditorCustom.ini",
+                                     "VardelEditorPrefs.ini"};
+
+EditorCommandLine g_commandLine;
+char g_userName[512] = "";
+DWORD g_uiThreadId = 0;
+HINSTANCE g_instance = nullptr;
+HWND g_mainWindow = nullptr;
+HIMAGELIST g_objectIcons = nullptr;
+std::unique_ptr<FileFinder> g_fileFinder;
+std::unique_ptr<VLTRenderWindow> g_renderWindow;
+
+// The dialog classes that preview panes of form dialogs name.
+const char* const kDialogCloneClasses[] = {"ActivatorClass", "AlchemyClass", "ArmorClass", "CreatureClass",
+                                           "LockPickClass",  "NPCClass",     "WeaponClass", "FaceClass",
+                                           "PlaneClass",     "MonitorClass", "ViewerClass", "SpeakerClass",
+                                           "LandClass"};
+
+void StartMessageHandler() {
+  InitMessageHandler(g_commandLine.batch, EditorShellSettings::bAllowYesToAll.GetBool(),
+                     EditorShellSettings::bSkipProgramFlows.GetBool(),
+                     EditorShellSettings::bSkipInitializationFlows.GetBool(), &ShowEditorMessageBox);
+}
+
+void ConnectDiagnosticsToMessages() {
+  QXDiagMessageHooks hooks;
+  hooks.m_printStackTrace = [](const char* text) { PrintStackTrace("%s", text); };
+  hooks.m_reportMemoryWarning = [](const char* text) { ReportWarning(WarningCategory::Memory, "%s", text); };
+  hooks.m_addAssertionListener = [](QXAssertionListenerFunction listener) { AddAssertionListener(listener); };
+  hooks.m_removeAssertionListener = [](QXAssertionListenerFunction listener) {
+    RemoveAssertionListener(listener);
+  };
+  QXDiagSetMessageHooks(&hooks);
+}
+
+// "%s" and "User Name: %s" to the program-flow log.
+void LogUserName(const char* className) {
+  DWORD size = sizeof(g_userName);
+  if (!GetUserNameA(g_userName, &size)) g_userName[0] = '\0';
+  PrintProgramFlow("%s", className);
+  PrintProgramFlow("User Name: %s", g_userName);
+}
+
+void ApplyUserNameRemap() {
+  char remapped[512] = "";
+  char path[300];
+  std::snprintf(path, sizeof(path), ".\\%s", g_applicationNames[4]);
+  GetPrivateProfileStringA("ReMapIDs", g_userName, "", remapped, sizeof(remapped), path);
+  if (remapped[0] == '\0') return;
+  ReportWarning(WarningCategory::InGame,
+                "Remapping userName from %s to %s. To stop, change ReMapIDs INI setting for user.", g_userName,
+                remapped);
+  CopyString(g_userName, sizeof(g_userName), remapped);
+}
+
+void SetUpArchives() {
+  SetStatusBarText(2, "初始化存档...");
+  QXArchiveManager::SetArchiveOptions(EditorShellSettings::bUseArchives.GetBool(),
+                                      EditorShellSettings::sLocalMasterPath.GetString(),
+                                      EditorShellSettings::sArchiveList.GetString(), 0x20000);
+  QXArchiveManager::SetCheckRuntimeCollisions(EditorShellSettings::bCheckRuntimeCollisions.GetBool());
+  QXArchiveManager::SetNameRetention(EditorShellSettings::iRetainDirectoryStringTable.GetInt(),
+                                     EditorShellSettings::iRetainFilenameStringTable.GetInt(),
+                                     EditorShellSettings::iRetainFilenameOffsetTable.GetInt());
+  QXArchiveManager::SetInvalidation(true, EditorShellSettings::sInvalidationFile.GetString());
+  QXArchiveManager::OpenArchives();
+  for (const Setting* list : {&EditorShellSettings::sResourceArchiveList, &EditorShellSettings::sResourceArchiveList2}) {
+    const char* names = list->GetString();
+    if (names == nullptr || names[0] == '\0') continue;
+    QXResource::ForEachListItem(names, [](const char* name) { QXArchiveManager::OpenArchive(name, 0, false); });
+  }
+  if (EditorShellSettings::bInvalidateOlderFiles.GetBool()) {
+    const char* prefixes = EditorShellSettings::sResourcePrefixList.GetString();
+    if (prefixes != nullptr && prefixes[0] != '\0') {
+      QXResource::RegisterPrefixList(prefixes, "data\\");
+    } else {
+      QXResource::RegisterPrefix("data\\", "data\\");
+    }
+  }
+}
+
+// Start-up step 26: the saved placement, or 4/5 of the work area's height
+// with a 4:3 width, centred.
+void ComputeMainWindowPlacement(int* placement) {
+  if (LoadWindowPlacement(g_applicationNames[0], placement)) return;
+  RECT empty = {0, 0, 0, 0};
+  MONITORINFO info = {};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoA(MonitorFromRect(&empty, MONITOR_DEFAULTTONEAREST), &info);
+  const int workWidth = info.rcWork.right - info.rcWork.left;
+  const int workHeight = info.rcWork.bottom - info.rcWork.top;
+  const int height = 4 * workHeight / 5;
+  const int width = static_cast<int>(4u * static_cast<unsigned>(height) / 3u);
+  placement[0] = (workWidth - width) / 2;
+  placement[1] = (workHeight - height) / 2;
+  placement[2] = width;
+  placement[3] = height;
+}
+
+bool RegisterWindowClasses() {
+  WNDCLASSA mainClass = {};
+  mainClass.style = CS_VREDRAW | CS_HREDRAW;
+  mainClass.lpfnWndProc = &MainWindowProc;
+  mainClass.hInstance = g_instance;
+  mainClass.hIcon = LoadIconA(g_instance, MAKEINTRESOURCEA(318));
+  mainClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_APPWORKSPACE + 1));
+  mainClass.lpszMenuName = "MAINMENU";
+  mainClass.lpszClassName = g_applicationNames[0];
+  if (RegisterClassA(&mainClass) == 0) return false;
+  WNDCLASSA dialogClass = {};
+  if (!GetClassInfoA(nullptr, "#32770", &dialogClass)) return false;
+  for (const char* name : kDialogCloneClasses) {
+    WNDCLASSA clone = dialogClass;
+    clone.lpszClassName = name;
+    if (RegisterClassA(&clone) == 0) return false;
+  }
+  return true;
+}
+
+// The early exits: diagnostics down; the caller returns 0.
+void ShutdownEarly() {
+  g_fileFinder.reset();
+  ShutdownDiagnostics();
+}
+
+void ClassFailureExit() {
+  g_renderWindow.reset();
+  QXArchiveManager::CloseArchives();
+  QXResource::Shutdown();
+  ShutdownEarly();
+}
+
+}  // namespace
+
+void ParseEditorCommandLine(const char* fullCommandLine, const char* arguments, EditorCommandLine* out) {
+  *out = EditorCommandLine();
+  AutomatedProcesses::Reset();
+  const char* full = fullCommandLine != nullptr ? fullCommandLine : "";
+  if (*full == '"') ++full;
+  const char* found = (arguments != nullptr && arguments[0] != '\0') ? std::strstr(full + 1, arguments) : nullptr;
+  if (found != nullptr && found > full) {
+    // The program path is what precedes the argument, less one quote and
+    // then one blank directly before it.
+    const char* end = found;
+    if (end > full && end[-1] == ' ') --end;
+    if (end > full && end[-1] == '"') --end;
+    size_t length = static_cast<size_t>(end - full);
+    if (length >= sizeof(out->programFolder)) length = sizeof(out->programFolder) - 1;
+    std::memcpy(out->programFolder, full, length);
+    out->programFolder[length] = '\0';
+  } else {
+    CopyString(out->programFolder, sizeof(out->programFolder), full);
+  }
+  if (char* slash = std::strrchr(out->programFolder, '\\')) {
+    *slash = '\0';
+  } else if (char* posixSlash = std::strrchr(out->programFolder, '/')) {
+    *posixSlash = '\0';
+  }
+
+  if (arguments == nullptr || arguments[0] == '\0') return;
+  out->changeWorkingFolder = out->programFolder[0] != '\0';
+  const char* token = arguments;
+  if (*token == '"') ++token;
+  size_t length = 0;
+  while (token[length] != '\0') {
+    if (length > 0 && (token[length] == '"' || token[length] == ' ')) break;
+    ++length;
+  }
+  if (length >= sizeof(out->firstToken)) length = sizeof(out->firstToken) - 1;
+  std::memcpy(out->firstToken, token, length);
+  out->firstToken[length] = '\0';
+
+  if (out->firstToken[0] == '\0') return;
+  if (ParseCommandLineSwitch(arguments)) {
+    out->batch = true;
+    return;
+  }
+  const char* dot = std::strrchr(out->firstToken, '.');
+  if (dot != nullptr && std::strlen(dot) >= 4 && _stricmp(dot, ".NIF") == 0) {
+    CopyString(out->modelPath, sizeof(out->modelPath), out->firstToken);
+    out->modelViewer = true;
+  }
+}
+
+namespace EditorStartupState {
+const char* GetApplicationName(int index) { return index >= 0 && index < 5 ? g_applicationNames[index] : ""; }
+void SetApplicationName(int index, const char* name) {
+  if (index >= 0 && index < 5 && name != nullptr) g_applicationNames[index] = name;
+}
+const char* GetProgramFolder() { return g_commandLine.programFolder; }
+const char* GetModelPath() { return g_commandLine.modelPath; }
+bool IsModelViewer() { return g_commandLine.modelViewer; }
+bool IsBatchMode() { return g_commandLine.batch; }
+const char* GetUserName() { return g_userName; }
+void SetUserName(const char* name) { CopyString(g_userName, sizeof(g_userName), name != nullptr ? name : ""); }
+DWORD GetUIThreadId() { return g_uiThreadId; }
+HINSTANCE GetInstance() { return g_instance; }
+HWND GetMainWindow() { return g_mainWindow; }
+void SetMainWindow(HWND window) { g_mainWindow = window; }
+HIMAGELIST GetObjectIconList() { return g_objectIcons; }
+}  // namespace EditorStartupState
+
+void ResetHandleTable() { QXPointerHandleManager::Initialize(); }
+
+void LoadLandscapeColors() {
+  VLTLandscapeColorState& colors = VLTRenderWindow::GetLandscapeColors();
+  colors.paintColor[0] = EditorShellSettings::fLColorR.GetFloat();
+  colors.paintColor[1] = EditorShellSettings::fLColorG.GetFloat();
+  colors.paintColor[2] = EditorShellSettings::fLColorB.GetFloat();
+  colors.cleared = 0;
+  colors.secondColor[0] = EditorShellSettings::fRColorR.GetFloat();
+  colors.secondColor[1] = EditorShellSettings::fRColorG.GetFloat();
+  colors.secondColor[2] = EditorShellSettings::fRColorB.GetFloat();
+  for (int i = 0; i < 16; ++i) colors.customColors[i] = EditorShellSettings::GetDefaultColorSetting(i).GetUnsigned();
+}
+
+void SaveLandscapeColors() {
+  const VLTLandscapeColorState& colors = VLTRenderWindow::GetLandscapeColors();
+  EditorShellSettings::fLColorR.SetFloat(colors.paintColor[0]);
+  EditorShellSettings::fLColorG.SetFloat(colors.paintColor[1]);
+  EditorShellSettings::fLColorB.SetFloat(colors.paintColor[2]);
+  EditorShellSettings::fRColorR.SetFloat(colors.secondColor[0]);
+  EditorShellSettings::fRColorG.SetFloat(colors.secondColor[1]);
+  EditorShellSettings::fRColorB.SetFloat(colors.secondColor[2]);
+  for (int i = 0; i < 16; ++i) EditorShellSettings::GetDefaultColorSetting(i).SetUnsigned(colors.customColors[i]);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
+  g_mainWindow = nullptr;
+  ParseEditorCommandLine(GetCommandLineA(), arguments, &g_commandLine);
+  if (g_commandLine.changeWorkingFolder) SetCurrentDirectoryA(g_commandLine.programFolder);
+  CopyString(QRNLoadContext::s_programFolder, sizeof(QRNLoadContext::s_programFolder),
+             g_commandLine.programFolder);
+
+  // 1-4: diagnostics, the resource system, the logs, the message handler and the file finder.
+  InitDiagnostics();
+  QXResource::Initialize();
+  SetWarningLogFiles("EditorWarnings.txt");
+  SetProgramFlowLogFile("EditorProgramFlow.txt");
+  SetProgrammerOutputLogFile("EditorProgrammerOutput.txt");
+  SetStackTraceLogFile("EditorStackTrace.txt");
+  StartMessageHandler();
+  ConnectDiagnosticsToMessages();
+  g_fileFinder = std::make_unique<FileFinder>(EditorShellSettings::iFileLogging.GetInt() != 0);
+
+  // 5-7: the three INI files, then the message handler again with their values.
+  SetEngineBaseFolder(".\\");
+  ReadEditorSettingFiles();
+  StartMessageHandler();
+  if (g_commandLine.batch) SetWarningCategorySilenced(static_cast<int>(WarningCategory::Textures), true);
+
+  // 10: one editor at a time (the model viewer excepted).
+  if (g_commandLine.modelViewer) {
+    g_applicationNames[0] = "预览";
+  } else if (!EditorShellSettings::bAllowMultipleEditors.GetBool()) {
+    if (HWND other = FindWindowA(g_applicationNames[0], nullptr)) {
+      SetForegroundWindow(other);
+      ShutdownEarly();
+      return 0;
+    }
+  }
+
+  // 11-13: spell checker, user name, handle table, ReMapIDs.
+  SpellCheckStartup();
+  LogUserName(g_applicationNames[0]);
+  ResetHandleTable();
+  ApplyUserNameRemap();
+
+  // 14: never from a network drive under version control.
+  const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+  if (versionControl && GetDriveTypeA(nullptr) == DRIVE_REMOTE) {
+    char text[700];
+    if (g_userName[0] != '\0') {
+      std::snprintf(text, sizeof(text), "Please do not run the EXE off of the network, %s. It makes everyone sad.",
+                    g_userName);
+    } else {
+      CopyString(text, sizeof(text), "Please do not run the EXE off of the network.");
+    }
+    MessageBoxA(nullptr, text, "User Error", MB_ICONERROR | MB_TASKMODAL);
+    ShutdownEarly();
+    return 0;
+  }
+  // 15: a remote session runs without a renderer.
+  if (GetSystemMetrics(SM_REMOTESESSION) != 0) {
+    MessageBoxA(nullptr,
+                "Editor cannot instantiate a renderer over remote desktop.\r\n\r\nNot all functionality will be "
+                "supported.",
+                "Remote Desktop", MB_ICONWARNING | MB_TASKMODAL);
+    EditorShellSettings::bNoRenderer.SetBool(true);
+  }
+
+  // 16-17: landscape colours; "Data" becomes the resource root.
+  LoadLandscapeColors();
+  QXResource::AddGlobalPath("Data");
+  if (g_fileFinder) g_fileFinder->AddSearchFolder("Data");
+
+  // 18: the version-control network location.
+  if (!CheckVersionControlNetworkLocation()) {
+    ShutdownEarly();
+    return 0;
+  }
+
+  // 20-22: the render window object, the UI thread, the shell associations.
+  g_renderWindow = std::make_unique<VLTRenderWindow>();
+  g_uiThreadId = GetCurrentThreadId();
+  g_instance = instance;
+  SetPluginModified(false);
+  RegisterShellFileTypes();
+
+  // 23: window classes.
+  if (!RegisterWindowClasses()) {
+    ClassFailureExit();
+    return 0;
+  }
+
+  // 24-25: common controls, tasklets, display switches, object icons.
+  InitCommonControls();
+  QXTaskletManager::GetSingleton()->Start();
+  VLTRenderWindow::ShowPortals() = false;
+  g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);
+
+  // 26-27: the main window.
+  int placement[4] = {};
+  ComputeMainWindowPlacement(placement);
+  g_mainWindow = CreateWindowExA(0, g_applicationNames[0], g_applicationNames[0],
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, placement[0], placement[1], placement[2],
+                                 placement[3], nullptr, nullptr, instance, nullptr);
+  if (g_mainWindow == nullptr) {
+    ClassFailureExit();
+    return 0;
+  }
+  UpdateMainWindowTitle(g_mainWindow, nullptr);
+  if (g_commandLine.modelViewer) {
+    ShowWindow(g_mainWindow, SW_HIDE);
+  } else {
+    ShowWindow(g_mainWindow, showCommand);
+    UpdateWindow(g_mainWindow);
+  }
+
+  // 28: the splash.
+  HWND splash = CreateDialogParamA(instance, MAKEINTRESOURCEA(235), g_mainWindow, &SplashDialogProc, 0);
+  if (splash != nullptr) {
+    ShowWindow(splash, SW_SHOW);
+    UpdateWindow(splash);
+  }
+
+  // 29-30: the version-control user and the menu items that depend on it.
+  HMENU menu = GetMenu(g_mainWindow);
+  if (versionControl) {
+    VersionControlUser::CreateOwnUser(g_userName);
+  } else {
+    VersionControlUser::CreateOwnUser("DEFAULT");
+    DeleteMenu(menu, 239, MF_BYCOMMAND);
+    SendMessageA(GetMainToolbar(), TB_ENABLEBUTTON, 40372, FALSE);
+  }
+  if (!CanUserMerge(g_userName)) DeleteMenu(menu, 40448, MF_BYCOMMAND);
+  CheckMenuItem(menu, 40763, MF_BYCOMMAND | MF_UNCHECKED);
+
+  // 31: archives.
+  SetUpArchives();
+
+  // 33: the second half of start-up.
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  SendMessageA(g_mainWindow, WM_USER + 21, 0, 0);
+
+  // 34: batch runs end here; otherwise the windows and the loop.
+  int exitCode = 0;
+  if (!g_commandLine.batch) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetStatusBarText(2, "初始化窗口...");
+    CreateObjectWindows();
+    if (splash != nullptr) DestroyWindow(splash);
+    SetStatusBarText(2, "");
+    SetTimer(g_mainWindow, 5, 30000, nullptr);
+    SendMessageA(g_mainWindow, WM_USER + 18, 0, 0);
+    exitCode = RunEditorMessageLoop();
+  } else if (splash != nullptr && IsWindow(splash)) {
+    DestroyWindow(splash);
+  }
+  ShutdownEditor();
+  return g_commandLine.batch ? 0 : exitCode;
+}

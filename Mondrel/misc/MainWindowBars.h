@@ -1,0 +1,44 @@
+#pragma once
+// The main window's furniture and small recurring duties: the status bar and
+// its progress texts, the toolbars with their button tables and tooltips,
+// the window title, the autosave timer, the save prompt, the
+// plugin-modified flag and the refresh of the windows after a load.
+// UI thread only.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Window.h"
+
+constexpr int kMainStatusBarId = 40139;
+
+HWND CreateMainStatusBar(HWND parent);
+HWND GetMainStatusBar();
+void SetStatusBarText(int part, const char* text);
+// Empties parts 0 to 2 (keepLast) or 0 to 3.
+void ClearStatusBar(bool keepLast);
+
+HWND CreateMainToolbar(HWND parent);
+HWND GetMainToolbar();
+HWND CreateNavMeshToolbar(HWND parent);
+HWND CreateHeightmapToolbar(HWND parent);
+HWND CreateScriptWindowToolbar(HWND parent);
+void GetMainToolbarTooltip(NMTTDISPINFOA* info);
+void GetNavMeshToolbarTooltip(NMTTDISPINFOA* info);
+
+// Rebuilds the title from the class-name title, the file, the unsaved mark
+// and the update and check-in notices.
+bool UpdateMainWindowTitle(HWND window, const char* fileName);
+bool IsEditorUpdateAvailable();
+// Compares dotted decimal versions: true when own is older than published.
+bool IsVersionOlder(const char* own, const char* published);
+
+bool IsPluginModified();
+// Stores the flag; retitles the main window when it changed.
+bool SetPluginModified(bool modified);
+void SetAutoSaveTimer(bool saveNow);
+void AutoSave();
+// The save prompt before data is dropped; false when the caller must not go on.
+bool QuerySaveChanges();
+void RefreshWindowsAfterLoad();

@@ -1,0 +1,109 @@
+#include "Mondrel/misc/VLTRenderWindow.h"
+
+#include <cstring>
+
+#include "Platform/Win32/Win32Crt.h"
+#include "Platform/Win32/Win32Dialog.h"
+
+namespace {
+
+VLTRenderWindow* g_renderWindow = nullptr;
+VLTLandscapeColorState g_landscapeColors;
+bool g_showPortals = false;
+
+const char* const kModules[] = {"ReferenceEditModule", "LandscapeEditModule", "NavMeshEditModule",
+                                "PrimitiveEditModule"};
+const char* g_activeModule = kModules[0];
+
+}  // namespace
+
+VLTRenderWindow::VLTRenderWindow() { g_renderWindow = this; }
+
+VLTRenderWindow::~VLTRenderWindow() {
+  DestroyWindowNow();
+  if (g_renderWindow == this) g_renderWindow = nullptr;
+}
+
+VLTRenderWindow* VLTRenderWindow::Get() { return g_renderWindow; }
+
+void VLTRenderWindow::Show(HWND owner, HINSTANCE instance) {
+  if (m_window != nullptr) {
+    ShowWindow(m_window, SW_SHOW);
+    SetFocus(m_window);
+    return;
+  }
+  m_window = CreateDialogParamA(instance, MAKEINTRESOURCEA(176), owner, &VLTRenderWindow::WindowProc,
+                                reinterpret_cast<LPARAM>(this));
+}
+
+void VLTRenderWindow::SetVisible(bool visible) {
+  if (m_window != nullptr) ShowWindow(m_window, visible ? SW_SHOW : SW_HIDE);
+}
+
+void VLTRenderWindow::DestroyWindowNow() {
+  if (m_window != nullptr && IsWindow(m_window)) DestroyWindow(m_window);
+  m_window = nullptr;
+}
+
+void VLTRenderWindow::NotifyLoadBegin() { m_loading = true; }
+
+void VLTRenderWindow::NotifyLoadEnd() { m_loading = false; }
+
+void VLTRenderWindow::UpdateFrame() { ++m_frames; }
+
+void VLTRenderWindow::PlaceCamera(const float* position) {
+  if (position != nullptr) std::memcpy(m_camera, position, sizeof(m_camera));
+}
+
+VLTLandscapeColorState& VLTRenderWindow::GetLandscapeColors() { return g_landscapeColors; }
+
+bool& VLTRenderWindow::ShowPortals() { return g_showPortals; }
+
+INT_PTR CALLBACK VLTRenderWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(window, GWLP_USERDATA, lParam);
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<VLTRenderWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self == nullptr) return FALSE;
+  if (message >= WM_USER && message <= WM_USER + 28) {
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, self->HandleShellMessage(message, wParam, lParam));
+    return TRUE;
+  }
+  if (message == WM_CLOSE) {
+    ShowWindow(window, SW_HIDE);
+    return TRUE;
+  }
+  if (message == WM_DESTROY && self->m_window == window) self->m_window = nullptr;
+  return FALSE;
+}
+
+LRESULT VLTRenderWindow::HandleShellMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message - WM_USER) {
+    case 13:  // move the camera to the position in lParam
+      PlaceCamera(reinterpret_cast<const float*>(lParam));
+      (void)wParam;
+      return 0;
+    case 10:  // refresh after a selection change
+    case 23:  // start-up steps 5 and 6
+      UpdateFrame();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+namespace EditModuleManager {
+bool SelectModule(const char* name) {
+  if (name == nullptr) return false;
+  for (const char* module : kModules) {
+    if (_stricmp(module, name) == 0) {
+      g_activeModule = module;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* GetActiveModule() { return g_activeModule; }
+}  // namespace EditModuleManager

@@ -1,0 +1,95 @@
+#pragma once
+// The render window as far as the editor shell drives it: a modeless dialog
+// (resource 176) that is told when a load begins and ends, keeps its view
+// and render flags, the camera position of its saved start, the remembered
+// reference and the landscape colour state of its landscape edit module,
+// and answers the shell's private messages. Drawing the 3D view is the
+// renderer's; until it exists the window shows no scene. UI thread only.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Window.h"
+
+// The colours of the landscape edit module's vertex painting.
+struct VLTLandscapeColorState {
+  float paintColor[3] = {0.0f, 0.0f, 0.0f};
+  uint32_t cleared = 0;
+  float secondColor[3] = {1.0f, 1.0f, 1.0f};
+  uint32_t customColors[16] = {};
+};
+
+class VLTRenderWindow {
+ public:
+  // View flag bits.
+  static constexpr uint32_t kViewLoadDone = 0x4;
+  static constexpr uint32_t kViewMarkers = 0x8;
+  // Render flag bit of "bDrawShadows:Display".
+  static constexpr uint32_t kRenderShadows = 0x10;
+
+  // Constructed at start-up before the main window exists; becomes the one
+  // render window (Get).
+  VLTRenderWindow();
+  ~VLTRenderWindow();
+  VLTRenderWindow(const VLTRenderWindow&) = delete;
+  VLTRenderWindow& operator=(const VLTRenderWindow&) = delete;
+
+  // The render window, or null.
+  static VLTRenderWindow* Get();
+
+  // Creates dialog 176 on the first call, else shows and focuses it.
+  void Show(HWND owner, HINSTANCE instance);
+  void SetVisible(bool visible);
+  HWND GetWindow() const { return m_window; }
+  void DestroyWindowNow();
+
+  void NotifyLoadBegin();
+  void NotifyLoadEnd();
+  bool IsLoading() const { return m_loading; }
+  // One frame without input.
+  void UpdateFrame();
+  uint32_t GetFrameCount() const { return m_frames; }
+
+  uint32_t GetViewFlags() const { return m_viewFlags; }
+  void SetViewFlag(uint32_t bit, bool on) { m_viewFlags = on ? (m_viewFlags | bit) : (m_viewFlags & ~bit); }
+  uint32_t GetRenderFlags() const { return m_renderFlags; }
+  void SetRenderFlag(uint32_t bit, bool on) { m_renderFlags = on ? (m_renderFlags | bit) : (m_renderFlags & ~bit); }
+
+  // The camera position of the saved start, and where the camera is now.
+  const float* GetSavedStartPosition() const { return m_savedStart; }
+  void PlaceCamera(const float* position);
+  const float* GetCameraPosition() const { return m_camera; }
+
+  uint32_t GetRememberedReference() const { return m_rememberedReference; }
+  void SetRememberedReference(uint32_t handle) { m_rememberedReference = handle; }
+
+  // The held-TAB flag, cleared by the main loop when TAB is up.
+  bool IsTabHeld() const { return m_tabHeld; }
+  void SetTabHeld(bool held) { m_tabHeld = held; }
+
+  static VLTLandscapeColorState& GetLandscapeColors();
+  // The display setting "bShowPortals".
+  static bool& ShowPortals();
+
+ private:
+  static INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleShellMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND m_window = nullptr;
+  bool m_loading = false;
+  bool m_tabHeld = false;
+  uint32_t m_frames = 0;
+  uint32_t m_viewFlags = kViewLoadDone | kViewMarkers;
+  uint32_t m_renderFlags = 0;
+  float m_savedStart[3] = {0.0f, 0.0f, 0.0f};
+  float m_camera[3] = {0.0f, 0.0f, 0.0f};
+  uint32_t m_rememberedReference = 0;
+};
+
+// The render window's edit modules, switched by name: "ReferenceEditModule",
+// "LandscapeEditModule", "NavMeshEditModule", "PrimitiveEditModule".
+namespace EditModuleManager {
+bool SelectModule(const char* name);
+// The current module's name ("ReferenceEditModule" before any switch).
+const char* GetActiveModule();
+}  // namespace EditModuleManager

@@ -1,0 +1,192 @@
+#include "Platform/Win32/Win32UIScript.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Controls.h"
+
+namespace {
+
+Win32ScreenshotFunction g_screenshot = nullptr;
+std::atomic<int> g_boxAnswer{0};
+
+// A screenshot asked for by the script thread, run on the UI thread.
+std::mutex g_requestLock;
+std::condition_variable g_requestDone;
+HWND g_requestWindow = nullptr;
+std::string g_requestPath;
+bool g_requestPending = false;
+bool g_requestResult = false;
+
+struct FindByTitle {
+  std::string prefix;
+  HWND found = nullptr;
+  static BOOL CALLBACK Each(HWND window, LPARAM lParam) {
+    auto* self = reinterpret_cast<FindByTitle*>(lParam);
+    if (!IsWindowVisible(window)) return TRUE;
+    char title[512] = "";
+    GetWindowTextA(window, title, sizeof(title));
+    if (std::string(title).rfind(self->prefix, 0) == 0) {
+      self->found = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+};
+
+HWND FindTitled(const std::string& prefix) {
+  FindByTitle find{prefix};
+  EnumWindows(&FindByTitle::Each, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+[[noreturn]] void Fail(const std::string& step, const char* why) {
+  std::fprintf(stderr, "ui script: %s: %s\n", step.c_str(), why);
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+HWND WaitFor(const std::string& step, const std::string& title) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+    if (HWND window = FindTitled(title)) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Fail(step, "timed out waiting for the window");
+}
+
+int AnswerBox(HWND, LPCSTR, LPCSTR, UINT type, void*) {
+  const int answer = g_boxAnswer.load();
+  if (answer != 0) return answer;
+  // The default button: the first one of the type.
+  switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return IDYES;
+    case MB_OKCANCEL:
+    default:
+      return IDOK;
+  }
+}
+
+void RunStep(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream stream(line);
+  std::string field;
+  while (std::getline(stream, field, '|')) fields.push_back(field);
+  if (fields.empty() || fields[0].empty() || fields[0][0] == '#') return;
+  const std::string& verb = fields[0];
+  auto need = [&](size_t count) {
+    if (fields.size() < count) Fail(line, "missing fields");
+  };
+  auto control = [&](HWND window) {
+    HWND item = GetDlgItem(window, std::atoi(fields[2].c_str()));
+    if (item == nullptr) Fail(line, "no such control");
+    return item;
+  };
+  if (verb == "wait") {
+    need(2);
+    WaitFor(line, fields[1]);
+  } else if (verb == "gone") {
+    need(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (FindTitled(fields[1]) != nullptr) {
+      if (std::chrono::steady_clock::now() > until) Fail(line, "the window stayed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  } else if (verb == "sleep") {
+    need(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(fields[1].c_str())));
+  } else if (verb == "command") {
+    need(3);
+    PostMessageA(WaitFor(line, fields[1]), WM_COMMAND, static_cast<WPARAM>(std::atoi(fields[2].c_str())), 0);
+  } else if (verb == "click") {
+    need(3);
+    PostMessageA(control(WaitFor(line, fields[1])), BM_CLICK, 0, 0);
+  } else if (verb == "notify") {
+    need(5);
+    HWND window = WaitFor(line, fields[1]);
+    HWND item = control(window);
+    NMITEMACTIVATE notify = {};
+    notify.hdr.hwndFrom = item;
+    notify.hdr.idFrom = static_cast<UINT_PTR>(std::atoi(fields[2].c_str()));
+    notify.hdr.code = static_cast<UINT>(std::atoi(fields[3].c_str()));
+    notify.iItem = std::atoi(fields[4].c_str());
+    SendMessageA(window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+  } else if (verb == "select") {
+    need(4);
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(control(WaitFor(line, fields[1])), LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(fields[3].c_str())),
+                 reinterpret_cast<LPARAM>(&state));
+  } else if (verb == "settext") {
+    need(4);
+    HWND window = WaitFor(line, fields[1]);
+    HWND item = control(window);
+    const int id = std::atoi(fields[2].c_str());
+    SendMessageA(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fields[3].c_str()));
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(item));
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(item));
+  } else if (verb == "boxes") {
+    need(2);
+    g_boxAnswer = fields[1] == "no" ? IDNO : (fields[1] == "cancel" ? IDCANCEL : IDYES);
+  } else if (verb == "screenshot") {
+    need(3);
+    HWND window = WaitFor(line, fields[1]);
+    std::unique_lock<std::mutex> guard(g_requestLock);
+    g_requestWindow = window;
+    g_requestPath = fields[2];
+    g_requestPending = true;
+    PostMessageA(window, WM_NULL, 0, 0);
+    if (!g_requestDone.wait_for(guard, std::chrono::seconds(30), [] { return !g_requestPending; })) {
+      Fail(line, "the screenshot was not taken");
+    }
+    if (!g_requestResult) Fail(line, "the screenshot failed");
+  } else if (verb == "close") {
+    need(2);
+    PostMessageA(WaitFor(line, fields[1]), WM_CLOSE, 0, 0);
+  } else {
+    Fail(line, "unknown step");
+  }
+}
+
+}  // namespace
+
+void Win32SetScreenshotFunction(Win32ScreenshotFunction function) { g_screenshot = function; }
+
+bool Win32StartUIScript(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "ui script: cannot read %s\n", path);
+    return false;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  Win32SetMessageBoxHook(&AnswerBox, nullptr);
+  std::thread([lines] {
+    for (const std::string& line : lines) RunStep(line);
+  }).detach();
+  return true;
+}
+
+void Win32RunPendingUIScriptWork() {
+  std::lock_guard<std::mutex> guard(g_requestLock);
+  if (!g_requestPending) return;
+  g_requestResult = g_screenshot != nullptr && g_screenshot(g_requestWindow, g_requestPath);
+  g_requestPending = false;
+  g_requestDone.notify_all();
+}

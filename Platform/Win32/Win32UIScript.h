@@ -1,0 +1,35 @@
+#pragma once
+// Scripted input for the running program: a thread that reads a script and
+// drives the program's windows through ordinary messages, as a person at the
+// desktop would (tests of the real executable). One step per line, fields
+// separated by '|'; windows are named by the start of their title:
+//
+//   wait|<title>                       wait (up to 30 s) for a visible top-level window
+//   gone|<title>                       wait for no such window
+//   sleep|<milliseconds>
+//   command|<title>|<id>               post WM_COMMAND id
+//   click|<title>|<control id>         post BM_CLICK to the control
+//   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
+//   select|<title>|<control id>|<item>  select an item of a list view
+//   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
+//   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
+//   screenshot|<title>|<path>          save a picture of the window (with a presenter)
+//   close|<title>                      post WM_CLOSE
+//
+// A step that times out or names a missing window ends the process with
+// exit code 3 after writing the step to stderr.
+
+#include "Platform/Win32/Win32Window.h"
+
+#include <string>
+
+// Saves a picture of a window; installed by the desktop presenter's owner.
+typedef bool (*Win32ScreenshotFunction)(HWND window, const std::string& path);
+void Win32SetScreenshotFunction(Win32ScreenshotFunction function);
+
+// Starts the script thread when path is not null or empty. True when the
+// script could be read.
+bool Win32StartUIScript(const char* path);
+// Runs a pending screenshot request; the message loop of the UI thread
+// calls it (GetMessageA).
+void Win32RunPendingUIScriptWork();
