@@ -5,6 +5,7 @@
 
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataFileList.h"
+#include "Mondrel/misc/FileIndexRemoval.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -274,15 +275,24 @@ void DataDialogRemoveMaster(HWND dialog, QRNFile* file, QRNFile* master) {
   const std::vector<QRNFile*> files = HandlerFiles();
   file->ResolveMasters(files, false);
   if (!file->HasMaster(master->GetFileName())) return;
+  uint32_t removed = 0;
   for (uint32_t index = 1; index <= file->GetMasterCount(); ++index) {
     const char* name = file->GetMasterName(index);
     if (name != nullptr && CompareStrings(name, master->GetFileName()) == 0) {
       file->RemoveMaster(index);
+      removed = index;
       break;
     }
   }
+  if (removed == 0) return;
   file->ResolveMasters(files, false);
   RewriteHeader(file);
+  // The file's form IDs follow its new master list; the file counts as a
+  // master meanwhile, as the ID fix works on masters.
+  const bool wasMaster = file->GetStateFlag0();
+  file->SetStateFlag0(true);
+  RemoveFileIndexFromFormIDs(file, removed - 1);
+  file->SetStateFlag0(wasMaster);
   DataDialogShowMasters(dialog, file);
 }
 
