@@ -18,6 +18,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXTaskletManager.h"
 #include "QXDevices/QXRumble.h"
+#include "QXDiag/QXCrashHandler.h"
 #include "QXDiag/QXDiagMessages.h"
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/IOManager.h"
@@ -115,7 +116,9 @@ int RunEditorMessageLoop() {
 }
 
 void ShutdownEditor() {
-  // 1-4: the world manager.
+  // 1: the crash handler is disarmed; 1-4: the world manager.
+  GetCrashHandler()->SetShuttingDown(true);
+  GetCrashHandler()->Uninstall();
   if (QRN* world = QRN::GetSingletonOrNull()) {
     world->UnloadCells(false, false);
     QRN::Destroy();

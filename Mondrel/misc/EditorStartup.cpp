@@ -22,6 +22,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXTaskletManager.h"
+#include "QXDiag/QXCrashHandler.h"
 #include "QXDiag/QXDiagMessages.h"
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/EngineBaseFolder.h"
@@ -155,6 +156,8 @@ bool RegisterWindowClasses() {
 
 // The early exits: diagnostics down; the caller returns 0.
 void ShutdownEarly() {
+  GetCrashHandler()->SetShuttingDown(true);
+  GetCrashHandler()->Uninstall();
   g_fileFinder.reset();
   ShutdownDiagnostics();
 }
@@ -284,6 +287,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   ReadEditorSettingFiles();
   StartMessageHandler();
   if (g_commandLine.batch) SetWarningCategorySilenced(static_cast<int>(WarningCategory::Textures), true);
+  // 8: the crash handler of the version-controlled setup.
+  if (!IsDebuggerPresent() && QRNLoadSettings::bUseVersionControl.GetBool()) GetCrashHandler()->Install();
 
   // 10: one editor at a time (the model viewer excepted).
   if (g_commandLine.modelViewer) {
