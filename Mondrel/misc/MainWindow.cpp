@@ -236,7 +236,7 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(100), window, &AboutDlgProc, 0);
       return 0;
     case 40199:  // object window
-      CreateObjectWindow();
+      ShowObjectWindow();
       return 0;
     default:
       break;

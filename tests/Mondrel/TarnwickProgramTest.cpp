@@ -3,7 +3,7 @@
 // dialog loads the master and the plugin (made active), the plugin's author
 // is changed, the plugin is saved and the editor closed. The saved plugin
 // reads back with the change, the master is untouched, and pictures of the
-// Data dialog and the main window are saved (build/tests/screenshots).
+// Data dialog, the main window and the Object Window are saved (build/tests/screenshots).
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,7 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
       "gone|数据\n"
       "wait|" + main + " - [VardelSample.qdp]\n" +
       "screenshot|" + main + "|" + (screenshots / "MainWindow.png").string() + "\n" +
+      "screenshot|物件窗口|" + (screenshots / "ObjectWindow.png").string() + "\n" +
       "command|" + main + "|40127\n"
       "sleep|200\n"
       "close|" + main + "\n";
@@ -98,6 +99,7 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
   EXPECT_TRUE(std::filesystem::exists(root / "VardelEditorPrefs.ini"));
   EXPECT_GT(std::filesystem::file_size(screenshots / "DataDialog.png"), 1000u);
   EXPECT_GT(std::filesystem::file_size(screenshots / "MainWindow.png"), 1000u);
+  EXPECT_GT(std::filesystem::file_size(screenshots / "ObjectWindow.png"), 1000u);
 }
 
 TEST(TarnwickProgram, CancellingTheDataDialogLoadsNothingAndTheEditorStillCloses) {
