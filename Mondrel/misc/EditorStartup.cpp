@@ -200,11 +200,12 @@ void ParseEditorCommandLine(const char* fullCommandLine, const char* arguments, 
   out->changeWorkingFolder = out->programFolder[0] != '\0';
   const char* token = arguments;
   if (*token == '"') ++token;
-  size_t length = 0;
-  while (token[length] != '\0') {
-    if (length > 0 && (token[length] == '"' || token[length] == ' ')) break;
-    ++length;
-  }
+  // The token ends at the first double quote, else at the first blank (a
+  // quote or blank in its first place does not end it).
+  const char* quote = token[0] != '\0' ? std::strchr(token + 1, '"') : nullptr;
+  const char* blank = token[0] != '\0' ? std::strchr(token + 1, ' ') : nullptr;
+  const char* end = quote != nullptr ? quote : (blank != nullptr ? blank : token + std::strlen(token));
+  size_t length = static_cast<size_t>(end - token);
   if (length >= sizeof(out->firstToken)) length = sizeof(out->firstToken) - 1;
   std::memcpy(out->firstToken, token, length);
   out->firstToken[length] = '\0';

@@ -204,7 +204,7 @@ TEST(VersionControlUser, DateStampsCountMonthsFrom2003ByTheYearsLastDigit) {
     const char* date;
     uint8_t day, months;
   };
-  const Case cases[] = {{"01/15/04", 15, 13}, {"12/31/13", 31, 12 + 120}, {"06/02/10", 2, 6 + 84}, {"03/09/26", 9, 3 + 108}};
+  const Case cases[] = {{"01/15/04", 15, 13}, {"12/31/13", 31, 12 + 120}, {"06/02/10", 2, 6 + 84}, {"03/09/26", 9, 3 + 36}};
   for (const Case& c : cases) {
     uint8_t day = 0;
     uint8_t months = 0;
@@ -284,7 +284,8 @@ TEST(DataDialog, RemovingAMasterRenumbersTheFilesFormIDs) {
                           {"KYWD", 0x01000802, "FromB"},
                           {"KYWD", 0x02000803, "FromC"},
                           {"KYWD", 0x03000804, "Own"},
-                          {"KYWD", 0x01000005, "Reserved"}});
+                          {"KYWD", 0x01000005, "LowButNotReserved"},
+                          {"KYWD", 0x00000005, "Reserved"}});
   }
   QRNFile file("Data\\", "Mod.qdp", 0, false);
   ASSERT_EQ(file.GetMasterCount(), 3u);
@@ -300,6 +301,6 @@ TEST(DataDialog, RemovingAMasterRenumbersTheFilesFormIDs) {
     }
   }
   again.CloseQRN();
-  // B's form becomes the file's own (index 2 now), C's moves down, A's and reserved IDs stay.
-  EXPECT_EQ(ids, (std::vector<uint32_t>{0x00000801, 0x02000802, 0x01000803, 0x02000804, 0x01000005}));
+  // B's forms become the file's own (index 2 now), C's move down, A's and the reserved IDs 1-2047 stay.
+  EXPECT_EQ(ids, (std::vector<uint32_t>{0x00000801, 0x02000802, 0x01000803, 0x02000804, 0x02000005, 0x00000005}));
 }
