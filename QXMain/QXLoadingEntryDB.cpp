@@ -71,6 +71,8 @@ void QXLoadingEntryDB::SetThreadReleaseAll(bool releaseAll) {
   }
 }
 
+bool QXLoadingEntryDB::IsThreadReleaseAll() const { return t_releaseAll == this; }
+
 void QXLoadingEntryDB::ReleaseData(Entry* entry) { entry->m_data = nullptr; }
 
 void QXLoadingEntryDB::Shutdown() {
@@ -318,6 +320,20 @@ void QXLoadingEntryDB::LoadQueuedEntry(Entry* entry) {
     return;
   }
   word = entry->GetStateWord();
+  for (;;) {
+    const uint32_t count = word & kCount;
+    const uint32_t desired = count != 0 ? count | (word & kFlag) | StateBits(Entry::kLoaded)
+                                        : (word & kFlag) | StateBits(Entry::kUnreferenced);
+    if (CompareExchange(&entry->m_state, word, desired)) {
+      InsertLoaded(entry);
+      if (count == 0) PushReleased(entry);
+      return;
+    }
+  }
+}
+
+void QXLoadingEntryDB::MarkLoaded(Entry* entry) {
+  uint32_t word = entry->GetStateWord();
   for (;;) {
     const uint32_t count = word & kCount;
     const uint32_t desired = count != 0 ? count | (word & kFlag) | StateBits(Entry::kLoaded)
@@ -591,38 +607,45 @@ void QXLoadingEntryDB::ReleasePass() {
   QXResource::EntryQueue& later = GetReleaseQueue(selector ^ 1);
   const bool releaseAll = t_releaseAll == this;
   while (Entry* entry = drained.Pop()) {
-    bool handled = false;
-    if (m_loadedLock.TryLockForWrite()) {
-      uint32_t word = entry->GetStateWord();
-      if ((releaseAll || IsDataUnshared(entry)) && (word & ~(kFlag | kRetired)) == StateBits(Entry::kUnreferenced) &&
-          CompareExchange(&entry->m_state, word, (word & kFlag) | StateBits(Entry::kBusy))) {
-        handled = true;
-        if (word & kRetired) {
-          m_loadedLock.UnlockWrite();
-          ReleaseData(entry);
-          DestroyEntry(entry);
-        } else {
-          Entry* found = nullptr;
-          if (m_loaded.Lookup(entry->m_id, found)) {
-            if (found == entry) {
-              m_loaded.Remove(entry->m_id);
-            } else {
-              ReportAssertionFailure(QX_LOADING_DB_FILE, __LINE__, "Entry ID collision!");
-            }
-          }
-          m_loadedLock.UnlockWrite();
-          if ((word & kFlag) == 0) {
-            ReleaseData(entry);
-            StoreWord(entry, 0);
-          } else {
-            // Kept: the data stays with the entry, which is not queued again.
-            StoreWord(entry, kFlag | kRetired | StateBits(Entry::kUnreferenced));
-          }
-        }
-      } else {
-        m_loadedLock.UnlockWrite();
-      }
-    }
-    if (!handled) later.Push(entry);
+    if (ReleaseQueuedEntry(entry, releaseAll) == ReleaseOutcome::kStays) later.Push(entry);
   }
+}
+
+QXLoadingEntryDB::ReleaseOutcome QXLoadingEntryDB::ReleaseQueuedEntry(Entry* entry, bool releaseAll) {
+  if (!m_loadedLock.TryLockForWrite()) return ReleaseOutcome::kStays;
+  uint32_t word = entry->GetStateWord();
+  if (!(releaseAll || IsDataUnshared(entry)) || (word & ~(kFlag | kRetired)) != StateBits(Entry::kUnreferenced) ||
+      !CompareExchange(&entry->m_state, word, (word & kFlag) | StateBits(Entry::kBusy))) {
+    m_loadedLock.UnlockWrite();
+    return ReleaseOutcome::kStays;
+  }
+  if (word & kRetired) {
+    m_loadedLock.UnlockWrite();
+    ReleaseData(entry);
+    Entry* current = nullptr;
+    if (FindEntry(entry->m_id, current) && current == entry) {
+      // A kept entry is still in the entry table: it only loses its data.
+      StoreWord(entry, 0);
+    } else {
+      DestroyEntry(entry);
+    }
+    return ReleaseOutcome::kFreed;
+  }
+  Entry* found = nullptr;
+  if (m_loaded.Lookup(entry->m_id, found)) {
+    if (found == entry) {
+      m_loaded.Remove(entry->m_id);
+    } else {
+      ReportAssertionFailure(QX_LOADING_DB_FILE, __LINE__, "Entry ID collision!");
+    }
+  }
+  m_loadedLock.UnlockWrite();
+  if ((word & kFlag) == 0) {
+    ReleaseData(entry);
+    StoreWord(entry, 0);
+    return ReleaseOutcome::kFreed;
+  }
+  // Kept: the data stays with the entry.
+  StoreWord(entry, kFlag | kRetired | StateBits(Entry::kUnreferenced));
+  return ReleaseOutcome::kKept;
 }

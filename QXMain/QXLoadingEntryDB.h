@@ -72,6 +72,7 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
   // The calling thread's release-all switch for this database: release
   // passes then free data whoever else still holds it.
   void SetThreadReleaseAll(bool releaseAll);
+  bool IsThreadReleaseAll() const;
 
  protected:
   // The database's loader: fills entry->m_data from stream (path: the
@@ -88,6 +89,20 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
   // Queues an unreferenced entry for release (the current release queue).
   virtual void PushReleased(Entry* entry);
   void DestroyEntry(Entry* entry) override;
+
+  // What a release pass did with one entry taken from a release queue.
+  enum class ReleaseOutcome {
+    kStays,  // still used or the table was busy: queue it again
+    kFreed,  // its data was released (and a replaced entry destroyed)
+    kKept,   // bit 26: out of the loaded table, data kept (state 4 with bit 27)
+  };
+  // The release pass's treatment of one queued entry (the write lock of the
+  // loaded table only tried). releaseAll frees data whoever else holds it.
+  ReleaseOutcome ReleaseQueuedEntry(Entry* entry, bool releaseAll);
+  // Marks an entry claimed with BeginEntryLoad (or left without data) as
+  // loaded with the data the caller stored: state 3 in the loaded table, or
+  // state 4 on the release queue when nobody holds it.
+  void MarkLoaded(Entry* entry);
 
  private:
   struct Stripe {

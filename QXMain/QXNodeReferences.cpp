@@ -20,29 +20,39 @@ void QXNodeReferences::LoadBinary(NiStream& stream) {
   NiObject::LoadBinary(stream);
   uint32_t count = 0;
   stream.Read(count);
-  // Twice the number of pairs, four bytes per id.
-  if (count % 2 != 0 || count > stream.GetRemainingBlockBytes() / 4) {
+  // Four bytes per id.
+  if (count > stream.GetRemainingBlockBytes() / 4) {
     stream.MarkReadFailed();
     return;
   }
-  m_uiLoadedPairs = count / 2;
+  m_uiLoadedLinks = count;
   for (uint32_t i = 0; i < count; ++i) stream.ReadWeakLinkID();
 }
 
 void QXNodeReferences::LinkObject(NiStream& stream) {
   NiObject::LinkObject(stream);
-  for (uint32_t i = 0; i < m_uiLoadedPairs; ++i) {
-    NiNode* parent = stream.GetObjectFromLinkIDAs<NiNode>();
-    NiAVObject* child = stream.GetObjectFromLinkIDAs<NiAVObject>();
-    if (parent && child) parent->AttachChild(child);
+  m_kObjects.SetAllocSize(m_uiLoadedLinks);
+  for (uint32_t i = 0; i + 1 < m_uiLoadedLinks; i += 2) {
+    NiNode* parent = NiDynamicCast<NiNode>(stream.GetObjectFromLinkID());
+    NiAVObject* child = NiDynamicCast<NiAVObject>(stream.GetObjectFromLinkID());
+    if (parent && child) parent->AttachChild(child, false);
   }
+  // The odd id of a damaged block: consumed so that nothing else reads it.
+  if (m_uiLoadedLinks % 2 != 0) stream.GetObjectFromLinkID();
 }
 
 void QXNodeReferences::SaveBinary(NiStream& stream) {
   NiObject::SaveBinary(stream);
-  stream.Write(m_kObjects.GetSize() * 2);
+  uint32_t present = 0;
+  for (uint32_t i = 0; i < m_kObjects.GetSize(); ++i) present += m_kObjects[i] ? 1 : 0;
+  stream.Write(present * 2);
   for (uint32_t i = 0; i < m_kObjects.GetSize(); ++i) {
+    if (!m_kObjects[i]) continue;
     stream.SaveLinkID(m_kObjects[i]->GetParent());
     stream.SaveLinkID(m_kObjects[i]);
   }
 }
+
+bool QXNodeReferences::IsEqual(NiObject*) { return false; }
+
+NiObject* QXNodeReferences::CreateClone(NiCloningProcess&) { return this; }

@@ -25,11 +25,19 @@ class QXNodeReferences : public NiObject {
   uint32_t GetCount() const { return m_kObjects.GetSize(); }
   NiAVObject* GetAt(uint32_t index) const { return index < m_kObjects.GetSize() ? m_kObjects[index] : nullptr; }
 
+  // Reads the link count and the ids; an odd last id is read and ignored.
   void LoadBinary(NiStream& stream) override;
+  // Attaches each resolved child to its resolved parent node (appended); a
+  // pair whose parent or child does not resolve is skipped. The list itself
+  // stays empty, so a loaded object saves no pairs.
   void LinkObject(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
+  // Never equal: the object stands for links of one file only.
+  bool IsEqual(NiObject* other) override;
+  // Answers this object.
+  NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:
   QXTArray<NiAVObject*> m_kObjects;
-  uint32_t m_uiLoadedPairs = 0;
+  uint32_t m_uiLoadedLinks = 0;
 };

@@ -1,9 +1,13 @@
 #include "QXMain/QXReference.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
+#include "Platform/Gamebryo/NiFixedString.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXMain/QXStream.h"
 
 const NiRTTI QXReference::ms_RTTI("QXReference", &NiObject::ms_RTTI);
 
@@ -22,6 +26,12 @@ void QXReference::SetName(const char* name) {
   std::memcpy(m_pcName, name, length + 1);
 }
 
+NiObjectNET* QXReference::Resolve(const QXStream& stream) const {
+  NiObjectNET* found = stream.FindReference(NiFixedString(m_pcName).c_str());
+  if (!found) ReportAssertionFailure(__FILE__, __LINE__, "QXReference: the referenced object was not found.");
+  return found;
+}
+
 void QXReference::LoadBinary(NiStream& stream) {
   NiObject::LoadBinary(stream);
   std::string name;
@@ -36,6 +46,20 @@ void QXReference::SaveBinary(NiStream& stream) {
 
 bool QXReference::IsEqual(NiObject* other) {
   if (!NiObject::IsEqual(other)) return false;
+  const char* mine = m_pcName;
   const char* theirs = static_cast<QXReference*>(other)->m_pcName;
-  return std::strcmp(m_pcName ? m_pcName : "", theirs ? theirs : "") == 0;
+  if (!mine || !theirs) return false;
+  for (; *mine && *theirs; ++mine, ++theirs) {
+    if (std::tolower(static_cast<unsigned char>(*mine)) != std::tolower(static_cast<unsigned char>(*theirs))) {
+      return false;
+    }
+  }
+  return *mine == *theirs;
 }
+
+void QXReference::GetViewerStrings(NiViewerStringsArray* strings) {
+  NiObject::GetViewerStrings(strings);
+  if (strings) strings->push_back(NiGetViewerString("m_pcName", m_pcName));
+}
+
+NiObject* QXReference::CreateClone(NiCloningProcess&) { return this; }

@@ -6,6 +6,9 @@
 
 #include "Platform/Gamebryo/NiObject.h"
 
+class NiObjectNET;
+class QXStream;
+
 class QXReference : public NiObject {
  public:
   static const NiRTTI ms_RTTI;
@@ -18,11 +21,20 @@ class QXReference : public NiObject {
   ~QXReference() override;
 
   const char* GetName() const { return m_pcName; }
+  // Frees the previous copy and keeps a copy of name (none for null).
   void SetName(const char* name);
+
+  // The object stream's reference table holds under the name; null (reported
+  // through the assertion reporter) when there is none.
+  NiObjectNET* Resolve(const QXStream& stream) const;
 
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
+  // The base's equality and the same name ignoring case; false when either has no name.
   bool IsEqual(NiObject* other) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  // Answers this object: a cloned model shares its references.
+  NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:
   char* m_pcName = nullptr;

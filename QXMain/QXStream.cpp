@@ -7,10 +7,19 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXAnimInteractionMarker.h"
+#include "QXMain/QXBehaviorGraphExtraData.h"
 #include "QXMain/QXBoneMap.h"
 #include "QXMain/QXBound.h"
+#include "QXMain/QXDecalPlacementVectorExtraData.h"
+#include "QXMain/QXFurnitureMarkerNode.h"
+#include "QXMain/QXInvMarker.h"
+#include "QXMain/QXMultiBound.h"
 #include "QXMain/QXNodeReferences.h"
 #include "QXMain/QXReference.h"
+#include "QXMain/QXTextureData.h"
+#include "QXMain/QXWArray.h"
+#include "QXMain/QXXFlags.h"
 
 namespace {
 
@@ -31,6 +40,16 @@ void QXStream::RegisterBlockTypes() {
   NiStream::RegisterLoader("QXNodeReferences", &QXNodeReferences::CreateObject);
   NiStream::RegisterLoader("QXBound", &QXBound::CreateObject);
   NiStream::RegisterLoader("QXBoneMap", &QXBoneMap::CreateObject);
+  NiStream::RegisterLoader("QXXFlags", &QXXFlags::CreateObject);
+  NiStream::RegisterLoader("QXDecalPlacementVectorExtraData", &QXDecalPlacementVectorExtraData::CreateObject);
+  NiStream::RegisterLoader("QXFurnitureMarkerNode", &QXFurnitureMarkerNode::CreateObject);
+  NiStream::RegisterLoader("QXAnimInteractionMarker", &QXAnimInteractionMarker::CreateObject);
+  NiStream::RegisterLoader("QXInvMarker", &QXInvMarker::CreateObject);
+  NiStream::RegisterLoader("QXWArray", &QXWArray::CreateObject);
+  NiStream::RegisterLoader("QXMultiBound", &QXMultiBound::CreateObject);
+  NiStream::RegisterLoader("QXBehaviorGraphExtraData", &QXBehaviorGraphExtraData::CreateObject);
+  // The texture list belongs to the shaders, which have no start-up of their own yet.
+  NiStream::RegisterLoader("QXTextureData", &QXTextureData::CreateObject);
 }
 
 QXStream::QXStream() = default;
@@ -119,9 +138,8 @@ void QXStream::ResolveReferences() {
   for (size_t i = 0; i < m_objects.size(); ++i) {
     auto* reference = NiDynamicCast<QXReference>(static_cast<NiObject*>(m_objects[i]));
     if (!reference) continue;
-    NiObjectNET* found = FindReference(NiFixedString(reference->GetName()).c_str());
+    NiObjectNET* found = reference->Resolve(*this);
     if (!found) {
-      ReportAssertionFailure(__FILE__, __LINE__, "QXReference: the referenced object was not found.");
       m_objects[i] = nullptr;  // links to it stay unresolved (null)
       m_replaced[i] = 1;
       continue;

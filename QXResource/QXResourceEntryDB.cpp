@@ -519,6 +519,8 @@ uint32_t FindEntryStream(Entry* entry, const char* name, Location* location, Str
 
 void SetIOThread(uint32_t threadId) { __atomic_store_n(&g_ioThreadId, threadId, __ATOMIC_SEQ_CST); }
 
+void WakeIOThread() { CallQueueCallback(); }
+
 QueueCallback SetQueueCallback(QueueCallback callback) {
   return __atomic_exchange_n(&g_queueCallback, callback, __ATOMIC_SEQ_CST);
 }

@@ -244,6 +244,9 @@ uint32_t FindEntryStream(Entry* entry, const char* name, Location* location, Str
 using QueueCallback = void (*)();
 void SetIOThread(uint32_t threadId);
 QueueCallback SetQueueCallback(QueueCallback callback);  // returns the previous one
+// Calls the installed wake-up callback (nothing when none is installed), so
+// that the I/O worker starts on newly queued work. Any thread.
+void WakeIOThread();
 bool IsIOThread();
 // The I/O manager's active flag, kept here so that the databases can read
 // it: the I/O worker sets it while it processes the databases' queues and

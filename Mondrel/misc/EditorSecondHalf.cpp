@@ -14,6 +14,10 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "Mondrel/misc/MainWindowBars.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/QXTextureDB.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXTaskletManager.h"
@@ -42,8 +46,10 @@ void RegisterAppResourceLoaders() {
     ReportAssertionFailure(__FILE__, __LINE__, "IOMananger not initialized");
     return;
   }
-  // The texture and model databases, the distant-terrain, FaceGen,
-  // behaviour-file and lip-sync databases join here as they are built.
+  // The distant-terrain, FaceGen, behaviour-file and lip-sync databases join
+  // here as they are built.
+  if (QXTextureDB* textures = QXTextureDB::GetSingleton()) manager->RegisterEntryDB(textures);
+  if (QXModelDB* models = QXModelDB::GetSingleton()) manager->RegisterEntryDB(models);
 }
 
 float QueryEditorTime(int kind) {
@@ -71,9 +77,16 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
     g_sceneRoots = new EditorSceneRoots();
     CreateEditorSceneRoots(*g_sceneRoots);
   }
-  // 2-3: the world manager and the resource loaders.
-  QRN::Create();
+  // 2-3: the world manager (which starts the I/O manager and the model
+  // loader) and the resource loaders.
+  NiNode* objectRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_objectRoot : nullptr;
+  NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
+  NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
+  QRN::SetStatusTextFunction(&SetStatusBarText);
+  QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, nullptr, 0);
   RegisterAppResourceLoaders();
+  // 5: no cell yet.
+  if (!no3D) QRN::GetSingleton()->SetSkyModeForCell(nullptr);
   // 7: the shadow setting.
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     renderWindow->SetRenderFlag(VLTRenderWindow::kRenderShadows, EditorShellSettings::bDrawShadows.GetBool());
@@ -119,10 +132,7 @@ void ShutdownEditor() {
   // 1: the crash handler is disarmed; 1-4: the world manager.
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();
-  if (QRN* world = QRN::GetSingletonOrNull()) {
-    world->UnloadCells(false, false);
-    QRN::Destroy();
-  }
+  if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
   // 5: object icons, the version-control users, the plugins' archives.
   if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
   VersionControlUser::DestroyOwnUser();
@@ -136,12 +146,14 @@ void ShutdownEditor() {
     delete g_sceneRoots;
     g_sceneRoots = nullptr;
   }
+  QRNModelDB::Shutdown();
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) delete renderWindow;
   // 9: the data.
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ClearData();
     QRNDataHandler::Destroy();
   }
+  QXTextureDB::Shutdown();
   QXResource::Shutdown();
   // 10: diagnostics.
   QXDiagSetMessageHooks(nullptr);

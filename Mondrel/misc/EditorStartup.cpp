@@ -19,6 +19,8 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QXMain/QXTextureDB.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXTaskletManager.h"
@@ -163,6 +165,8 @@ void ShutdownEarly() {
 }
 
 void ClassFailureExit() {
+  QRNModelDB::Shutdown();
+  QXTextureDB::Shutdown();
   g_renderWindow.reset();
   QXArchiveManager::CloseArchives();
   QXResource::Shutdown();
@@ -335,12 +339,16 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   LoadLandscapeColors();
   QXResource::AddGlobalPath("Data");
   if (g_fileFinder) g_fileFinder->AddSearchFolder("Data");
+  QXTextureDB::Initialize();
 
   // 18: the version-control network location.
   if (!CheckVersionControlNetworkLocation()) {
     ShutdownEarly();
     return 0;
   }
+
+  // 19: the model database.
+  QRNModelDB::Init();
 
   // 20-22: the render window object, the UI thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();

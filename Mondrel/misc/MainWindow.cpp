@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Mondrel/misc/AboutDialog.h"
+#include "Mondrel/misc/CellView.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataDialog.h"
 #include "Mondrel/misc/EditorPreferences.h"
 #include "Mondrel/misc/EditorSettingFiles.h"
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/ListViewDialog.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -78,7 +80,7 @@ LRESULT RunCloseSequence(HWND window) {
   placement.length = sizeof(placement);
   GetWindowPlacement(window, &placement);
   SaveEditorPreferences(EditorStartupState::IsModelViewer(), placement.showCmd == SW_SHOWMAXIMIZED);
-  if (QRN* world = QRN::GetSingletonOrNull()) world->UnloadCells(false, false);
+  if (QRN::GetSingletonOrNull() != nullptr) QRN::ClearWorld();
   if (VLTRenderWindow::Get() != nullptr && !EditorStartupState::IsBatchMode() &&
       !EditorShellSettings::bNoRenderer.GetBool()) {
     EditModuleManager::SelectModule("ReferenceEditModule");
@@ -89,6 +91,9 @@ LRESULT RunCloseSequence(HWND window) {
   g_titleBuffer = nullptr;
   SaveWindowPlacement(window, EditorStartupState::GetApplicationName(0));
   SaveLandscapeColors();
+  if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && !QRNLoadSettings::bNo3D.GetBool()) {
+    world->UnloadCells(false, false);
+  }
   delete[] g_activeFileName;
   g_activeFileName = nullptr;
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->DestroyWindowNow();
@@ -96,7 +101,9 @@ LRESULT RunCloseSequence(HWND window) {
     DestroyWindow(preview);
     QRNDialog::SetPreviewWindow(nullptr);
   }
+  if (HWND cellView = GetCellViewWindow()) DestroyWindow(cellView);
   CloseObjectWindows();
+  CloseListViewDialogs();
   SendMessageA(window, WM_COMMAND, kCommandDestroyOtherWindows, 0);
   PostQuitMessage(0);
   return 0;
@@ -228,6 +235,11 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case kCommandCellView:
+    case 40140:
+      ShowCellView();
+      return 0;
+    case 40200:  // cell view on or off
+      ToggleCellView();
       return 0;
     case 40003:  // exit
       SendMessageA(window, WM_CLOSE, 0, 0);
@@ -346,17 +358,21 @@ void CreateObjectWindows() {
   }
   if (EditorStartupState::IsModelViewer()) {
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->SetVisible(false);
+    if (HWND cellView = GetCellViewWindow()) ShowWindow(cellView, SW_HIDE);
     ShowWindow(mainWindow, SW_HIDE);
     CloseObjectWindows();
+    CloseListViewDialogs();
   }
 }
 
 void ResetEditorState() {
+  if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewClearMessage, 0, 0);
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     renderWindow->UpdateFrame();
     renderWindow->SetRememberedReference(0);
   }
   ResetObjectWindows();
+  CloseListViewDialogs();
 }
 
 void CloseEditorDialogs() {
@@ -406,7 +422,9 @@ void RunLoadTail(HWND mainWindow) {
   float position[3] = {0.0f, 0.0f, 0.0f};
   if (renderWindow != nullptr) std::memcpy(position, renderWindow->GetSavedStartPosition(), sizeof(position));
   if ((savedFlags & 0x10) == 0) {
-    OpenStartCell(nullptr, position);
+    QRNObjectCELL* opened = nullptr;
+    OpenStartCell(&opened, position);
+    if (QRN* world = QRN::GetSingletonOrNull()) world->SetSkyModeForCell(opened);
     if (renderWindow != nullptr && renderWindow->GetWindow() != nullptr) {
       SendMessageA(renderWindow->GetWindow(), WM_USER + 13, static_cast<WPARAM>(-1),
                    reinterpret_cast<LPARAM>(position));

@@ -8,6 +8,7 @@
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/CellView.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
@@ -15,6 +16,7 @@
 #include "Platform/Win32/Win32Version.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXCore/Memory/ThreadLocalRecord.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/MessageHandler.h"
@@ -309,6 +311,14 @@ bool QuerySaveChanges() {
 void RefreshWindowsAfterLoad() {
   SetStatusBarText(3, "初始化物件窗口......");
   RebuildObjectWindows();
+  if (HWND cellView = GetCellViewWindow()) {
+    SetStatusBarText(3, "正在初始化单元视图窗口...");
+    SendMessageA(cellView, WM_INITDIALOG, 0, 0);
+    SendMessageA(cellView, kCellViewRefreshMessage, 0, 0);
+    SyncCellViewWorldSpace();
+    VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+    UpdateCellView(renderWindow != nullptr ? renderWindow->GetCameraPosition() : nullptr, true);
+  }
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     SetStatusBarText(3, "初始化渲染窗口...");
     if (HWND window = renderWindow->GetWindow()) {
@@ -321,3 +331,13 @@ void RefreshWindowsAfterLoad() {
   }
   SetStatusBarText(3, "完成.");
 }
+
+namespace {
+
+// A form that becomes altered marks the plugin modified (and so the title).
+const bool kUnsavedChangesHookInstalled = [] {
+  QRNFormEditorHooks::Get().m_setUnsavedChanges = [](bool unsaved) { SetPluginModified(unsaved); };
+  return true;
+}();
+
+}  // namespace

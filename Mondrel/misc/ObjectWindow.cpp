@@ -12,6 +12,8 @@
 #include "Mondrel/misc/MainWindow.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindowColumns.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/ObjectWindowState.h"
 #include "Mondrel/misc/ObjectWindowTree.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Mondrel/misc/ShellServices.h"
@@ -35,24 +37,7 @@ SettingT<INISettingCollection> iObjectWindowFilterDelay(int32_t(500), "iObjectWi
 SettingT<INISettingCollection> bObjectWindowStartInAll(false, "bObjectWindowStartInAll:General");
 
 constexpr UINT_PTR kFilterTimer = 77;
-constexpr uint32_t kSortSlots = 104;
-
-struct ObjectWindowState {
-  HWND window = nullptr;
-  HWND tree = nullptr;
-  HWND list = nullptr;
-  HWND splitter = nullptr;
-  HWND filter = nullptr;
-  char pattern[256] = "*";
-  char folder[256] = "";
-  int32_t sortValues[kSortSlots] = {};
-  int widths[kObjectWindowColumnCount] = {};
-  std::vector<uint32_t> columnIds;
-  uint32_t category = 0;
-  bool treeNotifications = true;
-  // Per category: folder path (lower case) -> the form at the top of the list when it was left.
-  std::map<std::string, const QRNForm*> remembered[kSortSlots];
-};
+constexpr uint32_t kSortSlots = ObjectWindowState::kSortSlots;
 
 std::vector<ObjectWindowState*> g_windows;
 
@@ -341,11 +326,21 @@ void OnListNotify(ObjectWindowState& state, NMHDR* header) {
       SortList(state);
       return;
     }
-    case NM_DBLCLK: {
-      auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, reinterpret_cast<NMITEMACTIVATE*>(header)->iItem));
-      if (form != nullptr) QRNDialog::OpenFormDialog(form, state.window, false, 0);
+    case NM_DBLCLK:
+      ObjectWindow::OpenFormDialog(state, reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
       return;
-    }
+    case LVN_KEYDOWN:
+      ObjectWindow::HandleKeyDown(state, reinterpret_cast<NMLVKEYDOWN*>(header));
+      return;
+    case NM_RCLICK:
+      ObjectWindow::ShowContextMenu(state);
+      return;
+    case LVN_BEGINDRAG:
+      ObjectWindow::BeginDrag(state);
+      return;
+    case LVN_ITEMCHANGED:
+      OnObjectListItemChanged(state, reinterpret_cast<NMLISTVIEW*>(header));
+      return;
     default:
       return;
   }
@@ -392,7 +387,7 @@ void PlaceWindow(ObjectWindowState& state, int earlierWindows) {
              bottom - top - 2 * border, TRUE);
 }
 
-BOOL OnInitDialog(HWND window) {
+BOOL OnInitDialog(HWND window, const ObjectWindowState* source) {
   auto* state = new ObjectWindowState();
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   state->window = window;
@@ -409,6 +404,7 @@ BOOL OnInitDialog(HWND window) {
     const int selection = ReadPrefInt("Object Selection", 0);
     state->category = selection >= 0 && selection < 103 ? static_cast<uint32_t>(selection) : 0;
   }
+  if (source != nullptr) state->category = source->category;
   FillTree(*state);
   SelectCategoryNode(*state);
   PlaceWindow(*state, static_cast<int>(g_windows.size()));
@@ -420,7 +416,8 @@ BOOL OnInitDialog(HWND window) {
   SendMessageA(state->list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   InstallSplitterBar(state->splitter, state->tree, state->list);
-  FillList(*state, "");
+  DragAcceptFiles(window, TRUE);
+  FillList(*state, source != nullptr ? source->folder : "");
   return TRUE;
 }
 
@@ -481,7 +478,9 @@ int CompareObjectWindowItems(const QRNForm* a, const QRNForm* b, int32_t sortVal
 }
 
 INT_PTR CALLBACK ObjectWindowDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) return OnInitDialog(window);
+  if (message == WM_INITDIALOG) {
+    return OnInitDialog(window, reinterpret_cast<const ObjectWindowState*>(lParam));
+  }
   ObjectWindowState* state = StateOf(window);
   if (state == nullptr) return FALSE;
   switch (message) {
@@ -495,14 +494,34 @@ INT_PTR CALLBACK ObjectWindowDlgProc(HWND window, UINT message, WPARAM wParam, L
       if (LOWORD(wParam) == kObjectWindowFilter && HIWORD(wParam) == EN_CHANGE && ObjectWindowTree::Get() != nullptr) {
         SetTimer(window, kFilterTimer, static_cast<UINT>(iObjectWindowFilterDelay.GetInt()), nullptr);
       }
-      if (LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
+      if (LOWORD(wParam) != kObjectWindowFilter) ObjectWindow::HandleCommand(*state, LOWORD(wParam));
       return FALSE;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->idFrom == kObjectWindowTree) OnTreeNotify(*state, header);
+      if (header->idFrom == kObjectWindowList && header->code == LVN_ENDLABELEDITA) {
+        const bool keep = ObjectWindow::RenameForm(*state, reinterpret_cast<NMLVDISPINFOA*>(header));
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, keep ? TRUE : FALSE);
+        return TRUE;
+      }
       if (header->idFrom == kObjectWindowList) OnListNotify(*state, header);
       return FALSE;
     }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      if (state->dragging) {
+        POINT point = {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+        ClientToScreen(window, &point);
+        if (message == WM_MOUSEMOVE) {
+          ObjectWindow::TrackDrag(*state, point);
+        } else {
+          ObjectWindow::Drop(*state, point);
+        }
+      }
+      return FALSE;
+    case WM_DROPFILES:
+      ObjectWindow::DropFiles(*state, reinterpret_cast<HDROP>(wParam));
+      return FALSE;
     case WM_DESTROY:
       ClearColumns(*state);
       SaveColumnWidths(*state);
@@ -611,4 +630,28 @@ void SelectObjectWindowCategory(HWND window, uint32_t category) {
   state->category = category;
   SelectCategoryNode(*state);
   FillList(*state, "");
+}
+
+ObjectWindowState* GetObjectWindowState(HWND window) { return IsObjectWindow(window) ? StateOf(window) : nullptr; }
+
+void SaveFirstObjectWindowColumnWidths() {
+  if (g_windows.empty()) return;
+  ObjectWindowState& first = *g_windows.front();
+  for (size_t i = 0; i < first.columnIds.size(); ++i) {
+    const int width = static_cast<int>(SendMessageA(first.list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+    if (width > 0) first.widths[first.columnIds[i]] = width;
+  }
+  SaveColumnWidths(first);
+}
+
+void RefillObjectWindowList(ObjectWindowState& state) {
+  const int top = static_cast<int>(SendMessageA(state.list, LVM_GETTOPINDEX, 0, 0));
+  const std::string folder = state.folder;
+  FillList(state, folder.c_str());
+  ListViewScrollToItem(state.list, top);
+}
+
+HWND CreateObjectWindowFrom(const ObjectWindowState& source) {
+  return CreateDialogParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(122), EditorStartupState::GetMainWindow(),
+                            &ObjectWindowDlgProc, reinterpret_cast<LPARAM>(&source));
 }

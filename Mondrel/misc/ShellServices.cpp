@@ -178,16 +178,17 @@ void OpenStartCell(QRNObjectCELL** cellOut, float* position) {
   QRN* world = QRN::GetSingletonOrNull();
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   if (cell != nullptr) {
-    if (cell->IsInterior() && world != nullptr) world->SetCurrentInteriorCell(cell);
+    if (cell->IsInterior() && world != nullptr) world->SetInteriorCell(cell, position);
     if (cellOut != nullptr) *cellOut = cell;
   } else {
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
     if (world != nullptr && handler != nullptr && handler->GetFormCount(kFormTypeWRLD) > 0) {
-      world->SetCurrentWorldSpace(static_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, 0)));
+      world->SetWorldSpace(static_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, 0)), true);
     }
-    if (world != nullptr && worldSpace != nullptr) world->SetCurrentWorldSpace(worldSpace);
+    if (world != nullptr && worldSpace != nullptr) world->SetWorldSpace(worldSpace, true);
     if (renderWindow != nullptr) renderWindow->PlaceCamera(position);
   }
+  if (world != nullptr) world->SetExteriorCentre(position, false);
 }
 
 int ShowEditorMessageBox(const char* text, const char* caption, uint32_t type) {

@@ -280,3 +280,10 @@ bool D3D9GLContext::ReadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, UI
   glBindTexture(target, 0);
   return glGetError() == GL_NO_ERROR;
 }
+
+bool D3D9GLContext::RunCurrent(void (*work)(void* data), void* data) {
+  Current current(*this);
+  if (!current.IsOk() || !work) return false;
+  work(data);
+  return true;
+}

@@ -47,6 +47,10 @@ class D3D9GLContext {
                  std::vector<uint32_t>* texels);
   // Forces the decode-on-upload path for DXT data (for checks of that path).
   void SetS3TCDisabled(bool disabled) { m_hasS3TC = !disabled && m_driverHasS3TC; }
+  // Runs work(data) with the context current on the calling thread, under its
+  // lock (for the device's other GL objects, e.g. queries); false, without
+  // calling work, when the context cannot be made current.
+  bool RunCurrent(void (*work)(void* data), void* data);
 
  private:
   class Current;

@@ -2,8 +2,10 @@
 
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9GLContext.h"
+#include "Platform/D3D9/D3D9StreamState.h"
 #include "Platform/D3D9/IDirect3D9.h"
 #include "Platform/D3D9/IDirect3DCubeTexture9.h"
+#include "Platform/D3D9/IDirect3DQuery9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
 #include "Platform/D3D9/IDirect3DVolumeTexture9.h"
 
@@ -93,5 +95,15 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT Width, UINT Height, UINT Dept
   IDirect3DVolumeTexture9* texture = new IDirect3DVolumeTexture9(this, Pool);
   texture->Allocate(Width, Height, Depth, Levels, 1, Usage, Format);
   *ppVolumeTexture = texture;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) {
+  if (Type != D3DQUERYTYPE_OCCLUSION && Type != D3DQUERYTYPE_EVENT) return D3DERR_NOTAVAILABLE;
+  if (!m_gl) return D3DERR_NOTAVAILABLE;
+  if (!ppQuery) return D3D_OK;
+  unsigned name = 0;
+  if (Type == D3DQUERYTYPE_OCCLUSION && (name = IDirect3DQuery9::CreateGLQuery(*m_gl)) == 0) return D3DERR_NOTAVAILABLE;
+  *ppQuery = new IDirect3DQuery9(this, Type, name);
   return D3D_OK;
 }

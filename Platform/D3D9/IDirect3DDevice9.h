@@ -14,6 +14,14 @@ class IDirect3D9;
 class IDirect3DTexture9;
 class IDirect3DCubeTexture9;
 class IDirect3DVolumeTexture9;
+class IDirect3DQuery9;
+enum D3DQUERYTYPE : DWORD;
+class IDirect3DIndexBuffer9;
+class IDirect3DVertexBuffer9;
+class IDirect3DVertexDeclaration9;
+struct D3DVERTEXELEMENT9;
+struct D3D9StreamState;
+enum D3DPRIMITIVETYPE : DWORD;
 
 class IDirect3DDevice9 {
  public:
@@ -36,12 +44,57 @@ class IDirect3DDevice9 {
   HRESULT CreateVolumeTexture(UINT Width, UINT Height, UINT Depth, UINT Levels, DWORD Usage, D3DFORMAT Format,
                               D3DPOOL Pool, IDirect3DVolumeTexture9** ppVolumeTexture, HANDLE* pSharedHandle);
 
+  // Queries (Platform/D3D9/IDirect3DQuery9.h): occlusion and event. With a null
+  // out pointer only answers whether the type is supported. D3DERR_NOTAVAILABLE
+  // for other types and on a device without a GL context.
+  HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery);
+
+  // Vertex and index buffers (Platform/D3D9/IDirect3DVertexBuffer9.h,
+  // IDirect3DIndexBuffer9.h), held in system memory. D3DERR_INVALIDCALL for
+  // a zero length, an index format other than 16 or 32 bits, a null out
+  // pointer or a shared handle.
+  HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool, IDirect3DVertexBuffer9** ppVertexBuffer,
+                             HANDLE* pSharedHandle);
+  HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                            IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle);
+  // A declaration from elements closed by D3DDECL_END() (at most MAXD3DDECLLENGTH).
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements, IDirect3DVertexDeclaration9** ppDecl);
+
+  // Draw state (Platform/D3D9/D3D9StreamState.h). Getters add a reference for the caller.
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl);
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl);
+  HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes, UINT Stride);
+  HRESULT GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
+                          UINT* pStride);
+  // Instancing: stream 0 D3DSTREAMSOURCE_INDEXEDDATA | instances, the
+  // instance stream D3DSTREAMSOURCE_INSTANCEDATA | 1; 1 switches it off.
+  HRESULT SetStreamSourceFreq(UINT StreamNumber, UINT Setting);
+  HRESULT GetStreamSourceFreq(UINT StreamNumber, UINT* pSetting);
+  HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData);
+  HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData);
+  // Draws primCount primitives from the bound indices (startIndex on),
+  // once per instance when stream 0 carries D3DSTREAMSOURCE_INDEXEDDATA.
+  // D3DERR_INVALIDCALL without a declaration or indices, for a stream the
+  // declaration reads that is not bound, for indices past the index buffer
+  // or an index (plus BaseVertexIndex) past the vertices of stream 0.
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVertexIndex, UINT MinVertexIndex, UINT NumVertices,
+                               UINT startIndex, UINT primCount);
+  // Our layer: what the device drew since it was made.
+  const D3D9StreamState& GetStreamState();
+
   // Our layer: the GL context, null in system memory only mode.
   D3D9GLContext* GetGLContext() const { return m_gl.get(); }
   bool IsSystemMemoryOnly() const { return m_gl == nullptr; }
 
  private:
   friend class IDirect3D9;
+  friend class IDirect3DIndexBuffer9;
+  friend class IDirect3DVertexBuffer9;
+  friend class IDirect3DVertexDeclaration9;
+  // Unbinds an object that is being destroyed.
+  void ForgetBuffer(const void* buffer);
+  void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);
+  D3D9StreamState& StreamState();
   IDirect3DDevice9(IDirect3D9* direct3D, D3DDEVTYPE type, std::unique_ptr<D3D9GLContext> gl);
   ~IDirect3DDevice9();
   HRESULT CheckTexture(UINT width, UINT height, UINT depth, UINT levels, D3DFORMAT format, D3DPOOL pool,
@@ -51,4 +104,5 @@ class IDirect3DDevice9 {
   IDirect3D9* m_direct3D;
   D3DDEVTYPE m_type;
   std::unique_ptr<D3D9GLContext> m_gl;
+  std::unique_ptr<D3D9StreamState> m_streamState;  // made on first use
 };

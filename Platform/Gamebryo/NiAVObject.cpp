@@ -133,9 +133,12 @@ void NiAVObject::GetViewerStrings(NiViewerStringsArray* strings) {
                   static_cast<double>(p.z));
     return std::string(text);
   };
+  auto rows = [&point](const NiMatrix3& m) { return point(m.GetRow(0)) + point(m.GetRow(1)) + point(m.GetRow(2)); };
   strings->push_back(NiGetViewerString("m_localTranslate", point(m_kLocal.m_Translate).c_str()));
+  strings->push_back(NiGetViewerString("m_localRotate", rows(m_kLocal.m_Rotate).c_str()));
   strings->push_back(NiGetViewerString("m_fLocalScale", m_kLocal.m_fScale));
   strings->push_back(NiGetViewerString("m_worldTranslate", point(m_kWorld.m_Translate).c_str()));
+  strings->push_back(NiGetViewerString("m_worldRotate", rows(m_kWorld.m_Rotate).c_str()));
   strings->push_back(NiGetViewerString("m_worldScale", m_kWorld.m_fScale));
   strings->push_back(NiGetViewerString("WorldBound", (point(m_kWorldBound.GetCenter()) + " " +
                                                       std::to_string(m_kWorldBound.GetRadius()))

@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiProperty.h"
 #include "Platform/Gamebryo/NiTransform.h"
 
+class NiCullingProcess;
 class NiNode;
 
 class NiAVObject : public NiObjectNET {
@@ -82,6 +83,10 @@ class NiAVObject : public NiObjectNET {
   static void CopySceneObjectMembers(NiAVObject* source, NiAVObject* destination, NiCloningProcess& process) {
     source->CopyMembers(destination, process);
   }
+
+  // Called by a culling pass for a visible object: a node culls its children
+  // with process, a geometry is appended to it (defined with NiCullingProcess).
+  virtual void OnVisible(NiCullingProcess& process);
 
   // Runs the controllers at time, then recomputes world transforms and bounds downwards.
   void Update(float time);

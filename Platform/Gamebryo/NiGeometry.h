@@ -6,6 +6,8 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiGeometryData.h"
 
+class NiSkinInstance;
+
 class NiGeometry : public NiAVObject {
  public:
   static const NiRTTI ms_RTTI;
@@ -15,6 +17,9 @@ class NiGeometry : public NiAVObject {
   NiGeometryData* GetModelData() const { return m_spModelData; }
   void SetModelData(NiGeometryData* data) { m_spModelData = data; }
   uint16_t GetVertexCount() const { return m_spModelData ? m_spModelData->GetVertexCount() : 0; }
+  // The skin instance of a skinned shape (owned; shared by clones' processing as the kit does), or null.
+  NiSkinInstance* GetSkinInstance() const;
+  void SetSkinInstance(NiSkinInstance* skin);
 
   void UpdateWorldBound() override;
 
@@ -23,6 +28,8 @@ class NiGeometry : public NiAVObject {
   bool RegisterStreamables(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
   bool IsEqual(NiObject* other) override;
+  // The clone's skin instance is the clone of this one made by process, else a new clone.
+  void ProcessClone(NiCloningProcess& process) override;
 
  protected:
   NiGeometry() = default;
@@ -30,4 +37,5 @@ class NiGeometry : public NiAVObject {
 
  private:
   NiGeometryDataPtr m_spModelData;
+  NiObjectPtr m_spSkinInstance;  // an NiSkinInstance
 };

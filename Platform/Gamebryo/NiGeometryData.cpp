@@ -1,5 +1,6 @@
 #include "Platform/Gamebryo/NiGeometryData.h"
 
+#include "Platform/Gamebryo/NiAdditionalGeometryData.h"
 #include "Platform/Gamebryo/NiStream.h"
 
 const NiRTTI NiGeometryData::ms_RTTI("NiGeometryData", &NiObject::ms_RTTI);
@@ -14,14 +15,42 @@ void NiGeometryData::SetData(uint16_t vertexCount, const NiPoint3* vertices, con
   m_kBound.ComputeFromData(m_kVertices.size(), GetVertices());
 }
 
-bool NiGeometryData::LockData(bool write) { return write ? m_kLock.try_lock() : m_kLock.try_lock_shared(); }
+namespace {
+
+// Tells the renderer that the packed data changed or is about to be read.
+// This program's renderer re-reads packed data by its revision count, so
+// there is nothing to do here.
+void NotifyPackedDataChanged(NiAdditionalGeometryData&) {}
+
+}  // namespace
+
+NiAdditionalGeometryData* NiGeometryData::GetAdditionalGeometryData() const {
+  return static_cast<NiAdditionalGeometryData*>(static_cast<NiObject*>(m_spAdditionalData));
+}
+
+void NiGeometryData::SetAdditionalGeometryData(NiAdditionalGeometryData* data) { m_spAdditionalData = data; }
+
+bool NiGeometryData::LockData(bool write) {
+  const bool taken = write ? m_kLock.try_lock() : m_kLock.try_lock_shared();
+  NiAdditionalGeometryData* packed = GetAdditionalGeometryData();
+  if (taken && packed && packed->IsPacked()) {
+    if (write) packed->IncRevisionID();
+    NotifyPackedDataChanged(*packed);
+  }
+  return taken;
+}
 
 void NiGeometryData::UnlockData(bool write) {
   if (write) {
     m_kLock.unlock();
-  } else {
-    m_kLock.unlock_shared();
+    return;
   }
+  NiAdditionalGeometryData* packed = GetAdditionalGeometryData();
+  if (packed && packed->IsPacked()) {
+    packed->IncRevisionID();
+    NotifyPackedDataChanged(*packed);
+  }
+  m_kLock.unlock_shared();
 }
 
 namespace {
@@ -96,4 +125,5 @@ void NiGeometryData::CopyMembers(NiGeometryData* clone, NiCloningProcess& proces
   clone->m_kTextures = m_kTextures;
   clone->m_usTextureSets = m_usTextureSets;
   clone->m_kBound = m_kBound;
+  clone->m_spAdditionalData = m_spAdditionalData;
 }

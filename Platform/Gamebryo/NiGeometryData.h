@@ -13,6 +13,8 @@
 #include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 
+class NiAdditionalGeometryData;
+
 class NiGeometryData : public NiObject {
  public:
   static const NiRTTI ms_RTTI;
@@ -36,8 +38,16 @@ class NiGeometryData : public NiObject {
   void SetData(uint16_t vertexCount, const NiPoint3* vertices, const NiPoint3* normals, const NiColorA* colors,
                const NiPoint2* textures, uint16_t textureSets);
 
-  // Tries the write or read lock once; true when taken.
+  // Extra per-vertex streams (shared with clones; kept in memory only, not in model files), or null.
+  NiAdditionalGeometryData* GetAdditionalGeometryData() const;
+  void SetAdditionalGeometryData(NiAdditionalGeometryData* data);
+
+  // Tries the write or read lock once; true when taken. With packed
+  // additional data a write lock counts a new revision of it and tells the
+  // renderer; a read lock tells the renderer only.
   bool LockData(bool write);
+  // Releases the lock LockData took; releasing a read lock of packed
+  // additional data first counts a new revision.
   void UnlockData(bool write);
 
   void LoadBinary(NiStream& stream) override;
@@ -56,6 +66,7 @@ class NiGeometryData : public NiObject {
   std::vector<NiPoint2> m_kTextures;
   uint16_t m_usTextureSets = 0;
   NiBound m_kBound;
+  NiPointer<NiObject> m_spAdditionalData;  // an NiAdditionalGeometryData
   std::shared_mutex m_kLock;
 };
 

@@ -1,7 +1,11 @@
 #include "Platform/Gamebryo/NiMainLibrary.h"
 
 #include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
+#include "Platform/Gamebryo/NiAdditionalGeometryData.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiBillboardNode.h"
 #include "Platform/Gamebryo/NiBinaryExtraData.h"
@@ -9,6 +13,9 @@
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Platform/Gamebryo/NiIntegersExtraData.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiSkinData.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
@@ -33,6 +40,10 @@ const BlockType kBlockTypes[] = {
     {"NiTriShapeData", &NiTriShapeData::CreateObject},
     {"NiTriStrips", &NiTriStrips::CreateObject},
     {"NiTriStripsData", &NiTriStripsData::CreateObject},
+    {"NiSkinInstance", &NiSkinInstance::CreateObject},
+    {"NiSkinData", &NiSkinData::CreateObject},
+    {"NiSkinPartition", &NiSkinPartition::CreateObject},
+    {"NiAdditionalGeometryData", &NiAdditionalGeometryData::CreateObject},
     {"NiExtraData", &NiExtraData::CreateObject},
     {"NiStringExtraData", &NiStringExtraData::CreateObject},
     {"NiIntegerExtraData", &NiIntegerExtraData::CreateObject},
@@ -42,7 +53,24 @@ const BlockType kBlockTypes[] = {
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
 };
 
-std::atomic<bool> g_started{false};
+// Names the kit's shutdown removes although its start-up never registers them.
+const char* const kExtraShutdownNames[] = {"NiScreenGeometry", "NiScreenGeometryData", "NiScreenPolygon",
+                                           "NiScreenSpaceCamera"};
+
+// The library's list (the kit's names plus inserted ones) and shutdown
+// functions. Reached through a function so that inserts from static
+// initialisers of other units find it constructed.
+struct Registry {
+  std::mutex m_mutex;
+  std::vector<BlockType> m_types{std::begin(kBlockTypes), std::end(kBlockTypes)};
+  std::vector<void (*)()> m_shutdownFunctions;
+  bool m_started = false;
+};
+
+Registry& GetRegistry() {
+  static Registry* registry = new Registry;  // used by static registrations; lives to the end
+  return *registry;
+}
 
 // The library starts when the program is loaded.
 const bool g_autoStart = (NiMainLibrary::Startup(), true);
@@ -50,13 +78,64 @@ const bool g_autoStart = (NiMainLibrary::Startup(), true);
 }  // namespace
 
 void NiMainLibrary::Startup() {
-  if (g_started.exchange(true)) return;
-  for (const BlockType& type : kBlockTypes) NiStream::RegisterLoader(type.m_name, type.m_create);
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.m_mutex);
+  if (registry.m_started) return;
+  registry.m_started = true;
+  for (const BlockType& type : registry.m_types) NiStream::RegisterLoader(type.m_name, type.m_create);
 }
 
 void NiMainLibrary::Shutdown() {
-  if (!g_started.exchange(false)) return;
-  for (const BlockType& type : kBlockTypes) NiStream::UnregisterLoader(type.m_name);
+  Registry& registry = GetRegistry();
+  std::vector<void (*)()> functions;
+  {
+    std::lock_guard<std::mutex> lock(registry.m_mutex);
+    if (!registry.m_started) return;
+    registry.m_started = false;
+    for (const BlockType& type : registry.m_types) NiStream::UnregisterLoader(type.m_name);
+    for (const char* name : kExtraShutdownNames) NiStream::UnregisterLoader(name);
+    functions = registry.m_shutdownFunctions;
+  }
+  for (auto function : functions) function();
 }
 
-bool NiMainLibrary::IsStarted() { return g_started.load(); }
+bool NiMainLibrary::IsStarted() {
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.m_mutex);
+  return registry.m_started;
+}
+
+void NiMainLibrary::InsertBlockType(const char* blockType, NiStream::CreateFunction function, Place place,
+                                    const char* after) {
+  if (!blockType || !function) return;
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.m_mutex);
+  std::vector<BlockType>& types = registry.m_types;
+  auto position = types.end();
+  if (place == Place::FIRST) {
+    position = types.begin();
+  } else if (place == Place::AFTER && after) {
+    for (auto it = types.begin(); it != types.end(); ++it) {
+      if (std::strcmp(it->m_name, after) == 0) {
+        position = it + 1;
+        break;
+      }
+    }
+  }
+  types.insert(position, BlockType{blockType, function});
+  if (registry.m_started) NiStream::RegisterLoader(blockType, function);
+}
+
+void NiMainLibrary::AddShutdownFunction(void (*function)()) {
+  if (!function) return;
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.m_mutex);
+  registry.m_shutdownFunctions.push_back(function);
+}
+
+void NiMainLibrary::GetBlockTypeNames(std::vector<const char*>& names) {
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.m_mutex);
+  names.clear();
+  for (const BlockType& type : registry.m_types) names.push_back(type.m_name);
+}

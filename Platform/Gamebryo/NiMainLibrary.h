@@ -2,10 +2,29 @@
 // NiMainLibrary: start-up and shutdown of the kit's main library: registers
 // (and removes) the block types of the kit's own classes with NiStream.
 // Start-up runs once from a static initialiser; both calls are idempotent.
+//
+// Folders above the kit (the studio's classes) add their block types to the
+// library's list with InsertBlockType from their own static initialisers, and
+// shutdown work with AddShutdownFunction; the library registers and removes
+// them together with its own names, so a restart registers them again.
+
+#include "Platform/Gamebryo/NiStream.h"
 
 class NiMainLibrary {
  public:
   static void Startup();
   static void Shutdown();
   static bool IsStarted();
+
+  // Where an inserted block type goes in the registration order.
+  enum class Place { FIRST, AFTER, LAST };
+  // Adds a block type to the library's list: first, right after the name
+  // `after` (last when that name is not in the list), or last. When the
+  // library is already started the type is registered at once. Any thread.
+  static void InsertBlockType(const char* blockType, NiStream::CreateFunction function, Place place,
+                              const char* after = nullptr);
+  // Runs at every shutdown, after the library's names are removed (releases static data).
+  static void AddShutdownFunction(void (*function)());
+  // The library's block-type names in registration order (for checks).
+  static void GetBlockTypeNames(std::vector<const char*>& names);
 };

@@ -27,10 +27,25 @@ NiObject* NiObject::Clone(NiCloningProcess& process) {
   return clone;
 }
 
+namespace {
+
+int g_defaultCopyType = NiCloningProcess::CLONE_COPY_EXACT;
+char g_defaultAppendCharacter = '$';
+
+}  // namespace
+
 NiObject* NiObject::CloneWithDefaultProcess() {
-  NiCloningProcess process;
+  NiCloningProcess process(static_cast<NiCloningProcess::CopyType>(g_defaultCopyType), g_defaultAppendCharacter);
   return Clone(process);
 }
+
+void NiObject::SetDefaultCopyType(int copyType) { g_defaultCopyType = copyType; }
+
+int NiObject::GetDefaultCopyType() { return g_defaultCopyType; }
+
+void NiObject::SetDefaultAppendCharacter(char character) { g_defaultAppendCharacter = character; }
+
+char NiObject::GetDefaultAppendCharacter() { return g_defaultAppendCharacter; }
 
 NiObject* NiObject::CreateClone(NiCloningProcess&) { return nullptr; }
 

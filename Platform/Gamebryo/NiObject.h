@@ -54,10 +54,18 @@ class NiObject : public NiRefObject, public NiMemObject {
   // Appends "name = value" lines describing the object, base class first.
   virtual void GetViewerStrings(NiViewerStringsArray* strings);
 
-  // Cloning. Clone and CloneWithDefaultProcess run CreateClone then
-  // ProcessClone with a fresh process (exact names); the caller owns the result.
+  // Cloning. Clone runs CreateClone then ProcessClone with process;
+  // CloneWithDefaultProcess does so with a fresh process that has the
+  // current default copy type and suffix character. The caller owns the result.
   NiObject* Clone(NiCloningProcess& process);
   NiObject* CloneWithDefaultProcess();
+  // The copy type (a NiCloningProcess::CopyType: 1 same names, 2 names plus
+  // the suffix) and suffix of CloneWithDefaultProcess; 1 and '$' at start.
+  // Set during start-up, before other threads clone.
+  static void SetDefaultCopyType(int copyType);
+  static int GetDefaultCopyType();
+  static void SetDefaultAppendCharacter(char character);
+  static char GetDefaultAppendCharacter();
   // Makes the copy (abstract classes answer null); the copy is entered in the clone map.
   virtual NiObject* CreateClone(NiCloningProcess& process);
   // Fixes links of the clone of this object that point into the cloned tree.

@@ -104,34 +104,53 @@ bool NiObjectNET::AddExtraData(NiExtraData* item) {
   return added;
 }
 
-void NiObjectNET::RemoveExtraDataAtLocked(uint16_t index) {
+// Items are released after the lock is given up: releasing the last
+// reference destroys the item, and what it holds may remove extra data of
+// other objects in turn.
+NiExtraData* NiObjectNET::RemoveExtraDataAtLocked(uint16_t index) {
   NiExtraData* item = m_ppkExtra[index];
   std::memmove(&m_ppkExtra[index], &m_ppkExtra[index + 1], (m_usExtraDataSize - index - 1) * sizeof(NiExtraData*));
   --m_usExtraDataSize;
   m_ppkExtra[m_usExtraDataSize] = nullptr;
-  item->DecRefCount();
+  return item;
 }
 
 bool NiObjectNET::RemoveExtraData(const NiFixedString& name) {
   if (!name.Exists()) return false;
-  std::unique_lock<std::shared_mutex> guard(GetExtraDataLock());
-  int index = FindExtraDataIndex(name.c_str());
-  if (index < 0) return false;
-  RemoveExtraDataAtLocked(static_cast<uint16_t>(index));
+  NiExtraData* removed = nullptr;
+  {
+    std::unique_lock<std::shared_mutex> guard(GetExtraDataLock());
+    int index = FindExtraDataIndex(name.c_str());
+    if (index < 0) return false;
+    removed = RemoveExtraDataAtLocked(static_cast<uint16_t>(index));
+  }
+  removed->DecRefCount();
   return true;
 }
 
 void NiObjectNET::RemoveExtraDataAt(uint16_t index) {
-  std::unique_lock<std::shared_mutex> guard(GetExtraDataLock());
-  if (index < m_usExtraDataSize) RemoveExtraDataAtLocked(index);
+  NiExtraData* removed = nullptr;
+  {
+    std::unique_lock<std::shared_mutex> guard(GetExtraDataLock());
+    if (index < m_usExtraDataSize) removed = RemoveExtraDataAtLocked(index);
+  }
+  if (removed) removed->DecRefCount();
 }
 
 void NiObjectNET::RemoveAllExtraData() {
-  std::unique_lock<std::shared_mutex> guard(GetExtraDataLock());
-  while (m_usExtraDataSize > 0) RemoveExtraDataAtLocked(static_cast<uint16_t>(m_usExtraDataSize - 1));
-  NiFree(m_ppkExtra);
-  m_ppkExtra = nullptr;
-  m_usMaxSize = 0;
+  NiExtraData** items = nullptr;
+  uint16_t count = 0;
+  {
+    std::unique_lock<std::shared_mutex> guard(GetExtraDataLock());
+    items = m_ppkExtra;
+    count = m_usExtraDataSize;
+    m_ppkExtra = nullptr;
+    m_usExtraDataSize = 0;
+    m_usMaxSize = 0;
+  }
+  // From the last item to the first.
+  for (int i = static_cast<int>(count) - 1; i >= 0; --i) items[i]->DecRefCount();
+  NiFree(items);
 }
 
 bool NiObjectNET::SetExtraDataSize(uint16_t capacity) {

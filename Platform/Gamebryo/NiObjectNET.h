@@ -63,7 +63,9 @@ class NiObjectNET : public NiObject {
  private:
   // Index of the item with name, or -1 (caller holds the lock).
   int FindExtraDataIndex(const char* name) const;
-  void RemoveExtraDataAtLocked(uint16_t index);
+  // Takes the item at index out of the array (caller holds the write lock
+  // and releases the returned item after unlocking).
+  NiExtraData* RemoveExtraDataAtLocked(uint16_t index);
 
   NiFixedString m_kName;
   NiExtraData** m_ppkExtra = nullptr;

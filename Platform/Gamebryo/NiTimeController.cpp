@@ -1,5 +1,7 @@
 #include "Platform/Gamebryo/NiTimeController.h"
 
+#include <cmath>
+
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiObjectNET.h"
 #include "Platform/Gamebryo/NiStream.h"
@@ -63,6 +65,7 @@ void NiTimeController::CopyMembers(NiTimeController* clone, NiCloningProcess& pr
   clone->m_fStartTime = m_fStartTime;
   clone->m_fLastTime = m_fLastTime;
   clone->m_fWeightedLastTime = m_fWeightedLastTime;
+  clone->m_fScaledTime = m_fScaledTime;
   if (m_spNext) clone->m_spNext = static_cast<NiTimeController*>(m_spNext->CreateClone(process));
 }
 
@@ -76,4 +79,37 @@ void NiTimeController::ProcessClone(NiCloningProcess& process) {
                           ? static_cast<NiObjectNET*>(targetClone)
                           : nullptr;
   if (m_spNext) m_spNext->ProcessClone(process);
+}
+
+float NiTimeController::ComputeScaledTime(float time) const {
+  float scaled = time * m_fFrequency + m_fPhase;
+  float span = m_fHiKeyTime - m_fLoKeyTime;
+  if (!(span > 0.0f)) return m_fLoKeyTime;
+  switch (GetCycleType()) {
+    case LOOP: {
+      float offset = std::fmod(scaled - m_fLoKeyTime, span);
+      if (offset < 0.0f) offset += span;
+      // The end of a cycle is its high key time, not the next cycle's start.
+      if (offset == 0.0f && scaled > m_fLoKeyTime) offset = span;
+      return m_fLoKeyTime + offset;
+    }
+    case REVERSE: {
+      float offset = std::fmod(scaled - m_fLoKeyTime, 2.0f * span);
+      if (offset < 0.0f) offset += 2.0f * span;
+      return offset <= span ? m_fLoKeyTime + offset : m_fHiKeyTime - (offset - span);
+    }
+    default:
+      if (scaled < m_fLoKeyTime) return m_fLoKeyTime;
+      if (scaled > m_fHiKeyTime) return m_fHiKeyTime;
+      return scaled;
+  }
+}
+
+bool NiTimeController::DontDoUpdate(float time) {
+  if (!GetActive()) return true;
+  if (time == m_fLastTime && !GetForceUpdate()) return true;
+  m_fLastTime = time;
+  m_fScaledTime = ComputeScaledTime(time);
+  SetForceUpdate(false);
+  return false;
 }

@@ -1,5 +1,6 @@
 #include "Platform/Gamebryo/NiViewerStrings.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -31,4 +32,13 @@ std::string NiGetViewerString(const char* name, const NiPoint3& value) {
   std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(value.x), static_cast<double>(value.y),
                 static_cast<double>(value.z));
   return std::string(name) + " = " + text;
+}
+
+std::string NiFormatViewerString(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof(text), format, arguments);
+  va_end(arguments);
+  return text;
 }

@@ -17,3 +17,5 @@ std::string NiGetViewerString(const char* name, float value);
 std::string NiGetViewerString(const char* name, bool value);
 // A point as "name = (x, y, z)".
 std::string NiGetViewerString(const char* name, const NiPoint3& value);
+// A line made with a printf format (at most 255 characters are kept).
+std::string NiFormatViewerString(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,24 +1,280 @@
 #pragma once
-// QRN: the world manager, as far as the data handler needs it: the current
-// worldspace and the current interior cell, and the unloading of its cells.
-// The grid of loaded cells comes with the world manager itself. UI thread only.
+// QRN: the world manager, the one object that knows which worldspace and
+// which cells are loaded: the current worldspace, the current interior cell,
+// the square grid of exterior cells around a centre cell, and two buffers of
+// recently used cells that keep cells in memory after they leave the grid
+// (the oldest are unloaded through the data handler). It is the source of
+// the cell attach and detach events. UI thread only, except where a
+// declaration says otherwise.
+//
+// World units: an exterior cell is 4096 units square; cell (x, y) covers X
+// from x * 4096 to (x + 1) * 4096. A world position becomes a cell
+// coordinate by truncation toward zero and an arithmetic shift right by 12
+// (the landscape queries use the exact floor instead). INT_MAX marks an
+// unset coordinate.
+//
+// The operations are split by concern: QRN.cpp (the object, the grid and the
+// buffers, queries, unloading), QRNCellLoading.cpp (loading cells into the
+// grid, interiors, following a position, attaching references' 3D),
+// QRNWorldDisplay.cpp (per-frame update, display switches, scene services).
 
+#include <climits>
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTSingleton.h"
 
+class GridCellArray;
+class QRN;
+class QRNForm;
 class QRNObjectCELL;
+class QRNObjectREFR;
 class QRNWorldSpace;
+class QRNLandTexture;
+class QueuedReference;
+class Sky;
 
-class QRN : public QXTSingletonSDM<QRN> {
+// The world manager is created and destroyed explicitly (heap); QRN::Create()
+// without arguments builds one without roots, sky or file list.
+struct QRNSingletonOp {
+  static QRN* Create();
+  static void Destroy(QRN* instance);
+};
+struct QRNSingletonTraits {
+  using Op = QRNSingletonOp;
+};
+
+class SettingCollectionList;
+class Setting;
+
+// Finds the setting of the INI collection whose full name ("key:section")
+// equals name, ignoring case; false (and out null) when there is none.
+bool FindIniSetting(const SettingCollectionList* collection, const char* name, Setting*& out);
+
+class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRNSingletonTraits> {
  public:
-  QRNWorldSpace* GetCurrentWorldSpace() const { return m_currentWorldSpace; }
-  void SetCurrentWorldSpace(QRNWorldSpace* worldSpace) { m_currentWorldSpace = worldSpace; }
-  QRNObjectCELL* GetCurrentInteriorCell() const { return m_currentInteriorCell; }
-  void SetCurrentInteriorCell(QRNObjectCELL* cell) { m_currentInteriorCell = cell; }
+  static constexpr int32_t kUnset = INT_MAX;
+  static constexpr float kCellSize = 4096.0f;
 
-  // Drops every loaded cell: no cell stays current.
-  void UnloadCells(bool keepCurrent, bool wait);
+  // Node types of the display switches: 0-8 the cell root's children, 9 light
+  // markers, 10 sound markers, 11-13 DynamicNode's children, 14 the water root.
+  enum NodeType : uint32_t {
+    kNodeTypeLand = 2,
+    kNodeTypePortal = 6,
+    kNodeTypeLightMarkers = 9,
+    kNodeTypeSoundMarkers = 10,
+    kNodeTypeWater = 14,
+  };
+
+  // Shows progress texts (status bar part, text); the editor installs its
+  // status bar here. Null: nothing is shown.
+  using StatusTextFunction = void (*)(int part, const char* text);
+
+  // masterPath: the data folder whose file list the data handler builds (null:
+  // none is built); objectRoot: the root under which loaded cells hang (null:
+  // the world manager makes its own); secondaryRoot, sky and userValue are
+  // kept. Creates the I/O manager, the model loader and, when absent, the data
+  // handler.
+  QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue);
+  ~QRN() override;
+  QRN(const QRN&) = delete;
+  QRN& operator=(const QRN&) = delete;
+
+  using QXTSingletonSDM<QRN, QRNSingletonTraits>::Create;
+  using QXTSingletonSDM<QRN, QRNSingletonTraits>::GetSingleton;
+  using QXTSingletonSDM<QRN, QRNSingletonTraits>::GetSingletonOrNull;
+  using QXTSingletonSDM<QRN, QRNSingletonTraits>::HasSingleton;
+  // Creates the world manager unless it exists; the instance.
+  static QRN* Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue);
+
+  static void SetStatusTextFunction(StatusTextFunction function) { s_statusText = function; }
+
+  // ---- Queries (QRN.cpp) ----
+  QRNWorldSpace* GetWorldSpace() const { return m_worldSpace; }
+  // The interior when one is shown; else null while the centre is unset; else the centre cell.
+  QRNObjectCELL* GetCurrentCell();
+  // The cell at (x, y): the grid slot's cell, else (with a worldspace) the data handler's without creation.
+  QRNObjectCELL* GetExteriorCell(int32_t x, int32_t y);
+  // The current interior; else the exterior cell under the position when it is in state 6 or 7.
+  QRNObjectCELL* GetLoadedCellAtPosition(float x, float y);
+  // True while an interior is shown; else whether the position lies in the D x D square around the centre.
+  bool IsPositionInLoadedArea(const float* position) const;
+  // Left, top, right, bottom of the grid's world rectangle shrunk by margin, truncated toward zero.
+  void GetLoadedAreaBounds(int32_t* out, float margin) const;
+  uint32_t GetExteriorBufferSize() const { return m_exteriorBufferSize; }
+  uint32_t GetInteriorBufferSize() const { return m_interiorBufferSize; }
+  QRNObjectCELL* GetExteriorBufferEntry(uint32_t index) const;
+  QRNObjectCELL* GetInteriorBufferEntry(uint32_t index) const;
+  bool IsInInteriorBuffer(const QRNObjectCELL* cell) const;
+  bool IsInExteriorBuffer(const QRNObjectCELL* cell) const;
+  // 1 (an interior, or an exterior cell within one cell of the position's
+  // cell, or of the centre without a position), 3 farther, 5 for null.
+  uint32_t GetCellDistanceLevel(QRNObjectCELL* cell, const float* position);
+  GridCellArray* GetGrid() const { return m_grid; }
+  uint32_t GetGridDimension() const;
+  int32_t GetCentreX() const { return m_centreX; }
+  int32_t GetCentreY() const { return m_centreY; }
+  int32_t GetLastX() const { return m_lastX; }
+  int32_t GetLastY() const { return m_lastY; }
+  int32_t GetSavedExteriorX() const { return m_savedExteriorX; }
+  int32_t GetSavedExteriorY() const { return m_savedExteriorY; }
+  QRNObjectCELL* GetCurrentInterior() const { return m_currentInterior; }
+  NiNode* GetObjectRoot() const { return m_objectRoot; }
+  NiNode* GetSecondaryRoot() const { return m_secondaryRoot; }
+  NiNode* GetTempNodeManager() const { return m_tempNodeManager; }
+  Sky* GetSky() const { return m_sky; }
+  uint32_t GetUserValue() const { return m_userValue; }
+  float GetSlackX() const { return m_slackX; }
+  float GetSlackY() const { return m_slackY; }
+  uint8_t GetLandDisplayFlag() const { return m_landDisplayFlag; }
+
+  // The names the data handler uses (same state as the ones above).
+  QRNWorldSpace* GetCurrentWorldSpace() const { return m_worldSpace; }
+  // Stores the worldspace as it is (null allowed); SetWorldSpace is the full change.
+  void SetCurrentWorldSpace(QRNWorldSpace* worldSpace) { m_worldSpace = worldSpace; }
+  QRNObjectCELL* GetCurrentInteriorCell() const { return m_currentInterior; }
+  void SetCurrentInteriorCell(QRNObjectCELL* cell) { m_currentInterior = cell; }
+
+  // ---- Changes (QRN.cpp) ----
+  // Ignored for null or the current worldspace; else prepares it, makes it
+  // current, clears the grid and, with resetCoordinates, resets the centre.
+  void SetWorldSpace(QRNWorldSpace* worldSpace, bool resetCoordinates);
+  // Centre, last and saved coordinates INT_MAX.
+  void ResetGridCoordinates();
+  // A new grid (dimension re-read from the setting), initialised with the flag.
+  void RecreateGrid(bool initialise);
+  // A new exterior buffer of N entries, all empty (N raised as the constructor does).
+  void AllocateExteriorBuffer();
+  void AddInteriorCell(QRNObjectCELL* cell);
+  void AddExteriorCell(QRNObjectCELL* cell);
+  void RequeueDetachedExteriorCell(QRNObjectCELL* cell);
+  void RemoveInteriorCell(QRNObjectCELL* cell);
+  void SortExteriorBuffer();
+  uint32_t UnloadInteriorBuffer(bool keepCurrent);
+  uint32_t UnloadExteriorBuffer(bool keepLoaded, QRNWorldSpace* worldSpaceFilter);
+  uint32_t UnloadCells(bool keepLoaded, bool keepInterior);
+  // Drops every loaded cell and the current worldspace and interior.
+  static void ClearWorld();
+  // The texture database's release queue, when purging is on or forced.
+  void ReleaseUnusedTextures(bool force);
+  void SetPurgeTexturesOnUnload(bool purge) { m_purgeTexturesOnUnload = purge; }
+
+  // ---- Loading cells (QRNCellLoading.cpp) ----
+  uint32_t LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y);
+  void LoadAndAttachGrid();
+  void PrefetchGridCells(uint32_t mode);
+  void LoadExteriorGrid(const float* position, bool reset);
+  // position: x and y of a world point; null keeps the current centre.
+  void SetExteriorCentre(const float* position, bool reset);
+  // 1 when it moved or set the centre, 0 otherwise.
+  uint32_t UpdateCentreFromPosition(const float* position, bool force);
+  void LoadCellIfInGrid(QRNObjectCELL* cell);
+  void SetExteriorGridSuspended(bool suspend);
+  void SetInteriorCell(QRNObjectCELL* cell, const float* position);
+  void ReloadWorldAround(const float* position);
+  void SetSkyModeForCell(QRNObjectCELL* cell);
+  // The sky mode SetSkyModeForCell gives (1 to 3) for the cell and the current worldspace.
+  uint32_t GetSkyModeForCell(const QRNObjectCELL* cell) const;
+  uint32_t GetSkyMode() const { return m_skyMode; }
+  void AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedReference* queuedReference,
+                       uint32_t ignored, NiAVObject* model);
+  void DetachReference3D(QRNObjectREFR* reference);
+  // False for a reference marked deleted.
+  static bool IsReferenceLoadable(const QRNObjectREFR* reference);
+  // Landscape queries at a world position, from the exterior cell under it
+  // (exact floor) when that cell is in state 3 to 7.
+  bool GetLandHeight(const float* position, float& height);
+  QRNLandTexture* GetLandTextureAt(const float* position);
+
+  // ---- Per-frame update, display switches, services (QRNWorldDisplay.cpp) ----
+  // Once per frame from the render window: the current interior's, or else
+  // the grid cells', per-frame update under the world update lock.
+  void UpdateFrame(float skyArgument);
+  // true takes the world update lock, false releases one hold (any thread).
+  static void LockWorldUpdate(bool lock);
+  static bool IsWorldFrozen() { return s_worldFrozen; }
+  static float GetFrameSeconds() { return s_frameSeconds; }
+  // The runtime's frame time in milliseconds that the next UpdateFrame uses.
+  static void SetFrameTimeMilliseconds(uint32_t milliseconds) { s_frameMilliseconds = milliseconds; }
+  // Flips the process-wide freeze (starts frozen); while frozen the frame time stays as it was.
+  void ToggleWorldFrozen();
+  void SetWorldFrozen(bool frozen);
+  // Display switches: each visits the loaded cells (grid cells in state 7,
+  // then the current interior) and updates the object root; nothing without
+  // the data handler.
+  void SetMarkersHidden(bool hidden);
+  void SetMultiBoundMarkersHidden(bool hidden);
+  void SetLightMarkersHidden(bool hidden);
+  void SetSoundMarkersHidden(bool hidden);
+  void SetNonCollectibleReferencesHidden(bool hidden);
+  void SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly);
+  void SetLandDisplayFlag(uint8_t flag);
+  void RefreshActiveCellLighting();
+  void UpdateGridLand();
+  // The grass of the cells around the centre (nothing until a grass manager exists).
+  void AddGrassAroundCentre() {}
+  void RemoveGrassAroundCentre() {}
+  // Bit n set: node type n is hidden; the cells apply it when they build their 3D.
+  static uint32_t GetHiddenNodeTypeMask() { return s_hiddenNodeTypes; }
+  static void SetHiddenNodeTypeMask(uint32_t mask) { s_hiddenNodeTypes = mask; }
+  // Wraps the object in a temporary node under the temporary node manager.
+  void AttachTemporaryNode(NiAVObject* object, float lifetime);
+  // Light nodes in the subtree (the kit has no light class yet: 0).
+  static uint32_t CountLights(NiAVObject* node);
+  static uint32_t CountTriangles(NiAVObject* node, bool includeHidden);
+  // 1, 2 or 3: the model loader's task kind for the base object's type.
+  static uint32_t GetReferenceLoadCategory(const QRNForm* baseObject);
+  // Child 1 (MarkerNode) of the cell's root when the root has more than one child.
+  static NiNode* GetCellMarkerNode(const QRNObjectCELL* cell);
 
  private:
-  QRNWorldSpace* m_currentWorldSpace = nullptr;
-  QRNObjectCELL* m_currentInteriorCell = nullptr;
+  // Every loaded cell of the display switches: grid cells in state 7, then the current interior.
+  template <class Visitor>
+  void ForEachLoadedCell(Visitor&& visitor);
+  void UpdateObjectRoot();
+  void ShowStatus(int part, const char* text) const;
+  // Unloads through the data handler (asserting when there is none).
+  static void UnloadThroughHandler(QRNObjectCELL* cell);
+  uint32_t GridHalf() const { return GetGridDimension() / 2; }
+
+  GridCellArray* m_grid = nullptr;        // owned
+  NiNodePtr m_objectRoot;
+  NiNodePtr m_secondaryRoot;
+  uint32_t m_userValue = 0;
+  NiNodePtr m_tempNodeManager;
+  int32_t m_centreX = kUnset;
+  int32_t m_centreY = kUnset;
+  int32_t m_lastX = kUnset;
+  int32_t m_lastY = kUnset;
+  QRNObjectCELL* m_currentInterior = nullptr;
+  QRNObjectCELL** m_interiorBuffer = nullptr;  // owned array
+  uint32_t m_interiorBufferSize = 0;
+  QRNObjectCELL** m_exteriorBuffer = nullptr;  // owned array
+  uint32_t m_exteriorBufferSize = 0;
+  int32_t m_savedExteriorX = kUnset;
+  int32_t m_savedExteriorY = kUnset;
+  uint8_t m_landDisplayFlag = 0;
+  Sky* m_sky = nullptr;
+  float m_slackX = 0.0f;
+  float m_slackY = 0.0f;
+  QRNWorldSpace* m_worldSpace = nullptr;
+  bool m_purgeTexturesOnUnload = true;
+  bool m_ownsDataHandler = false;
+  bool m_loadingExteriorGrid = false;  // LoadExteriorGrid's re-entry flag
+  uint32_t m_skyMode = 0;
+  QRNObjectCELL* m_distanceCell = nullptr;  // GetCellDistanceLevel's cache
+  uint32_t m_distanceLevel = 5;
+  int32_t m_distanceCentreX = kUnset;
+  int32_t m_distanceCentreY = kUnset;
+  float m_previousCentre[2] = {0.0f, 0.0f};
+  float m_currentCentre[2] = {0.0f, 0.0f};
+
+  inline static StatusTextFunction s_statusText = nullptr;
+  inline static QXSpinLock s_worldUpdateLock;
+  inline static bool s_worldFrozen = true;
+  inline static float s_frameSeconds = 0.0f;
+  inline static uint32_t s_frameMilliseconds = 0;
+  inline static uint32_t s_hiddenNodeTypes = 0;
 };

@@ -7,28 +7,10 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Platform/Win32/Win32.h"
-
 #include <cstdio>
-
-namespace {
-
-// The current user's stamp for a form: today's day and month count, the old
-// last-user byte kept, and the current user (none until version control
-// knows one) as the checked-out user.
-uint32_t MakeVersionStamp(uint32_t oldStamp) {
-  SYSTEMTIME now = {};
-  GetLocalTime(&now);
-  // The month count runs over ten years: a year ending in 4 is the first, one ending in 3 the tenth.
-  const uint32_t years = (uint32_t(now.wYear) % 10 + 6) % 10 + 1;
-  const uint32_t monthCount = uint32_t(now.wMonth) + 12 * years;
-  const uint32_t currentUser = 0;
-  return (uint32_t(now.wDay) & 0xFF) | (monthCount & 0xFF) << 8 | (oldStamp & 0x00FF0000) | currentUser << 24;
-}
-
-}  // namespace
 
 // ---- Shared state ---------------------------------------------------------
 
@@ -84,7 +66,7 @@ QRNForm::QRNForm() {
     if (m_formID < kFirstFreeFormID) {
       SetFormID(kFirstFreeFormID, true);
     }
-    m_stamp = MakeVersionStamp(m_stamp);
+    m_stamp = QRNVersionControlServices::MakeFormStamp(m_stamp);
   }
   m_revision = 0;
   RegisterInFormIDMap();
@@ -413,12 +395,6 @@ bool QRNForm::CompareComponents(QRNForm* other) {
   return table.CompareComponents(&otherTable);
 }
 
-void QRNForm::CollectAllAssetPaths(QXTArray<QXFixedString>& paths) {
-  ComponentTable table;
-  table.Build(this);
-  table.CollectAssetPaths(paths);
-  CollectFormAssetPaths(paths);
-}
 
 void QRNForm::RemoveFormReferences(QRNForm* deletedForm) {
   ComponentTable table;
@@ -430,12 +406,6 @@ bool QRNForm::CheckFormReferences(const QRNFormList* list) {
   ComponentTable table;
   table.Build(this);
   return table.CheckReferences(list);
-}
-
-void QRNForm::ReportFormReferences(const QRNFormList* list, QXString& message) {
-  ComponentTable table;
-  table.Build(this);
-  table.ReportReferences(list, message);
 }
 
 bool QRNForm::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {

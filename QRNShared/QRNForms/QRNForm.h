@@ -12,7 +12,10 @@
 //
 // The record members (sub-record writers, record header and DATA helpers,
 // slots 20 to 24, 56 and 57) are defined in the record code
-// (QRNShared/FormComponents/QRNFormRecord.cpp).
+// (QRNShared/FormComponents/QRNFormRecord.cpp). Identity is in
+// QRNFormIdentity.cpp, version control in QRNFormVersionControl.cpp, copy,
+// duplicate, delete, users and altered forms in QRNFormCopy.cpp, and the
+// dialog and list-view part in QRNFormDialog.cpp.
 
 #include <cstdint>
 
@@ -25,6 +28,7 @@ class QRNFile;
 class QRNFileArray;
 class QRNObjectREFR;
 class QRNBitArrayFile;
+class QRNVersionControl;
 struct QRNRecordHeader;
 struct NMLVDISPINFOA;
 
@@ -212,6 +216,8 @@ class QRNForm : public BaseFormComponent {
   void AddFile(QRNFile* file);
 
   // ---- Identity ----
+  // The last file of the form's list that is a version-controlled master, or null.
+  QRNFile* GetOwningMasterFile() const { return GetLastMasterFile(); }
   bool HasReservedFormID() const;
   bool HasSameFormIndex(uint32_t formID) const;  // low 24 bits equal
   // Removes the form from every global map and sets the temporary bit.
@@ -234,6 +240,20 @@ class QRNForm : public BaseFormComponent {
   // The type whose signature integer is code; 0 when none (a one-entry cache in front).
   static uint8_t GetFormTypeFromCode(uint32_t code);
 
+  // ---- Version control (QRNFormVersionControl.cpp) ----
+  // Decides whether a change needs a check-out: true means the caller goes on
+  // and checks the form out; false means it was decided here, with the answer in allowed.
+  bool NeedsCheckOut(bool& allowed);
+  // Checks the form into the check-in pass's first master (all four required).
+  bool CheckIn(QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
+               QRNBitArrayFile* versionBits);
+  // Whether referencing may keep referring to referenced when list is checked in.
+  static bool CanCheckInReference(QRNForm* referenced, QRNForm* referencing, const QRNFormList* list);
+  // "" when nobody has the form; the user's name, "UNKNOWN user %i" or "the Region system".
+  void GetCheckOutUserName(char* buffer, uint32_t size) const;
+  // The form's check-out state for the version-control messages.
+  void GetCheckOutDescription(QXString& message) const;
+
   // ---- Component fan-outs ----
   void InitAllComponents();
   void ResetAllComponents();
@@ -244,6 +264,25 @@ class QRNForm : public BaseFormComponent {
   // ---- Users and altered forms (shared state of all forms) ----
   // The forms that refer to this one, or null when none was recorded.
   const QRNFormList* GetUsers() const;
+  // Records user (not null, not temporary) once among this form's users.
+  // (AddFormUser is slot 62 above.)
+  void RemoveFormUser(QRNForm* user);
+  // The user array, created when asked and absent; null otherwise.
+  QRNFormList* GetUserList(bool create);
+  uint32_t GetUserCount() const;
+  // Removes this form's entry of the usage map and frees its array.
+  void DeleteUserList();
+  // Empties the list view and adds one text-callback row per user.
+  void FillUserListView(HWND listView);
+  // Frees every user array and empties the usage map.
+  static void ClearUsageMap();
+  // The in-use check before a deletion; true lets the deletion go on.
+  bool ConfirmDeleteUsedForm();
+  // After a group was duplicated together: references between the duplicates
+  // are re-pointed and the editor binds the duplicates' scripts.
+  static void FinishDuplicates(QRNDuplicateMap* map);
+  // The loose files (not in the listed archives) that the altered forms use.
+  static void CollectAlteredFormAssets(QXTArray<QXFixedString>& paths);
   static const QRNFormList* GetAlteredForms();
   static uint32_t GetLiveFormCount();
   static bool HasFormMaps();
@@ -294,6 +333,27 @@ class QRNForm : public BaseFormComponent {
 
 // True for 1 to 2047.
 bool IsReservedFormID(uint32_t formID);
+
+// The record a component hands CheckFormArrayValid: the result (cleared at
+// the first failure), the form that refers, and the forms being checked in.
+struct CheckInReferenceTest {
+  bool m_result = true;
+  QRNForm* m_referencingForm = nullptr;
+  const QRNFormList* m_list = nullptr;
+};
+// QRNForm::CanCheckInReference on every non-null form; false at the first failure.
+bool CheckFormArrayValid(const QXTArray<QRNForm*>& forms, CheckInReferenceTest& test);
+
+// ---- Form types and names for the editor's windows (QRNFormDialog.cpp) ----
+// The full name of the form's full-name component; "" without one (or a null form).
+const char* GetFormFullName(const QRNForm* form);
+uint32_t GetFormFullNameLength(const QRNForm* form);
+// Whether a form of the type is listed in a window of its own (QRNFormIDListView).
+bool IsFormIDListViewType(uint8_t formType);
+// Activators, talking activators, statics, static collections, movable statics and trees.
+bool IsActivatorOrStaticType(uint8_t formType);
+bool IsSpellOrScroll(const QRNForm* form);
+bool IsNotGameSettingType(uint8_t formType);
 // Turns the master index in the high byte of an ID read from file into a
 // load-order index; IDs 1 to 2047 and a null file leave it unchanged.
 uint32_t ResolveFormIDLoadOrder(uint32_t& formID, QRNFile* file);

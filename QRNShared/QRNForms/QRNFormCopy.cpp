@@ -3,9 +3,20 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QRNShared/QRNForms/QRNFormInUseDialog.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
+#include "QRNShared/misc/LocalizedString.h"
+#include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -14,7 +25,31 @@ using State = QRNFormSharedState;
 // Flag bits a compare ignores: master file, altered, initialised, temporary.
 constexpr uint32_t kCompareIgnoredFlags = 0x1 | 0x2 | 0x8 | 0x4000;
 
+bool IsThreadBusy() { return FormThreadMarks::Get().m_busy; }
+
+// A data handler exists, is not clearing its data, and this thread is not
+// loading or saving: the user is editing.
+bool IsEditing() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  return handler != nullptr && !handler->IsClearing() && !IsThreadBusy();
+}
+
+bool EqualsIgnoringCase(const char* first, const char* second) {
+  for (; *first != '\0' && *second != '\0'; ++first, ++second) {
+    char a = *first;
+    char b = *second;
+    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+    if (a != b) {
+      return false;
+    }
+  }
+  return *first == *second;
+}
+
 }  // namespace
+
+// ---- Copy and compare ------------------------------------------------------------
 
 void QRNForm::CopyComponent(BaseFormComponent* source) {
   QRNForm* form = dynamic_cast<QRNForm*>(source);
@@ -32,6 +67,9 @@ void QRNForm::CopyComponent(BaseFormComponent* source) {
     m_fileList = form->m_fileList;
   }
   SetEditorID(form->GetFormEditorID());
+  if (QRNFormEditorHooks::Get().m_copyFormScripts != nullptr) {
+    QRNFormEditorHooks::Get().m_copyFormScripts(form, this);
+  }
 }
 
 bool QRNForm::CompareComponent(BaseFormComponent* other) {
@@ -40,7 +78,8 @@ bool QRNForm::CompareComponent(BaseFormComponent* other) {
     return true;
   }
   if (m_editorID.GetLength() > 0 || form->m_editorID.GetLength() > 0) {
-    if (m_editorID.GetLength() != form->m_editorID.GetLength() || !(m_editorID == form->GetFormEditorID())) {
+    if (m_editorID.GetLength() != form->m_editorID.GetLength() ||
+        !EqualsIgnoringCase(GetFormEditorID(), form->GetFormEditorID())) {
       return true;
     }
   }
@@ -59,25 +98,35 @@ bool QRNForm::IsDifferentForm(QRNForm* other) {
   return false;
 }
 
+// ---- Duplicates ---------------------------------------------------------------------
+
 QRNForm* QRNForm::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNForm* duplicate = handler != nullptr ? handler->CreateFormByType(GetFormType()) : nullptr;
   if (duplicate == nullptr) {
     return nullptr;
   }
-  // The copy must not take this form's editor ID.
+  // The copy must not take this form's editor ID (the map entry stays: the
+  // ID comes back unchanged), and its texts get string IDs of their own later.
   const QXFixedString editorID = m_editorID;
   m_editorID = "";
+  const bool keptTags = IsKeepingTagsOnCopy();
+  SetKeepTagsOnCopy(false);
   duplicate->CopyForm(this);
+  SetKeepTagsOnCopy(keptTags);
   m_editorID = editorID;
   if (makeEditorID) {
     QXString candidate;
+    State::s_editorIDLock.LockForRead();
     for (int number = 0;; ++number) {
       candidate.Format("%sCOPY%04i", GetFormEditorID(), number);
-      if (LookupByEditorID(candidate.c_str()) == nullptr) {
+      QRNForm* holder = nullptr;
+      if (State::s_editorIDMap == nullptr || !State::s_editorIDMap->Lookup(QXFixedString(candidate.c_str()), holder) ||
+          holder == nullptr) {
         break;
       }
     }
+    State::s_editorIDLock.UnlockRead();
     duplicate->SetEditorID(candidate.c_str());
   }
   if (map != nullptr) {
@@ -86,23 +135,120 @@ QRNForm* QRNForm::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) {
   return duplicate;
 }
 
-void QRNForm::SetDeleted(bool deleted) {
-  m_flags = deleted ? (m_flags | kFlagDeleted) : (m_flags & ~kFlagDeleted);
-  SetAltered(true);
-}
-
-void QRNForm::SetAltered(bool altered) {
-  if (IsTemporary()) {
+void QRNForm::FinishDuplicates(QRNDuplicateMap* map) {
+  if (map == nullptr) {
     return;
   }
-  m_flags = altered ? (m_flags | kFlagAltered) : (m_flags & ~kFlagAltered);
+  QRNFormList duplicates;
+  QXTHashMap<uint32_t, QRNForm*> sources;
+  for (QRNDuplicateMap::Iterator it = map->Begin(); !it.IsEnd(); it.Next()) {
+    QRNForm* duplicate = *it.GetValue();
+    if (duplicate != nullptr) {
+      duplicates.Add(duplicate);
+      sources.Insert(duplicate->GetFormID(), *it.GetKey());
+    }
+  }
+  for (QRNForm* duplicate : duplicates) {
+    duplicate->RemapDuplicateReferences(map);
+  }
+  if (duplicates.GetSize() > 0 && QRNFormEditorHooks::Get().m_bindDuplicateScripts != nullptr) {
+    QRNFormEditorHooks::Get().m_bindDuplicateScripts(duplicates, sources);
+  }
+}
+
+// ---- Deleting -------------------------------------------------------------------------
+
+void QRNForm::SetDeleted(bool deleted) {
+  // 1.
+  if (deleted && !IsDeleted() && !ConfirmDeleteUsedForm()) {
+    return;
+  }
+  // 2.
+  if (deleted != IsDeleted() && IsEditing()) {
+    if (HasReservedFormID() || !IsNotCheckedOutByOther() || !CanDelete()) {
+      return;
+    }
+    if (!IsAltered() && !IsTemporary() && !TryCheckOut()) {
+      return;
+    }
+    if (!SetChildFormsDeleted(deleted, nullptr, nullptr)) {
+      return;
+    }
+  }
+  // 3.
+  m_flags = deleted ? (m_flags | kFlagDeleted) : (m_flags & ~kFlagDeleted);
+}
+
+bool QRNForm::ConfirmDeleteUsedForm() {
+  if (!IsEditing() || IsTemporary()) {
+    return true;
+  }
+  char description[512];
+  GetDescription(description, sizeof(description));
+  // 1.
+  if (HasReservedFormID()) {
+    char text[600];
+    std::snprintf(text, sizeof(text), "%s is a Default Object and can not be deleted.", description);
+    ShowMessageBox(text, "Can not delete", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  // 2.
+  if (!IsNotCheckedOutByOther()) {
+    return false;
+  }
+  // 3. A copy: removing their references takes the users out of this form's array.
+  QRNFormList users;
+  if (const QRNFormList* recorded = GetUsers()) {
+    for (QRNForm* user : *recorded) {
+      users.Add(user);
+    }
+  }
+  if (users.GetSize() > 0) {
+    if (!IsMessageHandlerBatchMode()) {
+      if (!QRNFormInUseDialog::Show(this, users)) {
+        return false;
+      }
+    } else {
+      ReportWarning(WarningCategory::Forms, "Deleting used form: %s", description);
+      for (QRNForm* user : users) {
+        char userDescription[512];
+        user->GetDescription(userDescription, sizeof(userDescription));
+        ReportWarning(WarningCategory::Forms, "---used by: %s", userDescription);
+      }
+    }
+    QRNDataHandler::GetSingleton()->ClearFormFromUsers(this, &users);
+    DeleteUserList();
+  }
+  // 4.
+  return true;
+}
+
+// ---- Altered forms ----------------------------------------------------------------------
+
+void QRNForm::SetAltered(bool altered) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  // 1.
   if (State::s_alteredForms == nullptr) {
+    if (handler != nullptr && !handler->IsClearing()) {
+      QX_REPORT("QRNForm: Missing altered forms array.");
+    }
     return;
   }
   if (altered) {
-    AddToAlteredForms();
+    // 2.
+    if (!IsTemporary() && !IsAltered()) {
+      AddToAlteredForms();
+    }
+    m_flags |= kFlagAltered;
+    if (!IsTemporary() && IsEditing() && QRNFormEditorHooks::Get().m_setUnsavedChanges != nullptr) {
+      QRNFormEditorHooks::Get().m_setUnsavedChanges(true);
+    }
   } else {
-    RemoveFromAlteredForms();
+    // 3.
+    if (IsAltered()) {
+      RemoveFromAlteredForms();
+    }
+    m_flags &= ~kFlagAltered;
   }
 }
 
@@ -128,22 +274,145 @@ void QRNForm::RemoveFromAlteredForms() {
   list->RemoveFast(last, 1);
 }
 
+// ---- Users -----------------------------------------------------------------------------------
+
 void QRNForm::AddFormUser(QRNForm* user) {
-  if (user == nullptr || user->IsTemporary() || State::s_usageMap == nullptr) {
+  if (user == nullptr || user->IsTemporary()) {
     return;
   }
+  if (QRNFormList* users = GetUserList(true)) {
+    users->AddUnique(user);
+  }
+}
+
+void QRNForm::RemoveFormUser(QRNForm* user) {
+  if (user == nullptr || user->IsTemporary()) {
+    return;
+  }
+  QRNFormList* users = GetUserList(false);
+  if (users == nullptr) {
+    return;
+  }
+  const uint32_t index = users->IndexOf(user);
+  if (index != QRNFormList::kInvalidIndex) {
+    users->RemoveRange(index, 1);
+  }
+  if (users->GetSize() == 0) {
+    DeleteUserList();
+  }
+}
+
+QRNFormList* QRNForm::GetUserList(bool create) {
+  if (State::s_usageMap == nullptr) {
+    return nullptr;
+  }
   QRNFormList* users = nullptr;
-  if (!State::s_usageMap->Lookup(this, users)) {
+  if (!State::s_usageMap->Lookup(this, users) && create) {
     users = new QRNFormList();
     State::s_usageMap->Insert(this, users);
   }
-  users->AddUnique(user);
+  return users;
 }
 
-const QRNFormList* QRNForm::GetUsers() const {
+const QRNFormList* QRNForm::GetUsers() const { return const_cast<QRNForm*>(this)->GetUserList(false); }
+
+uint32_t QRNForm::GetUserCount() const {
+  const QRNFormList* users = GetUsers();
+  return users != nullptr ? users->GetSize() : 0;
+}
+
+void QRNForm::DeleteUserList() {
   QRNFormList* users = nullptr;
-  if (State::s_usageMap != nullptr) {
-    State::s_usageMap->Lookup(const_cast<QRNForm*>(this), users);
+  if (State::s_usageMap != nullptr && State::s_usageMap->Remove(this, users)) {
+    delete users;
   }
-  return users;
+}
+
+void QRNForm::ClearUsageMap() {
+  if (State::s_usageMap == nullptr) {
+    return;
+  }
+  for (State::UsageMap::Iterator it = State::s_usageMap->Begin(); !it.IsEnd(); it.Next()) {
+    delete *it.GetValue();
+  }
+  State::s_usageMap->Clear();
+}
+
+void QRNForm::FillUserListView(HWND listView) {
+  if (listView == nullptr) {
+    return;
+  }
+  SendMessageA(listView, LVM_DELETEALLITEMS, 0, 0);
+  const QRNFormList* users = GetUsers();
+  if (users == nullptr) {
+    return;
+  }
+  for (QRNForm* user : *users) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.lParam = reinterpret_cast<LPARAM>(user);
+    SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+// ---- Assets -------------------------------------------------------------------------------------
+
+void QRNForm::CollectAllAssetPaths(QXTArray<QXFixedString>& paths) {
+  ComponentTable table;
+  table.Build(this);
+  table.CollectAssetPaths(paths);
+  const QRNFormEditorHooks& hooks = QRNFormEditorHooks::Get();
+  if (hooks.m_getBoundScriptNames != nullptr) {
+    QXTArray<QXFixedString> scripts;
+    hooks.m_getBoundScriptNames(this, scripts);
+    char path[300];
+    for (const QXFixedString& script : scripts) {
+      std::snprintf(path, sizeof(path), "SCRIPTS\\%s.OEX", script.c_str());
+      paths.Add(QXFixedString(path));
+      std::snprintf(path, sizeof(path), "DATA\\SCRIPTS\\%s.OEX", script.c_str());
+      if (hooks.m_canOpenFile != nullptr && hooks.m_canOpenFile(path)) {
+        std::snprintf(path, sizeof(path), "SCRIPTS\\SOURCE\\%s.OSC", script.c_str());
+        paths.Add(QXFixedString(path));
+      }
+    }
+  }
+  CollectFormAssetPaths(paths);
+}
+
+void QRNForm::CollectAlteredFormAssets(QXTArray<QXFixedString>& paths) {
+  if (const QRNFormList* altered = GetAlteredForms()) {
+    for (QRNForm* form : *altered) {
+      form->CollectAllAssetPaths(paths);
+    }
+  }
+  const QRNFormEditorHooks& hooks = QRNFormEditorHooks::Get();
+  if (hooks.m_getArchiveList == nullptr || hooks.m_listArchiveFiles == nullptr) {
+    return;
+  }
+  for (uint32_t which = 0; which < 2; ++which) {
+    const char* names = hooks.m_getArchiveList(which);
+    while (names != nullptr && *names != '\0') {
+      while (*names == ' ' || *names == '\t') ++names;
+      const char* end = std::strchr(names, ',');
+      const size_t length = end != nullptr ? size_t(end - names) : std::strlen(names);
+      if (length > 0 && length < 260) {
+        char name[260];
+        std::memcpy(name, names, length);
+        name[length] = '\0';
+        QXTArray<QXFixedString> files;
+        if (hooks.m_listArchiveFiles(name, files)) {
+          for (const QXFixedString& file : files) {
+            for (uint32_t i = paths.GetSize(); i-- > 0;) {
+              if (EqualsIgnoringCase(paths[i].c_str(), file.c_str())) {
+                paths.RemoveRange(i, 1);
+              }
+            }
+          }
+        }
+      }
+      names = end != nullptr ? end + 1 : nullptr;
+    }
+  }
 }

@@ -1,19 +1,98 @@
-// The form part of editor dialogs and list views.
+// The form part of editor dialogs and list views: the editor ID, object
+// flag and navmesh import controls, the list-view columns, sort and texts.
 
 #include "QRNShared/QRNForms/QRNForm.h"
 
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Dialog.h"
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 namespace {
 
 constexpr int kEditorIDControl = 5500;
+constexpr int kChildrenCanUseBox = 1685;
+constexpr int kBit19Box = 5818;
+constexpr int kLocalMapBox = 2296;
+constexpr int kObstacleBox = 2294;
+constexpr int kRandomAnimationBox = 2295;
+constexpr int kTreeLODBox = 2660;
+constexpr int kDistantLODBox = 2297;
+constexpr int kHighDetailLODBox = 2298;
+constexpr int kWorldMapBox = 2300;
+constexpr int kImportCollisionRadio = 3000;
+constexpr int kImportBoundingBoxRadio = 3001;
+constexpr int kImportFilterRadio = 3002;
+constexpr int kImportGroundRadio = 3003;
 constexpr uint32_t kEditKillFocus = 0x200;
 
+constexpr uint32_t kBitChildrenCanUse = 29;
+constexpr uint32_t kBit19 = 19;
+constexpr uint32_t kBitObstacle = 25;
+constexpr uint32_t kBitRandomAnimation = 16;
+constexpr uint32_t kBitTreeLOD = 6;
+constexpr uint32_t kBitDistantLOD = 15;
+constexpr uint32_t kBitHighDetailLOD = 17;
+constexpr uint32_t kBitWorldMap = 28;
+
+// The column widths of the form lists: client width less a scroll bar and a margin.
+constexpr int kFormIDColumnWidth = 4;
+
+QRNForm::OpenDialogFunction g_openDialog = nullptr;
+
+bool HasControl(HWND window, int id) { return GetDlgItem(window, id) != nullptr; }
+
+void SetBox(HWND window, int id, bool checked) {
+  if (HasControl(window, id)) {
+    CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+void SetEnabledBox(HWND window, int id, bool checked) {
+  if (HWND control = GetDlgItem(window, id)) {
+    EnableWindow(control, TRUE);
+    CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+
+int CompareIgnoringCase(const char* first, const char* second) {
+  for (;; ++first, ++second) {
+    unsigned char a = static_cast<unsigned char>(*first);
+    unsigned char b = static_cast<unsigned char>(*second);
+    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+    if (a != b) {
+      return a < b ? -1 : 1;
+    }
+    if (a == '\0') {
+      return 0;
+    }
+  }
+}
+
+void InsertColumn(HWND listView, int index, const char* text, int width) {
+  LVCOLUMNA column = {};
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.cx = width;
+  column.pszText = const_cast<char*>(text);
+  column.iSubItem = index;
+  SendMessageA(listView, LVM_INSERTCOLUMNA, WPARAM(index), reinterpret_cast<LPARAM>(&column));
+}
+
 }  // namespace
+
+// ---- The form part's dialog controls -------------------------------------------------
 
 bool QRNForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
   if (message != WM_COMMAND || LOWORD(wParam) != kEditorIDControl || HIWORD(wParam) != kEditKillFocus) {
@@ -38,27 +117,209 @@ bool QRNForm::ValidateComponentDialog(HWND window) {
   return true;
 }
 
-void QRNForm::LoadDialog(HWND) {}
+void QRNForm::LoadDialog(HWND window) {
+  SetDlgItemTextA(window, kEditorIDControl, GetFormEditorID());
+  SetBox(window, kChildrenCanUseBox, (m_flags & (1u << kBitChildrenCanUse)) != 0);
+  SetBox(window, kBit19Box, IsFlagBit19Set());
+  SetBox(window, kLocalMapBox, IsShownOnLocalMap());
+  if (IsBoundObject()) {
+    if (HasControl(window, kObstacleBox)) {
+      SetDlgItemTextA(window, kObstacleBox, "障碍物");
+    }
+    SetBox(window, kObstacleBox, IsFlagBit25Set());
+    SetBox(window, kRandomAnimationBox, IsFlagBit16Set());
+    SetBox(window, kTreeLODBox, (m_flags & (1u << kBitTreeLOD)) != 0);
+    SetEnabledBox(window, kHighDetailLODBox, (m_flags & (1u << kBitHighDetailLOD)) != 0);
+    SetEnabledBox(window, kDistantLODBox, (m_flags & (1u << kBitDistantLOD)) != 0);
+    SetEnabledBox(window, kWorldMapBox, (m_flags & (1u << kBitWorldMap)) != 0);
+  }
+  if (HasControl(window, kImportCollisionRadio)) {
+    // Option 4 (both bits 26 and 27) has no button of its own: it shows as collision geometry.
+    int checked = kImportCollisionRadio;
+    switch (GetNavMeshImportOption()) {
+      case 1:
+        checked = kImportBoundingBoxRadio;
+        break;
+      case 2:
+        checked = kImportFilterRadio;
+        break;
+      case 3:
+        checked = kImportGroundRadio;
+        break;
+      default:
+        break;
+    }
+    CheckRadioButton(window, kImportCollisionRadio, kImportGroundRadio, checked);
+  }
+}
 
-void QRNForm::GetComponentDialog(HWND) {}
+void QRNForm::GetComponentDialog(HWND window) {
+  if (HasControl(window, kEditorIDControl)) {
+    char text[512] = "";
+    GetDlgItemTextA(window, kEditorIDControl, text, sizeof(text));
+    SetEditorID(text);
+  }
+  auto readBit = [&](int id, uint32_t bit) {
+    if (HasControl(window, id)) {
+      m_flags = IsChecked(window, id) ? (m_flags | (1u << bit)) : (m_flags & ~(1u << bit));
+    }
+  };
+  readBit(kChildrenCanUseBox, kBitChildrenCanUse);
+  readBit(kBit19Box, kBit19);
+  if (HasControl(window, kLocalMapBox)) {
+    SetShownOnLocalMap(IsChecked(window, kLocalMapBox));
+  }
+  if (IsBoundObject()) {
+    readBit(kObstacleBox, kBitObstacle);
+    readBit(kRandomAnimationBox, kBitRandomAnimation);
+    readBit(kTreeLODBox, kBitTreeLOD);
+    readBit(kDistantLODBox, kBitDistantLOD);
+    readBit(kHighDetailLODBox, kBitHighDetailLOD);
+    readBit(kWorldMapBox, kBitWorldMap);
+  }
+  if (HasControl(window, kImportCollisionRadio)) {
+    static constexpr int kRadios[] = {kImportCollisionRadio, kImportBoundingBoxRadio, kImportFilterRadio,
+                                      kImportGroundRadio};
+    for (uint32_t option = 0; option < 4; ++option) {
+      if (IsChecked(window, kRadios[option])) {
+        SetNavMeshImportOption(option);
+        break;
+      }
+    }
+  }
+}
 
 void QRNForm::CloseComponentDialog(HWND) {}
 
-void QRNForm::GetModelPath(QXString& path) const { path = ""; }
+// ---- Texts the windows show -----------------------------------------------------------
 
-namespace {
-QRNForm::OpenDialogFunction g_openDialog = nullptr;
+void QRNForm::GetModelPath(QXString& path) const {
+  // The model, biped model and texture components fill it; a form without them has none.
+  path = "";
 }
 
 void QRNForm::SetOpenDialogFunction(OpenDialogFunction function) { g_openDialog = function; }
 
-// Without the editor (batch runs, tests of game data) no dialog opens.
+// The editor's dialog framework picks the template and the procedure; without
+// the editor (batch tools, tests of game data) no dialog opens.
 INT_PTR QRNForm::OpenDialog(HWND parent, bool modal, uint8_t flag) {
   return g_openDialog ? g_openDialog(this, parent, modal, flag) : 0;
 }
 
-void QRNForm::GetListViewItemText(NMLVDISPINFOA*) {}
+void QRNForm::GetListViewItemText(NMLVDISPINFOA* displayInfo) {
+  if (displayInfo == nullptr || (displayInfo->item.mask & LVIF_TEXT) == 0 || displayInfo->item.pszText == nullptr ||
+      displayInfo->item.pszText == LPSTR_TEXTCALLBACKA || displayInfo->item.cchTextMax <= 0) {
+    return;
+  }
+  char* text = displayInfo->item.pszText;
+  const size_t size = size_t(displayInfo->item.cchTextMax);
+  switch (displayInfo->item.iSubItem) {
+    case 0:
+      std::snprintf(text, size, "%s%s%s", GetFormEditorID(), IsAltered() ? " *" : "", IsDeleted() ? " D" : "");
+      break;
+    case 1:
+      std::snprintf(text, size, "%08X", m_formID);
+      break;
+    case 2:
+      if (GetFormType() == kFormTypeGMST) {
+        const Setting* setting = dynamic_cast<const Setting*>(this);
+        const char* name = setting != nullptr ? setting->GetName() : nullptr;
+        switch (name != nullptr ? name[0] : '\0') {
+          case 'b':
+            std::snprintf(text, size, "%d", setting->GetBool() ? 1 : 0);
+            break;
+          case 'i':
+            std::snprintf(text, size, "%d", int(setting->GetInt()));
+            break;
+          case 'f':
+            std::snprintf(text, size, "%f", double(setting->GetFloat()));
+            break;
+          case 's':
+          case 'S':
+            std::snprintf(text, size, "%s", setting->GetString() != nullptr ? setting->GetString() : "");
+            break;
+          default:
+            break;
+        }
+      } else {
+        std::snprintf(text, size, "%s", GetFullName());
+      }
+      break;
+    default:
+      break;
+  }
+}
 
-int32_t QRNForm::CompareForSort(QRNForm*, int32_t) { return 1; }
+int32_t QRNForm::CompareForSort(QRNForm* other, int32_t column) {
+  if (other == nullptr) {
+    return 1;
+  }
+  // The list window reverses the order for negative columns itself.
+  switch (column < 0 ? -column : column) {
+    case 1:
+      return CompareIgnoringCase(GetFormEditorID(), other->GetFormEditorID());
+    case 2:
+      return m_formID < other->m_formID ? -1 : (m_formID > other->m_formID ? 1 : 0);
+    case 3:
+      return CompareIgnoringCase(GetFullName(), other->GetFullName());
+    default:
+      return 1;
+  }
+}
 
-void QRNForm::SetupListViewColumns(HWND) {}
+void QRNForm::SetupListViewColumns(HWND listView) {
+  if (listView == nullptr) {
+    return;
+  }
+  const DWORD extended = LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+  SendMessageA(listView, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  SetWindowLongPtrA(listView, GWL_STYLE, GetWindowLongPtrA(listView, GWL_STYLE) | LVS_EDITLABELS);
+  while (SendMessageA(listView, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+  RECT client = {};
+  GetClientRect(listView, &client);
+  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  ComponentTable table;
+  table.Build(this);
+  if (GetFormType() == kFormTypeGMST) {
+    InsertColumn(listView, 0, "EditorID", int(0.75 * width));
+    InsertColumn(listView, 1, "FormID", kFormIDColumnWidth);
+    InsertColumn(listView, 2, "价值", int(1.25 * width));
+  } else if (table.GetEntry(ComponentSlot::FullName) != nullptr) {
+    InsertColumn(listView, 0, "EditorID", int(0.5 * width));
+    InsertColumn(listView, 1, "FormID", kFormIDColumnWidth);
+    InsertColumn(listView, 2, "名称", int(0.5 * width));
+  } else {
+    InsertColumn(listView, 0, "EditorID", width);
+    InsertColumn(listView, 1, "FormID", kFormIDColumnWidth);
+  }
+}
+
+// ---- Names and type tests --------------------------------------------------------------
+
+const char* GetFormFullName(const QRNForm* form) { return form != nullptr ? form->GetFullName() : ""; }
+
+uint32_t GetFormFullNameLength(const QRNForm* form) {
+  const char* name = GetFormFullName(form);
+  return name != nullptr ? uint32_t(std::strlen(name)) : 0;
+}
+
+bool IsFormIDListViewType(uint8_t formType) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) {
+    return false;
+  }
+  std::unique_ptr<QRNForm> probe(handler->CreateFormByType(formType));
+  return dynamic_cast<QRNFormIDListView*>(probe.get()) != nullptr;
+}
+
+bool IsActivatorOrStaticType(uint8_t formType) {
+  return formType == kFormTypeACTI || formType == kFormTypeTACT || formType == kFormTypeSTAT ||
+         formType == kFormTypeSCOL || formType == kFormTypeMSTT || formType == kFormTypeTREE;
+}
+
+bool IsSpellOrScroll(const QRNForm* form) {
+  return form != nullptr && (form->GetFormType() == kFormTypeSPEL || form->GetFormType() == kFormTypeSCRL);
+}
+
+bool IsNotGameSettingType(uint8_t formType) { return formType != kFormTypeGMST; }

@@ -37,7 +37,24 @@ class QRNWorldSpace : public QRNPlaceholderForm {
   // Adds a persistent reference to the persistent cell (not a temporary one).
   bool AddPersistentReference(QRNObjectREFR* reference);
 
+  // The worldspace flag word: 0x20 selects sky mode 1 over 2, 0x40 asks for multibound nodes.
+  static constexpr uint16_t kFlagSkyModeOne = 0x20;
+  static constexpr uint16_t kFlagMultiBoundNodes = 0x40;
+  uint16_t GetWorldSpaceFlags() const { return m_worldSpaceFlags; }
+  void SetWorldSpaceFlags(uint16_t flags) { m_worldSpaceFlags = flags; }
+  // Whether the worldspace's sky reference member is set.
+  bool HasSkyReference() const { return m_hasSkyReference; }
+  void SetHasSkyReference(bool set) { m_hasSkyReference = set; }
+  // Prepares the worldspace when it becomes current (counted).
+  void PrepareForUse() { ++m_preparedCount; }
+  uint32_t GetPreparedCount() const { return m_preparedCount; }
+  // Releases the worldspace's loaded scene data (none is kept yet).
+  void ReleaseSceneData() {}
+
  private:
+  uint16_t m_worldSpaceFlags = 0;
+  bool m_hasSkyReference = false;
+  uint32_t m_preparedCount = 0;
   QXTHashMap<uint32_t, QRNObjectCELL*> m_cells;
   QRNObjectCELL* m_persistentCell = nullptr;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// QXMultiIndexTriShape: a triangle shape that can also draw a second,
+// smaller list of its triangles (an additional triangle list kept in its
+// QXMultiIndexTriShapeData) instead of its own list. The directional
+// material converter builds these at run time from loaded shapes; they are
+// never stored in model files.
+
+#include <cstdint>
+
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeData.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+
+class QXMultiIndexTriShape : public NiTriShape {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
+  QXMultiIndexTriShape() = default;
+  // A shape with source's members and a multi-index data wrapping source's data.
+  explicit QXMultiIndexTriShape(NiTriShape* source);
+  // Gives up the selected entry's reference.
+  ~QXMultiIndexTriShape() override;
+
+  // The kit geometry's query for multi-index shapes.
+  virtual QXMultiIndexTriShape* AsMultiIndexTriShape() { return this; }
+
+  // Adds indexBuffer under key to the data and selects that entry (one reference).
+  void SetAdditionalTriList(uint32_t key, uint32_t triangleCount, IDirect3DIndexBuffer9* indexBuffer);
+  // Gives up the selected entry's reference; nothing is selected afterwards.
+  void ClearAdditionalTriList();
+  int32_t GetAdditionalTriListIndex() const { return m_iAdditionalIndex; }
+  // The selected entry's buffer and triangle count (null and 0 when none is selected).
+  IDirect3DIndexBuffer9* GetAdditionalIndexBuffer() const;
+  uint32_t GetAdditionalTriangleCount() const;
+  QXMultiIndexTriShapeData* GetMultiIndexData() const;
+
+  bool GetDrawAdditional() const { return m_bDrawAdditional; }
+  // When set, the shape's draw draws the additional triangles instead of its own list.
+  void SetDrawAdditional(bool draw) { m_bDrawAdditional = draw; }
+  // Four parameters of the additional draw (the converter stores the selection threshold in the fourth).
+  float GetAdditionalParameter(uint32_t index) const { return index < 4 ? m_afAdditionalParameters[index] : 0.0f; }
+  void SetAdditionalParameter(uint32_t index, float value) {
+    if (index < 4) m_afAdditionalParameters[index] = value;
+  }
+
+  NiObject* CreateClone(NiCloningProcess& process) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+
+ protected:
+  // The kit's tri-shape copy plus the selected entry (one more reference) and the parameters.
+  void CopyMembers(QXMultiIndexTriShape* clone, NiCloningProcess& process);
+  // Copies source's scene-object and geometry members into this shape and wraps its data.
+  void TakeMembersOf(NiTriShape* source);
+
+ private:
+  // The multi-index data this shape made or shares (valid while it is the model data).
+  QXMultiIndexTriShapeData* m_pkMultiData = nullptr;
+  int32_t m_iAdditionalIndex = -1;
+  bool m_bDrawAdditional = false;
+  float m_afAdditionalParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+using QXMultiIndexTriShapePtr = NiPointer<QXMultiIndexTriShape>;

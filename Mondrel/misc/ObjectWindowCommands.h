@@ -1,0 +1,61 @@
+#pragma once
+// What the user does in the list of an Object Window: keys, opening forms,
+// the context menu (popup menu 3124) and its commands, renaming, duplicating
+// and deleting forms, dragging forms into other windows and dropping files
+// from the desktop to create forms. Reached from ObjectWindowDlgProc; works
+// on the window's state. UI thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Window.h"
+
+class QRNForm;
+struct ObjectWindowState;
+
+// Menu resource of the list's context menu.
+constexpr int kObjectWindowPopupMenu = 3124;
+// Cursors of a drag: no drop here, drop accepted.
+constexpr int kDragRefusedCursor = 184;
+constexpr int kDragAcceptedCursor = 186;
+// Message that asks a window to take the drag group (lParam: the screen point).
+constexpr UINT kTakeDragGroupMessage = WM_USER + 7;
+
+namespace ObjectWindow {
+
+// The forms being dragged out of an Object Window or the Cell View; a
+// window that takes a drop reads it. Not owning.
+std::vector<QRNForm*>& GetDragGroup();
+
+void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key);
+// Opens the form of a row (row -1 or a row without a form: nothing).
+void OpenFormDialog(ObjectWindowState& state, int row);
+// A new, empty edit window for the current category (Insert, command 249).
+void CreateNewForm(ObjectWindowState& state);
+// LVN_ENDLABELEDIT: whether the list keeps the new label.
+bool RenameForm(ObjectWindowState& state, const NMLVDISPINFOA* info);
+// Asks for and deletes every selected form (Delete, command 251).
+void DeleteSelectedForms(ObjectWindowState& state);
+// Command 248: duplicates the first selected form.
+void DuplicateSelectedForm(ObjectWindowState& state);
+// NM_RCLICK: popup menu 3124 with the items of the first selected form.
+void ShowContextMenu(ObjectWindowState& state);
+// WM_COMMAND; true when the command was one of the list's.
+bool HandleCommand(ObjectWindowState& state, uint32_t command);
+void BeginDrag(ObjectWindowState& state);
+// WM_MOUSEMOVE / WM_LBUTTONUP while dragging; the point in screen coordinates.
+void TrackDrag(ObjectWindowState& state, POINT screenPoint);
+void Drop(ObjectWindowState& state, POINT screenPoint);
+// WM_DROPFILES: a form per file below the category's data folder.
+void DropFiles(ObjectWindowState& state, HDROP drop);
+// The editor ID that a dropped file's relative path gives (before the
+// uniqueness suffix): the file name without extension, keeping letters,
+// digits, "%", "&" and "_".
+void MakeEditorIDFromPath(const char* relativePath, char* out, uint32_t size);
+
+}  // namespace ObjectWindow
+
+// LVN_ITEMCHANGED of an Object Window's list.
+void OnObjectListItemChanged(ObjectWindowState& state, const NMLISTVIEW* change);

@@ -1,0 +1,99 @@
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/D3D9Format.h"
+#include "Platform/Gamebryo/NiDX9TextureData.h"
+#include "Platform/Gamebryo/NiSourceCubeMap.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+
+namespace {
+
+std::atomic<NiDX9Renderer*> g_renderer{nullptr};
+
+// Copies one level of one face of pixels into a locked rectangle.
+void CopyLevel(const NiPixelData& pixels, uint32_t level, uint32_t face, const D3DLOCKED_RECT& locked) {
+  const D3DFORMAT format = pixels.GetPixelFormat();
+  const UINT rowBytes = D3D9Format::RowPitch(format, pixels.GetWidth(level));
+  const UINT rows = D3D9Format::RowCount(format, pixels.GetHeight(level));
+  const uint8_t* source = pixels.GetPixels(level, face);
+  auto* destination = static_cast<uint8_t*>(locked.pBits);
+  for (UINT row = 0; row < rows; ++row) {
+    std::memcpy(destination + static_cast<size_t>(row) * locked.Pitch, source + static_cast<size_t>(row) * rowBytes,
+                rowBytes);
+  }
+}
+
+}  // namespace
+
+NiDX9Renderer::NiDX9Renderer(IDirect3DDevice9* device) : m_pkD3DDevice(device) {
+  if (m_pkD3DDevice != nullptr) m_pkD3DDevice->AddRef();
+}
+
+NiDX9Renderer::~NiDX9Renderer() {
+  NiDX9Renderer* self = this;
+  g_renderer.compare_exchange_strong(self, nullptr);
+  if (m_pkD3DDevice != nullptr) m_pkD3DDevice->Release();
+}
+
+NiDX9Renderer* NiDX9Renderer::GetRenderer() { return g_renderer.load(); }
+
+void NiDX9Renderer::SetRenderer(NiDX9Renderer* renderer) { g_renderer.store(renderer); }
+
+bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture* texture) {
+  if (texture == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> guard(m_kLock);
+  if (texture->GetRendererData() != nullptr) return true;
+  if (!texture->LoadPixelDataFromStream()) return false;
+  const NiPixelData* pixels = texture->GetSourcePixelData();
+  if (m_pkD3DDevice == nullptr) return true;
+  IDirect3DTexture9* d3dTexture = nullptr;
+  const uint32_t levels = pixels->GetNumMipmapLevels();
+  if (m_pkD3DDevice->CreateTexture(pixels->GetWidth(), pixels->GetHeight(), levels, 0, pixels->GetPixelFormat(),
+                                   D3DPOOL_MANAGED, &d3dTexture, nullptr) != D3D_OK) {
+    return false;
+  }
+  for (uint32_t level = 0; level < levels; ++level) {
+    D3DLOCKED_RECT locked{};
+    if (d3dTexture->LockRect(level, &locked, nullptr, 0) != D3D_OK) {
+      d3dTexture->Release();
+      return false;
+    }
+    CopyLevel(*pixels, level, 0, locked);
+    d3dTexture->UnlockRect(level);
+  }
+  texture->SetRendererData(new NiDX9TextureData(d3dTexture, pixels->GetWidth(), pixels->GetHeight()));
+  return true;
+}
+
+bool NiDX9Renderer::CreateCubeMapRendererData(NiSourceCubeMap* cubeMap) {
+  if (cubeMap == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> guard(m_kLock);
+  if (cubeMap->GetRendererData() != nullptr) return true;
+  if (!cubeMap->LoadFaces()) return false;
+  const NiPixelData* pixels = cubeMap->GetFace(0);
+  if (pixels->GetWidth() != pixels->GetHeight()) return false;
+  if (m_pkD3DDevice == nullptr) return true;
+  IDirect3DCubeTexture9* d3dTexture = nullptr;
+  const uint32_t levels = pixels->GetNumMipmapLevels();
+  if (m_pkD3DDevice->CreateCubeTexture(pixels->GetWidth(), levels, 0, pixels->GetPixelFormat(), D3DPOOL_MANAGED,
+                                       &d3dTexture, nullptr) != D3D_OK) {
+    return false;
+  }
+  for (uint32_t face = 0; face < NiSourceCubeMap::kFaceCount; ++face) {
+    for (uint32_t level = 0; level < levels; ++level) {
+      D3DLOCKED_RECT locked{};
+      const auto faceType = static_cast<D3DCUBEMAP_FACES>(face);
+      if (d3dTexture->LockRect(faceType, level, &locked, nullptr, 0) != D3D_OK) {
+        d3dTexture->Release();
+        return false;
+      }
+      CopyLevel(*pixels, level, cubeMap->GetFaceIndex(face), locked);
+      d3dTexture->UnlockRect(faceType, level);
+    }
+  }
+  cubeMap->SetRendererData(new NiDX9TextureData(d3dTexture, pixels->GetWidth(), pixels->GetHeight()));
+  return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// NiFloatData: an array of float keys with their key type (shared between
+// interpolators by reference).
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Gamebryo/NiAnimationKey.h"
+#include "Platform/Gamebryo/NiObject.h"
+
+class NiFloatData : public NiObject {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  static NiObject* CreateObject();
+
+  NiFloatData() = default;
+
+  uint32_t GetNumKeys() const { return static_cast<uint32_t>(m_kKeys.size()); }
+  NiAnimationKey::KeyType GetType() const { return m_eType; }
+  // The keys, or null when there are none.
+  const NiFloatKey* GetAnim() const { return m_kKeys.empty() ? nullptr : m_kKeys.data(); }
+  void ReplaceAnim(const NiFloatKey* keys, uint32_t count, NiAnimationKey::KeyType type) {
+    m_kKeys.assign(keys, keys + count);
+    m_eType = type;
+  }
+
+  void LoadBinary(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+
+ private:
+  std::vector<NiFloatKey> m_kKeys;
+  NiAnimationKey::KeyType m_eType = NiAnimationKey::LINKEY;
+};
+
+using NiFloatDataPtr = NiPointer<NiFloatData>;

@@ -1,0 +1,3 @@
+#include "Platform/Gamebryo/NiKeyBasedInterpolator.h"
+
+const NiRTTI NiKeyBasedInterpolator::ms_RTTI("NiKeyBasedInterpolator", &NiInterpolator::ms_RTTI);

@@ -1,0 +1,323 @@
+#pragma once
+// ExtraDataList: the extra-data list of a placed reference or a cell, with
+// the typed operations over it. Getters answer a default when the list lacks
+// the extra; setters change an existing extra in place, create it on demand
+// and remove it when given the neutral value (null form, null handle, count 0
+// or 1, rank -1, scale 1.0 ...), so a list holds only what differs from the
+// default. Setters take the global extra-data lock inside each list operation
+// only (a look-up followed by a creation is not atomic) unless said.
+//
+// Records: SaveChunks writes the list's sub-records into the record being
+// saved, LoadChunk reads one sub-record; form IDs stay raw until InitItem
+// resolves them after all files are loaded. CopyList and CopyListForReference
+// copy extras between lists through the typed setters.
+//
+// The reference and cell classes keep one ExtraDataList each and install
+// SetFormListFunction, through which the resolution and copy steps reach the
+// list of another form (a parent's child list, for one).
+
+#include "QRNShared/ExtraData/BaseExtraList.h"
+#include "QRNShared/ExtraData/ExtraValueData.h"
+
+#include <cstdint>
+#include <memory>
+
+class QRNFile;
+class QRNForm;
+class QRNObjectCELL;
+class QRNRegionList;
+class ExtraAction;
+class ExtraAmmo;
+class ExtraLeveledItem;
+class ExtraOutfitItem;
+class ExtraNavMeshPortal;
+class ExtraStartingPosition;
+class ExtraEnableStateChildren;
+class ExtraActivateRefChildren;
+class ExtraWaterLightRefs;
+class ExtraLitWaterRefs;
+struct ActivateParentEntry;
+template <class T>
+class QXSimpleList;
+struct LockRecord;
+struct CollisionRecord;
+struct OcclusionPlaneRecord;
+struct PortalSidesRecord;
+struct RoomRecord;
+struct RadioRecord;
+
+class ExtraDataList : public BaseExtraList {
+ public:
+  ExtraDataList() = default;
+
+  // ---- whole-list operations ------------------------------------------------
+  // False for the types that never travel with a copy of a reference; true for null.
+  static bool IsCopyable(const QXExtraData* extra);
+  // Unlinks every copyable extra (deleted when asked); the others keep their order.
+  void RemoveAllCopyableExtra(bool deleteThem);
+  // Deletes every extra but the region list (type 4).
+  void RemoveNonPersistentCellData();
+  // True when the copyable extras of the two lists differ.
+  bool CompareList(const ExtraDataList* other) const;
+  // True when other holds something this list does not match (counts ignored).
+  bool CompareListForContainer(const ExtraDataList* other, bool compareOwnership) const;
+  // True when every extra is a plain inventory extra (worn ones only with allowWorn).
+  bool HasOnlyPlainInventoryExtras(bool allowWorn) const;
+
+  // ---- inventory, ownership and actor state ---------------------------------
+  QRNForm* GetOwner() const;
+  void SetOwner(QRNForm* owner);
+  QRNForm* GetGlobal() const;
+  void SetGlobal(QRNForm* global);
+  int32_t GetRank() const;  // -1 without
+  void SetRank(int32_t rank);
+  int16_t GetCount() const;  // 1 without
+  void SetCount(int32_t count);  // the low 16 bits; 0 and 1 remove
+  float GetHealth() const;  // -1.0 without
+  void SetHealth(float health);
+  float GetHealthPerc() const;  // 1.0 without
+  void SetHealthPerc(float fraction);
+  float GetCharge() const;  // -1.0 without
+  void SetCharge(float charge);  // never removes
+  void SetTimeLeft(float timeLeft);  // never removes
+  float GetScale() const;  // 1.0 without
+  void SetScale(float scale);
+  void RemoveScale();
+  void SetSeed(uint8_t seed);  // 0xFF removes
+  // A count of 0 is stored as 1.
+  void SetPoison(QRNForm* poison, uint32_t count);
+  void SetEnchantment(QRNForm* enchantment, uint16_t charge, uint8_t flag);
+  QRNForm* GetEnchantment() const;
+  uint16_t GetEnchantmentCharge() const;
+  ExtraAmmo* GetAmmo() const;
+  void SetAmmo(QRNForm* ammo, uint32_t count);  // null or 0 removes
+  bool IsWorn(bool eitherHand, bool leftOnly) const;
+  void SetWorn(bool worn, bool left);
+  void RemoveWorn(bool left);
+  void SetShouldWear(bool shouldWear);
+  bool IsCannotWear() const;
+  void SetCannotWear(bool cannotWear);
+  void RemoveBiped();
+  bool IsLeveledItem() const;
+  ExtraLeveledItem* GetLeveledItemExtra() const;
+  int32_t GetLeveledItemValue() const;  // -1 without
+  // Stores the value and sets the flag to 0.
+  void SetLeveledItem(int32_t value);
+  ExtraLeveledItem* SetLeveledItemFlag(uint8_t flag);
+  void RemoveLeveledItem();
+  QRNForm* GetLeveledItemBase() const;
+  void SetLeveledItemBase(QRNForm* list);
+  ExtraOutfitItem* GetOutfitItemExtra() const;
+  void SetOutfitItem(QRNForm* outfit);
+  int32_t GetLevCreaModifier() const;  // 4 without
+  void SetLevCreaModifier(int32_t modifier);
+  void GetReferenceHandle(ExtraRefHandle& out) const;
+  void SetReferenceHandle(const ExtraRefHandle& handle);
+  void RemoveReferenceHandle();
+  void SetOriginalReference(QRNObjectREFR* reference);
+  // ID 0 with value 0 removes.
+  void SetUniqueID(uint16_t id, uint32_t value);
+  void GetUniqueID(uint16_t& id, uint32_t& value) const;
+  // An existing extra keeps its value.
+  void SetPackageStartLocation(QRNForm* first, QRNForm* second, const QRNPoint3& position, uint32_t value);
+  void GetHorse(ExtraRefHandle& out) const;
+  void SetHorse(const ExtraRefHandle& handle);
+  void SetForcedLandingMarker(const ExtraRefHandle& handle);
+  void SetForcedTarget(const ExtraRefHandle& handle);
+  void SetSceneData(QRNForm* scene);
+  // Finds or creates the run-once packs and stores the value under the key.
+  void SetRunOncePack(QRNForm* key, uint8_t value);
+  float GetHeadTrackingWeight() const;  // 1.0 without
+  void SetHeadTrackingWeight(float weight);
+  float GetFavorCost() const;  // 0.0 without
+  void SetFavorCost(float cost);
+  bool IsIgnoredBySandbox() const;
+  void SetIgnoredBySandbox(bool ignored);
+
+  // ---- activation, doors, links, locations, editor settings -----------------
+  ExtraAction* GetOrCreateAction();
+  bool IsActionFlagSet(uint8_t mask) const;  // flags taken as 1 without the extra
+  void SetActionFlags(uint32_t flags);
+  void AddActionFlags(uint8_t mask);
+  void ClearActionFlags(uint8_t mask);
+  // The look-up and the creation from the reference run under the global lock.
+  ExtraStartingPosition* GetOrCreateStartingPosition(const QRNObjectREFR* reference);
+  void GetStartingPosition(const QRNObjectREFR* reference, QRNPoint3& position);
+  void GetStartingRotation(const QRNObjectREFR* reference, QRNPoint3& rotation);
+  void SetStartingPosition(const QRNObjectREFR* reference, const QRNPoint3& position, const QRNPoint3& rotation,
+                           uint32_t value);
+  QRNForm* GetStartingWorldOrCell() const;
+  void SetStartingWorldOrCell(QRNForm* worldOrCell);
+  // The worldspace of the reference's exterior cell, or its interior cell.
+  void SetStartingWorldOrCellFromReference(QRNObjectREFR* reference);
+  LockRecord* GetLock() const;
+  // Takes the record over; an existing extra frees its old record first.
+  QXExtraData* SetLock(std::unique_ptr<LockRecord> record);
+  void RemoveLock();
+  QRNForm* GetLockList() const;
+  void SetLockList(QRNForm* list);
+  QRNForm* GetTeleportName() const;
+  void SetTeleportName(QRNForm* message);
+  QRNObjectREFR* GetRandomTeleportMarker() const;
+  void SetRandomTeleportMarker(QRNObjectREFR* marker);
+  void GetSpawnContainer(ExtraRefHandle& out) const;
+  void SetSpawnContainer(const ExtraRefHandle& handle);
+  void SetEnableStateParent(const ExtraRefHandle& handle);
+  void GetEnableStateParent(ExtraRefHandle& out) const;
+  bool IsEnableStateParentFlag(uint32_t bit) const;  // bit 0, 1 or 2
+  QXExtraData* SetEnableStateParentFlag(uint32_t bit, bool set);
+  void SetEnableStateParentFlags(uint8_t flags);
+  ExtraEnableStateChildren* GetEnableStateChildren() const;
+  // Adds the child's handle unless present; null does nothing.
+  void AddEnableStateChild(QRNObjectREFR* child);
+  // An emptied list removes the extra.
+  void RemoveEnableStateChild(QRNObjectREFR* child);
+  // The first non-null reference linked under the keyword, or null.
+  QRNObjectREFR* GetLinkedRef(const QRNForm* keyword) const;
+  // True when a link names the reference; its keyword goes to keyword when given.
+  bool FindLinkedRefKeyword(const QRNObjectREFR* reference, QRNForm** keyword) const;
+  // Removes every {keyword, child} pair of the child handle; an emptied array removes the extra.
+  void RemoveLinkedRefChild(uint32_t childHandle);
+  const QXSimpleList<ActivateParentEntry*>* GetActivateParents() const;
+  bool IsActivateParentFlagSet() const;
+  // Sets bit 0 (creating the extra) or clears it (existing extra only).
+  void SetActivateParentFlag(bool set);
+  ActivateParentEntry* FindActivateParentEntry(QRNObjectREFR* reference) const;
+  // Adds {handle, 0.0} at the front unless the reference has an entry.
+  void AddActivateParent(QRNObjectREFR* reference);
+  // Stores the delay in the reference's entry, adding one when missing.
+  void SetActivateParent(QRNObjectREFR* reference, float delay);
+  ExtraActivateRefChildren* GetActivateRefChildren() const;
+  void AddActivateRefChild(QRNObjectREFR* reference);
+  void SetAttachRef(const ExtraRefHandle& handle);
+  // Adds a child handle unless present; 0 does nothing.
+  void AddAttachRefChild(uint32_t childHandle);
+  uint32_t GetLinkColor(uint32_t index) const;
+  void SetLinkColor(uint32_t index, uint32_t color);
+  void RemoveLinkColorPair();
+  QRNForm* GetEncounterZone() const;
+  // Holds the global extra-data lock across look-up, creation and removal.
+  void SetEncounterZone(QRNForm* zone);
+  QRNForm* GetLocation() const;
+  void SetLocation(QRNForm* location);
+  QRNForm* GetMasterLocation() const;
+  void SetMasterLocation(QRNForm* location);
+  QRNForm* GetLocationRefType() const;
+  void SetLocationRefType(QRNForm* type);
+  void SetEditorFlags(uint32_t mask, bool on);
+  bool HasEditorFlags(uint32_t mask) const;
+  float GetEditorTestRadius() const;
+  void SetEditorTestRadius(float radius);
+  // Null removes.
+  void SetRadioData(const RadioRecord* record);
+  void GetDistantData(uint32_t& first, uint32_t& second, float& third) const;
+  void SetDistantData(uint32_t first, uint32_t second, float third);
+  // Light data: 0 field of view, 1 fade, 2 end distance cap, 3 shadow depth bias.
+  float GetLightValue(uint32_t index) const;
+  void SetLightValue(uint32_t index, float value);
+  float GetLightFov() const { return GetLightValue(0); }
+  float GetLightFade() const { return GetLightValue(1); }
+  float GetLightEndDistanceCap() const { return GetLightValue(2); }
+  float GetLightShadowDepthBias() const { return GetLightValue(3); }
+  void SetLightFov(float value) { SetLightValue(0, value); }
+  void SetLightFade(float value) { SetLightValue(1, value); }
+  void SetLightEndDistanceCap(float value) { SetLightValue(2, value); }
+  void SetLightShadowDepthBias(float value) { SetLightValue(3, value); }
+  float GetRadius() const;
+  void SetRadius(float radius);
+  void SetRefractionProperty(bool enabled, float value);
+  QRNForm* GetEmittanceSource() const;
+  void SetEmittanceSource(QRNForm* source);
+  void SetAlphaCutoff(uint8_t first, uint8_t second);
+  uint8_t GetAlphaCutoff() const;
+  CollisionRecord* GetCollisionData() const;
+  void SetCollisionData(std::unique_ptr<CollisionRecord> record);
+
+  // ---- cells and scene-graph links -------------------------------------------
+  QRNForm* GetCellWaterType() const;
+  void SetCellWaterType(QRNForm* water);
+  QRNRegionList* GetRegionList() const;
+  // Takes the list over; a replaced list is deleted; null removes the extra (not the list).
+  void SetRegionList(QRNRegionList* list);
+  QRNForm* GetCellMusicType() const;
+  void SetCellMusicType(QRNForm* music);
+  QRNForm* GetCellSkyRegion() const;
+  void SetCellSkyRegion(QRNForm* region);
+  QRNForm* GetCellImageSpace() const;
+  void SetCellImageSpace(QRNForm* imageSpace);
+  QRNForm* GetCellAcousticSpace() const;
+  void SetCellAcousticSpace(QRNForm* space);
+  // The path, or the game setting "sDefaultCubeMap" without one (never null).
+  const char* GetCellWaterEnvMap() const;
+  // Creates the extra with the path when absent (an existing one keeps its path); null or empty removes.
+  void SetCellWaterEnvMap(const char* path);
+  void RemoveCellWaterEnvMap();
+  ExtraWaterLightRefs* GetWaterLightRefs() const;
+  ExtraLitWaterRefs* GetLitWaterRefs() const;
+  // True when both are non-zero.
+  bool GetGIDBuffer(const uint8_t*& buffer, uint32_t& size) const;
+  void RemoveGIDBuffer();
+  QRNObjectCELL* GetPersistentCell() const;
+  // An existing extra keeps its cell; null removes.
+  void SetPersistentCell(QRNObjectCELL* cell);
+  QRNObjectREFR* GetMultiBoundRef() const;
+  void SetMultiBoundRef(QRNObjectREFR* reference);
+  OcclusionPlaneRecord* GetOcclusionPlaneRefData() const;
+  void SetOcclusionPlaneRefData(std::unique_ptr<OcclusionPlaneRecord> record);
+  void GetOcclusionPlaneLink(ExtraRefHandle& out, uint32_t index) const;
+  void SetOcclusionPlaneLink(const ExtraRefHandle& handle, uint32_t index);
+  PortalSidesRecord* GetPortalRefData() const;
+  void SetPortalRefData(std::unique_ptr<PortalSidesRecord> record);
+  void GetPortalConnection(ExtraRefHandle& out, uint32_t side) const;
+  RoomRecord* GetRoomRefData() const;
+  void SetRoomRefData(std::unique_ptr<RoomRecord> record);
+  void AddRoomRefDataMember(uint32_t roomHandle);
+  bool RoomRefDataContains(uint32_t roomHandle) const;
+  ExtraNavMeshPortal* GetNavMeshPortal() const;
+  void AddNavMeshPortal(const ExtraNavMeshPortal* portal);
+  void RemoveNavMeshPortal();
+
+  // ---- records ------------------------------------------------------------------
+  // Writes the sub-records of every extra, in list order, into the record
+  // being saved; holds the global extra-data lock for the walk.
+  void SaveChunks() const;
+  // Reads the sub-record at which file stands; grouped signatures move the
+  // file on to their partners and leave it on the last one read. owner is
+  // the loading reference or cell (may be null in tools and tests).
+  void LoadChunk(QRNFile* file, QRNForm* owner);
+  // Resolves the stored form IDs after all files are loaded, with the load
+  // warnings; extras that cannot be made valid are removed.
+  void InitItem(QRNForm* owner);
+  // Records owner as a user of every form the extras name (RemoveFormUsers: the reverse).
+  void AddFormUsers(QRNForm* owner) const;
+  void RemoveFormUsers(QRNForm* owner) const;
+
+  // ---- copying ------------------------------------------------------------------
+  // Replaces the copyable extras of this list by copies of source's.
+  void CopyList(const ExtraDataList* source);
+  // Copies the item extras of 17 types; with move they leave source.
+  void CopyListForReference(ExtraDataList* source, bool move);
+  // Copies one extra through its setter; a type without a copy rule is reported.
+  void CopyExtra(const QXExtraData* extra);
+
+  // ---- the list of another form ------------------------------------------------
+  using FormListFunction = ExtraDataList* (*)(QRNForm* form);
+  static void SetFormListFunction(FormListFunction function);
+  // The extra-data list of a reference or cell; null when none is known.
+  static ExtraDataList* GetFormList(QRNForm* form);
+  // Removal of a user from a form's users (the form code installs it).
+  using RemoveFormUserFunction = void (*)(QRNForm* form, QRNForm* user);
+  static void SetRemoveFormUserFunction(RemoveFormUserFunction function);
+  static void RemoveFormUser(QRNForm* form, QRNForm* user);
+
+  // The first extra of Extra's type, cast.
+  template <class Extra>
+  Extra* Find() const {
+    return static_cast<Extra*>(GetExtraData(Extra::kExtraType));
+  }
+};
+
+// Writes the grass cache file of an exterior cell ("Data\\Grass\\<world>x<X>y<Y>.gid")
+// as one "XCGD" sub-record of the record being saved; an interior cell, or a
+// cell without the file, writes nothing. UI thread.
+void SaveCellGrassCache(QRNObjectCELL* cell);

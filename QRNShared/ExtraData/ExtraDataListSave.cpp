@@ -1,0 +1,323 @@
+// ExtraDataList::SaveChunks: the sub-records of a reference's or cell's extra
+// data. Every field is put little-endian, field by field, and reversed in a
+// save in the other byte order; bytes and padding never are.
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+
+#include "QRNShared/ExtraData/ExtraDataClasses.h"
+#include "QRNShared/ExtraData/ExtraDataListInternal.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXSimpleList.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t FormIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0; }
+
+// The form ID of the reference a handle names; false when it no longer resolves.
+bool HandleFormID(const ExtraRefHandle& handle, uint32_t& formID) {
+  formID = 0;
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return false;
+  formID = reference.Get()->GetFormID();
+  return true;
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Builds one sub-record's data field by field.
+class ChunkBuilder {
+ public:
+  ChunkBuilder& Word(uint32_t value) {
+    QRNRecordBuffer::PutUInt32(m_data + m_size, value, IsByteSwappedSave());
+    m_size += 4;
+    return *this;
+  }
+  ChunkBuilder& Float(float value) { return Word(FloatBits(value)); }
+  ChunkBuilder& Short(uint16_t value) {
+    QRNRecordBuffer::PutUInt16(m_data + m_size, value, IsByteSwappedSave());
+    m_size += 2;
+    return *this;
+  }
+  ChunkBuilder& Byte(uint8_t value) {
+    m_data[m_size++] = value;
+    return *this;
+  }
+  ChunkBuilder& RawWord(uint32_t value) {
+    QRNRecordBuffer::PutUInt32(m_data + m_size, value, false);
+    m_size += 4;
+    return *this;
+  }
+  ChunkBuilder& Padding(uint32_t count) {
+    while (count-- != 0) m_data[m_size++] = 0;
+    return *this;
+  }
+  void Write(uint32_t code) const { QRNForm::AddChunk(code, m_data, m_size); }
+
+ private:
+  uint8_t m_data[64] = {};
+  uint32_t m_size = 0;
+};
+
+void WriteWord(uint32_t code, uint32_t value) { ChunkBuilder().Word(value).Write(code); }
+void WriteFloat(uint32_t code, float value) { ChunkBuilder().Float(value).Write(code); }
+
+template <class Extra>
+const Extra& As(const QXExtraData* extra) {
+  return *static_cast<const Extra*>(extra);
+}
+
+template <class Extra>
+uint32_t ValueFormID(const QXExtraData* extra) {
+  return FormIDOf(As<Extra>(extra).GetValue());
+}
+
+void SaveRoomData(const RoomRecord* record) {
+  if (record == nullptr) return;
+  uint32_t count = 0;
+  for (const auto* node = record->m_linkedRooms.GetHead(); node != nullptr; node = node->m_next) {
+    if (node->m_item != 0) ++count;
+  }
+  uint32_t value = count & 0x3FFF;
+  if (record->m_imageSpace != nullptr) value |= 1u << 14;
+  if (record->m_lightingTemplate != nullptr) value |= 1u << 15;
+  if (record->m_flag != 0) value |= 1u << 16;
+  WriteWord(MakeChunkID("XRMR"), value);
+  if (record->m_lightingTemplate != nullptr) WriteWord(MakeChunkID("LNAM"), FormIDOf(record->m_lightingTemplate));
+  if (record->m_imageSpace != nullptr) WriteWord(MakeChunkID("INAM"), FormIDOf(record->m_imageSpace));
+  for (const auto* node = record->m_linkedRooms.GetHead(); node != nullptr; node = node->m_next) {
+    if (node->m_item == 0) continue;
+    uint32_t formID = 0;
+    HandleFormID(ExtraRefHandle(node->m_item), formID);
+    WriteWord(MakeChunkID("XLRM"), formID);
+  }
+}
+
+void SaveActivateParents(const ExtraActivateRef& data) {
+  ChunkBuilder().Byte(data.m_flags).Write(MakeChunkID("XAPD"));
+  for (const ActivateParentEntry* entry : data.GetParents()) {
+    uint32_t formID = 0;
+    if (!HandleFormID(ExtraRefHandle(entry->m_parent), formID)) continue;
+    ChunkBuilder().Word(formID).Float(entry->m_delay).Write(MakeChunkID("XAPR"));
+  }
+}
+
+void SaveExtra(const QXExtraData* extra) {
+  uint32_t formID = 0;
+  switch (extra->GetType()) {
+    case kExtraCellWaterType: WriteWord(MakeChunkID("XCWT"), ValueFormID<ExtraCellWaterType>(extra)); break;
+    case kExtraCellMusicType: WriteWord(MakeChunkID("XCMO"), ValueFormID<ExtraCellMusicType>(extra)); break;
+    case kExtraCellSkyRegion: WriteWord(MakeChunkID("XCCM"), ValueFormID<ExtraCellSkyRegion>(extra)); break;
+    case kExtraAction: WriteWord(MakeChunkID("XACT"), As<ExtraAction>(extra).m_flags); break;
+    case kExtraDistantData: {
+      const auto& data = As<ExtraDistantData>(extra);
+      ChunkBuilder().Word(data.m_first).Word(data.m_second).Float(data.m_third).Write(MakeChunkID("XLOD"));
+      break;
+    }
+    case kExtraPackageStartLocation: {
+      const auto& data = As<ExtraPackageStartLocation>(extra);
+      ChunkBuilder()
+          .Word(FormIDOf(data.m_location))
+          .Float(data.m_position.x)
+          .Float(data.m_position.y)
+          .Float(data.m_position.z)
+          .RawWord(data.m_value)
+          .Write(MakeChunkID("XPSL"));
+      break;
+    }
+    case kExtraLevCreaModifier:
+      WriteWord(MakeChunkID("XLCM"), uint32_t(As<ExtraLevCreaModifier>(extra).GetValue()));
+      break;
+    case kExtraOwnership: WriteWord(MakeChunkID("XOWN"), ValueFormID<ExtraOwnership>(extra)); break;
+    case kExtraGlobal: WriteWord(MakeChunkID("XGLB"), ValueFormID<ExtraGlobal>(extra)); break;
+    case kExtraRank: WriteWord(MakeChunkID("XRNK"), uint32_t(As<ExtraRank>(extra).GetValue())); break;
+    case kExtraCount:
+      WriteWord(MakeChunkID("XCNT"), uint32_t(int32_t(As<ExtraCount>(extra).GetValue())));
+      break;
+    case kExtraHealth: WriteWord(MakeChunkID("XHLT"), uint32_t(int32_t(As<ExtraHealth>(extra).GetValue()))); break;
+    case kExtraTimeLeft: WriteFloat(MakeChunkID("XTIM"), As<ExtraTimeLeft>(extra).GetValue()); break;
+    case kExtraCharge: WriteFloat(MakeChunkID("XCHG"), As<ExtraCharge>(extra).GetValue()); break;
+    case kExtraLock: {
+      const LockRecord* record = As<ExtraLock>(extra).GetRecord();
+      if (record == nullptr) break;
+      ChunkBuilder()
+          .Byte(record->m_level)
+          .Padding(3)
+          .Word(FormIDOf(record->m_key))
+          .Byte(record->m_flags)
+          .Padding(3)
+          .RawWord(0)
+          .RawWord(0)
+          .Write(MakeChunkID("XLOC"));
+      break;
+    }
+    case kExtraSeed: ChunkBuilder().Byte(As<ExtraSeed>(extra).GetValue()).Write(MakeChunkID("XSED")); break;
+    case kExtraEnableStateParent: {
+      const auto& data = As<ExtraEnableStateParent>(extra);
+      if (!HandleFormID(data.m_parent, formID)) break;
+      ChunkBuilder().Word(formID).Byte(data.m_flags).Padding(3).Write(MakeChunkID("XESP"));
+      break;
+    }
+    case kExtraRandomTeleportMarker:
+      if (As<ExtraRandomTeleportMarker>(extra).GetValue() != nullptr) {
+        WriteWord(MakeChunkID("XRTM"), ValueFormID<ExtraRandomTeleportMarker>(extra));
+      }
+      break;
+    case kExtraPoison: {
+      const auto& data = As<ExtraPoison>(extra);
+      WriteWord(MakeChunkID("XPSN"), FormIDOf(data.m_poison));
+      WriteWord(MakeChunkID("XPSC"), data.m_count);
+      break;
+    }
+    case kExtraSpawnContainer:
+      if (HandleFormID(As<ExtraSpawnContainer>(extra).GetValue(), formID)) WriteWord(MakeChunkID("XSPC"), formID);
+      break;
+    case kExtraCellImageSpace: WriteWord(MakeChunkID("XCIM"), ValueFormID<ExtraCellImageSpace>(extra)); break;
+    case kExtraNavMeshPortal: {
+      const auto& data = As<ExtraNavMeshPortal>(extra);
+      if (data.m_navMeshID == 0) break;
+      ChunkBuilder().Word(data.m_navMeshID).Short(data.m_triangle).Padding(2).Write(MakeChunkID("XNDP"));
+      break;
+    }
+    case kExtraRadius: WriteFloat(MakeChunkID("XRDS"), As<ExtraRadius>(extra).GetValue()); break;
+    case kExtraMultiBoundRef:
+      if (As<ExtraMultiBoundRef>(extra).GetValue() != nullptr) {
+        WriteWord(MakeChunkID("XMBR"), ValueFormID<ExtraMultiBoundRef>(extra));
+      }
+      break;
+    case kExtraEmittanceSource:
+      if (As<ExtraEmittanceSource>(extra).GetValue() != nullptr) {
+        WriteWord(MakeChunkID("XEMI"), ValueFormID<ExtraEmittanceSource>(extra));
+      }
+      break;
+    case kExtraRadioData: {
+      const RadioRecord& record = As<ExtraRadioData>(extra).m_record;
+      ChunkBuilder()
+          .Word(record.m_words[0])
+          .Word(record.m_words[1])
+          .Word(record.m_words[2])
+          .Word(FormIDOf(record.m_positionReference))
+          .Write(MakeChunkID("XRDO"));
+      break;
+    }
+    case kExtraLinkColorPair: {
+      const auto& data = As<ExtraLinkColorPair>(extra);
+      ChunkBuilder().Word(data.m_colors[0]).Word(data.m_colors[1]).Write(MakeChunkID("XCLP"));
+      break;
+    }
+    case kExtraAmmo: {
+      const auto& data = As<ExtraAmmo>(extra);
+      WriteWord(MakeChunkID("XAMT"), FormIDOf(data.m_ammo));
+      WriteWord(MakeChunkID("XAMC"), data.m_count);
+      break;
+    }
+    case kExtraCollisionData:
+      if (const CollisionRecord* record = As<ExtraCollisionData>(extra).GetRecord()) {
+        WriteWord(MakeChunkID("XTRI"), record->m_layer);
+      }
+      break;
+    case kExtraEncounterZone:
+      if (As<ExtraEncounterZone>(extra).GetValue() != nullptr) {
+        WriteWord(MakeChunkID("XEZN"), ValueFormID<ExtraEncounterZone>(extra));
+      }
+      break;
+    case kExtraOcclusionPlaneRefData: {
+      const OcclusionPlaneRecord* record = As<ExtraOcclusionPlaneRefData>(extra).GetRecord();
+      if (record == nullptr) break;
+      ChunkBuilder builder;
+      for (const ExtraRefHandle& neighbour : record->m_neighbours) {
+        HandleFormID(neighbour, formID);
+        builder.Word(formID);
+      }
+      builder.Write(MakeChunkID("XORD"));
+      break;
+    }
+    case kExtraPortalRefData: {
+      const PortalSidesRecord* record = As<ExtraPortalRefData>(extra).GetRecord();
+      if (record == nullptr || (record->m_sides[0].IsNull() && record->m_sides[1].IsNull())) break;
+      uint32_t first = 0;
+      uint32_t second = 0;
+      HandleFormID(record->m_sides[0], first);
+      HandleFormID(record->m_sides[1], second);
+      ChunkBuilder().Word(first).Word(second).Write(MakeChunkID("XPOD"));
+      break;
+    }
+    case kExtraHealthPerc: WriteFloat(MakeChunkID("XHLP"), As<ExtraHealthPerc>(extra).GetValue()); break;
+    case kExtraRoomRefData: SaveRoomData(As<ExtraRoomRefData>(extra).GetRecord()); break;
+    case kExtraHorse:
+      if (HandleFormID(As<ExtraHorse>(extra).GetValue(), formID)) WriteWord(MakeChunkID("XHOR"), formID);
+      break;
+    case kExtraIgnoredBySandbox: QRNForm::AddEmptyChunk(MakeChunkID("XIS2"), false); break;
+    case kExtraCellAcousticSpace: WriteWord(MakeChunkID("XCAS"), ValueFormID<ExtraCellAcousticSpace>(extra)); break;
+    case kExtraLocation:
+      if (As<ExtraLocation>(extra).GetValue() != nullptr) {
+        WriteWord(MakeChunkID("XLCN"), ValueFormID<ExtraLocation>(extra));
+      }
+      break;
+    case kExtraLocationRefType: WriteWord(MakeChunkID("XLRT"), ValueFormID<ExtraLocationRefType>(extra)); break;
+    case kExtraLeveledItemBase: WriteWord(MakeChunkID("XLIB"), ValueFormID<ExtraLeveledItemBase>(extra)); break;
+    case kExtraLightData: {
+      const auto& data = As<ExtraLightData>(extra);
+      ChunkBuilder()
+          .Float(data.m_values[0])
+          .Float(data.m_values[1])
+          .Float(data.m_values[2])
+          .Float(data.m_values[3])
+          .Write(MakeChunkID("XLIG"));
+      break;
+    }
+    case kExtraHeadTrackingWeight: WriteFloat(MakeChunkID("XHTW"), As<ExtraHeadTrackingWeight>(extra).GetValue()); break;
+    case kExtraFavorCost: WriteFloat(MakeChunkID("XFVC"), As<ExtraFavorCost>(extra).GetValue()); break;
+    case kExtraAlphaCutoff: {
+      const auto& data = As<ExtraAlphaCutoff>(extra);
+      if (data.m_first != data.m_second) {
+        ChunkBuilder().Short(uint16_t(data.m_first | (data.m_second << 8))).Write(MakeChunkID("XALP"));
+      }
+      break;
+    }
+    case kExtraLockList: WriteWord(MakeChunkID("XILL"), ValueFormID<ExtraLockList>(extra)); break;
+    case kExtraTeleportName:
+      if (As<ExtraTeleportName>(extra).GetValue() != nullptr) {
+        WriteWord(MakeChunkID("XTNM"), ValueFormID<ExtraTeleportName>(extra));
+      }
+      break;
+    case kExtraAttachRef:
+      if (HandleFormID(As<ExtraAttachRef>(extra).GetValue(), formID)) WriteWord(MakeChunkID("XATR"), formID);
+      break;
+    case kExtraLinkedRef:
+      for (const LinkedRefPair& pair : As<ExtraLinkedRef>(extra).GetLinks()) WriteLinkedRefChunk(pair);
+      break;
+    case kExtraActivateRef: SaveActivateParents(As<ExtraActivateRef>(extra)); break;
+    case kExtraCellWaterEnvMap: {
+      const char* path = As<ExtraCellWaterEnvMap>(extra).GetPath();
+      if (path[0] != '\0') QRNForm::AddStringChunk(MakeChunkID("XWEM"), path, false, false);
+      break;
+    }
+    case kExtraLitWaterRefs:
+      for (QRNObjectREFR* reference : As<ExtraLitWaterRefs>(extra).GetReferences()) {
+        WriteWord(MakeChunkID("XLTW"), FormIDOf(reference));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool WriteLinkedRefChunk(const LinkedRefPair& pair) {
+  ChunkBuilder().Word(FormIDOf(pair.m_keyword)).Word(FormIDOf(pair.m_reference)).Write(MakeChunkID("XLKR"));
+  return true;
+}
+
+void ExtraDataList::SaveChunks() const {
+  ExtraDataLockScope lock("ExtraDataList::SaveChunks()");
+  for (const QXExtraData* extra = m_head; extra != nullptr; extra = extra->GetNext()) SaveExtra(extra);
+}

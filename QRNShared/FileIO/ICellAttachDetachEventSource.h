@@ -1,0 +1,38 @@
+#pragma once
+// ICellAttachDetachEventSource: the one source of the cell attach and detach
+// events (the world manager). The cell code sends through the singleton when
+// it exists; the pathing code listens. Events are sent synchronously on the
+// thread that attaches or detaches the cell.
+
+#include <cstdint>
+
+#include "QXCore/QXTEventSource.h"
+#include "QXCore/QXTSingleton.h"
+
+class QRNObjectCELL;
+
+struct CellAttachDetachEvent {
+  enum Kind : uint32_t {
+    kAttached = 0,   // the cell's 3D is about to be built under the world root
+    kDetaching = 2,  // an attached cell begins to detach
+  };
+  QRNObjectCELL* m_cell = nullptr;
+  uint32_t m_kind = kAttached;
+};
+
+class ICellAttachDetachEventSource : public QXTSingletonExplicit<ICellAttachDetachEventSource>,
+                                     public QXTEventSource<CellAttachDetachEvent> {
+ public:
+  // Registers this object as the singleton ("QXTSingletonExplicit is already
+  // initialized" when one exists).
+  ICellAttachDetachEventSource() = default;
+  virtual ~ICellAttachDetachEventSource() = default;
+
+  // Sends the event through the singleton when there is one.
+  static void Notify(QRNObjectCELL* cell, uint32_t kind) {
+    if (ICellAttachDetachEventSource* source = GetSingletonOrNull()) {
+      const CellAttachDetachEvent event{cell, kind};
+      source->SendEvent(&event);
+    }
+  }
+};

@@ -1,0 +1,271 @@
+#include "QRNShared/FileIO/ModelLoader.h"
+
+#include <vector>
+
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/IOManager.h"
+#include "QXMain/QXStream.h"
+
+namespace {
+
+// The calling thread's removal flag: cleared while CancelCellReferences
+// cancels the tasks it has already taken out of the table.
+thread_local bool t_removalAllowed = true;
+
+class TableWriteScope {
+ public:
+  explicit TableWriteScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
+  ~TableWriteScope() { m_lock.UnlockWrite(); }
+  TableWriteScope(const TableWriteScope&) = delete;
+  TableWriteScope& operator=(const TableWriteScope&) = delete;
+
+ private:
+  QXReadWriteLock& m_lock;
+};
+
+class TableReadScope {
+ public:
+  explicit TableReadScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
+  ~TableReadScope() { m_lock.UnlockRead(); }
+  TableReadScope(const TableReadScope&) = delete;
+  TableReadScope& operator=(const TableReadScope&) = delete;
+
+ private:
+  QXReadWriteLock& m_lock;
+};
+
+uint32_t HandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle.GetValue();
+}
+
+}  // namespace
+
+ModelLoader* ModelLoaderSingletonOp::Create() { return new ModelLoader(); }
+
+void ModelLoaderSingletonOp::Destroy(ModelLoader* instance) { delete instance; }
+
+ModelLoader::ModelLoader() {
+  m_thread.Start();
+  if (IOManager* manager = IOManager::GetSingleton()) {
+    IOManager::Hooks& hooks = manager->GetHooks();
+    hooks.m_pendingCount = &PendingCountHook;
+    hooks.m_afterPause = &PauseHook;
+    hooks.m_afterResume = &ResumeHook;
+    hooks.m_drainStart = &FrameStepHook;
+    m_hooksInstalled = true;
+  }
+}
+
+ModelLoader::~ModelLoader() {
+  CancelAll();
+  if (IOManager* manager = IOManager::GetSingleton(); manager != nullptr && m_hooksInstalled) {
+    IOManager::Hooks& hooks = manager->GetHooks();
+    hooks.m_pendingCount = nullptr;
+    hooks.m_afterPause = nullptr;
+    hooks.m_afterResume = nullptr;
+    hooks.m_drainStart = nullptr;
+  }
+  m_thread.Stop();
+}
+
+void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bool) {
+  if (reference == nullptr || reference->IsDeleted() || !reference->WantsLoad3D()) {
+    return;
+  }
+  if (priority >= IOTask::kPriorityCount) {
+    priority = IOTask::kPriorityCount - 1;
+  }
+  const uint32_t handle = HandleOf(reference);
+  NiPointer<QueuedReference> task;
+  {
+    TableWriteScope scope(m_tableLock);
+    auto found = m_queued.find(handle);
+    if (found != m_queued.end()) {
+      if (found->second->GetPriority() != priority) {
+        found->second->ChangePriority(priority);
+      }
+      return;
+    }
+    const QRNForm* base = reference->GetBaseObject();
+    if (base != nullptr && base->GetFormType() == kFormTypeTREE) {
+      task = new QueuedTree(reference, priority);
+    } else {
+      task = new QueuedReference(reference, priority);
+    }
+    if (!task->RequestFiles(reference)) {
+      return;
+    }
+    m_queued.emplace(handle, task);
+    reference->Set3DState(kQueued);
+    if (QRNObjectCELL* cell = reference->GetParentCell()) {
+      cell->RaiseQueuedReferenceCount();
+    }
+  }
+  IOManager* manager = IOManager::GetSingleton();
+  if (manager == nullptr || !manager->AddTask(task)) {
+    // Without the I/O manager the task runs here and now.
+    task->Run();
+    task->PostProcess();
+  }
+}
+
+QueuedReference* ModelLoader::FindQueuedTask(QRNObjectREFR* reference) {
+  if (reference == nullptr || !reference->HasHandle()) {
+    return nullptr;
+  }
+  TableReadScope scope(m_tableLock);
+  auto found = m_queued.find(HandleOf(reference));
+  return found != m_queued.end() ? static_cast<QueuedReference*>(found->second) : nullptr;
+}
+
+uint32_t ModelLoader::GetQueuedReferenceCount() {
+  TableReadScope scope(m_tableLock);
+  return uint32_t(m_queued.size());
+}
+
+void ModelLoader::LowerCellCounts(QueuedReference* task) {
+  if (task->Settle() && task->GetCell() != nullptr) {
+    task->GetCell()->LowerQueuedReferenceCount();
+  }
+}
+
+void ModelLoader::CancelReference(QRNObjectREFR* reference, QueuedReference* task) {
+  NiPointer<QueuedReference> found(task);
+  if (reference != nullptr && reference->HasHandle()) {
+    TableWriteScope scope(m_tableLock);
+    auto entry = m_queued.find(HandleOf(reference));
+    if (entry != m_queued.end()) {
+      if (found == nullptr) {
+        found = entry->second;
+      }
+      m_queued.erase(entry);
+    }
+  }
+  if (found == nullptr) {
+    return;
+  }
+  found->Cancel();
+  if (IOManager* manager = IOManager::GetSingleton()) {
+    manager->CancelTask(found, nullptr);
+  }
+  LowerCellCounts(found);
+  if (reference != nullptr) {
+    reference->Set3DState(kCancelled);
+  }
+}
+
+void ModelLoader::CancelCellReferences(QRNObjectCELL* cell) {
+  if (cell == nullptr || cell->GetQueuedReferenceCount() <= 0) {
+    return;
+  }
+  std::vector<NiPointer<QueuedReference>> taken;
+  {
+    TableWriteScope scope(m_tableLock);
+    for (auto it = m_queued.begin(); it != m_queued.end();) {
+      if (it->second->GetCell() == cell) {
+        taken.push_back(it->second);
+        it = m_queued.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  t_removalAllowed = false;
+  for (NiPointer<QueuedReference>& task : taken) {
+    QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(task->GetHandle());
+    CancelReference(pointer.Get(), task);
+  }
+  t_removalAllowed = true;
+}
+
+void ModelLoader::RemoveQueuedReference(uint32_t handle) {
+  if (!t_removalAllowed) {
+    return;
+  }
+  TableWriteScope scope(m_tableLock);
+  m_queued.erase(handle);
+}
+
+void ModelLoader::QueueToThread(IOTask* task) { m_thread.Queue(task); }
+
+bool ModelLoader::IsBusy() {
+  if (GetQueuedReferenceCount() != 0 || m_thread.GetQueuedCount() > 0 || m_thread.GetBusyCount() > 0) {
+    return true;
+  }
+  IOManager* manager = IOManager::GetSingleton();
+  return manager != nullptr && (manager->GetQueuedCount() > 0 || manager->GetCompletedCount() > 0);
+}
+
+void ModelLoader::ReleaseUnusedModels(bool twoPasses) {
+  QRNModelDB::ReleaseUnusedModels(twoPasses ? 2 : 1);
+  m_releasePending = false;
+}
+
+bool ModelLoader::LoadModelFile(const char* path, NiPointer<NiAVObject>& out) {
+  out = nullptr;
+  if (path == nullptr || path[0] == '\0') {
+    return false;
+  }
+  QXStream stream;
+  if (!stream.LoadFromFile(path) || stream.GetObjectCount() == 0) {
+    return false;
+  }
+  NiObject* first = stream.GetObjectAt(0);
+  out = first != nullptr ? first->IsAVObject() : nullptr;
+  return out != nullptr;
+}
+
+void ModelLoader::CancelAll() {
+  std::vector<NiPointer<QueuedReference>> taken;
+  {
+    TableWriteScope scope(m_tableLock);
+    for (auto& entry : m_queued) {
+      taken.push_back(entry.second);
+    }
+    m_queued.clear();
+  }
+  t_removalAllowed = false;
+  for (NiPointer<QueuedReference>& task : taken) {
+    QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(task->GetHandle());
+    CancelReference(pointer.Get(), task);
+  }
+  t_removalAllowed = true;
+}
+
+int32_t ModelLoader::PendingCountHook() {
+  ModelLoader* loader = GetSingletonOrNull();
+  if (loader == nullptr) {
+    return 0;
+  }
+  return loader->m_thread.GetQueuedCount() + loader->m_thread.GetBusyCount() +
+         int32_t(loader->GetQueuedReferenceCount());
+}
+
+void ModelLoader::PauseHook() {
+  if (ModelLoader* loader = GetSingletonOrNull()) {
+    loader->m_thread.Pause();
+  }
+}
+
+void ModelLoader::ResumeHook() {
+  if (ModelLoader* loader = GetSingletonOrNull()) {
+    if (!loader->m_thread.IsOwnThread()) {
+      loader->m_thread.Resume();
+    }
+  }
+}
+
+bool ModelLoader::FrameStepHook() {
+  // The attach queue of distant 3D and the deferred requests are not filled
+  // by the editor's tasks: both are done at once.
+  return true;
+}
+
+bool IsReferenceQueued(const QRNObjectREFR* reference) {
+  return reference != nullptr && reference->Get3DState() == ModelLoader::kQueued;
+}

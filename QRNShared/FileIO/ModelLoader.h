@@ -1,0 +1,93 @@
+#pragma once
+// ModelLoader: loads the 3D of placed references without blocking the UI
+// thread. A reference that needs 3D is queued with a priority (0 first .. 5);
+// its task loads the model on the I/O manager's worker and is finished on the
+// UI thread, where the world manager attaches the 3D. The loader owns the
+// BackgroundProcessThread, which runs the background step of the tasks
+// handed to it, and hooks itself into the I/O manager (pending count, pause,
+// resume, per-frame step).
+//
+// One instance, created with the world manager and destroyed with it.
+// Queueing and cancelling run on the UI thread under the table lock.
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/FileIO/BackgroundProcessThread.h"
+#include "QXCore/QXReadWriteLock.h"
+#include "QXCore/QXTSingleton.h"
+
+class IOTask;
+class ModelLoader;
+class QRNObjectCELL;
+class QRNObjectREFR;
+class QueuedReference;
+
+struct ModelLoaderSingletonOp {
+  static ModelLoader* Create();
+  static void Destroy(ModelLoader* instance);
+};
+struct ModelLoaderSingletonTraits {
+  using Op = ModelLoaderSingletonOp;
+};
+
+class ModelLoader : public QXTSingletonSDM<ModelLoader, ModelLoaderSingletonTraits> {
+ public:
+  // The reference's 3D state byte.
+  enum ReferenceState : uint8_t { kNotQueued = 0, kQueued = 1, kLoaded = 2, kCancelled = 3 };
+
+  // Starts the thread and installs the I/O manager's hooks (when it exists).
+  ModelLoader();
+  // Cancels what is queued, removes the hooks and stops the thread.
+  ~ModelLoader();
+  ModelLoader(const ModelLoader&) = delete;
+  ModelLoader& operator=(const ModelLoader&) = delete;
+
+  // Queues the reference's 3D at the priority: a reference already queued
+  // only has its priority changed (no second task). The reference's 3D state
+  // becomes 1 and its cell's queued count rises. Nothing for a deleted
+  // reference or one without a model. UI thread.
+  void QueueReference(QRNObjectREFR* reference, uint32_t priority, bool flag);
+  // Cancels the reference's queued task (the given one, else the table's); 3D state 3.
+  void CancelReference(QRNObjectREFR* reference, QueuedReference* task = nullptr);
+  // Cancels the queued task of every reference of the cell.
+  void CancelCellReferences(QRNObjectCELL* cell);
+  // Takes the handle out of the queued table (nothing while the calling
+  // thread's removal flag is cleared).
+  void RemoveQueuedReference(uint32_t handle);
+  // Hands a task to the loader's thread at its priority level. Any thread.
+  void QueueToThread(IOTask* task);
+  // Something is queued here, on the thread, in the I/O manager or its completed queue.
+  bool IsBusy();
+  // Frees the models nothing references (twoPasses: two release passes).
+  void ReleaseUnusedModels(bool twoPasses);
+  // Loads a model file synchronously with the model stream (path as given);
+  // out holds its first top-level object. False when it cannot be loaded.
+  static bool LoadModelFile(const char* path, NiPointer<NiAVObject>& out);
+  // Cancels every queued task (shutdown).
+  void CancelAll();
+
+  uint32_t GetQueuedReferenceCount();
+  QueuedReference* FindQueuedTask(QRNObjectREFR* reference);
+  BackgroundProcessThread& GetThread() { return m_thread; }
+
+  // The I/O manager's hooks.
+  static int32_t PendingCountHook();
+  static void PauseHook();
+  static void ResumeHook();
+  static bool FrameStepHook();
+
+ private:
+  void LowerCellCounts(QueuedReference* task);
+
+  std::unordered_map<uint32_t, NiPointer<QueuedReference>> m_queued;  // reference handle -> task
+  QXReadWriteLock m_tableLock;
+  BackgroundProcessThread m_thread;
+  bool m_releasePending = false;
+  bool m_hooksInstalled = false;
+};
+
+// True when the reference's 3D state is 1 (queued).
+bool IsReferenceQueued(const QRNObjectREFR* reference);

@@ -1,0 +1,583 @@
+// Loading cells into the grid, showing interiors, following a position and
+// giving references their 3D.
+
+#include "QRNShared/FileIO/QRN.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GridCellArray.h"
+#include "QXCore/QXString.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/IOManager.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
+
+namespace {
+
+int32_t ToCell(float world) {
+  const float truncated = std::trunc(world);
+  if (!(truncated > -2147483648.0f && truncated < 2147483647.0f)) {
+    return truncated > 0 ? (INT32_MAX >> 12) : (INT32_MIN >> 12);
+  }
+  return int32_t(truncated) >> 12;
+}
+
+// The landscape queries' exact floor of position / 4096.
+int32_t ToCellFloor(float world) {
+  const float truncated = std::trunc(world);
+  if (!(truncated > -2147483648.0f && truncated < 2147483647.0f)) {
+    return truncated > 0 ? (INT32_MAX >> 12) : (INT32_MIN >> 12);
+  }
+  int32_t value = int32_t(truncated);
+  if (value % 4096 == 0 && float(value) > world) {
+    value -= 1;
+  }
+  return value >> 12;
+}
+
+// Truncation toward zero to an integer, clamped into the 32-bit range.
+int32_t TruncateToInt(float value) {
+  const float truncated = std::trunc(value);
+  if (!(truncated > -2147483648.0f && truncated < 2147483647.0f)) {
+    return truncated > 0 ? INT32_MAX : INT32_MIN;
+  }
+  return int32_t(truncated);
+}
+
+bool SettingIsSet(const char* name) {
+  const Setting* setting = INISettingCollection::GetSingleton()->Find(name);
+  return setting != nullptr && setting->GetBool();
+}
+
+QRNDataHandler* Handler() { return QRNDataHandler::GetSingletonOrNull(); }
+
+bool IsBusy() { return FormThreadMarks::Get().m_busy; }
+
+constexpr uint32_t kFormTypeNPC = kFormTypeNPC_;
+constexpr uint32_t kFlagReferenceDeleted = QRNForm::kFlagDeleted;
+
+}  // namespace
+
+uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
+  // 1.
+  if (m_worldSpace == nullptr || m_grid == nullptr) {
+    return 0;
+  }
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) {
+    return 0;
+  }
+  // 2.
+  QRNObjectCELL* cell = handler->GetCellFromCellCoord(int16_t(x), int16_t(y), m_worldSpace, true);
+  if (cell == nullptr) {
+    return 0;
+  }
+  // 3.
+  QRNObjectCELL* held = m_grid->GetCell(i, j);
+  if (held != nullptr && held->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
+    if (held->IsInterior()) {
+      AddInteriorCell(held);
+    } else {
+      AddExteriorCell(held);
+    }
+    return 0;
+  }
+  // 4.
+  char status[256];
+  std::snprintf(status, sizeof(status), "读取中单元...%s (%i, %i) (%08X)", cell->GetFormEditorID(), cell->GetGridX(),
+                cell->GetGridY(), cell->GetFormID());
+  ShowStatus(3, status);
+  // 5.
+  m_grid->SetCell(i, j, cell);
+  if (!QRNObjectCELL::IsLoaded(cell, true)) {
+    cell->Attach3D(m_objectRoot);
+  }
+  // 6.
+  QRNObjectLAND* land = cell->GetOrCreateLand();
+  if (land != nullptr && !land->LoadData(true, true)) {
+    land->UpdateGeometry(false, false);
+  }
+  // 7. The automatic water takes the cells that have water.
+  if (SettingIsSet("bUseWater:Water") && (cell->GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) != 0 &&
+      !cell->HasJoinedAutoWater()) {
+    cell->SetJoinedAutoWater(true);
+  }
+  // 8.
+  return land != nullptr ? land->Setup3D(m_landDisplayFlag) : 0;
+}
+
+void QRN::LoadAndAttachGrid() {
+  MemoryContextTracker scope(102, true, __FILE__, __LINE__);
+  // Without a centre there is no grid to fill (an unset centre would wrap into real coordinates).
+  if (m_grid == nullptr || m_worldSpace == nullptr || m_centreX == kUnset || m_centreY == kUnset) {
+    return;
+  }
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) {
+    return;
+  }
+  // 1. The origin in 16 bits.
+  const int16_t dimension = int16_t(GetGridDimension());
+  const int16_t originX = int16_t(m_centreX - dimension / 2);
+  const int16_t originY = int16_t(m_centreY - dimension / 2);
+  auto refreshBuffer = [this](QRNObjectCELL* cell) {
+    if (cell->IsInterior()) {
+      AddInteriorCell(cell);
+    } else {
+      AddExteriorCell(cell);
+    }
+  };
+  // 3. Load and attach.
+  for (int16_t i = 0; i < dimension; ++i) {
+    for (int16_t j = 0; j < dimension; ++j) {
+      const int16_t x = int16_t(originX + i);
+      const int16_t y = int16_t(originY + j);
+      LoadCellIntoGrid(uint32_t(i), uint32_t(j), x, y);
+      QRNObjectCELL* cell = handler->GetCellFromCellCoord(x, y, m_worldSpace, false);
+      if (cell != nullptr && (IsInInteriorBuffer(cell) || IsInExteriorBuffer(cell))) {
+        refreshBuffer(cell);
+      }
+    }
+  }
+  // 5. Activate.
+  for (int16_t i = 0; i < dimension; ++i) {
+    for (int16_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* cell =
+          handler->GetCellFromCellCoord(int16_t(originX + i), int16_t(originY + j), m_worldSpace, false);
+      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached) {
+        cell->Activate(true);
+        refreshBuffer(cell);
+      }
+    }
+  }
+}
+
+void QRN::PrefetchGridCells(uint32_t mode) {
+  if (m_worldSpace == nullptr || m_grid == nullptr || m_centreX == kUnset || m_centreY == kUnset) {
+    return;
+  }
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) {
+    return;
+  }
+  const uint32_t dimension = GetGridDimension();
+  const int64_t half = dimension / 2;
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* held = m_grid->GetCell(i, j);
+      if (mode == 0 && held != nullptr && held->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
+        continue;
+      }
+      if (mode == 1 && held != nullptr) {
+        continue;
+      }
+      handler->GetCellFromCellCoord(int32_t(m_centreX - half + i), int32_t(m_centreY - half + j), m_worldSpace, true);
+    }
+  }
+}
+
+void QRN::LoadExteriorGrid(const float*, bool reset) {
+  if (Handler() == nullptr || m_currentInterior != nullptr || m_loadingExteriorGrid || m_grid == nullptr ||
+      m_centreX == kUnset || m_centreY == kUnset) {
+    return;
+  }
+  m_loadingExteriorGrid = true;
+  if (reset && m_worldSpace != nullptr) {
+    m_grid->ClearGrid();
+    m_grid->SetCentre(m_centreX, m_centreY);
+    UnloadExteriorBuffer(false, nullptr);
+    if (m_purgeTexturesOnUnload) {
+      ReleaseUnusedTextures(false);
+    }
+    PrefetchGridCells(0);
+    LoadAndAttachGrid();
+    if (IOManager* manager = IOManager::GetSingleton()) {
+      manager->WaitForCompletion(4);
+    }
+  } else {
+    m_grid->SetCentre(m_centreX, m_centreY);
+    PrefetchGridCells(1);
+    LoadAndAttachGrid();
+  }
+  if (m_purgeTexturesOnUnload) {
+    ReleaseUnusedTextures(false);
+  }
+  Handler()->CloseAllFiles();
+  m_loadingExteriorGrid = false;
+}
+
+void QRN::SetExteriorCentre(const float* position, bool reset) {
+  // 1.
+  if (Handler() == nullptr || m_currentInterior != nullptr || IsBusy()) {
+    return;
+  }
+  if (position != nullptr && position[0] == 0.0f && position[1] == 0.0f) {
+    return;
+  }
+  // 2.
+  RemoveGrassAroundCentre();
+  // 3.
+  if (m_worldSpace == nullptr) {
+    SetWorldSpace(dynamic_cast<QRNWorldSpace*>(Handler()->GetFormAt(kFormTypeWRLD, 0)), true);
+  }
+  // 4.
+  if (position != nullptr) {
+    m_centreX = ToCell(position[0]);
+    m_centreY = ToCell(position[1]);
+  }
+  // 5.
+  m_lastX = m_centreX;
+  m_lastY = m_centreY;
+  m_currentCentre[0] = (float(m_centreX) + 0.5f) * kCellSize;
+  m_currentCentre[1] = (float(m_centreY) + 0.5f) * kCellSize;
+  m_previousCentre[0] = m_currentCentre[0];
+  m_previousCentre[1] = m_currentCentre[1];
+  // 6.
+  LoadExteriorGrid(position, reset);
+  AddGrassAroundCentre();
+}
+
+uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
+  // 1.
+  if (Handler() == nullptr) {
+    return 0;
+  }
+  // 2. The first centring.
+  if (m_centreX == kUnset || m_centreY == kUnset) {
+    if (position != nullptr) {
+      m_centreX = m_lastX = ToCell(position[0]);
+      m_centreY = m_lastY = ToCell(position[1]);
+    }
+    SetExteriorCentre(position, false);
+    return 1;
+  }
+  if (position == nullptr) {
+    return 0;
+  }
+  // 3. The hysteresis square around the middle of the centre cell.
+  const float threshold = GetGridDimension() == 3 ? kCellSize * 0.5f + 1024.0f : kCellSize;
+  const int32_t px = TruncateToInt(position[0]);
+  const int32_t py = TruncateToInt(position[1]);
+  const double offsetX = double(px) - double(m_centreX) * kCellSize - 2048.0;
+  const double offsetY = double(py) - double(m_centreY) * kCellSize - 2048.0;
+  m_slackX = float(threshold - std::fabs(offsetX));
+  m_slackY = float(threshold - std::fabs(offsetY));
+  if (m_slackX > 0.0f && m_slackY > 0.0f) {
+    return 0;
+  }
+  // 4. Re-centre.
+  const int32_t nx = px >> 12;
+  const int32_t ny = py >> 12;
+  const int64_t dx = int64_t(nx) - m_centreX;
+  const int64_t dy = int64_t(ny) - m_centreY;
+  m_lastX = m_centreX = nx;
+  m_lastY = m_centreY = ny;
+  m_previousCentre[0] = m_currentCentre[0];
+  m_previousCentre[1] = m_currentCentre[1];
+  m_currentCentre[0] = (float(nx) + 0.5f) * kCellSize;
+  m_currentCentre[1] = (float(ny) + 0.5f) * kCellSize;
+  const bool jumped = std::llabs(dx) > 1 || std::llabs(dy) > 1;
+  if ((m_previousCentre[0] == 0.0f && m_previousCentre[1] == 0.0f) || jumped) {
+    m_previousCentre[0] = m_currentCentre[0];
+    m_previousCentre[1] = m_currentCentre[1];
+  }
+  // 5.
+  if (m_currentInterior == nullptr && m_grid != nullptr) {
+    if (m_worldSpace == nullptr) {
+      SetWorldSpace(dynamic_cast<QRNWorldSpace*>(Handler()->GetFormAt(kFormTypeWRLD, 0)), true);
+      m_lastX = m_centreX = nx;
+      m_lastY = m_centreY = ny;
+    }
+    m_grid->SetCentre(nx, ny);
+    if (jumped) {
+      PrefetchGridCells(0);
+    }
+    LoadAndAttachGrid();
+  }
+  // 6.
+  if (m_purgeTexturesOnUnload) {
+    ReleaseUnusedTextures(false);
+  }
+  Handler()->CloseAllFiles();
+  return 1;
+}
+
+void QRN::LoadCellIfInGrid(QRNObjectCELL* cell) {
+  if (cell == nullptr || cell->IsInterior() || m_centreX == kUnset || m_centreY == kUnset) {
+    return;
+  }
+  const int64_t i = int64_t(GridHalf()) + cell->GetGridX() - m_centreX;
+  const int64_t j = int64_t(GridHalf()) + cell->GetGridY() - m_centreY;
+  const int64_t dimension = GetGridDimension();
+  if (i >= 0 && j >= 0 && i < dimension && j < dimension) {
+    LoadCellIntoGrid(uint32_t(i), uint32_t(j), cell->GetGridX(), cell->GetGridY());
+  }
+}
+
+void QRN::SetExteriorGridSuspended(bool suspend) {
+  if (Handler() == nullptr || m_grid == nullptr) {
+    return;
+  }
+  const uint32_t dimension = GetGridDimension();
+  if (suspend) {
+    RemoveGrassAroundCentre();
+    for (uint32_t i = 0; i < dimension; ++i) {
+      for (uint32_t j = 0; j < dimension; ++j) {
+        QRNObjectCELL* cell = m_grid->GetCell(i, j);
+        if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
+          cell->Detach3D(false);
+        }
+      }
+    }
+  } else {
+    AddGrassAroundCentre();
+    for (uint32_t i = 0; i < dimension; ++i) {
+      for (uint32_t j = 0; j < dimension; ++j) {
+        QRNObjectCELL* cell = m_grid->GetCell(i, j);
+        if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateDetached) {
+          cell->Attach3D(m_objectRoot);
+          cell->Activate(false);
+        }
+      }
+    }
+  }
+  if (m_secondaryRoot != nullptr) {
+    m_secondaryRoot->Update(0.0f);
+  }
+}
+
+void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
+  // 2.
+  if (cell != nullptr && cell == m_currentInterior) {
+    return;
+  }
+  QRNObjectCELL* previous = m_currentInterior;
+  // 5. The interior shown so far goes into the interior buffer (through its detach).
+  if (previous != nullptr) {
+    previous->Detach3D(true);
+  }
+  // 6.
+  if (cell != nullptr && !IsInInteriorBuffer(cell) && m_interiorBufferSize > 0 &&
+      m_interiorBuffer[m_interiorBufferSize - 1] != nullptr) {
+    RemoveInteriorCell(m_interiorBuffer[m_interiorBufferSize - 1]);
+  }
+  // 7.
+  m_currentInterior = cell;
+  m_distanceCell = nullptr;
+  if (cell == nullptr) {
+    if (m_purgeTexturesOnUnload) {
+      ReleaseUnusedTextures(false);
+    }
+    return;
+  }
+  // 8a.
+  if (m_savedExteriorX == kUnset && previous == nullptr) {
+    m_savedExteriorX = m_centreX;
+    m_savedExteriorY = m_centreY;
+    SetExteriorGridSuspended(true);
+  }
+  // 8b.
+  if (position != nullptr) {
+    m_centreX = ToCell(position[0]);
+    m_centreY = ToCell(position[1]);
+  }
+  // 8d.
+  cell->Attach3D(m_objectRoot);
+  cell->Activate(true);
+  // 8e.
+  SetSkyModeForCell(cell);
+  // 8f.
+  if (IOManager* manager = IOManager::GetSingleton()) {
+    manager->WaitForCompletion(2);
+  }
+  // 8g.
+  if (m_purgeTexturesOnUnload) {
+    ReleaseUnusedTextures(false);
+  }
+  if (QRNDataHandler* handler = Handler()) {
+    handler->CloseAllFiles();
+  }
+  // 8h.
+  cell->Ensure3D();
+  cell->RefreshLighting(false);
+  AddInteriorCell(cell);
+  // 9.
+  if (m_purgeTexturesOnUnload) {
+    ReleaseUnusedTextures(false);
+  }
+}
+
+void QRN::ReloadWorldAround(const float* position) {
+  // 3.
+  if (m_currentInterior != nullptr) {
+    QRNObjectCELL* interior = m_currentInterior;
+    interior->Detach3D(true);
+    if (!IsInInteriorBuffer(interior)) {
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
+        handler->UnloadCell(interior);
+      }
+    }
+    m_currentInterior = nullptr;
+    m_distanceCell = nullptr;
+    if (m_savedExteriorX != kUnset) {
+      bool allDetached = m_grid != nullptr;
+      const uint32_t dimension = GetGridDimension();
+      for (uint32_t i = 0; allDetached && i < dimension; ++i) {
+        for (uint32_t j = 0; allDetached && j < dimension; ++j) {
+          QRNObjectCELL* cell = m_grid->GetCell(i, j);
+          allDetached = cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateDetached;
+        }
+      }
+      if (allDetached) {
+        m_centreX = m_savedExteriorX;
+        m_centreY = m_savedExteriorY;
+        SetExteriorGridSuspended(false);
+      } else {
+        m_centreX = m_centreY = m_lastX = m_lastY = kUnset;
+      }
+      m_savedExteriorX = m_savedExteriorY = kUnset;
+    } else if (GetLandTextureAt(position) == nullptr) {
+      m_centreX = m_centreY = m_lastX = m_lastY = kUnset;
+    }
+  }
+  // 4.
+  UpdateCentreFromPosition(position, true);
+  // 6.
+  if (IOManager* manager = IOManager::GetSingleton()) {
+    manager->WaitForCompletion(4);
+  }
+  // 8.
+  RefreshActiveCellLighting();
+  // 9.
+  if (!SettingIsSet("bNo3D:General")) {
+    SetSkyModeForCell(nullptr);
+  }
+  // 10.
+  m_currentCentre[0] = m_previousCentre[0] = (float(m_centreX) + 0.5f) * kCellSize;
+  m_currentCentre[1] = m_previousCentre[1] = (float(m_centreY) + 0.5f) * kCellSize;
+}
+
+uint32_t QRN::GetSkyModeForCell(const QRNObjectCELL* cell) const {
+  uint32_t mode = 3;
+  if (cell != nullptr && cell->IsInterior()) {
+    const uint16_t flags = cell->GetCellFlags();
+    if ((flags & 0x80) == 0) {
+      mode = 1;
+    } else if ((flags & 0x100) == 0) {
+      mode = 2;
+    }
+  }
+  if (mode == 3 && m_worldSpace != nullptr && m_worldSpace->HasSkyReference()) {
+    mode = (m_worldSpace->GetWorldSpaceFlags() & QRNWorldSpace::kFlagSkyModeOne) != 0 ? 1 : 2;
+  }
+  return mode;
+}
+
+void QRN::SetSkyModeForCell(QRNObjectCELL* cell) {
+  if (SettingIsSet("bNo3D:General") || (m_sky == nullptr && cell == nullptr)) {
+    return;
+  }
+  // The sky takes the mode when it exists (it keeps its own 3D and climate).
+  m_skyMode = GetSkyModeForCell(cell);
+}
+
+void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedReference* queuedReference,
+                          uint32_t, NiAVObject* model) {
+  // 1.
+  if (reference == nullptr) {
+    return;
+  }
+  DetachReference3D(reference);
+  // 2.
+  if ((reference->GetFlags() & kFlagReferenceDeleted) != 0) {
+    return;
+  }
+  // 3.
+  NiAVObject* used = model;
+  if (queuedReference != nullptr && queuedReference->GetLoaded3D() != nullptr) {
+    if (reference->Get3D() != nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__,
+                             "Potential double-load. Object already has 3D but queued reference has 3D cloned.");
+    } else {
+      reference->Set3D(queuedReference->GetLoaded3D(), false);
+    }
+    used = reference->Get3D();
+  } else if (queuedReference == nullptr && model == nullptr) {
+    used = reference->Load3D();
+  } else if (model != nullptr) {
+    reference->Set3D(model, false);
+  }
+  // 4.
+  if (queuedReference != nullptr) {
+    queuedReference->FinishAttach();
+  }
+  // 5.
+  if (used == nullptr || cell == nullptr) {
+    return;
+  }
+  cell->Ensure3D();
+  if (!reference->IsHeldOutsideCellNodes()) {
+    cell->AddReference3D(reference);
+    reference->Update3DPosition();
+  }
+  if (reference->IsDisabled()) {
+    used->SetAppCulled(true);
+  }
+  const QRNForm* base = reference->GetBaseObject();
+  if (base == nullptr || base->GetFormType() == kFormTypeLIGH || base->GetFormType() == kFormTypeNPC) {
+    return;
+  }
+  const uint32_t lights = CountLights(used);
+  if (lights > 0) {
+    QXString path;
+    base->GetModelPath(path);
+    ReportWarning(WarningCategory::Models, "Model '%s' for non-light object '%s' contains %i lights.", path.c_str(),
+                  base->GetFormEditorID(), int(lights));
+  }
+}
+
+void QRN::DetachReference3D(QRNObjectREFR* reference) {
+  if (reference == nullptr || reference->Get3D() == nullptr) {
+    return;
+  }
+  reference->Set3D(nullptr, false);
+}
+
+bool QRN::IsReferenceLoadable(const QRNObjectREFR* reference) {
+  return reference != nullptr && (reference->GetFlags() & kFlagReferenceDeleted) == 0;
+}
+
+bool QRN::GetLandHeight(const float* position, float& height) {
+  height = QRNObjectLAND::kDefaultHeight;
+  if (position == nullptr) {
+    return false;
+  }
+  QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
+  if (!QRNObjectCELL::IsLoaded(cell, false) || cell->GetLand() == nullptr) {
+    return false;
+  }
+  return cell->GetLand()->GetHeightAt(position[0], position[1], height);
+}
+
+QRNLandTexture* QRN::GetLandTextureAt(const float* position) {
+  if (position == nullptr) {
+    return nullptr;
+  }
+  QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
+  if (!QRNObjectCELL::IsLoaded(cell, false) || cell->GetLand() == nullptr) {
+    return nullptr;
+  }
+  return cell->GetLand()->GetTextureAt(position[0], position[1]);
+}

@@ -1,0 +1,398 @@
+// The per-frame update of the loaded world, the display switches over the
+// loaded cells and the small scene services of the world manager.
+
+#include "QRNShared/FileIO/QRN.h"
+
+#include <cstring>
+
+#include "Platform/Gamebryo/NiRTTI.h"
+#include "Platform/Gamebryo/NiTriBasedGeom.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/GridCellArray.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/SettingCollectionList.h"
+
+namespace {
+
+constexpr const char kSharedPortalGeometry[] = "Shared Portal Geometry";
+
+NiNode* ChildNode(NiNode* parent, uint32_t index) {
+  if (parent == nullptr) {
+    return nullptr;
+  }
+  NiAVObject* child = parent->GetAt(index);
+  return child != nullptr ? child->IsNode() : nullptr;
+}
+
+// Portal node: its own hidden flag cleared, every child but the shared portal geometry switched.
+void SwitchPortalNode(NiNode* portals, bool visible) {
+  if (portals == nullptr) {
+    return;
+  }
+  portals->SetAppCulled(false);
+  for (uint32_t i = 0; i < portals->GetArrayCount(); ++i) {
+    NiAVObject* child = portals->GetAt(i);
+    if (child == nullptr) {
+      continue;
+    }
+    const char* name = child->GetName().c_str();
+    if (name != nullptr && std::strcmp(name, kSharedPortalGeometry) == 0) {
+      continue;
+    }
+    child->SetAppCulled(!visible);
+    child->Update(0.0f);
+  }
+}
+
+// The land quads follow the hidden-type mask.
+void RefreshLandDisplay(QRNObjectCELL* cell, bool visible) {
+  NiNode* land = cell->GetCellChildNode(QRNObjectCELL::kLandNode);
+  for (uint32_t quad = 0; land != nullptr && quad < land->GetArrayCount(); ++quad) {
+    if (NiAVObject* node = land->GetAt(quad)) {
+      node->SetAppCulled(!visible);
+    }
+  }
+}
+
+// Steps 3 and 5 of SetCellNodeTypeVisible for one cell.
+void SwitchCellNodeType(QRNObjectCELL* cell, uint32_t type, bool visible, bool record) {
+  if (cell == nullptr || type > 13) {
+    return;
+  }
+  if (type == QRN::kNodeTypeLand) {
+    RefreshLandDisplay(cell, visible);
+  } else if (type == QRN::kNodeTypePortal) {
+    SwitchPortalNode(cell->GetCellChildNode(QRNObjectCELL::kPortalNode), visible);
+  } else if (type == QRN::kNodeTypeLightMarkers || type == QRN::kNodeTypeSoundMarkers) {
+    // Light and sound markers follow their own switches.
+  } else {
+    NiNode* node = nullptr;
+    if (type < QRNObjectCELL::kChildNodeCount) {
+      node = cell->GetCellChildNode(type);
+    } else {
+      node = ChildNode(cell->GetCellChildNode(QRNObjectCELL::kDynamicNode), type - 11);
+    }
+    if (node != nullptr) {
+      node->SetAppCulled(!visible);
+    }
+  }
+  if (record) {
+    cell->SetNodeTypeVisible(visible, type);
+  }
+}
+
+bool IsLightNode(const NiAVObject* object) {
+  for (const NiRTTI* rtti = object->GetRTTI(); rtti != nullptr; rtti = rtti->GetBaseRTTI()) {
+    if (std::strcmp(rtti->GetName(), "NiLight") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+template <class Visitor>
+void QRN::ForEachLoadedCell(Visitor&& visitor) {
+  const uint32_t dimension = GetGridDimension();
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* cell = m_grid->GetCell(i, j);
+      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
+        visitor(cell);
+      }
+    }
+  }
+  if (m_currentInterior != nullptr) {
+    visitor(m_currentInterior);
+  }
+}
+
+void QRN::UpdateObjectRoot() {
+  if (m_objectRoot != nullptr) {
+    m_objectRoot->Update(0.0f);
+  }
+}
+
+// ---- Per-frame update ----
+
+void QRN::UpdateFrame(float) {
+  if (!s_worldFrozen) {
+    s_frameSeconds = float(s_frameMilliseconds) / 1000.0f;
+  }
+  LockWorldUpdate(true);
+  if (m_currentInterior != nullptr) {
+    m_currentInterior->UpdateFrame(s_frameSeconds);
+  } else if (m_grid != nullptr) {
+    m_grid->UpdateFrame(s_frameSeconds);
+  }
+  LockWorldUpdate(false);
+}
+
+void QRN::LockWorldUpdate(bool lock) {
+  if (lock) {
+    s_worldUpdateLock.Lock();
+  } else {
+    s_worldUpdateLock.Unlock();
+  }
+}
+
+void QRN::ToggleWorldFrozen() {
+  s_worldFrozen = !s_worldFrozen;
+  SetWorldFrozen(s_worldFrozen);
+}
+
+void QRN::SetWorldFrozen(bool frozen) {
+  // The physics worlds and the references' motion follow the flag once they exist.
+  s_worldFrozen = frozen;
+}
+
+// ---- Display switches ----
+
+void QRN::SetMarkersHidden(bool hidden) {
+  if (QRNDataHandler::GetSingletonOrNull() == nullptr) {
+    return;
+  }
+  ForEachLoadedCell([hidden](QRNObjectCELL* cell) {
+    if (NiNode* markers = GetCellMarkerNode(cell)) {
+      markers->SetAppCulled(hidden);
+    }
+    cell->SetMarkerReferencesHidden(hidden);
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
+      NiAVObject* node = reference->Get3D();
+      if (node == nullptr || reference->IsFurniture()) {
+        continue;
+      }
+      if (QRNObjectREFR::IsMarkerBaseObject(reference->GetBaseObject())) {
+        node->SetAppCulled(hidden || reference->IsEditorHidden());
+      }
+    }
+  });
+  UpdateObjectRoot();
+}
+
+void QRN::SetMultiBoundMarkersHidden(bool hidden) {
+  if (QRNDataHandler::GetSingletonOrNull() == nullptr) {
+    return;
+  }
+  const QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker);
+  ForEachLoadedCell([hidden, marker](QRNObjectCELL* cell) {
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
+      if (reference->Get3D() != nullptr && marker != nullptr && reference->GetBaseObject() == marker) {
+        reference->Get3D()->SetAppCulled(hidden);
+      }
+    }
+  });
+  UpdateObjectRoot();
+}
+
+void QRN::SetLightMarkersHidden(bool hidden) {
+  if (QRNDataHandler::GetSingletonOrNull() == nullptr) {
+    return;
+  }
+  ForEachLoadedCell([hidden](QRNObjectCELL* cell) {
+    if (NiNode* node = cell->GetLightMarkerNode()) {
+      node->SetAppCulled(hidden);
+    }
+    if (!hidden) {
+      cell->RefreshLighting(false);
+    }
+  });
+  UpdateObjectRoot();
+}
+
+void QRN::SetSoundMarkersHidden(bool hidden) {
+  if (QRNDataHandler::GetSingletonOrNull() == nullptr) {
+    return;
+  }
+  ForEachLoadedCell([hidden](QRNObjectCELL* cell) {
+    if (NiNode* node = cell->GetSoundMarkerNode()) {
+      node->SetAppCulled(hidden);
+    }
+  });
+  UpdateObjectRoot();
+}
+
+void QRN::SetNonCollectibleReferencesHidden(bool hidden) {
+  if (QRNDataHandler::GetSingletonOrNull() == nullptr) {
+    return;
+  }
+  ForEachLoadedCell([hidden](QRNObjectCELL* cell) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference->Get3D() != nullptr && reference->GetCollectibility() != 0) {
+        reference->Get3D()->SetAppCulled(hidden);
+      }
+    }
+  });
+  UpdateObjectRoot();
+}
+
+void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
+  if (type >= 32) {
+    return;
+  }
+  // 1.
+  s_hiddenNodeTypes = visible ? (s_hiddenNodeTypes & ~(1u << type)) : (s_hiddenNodeTypes | (1u << type));
+  // 2. The water root belongs to the water system (none exists yet).
+  if (type == kNodeTypeWater) {
+    return;
+  }
+  // 3.
+  if (!gridOnly) {
+    SwitchCellNodeType(m_currentInterior, type, visible, true);
+    for (uint32_t i = 0; i < m_interiorBufferSize; ++i) {
+      if (m_interiorBuffer[i] != m_currentInterior) {
+        SwitchCellNodeType(m_interiorBuffer[i], type, visible, true);
+      }
+    }
+  }
+  // 4.
+  if (gridOnly && m_grid != nullptr) {
+    const uint32_t dimension = GetGridDimension();
+    for (uint32_t i = 0; i < dimension; ++i) {
+      for (uint32_t j = 0; j < dimension; ++j) {
+        QRNObjectCELL* cell = m_grid->GetCell(i, j);
+        if (cell == nullptr) {
+          continue;
+        }
+        NiNode* root = cell->Get3D();
+        if (type <= 13 && (type >= 9 || root == nullptr || type < root->GetArrayCount())) {
+          SwitchCellNodeType(cell, type, visible, false);
+        }
+      }
+    }
+  }
+  // 5.
+  if (!gridOnly) {
+    for (uint32_t i = 0; i < m_exteriorBufferSize; ++i) {
+      SwitchCellNodeType(m_exteriorBuffer[i], type, visible, false);
+    }
+  }
+}
+
+void QRN::SetLandDisplayFlag(uint8_t flag) {
+  if (flag == m_landDisplayFlag || m_currentInterior != nullptr) {
+    return;
+  }
+  m_landDisplayFlag = flag;
+  if (m_grid != nullptr) {
+    m_grid->SetLandDisplayFlag(flag);
+  }
+}
+
+void QRN::RefreshActiveCellLighting() {
+  if (m_grid == nullptr) {
+    return;
+  }
+  const uint32_t dimension = GetGridDimension();
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* cell = m_grid->GetCell(i, j);
+      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
+        cell->RefreshLighting(false);
+      }
+    }
+  }
+}
+
+void QRN::UpdateGridLand() {
+  if (m_grid == nullptr) {
+    return;
+  }
+  const uint32_t dimension = GetGridDimension();
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* cell = m_grid->GetCell(i, j);
+      if (cell != nullptr && cell->GetLand() != nullptr && cell->GetLand()->IsDataLoaded()) {
+        cell->GetLand()->UpdateGeometry(false, false);
+      }
+    }
+  }
+}
+
+// ---- Services ----
+
+void QRN::AttachTemporaryNode(NiAVObject* object, float) {
+  if (object == nullptr || m_tempNodeManager == nullptr) {
+    return;
+  }
+  MemoryContextTracker scope(86, true, __FILE__, __LINE__);
+  auto* holder = new NiNode();
+  holder->SetName("QXTempNode");
+  holder->AttachChild(object);
+  m_tempNodeManager->AttachChild(holder, true);
+}
+
+uint32_t QRN::CountLights(NiAVObject* node) {
+  if (node == nullptr) {
+    return 0;
+  }
+  uint32_t count = IsLightNode(node) ? 1 : 0;
+  if (NiNode* parent = node->IsNode()) {
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) {
+      count += CountLights(parent->GetAt(i));
+    }
+  }
+  return count;
+}
+
+uint32_t QRN::CountTriangles(NiAVObject* node, bool includeHidden) {
+  if (node == nullptr || (!includeHidden && node->GetAppCulled())) {
+    return 0;
+  }
+  uint32_t count = 0;
+  if (const NiTriBasedGeom* geometry = NiDynamicCast<NiTriBasedGeom>(node)) {
+    count += geometry->GetTriangleCount();
+  }
+  if (NiNode* parent = node->IsNode()) {
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) {
+      count += CountTriangles(parent->GetAt(i), includeHidden);
+    }
+  }
+  return count;
+}
+
+uint32_t QRN::GetReferenceLoadCategory(const QRNForm* baseObject) {
+  if (baseObject == nullptr) {
+    return 1;
+  }
+  switch (baseObject->GetFormType()) {
+    case 23:
+    case 26:
+    case 27:
+    case 30:
+    case 32:
+    case 41:
+    case 42:
+    case 45:
+    case 46:
+    case 51:
+    case 52:
+      return 2;
+    case kFormTypeNPC_:
+      return 3;
+    default:
+      // Lights with their own flag 0x2 take 2 once the light class reads its data.
+      return 1;
+  }
+}
+
+NiNode* QRN::GetCellMarkerNode(const QRNObjectCELL* cell) {
+  NiNode* root = cell != nullptr ? cell->Get3D() : nullptr;
+  if (root == nullptr || root->GetArrayCount() <= 1) {
+    return nullptr;
+  }
+  return ChildNode(root, QRNObjectCELL::kMarkerNode);
+}
+
+bool FindIniSetting(const SettingCollectionList* collection, const char* name, Setting*& out) {
+  out = collection != nullptr && name != nullptr ? collection->Find(name) : nullptr;
+  return out != nullptr;
+}

@@ -1,0 +1,161 @@
+#include "QRNShared/FileIO/QueuedReference.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/QXString.h"
+#include "QXMain/IOManager.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr uint32_t kDistantLODCategory = 6;
+
+const char* TypeName(const QRNForm* form) {
+  if (form == nullptr || form->GetFormType() >= kFormTypeCount) {
+    return "";
+  }
+  return formEnumString[form->GetFormType()].pFormString;
+}
+
+}  // namespace
+
+QueuedReference::QueuedReference(QRNObjectREFR* reference, uint32_t priority) : IOTask(priority) {
+  if (reference != nullptr) {
+    reference->GetHandle(m_handle);
+    m_cell = reference->GetParentCell();
+    m_baseObject = reference->GetBaseObject();
+    char text[256];
+    std::snprintf(text, sizeof(text), "Queued ref '%s' (%08X) of type %s", reference->GetFormEditorID(),
+                  reference->GetFormID(), TypeName(m_baseObject));
+    m_description = text;
+  }
+}
+
+QueuedReference::~QueuedReference() = default;
+
+bool QueuedReference::RequestFiles(QRNObjectREFR* reference) {
+  const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+  if (base == nullptr) {
+    return false;
+  }
+  QXString path;
+  base->GetModelPath(path);
+  m_modelPath = path.c_str();
+  m_loadCategory = reference->HasDistantLOD() || reference->BaseObjectHasDistantLOD()
+                       ? kDistantLODCategory
+                       : QRN::GetReferenceLoadCategory(base);
+  return !m_modelPath.empty();
+}
+
+bool QueuedReference::ValidateRoot(NiAVObject* root) { return root != nullptr; }
+
+void QueuedReference::Run() {
+  if (IsCancelled()) {
+    return;
+  }
+  NiPointer<NiNode> model;
+  if (QRNModelDB::RequestModel(m_baseObject, m_modelPath.c_str(), model) && ValidateRoot(model)) {
+    m_model = model;
+  }
+}
+
+void QueuedReference::Finish() {
+  // Reference tasks go straight to the completed queue (not through the loader's thread).
+  if (IsCancelled()) {
+    return;
+  }
+  if (IOManager* manager = IOManager::GetSingleton()) {
+    manager->QueueCompletedTask(this);
+  }
+}
+
+bool QueuedReference::GetDescription(char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) {
+    return false;
+  }
+  if (IsCancelled()) {
+    buffer[0] = '\0';
+    return false;
+  }
+  std::snprintf(buffer, size, "%s", m_description.c_str());
+  return true;
+}
+
+void QueuedReference::Build3D() {
+  if (m_model == nullptr || m_loaded3D != nullptr) {
+    return;
+  }
+  NiPointer<NiObject> copy(m_model->CloneWithDefaultProcess());
+  NiAVObject* node = copy != nullptr ? copy->IsAVObject() : nullptr;
+  if (node == nullptr) {
+    return;
+  }
+  m_loaded3D = node;
+}
+
+bool QueuedReference::RunInBackground() {
+  if (IsCancelled()) {
+    return false;
+  }
+  Run();
+  Build3D();
+  return true;
+}
+
+void QueuedReference::PostProcess() {
+  if (IsCancelled()) {
+    return;
+  }
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  QRNObjectREFR* reference = pointer.Get();
+  ModelLoader* loader = ModelLoader::GetSingletonOrNull();
+  if (reference != nullptr && QRNObjectCELL::IsLoaded(reference->GetParentCell(), false)) {
+    Build3D();
+    if (QRN* world = QRN::GetSingletonOrNull()) {
+      world->AttachReference(reference, reference->GetParentCell(), this, 0, nullptr);
+    }
+  }
+  if (Settle() && m_cell != nullptr) {
+    m_cell->LowerQueuedReferenceCount();
+  }
+  if (reference != nullptr) {
+    reference->Set3DState(ModelLoader::kLoaded);
+  }
+  m_loaded3D = nullptr;
+  if (loader != nullptr) {
+    loader->RemoveQueuedReference(m_handle.GetValue());
+  }
+}
+
+void QueuedReference::Cancel() {
+  __atomic_store_n(&m_cancelled, true, __ATOMIC_SEQ_CST);
+}
+
+bool QueuedTree::RequestFiles(QRNObjectREFR* reference) {
+  const bool requested = QueuedReference::RequestFiles(reference);
+  if (reference != nullptr && !reference->HasDistantLOD()) {
+    m_loadCategory = QRN::GetReferenceLoadCategory(reference->GetBaseObject());
+  }
+  return requested;
+}
+
+bool QueuedTree::ValidateRoot(NiAVObject* root) {
+  if (root == nullptr) {
+    return false;
+  }
+  const char* type = root->GetRTTI() != nullptr ? root->GetRTTI()->GetName() : "";
+  if (std::strcmp(type, "QXTreeNode") == 0 || std::strcmp(type, "QXLeafAnimNode") == 0) {
+    return true;
+  }
+  const char* name = root->GetName().c_str();
+  ReportWarning(WarningCategory::Models,
+                "%s is not a QXTreeNode or a QXLeafAnimNode. Please re-export this file properly.",
+                name != nullptr ? name : m_modelPath.c_str());
+  return false;
+}

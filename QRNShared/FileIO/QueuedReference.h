@@ -1,0 +1,88 @@
+#pragma once
+// The background model loader's tasks for placed references.
+//
+// QueuedReference: made on the UI thread for a reference whose base object
+// is neither a tree nor a character. RequestFiles notes the base object's
+// model path and load category; the I/O manager's worker loads the model
+// through the model database (Run; the error model where it is missing) and
+// hands the task to the completed queue (Finish); the UI thread's
+// post-processing gives the reference its 3D through the world manager
+// (PostProcess). A task given to the model loader's own thread instead
+// builds the 3D there (RunInBackground). A cancelled task is never attached.
+//
+// QueuedTree: the same for TREE base objects; the loaded root must be a
+// QXTreeNode or a QXLeafAnimNode.
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/IOTask.h"
+#include "QXSystem/QXPointerHandle.h"
+
+class QRNObjectCELL;
+
+class QueuedReference : public IOTask {
+ public:
+  // reference: a live reference (UI thread); its handle is taken here.
+  QueuedReference(QRNObjectREFR* reference, uint32_t priority);
+  ~QueuedReference() override;
+
+  // ---- Worker and loader-thread steps ----
+  void Run() override;
+  void Finish() override;
+  bool GetDescription(char* buffer, uint32_t size) override;
+  bool RunInBackground() override;
+  void PostProcess() override;
+
+  // ---- Steps on the UI thread ----
+  // Notes the model path and category of the base object; false when it has no model.
+  virtual bool RequestFiles(QRNObjectREFR* reference);
+  // Checks a loaded root; true when it may be used.
+  virtual bool ValidateRoot(NiAVObject* root);
+  // Marks the task cancelled: it is never attached, and its built 3D is dropped.
+  void Cancel();
+  bool IsCancelled() const { return __atomic_load_n(&m_cancelled, __ATOMIC_SEQ_CST); }
+  // True for the one caller that settles the task (post-processing or cancelling),
+  // which lowers the cell's counters.
+  bool Settle() { return !__atomic_exchange_n(&m_settled, true, __ATOMIC_SEQ_CST); }
+
+  // The reference's 3D made from the loaded model (a copy of the shared root).
+  NiAVObject* GetLoaded3D() const { return m_loaded3D; }
+  void ClearLoaded3D() { m_loaded3D = nullptr; }
+  // Told by the world manager that the result was taken.
+  void FinishAttach() { m_loaded3D = nullptr; }
+  NiNode* GetModel() const { return m_model; }
+  const QXPointerHandle<QRNObjectREFR>& GetHandle() const { return m_handle; }
+  QRNObjectCELL* GetCell() const { return m_cell; }
+  uint32_t GetLoadCategory() const { return m_loadCategory; }
+  const std::string& GetModelPath() const { return m_modelPath; }
+
+ protected:
+  // Builds the reference's own 3D from the loaded model.
+  void Build3D();
+
+  QXPointerHandle<QRNObjectREFR> m_handle;
+  QRNObjectCELL* m_cell = nullptr;
+  std::string m_modelPath;
+  std::string m_description;
+  const QRNForm* m_baseObject = nullptr;
+  uint32_t m_loadCategory = 1;
+  NiPointer<NiNode> m_model;         // the shared model root
+  NiPointer<NiAVObject> m_loaded3D;  // the reference's own copy
+  bool m_cancelled = false;
+  bool m_settled = false;
+};
+
+class QueuedTree : public QueuedReference {
+ public:
+  using QueuedReference::QueuedReference;
+  bool RequestFiles(QRNObjectREFR* reference) override;
+  // A root that is neither a QXTreeNode nor a QXLeafAnimNode gives the MODELS
+  // warning "%s is not a QXTreeNode or a QXLeafAnimNode. Please re-export this
+  // file properly." and is not used.
+  bool ValidateRoot(NiAVObject* root) override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// QRNFormEditorHooks: the few editor services that the form part of copy,
+// duplicate, delete and altered forms calls (the unsaved-changes mark, the
+// editor's script VM, the in-use cell list and the archive lists). Game
+// data cannot include the editor, so the editor installs these at start-up;
+// each may stay null (batch tools, tests of game data): the form model then
+// skips that step. UI thread only.
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QXCore/QXTHashMap.h"
+
+class QRNForm;
+class QXFixedString;
+
+struct QRNFormEditorHooks {
+  // The editor's unsaved-changes mark (the main window title follows it).
+  void (*m_setUnsavedChanges)(bool unsaved) = nullptr;
+  // The script VM copies the scripts bound to source onto target.
+  void (*m_copyFormScripts)(QRNForm* source, QRNForm* target) = nullptr;
+  // The script VM binds to each duplicate the scripts of its source (table: duplicate's form ID -> source).
+  void (*m_bindDuplicateScripts)(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) =
+      nullptr;
+  // Appends the names of the scripts bound to form.
+  void (*m_getBoundScriptNames)(QRNForm* form, QXTArray<QXFixedString>& names) = nullptr;
+  // Whether a file below the program folder opens ("DATA\SCRIPTS\X.OEX").
+  bool (*m_canOpenFile)(const char* path) = nullptr;
+  // Fills the in-use dialog's cell list with the cells holding references to
+  // form; false when the form keeps no list of cells that use it.
+  bool (*m_fillInUseCellList)(HWND listView, QRNForm* form) = nullptr;
+  // The two comma-separated archive-list settings (which 0 or 1; null or "" for none).
+  const char* (*m_getArchiveList)(uint32_t which) = nullptr;
+  // Appends "folder\file" for every file of the named archive; false when it cannot be read.
+  bool (*m_listArchiveFiles)(const char* archiveName, QXTArray<QXFixedString>& files) = nullptr;
+
+  static QRNFormEditorHooks& Get() {
+    static QRNFormEditorHooks s_hooks;
+    return s_hooks;
+  }
+};

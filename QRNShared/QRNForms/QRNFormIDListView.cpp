@@ -1,0 +1,61 @@
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+
+// The sort of the list window: its rows' forms compared by the column key
+// (negative: reversed), as the list window keeps it.
+int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM key) {
+  auto* a = reinterpret_cast<QRNForm*>(first);
+  auto* b = reinterpret_cast<QRNForm*>(second);
+  if (a == nullptr || b == nullptr) {
+    return 0;
+  }
+  const int32_t result = a->CompareForSort(b, int32_t(key));
+  return key < 0 ? -result : result;
+}
+
+}  // namespace
+
+void QRNFormIDListView::FillListView(HWND listView) {
+  if (listView == nullptr) {
+    return;
+  }
+  SendMessageA(listView, LVM_DELETEALLITEMS, 0, 0);
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) {
+    return;
+  }
+  handler->ForEachFormOfType(GetFormType(), [listView](QRNForm* form) -> uint32_t {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.lParam = reinterpret_cast<LPARAM>(form);
+    SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return 1;
+  });
+}
+
+void QRNFormIDListView::RefreshListView(HWND listView) {
+  if (listView == nullptr) {
+    return;
+  }
+  const int top = int(SendMessageA(listView, LVM_GETTOPINDEX, 0, 0));
+  // The window keeps its sort key in its user data (column key, negative reversed; 0 unsorted).
+  const LONG_PTR key = GetWindowLongPtrA(listView, GWLP_USERDATA);
+  FillListView(listView);
+  if (key != 0) {
+    SendMessageA(listView, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareRows));
+  }
+  const int count = int(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
+  if (top > 0 && top < count) {
+    RECT row = {};
+    row.left = LVIR_BOUNDS;
+    SendMessageA(listView, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageA(listView, LVM_SCROLL, 0, LPARAM(top * (row.bottom - row.top)));
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// QRNFormIDListView: the base of the forms that the editor lists in list-view
+// windows of their own (game settings, actor values, dialogue views and
+// others) rather than in the Object Window. It adds two operations after the
+// 95 of QRNForm; the list rows are text callbacks whose texts the forms give
+// through QRNForm::GetListViewItemText. UI thread only.
+
+#include "QRNShared/QRNForms/QRNForm.h"
+
+class QRNFormIDListView : public QRNForm {
+ public:
+  QRNFormIDListView() = default;
+  ~QRNFormIDListView() override = default;
+
+  // 95: empties the list view and adds one row per form of this form's type.
+  virtual void FillListView(HWND listView);
+  // 96: fills the list again, keeping its top row and the order it was sorted in.
+  virtual void RefreshListView(HWND listView);
+};

@@ -1,0 +1,87 @@
+#pragma once
+// QRNVersionControlServices: what the form model asks of the editor's
+// version control (the network users, the three side files of each master
+// and the check-in pass). The editor's version-control code installs one
+// object at start-up; without one, or with "bUseVersionControl:General" off,
+// forms are only marked altered when they change.
+//
+// The side files (QRNBitArrayFile) and the check-in pass (QRNVersionControl)
+// belong to the editor; the form model only handles them through these calls.
+// UI thread only.
+
+#include <cstdint>
+
+class QRNBitArrayFile;
+class QRNFile;
+class QRNForm;
+class QRNVersionControl;
+
+// The three side files of a master: check-out user (a byte per form index),
+// version (a nibble per form index), ID in use (a bit per form index).
+enum class QRNSideFile : uint32_t { kCheckOut = 0, kVersion = 1, kID = 2 };
+
+class QRNVersionControlServices {
+ public:
+  // The user slot of the region generator.
+  static constexpr uint8_t kRegionUser = 255;
+  // The don't-ask-again bits.
+  static constexpr uint32_t kDontAskUndoOther = 0x1;
+  static constexpr uint32_t kDontAskCheckInUnowned = 0x2;
+  static constexpr uint32_t kDontAskAlterOutsidePlugin = 0x4;
+
+  QRNVersionControlServices() = default;
+  virtual ~QRNVersionControlServices() = default;
+  QRNVersionControlServices(const QRNVersionControlServices&) = delete;
+  QRNVersionControlServices& operator=(const QRNVersionControlServices&) = delete;
+
+  // The current user's slot, 1 to 254.
+  virtual uint8_t GetCurrentUser() const = 0;
+  // The name of the user in slot (1 to 254); null for a slot without a user.
+  virtual const char* GetUserName(uint32_t slot) const = 0;
+  // Today's day (bits 0-7) and month count (bits 8-15) as stamps carry them.
+  virtual uint32_t GetDateStamp() const = 0;
+
+  // The master's side file, opened and cached on first use; opened tells
+  // whether this call opened it (the caller then closes it). Null when it
+  // cannot be opened.
+  virtual QRNBitArrayFile* OpenSideFile(QRNFile* master, QRNSideFile which, bool* opened) = 0;
+  virtual void CloseSideFile(QRNBitArrayFile* sideFile) = 0;
+  // Entries by form index (the low 24 bits of the form ID); entries past the
+  // end read as 0 and are not written.
+  virtual uint8_t GetCheckOutEntry(QRNBitArrayFile* sideFile, uint32_t index) = 0;
+  virtual void SetCheckOutEntry(QRNBitArrayFile* sideFile, uint32_t index, uint8_t user) = 0;
+  virtual uint8_t GetVersionEntry(QRNBitArrayFile* sideFile, uint32_t index) = 0;
+  virtual void SetVersionEntry(QRNBitArrayFile* sideFile, uint32_t index, uint8_t version) = 0;
+  virtual bool GetIDEntry(QRNBitArrayFile* sideFile, uint32_t index) = 0;
+  virtual void SetIDEntry(QRNBitArrayFile* sideFile, uint32_t index, bool present) = 0;
+
+  // The check-in pass: its files in order (null past the end), opening a
+  // master for the pass, and writing the record built by QRNForm::SaveData
+  // into the open master in place.
+  virtual QRNFile* GetPassFile(QRNVersionControl* pass, uint32_t index) = 0;
+  virtual bool OpenPassFile(QRNVersionControl* pass, QRNFile* master) = 0;
+  virtual bool WriteFormToMaster(QRNVersionControl* pass, QRNForm* form) = 0;
+  // The master the current check-in works on, or null.
+  virtual QRNFile* GetCheckInMasterFile() const = 0;
+
+  // The don't-ask-again word (process-wide; yes-to-all answers set its bits).
+  bool IsDontAskSet(uint32_t bit) const { return (m_dontAskFlags & bit) != 0; }
+  void SetDontAsk(uint32_t bit) { m_dontAskFlags |= bit; }
+  uint32_t GetDontAskFlags() const { return m_dontAskFlags; }
+  void SetDontAskFlags(uint32_t flags) { m_dontAskFlags = flags; }
+
+  // The installed services (not owned), or null.
+  static QRNVersionControlServices* Get() { return s_installed; }
+  static void Install(QRNVersionControlServices* services) { s_installed = services; }
+  // Version control is in force: the setting is on and services are installed.
+  static bool IsVersionControlOn();
+
+  // day | month count << 8 | old byte 2 | current user << 24 (0 without services).
+  static uint32_t MakeFormStamp(uint32_t oldStamp);
+  // The acting user's stamp without a check-out: day | month count << 8 | user << 16.
+  static uint32_t MakeUserStamp(uint8_t user);
+
+ private:
+  uint32_t m_dontAskFlags = 0;
+  static inline QRNVersionControlServices* s_installed = nullptr;
+};

@@ -1,0 +1,100 @@
+#pragma once
+// QXCullingProcess: the engine's culling pass. Over the kit's process it adds
+// a culling mode that can force everything visible or invisible, a compound
+// frustum (portals and occluders narrowing the camera frustum), a portal
+// graph entry (which rooms are visible, through which frustum) and a counted
+// accumulator that receives the visible geometry. Multibound nodes, rooms and
+// portal nodes change the mode and compound frustum from their visibility
+// callbacks and restore them. One thread at a time.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiAccumulator.h"
+#include "Platform/Gamebryo/NiCullingProcess.h"
+#include "QXCore/QXTScatterTable.h"
+
+class NiAVObject;
+class QXCompoundFrustum;
+class QXMultiBoundShape;
+class QXOcclusionPlane;
+class QXPortalGraphEntry;
+
+class QXCullingProcess : public NiCullingProcess {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
+  // Culling modes (also used by multibound nodes and rooms).
+  enum CullingMode : int32_t {
+    CULL_NORMAL = 0,        // camera planes and, when present, the compound frustum
+    CULL_ALLPASS = 1,       // everything visible
+    CULL_ALLFAIL = 2,       // everything culled
+    CULL_FRUSTUM_ONLY = 3,  // camera planes only; no compound frustum, rooms or occluders
+    CULL_FORCE_TESTS = 4,   // as normal, precomputed visibility ignored, shapes retested
+  };
+
+  explicit QXCullingProcess(NiVisibleArray* visibleSet);
+  ~QXCullingProcess() override;
+
+  void ProcessObject(NiAVObject* object) override;
+  void CullScene(const NiCamera* camera, NiAVObject* scene, NiVisibleArray* visibleSet) override;
+  void Append(NiGeometry& geometry) override;
+
+  // Hook of the non-recursive pass for a visible object; empty here.
+  virtual void AppendNonRecurse(NiAVObject& object);
+  // A multibound shape against the current culling planes (WithinFrustum).
+  virtual bool TestMultiBound(const QXMultiBoundShape& shape);
+  // Whether an occluder is active for this process's planes and camera position.
+  virtual bool TestOcclusionShape(QXOcclusionPlane& occluder);
+  // The bound against the active camera planes; clears the planes it passes
+  // wholly (callers save and restore the mask).
+  virtual bool TestBaseVisibility(const NiBound& bound);
+
+  // Decides on one object under camera without visiting its subtree; visible
+  // objects go to AppendNonRecurse.
+  void ProcessNonRecurse(const NiCamera* camera, NiAVObject* object);
+
+  // Counted replacement of the accumulator (null releases it).
+  void SetAccumulator(NiAccumulator* accumulator);
+  NiAccumulator* GetAccumulator() const { return m_spAccumulator; }
+
+  // The visited set: objects already handed to their visibility callback in this pass.
+  void ClearVisitedSet();
+  // True when object was not yet visited (it is now).
+  bool MarkVisited(NiAVObject* object);
+  bool IsVisited(NiAVObject* object) const { return m_kVisited.ContainsKey(object); }
+
+  int32_t GetCullingMode() const { return m_iCullingMode; }
+  void SetCullingMode(int32_t mode) { m_iCullingMode = mode; }
+  QXCompoundFrustum* GetCompoundFrustum() const { return m_pkCompoundFrustum; }
+  void SetCompoundFrustum(QXCompoundFrustum* frustum) { m_pkCompoundFrustum = frustum; }
+  QXPortalGraphEntry* GetPortalGraphEntry() const { return m_pkPortalGraphEntry; }
+  // Takes ownership of entry (the old one is deleted).
+  void SetPortalGraphEntry(QXPortalGraphEntry* entry);
+  bool GetRecursive() const { return m_bRecursive; }
+  void SetRecursive(bool recursive) { m_bRecursive = recursive; }
+
+  // The process-wide switch that makes every pass ignore compound frustums,
+  // room lists and occluders (as in mode 3). Set by the render window.
+  static bool CompoundFrustumsDisabled() { return ms_bCompoundFrustumsDisabled; }
+  static void SetCompoundFrustumsDisabled(bool disabled) { ms_bCompoundFrustumsDisabled = disabled; }
+
+ protected:
+  // Whether the compound frustum takes part in this decision.
+  bool UseCompoundFrustum() const;
+  // Reports a compound frustum pointer that holds the freed-memory fill.
+  void CheckCompoundFrustum() const;
+  // The shared decision of ProcessObject and ProcessNonRecurse: visible, culled or skipped.
+  enum class Decision { Skip, Visible, Culled };
+  Decision Decide(NiAVObject& object, bool recursive);
+
+ private:
+  QXTScatterTable<NiAVObject*, uint8_t> m_kVisited;
+  QXPortalGraphEntry* m_pkPortalGraphEntry = nullptr;
+  int32_t m_iCullingMode = CULL_NORMAL;
+  QXCompoundFrustum* m_pkCompoundFrustum = nullptr;
+  NiAccumulatorPtr m_spAccumulator;
+  bool m_bRecursive = true;
+
+  static bool ms_bCompoundFrustumsDisabled;
+};

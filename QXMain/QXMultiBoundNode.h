@@ -1,0 +1,76 @@
+#pragma once
+// QXMultiBoundNode: a node whose children are culled together by one
+// hand-placed world-space shape (held through its QXMultiBound): the culling
+// pass tests the shape and visits all children or none. The shape's culling
+// result is cached per frame (nodes sharing one shape share one test). The
+// node's culling mode 1 ("ALLPASS") makes every descendant visible.
+
+#include <cstdint>
+
+#include "QXMain/QXNiNode.h"
+
+class NiCullingProcess;
+class QXMultiBound;
+class QXMultiBoundRoom;
+class QXMultiBoundShape;
+
+class QXMultiBoundNode : public QXNiNode {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  static NiObject* CreateObject();
+
+  QXMultiBoundNode();
+  ~QXMultiBoundNode() override;
+
+  QXMultiBound* GetMultiBound() const;
+  void SetMultiBound(QXMultiBound* multiBound);
+  // The multibound's shape, or null.
+  QXMultiBoundShape* GetShape() const;
+  int32_t GetCullingMode() const { return m_iCullingMode; }
+  void SetCullingMode(int32_t mode) { m_iCullingMode = mode; }
+  float GetFrameStamp() const { return m_fFrameStamp; }
+
+  // The node as a room, null for a plain multibound node.
+  virtual QXMultiBoundRoom* GetMultiBoundRoom() { return nullptr; }
+  // Forward to the shape (which must exist).
+  virtual bool ContainsPoint(const NiPoint3& point) const;
+  virtual uint32_t ContainsMultiBound(const QXMultiBound& multiBound) const;
+  virtual uint32_t TestSphere(const NiBound& bound) const;
+
+  void OnVisible(NiCullingProcess& process) override;
+  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateWorldBound() override;
+
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  bool RegisterStreamables(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  NiObject* CreateClone(NiCloningProcess& process) override;
+
+  // The process-wide frame stamp the render window refreshes every frame.
+  static float GetCurrentFrameStamp() { return ms_fFrameStamp; }
+  static void SetCurrentFrameStamp(float stamp) { ms_fFrameStamp = stamp; }
+  // The culling-mode name shown in viewer strings.
+  static const char* GetCullingModeName(int32_t mode);
+  // The model-file studio version from which the culling mode is stored.
+  static constexpr uint32_t kCullingModeVersion = 78;
+
+ protected:
+  void CopyMembers(QXMultiBoundNode* clone, NiCloningProcess& process);
+  // The kit node's bound rule (children merged).
+  void UpdateChildrenBound();
+  // Culls every child with process.
+  void CullChildren(NiCullingProcess& process);
+
+ private:
+  NiPointer<QXMultiBound> m_spMultiBound;
+  int32_t m_iCullingMode = 0;
+  float m_fFrameStamp = 0.0f;
+
+  static float ms_fFrameStamp;
+};
+
+using QXMultiBoundNodePtr = NiPointer<QXMultiBoundNode>;

@@ -1,0 +1,479 @@
+#include "QXMain/QXMultiStreamInstanceTriShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiCullingProcess.h"
+#include "Platform/Gamebryo/NiFrustumPlanes.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeap.h"
+#include "QXCore/QXAssert.h"
+#include "QXCore/QXNonReentrantSpinLock.h"
+#include "QXMain/QXResourceStreamReader.h"
+
+const NiRTTI QXMultiStreamInstanceTriShape::ms_RTTI("QXMultiStreamInstanceTriShape", &QXInstanceTriShape::ms_RTTI);
+
+namespace {
+
+constexpr float kFloatMax = 3.4028235e38f;
+
+struct PendingGroup {
+  QXMultiStreamInstanceTriShape* m_shape;
+  QXMultiStreamInstanceGroup* m_group;
+  QXTArray<uint32_t>* m_indexList;
+};
+
+// The lock of every shape's group array and of the pending list.
+QXNonReentrantSpinLock g_groupLock;
+std::vector<PendingGroup>* g_pending = nullptr;  // made on first use, under the lock
+std::atomic<bool> g_deferCreation{false};
+
+class GroupLock {
+ public:
+  GroupLock() { g_groupLock.Lock(); }
+  ~GroupLock() { g_groupLock.Unlock(); }
+  GroupLock(const GroupLock&) = delete;
+  GroupLock& operator=(const GroupLock&) = delete;
+};
+
+std::vector<PendingGroup>& Pending() {
+  if (!g_pending) g_pending = new std::vector<PendingGroup>;
+  return *g_pending;
+}
+
+uint32_t Swap32(uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+
+void PutU32(uint8_t* target, uint32_t value, bool swap) {
+  if (swap) value = Swap32(value);
+  std::memcpy(target, &value, 4);
+}
+
+void PutFloat(uint8_t* target, float value, bool swap) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  PutU32(target, bits, swap);
+}
+
+uint32_t GetU32(const uint8_t* source) {
+  uint32_t value;
+  std::memcpy(&value, source, 4);
+  return value;
+}
+
+float GetFloat(const uint8_t* source) {
+  float value;
+  std::memcpy(&value, source, 4);
+  return value;
+}
+
+void SwapHalves(uint8_t* bytes, uint32_t size) {
+  for (uint32_t i = 0; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+}  // namespace
+
+float QXMultiStreamInstanceTriShape::HalfToFloat(uint16_t half) {
+  const float sign = (half & 0x8000u) ? -1.0f : 1.0f;
+  const int exponent = (half >> 10) & 0x1F;
+  const int mantissa = half & 0x3FF;
+  if (exponent == 0) return sign * std::ldexp(static_cast<float>(mantissa), -24);
+  return sign * std::ldexp(1.0f + static_cast<float>(mantissa) / 1024.0f, exponent - 15);
+}
+
+void QXMultiStreamInstanceTriShape::GetInstanceLimits(const NiGeometryData* data, uint32_t& trianglesPerInstance,
+                                                      uint32_t& maxInstancesPerGroup) {
+  trianglesPerInstance = 0;
+  maxInstancesPerGroup = 0;
+  const auto* shapeData = NiDynamicCast<NiTriShapeData>(data);
+  if (!shapeData) return;
+  trianglesPerInstance = shapeData->GetTriangleCount();
+  const uint32_t vertices = shapeData->GetVertexCount();
+  const uint32_t indices = shapeData->GetTriListLength();
+  if (vertices == 0 || indices == 0) return;
+  maxInstancesPerGroup = std::min(65535u / vertices, 65535u / indices);
+}
+
+void QXMultiStreamInstanceTriShape::SetDeferGroupCreation(bool defer) { g_deferCreation = defer; }
+
+QXMultiStreamInstanceTriShape::QXMultiStreamInstanceTriShape(NiTriShapeData* data) : QXInstanceTriShape(data) {
+  InitLimits();
+}
+
+QXMultiStreamInstanceTriShape::QXMultiStreamInstanceTriShape(NiTriShape* source) {
+  if (source) {
+    NiCloningProcess process;
+    NiAVObject::CopySceneObjectMembers(source, this, process);
+    SetModelData(source->GetModelData());
+    SetSkinInstance(source->GetSkinInstance());
+  }
+  InitLimits();
+}
+
+void QXMultiStreamInstanceTriShape::InitLimits() {
+  GetInstanceLimits(GetModelData(), m_uiTrianglesPerInstance, m_uiMaxInstancesPerGroup);
+  QX_ASSERT(m_uiMaxInstancesPerGroup != 0,
+            "Multistream max instances per group must be non-zero, or div by zero and infinite loops result.");
+}
+
+QXMultiStreamInstanceTriShape::~QXMultiStreamInstanceTriShape() {
+  if (m_pInstanceBuffer) {
+    if (ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap()) heap->Deallocate(m_pInstanceBuffer);
+    m_pInstanceBuffer = nullptr;
+  }
+  RemovePendingGroupsOfShape(this);
+  GroupLock lock;
+  for (uint32_t i = 0; i < m_kGroups.GetSize(); ++i) {
+    if (m_kGroups[i]) m_kGroups[i]->DecRefCount();
+  }
+  m_kGroups.Clear(true);
+}
+
+// --- Adding instances --------------------------------------------------------
+
+void QXMultiStreamInstanceTriShape::BeginAddingInstances(uint32_t stride) {
+  m_uiInstanceStride = stride;
+  m_uiInstancesAdded = 0;
+  if (!m_pInstanceBuffer) {
+    ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+    m_pInstanceBuffer = heap ? static_cast<uint16_t*>(heap->Allocate(kInstanceBufferBytes, 4)) : nullptr;
+  }
+}
+
+void QXMultiStreamInstanceTriShape::AddInstances(uint32_t count, const uint16_t* records) {
+  if (!m_pInstanceBuffer) {
+    QX_REPORT(
+        "QXMultiStreamInstanceTriShape::AddInstances must be called between "
+        "BeginAddingInstances()/DoneAddingInstances() calls.");
+    return;
+  }
+  if (!records || count == 0) return;
+  const uint64_t used = uint64_t(m_uiInstancesAdded) * m_uiInstanceStride * 2;
+  const uint64_t added = uint64_t(count) * m_uiInstanceStride * 2;
+  if (used + added >= kInstanceBufferBytes) return;  // the whole call is dropped
+  std::memcpy(reinterpret_cast<uint8_t*>(m_pInstanceBuffer) + used, records, added);
+  m_uiInstancesAdded += count;
+}
+
+void QXMultiStreamInstanceTriShape::DoneAddingInstances(QXTArray<uint32_t>& indexList) {
+  if (!m_pInstanceBuffer) return;
+  if (m_uiMaxInstancesPerGroup != 0 && m_uiInstancesAdded != 0) {
+    const uint32_t runs = (m_uiInstancesAdded + m_uiMaxInstancesPerGroup - 1) / m_uiMaxInstancesPerGroup;
+    indexList.SetAllocSize(indexList.GetSize() + runs);
+    const bool defer = g_deferCreation;
+    for (uint32_t first = 0; first < m_uiInstancesAdded; first += m_uiMaxInstancesPerGroup) {
+      const uint32_t count = std::min(m_uiMaxInstancesPerGroup, m_uiInstancesAdded - first);
+      const uint16_t* records = m_pInstanceBuffer + size_t(first) * m_uiInstanceStride;
+      if (defer) {
+        QueueGroup(count, records, m_uiInstanceStride, &indexList, kGroupMargin);
+      } else {
+        indexList.Add(CreateGroup(count, records, m_uiInstanceStride, kGroupMargin));
+      }
+    }
+  }
+  if (ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap()) heap->Deallocate(m_pInstanceBuffer);
+  m_pInstanceBuffer = nullptr;
+  m_uiInstancesAdded = 0;
+}
+
+// --- Groups --------------------------------------------------------------------
+
+QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildGroup(uint32_t count, const uint16_t* records,
+                                                                      uint32_t stride, float margin) {
+  // 1. Bound of the positions: x and y carried by the local translation, z as stored.
+  NiPoint3 minimum(kFloatMax, kFloatMax, kFloatMax);
+  NiPoint3 maximum(-kFloatMax, -kFloatMax, -kFloatMax);
+  const NiPoint3& offset = GetTranslate();
+  for (uint32_t i = 0; records && stride >= 3 && i < count; ++i) {
+    const uint16_t* record = records + size_t(i) * stride;
+    const NiPoint3 position(HalfToFloat(record[0]) + offset.x, HalfToFloat(record[1]) + offset.y,
+                            HalfToFloat(record[2]));
+    minimum = NiPoint3(std::min(minimum.x, position.x), std::min(minimum.y, position.y), std::min(minimum.z, position.z));
+    maximum = NiPoint3(std::max(maximum.x, position.x), std::max(maximum.y, position.y), std::max(maximum.z, position.z));
+  }
+  // 2-3. Widened by the margin; centre and half extents.
+  minimum = minimum - NiPoint3(margin, margin, margin);
+  maximum = maximum + NiPoint3(margin, margin, margin);
+  const NiPoint3 center = minimum + (maximum - minimum) * 0.5f;
+  // 4. The group and its instance buffer.
+  auto* group =
+      new QXMultiStreamInstanceGroup(center, maximum - center, count, stride * 2, count * m_uiTrianglesPerInstance);
+  group->IncRefCount();
+  if (!group->WriteInstanceBytes(records)) {
+    group->DecRefCount();
+    return nullptr;
+  }
+  return group;
+}
+
+QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildGroupFromRecord(const GroupRecord& record) {
+  auto* group = new QXMultiStreamInstanceGroup(record.m_kCenter, record.m_kHalfExtents, record.m_uiInstanceCount,
+                                               record.m_uiStride * 2, record.m_uiTriangleCount);
+  group->IncRefCount();
+  return group;
+}
+
+uint32_t QXMultiStreamInstanceTriShape::InsertGroup(QXMultiStreamInstanceGroup* group) {
+  uint32_t slot = QXTArrayBase::kInvalidIndex;
+  {
+    GroupLock lock;
+    for (uint32_t i = 0; i < m_kGroups.GetSize(); ++i) {
+      if (!m_kGroups[i]) {
+        m_kGroups[i] = group;
+        slot = i;
+        break;
+      }
+    }
+    if (slot == QXTArrayBase::kInvalidIndex) slot = m_kGroups.Add(group);
+    if (group && slot != QXTArrayBase::kInvalidIndex) ++m_uiLiveGroups;
+  }
+  if (slot == QXTArrayBase::kInvalidIndex && group) group->DecRefCount();
+  // 6. The kit's own culling must never reject the shape: the groups decide.
+  SetAlwaysDraw(true);
+  SetWorldBound(NiBound(GetWorldBound().GetCenter(), 1.0f));
+  return slot;
+}
+
+uint32_t QXMultiStreamInstanceTriShape::CreateGroup(uint32_t count, const uint16_t* records, uint32_t stride,
+                                                    float margin) {
+  return InsertGroup(BuildGroup(count, records, stride, margin));
+}
+
+void QXMultiStreamInstanceTriShape::RemoveGroup(uint32_t index) {
+  QXMultiStreamInstanceGroup* group = nullptr;
+  {
+    GroupLock lock;
+    if (index >= m_kGroups.GetSize() || !m_kGroups[index]) return;
+    group = m_kGroups[index];
+    m_kGroups[index] = nullptr;
+    --m_uiLiveGroups;
+  }
+  group->DecRefCount();
+}
+
+void QXMultiStreamInstanceTriShape::QueuePending(QXMultiStreamInstanceTriShape* shape,
+                                                 QXMultiStreamInstanceGroup* group, QXTArray<uint32_t>* indexList) {
+  if (!group) return;
+  GroupLock lock;
+  Pending().push_back(PendingGroup{shape, group, indexList});
+}
+
+void QXMultiStreamInstanceTriShape::QueueGroup(uint32_t count, const uint16_t* records, uint32_t stride,
+                                               QXTArray<uint32_t>* indexList, float margin) {
+  QueuePending(this, BuildGroup(count, records, stride, margin), indexList);
+}
+
+namespace {
+
+bool ReadGroupRecord(QXResourceStreamReader& reader, QXMultiStreamInstanceTriShape::GroupRecord& record) {
+  uint8_t bytes[QXMultiStreamInstanceTriShape::kGroupRecordBytes];
+  if (reader.Read(bytes, sizeof(bytes)) != sizeof(bytes)) return false;
+  record.m_kCenter = NiPoint3(GetFloat(bytes), GetFloat(bytes + 4), GetFloat(bytes + 8));
+  record.m_kHalfExtents = NiPoint3(GetFloat(bytes + 12), GetFloat(bytes + 16), GetFloat(bytes + 20));
+  record.m_uiTriangleCount = GetU32(bytes + 24);
+  record.m_uiInstanceCount = GetU32(bytes + 28);
+  record.m_uiStride = GetU32(bytes + 32);
+  // A group's bytes must fit a 32-bit size.
+  return uint64_t(record.m_uiInstanceCount) * record.m_uiStride * 2 <= 0xFFFFFFFFull;
+}
+
+}  // namespace
+
+bool QXMultiStreamInstanceTriShape::AddGroupFromStream(QXResourceStreamReader& reader) {
+  GroupRecord record;
+  if (!ReadGroupRecord(reader, record)) return false;
+  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(record);
+  if (!group->ReadInstanceBytes(reader)) {
+    group->DecRefCount();
+    return false;
+  }
+  return InsertGroup(group) != QXTArrayBase::kInvalidIndex;
+}
+
+bool QXMultiStreamInstanceTriShape::QueueGroupFromStream(QXResourceStreamReader& reader,
+                                                         QXTArray<uint32_t>* indexList) {
+  GroupRecord record;
+  if (!ReadGroupRecord(reader, record)) return false;
+  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(record);
+  if (!group->ReadInstanceBytes(reader)) {
+    group->DecRefCount();
+    return false;
+  }
+  QueuePending(this, group, indexList);
+  return true;
+}
+
+bool QXMultiStreamInstanceTriShape::AddGroupFromRecord(const GroupRecord& record, const uint16_t* records) {
+  GroupRecord counted = record;
+  counted.m_uiTriangleCount = record.m_uiInstanceCount * m_uiTrianglesPerInstance;
+  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(counted);
+  if (!records || !group->WriteInstanceBytes(records)) {
+    group->DecRefCount();
+    return false;
+  }
+  return InsertGroup(group) != QXTArrayBase::kInvalidIndex;
+}
+
+bool QXMultiStreamInstanceTriShape::QueueGroupFromRecord(const GroupRecord& record, const uint16_t* records,
+                                                         QXTArray<uint32_t>* indexList) {
+  GroupRecord counted = record;
+  counted.m_uiTriangleCount = record.m_uiInstanceCount * m_uiTrianglesPerInstance;
+  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(counted);
+  if (!records || !group->WriteInstanceBytes(records)) {
+    group->DecRefCount();
+    return false;
+  }
+  QueuePending(this, group, indexList);
+  return true;
+}
+
+bool QXMultiStreamInstanceTriShape::SaveGroup(uint32_t index, QXResourceStreamReader& writer, uint32_t stride,
+                                              bool swap) {
+  NiPointer<QXMultiStreamInstanceGroup> group = GetGroup(index);
+  if (!group) return false;
+  uint8_t record[kGroupRecordBytes];
+  const NiPoint3& center = group->GetCenter();
+  const NiPoint3& half = group->GetHalfExtents();
+  PutFloat(record, center.x, swap);
+  PutFloat(record + 4, center.y, swap);
+  PutFloat(record + 8, center.z, swap);
+  PutFloat(record + 12, half.x, swap);
+  PutFloat(record + 16, half.y, swap);
+  PutFloat(record + 20, half.z, swap);
+  PutU32(record + 24, group->GetTriangleCount(), swap);
+  PutU32(record + 28, group->GetInstanceCount(), swap);
+  PutU32(record + 32, stride, swap);
+  if (writer.Write(record, sizeof(record)) != sizeof(record)) return false;
+  const uint32_t size = group->GetInstanceCount() * group->GetStrideBytes();
+  if (size == 0) return true;
+  uint8_t* bytes = group->LockBytes();
+  if (!bytes) return false;
+  if (swap) SwapHalves(bytes, size);
+  const bool written = writer.Write(bytes, size) == size;
+  if (swap) SwapHalves(bytes, size);
+  group->UnlockBytes();
+  return written;
+}
+
+void QXMultiStreamInstanceTriShape::RemovePendingGroupsOfShape(const QXMultiStreamInstanceTriShape* shape) {
+  std::vector<QXMultiStreamInstanceGroup*> removed;
+  {
+    GroupLock lock;
+    if (!g_pending) return;
+    auto& pending = *g_pending;
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (it->m_shape == shape) {
+        removed.push_back(it->m_group);
+        it = pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (QXMultiStreamInstanceGroup* group : removed) group->DecRefCount();
+}
+
+void QXMultiStreamInstanceTriShape::RemovePendingGroupsForList(const QXTArray<uint32_t>* indexList) {
+  std::vector<QXMultiStreamInstanceGroup*> removed;
+  {
+    GroupLock lock;
+    if (!g_pending) return;
+    auto& pending = *g_pending;
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (it->m_indexList == indexList) {
+        removed.push_back(it->m_group);
+        it = pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (QXMultiStreamInstanceGroup* group : removed) group->DecRefCount();
+}
+
+uint32_t QXMultiStreamInstanceTriShape::GetPendingGroupCount() {
+  GroupLock lock;
+  return g_pending ? static_cast<uint32_t>(g_pending->size()) : 0;
+}
+
+// --- Drawing -------------------------------------------------------------------
+
+QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::GetGroup(uint32_t index) const {
+  GroupLock lock;
+  return index < m_kGroups.GetSize() ? m_kGroups[index] : nullptr;
+}
+
+uint32_t QXMultiStreamInstanceTriShape::GetGroupSlotCount() const {
+  GroupLock lock;
+  return m_kGroups.GetSize();
+}
+
+bool QXMultiStreamInstanceTriShape::BindGroup(uint32_t index) {
+  QXMultiStreamInstanceGroup* group = GetGroup(index);
+  if (!group || !group->IsVisible()) return false;
+  IDirect3DDevice9* device = QXMultiStreamInstanceGroup::GetDevice();
+  if (device && group->GetInstanceBuffer()) {
+    device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | group->GetInstanceCount());
+    device->SetStreamSource(1, group->GetInstanceBuffer(), 0, group->GetStrideBytes());
+    device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+  }
+  return true;
+}
+
+uint32_t QXMultiStreamInstanceTriShape::GetVisibleTriangleCount() const {
+  GroupLock lock;
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < m_kGroups.GetSize(); ++i) {
+    if (m_kGroups[i] && m_kGroups[i]->IsVisible()) total += m_kGroups[i]->GetTriangleCount();
+  }
+  return total;
+}
+
+void QXMultiStreamInstanceTriShape::OnVisible(NiCullingProcess& process) {
+  // 1. The culler's planes.
+  NiFrustumPlanes planes = process.GetFrustumPlanes();
+  // 2. The far plane at the draw distance.
+  const NiCamera* camera = process.GetCamera();
+  if (m_fDrawDistance != 0.0f && camera) {
+    const NiPoint3 direction = camera->GetWorldDirection();
+    planes.SetPlane(NiFrustumPlanes::FAR_PLANE,
+                    NiPlane(direction * -1.0f, camera->GetWorldLocation() + direction * m_fDrawDistance));
+  }
+  // 3. Each group's visibility.
+  uint32_t visible = 0;
+  {
+    GroupLock lock;
+    for (uint32_t i = 0; i < m_kGroups.GetSize(); ++i) {
+      QXMultiStreamInstanceGroup* group = m_kGroups[i];
+      if (!group) continue;
+      group->SetVisible(group->WithinFrustum(planes));
+      if (group->IsVisible()) ++visible;
+    }
+  }
+  // 4. The shape enters the visible set once.
+  if (visible) QXInstanceTriShape::OnVisible(process);
+}
+
+NiObject* QXMultiStreamInstanceTriShape::CreateClone(NiCloningProcess& process) {
+  auto* clone = new QXMultiStreamInstanceTriShape;
+  CopyMembers(clone, process);
+  clone->m_uiTrianglesPerInstance = m_uiTrianglesPerInstance;
+  clone->m_uiMaxInstancesPerGroup = m_uiMaxInstancesPerGroup;
+  clone->m_fDrawDistance = m_fDrawDistance;
+  return clone;
+}
+
+void QXMultiStreamInstanceTriShape::GetViewerStrings(NiViewerStringsArray* strings) {
+  QXInstanceTriShape::GetViewerStrings(strings);
+  if (!strings) return;
+  strings->push_back(std::string("--- ") + ms_RTTI.GetName() + " ---");
+  strings->push_back(NiGetViewerString("Num Groups", GetGroupSlotCount()));
+}

@@ -1,0 +1,103 @@
+#include "QXMain/QXPortalGraph.h"
+
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXAssert.h"
+#include "QXCore/QXSpinLock.h"
+
+#define QX_PORTAL_GRAPH_FILE "QXMain\\QXPortalGraph"
+
+namespace {
+
+// Guards the pending arrays of every graph.
+QXSpinLock g_pendingLock;
+
+template <class T>
+void RemoveFirst(QXTArray<T>& array, const T& value) {
+  const uint32_t index = array.IndexOf(value);
+  if (index != QXTArrayBase::kInvalidIndex) array.RemoveRange(index, 1);
+}
+
+}  // namespace
+
+QXPortalGraph::QXPortalGraph() {
+  m_kPendingAttaches.SetAllocSize(100);
+  m_kPendingDetaches.SetAllocSize(500);
+}
+
+QXPortalGraph::~QXPortalGraph() = default;
+
+void QXPortalGraph::AddOccluder(QXOcclusionShape* shape) {
+  if (shape && !m_kOccluders.Contains(shape)) m_kOccluders.Add(shape);
+}
+
+void QXPortalGraph::RemoveOccluder(QXOcclusionShape* shape) {
+  if (shape) RemoveFirst(m_kOccluders, shape);
+}
+
+void QXPortalGraph::AddOutsidePortal(QXPortal* portal) {
+  if (portal && !m_kOutsidePortals.Contains(portal)) m_kOutsidePortals.Add(portal);
+}
+
+void QXPortalGraph::RemoveOutsidePortal(QXPortal* portal) {
+  if (portal) RemoveFirst(m_kOutsidePortals, portal);
+}
+
+void QXPortalGraph::AddRoom(QXMultiBoundRoom* room) {
+  if (room && !m_kRooms.Contains(room)) m_kRooms.Add(room);
+}
+
+void QXPortalGraph::RemoveRoom(QXMultiBoundRoom* room) {
+  if (room) RemoveFirst(m_kRooms, room);
+}
+
+void QXPortalGraph::AddAlwaysRenderObject(NiAVObject* object) {
+  MemoryContextTracker context(26, true, QX_PORTAL_GRAPH_FILE, __LINE__);
+  if (!object) return;
+  for (uint32_t i = 0; i < m_kAlwaysRender.GetSize(); ++i) {
+    if (m_kAlwaysRender[i] == object) return;
+  }
+  m_kAlwaysRender.Add(NiAVObjectPtr(object));
+}
+
+void QXPortalGraph::RemoveAlwaysRenderObject(NiAVObject* object) {
+  for (uint32_t i = 0; i < m_kAlwaysRender.GetSize(); ++i) {
+    if (m_kAlwaysRender[i] != object) continue;
+    NiAVObjectPtr keep = m_kAlwaysRender[i];
+    m_kAlwaysRender.RemoveRange(i, 1);
+    object->SetAppCulled(false);
+    return;
+  }
+}
+
+void QXPortalGraph::AttachAlwaysRenderChild(NiAVObject* object) {
+  if (!object) {
+    ReportAssertionFailure(QX_PORTAL_GRAPH_FILE, __LINE__, "QXPortalGraph::AttachAlwaysRenderChild : Attaching NULL child.");
+    return;
+  }
+  g_pendingLock.Lock();
+  if (!m_kPendingAttaches.Contains(object)) m_kPendingAttaches.Add(object);
+  RemoveFirst(m_kPendingDetaches, object);
+  g_pendingLock.Unlock();
+}
+
+void QXPortalGraph::DetachAlwaysRenderChild(NiAVObject* object) {
+  g_pendingLock.Lock();
+  m_kPendingDetaches.Add(object);
+  RemoveFirst(m_kPendingAttaches, object);
+  g_pendingLock.Unlock();
+}
+
+void QXPortalGraph::ProcessPendingAlwaysRender() {
+  g_pendingLock.Lock();
+  for (uint32_t i = 0; i < m_kPendingAttaches.GetSize(); ++i) {
+    if (m_kPendingAttaches[i]) AddAlwaysRenderObject(m_kPendingAttaches[i]);
+  }
+  m_kPendingAttaches.SetSize(0);
+  for (uint32_t i = 0; i < m_kPendingDetaches.GetSize(); ++i) {
+    if (m_kPendingDetaches[i]) RemoveAlwaysRenderObject(m_kPendingDetaches[i]);
+  }
+  m_kPendingDetaches.SetSize(0);
+  g_pendingLock.Unlock();
+}
+
+void QXPortalGraph::RemoveCellNode(NiNode* node) { RemoveFirst(m_kCellNodes, node); }

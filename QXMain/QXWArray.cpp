@@ -1,0 +1,20 @@
+#include "QXMain/QXWArray.h"
+
+const NiRTTI QXWArray::ms_RTTI("QXWArray", &NiIntegersExtraData::ms_RTTI);
+
+NiObject* QXWArray::CreateObject() {
+  auto* array = new QXWArray;
+  array->SetName(NiFixedString());
+  return array;
+}
+
+QXWArray::QXWArray() : NiIntegersExtraData("QXW") {}
+
+void QXWArray::GetViewerStrings(NiViewerStringsArray* strings) {
+  NiIntegersExtraData::GetViewerStrings(strings);
+  if (!strings) return;
+  strings->push_back(ms_RTTI.GetName());
+  strings->push_back(NiGetViewerString("m_uiSize", static_cast<unsigned int>(GetArray().size())));
+}
+
+NiObject* QXWArray::CreateClone(NiCloningProcess&) { return this; }

@@ -1,0 +1,109 @@
+// Culling a generated scene of 100,000 objects in 1,000 multibound nodes (a
+// 40 x 25 grid of 100-unit cells, 100 small shapes per cell, each cell's
+// children culled together by its box shape) with the engine's culling
+// process, against a brute-force sphere-versus-frustum loop over the same
+// 100,000 bounds. The camera stands at the grid's near edge looking across
+// it (90 degrees wide, far 2,000). The visible counter is the number of
+// objects each method keeps; both keep the same ones (the children of a cell
+// whose box is in view are still tested one by one).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiFrustumPlanes.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiVisibleArray.h"
+#include "QXMain/QXCullingProcess.h"
+#include "QXMain/QXMultiBound.h"
+#include "QXMain/QXMultiBoundAABB.h"
+#include "QXMain/QXMultiBoundNode.h"
+
+namespace {
+
+constexpr int kColumns = 40;
+constexpr int kRows = 25;
+constexpr int kPerCell = 100;
+constexpr float kCell = 100.0f;
+
+struct Scene {
+  NiNodePtr m_root;
+  NiCameraPtr m_camera;
+  std::vector<NiBound> m_bounds;
+
+  Scene() {
+    m_root = new NiNode;
+    uint32_t seed = 12345;
+    auto random = [&seed]() {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int column = 0; column < kColumns; ++column) {
+      for (int row = 0; row < kRows; ++row) {
+        const NiPoint3 corner((column - kColumns / 2) * kCell, row * kCell, 0.0f);
+        NiPointer<QXMultiBoundNode> cell = new QXMultiBoundNode;
+        QXMultiBoundPtr holder = new QXMultiBound;
+        holder->SetShape(new QXMultiBoundAABB(corner + NiPoint3(kCell / 2, kCell / 2, 0), NiPoint3(kCell / 2, kCell / 2, 10)));
+        cell->SetMultiBound(holder);
+        for (int i = 0; i < kPerCell; ++i) {
+          NiPointer<NiTriShape> shape = static_cast<NiTriShape*>(NiTriShape::CreateObject());
+          const NiBound bound(corner + NiPoint3(random() * kCell, random() * kCell, random() * 10 - 5), 1.0f);
+          shape->SetWorldBound(bound);
+          m_bounds.push_back(bound);
+          cell->AttachChild(shape);
+        }
+        cell->UpdateWorldBound();
+        m_root->AttachChild(cell);
+      }
+    }
+    m_root->UpdateWorldBound();
+    m_camera = new NiCamera;
+    m_camera->SetRotate(NiMatrix3(NiPoint3(0, 0, 1), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)));
+    m_camera->SetTranslate(NiPoint3(0, -10, 5));
+    m_camera->SetViewFrustum(NiFrustum(-1, 1, 0.5f, -0.5f, 1, 2000));
+    m_camera->Update(0.0f);
+  }
+};
+
+Scene& GetScene() {
+  static Scene* scene = new Scene;
+  return *scene;
+}
+
+void BM_CullingProcessOverMultiboundCells(benchmark::State& state) {
+  Scene& scene = GetScene();
+  QXCullingProcess process(nullptr);
+  NiVisibleArray visible;
+  float frame = 0.0f;
+  for (auto _ : state) {
+    visible.RemoveAll();
+    QXMultiBoundNode::SetCurrentFrameStamp(frame += 1.0f);
+    process.CullScene(scene.m_camera, scene.m_root, &visible);
+    benchmark::DoNotOptimize(visible.GetCount());
+  }
+  state.counters["visible"] = visible.GetCount();
+}
+BENCHMARK(BM_CullingProcessOverMultiboundCells)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) {
+  Scene& scene = GetScene();
+  const NiFrustumPlanes planes(*scene.m_camera);
+  uint32_t visible = 0;
+  for (auto _ : state) {
+    visible = 0;
+    for (const NiBound& bound : scene.m_bounds) {
+      bool inside = true;
+      for (uint32_t i = 0; i < NiFrustumPlanes::MAX_PLANES && inside; ++i) {
+        if (planes.GetPlane(i).WhichSide(bound) == NiPlane::NEGATIVE_SIDE) inside = false;
+      }
+      visible += inside ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(visible);
+  }
+  state.counters["visible"] = visible;
+}
+BENCHMARK(BM_BruteForceSpheresAgainstFrustum)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The Object Window's list commands: renaming, deleting, duplicating, the
+// context menu and dropping files, driven through the window's messages.
+
+#include "Mondrel/misc/ObjectWindowCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "DialogClassSupport.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindowState.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+
+namespace {
+
+struct Boxes {
+  std::vector<std::string> texts;
+  std::vector<std::string> captions;
+  std::deque<int> answers;  // IDYES when empty
+};
+
+int AnswerBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+  auto* boxes = static_cast<Boxes*>(context);
+  boxes->texts.emplace_back(text != nullptr ? text : "");
+  boxes->captions.emplace_back(caption != nullptr ? caption : "");
+  if (boxes->answers.empty()) return IDYES;
+  const int answer = boxes->answers.front();
+  boxes->answers.pop_front();
+  return answer;
+}
+
+// Statics made as bound objects (with a model path) while a test runs.
+class StaticObjectFactory : public IFormFactory {
+ public:
+  StaticObjectFactory() : IFormFactory("Static"), m_previous(GetFormFactory(kFormTypeSTAT)) {
+    SetFormFactory(kFormTypeSTAT, this);
+  }
+  ~StaticObjectFactory() override { SetFormFactory(kFormTypeSTAT, m_previous); }
+  QRNForm* Create() override { return new QRNObjectSTAT(); }
+  const char* GetName() const override { return m_previous->GetName(); }
+  uint8_t GetFormType() const override { return kFormTypeSTAT; }
+  const char* GetObjectName() const override { return m_previous->GetObjectName(); }
+  uint32_t GetObjectCategory() const override { return m_previous->GetObjectCategory(); }
+  uint32_t GetObjectCategoryGroup() const override { return m_previous->GetObjectCategoryGroup(); }
+
+ private:
+  IFormFactory* m_previous;
+};
+
+uint32_t StaticCategory() { return IFormFactory::GetFormFactory(kFormTypeSTAT)->GetObjectCategory(); }
+
+struct ObjectWindowFixture {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  Boxes boxes;
+  HWND window = nullptr;
+  HWND list = nullptr;
+
+  ObjectWindowFixture() {
+    RegisterDialogClassClone("FaceClass");
+    Win32SetMessageBoxHook(AnswerBox, &boxes);
+  }
+  ~ObjectWindowFixture() {
+    CloseObjectWindows();
+    ResetObjectWindows();
+    Win32SetMessageBoxHook(nullptr, nullptr);
+    handler->ClearData();
+  }
+  QRNForm* AddStatic(const char* editorID, uint32_t formID) {
+    QRNForm* form = handler->CreateFormByType(kFormTypeSTAT);
+    form->SetFormID(formID, false);
+    form->SetEditorID(editorID);
+    handler->AddForm(form);
+    return form;
+  }
+  void Open() {
+    window = CreateObjectWindow();
+    ASSERT_NE(window, nullptr);
+    SelectObjectWindowCategory(window, StaticCategory());
+    list = GetDlgItem(window, kObjectWindowList);
+  }
+  int Rows() const { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+  void SelectOnly(QRNForm* form) { ListViewSelectItemByData(list, form, false); }
+  LRESULT EndLabelEdit(QRNForm* form, const char* text) {
+    NMLVDISPINFOA info = {};
+    info.hdr.hwndFrom = list;
+    info.hdr.idFrom = kObjectWindowList;
+    info.hdr.code = LVN_ENDLABELEDITA;
+    info.item.iItem = ListViewFindItemByData(list, form);
+    std::string buffer = text != nullptr ? text : "";
+    info.item.pszText = text != nullptr ? buffer.data() : nullptr;
+    SendMessageA(window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&info));
+    return GetWindowLongPtrA(window, DWLP_MSGRESULT);
+  }
+  void Key(WORD key) {
+    NMLVKEYDOWN down = {};
+    down.hdr.hwndFrom = list;
+    down.hdr.idFrom = kObjectWindowList;
+    down.hdr.code = LVN_KEYDOWN;
+    down.wVKey = key;
+    SendMessageA(window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&down));
+  }
+};
+
+struct PopupRecord {
+  std::vector<UINT> ids;
+  UINT answer = 0;
+};
+
+UINT ChoosePopupItem(HMENU menu, int, int, HWND, void* context) {
+  auto* record = static_cast<PopupRecord*>(context);
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) record->ids.push_back(GetMenuItemID(menu, i));
+  return record->answer;
+}
+
+}  // namespace
+
+TEST(ObjectWindowCommands, RenamingToANameInUseIsRefusedWithTheOtherFormsSignature) {
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.AddStatic("Table", 0x901);
+  f.Open();
+  EXPECT_EQ(f.EndLabelEdit(chair, "Table"), FALSE);
+  ASSERT_EQ(f.boxes.texts.size(), 1u);
+  EXPECT_EQ(f.boxes.texts[0], "Form ID 'Table' is not unique. Previous object is type 'STAT'.");
+  EXPECT_EQ(f.boxes.captions[0], "Form Rename Error");
+  EXPECT_STREQ(chair->GetFormEditorID(), "Chair");
+}
+
+TEST(ObjectWindowCommands, RenamingWithNoRenamesAfterTheConfirmationAndCancelledEditsDoNothing) {
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.Open();
+  EXPECT_EQ(f.EndLabelEdit(chair, nullptr), FALSE);
+  EXPECT_TRUE(f.boxes.texts.empty());
+
+  f.boxes.answers = {IDNO, IDYES};
+  EXPECT_EQ(f.EndLabelEdit(chair, "Stool"), TRUE);
+  ASSERT_EQ(f.boxes.captions.size(), 2u);
+  EXPECT_EQ(f.boxes.captions[0], "Create New Object?");
+  EXPECT_EQ(f.boxes.captions[1], "Confirm Rename");
+  EXPECT_EQ(f.boxes.texts[1], "Are you sure? This object is currently in use by 0 objects and 0 references.");
+  EXPECT_STREQ(chair->GetFormEditorID(), "Stool");
+
+  // No at the confirmation keeps the name.
+  f.boxes.answers = {IDNO, IDNO};
+  EXPECT_EQ(f.EndLabelEdit(chair, "Bench"), FALSE);
+  EXPECT_STREQ(chair->GetFormEditorID(), "Stool");
+}
+
+TEST(ObjectWindowCommands, RenamingWithYesCreatesANewFormCarryingTheNewName) {
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.Open();
+  const uint32_t before = f.handler->GetFormCount(kFormTypeSTAT);
+  f.boxes.answers = {IDYES};
+  EXPECT_EQ(f.EndLabelEdit(chair, "ChairCopy"), FALSE);
+  EXPECT_STREQ(chair->GetFormEditorID(), "Chair");
+  EXPECT_EQ(f.handler->GetFormCount(kFormTypeSTAT), before + 1);
+  QRNForm* created = QRNForm::LookupByEditorID("ChairCopy");
+  ASSERT_NE(created, nullptr);
+  EXPECT_NE(created, chair);
+  EXPECT_FALSE(created->IsTemporary());
+}
+
+TEST(ObjectWindowCommands, DeletingSeveralRowsAsksOncePerFormAndDeletesTheConfirmedOnes) {
+  ObjectWindowFixture f;
+  QRNForm* a = f.AddStatic("RockA", 0x900);
+  QRNForm* b = f.AddStatic("RockB", 0x901);
+  f.Open();
+  ListViewSelectItemByData(f.list, a, false);
+  ListViewSelectItemByData(f.list, b, true);
+  f.boxes.answers = {IDNO, IDYES};
+  f.Key(VK_DELETE);
+  ASSERT_EQ(f.boxes.texts.size(), 2u);
+  EXPECT_EQ(f.boxes.captions[0], "Are you sure?");
+  EXPECT_EQ(f.boxes.captions[1], "Are you sure?");
+  // The rows are in sort order; one of the two was refused.
+  EXPECT_NE(a->IsDeleted(), b->IsDeleted());
+  const QRNForm* refused = f.boxes.texts[0] == "Delete object 'RockA'?" ? a : b;
+  EXPECT_FALSE(refused->IsDeleted());
+}
+
+TEST(ObjectWindowCommands, DuplicateCommandAddsAnAlteredCopy) {
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.Open();
+  f.SelectOnly(chair);
+  const uint32_t before = f.handler->GetFormCount(kFormTypeSTAT);
+  SendMessageA(f.window, WM_COMMAND, 248, 0);
+  ASSERT_EQ(f.handler->GetFormCount(kFormTypeSTAT), before + 1);
+  QRNForm* copy = f.handler->GetFormAt(kFormTypeSTAT, before);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, chair);
+  EXPECT_TRUE(copy->IsAltered());
+}
+
+TEST(ObjectWindowCommands, ContextMenuOfAStaticOffersItsItemsAndOpensANewWindowOnTheSameCategory) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.Open();
+  f.SelectOnly(chair);
+  PopupRecord record;
+  record.answer = 291;
+  Win32SetPopupMenuHook(ChoosePopupItem, &record);
+  NMHDR click = {f.list, static_cast<UINT_PTR>(kObjectWindowList), static_cast<UINT>(NM_RCLICK)};
+  SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&click));
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  const std::vector<UINT> start(record.ids.begin(), record.ids.begin() + 4);
+  EXPECT_EQ(start, (std::vector<UINT>{249, 250, 248, 251}));
+  auto has = [&](UINT id) { return std::find(record.ids.begin(), record.ids.end(), id) != record.ids.end(); };
+  EXPECT_TRUE(has(40668));
+  EXPECT_TRUE(has(40669));
+  EXPECT_TRUE(has(40240));
+  EXPECT_TRUE(has(40823));
+  EXPECT_FALSE(has(40824));
+  EXPECT_TRUE(has(291));
+  ASSERT_EQ(GetObjectWindowCount(), 2);
+  ObjectWindowState* second = GetObjectWindowState(GetObjectWindow(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->category, StaticCategory());
+
+  // Command 291 from elsewhere than the list's menu opens no window.
+  SendMessageA(f.window, WM_COMMAND, 291, 0);
+  EXPECT_EQ(GetObjectWindowCount(), 2);
+}
+
+TEST(ObjectWindowCommands, DroppedMeshesBecomeFormsWithFreeEditorIDsAndRelativeModelPaths) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  f.AddStatic("Chair", 0x900);
+  f.Open();
+  const char* paths[] = {"/home/user/Game/Data/Meshes/Furniture/Chair.nif", "C:\\Game\\Data\\Meshes\\Furniture\\Chair.nif",
+                         "C:\\Game\\Data\\Meshes\\Furniture\\Chair.nif", "C:\\Elsewhere\\Chair.nif"};
+  // Only the paths below "Data\Meshes\" count (the first uses the wrong separator).
+  ASSERT_TRUE(Win32DropFiles(f.window, paths, 4, POINT{5, 5}));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  auto* first = dynamic_cast<QRNBoundObject*>(QRNForm::LookupByEditorID("Chair0000"));
+  auto* second = dynamic_cast<QRNBoundObject*>(QRNForm::LookupByEditorID("Chair0001"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(first->GetModelPathText(), "Furniture\\Chair.nif");
+  EXPECT_TRUE(first->IsAltered());
+  EXPECT_EQ(QRNForm::LookupByEditorID("Chair0002"), nullptr);
+}
+
+TEST(ObjectWindowCommands, EditorIDsFromFileNamesKeepOnlyLettersDigitsAndThreeSigns) {
+  struct Case {
+    const char* path;
+    const char* editorID;
+  } cases[] = {
+      {"Furniture\\Chair.nif", "Chair"},
+      {"a b\\Big-Rock (2).nif", "BigRock2"},
+      {"x\\100%&_Done.v2.nif", "100%&_Donev2"},
+      {"Trees\\.nif", ""},
+      {"NoExtension", "NoExtension"},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    ObjectWindow::MakeEditorIDFromPath(c.path, out, sizeof(out));
+    EXPECT_STREQ(out, c.editorID) << c.path;
+  }
+}

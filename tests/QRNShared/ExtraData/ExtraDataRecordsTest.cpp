@@ -1,0 +1,411 @@
+#include "QRNShared/ExtraData/ExtraDataList.h"
+
+#include "QRNShared/ExtraData/ContainerItemExtra.h"
+#include "QRNShared/ExtraData/ExtraDataClasses.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/FormsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+// Big-endian byte builder for the other byte order.
+class SwappedBytes {
+ public:
+  SwappedBytes& U8(uint8_t value) {
+    m_data.push_back(char(value));
+    return *this;
+  }
+  SwappedBytes& U16(uint16_t value) { return U8(value >> 8).U8(value & 0xFF); }
+  SwappedBytes& U32(uint32_t value) { return U16(value >> 16).U16(value & 0xFFFF); }
+  // A sub-record signature as a reversed 32-bit code.
+  SwappedBytes& Sig(const char (&code)[5]) { return U32(MakeChunkID(code)); }
+  SwappedBytes& Raw(const std::string& bytes) {
+    m_data += bytes;
+    return *this;
+  }
+  const std::string& Get() const { return m_data; }
+
+ private:
+  std::string m_data;
+};
+
+QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
+// The test form of that ID (made by the fixture).
+QRNForm* Form(uint32_t id) { return QRNForm::LookupByID(id); }
+uint32_t FormToID(const void* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
+
+class ExtraDataRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder.Write("Data/.keep", "");
+    const std::pair<uint32_t, uint8_t> forms[] = {{0x01000801, kFormTypeNPC_}, {0xABC, kFormTypeKEYM},
+                                                  {0x1234, kFormTypeCELL},     {0x855, kFormTypeALCH},
+                                                  {0x877, kFormTypeNAVM}};
+    for (const auto& [id, type] : forms) {
+      m_forms.push_back(std::make_unique<QRNPlaceholderForm>(type));
+      m_forms.back()->SetFormID(id, false);
+    }
+    m_owner.SetFormID(0x900, false);
+    m_owner.SetBaseObject(&m_door);
+  }
+  void TearDown() override {
+    SetByteSwappedSave(false);
+    QRNRecordBuffer::Free();
+  }
+
+  // The sub-records SaveChunks writes for the list.
+  static std::string Save(const ExtraDataList& list, bool swapped) {
+    QRNRecordHeader header{};
+    QRNRecordBuffer::Begin(header);
+    SetByteSwappedSave(swapped);
+    list.SaveChunks();
+    SetByteSwappedSave(false);
+    std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
+                      QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
+    QRNRecordBuffer::Free();
+    return bytes;
+  }
+
+  // Loads every sub-record of chunks into list; with swap the record is one
+  // of a file in the other byte order.
+  void Load(ExtraDataList& list, const std::string& chunks, bool swap, QRNForm* owner = nullptr) {
+    const uint32_t size = uint32_t(chunks.size());
+    const std::string record =
+        swap ? SwappedBytes().Sig("REFR").U32(size).U32(0).U32(0x900).U32(0).U16(40).U16(0).Raw(chunks).Get()
+             : Bytes().Sig("REFR").U32(size).U32(0).U32(0x900).U32(0).U16(40).U16(0).Raw(chunks).Get();
+    m_folder.Write("Data/Extra.qdp", record);
+    QRNFile file("Extra.qdp");
+    ASSERT_TRUE(file.OpenForRead());
+    file.SetNeedsByteSwap(swap);
+    ASSERT_TRUE(file.ReadNextRecord());
+    for (uint32_t code = file.GetChunkType(); code != 0; code = file.NextChunk() ? file.GetChunkType() : 0) {
+      list.LoadChunk(&file, owner);
+    }
+    file.CloseQRN();
+  }
+
+  TemporaryWorkingFolder m_folder;
+  ReportCapture m_reports;
+  DataHandlerScope m_handler{0x800};
+  std::vector<std::unique_ptr<QRNPlaceholderForm>> m_forms;
+  QRNPlaceholderForm m_door{kFormTypeDOOR};
+  QRNObjectREFR m_owner;
+};
+
+struct SaveCase {
+  const char* m_name;
+  std::function<void(ExtraDataList&)> m_fill;
+  std::string m_little;  // the sub-records in the file's normal byte order
+  std::string m_swapped;
+  bool m_lossy = false;  // the layout keeps less than the extra holds
+};
+
+std::vector<SaveCase> SaveCases() {
+  return {
+      {"ownership and count", [](ExtraDataList& l) { l.SetOwner(Form(0x01000801)); l.SetCount(5); },
+       Bytes().Chunk("XOWN", Bytes().U32(0x01000801).Get()).Chunk("XCNT", Bytes().U32(5).Get()).Get(),
+       SwappedBytes().Sig("XOWN").U16(4).U32(0x01000801).Sig("XCNT").U16(4).U32(5).Get()},
+      {"negative count", [](ExtraDataList& l) { l.SetCount(-3); },
+       Bytes().Chunk("XCNT", Bytes().U32(0xFFFFFFFD).Get()).Get(),
+       SwappedBytes().Sig("XCNT").U16(4).U32(0xFFFFFFFD).Get()},
+      {"health truncated", [](ExtraDataList& l) { l.SetHealth(12.7f); },
+       Bytes().Chunk("XHLT", Bytes().U32(12).Get()).Get(), SwappedBytes().Sig("XHLT").U16(4).U32(12).Get(), true},
+      {"lock", [](ExtraDataList& l) {
+         auto record = std::make_unique<LockRecord>();
+         record->m_level = 50;
+         record->m_key = Form(0xABC);
+         record->m_flags = 4;
+         l.SetLock(std::move(record));
+       },
+       Bytes().Chunk("XLOC", Bytes().U8(50).U8(0).U8(0).U8(0).U32(0xABC).U8(4).U8(0).U8(0).U8(0).U32(0).U32(0).Get()).Get(),
+       SwappedBytes().Sig("XLOC").U16(20).U8(50).U8(0).U8(0).U8(0).U32(0xABC).U8(4).U8(0).U8(0).U8(0)
+                                 .U32(0).U32(0).Get()},
+      {"package start location keeps its last word", [](ExtraDataList& l) {
+         l.SetPackageStartLocation(Form(0x1234), nullptr, QRNPoint3{1.0f, 2.0f, 3.0f}, 0x11223344);
+       },
+       Bytes().Chunk("XPSL", Bytes().U32(0x1234).U32(FloatBits(1)).U32(FloatBits(2)).U32(FloatBits(3)).U32(0x11223344).Get()).Get(),
+       SwappedBytes().Sig("XPSL").U16(20).U32(0x1234).U32(FloatBits(1)).U32(FloatBits(2)).U32(FloatBits(3))
+                                 .Raw(Bytes().U32(0x11223344).Get()).Get()},
+      {"seed is one byte", [](ExtraDataList& l) { l.SetSeed(7); }, Bytes().Chunk("XSED", "\x07").Get(),
+       SwappedBytes().Sig("XSED").U16(1).U8(7).Get()},
+      {"poison then count", [](ExtraDataList& l) { l.SetPoison(Form(0x855), 3); },
+       Bytes().Chunk("XPSN", Bytes().U32(0x855).Get()).Chunk("XPSC", Bytes().U32(3).Get()).Get(),
+       SwappedBytes().Sig("XPSN").U16(4).U32(0x855).Sig("XPSC").U16(4).U32(3).Get()},
+      {"navmesh portal", [](ExtraDataList& l) {
+         const ExtraNavMeshPortal portal(0x877, 9);
+         l.AddNavMeshPortal(&portal);
+       },
+       Bytes().Chunk("XNDP", Bytes().U32(0x877).U16(9).U16(0).Get()).Get(),
+       SwappedBytes().Sig("XNDP").U16(8).U32(0x877).U16(9).U16(0).Get()},
+      {"link colours", [](ExtraDataList& l) { l.SetLinkColor(1, 0x123); },
+       Bytes().Chunk("XCLP", Bytes().U32(0xFF00).U32(0x123).Get()).Get(),
+       SwappedBytes().Sig("XCLP").U16(8).U32(0xFF00).U32(0x123).Get()},
+      {"light data", [](ExtraDataList& l) { l.SetLightFov(90.0f); },
+       Bytes().Chunk("XLIG", Bytes().U32(FloatBits(90)).U32(0).U32(0).U32(FloatBits(1)).Get()).Get(),
+       SwappedBytes().Sig("XLIG").U16(16).U32(FloatBits(90)).U32(0).U32(0).U32(FloatBits(1)).Get()},
+      {"alpha cutoff with equal bytes writes nothing", [](ExtraDataList& l) { l.SetAlphaCutoff(5, 5); }, "", "", true},
+      {"alpha cutoff", [](ExtraDataList& l) { l.SetAlphaCutoff(1, 2); }, Bytes().Chunk("XALP", "\x01\x02").Get(),
+       SwappedBytes().Sig("XALP").U16(2).U8(2).U8(1).Get()},
+      {"ignored by sandbox", [](ExtraDataList& l) { l.SetIgnoredBySandbox(true); }, Bytes().Chunk("XIS2", "").Get(),
+       SwappedBytes().Sig("XIS2").U16(0).Get()},
+      {"distant data", [](ExtraDataList& l) { l.SetDistantData(1, 2, 0.5f); },
+       Bytes().Chunk("XLOD", Bytes().U32(1).U32(2).U32(FloatBits(0.5f)).Get()).Get(),
+       SwappedBytes().Sig("XLOD").U16(12).U32(1).U32(2).U32(FloatBits(0.5f)).Get()},
+      {"radio data", [](ExtraDataList& l) {
+         RadioRecord record;
+         record.m_words[0] = 3;
+         record.m_words[1] = 4;
+         record.m_words[2] = 5;
+         l.SetRadioData(&record);
+       },
+       Bytes().Chunk("XRDO", Bytes().U32(3).U32(4).U32(5).U32(0).Get()).Get(),
+       SwappedBytes().Sig("XRDO").U16(16).U32(3).U32(4).U32(5).U32(0).Get()},
+      {"action comes first", [](ExtraDataList& l) { l.SetRadius(2.0f); l.SetActionFlags(3); },
+       Bytes().Chunk("XACT", Bytes().U32(3).Get()).Chunk("XRDS", Bytes().U32(FloatBits(2)).Get()).Get(),
+       SwappedBytes().Sig("XACT").U16(4).U32(3).Sig("XRDS").U16(4).U32(FloatBits(2)).Get()},
+  };
+}
+
+}  // namespace
+
+TEST_F(ExtraDataRecordsTest, SavedSubRecordsMatchTheirLayoutInBothByteOrders) {
+  for (const SaveCase& c : SaveCases()) {
+    ExtraDataList list;
+    c.m_fill(list);
+    EXPECT_EQ(Save(list, false), c.m_little) << c.m_name;
+    EXPECT_EQ(Save(list, true), c.m_swapped) << c.m_name;
+  }
+}
+
+TEST_F(ExtraDataRecordsTest, SavedListsLoadBackInBothByteOrders) {
+  for (const SaveCase& c : SaveCases()) {
+    for (bool swapped : {false, true}) {
+      ExtraDataList list;
+      c.m_fill(list);
+      ExtraDataList loaded;
+      Load(loaded, Save(list, swapped), swapped);
+      loaded.InitItem(&m_owner);
+      if (!c.m_lossy) {
+        EXPECT_FALSE(list.CompareList(&loaded)) << c.m_name << (swapped ? " (swapped)" : "");
+      }
+      EXPECT_EQ(Save(loaded, false), c.m_little) << c.m_name;
+    }
+  }
+}
+
+TEST_F(ExtraDataRecordsTest, LoadingFollowsTheSpecialRulesOfSomeSubRecords) {
+  struct Case {
+    const char* m_name;
+    std::string m_chunks;
+    std::function<void(const ExtraDataList&)> m_check;
+  };
+  const Case cases[] = {
+      {"count 1 is no count", Bytes().Chunk("XCNT", Bytes().U32(1).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
+      {"health integer", Bytes().Chunk("XHLT", Bytes().U32(12).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.GetHealth(), 12.0f); }},
+      {"seed of 4 bytes", Bytes().Chunk("XSED", Bytes().U32(7).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.Find<ExtraSeed>()->GetValue(), 7); }},
+      {"seed 0xFF is none", Bytes().Chunk("XSED", "\xFF").Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
+      {"ammo alone", Bytes().Chunk("XAMT", Bytes().U32(0x42).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.GetAmmo()->m_count, 999u); }},
+      {"ammo with count", Bytes().Chunk("XAMT", Bytes().U32(0x42).Get()).Chunk("XAMC", Bytes().U32(20).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.GetAmmo()->m_count, 20u); }},
+      {"ammo count alone", Bytes().Chunk("XAMC", Bytes().U32(20).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
+      {"short light data keeps defaults", Bytes().Chunk("XLIG", Bytes().U32(FloatBits(45)).Get()).Get(),
+       [](const ExtraDataList& l) {
+         EXPECT_EQ(l.GetLightFov(), 45.0f);
+         EXPECT_EQ(l.GetLightShadowDepthBias(), 1.0f);
+       }},
+      {"short collision layer", Bytes().Chunk("XTRI", "").Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.GetCollisionData()->m_layer, 22u); }},
+      {"portal and occlusion shapes are dropped",
+       Bytes().Chunk("XPTL", std::string(36, '\1')).Chunk("XOCP", std::string(36, '\1')).Chunk("XMBP", "").Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
+      {"unknown signatures are passed over", Bytes().Chunk("ZZZZ", "abcd").Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
+      {"room data skips inner XRMR and keeps the count in bounds",
+       Bytes().Chunk("XRMR", Bytes().U32(2 | (1u << 16)).Get()).Chunk("XLRM", Bytes().U32(0xA1).Get())
+           .Chunk("XRMR", Bytes().U32(0).Get()).Chunk("XLRM", Bytes().U32(0xA2).Get()).Get(),
+       [](const ExtraDataList& l) {
+         const RoomRecord* record = l.GetRoomRefData();
+         ASSERT_NE(record, nullptr);
+         EXPECT_EQ(record->m_flag, 1);
+         EXPECT_EQ(record->m_linkedRooms.GetCount(), 2u);
+         EXPECT_EQ(record->m_linkedRooms.GetHead()->m_item, 0xA2u);  // put at the front: order reversed
+       }},
+      {"room data count past the record end", Bytes().Chunk("XRMR", Bytes().U32(50).Get()).Chunk("XLRM", Bytes().U32(0xA1).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.GetRoomRefData()->m_linkedRooms.GetCount(), 1u); }},
+      {"grass cache bytes", Bytes().Chunk("XCGD", "grass").Get(),
+       [](const ExtraDataList& l) {
+         const uint8_t* buffer = nullptr;
+         uint32_t size = 0;
+         ASSERT_TRUE(l.GetGIDBuffer(buffer, size));
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), size), "grass");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    ExtraDataList list;
+    Load(list, c.m_chunks, false);
+    c.m_check(list);
+  }
+}
+
+TEST_F(ExtraDataRecordsTest, BadSizesAreReportedAndNeverReadPast) {
+  ExtraDataList list;
+  Load(list, Bytes().Chunk("XCLR", "abcdef").Chunk("XOWN", Bytes().U32(0x10).U32(0x99).Get()).Chunk("XCNT", "\x05").Get(),
+       false);
+  EXPECT_EQ(m_reports.Count("Invalid Extra Data - Region List in file \"Extra.qdp\".", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(list.GetRegionList(), nullptr);
+  EXPECT_EQ(m_reports.Count("Extra data sub-record XOWN is 8 bytes long, expected at most 4.", int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_EQ(FormToID(list.GetOwner()), 0x10u);
+  EXPECT_EQ(list.GetCount(), 5);  // a short count keeps the bytes it has
+}
+
+TEST_F(ExtraDataRecordsTest, ResolutionReportsAndRemovesMissingForms) {
+  QRNPlaceholderForm global(kFormTypeGLOB);
+  global.SetFormID(0x850, false);
+  QRNPlaceholderForm notAGlobal(kFormTypeMISC);
+  notAGlobal.SetFormID(0x851, false);
+  QRNObjectREFR owner;
+  owner.SetFormID(0x901, false);
+  QRNPlaceholderForm staticBase(kFormTypeSTAT);
+  owner.SetBaseObject(&staticBase);
+
+  ExtraDataList list;
+  list.SetOwner(IDAsForm(0x777));
+  list.SetGlobal(IDAsForm(0x850));
+  list.SetEncounterZone(IDAsForm(0x851));
+  list.SetLock(std::make_unique<LockRecord>());
+  list.SetCount(3);
+  list.InitItem(&owner);
+  EXPECT_EQ(m_reports.Count("Unable to find ownership owner form 00000777. Ownership will be removed.",
+                            int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_EQ(m_reports.Count("Unable to find encounter zone 00000851. Encounter zone data will be removed."), 1);
+  EXPECT_EQ(m_reports.Count("Invalid LOCK extra found in extra data list."), 1);
+  EXPECT_EQ(list.GetOwner(), nullptr);
+  EXPECT_EQ(list.GetGlobal(), &global);
+  EXPECT_EQ(list.GetEncounterZone(), nullptr);
+  EXPECT_EQ(list.GetLock(), nullptr);
+  EXPECT_EQ(list.GetCount(), 3);
+  ASSERT_NE(global.GetUsers(), nullptr);
+  EXPECT_TRUE(global.GetUsers()->Contains(&owner));
+}
+
+TEST_F(ExtraDataRecordsTest, ALockWithoutKeyOnADoorStays) {
+  ExtraDataList list;
+  list.SetLock(std::make_unique<LockRecord>());
+  list.InitItem(&m_owner);
+  EXPECT_NE(list.GetLock(), nullptr);
+  EXPECT_TRUE(m_reports.m_reports.empty());
+}
+
+TEST_F(ExtraDataRecordsTest, ContainerEntryDataWritesCOEDOnlyWhenNotDefault) {
+  ContainerItemExtra entry;
+  QRNRecordHeader header{};
+  QRNRecordBuffer::Begin(header);
+  entry.Save();
+  EXPECT_EQ(QRNRecordBuffer::GetLength(), QRNRecordBuffer::kHeaderSize);
+  entry.SetItemCondition(0.5f);
+  entry.Save();
+  const std::string written(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
+                            QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
+  EXPECT_EQ(written, Bytes().Chunk("COED", Bytes().U32(0).U32(0).U32(FloatBits(0.5f)).Get()).Get());
+  QRNRecordBuffer::Free();
+
+  QRNPlaceholderForm faction(kFormTypeFACT);
+  faction.SetFormID(0x860, false);
+  ContainerItemExtra owned;
+  owned.SetOwner(&faction);
+  owned.SetRank(-1);
+  QRNRecordBuffer::Begin(header);
+  SetByteSwappedSave(true);
+  owned.Save();
+  SetByteSwappedSave(false);
+  const std::string swapped(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
+                            QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
+  EXPECT_EQ(swapped, SwappedBytes().Sig("COED").U16(12).U32(0x860).U32(0xFFFFFFFF).U32(FloatBits(1.0f)).Get());
+}
+
+TEST_F(ExtraDataRecordsTest, ContainerEntryDataLoadsOnlyFromCOED) {
+  m_folder.Write("Data/Entry.qdp", Bytes().Sig("CONT").U32(28).U32(0).U32(0x900).U32(0).U16(40).U16(0)
+                                       .Chunk("CNTO", "abcd").Chunk("COED", Bytes().U32(0x860).U32(3).U32(FloatBits(0.25f)).Get())
+                                       .Get());
+  QRNFile file("Entry.qdp");
+  ASSERT_TRUE(file.OpenForRead());
+  ASSERT_TRUE(file.ReadNextRecord());
+  ContainerItemExtra entry;
+  EXPECT_FALSE(entry.Load(&file));
+  EXPECT_EQ(entry.GetItemCondition(), 1.0f);
+  ASSERT_TRUE(file.NextChunk());
+  EXPECT_TRUE(entry.Load(&file));
+  EXPECT_EQ(FormToID(entry.GetOwner()), 0x860u);
+  EXPECT_EQ(entry.GetItemCondition(), 0.25f);
+  file.CloseQRN();
+}
+
+TEST_F(ExtraDataRecordsTest, ContainerEntryDataResolvesItsOwnerAndGlobal) {
+  QRNPlaceholderForm container(kFormTypeCONT);
+  container.SetFormID(0x870, false);
+  QRNPlaceholderForm global(kFormTypeGLOB);
+  global.SetFormID(0x871, false);
+  m_folder.Write("Data/Owners.qdp", Bytes().Sig("CONT").U32(36).U32(0).U32(0x870).U32(0).U16(40).U16(0)
+                                        .Chunk("COED", Bytes().U32(0x01000801).U32(0x871).U32(FloatBits(1.0f)).Get())
+                                        .Chunk("COED", Bytes().U32(0x5151).U32(0x871).U32(FloatBits(1.0f)).Get())
+                                        .Get());
+  QRNFile file("Owners.qdp");
+  ASSERT_TRUE(file.OpenForRead());
+  ASSERT_TRUE(file.ReadNextRecord());
+  ContainerItemExtra npcOwned;
+  ASSERT_TRUE(npcOwned.Load(&file));
+  ASSERT_TRUE(file.NextChunk());
+  ContainerItemExtra missing;
+  ASSERT_TRUE(missing.Load(&file));
+  file.CloseQRN();
+  npcOwned.InitItem(&container);
+  EXPECT_EQ(npcOwned.GetOwner(), Form(0x01000801));
+  EXPECT_EQ(npcOwned.GetGlobal(), &global);
+  EXPECT_TRUE(global.GetUsers()->Contains(&container));
+  missing.InitItem(&container);
+  EXPECT_EQ(m_reports.Count("Failed to find owner form (00005151) in init for ContainerItemExtra for form '' (00000870).",
+                            int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_EQ(missing.GetOwner(), nullptr);
+  EXPECT_TRUE(missing.IsDefault());
+
+  ContainerItemExtra copy;
+  copy.Copy(npcOwned);
+  EXPECT_FALSE(copy.IsNotEqual(&npcOwned));
+  EXPECT_TRUE(copy.IsNotEqual(nullptr));
+  copy.SetRank(3);  // not a faction owner: ignored
+  EXPECT_EQ(copy.GetGlobal(), &global);
+  QRNPlaceholderForm faction(kFormTypeFACT);
+  copy.SetOwnerFaction(&faction);
+  EXPECT_EQ(copy.GetRank(), 0);
+  copy.SetRank(2);
+  copy.SetGlobal(&global);  // not an NPC owner: ignored
+  EXPECT_EQ(copy.GetRank(), 2);
+  copy.RemoveFormReference(&faction);
+  EXPECT_EQ(copy.GetOwner(), nullptr);
+}

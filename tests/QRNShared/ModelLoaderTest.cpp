@@ -1,0 +1,220 @@
+// The background model loader and the model database glue: references of
+// loaded cells get their 3D from models loaded once on the I/O worker and
+// finished on the UI thread, with the error model where a model is missing.
+
+#include "QRNShared/FileIO/ModelLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/WorldTestSupport.h"
+
+namespace {
+
+class ModelLoaderTest : public WorldTest::WorldFixture {
+ protected:
+  QRN* StartOver(QRNObjectCELL*& cell) {
+    QRN* world = StartWorld();
+    world->SetWorldSpace(m_worldSpace, true);
+    cell = Cell(0, 0);
+    return world;
+  }
+  void Centre(QRN* world) {
+    const float position[2] = {100.0f, 100.0f};
+    world->SetExteriorCentre(position, false);
+  }
+  static const char* NameOf(NiAVObject* node) { return node != nullptr ? node->GetName().c_str() : ""; }
+  static NiAVObject* FirstChild(NiAVObject* node) {
+    NiNode* parent = node != nullptr ? node->IsNode() : nullptr;
+    return parent != nullptr ? parent->GetAt(0) : nullptr;
+  }
+};
+
+// A tree base object with a model path.
+class TestTree : public QRNBoundObject {
+ public:
+  TestTree() : QRNBoundObject(kFormTypeTREE) {}
+};
+
+// A task for the loader's own thread that records its background step.
+class ProbeTask : public IOTask {
+ public:
+  explicit ProbeTask(bool pauseFromThread) : IOTask(2), m_pauseFromThread(pauseFromThread) {}
+  void Run() override {}
+  void Finish() override {}
+  bool RunInBackground() override {
+    if (m_pauseFromThread) ModelLoader::GetSingleton()->GetThread().Pause();  // must return at once
+    m_ran.store(true);
+    return false;
+  }
+  std::atomic<bool> m_ran{false};
+  bool m_pauseFromThread;
+};
+
+bool WaitFor(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 2000 && !flag.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag.load();
+}
+
+}  // namespace
+
+TEST_F(ModelLoaderTest, ModelOfManyReferencesLoadsOnceAndEachReferenceGetsItsOwnCopy) {
+  QRNObjectCELL* cell = nullptr;
+  QRN* world = StartOver(cell);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  std::vector<QRNObjectREFR*> references;
+  for (int i = 0; i < 40; ++i) references.push_back(Place(cell, box));
+  Centre(world);
+  WaitForModels();
+  EXPECT_EQ(QRNModelDB::GetProcessor()->GetProcessedCount(), 1u);
+  EXPECT_TRUE(QRNModelDB::HasModel("Box.nif"));
+  NiNode* statics = cell->GetCellChildNode(QRNObjectCELL::kStaticNode);
+  for (QRNObjectREFR* reference : references) {
+    ASSERT_NE(reference->Get3D(), nullptr);
+    EXPECT_STREQ(NameOf(reference->Get3D()), "BASE meshes\\Box.nif");
+    EXPECT_STREQ(NameOf(FirstChild(reference->Get3D())), "BoxChild");
+    EXPECT_EQ(reference->Get3D()->GetParent(), statics);
+    EXPECT_EQ(reference->Get3DState(), ModelLoader::kLoaded);
+    EXPECT_FLOAT_EQ(reference->Get3D()->GetTranslate().x, 2048.0f);
+  }
+  EXPECT_NE(references[0]->Get3D(), references[1]->Get3D());
+  EXPECT_EQ(ModelLoader::GetSingleton()->GetQueuedReferenceCount(), 0u);
+  EXPECT_EQ(cell->GetQueuedReferenceCount(), 0);
+  EXPECT_FALSE(ModelLoader::GetSingleton()->IsBusy());
+}
+
+TEST_F(ModelLoaderTest, MissingModelGivesTheErrorModelAndOneWarning) {
+  QRNObjectCELL* cell = nullptr;
+  QRN* world = StartOver(cell);
+  QRNObjectSTAT* missing = MakeStatic("Gone", "Gone.nif");
+  std::vector<QRNObjectREFR*> references;
+  for (int i = 0; i < 10; ++i) references.push_back(Place(cell, missing));
+  Centre(world);
+  WaitForModels();
+  for (QRNObjectREFR* reference : references) {
+    ASSERT_NE(reference->Get3D(), nullptr);
+    EXPECT_STREQ(NameOf(FirstChild(reference->Get3D())), "ErrorChild");
+  }
+  EXPECT_EQ(m_capture->CountText("Could not find model"), 1);
+}
+
+TEST_F(ModelLoaderTest, ReferencesOfCellsLeavingTheBufferLoseTheir3D) {
+  QRNObjectCELL* cell = nullptr;
+  QRN* world = StartOver(cell);
+  QRNObjectREFR* reference = Place(Cell(-2, 0), MakeStatic("Box", "Box.nif"));
+  Centre(world);
+  WaitForModels();
+  ASSERT_NE(reference->Get3D(), nullptr);
+  const float position[2] = {40 * 4096.0f + 2048.0f, 2048.0f};
+  world->UpdateCentreFromPosition(position, false);
+  WaitForModels();
+  // The jump detached all 25 cells; 25 new ones push 14 of them out of the 36 places.
+  EXPECT_EQ(Cell(-2, 0)->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
+  EXPECT_EQ(reference->Get3D(), nullptr);
+}
+
+TEST_F(ModelLoaderTest, QueuingAQueuedReferenceAgainOnlyChangesItsPriority) {
+  QRNObjectCELL* cell = nullptr;
+  StartOver(cell);
+  QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
+  IOManager* manager = IOManager::GetSingleton();
+  ASSERT_TRUE(manager->Pause());
+  ModelLoader* loader = ModelLoader::GetSingleton();
+  loader->QueueReference(reference, 4, false);
+  QueuedReference* task = loader->FindQueuedTask(reference);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->GetPriority(), 4u);
+  EXPECT_TRUE(IsReferenceQueued(reference));
+  loader->QueueReference(reference, 1, false);
+  EXPECT_EQ(loader->FindQueuedTask(reference), task);
+  EXPECT_EQ(task->GetPriority(), 1u);
+  EXPECT_EQ(loader->GetQueuedReferenceCount(), 1u);
+  EXPECT_EQ(cell->GetQueuedReferenceCount(), 1);
+  ASSERT_TRUE(manager->Resume());
+  WaitForModels();
+}
+
+TEST_F(ModelLoaderTest, ReferenceCancelledWhileQueuedNeverGets3D) {
+  QRNObjectCELL* cell = nullptr;
+  StartOver(cell);
+  QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
+  cell->Ensure3D();
+  cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
+  IOManager* manager = IOManager::GetSingleton();
+  ASSERT_TRUE(manager->Pause());
+  ModelLoader* loader = ModelLoader::GetSingleton();
+  loader->QueueReference(reference, 2, false);
+  loader->CancelReference(reference);
+  EXPECT_EQ(reference->Get3DState(), ModelLoader::kCancelled);
+  EXPECT_EQ(cell->GetQueuedReferenceCount(), 0);
+  ASSERT_TRUE(manager->Resume());
+  WaitForModels();
+  EXPECT_EQ(reference->Get3D(), nullptr);
+  EXPECT_EQ(loader->GetQueuedReferenceCount(), 0u);
+}
+
+TEST_F(ModelLoaderTest, TreeWhoseRootIsAPlainNodeIsReportedAndNotUsed) {
+  QRNObjectCELL* cell = nullptr;
+  QRN* world = StartOver(cell);
+  auto* tree = new TestTree();
+  tree->SetEditorID("Oak");
+  tree->SetModelPath("Box.nif");
+  (*m_handler)->AddForm(tree);
+  QRNObjectREFR* reference = Place(cell, tree);
+  Centre(world);
+  WaitForModels();
+  EXPECT_EQ(m_capture->CountText("is not a QXTreeNode or a QXLeafAnimNode. Please re-export this file properly."), 1);
+  EXPECT_EQ(reference->Get3D(), nullptr);
+}
+
+TEST_F(ModelLoaderTest, RequestWithoutAPathNamesTheFormAndRequestsNothing) {
+  QRNObjectSTAT* empty = MakeStatic("NoModel", "");
+  NiPointer<NiNode> root;
+  EXPECT_FALSE(QRNModelDB::RequestModel(empty, "", root));
+  EXPECT_EQ(root, nullptr);
+  EXPECT_EQ(m_capture->CountText("'NoModel' QRNQueuedHandles::AddRequest with no filename."), 1);
+  EXPECT_FALSE(QRNModelDB::RequestModel(nullptr, nullptr, root));
+  EXPECT_EQ(m_capture->CountText("QRNQueuedHandles::AddRequest with no filename."), 2);
+  EXPECT_EQ(QRNModelDB::GetProcessor()->GetProcessedCount(), 0u);
+}
+
+TEST_F(ModelLoaderTest, MeshesPrefixIsAddedOnlyWhenMissing) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {{"Box.nif", "meshes\\Box.nif"},
+                        {"Meshes\\Box.nif", "Meshes\\Box.nif"},
+                        {"meshes/Box.nif", "meshes/Box.nif"},
+                        {"MeshesBox.nif", "meshes\\MeshesBox.nif"}};
+  for (const Case& test : cases) {
+    char out[260];
+    QRNModelDB::MakeMeshesPath(test.path, out, sizeof(out));
+    EXPECT_STREQ(out, test.expected);
+  }
+}
+
+TEST_F(ModelLoaderTest, PausingFromTheLoaderThreadItselfReturnsAtOnce) {
+  StartWorld();
+  NiPointer<ProbeTask> task = new ProbeTask(true);
+  ModelLoader::GetSingleton()->QueueToThread(task);
+  EXPECT_TRUE(WaitFor(task->m_ran));
+}
+
+TEST_F(ModelLoaderTest, TaskCancelledWhileQueuedOnTheThreadIsSkipped) {
+  StartWorld();
+  BackgroundProcessThread& thread = ModelLoader::GetSingleton()->GetThread();
+  NiPointer<ProbeTask> cancelled = new ProbeTask(false);
+  NiPointer<ProbeTask> after = new ProbeTask(false);
+  thread.Pause();
+  ModelLoader::GetSingleton()->QueueToThread(cancelled);
+  ModelLoader::GetSingleton()->QueueToThread(after);
+  cancelled->SetState(QXTask::kStateCancelled);
+  thread.Resume();
+  EXPECT_TRUE(WaitFor(after->m_ran));
+  EXPECT_FALSE(cancelled->m_ran.load());
+}

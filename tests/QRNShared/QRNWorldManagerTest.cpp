@@ -1,0 +1,450 @@
+// The world manager: grid and buffers, loading cells around a position,
+// interiors, display switches and the per-frame update.
+
+#include "QRNShared/FileIO/QRN.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "QRNShared/misc/GridCellArray.h"
+
+using WorldTest::EventRecord;
+using WorldTest::SettingScope;
+
+namespace {
+
+class QRNWorldManagerTest : public WorldTest::WorldFixture {
+ protected:
+  // The world centred on cell (0, 0).
+  QRN* StartCentred() {
+    QRN* world = StartWorld();
+    Centre(world);
+    return world;
+  }
+  void Centre(QRN* world) {
+    world->SetWorldSpace(m_worldSpace, true);
+    const float position[2] = {100.0f, 100.0f};
+    world->SetExteriorCentre(position, false);
+  }
+  // Moves the position; the world's answer.
+  static uint32_t MoveTo(QRN* world, float x, float y) {
+    const float position[2] = {x, y};
+    return world->UpdateCentreFromPosition(position, false);
+  }
+  std::vector<EventRecord> Column(int32_t x, uint32_t kind) {
+    std::vector<EventRecord> events;
+    for (int32_t y = -2; y <= 2; ++y) events.push_back({x, y, kind});
+    return events;
+  }
+};
+
+}  // namespace
+
+TEST(GridCellArray, DimensionSettingIsMadeOddAndAtLeastThreeAndWrittenBack) {
+  struct Case {
+    uint32_t setting;
+    uint32_t dimension;
+  };
+  const Case cases[] = {{4, 5}, {1, 3}, {7, 7}, {0, 3}, {5, 5}, {8, 9}};
+  for (const Case& test : cases) {
+    SettingScope grids("uGridsToLoad:General", test.setting);
+    GridCellArray grid;
+    EXPECT_EQ(grid.GetDimension(), test.dimension) << test.setting;
+    EXPECT_EQ(INISettingCollection::GetSingleton()->Find("uGridsToLoad:General")->GetUnsigned(), test.dimension);
+  }
+}
+
+TEST(GridCellArray, SlotsOutsideTheGridAreNull) {
+  GridCellArray grid;
+  grid.Initialise(true);
+  const uint32_t d = grid.GetDimension();
+  EXPECT_EQ(grid.GetCellSlot(d, 0), nullptr);
+  EXPECT_EQ(grid.GetCellSlot(0, uint32_t(-1)), nullptr);
+  EXPECT_NE(grid.GetCellSlot(d - 1, d - 1), nullptr);
+  EXPECT_EQ(*grid.GetCellSlot(0, 0), nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, BuffersTakeTheirSizesFromTheSettingsWithTheirMinimums) {
+  SettingScope exterior("uExterior Cell Buffer:General", 0);
+  SettingScope interior("uInterior Cell Buffer:General", 0);
+  QRN* world = StartWorld();
+  EXPECT_EQ(world->GetGridDimension(), 5u);
+  EXPECT_EQ(world->GetExteriorBufferSize(), 36u);
+  EXPECT_EQ(INISettingCollection::GetSingleton()->Find("uExterior Cell Buffer:General")->GetUnsigned(), 36u);
+  EXPECT_EQ(world->GetInteriorBufferSize(), 1u);
+}
+
+TEST_F(QRNWorldManagerTest, FourthInteriorCellUnloadsTheOldestAndABufferedCellOnlyMovesToTheFront) {
+  QRN* world = StartWorld();
+  QRNObjectCELL* cells[4];
+  for (int i = 0; i < 4; ++i) {
+    cells[i] = (*m_handler)->NewInteriorCell(("Room" + std::to_string(i)).c_str());
+    cells[i]->SetLoadState(QRNObjectCELL::kLoadStateDetached);
+  }
+  for (int i = 0; i < 3; ++i) world->AddInteriorCell(cells[i]);
+  world->AddInteriorCell(cells[0]);  // buffered: only moves
+  EXPECT_EQ(world->GetInteriorBufferEntry(0), cells[0]);
+  EXPECT_EQ(world->GetInteriorBufferEntry(1), cells[2]);
+  EXPECT_EQ(world->GetInteriorBufferEntry(2), cells[1]);
+  for (QRNObjectCELL* cell : cells) EXPECT_NE(cell->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
+  world->AddInteriorCell(cells[3]);
+  EXPECT_EQ(cells[1]->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
+  EXPECT_FALSE(world->IsInInteriorBuffer(cells[1]));
+  EXPECT_EQ(world->GetInteriorBufferEntry(0), cells[3]);
+}
+
+TEST_F(QRNWorldManagerTest, CentringLoadsTheGridInSlotOrderAndActivatesIt) {
+  QRN* world = StartCentred();
+  std::vector<EventRecord> expected;
+  for (int32_t x = -2; x <= 2; ++x) {
+    for (int32_t y = -2; y <= 2; ++y) expected.push_back({x, y, CellAttachDetachEvent::kAttached});
+  }
+  EXPECT_EQ(m_log.m_events, expected);
+  for (int32_t x = -2; x <= 2; ++x) {
+    for (int32_t y = -2; y <= 2; ++y) {
+      QRNObjectCELL* cell = world->GetExteriorCell(x, y);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+      EXPECT_EQ(cell->Get3D()->GetParent(), world->GetObjectRoot());
+    }
+  }
+  EXPECT_EQ(world->GetCurrentCell(), world->GetExteriorCell(0, 0));
+  int32_t bounds[4];
+  world->GetLoadedAreaBounds(bounds, 10.0f);
+  EXPECT_EQ(bounds[0], -2 * 4096 + 10);
+  EXPECT_EQ(bounds[1], 3 * 4096 - 10);
+  EXPECT_EQ(bounds[2], 3 * 4096 - 10);
+  EXPECT_EQ(bounds[3], -2 * 4096 + 10);
+}
+
+TEST_F(QRNWorldManagerTest, MovingAcrossACellBorderDetachesTheFarColumnAndLoadsTheNewOne) {
+  QRN* world = StartCentred();
+  m_log.m_events.clear();
+  // Inside the hysteresis square: slackX = 4096 - 4095 = 1.
+  EXPECT_EQ(MoveTo(world, 6143.0f, 2048.0f), 0u);
+  EXPECT_FLOAT_EQ(world->GetSlackX(), 1.0f);
+  EXPECT_TRUE(m_log.m_events.empty());
+  EXPECT_EQ(MoveTo(world, 6144.0f, 2048.0f), 1u);
+  EXPECT_EQ(world->GetCentreX(), 1);
+  EXPECT_EQ(world->GetCentreY(), 0);
+  std::vector<EventRecord> expected = Column(-2, CellAttachDetachEvent::kDetaching);
+  for (const EventRecord& event : Column(3, CellAttachDetachEvent::kAttached)) expected.push_back(event);
+  EXPECT_EQ(m_log.m_events, expected);
+  for (int32_t y = -2; y <= 2; ++y) {
+    EXPECT_EQ(Cell(-2, y)->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
+    EXPECT_EQ(Cell(-2, y)->Get3D()->GetParent(), nullptr);
+    EXPECT_EQ(Cell(3, y)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  }
+}
+
+TEST_F(QRNWorldManagerTest, DetachedCellsAreUnloadedOnlyWhenPushedOutOfTheExteriorBuffer) {
+  QRN* world = StartCentred();
+  // Three moves east: 25 active cells and 15 detached ones for 36 places.
+  EXPECT_EQ(MoveTo(world, 6144.0f, 2048.0f), 1u);
+  EXPECT_EQ(MoveTo(world, 10240.0f, 2048.0f), 1u);
+  for (int32_t x = -2; x <= -1; ++x) {
+    for (int32_t y = -2; y <= 2; ++y) EXPECT_EQ(Cell(x, y)->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
+  }
+  EXPECT_EQ(MoveTo(world, 14336.0f, 2048.0f), 1u);
+  uint32_t unloaded = 0;
+  for (int32_t x = -2; x <= 5; ++x) {
+    for (int32_t y = -2; y <= 2; ++y) {
+      if (Cell(x, y)->GetLoadState() == QRNObjectCELL::kLoadStateUnloaded) {
+        ++unloaded;
+        EXPECT_EQ(x, -2) << y;
+      }
+    }
+  }
+  EXPECT_EQ(unloaded, 4u);
+  for (int32_t x = 1; x <= 5; ++x) {
+    for (int32_t y = -2; y <= 2; ++y) EXPECT_EQ(Cell(x, y)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  }
+}
+
+TEST_F(QRNWorldManagerTest, ThreeByThreeGridRecentresAtTheSmallerThreshold) {
+  SettingScope grids("uGridsToLoad:General", 3);
+  QRN* world = StartCentred();
+  EXPECT_EQ(world->GetGridDimension(), 3u);
+  EXPECT_EQ(MoveTo(world, 5119.0f, 2048.0f), 0u);
+  EXPECT_EQ(MoveTo(world, 5120.0f, 2048.0f), 1u);
+  EXPECT_EQ(world->GetCentreX(), 1);
+}
+
+TEST_F(QRNWorldManagerTest, JumpFartherThanTheGridDetachesEveryCell) {
+  QRN* world = StartCentred();
+  m_log.m_events.clear();
+  EXPECT_EQ(MoveTo(world, 10 * 4096.0f + 2048.0f, 2048.0f), 1u);
+  uint32_t detached = 0;
+  uint32_t attached = 0;
+  for (const EventRecord& event : m_log.m_events) {
+    (event.m_kind == CellAttachDetachEvent::kDetaching ? detached : attached) += 1;
+  }
+  EXPECT_EQ(detached, 25u);
+  EXPECT_EQ(attached, 25u);
+  EXPECT_EQ(world->GetExteriorCell(10, 0)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+}
+
+TEST_F(QRNWorldManagerTest, ExteriorCentreAtTheOriginPointIsIgnored) {
+  QRN* world = StartWorld();
+  const float origin[2] = {0.0f, 0.0f};
+  world->SetExteriorCentre(origin, false);
+  EXPECT_EQ(world->GetCentreX(), QRN::kUnset);
+  EXPECT_TRUE(m_log.m_events.empty());
+}
+
+TEST_F(QRNWorldManagerTest, CurrentCellIsTheInteriorWhileOneIsShown) {
+  QRN* world = StartCentred();
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  world->SetInteriorCell(room, nullptr);
+  EXPECT_EQ(world->GetCurrentCell(), room);
+  EXPECT_EQ(room->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  EXPECT_TRUE(world->IsInInteriorBuffer(room));
+  // The exterior grid is suspended under it.
+  EXPECT_EQ(world->GetSavedExteriorX(), 0);
+  EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
+}
+
+TEST_F(QRNWorldManagerTest, LeavingTwoInteriorsRestoresTheExteriorSavedByTheFirst) {
+  QRN* world = StartCentred();
+  QRNObjectCELL* first = (*m_handler)->NewInteriorCell("First");
+  QRNObjectCELL* second = (*m_handler)->NewInteriorCell("Second");
+  world->SetInteriorCell(first, nullptr);
+  world->SetInteriorCell(second, nullptr);
+  EXPECT_EQ(first->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
+  m_log.m_events.clear();
+  const float position[2] = {2048.0f, 2048.0f};
+  world->ReloadWorldAround(position);
+  EXPECT_EQ(world->GetCurrentInterior(), nullptr);
+  EXPECT_EQ(world->GetCentreX(), 0);
+  EXPECT_EQ(world->GetSavedExteriorX(), QRN::kUnset);
+  EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  EXPECT_EQ(Cell(2, 2)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+}
+
+TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
+  QRN* world = StartCentred();
+  float height = 0.0f;
+  const float far[2] = {40960.0f, 40960.0f};
+  EXPECT_FALSE(world->GetLandHeight(far, height));
+  EXPECT_FLOAT_EQ(height, -2048.0f);
+  // -4096.5 lies in cell -2 for the landscape queries (exact floor).
+  const float border[2] = {-4096.5f, 100.0f};
+  EXPECT_EQ(world->GetLandTextureAt(border), nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, AttachingADeletedReferenceDoesNothing) {
+  QRN* world = StartWorld();
+  QRNObjectREFR* reference = Place(Cell(0, 0), MakeStatic("Box", "Box.nif"));
+  Centre(world);
+  WaitForModels();
+  ASSERT_NE(reference->Get3D(), nullptr);
+  reference->SetDeleted(true);
+  world->AttachReference(reference, Cell(0, 0), nullptr, 0, nullptr);
+  EXPECT_EQ(reference->Get3D(), nullptr);
+  EXPECT_FALSE(QRN::IsReferenceLoadable(reference));
+}
+
+TEST_F(QRNWorldManagerTest, HidingPortalsLeavesTheSharedPortalGeometryVisible) {
+  QRN* world = StartCentred();
+  NiNode* portals = Cell(0, 0)->GetCellChildNode(QRNObjectCELL::kPortalNode);
+  NiNodePtr shared = new NiNode();
+  shared->SetName("Shared Portal Geometry");
+  NiNodePtr portal = new NiNode();
+  portal->SetName("Portal");
+  portals->AttachChild(shared);
+  portals->AttachChild(portal);
+  portals->SetAppCulled(true);
+  world->SetCellNodeTypeVisible(QRN::kNodeTypePortal, false, false);
+  EXPECT_FALSE(shared->GetAppCulled());
+  EXPECT_TRUE(portal->GetAppCulled());
+  EXPECT_FALSE(portals->GetAppCulled());
+  EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), 1u << 6);
+  world->SetCellNodeTypeVisible(QRN::kNodeTypePortal, true, true);
+  EXPECT_FALSE(portal->GetAppCulled());
+  EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), 0u);
+}
+
+TEST_F(QRNWorldManagerTest, HidingTheWaterRootChangesOnlyTheMask) {
+  QRN* world = StartWorld();
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Wet");
+  room->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  world->SetInteriorCell(room, nullptr);
+  world->SetCellNodeTypeVisible(QRN::kNodeTypeWater, false, false);
+  EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), 1u << 14);
+  for (uint32_t i = 0; i < QRNObjectCELL::kChildNodeCount; ++i) {
+    EXPECT_FALSE(room->GetCellChildNode(i)->GetAppCulled()) << i;
+  }
+}
+
+TEST_F(QRNWorldManagerTest, HiddenNodeTypesApplyToCellsBuiltLater) {
+  QRN* world = StartWorld();
+  world->SetCellNodeTypeVisible(3, false, false);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  EXPECT_TRUE(Cell(1, 1)->GetCellChildNode(QRNObjectCELL::kStaticNode)->GetAppCulled());
+  EXPECT_FALSE(Cell(1, 1)->GetCellChildNode(QRNObjectCELL::kActorNode)->GetAppCulled());
+}
+
+TEST_F(QRNWorldManagerTest, MarkerSwitchesHideTheMarkerNodesOfLoadedCells) {
+  QRN* world = StartCentred();
+  world->SetMarkersHidden(true);
+  world->SetLightMarkersHidden(true);
+  for (int32_t x = -2; x <= 2; ++x) {
+    EXPECT_TRUE(QRN::GetCellMarkerNode(Cell(x, 0))->GetAppCulled());
+    EXPECT_TRUE(Cell(x, 0)->GetLightMarkerNode()->GetAppCulled());
+    EXPECT_FALSE(Cell(x, 0)->GetSoundMarkerNode()->GetAppCulled());
+  }
+  const uint32_t refreshes = Cell(0, 0)->GetLightingRefreshCount();
+  world->SetMarkersHidden(false);
+  world->SetLightMarkersHidden(false);
+  EXPECT_FALSE(QRN::GetCellMarkerNode(Cell(0, 0))->GetAppCulled());
+  EXPECT_EQ(Cell(0, 0)->GetLightingRefreshCount(), refreshes + 1);
+}
+
+TEST_F(QRNWorldManagerTest, NonCollectibleSwitchHidesOnlyReferencesThatFailTheTest) {
+  QRN* world = StartWorld();
+  QRNObjectREFR* statue = Place(Cell(0, 0), MakeStatic("Statue", "Box.nif"));
+  auto* misc = new QRNBoundObject(kFormTypeMISC);
+  misc->SetEditorID("Cup");
+  misc->SetModelPath("Box.nif");
+  (*m_handler)->AddForm(misc);
+  QRNObjectREFR* cup = Place(Cell(0, 0), misc);
+  Centre(world);
+  WaitForModels();
+  ASSERT_NE(statue->Get3D(), nullptr);
+  ASSERT_NE(cup->Get3D(), nullptr);
+  world->SetNonCollectibleReferencesHidden(true);
+  EXPECT_FALSE(statue->Get3D()->GetAppCulled());
+  EXPECT_TRUE(cup->Get3D()->GetAppCulled());
+  EXPECT_EQ(cup->GetCollectibility(), 2u);
+}
+
+TEST_F(QRNWorldManagerTest, FrameUpdateReachesActiveCellsAndFreezingKeepsTheLastFrameTime) {
+  QRN* world = StartCentred();
+  const float before = QRN::GetFrameSeconds();
+  QRN::SetFrameTimeMilliseconds(250);
+  world->UpdateFrame(0.0f);  // frozen: the frame time stays as it was
+  EXPECT_EQ(Cell(0, 0)->GetFrameUpdateCount(), 1u);
+  EXPECT_FLOAT_EQ(Cell(0, 0)->GetLastFrameSeconds(), before);
+  world->ToggleWorldFrozen();
+  EXPECT_FALSE(QRN::IsWorldFrozen());
+  world->UpdateFrame(0.0f);
+  EXPECT_FLOAT_EQ(Cell(2, 2)->GetLastFrameSeconds(), 0.25f);
+  world->ToggleWorldFrozen();
+  QRN::SetFrameTimeMilliseconds(500);
+  world->UpdateFrame(0.0f);
+  EXPECT_FLOAT_EQ(Cell(0, 0)->GetLastFrameSeconds(), 0.25f);
+  EXPECT_EQ(Cell(0, 0)->GetFrameUpdateCount(), 3u);
+  // An interior takes the frame instead of the grid.
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  world->SetInteriorCell(room, nullptr);
+  world->UpdateFrame(0.0f);
+  EXPECT_EQ(room->GetFrameUpdateCount(), 1u);
+  EXPECT_EQ(Cell(0, 0)->GetFrameUpdateCount(), 3u);
+}
+
+TEST(QRNWorldManager, ReferenceLoadCategoriesFollowTheBaseObjectType) {
+  struct Case {
+    uint8_t type;
+    uint32_t category;
+  };
+  const Case cases[] = {{kFormTypeSTAT, 1}, {kFormTypeWEAP, 2}, {kFormTypeARMO, 2}, {kFormTypeMISC, 2},
+                        {kFormTypeSLGM, 2}, {kFormTypeNPC_, 3}, {kFormTypeLIGH, 1}, {kFormTypeTREE, 1}};
+  for (const Case& test : cases) {
+    QRNBoundObject base(test.type);
+    EXPECT_EQ(QRN::GetReferenceLoadCategory(&base), test.category) << int(test.type);
+  }
+}
+
+TEST_F(QRNWorldManagerTest, SkyModeFollowsTheInteriorFlagsAndTheWorldspace) {
+  QRN* world = StartWorld();
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  struct Case {
+    uint16_t flags;
+    uint32_t mode;
+  };
+  const Case cases[] = {{0x0, 1}, {0x80, 2}, {0x180, 3}};
+  for (const Case& test : cases) {
+    room->SetCellFlag(0x180, false);
+    room->SetCellFlag(test.flags, true);
+    EXPECT_EQ(world->GetSkyModeForCell(room), test.mode) << test.flags;
+  }
+  world->SetWorldSpace(m_worldSpace, true);
+  EXPECT_EQ(world->GetSkyModeForCell(nullptr), 3u);
+  m_worldSpace->SetHasSkyReference(true);
+  EXPECT_EQ(world->GetSkyModeForCell(nullptr), 2u);
+  m_worldSpace->SetWorldSpaceFlags(QRNWorldSpace::kFlagSkyModeOne);
+  EXPECT_EQ(world->GetSkyModeForCell(nullptr), 1u);
+}
+
+TEST_F(QRNWorldManagerTest, ClearingTheWorldUnloadsEveryCellAndForgetsTheWorldspace) {
+  QRN* world = StartCentred();
+  QRN::ClearWorld();
+  EXPECT_EQ(world->GetWorldSpace(), nullptr);
+  EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
+  EXPECT_EQ(Cell(0, 0)->Get3D(), nullptr);
+  EXPECT_EQ(world->GetExteriorBufferEntry(0), nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, DistanceLevelIsOneNearTheCentreThreeFartherAndFiveForNone) {
+  QRN* world = StartCentred();
+  EXPECT_EQ(world->GetCellDistanceLevel(nullptr, nullptr), 5u);
+  EXPECT_EQ(world->GetCellDistanceLevel(Cell(1, -1), nullptr), 1u);
+  EXPECT_EQ(world->GetCellDistanceLevel(Cell(2, 0), nullptr), 3u);
+  const float position[2] = {2 * 4096.0f + 10.0f, 10.0f};
+  EXPECT_EQ(world->GetCellDistanceLevel(Cell(2, 0), position), 1u);
+  // The cached answer does not survive a move of the centre.
+  EXPECT_EQ(world->GetCellDistanceLevel(Cell(2, 0), nullptr), 3u);
+  EXPECT_EQ(MoveTo(world, 6144.0f, 2048.0f), 1u);
+  EXPECT_EQ(world->GetCellDistanceLevel(Cell(2, 0), nullptr), 1u);
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  EXPECT_EQ(world->GetCellDistanceLevel(room, nullptr), 1u);
+}
+
+TEST_F(QRNWorldManagerTest, LoadedAreaQueriesFollowTheGridAndTheInterior) {
+  QRN* world = StartCentred();
+  const float inside[2] = {-2 * 4096.0f, 2 * 4096.0f + 4095.0f};
+  const float outside[2] = {3 * 4096.0f, 0.0f};
+  EXPECT_TRUE(world->IsPositionInLoadedArea(inside));
+  EXPECT_FALSE(world->IsPositionInLoadedArea(outside));
+  EXPECT_EQ(world->GetLoadedCellAtPosition(100.0f, 5000.0f), Cell(0, 1));
+  EXPECT_EQ(world->GetLoadedCellAtPosition(3 * 4096.0f, 0.0f), nullptr);
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  world->SetInteriorCell(room, nullptr);
+  EXPECT_TRUE(world->IsPositionInLoadedArea(outside));
+  EXPECT_EQ(world->GetLoadedCellAtPosition(3 * 4096.0f, 0.0f), room);
+}
+
+TEST_F(QRNWorldManagerTest, CellsAreNotUnloadedWhileTheReferenceLockIsHeld) {
+  QRN* world = StartCentred();
+  QRNObjectCELL::EnterReferenceLock();
+  world->UnloadCells(false, false);
+  QRNObjectCELL::LeaveReferenceLock();
+  EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
+  EXPECT_TRUE(world->IsInExteriorBuffer(Cell(0, 0)));
+  EXPECT_EQ(world->UnloadCells(false, false), 0u);
+  EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
+  EXPECT_FALSE(world->IsInExteriorBuffer(Cell(0, 0)));
+}
+
+TEST(QRNWorldManager, IniSettingsAreFoundByTheirFullNameIgnoringCase) {
+  Setting* setting = nullptr;
+  EXPECT_TRUE(FindIniSetting(INISettingCollection::GetSingleton(), "ugridstoload:general", setting));
+  EXPECT_STREQ(setting->GetName(), "uGridsToLoad:General");
+  EXPECT_FALSE(FindIniSetting(INISettingCollection::GetSingleton(), "uGridsToLoad", setting));
+  EXPECT_EQ(setting, nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, KeepingAnUnsetCentreLoadsNothing) {
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  world->SetExteriorCentre(nullptr, false);
+  EXPECT_EQ(world->GetCentreX(), QRN::kUnset);
+  EXPECT_TRUE(m_log.m_events.empty());
+  EXPECT_EQ(m_worldSpace->GetCellCount(), 0u);
+}

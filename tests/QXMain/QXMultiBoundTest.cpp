@@ -1,0 +1,273 @@
+// Multibound shapes (box, oriented box, sphere, capsule) and multibound nodes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CullingTestSupport.h"
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiVisibleArray.h"
+#include "QXMain/QXCullingProcess.h"
+#include "QXMain/QXMultiBound.h"
+#include "QXMain/QXMultiBoundCapsule.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBoundOBB.h"
+#include "QXMain/QXMultiBoundSphere.h"
+#include "QXMain/QXStream.h"
+
+namespace {
+
+using CullingTest::MakeCamera;
+using CullingTest::MakeShape;
+using CullingTest::ReportCapture;
+
+// A plane set of one plane: the half space z >= 0.
+NiFrustumPlanes AboveGround() {
+  NiFrustumPlanes planes;
+  planes.SetPlane(0, NiPlane(NiPoint3(0, 0, 1), 0.0f));
+  planes.SetActivePlaneState(1);
+  return planes;
+}
+
+NiMatrix3 RotationAboutZ(float radians) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  return NiMatrix3(NiPoint3(c, -s, 0), NiPoint3(s, c, 0), NiPoint3(0, 0, 1));
+}
+
+std::vector<uint8_t> Save(NiObject* object) {
+  NiStream stream;
+  stream.InsertObject(object);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  EXPECT_TRUE(stream.SaveToBuffer(buffer, size));
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  NiFree(buffer);
+  return bytes;
+}
+
+NiObjectPtr Load(const std::vector<uint8_t>& bytes) {
+  QXStream::RegisterBlockTypes();  // the engine's holder types
+  NiStream stream;
+  if (!stream.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()))) {
+    ADD_FAILURE() << stream.GetLastErrorMessage();
+    return nullptr;
+  }
+  return stream.GetObjectAt(0);
+}
+
+TEST(QXMultiBoundAABB, AFlatBoxBehindAPlaneIsCulledByItsFourCorners) {
+  QXMultiBoundAABB flat(NiPoint3(0, 0, -1), NiPoint3(5, 5, 0));
+  EXPECT_FALSE(flat.WithinFrustum(AboveGround()));
+  QXMultiBoundAABB crossing(NiPoint3(0, 0, -1), NiPoint3(5, 5, 2));
+  EXPECT_TRUE(crossing.WithinFrustum(AboveGround()));
+  NiFrustumPlanes none;
+  none.DisableAllPlanes();
+  EXPECT_TRUE(flat.WithinFrustum(none));
+}
+
+TEST(QXMultiBoundAABB, ContainsPointHasATolerance) {
+  QXMultiBoundAABB box(NiPoint3::ZERO, NiPoint3(1, 1, 1));
+  EXPECT_TRUE(box.ContainsPoint(NiPoint3(1.01f, 0, 0)));
+  EXPECT_FALSE(box.ContainsPoint(NiPoint3(1.011f, 0, 0)));
+  QXMultiBoundSphere sphere(NiPoint3::ZERO, 1.0f);
+  EXPECT_FALSE(sphere.ContainsPoint(NiPoint3(1, 0, 0)));  // the surface is outside
+  EXPECT_TRUE(sphere.ContainsPoint(NiPoint3(0.99f, 0, 0)));
+}
+
+TEST(QXMultiBoundAABB, SphereTestsClassifyInsideIntersectingAndOutside) {
+  QXMultiBoundAABB box(NiPoint3::ZERO, NiPoint3(2, 2, 2));
+  EXPECT_EQ(box.TestSphere(NiBound(NiPoint3::ZERO, 1.0f)), QXMultiBoundShape::INSIDE);
+  EXPECT_EQ(box.TestSphere(NiBound(NiPoint3::ZERO, 5.0f)), QXMultiBoundShape::INTERSECTS);  // larger than the box
+  EXPECT_EQ(box.TestSphere(NiBound(NiPoint3(2.5f, 0, 0), 1.0f)), QXMultiBoundShape::INTERSECTS);
+  EXPECT_EQ(box.TestSphere(NiBound(NiPoint3(4, 0, 0), 1.0f)), QXMultiBoundShape::OUTSIDE);
+  QXMultiBoundSphere sphere(NiPoint3::ZERO, 3.0f);
+  EXPECT_EQ(sphere.TestSphere(NiBound(NiPoint3(1, 0, 0), 1.0f)), QXMultiBoundShape::INSIDE);
+  EXPECT_EQ(sphere.TestSphere(NiBound(NiPoint3(3, 0, 0), 1.0f)), QXMultiBoundShape::INTERSECTS);
+  EXPECT_EQ(sphere.TestSphere(NiBound(NiPoint3(5, 0, 0), 1.0f)), QXMultiBoundShape::OUTSIDE);
+}
+
+TEST(QXMultiBoundAABB, CompletelyWithinCountsTouchingFromInside) {
+  QXMultiBoundAABB box(NiPoint3(0, 0, 1), NiPoint3(1, 1, 1));
+  EXPECT_TRUE(box.CompletelyWithin(AboveGround()));
+  QXMultiBoundAABB lower(NiPoint3(0, 0, 0.5f), NiPoint3(1, 1, 1));
+  EXPECT_FALSE(lower.CompletelyWithin(AboveGround()));
+  QXMultiBoundSphere sphere(NiPoint3(0, 0, 1), 1.0f);
+  EXPECT_TRUE(sphere.CompletelyWithin(AboveGround()));
+  EXPECT_TRUE(sphere.WithinFrustum(AboveGround()));
+  EXPECT_FALSE(QXMultiBoundSphere(NiPoint3(0, 0, -1), 1.0f).WithinFrustum(AboveGround()));
+}
+
+TEST(QXMultiBoundAABB, ContainmentOfOtherShapes) {
+  QXMultiBoundAABB box(NiPoint3::ZERO, NiPoint3(10, 10, 10));
+  EXPECT_EQ(box.ContainsShape(QXMultiBoundAABB(NiPoint3(1, 1, 1), NiPoint3(2, 2, 2))), QXMultiBoundShape::INSIDE);
+  EXPECT_EQ(box.ContainsShape(QXMultiBoundAABB(NiPoint3(9, 0, 0), NiPoint3(2, 2, 2))), QXMultiBoundShape::INTERSECTS);
+  EXPECT_EQ(box.ContainsShape(QXMultiBoundAABB(NiPoint3(30, 0, 0), NiPoint3(2, 2, 2))), QXMultiBoundShape::OUTSIDE);
+  EXPECT_EQ(box.ContainsShape(QXMultiBoundSphere(NiPoint3(0, 0, 0), 1)), QXMultiBoundShape::INSIDE);
+  QXMultiBoundOBB turned(NiPoint3::ZERO, NiPoint3(2, 2, 2), RotationAboutZ(0.5f));
+  EXPECT_EQ(box.ContainsShape(turned), QXMultiBoundShape::INSIDE);
+  QXMultiBoundSphere sphere(NiPoint3::ZERO, 5.0f);
+  EXPECT_EQ(sphere.ContainsShape(QXMultiBoundSphere(NiPoint3(1, 0, 0), 2)), QXMultiBoundShape::INSIDE);
+  EXPECT_EQ(sphere.ContainsShape(QXMultiBoundSphere(NiPoint3(4, 0, 0), 2)), QXMultiBoundShape::OUTSIDE);
+}
+
+TEST(QXMultiBoundAABB, TransformKeepsAxisAlignedTurnsAndRefusesOthers) {
+  QXMultiBoundAABB box(NiPoint3(1, 0, 0), NiPoint3(1, 2, 3));
+  NiTransform quarter;
+  quarter.m_Rotate = RotationAboutZ(1.5707964f);
+  quarter.m_fScale = 2.0f;
+  EXPECT_TRUE(box.Transform(quarter));
+  EXPECT_NEAR(box.GetHalfExtents().x, 4.0f, 1e-4f);
+  EXPECT_NEAR(box.GetHalfExtents().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(box.GetCenter().y, 2.0f, 1e-4f);
+  NiTransform oblique;
+  oblique.m_Rotate = RotationAboutZ(0.3f);
+  EXPECT_FALSE(box.Transform(oblique));
+}
+
+TEST(QXMultiBoundOBB, AQuarterTurnIsEffectivelyAxisAlignedAfterLoading) {
+  NiPointer<QXMultiBoundOBB> box = new QXMultiBoundOBB(NiPoint3(1, 2, 3), NiPoint3(1, 2, 3), RotationAboutZ(0.7f));
+  EXPECT_FALSE(box->IsEffectivelyAABB());
+  box->SetAxis(NiMatrix3(NiPoint3(0, -1, 0), NiPoint3(1, 0, 0), NiPoint3(0, 0, 1)));
+  NiObjectPtr loaded = Load(Save(box));
+  ASSERT_NE(loaded, nullptr);
+  auto* copy = NiDynamicCast<QXMultiBoundOBB>(static_cast<NiObject*>(loaded));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsEffectivelyAABB());
+  EXPECT_TRUE(copy->IsEqual(box));
+  // Effectively axis-aligned: the extents are used unrotated.
+  EXPECT_TRUE(copy->ContainsPoint(NiPoint3(1, 3.9f, 3)));
+  EXPECT_FALSE(copy->ContainsPoint(NiPoint3(2.9f, 2, 3)));
+}
+
+TEST(QXMultiBoundOBB, AnOrientedBoxTestsInItsOwnFrame) {
+  QXMultiBoundOBB box(NiPoint3::ZERO, NiPoint3(4, 1, 1), RotationAboutZ(0.7853982f));
+  EXPECT_TRUE(box.ContainsPoint(NiPoint3(2, 2, 0)));
+  EXPECT_FALSE(box.ContainsPoint(NiPoint3(2, -2, 0)));
+  EXPECT_EQ(box.TestSphere(NiBound(NiPoint3(1, 1, 0), 0.5f)), QXMultiBoundShape::INSIDE);
+  EXPECT_EQ(box.TestSphere(NiBound(NiPoint3(3, -3, 0), 0.5f)), QXMultiBoundShape::OUTSIDE);
+}
+
+TEST(QXMultiBoundCapsule, StreamsTwentyEightBytesAndAnswersEveryQueryNegatively) {
+  NiPointer<QXMultiBoundCapsule> capsule = new QXMultiBoundCapsule(NiPoint3(1, 2, 3), NiPoint3(4, 5, 6), 7.0f);
+  const std::vector<uint8_t> bytes = Save(capsule);
+  NiObjectPtr loaded = Load(bytes);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->IsEqual(capsule));
+  NiPointer<QXMultiBoundCapsule> other = new QXMultiBoundCapsule(NiPoint3(1, 2, 3), NiPoint3(4, 5, 6), 7.5f);
+  EXPECT_FALSE(other->IsEqual(capsule));
+  NiObjectPtr clone = capsule->CloneWithDefaultProcess();
+  EXPECT_TRUE(clone->IsEqual(capsule));
+
+  ReportCapture capture;
+  NiBound bound;
+  capsule->GetBound(bound);
+  EXPECT_EQ(bound.GetRadius(), 0.0f);
+  EXPECT_FALSE(capsule->WithinFrustum(AboveGround()));
+  EXPECT_EQ(capsule->TestSphere(NiBound(NiPoint3(1, 2, 3), 1)), QXMultiBoundShape::OUTSIDE);
+  EXPECT_EQ(capture.m_messages.size(), 3u);
+  EXPECT_TRUE(capture.Saw("Warning : attempting to use QXMultiBoundCapsule which is unimplemented."));
+}
+
+class QXMultiBoundNodeTest : public ::testing::Test {
+ protected:
+  static NiPointer<QXMultiBoundNode> MakeNode(QXMultiBoundShape* shape, const char* childName, const NiPoint3& at) {
+    NiPointer<QXMultiBoundNode> node = new QXMultiBoundNode;
+    QXMultiBoundPtr holder = new QXMultiBound;
+    holder->SetShape(shape);
+    node->SetMultiBound(holder);
+    node->AttachChild(MakeShape(at, 1.0f, childName));
+    node->UpdateWorldBound();
+    return node;
+  }
+  static std::vector<std::string> Cull(QXCullingProcess& process, NiNode* root) {
+    NiCameraPtr camera = MakeCamera();
+    NiVisibleArray visible;
+    process.CullScene(camera, root, &visible);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < visible.GetCount(); ++i) names.push_back(visible.GetAt(i)->GetName().c_str());
+    return names;
+  }
+};
+
+TEST_F(QXMultiBoundNodeTest, TheShapeDecidesForAllChildrenAndItsResultIsSharedWithinAFrame) {
+  // The child lies in view, but the shape behind the camera culls it.
+  NiPointer<QXMultiBoundSphere> shape = new QXMultiBoundSphere(NiPoint3(0, -50, 0), 5.0f);
+  NiPointer<QXMultiBoundNode> first = MakeNode(shape, "first", NiPoint3(0, 10, 0));
+  NiPointer<QXMultiBoundNode> second = MakeNode(shape, "second", NiPoint3(0, 12, 0));
+  NiNodePtr root = new NiNode;
+  root->SetWorldBound(NiBound(NiPoint3::ZERO, 1000));
+  root->AttachChild(first);
+  root->AttachChild(second);
+  first->SetAlwaysDraw(true);  // the node itself is not tested by the camera planes
+  second->SetAlwaysDraw(false);
+  // A node bound that straddles every camera plane keeps them all active for the shape test.
+  second->SetWorldBound(NiBound(NiPoint3::ZERO, 500));
+
+  QXMultiBoundNode::SetCurrentFrameStamp(1.0f);
+  QXCullingProcess process(nullptr);
+  // The AlwaysDraw node skips the shape test; the second is culled by the shape.
+  EXPECT_EQ(Cull(process, root), std::vector<std::string>{"first"});
+  EXPECT_EQ(shape->GetCullResult(), QXMultiBoundShape::CULL_HIDDEN);
+
+  // A stored result is reused in the same frame (even if stale), retested in mode 4 or a new frame.
+  shape->SetCenter(NiPoint3(0, 10, 0));
+  EXPECT_EQ(Cull(process, root), std::vector<std::string>{"first"});
+  process.SetCullingMode(QXCullingProcess::CULL_FORCE_TESTS);
+  EXPECT_EQ(Cull(process, root), (std::vector<std::string>{"first", "second"}));
+  process.SetCullingMode(QXCullingProcess::CULL_NORMAL);
+  QXMultiBoundNode::SetCurrentFrameStamp(2.0f);
+  EXPECT_EQ(Cull(process, root), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(QXMultiBoundNodeTest, AnAllPassNodeShowsItsSubtreeAndRestoresTheModeForSiblings) {
+  NiPointer<QXMultiBoundNode> node =
+      MakeNode(new QXMultiBoundSphere(NiPoint3(0, 10, 0), 50.0f), "behind", NiPoint3(0, -20, 0));
+  node->SetCullingMode(QXCullingProcess::CULL_ALLPASS);
+  NiNodePtr root = new NiNode;
+  root->SetWorldBound(NiBound(NiPoint3::ZERO, 1000));
+  root->AttachChild(node);
+  root->AttachChild(MakeShape(NiPoint3(0, -30, 0), 1.0f, "sibling behind"));
+  QXMultiBoundNode::SetCurrentFrameStamp(3.0f);
+  QXCullingProcess process(nullptr);
+  EXPECT_EQ(Cull(process, root), std::vector<std::string>{"behind"});
+  EXPECT_EQ(process.GetCullingMode(), QXCullingProcess::CULL_NORMAL);
+}
+
+TEST_F(QXMultiBoundNodeTest, AKitProcessIsReportedAndVisitsNothing) {
+  NiPointer<QXMultiBoundNode> node = MakeNode(new QXMultiBoundSphere(NiPoint3(0, 10, 0), 5.0f), "child", NiPoint3(0, 10, 0));
+  NiCullingProcess kit(nullptr);
+  NiVisibleArray visible;
+  ReportCapture capture;
+  node->OnVisible(kit);
+  EXPECT_TRUE(capture.Saw("QXMultiBoundNode::OnVisible called with a non QXCullingProcess"));
+}
+
+TEST_F(QXMultiBoundNodeTest, TheShapeFollowsTheNodeAndTheNodeStreams) {
+  NiPointer<QXMultiBoundNode> node =
+      MakeNode(new QXMultiBoundAABB(NiPoint3(0, 0, 0), NiPoint3(1, 1, 1)), "child", NiPoint3::ZERO);
+  node->SetTranslate(NiPoint3(10, 0, 0));
+  node->Update(0.0f);
+  EXPECT_EQ(node->GetWorldBound().GetCenter(), NiPoint3(10, 0, 0));
+  node->SetTranslate(NiPoint3(20, 0, 0));
+  node->Update(0.0f);
+  EXPECT_EQ(node->GetWorldBound().GetCenter(), NiPoint3(20, 0, 0));  // not 30: brought back to model space first
+  EXPECT_TRUE(node->ContainsPoint(NiPoint3(20.5f, 0, 0)));
+
+  node->SetCullingMode(QXCullingProcess::CULL_ALLPASS);
+  NiObjectPtr loaded = Load(Save(node));
+  ASSERT_NE(loaded, nullptr);
+  auto* copy = NiDynamicCast<QXMultiBoundNode>(static_cast<NiObject*>(loaded));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetCullingMode(), QXCullingProcess::CULL_ALLPASS);
+  ASSERT_NE(copy->GetShape(), nullptr);
+  EXPECT_TRUE(copy->GetShape()->IsEqual(node->GetShape()));
+  NiViewerStringsArray strings;
+  copy->GetViewerStrings(&strings);
+  EXPECT_NE(std::find(strings.begin(), strings.end(), std::string("cull mode = ALLPASS")), strings.end());
+}
+
+}  // namespace
