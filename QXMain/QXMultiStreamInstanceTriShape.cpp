@@ -363,14 +363,19 @@ bool QXMultiStreamInstanceTriShape::SaveGroup(uint32_t index, QXResourceStreamRe
   return written;
 }
 
-void QXMultiStreamInstanceTriShape::RemovePendingGroupsOfShape(const QXMultiStreamInstanceTriShape* shape) {
+namespace {
+
+// Takes the pending groups that match out of the list under the lock and
+// releases them after it.
+template <class Matches>
+void RemovePendingGroupsWhere(Matches matches) {
   std::vector<QXMultiStreamInstanceGroup*> removed;
   {
     GroupLock lock;
     if (!g_pending) return;
     auto& pending = *g_pending;
     for (auto it = pending.begin(); it != pending.end();) {
-      if (it->m_shape == shape) {
+      if (matches(*it)) {
         removed.push_back(it->m_group);
         it = pending.erase(it);
       } else {
@@ -381,22 +386,14 @@ void QXMultiStreamInstanceTriShape::RemovePendingGroupsOfShape(const QXMultiStre
   for (QXMultiStreamInstanceGroup* group : removed) group->DecRefCount();
 }
 
+}  // namespace
+
+void QXMultiStreamInstanceTriShape::RemovePendingGroupsOfShape(const QXMultiStreamInstanceTriShape* shape) {
+  RemovePendingGroupsWhere([shape](const auto& entry) { return entry.m_shape == shape; });
+}
+
 void QXMultiStreamInstanceTriShape::RemovePendingGroupsForList(const QXTArray<uint32_t>* indexList) {
-  std::vector<QXMultiStreamInstanceGroup*> removed;
-  {
-    GroupLock lock;
-    if (!g_pending) return;
-    auto& pending = *g_pending;
-    for (auto it = pending.begin(); it != pending.end();) {
-      if (it->m_indexList == indexList) {
-        removed.push_back(it->m_group);
-        it = pending.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (QXMultiStreamInstanceGroup* group : removed) group->DecRefCount();
+  RemovePendingGroupsWhere([indexList](const auto& entry) { return entry.m_indexList == indexList; });
 }
 
 uint32_t QXMultiStreamInstanceTriShape::GetPendingGroupCount() {
