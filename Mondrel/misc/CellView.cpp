@@ -10,6 +10,7 @@
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Mondrel/misc/ShellServices.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
@@ -332,14 +333,18 @@ BOOL OnInitDialog(HWND window) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   }
+  // The layout is measured as the template made it, once; the placement's
+  // size then reaches the controls through WM_SIZE.
+  if (!g_view.measured) {
+    GetClientRect(window, &g_view.client);
+    g_view.cellRect = ClientRectOf(window, g_view.cellList);
+    g_view.objectRect = ClientRectOf(window, g_view.objectList);
+    g_view.filterRect = ClientRectOf(window, g_view.filter);
+    g_view.cellLabelRect = ClientRectOf(window, GetDlgItem(window, kCellViewCurrentCellLabel));
+    g_view.comboRect = ClientRectOf(window, GetDlgItem(window, kCellViewWorldSpaceCombo));
+    g_view.measured = true;
+  }
   PlaceWindow(window);
-  GetClientRect(window, &g_view.client);
-  g_view.cellRect = ClientRectOf(window, g_view.cellList);
-  g_view.objectRect = ClientRectOf(window, g_view.objectList);
-  g_view.filterRect = ClientRectOf(window, g_view.filter);
-  g_view.cellLabelRect = ClientRectOf(window, GetDlgItem(window, kCellViewCurrentCellLabel));
-  g_view.comboRect = ClientRectOf(window, GetDlgItem(window, kCellViewWorldSpaceCombo));
-  g_view.measured = true;
   SetWindowLongA(g_view.objectList, GWL_STYLE, GetWindowLongA(g_view.objectList, GWL_STYLE) | LVS_SHAREIMAGELISTS);
   SendMessageA(g_view.objectList, LVM_SETIMAGELIST, LVSIL_SMALL,
                reinterpret_cast<LPARAM>(EditorStartupState::GetObjectIconList()));
@@ -540,12 +545,9 @@ void BeginDrag() {
 }
 
 HWND DropTarget(HWND window) {
+  if (window == nullptr) return nullptr;
   HWND parent = GetParent(window);
-  if (parent != nullptr && parent != EditorStartupState::GetMainWindow() &&
-      SendMessageA(window, QRNDialog::kAcceptsFormDropMessage, 0, 0) == 0) {
-    return parent;
-  }
-  return window;
+  return parent != nullptr && parent != QRNDialog::GetMainWindow() ? parent : window;
 }
 
 void TrackDrag(POINT point, bool released) {

@@ -392,8 +392,9 @@ void CloseEditorDialogs() {
   EnumWindows(&Collect::Each, reinterpret_cast<LPARAM>(&collect));
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   for (HWND window : collect.windows) {
-    // The render window and the Object Windows are the shell's own, not dialogs.
+    // The render window, the Cell View and the Object Windows are the shell's own, not dialogs.
     if (renderWindow != nullptr && window == renderWindow->GetWindow()) continue;
+    if (window == GetCellViewWindow()) continue;
     bool objectWindow = false;
     for (int i = 0; i < GetObjectWindowCount(); ++i) objectWindow |= GetObjectWindow(i) == window;
     if (!objectWindow && IsWindow(window)) DestroyWindow(window);

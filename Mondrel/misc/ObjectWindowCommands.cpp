@@ -10,6 +10,7 @@
 #include "Mondrel/misc/MainWindow.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/ObjectWindowState.h"
+#include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -69,10 +70,7 @@ void AppendSeparator(HMENU menu) { AppendMenuA(menu, MF_SEPARATOR, 0, nullptr); 
 HWND DropTarget(HWND window) {
   if (window == nullptr) return nullptr;
   HWND parent = GetParent(window);
-  if (parent != nullptr && parent != MainOwner() && SendMessageA(window, QRNDialog::kAcceptsFormDropMessage, 0, 0) == 0) {
-    return parent;
-  }
-  return window;
+  return parent != nullptr && parent != QRNDialog::GetMainWindow() ? parent : window;
 }
 
 void EndDrag(ObjectWindowState& state) {

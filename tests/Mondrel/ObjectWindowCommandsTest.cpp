@@ -274,3 +274,103 @@ TEST(ObjectWindowCommands, EditorIDsFromFileNamesKeepOnlyLettersDigitsAndThreeSi
     EXPECT_STREQ(out, c.editorID) << c.path;
   }
 }
+
+namespace {
+
+struct DropRecord {
+  int asked = 0;
+  int taken = 0;
+  WPARAM askedType = 0;
+  size_t groupSize = 0;
+};
+DropRecord* g_dropRecord = nullptr;
+
+LRESULT CALLBACK DropTargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 8 && g_dropRecord != nullptr) {
+    ++g_dropRecord->asked;
+    g_dropRecord->askedType = wParam;
+    return 1;
+  }
+  if (message == WM_USER + 7 && g_dropRecord != nullptr) {
+    ++g_dropRecord->taken;
+    g_dropRecord->groupSize = ObjectWindow::GetDragGroup().size();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LPARAM ClientPoint(HWND window, POINT screen) {
+  ScreenToClient(window, &screen);
+  return MAKELPARAM(static_cast<int16_t>(screen.x), static_cast<int16_t>(screen.y));
+}
+
+}  // namespace
+
+TEST(ObjectWindowCommands, DraggingFormsOntoAnAcceptingWindowHandsItTheDragGroup) {
+  ObjectWindowFixture f;
+  QRNForm* a = f.AddStatic("RockA", 0x900);
+  QRNForm* b = f.AddStatic("RockB", 0x901);
+  f.Open();
+  ListViewSelectItemByData(f.list, a, false);
+  ListViewSelectItemByData(f.list, b, true);
+
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DropTargetProc;
+  wc.lpszClassName = "ObjectWindowTestDropTarget";
+  RegisterClassA(&wc);
+  HWND target = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 1500, 800, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(target, nullptr);
+  DropRecord record;
+  g_dropRecord = &record;
+
+  NMHDR begin = {f.list, static_cast<UINT_PTR>(kObjectWindowList), static_cast<UINT>(LVN_BEGINDRAG)};
+  NMLISTVIEW drag = {};
+  drag.hdr = begin;
+  SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&drag));
+  EXPECT_EQ(ObjectWindow::GetDragGroup().size(), 2u);
+  EXPECT_EQ(GetCapture(), f.window);
+  EXPECT_TRUE(GetObjectWindowState(f.window)->dragging);
+
+  // Moving over the target asks it about the category's form type.
+  SendMessageA(f.window, WM_MOUSEMOVE, 0, ClientPoint(f.window, POINT{1550, 850}));
+  EXPECT_EQ(record.asked, 1);
+  EXPECT_EQ(record.askedType, kFormTypeSTAT);
+  SendMessageA(f.window, WM_LBUTTONUP, 0, ClientPoint(f.window, POINT{1550, 850}));
+  EXPECT_EQ(record.taken, 1);
+  EXPECT_EQ(record.groupSize, 2u);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(GetObjectWindowState(f.window)->dragging);
+
+  // Released over nothing: the drag group is cleared.
+  SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&drag));
+  SendMessageA(f.window, WM_LBUTTONUP, 0, ClientPoint(f.window, POINT{1900, 20}));
+  EXPECT_EQ(record.taken, 1);
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  g_dropRecord = nullptr;
+  DestroyWindow(target);
+}
+
+TEST(ObjectWindowCommands, InsertDoesNothingInTheAllViewAndRefusesStaticCollections) {
+  ObjectWindowFixture f;
+  f.Open();
+  SelectObjectWindowCategory(f.window, kObjectWindowAllCategory);
+  f.Key(VK_INSERT);
+  EXPECT_TRUE(f.boxes.texts.empty());
+  SelectObjectWindowCategory(f.window, IFormFactory::GetFormFactory(kFormTypeSCOL)->GetObjectCategory());
+  f.Key(VK_INSERT);
+  ASSERT_EQ(f.boxes.captions.size(), 1u);
+  EXPECT_EQ(f.boxes.captions[0], "Invalid Action");
+  EXPECT_EQ(f.boxes.texts[0].rfind("You cannot create static collections this way.", 0), 0u);
+}
+
+TEST(ObjectWindowCommands, F2StartsEditingTheLabelOfTheFirstSelectedRow) {
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.Open();
+  f.Key(VK_F2);
+  EXPECT_EQ(SendMessageA(f.list, LVM_GETEDITCONTROL, 0, 0), 0);
+  f.SelectOnly(chair);
+  f.Key(VK_F2);
+  EXPECT_NE(SendMessageA(f.list, LVM_GETEDITCONTROL, 0, 0), 0);
+}

@@ -1,0 +1,338 @@
+// The Cell View: the cell list of the interiors or a worldspace, the object
+// list of the current cell with its filter and sort, renaming and deleting,
+// and following the render window. Driven through the window's messages.
+
+#include "Mondrel/misc/CellView.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "DialogClassSupport.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Controls.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+
+namespace {
+
+struct Boxes {
+  std::vector<std::string> texts;
+  std::vector<std::string> captions;
+};
+
+int AnswerYes(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+  auto* boxes = static_cast<Boxes*>(context);
+  boxes->texts.emplace_back(text != nullptr ? text : "");
+  boxes->captions.emplace_back(caption != nullptr ? caption : "");
+  return IDYES;
+}
+
+std::string CellText(HWND list, int row, int column) {
+  char text[260] = {};
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof(text);
+  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+std::vector<std::string> Column(HWND list, int column) {
+  std::vector<std::string> texts;
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) texts.push_back(CellText(list, row, column));
+  return texts;
+}
+
+struct CellViewFixture {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  Boxes boxes;
+  HWND window = nullptr;
+  HWND cells = nullptr;
+  HWND objects = nullptr;
+  QRNObjectSTAT* tree = nullptr;
+  QRNObjectSTAT* rock = nullptr;
+
+  CellViewFixture() {
+    RegisterDialogClassClone("ViewerClass");
+    Win32SetMessageBoxHook(AnswerYes, &boxes);
+    tree = MakeStatic("TreePine", 0x900);
+    rock = MakeStatic("RockBig", 0x901);
+  }
+  ~CellViewFixture() {
+    if (GetCellViewWindow() != nullptr) DestroyWindow(GetCellViewWindow());
+    Win32SetMessageBoxHook(nullptr, nullptr);
+    handler->ClearData();
+  }
+  QRNObjectSTAT* MakeStatic(const char* editorID, uint32_t formID) {
+    auto* base = new QRNObjectSTAT();
+    base->SetFormID(formID, false);
+    base->SetEditorID(editorID);
+    handler->AddForm(base);
+    return base;
+  }
+  static QRNObjectREFR* Place(QRNObjectCELL* cell, QRNForm* base, const char* editorID, uint32_t formID) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(formID, false);
+    reference->SetEditorID(editorID);
+    reference->SetBaseObject(base);
+    cell->AddReference(reference);
+    return reference;
+  }
+  void Open() {
+    window = CreateCellView();
+    ASSERT_NE(window, nullptr);
+    cells = GetDlgItem(window, kCellViewCellList);
+    objects = GetDlgItem(window, kCellViewObjectList);
+  }
+  QRNWorldSpace* MakeWorldSpace(const char* editorID, uint32_t formID) {
+    auto* worldSpace = new QRNWorldSpace();
+    worldSpace->SetFormID(formID, false);
+    worldSpace->SetEditorID(editorID);
+    handler->AddForm(worldSpace);
+    return worldSpace;
+  }
+  void ChooseWorldSpace(QRNWorldSpace* worldSpace) {
+    HWND combo = GetDlgItem(window, kCellViewWorldSpaceCombo);
+    ASSERT_GE(ComboBoxSelectByData(combo, worldSpace), 0);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kCellViewWorldSpaceCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  void SelectCell(QRNObjectCELL* cell) { ListViewClickItem(cells, ListViewFindItemByData(cells, cell)); }
+  void ClickColumn(HWND list, int column) {
+    NMLISTVIEW click = {};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = column;
+    SendMessageA(window, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  }
+  void Key(HWND list, WORD key) {
+    NMLVKEYDOWN down = {};
+    down.hdr.hwndFrom = list;
+    down.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    down.hdr.code = LVN_KEYDOWN;
+    down.wVKey = key;
+    SendMessageA(window, WM_NOTIFY, down.hdr.idFrom, reinterpret_cast<LPARAM>(&down));
+  }
+  LRESULT Rename(HWND list, QRNForm* form, const char* text) {
+    NMLVDISPINFOA info = {};
+    info.hdr.hwndFrom = list;
+    info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    info.hdr.code = LVN_ENDLABELEDITA;
+    info.item.iItem = ListViewFindItemByData(list, form);
+    std::string buffer = text;
+    info.item.pszText = buffer.data();
+    SendMessageA(window, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    return GetWindowLongPtrA(window, DWLP_MSGRESULT);
+  }
+};
+
+}  // namespace
+
+TEST(CellView, ListsTheInteriorCellsAndTheObjectsOfTheSelectedCell) {
+  CellViewFixture f;
+  QRNObjectCELL* kitchen = f.handler->NewInteriorCell("Kitchen");
+  f.handler->NewInteriorCell("Attic");
+  CellViewFixture::Place(kitchen, f.tree, "KitchenTree", 0x2000);
+  QRNObjectREFR* stone = CellViewFixture::Place(kitchen, f.rock, "", 0x2001);
+  stone->SetFlags(stone->GetFlags() | 0x800);
+  f.Open();
+  // New cells are altered (" *").
+  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Attic *", "Kitchen *"}));
+  EXPECT_EQ(Column(f.cells, 4), (std::vector<std::string>{"Interior", "Interior"}));
+  EXPECT_EQ(Column(f.cells, 5), (std::vector<std::string>{"--", "--"}));
+  f.SelectCell(kitchen);
+  EXPECT_EQ(GetCellViewCurrentCell(), kitchen);
+  char label[100] = "";
+  GetDlgItemTextA(f.window, kCellViewCurrentCellLabel, label, sizeof(label));
+  EXPECT_STREQ(label, "Kitchen Objects");
+  // References sorted by editor ID.
+  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{"", "KitchenTree"}));
+  EXPECT_EQ(Column(f.objects, 1), (std::vector<std::string>{"00002001", "00002000"}));
+  EXPECT_EQ(Column(f.objects, 7), (std::vector<std::string>{"Y", ""}));
+  EXPECT_EQ(Column(f.objects, 5), (std::vector<std::string>{"--", "--"}));
+  EXPECT_EQ(Column(f.objects, 3), (std::vector<std::string>{"", ""}));
+}
+
+TEST(CellView, TheFilterKeepsMatchingReferencesAndAlwaysTheLandscape) {
+  CellViewFixture f;
+  QRNWorldSpace* plains = f.MakeWorldSpace("Plains", 0x5000);
+  QRNObjectCELL* yard = f.handler->NewCell("Yard", 0, 0, plains);
+  CellViewFixture::Place(yard, f.tree, "YardTree01", 0x2000);
+  CellViewFixture::Place(yard, f.rock, "YardRock", 0x2001);
+  CellViewFixture::Place(yard, f.rock, "Boulder", 0x2ABC);
+  yard->GetOrCreateLand();
+  f.Open();
+  f.ChooseWorldSpace(plains);
+  f.SelectCell(yard);
+  EXPECT_EQ(CellText(f.objects, 0, 3), " -");
+  ASSERT_EQ(SendMessageA(f.objects, LVM_GETITEMCOUNT, 0, 0), 4);
+  HWND filter = GetDlgItem(f.window, kCellViewObjectFilter);
+  SetWindowTextA(filter, "tree");
+  SendMessageA(f.window, WM_COMMAND, MAKEWPARAM(kCellViewObjectFilter, EN_CHANGE), reinterpret_cast<LPARAM>(filter));
+  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{" Landscape", "YardTree01"}));
+  // Form IDs match as "%08X".
+  SetWindowTextA(filter, "2ab");
+  SendMessageA(f.window, WM_COMMAND, MAKEWPARAM(kCellViewObjectFilter, EN_CHANGE), reinterpret_cast<LPARAM>(filter));
+  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{" Landscape", "Boulder"}));
+}
+
+TEST(CellView, SortingObjectsByFormIDKeepsTheLandscapeOnTheOtherSideOfTheReferences) {
+  CellViewFixture f;
+  QRNWorldSpace* plains = f.MakeWorldSpace("Plains", 0x5000);
+  QRNObjectCELL* hall = f.handler->NewCell("Hall", 1, 1, plains);
+  CellViewFixture::Place(hall, f.rock, "Beta", 0x3002);
+  CellViewFixture::Place(hall, f.rock, "Alpha", 0x3003);
+  CellViewFixture::Place(hall, f.rock, "Gamma", 0x3001);
+  hall->GetOrCreateLand();
+  f.Open();
+  f.ChooseWorldSpace(plains);
+  f.SelectCell(hall);
+  f.ClickColumn(f.objects, 1);
+  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{" Landscape", "Gamma", "Beta", "Alpha"}));
+  f.ClickColumn(f.objects, 1);
+  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{"Alpha", "Beta", "Gamma", " Landscape"}));
+}
+
+TEST(CellView, LoadedCellsStayOnTopForColumnsZeroToFiveButNotForTheOwner) {
+  CellViewFixture f;
+  QRNObjectCELL* a = f.handler->NewInteriorCell("Aaa");
+  QRNObjectCELL* b = f.handler->NewInteriorCell("Bbb");
+  QRNObjectCELL* c = f.handler->NewInteriorCell("Ccc");
+  b->SetAttached(true);
+  EXPECT_LT(CompareCellViewCells(b, a, 1, true), 0);
+  EXPECT_LT(CompareCellViewCells(b, c, -1, true), 0);
+  EXPECT_GT(CompareCellViewCells(b, a, 1, false), 0);
+  EXPECT_EQ(CompareCellViewCells(b, a, 7, true), 0);
+  f.Open();
+  CheckDlgButton(f.window, kCellViewLoadedFirst, BST_CHECKED);
+  SendMessageA(f.window, WM_COMMAND, kCellViewLoadedFirst, 0);
+  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Bbb *", "Aaa *", "Ccc *"}));
+  f.ClickColumn(f.cells, 0);  // column 1 again: descending
+  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Bbb *", "Ccc *", "Aaa *"}));
+  EXPECT_EQ(Column(f.cells, 3), (std::vector<std::string>{"Y", "", ""}));
+}
+
+TEST(CellView, DeletingObjectsMarksReferencesAndRefusesTheLandscape) {
+  CellViewFixture f;
+  QRNWorldSpace* plains = f.MakeWorldSpace("Plains", 0x5000);
+  QRNObjectCELL* cave = f.handler->NewCell("Cave", 0, 0, plains);
+  QRNObjectREFR* stone = CellViewFixture::Place(cave, f.rock, "CaveRock", 0x2001);
+  QRNObjectLAND* land = cave->GetOrCreateLand();
+  f.Open();
+  f.ChooseWorldSpace(plains);
+  f.SelectCell(cave);
+  ListViewSelectItemByData(f.objects, stone, false);
+  ListViewSelectItemByData(f.objects, land, true);
+  f.Key(f.objects, VK_DELETE);
+  ASSERT_EQ(f.boxes.texts.size(), 2u);
+  EXPECT_EQ(f.boxes.texts[0], "Are you sure you want to delete the selected objects?");
+  EXPECT_EQ(f.boxes.captions[1], "Delete Error");
+  EXPECT_EQ(f.boxes.texts[1].rfind("Cannot delete form ", 0), 0u) << f.boxes.texts[1];
+  EXPECT_NE(f.boxes.texts[1].find("of type LAND from the object list"), std::string::npos);
+  EXPECT_TRUE(stone->IsDeleted());
+  EXPECT_FALSE(land->IsDeleted());
+}
+
+TEST(CellView, AnExteriorCellCannotBeDeletedFromTheCellList) {
+  CellViewFixture f;
+  QRNWorldSpace* plains = f.MakeWorldSpace("Plains", 0x5000);
+  QRNObjectCELL* exterior = f.handler->NewCell("Field", 2, -3, plains);
+  ASSERT_NE(exterior, nullptr);
+  f.Open();
+  f.ChooseWorldSpace(plains);
+  EXPECT_EQ(GetCellViewWorldSpace(), plains);
+  ASSERT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Field *"}));
+  EXPECT_EQ(CellText(f.cells, 0, 4), "2, -3");
+  EXPECT_EQ(GetCellViewCurrentCell(), exterior);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.window, kCellViewGridX)));
+  // "Go" follows the typed coordinates.
+  SetDlgItemTextA(f.window, kCellViewGridX, "2");
+  SetDlgItemTextA(f.window, kCellViewGridY, "-3");
+  SendMessageA(f.window, WM_COMMAND, MAKEWPARAM(kCellViewGridY, EN_CHANGE), 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.window, kCellViewGo)));
+  SetDlgItemTextA(f.window, kCellViewGridY, "4");
+  SendMessageA(f.window, WM_COMMAND, MAKEWPARAM(kCellViewGridY, EN_CHANGE), 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, kCellViewGo)));
+
+  ListViewSelectItemByData(f.cells, exterior, false);
+  f.Key(f.cells, VK_DELETE);
+  ASSERT_EQ(f.boxes.texts.size(), 2u);
+  EXPECT_EQ(f.boxes.texts[0], "Are you sure you want to delete the selected cell?");
+  EXPECT_EQ(f.boxes.texts[1], "Can not delete the current cell.");
+  EXPECT_FALSE(exterior->IsDeleted());
+}
+
+TEST(CellView, RenamingACellToANameInUseIsRefusedAndAFreeNameIsKept) {
+  CellViewFixture f;
+  QRNObjectCELL* cellar = f.handler->NewInteriorCell("Cellar");
+  f.handler->NewInteriorCell("Vault");
+  f.Open();
+  EXPECT_EQ(f.Rename(f.cells, cellar, "Vault"), FALSE);
+  ASSERT_EQ(f.boxes.captions.size(), 1u);
+  EXPECT_EQ(f.boxes.captions[0], "Object ID Error");
+  EXPECT_EQ(f.boxes.texts[0].rfind("Editor ID is not unique!\nPrevious object is type ", 0), 0u);
+  EXPECT_STREQ(cellar->GetFormEditorID(), "Cellar");
+  EXPECT_EQ(f.Rename(f.cells, cellar, "Cellar"), FALSE);
+  EXPECT_EQ(f.Rename(f.cells, cellar, "WineCellar"), TRUE);
+  EXPECT_STREQ(cellar->GetFormEditorID(), "WineCellar");
+}
+
+TEST(CellView, WithFollowingSwitchedOffTheViewIgnoresTheRenderWindow) {
+  CellViewFixture f;
+  QRNObjectCELL* first = f.handler->NewInteriorCell("First");
+  f.Open();
+  f.SelectCell(first);
+  Setting* follow = INIPrefSettingCollection::GetSingleton()->Find("bUpdateCellViewToMatchRenderWindow:General");
+  ASSERT_NE(follow, nullptr);
+  follow->SetBool(false);
+  const float position[3] = {10.0f, 10.0f, 0.0f};
+  EXPECT_EQ(UpdateCellView(position, true), 0);
+  EXPECT_EQ(GetCellViewCurrentCell(), first);
+  follow->SetBool(true);
+  // Without a world manager there is no cell at the position.
+  EXPECT_EQ(UpdateCellView(position, true), 1);
+  EXPECT_EQ(GetCellViewCurrentCell(), nullptr);
+}
+
+TEST(CellView, ClearMessageEmptiesBothListsAndForgetsTheCell) {
+  CellViewFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  CellViewFixture::Place(room, f.rock, "RoomRock", 0x2001);
+  f.Open();
+  f.SelectCell(room);
+  SendMessageA(f.window, kCellViewClearMessage, 0, 0);
+  EXPECT_EQ(SendMessageA(f.cells, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(f.objects, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(GetCellViewCurrentCell(), nullptr);
+  // The refresh message lists the cells again.
+  SendMessageA(f.window, kCellViewRefreshMessage, 1, 0);
+  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Room *"}));
+}
+
+TEST(CellView, WhileALabelIsEditedTheViewRefusesToBeHidden) {
+  CellViewFixture f;
+  QRNObjectCELL* loft = f.handler->NewInteriorCell("Loft");
+  f.Open();
+  f.SelectCell(loft);
+  f.Key(f.cells, VK_F2);
+  HWND edit = reinterpret_cast<HWND>(SendMessageA(f.cells, LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  ShowWindow(f.window, SW_HIDE);
+  EXPECT_TRUE(IsWindowVisible(f.window));
+  SendMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(SendMessageA(f.cells, LVM_GETEDITCONTROL, 0, 0), 0);
+  ShowWindow(f.window, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(f.window));
+}
