@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiBoolTimelineInterpolator.h"
 #include "Platform/Gamebryo/NiFile.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -16,8 +17,10 @@
 #include "QXMain/QXInvMarker.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXNodeReferences.h"
+#include "QXMain/QXProceduralLightningController.h"
 #include "QXMain/QXReference.h"
 #include "QXMain/QXTextureData.h"
+#include "QXMain/QXValueNode.h"
 #include "QXMain/QXWArray.h"
 #include "QXMain/QXXFlags.h"
 
@@ -48,6 +51,9 @@ void QXStream::RegisterBlockTypes() {
   NiStream::RegisterLoader("QXWArray", &QXWArray::CreateObject);
   NiStream::RegisterLoader("QXMultiBound", &QXMultiBound::CreateObject);
   NiStream::RegisterLoader("QXBehaviorGraphExtraData", &QXBehaviorGraphExtraData::CreateObject);
+  NiStream::RegisterLoader("QXValueNode", &QXValueNode::CreateObject);
+  NiStream::RegisterLoader("QXProceduralLightningController", &QXProceduralLightningController::CreateObject);
+  NiStream::RegisterLoader("NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject);
   // The texture list belongs to the shaders, which have no start-up of their own yet.
   NiStream::RegisterLoader("QXTextureData", &QXTextureData::CreateObject);
 }

@@ -233,6 +233,18 @@ void ExtraDataList::CopyExtra(const QXExtraData* extra) {
       RemoveCellWaterEnvMap();
       SetCellWaterEnvMap(As<ExtraCellWaterEnvMap>(extra).GetPath());
       break;
+    case kExtraTeleport: {
+      ExtraTeleport* target = Find<ExtraTeleport>();
+      if (target == nullptr) target = static_cast<ExtraTeleport*>(AddExtra(new ExtraTeleport()));
+      if (const TeleportData* source = As<ExtraTeleport>(extra).GetData()) target->GetData()->CopyFrom(*source);
+      break;
+    }
+    case kExtraMapMarker: {
+      ExtraMapMarker* target = Find<ExtraMapMarker>();
+      if (target == nullptr) target = static_cast<ExtraMapMarker*>(AddExtra(new ExtraMapMarker()));
+      if (const MapMarkerData* source = As<ExtraMapMarker>(extra).GetData()) target->GetData()->CopyFrom(*source);
+      break;
+    }
     default:
       ReportWarning(WarningCategory::AI, "No Copy function available for Extra Data type %i.", int(extra->GetType()));
       break;

@@ -464,6 +464,21 @@ bool ResolveExtra(ExtraDataList& list, QXExtraData* extra, QRNForm* owner) {
       ReportWarning(WarningCategory::MasterFile, "Removing empty lit water extra.");
       return false;
     }
+    case kExtraTeleport: {
+      if (BaseObjectType(owner) != kFormTypeDOOR) {
+        ReportWarning(WarningCategory::MasterFile, "Invalid TELEPORT extra found in extra data list.");
+        return false;
+      }
+      TeleportData* data = static_cast<ExtraTeleport*>(extra)->GetData();
+      return data != nullptr && data->InitItem(owner != nullptr ? owner->AsReference() : nullptr);
+    }
+    case kExtraMapMarker: {
+      // Fast travel needs a visible marker.
+      if (MapMarkerData* data = static_cast<ExtraMapMarker*>(extra)->GetData(); data != nullptr && !data->IsVisible()) {
+        data->SetCanTravelTo(false);
+      }
+      return true;
+    }
     default:
       (void)list;
       return true;

@@ -323,6 +323,19 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
       extra->AddUnique(IDAsPointer<QRNObjectREFR>(formID));
       break;
     }
+    case MakeChunkID("XTEL"): {
+      ExtraTeleport* extra = Find<ExtraTeleport>();
+      if (extra == nullptr) extra = static_cast<ExtraTeleport*>(AddExtra(new ExtraTeleport()));
+      extra->GetData()->Load(file);
+      break;
+    }
+    case MakeChunkID("XMRK"): {
+      // The marker data reads its FNAM, FULL and TNAM itself.
+      ExtraMapMarker* extra = Find<ExtraMapMarker>();
+      if (extra == nullptr) extra = static_cast<ExtraMapMarker*>(AddExtra(new ExtraMapMarker()));
+      extra->GetData()->Load(file);
+      break;
+    }
     default:
       // XMBP, XPTL, XOCP and every signature of no extra are passed over.
       break;

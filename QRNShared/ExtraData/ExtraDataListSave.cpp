@@ -305,6 +305,15 @@ void SaveExtra(const QXExtraData* extra) {
         WriteWord(MakeChunkID("XLTW"), FormIDOf(reference));
       }
       break;
+    case kExtraTeleport:
+      if (const TeleportData* data = As<ExtraTeleport>(extra).GetData()) data->Save();
+      break;
+    case kExtraMapMarker:
+      if (const MapMarkerData* data = As<ExtraMapMarker>(extra).GetData()) {
+        QRNForm::AddEmptyChunk(MakeChunkID("XMRK"), false);
+        data->Save();
+      }
+      break;
     default:
       break;
   }

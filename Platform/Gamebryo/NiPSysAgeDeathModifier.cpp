@@ -1,0 +1,25 @@
+#include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
+
+#include "Platform/Gamebryo/NiParticlesData.h"
+
+const NiRTTI NiPSysAgeDeathModifier::ms_RTTI("NiPSysAgeDeathModifier", &NiPSysModifier::ms_RTTI);
+
+NiObject* NiPSysAgeDeathModifier::CreateObject() { return new NiPSysAgeDeathModifier; }
+
+bool NiPSysAgeDeathModifier::Update(float time, NiParticlesData* data) {
+  if (!data) return true;
+  NiParticleInfo* info = data->GetParticleInfo();
+  // Walk backwards: a removed particle's slot takes the last one, which is already aged.
+  for (uint16_t i = data->GetNumParticles(); i-- > 0;) {
+    float step = time - info[i].m_fLastUpdate;
+    if (step > 0.0f) info[i].m_fAge += step;
+    if (info[i].m_fAge > info[i].m_fLifeSpan) data->RemoveParticle(i);
+  }
+  return true;
+}
+
+NiObject* NiPSysAgeDeathModifier::CreateClone(NiCloningProcess& process) {
+  auto* clone = new NiPSysAgeDeathModifier;
+  CopyMembers(clone, process);
+  return clone;
+}

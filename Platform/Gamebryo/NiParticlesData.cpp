@@ -1,0 +1,119 @@
+#include "Platform/Gamebryo/NiParticlesData.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "Platform/Gamebryo/NiStream.h"
+
+const NiRTTI NiParticlesData::ms_RTTI("NiParticlesData", &NiGeometryData::ms_RTTI);
+
+NiObject* NiParticlesData::CreateObject() { return new NiParticlesData; }
+
+NiParticlesData::NiParticlesData(uint16_t maxCount, bool hasSizes, bool hasSubTextures) {
+  Resize(maxCount, hasSizes, hasSubTextures);
+}
+
+void NiParticlesData::Resize(uint16_t maxCount, bool hasSizes, bool hasSubTextures) {
+  m_usMaxNumParticles = maxCount;
+  m_usActiveCount = 0;
+  m_kPositions.assign(maxCount, NiPoint3::ZERO);
+  m_kInfo.assign(maxCount, NiParticleInfo());
+  m_kSizes.assign(hasSizes ? maxCount : 0, 1.0f);
+  m_kSubTextureIndices.assign(hasSubTextures ? maxCount : 0, 0);
+}
+
+uint16_t NiParticlesData::AddParticle() {
+  if (m_usActiveCount >= m_usMaxNumParticles) return kInvalidParticle;
+  uint16_t index = m_usActiveCount++;
+  m_kPositions[index] = NiPoint3::ZERO;
+  m_kInfo[index] = NiParticleInfo();
+  if (!m_kSizes.empty()) m_kSizes[index] = 1.0f;
+  if (!m_kSubTextureIndices.empty()) m_kSubTextureIndices[index] = 0;
+  return index;
+}
+
+void NiParticlesData::SwapParticles(uint16_t a, uint16_t b) {
+  std::swap(m_kPositions[a], m_kPositions[b]);
+  std::swap(m_kInfo[a], m_kInfo[b]);
+  if (!m_kSizes.empty()) std::swap(m_kSizes[a], m_kSizes[b]);
+  if (!m_kSubTextureIndices.empty()) std::swap(m_kSubTextureIndices[a], m_kSubTextureIndices[b]);
+}
+
+void NiParticlesData::RemoveParticle(uint16_t index) {
+  if (index >= m_usActiveCount) return;
+  uint16_t last = static_cast<uint16_t>(m_usActiveCount - 1);
+  if (index != last) SwapParticles(index, last);
+  --m_usActiveCount;
+}
+
+void NiParticlesData::SortByDepth(const NiPoint3& viewDirection) {
+  if (m_usActiveCount < 2) return;
+  std::vector<float> depth(m_usActiveCount);
+  for (uint16_t i = 0; i < m_usActiveCount; ++i) depth[i] = m_kPositions[i].Dot(viewDirection);
+  std::vector<uint16_t> order(m_usActiveCount);
+  std::iota(order.begin(), order.end(), static_cast<uint16_t>(0));
+  std::stable_sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) { return depth[a] > depth[b]; });
+  // Apply the order by swaps, so derived data keeps its own arrays in step.
+  std::vector<uint16_t> slotOf(m_usActiveCount);   // original particle -> current slot
+  std::vector<uint16_t> particleAt(m_usActiveCount);  // current slot -> original particle
+  std::iota(slotOf.begin(), slotOf.end(), static_cast<uint16_t>(0));
+  std::iota(particleAt.begin(), particleAt.end(), static_cast<uint16_t>(0));
+  for (uint16_t i = 0; i < m_usActiveCount; ++i) {
+    uint16_t from = slotOf[order[i]];
+    if (from == i) continue;
+    SwapParticles(i, from);
+    uint16_t displaced = particleAt[i];
+    particleAt[from] = displaced;
+    slotOf[displaced] = from;
+    particleAt[i] = order[i];
+    slotOf[order[i]] = i;
+  }
+}
+
+void NiParticlesData::LoadBinary(NiStream& stream) {
+  NiGeometryData::LoadBinary(stream);
+  uint16_t maxCount = 0;
+  bool hasSizes = false;
+  bool hasSubTextures = false;
+  stream.Read(maxCount);
+  stream.Read(hasSizes);
+  stream.Read(hasSubTextures);
+  Resize(maxCount, hasSizes, hasSubTextures);
+}
+
+void NiParticlesData::SaveBinary(NiStream& stream) {
+  NiGeometryData::SaveBinary(stream);
+  stream.Write(m_usMaxNumParticles);
+  stream.Write(!m_kSizes.empty());
+  stream.Write(!m_kSubTextureIndices.empty());
+}
+
+bool NiParticlesData::IsEqual(NiObject* other) {
+  if (!NiGeometryData::IsEqual(other)) return false;
+  auto* data = static_cast<NiParticlesData*>(other);
+  return m_usMaxNumParticles == data->m_usMaxNumParticles && m_kSizes.empty() == data->m_kSizes.empty() &&
+         m_kSubTextureIndices.empty() == data->m_kSubTextureIndices.empty();
+}
+
+NiObject* NiParticlesData::CreateClone(NiCloningProcess& process) {
+  auto* clone = new NiParticlesData;
+  CopyMembers(clone, process);
+  return clone;
+}
+
+void NiParticlesData::CopyMembers(NiParticlesData* clone, NiCloningProcess& process) {
+  NiGeometryData::CopyMembers(clone, process);
+  clone->m_usMaxNumParticles = m_usMaxNumParticles;
+  clone->m_usActiveCount = m_usActiveCount;
+  clone->m_kPositions = m_kPositions;
+  clone->m_kInfo = m_kInfo;
+  clone->m_kSizes = m_kSizes;
+  clone->m_kSubTextureIndices = m_kSubTextureIndices;
+}
+
+void NiParticlesData::GetViewerStrings(NiViewerStringsArray* strings) {
+  NiGeometryData::GetViewerStrings(strings);
+  if (!strings) return;
+  strings->push_back(NiGetViewerString("Max Particles", static_cast<unsigned int>(m_usMaxNumParticles)));
+  strings->push_back(NiGetViewerString("Active Particles", static_cast<unsigned int>(m_usActiveCount)));
+}

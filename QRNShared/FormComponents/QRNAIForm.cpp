@@ -1,0 +1,244 @@
+// AI attributes and package list (see QRNAIForm.h).
+
+#include "QRNShared/FormComponents/QRNAIForm.h"
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentChunkReader.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
+QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
+
+}  // namespace
+
+QRNForm* QRNAIForm::GetOwner() { return dynamic_cast<QRNForm*>(this); }
+
+void QRNAIForm::InitComponent() {
+  m_aggression = 0;
+  m_confidence = 4;
+  m_energy = 0;
+  m_morality = 3;
+  m_mood = 0;
+  m_assistance = 0;
+  m_aggroRadiusBehavior = false;
+  m_padding = 0;
+  for (uint32_t& radius : m_aggroRadius) radius = 0;
+}
+
+void QRNAIForm::ResetComponent() { m_packages.clear(); }
+
+void QRNAIForm::CopyComponent(BaseFormComponent* source) {
+  auto* other = dynamic_cast<QRNAIForm*>(source);
+  if (other == nullptr || other == this) return;
+  m_aggression = other->m_aggression;
+  m_confidence = other->m_confidence;
+  m_energy = other->m_energy;
+  m_morality = other->m_morality;
+  m_mood = other->m_mood;
+  m_assistance = other->m_assistance;
+  m_aggroRadiusBehavior = other->m_aggroRadiusBehavior;
+  m_padding = other->m_padding;
+  std::copy(std::begin(other->m_aggroRadius), std::end(other->m_aggroRadius), m_aggroRadius);
+  QRNForm* owner = GetOwner();
+  if (owner != nullptr) {
+    for (QRNForm* package : m_packages) package->RemoveFormUser(owner);
+  }
+  m_packages = other->m_packages;
+  if (owner != nullptr) {
+    for (QRNForm* package : m_packages) package->AddFormUser(owner);
+  }
+}
+
+bool QRNAIForm::CompareComponent(BaseFormComponent* other) {
+  auto* ai = dynamic_cast<QRNAIForm*>(other);
+  if (ai == nullptr) return true;
+  return m_aggression != ai->m_aggression || m_assistance != ai->m_assistance || m_confidence != ai->m_confidence ||
+         m_energy != ai->m_energy || m_morality != ai->m_morality || m_mood != ai->m_mood ||
+         !std::equal(std::begin(m_aggroRadius), std::end(m_aggroRadius), ai->m_aggroRadius) ||
+         m_aggroRadiusBehavior != ai->m_aggroRadiusBehavior || m_packages != ai->m_packages;
+}
+
+void QRNAIForm::RemoveComponentReferences(QRNForm* deletedForm) {
+  if (deletedForm != nullptr) std::erase(m_packages, deletedForm);
+}
+
+bool QRNAIForm::CheckComponentReferences(const QRNFormList* list) {
+  QRNForm* owner = GetOwner();
+  for (QRNForm* package : m_packages) {
+    if (!QRNForm::CanCheckInReference(package, owner, list)) return false;
+  }
+  return true;
+}
+
+void QRNAIForm::ReportComponentReferences(const QRNFormList* list, QXString& message) {
+  QRNForm* owner = GetOwner();
+  char piece[512];
+  for (QRNForm* package : m_packages) {
+    if (QRNForm::CanCheckInReference(package, owner, list)) continue;
+    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", package->GetFormID(), package->GetFormEditorID());
+    message.Append(piece);
+  }
+}
+
+bool QRNAIForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR*) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kAggroRadiusCheck) {
+    const bool on = IsDlgButtonChecked(window, kAggroRadiusCheck) == BST_CHECKED;
+    for (int id : kRadiusEdits) EnableWindow(GetDlgItem(window, id), on);
+  }
+  return false;
+}
+
+bool QRNAIForm::ValidateComponentDialog(HWND window) {
+  if (GetDlgItem(window, kAIButton) != nullptr) return true;
+  ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_AI control in QRNAIForm form component.");
+  return false;
+}
+
+void QRNAIForm::LoadDialog(HWND) {}
+void QRNAIForm::GetComponentDialog(HWND) {}
+void QRNAIForm::CloseComponentDialog(HWND) {}
+void QRNAIForm::CollectAssetPaths(QXTArray<QXFixedString>&) {}
+
+bool QRNAIForm::LoadChunk(QRNFile* file) {
+  if (file == nullptr) return false;
+  const uint32_t code = file->GetChunkType();
+  const bool swap = file->NeedsByteSwap();
+  uint8_t data[kAIDTSize] = {};
+  if (code == MakeChunkID("AIDT")) {
+    // The older layout is converted by the NPC's own load (SetData).
+    if (file->GetFormVersion() <= 28) return false;
+    if (!ReadComponentChunk(file, data, kAIDTSize)) return true;
+    m_aggression = data[0];
+    m_confidence = data[1];
+    m_energy = data[2];
+    m_morality = data[3];
+    m_mood = data[4];
+    m_assistance = data[5];
+    m_aggroRadiusBehavior = data[6] != 0;
+    m_padding = data[7];
+    for (uint32_t i = 0; i < 3; ++i) m_aggroRadius[i] = QRNRecordBuffer::GetUInt32(data + 8 + 4 * i, swap);
+  } else if (code == MakeChunkID("PKID")) {
+    if (ReadComponentChunk(file, data, 4)) AddPackage(IDAsForm(QRNRecordBuffer::GetUInt32(data, swap)));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void QRNAIForm::Save() const {
+  const bool swapped = IsByteSwappedSave();
+  uint8_t data[kAIDTSize] = {m_aggression, m_confidence, m_energy, m_morality, m_mood, m_assistance,
+                             uint8_t(m_aggroRadiusBehavior ? 1 : 0), m_padding};
+  for (uint32_t i = 0; i < 3; ++i) QRNRecordBuffer::PutUInt32(data + 8 + 4 * i, m_aggroRadius[i], swapped);
+  QRNForm::AddChunk(MakeChunkID("AIDT"), data, sizeof data);
+  for (QRNForm* package : m_packages) QRNForm::AddUInt32Chunk(MakeChunkID("PKID"), package->GetFormID(), false);
+}
+
+void QRNAIForm::InitItem(QRNForm* owner) {
+  std::vector<QRNForm*> kept;
+  kept.reserve(m_packages.size());
+  for (QRNForm* raw : m_packages) {
+    uint32_t id = RawID(raw);
+    const uint32_t storedID = id;
+    ResolveFormIDLoadOrder(id, owner != nullptr ? owner->GetLastFile() : nullptr);
+    QRNForm* package = id != 0 ? QRNForm::LookupByID(id) : nullptr;
+    if (package == nullptr || package->GetFormType() != kFormTypePACK) {
+      ReportWarning(WarningCategory::MasterFile, "Could not find valid Package (%08X) for %s.", storedID,
+                    owner != nullptr ? owner->GetFormEditorID() : "");
+      continue;
+    }
+    if (owner != nullptr) package->AddFormUser(owner);
+    kept.push_back(package);
+  }
+  m_packages = std::move(kept);
+}
+
+void QRNAIForm::SetData(const AIFormOldData& data) {
+  m_aggression = data.m_aggression;
+  m_confidence = data.m_confidence > 4 ? 0 : data.m_confidence;
+  m_energy = data.m_energy;
+  SetMorality(data.m_morality);
+  SetMood(data.m_mood);
+  m_assistance = data.m_assistance;
+  m_aggroRadiusBehavior = data.m_aggroRadiusBehavior;
+  for (uint32_t i = 0; i < 3; ++i) SetAggroRadius(i, data.m_aggroRadius[i]);
+}
+
+namespace {
+
+constexpr int kEnergyEdit = 1564;
+
+uint32_t ReadUnsigned(HWND dialog, int id, uint32_t high, uint32_t fallback) {
+  if (GetDlgItem(dialog, id) == nullptr) return fallback;
+  char text[32] = {};
+  GetDlgItemTextA(dialog, id, text, int(sizeof text));
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (end == text) return fallback;
+  return uint32_t(std::clamp<long long>(value, 0, high));
+}
+
+}  // namespace
+
+void QRNAIForm::FillControls(HWND dialog) const {
+  char text[32];
+  if (GetDlgItem(dialog, kEnergyEdit) != nullptr) {
+    std::snprintf(text, sizeof text, "%u", unsigned(m_energy));
+    SetDlgItemTextA(dialog, kEnergyEdit, text);
+  }
+  if (GetDlgItem(dialog, kAggroRadiusCheck) != nullptr) {
+    CheckDlgButton(dialog, kAggroRadiusCheck, m_aggroRadiusBehavior ? BST_CHECKED : BST_UNCHECKED);
+  }
+  for (uint32_t i = 0; i < 3; ++i) {
+    HWND edit = GetDlgItem(dialog, kRadiusEdits[i]);
+    if (edit == nullptr) continue;
+    EnableWindow(edit, m_aggroRadiusBehavior);
+    std::snprintf(text, sizeof text, "%u", m_aggroRadiusBehavior ? m_aggroRadius[i] : 0u);
+    SetDlgItemTextA(dialog, kRadiusEdits[i], text);
+  }
+}
+
+void QRNAIForm::ReadControls(HWND dialog) {
+  if (GetDlgItem(dialog, kAggroRadiusCheck) != nullptr) {
+    m_aggroRadiusBehavior = IsDlgButtonChecked(dialog, kAggroRadiusCheck) == BST_CHECKED;
+  }
+  for (uint32_t i = 0; i < 3; ++i) m_aggroRadius[i] = ReadUnsigned(dialog, kRadiusEdits[i], kMaxRadius, m_aggroRadius[i]);
+  m_energy = uint8_t(ReadUnsigned(dialog, kEnergyEdit, 255, m_energy));
+}
+
+void QRNAIForm::InsertPackage(QRNForm* package, const QRNForm* before) {
+  auto it = std::find(m_packages.begin(), m_packages.end(), before);
+  m_packages.insert(it, package);
+}
+
+bool QRNAIForm::RemovePackage(const QRNForm* package) {
+  auto it = std::find(m_packages.begin(), m_packages.end(), package);
+  if (it == m_packages.end()) return false;
+  m_packages.erase(it);
+  return true;
+}
+
+bool QRNAIForm::HasPackage(const QRNForm* package) const {
+  return std::find(m_packages.begin(), m_packages.end(), package) != m_packages.end();
+}
+
+bool QRNAIForm::MovePackage(const QRNForm* package, bool up) {
+  auto it = std::find(m_packages.begin(), m_packages.end(), package);
+  if (it == m_packages.end()) return false;
+  const size_t index = size_t(it - m_packages.begin());
+  if (up ? index == 0 : index + 1 >= m_packages.size()) return false;
+  std::swap(m_packages[index], m_packages[up ? index - 1 : index + 1]);
+  return true;
+}

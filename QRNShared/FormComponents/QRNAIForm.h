@@ -1,0 +1,114 @@
+#pragma once
+// QRNAIForm: an actor's AI attributes (the "AIDT" sub-record) and its AI
+// package list ("PKID", one per package). UI thread only.
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+#include <cstdint>
+#include <vector>
+
+class QRNFile;
+class QRNForm;
+
+// The older "AIDT" layout's values as the NPC's load converts them.
+struct AIFormOldData {
+  uint8_t m_aggression = 0;
+  uint8_t m_confidence = 4;
+  uint8_t m_energy = 0;
+  uint8_t m_morality = 3;
+  uint8_t m_mood = 0;
+  uint8_t m_assistance = 0;
+  bool m_aggroRadiusBehavior = false;
+  uint32_t m_aggroRadius[3] = {};
+};
+
+class QRNAIForm : public BaseFormComponent {
+ public:
+  static constexpr int kAIButton = 1205;
+  static constexpr int kAggroRadiusCheck = 5077;
+  static constexpr int kRadiusEdits[3] = {5078, 5076, 5079};  // warn, warn or attack, attack
+  static constexpr uint32_t kAIDTSize = 20;
+  static constexpr uint32_t kMaxRadius = 65535;
+
+  QRNAIForm() = default;
+  ~QRNAIForm() override = default;
+
+  // ---- component slots ----
+  void InitComponent() override;
+  void ResetComponent() override;
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  // Check box 5077 enables the radius edits; nothing is reported as handled.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND window) override;
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // ---- records ----
+  // Reads "AIDT" (form version above 28) or "PKID" when the file stands on one (true).
+  bool LoadChunk(QRNFile* file);
+  void Save() const;
+  // Resolves the packages for owner; missing ones are dropped with a warning.
+  void InitItem(QRNForm* owner);
+
+  // ---- attributes ----
+  // Applies the limits of the current layout to older data.
+  void SetData(const AIFormOldData& data);
+  uint8_t GetAggression() const { return m_aggression; }
+  void SetAggression(uint8_t value) { m_aggression = value; }
+  uint8_t GetConfidence() const { return m_confidence; }
+  void SetConfidence(uint8_t value) { m_confidence = value; }
+  uint8_t GetEnergy() const { return m_energy; }
+  void SetEnergy(uint8_t value) { m_energy = value; }
+  uint8_t GetMorality() const { return m_morality; }
+  void SetMorality(uint8_t value) { if (value < 4) m_morality = value; }
+  uint8_t GetMood() const { return m_mood; }
+  void SetMood(uint8_t value) { if (value < 8) m_mood = value; }
+  uint8_t GetAssistance() const { return m_assistance; }
+  void SetAssistance(uint8_t value) { m_assistance = value; }
+  bool GetAggroRadiusBehavior() const { return m_aggroRadiusBehavior; }
+  void SetAggroRadiusBehavior(bool on) { m_aggroRadiusBehavior = on; }
+  uint32_t GetAggroRadius(uint32_t index) const { return index < 3 ? m_aggroRadius[index] : 0; }
+  void SetAggroRadius(uint32_t index, uint32_t value) {
+    if (index < 3) m_aggroRadius[index] = value > kMaxRadius ? kMaxRadius : value;
+  }
+
+  // ---- dialog controls of the NPC pages and the AI dialog ----
+  // Energy (edit 1564), the aggro radius box and the three radius edits
+  // (enabled by the box, 0 while it is off). The attribute combos are filled
+  // from the actor values' enumeration lists by their owner.
+  void FillControls(HWND dialog) const;
+  // The box, the radii (kept to 65535) and energy (kept to 255) back from the controls.
+  void ReadControls(HWND dialog);
+
+  // ---- packages ----
+  const std::vector<QRNForm*>& GetPackages() const { return m_packages; }
+  void AddPackage(QRNForm* package) { m_packages.push_back(package); }
+  // Before the given package; at the end when it is not listed.
+  void InsertPackage(QRNForm* package, const QRNForm* before);
+  bool RemovePackage(const QRNForm* package);
+  bool HasPackage(const QRNForm* package) const;
+  // Moves the package one place up (towards the front) or down; false at the
+  // end it would move past, or when it is not listed.
+  bool MovePackage(const QRNForm* package, bool up);
+
+ private:
+  QRNForm* GetOwner();
+
+  uint8_t m_aggression = 0;
+  uint8_t m_confidence = 4;
+  uint8_t m_energy = 0;
+  uint8_t m_morality = 3;
+  uint8_t m_mood = 0;
+  uint8_t m_assistance = 0;
+  bool m_aggroRadiusBehavior = false;
+  uint8_t m_padding = 0;
+  uint32_t m_aggroRadius[3] = {};
+  std::vector<QRNForm*> m_packages;  // raw form IDs until InitItem
+};

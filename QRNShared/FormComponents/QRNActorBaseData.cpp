@@ -1,0 +1,576 @@
+// Actor base data: records, resolution and template questions (see QRNActorBaseData.h).
+
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentChunkReader.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
+QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
+
+// The owner's ID and editor ID for the load warnings.
+uint32_t OwnerID(const QRNForm* owner) { return owner != nullptr ? owner->GetFormID() : 0; }
+const char* OwnerName(const QRNForm* owner) { return owner != nullptr ? owner->GetFormEditorID() : ""; }
+
+QRNForm* Resolve(uint32_t id, const QRNForm* owner, uint8_t type) {
+  if (id == 0) return nullptr;
+  ResolveFormIDLoadOrder(id, owner != nullptr ? owner->GetLastFile() : nullptr);
+  QRNForm* form = QRNForm::LookupByID(id);
+  return form != nullptr && (type == kFormTypeNONE || form->GetFormType() == type) ? form : nullptr;
+}
+
+QRNActorBaseData* ActorBaseDataOf(QRNForm* form) {
+  return form != nullptr && form->GetFormType() == kFormTypeNPC_ ? dynamic_cast<QRNActorBaseData*>(form) : nullptr;
+}
+
+int CompareNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int x = std::tolower(static_cast<unsigned char>(*a));
+    const int y = std::tolower(static_cast<unsigned char>(*b));
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+}  // namespace
+
+QRNForm* QRNActorBaseData::GetOwner() { return dynamic_cast<QRNForm*>(this); }
+
+// ---- component slots -------------------------------------------------------------
+
+void QRNActorBaseData::InitComponent() {
+  m_flags = 0;
+  m_thaumisOffset = 0;
+  m_staminaOffset = 0;
+  m_level = 1;
+  m_calcMinLevel = 0;
+  m_calcMaxLevel = 0;
+  m_speedMultiplier = 100;
+  m_baseDisposition = 35;  // low byte of "iBaseDisposition"
+  m_templateFlags = 0;
+  m_healthOffset = 0;
+  m_bleedoutOverride = 0;
+  m_deathItem = nullptr;
+  m_voiceType = nullptr;
+  m_template = nullptr;
+  m_factions.clear();
+}
+
+void QRNActorBaseData::ResetComponent() { std::vector<FactionRank>().swap(m_factions); }
+
+void QRNActorBaseData::ForEachReference(void (*action)(QRNForm* form, QRNForm* owner), QRNForm* owner) const {
+  if (owner == nullptr) return;
+  for (const FactionRank& entry : m_factions) {
+    if (entry.m_faction != nullptr) action(entry.m_faction, owner);
+  }
+  for (QRNForm* form : {m_deathItem, m_voiceType, m_template}) {
+    if (form != nullptr) action(form, owner);
+  }
+}
+
+void QRNActorBaseData::CopyComponent(BaseFormComponent* source) {
+  auto* other = dynamic_cast<QRNActorBaseData*>(source);
+  if (other == nullptr || other == this) return;
+  QRNForm* owner = GetOwner();
+  ForEachReference([](QRNForm* form, QRNForm* user) { form->RemoveFormUser(user); }, owner);
+  m_flags = other->m_flags;
+  m_thaumisOffset = other->m_thaumisOffset;
+  m_staminaOffset = other->m_staminaOffset;
+  m_healthOffset = other->m_healthOffset;
+  m_level = other->m_level;
+  m_calcMinLevel = other->m_calcMinLevel;
+  m_calcMaxLevel = other->m_calcMaxLevel;
+  m_speedMultiplier = other->m_speedMultiplier;
+  m_baseDisposition = other->m_baseDisposition;
+  m_factions = other->m_factions;
+  m_deathItem = other->m_deathItem;
+  m_voiceType = other->m_voiceType;
+  m_template = other->m_template;
+  m_templateFlags = other->m_templateFlags;
+  m_bleedoutOverride = other->m_bleedoutOverride;
+  ForEachReference([](QRNForm* form, QRNForm* user) { form->AddFormUser(user); }, owner);
+}
+
+bool QRNActorBaseData::CompareComponent(BaseFormComponent* other) {
+  auto* data = dynamic_cast<QRNActorBaseData*>(other);
+  if (data == nullptr) return true;
+  if (m_flags != data->m_flags || m_thaumisOffset != data->m_thaumisOffset ||
+      m_staminaOffset != data->m_staminaOffset || m_healthOffset != data->m_healthOffset ||
+      m_level != data->m_level || m_calcMinLevel != data->m_calcMinLevel || m_calcMaxLevel != data->m_calcMaxLevel ||
+      m_deathItem != data->m_deathItem || m_speedMultiplier != data->m_speedMultiplier ||
+      m_baseDisposition != data->m_baseDisposition || m_factions.size() != data->m_factions.size() ||
+      m_voiceType != data->m_voiceType || m_template != data->m_template ||
+      m_templateFlags != data->m_templateFlags || m_bleedoutOverride != data->m_bleedoutOverride) {
+    return true;
+  }
+  for (const FactionRank& entry : m_factions) {
+    if (data->GetFactionRank(entry.m_faction, false) != entry.m_rank) return true;
+  }
+  return false;
+}
+
+void QRNActorBaseData::RemoveComponentReferences(QRNForm* deletedForm) {
+  if (deletedForm == nullptr) return;
+  std::erase_if(m_factions, [deletedForm](const FactionRank& entry) { return entry.m_faction == deletedForm; });
+  if (m_template == deletedForm) m_template = nullptr;
+}
+
+bool QRNActorBaseData::CheckComponentReferences(const QRNFormList* list) {
+  QRNForm* owner = GetOwner();
+  for (const FactionRank& entry : m_factions) {
+    if (entry.m_faction != nullptr && !QRNForm::CanCheckInReference(entry.m_faction, owner, list)) return false;
+  }
+  return m_template == nullptr || QRNForm::CanCheckInReference(m_template, owner, list);
+}
+
+void QRNActorBaseData::ReportComponentReferences(const QRNFormList* list, QXString& message) {
+  QRNForm* owner = GetOwner();
+  char piece[512];
+  for (const FactionRank& entry : m_factions) {
+    if (entry.m_faction == nullptr || QRNForm::CanCheckInReference(entry.m_faction, owner, list)) continue;
+    std::snprintf(piece, sizeof piece, " faction (%08X) '%s', ", entry.m_faction->GetFormID(),
+                  entry.m_faction->GetFormEditorID());
+    message.Append(piece);
+  }
+  if (m_template != nullptr && !QRNForm::CanCheckInReference(m_template, owner, list)) {
+    std::snprintf(piece, sizeof piece, " template (%08X) '%s', ", m_template->GetFormID(),
+                  m_template->GetFormEditorID());
+    message.Append(piece);
+  }
+}
+
+bool QRNActorBaseData::HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) { return false; }
+
+bool QRNActorBaseData::ValidateComponentDialog(HWND window) {
+  static const struct {
+    int id;
+    const char* name;
+  } kControls[] = {{1063, "IDC_LEVEL"}, {5305, "IDC_THAUMIS"}, {5304, "IDC_STAMINA"}, {1013, "IDC_SPEED"},
+                   {1066, "IDC_BASE_DISPOSITION"}};
+  for (const auto& control : kControls) {
+    if (GetDlgItem(window, control.id) == nullptr) {
+      ReportWarning(WarningCategory::Editor, "Dialog box missing %s control in QRNActorBase form component.",
+                    control.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+constexpr int kLevelEdit = 1063;
+constexpr int kLevelLabel = 3211;
+constexpr int kCalcMinEdit = 1064;
+constexpr int kCalcMaxEdit = 1065;
+constexpr int kThaumisEdit = 5305;
+constexpr int kStaminaEdit = 5304;
+constexpr int kHealthEdit = 1024;
+constexpr int kSpeedEdit = 1013;
+constexpr int kDispositionEdit = 1066;
+constexpr int kBleedoutEdit = 5461;
+constexpr int kPCLevelMultCheck = 1684;
+constexpr int kBleedoutCheck = 1685;
+constexpr int kEssentialCheck = 1180;
+constexpr int kProtectedCheck = 1182;
+
+// The flag check boxes other than essential and protected, in read-back order.
+constexpr struct {
+  int id;
+  uint32_t flag;
+} kFlagChecks[] = {{5253, QRNActorBaseData::kSimpleActor}, {1181, QRNActorBaseData::kUnique},
+                   {5239, QRNActorBaseData::kGhost},       {5240, QRNActorBaseData::kInvulnerable},
+                   {1216, QRNActorBaseData::kRespawns},    {1199, QRNActorBaseData::kSummonable},
+                   {1183, QRNActorBaseData::kFlag2000},    {5254, QRNActorBaseData::kStealthMeter}};
+// The template flag boxes and their bits.
+constexpr struct {
+  int id;
+  uint32_t bit;
+} kTemplateChecks[] = {{1690, 0}, {1691, 1}, {1692, 2}, {1693, 3},  {2730, 4},  {2731, 5}, {1694, 6},
+                       {1696, 7}, {1695, 9}, {1697, 8}, {1698, 10}, {1699, 11}, {1700, 12}};
+
+bool Has(HWND dialog, int id) { return GetDlgItem(dialog, id) != nullptr; }
+
+void SetNumber(HWND dialog, int id, int32_t value) {
+  if (!Has(dialog, id)) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", value);
+  SetDlgItemTextA(dialog, id, text);
+}
+
+// The edit's number kept to [low, high]; fallback when the dialog lacks it or it holds no number.
+double ReadNumber(HWND dialog, int id, double low, double high, double fallback) {
+  if (!Has(dialog, id)) return fallback;
+  char text[64] = {};
+  GetDlgItemTextA(dialog, id, text, int(sizeof text));
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || !std::isfinite(value)) return fallback;
+  return std::clamp(value, low, high);
+}
+
+}  // namespace
+
+void QRNActorBaseData::FillStatControls(HWND dialog) const {
+  if (Has(dialog, kLevelEdit)) {
+    char text[32];
+    if ((m_flags & kPCLevelMult) != 0) {
+      std::snprintf(text, sizeof text, "%.2f", m_level / 1000.0);
+    } else {
+      std::snprintf(text, sizeof text, "%d", int(int16_t(m_level)));
+    }
+    SetDlgItemTextA(dialog, kLevelEdit, text);
+  }
+  SetNumber(dialog, kCalcMinEdit, m_calcMinLevel);
+  SetNumber(dialog, kCalcMaxEdit, m_calcMaxLevel);
+  SetNumber(dialog, kThaumisEdit, m_thaumisOffset);
+  SetNumber(dialog, kStaminaEdit, m_staminaOffset);
+  SetNumber(dialog, kHealthEdit, m_healthOffset);
+  SetNumber(dialog, kSpeedEdit, m_speedMultiplier);
+  SetNumber(dialog, kDispositionEdit, m_baseDisposition);
+  SetNumber(dialog, kBleedoutEdit, m_bleedoutOverride);
+}
+
+void QRNActorBaseData::ReadStatControls(HWND dialog) {
+  m_thaumisOffset = int16_t(ReadNumber(dialog, kThaumisEdit, -32768, 32767, m_thaumisOffset));
+  m_staminaOffset = int16_t(ReadNumber(dialog, kStaminaEdit, -32768, 32767, m_staminaOffset));
+  m_healthOffset = int16_t(ReadNumber(dialog, kHealthEdit, -32768, 32767, m_healthOffset));
+  m_speedMultiplier = uint16_t(ReadNumber(dialog, kSpeedEdit, 0, 65535, m_speedMultiplier));
+  m_bleedoutOverride = uint16_t(ReadNumber(dialog, kBleedoutEdit, 0, 65535, m_bleedoutOverride));
+  if (Has(dialog, kPCLevelMultCheck)) SetFlag(kPCLevelMult, IsDlgButtonChecked(dialog, kPCLevelMultCheck) == BST_CHECKED);
+  if (Has(dialog, kBleedoutCheck)) SetFlag(kBleedoutOverride, IsDlgButtonChecked(dialog, kBleedoutCheck) == BST_CHECKED);
+  if ((m_flags & kPCLevelMult) != 0) {
+    const double multiplier = ReadNumber(dialog, kLevelEdit, 0.1, 10.0, m_level / 1000.0);
+    m_level = uint16_t(std::lround(multiplier * 1000.0));
+  } else {
+    m_level = uint16_t(ReadNumber(dialog, kLevelEdit, 0, 32767, m_level));
+  }
+  m_calcMinLevel = uint16_t(ReadNumber(dialog, kCalcMinEdit, 0, 65535, m_calcMinLevel));
+  m_calcMaxLevel = uint16_t(ReadNumber(dialog, kCalcMaxEdit, 0, 65535, m_calcMaxLevel));
+  if (m_calcMaxLevel < m_calcMinLevel) m_calcMaxLevel = m_calcMinLevel;
+}
+
+void QRNActorBaseData::SetupLevelControls(HWND dialog) {
+  const bool multiplier = (m_flags & kPCLevelMult) != 0;
+  if (Has(dialog, kLevelLabel)) SetDlgItemTextA(dialog, kLevelLabel, multiplier ? "等级倍数" : "等级");
+  for (int id : {kCalcMinEdit, kCalcMaxEdit}) {
+    if (Has(dialog, id)) EnableWindow(GetDlgItem(dialog, id), multiplier);
+  }
+  if (Has(dialog, kBleedoutEdit)) EnableWindow(GetDlgItem(dialog, kBleedoutEdit), (m_flags & kBleedoutOverride) != 0);
+}
+
+void QRNActorBaseData::LoadDialog(HWND dialog) {
+  FillStatControls(dialog);
+  // An actor whose template chain ends at a leveled list cannot be unique.
+  QRNForm* owner = GetOwner();
+  const bool leveled = owner != nullptr && GetNonNPCTemplate(owner, nullptr) != nullptr;
+  if (leveled) SetFlag(kUnique, false);
+  if (Has(dialog, 1181)) EnableWindow(GetDlgItem(dialog, 1181), !leveled);
+  auto check = [&](int id, bool on) {
+    if (Has(dialog, id)) CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+  };
+  check(kEssentialCheck, (m_flags & kEssential) != 0);
+  check(kProtectedCheck, (m_flags & kProtected) != 0);
+  check(kPCLevelMultCheck, (m_flags & kPCLevelMult) != 0);
+  check(kBleedoutCheck, (m_flags & kBleedoutOverride) != 0);
+  for (const auto& box : kFlagChecks) check(box.id, (m_flags & box.flag) != 0);
+  SetupLevelControls(dialog);
+  for (const auto& box : kTemplateChecks) {
+    check(box.id, (m_templateFlags & (1u << box.bit)) != 0);
+    if (Has(dialog, box.id)) EnableWindow(GetDlgItem(dialog, box.id), m_template != nullptr);
+  }
+}
+
+void QRNActorBaseData::GetComponentDialog(HWND dialog) {
+  auto checked = [&](int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; };
+  // Essential and protected exclude each other; protected wins when both are checked.
+  if (Has(dialog, kEssentialCheck) && checked(kEssentialCheck)) {
+    m_flags = (m_flags | kEssential) & ~kProtected;
+  } else if (Has(dialog, kEssentialCheck)) {
+    m_flags &= ~kEssential;
+  }
+  if (Has(dialog, kProtectedCheck) && checked(kProtectedCheck)) {
+    m_flags = (m_flags | kProtected) & ~kEssential;
+  } else if (Has(dialog, kProtectedCheck)) {
+    m_flags &= ~kProtected;
+  }
+  for (const auto& box : kFlagChecks) {
+    if (Has(dialog, box.id)) SetFlag(box.flag, checked(box.id));
+  }
+  for (const auto& box : kTemplateChecks) {
+    if (!Has(dialog, box.id)) continue;
+    const uint16_t bit = uint16_t(1u << box.bit);
+    m_templateFlags = checked(box.id) ? uint16_t(m_templateFlags | bit) : uint16_t(m_templateFlags & ~bit);
+  }
+}
+void QRNActorBaseData::CloseComponentDialog(HWND) {}
+void QRNActorBaseData::CollectAssetPaths(QXTArray<QXFixedString>&) {}
+
+// ---- records ----------------------------------------------------------------------
+
+bool QRNActorBaseData::LoadChunk(QRNFile* file) {
+  if (file == nullptr) return false;
+  const uint32_t code = file->GetChunkType();
+  const bool swap = file->NeedsByteSwap();
+  uint8_t data[kACBSSize] = {};
+  if (code == MakeChunkID("ACBS")) {
+    if (file->GetFormVersion() <= 28) {
+      // The older layout is converted by the NPC's own load.
+      return false;
+    }
+    if (!ReadComponentChunk(file, data, kACBSSize)) return true;
+    m_flags = QRNRecordBuffer::GetUInt32(data, swap);
+    uint16_t* fields[] = {reinterpret_cast<uint16_t*>(&m_thaumisOffset), reinterpret_cast<uint16_t*>(&m_staminaOffset),
+                          &m_level, &m_calcMinLevel, &m_calcMaxLevel, &m_speedMultiplier, &m_baseDisposition,
+                          &m_templateFlags, reinterpret_cast<uint16_t*>(&m_healthOffset), &m_bleedoutOverride};
+    for (uint32_t i = 0; i < 10; ++i) *fields[i] = QRNRecordBuffer::GetUInt16(data + 4 + 2 * i, swap);
+  } else if (code == MakeChunkID("SNAM")) {
+    if (!ReadComponentChunk(file, data, 8)) return true;
+    const uint32_t faction = QRNRecordBuffer::GetUInt32(data, swap);
+    // Only the form ID is in the file's byte order; the rank is the first byte after it.
+    SetFactionRank(IDAsForm(faction), int8_t(data[4]));
+  } else if (code == MakeChunkID("INAM") || code == MakeChunkID("VTCK") || code == MakeChunkID("TPLT")) {
+    if (!ReadComponentChunk(file, data, 4)) return true;
+    QRNForm* raw = IDAsForm(QRNRecordBuffer::GetUInt32(data, swap));
+    (code == MakeChunkID("INAM") ? m_deathItem : code == MakeChunkID("VTCK") ? m_voiceType : m_template) = raw;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void QRNActorBaseData::Save() const {
+  const bool swapped = IsByteSwappedSave();
+  uint8_t data[kACBSSize];
+  QRNRecordBuffer::PutUInt32(data, m_flags, swapped);
+  const uint16_t fields[] = {uint16_t(m_thaumisOffset), uint16_t(m_staminaOffset), m_level, m_calcMinLevel,
+                             m_calcMaxLevel, m_speedMultiplier, m_baseDisposition, m_templateFlags,
+                             uint16_t(m_healthOffset), m_bleedoutOverride};
+  for (uint32_t i = 0; i < 10; ++i) QRNRecordBuffer::PutUInt16(data + 4 + 2 * i, fields[i], swapped);
+  QRNForm::AddChunk(MakeChunkID("ACBS"), data, sizeof data);
+  for (const FactionRank& entry : m_factions) {
+    uint8_t snam[8] = {};
+    QRNRecordBuffer::PutUInt32(snam, entry.m_faction != nullptr ? entry.m_faction->GetFormID() : 0, swapped);
+    snam[4] = uint8_t(entry.m_rank);
+    QRNForm::AddChunk(MakeChunkID("SNAM"), snam, sizeof snam);
+  }
+  if (m_deathItem != nullptr) QRNForm::AddUInt32Chunk(MakeChunkID("INAM"), m_deathItem->GetFormID(), false);
+  if (m_voiceType != nullptr) QRNForm::AddUInt32Chunk(MakeChunkID("VTCK"), m_voiceType->GetFormID(), false);
+  if (m_template != nullptr) QRNForm::AddUInt32Chunk(MakeChunkID("TPLT"), m_template->GetFormID(), false);
+}
+
+void QRNActorBaseData::InitItem(QRNForm* owner) {
+  std::vector<FactionRank> kept;
+  kept.reserve(m_factions.size());
+  for (const FactionRank& entry : m_factions) {
+    const uint32_t id = RawID(entry.m_faction);
+    QRNForm* faction = Resolve(id, owner, kFormTypeFACT);
+    if (faction == nullptr) {
+      if (id != 0) {
+        ReportWarning(WarningCategory::MasterFile, "Could not find faction (%08X) on ActorBase (%08X) '%s'.", id,
+                      OwnerID(owner), OwnerName(owner));
+      }
+      continue;
+    }
+    if (owner != nullptr) faction->AddFormUser(owner);
+    kept.push_back({faction, entry.m_rank});
+  }
+  m_factions = std::move(kept);
+
+  struct Reference {
+    QRNForm*& slot;
+    uint8_t type;
+    const char* warning;
+  } references[] = {
+      {m_voiceType, kFormTypeVTYP, "Could not find voice type (%08X) on NPC (%08X) '%s'."},
+      {m_deathItem, kFormTypeLVLI, "Unable to find death item (%08X) on ActorBase (%08X) '%s'."},
+      {m_template, kFormTypeNONE, "Unable to find template form (%08X) on ActorBase (%08X) '%s'."},
+  };
+  for (Reference& reference : references) {
+    const uint32_t id = RawID(reference.slot);
+    if (id == 0) continue;
+    reference.slot = Resolve(id, owner, reference.type);
+    if (reference.slot == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, reference.warning, id, OwnerID(owner), OwnerName(owner));
+    } else if (owner != nullptr) {
+      reference.slot->AddFormUser(owner);
+    }
+  }
+
+  if ((m_flags & kPCLevelMult) != 0 && (m_template == nullptr || !UsesTemplateData(kUseStats))) {
+    if (m_level < 100) {
+      m_level = m_level == 0 ? 1000 : 100;
+      ReportWarning(WarningCategory::MasterFile, "Level multiplier for ActorBase (%08X) '%s' clamped to %.2f.",
+                    OwnerID(owner), OwnerName(owner), m_level / 1000.0);
+    } else if (m_level > 10000) {
+      m_level = 10000;
+      ReportWarning(WarningCategory::MasterFile, "Level multiplier for ActorBase (%08X) '%s' clamped to 10.0.",
+                    OwnerID(owner), OwnerName(owner));
+    }
+  }
+}
+
+// ---- template ---------------------------------------------------------------------
+
+QRNForm* QRNActorBaseData::GetNonNPCTemplate(QRNForm* npc, uint16_t* flags) {
+  uint16_t combined = 0xFFFF;
+  QRNForm* result = nullptr;
+  // A chain that loops would never end; it is cut where it meets itself.
+  std::vector<QRNForm*> seen;
+  for (QRNForm* form = npc; form != nullptr;) {
+    QRNActorBaseData* data = ActorBaseDataOf(form);
+    if (data == nullptr) {
+      result = form;
+      break;
+    }
+    if (std::find(seen.begin(), seen.end(), form) != seen.end()) break;
+    seen.push_back(form);
+    combined &= data->m_templateFlags;
+    form = data->m_template;
+  }
+  if (flags != nullptr) *flags = combined;
+  return result;
+}
+
+bool QRNActorBaseData::HasLeveledTemplate() {
+  if (IsTemplateLeveled()) return true;
+  QRNForm* owner = GetOwner();
+  return owner != nullptr && GetNonNPCTemplate(owner, nullptr) != nullptr;
+}
+
+bool QRNActorBaseData::IsInTemplateChain(const QRNForm* form, QRNForm* npc) {
+  std::vector<QRNForm*> seen;
+  for (QRNActorBaseData* data = ActorBaseDataOf(npc); data != nullptr; data = ActorBaseDataOf(data->m_template)) {
+    if (data->m_template == form && form != nullptr) return true;
+    if (std::find(seen.begin(), seen.end(), data->m_template) != seen.end()) break;
+    seen.push_back(data->m_template);
+  }
+  return false;
+}
+
+bool QRNActorBaseData::IsTemplateLeveled() const {
+  return m_template != nullptr && m_template->GetFormType() == kFormTypeLVLN;
+}
+
+bool QRNActorBaseData::IsFemale() const {
+  const QRNActorBaseData* data = this;
+  std::vector<const QRNActorBaseData*> seen;
+  while (data->UsesTemplateData(kUseTraits) && data->m_template != nullptr) {
+    const QRNActorBaseData* next = ActorBaseDataOf(data->m_template);
+    // A leveled template has no single answer here; the NPC's own flag stands.
+    if (next == nullptr || std::find(seen.begin(), seen.end(), next) != seen.end()) break;
+    seen.push_back(data);
+    data = next;
+  }
+  return (data->m_flags & kFemale) != 0;
+}
+
+uint16_t QRNActorBaseData::GetLevel() const {
+  if ((m_flags & kPCLevelMult) == 0) return m_level;
+  const QRNActorBaseData* player = ActorBaseDataOf(QRNForm::LookupByID(kPlayerFormID));
+  const uint16_t playerLevel = player != nullptr ? player->m_level : 1;
+  int32_t level = int32_t(float(playerLevel) * (float(m_level) / 1000.0f));
+  if (m_calcMinLevel != 0 && m_calcMinLevel > level) level = m_calcMinLevel;
+  if (m_calcMaxLevel != 0 && m_calcMaxLevel < level) level = m_calcMaxLevel;
+  return uint16_t(level);
+}
+
+// ---- factions ---------------------------------------------------------------------
+
+int32_t QRNActorBaseData::GetFactionRank(const QRNForm* faction, bool skipFlagged) const {
+  for (const FactionRank& entry : m_factions) {
+    if (entry.m_faction != faction) continue;
+    if (skipFlagged && faction != nullptr && (faction->GetFlags() & 0x4) != 0) return -2;
+    return entry.m_rank;
+  }
+  return -2;
+}
+
+void QRNActorBaseData::SetFactionRank(QRNForm* faction, int8_t rank) {
+  if (faction == nullptr) return;
+  for (auto it = m_factions.begin(); it != m_factions.end(); ++it) {
+    if (it->m_faction != faction) continue;
+    if (rank == -2) {
+      m_factions.erase(it);
+    } else {
+      it->m_rank = rank;
+    }
+    return;
+  }
+  if (rank != -2) m_factions.push_back({faction, rank});
+}
+
+void QRNActorBaseData::SortFactions(int32_t key) {
+  auto name = [](const FactionRank& entry) { return entry.m_faction != nullptr ? entry.m_faction->GetFormEditorID() : ""; };
+  switch (key) {
+    case 1:
+      std::sort(m_factions.begin(), m_factions.end(), [](const FactionRank& a, const FactionRank& b) { return a.m_rank < b.m_rank; });
+      break;
+    case -1:
+      std::sort(m_factions.begin(), m_factions.end(), [](const FactionRank& a, const FactionRank& b) { return a.m_rank > b.m_rank; });
+      break;
+    case 2:
+      std::sort(m_factions.begin(), m_factions.end(),
+                [&](const FactionRank& a, const FactionRank& b) { return CompareNoCase(name(a), name(b)) < 0; });
+      break;
+    case -2:
+      std::sort(m_factions.begin(), m_factions.end(),
+                [&](const FactionRank& a, const FactionRank& b) { return CompareNoCase(name(a), name(b)) > 0; });
+      break;
+    default:
+      break;
+  }
+}
+
+void QRNActorBaseData::WriteExportColumn(QXString& out, const QRNActorBaseData* component, bool header) {
+  if (header) {
+    for (const char* title : {"Factions\t", "Barter Gold\t", "Level\t", "Thaumis\t", "Stamina\t", "SpeedMult\t"}) {
+      out.Append(title);
+    }
+    return;
+  }
+  if (component == nullptr) {
+    out.Append("\t\t\t\t\t\t");
+    return;
+  }
+  char piece[512];
+  if (component->m_factions.empty()) {
+    out.Append("-NONE-");
+  } else {
+    const size_t listed = std::min<size_t>(component->m_factions.size(), 10);
+    QXString factions;
+    for (size_t i = 0; i < listed; ++i) {
+      const FactionRank& entry = component->m_factions[i];
+      std::snprintf(piece, sizeof piece, "%s - %i, ",
+                    entry.m_faction != nullptr ? entry.m_faction->GetFormEditorID() : "", int(entry.m_rank));
+      factions.Append(piece);
+    }
+    std::string text = factions.c_str() != nullptr ? factions.c_str() : "";
+    if (listed == component->m_factions.size()) {
+      text.resize(text.size() - 2);
+    } else {
+      text += "...";
+    }
+    out.Append(text.c_str());
+  }
+  out.Append("\t");
+  std::snprintf(piece, sizeof piece, "%i\t%i\t%i\t%i\t%i\t", int(component->m_level), int(component->m_healthOffset),
+                int(component->m_thaumisOffset), int(component->m_staminaOffset), int(component->m_speedMultiplier));
+  out.Append(piece);
+}

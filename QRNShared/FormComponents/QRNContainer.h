@@ -1,0 +1,108 @@
+#pragma once
+// QRNContainer: the component with a form's inventory entries (NPC starting
+// inventories, container contents, the components of constructible objects,
+// quest alias item lists). It loads and saves "COCT", "CNTO" and "COED",
+// resolves its items after loading, and answers inventory questions. The
+// component owns its entries and their extras; item, owner and global forms
+// are not owned (the owning form is their user). UI thread only.
+
+#include "QRNShared/ExtraData/ContainerItemExtra.h"
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QRNFile;
+class QRNForm;
+
+// One inventory entry.
+struct ContainerObject {
+  int32_t m_count = 1;         // below 1 is kept as read (and warned about on resolution)
+  QRNForm* m_item = nullptr;   // a bound object; the raw form ID until InitItem
+  std::unique_ptr<ContainerItemExtra> m_extra;  // owned; null for none
+};
+
+class QRNContainer : public BaseFormComponent {
+ public:
+  static constexpr int kListControl = 2035;  // IDC_CONTAINER
+
+  QRNContainer() = default;
+  ~QRNContainer() override = default;
+
+  // ---- component slots ----
+  void InitComponent() override;
+  void ResetComponent() override;  // ClearEntries
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND window) override;
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // Slot 14: every entry's item adds itself to target (|count| of an item,
+  // what a leveled item list calculates at level for |count|).
+  virtual void AddItemsToTarget(QRNContainer* target, uint16_t level, void* context);
+
+  // ---- entries ----
+  uint32_t GetCount() const { return uint32_t(m_entries.size()); }
+  // Null for a slot reserved by "COCT" that no "CNTO" filled (before InitItem only).
+  ContainerObject* GetEntry(uint32_t index) const { return index < m_entries.size() ? m_entries[index].get() : nullptr; }
+  void ClearEntries();
+  // Count of item with a copy of extra: merged into an entry of the same item
+  // and equal extra, else a new entry in front. Null for a null item or count 0.
+  ContainerObject* AddItem(QRNForm* item, int32_t count, const ContainerItemExtra* extra);
+  // Inserts entry in front of all entries.
+  ContainerObject* AddEntry(std::unique_ptr<ContainerObject> entry);
+  // A loaded entry into the first empty slot, else in front.
+  ContainerObject* AddEntryFromData(uint32_t formID, int32_t count);
+  void ReserveEntries(uint32_t count);
+  // Removes and frees the first slot holding entry.
+  void RemoveEntry(const ContainerObject* entry);
+
+  // ---- records ----
+  // Reads "COCT", "CNTO" or "COED" when the file stands on one (true); false otherwise.
+  bool LoadChunk(QRNFile* file);
+  // Forgets the last read entry; a record's "COED" applies only after its own "CNTO".
+  void BeginRecord() { m_lastReadEntry = nullptr; }
+  void Save() const;
+  // Resolves the loaded items for owner once all files are loaded.
+  void InitItem(QRNForm* owner);
+
+  // ---- inventory questions ----
+  bool HasItem(const QRNForm* item, uint32_t* index = nullptr) const;
+  int32_t CountItem(const QRNForm* item) const;
+  void ReplaceItem(QRNForm* oldItem, QRNForm* newItem);
+  // Sum of weight times |count| over entries whose item is not deleted.
+  float GetTotalWeight() const;
+  // "-NONE-", or "%i %s" per entry joined by ", ", ending in "..." when cut.
+  void GetItemsText(char* buffer, uint32_t size) const;
+  // The leveled preview: every entry with an item and a count adds |count|
+  // items to target, a leveled item list what it calculates at level.
+  void AddCalculatedItems(uint16_t level, QRNContainer& target) const;
+
+  void AddFormUsers(QRNForm* form) const;
+  void RemoveFormUsers(QRNForm* form) const;
+
+ private:
+  // The form this component is part of (null for a component on its own).
+  QRNForm* GetOwner();
+
+  std::vector<std::unique_ptr<ContainerObject>> m_entries;
+  ContainerObject* m_lastReadEntry = nullptr;  // the entry of the record's last "CNTO"
+};
+
+// 23, 26, 27, 30, 31, 32, 33, 41, 42, 45, 46, 48, 49, 52, 53.
+bool IsInventoryItemType(uint8_t formType);
+// A reference by its base object; every other form by IsInventoryItemType.
+// A light is an item only when its flags say so (the light class answers
+// through the function it installs; without one, no light is an item).
+bool IsInventoryItem(const QRNForm* form);
+using IsCarriedLightFunction = bool (*)(const QRNForm* light);
+void SetIsCarriedLightFunction(IsCarriedLightFunction function);

@@ -1,0 +1,68 @@
+#pragma once
+// QRNEnchantableForm: an object's enchantment and maximum enchantment charge
+// (armour, weapons, explosions), saved as "EITM" and "EAMT". UI thread only.
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+#include <cstdint>
+
+class BaseExtraList;
+class QRNFile;
+class QRNForm;
+
+class QRNEnchantableForm : public BaseFormComponent {
+ public:
+  static constexpr int kEnchantmentCombo = 1091;
+  static constexpr int kAmountEdit = 1053;
+
+  QRNEnchantableForm() = default;
+  ~QRNEnchantableForm() override = default;
+
+  // ---- component slots ----
+  void InitComponent() override;
+  void ResetComponent() override;
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND window) override;
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // Slot 14: the value carried along by copies (3 by default; neither saved nor shown).
+  virtual uint32_t GetCarriedValue() const { return m_carriedValue; }
+
+  // ---- records ----
+  // Reads "EITM" or "EAMT" when the file stands on one (true); false otherwise.
+  bool LoadChunk(QRNFile* file);
+  // "EITM" when an enchantment is set, "EAMT" when the amount is not 0.
+  void Save() const;
+  // Resolves the enchantment for owner (it must be an enchantment form).
+  void InitItem(QRNForm* owner);
+
+  QRNForm* GetEnchantmentForm() const { return m_enchantment; }
+  void SetEnchantment(QRNForm* enchantment) { m_enchantment = enchantment; }
+  uint16_t GetAmount() const { return m_amount; }
+  void SetAmount(uint16_t amount) { m_amount = amount; }
+
+  // The form's own enchantment, else the one of the extra list's enchantment extra data, or null.
+  static QRNForm* GetEnchantment(QRNForm* form, const BaseExtraList* extraList);
+  // The form's amount when not 0, else the extra data's charge, or 0.
+  static uint16_t GetEnchantmentAmount(QRNForm* form, const BaseExtraList* extraList);
+  // The editor ID of the form's enchantment, or "".
+  static const char* GetEnchantmentName(QRNForm* form);
+  // "Max Enchantment" and "Enchanting" columns of the form export.
+  static void WriteExportColumn(QXString& out, const QRNEnchantableForm* component, bool header);
+
+ private:
+  QRNForm* GetOwner();
+
+  QRNForm* m_enchantment = nullptr;  // the raw form ID until InitItem
+  uint32_t m_carriedValue = 3;
+  uint16_t m_amount = 0;
+};

@@ -1,0 +1,96 @@
+#include "QRNShared/FormComponents/QRNImageSpaceModifiableForm.h"
+
+#include <cstdio>
+
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+constexpr uint32_t kMNAM = MakeChunkID("MNAM");
+}  // namespace
+
+void QRNImageSpaceModifiableForm::CopyComponent(BaseFormComponent* source) {
+  const QRNImageSpaceModifiableForm* other = dynamic_cast<QRNImageSpaceModifiableForm*>(source);
+  if (other == nullptr) {
+    return;
+  }
+  QRNForm* owner = dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this));
+  if (owner != nullptr && m_modifier != nullptr) m_modifier->RemoveFormUser(owner);
+  m_modifier = other->m_modifier;
+  if (owner != nullptr && m_modifier != nullptr) m_modifier->AddFormUser(owner);
+}
+
+bool QRNImageSpaceModifiableForm::CompareComponent(BaseFormComponent* other) {
+  const QRNImageSpaceModifiableForm* theirs = dynamic_cast<QRNImageSpaceModifiableForm*>(other);
+  return theirs == nullptr || theirs->m_modifier != m_modifier;
+}
+
+void QRNImageSpaceModifiableForm::RemoveComponentReferences(QRNForm* deletedForm) {
+  if (deletedForm != nullptr && m_modifier == deletedForm) m_modifier = nullptr;
+}
+
+bool QRNImageSpaceModifiableForm::CheckComponentReferences(const QRNFormList* list) {
+  return m_modifier == nullptr || QRNForm::CanCheckInReference(m_modifier, dynamic_cast<QRNForm*>(this), list);
+}
+
+void QRNImageSpaceModifiableForm::ReportComponentReferences(const QRNFormList* list, QXString& message) {
+  if (!CheckComponentReferences(list)) {
+    char piece[300];
+    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", m_modifier->GetFormID(), m_modifier->GetFormEditorID());
+    message.Append(piece);
+  }
+}
+
+bool QRNImageSpaceModifiableForm::ValidateComponentDialog(HWND window) {
+  if (GetDlgItem(window, int(kModifierControl)) == nullptr) {
+    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_IMAGESPACEMODIFIER control for QRNImageSpaceModifiableForm form component.");
+    return false;
+  }
+  return true;
+}
+
+bool QRNImageSpaceModifiableForm::LoadChunk(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kMNAM) {
+    return false;
+  }
+  uint32_t id = 0;
+  file->GetChunkDataUInt32(&id);
+  m_modifier = reinterpret_cast<QRNForm*>(uintptr_t(id));
+  return true;
+}
+
+void QRNImageSpaceModifiableForm::Save() const {
+  if (m_modifier != nullptr) QRNRecordBuffer::AddUInt32Chunk(kMNAM, m_modifier->GetFormID(), false);
+}
+
+void QRNImageSpaceModifiableForm::InitItem(QRNForm* owner) {
+  uint32_t id = uint32_t(reinterpret_cast<uintptr_t>(m_modifier));
+  if (id == 0) {
+    return;
+  }
+  QRNForm* found = nullptr;
+  if (owner != nullptr) {
+    ResolveFormIDLoadOrder(id, owner->GetLastFile());
+    found = QRNForm::LookupByID(id);
+    if (found != nullptr && found->GetFormType() != kFormTypeIMAD) found = nullptr;
+  }
+  m_modifier = found;
+  if (found != nullptr) {
+    found->AddFormUser(owner);
+  } else if (owner == nullptr) {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find imagespacemodifier (%08X) on unknown owner.", id);
+  } else if (owner->GetFormEditorID()[0] != '\0') {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find imagespacemodifier (%08X) on owner object \"%s\".", id,
+                  owner->GetFormEditorID());
+  } else {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find imagespacemodifier (%08X) on owner object (%08X).", id,
+                  owner->GetFormID());
+  }
+}
+

@@ -1,0 +1,45 @@
+#pragma once
+// QRNImageSpaceModifiableForm: the imagespace modifier (type 90) of a camera
+// shot, explosion or hazard. Saved by the owner as "MNAM" (u32 form ID) only
+// when set; until InitItem the field holds the raw form ID. UI thread only.
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+class QRNFile;
+
+class QRNImageSpaceModifiableForm : public BaseFormComponent {
+ public:
+  static constexpr uint32_t kModifierControl = 3295;
+
+  QRNImageSpaceModifiableForm() = default;
+
+  void InitComponent() override { m_modifier = nullptr; }
+  void ResetComponent() override {}
+  // The owning form moves from the old modifier's users to the new one's.
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // Control 3295 must exist (EDITOR warning).
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND) override {}
+  void GetComponentDialog(HWND) override {}
+  void CloseComponentDialog(HWND) override {}
+  void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  QRNForm* GetModifier() const { return m_modifier; }
+  void SetModifier(QRNForm* modifier) { m_modifier = modifier; }
+
+  // "MNAM" into the raw ID; false for another sub-record.
+  bool LoadChunk(QRNFile* file);
+  void Save() const;
+  // Resolves the raw ID to an imagespace modifier and makes owner its user.
+  void InitItem(QRNForm* owner);
+
+ private:
+  QRNForm* m_modifier = nullptr;
+};

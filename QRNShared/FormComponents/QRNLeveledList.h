@@ -1,0 +1,145 @@
+#pragma once
+// QRNLeveledList: the component of the leveled actor, item and spell lists.
+// It keeps its entries ordered by ascending level (equal levels in the order
+// they were added), loads and saves the list's sub-records, resolves them
+// after loading, and calculates what the list yields at a level (the editor's
+// previews and the expansion of leveled items in containers). UI thread only.
+
+#include "QRNShared/ExtraData/ContainerItemExtra.h"
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QRNContainer;
+class QRNFile;
+class QRNForm;
+
+// One entry of a leveled list.
+struct LeveledObject {
+  QRNForm* m_form = nullptr;  // the object or a nested list; the raw form ID until InitItem
+  uint16_t m_count = 1;
+  uint16_t m_level = 1;
+  std::unique_ptr<ContainerItemExtra> m_extra;  // owned; null for none
+};
+
+// One result of a calculation: an object, how many, and its entry data.
+struct CalculatedObject {
+  QRNForm* m_form = nullptr;
+  int32_t m_count = 0;
+  ContainerItemExtra m_extra;
+};
+using CalculatedObjectList = std::vector<CalculatedObject>;
+
+class QRNLeveledList : public BaseFormComponent {
+ public:
+  static constexpr uint8_t kCalculateFromAllLevels = 0x01;
+  static constexpr uint8_t kCalculateForEachItem = 0x02;
+  static constexpr uint8_t kUseAll = 0x04;
+  static constexpr uint8_t kSpecialLoot = 0x08;  // stored and edited only
+  static constexpr uint32_t kMaxEntries = 255;   // the count is one byte in memory and in "LLCT"
+
+  QRNLeveledList() = default;
+  ~QRNLeveledList() override = default;
+
+  // ---- component slots ----
+  void InitComponent() override;
+  void ResetComponent() override;
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND window) override;
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // ---- slots 14-19 ----
+  // The global's value (truncated toward zero, low 8 bits) when one is set, else chanceNone.
+  virtual uint8_t GetChanceNone() const;
+  virtual bool GetCalculateForEachItem() const { return (m_flags & kCalculateForEachItem) != 0; }
+  // How far below the level CalculateFromAllLevels looks; 0 = no lower limit.
+  virtual int32_t GetLevelDifferenceMax() const { return 0; }
+  // Calculates the list for level (count 1) and adds the result to target.
+  virtual void AddItemsToTarget(QRNContainer* target, uint16_t level, void* context);
+  // Whether a form of the type may be an entry of this kind of list.
+  virtual bool IsValidEntryType(uint8_t formType) const = 0;
+
+  // ---- data ----
+  uint32_t GetEntryCount() const { return uint32_t(m_entries.size()); }
+  const LeveledObject& GetEntry(uint32_t index) const { return m_entries[index]; }
+  LeveledObject& GetEntry(uint32_t index) { return m_entries[index]; }
+  uint8_t GetFlags() const { return m_flags; }
+  void SetFlags(uint8_t flags) { m_flags = flags; }
+  bool GetCalculateFromAllLevels() const { return (m_flags & kCalculateFromAllLevels) != 0; }
+  void SetCalculateFromAllLevels(bool set) { SetFlag(kCalculateFromAllLevels, set); }
+  void SetCalculateForEachItem(bool set) { SetFlag(kCalculateForEachItem, set); }
+  bool GetUseAll() const { return (m_flags & kUseAll) != 0; }
+  void SetUseAll(bool set) { SetFlag(kUseAll, set); }
+  void SetLVLD(uint8_t chanceNone) { m_chanceNone = chanceNone; }
+  QRNForm* GetChanceNoneGlobal() const { return m_chanceNoneGlobal; }
+  void SetChanceNoneGlobal(QRNForm* global) { m_chanceNoneGlobal = global; }
+
+  // The value of a global variable; installed by the global's class (0 until then).
+  using GlobalValueFunction = float (*)(const QRNForm* global);
+  static void SetGlobalValueFunction(GlobalValueFunction function);
+
+  // ---- entries ----
+  // Reuses the first null-form entry at or below level, else inserts after
+  // the entries of level and below. Null (nothing changes) when the list
+  // already holds kMaxEntries. Takes ownership of extra.
+  LeveledObject* AddEntry(uint16_t level, uint16_t count, QRNForm* form, std::unique_ptr<ContainerItemExtra> extra);
+  // Removes the entries at the listed indices; the others keep their order.
+  void RemoveEntriesAt(const std::vector<uint8_t>& indices);
+  void RemoveEntry(const LeveledObject* entry);
+  void SortByLevel();
+
+  // ---- records ----
+  // Reads one of "LVLD", "LVLF", "LVLG", "LLCT", "LVLO", "COED" when the file
+  // stands on it (true); false for any other sub-record.
+  bool LoadChunk(QRNFile* file);
+  // Writes the list's sub-records after the form's own.
+  void SaveLeveledList() const;
+  // Resolves the loaded form IDs for owner once all files are loaded.
+  void InitItem(QRNForm* owner);
+
+  // ---- calculation ----
+  // Adds what the list yields for count calculations at level to results.
+  // mode 0 follows the flags, 1 calculates from all levels, 2 rounds the
+  // level up to the next entry level. passThrough is handed to nested lists.
+  void Evaluate(uint16_t level, uint16_t count, CalculatedObjectList& results, uint32_t mode, uint32_t passThrough);
+  // Chooses one entry for level; (null, 0, null) when nothing was chosen.
+  // With recurse, a chosen nested list picks in turn.
+  void PickEntry(uint16_t level, bool recurse, uint32_t mode, uint32_t passThrough, QRNForm*& form, uint16_t& count,
+                 ContainerItemExtra*& extra);
+  // Adds count of form to list, merging with an item of the same form and equal extra.
+  static void AddCalculatedObject(CalculatedObjectList& list, QRNForm* form, int32_t count,
+                                  const ContainerItemExtra* extra);
+
+  // ---- texts ----
+  // "-NONE-", or "%s - %i (%i)" per entry joined by ", " while it fits in size.
+  void GetEntriesText(char* buffer, uint32_t size) const;
+  // The "Leveled List" column of the form export.
+  static void WriteExportColumn(QXString& out, const QRNLeveledList* component, bool header);
+
+ private:
+  void SetFlag(uint8_t flag, bool set) { m_flags = set ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
+  // The form this component is part of (null for a component on its own).
+  QRNForm* GetOwner();
+  void AddFormUsers(QRNForm* owner) const;
+  void RemoveFormUsers(QRNForm* owner) const;
+
+  std::vector<LeveledObject> m_entries;
+  uint8_t m_chanceNone = 0;
+  uint8_t m_flags = 0;
+  QRNForm* m_chanceNoneGlobal = nullptr;  // the raw form ID until InitItem
+  int32_t m_lastLoadedEntry = -1;         // the entry of the last "LVLO" read, for its "COED"
+};
+
+// The leveled list of a form of type 44, 53 or 82; null for any other form.
+QRNLeveledList* GetLeveledListOf(QRNForm* form);

@@ -1,0 +1,76 @@
+#pragma once
+// QRNModelTextureSwap: a model with a list of texture swaps, each replacing
+// the textures of one geometry of the model by those of a texture set
+// (form type 7). A swap names its geometry by index among the model's
+// geometry objects (depth first, children in order, from 0) and by name.
+//
+// Swap data ("MODS", "MO2S"...): u32 count S, then S times {u32 name length
+// L, L name bytes without terminator, u32 texture set form ID, u32 geometry
+// index (form version 15 and above only)}. In a byte-swapped save only the
+// count is reversed. Until InitSwaps a swap's texture set holds the raw
+// form ID. UI thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QXSystem/QXFixedString.h"
+
+struct TEX_SWAP {
+  QRNForm* m_textureSet = nullptr;  // the raw form ID between reading and InitSwaps
+  int32_t m_geometryIndex = -1;     // -1 = not yet determined
+  QXFixedString m_geometryName;
+};
+
+class QRNModelTextureSwap : public QRNModel {
+ public:
+  static constexpr uint32_t kMaxNameLength = 259;
+  static constexpr uint32_t kIndexFormVersion = 15;  // first form version that stores the index
+
+  QRNModelTextureSwap() = default;
+
+  void InitComponent() override;
+  void ResetComponent() override;
+  // The path; for a texture-swap source also the swaps, moving the owning
+  // form from the users of the old texture sets to those of the new ones.
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  // A deleted texture set's swaps are removed.
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  // The model data dialog writes the component directly.
+  void GetComponentDialog(HWND) override {}
+  QRNModel* GetAsTextureSwap() override { return this; }
+
+  uint32_t GetDisplayControlId() const { return m_displayControlId; }
+  uint32_t GetSwapCount() const { return uint32_t(m_swaps.size()); }
+  const TEX_SWAP* GetSwap(uint32_t index) const { return index < m_swaps.size() ? &m_swaps[index] : nullptr; }
+
+  // The swap with the geometry index; null for -1 or none.
+  TEX_SWAP* FindSwap(int32_t index);
+  // Nothing for a null name or texture set; replaces the texture set of an
+  // existing swap of the index, else appends {textureSet, index, name}.
+  void AddSwap(const char* name, int32_t index, QRNForm* textureSet);
+  // Removes the first swap of the index (the last swap takes its place); nothing for -1.
+  void RemoveSwap(int32_t index);
+  void FreeSwaps() { m_swaps.clear(); }
+  void AddUsers(QRNForm* form);
+  void RemoveUsers(QRNForm* form);
+
+  // ---- sub-records ----
+  // QRNModel's chunks, then the swap data under swapCode when there is a swap.
+  bool SaveModelChunks(uint32_t pathCode, uint32_t textureCode, uint32_t swapCode) const;
+  void SaveSwapData(uint32_t swapCode) const;
+  // "MODS", "MO2S", "MO3S", "MO4S" as swap data, other model codes to QRNModel.
+  void LoadChunk(QRNFile* file);
+  // False when the data ends inside an entry (the entries before it stay).
+  bool ReadSwapData(const uint8_t* data, uint32_t size, uint16_t formVersion);
+  // Resolves the raw texture set IDs for form (called from its InitItem);
+  // swaps naming no texture set are reported and removed.
+  void InitSwaps(QRNForm* form);
+
+ private:
+  uint32_t m_displayControlId = kDefaultNameControl;
+  std::vector<TEX_SWAP> m_swaps;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// QRNProduceForm: what a flora or tree yields: the produce item (a bound
+// object), the harvest sound (a sound descriptor, type 128) and the chance of
+// a harvest in each season (spring, summer, fall, winter; 0-100). Saved by
+// the owner as "PFIG" (item, when set), "SNAM" (sound, when set) and "PFPC"
+// (the four chance bytes, always). Until InitItem the pointers hold raw form
+// IDs. UI thread only.
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+class QRNFile;
+
+class QRNProduceForm : public BaseFormComponent {
+ public:
+  static constexpr uint32_t kItemControl = 1227;
+  static constexpr uint32_t kSoundControl = 1228;
+  static constexpr uint32_t kFirstChanceControl = 1004;  // 1004 to 1007, in season order
+  static constexpr uint32_t kSeasonCount = 4;
+
+  QRNProduceForm() = default;
+
+  void InitComponent() override;
+  void ResetComponent() override {}
+  // Item and sound move the owning form's user registration; the chances are copied.
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // Controls 1227 and 1004-1007 must exist (EDITOR warnings naming the season).
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND) override {}
+  void GetComponentDialog(HWND) override {}
+  void CloseComponentDialog(HWND) override {}
+  void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  QRNForm* GetProduceItem() const { return m_produceItem; }
+  QRNForm* GetHarvestSound() const { return m_harvestSound; }
+  void SetProduceItem(QRNForm* item) { m_produceItem = item; }
+  void SetHarvestSound(QRNForm* sound) { m_harvestSound = sound; }
+  uint8_t GetChance(uint32_t season) const { return season < kSeasonCount ? m_chances[season] : 0; }
+  void SetChance(uint32_t season, uint8_t chance) {
+    if (season < kSeasonCount) m_chances[season] = chance;
+  }
+  // "sSeasonSpring" ... defaults: "Spring", "Summer", "Fall", "Winter".
+  static const char* GetSeasonName(uint32_t season);
+
+  // "PFIG", "SNAM" and "PFPC"; false for another sub-record.
+  bool LoadChunk(QRNFile* file);
+  void Save() const;
+  // Resolves the sound, then the item (a bound object); owner becomes the user of each found.
+  void InitItem(QRNForm* owner);
+
+ private:
+  QRNForm* m_harvestSound = nullptr;
+  QRNForm* m_produceItem = nullptr;
+  uint8_t m_chances[kSeasonCount] = {};
+};

@@ -1,0 +1,53 @@
+#pragma once
+// QRNRaceForm: the race of an NPC, an armour or an armour addon. Saved by
+// the owner as "RNAM" (u32 form ID) only when set; until InitItem the field
+// holds the raw form ID. UI thread only.
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+class QRNFile;
+
+class QRNRaceForm : public BaseFormComponent {
+ public:
+  static constexpr uint32_t kRaceControl = 1083;
+
+  QRNRaceForm() = default;
+
+  void InitComponent() override { m_race = nullptr; }
+  void ResetComponent() override {}
+  // The owning form moves from the old race's users to the new one's.
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  // A deleted race is replaced by the data handler's first other race (null when none).
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // Control 1083 must exist (EDITOR warning).
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND) override {}
+  void GetComponentDialog(HWND) override {}
+  void CloseComponentDialog(HWND) override {}
+  void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  QRNForm* GetRace() const { return m_race; }
+  void SetRace(QRNForm* race) { m_race = race; }
+  // The race's editor ID; "" without race.
+  const char* GetRaceEditorID() const;
+
+  // "RNAM" into the raw ID; false for another sub-record.
+  bool LoadChunk(QRNFile* file);
+  void Save() const;
+  // Resolves the raw ID to a race (type 14) and makes owner its user.
+  void InitItem(QRNForm* owner);
+
+ private:
+  QRNForm* m_race = nullptr;
+};
+
+// The race of a form with the component; null otherwise.
+QRNForm* GetFormRace(QRNForm* form);
+// Its editor ID; "" without one.
+const char* GetFormRaceEditorID(QRNForm* form);

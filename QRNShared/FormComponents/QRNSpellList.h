@@ -1,0 +1,111 @@
+#pragma once
+// QRNSpellList: the innate magic of an actor base or a race: spells (SPEL),
+// leveled spell lists (LVSP) and shouts (SHOU), each kind in its own array.
+// The file holds them as one list: "SPCT" (u32 count) and one "SPLO" (u32
+// form ID) per entry; after loading the IDs are resolved and sorted into
+// their kinds. The forms are referenced, not owned. UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+class QRNFile;
+
+// The cost of a spell (MagicItem::GetCost), installed by the magic classes;
+// without one the cost shows as 0.
+using SpellCostFunction = int32_t (*)(const QRNForm* spell);
+void SetSpellCostFunction(SpellCostFunction function);
+// Key k (column + 1) sorts ascending by that column, -k descending: key 1 by
+// editor ID ignoring case; key 2 by cost, non-spell rows first, higher cost first.
+int CALLBACK CompareSpellListItems(LPARAM first, LPARAM second, LPARAM key);
+
+// The three arrays; the spell array holds raw form IDs (as pointer values)
+// while the owning form loads, and may hold null slots then.
+struct SpellListData {
+  std::vector<QRNForm*> m_spells;
+  std::vector<QRNForm*> m_leveledSpells;
+  std::vector<QRNForm*> m_shouts;
+};
+
+class QRNSpellList : public BaseFormComponent {
+ public:
+  static constexpr int kListControl = 1485;
+
+  QRNSpellList() = default;
+  ~QRNSpellList() override { Clear(); }
+
+  void InitComponent() override {}
+  void ResetComponent() override { Clear(); }
+  void CopyComponent(BaseFormComponent* source) override;
+  // Different for another class, another count or another entry at some position.
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override { RemoveSpellForm(deletedForm, false); }
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  // "form (%08X) '%s', " for each failing entry.
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  // LVN_GETDISPINFO and LVN_COLUMNCLICK from list 1485 (result 0).
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  bool ValidateComponentDialog(HWND window) override;
+  // Sets up list 1485, fills it and sorts it by editor ID (key 1).
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND) override {}
+  void CloseComponentDialog(HWND) override {}
+  void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  // False for null or a form already in the spell array; otherwise into the
+  // first null slot, or appended.
+  bool AddSpell(QRNForm* form);
+  // False for null or a form already in that array; otherwise appended.
+  bool AddLeveledSpell(QRNForm* form);
+  bool AddShout(QRNForm* form);
+  // While files load the value (a raw ID) goes to AddSpell unchanged;
+  // otherwise by the form's type; other types are ignored (true).
+  bool AddSpellForm(QRNForm* form);
+  // Removes the first occurrence from the array of the form's type; without
+  // keepOrder the last entry moves into its place.
+  void RemoveSpellForm(QRNForm* form, bool keepOrder);
+  bool HasSpell(const QRNForm* form) const;
+  bool HasLeveledSpell(const QRNForm* form) const;
+  bool HasShout(const QRNForm* form) const;
+  // Creates the record; a spell array that does not exist yet gets count null slots.
+  void ReserveSpells(uint32_t count);
+  void Clear() { m_data.reset(); }
+
+  // SPCT and SPLO of the current sub-record (others are ignored); a
+  // sub-record shorter than 4 bytes is reported and skipped.
+  void LoadChunk(QRNFile* file);
+  // SPCT with the number of SPLO written, then one SPLO per entry (spells,
+  // leveled spells, shouts), skipping null and deleted forms. Nothing
+  // without a record.
+  void SaveChunks() const;
+  // Resolves the loaded IDs for owner and sorts them into their kinds;
+  // missing forms are reported (MASTERFILE) and dropped.
+  void InitItem(QRNForm* owner);
+
+  // Columns "咒术" and "消耗" with full-row select, subitem images and grid lines.
+  static void SetupSpellListColumns(HWND list);
+  // One row per entry of the three arrays, skipping deleted forms; the item data is the form.
+  void FillSpellList(HWND list) const;
+  // Refills the rows and scrolls back to the previous top row.
+  void RefreshSpellList(HWND list) const;
+
+  const SpellListData* GetData() const { return m_data.get(); }
+  uint32_t GetSpellCount() const { return m_data ? uint32_t(m_data->m_spells.size()) : 0; }
+  uint32_t GetLeveledSpellCount() const { return m_data ? uint32_t(m_data->m_leveledSpells.size()) : 0; }
+  uint32_t GetShoutCount() const { return m_data ? uint32_t(m_data->m_shouts.size()) : 0; }
+
+  // "Spell List\t" in the header row; up to 10 editor IDs of spells and
+  // leveled spells, "-NONE-\t" when there are none, "\t" without a component.
+  static void WriteExportColumn(QXString& out, const QRNSpellList* component, bool header);
+
+ private:
+  SpellListData& EnsureData();
+  QRNForm* GetOwningForm();
+  void AddUses(QRNForm* owner);
+  void RemoveUses(QRNForm* owner);
+
+  std::unique_ptr<SpellListData> m_data;
+};

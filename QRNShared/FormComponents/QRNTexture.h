@@ -1,0 +1,93 @@
+#pragma once
+// QRNTexture: the path of one image file relative to the texture folder,
+// shown on the form's dialog in a name control beside a browse button and a
+// preview picture. QRNIcon and QRNTexture1024 differ in root folder, caption
+// and preview rule. The path is saved by the owning form under the
+// signature it chooses (ICON for icons). UI thread only.
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QXSystem/QXFixedString.h"
+
+class QRNFile;
+class QRNObjectREFR;
+class QXString;
+
+class QRNTexture : public BaseFormComponent {
+ public:
+  static constexpr uint32_t kDefaultNameControl = 2496;
+  static constexpr uint32_t kDefaultBrowseControl = 2423;
+  static constexpr uint32_t kDefaultPictureControl = 1058;
+  static constexpr uint32_t kPathLimit = 260;
+
+  QRNTexture() = default;
+
+  void InitComponent() override;
+  void ResetComponent() override {}
+  void CopyComponent(BaseFormComponent* source) override;
+  // Different for another class; same when both paths are empty; otherwise
+  // same only for equal lengths and texts equal ignoring case.
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm*) override {}
+  bool CheckComponentReferences(const QRNFormList*) override { return true; }
+  void ReportComponentReferences(const QRNFormList*, QXString&) override {}
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // The name, browse and picture controls must exist (EDITOR warning at the first missing one).
+  bool ValidateComponentDialog(HWND window) override;
+  // The name control shows the path (emptied without one); the browse button is enabled.
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  // The browse button gets the caption of GetBrowseCaption and is disabled.
+  void CloseComponentDialog(HWND window) override;
+  // "Textures\%s" unless the path already starts with "textures\" or
+  // "textures/" (any case); each string once.
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // 14: the control's text, one leading backslash dropped; empty empties the path.
+  virtual void SetPathFromControl(HWND window, uint32_t controlId);
+  // 15: largest preview edge accepted; 0 for any size.
+  virtual int32_t GetPreviewSize() const { return 0; }
+  // 16: the path up to its last '.' followed by "_n.dds"; false (nothing) without a '.'.
+  virtual bool GetNormalMapPath(QXString& out) const;
+  // 17, 18.
+  virtual const char* GetRootFolder() const { return "Data\\Textures\\"; }
+  virtual const char* GetBrowseCaption() const { return "Add Image File"; }
+
+  const char* GetPath() const { return m_path.c_str() != nullptr ? m_path.c_str() : ""; }
+  // Null gives the empty path.
+  void SetPath(const char* text);
+  bool HasPath() const { return GetPath()[0] != '\0'; }
+
+  void SetControlIds(uint32_t name, uint32_t browse, uint32_t picture) {
+    m_nameControl = name;
+    m_browseControl = browse;
+    m_pictureControl = picture;
+  }
+  uint32_t GetNameControl() const { return m_nameControl; }
+  uint32_t GetBrowseControl() const { return m_browseControl; }
+  uint32_t GetPictureControl() const { return m_pictureControl; }
+
+  // Reads the whole current sub-record as text (one leading backslash
+  // dropped; size 0 empties the path). False for a null component or file.
+  static bool LoadChunk(QRNTexture* component, QRNFile* file);
+  // The path as a string sub-record; an empty path writes nothing.
+  static bool SaveChunk(const QRNTexture* component, uint32_t signature);
+  // True only for ICON.
+  static bool IsTextureChunk(uint32_t signature);
+  // "Texture File\t" in the header row, "%s\t" with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNTexture* component, bool header);
+
+ private:
+  QXFixedString m_path;
+  uint32_t m_nameControl = kDefaultNameControl;
+  uint32_t m_browseControl = kDefaultBrowseControl;
+  uint32_t m_pictureControl = kDefaultPictureControl;
+};
+
+// The path of form's texture component; "" without one (or a null form).
+// (The biped model component, which answers icons per reference, adds its
+// answer here when it is built.)
+const char* GetFormTexturePath(QRNForm* form, QRNObjectREFR* reference = nullptr);
+// Sets the path of form's texture component; nothing without one.
+void SetFormTexturePath(QRNForm* form, const char* text);

@@ -1,0 +1,95 @@
+#include "QRNShared/FormComponents/VLTSkinForm.h"
+
+#include <cstdio>
+
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+
+void VLTSkinForm::InitComponent() {
+  m_skin = nullptr;
+  m_controlId = kDefaultControl;
+}
+
+void VLTSkinForm::CopyComponent(BaseFormComponent* source) {
+  const VLTSkinForm* other = dynamic_cast<VLTSkinForm*>(source);
+  if (other == nullptr) {
+    return;
+  }
+  QRNForm* owner = dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this));
+  if (owner != nullptr && m_skin != nullptr) m_skin->RemoveFormUser(owner);
+  m_skin = other->m_skin;
+  if (owner != nullptr && m_skin != nullptr) m_skin->AddFormUser(owner);
+}
+
+bool VLTSkinForm::CompareComponent(BaseFormComponent* other) {
+  const VLTSkinForm* theirs = dynamic_cast<VLTSkinForm*>(other);
+  return theirs == nullptr || theirs->m_skin != m_skin;
+}
+
+void VLTSkinForm::RemoveComponentReferences(QRNForm* deletedForm) {
+  if (deletedForm != nullptr && m_skin == deletedForm) m_skin = nullptr;
+}
+
+bool VLTSkinForm::CheckComponentReferences(const QRNFormList* list) {
+  return m_skin == nullptr || QRNForm::CanCheckInReference(m_skin, dynamic_cast<QRNForm*>(this), list);
+}
+
+void VLTSkinForm::ReportComponentReferences(const QRNFormList* list, QXString& message) {
+  if (!CheckComponentReferences(list)) {
+    char piece[300];
+    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", m_skin->GetFormID(), m_skin->GetFormEditorID());
+    message.Append(piece);
+  }
+}
+
+bool VLTSkinForm::ValidateComponentDialog(HWND window) {
+  if (GetDlgItem(window, int(m_controlId)) == nullptr) {
+    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_SKIN control for VLTSkinForm form component.");
+    return false;
+  }
+  return true;
+}
+
+void VLTSkinForm::LoadChunk(QRNFile* file) {
+  if (file == nullptr) {
+    return;
+  }
+  uint32_t id = 0;
+  file->GetChunkDataUInt32(&id);
+  m_skin = reinterpret_cast<QRNForm*>(uintptr_t(id));
+}
+
+void VLTSkinForm::SaveAs(uint32_t type) const {
+  if (m_skin != nullptr) QRNRecordBuffer::AddUInt32Chunk(type, m_skin->GetFormID(), false);
+}
+
+void VLTSkinForm::InitItem(QRNForm* owner) {
+  uint32_t id = uint32_t(reinterpret_cast<uintptr_t>(m_skin));
+  if (id == 0) {
+    return;
+  }
+  QRNForm* found = nullptr;
+  if (owner != nullptr) {
+    ResolveFormIDLoadOrder(id, owner->GetLastFile());
+    found = QRNForm::LookupByID(id);
+    if (found != nullptr && found->GetFormType() != kFormTypeARMO) found = nullptr;
+  }
+  m_skin = found;
+  if (found != nullptr) {
+    found->AddFormUser(owner);
+  } else if (owner == nullptr) {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on unknown owner.", id);
+  } else if (owner->GetFormEditorID()[0] != '\0') {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on owner object \"%s\".", id,
+                  owner->GetFormEditorID());
+  } else {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on owner object (%08X).", id,
+                  owner->GetFormID());
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// VLTSkinForm: the armour form that serves as an actor's skin. Saved by the
+// owner under the sub-record type it names ("WNAM", or "ANAM" for an NPC's
+// second skin); until InitItem the field holds the raw form ID. UI thread only.
+
+#include <cstdint>
+
+#include "QRNShared/FormComponents/BaseFormComponent.h"
+
+class QRNFile;
+
+class VLTSkinForm : public BaseFormComponent {
+ public:
+  static constexpr uint32_t kDefaultControl = 1087;
+
+  VLTSkinForm() = default;
+
+  void InitComponent() override;
+  void ResetComponent() override {}
+  // The owning form moves from the old skin's users to the new one's.
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm* deletedForm) override;
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // The combo must exist (EDITOR warning).
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND) override {}
+  void GetComponentDialog(HWND) override {}
+  void CloseComponentDialog(HWND) override {}
+  void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  QRNForm* GetSkin() const { return m_skin; }
+  void SetSkin(QRNForm* skin) { m_skin = skin; }
+  uint32_t GetControlId() const { return m_controlId; }
+
+  // The current sub-record's u32 into the raw ID.
+  void LoadChunk(QRNFile* file);
+  // The skin's form ID under type; nothing without a skin.
+  void SaveAs(uint32_t type) const;
+  // Resolves the raw ID to an armour form (type 26) and makes owner its user.
+  void InitItem(QRNForm* owner);
+
+ private:
+  QRNForm* m_skin = nullptr;
+  uint32_t m_controlId = kDefaultControl;
+};

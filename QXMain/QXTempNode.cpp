@@ -1,0 +1,5 @@
+#include "QXMain/QXTempNode.h"
+
+const NiRTTI QXTempNode::ms_RTTI("QXTempNode", &NiNode::ms_RTTI);
+
+QXTempNode::~QXTempNode() = default;

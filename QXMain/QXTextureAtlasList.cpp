@@ -1,0 +1,125 @@
+#include "QXMain/QXTextureAtlasList.h"
+
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "QXMain/NVTextureAtlas/AtlasList.h"
+#include "QXMain/NVTextureAtlas/AtlasOptions.h"
+#include "QXMain/NVTextureAtlas/TextureObject.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+void QXTextureAtlasList::BuildAtlas(const char* outputName, int32_t width, int32_t height,
+                                    int32_t maximumTextureSize) {
+  // 1. The options, as the atlas tool's command line.
+  char widthText[16];
+  char heightText[16];
+  std::snprintf(widthText, sizeof widthText, "%i", width);
+  std::snprintf(heightText, sizeof heightText, "%i", height);
+  const char* arguments[7] = {"", "-o", outputName != nullptr ? outputName : "", "-width", widthText, "-height",
+                              heightText};
+  auto options = std::make_unique<AtlasOptions>();
+  (void)options->Parse(7, arguments);
+
+  // 2. One loaded texture object per entry.
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  for (Entry& entry : m_entries) {
+    entry.textureObject = new TextureObject(device, entry.fileName.c_str());
+    (void)entry.textureObject->Load(std::min(maximumTextureSize, entry.maximumSize));
+  }
+
+  // 3. Group by format (a texture that did not load has none and is left out).
+  std::map<D3DFORMAT, std::vector<TextureObject*>> groups;
+  for (Entry& entry : m_entries) {
+    if (entry.textureObject->GetTexture() == nullptr) continue;
+    groups[entry.textureObject->GetFormat()].push_back(entry.textureObject);
+  }
+
+  // 4. The atlases, one list per group; insert, then shrink and save.
+  auto atlases = std::make_unique<AtlasList>(*options, static_cast<int32_t>(groups.size()));
+  int32_t groupNumber = 0;
+  for (const auto& group : groups) atlases->Insert(groupNumber++, group.second);
+  atlases->ShrinkAll();
+  atlases->SaveAll();
+
+  // 5. Each placed texture's rectangle into the first entry that holds it.
+  for (const auto& group : groups) {
+    for (TextureObject* texture : group.second) {
+      if (texture->GetAtlas() == nullptr) continue;  // no atlas took it
+      const TextureObject::Coordinates place = texture->GetAtlasCoordinates(*options);
+      for (Entry& entry : m_entries) {
+        if (entry.textureObject != texture) continue;
+        entry.uMinimum = place.uOffset;
+        entry.uMaximum = place.uOffset + place.uScale;
+        entry.vMinimum = place.vOffset;
+        entry.vMaximum = place.vOffset + place.vScale;
+        break;
+      }
+    }
+  }
+
+  // 6. Clean up.
+  for (Entry& entry : m_entries) {
+    delete entry.textureObject;
+    entry.textureObject = nullptr;
+  }
+  atlases.reset();
+  groups.clear();
+  options.reset();
+}
+
+namespace {
+
+// The log's critical section: a lock that records its owner and entry count.
+struct LODBuildLog {
+  std::recursive_mutex lock;
+  std::atomic<std::thread::id> owner{};
+  int32_t entries = 0;
+  std::string text;
+
+  void Enter() {
+    lock.lock();
+    owner.store(std::this_thread::get_id());
+    ++entries;
+  }
+  void Leave() {
+    if (--entries == 0) owner.store(std::thread::id());
+    lock.unlock();
+  }
+};
+
+LODBuildLog& Log() {
+  static LODBuildLog log;
+  return log;
+}
+
+}  // namespace
+
+void AppendLODBuildLog(const char* format, ...) {
+  LODBuildLog& log = Log();
+  log.Enter();
+  char buffer[1024];
+  buffer[0] = '\0';
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  log.text += buffer;
+  log.text += "\r\n";
+  log.Leave();
+}
+
+std::string TakeLODBuildLog() {
+  LODBuildLog& log = Log();
+  log.Enter();
+  std::string text;
+  text.swap(log.text);
+  log.Leave();
+  return text;
+}

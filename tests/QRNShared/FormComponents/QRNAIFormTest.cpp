@@ -1,0 +1,167 @@
+#include "QRNShared/FormComponents/QRNAIForm.h"
+
+#include "FormComponentTestSupport.h"
+#include "Platform/Win32/Win32.h"
+
+namespace {
+
+class TestAINPC : public QRNPlaceholderForm, public QRNAIForm {
+ public:
+  TestAINPC() : QRNPlaceholderForm(kFormTypeNPC_) {}
+  QRNAIForm& AI() { return *this; }
+};
+
+class QRNAIFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder.Write("Data/.keep", "");
+    m_npc.SetFormID(0x990, false);
+    m_npc.SetEditorID("Guard");
+    m_patrol.SetFormID(0x970, false);
+    m_sleep.SetFormID(0x971, false);
+    m_notPackage.SetFormID(0x972, false);
+  }
+  void TearDown() override {
+    SetByteSwappedSave(false);
+    QRNRecordBuffer::Free();
+  }
+
+  TemporaryWorkingFolder m_folder;
+  ReportCapture m_reports;
+  DataHandlerScope m_handler{0x800};
+  TestAINPC m_npc;
+  QRNPlaceholderForm m_patrol{kFormTypePACK}, m_sleep{kFormTypePACK}, m_notPackage{kFormTypeMISC};
+};
+
+TEST_F(QRNAIFormTest, DefaultsAndByteExactSaveInBothOrders) {
+  QRNAIForm& ai = m_npc.AI();
+  ai.InitComponent();
+  EXPECT_EQ(SavedChunks([&] { ai.Save(); }),
+            Bytes().Chunk("AIDT", Bytes().U8(0).U8(4).U8(0).U8(3).U8(0).U8(0).U8(0).U8(0).U32(0).U32(0).U32(0).Get()).Get());
+  ai.SetAggression(2);
+  ai.SetEnergy(50);
+  ai.SetMood(7);
+  ai.SetAssistance(1);
+  ai.SetAggroRadiusBehavior(true);
+  ai.SetAggroRadius(0, 100);
+  ai.SetAggroRadius(1, 70000);
+  ai.SetAggroRadius(2, 300);
+  ai.AddPackage(&m_patrol);
+  ai.AddPackage(&m_sleep);
+  const std::string little =
+      Bytes().Chunk("AIDT", Bytes().U8(2).U8(4).U8(50).U8(3).U8(7).U8(1).U8(1).U8(0).U32(100).U32(65535).U32(300).Get())
+          .Chunk("PKID", Bytes().U32(0x970).Get())
+          .Chunk("PKID", Bytes().U32(0x971).Get())
+          .Get();
+  const std::string big =
+      SwappedBytes()
+          .Chunk("AIDT", SwappedBytes().U8(2).U8(4).U8(50).U8(3).U8(7).U8(1).U8(1).U8(0).U32(100).U32(65535).U32(300).Get())
+          .Chunk("PKID", SwappedBytes().U32(0x970).Get())
+          .Chunk("PKID", SwappedBytes().U32(0x971).Get())
+          .Get();
+  EXPECT_EQ(SavedChunks([&] { ai.Save(); }), little);
+  EXPECT_EQ(SavedChunks([&] { ai.Save(); }, true), big);
+  for (const bool swap : {false, true}) {
+    TestAINPC loaded;
+    LoadChunks(m_folder, "NPC_", swap ? big : little, [&](QRNFile* file) { EXPECT_TRUE(loaded.AI().LoadChunk(file)); },
+               swap);
+    loaded.AI().InitItem(&m_npc);
+    EXPECT_FALSE(loaded.AI().CompareComponent(&ai)) << swap;
+  }
+  EXPECT_TRUE(m_reports.m_reports.empty());
+}
+
+TEST_F(QRNAIFormTest, OlderDataKeepsItsLimits) {
+  QRNAIForm& ai = m_npc.AI();
+  ai.SetMood(5);
+  AIFormOldData old;
+  old.m_mood = 9;
+  old.m_morality = 4;
+  old.m_confidence = 6;
+  old.m_aggroRadius[0] = 70000;
+  ai.SetData(old);
+  EXPECT_EQ(ai.GetMood(), 5);
+  EXPECT_EQ(ai.GetMorality(), 3);
+  EXPECT_EQ(ai.GetConfidence(), 0);
+  EXPECT_EQ(ai.GetAggroRadius(0), 65535u);
+}
+
+TEST_F(QRNAIFormTest, InitItemDropsMissingPackagesAndBadSizesAreSkipped) {
+  LoadChunks(m_folder, "NPC_",
+             Bytes().Chunk("PKID", Bytes().U32(0x970).Get()).Chunk("PKID", Bytes().U32(0x7777).Get())
+                 .Chunk("PKID", Bytes().U32(0x972).Get()).Chunk("AIDT", std::string(12, '\x01')).Get(),
+             [&](QRNFile* file) { m_npc.AI().LoadChunk(file); });
+  m_npc.AI().InitItem(&m_npc);
+  ASSERT_EQ(m_npc.AI().GetPackages().size(), 1u);
+  EXPECT_EQ(m_npc.AI().GetPackages()[0], &m_patrol);
+  EXPECT_EQ(m_reports.Count("Could not find valid Package (00007777) for Guard.", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(m_reports.Count("Could not find valid Package (00000972) for Guard."), 1);
+  EXPECT_EQ(m_reports.Count("AIDT of form (00000990) has 12 bytes instead of 20 and is skipped."), 1);
+  EXPECT_EQ(m_npc.AI().GetConfidence(), 4);
+  EXPECT_EQ(m_patrol.GetUserCount(), 1u);
+}
+
+TEST_F(QRNAIFormTest, PackageListEditsCopyAndCompare) {
+  QRNAIForm& ai = m_npc.AI();
+  ai.AddPackage(&m_patrol);
+  ai.InsertPackage(&m_sleep, &m_patrol);
+  EXPECT_EQ(ai.GetPackages(), (std::vector<QRNForm*>{&m_sleep, &m_patrol}));
+  EXPECT_TRUE(ai.HasPackage(&m_sleep));
+  EXPECT_FALSE(ai.MovePackage(&m_sleep, true));  // the first cannot move up
+  EXPECT_FALSE(ai.MovePackage(&m_patrol, false));
+  EXPECT_TRUE(ai.MovePackage(&m_sleep, false));
+  EXPECT_EQ(ai.GetPackages(), (std::vector<QRNForm*>{&m_patrol, &m_sleep}));
+  EXPECT_TRUE(ai.MovePackage(&m_sleep, true));
+  TestAINPC copy;
+  copy.SetFormID(0x991, false);
+  copy.AI().CopyComponent(&ai);
+  EXPECT_FALSE(copy.AI().CompareComponent(&ai));
+  EXPECT_EQ(m_sleep.GetUserCount(), 1u);
+  EXPECT_TRUE(copy.AI().RemovePackage(&m_sleep));
+  EXPECT_FALSE(copy.AI().RemovePackage(&m_sleep));
+  EXPECT_TRUE(copy.AI().CompareComponent(&ai));
+  ai.RemoveComponentReferences(&m_patrol);
+  EXPECT_EQ(ai.GetPackages(), std::vector<QRNForm*>{&m_sleep});
+}
+
+TEST_F(QRNAIFormTest, RadiusCheckBoxEnablesTheRadiusEdits) {
+  HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(m_npc.AI().ValidateComponentDialog(dialog));
+  EXPECT_EQ(m_reports.Count("Dialog box missing IDC_AI control in QRNAIForm form component.", int(WarningCategory::Editor)), 1);
+  CreateWindowExA(0, "BUTTON", "", WS_CHILD, 0, 0, 50, 20, dialog, reinterpret_cast<HMENU>(intptr_t(1205)), nullptr, nullptr);
+  EXPECT_TRUE(m_npc.AI().ValidateComponentDialog(dialog));
+  CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 50, 20, dialog, reinterpret_cast<HMENU>(intptr_t(5077)), nullptr, nullptr);
+  for (int id : QRNAIForm::kRadiusEdits) {
+    CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, dialog, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+  }
+  INT_PTR result = 0;
+  CheckDlgButton(dialog, 5077, BST_UNCHECKED);
+  EXPECT_FALSE(m_npc.AI().HandleComponentDialogMessage(dialog, WM_COMMAND, 5077, 0, &result));
+  for (int id : QRNAIForm::kRadiusEdits) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id)));
+  CheckDlgButton(dialog, 5077, BST_CHECKED);
+  EXPECT_FALSE(m_npc.AI().HandleComponentDialogMessage(dialog, WM_COMMAND, 5077, 0, &result));
+  for (int id : QRNAIForm::kRadiusEdits) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id)));
+
+  CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, dialog, reinterpret_cast<HMENU>(intptr_t(1564)), nullptr, nullptr);
+  m_npc.AI().SetAggroRadius(0, 500);
+  m_npc.AI().FillControls(dialog);  // the flag is off: radii show 0 and are disabled
+  char text[32] = {};
+  GetDlgItemTextA(dialog, 5078, text, sizeof text);
+  EXPECT_STREQ(text, "0");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 5078)));
+  CheckDlgButton(dialog, 5077, BST_CHECKED);
+  SetDlgItemTextA(dialog, 5078, "70000");
+  SetDlgItemTextA(dialog, 5076, "250");
+  SetDlgItemTextA(dialog, 1564, "300");
+  m_npc.AI().ReadControls(dialog);
+  EXPECT_TRUE(m_npc.AI().GetAggroRadiusBehavior());
+  EXPECT_EQ(m_npc.AI().GetAggroRadius(0), 65535u);
+  EXPECT_EQ(m_npc.AI().GetAggroRadius(1), 250u);
+  EXPECT_EQ(m_npc.AI().GetEnergy(), 255);
+  m_npc.AI().FillControls(dialog);
+  GetDlgItemTextA(dialog, 5078, text, sizeof text);
+  EXPECT_STREQ(text, "65535");
+  DestroyWindow(dialog);
+}
+
+}  // namespace
