@@ -72,9 +72,7 @@ void QXPSysMultiTargetEmitterCtlr::SaveBinary(NiStream& stream) {
 bool QXPSysMultiTargetEmitterCtlr::IsEqual(NiObject* other) {
   if (!NiPSysEmitterCtlr::IsEqual(other)) return false;
   auto* controller = static_cast<QXPSysMultiTargetEmitterCtlr*>(other);
-  // Masters never compare equal, so compare presence rather than the object.
-  return (m_pkMaster == nullptr) == (controller->m_pkMaster == nullptr) &&
-         m_usMaxFullEmitters == controller->m_usMaxFullEmitters;
+  return m_pkMaster == controller->m_pkMaster && m_usMaxFullEmitters == controller->m_usMaxFullEmitters;
 }
 
 void QXPSysMultiTargetEmitterCtlr::GetViewerStrings(NiViewerStringsArray* strings) {

@@ -33,6 +33,7 @@ class QXPSysMultiTargetEmitterCtlr : public NiPSysEmitterCtlr {
   void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
+  // The emitter controller's comparison, the same master object and equal max full emitters.
   bool IsEqual(NiObject* other) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
