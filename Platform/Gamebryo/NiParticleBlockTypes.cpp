@@ -3,8 +3,12 @@
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
+#include "Platform/Gamebryo/NiPSysBombModifier.h"
+#include "Platform/Gamebryo/NiPSysColliderManager.h"
 #include "Platform/Gamebryo/NiPSysEmitterCtlr.h"
 #include "Platform/Gamebryo/NiPSysGravityModifier.h"
+#include "Platform/Gamebryo/NiPSysPlanarCollider.h"
+#include "Platform/Gamebryo/NiPSysSphericalCollider.h"
 #include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiParticlesData.h"
 
@@ -26,6 +30,10 @@ const BlockType kBlockTypes[] = {
     {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
+    {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
+    {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
+    {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
+    {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
 };
 
 bool AddParticleBlockTypes() {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -25,6 +27,25 @@ uint32_t ReadNative32(const uint8_t* data) {
 }
 
 void AppendNative32(std::string& out, uint32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
+
+// Depth-first walk counting geometry objects; true when the wanted one was found.
+bool FindGeometry(NiAVObject* object, const char* name, int32_t& count) {
+  if (object == nullptr) {
+    return false;
+  }
+  if (object->IsGeometry() != nullptr) {
+    const char* own = object->GetName().c_str();
+    if (own != nullptr && std::strcmp(own, name) == 0) return true;
+    ++count;
+    return false;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+      if (FindGeometry(node->GetAt(i), name, count)) return true;
+    }
+  }
+  return false;
+}
 
 QRNForm* ComponentOwner(QRNModelTextureSwap* component) {
   return dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(component));
@@ -78,7 +99,7 @@ void QRNModelTextureSwap::RemoveComponentReferences(QRNForm* deletedForm) {
   }
   for (size_t i = 0; i < m_swaps.size();) {
     if (m_swaps[i].m_textureSet == deletedForm) {
-      m_swaps[i] = std::move(m_swaps.back());
+      if (i + 1 != m_swaps.size()) m_swaps[i] = std::move(m_swaps.back());
       m_swaps.pop_back();
     } else {
       ++i;
@@ -137,7 +158,7 @@ void QRNModelTextureSwap::RemoveSwap(int32_t index) {
   }
   for (size_t i = 0; i < m_swaps.size(); ++i) {
     if (m_swaps[i].m_geometryIndex == index) {
-      m_swaps[i] = std::move(m_swaps.back());
+      if (i + 1 != m_swaps.size()) m_swaps[i] = std::move(m_swaps.back());
       m_swaps.pop_back();
       return;
     }
@@ -248,7 +269,15 @@ void QRNModelTextureSwap::InitSwaps(QRNForm* form) {
     ReportWarning(WarningCategory::MasterFile,
                   "Failed to find texture set (%08X) in model texture swap init for form '%s' (%08X).", raw,
                   form != nullptr ? form->GetFormEditorID() : "", form != nullptr ? form->GetFormID() : 0u);
-    m_swaps[i] = std::move(m_swaps.back());
+    if (i + 1 != m_swaps.size()) m_swaps[i] = std::move(m_swaps.back());
     m_swaps.pop_back();
   }
+}
+
+int32_t FindGeometryIndexByName(NiAVObject* root, const char* name) {
+  if (root == nullptr || name == nullptr) {
+    return -1;
+  }
+  int32_t count = 0;
+  return FindGeometry(root, name, count) ? count : -1;
 }

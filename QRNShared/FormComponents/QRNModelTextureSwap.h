@@ -16,6 +16,8 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QXSystem/QXFixedString.h"
 
+class NiAVObject;
+
 struct TEX_SWAP {
   QRNForm* m_textureSet = nullptr;  // the raw form ID between reading and InitSwaps
   int32_t m_geometryIndex = -1;     // -1 = not yet determined
@@ -74,3 +76,8 @@ class QRNModelTextureSwap : public QRNModel {
   uint32_t m_displayControlId = kDefaultNameControl;
   std::vector<TEX_SWAP> m_swaps;
 };
+
+// The index of the first geometry below root (depth first, children in
+// order, every geometry counted from 0, nodes not counted) whose name equals
+// name; -1 when none or for a null root or name.
+int32_t FindGeometryIndexByName(NiAVObject* root, const char* name);

@@ -10,6 +10,10 @@
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
+#include "Platform/Gamebryo/NiPSysBombModifier.h"
+#include "Platform/Gamebryo/NiPSysColliderManager.h"
+#include "Platform/Gamebryo/NiPSysPlanarCollider.h"
+#include "Platform/Gamebryo/NiPSysSphericalCollider.h"
 #include "Platform/Gamebryo/NiPSysEmitterCtlr.h"
 #include "Platform/Gamebryo/NiPSysGravityModifier.h"
 #include "Platform/Gamebryo/NiPSysVolumeEmitter.h"
@@ -130,6 +134,46 @@ TEST(NiPSysGravityModifier, AcceleratesAlongTheGravityObjectsAxis) {
   gravity->SetGravityObj(turned);
   gravity->Update(0.5f, data);
   EXPECT_NEAR(data->GetParticleInfo()[0].m_kVelocity.z, 0.0f, 1e-5f);
+}
+
+TEST(NiPSysColliderManager, CollidersReflectParticlesAndMayKillThem) {
+  NiParticlesDataPtr data = new NiParticlesData(3, false, false);
+  const NiPoint3 positions[] = {{0.0f, 0.0f, -1.0f}, {0.5f, 0.0f, 5.0f}, {0.0f, 0.0f, 9.0f}};
+  const NiPoint3 velocities[] = {{1.0f, 0.0f, -2.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}};
+  for (int i = 0; i < 3; ++i) {
+    uint16_t index = data->AddParticle();
+    data->GetPositions()[index] = positions[i];
+    data->GetParticleInfo()[index].m_kVelocity = velocities[i];
+  }
+  NiPointer<NiPSysColliderManager> manager = new NiPSysColliderManager;
+  NiPointer<NiPSysPlanarCollider> floor = new NiPSysPlanarCollider;  // z = 0, facing +z
+  floor->m_fBounce = 0.5f;
+  manager->AddCollider(floor);
+  NiPointer<NiPSysSphericalCollider> ball = new NiPSysSphericalCollider;
+  NiNodePtr centre = new NiNode;
+  centre->SetTranslate(NiPoint3(0.0f, 0.0f, 5.0f));
+  centre->UpdateWorldData();
+  ball->SetColliderObj(centre);
+  ball->m_bDieOnCollide = true;
+  manager->AddCollider(ball);
+  manager->Update(0.0f, data);
+  // The particle inside the ball died; the one below the floor bounced at half speed; the last is untouched.
+  ASSERT_EQ(data->GetNumParticles(), 2);
+  EXPECT_EQ(data->GetParticleInfo()[0].m_kVelocity, NiPoint3(0.5f, 0.0f, 1.0f));
+  EXPECT_EQ(data->GetPositions()[1], NiPoint3(0.0f, 0.0f, 9.0f));
+  EXPECT_EQ(data->GetParticleInfo()[1].m_kVelocity, NiPoint3(0.0f, 0.0f, -1.0f));
+}
+
+TEST(NiPSysBombModifier, PushesParticlesAwayWeakenedByDistance) {
+  NiParticlesDataPtr data = new NiParticlesData(1, false, false);
+  data->AddParticle();
+  data->GetPositions()[0] = NiPoint3(2.0f, 0.0f, 0.0f);
+  data->GetParticleInfo()[0].m_fLastUpdate = 0.0f;
+  NiPointer<NiPSysBombModifier> bomb = new NiPSysBombModifier;
+  bomb->m_fDeltaV = 6.0f;
+  bomb->m_fDecay = 1.0f;
+  bomb->Update(0.5f, data);  // 6 * 0.5 / (1 + 2) = 1 along +x
+  EXPECT_FLOAT_EQ(data->GetParticleInfo()[0].m_kVelocity.x, 1.0f);
 }
 
 TEST(NiParticlesData, DepthSortPutsTheFarthestParticleFirst) {

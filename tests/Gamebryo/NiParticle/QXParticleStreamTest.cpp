@@ -13,7 +13,11 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
+#include "Platform/Gamebryo/NiPSysBombModifier.h"
+#include "Platform/Gamebryo/NiPSysColliderManager.h"
 #include "Platform/Gamebryo/NiPSysGravityModifier.h"
+#include "Platform/Gamebryo/NiPSysPlanarCollider.h"
+#include "Platform/Gamebryo/NiPSysSphericalCollider.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXMain/QXLagBoneController.h"
 #include "QXMain/QXMasterParticleSystem.h"
@@ -89,6 +93,23 @@ NiNodePtr MakeScene() {
   gravity->SetGravityObj(bone);
   gravity->m_fStrength = 9.5f;
   system->AddModifier(gravity);
+  NiPointer<NiPSysBombModifier> bomb = new NiPSysBombModifier;
+  bomb->SetName("Bomb");
+  bomb->SetBombObj(bone);
+  bomb->m_fDeltaV = 4.0f;
+  system->AddModifier(bomb);
+  NiPointer<NiPSysColliderManager> colliders = new NiPSysColliderManager;
+  colliders->SetName("Colliders");
+  NiPointer<NiPSysSphericalCollider> ball = new NiPSysSphericalCollider;
+  ball->m_fRadius = 3.0f;
+  ball->SetColliderObj(bone);
+  colliders->AddCollider(ball);
+  NiPointer<NiPSysPlanarCollider> floor = new NiPSysPlanarCollider;
+  floor->SetColliderObj(bone);
+  floor->SetSpawnModifier(death);
+  floor->m_fBounce = 0.25f;
+  colliders->AddCollider(floor);
+  system->AddModifier(colliders);
   NiPointer<QXLagBoneController> lag = new QXLagBoneController;
   lag->m_fLinearVelocity = 4.0f;
   lag->m_fRotationalVelocity = 2.0f;
@@ -124,7 +145,8 @@ TEST(QXParticleStream, EveryParticleBlockTypeIsRegistered) {
                            "QXWindModifier", "QXParentVelocityModifier", "QXPSysArrayEmitter",
                            "QXPSysMultiTargetEmitterCtlr", "QXMasterParticleSystem", "QXPSysSubTexModifier",
                            "QXPSysScaleModifier", "QXLagBoneController", "QXPSysStripUpdateModifier",
-                           "QXStripPSysData", "NiPSysGravityModifier"}) {
+                           "QXStripPSysData", "NiPSysGravityModifier", "NiPSysBombModifier",
+                           "NiPSysColliderManager", "NiPSysPlanarCollider", "NiPSysSphericalCollider"}) {
     NiObjectPtr object = NiStream::CreateObjectByType(name);
     ASSERT_NE(object, nullptr) << name;
     EXPECT_STREQ(object->GetRTTI()->GetName(), name);
@@ -166,6 +188,17 @@ TEST(QXParticleStream, AParticleSceneRoundTripsWithEveryValue) {
   auto* gravity = Modifier<NiPSysGravityModifier>(system, "Gravity");
   ASSERT_NE(gravity, nullptr);
   EXPECT_EQ(gravity->GetGravityObj(), root->GetAt(1));
+  auto* colliders = Modifier<NiPSysColliderManager>(system, "Colliders");
+  ASSERT_NE(colliders, nullptr);
+  auto* floor = NiDynamicCast<NiPSysPlanarCollider>(colliders->GetColliders());
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->m_fBounce, 0.25f);
+  EXPECT_EQ(floor->GetColliderObj(), root->GetAt(1));
+  EXPECT_EQ(floor->GetSpawnModifier(), system->GetModifierByName(NiFixedString("Death")));
+  auto* ball = NiDynamicCast<NiPSysSphericalCollider>(floor->GetNext());
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->m_fRadius, 3.0f);
+  EXPECT_EQ(Modifier<NiPSysBombModifier>(system, "Bomb")->GetBombObj(), root->GetAt(1));
   auto* strip = Modifier<QXPSysStripUpdateModifier>(system, "Strip");
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->GetUpdateDeltaTime(), 0.2f);
@@ -252,6 +285,15 @@ TEST(QXParticleStream, AClonedSceneRefersToItsOwnSystemAndMaster) {
   ASSERT_NE(gravity, nullptr);
   EXPECT_EQ(gravity->GetGravityObj(), clone->GetAt(1));
   EXPECT_EQ(gravity->m_fStrength, 9.5f);
+  EXPECT_EQ(Modifier<NiPSysBombModifier>(system, "Bomb")->GetBombObj(), clone->GetAt(1));
+  auto* colliders = Modifier<NiPSysColliderManager>(system, "Colliders");
+  ASSERT_NE(colliders, nullptr);
+  NiPSysCollider* floor = colliders->GetColliders();
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->GetColliderObj(), clone->GetAt(1));
+  EXPECT_EQ(floor->GetSpawnModifier(), system->GetModifierByName(NiFixedString("Death")));
+  ASSERT_NE(floor->GetNext(), nullptr);
+  EXPECT_EQ(floor->GetNext()->GetColliderObj(), clone->GetAt(1));
   // Each system keeps its own particles.
   NiParticleSystem* source = NiDynamicCast<QXMasterParticleSystem>(scene->GetAt(0))->GetChildSystemAt(0);
   ASSERT_NE(system->GetParticleData(), nullptr);

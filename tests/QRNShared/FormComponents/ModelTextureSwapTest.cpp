@@ -3,6 +3,9 @@
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXCore/QXString.h"
 
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -179,6 +182,29 @@ TEST_F(ModelTextureSwapTest, CopyMovesUsersAndCompareLooksAtEverySwap) {
   target.AddSwap("Edge", 0, Set(1));
   EXPECT_TRUE(target.Swaps().CompareComponent(&source.Swaps()));
   EXPECT_EQ(target.GetAsTextureSwap(), &target.Swaps());
+}
+
+TEST_F(ModelTextureSwapTest, GeometryIndexCountsEveryGeometryDepthFirst) {
+  NiPointer<NiNode> root(new NiNode);
+  NiNode* branch = new NiNode;
+  branch->SetName("Blade");  // a node of the name is not a geometry
+  NiTriShape* unnamed = new NiTriShape;
+  NiTriShape* blade = new NiTriShape;
+  blade->SetName("Blade");
+  NiTriShape* hilt = new NiTriShape;
+  hilt->SetName("Hilt");
+  NiTriShape* second = new NiTriShape;
+  second->SetName("Hilt");
+  root->AttachChild(branch);
+  branch->AttachChild(unnamed);
+  branch->AttachChild(blade);
+  root->AttachChild(hilt);
+  root->AttachChild(second);
+  EXPECT_EQ(FindGeometryIndexByName(root, "Blade"), 1);
+  EXPECT_EQ(FindGeometryIndexByName(root, "Hilt"), 2);
+  EXPECT_EQ(FindGeometryIndexByName(root, "Gem"), -1);
+  EXPECT_EQ(FindGeometryIndexByName(nullptr, "Hilt"), -1);
+  EXPECT_EQ(FindGeometryIndexByName(root, nullptr), -1);
 }
 
 }  // namespace

@@ -117,7 +117,9 @@ TEST_F(RaceProduceQualityComponentTest, LoadInitAndSaveTableOfCases) {
     std::snprintf(owner, sizeof owner, "(%08X)", ownerID);
     if (const size_t at = warning.find("(OWNER)"); at != std::string::npos) warning.replace(at, 7, owner);
     EXPECT_EQ(int(m_reports.m_reports.size()), warning.empty() ? 0 : 1);
-    if (!warning.empty()) EXPECT_EQ(m_reports.Count(warning, int(WarningCategory::MasterFile)), 1) << warning;
+    if (!warning.empty()) {
+      EXPECT_EQ(m_reports.Count(warning, int(WarningCategory::MasterFile)), 1) << warning;
+    }
   }
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+// QRNBipedModelForm: the models and icons of a wearable form for either
+// sex: male and female world models (with texture swaps), icons and message
+// icons, and the constraint template model. Sub-records, in save order:
+// "MOD2" "MO2T" "MO2S", "ICON", "MICO", "MOD4" "MO4T" "MO4S", "ICO2",
+// "MIC2", "BMCT". UI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "QRNShared/FormComponents/QRNIcon.h"
+#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/FormComponents/VLTMessageIcon.h"
+
+class QRNFile;
+
+class QRNBipedModelForm : public BaseFormComponent {
+ public:
+  static constexpr uint32_t kSlotListControl = 2016;
+  static constexpr uint32_t kPlayableControl = 1204;
+
+  QRNBipedModelForm() { InitComponent(); }
+
+  void InitComponent() override;
+  // The world models, the icons and the constraint template model; the message icons stay.
+  void ResetComponent() override;
+  void CopyComponent(BaseFormComponent* source) override;
+  bool CompareComponent(BaseFormComponent* other) override;
+  void RemoveComponentReferences(QRNForm*) override {}
+  // The two world models' texture sets.
+  bool CheckComponentReferences(const QRNFormList* list) override;
+  void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // List box 2016 and check box 1204, then the models and icons of both sexes.
+  bool ValidateComponentDialog(HWND window) override;
+  void LoadDialog(HWND window) override;
+  void GetComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND window) override;
+  void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  QRNModelTextureSwap& GetMaleModel() { return m_maleModel; }
+  QRNModelTextureSwap& GetFemaleModel() { return m_femaleModel; }
+  QRNIcon& GetMaleIcon() { return m_maleIcon; }
+  QRNIcon& GetFemaleIcon() { return m_femaleIcon; }
+  VLTMessageIcon& GetMaleMessageIcon() { return m_maleMessageIcon; }
+  VLTMessageIcon& GetFemaleMessageIcon() { return m_femaleMessageIcon; }
+  QRNModel& GetConstraintTemplateModel() { return m_constraintModel; }
+
+  // The female world model, or the male one for sex 0 or an empty female path.
+  QRNModelTextureSwap& GetWorldModel(uint32_t sex);
+  // The same fallback for the icon path.
+  const char* GetIconPath(uint32_t sex) const;
+  // "" unless path contains "\M\"; otherwise path with that M replaced by F.
+  static std::string DeriveFemalePath(const char* path);
+  // The component of an armour form (type 26); null for other forms.
+  static QRNBipedModelForm* GetOfArmour(QRNForm* form);
+
+  // Hands a sub-record of the table to its member; false for any other.
+  bool LoadChunk(QRNFile* file);
+  void Save() const;
+  // The two world models resolve their texture sets for owner.
+  void InitItem(QRNForm* owner);
+
+ private:
+  QRNModelTextureSwap m_maleModel;
+  QRNModelTextureSwap m_femaleModel;
+  QRNIcon m_maleIcon;
+  QRNIcon m_femaleIcon;
+  VLTMessageIcon m_maleMessageIcon;
+  VLTMessageIcon m_femaleMessageIcon;
+  QRNModel m_constraintModel;
+};

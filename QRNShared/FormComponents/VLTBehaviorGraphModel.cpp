@@ -1,0 +1,70 @@
+#include "QRNShared/FormComponents/VLTBehaviorGraphModel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "QRNShared/QRNForms/QRNForm.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+ComponentFileChooser s_chooser = nullptr;
+}  // namespace
+
+void SetComponentFileChooser(ComponentFileChooser chooser) { s_chooser = chooser; }
+ComponentFileChooser GetComponentFileChooser() { return s_chooser; }
+
+void VLTBehaviorGraphModel::StoreAsHkx(char* path) {
+  if (path == nullptr) {
+    return;
+  }
+  const size_t length = std::strlen(path);
+  if (length != 0 && (path[length - 1] == 'p' || path[length - 1] == 'P')) path[length - 1] = 'x';
+}
+
+void VLTBehaviorGraphModel::MakeEditorIDFromPath(const char* path, char* out, uint32_t outSize) {
+  if (out == nullptr || outSize == 0) {
+    return;
+  }
+  std::snprintf(out, outSize, "%s", path != nullptr ? path : "");
+  if (char* dot = std::strchr(out, '.')) *dot = '\0';
+  QRNForm::FilterEditorID(out);
+}
+
+bool VLTBehaviorGraphModel::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                         INT_PTR* result) {
+  if (message != WM_COMMAND || LOWORD(wParam) != uint32_t(GetDataControlId()) || HIWORD(wParam) != BN_CLICKED) {
+    return QRNModel::HandleComponentDialogMessage(window, message, wParam, lParam, result);
+  }
+  // 1. The start folder: the current text up to its last backslash, below "Data\Meshes\".
+  char current[kPathLimit] = {};
+  GetDlgItemTextA(window, int(GetNameControlId()), current, int(sizeof current));
+  if (char* slash = std::strrchr(current, '\\')) {
+    *slash = '\0';
+  } else {
+    current[0] = '\0';
+  }
+  char startFolder[kPathLimit + 16];
+  std::snprintf(startFolder, sizeof startFolder, "Data\\Meshes\\%s", current);
+  // 2. The file dialog.
+  char chosen[kPathLimit] = {};
+  const bool picked = s_chooser != nullptr &&
+                      s_chooser(window, "Data\\Meshes\\", "Behavior Graph Files (*.HKX, *.HKP)",
+                                "Select Behavior Graph File", startFolder, chosen, kPathLimit);
+  if (picked) {
+    // 3. A chosen .hkp is stored as .hkx; an empty editor ID follows the file name.
+    StoreAsHkx(chosen);
+    SetDlgItemTextA(window, int(GetNameControlId()), chosen);
+    char editorID[kPathLimit] = {};
+    GetDlgItemTextA(window, int(kEditorIDControl), editorID, int(sizeof editorID));
+    if (chosen[0] != '\0' && editorID[0] == '\0') {
+      MakeEditorIDFromPath(chosen, editorID, sizeof editorID);
+      SetDlgItemTextA(window, int(kEditorIDControl), editorID);
+    }
+  } else {
+    // 4. Cancelled: the path is emptied.
+    SetDlgItemTextA(window, int(GetNameControlId()), "");
+  }
+  if (result != nullptr) *result = 0;
+  return true;
+}
