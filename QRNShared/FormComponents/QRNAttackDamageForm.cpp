@@ -1,6 +1,9 @@
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
 
+#include <cstdio>
+
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
@@ -41,4 +44,14 @@ void QRNAttackDamageForm::GetComponentDialog(HWND window) {
 uint16_t QRNAttackDamageForm::GetAttackDamageOf(QRNForm* form) {
   const QRNAttackDamageForm* component = form != nullptr ? dynamic_cast<QRNAttackDamageForm*>(form) : nullptr;
   return component != nullptr ? component->GetAttackDamage() : 0;
+}
+
+void QRNAttackDamageForm::WriteExportColumn(QXString& out, const QRNAttackDamageForm* component, bool header) {
+  if (header) {
+    out.Append("Attack Damage\t");
+    return;
+  }
+  char text[16] = "\t";
+  if (component != nullptr) std::snprintf(text, sizeof text, "%i\t", int(component->GetAttackDamage()));
+  out.Append(text);
 }

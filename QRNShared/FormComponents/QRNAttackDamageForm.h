@@ -31,6 +31,9 @@ class QRNAttackDamageForm : public BaseFormComponent {
 
   virtual uint16_t GetAttackDamage() const { return m_damage; }  // 14
   void SetAttackDamage(uint16_t damage) { m_damage = damage; }
+  // The export column: the header in the header row, the value with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNAttackDamageForm* component, bool header);
+
   // The field that the owner's DATA sub-record reads and writes.
   uint16_t* GetAttackDamageField() { return &m_damage; }
   // The damage of a form with the component, 0 otherwise.

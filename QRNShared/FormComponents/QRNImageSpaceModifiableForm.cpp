@@ -94,3 +94,13 @@ void QRNImageSpaceModifiableForm::InitItem(QRNForm* owner) {
   }
 }
 
+
+void QRNImageSpaceModifiableForm::WriteExportColumn(QXString& out, const QRNImageSpaceModifiableForm* component,
+                                                    bool header) {
+  if (header) {
+    out.Append("ImageSpaceModifier\t");
+    return;
+  }
+  if (component != nullptr && component->m_modifier != nullptr) out.Append(component->m_modifier->GetFormEditorID());
+  out.Append("\t");
+}

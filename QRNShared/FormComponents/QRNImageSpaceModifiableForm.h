@@ -34,6 +34,9 @@ class QRNImageSpaceModifiableForm : public BaseFormComponent {
   QRNForm* GetModifier() const { return m_modifier; }
   void SetModifier(QRNForm* modifier) { m_modifier = modifier; }
 
+  // The export column: the header in the header row, the value with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNImageSpaceModifiableForm* component, bool header);
+
   // "MNAM" into the raw ID; false for another sub-record.
   bool LoadChunk(QRNFile* file);
   void Save() const;

@@ -156,3 +156,21 @@ void QRNProduceForm::InitItem(QRNForm* owner) {
   Resolve(m_produceItem, owner, [](QRNForm* form) { return form->IsBoundObject(); },
           "Could not find produce item (%08X) on object '%s' (%08X).");
 }
+
+void QRNProduceForm::WriteExportColumn(QXString& out, const QRNProduceForm* component, bool header) {
+  if (header) {
+    out.Append("Flora Ingredient\tSpring Chance\tSummer Chance\tFall Chance\tWinter Chance\t");
+  } else if (component == nullptr) {
+    out.Append("\t\t\t\t\t");
+  } else if (component->m_produceItem == nullptr) {
+    out.Append("-NONE-\tNA\tNA\tNA\tNA\t");
+  } else {
+    out.Append(component->m_produceItem->GetFormEditorID());
+    out.Append("\t");
+    for (uint32_t season = 0; season < kSeasonCount; ++season) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%i %%\t", int(component->m_chances[season]));
+      out.Append(text);
+    }
+  }
+}

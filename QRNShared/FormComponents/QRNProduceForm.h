@@ -48,6 +48,9 @@ class QRNProduceForm : public BaseFormComponent {
   // "sSeasonSpring" ... defaults: "Spring", "Summer", "Fall", "Winter".
   static const char* GetSeasonName(uint32_t season);
 
+  // The export column: the header in the header row, the value with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNProduceForm* component, bool header);
+
   // "PFIG", "SNAM" and "PFPC"; false for another sub-record.
   bool LoadChunk(QRNFile* file);
   void Save() const;

@@ -1,5 +1,7 @@
 #include "QRNShared/FormComponents/QRNQualityForm.h"
 
+#include <cstdio>
+
 #include <string>
 
 #include "QRNShared/FileIO/QRNFile.h"
@@ -7,6 +9,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -53,4 +56,15 @@ QRNQualityForm* GetFormAsQualityForm(QRNForm* form) {
     ReportWarning(WarningCategory::Forms, "Form type %s needs to be added to GetFormAsQualityForm.", text.c_str());
   }
   return answer;
+}
+
+void QRNQualityForm::WriteExportColumn(QXString& out, const QRNQualityForm* component, bool header) {
+  if (header) {
+    out.Append("Quality\t");
+    return;
+  }
+  // A grade above 4 has no name: its column stays empty.
+  const char* name = component != nullptr ? GetGradeName(component->m_quality) : nullptr;
+  if (name != nullptr) out.Append(name);
+  out.Append("\t");
 }

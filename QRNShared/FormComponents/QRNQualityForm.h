@@ -34,6 +34,9 @@ class QRNQualityForm : public BaseFormComponent {
   // "Novice" to "Master"; null for a grade above 4.
   static const char* GetGradeName(uint32_t grade);
 
+  // The export column: the header in the header row, the value with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNQualityForm* component, bool header);
+
   // "QUAL" into the grade; false for another sub-record.
   bool LoadChunk(QRNFile* file);
   void Save() const;

@@ -119,3 +119,16 @@ const char* GetFormRaceEditorID(QRNForm* form) {
   QRNForm* race = GetFormRace(form);
   return race != nullptr ? race->GetFormEditorID() : "";
 }
+
+void QRNRaceForm::WriteExportColumn(QXString& out, const QRNRaceForm* component, bool header) {
+  if (header) {
+    out.Append("Race\t");
+  } else if (component == nullptr) {
+    out.Append("\t");
+  } else if (component->m_race == nullptr) {
+    out.Append("-NONE-\t");
+  } else {
+    out.Append(component->m_race->GetFormEditorID());
+    out.Append("\t");
+  }
+}

@@ -37,6 +37,9 @@ class QRNRaceForm : public BaseFormComponent {
   // The race's editor ID; "" without race.
   const char* GetRaceEditorID() const;
 
+  // The export column: the header in the header row, the value with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNRaceForm* component, bool header);
+
   // "RNAM" into the raw ID; false for another sub-record.
   bool LoadChunk(QRNFile* file);
   void Save() const;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -119,4 +120,17 @@ void VLTBlockBashData::InitItem(QRNForm* owner) {
                "Unable to find Material Type (%08X) for '%s' (%08X).");
   if (m_impactDataSet != nullptr) m_impactDataSet->AddFormUser(owner);
   if (m_alternateBlockMaterial != nullptr) m_alternateBlockMaterial->AddFormUser(owner);
+}
+
+void VLTBlockBashData::LoadDialog(HWND window) {
+  FillComponentFormCombo(window, kImpactDataSetControl, kFormTypeIPDS, m_impactDataSet);
+  FillComponentFormCombo(window, kMaterialControl, kFormTypeMATT, m_alternateBlockMaterial);
+}
+
+void VLTBlockBashData::GetComponentDialog(HWND window) {
+  bool exists = false;
+  QRNForm* impactDataSet = ReadComponentFormCombo(window, kImpactDataSetControl, &exists);
+  if (exists) m_impactDataSet = impactDataSet;
+  QRNForm* material = ReadComponentFormCombo(window, kMaterialControl, &exists);
+  if (exists) m_alternateBlockMaterial = material;
 }

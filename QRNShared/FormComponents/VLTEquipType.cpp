@@ -4,6 +4,7 @@
 #include <string>
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -137,4 +138,12 @@ const char* GetWeaponTypeName(uint32_t index) {
 const char* GetWeaponTypeShortName(uint32_t index) {
   if (index < kHeadCount) return kWeaponTypeShortNames[index];
   return index < kTypeCount ? kWeaponTypeTail[index - kHeadCount] : nullptr;
+}
+
+void VLTEquipType::LoadDialog(HWND window) { FillComponentFormCombo(window, kSlotControl, kFormTypeEQUP, m_equipSlot); }
+
+void VLTEquipType::GetComponentDialog(HWND window) {
+  bool exists = false;
+  QRNForm* slot = ReadComponentFormCombo(window, kSlotControl, &exists);
+  if (exists) SetEquipSlot(slot);
 }

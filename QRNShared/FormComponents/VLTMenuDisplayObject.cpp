@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormCombo.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -87,4 +90,17 @@ void VLTMenuDisplayObject::InitItem(QRNForm* owner) {
   ReportWarning(WarningCategory::MasterFile, "Unable to find menu display object (%08X) for owner object \"%s\".", id,
                 owner != nullptr ? owner->GetFormEditorID() : "");
   m_object = nullptr;
+}
+
+void VLTMenuDisplayObject::LoadDialog(HWND window) { FillComponentFormCombo(window, kObjectControl, kFormTypeSTAT, m_object); }
+
+void VLTMenuDisplayObject::GetComponentDialog(HWND window) {
+  bool exists = false;
+  QRNForm* object = ReadComponentFormCombo(window, kObjectControl, &exists);
+  if (!exists) {
+    return;
+  }
+  QX_ASSERT(object == nullptr || object->IsBoundObject(),
+            "QRNObjectSTAT is no longer a QRNBoundObject? This code needs to change.");
+  m_object = object;
 }

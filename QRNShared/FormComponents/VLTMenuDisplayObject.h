@@ -26,8 +26,10 @@ class VLTMenuDisplayObject : public BaseFormComponent {
   bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
   // Control 1021 must exist (EDITOR warning).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // The combo boxes list the forms of their type and show the current ones.
+  void LoadDialog(HWND window) override;
+  // The selections are stored without user bookkeeping.
+  void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 

@@ -1,7 +1,9 @@
 #include "QRNShared/FormComponents/VLTSkinForm.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -91,5 +93,61 @@ void VLTSkinForm::InitItem(QRNForm* owner) {
   } else {
     ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on owner object (%08X).", id,
                   owner->GetFormID());
+  }
+}
+
+void VLTSkinForm::LoadDialog(HWND window) {
+  HWND combo = GetDlgItem(window, int(m_controlId));
+  if (combo == nullptr) {
+    return;
+  }
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(" NONE "));
+  SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(-1));
+  LRESULT selected = -1;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
+    for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeARMO); ++i) {
+      QRNForm* armour = handler->GetFormAt(kFormTypeARMO, i);
+      if (armour == nullptr) continue;
+      index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(armour->GetFormEditorID()));
+      SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(armour));
+      if (m_skin != nullptr && selected < 0 && std::strcmp(armour->GetFormEditorID(), m_skin->GetFormEditorID()) == 0) {
+        selected = index;
+      }
+    }
+  }
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  if (m_skin == nullptr) {
+    return;
+  }
+  if (selected >= 0) {
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(selected), 0);
+  } else {
+    ReportWarning(WarningCategory::Editor,
+                  "Could not select skin \"%s\" (%08X) in LoadDialog for VLTSkinForm form component.",
+                  m_skin->GetFormEditorID(), m_skin->GetFormID());
+  }
+}
+
+void VLTSkinForm::GetComponentDialog(HWND window) {
+  HWND combo = GetDlgItem(window, int(m_controlId));
+  if (combo == nullptr) {
+    return;
+  }
+  const LRESULT selection = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  const LRESULT data = selection >= 0 ? SendMessageA(combo, CB_GETITEMDATA, WPARAM(selection), 0) : LRESULT(-1);
+  m_skin = data == LRESULT(-1) ? nullptr : reinterpret_cast<QRNForm*>(data);
+}
+
+void VLTSkinForm::WriteExportColumn(QXString& out, const VLTSkinForm* component, bool header) {
+  if (header) {
+    out.Append("Skin\t");
+  } else if (component == nullptr) {
+    out.Append("\t");
+  } else if (component->m_skin == nullptr) {
+    out.Append("-NONE-\t");
+  } else {
+    out.Append(component->m_skin->GetFormEditorID());
+    out.Append("\t");
   }
 }

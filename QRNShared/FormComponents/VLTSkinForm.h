@@ -26,14 +26,19 @@ class VLTSkinForm : public BaseFormComponent {
   bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
   // The combo must exist (EDITOR warning).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // " NONE " and every armour form; the skin selected by editor ID (EDITOR warning when not listed).
+  void LoadDialog(HWND window) override;
+  // The selected entry's form; none for no selection or " NONE ".
+  void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
   QRNForm* GetSkin() const { return m_skin; }
   void SetSkin(QRNForm* skin) { m_skin = skin; }
   uint32_t GetControlId() const { return m_controlId; }
+
+  // The export column: the header in the header row, the value with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const VLTSkinForm* component, bool header);
 
   // The current sub-record's u32 into the raw ID.
   void LoadChunk(QRNFile* file);

@@ -11,6 +11,8 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QXCore/QXString.h"
 
+#include "Platform/Win32/Win32.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -282,6 +284,63 @@ TEST_F(ItemReferenceComponentTest, DialogValidationNamesTheMissingControl) {
   EXPECT_EQ(m_reports.Count("Dialog box missing IDC_ATTACK_DAMAGE control for QRNAttackDamageForm form component."), 1);
   EXPECT_EQ(m_reports.Count("Dialog box missing IDC_MENUDISPLAYOBJECT control for VLTMenuDisplayObject form component."),
             1);
+}
+
+TEST_F(ItemReferenceComponentTest, ComboBoxesListTheTypeAndReadBackTheSelection) {
+  ASSERT_TRUE(m_handler->AddForm(Form(0x805)));
+  ASSERT_TRUE(m_handler->AddForm(Form(0x807)));
+  ASSERT_TRUE(m_handler->AddForm(Form(0x806)));
+  HWND page = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND impact = CreateWindowExA(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, page,
+                                (HMENU)(intptr_t)VLTBlockBashData::kImpactDataSetControl, nullptr, nullptr);
+  TestWeapon weapon;
+  weapon.SetImpactDataSet(Form(0x807));
+  weapon.SetAlternateBlockMaterial(Form(0x806));
+  weapon.Bash().LoadDialog(page);
+  EXPECT_EQ(SendMessageA(impact, CB_GETCOUNT, 0, 0), 3);  // the empty entry and two impact data sets
+  EXPECT_EQ(SendMessageA(impact, CB_GETCURSEL, 0, 0), 2);
+  SendMessageA(impact, CB_SETCURSEL, 1, 0);
+  weapon.Bash().GetComponentDialog(page);
+  EXPECT_EQ(weapon.GetImpactDataSet(), Form(0x805));
+  EXPECT_EQ(weapon.GetAlternateBlockMaterial(), Form(0x806));  // no material combo: kept
+  SendMessageA(impact, CB_SETCURSEL, 0, 0);
+  weapon.Bash().GetComponentDialog(page);
+  EXPECT_EQ(weapon.GetImpactDataSet(), nullptr);
+  m_handler->RemoveForm(kFormTypeIPDS, Form(0x805));
+  m_handler->RemoveForm(kFormTypeIPDS, Form(0x807));
+  m_handler->RemoveForm(kFormTypeMATT, Form(0x806));
+  DestroyWindow(page);
+}
+
+TEST_F(ItemReferenceComponentTest, SkinComboSelectsByEditorIDOrWarns) {
+  Form(0x803)->SetEditorID("WolfSkin");
+  ASSERT_TRUE(m_handler->AddForm(Form(0x803)));
+  HWND page = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, page,
+                               (HMENU)(intptr_t)VLTSkinForm::kDefaultControl, nullptr, nullptr);
+  TestWeapon npc(kFormTypeNPC_);
+  npc.SetSkin(Form(0x803));
+  npc.Skin().LoadDialog(page);
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  npc.Skin().GetComponentDialog(page);
+  EXPECT_EQ(npc.GetSkin(), Form(0x803));
+  auto missing = std::make_unique<QRNPlaceholderForm>(kFormTypeARMO);
+  missing->SetFormID(0x820, false);
+  missing->SetEditorID("LostSkin");
+  npc.SetSkin(missing.get());
+  npc.Skin().LoadDialog(page);
+  char text[64] = {};
+  SendMessageA(combo, CB_GETLBTEXT, WPARAM(SendMessageA(combo, CB_GETCURSEL, 0, 0)), reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, " NONE ");
+  EXPECT_EQ(m_reports.Count("Could not select skin \"LostSkin\" (00000820) in LoadDialog for VLTSkinForm form "
+                            "component.",
+                            int(WarningCategory::Editor)),
+            1);
+  npc.Skin().GetComponentDialog(page);
+  EXPECT_EQ(npc.GetSkin(), nullptr);
+  m_handler->RemoveForm(kFormTypeARMO, Form(0x803));
+  DestroyWindow(page);
 }
 
 }  // namespace

@@ -202,4 +202,31 @@ TEST_F(RaceProduceQualityComponentTest, DialogValidationNamesTheMissingControl) 
             1);
 }
 
+TEST_F(RaceProduceQualityComponentTest, ExportColumnsByComponent) {
+  TestFlora flora;
+  m_item->SetEditorID("Berry");
+  Form(0x801)->SetEditorID("Nord");
+  flora.SetQuality(4);
+  flora.SetRace(Form(0x801));
+  QXString out;
+  QRNProduceForm::WriteExportColumn(out, &flora.Produce(), true);
+  QRNProduceForm::WriteExportColumn(out, &flora.Produce(), false);
+  flora.SetProduceItem(m_item.get());
+  flora.SetChance(0, 25);
+  QRNProduceForm::WriteExportColumn(out, &flora.Produce(), false);
+  QRNProduceForm::WriteExportColumn(out, nullptr, false);
+  EXPECT_STREQ(out.c_str(),
+               "Flora Ingredient\tSpring Chance\tSummer Chance\tFall Chance\tWinter Chance\t"
+               "-NONE-\tNA\tNA\tNA\tNA\tBerry\t25 %\t0 %\t0 %\t0 %\t\t\t\t\t\t");
+  QXString other;
+  QRNQualityForm::WriteExportColumn(other, &flora.Quality(), true);
+  QRNQualityForm::WriteExportColumn(other, &flora.Quality(), false);
+  QRNRaceForm::WriteExportColumn(other, &flora.Race(), true);
+  QRNRaceForm::WriteExportColumn(other, &flora.Race(), false);
+  QRNImageSpaceModifiableForm::WriteExportColumn(other, &flora.Modifier(), true);
+  QRNImageSpaceModifiableForm::WriteExportColumn(other, &flora.Modifier(), false);
+  QRNRaceForm::WriteExportColumn(other, nullptr, false);
+  EXPECT_STREQ(other.c_str(), "Quality\tMaster\tRace\tNord\tImageSpaceModifier\t\t\t");
+}
+
 }  // namespace
