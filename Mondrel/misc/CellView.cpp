@@ -307,18 +307,12 @@ void PlaceWindow(HWND window) {
     MoveWindow(window, placement[0], placement[1], placement[2], placement[3], TRUE);
     return;
   }
-  HWND main = EditorStartupState::GetMainWindow();
-  if (main == nullptr) return;
-  RECT client = {};
-  GetClientRect(main, &client);
-  int top = 0;
-  int bottom = client.bottom;
-  RECT bar = {};
-  if (HWND toolbar = GetMainToolbar(); toolbar != nullptr && GetWindowRect(toolbar, &bar)) top = bar.bottom - bar.top;
-  if (HWND status = GetMainStatusBar(); status != nullptr && GetWindowRect(status, &bar)) bottom -= bar.bottom - bar.top;
-  POINT origin = {client.right / 2, top + (bottom - top) / 2};
-  ClientToScreen(main, &origin);
-  MoveWindow(window, origin.x, origin.y, client.right / 2, (bottom - top) / 2, TRUE);
+  // The lower right quarter of the main window's free area.
+  RECT area = {};
+  if (!GetMainWindowFreeArea(&area)) return;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  MoveWindow(window, area.left + width / 2, area.top + height / 2, width / 2, height / 2, TRUE);
 }
 
 BOOL OnInitDialog(HWND window) {

@@ -164,6 +164,22 @@ void ClearStatusBar(bool keepLast) {
   for (int part = 0; part <= last; ++part) SetStatusBarText(part, "");
 }
 
+bool GetMainWindowFreeArea(RECT* area) {
+  HWND main = EditorStartupState::GetMainWindow();
+  if (main == nullptr || area == nullptr) return false;
+  RECT client = {};
+  GetClientRect(main, &client);
+  int top = 0;
+  int bottom = client.bottom;
+  RECT bar = {};
+  if (HWND toolbar = GetMainToolbar(); toolbar != nullptr && GetWindowRect(toolbar, &bar)) top = bar.bottom - bar.top;
+  if (HWND status = GetMainStatusBar(); status != nullptr && GetWindowRect(status, &bar)) bottom -= bar.bottom - bar.top;
+  POINT origin = {0, top};
+  ClientToScreen(main, &origin);
+  *area = RECT{origin.x, origin.y, origin.x + client.right, origin.y + (bottom - top)};
+  return true;
+}
+
 HWND CreateMainToolbar(HWND parent) {
   g_mainToolbar = CreateToolbar(parent, 1, 152, kMainButtons, 46);
   EditorPreferences::Get().mainToolbar = g_mainToolbar;

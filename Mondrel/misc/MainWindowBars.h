@@ -19,6 +19,11 @@ void SetStatusBarText(int part, const char* text);
 // Empties parts 0 to 2 (keepLast) or 0 to 3.
 void ClearStatusBar(bool keepLast);
 
+// The main window's client area between the toolbar and the status bar, in
+// screen coordinates; false without a main window. Tool windows take their
+// default placements from it.
+bool GetMainWindowFreeArea(RECT* area);
+
 HWND CreateMainToolbar(HWND parent);
 HWND GetMainToolbar();
 HWND CreateNavMeshToolbar(HWND parent);

@@ -370,21 +370,12 @@ void PlaceWindow(ObjectWindowState& state, int earlierWindows) {
     MoveWindow(state.window, placement[0], placement[1], placement[2], placement[3], TRUE);
     return;
   }
-  // The left half of the main window's client area between toolbar and status bar.
-  HWND main = EditorStartupState::GetMainWindow();
-  if (main == nullptr) return;
-  RECT client = {};
-  GetClientRect(main, &client);
-  int top = 0;
-  int bottom = client.bottom;
-  RECT bar = {};
-  if (HWND toolbar = GetMainToolbar(); toolbar != nullptr && GetWindowRect(toolbar, &bar)) top = bar.bottom - bar.top;
-  if (HWND status = GetMainStatusBar(); status != nullptr && GetWindowRect(status, &bar)) bottom -= bar.bottom - bar.top;
-  POINT origin = {0, top};
-  ClientToScreen(main, &origin);
+  // The left half of the main window's free area, inset by one border.
+  RECT area = {};
+  if (!GetMainWindowFreeArea(&area)) return;
   const int border = GetSystemMetrics(SM_CXBORDER);
-  MoveWindow(state.window, origin.x + border, origin.y + border, client.right / 2 - 2 * border,
-             bottom - top - 2 * border, TRUE);
+  MoveWindow(state.window, area.left + border, area.top + border, (area.right - area.left) / 2 - 2 * border,
+             area.bottom - area.top - 2 * border, TRUE);
 }
 
 BOOL OnInitDialog(HWND window, const ObjectWindowState* source) {

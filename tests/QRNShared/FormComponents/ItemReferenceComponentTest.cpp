@@ -343,4 +343,20 @@ TEST_F(ItemReferenceComponentTest, SkinComboSelectsByEditorIDOrWarns) {
   DestroyWindow(page);
 }
 
+TEST_F(ItemReferenceComponentTest, SkinAndDamageExportColumns) {
+  TestWeapon weapon;
+  weapon.SetAttackDamage(12);
+  QXString out;
+  VLTSkinForm::WriteExportColumn(out, &weapon.Skin(), true);
+  VLTSkinForm::WriteExportColumn(out, &weapon.Skin(), false);
+  Form(0x803)->SetEditorID("WolfSkin");
+  weapon.SetSkin(Form(0x803));
+  VLTSkinForm::WriteExportColumn(out, &weapon.Skin(), false);
+  VLTSkinForm::WriteExportColumn(out, nullptr, false);
+  QRNAttackDamageForm::WriteExportColumn(out, &weapon.Damage(), true);
+  QRNAttackDamageForm::WriteExportColumn(out, &weapon.Damage(), false);
+  QRNAttackDamageForm::WriteExportColumn(out, nullptr, false);
+  EXPECT_STREQ(out.c_str(), "Skin\t-NONE-\tWolfSkin\t\tAttack Damage\t12\t\t");
+}
+
 }  // namespace
