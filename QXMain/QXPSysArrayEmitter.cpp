@@ -29,7 +29,7 @@ void QXPSysArrayEmitter::CollectObjects(NiAVObject* object) {
       case AT_NODES: add = child->IsNode() != nullptr; break;
       default: break;
     }
-    if (add) m_kObjects.Add(NiAVObjectPtr(child));
+    if (add) m_kObjects.Add(child);
     CollectObjects(child);
   }
 }

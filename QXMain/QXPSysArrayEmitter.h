@@ -51,5 +51,8 @@ class QXPSysArrayEmitter : public NiPSysVolumeEmitter {
   void CollectObjects(NiAVObject* object);
 
   int32_t m_iArrayType = AT_NODES;
-  QXTArray<NiAVObjectPtr> m_kObjects;
+  // The emitting objects below the emitter root: part of the same scene,
+  // which owns them, so they are not counted here (counting them would make
+  // the scene own itself).
+  QXTArray<NiAVObject*> m_kObjects;
 };

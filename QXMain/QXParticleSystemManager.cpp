@@ -69,6 +69,9 @@ QXParticleSystemManager::~QXParticleSystemManager() {
 }
 
 void QXParticleSystemManager::AttachChild(NiAVObject* child, bool) {
+  // A refused child is held and let go once, so that an object handed over
+  // without any other owner is freed instead of lost.
+  NiAVObjectPtr held(child);
   auto* master = NiDynamicCast<QXMasterParticleSystem>(child);
   if (!master || master->GetIndex() < 0) return;
   WriteGuard guard;
