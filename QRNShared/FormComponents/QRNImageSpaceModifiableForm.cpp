@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormReference.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -20,10 +21,7 @@ void QRNImageSpaceModifiableForm::CopyComponent(BaseFormComponent* source) {
   if (other == nullptr) {
     return;
   }
-  QRNForm* owner = dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this));
-  if (owner != nullptr && m_modifier != nullptr) m_modifier->RemoveFormUser(owner);
-  m_modifier = other->m_modifier;
-  if (owner != nullptr && m_modifier != nullptr) m_modifier->AddFormUser(owner);
+  ReplaceComponentFormReference(m_modifier, other->m_modifier, dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this)));
 }
 
 bool QRNImageSpaceModifiableForm::CompareComponent(BaseFormComponent* other) {
@@ -41,9 +39,7 @@ bool QRNImageSpaceModifiableForm::CheckComponentReferences(const QRNFormList* li
 
 void QRNImageSpaceModifiableForm::ReportComponentReferences(const QRNFormList* list, QXString& message) {
   if (!CheckComponentReferences(list)) {
-    char piece[300];
-    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", m_modifier->GetFormID(), m_modifier->GetFormEditorID());
-    message.Append(piece);
+    AppendComponentFormReference(m_modifier, message);
   }
 }
 
@@ -69,30 +65,7 @@ void QRNImageSpaceModifiableForm::Save() const {
   if (m_modifier != nullptr) QRNRecordBuffer::AddUInt32Chunk(kMNAM, m_modifier->GetFormID(), false);
 }
 
-void QRNImageSpaceModifiableForm::InitItem(QRNForm* owner) {
-  uint32_t id = uint32_t(reinterpret_cast<uintptr_t>(m_modifier));
-  if (id == 0) {
-    return;
-  }
-  QRNForm* found = nullptr;
-  if (owner != nullptr) {
-    ResolveFormIDLoadOrder(id, owner->GetLastFile());
-    found = QRNForm::LookupByID(id);
-    if (found != nullptr && found->GetFormType() != kFormTypeIMAD) found = nullptr;
-  }
-  m_modifier = found;
-  if (found != nullptr) {
-    found->AddFormUser(owner);
-  } else if (owner == nullptr) {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find imagespacemodifier (%08X) on unknown owner.", id);
-  } else if (owner->GetFormEditorID()[0] != '\0') {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find imagespacemodifier (%08X) on owner object \"%s\".", id,
-                  owner->GetFormEditorID());
-  } else {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find imagespacemodifier (%08X) on owner object (%08X).", id,
-                  owner->GetFormID());
-  }
-}
+void QRNImageSpaceModifiableForm::InitItem(QRNForm* owner) { ResolveComponentFormReference(m_modifier, owner, kFormTypeIMAD, "imagespacemodifier"); }
 
 
 void QRNImageSpaceModifiableForm::WriteExportColumn(QXString& out, const QRNImageSpaceModifiableForm* component,

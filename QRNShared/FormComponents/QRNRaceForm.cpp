@@ -4,6 +4,7 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormReference.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -21,10 +22,7 @@ void QRNRaceForm::CopyComponent(BaseFormComponent* source) {
   if (other == nullptr) {
     return;
   }
-  QRNForm* owner = dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this));
-  if (owner != nullptr && m_race != nullptr) m_race->RemoveFormUser(owner);
-  m_race = other->m_race;
-  if (owner != nullptr && m_race != nullptr) m_race->AddFormUser(owner);
+  ReplaceComponentFormReference(m_race, other->m_race, dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this)));
 }
 
 bool QRNRaceForm::CompareComponent(BaseFormComponent* other) {
@@ -55,9 +53,7 @@ bool QRNRaceForm::CheckComponentReferences(const QRNFormList* list) {
 
 void QRNRaceForm::ReportComponentReferences(const QRNFormList* list, QXString& message) {
   if (!CheckComponentReferences(list)) {
-    char piece[300];
-    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", m_race->GetFormID(), m_race->GetFormEditorID());
-    message.Append(piece);
+    AppendComponentFormReference(m_race, message);
   }
 }
 
@@ -85,30 +81,7 @@ void QRNRaceForm::Save() const {
   if (m_race != nullptr) QRNRecordBuffer::AddUInt32Chunk(kRNAM, m_race->GetFormID(), false);
 }
 
-void QRNRaceForm::InitItem(QRNForm* owner) {
-  uint32_t id = uint32_t(reinterpret_cast<uintptr_t>(m_race));
-  if (id == 0) {
-    return;
-  }
-  QRNForm* found = nullptr;
-  if (owner != nullptr) {
-    ResolveFormIDLoadOrder(id, owner->GetLastFile());
-    found = QRNForm::LookupByID(id);
-    if (found != nullptr && found->GetFormType() != kFormTypeRACE) found = nullptr;
-  }
-  m_race = found;
-  if (found != nullptr) {
-    found->AddFormUser(owner);
-  } else if (owner == nullptr) {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find race (%08X) on unknown owner.", id);
-  } else if (owner->GetFormEditorID()[0] != '\0') {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find race (%08X) on owner object \"%s\".", id,
-                  owner->GetFormEditorID());
-  } else {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find race (%08X) on owner object (%08X).", id,
-                  owner->GetFormID());
-  }
-}
+void QRNRaceForm::InitItem(QRNForm* owner) { ResolveComponentFormReference(m_race, owner, kFormTypeRACE, "race"); }
 
 QRNForm* GetFormRace(QRNForm* form) {
   const QRNRaceForm* component = form != nullptr ? dynamic_cast<QRNRaceForm*>(form) : nullptr;

@@ -5,6 +5,7 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormReference.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -23,10 +24,7 @@ void VLTSkinForm::CopyComponent(BaseFormComponent* source) {
   if (other == nullptr) {
     return;
   }
-  QRNForm* owner = dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this));
-  if (owner != nullptr && m_skin != nullptr) m_skin->RemoveFormUser(owner);
-  m_skin = other->m_skin;
-  if (owner != nullptr && m_skin != nullptr) m_skin->AddFormUser(owner);
+  ReplaceComponentFormReference(m_skin, other->m_skin, dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this)));
 }
 
 bool VLTSkinForm::CompareComponent(BaseFormComponent* other) {
@@ -44,9 +42,7 @@ bool VLTSkinForm::CheckComponentReferences(const QRNFormList* list) {
 
 void VLTSkinForm::ReportComponentReferences(const QRNFormList* list, QXString& message) {
   if (!CheckComponentReferences(list)) {
-    char piece[300];
-    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", m_skin->GetFormID(), m_skin->GetFormEditorID());
-    message.Append(piece);
+    AppendComponentFormReference(m_skin, message);
   }
 }
 
@@ -71,30 +67,7 @@ void VLTSkinForm::SaveAs(uint32_t type) const {
   if (m_skin != nullptr) QRNRecordBuffer::AddUInt32Chunk(type, m_skin->GetFormID(), false);
 }
 
-void VLTSkinForm::InitItem(QRNForm* owner) {
-  uint32_t id = uint32_t(reinterpret_cast<uintptr_t>(m_skin));
-  if (id == 0) {
-    return;
-  }
-  QRNForm* found = nullptr;
-  if (owner != nullptr) {
-    ResolveFormIDLoadOrder(id, owner->GetLastFile());
-    found = QRNForm::LookupByID(id);
-    if (found != nullptr && found->GetFormType() != kFormTypeARMO) found = nullptr;
-  }
-  m_skin = found;
-  if (found != nullptr) {
-    found->AddFormUser(owner);
-  } else if (owner == nullptr) {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on unknown owner.", id);
-  } else if (owner->GetFormEditorID()[0] != '\0') {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on owner object \"%s\".", id,
-                  owner->GetFormEditorID());
-  } else {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find skin (%08X) on owner object (%08X).", id,
-                  owner->GetFormID());
-  }
-}
+void VLTSkinForm::InitItem(QRNForm* owner) { ResolveComponentFormReference(m_skin, owner, kFormTypeARMO, "skin"); }
 
 void VLTSkinForm::LoadDialog(HWND window) {
   HWND combo = GetDlgItem(window, int(m_controlId));
