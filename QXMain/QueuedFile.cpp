@@ -117,6 +117,8 @@ void QueuedFile::QueueMe() {
   Advance();
 }
 
+void QueuedFile::Dispatch() { OnFilesLoaded(); }
+
 void QueuedFile::Advance() {
   int32_t state = GetFileState();
   for (;;) {
@@ -132,7 +134,7 @@ void QueuedFile::Advance() {
         continue;
       case kFileQueued:
         if (!CompareExchangeFileState(kFileQueued, kFileLoadedStep)) return;
-        OnFilesLoaded();
+        Dispatch();
         if (GetFileState() != kFileLoadedStep) {
           ReportAssertionFailure(QX_QUEUED_FILES_FILE, 214, "Invalid state change in child class");
         }

@@ -47,6 +47,9 @@ class QueuedFile : public IOTask {
   virtual void QueueFiles();
   // Every file and child has arrived (file state 4).
   virtual void OnFilesLoaded();
+  // Run by Advance while the file moves from state 3 through 4 to 5; here
+  // OnFilesLoaded. A file must still be in state 4 afterwards.
+  virtual void Dispatch();
   // Complete (file state 6), before the parent hears of it.
   virtual void OnComplete();
 

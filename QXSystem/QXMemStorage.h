@@ -9,6 +9,11 @@
 class QXMemStorage : public QXStorage {
  public:
   QXMemStorage(void* data, uint32_t size) : m_size(size), m_position(0), m_data(static_cast<uint8_t*>(data)) {}
+  // Forgets the size and the buffer; the buffer belongs to whoever made the storage.
+  ~QXMemStorage() override {
+    m_size = 0;
+    m_data = nullptr;
+  }
 
   uint32_t GetSize() const override { return m_size; }
   uint32_t GetPosition() const override { return m_position; }

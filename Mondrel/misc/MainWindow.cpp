@@ -13,6 +13,7 @@
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/ListViewDialog.h"
+#include "Mondrel/misc/LockListDialog.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -246,6 +247,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40016:  // about
       CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(100), window, &AboutDlgProc, 0);
+      return 0;
+    case kCommandLockList:
+      CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(kLockListDialogResource), window, &LockListDlgProc, 0);
       return 0;
     case 40199:  // object window
       ShowObjectWindow();

@@ -1,18 +1,29 @@
 #include "Mondrel/misc/QRNDialogFillers.h"
 
+#include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/FormIDMapWalk.h"
+#include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QRNShared/misc/MiscStatManager.h"
+#include "QXCore/QXCRC32.h"
 #include "QXMain/Setting.h"
 #include "QXResource/FilePathUtilities.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -129,21 +140,6 @@ void AddReference(HWND combo, QRNObjectREFR* reference, bool isPlayer) {
   ComboBoxAddItem(combo, text, Datum(static_cast<intptr_t>(handle.GetValue())), true);
 }
 
-// Every cell the data handler knows: interiors, then each worldspace's
-// persistent cell and its cells.
-template <class Visit>
-void ForEachCell(Visit&& visit) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (handler == nullptr) return;
-  for (uint32_t i = 0; i < handler->GetInteriorCellCount(); ++i) visit(handler->GetInteriorCellAt(i));
-  handler->ForEachFormOfType(kFormTypeWorldSpace, [&](QRNForm* form) -> uint32_t {
-    auto* worldSpace = static_cast<QRNWorldSpace*>(form);
-    if (worldSpace->GetPersistentCell() != nullptr) visit(worldSpace->GetPersistentCell());
-    for (uint32_t i = 0; i < worldSpace->GetCellCount(); ++i) visit(worldSpace->GetCellByIndex(i));
-    return 1;
-  });
-}
-
 struct CrimeType {
   const char* setting;
   const char* defaultName;
@@ -154,10 +150,68 @@ constexpr CrimeType kCrimeTypes[kCrimeTypeCount] = {
     {"sCrimeTypeWerewolf", "Werewolf Transformation"},
 };
 
+// Combos of fixed choices carry codes, not forms, so they never get form
+// editing: a right double click would open the code as a form.
 void FillFixedCombo(HWND combo, const char* const* texts, int count) {
   if (combo == nullptr) return;
   Reset(combo);
   for (int i = 0; i < count; ++i) ComboBoxAddItem(combo, texts[i], Datum(i), true);
+}
+
+// Adds the listed forms of a type that pass test, keeping the common rules.
+template <class Test>
+void AddFormsOfTypeWhere(HWND combo, uint8_t formType, Test&& test) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(formType, [&](QRNForm* form) -> uint32_t {
+    if (IsListed(form, nullptr, nullptr, nullptr) && test(form)) {
+      ComboBoxAddItem(combo, form->GetFormEditorID(), form, true);
+    }
+    return 1;
+  });
+}
+
+// The magic effects of the data handler's effect list (a copy) that have a full name and
+// pass filter and pattern, shown by full name.
+void AddMagicEffectsByFullName(HWND combo, FormFilterFunction filter, void* userData, const char* pattern) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  std::vector<QRNForm*> effects;
+  for (QRNForm* effect : handler->GetMagicEffectsToInit()) effects.push_back(effect);
+  for (QRNForm* effect : effects) {
+    const char* fullName = effect != nullptr ? effect->GetFullName() : nullptr;
+    if (fullName == nullptr || fullName[0] == '\0') continue;
+    if (filter != nullptr && !filter(effect, userData)) continue;
+    if (!MatchesPattern(effect, pattern)) continue;
+    ComboBoxAddItem(combo, fullName, effect, true);
+  }
+}
+
+void FillSpellsWhere(HWND combo, bool reset, bool leading, bool (*test)(const SpellItem&)) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  AddFormsOfTypeWhere(combo, kFormTypeSpell, [test](QRNForm* form) {
+    const auto* spell = dynamic_cast<const SpellItem*>(form);
+    return spell != nullptr && test(*spell);
+  });
+  EnableComboBoxFormEditing(combo);
+}
+
+constexpr uint32_t kFirstSkill = 6;
+constexpr uint32_t kLastSkill = 23;
+
+void FillSkills(HWND combo, bool leading, uint32_t requiredFlags) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", -1);
+  for (uint32_t index = kFirstSkill; index <= kLastSkill; ++index) {
+    const ActorValueInfo* info = GetActorValueInfo(index);
+    if (info == nullptr || info->HasFlags(ActorValueInfo::kFlagHiddenFromLists)) continue;
+    if (requiredFlags != 0 && !info->HasFlags(requiredFlags)) continue;
+    const char* name = GetActorValueName(index);
+    if (name != nullptr) ComboBoxAddItem(combo, name, Datum(static_cast<intptr_t>(index)), true);
+  }
 }
 
 }  // namespace
@@ -179,7 +233,13 @@ void FillFormComboBox(HWND combo, uint8_t formType, bool reset, bool leading, Fo
       AddLeading(combo, text, 0);
     }
   }
-  if (formType == kFormTypeCELL) AddAllCells(combo, true);
+  if (formType == kFormTypeMagicEffect) {
+    AddMagicEffectsByFullName(combo, filter, userData, pattern);
+  } else if (formType == kFormTypeCELL) {
+    AddAllCells(combo, true);
+  } else if (formType == kFormTypeIDLE) {
+    IdleTreeManager::GetSingleton()->AddTreeEntriesToComboBox(combo, false);
+  }
   AddFormsOfType(combo, formType, filter, userData, pattern);
   EnableComboBoxFormEditing(combo);
 }
@@ -252,7 +312,15 @@ void FillCellComboBox(HWND combo, bool leading, bool namedOnly) {
 
 void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilterFunction filter, void* userData,
                       const char* pattern) {
-  if (list == nullptr || array == nullptr) return;
+  if (list == nullptr) return;
+  if (array == nullptr) {
+    // Without an array, a filter chooses from every form of the form-ID map.
+    if (filter == nullptr) return;
+    ForEachFormInFormIDMap([&](QRNForm* form) {
+      if (filter(form, userData) && MatchesPattern(form, pattern)) ListViewInsertCallbackItem(list, form, false, -1);
+    });
+    return;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     QRNForm* form = array[i];
     if (form == nullptr) continue;
@@ -293,14 +361,19 @@ void FillReferenceComboBox(HWND combo, QRNObjectCELL* cell, ReferenceFilterFunct
     }
   };
   if (cell == kAllReferencesCell) {
-    ForEachCell([&](QRNObjectCELL* each) { addFromCell(each, true); });
+    ForEachFormInFormIDMap([&](QRNForm* form) {
+      if (form->GetFormTypeByte() != kFormTypeREFR || form->GetFormID() == kPlayerReferenceID) return;
+      QRNObjectREFR* reference = form->AsReference();
+      if (!IsLiveReference(reference) || !HasEditorID(reference)) return;
+      if (passes(reference)) AddReference(combo, reference, false);
+    });
   } else {
     addFromCell(cell, false);
   }
   QRNForm* player = QRNForm::LookupByID(kPlayerReferenceID);
   QRNObjectREFR* playerReference = player != nullptr ? player->AsReference() : nullptr;
   if (IsLiveReference(playerReference) && passes(playerReference)) AddReference(combo, playerReference, true);
-  EnableComboBoxFormEditing(combo);
+  // No form editing: the entries carry reference handles, not forms.
 }
 
 void FillEnchantmentComboBox(HWND combo, bool leading, const std::function<bool(const QRNForm*)>& validate) {
@@ -340,7 +413,6 @@ void FillObjectTypeComboBox(HWND combo, bool leading) {
   } visitor;
   visitor.m_combo = combo;
   IFormFactory::VisitObjectFactories(visitor);
-  EnableComboBoxFormEditing(combo);
 }
 
 void FillCrimeTypeComboBox(HWND combo) {
@@ -351,26 +423,22 @@ void FillCrimeTypeComboBox(HWND combo) {
     const char* name = GetCrimeTypeName(i);
     if (name != nullptr) ComboBoxAddItem(combo, name, Datum(i), true);
   }
-  EnableComboBoxFormEditing(combo);
 }
 
 void FillAxisComboBox(HWND combo) {
   if (combo == nullptr) return;
   Reset(combo);
   for (const char* axis : {"X", "Y", "Z"}) ComboBoxAddItem(combo, axis, Datum(axis[0]), true);
-  EnableComboBoxFormEditing(combo);
 }
 
 void FillSexComboBox(HWND combo) {
   static const char* const kTexts[] = {"Male", "女性"};
   FillFixedCombo(combo, kTexts, 2);
-  if (combo != nullptr) EnableComboBoxFormEditing(combo);
 }
 
 void FillUsageComboBox(HWND combo) {
   static const char* const kTexts[] = {"Normal Usage", "蓄力攻击", "Bash", "Lockpick Success", "Lockpick Broken"};
   FillFixedCombo(combo, kTexts, 5);
-  if (combo != nullptr) EnableComboBoxFormEditing(combo);
 }
 
 void FillActionComboBox(HWND combo, bool leading) {
@@ -384,7 +452,137 @@ void FillActionComboBox(HWND combo, bool leading) {
   for (intptr_t i = 0; i < 12; ++i) {
     if (kActions[i][0] != '\0') ComboBoxAddItem(combo, kActions[i], Datum(i), true);
   }
+}
+
+void FillInventoryItemComboBox(HWND combo, bool leading) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    if (IsInventoryItemType(static_cast<uint8_t>(type))) {
+      AddFormsOfType(combo, static_cast<uint8_t>(type), nullptr, nullptr, nullptr);
+    }
+  }
   EnableComboBoxFormEditing(combo);
+}
+
+void FillScriptComboBox(HWND combo, bool leading, bool questScripts, bool effectScripts) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  AddFormsOfTypeWhere(combo, kFormTypeSCPT, [&](QRNForm* form) {
+    const auto* script = dynamic_cast<const QRNScript*>(form);
+    if (script == nullptr) return false;
+    if (questScripts) return script->IsQuestScript();
+    if (effectScripts) return script->IsMagicEffectScript();
+    return !script->IsQuestScript() && !script->IsMagicEffectScript();
+  });
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillEnchantmentComboBoxForObject(HWND combo, bool leading, const QRNForm* object) {
+  FillEnchantmentComboBox(combo, leading, IsValidEnchantmentForObjectFunctor(object));
+}
+
+void FillMagicItemComboBox(HWND combo, bool leading, bool skipEnchantments) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  if (!skipEnchantments) {
+    AddFormsOfTypeWhere(combo, kFormTypeEnchantment, [](QRNForm* form) {
+      const auto* enchantment = dynamic_cast<const EnchantmentItem*>(form);
+      return enchantment != nullptr && enchantment->GetCastingType() == 1 && enchantment->GetDelivery() == 1;
+    });
+  }
+  AddFormsOfTypeWhere(combo, kFormTypeSpell, [](QRNForm* form) {
+    const auto* spell = dynamic_cast<const SpellItem*>(form);
+    return spell != nullptr && spell->GetDelivery() == 1;
+  });
+  EnableComboBoxFormEditing(combo);
+}
+
+void FillSpellType4ComboBox(HWND combo, bool reset, bool leading) {
+  FillSpellsWhere(combo, reset, leading, [](const SpellItem& spell) { return spell.GetSpellType() == 4; });
+}
+
+void FillSpellDelivery0ComboBox(HWND combo, bool reset, bool leading) {
+  FillSpellsWhere(combo, reset, leading, [](const SpellItem& spell) { return spell.GetDelivery() == 0; });
+}
+
+void FillQuestStageComboBox(HWND combo, const QRNQuest* quest) {
+  if (combo == nullptr) return;
+  Reset(combo);
+  const uint32_t count = quest != nullptr ? quest->GetStageCount() : 0;
+  if (count == 0) AddLeading(combo, " NONE ", 0);
+  for (uint32_t position = 0; position < count; ++position) {
+    const int32_t index = quest->GetStageAt(position)->m_index;
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", index);
+    ComboBoxAddItem(combo, text, Datum(index), true);
+  }
+}
+
+void FillActorValueComboBox(HWND combo, bool reset, bool leading) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
+    const ActorValueInfo* info = GetActorValueInfo(index);
+    if (info == nullptr || info->HasFlags(ActorValueInfo::kFlagHiddenFromLists)) continue;
+    ComboBoxAddItem(combo, info->GetStoredName(), Datum(static_cast<intptr_t>(index)), true);
+  }
+}
+
+int FillActorValueEnumComboBox(HWND combo, uint32_t actorValue, bool reset, bool leading) {
+  if (combo == nullptr) return 0;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  const ActorValueInfo* info = GetActorValueInfo(actorValue);
+  if (info == nullptr || !info->HasFlags(ActorValueInfo::kFlagHasEnumeration)) return 0;
+  const uint32_t count = info->GetEnumerationCount();
+  for (uint32_t position = 0; position < count; ++position) {
+    ComboBoxAddItem(combo, info->GetEnumerationText(position), Datum(static_cast<intptr_t>(position)), true);
+  }
+  return static_cast<int>(count);
+}
+
+void FillSkillComboBox(HWND combo, bool leading) { FillSkills(combo, leading, 0); }
+
+void FillMagicSkillComboBox(HWND combo, bool leading) { FillSkills(combo, leading, ActorValueInfo::kFlagMagicSkill); }
+
+void FillActorValueRangeComboBox(HWND combo, bool reset, bool leading, ActorValueRange range) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", -1);
+  const uint32_t first = range == ActorValueRange::kResistances ? 39 : 46;
+  const uint32_t last = range == ActorValueRange::kResistances ? 44 : 52;
+  for (uint32_t index = first; index <= last; ++index) {
+    const char* name = GetActorValueStoredName(index);
+    if (name != nullptr) ComboBoxAddItem(combo, name, Datum(static_cast<intptr_t>(index)), true);
+  }
+}
+
+void FillMiscStatComboBox(HWND combo, bool reset, bool leading) {
+  if (combo == nullptr) return;
+  if (reset) Reset(combo);
+  if (leading) AddLeading(combo, " NONE ", 0);
+  struct Visitor : MiscStatManager::IMiscStatVisitor {
+    HWND m_combo = nullptr;
+    uint32_t Visit(const char* name, const char*, uint32_t, uint32_t, bool) override {
+      uint32_t crc = 0;
+      CalculateCRC32ForString(crc, name, CRC32StringMode::AsIs);
+      ComboBoxAddItem(m_combo, name, Datum(static_cast<intptr_t>(crc)), true);
+      return 1;
+    }
+  } visitor;
+  visitor.m_combo = combo;
+  MiscStatManager::ForEach(visitor);
+}
+
+bool IsActorValueVisible(ActorValueInfo* info, FormFilterFunction filter, void* userData, const char* pattern) {
+  if (info == nullptr) return false;
+  if (filter != nullptr && !filter(info, userData)) return false;
+  return MatchesPattern(info, pattern);
 }
 
 void AddFormToComboBoxPair(QRNForm* form, HWND first, HWND second) {
@@ -408,4 +606,9 @@ const char* GetCrimeTypeName(int32_t index) {
 
 bool EnchantmentComboBoxValidationFunctor::operator()(const QRNForm* form) const {
   return form != nullptr && !form->IsDeleted() && HasEditorID(form);
+}
+
+bool IsValidEnchantmentForObjectFunctor::operator()(const QRNForm* form) const {
+  const auto* enchantment = dynamic_cast<const EnchantmentItem*>(form);
+  return enchantment != nullptr && enchantment->IsValidForObject(m_object) && !form->IsDeleted() && HasEditorID(form);
 }

@@ -5,14 +5,18 @@
 // or the index or code of a fixed choice). Form entries show the editor ID;
 // deleted forms and forms without an editor ID are left out. Leading entries
 // are " NONE ", " ANY ", " Interiors ", " DEFAULT " or " %s " around a given
-// text. A null combo does nothing. UI thread.
+// text. A null combo does nothing. Combos of forms open the selected form on
+// a right double click; combos whose data are codes (actor values, stages,
+// statistics, object types and the fixed choices) do not. UI thread.
 
 #include "Platform/Win32/Win32.h"
 
 #include <cstdint>
 #include <functional>
 
+class ActorValueInfo;
 class QRNForm;
+class QRNQuest;
 class QRNObjectCELL;
 class QRNObjectREFR;
 class QRNWorldSpace;
@@ -30,7 +34,9 @@ namespace QRNDialog {
 // the editor ID; null or empty matches all). Leading entry: " Interiors " for
 // worldspaces (71); " DEFAULT " for 80, 89 and 109; " %s " around leadingText
 // ("NONE" when null) otherwise; datum 0. Cells (60) are the named cells of
-// FillCellComboBox. Right double click opens the selected form.
+// FillCellComboBox. Magic effects (18) first list every effect of the
+// magic-effect list that has a full name, shown by it; idles (78) first list
+// the idle tree's entries. Right double click opens the selected form.
 void FillFormComboBox(HWND combo, uint8_t formType, bool reset, bool leading, FormFilterFunction filter,
                       void* userData, const char* leadingText, const char* pattern);
 // Object forms of formType (0 = every type in order) passing filter and pattern.
@@ -54,7 +60,8 @@ void FillInteriorCellComboBox(HWND combo, bool leading);
 // cells of the worldspaces; always reset; no form editing.
 void FillCellComboBox(HWND combo, bool leading, bool namedOnly);
 // Text-on-request rows of the forms of array (count forms) passing filter and
-// pattern, in array order. A null array lists nothing.
+// pattern, in array order. Without an array but with a filter, every form of
+// the form-ID map (map order) that passes; without both nothing.
 void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilterFunction filter, void* userData,
                       const char* pattern);
 // Without a worldspace: the interior cells except the cell with form ID
@@ -65,8 +72,8 @@ void FillCellListView(HWND list, QRNWorldSpace* worldSpace, bool reset);
 // References as "%s (%s)" (reference and base editor IDs) or "%s %08X" (base
 // editor ID, reference form ID), datum the reference handle: of cell (not
 // temporary, not deleted), or with kAllReferencesCell the named references
-// (form type 61) of every cell; then the reference with form ID 0x14. filter
-// may be null. Leading " NONE " (0).
+// (form type 61) of the form-ID map; then the reference with form ID 0x14. filter
+// may be null. Leading " NONE " (0). No form editing (the data are handles).
 void FillReferenceComboBox(HWND combo, QRNObjectCELL* cell, ReferenceFilterFunction filter, QRNObjectREFR* context,
                            bool leading, bool reset);
 // Enchantments (21) accepted by validate (forms without an editor ID pass
@@ -89,6 +96,47 @@ void FillSexComboBox(HWND combo);
 void FillUsageComboBox(HWND combo);
 // Leading " NONE " (0) without reset, then the 12 actions, datum 0 to 11.
 void FillActionComboBox(HWND combo, bool leading);
+// Always reset; leading " NONE " (0); the forms of every inventory item type, types in ascending order.
+void FillInventoryItemComboBox(HWND combo, bool leading);
+// Always reset; leading " NONE " (0); scripts (19): with questScripts only
+// quest scripts, else with effectScripts only magic-effect scripts, else
+// only scripts that are neither. Forms of type 19 that are not scripts of
+// the script module (their kind unknown) are left out.
+void FillScriptComboBox(HWND combo, bool leading, bool questScripts, bool effectScripts);
+// FillEnchantmentComboBox with IsValidEnchantmentForObjectFunctor for object.
+void FillEnchantmentComboBoxForObject(HWND combo, bool leading, const QRNForm* object);
+// Always reset; leading " NONE " (0); unless skipEnchantments the
+// enchantments whose casting type and delivery are both 1, then the spells
+// whose delivery is 1.
+void FillMagicItemComboBox(HWND combo, bool leading, bool skipEnchantments);
+// Leading " NONE " (0); spells of spell type 4 / of delivery 0.
+void FillSpellType4ComboBox(HWND combo, bool reset, bool leading);
+void FillSpellDelivery0ComboBox(HWND combo, bool reset, bool leading);
+// Always reset; "%d" per stage index in the quest's stage order, datum the
+// index; " NONE " (0) only when the quest has no stage. No form editing.
+void FillQuestStageComboBox(HWND combo, const QRNQuest* quest);
+// Leading " NONE " (0); the registered actor values without flag 0x2000 by
+// stored name, datum the index. No form editing.
+void FillActorValueComboBox(HWND combo, bool reset, bool leading);
+// Leading " NONE " (0); with flag 0x100 the value's step names in order,
+// datum the position. The number of step names added.
+int FillActorValueEnumComboBox(HWND combo, uint32_t actorValue, bool reset, bool leading);
+// Always reset; leading " NONE " (-1); the skills (actor values 6 to 23)
+// without flag 0x2000 by their localized names, datum the index; the magic
+// variant only those with flag 0x2. No form editing.
+void FillSkillComboBox(HWND combo, bool leading);
+void FillMagicSkillComboBox(HWND combo, bool leading);
+// The two ranges of FillActorValueRangeComboBox.
+enum class ActorValueRange { kResistances, kConditions };
+// Leading " NONE " (-1); actor values 39 to 44 (resistances) or 46 to 52
+// (conditions) by stored name, datum the index. No form editing.
+void FillActorValueRangeComboBox(HWND combo, bool reset, bool leading, ActorValueRange range);
+// Leading " NONE " (0); every misc statistic by name, datum the CRC-32 of
+// the name as written. No form editing.
+void FillMiscStatComboBox(HWND combo, bool reset, bool leading);
+// False for a null info, when filter (may be null) refuses it or when its
+// editor ID does not match pattern; else true.
+bool IsActorValueVisible(ActorValueInfo* info, FormFilterFunction filter, void* userData, const char* pattern);
 // For a bound object adds its editor ID with the form to both combos (no
 // widening); other forms are skipped.
 void AddFormToComboBoxPair(QRNForm* form, HWND first, HWND second);
@@ -102,4 +150,12 @@ const char* GetCrimeTypeName(int32_t index);
 // True for a form that exists, is not deleted and has an editor ID.
 struct EnchantmentComboBoxValidationFunctor {
   bool operator()(const QRNForm* form) const;
+};
+
+// True for an enchantment that exists, may be put on the object, is not
+// deleted and has an editor ID.
+struct IsValidEnchantmentForObjectFunctor {
+  explicit IsValidEnchantmentForObjectFunctor(const QRNForm* object) : m_object(object) {}
+  bool operator()(const QRNForm* form) const;
+  const QRNForm* m_object;
 };

@@ -47,3 +47,14 @@ void ExtraActivateRef::CopyParents(const QXExtraData* other) {
   for (const ActivateParentEntry* entry : source->m_parents) PushParent(entry->m_parent, entry->m_delay);
   m_flags = source->m_flags;
 }
+
+bool ExtraActivateRef::IsNotEqual(const QXExtraData* other) const {
+  const auto* theirs = static_cast<const ExtraActivateRef*>(other);
+  if (m_flags != theirs->m_flags) return true;
+  if (m_parents.GetCount() != theirs->m_parents.GetCount()) return true;
+  for (const ActivateParentEntry* entry : m_parents) {
+    const ActivateParentEntry* match = FindActivateParentEntryInList(theirs->m_parents, entry->m_parent);
+    if (match == nullptr || match->m_parent != entry->m_parent || !(match->m_delay == entry->m_delay)) return true;
+  }
+  return false;
+}

@@ -33,6 +33,10 @@ class ExtraActivateRef : public QXExtraData {
   // Only from another ExtraActivateRef: the parents are copied, each pushed
   // to the front (so in reverse order), and the flags taken over.
   void CopyParents(const QXExtraData* other);
+  // True when the flags or the numbers of entries differ, or when a parent
+  // of this list has no entry in other's or one with another delay. The
+  // order of the entries does not matter.
+  bool IsNotEqual(const QXExtraData* other) const override;
 
   const QXSimpleList<ActivateParentEntry*>& GetParents() const { return m_parents; }
   uint8_t m_flags = 0;

@@ -27,6 +27,16 @@ class ExtraActivateRefChildren : public QXExtraData {
     }
     m_children.insert(m_children.begin(), ActivateChildEntry{child, 0});
   }
+  // Removes the entry of the child; false when there is none.
+  bool RemoveChild(uint32_t child) {
+    for (auto entry = m_children.begin(); entry != m_children.end(); ++entry) {
+      if (entry->m_child != child) continue;
+      m_children.erase(entry);
+      return true;
+    }
+    return false;
+  }
+  bool IsEmpty() const { return m_children.empty(); }
   const std::vector<ActivateChildEntry>& GetChildren() const { return m_children; }
   uint32_t m_value = 0;
 

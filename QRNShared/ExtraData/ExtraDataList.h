@@ -18,6 +18,7 @@
 
 #include "QRNShared/ExtraData/BaseExtraList.h"
 #include "QRNShared/ExtraData/ExtraValueData.h"
+#include "QRNShared/misc/BipedAnim.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,28 @@ struct OcclusionPlaneRecord;
 struct PortalSidesRecord;
 struct RoomRecord;
 struct RadioRecord;
+class ExtraBiped;
+class ExtraLight;
+struct ExtraLightRecord;
+struct DecalGroupRecord;
+struct SayTopicInfoRecord;
+class ExtraFactionChanges;
+class VLTBaseAlias;
+class MultiBoundMarkerData;
+class ExtraReflectedRefs;
+class ExtraReflectorRefs;
+class QXPortal;
+class QXMultiBoundRoom;
+struct QXCurrentAction;
+struct CurrentZoneMap;
+
+// What ExtraDataList::ForEachLinkedRefChild calls for each child that still
+// exists: 1 goes on with the next child, anything else stops the walk.
+class LinkedRefChildVisitor {
+ public:
+  virtual ~LinkedRefChildVisitor() = default;
+  virtual uint32_t Visit(QRNForm* keyword, QRNObjectREFR* child) = 0;
+};
 
 class ExtraDataList : public BaseExtraList {
  public:
@@ -276,6 +299,99 @@ class ExtraDataList : public BaseExtraList {
   ExtraNavMeshPortal* GetNavMeshPortal() const;
   void AddNavMeshPortal(const ExtraNavMeshPortal* portal);
   void RemoveNavMeshPortal();
+
+  // ---- reference links (ExtraDataListReferences.cpp, ExtraDataListSceneLinks.cpp) ----
+  // Links of a reference to others by keyword, with the back-links that the
+  // targets keep (ExtraLinkedRefChildren). A reference that changes its links
+  // calls UnlinkLinkedRefs before and RegisterAsLinkedRefChild after, so both
+  // ends agree. The setters that take handles store none that does not resolve.
+  // With a reference: the link of the keyword gets it (the pair is appended
+  // when the keyword has none). With null: the keyword's link is erased, and
+  // the extra goes with its last link.
+  void SetLinkedRef(QRNObjectREFR* reference, QRNForm* keyword);
+  void RemoveAllLinkedRefs();
+  // Adds {keyword, child} to this list's children unless present; a handle
+  // that does not resolve adds nothing.
+  void AddLinkedRefChild(uint32_t childHandle, QRNForm* keyword);
+  // Adds owner (the reference of this list) to the children of every reference it links to.
+  void RegisterAsLinkedRefChild(QRNObjectREFR* owner);
+  // Takes owner out of the children of every reference it links to; with
+  // alsoChildren, every child that links to owner loses that link and this
+  // list's children are dropped.
+  void UnlinkLinkedRefs(QRNObjectREFR* owner, bool alsoChildren);
+  // Calls visitor for each child whose handle resolves, in order, while it answers 1.
+  void ForEachLinkedRefChild(LinkedRefChildVisitor& visitor) const;
+  // Removes the reference's entry; the extra goes when no entry is left and its flags are 0.
+  void RemoveActivateParent(QRNObjectREFR* reference);
+  // Removes the reference's child entry; the extra goes with its last entry.
+  void RemoveActivateRefChild(QRNObjectREFR* reference);
+  // When the handle resolves: stores it and sets form flag 0x40000 on the target; otherwise removes the extra.
+  void SetHeadingTarget(const ExtraRefHandle& handle);
+  // When the handle resolves: stores it; otherwise removes the extra.
+  void SetOpenCloseActivateRef(const ExtraRefHandle& handle);
+  void GetOpenCloseActivateRef(ExtraRefHandle& out) const;  // null handle without
+  // The reference attached to, or null when there is none or it is gone.
+  void GetAttachRef(QXHandleRefPointer<QRNObjectREFR>& out);
+
+  // The waters that reflect this reference (98) and, on a water, the
+  // references it reflects (97). Adding appends the handle unless present
+  // (creating the extra); removing leaves the extra, also when empty.
+  void SetReflectorRef(QRNObjectREFR* water, bool add);
+  void SetReflectedRef(QRNObjectREFR* reference, bool add);
+  ExtraReflectedRefs* GetReflectedRefs() const;
+  ExtraReflectorRefs* GetReflectorRefs() const;
+  // Adding puts the reference first unless present (creating the extra);
+  // removing takes it out. The lit-water extra goes with its last reference,
+  // the water-light extra stays.
+  void SetWaterLightRef(QRNObjectREFR* reference, bool add);
+  void SetLitWaterRef(QRNObjectREFR* reference, bool add);
+
+  // The room a room-linking reference belongs to: a depth-first search over
+  // the linked rooms for the first room that links no further (no room data,
+  // a set flag or no linked rooms). The null handle when there is none.
+  void FindRoom(ExtraRefHandle& out) const;
+  // Side 0 or 1. A resolving handle is stored (creating the record); another
+  // clears the side of an existing record. The portal object of ExtraPortal
+  // then gets, for that side, the room object of the room the handle leads to.
+  void SetPortalConnection(uint32_t side, const ExtraRefHandle& handle);
+  QXPortal* GetPortal() const;
+  void SetPortal(QXPortal* portal);  // counted; null removes
+  QXMultiBoundRoom* GetRoom() const;
+  void SetRoom(QXMultiBoundRoom* room);  // counted; null removes
+
+  // The water current zone's map; created with the zone when asked, else null without a zone.
+  CurrentZoneMap* GetCurrentZoneMap(bool create);
+  // A missing zone is created unless action is null (then nothing happens).
+  void SetCurrentZoneCell(QRNObjectCELL* cell, QXCurrentAction* action);
+  // The vectors saved as XCVL and XCVR; a missing zone is created unless the vector is zero.
+  void SetCurrentZoneVectorL(const QRNPoint3& vector);
+  void SetCurrentZoneVectorR(const QRNPoint3& vector);
+
+  // ---- owned payloads (ExtraDataListPayloads.cpp) -------------------------------
+  // Holds biped in ExtraBiped (created when absent); the same object changes nothing.
+  ExtraBiped* SetBiped(const BipedAnimPtr& biped);
+  // The extra's pointer, or one shared empty pointer for every list without ExtraBiped.
+  const BipedAnimPtr* GetBiped() const;
+  // The list owns record from now on; an existing extra releases its old record first.
+  ExtraLight* SetLight(std::unique_ptr<ExtraLightRecord> record);
+  // Overwrites (or creates) ExtraPackage; a null package removes it.
+  void SetPackage(QRNForm* package, void* first, void* second, uint8_t byte1, uint8_t byte2, uint8_t byte3);
+  // Puts record (taken over) first unless the list holds it already; null removes the extra.
+  void AddSayTopicInfoOnceADay(SayTopicInfoRecord* record);
+  // The list owns group from now on; the old group is released and freed; null removes the extra.
+  void SetDecalGroup(std::unique_ptr<DecalGroupRecord> group);
+  // Inserts {quest, alias, value} into ExtraAliasInstanceArray (created when absent) by quest priority.
+  void AddAliasInstance(QRNForm* quest, const VLTBaseAlias* alias, uint32_t value);
+  void RemoveAliasInstances();
+  // The alias keyword test of this list, or of the deleted reference that
+  // ExtraReferenceHandle names.
+  bool HasAliasKeyword(const QRNForm* keyword) const;
+  // Merges other's pairs into this list's ExtraFactionChanges and takes its
+  // value; without one, a copy of other is added. Null does nothing.
+  void SetFactionChanges(const ExtraFactionChanges* other);
+  MultiBoundMarkerData* GetMultiBoundData() const;
+  // The list owns data from now on (a replaced record is freed); null removes the extra.
+  void SetMultiBoundData(std::unique_ptr<MultiBoundMarkerData> data);
 
   // ---- records ------------------------------------------------------------------
   // Writes the sub-records of every extra, in list order, into the record

@@ -435,3 +435,139 @@ void ExtraDataList::AddAttachRefChild(uint32_t childHandle) {
   if (extra == nullptr) extra = static_cast<ExtraAttachRefChildren*>(AddExtra(new ExtraAttachRefChildren()));
   extra->AddUnique(childHandle);
 }
+
+namespace {
+
+// The reference a handle names now, or null (the handle is left as it is).
+QXHandleRefPointer<QRNObjectREFR> ResolveReference(uint32_t handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (handle != 0) QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(ExtraRefHandle(handle), reference);
+  return reference;
+}
+
+// Form flag of a reference that another one heads for.
+constexpr uint32_t kHeadingTargetFlag = 0x40000;
+
+}  // namespace
+
+void ExtraDataList::SetLinkedRef(QRNObjectREFR* reference, QRNForm* keyword) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraLinkedRef* extra = Find<ExtraLinkedRef>();
+  if (reference != nullptr) {
+    if (extra == nullptr) extra = static_cast<ExtraLinkedRef*>(AddExtra(new ExtraLinkedRef()));
+    extra->SetLink(keyword, reference);
+    return;
+  }
+  if (extra == nullptr) return;
+  extra->RemoveLink(keyword);
+  if (extra->GetLinks().empty()) RemoveExtra(extra, true);
+}
+
+void ExtraDataList::RemoveAllLinkedRefs() {
+  ExtraLinkedRef* extra = Find<ExtraLinkedRef>();
+  if (extra == nullptr) return;
+  extra->GetLinks().clear();
+  RemoveExtra(extra, true);
+}
+
+void ExtraDataList::AddLinkedRefChild(uint32_t childHandle, QRNForm* keyword) {
+  if (ResolveReference(childHandle).Get() == nullptr) return;
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraLinkedRefChildren* extra = Find<ExtraLinkedRefChildren>();
+  if (extra == nullptr) extra = static_cast<ExtraLinkedRefChildren*>(AddExtra(new ExtraLinkedRefChildren()));
+  extra->AddChild(keyword, childHandle);
+}
+
+void ExtraDataList::RegisterAsLinkedRefChild(QRNObjectREFR* owner) {
+  const ExtraLinkedRef* extra = Find<ExtraLinkedRef>();
+  const uint32_t ownHandle = HandleValueOf(owner);
+  if (extra == nullptr || ownHandle == 0) return;
+  // A copy: a link to owner itself changes this list while it is walked.
+  const std::vector<LinkedRefPair> links = extra->GetLinks();
+  for (const LinkedRefPair& pair : links) {
+    if (pair.m_reference == nullptr) continue;
+    if (ExtraDataList* target = GetFormList(pair.m_reference)) target->AddLinkedRefChild(ownHandle, pair.m_keyword);
+  }
+}
+
+void ExtraDataList::UnlinkLinkedRefs(QRNObjectREFR* owner, bool alsoChildren) {
+  const uint32_t ownHandle = HandleValueOf(owner);
+  if (const ExtraLinkedRef* extra = Find<ExtraLinkedRef>(); extra != nullptr && ownHandle != 0) {
+    const std::vector<LinkedRefPair> links = extra->GetLinks();
+    for (const LinkedRefPair& pair : links) {
+      if (pair.m_reference == nullptr) continue;
+      if (ExtraDataList* target = GetFormList(pair.m_reference)) target->RemoveLinkedRefChild(ownHandle);
+    }
+  }
+  if (!alsoChildren) return;
+  ExtraLinkedRefChildren* children = Find<ExtraLinkedRefChildren>();
+  if (children == nullptr) return;
+  const std::vector<LinkedRefChild> entries = children->GetChildren();
+  for (const LinkedRefChild& entry : entries) {
+    QXHandleRefPointer<QRNObjectREFR> child = ResolveReference(entry.m_child);
+    ExtraDataList* childList = child.Get() != nullptr ? GetFormList(child.Get()) : nullptr;
+    // Only a link that still names owner is erased: a stale back-link must
+    // not cost the child a link it has made to another reference since.
+    if (childList != nullptr && owner != nullptr && childList->GetLinkedRef(entry.m_keyword) == owner) {
+      childList->SetLinkedRef(nullptr, entry.m_keyword);
+    }
+  }
+  // No child links here any more.
+  if (ExtraLinkedRefChildren* left = Find<ExtraLinkedRefChildren>()) RemoveExtra(left, true);
+}
+
+void ExtraDataList::ForEachLinkedRefChild(LinkedRefChildVisitor& visitor) const {
+  const ExtraLinkedRefChildren* extra = Find<ExtraLinkedRefChildren>();
+  if (extra == nullptr) return;
+  // A copy: the visitor may change links.
+  const std::vector<LinkedRefChild> entries = extra->GetChildren();
+  for (const LinkedRefChild& entry : entries) {
+    QXHandleRefPointer<QRNObjectREFR> child = ResolveReference(entry.m_child);
+    if (child.Get() == nullptr) continue;
+    if (visitor.Visit(entry.m_keyword, child.Get()) != 1) return;
+  }
+}
+
+void ExtraDataList::RemoveActivateParent(QRNObjectREFR* reference) {
+  ExtraActivateRef* extra = Find<ExtraActivateRef>();
+  ActivateParentEntry* entry = extra != nullptr ? extra->FindParent(reference) : nullptr;
+  if (entry == nullptr) return;
+  extra->RemoveParent(entry);
+  if (extra->GetParents().IsEmpty() && extra->m_flags == 0) RemoveExtra(extra, true);
+}
+
+void ExtraDataList::RemoveActivateRefChild(QRNObjectREFR* reference) {
+  ExtraActivateRefChildren* extra = Find<ExtraActivateRefChildren>();
+  const uint32_t handle = HandleValueOf(reference);
+  if (extra == nullptr || handle == 0 || !extra->RemoveChild(handle)) return;
+  if (extra->IsEmpty()) RemoveExtra(extra, true);
+}
+
+void ExtraDataList::SetHeadingTarget(const ExtraRefHandle& handle) {
+  QXHandleRefPointer<QRNObjectREFR> target = ResolveReference(handle.GetValue());
+  if (target.Get() == nullptr) {
+    RemoveExtra(kExtraHeadingTarget);
+    return;
+  }
+  SetExtraValue<ExtraHeadingTarget>(*this, handle, false);
+  target.Get()->SetFlags(target.Get()->GetFlags() | kHeadingTargetFlag);
+}
+
+void ExtraDataList::SetOpenCloseActivateRef(const ExtraRefHandle& handle) {
+  const bool resolves = ResolveReference(handle.GetValue()).Get() != nullptr;
+  SetExtraValue<ExtraOpenCloseActivateRef>(*this, handle, !resolves);
+}
+
+void ExtraDataList::GetOpenCloseActivateRef(ExtraRefHandle& out) const {
+  out = GetExtraValue<ExtraOpenCloseActivateRef>(*this, ExtraRefHandle());
+}
+
+void ExtraDataList::GetAttachRef(QXHandleRefPointer<QRNObjectREFR>& out) {
+  out = static_cast<QRNObjectREFR*>(nullptr);
+  const ExtraAttachRef* extra = Find<ExtraAttachRef>();
+  if (extra == nullptr) return;
+  // A handle that no longer resolves would be replaced by the reference
+  // named in an extra of type 181; no such extra is ever made here, so the
+  // answer is then null.
+  QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(extra->GetValue(), out);
+}

@@ -1,7 +1,9 @@
 #pragma once
 // ExtraLinkedRef (extra type 80): the references this one is linked to, each
-// under a keyword (null for none). Until resolution the pointers hold the
-// form IDs as read. Two extras never count as different.
+// under a keyword (null for none), at most one link per keyword. Until
+// resolution the pointers hold the form IDs as read. The links on both ends
+// (the target's ExtraLinkedRefChildren) are kept by the ExtraDataList
+// operations; this class only holds the pairs.
 
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
@@ -32,11 +34,19 @@ class ExtraLinkedRef : public QXExtraData {
     }
     m_links.push_back({keyword, reference});
   }
+  // Erases the first link with the keyword; false when there is none.
+  bool RemoveLink(const QRNForm* keyword);
   std::vector<LinkedRefPair>& GetLinks() { return m_links; }
   const std::vector<LinkedRefPair>& GetLinks() const { return m_links; }
 
+  // True when the pair counts differ; otherwise both arrays are sorted in
+  // place by (reference, keyword) as unsigned values and compared pair by
+  // pair, so the order in which links were made does not matter.
+  bool IsNotEqual(const QXExtraData* other) const override;
+
  private:
-  std::vector<LinkedRefPair> m_links;
+  // Sorting for a comparison does not change what the extra holds.
+  mutable std::vector<LinkedRefPair> m_links;
 };
 
 // Writes one 8-byte "XLKR" sub-record {keyword form ID, reference form ID}

@@ -8,6 +8,7 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/Memory/ThreadLocalRecord.h"
 #include "QXCore/QXString.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/MessageHandler.h"
@@ -99,7 +100,9 @@ void QueuedReference::Build3D() {
   m_loaded3D = node;
 }
 
-bool QueuedReference::RunInBackground() {
+bool QueuedReference::RunInBackground() { return Load3DInBackground(); }
+
+bool QueuedReference::Load3DInBackground() {
   if (IsCancelled()) {
     return false;
   }
@@ -108,7 +111,9 @@ bool QueuedReference::RunInBackground() {
   return true;
 }
 
-void QueuedReference::PostProcess() {
+void QueuedReference::PostProcess() { Attach3D(); }
+
+void QueuedReference::Attach3D() {
   if (IsCancelled()) {
     return;
   }
@@ -158,4 +163,15 @@ bool QueuedTree::ValidateRoot(NiAVObject* root) {
                 "%s is not a QXTreeNode or a QXLeafAnimNode. Please re-export this file properly.",
                 name != nullptr ? name : m_modelPath.c_str());
   return false;
+}
+
+bool QueuedCharacter::Load3DInBackground() {
+  const bool handled = QueuedReference::Load3DInBackground();
+  if (handled && m_loaded3D != nullptr) {
+    QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+    SetCurrentLoadingReference(pointer.Get(), m_loaded3D);
+    LoadCharacterInBackground();
+    SetCurrentLoadingReference(nullptr, nullptr);
+  }
+  return handled;
 }

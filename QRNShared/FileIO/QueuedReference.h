@@ -35,8 +35,15 @@ class QueuedReference : public IOTask {
   void Run() override;
   void Finish() override;
   bool GetDescription(char* buffer, uint32_t size) override;
+  // Slot 6: the task's own Load3DInBackground.
   bool RunInBackground() override;
+  // Slot 7: the task's Attach3D.
   void PostProcess() override;
+  // On the loader thread: loads the model and builds the reference's 3D;
+  // true when there was something to post-process (false once cancelled).
+  virtual bool Load3DInBackground();
+  // On the UI thread: hands the 3D built in the background to the reference.
+  void Attach3D();
 
   // ---- Steps on the UI thread ----
   // Notes the model path and category of the base object; false when it has no model.
@@ -85,4 +92,17 @@ class QueuedTree : public QueuedReference {
   // warning "%s is not a QXTreeNode or a QXLeafAnimNode. Please re-export this
   // file properly." and is not used.
   bool ValidateRoot(NiAVObject* root) override;
+};
+
+// QueuedCharacter: the task of a character. Its background load is the
+// reference's, followed by the character step, during which the thread's
+// loading reference and 3D root name the character and its new root.
+class QueuedCharacter : public QueuedReference {
+ public:
+  using QueuedReference::QueuedReference;
+  bool Load3DInBackground() override;
+
+ protected:
+  // The character's own part of the background load (its body parts); nothing here.
+  virtual void LoadCharacterInBackground() {}
 };

@@ -25,6 +25,7 @@ struct AIFormOldData {
 class QRNAIForm : public BaseFormComponent {
  public:
   static constexpr int kAIButton = 1205;
+  static constexpr int kAIDialog = 154;
   static constexpr int kAggroRadiusCheck = 5077;
   static constexpr int kRadiusEdits[3] = {5078, 5076, 5079};  // warn, warn or attack, attack
   static constexpr uint32_t kAIDTSize = 20;
@@ -41,7 +42,8 @@ class QRNAIForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  // Check box 5077 enables the radius edits; nothing is reported as handled.
+  // Check box 5077 enables the radius edits; button 1205 opens the AI
+  // dialog (modal, resource 154). Nothing is reported as handled.
   bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) override;
   bool ValidateComponentDialog(HWND window) override;
@@ -80,12 +82,25 @@ class QRNAIForm : public BaseFormComponent {
   }
 
   // ---- dialog controls of the NPC pages and the AI dialog ----
-  // Energy (edit 1564), the aggro radius box and the three radius edits
-  // (enabled by the box, 0 while it is off). The attribute combos are filled
-  // from the actor values' enumeration lists by their owner.
+  // The edits 1563-1565 kept to 0-255; the attribute combos (aggression
+  // 1567, assistance 1569, confidence 1568, morality 1570, mood 1566) with
+  // the named values of their actor values, the current one selected;
+  // energy (edit 1564), the aggro radius box and the three radius edits
+  // (enabled by the box, 0 while it is off); the package list view 1977.
   void FillControls(HWND dialog) const;
-  // The box, the radii (kept to 65535) and energy (kept to 255) back from the controls.
+  // The attributes from their combos (morality and mood only below 4 and
+  // 8), the box, the radii (kept to 65535) and energy (kept to 255).
   void ReadControls(HWND dialog);
+  // The package list view: one row per package in list order (editor ID,
+  // the package as item data); Refresh keeps the scroll position.
+  void FillPackageList(HWND list) const;
+  void RefreshPackageList(HWND list) const;
+
+  // The AI dialog (resource 154; lParam of WM_INITDIALOG the edited
+  // component): edits a copy made on creation, which OK copies back; Cancel
+  // leaves the component as it was. "<<"/">>" (and the arrow keys in the
+  // package list) move the selected package; Delete removes the selected ones.
+  static INT_PTR CALLBACK AIDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
   // ---- packages ----
   const std::vector<QRNForm*>& GetPackages() const { return m_packages; }
@@ -112,3 +127,9 @@ class QRNAIForm : public BaseFormComponent {
   uint32_t m_aggroRadius[3] = {};
   std::vector<QRNForm*> m_packages;  // raw form IDs until InitItem
 };
+
+// The named values of an actor value's enumeration list (the actor value
+// information installs it): the name of index, null past the last one.
+// Without it the attribute combos stay empty.
+using AIAttributeNamesFunction = const char* (*)(uint32_t actorValue, uint32_t index);
+void SetAIAttributeNamesFunction(AIAttributeNamesFunction function);

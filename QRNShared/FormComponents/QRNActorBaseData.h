@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+struct NMHDR;
+
 class QRNFile;
 class QRNForm;
 
@@ -39,6 +41,7 @@ class QRNActorBaseData : public BaseFormComponent {
   static constexpr uint32_t kUseStats = 1;
   static constexpr uint32_t kPlayerFormID = 0x7;
   static constexpr uint32_t kACBSSize = 24;
+  static constexpr int32_t kNoRank = -2;  // GetFactionRank of a faction the actor is not in
 
   QRNActorBaseData() = default;
   ~QRNActorBaseData() override = default;
@@ -76,6 +79,16 @@ class QRNActorBaseData : public BaseFormComponent {
   // The numeric fields and flags 0x80 and 0x40000 back from the controls;
   // values are kept to the ranges of their edits, calc max at least calc min.
   void ReadStatControls(HWND dialog);
+  // Base disposition, death item (combo 1085) and voice type (combo 2545) back from the controls.
+  void ReadTraitControls(HWND dialog);
+  // Template combo 1052: " NONE ", the NPCs that may be the template (not
+  // this form, not one whose template chain holds it), then every leveled
+  // actor list; the current template selected.
+  void FillTemplateCombo(HWND dialog);
+  // The faction list view (1088): one row per entry, the faction as item
+  // data, texts by LVN_GETDISPINFO; Refresh keeps the scroll position.
+  void FillFactionList(HWND list) const;
+  void RefreshFactionList(HWND list) const;
 
   // ---- records ----
   // Reads "ACBS" (form version above 28), "SNAM", "INAM", "VTCK" or "TPLT"
@@ -144,6 +157,8 @@ class QRNActorBaseData : public BaseFormComponent {
 
  private:
   QRNForm* GetOwner();
+  void RefreshFromTemplate(HWND dialog);
+  bool HandleFactionListNotify(HWND dialog, const NMHDR* header, INT_PTR* result);
   void ForEachReference(void (*action)(QRNForm* form, QRNForm* owner), QRNForm* owner) const;
 
   // The 24 bytes of "ACBS".

@@ -5,6 +5,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "Mondrel/misc/ControlWrappers.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -29,6 +30,7 @@ bool QRNAttackDamageForm::ValidateComponentDialog(HWND window) {
 }
 
 void QRNAttackDamageForm::LoadDialog(HWND window) {
+  if (HWND edit = GetDlgItem(window, int(kDamageControl))) ClampEditControl(edit, 0.0f, 65535.0f, true, 0);
   SetDlgItemInt(window, int(kDamageControl), m_damage, FALSE);
 }
 

@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
+#include "QXResource/FileFinder.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -21,6 +22,50 @@ constexpr uint32_t kICO2 = MakeChunkID("ICO2");
 constexpr uint32_t kMICO = MakeChunkID("MICO");
 constexpr uint32_t kMIC2 = MakeChunkID("MIC2");
 constexpr uint32_t kBMCT = MakeChunkID("BMCT");
+
+constexpr int kMaleModelControl = 2424;
+constexpr int kMaleModelButton = 2425;
+constexpr int kFemaleModelControl = 2428;
+constexpr int kFemaleModelButton = 2429;
+constexpr int kMaleIconControl = 2485;
+constexpr int kMaleIconButton = 2484;
+constexpr int kMaleIconImage = 2090;
+constexpr int kFemaleIconControl = 2486;
+constexpr int kMaleMessageIconImage = 2621;
+constexpr UINT kDerivedValuesMessage = WM_USER + 24;
+
+std::string ControlText(HWND window, int id) {
+  char text[MAX_PATH] = {};
+  GetDlgItemTextA(window, id, text, int(sizeof text));
+  return text;
+}
+
+// Shows the female counterpart of the male path in femaleControl when the
+// female control is empty and "<folder>" + candidate exists.
+void OfferFemalePath(HWND window, int maleControl, int femaleControl, const char* folder) {
+  const std::string male = ControlText(window, maleControl);
+  if (male.empty() || !ControlText(window, femaleControl).empty()) {
+    return;
+  }
+  const std::string candidate = QRNBipedModelForm::DeriveFemalePath(male.c_str());
+  FileFinder* finder = FileFinder::GetCurrent();
+  if (candidate.empty() || finder == nullptr) {
+    return;
+  }
+  const std::string full = std::string(folder) + candidate;
+  if (finder->FindFile(full.c_str(), nullptr, 0, FileFinder::kAllTypes) != FileFinder::kNotFound) {
+    SetDlgItemTextA(window, femaleControl, candidate.c_str());
+  }
+}
+
+// A world model takes the path its control shows when that differs.
+void TakeShownModelPath(HWND window, QRNModelTextureSwap& model) {
+  if (GetDlgItem(window, int(model.GetDisplayControlId())) == nullptr) {
+    return;
+  }
+  const std::string shown = ControlText(window, int(model.GetDisplayControlId()));
+  if (shown != model.GetModelPath()) model.SetModelPath(shown.c_str());
+}
 
 // The current sub-record as text, cut at its first zero; never past its end.
 std::string ChunkString(QRNFile* file) {
@@ -41,10 +86,12 @@ void QRNBipedModelForm::InitComponent() {
   m_maleIcon.InitComponent();
   m_femaleIcon.InitComponent();
   m_constraintModel.InitComponent();
-  m_maleModel.SetControlIds(2424, 2425);
-  m_femaleModel.SetControlIds(2428, 2429);
-  m_maleIcon.SetControlIds(2485, 2484, 2090);
-  m_femaleIcon.SetControlIds(2486, 2487, 2093);
+  m_maleModel.SetControlIds(kMaleModelControl, kMaleModelButton);
+  m_maleModel.SetDisplayControlId(kMaleModelControl);
+  m_femaleModel.SetControlIds(kFemaleModelControl, kFemaleModelButton);
+  m_femaleModel.SetDisplayControlId(kFemaleModelControl);
+  m_maleIcon.SetControlIds(kMaleIconControl, kMaleIconButton, kMaleIconImage);
+  m_femaleIcon.SetControlIds(kFemaleIconControl, 2487, 2093);
   m_maleMessageIcon.GetIcon().SetControlIds(2620, 2430, 2621);
   m_femaleMessageIcon.GetIcon().SetControlIds(2498, 2431, 2619);
   m_constraintModel.SetControlIds(2488, 2489);
@@ -122,7 +169,51 @@ void QRNBipedModelForm::LoadDialog(HWND window) {
   m_constraintModel.LoadDialog(window);
 }
 
+bool QRNBipedModelForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                     INT_PTR* result) {
+  if (message == WM_DRAWITEM) {
+    const int item = int(wParam);
+    QRNIcon& icon = item == kMaleIconImage ? m_maleIcon : m_femaleIcon;
+    if (icon.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
+      return true;
+    }
+    VLTMessageIcon& messageIcon = item == kMaleMessageIconImage ? m_maleMessageIcon : m_femaleMessageIcon;
+    return messageIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result);
+  }
+  if (message != WM_COMMAND) {
+    return false;
+  }
+  const int id = LOWORD(wParam);
+  if (id == int(kSlotListControl)) {
+    GetComponentDialog(window);
+    SendMessageA(window, kDerivedValuesMessage, 0, 0);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (id == kMaleModelButton) {
+    if (!m_maleModel.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
+      return false;
+    }
+    OfferFemalePath(window, kMaleModelControl, kFemaleModelControl, "Meshes\\");
+    return true;
+  }
+  if (id == kMaleIconButton) {
+    if (!m_maleIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
+      return false;
+    }
+    OfferFemalePath(window, kMaleIconControl, kFemaleIconControl, "Textures\\");
+    return true;
+  }
+  return m_femaleModel.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
+         m_maleMessageIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
+         m_femaleMessageIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
+         m_femaleIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
+         m_constraintModel.HandleComponentDialogMessage(window, message, wParam, lParam, result);
+}
+
 void QRNBipedModelForm::GetComponentDialog(HWND window) {
+  TakeShownModelPath(window, m_maleModel);
+  TakeShownModelPath(window, m_femaleModel);
   m_maleModel.GetComponentDialog(window);
   m_maleIcon.GetComponentDialog(window);
   m_maleMessageIcon.GetComponentDialog(window);

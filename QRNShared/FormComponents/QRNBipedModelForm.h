@@ -30,10 +30,16 @@ class QRNBipedModelForm : public BaseFormComponent {
   // The two world models' texture sets.
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // Icon drawing, the slot list (read back, WM_USER+24 to the page) and the
+  // members' buttons; picking a male model or icon fills an empty female
+  // one with the path in the "F" folder when that file exists.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // List box 2016 and check box 1204, then the models and icons of both sexes.
   bool ValidateComponentDialog(HWND window) override;
   void LoadDialog(HWND window) override;
+  // The members' controls; a world model whose path control shows another
+  // path (a derived female path) takes that path.
   void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND window) override;
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;

@@ -195,7 +195,6 @@ void QRNContainer::ReportComponentReferences(const QRNFormList* list, QXString& 
   }
 }
 
-bool QRNContainer::HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) { return false; }
 
 bool QRNContainer::ValidateComponentDialog(HWND window) {
   if (GetDlgItem(window, kListControl) != nullptr) return true;
@@ -203,8 +202,7 @@ bool QRNContainer::ValidateComponentDialog(HWND window) {
   return false;
 }
 
-void QRNContainer::LoadDialog(HWND) {}
-void QRNContainer::GetComponentDialog(HWND) {}
+// LoadDialog, GetComponentDialog and HandleComponentDialogMessage are in QRNContainerDialog.cpp.
 void QRNContainer::CloseComponentDialog(HWND) {}
 void QRNContainer::CollectAssetPaths(QXTArray<QXFixedString>&) {}
 

@@ -9,6 +9,8 @@
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 
+#include "Platform/Win32/Win32User.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +28,18 @@ struct ContainerObject {
 class QRNContainer : public BaseFormComponent {
  public:
   static constexpr int kListControl = 2035;  // IDC_CONTAINER
+  // Controls of the container page (the container dialog, the NPC inventory
+  // page, the alias dialog, the preview dialog).
+  static constexpr int kItemControl = 1021;          // items of every inventory item type
+  static constexpr int kCountControl = 5052;         // 0-65535
+  static constexpr int kPreviewLevelControl = 1405;  // 1-1000
+  static constexpr int kPreviewButton = 2331;
+  static constexpr uint32_t kPopupMenu = 270;
+  static constexpr int kNewCommand = 249;
+  static constexpr int kDeleteCommand = 251;
+  // Sent to the dialog after the entries changed: totals, then the preview (lParam 1).
+  static constexpr uint32_t kRecomputeTotalsMessage = WM_USER + 24;
+  static constexpr uint32_t kRefreshPreviewMessage = WM_USER + 10;
 
   QRNContainer() = default;
   ~QRNContainer() override = default;
@@ -93,6 +107,22 @@ class QRNContainer : public BaseFormComponent {
  private:
   // The form this component is part of (null for a component on its own).
   QRNForm* GetOwner();
+
+  // ---- the page (QRNContainerDialog.cpp) ----
+  void SetupEntryList(HWND list) const;
+  // Refills the rows of the shown entries, keeping the scroll position, and sorts them.
+  void RefillEntryList(HWND list) const;
+  void GetEntryDisplayInfo(void* displayInfo) const;
+  ContainerObject* FindEntry(const void* data) const;
+  ContainerObject* GetSelectedEntry(HWND window) const;
+  void EnableEntryControls(HWND window, bool enable) const;
+  void ShowEntry(HWND window, ContainerObject& entry) const;
+  void ReadEntry(HWND window, ContainerObject& entry) const;
+  void InsertEntry(HWND window);
+  void DeleteSelectedEntries(HWND window);
+  void DropForms(HWND window);
+  void ShowPreview(HWND window);
+  void EntriesChanged(HWND window) const;
 
   std::vector<std::unique_ptr<ContainerObject>> m_entries;
   ContainerObject* m_lastReadEntry = nullptr;  // the entry of the record's last "CNTO"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Mondrel/misc/ControlWrappers.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXCore/QXString.h"
@@ -11,7 +12,7 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-DescriptionSpellCheckFunction s_spellCheck = nullptr;
+DescriptionSpellCheckFunction s_spellCheck = &SpellCheckDialogItem;
 
 // The control's whole text (its current length plus the terminator).
 std::string ReadControlText(HWND window, int controlId) {
@@ -26,7 +27,9 @@ std::string ReadControlText(HWND window, int controlId) {
 }
 }  // namespace
 
-void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function) { s_spellCheck = function; }
+void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function) {
+  s_spellCheck = function != nullptr ? function : &SpellCheckDialogItem;
+}
 
 void QRNDescription::CopyComponent(BaseFormComponent* source) {
   if (const QRNDescription* other = dynamic_cast<QRNDescription*>(source)) {

@@ -59,7 +59,7 @@ class QRNDescription : public BaseFormComponent {
   VLTLocalizedStringDL m_text;
 };
 
-// The spell check of one dialog control, installed by the editor; without
-// one a changed description is read back unchecked.
+// The spell check of one dialog control; the editor shell's
+// SpellCheckDialogItem unless another is installed (null restores it).
 using DescriptionSpellCheckFunction = int (*)(HWND dialog, int controlId);
 void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function);

@@ -2,6 +2,8 @@
 
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
 #include "QRNShared/ExtraData/BaseExtraList.h"
 #include "QRNShared/ExtraData/ExtraEnchantment.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -16,8 +18,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+EnchantmentValidityFunction s_validity = nullptr;
 
 QRNEnchantableForm* EnchantableOf(QRNForm* form) {
   return form != nullptr ? dynamic_cast<QRNEnchantableForm*>(form) : nullptr;
@@ -80,13 +85,39 @@ bool QRNEnchantableForm::ValidateComponentDialog(HWND window) {
   return false;
 }
 
-// The combo's entries (the enchantments valid for the object, " NONE " first)
-// are filled by the editor's form dialog; here the amount edit is shown.
 void QRNEnchantableForm::LoadDialog(HWND window) {
-  if (GetDlgItem(window, kAmountEdit) == nullptr) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%u", unsigned(m_amount));
-  SetDlgItemTextA(window, kAmountEdit, text);
+  if (HWND combo = GetDlgItem(window, kEnchantmentCombo)) {
+    const QRNForm* owner = GetOwner();
+    QRNDialog::FillEnchantmentComboBox(combo, true, [owner](const QRNForm* enchantment) {
+      return IsValidEnchantmentForObject(enchantment, owner);
+    });
+    ComboBoxSetCurSel(combo, 0);
+    if (m_enchantment != nullptr) {
+      const char* editorID = m_enchantment->GetFormEditorID();
+      const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+      int found = -1;
+      for (int i = 0; i < count && found < 0; ++i) {
+        char text[260] = {};
+        if (SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof text)) {
+          SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+          if (std::strcmp(text, editorID) == 0) found = i;
+        }
+      }
+      if (found >= 0) {
+        ComboBoxSetCurSel(combo, found);
+      } else {
+        ReportWarning(WarningCategory::Editor,
+                      "Could not select enchanting \"%s\" (%08X) in LoadDialog for QRNEnchantableForm form component.",
+                      editorID, m_enchantment->GetFormID());
+      }
+    }
+  }
+  if (HWND amount = GetDlgItem(window, kAmountEdit)) {
+    ClampEditControl(amount, 0.0f, 65535.0f, true, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", unsigned(m_amount));
+    SetDlgItemTextA(window, kAmountEdit, text);
+  }
 }
 
 void QRNEnchantableForm::GetComponentDialog(HWND window) {
@@ -146,7 +177,22 @@ void QRNEnchantableForm::InitItem(QRNForm* owner) {
     }
     return;
   }
+  if (owner != nullptr && !IsValidEnchantmentForObject(m_enchantment, owner)) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Enchanting (%08X) '%s' has invalid cast type or magic effect for object (%08X) '%s'.",
+                  m_enchantment->GetFormID(), m_enchantment->GetFormEditorID(), owner->GetFormID(),
+                  owner->GetFormEditorID());
+    m_enchantment = nullptr;
+    return;
+  }
   if (owner != nullptr) m_enchantment->AddFormUser(owner);
+}
+
+void SetEnchantmentValidityFunction(EnchantmentValidityFunction function) { s_validity = function; }
+
+bool IsValidEnchantmentForObject(const QRNForm* enchantment, const QRNForm* object) {
+  if (enchantment == nullptr) return false;
+  return s_validity == nullptr || object == nullptr || s_validity(enchantment, object);
 }
 
 QRNForm* QRNEnchantableForm::GetEnchantment(QRNForm* form, const BaseExtraList* extraList) {

@@ -9,4 +9,6 @@ class QRNIcon : public QRNTexture {
  public:
   const char* GetRootFolder() const override { return "Data\\Textures"; }
   const char* GetBrowseCaption() const override { return "Add Icon Image"; }
+  // Previews with the alpha rule on: an image of one colour shows its alpha channel.
+  void CreatePreview(const char* fullPath) override;
 };

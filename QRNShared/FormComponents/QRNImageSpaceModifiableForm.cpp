@@ -9,6 +9,8 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -76,4 +78,35 @@ void QRNImageSpaceModifiableForm::WriteExportColumn(QXString& out, const QRNImag
   }
   if (component != nullptr && component->m_modifier != nullptr) out.Append(component->m_modifier->GetFormEditorID());
   out.Append("\t");
+}
+
+void QRNImageSpaceModifiableForm::LoadDialog(HWND window) {
+  HWND combo = GetDlgItem(window, int(kModifierControl));
+  if (combo == nullptr) {
+    return;
+  }
+  QRNDialog::FillImageSpaceModifierComboBox(combo);
+  ComboBoxSetCurSel(combo, 0);
+  if (m_modifier == nullptr) {
+    return;
+  }
+  const LRESULT found =
+      SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(m_modifier->GetFormEditorID()));
+  if (found >= 0) {
+    ComboBoxSetCurSel(combo, int(found));
+  } else {
+    ReportWarning(WarningCategory::Editor,
+                  "Could not select imagespace modifier \"%s\" (%08X) in LoadDialog for QRNImageSpaceModifiableForm "
+                  "form component.",
+                  m_modifier->GetFormEditorID(), m_modifier->GetFormID());
+  }
+}
+
+void QRNImageSpaceModifiableForm::GetComponentDialog(HWND window) {
+  HWND combo = GetDlgItem(window, int(kModifierControl));
+  if (combo == nullptr) {
+    return;
+  }
+  void* data = ComboBoxGetSelectedData(combo);
+  m_modifier = data == reinterpret_cast<void*>(intptr_t(-1)) ? nullptr : static_cast<QRNForm*>(data);
 }

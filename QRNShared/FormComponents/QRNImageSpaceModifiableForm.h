@@ -26,8 +26,11 @@ class QRNImageSpaceModifiableForm : public BaseFormComponent {
   bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
   // Control 3295 must exist (EDITOR warning).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // 3295 lists " NONE " and every imagespace modifier; the modifier is
+  // selected by editor ID (EDITOR warning when not listed).
+  void LoadDialog(HWND window) override;
+  // The selected modifier; " NONE " gives none.
+  void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -199,11 +200,7 @@ void QRNLeveledList::ReportComponentReferences(const QRNFormList* list, QXString
   }
 }
 
-// The editor page of leveled lists lives with the leveled list dialog.
-bool QRNLeveledList::HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) { return false; }
-bool QRNLeveledList::ValidateComponentDialog(HWND) { return true; }
-void QRNLeveledList::LoadDialog(HWND) {}
-void QRNLeveledList::GetComponentDialog(HWND) {}
+// The editor page of leveled lists is in QRNLeveledListDialog.cpp.
 void QRNLeveledList::CloseComponentDialog(HWND) {}
 void QRNLeveledList::CollectAssetPaths(QXTArray<QXFixedString>&) {}
 
@@ -462,7 +459,7 @@ void QRNLeveledList::AddCalculatedObject(CalculatedObjectList& list, QRNForm* fo
   list.push_back(item);
 }
 
-void QRNLeveledList::Evaluate(uint16_t level, uint16_t count, CalculatedObjectList& results, uint32_t mode,
+void QRNLeveledList::Evaluate(uint16_t level, uint32_t count, CalculatedObjectList& results, uint32_t mode,
                               uint32_t passThrough) {
   if (level == 0) level = 1;
   if (count == 0) return;
@@ -500,7 +497,10 @@ void QRNLeveledList::Evaluate(uint16_t level, uint16_t count, CalculatedObjectLi
     } else {
       pickOne();
     }
-    for (CalculatedObject& item : temporary) item.m_count *= count;
+    for (CalculatedObject& item : temporary) {
+      const int64_t product = int64_t(item.m_count) * int64_t(count);
+      item.m_count = int32_t(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
+    }
   }
   for (const CalculatedObject& item : temporary) AddCalculatedObject(results, item.m_form, item.m_count, &item.m_extra);
 }

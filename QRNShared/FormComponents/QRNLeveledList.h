@@ -40,6 +40,26 @@ class QRNLeveledList : public BaseFormComponent {
   static constexpr uint8_t kSpecialLoot = 0x08;  // stored and edited only
   static constexpr uint32_t kMaxEntries = 255;   // the count is one byte in memory and in "LLCT"
 
+  // Controls of the leveled list page (dialog templates 168, 217 and 3250).
+  static constexpr int kListControl = 2036;          // IDC_LEVELEDLIST
+  static constexpr int kObjectControl = 1021;        // IDC_OBJECT
+  static constexpr int kLevelControl = 1063;         // IDC_LEVEL, 1-65535
+  static constexpr int kCountControl = 5052;         // IDC_COUNT, 0-65535
+  static constexpr int kChanceNoneControl = 1030;    // 0-100
+  static constexpr int kChanceGlobalControl = 4032;
+  static constexpr int kAllLevelsControl = 1007;     // IDC_ALLBELOW
+  static constexpr int kEachItemControl = 1006;
+  static constexpr int kUseAllControl = 1008;
+  static constexpr int kSpecialLootControl = 1009;
+  static constexpr int kPreviewLevelControl = 1405;  // 1-1000
+  static constexpr int kPreviewCountControl = 1065;  // 1-100000
+  static constexpr int kPreviewButton = 2331;
+  static constexpr uint32_t kPopupMenu = 3132;
+  static constexpr int kNewCommand = 249;
+  static constexpr int kDeleteCommand = 251;
+  static constexpr int kCopyEntriesCommand = 40915;
+  static constexpr int kPasteEntriesCommand = 40917;
+
   QRNLeveledList() = default;
   ~QRNLeveledList() override = default;
 
@@ -69,6 +89,14 @@ class QRNLeveledList : public BaseFormComponent {
   virtual void AddItemsToTarget(QRNContainer* target, uint16_t level, void* context);
   // Whether a form of the type may be an entry of this kind of list.
   virtual bool IsValidEntryType(uint8_t formType) const = 0;
+  // Slot 20: empties combo and lists the forms that may be entries; here
+  // every form of the inventory item types (no empty entry).
+  virtual void FillObjectCombo(HWND combo);
+
+  // ---- entry clipboard of the page (copy and paste of whole entry lists) ----
+  // Empties the process-wide list of copied entries (also when all data is cleared).
+  static void ClearEntryClipboard();
+  static uint32_t GetEntryClipboardCount();
 
   // ---- data ----
   uint32_t GetEntryCount() const { return uint32_t(m_entries.size()); }
@@ -112,7 +140,8 @@ class QRNLeveledList : public BaseFormComponent {
   // Adds what the list yields for count calculations at level to results.
   // mode 0 follows the flags, 1 calculates from all levels, 2 rounds the
   // level up to the next entry level. passThrough is handed to nested lists.
-  void Evaluate(uint16_t level, uint16_t count, CalculatedObjectList& results, uint32_t mode, uint32_t passThrough);
+  // Counts that would pass the 32-bit range stop at its largest value.
+  void Evaluate(uint16_t level, uint32_t count, CalculatedObjectList& results, uint32_t mode, uint32_t passThrough);
   // Chooses one entry for level; (null, 0, null) when nothing was chosen.
   // With recurse, a chosen nested list picks in turn.
   void PickEntry(uint16_t level, bool recurse, uint32_t mode, uint32_t passThrough, QRNForm*& form, uint16_t& count,
@@ -133,6 +162,27 @@ class QRNLeveledList : public BaseFormComponent {
   QRNForm* GetOwner();
   void AddFormUsers(QRNForm* owner) const;
   void RemoveFormUsers(QRNForm* owner) const;
+
+  // ---- the page (QRNLeveledListDialog.cpp) ----
+  void SetupEntryList(HWND list) const;
+  // Refills the rows, keeping the list's scroll position.
+  void RefillEntryList(HWND list) const;
+  void GetEntryDisplayInfo(void* displayInfo) const;
+  // The entry behind a row's data when it is still one of the list's; else null.
+  LeveledObject* FindEntry(const void* data);
+  LeveledObject* GetSelectedEntry(HWND window);
+  int GetEntryIndex(const LeveledObject* entry) const;
+  void EnableEntryControls(HWND window, bool enable) const;
+  void ShowEntry(HWND window, LeveledObject& entry);
+  void ReadEntry(HWND window, LeveledObject& entry);
+  void ShowFlags(HWND window) const;
+  void InsertEntry(HWND window);
+  void DeleteSelectedEntries(HWND window);
+  void CopyEntries() const;
+  void PasteEntries(HWND window);
+  void DropForms(HWND window, const void* screenPoint);
+  void ShowPreview(HWND window);
+  void EntryFieldChanged(HWND window, int control);
 
   std::vector<LeveledObject> m_entries;
   uint8_t m_chanceNone = 0;

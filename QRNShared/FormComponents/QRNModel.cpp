@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
@@ -14,6 +15,8 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXModelDB.h"
+#include "QXResource/FileFinder.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -148,6 +151,101 @@ bool QRNModel::SetModelPathFromDialog(HWND window, uint32_t controlId) {
 }
 
 void QRNModel::SetModelPath(const char* text) { m_path = text != nullptr ? text : ""; }
+
+namespace {
+// The name control's text up to (and with) its last '\'.
+std::string FolderOfControlText(HWND window, uint32_t controlId) {
+  char text[260] = {};
+  GetDlgItemTextA(window, int(controlId), text, int(sizeof(text)));
+  std::string folder(text);
+  const size_t slash = folder.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+void SetCheck(HWND window, int id, bool enable) {
+  if (HWND box = GetDlgItem(window, id)) {
+    if (!enable) EnableWindow(box, FALSE);
+    SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+}
+}  // namespace
+
+void QRNModel::SuggestEditorID(HWND window, const char* path) {
+  std::string id;
+  for (const char* c = path; *c != '\0' && *c != '.'; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '%' || ch == '&' ||
+        ch == '_') {
+      id.push_back(char(ch));
+    }
+  }
+  SetDlgItemTextA(window, kEditorIDControl, id.c_str());
+}
+
+bool QRNModel::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
+  if (message != WM_COMMAND || int(LOWORD(wParam)) != m_dataControlId || HIWORD(wParam) != 0) {
+    return false;
+  }
+  const std::string before = GetModelPath();
+  const std::string start = "Data\\Meshes\\" + FolderOfControlText(window, m_nameControlId);
+  char chosen[260] = {};
+  if (QRNDialog::ShowModelFileDialog(window, "Data\\Meshes\\", chosen, sizeof(chosen), start.c_str())) {
+    SetModelPath(chosen);
+    char editorID[8] = {};
+    GetDlgItemTextA(window, kEditorIDControl, editorID, int(sizeof(editorID)));
+    if (GetModelPath()[0] == '\0' || editorID[0] != '\0') {
+      SetCheck(window, kDistantLODControl, false);
+    } else {
+      SuggestEditorID(window, GetModelPath());
+      SetCheck(window, kDistantLODControl, true);
+    }
+  } else {
+    SetCheck(window, kDistantLODControl, false);
+    SetModelPath("");
+  }
+  SetDlgItemTextA(window, int(m_nameControlId), GetModelPath());
+  SendMessageA(window, kRefreshDialogMessage, 0, 0);
+  if (before != GetModelPath()) {
+    OnModelPathChanged();
+  }
+  if (result != nullptr) *result = 0;
+  return true;
+}
+
+bool QRNModel::BrowseModelFile(HWND window, const char* filter, const char* title) {
+  const std::string start = "Data\\Meshes\\" + FolderOfControlText(window, m_nameControlId);
+  char chosen[260] = {};
+  if (!QRNDialog::ShowFileDialog(window, "Data\\Meshes\\", filter, title, nullptr, nullptr, 0, false, chosen,
+                                 sizeof(chosen), start.c_str())) {
+    chosen[0] = '\0';
+  }
+  SetDlgItemTextA(window, int(m_nameControlId), chosen);
+  return chosen[0] != '\0';
+}
+
+void QRNModel::QueueTextures(NiPointer<QXTextureDB::QueuedHandles>& collection, QueuedFile* context,
+                             uint32_t priority) const {
+  // The list is replaced whole, never changed in place: read it once.
+  const QXResource::ID* textures = m_textureIDs.get();
+  const uint32_t count = textures != nullptr ? m_textureCount : 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (collection == nullptr) {
+      collection = new QXTextureDB::QueuedHandles(priority, context);
+    }
+    collection->QueueTextureID(textures[i], false, false, QXModelDB::GetThreadLoaderValue(), false);
+  }
+}
+
+bool QRNModel::ModelFileExists() const {
+  std::string path = std::string("Data\\Meshes\\") + GetModelPath();
+  const size_t slash = path.find_last_of("\\/");
+  if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
+    path += ".nif";
+  }
+  FileFinder* finder = FileFinder::GetCurrent();
+  return GetModelPath()[0] != '\0' && finder != nullptr &&
+         finder->FindFile(path.c_str(), nullptr, 0, FileFinder::kAllTypes) != FileFinder::kNotFound;
+}
 
 bool QRNModel::UpdateModelChildData(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons,
                                     QRNForm* form) {

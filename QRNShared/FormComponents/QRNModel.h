@@ -17,12 +17,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QXMain/QXTextureDB.h"
 #include "QXResource/QXResourceID.h"
 #include "QXSystem/QXFixedString.h"
 
 class QRNFile;
 class QXString;
+class QueuedFile;
 
 class QRNModel : public BaseFormComponent {
  public:
@@ -31,6 +34,9 @@ class QRNModel : public BaseFormComponent {
   static constexpr uint32_t kMaxTextures = 0xFFFF;  // width of the texture count
   static constexpr uint32_t kMaxAddons = 0xFF;      // width of the add-on count
   static constexpr uint32_t kFarPathLimit = 260;
+  static constexpr int kEditorIDControl = 5500;
+  static constexpr int kDistantLODControl = 2297;
+  static constexpr UINT kRefreshDialogMessage = 0x40A;  // WM_USER+10, the form dialog's refresh
 
   QRNModel() = default;
 
@@ -44,7 +50,10 @@ class QRNModel : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm*) override {}
   bool CheckComponentReferences(const QRNFormList*) override { return true; }
   void ReportComponentReferences(const QRNFormList*, QXString&) override {}
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // The browse button (WM_COMMAND from the data control, notification 0):
+  // the model file dialog below "Data\Meshes\"; handled with result 0.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // Both controls must exist (EDITOR warnings naming the control ids).
   bool ValidateComponentDialog(HWND window) override;
   void LoadDialog(HWND window) override;
@@ -65,6 +74,14 @@ class QRNModel : public BaseFormComponent {
   // when null) is marked changed. True when the component changed.
   bool UpdateModelChildData(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons,
                             QRNForm* form = nullptr);
+
+  // ---- model database ----
+  // Queues every texture of the list by its resource ID in collection,
+  // creating the collection (with priority, under context) on first use.
+  void QueueTextures(NiPointer<QXTextureDB::QueuedHandles>& collection, QueuedFile* context,
+                     uint32_t priority = 2) const;
+  // Whether "Data\Meshes\" + the path (".nif" when it has no extension) is found.
+  bool ModelFileExists() const;
 
   // ---- sub-records ----
   // MODL/PNAM (path), MODT (texture data), MODD/MOSD (flag byte); others ignored.
@@ -102,6 +119,17 @@ class QRNModel : public BaseFormComponent {
   void GetFarModelPath(char* buffer) const;
   // "Model\t" in the header row, "%s\t" with a component, "\t" without.
   static void WriteExportColumn(QXString& out, const QRNModel* component, bool header);
+
+ protected:
+  // The browse of the variants: a file dialog below "Data\Meshes\" with
+  // filter and title; the chosen path (empty when cancelled) goes into the
+  // name control. True when the path text is not empty afterwards.
+  bool BrowseModelFile(HWND window, const char* filter, const char* title);
+  // The editor-ID suggestion of a browse: the path up to its first '.',
+  // letters, digits, '%', '&' and '_' only.
+  static void SuggestEditorID(HWND window, const char* path);
+  // Step 3 of SetModelPath alone: the path becomes text (null: empty).
+  void AssignModelPath(const char* text) { m_path = text != nullptr ? text : ""; }
 
  private:
   void AppendLists(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -12,9 +13,81 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/SettingT.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+
+#include "Platform/Win32/Win32.h"
+
+SettingT<INISettingCollection> bUpdateTextureSwapIndexesOnInit(false, "bUpdateTextureSwapIndexesOnInit:General");
 
 namespace {
+constexpr int kDistantLODControl = 2297;
+constexpr UINT kPageRefreshMessage = WM_USER + 10;
+constexpr int kModelDataDialogResource = 3266;
+
+TextureSwapShaderFunction s_shaderFunction = nullptr;
+
+// Raises the warning-box suppression for the lifetime of the object.
+class SuppressWarningBoxes {
+ public:
+  SuppressWarningBoxes() { IncrementMessageBoxSuppressCount(); }
+  ~SuppressWarningBoxes() { DecrementMessageBoxSuppressCount(); }
+  SuppressWarningBoxes(const SuppressWarningBoxes&) = delete;
+  SuppressWarningBoxes& operator=(const SuppressWarningBoxes&) = delete;
+};
+
+bool IsNullTextureSet(const QRNForm* set) {
+  return set != nullptr && std::strcmp(set->GetEditorID().c_str(), "NullTextureSet") == 0;
+}
+
+const char* TopAncestorName(NiAVObject* object) {
+  NiAVObject* top = object->GetParent();
+  if (top == nullptr) {
+    return "UNKNOWN";
+  }
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  const char* name = top->GetName().c_str();
+  return name != nullptr ? name : "UNKNOWN";
+}
+
+// The walk of ApplyTextureSwaps: geometries counted depth first from 0; false once the map is empty.
+bool ApplySwapsBelow(NiAVObject* object, std::map<int32_t, const TEX_SWAP*>& pending, int32_t& count) {
+  if (object == nullptr) {
+    return true;
+  }
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    const int32_t index = count++;
+    auto found = pending.find(index);
+    if (found == pending.end()) {
+      return true;
+    }
+    const TEX_SWAP& swap = *found->second;
+    const char* current = geometry->GetName().c_str();
+    if (swap.m_geometryName.GetLength() != 0 && current != nullptr && current[0] != '\0' &&
+        std::strcmp(swap.m_geometryName.c_str(), current) != 0) {
+      ReportWarning(WarningCategory::Textures,
+                    "QRNModelTextureSwap: Geom at index %i was saved as '%s' but is now '%s'. Object name: '%s'.",
+                    int(index), swap.m_geometryName.c_str(), current, TopAncestorName(geometry));
+    }
+    if (IsNullTextureSet(swap.m_textureSet)) {
+      geometry->SetAppCulled(true);
+    } else if (s_shaderFunction != nullptr && swap.m_textureSet != nullptr) {
+      s_shaderFunction(geometry, swap.m_textureSet);
+    }
+    pending.erase(found);
+    return !pending.empty();
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+      if (!ApplySwapsBelow(node->GetAt(i), pending, count)) return false;
+    }
+  }
+  return true;
+}
+
 bool IsSwapCode(uint32_t code) {
   return code == MakeChunkID("MODS") || code == MakeChunkID("MO2S") || code == MakeChunkID("MO3S") ||
          code == MakeChunkID("MO4S");
@@ -51,6 +124,8 @@ QRNForm* ComponentOwner(QRNModelTextureSwap* component) {
   return dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(component));
 }
 }  // namespace
+
+void SetTextureSwapShaderFunction(TextureSwapShaderFunction function) { s_shaderFunction = function; }
 
 void QRNModelTextureSwap::InitComponent() {
   m_swaps.clear();
@@ -272,6 +347,132 @@ void QRNModelTextureSwap::InitSwaps(QRNForm* form) {
     if (i + 1 != m_swaps.size()) m_swaps[i] = std::move(m_swaps.back());
     m_swaps.pop_back();
   }
+  if (!bUpdateTextureSwapIndexesOnInit.GetBool() || m_swaps.empty()) {
+    return;
+  }
+  const uint32_t warnings = GetWarningCount();
+  bool changed;
+  {
+    SuppressWarningBoxes suppress;
+    changed = UpdateSwapIndexes();
+  }
+  if (!changed) {
+    return;
+  }
+  const char* editorID = form != nullptr ? form->GetFormEditorID() : "";
+  const uint32_t formID = form != nullptr ? form->GetFormID() : 0u;
+  if (GetWarningCount() != warnings) {
+    ReportWarning(WarningCategory::Textures,
+                  "Warnings were encountered updating texture swap indexes for form '%s' (%08X). Check warnings "
+                  "file for more details.",
+                  editorID, formID);
+  }
+  if (form == nullptr || !form->TryCheckOut()) {
+    ReportWarning(WarningCategory::Textures, "Unable to fix texture swap indexes for form '%s' (%08X).", editorID,
+                  formID);
+  }
+}
+
+bool QRNModelTextureSwap::UpdateSwapIndexes() {
+  char path[QRNModel::kFarPathLimit + 8];
+  QRNModelDB::MakeMeshesPath(GetModelPath(), path, sizeof path);
+  NiPointer<NiNode> root;
+  if (QXModelDB::GetSingleton() != nullptr) {
+    QXModelDB::Demand(path, root, QXModelDB::Parameters());
+  }
+  if (root == nullptr) {
+    // A model that cannot be read says nothing about its geometries: the swaps stay.
+    return false;
+  }
+  const bool changed = UpdateSwapIndexes(root);
+  root = nullptr;
+  return changed;
+}
+
+bool QRNModelTextureSwap::UpdateSwapIndexes(NiAVObject* root) {
+  bool changed = false;
+  for (TEX_SWAP& swap : m_swaps) {
+    if (swap.m_geometryName.GetLength() == 0) continue;
+    const int32_t index = FindGeometryIndexByName(root, swap.m_geometryName.c_str());
+    if (index != swap.m_geometryIndex) {
+      swap.m_geometryIndex = index;
+      changed = true;
+    }
+  }
+  for (size_t i = 0; i < m_swaps.size();) {
+    if (m_swaps[i].m_geometryIndex != -1) {
+      ++i;
+      continue;
+    }
+    ReportWarning(WarningCategory::Textures, "Removing invalid texture swap for object '%s'",
+                  m_swaps[i].m_geometryName.c_str());
+    if (i + 1 != m_swaps.size()) m_swaps[i] = std::move(m_swaps.back());
+    m_swaps.pop_back();
+    changed = true;
+  }
+  return changed;
+}
+
+void QRNModelTextureSwap::ApplyTextureSwaps(NiAVObject* root) {
+  const uint32_t warnings = GetWarningCount();
+  {
+    SuppressWarningBoxes suppress;
+    std::map<int32_t, const TEX_SWAP*> pending;
+    for (const TEX_SWAP& swap : m_swaps) {
+      if (swap.m_geometryIndex == -1) {
+        ReportWarning(WarningCategory::Textures, "Found invalid swap index.");
+        continue;
+      }
+      pending.emplace(swap.m_geometryIndex, &swap);
+    }
+    if (!pending.empty()) {
+      int32_t count = 0;
+      ApplySwapsBelow(root, pending, count);
+      if (!pending.empty()) {
+        ReportWarning(WarningCategory::Textures, "Not all texture swaps were performed.");
+      }
+    }
+  }
+  if (GetWarningCount() != warnings) {
+    ReportWarning(WarningCategory::Textures,
+                  "Warnings were encountered during texture swap for model '%s'. Check warnings file for more "
+                  "details.",
+                  GetModelPath());
+  }
+}
+
+bool QRNModelTextureSwap::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
+                                                       INT_PTR* result) {
+  if (message != WM_COMMAND || int(LOWORD(wParam)) != GetDataControlId() || HIWORD(wParam) != 0) {
+    return false;
+  }
+  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kModelDataDialogResource), window, &ModelDataDialogProc,
+                  reinterpret_cast<LPARAM>(this));
+  LoadDialog(window);
+  SendMessageA(window, kPageRefreshMessage, 0, 0);
+  CheckDlgButton(window, kDistantLODControl, BST_UNCHECKED);
+  if (result != nullptr) {
+    *result = 0;
+  }
+  return true;
+}
+
+bool QRNModelTextureSwap::ValidateComponentDialog(HWND window) {
+  if (GetDlgItem(window, int(m_displayControlId)) == nullptr) {
+    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_NAME (%d) control for QRNModel form component.",
+                  int(m_displayControlId));
+    return false;
+  }
+  if (GetDlgItem(window, GetDataControlId()) == nullptr) {
+    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_DATA (%d) control for QRNModel form component.",
+                  int(GetDataControlId()));
+    return false;
+  }
+  return true;
+}
+
+void QRNModelTextureSwap::LoadDialog(HWND window) {
+  SetDlgItemTextA(window, int(m_displayControlId), GetModelPath());
 }
 
 int32_t FindGeometryIndexByName(NiAVObject* root, const char* name) {

@@ -17,6 +17,16 @@
 #include "QXSystem/QXFixedString.h"
 
 class NiAVObject;
+class NiGeometry;
+class NiNode;
+
+// The shader step of applying a swap: gives geometry the textures of
+// textureSet (a material of its own first when it is shared, the texture
+// set's shader textures, a reload, the property set up again). Installed by
+// the shader layer; without one a swapped geometry keeps its textures.
+// True when the geometry's shader property took the textures.
+using TextureSwapShaderFunction = bool (*)(NiGeometry* geometry, QRNForm* textureSet);
+void SetTextureSwapShaderFunction(TextureSwapShaderFunction function);
 
 struct TEX_SWAP {
   QRNForm* m_textureSet = nullptr;  // the raw form ID between reading and InitSwaps
@@ -41,11 +51,22 @@ class QRNModelTextureSwap : public QRNModel {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
+  // WM_COMMAND from the data control (notification 0): the model data
+  // dialog (resource 3266) runs with this component; the path goes back to
+  // the page, which is sent WM_USER+10, and the distant-LOD box 2297 is cleared.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  // The display and data controls must exist (QRNModel's two warnings).
+  bool ValidateComponentDialog(HWND window) override;
+  // The path into the display control ("" without one).
+  void LoadDialog(HWND window) override;
   // The model data dialog writes the component directly.
   void GetComponentDialog(HWND) override {}
   QRNModel* GetAsTextureSwap() override { return this; }
 
   uint32_t GetDisplayControlId() const { return m_displayControlId; }
+  // The page control that shows the path (owners whose page uses another than 2421).
+  void SetDisplayControlId(uint32_t id) { m_displayControlId = id; }
   uint32_t GetSwapCount() const { return uint32_t(m_swaps.size()); }
   const TEX_SWAP* GetSwap(uint32_t index) const { return index < m_swaps.size() ? &m_swaps[index] : nullptr; }
 
@@ -70,12 +91,28 @@ class QRNModelTextureSwap : public QRNModel {
   bool ReadSwapData(const uint8_t* data, uint32_t size, uint16_t formVersion);
   // Resolves the raw texture set IDs for form (called from its InitItem);
   // swaps naming no texture set are reported and removed.
+  // With "bUpdateTextureSwapIndexesOnInit:General" the indexes are then
+  // updated from the model (warning boxes suppressed) and the form checked out.
   void InitSwaps(QRNForm* form);
+  // Demands the model and updates the indexes from it; true when a swap
+  // changed. A model that cannot be demanded changes nothing.
+  bool UpdateSwapIndexes();
+  // The same against a loaded model root: each named swap takes the index
+  // of its geometry name; a swap left at -1 is reported and removed.
+  bool UpdateSwapIndexes(NiAVObject* root);
+  // Applies the swaps to a loaded copy of the model below root: the null
+  // texture set hides its geometry, any other retextures it through the
+  // shader step. Warning boxes are suppressed meanwhile and one summary
+  // warning names the model. Any thread that attaches the model.
+  void ApplyTextureSwaps(NiAVObject* root);
 
  private:
   uint32_t m_displayControlId = kDefaultNameControl;
   std::vector<TEX_SWAP> m_swaps;
 };
+
+// The model data dialog (resource 3266); lParam of its creation is the component.
+INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The index of the first geometry below root (depth first, children in
 // order, every geometry counted from 0, nodes not counted) whose name equals

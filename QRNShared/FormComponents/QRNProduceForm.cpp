@@ -8,7 +8,11 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
+#include "QRNShared/FormComponents/ComponentFormCombo.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
 #include "QXMain/MessageHandler.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -172,5 +176,60 @@ void QRNProduceForm::WriteExportColumn(QXString& out, const QRNProduceForm* comp
       std::snprintf(text, sizeof text, "%i %%\t", int(component->m_chances[season]));
       out.Append(text);
     }
+  }
+}
+
+namespace {
+bool IsInventoryItemForm(QRNForm* form, void*) { return form != nullptr && IsInventoryItemType(form->GetFormType()); }
+}  // namespace
+
+bool QRNProduceForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR*) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kItemControl && HIWORD(wParam) == CBN_SELCHANGE) {
+    EnableProduceControls(window);
+  }
+  return false;
+}
+
+void QRNProduceForm::LoadDialog(HWND window) {
+  if (HWND items = GetDlgItem(window, int(kItemControl))) {
+    QRNDialog::FillFormComboBoxByTypes(items, true, 0, true, &IsInventoryItemForm, nullptr, nullptr);
+    ComboBoxSelectByData(items, m_produceItem);
+  }
+  FillComponentFormCombo(window, kSoundControl, kFormTypeSNDR, m_harvestSound);
+  for (uint32_t season = 0; season < kSeasonCount; ++season) {
+    HWND edit = GetDlgItem(window, int(kFirstChanceControl + season));
+    if (edit == nullptr) continue;
+    ClampEditControl(edit, 0.0f, 100.0f, true, 0);
+    SetDlgItemInt(window, int(kFirstChanceControl + season), m_chances[season], FALSE);
+  }
+  EnableProduceControls(window);
+}
+
+void QRNProduceForm::GetComponentDialog(HWND window) {
+  if (HWND items = GetDlgItem(window, int(kItemControl))) {
+    m_produceItem = static_cast<QRNForm*>(ComboBoxGetSelectedData(items));
+  }
+  bool exists = false;
+  QRNForm* sound = ReadComponentFormCombo(window, kSoundControl, &exists);
+  if (exists) m_harvestSound = sound;
+  for (uint32_t season = 0; season < kSeasonCount; ++season) {
+    if (GetDlgItem(window, int(kFirstChanceControl + season)) == nullptr) continue;
+    BOOL ok = FALSE;
+    const UINT value = GetDlgItemInt(window, int(kFirstChanceControl + season), &ok, FALSE);
+    m_chances[season] = uint8_t(ok ? (value > 100 ? 100 : value) : 0);
+  }
+}
+
+void QRNProduceForm::EnableProduceControls(HWND window) {
+  const bool hasItem = ComboBoxGetSelectedData(GetDlgItem(window, int(kItemControl))) != nullptr;
+  for (uint32_t season = 0; season < kSeasonCount; ++season) {
+    HWND edit = GetDlgItem(window, int(kFirstChanceControl + season));
+    if (edit == nullptr) continue;
+    EnableWindow(edit, hasItem ? TRUE : FALSE);
+    if (!hasItem) SetDlgItemInt(window, int(kFirstChanceControl + season), 0, FALSE);
+  }
+  if (HWND sounds = GetDlgItem(window, int(kSoundControl))) {
+    EnableWindow(sounds, hasItem ? TRUE : FALSE);
+    if (!hasItem) ComboBoxSetCurSel(sounds, 0);
   }
 }

@@ -29,11 +29,20 @@ class QRNProduceForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // A selection change of 1227 enables or clears the chance and sound
+  // controls (EnableProduceControls); reported as not handled.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // Controls 1227 and 1004-1007 must exist (EDITOR warnings naming the season).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // 1227: " NONE " and the inventory items; 1228: an empty entry and the
+  // sound descriptors; 1004-1007 clamped to 0-100 with the chances.
+  void LoadDialog(HWND window) override;
+  // Reads each of those controls that exists.
+  void GetComponentDialog(HWND window) override;
+  // With an item selected in 1227 the chance edits and 1228 are enabled;
+  // without one they are disabled, the chances shown as 0 and 1228 set to its empty entry.
+  static void EnableProduceControls(HWND window);
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 

@@ -24,8 +24,11 @@ class QRNQualityForm : public BaseFormComponent {
   void ReportComponentReferences(const QRNFormList*, QXString&) override {}
   bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
   bool ValidateComponentDialog(HWND) override { return true; }
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // 1227 lists the five grade names (item data = grade) with the grade selected.
+  void LoadDialog(HWND window) override;
+  // The selected grade; 0 without a selection (a grade above 4 that could not
+  // be shown is kept).
+  void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 

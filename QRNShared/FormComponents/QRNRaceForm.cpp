@@ -10,6 +10,8 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -63,6 +65,46 @@ bool QRNRaceForm::ValidateComponentDialog(HWND window) {
     return false;
   }
   return true;
+}
+
+bool QRNRaceForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
+                                               INT_PTR* result) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kRaceControl && HIWORD(wParam) == CBN_SELCHANGE) {
+    GetComponentDialog(window);
+    SendMessageA(window, WM_USER + 24, 0, 0);
+    SendMessageA(window, WM_USER + 10, 0, 0);
+    if (result != nullptr) *result = 0;
+  }
+  return false;
+}
+
+void QRNRaceForm::LoadDialog(HWND window) {
+  HWND combo = GetDlgItem(window, int(kRaceControl));
+  if (combo == nullptr) {
+    return;
+  }
+  QRNDialog::FillFormComboBox(combo, kFormTypeRACE, true, false, nullptr, nullptr, nullptr, nullptr);
+  ComboBoxSetCurSel(combo, 0);
+  if (m_race == nullptr) {
+    return;
+  }
+  const LRESULT found =
+      SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(m_race->GetFormEditorID()));
+  if (found >= 0) {
+    ComboBoxSetCurSel(combo, int(found));
+  } else {
+    ReportWarning(WarningCategory::Editor, "Could not select race \"%s\" (%08X) in LoadDialog for QRNRaceForm form component.",
+                  m_race->GetFormEditorID(), m_race->GetFormID());
+  }
+}
+
+void QRNRaceForm::GetComponentDialog(HWND window) {
+  HWND combo = GetDlgItem(window, int(kRaceControl));
+  if (combo == nullptr) {
+    return;
+  }
+  void* data = ComboBoxGetSelectedData(combo);
+  m_race = data == reinterpret_cast<void*>(intptr_t(-1)) ? nullptr : static_cast<QRNForm*>(data);
 }
 
 const char* QRNRaceForm::GetRaceEditorID() const { return m_race != nullptr ? m_race->GetFormEditorID() : ""; }

@@ -24,11 +24,16 @@ class QRNRaceForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // A selection change of 1083 reads the race back and tells the dialog
+  // (WM_USER+24, WM_USER+10); always reported as not handled.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // Control 1083 must exist (EDITOR warning).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // 1083 lists every race; the race is selected by editor ID (EDITOR warning when not listed).
+  void LoadDialog(HWND window) override;
+  // The selected race; null without a selection.
+  void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 

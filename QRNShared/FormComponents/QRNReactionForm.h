@@ -19,6 +19,10 @@ struct ReactionEntry {
   int32_t m_combatReaction = 0;    // 0 neutral, 1 enemy, 2 ally, 3 friend
 };
 
+// Key 1 by target editor ID ignoring case, key 2 by modifier, smaller first;
+// a negative key reverses the answer.
+int CALLBACK CompareReactionListItems(LPARAM first, LPARAM second, LPARAM key);
+
 class QRNReactionForm : public BaseFormComponent {
  public:
   static constexpr int kListControl = 1591;
@@ -38,10 +42,14 @@ class QRNReactionForm : public BaseFormComponent {
   // must be among the forms being checked in.
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
-  // Controls 1591, 1170 and 1001 must exist.
+  // The list view, the target combo, the modifier edit and the four
+  // reaction buttons; nothing before LoadDialog set the page up.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
+  // Controls 1591, 1170 and 1001 must exist (EDITOR warning for the first missing one).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
+  // Sets up and fills list 1591 and combo 1170; no entry selected.
+  void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND) override {}
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
@@ -56,6 +64,22 @@ class QRNReactionForm : public BaseFormComponent {
   // The combat reaction of the first entry naming form; 0 for null or none.
   int32_t GetCombatReaction(const QRNForm* form) const;
   const std::vector<ReactionEntry>& GetReactions() const { return m_reactions; }
+  // Unlinks the entry (by address); nothing for an entry of another list.
+  void RemoveEntry(const ReactionEntry* entry);
+
+  // ---- page of the faction dialog ----
+  static constexpr int kNeutralButton = 1033;
+  static constexpr int kEnemyButton = 1034;
+  static constexpr int kAllyButton = 1043;
+  static constexpr int kFriendButton = 1070;
+  static constexpr uint32_t kPopupMenu = 270;
+  // Columns by the target form type, full-row select, sort key 1.
+  void SetupReactionListColumns(HWND list) const;
+  // One row per entry (the entry as item data), sorted by the list's key.
+  void FillReactionList(HWND list);
+  // Shows entry (null: none) in the entry controls, enabling or disabling them.
+  void ShowEntry(HWND window, ReactionEntry* entry);
+  static void EnableEntryControls(HWND window, bool enable);
 
   // Appends an entry for the current "XNAM"; one shorter than 12 bytes is
   // reported and skipped.

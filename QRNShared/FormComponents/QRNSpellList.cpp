@@ -13,7 +13,15 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "QRNShared/FormComponents/ComponentFormSelection.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
 
 namespace {
 constexpr uint32_t kSPCT = MakeChunkID("SPCT");
@@ -401,6 +409,9 @@ void QRNSpellList::SetupSpellListColumns(HWND list) {
     return;
   }
   SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+  if (HIMAGELIST images = EditorStartupState::GetObjectIconList()) {
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  }
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
   while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
   }
@@ -438,7 +449,8 @@ void QRNSpellList::FillSpellList(HWND list) const {
       item.pszText = LPSTR_TEXTCALLBACKA;
       item.iImage = I_IMAGECALLBACK;
       item.lParam = LPARAM(form);
-      SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
+      const int inserted = int(SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item)));
+      if (inserted >= 0) ListViewSetSubItemText(list, LPSTR_TEXTCALLBACKA, inserted, 1);
     }
   }
 }
@@ -461,10 +473,83 @@ void QRNSpellList::LoadDialog(HWND window) {
   FillSpellList(list);
   SetWindowLongPtrA(list, GWLP_USERDATA, 1);
   SendMessageA(list, LVM_SORTITEMS, 1, LPARAM(&CompareSpellListItems));
+  AttachComponentPopupMenu(window, kPopupMenu);
 }
 
-bool QRNSpellList::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM, LPARAM lParam,
+bool QRNSpellList::IsSpellListType(uint8_t formType) {
+  return formType == kFormTypeSPEL || formType == kFormTypeLVSP || formType == kFormTypeSHOU;
+}
+
+namespace {
+constexpr int kNewCommand = 249;
+constexpr int kEditCommand = 250;
+constexpr int kDeleteCommand = 251;
+constexpr int kCopyCommand = 40915;
+constexpr int kPasteCommand = 40917;
+constexpr UINT kDropQueryMessage = WM_USER + 8;
+constexpr UINT kDropMessage = WM_USER + 7;
+
+void SendSpellListKey(HWND window, WORD key) {
+  NMLVKEYDOWN down{};
+  down.hdr.hwndFrom = GetDlgItem(window, QRNSpellList::kListControl);
+  down.hdr.idFrom = UINT_PTR(QRNSpellList::kListControl);
+  down.hdr.code = LVN_KEYDOWN;
+  down.wVKey = key;
+  SendMessageA(window, WM_NOTIFY, WPARAM(QRNSpellList::kListControl), LPARAM(&down));
+}
+}  // namespace
+
+bool QRNSpellList::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                 INT_PTR* result) {
+  HWND list = GetDlgItem(window, kListControl);
+  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  if (message == WM_COMMAND) {
+    const int command = LOWORD(wParam);
+    if (GetComponentPopupMenuControl(window, kPopupMenu) != kListControl) {
+      return false;
+    }
+    if (command == kNewCommand || command == kEditCommand || command == kDeleteCommand) {
+      SetComponentPopupMenuControl(window, kPopupMenu, 0);
+      SendSpellListKey(window, command == kNewCommand ? VK_INSERT : command == kEditCommand ? VK_F7 : VK_DELETE);
+      if (result != nullptr) *result = 0;
+      return true;
+    }
+    if (command == kCopyCommand) {
+      group.clear();
+      if (m_data) group.insert(group.end(), m_data->m_spells.begin(), m_data->m_spells.end());
+    } else if (command == kPasteCommand) {
+      const std::vector<QRNForm*> pasted = group;
+      for (QRNForm* form : pasted) {
+        if (form != nullptr && IsSpellListType(form->GetFormType())) AddSpellForm(form);
+      }
+      RefreshSpellList(list);
+    }
+    return false;
+  }
+  if (message == kDropQueryMessage) {
+    if (lParam == 0 || reinterpret_cast<HWND>(lParam) != list) {
+      return false;
+    }
+    if (result != nullptr) *result = IsSpellListType(uint8_t(wParam)) ? 1 : 0;
+    return true;
+  }
+  if (message == kDropMessage) {
+    POINT point{};
+    GetCursorPos(&point);
+    if (lParam != 0) {
+      point = *reinterpret_cast<const POINT*>(lParam);
+    }
+    if (list == nullptr || WindowFromPoint(point) != list) {
+      return false;
+    }
+    const std::vector<QRNForm*> dropped = group;
+    for (QRNForm* form : dropped) {
+      if (form != nullptr && IsSpellListType(form->GetFormType())) AddSpellForm(form);
+    }
+    RefreshSpellList(list);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message != WM_NOTIFY || lParam == 0) {
     return false;
   }
@@ -472,8 +557,28 @@ bool QRNSpellList::HandleComponentDialogMessage(HWND window, uint32_t message, W
   if (header->idFrom != UINT_PTR(kListControl)) {
     return false;
   }
-  HWND list = GetDlgItem(window, kListControl);
-  if (header->code == LVN_GETDISPINFOA) {
+  if (header->code == LVN_KEYDOWN) {
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+    if (key == VK_INSERT) {
+      const uint8_t types[] = {kFormTypeSPEL, kFormTypeLVSP, kFormTypeSHOU};
+      if (QRNForm* chosen = SelectComponentForm(window, types, 3, nullptr)) AddSpellForm(chosen);
+      RefreshSpellList(list);
+    } else if (key == VK_DELETE) {
+      for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
+           row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED))) {
+        RemoveSpellForm(static_cast<QRNForm*>(ListViewGetItemData(list, row)), false);
+        SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
+      }
+      RefreshSpellList(list);
+    } else if (key == VK_F7) {
+      if (QRNForm* form = static_cast<QRNForm*>(ListViewGetSelectedData(list))) form->OpenDialog(window, true, 0);
+      RefreshSpellList(list);
+    } else {
+      return false;
+    }
+  } else if (header->code == NM_RCLICK) {
+    ShowComponentPopupMenu(window, kPopupMenu, kListControl);
+  } else if (header->code == LVN_GETDISPINFOA) {
     NMLVDISPINFOA* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
     const QRNForm* form = reinterpret_cast<const QRNForm*>(info->item.lParam);
     if (form != nullptr) {

@@ -32,6 +32,9 @@ struct SpellListData {
 class QRNSpellList : public BaseFormComponent {
  public:
   static constexpr int kListControl = 1485;
+  static constexpr uint32_t kPopupMenu = 3136;
+  // Whether a form of the type may go into the list (spells, leveled spells, shouts).
+  static bool IsSpellListType(uint8_t formType);
 
   QRNSpellList() = default;
   ~QRNSpellList() override { Clear(); }
@@ -45,11 +48,13 @@ class QRNSpellList : public BaseFormComponent {
   bool CheckComponentReferences(const QRNFormList* list) override;
   // "form (%08X) '%s', " for each failing entry.
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  // LVN_GETDISPINFO and LVN_COLUMNCLICK from list 1485 (result 0).
+  // The list view 1485: its rows, keys (Insert, Delete, F7), sorting, popup
+  // menu 3136 with copy and paste through the selection group, and drops of
+  // dragged forms (result 0; the drop query answers 1 for spell kinds).
   bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) override;
   bool ValidateComponentDialog(HWND window) override;
-  // Sets up list 1485, fills it and sorts it by editor ID (key 1).
+  // Sets up list 1485, fills it, sorts it by editor ID (key 1) and attaches popup menu 3136.
   void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND) override {}
   void CloseComponentDialog(HWND) override {}

@@ -1,8 +1,12 @@
 #include "QRNShared/FormComponents/QRNTexture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "QRNShared/FormComponents/QRNImagePreview.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
@@ -45,6 +49,7 @@ void AddUnique(QXTArray<QXFixedString>& paths, const char* text) {
 
 void QRNTexture::InitComponent() {
   m_path = "";
+  m_preview.reset();
   m_nameControl = kDefaultNameControl;
   m_browseControl = kDefaultBrowseControl;
   m_pictureControl = kDefaultPictureControl;
@@ -88,10 +93,51 @@ bool QRNTexture::ValidateComponentDialog(HWND window) {
   return true;
 }
 
-void QRNTexture::LoadDialog(HWND window) {
-  SetDlgItemTextA(window, int(m_nameControl), GetPath());
+QRNTexture::QRNTexture() = default;
+QRNTexture::~QRNTexture() = default;
+
+void QRNTexture::ResetComponent() { m_preview.reset(); }
+
+void QRNTexture::SetPreview(std::unique_ptr<QRNImagePreview> preview) { m_preview = std::move(preview); }
+
+void QRNTexture::CreatePreview(const char* fullPath) {
+  m_preview = QRNImagePreview::Create(fullPath, GetPreviewSize(), false, false);
+}
+
+void QRNTexture::FreePreview(HWND window) {
   if (HWND picture = GetDlgItem(window, int(m_pictureControl))) {
+    m_preview.reset();
     InvalidateRect(picture, nullptr, TRUE);
+  }
+}
+
+void QRNTexture::UpdatePreview(HWND window, const char* path, const char* root) {
+  HWND picture = GetDlgItem(window, int(m_pictureControl));
+  if (picture == nullptr) {
+    return;
+  }
+  m_preview.reset();
+  if (path != nullptr && path[0] != '\0') {
+    char full[kPathLimit];
+    // The icon root has no trailing backslash and stored paths have lost
+    // their leading one: join them with one so that the file is found.
+    const char* folder = root != nullptr ? root : GetRootFolder();
+    const size_t length = std::strlen(folder);
+    const bool separated = length == 0 || folder[length - 1] == '\\' || folder[length - 1] == '/' ||
+                           path[0] == '\\' || path[0] == '/';
+    std::snprintf(full, sizeof(full), separated ? "%s%s" : "%s\\%s", folder, path);
+    CreatePreview(full);
+  }
+  InvalidateRect(picture, nullptr, TRUE);
+}
+
+void QRNTexture::LoadDialog(HWND window) {
+  if (HasPath()) {
+    SetDlgItemTextA(window, int(m_nameControl), GetPath());
+    UpdatePreview(window, GetPath(), nullptr);
+  } else {
+    SetDlgItemTextA(window, int(m_nameControl), "");
+    FreePreview(window);
   }
   if (HWND browse = GetDlgItem(window, int(m_browseControl))) {
     EnableWindow(browse, TRUE);
@@ -105,9 +151,61 @@ void QRNTexture::CloseComponentDialog(HWND window) {
     SetWindowTextA(browse, GetBrowseCaption());
     EnableWindow(browse, FALSE);
   }
-  if (HWND picture = GetDlgItem(window, int(m_pictureControl))) {
-    InvalidateRect(picture, nullptr, TRUE);
+  FreePreview(window);
+}
+
+bool QRNTexture::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                              INT_PTR* result) {
+  if (message == WM_DRAWITEM && lParam != 0 && m_preview != nullptr) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item->CtlID != m_pictureControl) {
+      return false;
+    }
+    m_preview->Draw(item->hDC, item->rcItem);
+    if (result != nullptr) *result = 1;
+    return true;
   }
+  if (message != WM_COMMAND || LOWORD(wParam) != m_browseControl || HIWORD(wParam) != BN_CLICKED) {
+    return false;
+  }
+  // 1. The start folder: the root followed by the folder of the current text.
+  char text[kPathLimit] = {};
+  GetDlgItemTextA(window, int(m_nameControl), text, int(sizeof(text)));
+  if (char* slash = std::strrchr(text, '\\')) {
+    *slash = '\0';
+  } else {
+    text[0] = '\0';
+  }
+  char start[kPathLimit];
+  std::snprintf(start, sizeof(start), "%s%s", GetRootFolder(), text);
+  // 2-4. The picker; its answer is relative to the root folder.
+  char chosen[kPathLimit] = {};
+  if (QRNDialog::ShowIconFileDialog(window, GetRootFolder(), nullptr, chosen, sizeof(chosen), start)) {
+    SetPath(chosen[0] == '\\' ? chosen + 1 : chosen);
+    UpdatePreview(window, GetPath(), nullptr);
+    char editorID[8] = {};
+    HWND editorIDBox = GetDlgItem(window, kEditorIDControl);
+    if (dynamic_cast<QRNForm*>(this) != nullptr && editorIDBox != nullptr &&
+        GetWindowTextA(editorIDBox, editorID, int(sizeof(editorID))) == 0 &&
+        std::strcmp(GetPath(), GetBrowseCaption()) != 0) {
+      std::string suggestion;
+      for (const char* c = GetPath(); *c != '\0' && *c != '.'; ++c) {
+        const unsigned char ch = static_cast<unsigned char>(*c);
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '%' ||
+            ch == '&' || ch == '_') {
+          suggestion.push_back(char(ch));
+        }
+      }
+      SetWindowTextA(editorIDBox, suggestion.c_str());
+    }
+  } else {
+    SetPath("");
+    UpdatePreview(window, "", nullptr);
+  }
+  // 5. The name control shows the path.
+  SetDlgItemTextA(window, int(m_nameControl), GetPath());
+  if (result != nullptr) *result = 0;
+  return true;
 }
 
 void QRNTexture::CollectAssetPaths(QXTArray<QXFixedString>& paths) {

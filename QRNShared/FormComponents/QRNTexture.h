@@ -6,11 +6,13 @@
 // signature it chooses (ICON for icons). UI thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 #include "QXSystem/QXFixedString.h"
 
 class QRNFile;
+class QRNImagePreview;
 class QRNObjectREFR;
 class QXString;
 
@@ -21,10 +23,15 @@ class QRNTexture : public BaseFormComponent {
   static constexpr uint32_t kDefaultPictureControl = 1058;
   static constexpr uint32_t kPathLimit = 260;
 
-  QRNTexture() = default;
+  static constexpr int kEditorIDControl = 5500;
+
+  QRNTexture();
+  // Frees the preview.
+  ~QRNTexture() override;
 
   void InitComponent() override;
-  void ResetComponent() override {}
+  // Frees the preview (the path stays).
+  void ResetComponent() override;
   void CopyComponent(BaseFormComponent* source) override;
   // Different for another class; same when both paths are empty; otherwise
   // same only for equal lengths and texts equal ignoring case.
@@ -32,13 +39,19 @@ class QRNTexture : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm*) override {}
   bool CheckComponentReferences(const QRNFormList*) override { return true; }
   void ReportComponentReferences(const QRNFormList*, QXString&) override {}
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // WM_DRAWITEM of the picture control draws the preview (result 1); the
+  // browse button opens the image file picker below the root folder
+  // (result 0; a cancelled picker empties the path).
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // The name, browse and picture controls must exist (EDITOR warning at the first missing one).
   bool ValidateComponentDialog(HWND window) override;
-  // The name control shows the path (emptied without one); the browse button is enabled.
+  // The name control shows the path (emptied without one) and the preview
+  // is rebuilt; the browse button is enabled.
   void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND window) override;
-  // The browse button gets the caption of GetBrowseCaption and is disabled.
+  // The browse button gets the caption of GetBrowseCaption and is disabled;
+  // the preview is freed.
   void CloseComponentDialog(HWND window) override;
   // "Textures\%s" unless the path already starts with "textures\" or
   // "textures/" (any case); each string once.
@@ -53,6 +66,15 @@ class QRNTexture : public BaseFormComponent {
   // 17, 18.
   virtual const char* GetRootFolder() const { return "Data\\Textures\\"; }
   virtual const char* GetBrowseCaption() const { return "Add Image File"; }
+  // 19: replaces the preview with one of the file (size rule of
+  // GetPreviewSize, no mipmap check, alpha rule off).
+  virtual void CreatePreview(const char* fullPath);
+
+  // Rebuilds the preview from root (GetRootFolder when null) and path, or
+  // frees it for an empty path, and repaints the picture control; nothing
+  // when the window has no picture control.
+  void UpdatePreview(HWND window, const char* path, const char* root);
+  const QRNImagePreview* GetPreview() const { return m_preview.get(); }
 
   const char* GetPath() const { return m_path.c_str() != nullptr ? m_path.c_str() : ""; }
   // Null gives the empty path.
@@ -78,8 +100,14 @@ class QRNTexture : public BaseFormComponent {
   // "Texture File\t" in the header row, "%s\t" with a component, "\t" without.
   static void WriteExportColumn(QXString& out, const QRNTexture* component, bool header);
 
+ protected:
+  void SetPreview(std::unique_ptr<QRNImagePreview> preview);
+
  private:
+  void FreePreview(HWND window);
+
   QXFixedString m_path;
+  std::unique_ptr<QRNImagePreview> m_preview;
   uint32_t m_nameControl = kDefaultNameControl;
   uint32_t m_browseControl = kDefaultBrowseControl;
   uint32_t m_pictureControl = kDefaultPictureControl;

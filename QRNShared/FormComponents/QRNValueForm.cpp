@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Mondrel/misc/ControlWrappers.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -40,6 +41,7 @@ bool QRNValueForm::ValidateComponentDialog(HWND window) {
 }
 
 void QRNValueForm::LoadDialog(HWND window) {
+  ClampEditControl(GetDlgItem(window, kValueControl), 0.0f, 4294967296.0f, true, 0);
   char text[16];
   std::snprintf(text, sizeof(text), "%u", uint32_t(m_value));
   SetDlgItemTextA(window, kValueControl, text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Mondrel/misc/ControlWrappers.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -44,9 +45,10 @@ bool QRNWeightForm::ValidateComponentDialog(HWND window) {
 }
 
 void QRNWeightForm::LoadDialog(HWND window) {
-  char text[64];
-  std::snprintf(text, sizeof(text), "%.4f", double(m_weight));
-  SetDlgItemTextA(window, kWeightControl, text);
+  // The field shows four decimals but keeps what is typed: the weight is
+  // kept to 0 and the largest finite value when it is read back, so that a
+  // weight typed with more decimals is stored with all of them.
+  SetDlgItemFloat(window, kWeightControl, m_weight, 4);
 }
 
 void QRNWeightForm::GetComponentDialog(HWND window) {
@@ -55,7 +57,8 @@ void QRNWeightForm::GetComponentDialog(HWND window) {
   }
   char text[261] = {};
   GetDlgItemTextA(window, kWeightControl, text, int(sizeof(text)));
-  m_weight = std::strtof(text, nullptr);
+  const float typed = std::strtof(text, nullptr);
+  m_weight = typed >= 0.0f ? (typed <= FLT_MAX ? typed : FLT_MAX) : 0.0f;  // NaN and negatives become 0
 }
 
 void QRNWeightForm::WriteExportColumn(QXString& out, const QRNWeightForm* component, bool header) {

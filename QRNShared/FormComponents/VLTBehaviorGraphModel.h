@@ -11,7 +11,8 @@
 // The editor's open-file dialog as the form components use it: root is the
 // folder the answer is relative to, startFolder where browsing starts; the
 // chosen path goes into result (resultSize bytes). False when cancelled.
-// The editor installs it; without one every browse counts as cancelled.
+// Tests may install their own; without one the editor shell's open-file
+// dialog (QRNDialog::ShowFileDialog) is used.
 using ComponentFileChooser = bool (*)(HWND owner, const char* root, const char* filter, const char* title,
                                       const char* startFolder, char* result, uint32_t resultSize);
 void SetComponentFileChooser(ComponentFileChooser chooser);

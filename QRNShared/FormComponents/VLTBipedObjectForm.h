@@ -22,6 +22,14 @@ class VLTBipedObjectForm : public BaseFormComponent {
   static constexpr uint32_t kOptionControl = 1006;
   static constexpr uint32_t kArmorTypeControl = 1489;
   static constexpr uint32_t kChunkSize = 12;
+  static constexpr uint32_t kRaceControl = 1083;
+
+  // The race's name of a biped slot, installed by the race class; null or an
+  // empty name shows "Unnamed".
+  using SlotNameFunction = const char* (*)(QRNForm* race, uint32_t slot);
+  static void SetSlotNameFunction(SlotNameFunction function);
+  // The race's name for slot, or "Unnamed" (no race, no name, slot 32 or more).
+  static const char* GetBipedObjectName(QRNForm* race, uint32_t slot);
 
   VLTBipedObjectForm() = default;
 
@@ -33,10 +41,17 @@ class VLTBipedObjectForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm*) override {}
   bool CheckComponentReferences(const QRNFormList*) override { return true; }
   void ReportComponentReferences(const QRNFormList*, QXString&) override {}
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // CBN_SELCHANGE from the race combo 1083 reloads the page, any command from
+  // list box 2016 reads it back; either then sends the dialog WM_USER+24.
+  // Always reported as not handled.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // List box 2016 must exist (EDITOR warning).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
+  // Lists the 32 slots "%d - %s" named by the race of the form (its race
+  // component, itself, or the first race), selects the covered ones and shows
+  // the playable, option and armour type controls the dialog has.
+  void LoadDialog(HWND window) override;
   // The mask from the selected entries of list box 2016; the flags and the
   // armour type from the controls the dialog has (the others keep their values).
   void GetComponentDialog(HWND window) override;

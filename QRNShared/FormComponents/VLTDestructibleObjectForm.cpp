@@ -71,6 +71,10 @@ void AppendFailing(QRNForm* form, QRNForm* owner, const QRNFormList* list, QXStr
 
 void SetDestructibleActorHealthFunction(ActorHealthFunction function) { s_actorHealth = function; }
 
+int32_t GetDestructibleActorHealth(const QRNForm* npc, int32_t fallback) {
+  return s_actorHealth != nullptr && npc != nullptr ? int32_t(s_actorHealth(npc)) : fallback;
+}
+
 DestructionStageData::DestructionStageData() = default;
 DestructionStageData::~DestructionStageData() = default;
 

@@ -73,7 +73,10 @@ class VLTDestructibleObjectForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // BN_CLICKED from button 2034: the data dialog (resource 321) runs with
+  // this component; the caption is refreshed and the page sent WM_USER+10.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // Button 2034 must exist.
   bool ValidateComponentDialog(HWND window) override;
   // The caption of button 2034: edit or add destruction data.
@@ -103,6 +106,8 @@ class VLTDestructibleObjectForm : public BaseFormComponent {
   void SortStages();
   DestructionStageData* GetStage(uint32_t index) const;
   uint32_t GetStageCount() const { return m_data ? uint32_t(m_data->m_stages.size()) : 0; }
+  // The form the component belongs to; null for a free-standing component.
+  QRNForm* GetOwnerForm() { return GetOwningForm(); }
 
   // "Destructible Object\t" in the header row; "%i %i \t" (health, stage
   // count), "-NONE-\t" without data, "\t" without a component.
@@ -122,6 +127,14 @@ class VLTDestructibleObjectForm : public BaseFormComponent {
 // an NPC keeps the loaded health.
 using ActorHealthFunction = float (*)(const QRNForm* npc);
 void SetDestructibleActorHealthFunction(ActorHealthFunction function);
+// The installed function's answer, truncated; fallback without one.
+int32_t GetDestructibleActorHealth(const QRNForm* npc, int32_t fallback);
+
+// The data dialog (resource 321); lParam of its creation is the component.
+INT_PTR CALLBACK DestructibleObjectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The stage dialog (resource 337); lParam of its creation is the stage to
+// edit, which takes the edits on OK only.
+INT_PTR CALLBACK DestructionStageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The component of a form of the types that carry destruction data; null otherwise.
 VLTDestructibleObjectForm* GetFormAsDestructibleObjectForm(QRNForm* form);

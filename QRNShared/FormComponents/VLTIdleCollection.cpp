@@ -10,6 +10,9 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/misc/ControlWrappers.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+
 #include "Platform/Win32/Win32.h"
 
 #include <cstdio>
@@ -22,6 +25,7 @@ constexpr uint32_t kIDLT = MakeChunkID("IDLT");
 constexpr uint32_t kIDLA = MakeChunkID("IDLA");
 
 IdleAnimationEventFunction s_eventName = nullptr;
+IdlePickerFunction s_picker = nullptr;
 
 bool HasAnimationEvent(const QRNForm* idle) {
   if (s_eventName == nullptr) {
@@ -244,17 +248,7 @@ void VLTIdleCollection::LoadDialog(HWND window) {
       entry.iSubItem = column;
       SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(column), LPARAM(&entry));
     }
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    int row = 0;
-    for (QRNForm* idle : m_idles) {
-      if (idle == nullptr) continue;
-      LVITEMA item{};
-      item.mask = LVIF_TEXT | LVIF_PARAM;
-      item.iItem = row++;
-      item.pszText = LPSTR_TEXTCALLBACKA;
-      item.lParam = LPARAM(idle);
-      SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
-    }
+    FillList(list);
   }
   const bool inSequence = (m_flags & kFlagRunInSequence) != 0;
   CheckDlgButton(window, kRandomRadio, inSequence ? BST_UNCHECKED : BST_CHECKED);
@@ -284,4 +278,129 @@ void VLTIdleCollection::GetComponentDialog(HWND window) {
     GetDlgItemTextA(window, kTimerEdit, text, int(sizeof(text)));
     m_timer = std::strtof(text, nullptr);
   }
+}
+
+void SetIdlePickerFunction(IdlePickerFunction function) { s_picker = function; }
+
+void VLTIdleCollection::FillList(HWND list) const {
+  const LRESULT top = SendMessageA(list, LVM_GETTOPINDEX, 0, 0);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (QRNForm* idle : m_idles) {
+    if (idle == nullptr) continue;
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = row++;
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.lParam = LPARAM(idle);
+    const LRESULT inserted = SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
+    if (inserted >= 0) ListViewSetSubItemText(list, LPSTR_TEXTCALLBACKA, int(inserted), 1);
+  }
+  if (top > 0) ListViewScrollToItem(list, int(top));
+}
+
+uint32_t VLTIdleCollection::PositionOfRow(int row) const {
+  if (row < 0) {
+    return GetIdleCount();
+  }
+  int seen = 0;
+  for (uint32_t i = 0; i < m_idles.size(); ++i) {
+    if (m_idles[i] == nullptr) continue;
+    if (seen++ == row) return i;
+  }
+  return GetIdleCount();
+}
+
+bool VLTIdleCollection::HandleListKey(HWND window, HWND list, WORD key) {
+  const int selected = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    const uint32_t position = PositionOfRow(selected);
+    const int targetRow = key == VK_LEFT ? selected - 1 : selected + 1;
+    const uint32_t target = PositionOfRow(targetRow);
+    if (selected < 0 || position >= GetIdleCount() || target >= GetIdleCount()) {
+      return true;
+    }
+    SwapIdles(position, target);
+    FillList(list);
+    ListViewClickItem(list, targetRow);
+    return true;
+  }
+  if (key == VK_INSERT) {
+    QRNForm* idle = s_picker != nullptr ? s_picker(window, (m_flags & kFlagFirstFlagIdlesOnly) != 0) : nullptr;
+    if (idle == nullptr) {
+      return true;
+    }
+    if (!InsertIdle(idle, PositionOfRow(selected))) {
+      return true;
+    }
+    FillList(list);
+    if (selected >= 0) ListViewSelectItem(list, selected, false);
+    return true;
+  }
+  if (key == VK_DELETE) {
+    int lastRemoved = -1;
+    int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+    while (row >= 0) {
+      RemoveIdleAt(PositionOfRow(row));
+      SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
+      lastRemoved = row;
+      row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row - 1), LVNI_SELECTED));
+    }
+    FillList(list);
+    if (lastRemoved >= 0) ListViewSelectItem(list, lastRemoved, false);
+    return true;
+  }
+  return false;
+}
+
+bool VLTIdleCollection::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                     INT_PTR* result) {
+  bool handled = false;
+  if (message == WM_NOTIFY && lParam != 0) {
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom != UINT_PTR(kListControl)) {
+      return false;
+    }
+    if (header->code == LVN_KEYDOWN) {
+      handled = HandleListKey(window, header->hwndFrom, reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
+    } else if (header->code == LVN_GETDISPINFOA) {
+      NMLVDISPINFOA* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+      const QRNForm* idle = reinterpret_cast<const QRNForm*>(info->item.lParam);
+      if ((info->item.mask & LVIF_TEXT) != 0 && info->item.pszText != nullptr && info->item.cchTextMax > 0) {
+        const char* text = "";
+        if (idle != nullptr) {
+          text = info->item.iSubItem == 0 ? idle->GetFormEditorID() : (s_eventName != nullptr ? s_eventName(idle) : "");
+        }
+        std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text != nullptr ? text : "");
+      }
+      handled = true;
+    } else if (header->code == NM_RCLICK) {
+      // The menu is attached on its first use, so a page that is never right-clicked keeps no record of it.
+      AttachComponentPopupMenu(window, kPopupMenu);
+      ShowComponentPopupMenu(window, kPopupMenu, kListControl);
+      handled = true;
+    }
+  } else if (message == WM_COMMAND && (LOWORD(wParam) == kNewCommand || LOWORD(wParam) == kDeleteCommand) &&
+             GetComponentPopupMenuControl(window, kPopupMenu) == kListControl) {
+    // The menu's commands act as the list's Insert and Delete keys.
+    NMLVKEYDOWN key{};
+    key.hdr.hwndFrom = GetDlgItem(window, kListControl);
+    key.hdr.idFrom = UINT_PTR(kListControl);
+    key.hdr.code = UINT(LVN_KEYDOWN);
+    key.wVKey = LOWORD(wParam) == kNewCommand ? VK_INSERT : VK_DELETE;
+    SendMessageA(window, WM_NOTIFY, WPARAM(kListControl), LPARAM(&key));
+    SetComponentPopupMenuControl(window, kPopupMenu, 0);
+    handled = true;
+  } else if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED &&
+             (LOWORD(wParam) == kMoveLeftButton || LOWORD(wParam) == kMoveRightButton)) {
+    NMLVKEYDOWN key{};
+    key.hdr.hwndFrom = GetDlgItem(window, kListControl);
+    key.hdr.idFrom = UINT_PTR(kListControl);
+    key.hdr.code = UINT(LVN_KEYDOWN);
+    key.wVKey = LOWORD(wParam) == kMoveLeftButton ? VK_LEFT : VK_RIGHT;
+    SendMessageA(window, WM_NOTIFY, WPARAM(kListControl), LPARAM(&key));
+    handled = true;
+  }
+  if (handled && result != nullptr) *result = 0;
+  return handled;
 }

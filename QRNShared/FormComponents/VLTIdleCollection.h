@@ -24,6 +24,11 @@ class VLTIdleCollection : public BaseFormComponent {
   static constexpr int kSequenceRadio = 1034;
   static constexpr int kRunOnceCheck = 1036;
   static constexpr int kTimerEdit = 1101;
+  static constexpr int kMoveLeftButton = 4008;
+  static constexpr int kMoveRightButton = 4009;
+  static constexpr uint32_t kPopupMenu = 270;  // 249 new, 251 delete
+  static constexpr uint32_t kNewCommand = 249;
+  static constexpr uint32_t kDeleteCommand = 251;
 
   VLTIdleCollection() = default;
 
@@ -39,7 +44,12 @@ class VLTIdleCollection : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // List 2409: Left and Right move the first selected idle, Insert adds a
+  // picked idle before the selection, Delete removes the selected ones; row
+  // texts on request. Buttons 4008 ("<<") and 4009 (">>") act as Left and
+  // Right. Handled messages set the result to 0.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   bool ValidateComponentDialog(HWND) override { return true; }
   // List 2409 (columns "Idle" and "Event Name", one row per idle), the
   // order radio buttons 1012/1034, check box 1036 and the timer edit 1101.
@@ -77,6 +87,11 @@ class VLTIdleCollection : public BaseFormComponent {
 
  private:
   QRNForm* GetOwningForm();
+  // One text-on-request row per non-null idle, keeping the list's scroll position.
+  void FillList(HWND list) const;
+  // The position in the idle array of the list row (rows skip null entries); the count when none.
+  uint32_t PositionOfRow(int row) const;
+  bool HandleListKey(HWND window, HWND list, WORD key);
 
   uint8_t m_flags = 0;
   std::vector<QRNForm*> m_idles;  // raw form IDs (as pointer values) until InitItem
@@ -87,3 +102,8 @@ class VLTIdleCollection : public BaseFormComponent {
 // class; null or "" means none. Without one every idle counts as having one.
 using IdleAnimationEventFunction = const char* (*)(const QRNForm* idle);
 void SetIdleAnimationEventFunction(IdleAnimationEventFunction function);
+// The idle picker of the editor (owner window; with firstFlagOnly only idles
+// whose own first flag is set are offered); the chosen idle or null when
+// cancelled. Without one, Insert adds nothing.
+using IdlePickerFunction = QRNForm* (*)(HWND owner, bool firstFlagOnly);
+void SetIdlePickerFunction(IdlePickerFunction function);

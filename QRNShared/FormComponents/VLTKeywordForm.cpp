@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNFormDialog.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -15,6 +19,9 @@ namespace {
 constexpr uint32_t kKSIZ = MakeChunkID("KSIZ");
 constexpr uint32_t kKWDA = MakeChunkID("KWDA");
 constexpr uint32_t kDropQueryMessage = WM_USER + 8;
+constexpr uint32_t kKeywordMenu = 3131;
+constexpr int kNewKeywordCommand = 249;
+constexpr int kDeleteKeywordCommand = 251;
 // Columns of the keyword list view.
 constexpr int kIDColumnWidth = 4;
 
@@ -266,6 +273,7 @@ void VLTKeywordForm::LoadDialog(HWND window) {
   SendMessageA(list, LVM_INSERTCOLUMNA, 1, reinterpret_cast<LPARAM>(&column));
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   FillKeywordList(list);
+  AttachComponentPopupMenu(window, kKeywordMenu);
 }
 
 bool VLTKeywordForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
@@ -277,6 +285,21 @@ bool VLTKeywordForm::HandleComponentDialogMessage(HWND window, uint32_t message,
       return false;
     }
     out = (wParam & 0xFF) == kFormTypeKYWD ? 1 : 0;
+    return true;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == 0 &&
+      (LOWORD(wParam) == kNewKeywordCommand || LOWORD(wParam) == kDeleteKeywordCommand) &&
+      GetComponentPopupMenuControl(window, kKeywordMenu) == kKeywordListControl) {
+    // The menu's new and delete commands take the keyboard paths of the list.
+    HWND list = GetDlgItem(window, kKeywordListControl);
+    NMLVKEYDOWN key = {};
+    key.hdr.hwndFrom = list;
+    key.hdr.idFrom = UINT_PTR(kKeywordListControl);
+    key.hdr.code = LVN_KEYDOWN;
+    key.wVKey = LOWORD(wParam) == kNewKeywordCommand ? VK_INSERT : VK_DELETE;
+    SendMessageA(window, WM_NOTIFY, WPARAM(kKeywordListControl), reinterpret_cast<LPARAM>(&key));
+    SetComponentPopupMenuControl(window, kKeywordMenu, 0);
+    out = 0;
     return true;
   }
   if (message != WM_NOTIFY || lParam == 0) {
@@ -314,7 +337,25 @@ bool VLTKeywordForm::HandleComponentDialogMessage(HWND window, uint32_t message,
     }
     if (lastRemoved > 0) {
       RefreshKeywordList(list);
+      ListViewClickItem(list, lastRemoved);
     }
+    out = 0;
+    return true;
+  }
+  if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_INSERT) {
+    // A new keyword form, filed in the data handler on OK.
+    if (QRNForm* keyword = QRNDialog::CreateFormWithDialog(window, kFormTypeKYWD)) {
+      AddKeyword(keyword);
+      RefreshKeywordList(list);
+    }
+    out = 0;
+    return true;
+  }
+  if (header->code == NM_RCLICK) {
+    if (QRNDialog::FindPopupMenu(window, kKeywordMenu) == nullptr) {
+      return false;
+    }
+    ShowComponentPopupMenu(window, kKeywordMenu, kKeywordListControl);
     out = 0;
     return true;
   }

@@ -1,6 +1,33 @@
 #include "QRNShared/FormComponents/VLTOpenCloseForm.h"
 
+#include <cstring>
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Gamebryo/NiRTTI.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraOpenCloseActivateRef.h"
+#include "QRNShared/ExtraData/ExtraTeleport.h"
+#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+constexpr const char* kOpenSequence = "Open";
+constexpr const char* kCloseSequence = "Close";
+
+// The reference's stored activator handle, and its removal.
+ExtraRefHandle GetActivateRefHandle(ExtraDataList* list) {
+  const ExtraOpenCloseActivateRef* extra = list != nullptr ? list->Find<ExtraOpenCloseActivateRef>() : nullptr;
+  return extra != nullptr ? extra->GetValue() : ExtraRefHandle();
+}
+
+void ClearActivateRef(ExtraDataList* list) {
+  if (list != nullptr) list->RemoveExtra(kExtraOpenCloseActivateRef);
+}
+}  // namespace
 
 void VLTOpenCloseForm::HandleOpen(QRNObjectREFR*, QRNObjectREFR*) {}
 
@@ -16,4 +43,140 @@ bool IsOpenCloseFormType(const QRNForm* form) {
 
 VLTOpenCloseForm* GetFormAsOpenCloseForm(QRNForm* form) {
   return IsOpenCloseFormType(form) ? dynamic_cast<VLTOpenCloseForm*>(form) : nullptr;
+}
+
+NiControllerSequence* FindControllerSequence(NiControllerManager* manager, const char* name) {
+  if (manager == nullptr || name == nullptr) {
+    return nullptr;
+  }
+  return manager->GetSequenceByName(NiFixedString(name));
+}
+
+NiControllerManager* FindControllerManager(const NiAVObject* object) {
+  for (NiTimeController* controller = object != nullptr ? object->GetControllers() : nullptr; controller != nullptr;
+       controller = controller->GetNext()) {
+    if (NiControllerManager* manager = NiDynamicCast<NiControllerManager>(controller)) return manager;
+  }
+  return nullptr;
+}
+
+bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool instant) {
+  // 1. Only references of activators, containers and doors open and close.
+  if (reference == nullptr || !IsOpenCloseFormType(reference->GetBaseObject())) {
+    return false;
+  }
+  // 2. The open flag.
+  ExtraDataList* list = ExtraDataList::GetFormList(reference);
+  if (list != nullptr) {
+    if (open) {
+      list->AddActionFlags(kOpenActionFlag);
+    } else {
+      list->ClearActionFlags(kOpenActionFlag);
+    }
+  }
+  // 3. The sequences of the new and the other state.
+  bool played = false;
+  NiAVObject* root = reference->Get3D();
+  if (NiControllerManager* manager = FindControllerManager(root)) {
+    NiControllerSequence* openSequence = FindControllerSequence(manager, kOpenSequence);
+    NiControllerSequence* closeSequence = FindControllerSequence(manager, kCloseSequence);
+    if (openSequence != nullptr && closeSequence != nullptr) {
+      PlaySequences(reference, manager, open ? openSequence : closeSequence, open ? closeSequence : openSequence,
+                    instant);
+      played = true;
+    }
+  }
+  // 4. An instant change consumes the activator and moves a plain door between the obstacle sets.
+  if (instant) {
+    ClearActivateRef(list);
+    const QRNForm* base = reference->GetBaseObject();
+    const bool teleports = list != nullptr && list->Find<ExtraTeleport>() != nullptr;
+    if (NavMeshObstacleManager::UpdatesEnabled() && base->GetFormType() == kFormTypeDOOR && root != nullptr &&
+        !teleports) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingleton();
+      if (open) {
+        obstacles->SetDoorOpen(handle.GetValue());
+      } else {
+        obstacles->SetDoorClosed(handle.GetValue());
+      }
+    }
+  }
+  return played;
+}
+
+void VLTOpenCloseForm::PlaySequences(QRNObjectREFR* reference, NiControllerManager* manager,
+                                     NiControllerSequence* newSequence, NiControllerSequence* otherSequence,
+                                     bool instant) {
+  if (manager == nullptr || newSequence == nullptr || otherSequence == nullptr) {
+    return;
+  }
+  // 1. The manager runs its sequences.
+  manager->SetActive(true);
+  if (!instant) {
+    // 2. The other sequence stops; the new one starts over (activation restarts its clock).
+    otherSequence->Deactivate();
+    newSequence->Deactivate();
+    newSequence->Activate(0, 1.0f);
+    return;
+  }
+  // 3. Instant: the first frame of the other sequence is the end state of the new one.
+  if (reference != nullptr) {
+    if (ExtraDataList* list = ExtraDataList::GetFormList(reference)) list->RemoveExtra(kExtraRagDollData);
+  }
+  newSequence->Deactivate();
+  otherSequence->Deactivate();
+  otherSequence->Activate(0, 1.0f);
+  if (NiAVObject* root = reference != nullptr ? reference->Get3D() : nullptr) root->Update(0.0f);
+  otherSequence->Deactivate();
+}
+
+int VLTOpenCloseForm::GetOpenState(QRNObjectREFR* reference) {
+  if (reference == nullptr || !IsOpenCloseFormType(reference->GetBaseObject())) {
+    return kNone;
+  }
+  if (NiControllerManager* manager = FindControllerManager(reference->Get3D())) {
+    const NiControllerSequence* opening = FindControllerSequence(manager, kOpenSequence);
+    if (opening != nullptr && opening->IsActive()) {
+      return kOpening;
+    }
+    const NiControllerSequence* closing = FindControllerSequence(manager, kCloseSequence);
+    if (closing != nullptr && closing->IsActive()) {
+      return kClosing;
+    }
+  }
+  const ExtraDataList* list = ExtraDataList::GetFormList(reference);
+  return list != nullptr && list->IsActionFlagSet(kOpenActionFlag) ? kOpen : kClosed;
+}
+
+void VLTOpenCloseForm::HandleAnimationEvent(QRNObjectREFR* reference, const char* eventName) {
+  if (reference == nullptr || eventName == nullptr) {
+    return;
+  }
+  bool opened;
+  if (std::strcmp(eventName, kOpenSequence) == 0) {
+    opened = true;
+  } else if (std::strcmp(eventName, kCloseSequence) == 0) {
+    opened = false;
+  } else {
+    return;
+  }
+  // 1. The stored activator tells the base form, then is consumed.
+  ExtraDataList* list = ExtraDataList::GetFormList(reference);
+  const ExtraRefHandle handle = GetActivateRefHandle(list);
+  QXHandleRefPointer<QRNObjectREFR> activator;
+  if (!handle.IsNull()) {
+    activator = MakeReferencePointerFromConstHandle(handle);
+    if (VLTOpenCloseForm* form = GetFormAsOpenCloseForm(reference->GetBaseObject())) {
+      if (opened) {
+        form->HandleOpen(reference, activator.Get());
+      } else {
+        form->HandleClose(reference, activator.Get());
+      }
+    }
+    ClearActivateRef(list);
+  }
+  // 2. The listeners hear of it.
+  AIEventSourceTable::SendOpenCloseEvent(reference, activator.Get(), opened);
 }

@@ -7,6 +7,9 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
+
 #include "Platform/Win32/Win32.h"
 
 namespace {
@@ -205,3 +208,25 @@ void VLTOverridePackCollection::RemoveFormUses(QRNForm* form) {
 }
 
 QRNForm* VLTOverridePackCollection::GetOwningForm() { return dynamic_cast<QRNForm*>(this); }
+
+namespace {
+bool IsPackageOnlyList(QRNForm* form, void*) { return ListContainsOnlyType(form, kFormTypePACK); }
+bool IsPackageListOfQuest(QRNForm* form, void* quest) {
+  return ListContainsOnlyType(form, kFormTypePACK) && IsPackageListForQuest(form, static_cast<const QRNForm*>(quest));
+}
+
+void FillListCombos(HWND window, QRNForm* const* lists, FormFilterFunction filter, void* userData) {
+  for (uint32_t i = 0; i < VLTOverridePackCollection::kListCount; ++i) {
+    HWND combo = GetDlgItem(window, VLTOverridePackCollection::kFirstComboControl + int(i));
+    if (combo == nullptr) continue;
+    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, true, true, filter, userData, "NONE", nullptr);
+    ComboBoxSelectByData(combo, lists[i]);
+  }
+}
+}  // namespace
+
+void VLTOverridePackCollection::LoadDialog(HWND window) { FillListCombos(window, m_lists, &IsPackageOnlyList, nullptr); }
+
+void VLTOverridePackCollection::LoadQuestDialog(HWND window, QRNForm* quest) {
+  FillListCombos(window, m_lists, &IsPackageListOfQuest, quest);
+}

@@ -30,7 +30,11 @@ class VLTOverridePackCollection : public BaseFormComponent {
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
   bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
   bool ValidateComponentDialog(HWND) override { return true; }
-  void LoadDialog(HWND) override {}
+  // Each combo 5416 + i lists " NONE " and the list forms holding only
+  // packages, with the field's list selected.
+  void LoadDialog(HWND window) override;
+  // As LoadDialog, offering only the lists that pass IsPackageListForQuest with quest.
+  void LoadQuestDialog(HWND window, QRNForm* quest);
   // Each field becomes the item data of its combo's selection.
   void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}

@@ -49,9 +49,16 @@ class VLTPerkRankArray : public BaseFormComponent {
   bool CheckComponentReferences(const QRNFormList* list) override;
   // "Perk (%08X) '%s', " for each perk that fails the check-in test.
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // List 1487: Insert (or command 249) creates a perk in its own dialog and
+  // adds it, command 40660 adds a picked perk, 40915 copies the perks to the
+  // object collection and 40917 (or a drop on the list) adds its perks, Delete (or 251) takes one rank from each selected row's perk;
+  // row texts on request; the drop query accepts perks. Handled messages
+  // set the result to 0.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   bool ValidateComponentDialog(HWND) override { return true; }
-  void LoadDialog(HWND) override {}
+  // List 1487: columns "Editor ID", "ID" and "身分" (rank), one row per entry.
+  void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND) override {}
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
@@ -84,5 +91,8 @@ class VLTPerkRankArray : public BaseFormComponent {
 
  private:
   QRNForm* OwnerForm();
+  // One text-on-request row per entry (item data the entry), keeping the scroll position.
+  void FillList(HWND list);
+  void RemoveSelectedRanks(HWND list);
   std::unique_ptr<std::vector<std::unique_ptr<PerkRankData>>> m_entries;
 };

@@ -24,11 +24,16 @@ class VLTPickupPutdownSounds : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // A click on 5129 or 5130 picks a sound descriptor (the button's current
+  // one preselected) and writes the chosen one's editor ID into the button; handled.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // Controls 5129 and 5130 must exist (EDITOR warnings).
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND) override {}
-  void GetComponentDialog(HWND) override {}
+  // Buttons 5129 and 5130 show the sounds' editor IDs ("NONE" for none).
+  void LoadDialog(HWND window) override;
+  // Each button's text back to a sound descriptor by editor ID; "NONE" or an unknown text gives none.
+  void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 

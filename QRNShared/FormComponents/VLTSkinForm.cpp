@@ -124,3 +124,14 @@ void VLTSkinForm::WriteExportColumn(QXString& out, const VLTSkinForm* component,
     out.Append("\t");
   }
 }
+
+bool VLTSkinForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
+  if (message != WM_COMMAND || LOWORD(wParam) != m_controlId || HIWORD(wParam) != CBN_SELCHANGE) {
+    return false;
+  }
+  GetComponentDialog(window);
+  SendMessageA(window, WM_USER + 24, 0, 0);
+  SendMessageA(window, WM_USER + 10, 0, 0);
+  if (result != nullptr) *result = 0;
+  return true;
+}

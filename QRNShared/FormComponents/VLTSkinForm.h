@@ -23,7 +23,10 @@ class VLTSkinForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
+  // A selection change of the combo reads the skin back and tells the dialog
+  // (WM_USER+24, WM_USER+10 with lParam 0); handled.
+  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                    INT_PTR* result) override;
   // The combo must exist (EDITOR warning).
   bool ValidateComponentDialog(HWND window) override;
   // " NONE " and every armour form; the skin selected by editor ID (EDITOR warning when not listed).

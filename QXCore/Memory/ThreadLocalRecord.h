@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct ScrapHeapRegistration;
+class NiAVObject;
+class QRNObjectREFR;
 
 // Small default-heap blocks freed on this thread, kept for reuse by the next
 // request of the same size: each class (16-byte steps up to 1 KiB) is a
@@ -46,6 +48,10 @@ struct ThreadLocalRecord {
   // Set by long operations that pump messages; blocks the data dialog, the
   // autosave and the title update of the main window meanwhile.
   bool m_busy = false;
+  // The reference whose 3D this thread is loading in the background, and
+  // that 3D's root; both null outside such a load (and when the thread starts).
+  QRNObjectREFR* m_loadingReference = nullptr;
+  NiAVObject* m_loading3DRoot = nullptr;
 
   // The calling thread's record.
   static ThreadLocalRecord& Get();
@@ -53,6 +59,14 @@ struct ThreadLocalRecord {
 
 extern constinit thread_local ThreadLocalRecord g_threadLocalRecord;
 inline ThreadLocalRecord& ThreadLocalRecord::Get() { return g_threadLocalRecord; }
+
+// Marks (or with nulls clears) the reference and 3D root that the calling
+// thread is loading in the background. Not owning; no lock (the thread's own record).
+inline void SetCurrentLoadingReference(QRNObjectREFR* reference, NiAVObject* root) {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  record.m_loadingReference = reference;
+  record.m_loading3DRoot = root;
+}
 
 // Raises the memory-system frame depth for a scope.
 class MemoryFrameScope {

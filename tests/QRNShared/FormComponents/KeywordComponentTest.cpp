@@ -1,5 +1,6 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 
+#include "Mondrel/misc/QRNDialog.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXCore/QXString.h"
 
@@ -225,6 +226,7 @@ TEST_F(KeywordComponentTest, DefaultKeywordCountsButIsNotSaved) {
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(form.HandleComponentDialogMessage(dialog, WM_USER + 8, kFormTypeKYWD, LPARAM(list), &result));
   EXPECT_EQ(result, 1);
+  QRNDialog::DestroyExtraList(dialog);  // the list menu's record
   DestroyWindow(dialog);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// QRNScript (form type 19, record SCPT): an old-style script. Its kind says
+// what it may be attached to: an object, a quest or a magic effect. This is
+// the part the editor shell's lists use; the record is kept as read until
+// the script class reads its own sub-records. UI thread.
+
+#include <cstdint>
+
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class QRNScript : public QRNPlaceholderForm {
+ public:
+  enum class Kind : uint8_t { kObject, kQuest, kMagicEffect };
+
+  QRNScript() : QRNPlaceholderForm(kFormTypeSCPT) {}
+
+  Kind GetKind() const { return m_kind; }
+  void SetKind(Kind kind) { m_kind = kind; }
+  bool IsQuestScript() const { return m_kind == Kind::kQuest; }
+  bool IsMagicEffectScript() const { return m_kind == Kind::kMagicEffect; }
+
+ private:
+  Kind m_kind = Kind::kObject;
+};

@@ -1,0 +1,23 @@
+// Menu resource 248: the context menu of the destruction stage list (new, edit, delete).
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Menu.h"
+
+namespace {
+
+const bool kRegistered = [] {
+  using Item = Win32MenuItemTemplate;
+  std::vector<Item> menu = {
+      {"",
+       0,
+       MF_POPUP,
+       {
+           {"新建", 249, MF_STRING, {}},
+           {"编辑", 250, MF_STRING, {}},
+           {"删除", 251, MF_STRING, {}},
+       }},
+  };
+  return Win32RegisterMenuTemplate(MAKEINTRESOURCEA(248), menu) != FALSE;
+}();
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "Mondrel/misc/LockListDialog.h"
+
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/FormIDMapWalk.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraLock.h"
+#include "QRNShared/ExtraData/ExtraTeleport.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/Setting.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t kLeveledLockFlag = 4;
+constexpr int kColumnCount = 7;
+
+struct LevelClassName {
+  const char* setting;
+  const char* defaultName;
+};
+constexpr LevelClassName kLevelClassNames[6] = {
+    {"sLockLevelNameVeryEasy", "Very Easy"}, {"sLockLevelNameEasy", "Easy"},
+    {"sLockLevelNameAverage", "Average"},    {"sLockLevelNameHard", "Hard"},
+    {"sLockLevelNameVeryHard", "Very Hard"}, {"sLockLevelNameImpossible", "Requires Key"},
+};
+
+struct Column {
+  const char* header;
+  double width;  // fraction of the list's width less a scroll bar
+};
+constexpr Column kColumns[kColumnCount] = {
+    {"类型", 0.1}, {"Ref ID", 0.15}, {"Cell", 0.2}, {"等级", 0.1}, {"Difficulty", 0.1}, {"物主", 0.2}, {"Leveled", 0.1},
+};
+
+const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
+
+uint8_t BaseTypeOf(const QRNObjectREFR* reference) {
+  const QRNForm* base = reference->GetBaseObject();
+  return base != nullptr ? base->GetFormTypeByte() : 0;
+}
+
+bool IsListedReference(QRNForm* form) {
+  if (form == nullptr || form->GetFormTypeByte() != kFormTypeREFR) return false;
+  if (form->IsTemporary() || form->IsDeleted()) return false;
+  QRNObjectREFR* reference = form->AsReference();
+  if (reference == nullptr) return false;
+  const uint8_t baseType = BaseTypeOf(reference);
+  return baseType == kFormTypeCONT || baseType == kFormTypeDOOR;
+}
+
+void AppendRow(HWND list, QRNObjectREFR* reference) {
+  const int index = ListViewInsertCallbackItem(list, reference, false, -1);
+  if (index < 0) return;
+  for (int column = 1; column < kColumnCount; ++column) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.iSubItem = column;
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void SetupList(HWND list) {
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  RECT client = {};
+  GetClientRect(list, &client);
+  const double width = static_cast<double>(client.right - client.left - GetSystemMetrics(SM_CXVSCROLL));
+  for (int column = 0; column < kColumnCount; ++column) {
+    ListViewInsertColumn(list, column, kColumns[column].header, static_cast<int>(kColumns[column].width * width),
+                         LVCFMT_CENTER);
+  }
+  ForEachFormInFormIDMap([list](QRNForm* form) {
+    if (IsListedReference(form)) AppendRow(list, form->AsReference());
+  });
+}
+
+void FillRowText(NMLVDISPINFOA* info) {
+  LVITEMA& item = info->item;
+  if (!(item.mask & LVIF_TEXT) || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  auto* reference = reinterpret_cast<QRNObjectREFR*>(item.lParam);
+  if (reference == nullptr) {
+    item.pszText[0] = '\0';
+    return;
+  }
+  GetLockListRowText(reference, item.iSubItem, item.pszText, static_cast<uint32_t>(item.cchTextMax));
+}
+
+void SortByColumn(HWND list, int column) {
+  const LONG_PTR current = GetWindowLongPtrA(list, GWLP_USERDATA);
+  const LONG_PTR ascending = column + 1;
+  const LONG_PTR key = (current == ascending || current == -ascending) ? -current : ascending;
+  SendMessageA(list, LVM_SORTITEMS, static_cast<WPARAM>(key), reinterpret_cast<LPARAM>(&CompareLockListRows));
+  SetWindowLongPtrA(list, GWLP_USERDATA, key);
+}
+
+// -1, 0 or 1 for a against b.
+template <class Value>
+int Order(const Value& a, const Value& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int OrderNoCase(const char* a, const char* b) {
+  const int result = _stricmp(a != nullptr ? a : "", b != nullptr ? b : "");
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+const LockRecord* GetReferenceLockData(QRNObjectREFR* reference) {
+  ExtraDataList* list = reference != nullptr ? ExtraDataList::GetFormList(reference) : nullptr;
+  if (list == nullptr) return nullptr;
+  if (const LockRecord* lock = list->GetLock()) return lock;
+  const ExtraTeleport* teleport = list->Find<ExtraTeleport>();
+  const TeleportData* data = teleport != nullptr ? teleport->GetData() : nullptr;
+  QRNObjectREFR* door = data != nullptr ? data->GetLinkedDoor() : nullptr;
+  ExtraDataList* doorList = door != nullptr ? ExtraDataList::GetFormList(door) : nullptr;
+  return doorList != nullptr ? doorList->GetLock() : nullptr;
+}
+
+QRNForm* GetReferenceOwner(QRNObjectREFR* reference) {
+  ExtraDataList* list = reference != nullptr ? ExtraDataList::GetFormList(reference) : nullptr;
+  return list != nullptr ? list->GetOwner() : nullptr;
+}
+
+const char* GetLockLevelClassName(int32_t levelClass) {
+  if (levelClass < 0 || levelClass > 5) return "";
+  if (const Setting* setting = GameSettingCollection::GetSingleton()->Find(kLevelClassNames[levelClass].setting)) {
+    if (setting->GetString() != nullptr) return setting->GetString();
+  }
+  return kLevelClassNames[levelClass].defaultName;
+}
+
+void GetLockListRowText(QRNObjectREFR* reference, int column, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  if (reference == nullptr) return;
+  const LockRecord* lock = GetReferenceLockData(reference);
+  int written = 0;
+  switch (column) {
+    case 0: {
+      const uint8_t baseType = BaseTypeOf(reference);
+      written = std::snprintf(buffer, size, "%s", baseType == kFormTypeCONT ? "容器" : (baseType == kFormTypeDOOR ? "门" : ""));
+      break;
+    }
+    case 1:
+      written = std::snprintf(buffer, size, "%s (%08X)", reference->GetFormEditorID(), reference->GetFormID());
+      break;
+    case 2:
+      // A reference without a cell shows "--".
+      if (const QRNObjectCELL* cell = reference->GetParentCell()) {
+        written = std::snprintf(buffer, size, "%s (%08X)", cell->GetFormEditorID(), cell->GetFormID());
+      } else {
+        written = std::snprintf(buffer, size, "--");
+      }
+      break;
+    case 3:
+      if (lock == nullptr) {
+        written = std::snprintf(buffer, size, "0: Unlocked");
+      } else {
+        const int32_t levelClass = GetLockRecordLevelClass(lock);
+        written = lock->m_level == 0
+                      ? std::snprintf(buffer, size, "%d: %s", levelClass + 1, GetLockLevelClassName(levelClass))
+                      : std::snprintf(buffer, size, "%d: %s (%d)", levelClass + 1, GetLockLevelClassName(levelClass),
+                                      static_cast<int>(lock->m_level));
+      }
+      break;
+    case 4:
+      written = std::snprintf(buffer, size, "%d", lock != nullptr ? static_cast<int>(lock->m_level) : 0);
+      break;
+    case 5:
+      if (const QRNForm* owner = GetReferenceOwner(reference)) {
+        written = std::snprintf(buffer, size, "%s (%08X)", owner->GetFormEditorID(), owner->GetFormID());
+      } else {
+        written = std::snprintf(buffer, size, "--");
+      }
+      break;
+    case 6:
+      written = std::snprintf(buffer, size, "%s", lock != nullptr && (lock->m_flags & kLeveledLockFlag) ? "Y" : "N");
+      break;
+    default:
+      break;
+  }
+  if (written < 0) buffer[0] = '\0';
+}
+
+int CALLBACK CompareLockListRows(LPARAM a, LPARAM b, LPARAM key) {
+  auto* rowA = reinterpret_cast<QRNObjectREFR*>(a);
+  auto* rowB = reinterpret_cast<QRNObjectREFR*>(b);
+  const LPARAM column = key < 0 ? -key : key;
+  int result = 1;
+  if (rowA != nullptr && rowB != nullptr) {
+    const LockRecord* lockA = column >= 4 ? GetReferenceLockData(rowA) : nullptr;
+    const LockRecord* lockB = column >= 4 ? GetReferenceLockData(rowB) : nullptr;
+    switch (column) {
+      case 1: result = Order(BaseTypeOf(rowA), BaseTypeOf(rowB)); break;
+      case 2: result = OrderNoCase(rowA->GetFormEditorID(), rowB->GetFormEditorID()); break;
+      case 3: result = OrderNoCase(EditorIDOf(rowA->GetParentCell()), EditorIDOf(rowB->GetParentCell())); break;
+      case 4:
+        result = Order(lockA != nullptr ? GetLockRecordLevelClass(lockA) : -1,
+                       lockB != nullptr ? GetLockRecordLevelClass(lockB) : -1);
+        break;
+      case 5:
+        result = Order(lockA != nullptr ? static_cast<int>(lockA->m_level) : 0,
+                       lockB != nullptr ? static_cast<int>(lockB->m_level) : 0);
+        break;
+      case 6: result = OrderNoCase(EditorIDOf(GetReferenceOwner(rowA)), EditorIDOf(GetReferenceOwner(rowB))); break;
+      case 7:
+        result = Order(lockA != nullptr && (lockA->m_flags & kLeveledLockFlag) != 0,
+                       lockB != nullptr && (lockB->m_flags & kLeveledLockFlag) != 0);
+        break;
+      default: break;
+    }
+  }
+  return key < 0 ? -result : result;
+}
+
+INT_PTR CALLBACK LockListDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND list = GetDlgItem(window, kLockListListItem);
+  switch (message) {
+    case WM_INITDIALOG:
+      SetupList(list);
+      QRNDialog::AddOpenFormDialog(window);
+      ShowWindow(window, SW_SHOW);
+      return TRUE;
+
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header == nullptr || header->idFrom != static_cast<UINT_PTR>(kLockListListItem)) return FALSE;
+      switch (header->code) {
+        case LVN_GETDISPINFOA:
+          FillRowText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
+          return TRUE;
+        case LVN_COLUMNCLICK:
+          SortByColumn(list, reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
+          return TRUE;
+        case LVN_KEYDOWN:
+          if (reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+            ExportListViewToTextFile(list);
+            return TRUE;
+          }
+          return FALSE;
+        case NM_DBLCLK:
+          // Going to the reference needs the render window's selection group
+          // and its go-to operation; until the render window has them a
+          // double click only selects the row.
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    }
+
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kLockListExportButton:
+          ExportListViewToTextFile(list);
+          return TRUE;
+        case IDOK:
+        case IDCANCEL:
+          DestroyWindow(window);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+
+    case WM_SIZE: {
+      RECT client = {};
+      GetClientRect(window, &client);
+      MoveWindow(list, 10, 10, client.right - 30, client.bottom - 45, TRUE);
+      return TRUE;
+    }
+
+    case WM_DESTROY:
+      QRNDialog::RemoveOpenFormDialog(window);
+      return TRUE;
+
+    default:
+      return FALSE;
+  }
+}

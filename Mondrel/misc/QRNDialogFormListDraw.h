@@ -1,0 +1,18 @@
+#pragma once
+// The colouring of form list views (unit QRNDialog): rows of forms that a
+// user holds in version control, of cells whose landscape another user
+// holds, and of references whose 3D is highlighted or culled get their own
+// text colour. The colours come from twelve settings of section General,
+// read once. UI thread.
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+
+namespace QRNDialog {
+
+// The custom-draw answer for a form list view (item data: the row's form):
+// CDRF_NOTIFYITEMDRAW at pre-paint; at item pre-paint CDRF_NEWFONT with
+// clrText set when the row's form takes a colour, else 0.
+LRESULT HandleFormListCustomDraw(NMLVCUSTOMDRAW* draw);
+
+}  // namespace QRNDialog

@@ -1,0 +1,553 @@
+#include "QRNShared/AI/VLTAttackDataMap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/FormComponents/VLTAttackDataForm.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+constexpr uint32_t kATKR = MakeChunkID("ATKR");
+constexpr uint32_t kATKD = MakeChunkID("ATKD");
+constexpr uint32_t kATKE = MakeChunkID("ATKE");
+
+
+uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+float BitsFloat(uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+uint32_t FormWord(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0u; }
+
+// The raw ID in slot resolved in owner's load order to a form of formType;
+// owner becomes its user. False (slot null) when there is no such form.
+bool ResolveTyped(QRNForm*& slot, QRNForm* owner, uint8_t formType, uint32_t& id) {
+  id = uint32_t(reinterpret_cast<uintptr_t>(slot));
+  if (id == 0 || owner == nullptr) {
+    return true;
+  }
+  ResolveFormIDLoadOrder(id, owner->GetLastFile());
+  QRNForm* found = QRNForm::LookupByID(id);
+  if (found == nullptr || found->GetFormType() != formType) {
+    slot = nullptr;
+    return false;
+  }
+  slot = found;
+  found->AddFormUser(owner);
+  return true;
+}
+
+void AppendFailure(const char* what, QRNForm* form, QRNForm* owner, const QRNFormList* list, QXString& message) {
+  if (form == nullptr || QRNForm::CanCheckInReference(form, owner, list)) {
+    return;
+  }
+  char piece[260];
+  std::snprintf(piece, sizeof piece, "%s (%08X) '%s', ", what, form->GetFormID(), form->GetFormEditorID());
+  message.Append(piece);
+}
+
+// ---- the page ----
+struct FloatControl {
+  int id;
+  float VLTAttackData::*field;
+  float minimum;
+  float maximum;
+};
+constexpr float kLargest = 3.402823466e+38f;
+const FloatControl kFloatControls[] = {
+    {5420, &VLTAttackData::damageMultiplier, 0.0f, kLargest}, {5421, &VLTAttackData::attackChance, 0.0f, 1.0f},
+    {5710, &VLTAttackData::attackAngle, -180.0f, 180.0f},     {5436, &VLTAttackData::strikeAngle, 0.0f, 360.0f},
+    {5431, &VLTAttackData::knockdown, 0.0f, kLargest},        {5432, &VLTAttackData::secondKnockdown, 0.0f, kLargest},
+    {5434, &VLTAttackData::recoveryTime, 0.0f, kLargest},     {5435, &VLTAttackData::staminaMultiplier, 0.0f, kLargest},
+};
+struct FlagControl {
+  int id;
+  uint32_t flag;
+};
+const FlagControl kFlagControls[] = {{1007, VLTAttackData::kFlagIgnoreWeapon},
+                                     {5709, VLTAttackData::kFlagBash},
+                                     {5429, VLTAttackData::kFlagPower},
+                                     {5430, VLTAttackData::kFlagLeft},
+                                     {5433, VLTAttackData::kFlagRotating}};
+
+struct ListColumn {
+  const char* title;
+  double fraction;
+};
+const ListColumn kColumns[] = {{"覆盖", 0.05},     {"事件", 0.4},      {"伤害倍数", 0.1}, {"攻击 %", 0.1},
+                               {"击倒", 0.1},      {"击倒", 0.1},      {"恢复时间", 0.1}, {"耐力倍数", 0.1},
+                               {"咒术", 0.2},      {"类型", 0.2},      {"重击攻击", 0.05}, {"蓄力攻击", 0.05},
+                               {"左侧攻击", 0.05}, {"旋转攻击", 0.05}, {"忽略武器", 0.05}, {"攻击角度", 0.1},
+                               {"重击角度", 0.1}};
+
+bool IsRace(const QRNForm* form) { return form != nullptr && form->GetFormType() == kFormTypeRACE; }
+
+const char* FormText(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : "None"; }
+}  // namespace
+
+// ---- VLTAttackData ----------------------------------------------------------------------
+
+VLTAttackData::VLTAttackData() {
+  if (const Setting* setting = GameSettingCollection::GetSingleton()->Find("fCombatHitConeAngle")) {
+    strikeAngle = setting->GetFloat();
+  }
+}
+
+void VLTAttackData::ReadRecord(const uint8_t* data, bool swapped) {
+  auto word = [&](uint32_t offset) { return QRNRecordBuffer::GetUInt32(data + offset, swapped); };
+  damageMultiplier = BitsFloat(word(0));
+  attackChance = BitsFloat(word(4));
+  spell = reinterpret_cast<QRNForm*>(uintptr_t(word(8)));
+  flags = word(12);
+  attackAngle = BitsFloat(word(16));
+  strikeAngle = BitsFloat(word(20));
+  knockdown = BitsFloat(word(24));
+  attackType = reinterpret_cast<QRNForm*>(uintptr_t(word(28)));
+  secondKnockdown = BitsFloat(word(32));
+  recoveryTime = BitsFloat(word(36));
+  staminaMultiplier = BitsFloat(word(40));
+}
+
+void VLTAttackData::WriteRecord(uint8_t* out, bool swapped) const {
+  const uint32_t words[11] = {FloatBits(damageMultiplier), FloatBits(attackChance), FormWord(spell), flags,
+                              FloatBits(attackAngle),      FloatBits(strikeAngle),  FloatBits(knockdown),
+                              FormWord(attackType),        FloatBits(secondKnockdown), FloatBits(recoveryTime),
+                              FloatBits(staminaMultiplier)};
+  for (uint32_t i = 0; i < 11; ++i) QRNRecordBuffer::PutUInt32(out + 4 * i, words[i], swapped);
+}
+
+bool VLTAttackData::IsRecordDifferent(const VLTAttackData& other) const {
+  return FloatBits(damageMultiplier) != FloatBits(other.damageMultiplier) ||
+         FloatBits(attackChance) != FloatBits(other.attackChance) || spell != other.spell || flags != other.flags ||
+         FloatBits(attackAngle) != FloatBits(other.attackAngle) ||
+         FloatBits(strikeAngle) != FloatBits(other.strikeAngle) || FloatBits(knockdown) != FloatBits(other.knockdown) ||
+         attackType != other.attackType || FloatBits(secondKnockdown) != FloatBits(other.secondKnockdown) ||
+         FloatBits(recoveryTime) != FloatBits(other.recoveryTime) ||
+         FloatBits(staminaMultiplier) != FloatBits(other.staminaMultiplier);
+}
+
+void VLTAttackData::CopyRecord(const VLTAttackData& other) {
+  const std::string name = eventName;
+  *this = other;
+  eventName = name;
+}
+
+// ---- VLTAttackDataMap -------------------------------------------------------------------
+
+void VLTAttackDataMap::DecRef() {
+  if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete this;
+  }
+}
+
+VLTAttackData* VLTAttackDataMap::Find(const char* eventName) const {
+  if (eventName == nullptr) {
+    return nullptr;
+  }
+  for (const auto& entry : m_entries) {
+    if (entry->eventName == eventName) return entry.get();
+  }
+  return nullptr;
+}
+
+VLTAttackData* VLTAttackDataMap::Add(std::unique_ptr<VLTAttackData> data) {
+  if (data == nullptr) {
+    return nullptr;
+  }
+  for (auto& entry : m_entries) {
+    if (entry->eventName == data->eventName) {
+      if (m_selected == entry.get()) m_selected = nullptr;
+      entry = std::move(data);
+      return entry.get();
+    }
+  }
+  m_entries.push_back(std::move(data));
+  return m_entries.back().get();
+}
+
+bool VLTAttackDataMap::Remove(const char* eventName) {
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    if (eventName != nullptr && (*it)->eventName == eventName) {
+      if (m_selected == it->get()) m_selected = nullptr;
+      m_entries.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void VLTAttackDataMap::Clear() {
+  m_entries.clear();
+  m_selected = nullptr;
+}
+
+void VLTAttackDataMap::LoadChunk(QRNForm*, QRNFile* file) {
+  if (file == nullptr) {
+    return;
+  }
+  const uint32_t code = file->GetChunkType();
+  const uint32_t size = file->GetChunkSize();
+  const uint8_t* data = file->GetChunkPointer();
+  if (code == kATKR) {
+    if (size < 4 || data == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Attack data race sub-record is %u bytes, 4 expected; skipped.", size);
+      return;
+    }
+    m_race = reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, file->NeedsByteSwap())));
+    m_resolved = false;
+  } else if (code == kATKD) {
+    if (m_pending != nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Chunk following ATKD_ID should be ATKE_ID");
+      m_pending.reset();
+    }
+    if (size < VLTAttackData::kRecordSize || data == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Attack data sub-record is %u bytes, %u expected; skipped.", size,
+                    VLTAttackData::kRecordSize);
+      return;
+    }
+    m_pending = std::make_unique<VLTAttackData>();
+    m_pending->ReadRecord(data, file->NeedsByteSwap());
+  } else if (code == kATKE) {
+    if (m_pending == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Attack event name without attack data; skipped.");
+      return;
+    }
+    // The name ends at its zero or at the end of the sub-record, whichever comes first.
+    uint32_t length = 0;
+    while (data != nullptr && length < size && data[length] != 0) ++length;
+    if (length != 0) m_pending->eventName.assign(reinterpret_cast<const char*>(data), length);
+    Add(std::move(m_pending));
+    m_resolved = false;
+  }
+}
+
+void VLTAttackDataMap::SaveChunks(QRNForm* owner) const {
+  const bool swapped = IsByteSwappedSave();
+  if (m_race != nullptr) {
+    uint8_t word[4];
+    QRNRecordBuffer::PutUInt32(word, m_race->GetFormID(), swapped);
+    QRNRecordBuffer::AddChunk(kATKR, word, 4);
+  }
+  const bool ownerIsRace = IsRace(owner);
+  for (const auto& entry : m_entries) {
+    if (!ownerIsRace && (entry->flags & VLTAttackData::kFlagOverride) == 0) continue;
+    uint8_t record[VLTAttackData::kRecordSize];
+    entry->WriteRecord(record, swapped);
+    QRNRecordBuffer::AddChunk(kATKD, record, VLTAttackData::kRecordSize);
+    QRNRecordBuffer::AddChunk(kATKE, entry->eventName.c_str(), uint32_t(entry->eventName.size() + 1));
+  }
+}
+
+void VLTAttackDataMap::InitItem(QRNForm* owner) {
+  if (m_pending != nullptr) {
+    ReportWarning(WarningCategory::MasterFile, "Chunk following ATKD_ID should be ATKE_ID");
+    m_pending.reset();
+  }
+  const uint32_t ownerID = owner != nullptr ? owner->GetFormID() : 0u;
+  const char* ownerName = owner != nullptr ? owner->GetFormEditorID() : "";
+  // The forms are resolved once per load: a race map may be resolved early by
+  // an NPC that copies from it, before the race's own initialisation.
+  if (!m_resolved) {
+    m_resolved = true;
+    uint32_t id = 0;
+    if (m_race != nullptr && !ResolveTyped(m_race, owner, kFormTypeRACE, id)) {
+      ReportWarning(WarningCategory::MasterFile, "Unable to find race (%08X) for attack data on (%08x) '%s'", id,
+                    ownerID, ownerName);
+    }
+    for (const auto& entry : m_entries) {
+      if (!ResolveTyped(entry->spell, owner, kFormTypeSPEL, id)) {
+        ReportWarning(WarningCategory::MasterFile, "Unable to find spell (%08X) for attack data on (%08x) '%s'", id,
+                      ownerID, ownerName);
+      }
+      if (!ResolveTyped(entry->attackType, owner, kFormTypeKYWD, id)) {
+        ReportWarning(WarningCategory::MasterFile, "Unable to find keyword (%08X) for attack data on (%08x) '%s'",
+                      id, ownerID, ownerName);
+      }
+    }
+  }
+  VLTAttackDataMap* raceMap = m_race != nullptr ? GetAttackDataMap(m_race) : nullptr;
+  if (raceMap == nullptr || raceMap == this) {
+    return;
+  }
+  if (!raceMap->m_resolved) raceMap->InitItem(m_race);
+  for (size_t i = 0; i < m_entries.size();) {
+    VLTAttackData* entry = m_entries[i].get();
+    if (raceMap->Find(entry->eventName.c_str()) != nullptr) {
+      ++i;
+      continue;
+    }
+    ReportWarning(WarningCategory::MasterFile,
+                  "Removed attack '%s' from attack data on (%08x) '%s' because it does no longer exists on race "
+                  "(%08X) '%s'",
+                  entry->eventName.c_str(), ownerID, ownerName, m_race->GetFormID(), m_race->GetFormEditorID());
+    if (m_selected == entry) m_selected = nullptr;
+    m_entries.erase(m_entries.begin() + long(i));
+  }
+  if (raceMap->GetCount() != GetCount()) {
+    for (const auto& theirs : raceMap->m_entries) {
+      if (Find(theirs->eventName.c_str()) != nullptr) continue;
+      m_entries.push_back(std::make_unique<VLTAttackData>(*theirs));
+    }
+  }
+}
+
+void VLTAttackDataMap::CopyFrom(const VLTAttackDataMap* other) {
+  if (other == nullptr || other == this) {
+    return;
+  }
+  Clear();
+  m_race = other->m_race;
+  m_resolved = other->m_resolved;
+  for (const auto& entry : other->m_entries) m_entries.push_back(std::make_unique<VLTAttackData>(*entry));
+}
+
+bool VLTAttackDataMap::Compare(const VLTAttackDataMap* other) const {
+  if (other == nullptr || other->m_race != m_race || other->GetCount() != GetCount()) {
+    return true;
+  }
+  for (const auto& entry : m_entries) {
+    const VLTAttackData* theirs = other->Find(entry->eventName.c_str());
+    if (theirs == nullptr || entry->IsRecordDifferent(*theirs)) return true;
+  }
+  return false;
+}
+
+void VLTAttackDataMap::RemoveReferences(QRNForm*, QRNForm* removed) {
+  if (removed == nullptr) {
+    return;
+  }
+  if (m_race == removed) {
+    m_race = nullptr;
+  }
+  for (const auto& entry : m_entries) {
+    if (entry->spell == removed) entry->spell = nullptr;
+    if (entry->attackType == removed) entry->attackType = nullptr;
+  }
+}
+
+bool VLTAttackDataMap::CheckReferences(QRNForm* owner, const QRNFormList* list) const {
+  auto passes = [&](QRNForm* form) { return form == nullptr || QRNForm::CanCheckInReference(form, owner, list); };
+  if (!passes(m_race)) {
+    return false;
+  }
+  for (const auto& entry : m_entries) {
+    if (!passes(entry->spell) || !passes(entry->attackType)) return false;
+  }
+  return true;
+}
+
+void VLTAttackDataMap::ReportReferences(QRNForm* owner, const QRNFormList* list, QXString& message) const {
+  AppendFailure("Race", m_race, owner, list, message);
+  for (const auto& entry : m_entries) {
+    AppendFailure("Spell", entry->spell, owner, list, message);
+    AppendFailure("Keyword", entry->attackType, owner, list, message);
+  }
+}
+
+// ---- the attack data page ----------------------------------------------------------------
+
+void VLTAttackDataMap::LoadDialog(QRNForm* owner, HWND window) {
+  m_selected = nullptr;
+  if (HWND list = GetDlgItem(window, kListControl)) {
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
+    }
+    RECT client{};
+    GetClientRect(list, &client);
+    const double width = double(client.right - client.left);
+    int index = 0;
+    for (const ListColumn& column : kColumns) {
+      ListViewInsertColumn(list, index++, column.title, int(width * column.fraction), LVCFMT_LEFT);
+    }
+  }
+  if (HWND spells = GetDlgItem(window, kSpellCombo)) QRNDialog::FillSpellComboBox(spells, true, true, nullptr);
+  if (HWND types = GetDlgItem(window, kTypeCombo)) {
+    QRNDialog::FillFormComboBox(types, kFormTypeKYWD, true, true, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (!IsRace(owner)) {
+    if (m_race == nullptr && owner != nullptr && owner->GetFormType() == kFormTypeNPC_) {
+      if (QRNForm* race = GetFormRace(owner)) {
+        CopyFrom(GetAttackDataMap(race));
+        m_race = race;
+      }
+    }
+    if (HWND races = GetDlgItem(window, kRaceCombo)) {
+      QRNDialog::FillRaceComboBox(races, true);
+      ComboBoxSelectByData(races, m_race);
+    }
+  }
+  for (const FloatControl& control : kFloatControls) {
+    if (HWND edit = GetDlgItem(window, control.id)) ClampEditControl(edit, control.minimum, control.maximum, false, 2);
+  }
+  EnableControls(window, false);
+  RefreshDialog(owner, window);
+}
+
+void VLTAttackDataMap::GetDialog(QRNForm*, HWND window) {
+  if (m_selected != nullptr) StoreControls(window, m_selected);
+}
+
+void VLTAttackDataMap::RefreshDialog(QRNForm*, HWND window) {
+  HWND list = GetDlgItem(window, kListControl);
+  if (list == nullptr) {
+    return;
+  }
+  std::vector<VLTAttackData*> sorted;
+  for (const auto& entry : m_entries) sorted.push_back(entry.get());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const VLTAttackData* a, const VLTAttackData* b) {
+    return std::lexicographical_compare(a->eventName.begin(), a->eventName.end(), b->eventName.begin(),
+                                        b->eventName.end(), [](char x, char y) {
+                                          return std::tolower(static_cast<unsigned char>(x)) <
+                                                 std::tolower(static_cast<unsigned char>(y));
+                                        });
+  });
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (VLTAttackData* entry : sorted) {
+    const bool override = (entry->flags & VLTAttackData::kFlagOverride) != 0;
+    const int item = ListViewInsertTextItem(list, override ? "*" : "", row++, -1, entry);
+    if (item < 0) continue;
+    char text[64];
+    int column = 1;
+    ListViewSetSubItemText(list, entry->eventName.c_str(), item, column++);
+    for (float value : {entry->damageMultiplier, entry->attackChance, entry->knockdown, entry->secondKnockdown,
+                        entry->recoveryTime, entry->staminaMultiplier}) {
+      std::snprintf(text, sizeof text, "%.2f", double(value));
+      ListViewSetSubItemText(list, text, item, column++);
+    }
+    ListViewSetSubItemText(list, FormText(entry->spell), item, column++);
+    ListViewSetSubItemText(list, FormText(entry->attackType), item, column++);
+    for (uint32_t flag : {VLTAttackData::kFlagBash, VLTAttackData::kFlagPower, VLTAttackData::kFlagLeft,
+                          VLTAttackData::kFlagRotating, VLTAttackData::kFlagIgnoreWeapon}) {
+      ListViewSetSubItemText(list, (entry->flags & flag) != 0 ? "*" : "", item, column++);
+    }
+    for (float value : {entry->attackAngle, entry->strikeAngle}) {
+      std::snprintf(text, sizeof text, "%.2f", double(value));
+      ListViewSetSubItemText(list, text, item, column++);
+    }
+  }
+  if (m_selected != nullptr) ListViewSelectItemByData(list, m_selected, false);
+}
+
+bool VLTAttackDataMap::HandleDialogMessage(QRNForm* owner, HWND window, uint32_t message, WPARAM wParam,
+                                           LPARAM lParam, INT_PTR* result) {
+  if (message == WM_NOTIFY && lParam != 0) {
+    const NMLISTVIEW* notify = reinterpret_cast<const NMLISTVIEW*>(lParam);
+    if (notify->hdr.idFrom != UINT_PTR(kListControl) || notify->hdr.code != LVN_ITEMCHANGED ||
+        (notify->uChanged & LVIF_STATE) == 0 || (notify->uNewState & LVIS_SELECTED) == 0 ||
+        (notify->uOldState & LVIS_SELECTED) != 0) {
+      return false;
+    }
+    auto* chosen = reinterpret_cast<VLTAttackData*>(notify->lParam);
+    if (chosen == m_selected) {
+      return false;
+    }
+    // The controls go back into the entry that was selected before.
+    if (m_selected != nullptr) StoreControls(window, m_selected);
+    m_selected = chosen;
+    FillControls(owner, window, chosen);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == kOverrideCheck && HIWORD(wParam) == BN_CLICKED) {
+    if (m_selected == nullptr || IsRace(owner)) {
+      return false;
+    }
+    const bool override = IsDlgButtonChecked(window, kOverrideCheck) == BST_CHECKED;
+    if (override) {
+      StoreControls(window, m_selected);
+      m_selected->flags |= VLTAttackData::kFlagOverride;
+    } else {
+      m_selected->flags &= ~VLTAttackData::kFlagOverride;
+      // The attack race's values of the same event come back.
+      const VLTAttackDataMap* raceMap = m_race != nullptr ? GetAttackDataMap(m_race) : nullptr;
+      const VLTAttackData* theirs = raceMap != nullptr ? raceMap->Find(m_selected->eventName.c_str()) : nullptr;
+      if (theirs != nullptr) m_selected->CopyRecord(*theirs);
+      m_selected->flags &= ~VLTAttackData::kFlagOverride;
+    }
+    FillControls(owner, window, m_selected);
+    RefreshDialog(owner, window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  return false;
+}
+
+void VLTAttackDataMap::FillControls(QRNForm* owner, HWND window, const VLTAttackData* data) {
+  if (data == nullptr) {
+    EnableControls(window, false);
+    return;
+  }
+  SetDlgItemTextA(window, kEventNameEdit, data->eventName.c_str());
+  for (const FloatControl& control : kFloatControls) SetDlgItemFloat(window, control.id, data->*control.field, 2);
+  for (const FlagControl& control : kFlagControls) {
+    CheckDlgButton(window, control.id, (data->flags & control.flag) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  }
+  const bool override = (data->flags & VLTAttackData::kFlagOverride) != 0;
+  CheckDlgButton(window, kOverrideCheck, override ? BST_CHECKED : BST_UNCHECKED);
+  ComboBoxSelectByData(GetDlgItem(window, kSpellCombo), data->spell);
+  ComboBoxSelectByData(GetDlgItem(window, kTypeCombo), data->attackType);
+  EnableControls(window, IsRace(owner) || override);
+  if (HWND box = GetDlgItem(window, kOverrideCheck)) EnableWindow(box, TRUE);
+}
+
+void VLTAttackDataMap::StoreControls(HWND window, VLTAttackData* data) const {
+  if (data == nullptr) {
+    return;
+  }
+  for (const FloatControl& control : kFloatControls) {
+    if (GetDlgItem(window, control.id) != nullptr) data->*control.field = GetDlgItemFloat(window, control.id);
+  }
+  for (const FlagControl& control : kFlagControls) {
+    if (GetDlgItem(window, control.id) == nullptr) continue;
+    if (IsDlgButtonChecked(window, control.id) == BST_CHECKED) {
+      data->flags |= control.flag;
+    } else {
+      data->flags &= ~control.flag;
+    }
+  }
+  if (HWND spells = GetDlgItem(window, kSpellCombo)) data->spell = static_cast<QRNForm*>(ComboBoxGetSelectedData(spells));
+  if (HWND types = GetDlgItem(window, kTypeCombo)) data->attackType = static_cast<QRNForm*>(ComboBoxGetSelectedData(types));
+}
+
+void VLTAttackDataMap::EnableControls(HWND window, bool enable) const {
+  for (const FloatControl& control : kFloatControls) {
+    if (HWND item = GetDlgItem(window, control.id)) EnableWindow(item, enable ? TRUE : FALSE);
+  }
+  for (const FlagControl& control : kFlagControls) {
+    if (HWND item = GetDlgItem(window, control.id)) EnableWindow(item, enable ? TRUE : FALSE);
+  }
+  for (int id : {kSpellCombo, kTypeCombo, kOverrideCheck}) {
+    if (HWND item = GetDlgItem(window, id)) EnableWindow(item, enable ? TRUE : FALSE);
+  }
+}
+
+VLTAttackDataMap* GetAttackDataMap(QRNForm* form) {
+  if (form == nullptr || (form->GetFormType() != kFormTypeRACE && form->GetFormType() != kFormTypeNPC_)) {
+    return nullptr;
+  }
+  VLTAttackDataForm* component = dynamic_cast<VLTAttackDataForm*>(form);
+  return component != nullptr ? component->GetMap() : nullptr;
+}

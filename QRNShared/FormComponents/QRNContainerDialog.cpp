@@ -1,0 +1,442 @@
+// The container page of the container, NPC inventory and alias dialogs and of
+// the preview dialog: the entry list with its sorting, the selected entry's
+// item, count, owner and condition, inserting, deleting and dropping items,
+// and the leveled preview (see QRNContainer.h).
+
+#include "QRNShared/FormComponents/QRNContainer.h"
+
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/QRNFormDialog.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
+#include "QRNShared/FormComponents/ContainerPreviewDialog.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kInventoryTypes[] = {kFormTypeSCRL, kFormTypeARMO, kFormTypeBOOK, kFormTypeINGR, kFormTypeLIGH,
+                                       kFormTypeMISC, kFormTypeAPPA, kFormTypeWEAP, kFormTypeAMMO, kFormTypeKEYM,
+                                       kFormTypeALCH, kFormTypeNOTE, kFormTypeCOBJ, kFormTypeSLGM, kFormTypeLVLI};
+
+HWND Control(HWND window, int id) { return window != nullptr ? GetDlgItem(window, id) : nullptr; }
+
+void Enable(HWND window, int id, bool enable) {
+  if (HWND control = Control(window, id)) EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+int32_t ReadNumber(HWND window, int id, int32_t minimum, int32_t maximum) {
+  char text[64] = {};
+  GetDlgItemTextA(window, id, text, sizeof text);
+  return int32_t(std::clamp<long>(std::strtol(text, nullptr, 10), minimum, maximum));
+}
+
+bool IsShown(const ContainerObject* entry) {
+  return entry != nullptr && (entry->m_item == nullptr || !entry->m_item->IsDeleted());
+}
+
+const char* EditorIDOf(const ContainerObject& entry) {
+  return entry.m_item != nullptr ? entry.m_item->GetFormEditorID() : "";
+}
+
+int64_t ValueOf(const ContainerObject& entry) {
+  return entry.m_item != nullptr ? int64_t(GetFormValue(entry.m_item)) * entry.m_count : 0;
+}
+
+// The text of a row's column.
+void RowText(const ContainerObject& entry, int column, QXString& text) {
+  char number[32] = {};
+  text = "";
+  switch (column) {
+    case 0:
+      std::snprintf(number, sizeof number, "%i", int(entry.m_count));
+      text = number;
+      break;
+    case 1:
+      text = EditorIDOf(entry);
+      break;
+    case 2:
+      if (entry.m_extra) entry.m_extra->GetOwnerText(text);
+      break;
+    case 3:
+      if (ContainerItemExtra::IsItemWithCondition(entry.m_item)) {
+        if (entry.m_extra) {
+          entry.m_extra->GetConditionText(text);
+        } else {
+          text = "100.00 %";
+        }
+      }
+      break;
+    case 4:
+      std::snprintf(number, sizeof number, "%d", int(std::clamp<int64_t>(ValueOf(entry), INT32_MIN, INT32_MAX)));
+      text = number;
+      break;
+    default:
+      break;
+  }
+}
+
+int Sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+// Sort key ±(column + 1); count and value compare as numbers with the editor
+// ID breaking ties, the other columns by their texts.
+int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM key) {
+  const auto* a = reinterpret_cast<const ContainerObject*>(first);
+  const auto* b = reinterpret_cast<const ContainerObject*>(second);
+  if (a == nullptr || b == nullptr) return 0;
+  const LPARAM column = key < 0 ? -key : key;
+  int answer = 0;
+  if (column == 1 || column == 5) {
+    answer = column == 1 ? Sign(int64_t(a->m_count) - b->m_count) : Sign(ValueOf(*a) - ValueOf(*b));
+    if (answer == 0) answer = Sign(std::strcmp(EditorIDOf(*a), EditorIDOf(*b)));
+  } else {
+    QXString textA;
+    QXString textB;
+    RowText(*a, int(column - 1), textA);
+    RowText(*b, int(column - 1), textB);
+    answer = Sign(std::strcmp(textA.c_str(), textB.c_str()));
+  }
+  return key < 0 ? -answer : answer;
+}
+
+uint32_t ObjectCategoryOf(const QRNForm* form) {
+  IFormFactory* factory = form != nullptr ? IFormFactory::GetFormFactory(form->GetFormType()) : nullptr;
+  return factory != nullptr ? factory->GetObjectCategory() : kObjectCategoryNotListed;
+}
+
+void RedrawRow(HWND list, const void* entry) {
+  const int row = ListViewFindItemByData(list, const_cast<void*>(entry));
+  if (row >= 0) SendMessageA(list, LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
+}
+
+// A row whose every cell asks the page for its text, and the image column for its image.
+void InsertCallbackRow(HWND list, void* data, int columns, int imageColumn) {
+  const int row = ListViewInsertCallbackItem(list, data, imageColumn == 0, -1);
+  if (row < 0) return;
+  for (int column = 1; column < columns; ++column) {
+    LVITEMA cell{};
+    cell.mask = LVIF_TEXT | (column == imageColumn ? LVIF_IMAGE : 0);
+    cell.iItem = row;
+    cell.iSubItem = column;
+    cell.pszText = LPSTR_TEXTCALLBACKA;
+    cell.iImage = I_IMAGECALLBACK;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
+  }
+}
+
+// Selects form in combo, first adding it when the combo does not list it (a
+// form dropped onto the page, or one without an editor ID), so that reading
+// the entry back keeps its form.
+void SelectFormInCombo(HWND combo, QRNForm* form) {
+  if (combo == nullptr) return;
+  if (form != nullptr && ComboBoxFindData(combo, form) == -1) {
+    ComboBoxAddItem(combo, form->GetFormEditorID(), form, false);
+  }
+  ComboBoxSelectByData(combo, form);
+}
+
+}  // namespace
+
+// ---- the entry list -------------------------------------------------------------------
+
+void QRNContainer::SetupEntryList(HWND list) const {
+  if (list == nullptr) return;
+  SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+  if (HIMAGELIST images = EditorStartupState::GetObjectIconList()) {
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  }
+  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+  RECT client{};
+  GetClientRect(list, &client);
+  const double width = double(client.right - client.left - GetSystemMetrics(SM_CXVSCROLL));
+  const char* titles[] = {"数量", "物件ID", "物主", "生命值", "价值"};
+  const double shares[] = {0.2, 0.5, 0.1, 0.1, 0.1};
+  for (int column = 0; column < 5; ++column) {
+    ListViewInsertColumn(list, column, titles[column], int(width * shares[column]), LVCFMT_CENTER);
+  }
+}
+
+void QRNContainer::RefillEntryList(HWND list) const {
+  if (list == nullptr) return;
+  const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (const auto& entry : m_entries) {
+    if (IsShown(entry.get())) InsertCallbackRow(list, entry.get(), ListViewGetColumnCount(list), 1);
+  }
+  const LONG_PTR key = GetWindowLongPtrA(list, GWLP_USERDATA);
+  if (key != 0) SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));
+  const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  if (top > 0 && top < rows) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
+}
+
+void QRNContainer::GetEntryDisplayInfo(void* displayInfo) const {
+  auto* info = static_cast<NMLVDISPINFOA*>(displayInfo);
+  const ContainerObject* entry = FindEntry(reinterpret_cast<const void*>(info->item.lParam));
+  if (entry == nullptr) return;
+  if ((info->item.mask & LVIF_IMAGE) != 0 && info->item.iSubItem == 1) {
+    info->item.iImage = int(ObjectCategoryOf(entry->m_item));
+  }
+  if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
+  QXString text;
+  RowText(*entry, info->item.iSubItem, text);
+  std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
+}
+
+ContainerObject* QRNContainer::FindEntry(const void* data) const {
+  if (data == nullptr) return nullptr;
+  for (const auto& entry : m_entries) {
+    if (entry.get() == data) return entry.get();
+  }
+  return nullptr;
+}
+
+ContainerObject* QRNContainer::GetSelectedEntry(HWND window) const {
+  HWND list = Control(window, kListControl);
+  return list != nullptr ? FindEntry(ListViewGetSelectedData(list)) : nullptr;
+}
+
+// ---- the selected entry ---------------------------------------------------------------
+
+void QRNContainer::EnableEntryControls(HWND window, bool enable) const {
+  Enable(window, kCountControl, enable);
+  Enable(window, kItemControl, enable);
+  ContainerItemExtraDialog::EnableDialogControls(window, enable);
+}
+
+void QRNContainer::ShowEntry(HWND window, ContainerObject& entry) const {
+  SelectFormInCombo(Control(window, kItemControl), entry.m_item);
+  if (Control(window, kCountControl) != nullptr) SetDlgItemInt(window, kCountControl, UINT(entry.m_count), TRUE);
+  if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
+  EnableEntryControls(window, true);
+  ContainerItemExtraDialog::SetupDialogForItem(window, entry.m_item);
+  ContainerItemExtraDialog::FillDialog(window, *entry.m_extra, entry.m_item);
+}
+
+void QRNContainer::ReadEntry(HWND window, ContainerObject& entry) const {
+  if (HWND combo = Control(window, kItemControl)) {
+    if (auto* item = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo))) entry.m_item = item;
+  }
+  if (Control(window, kCountControl) != nullptr) entry.m_count = ReadNumber(window, kCountControl, 0, 65535);
+  if (Control(window, ContainerItemExtraDialog::kOwnerNPCControl) == nullptr &&
+      Control(window, ContainerItemExtraDialog::kConditionControl) == nullptr) {
+    return;
+  }
+  if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
+  ContainerItemExtraDialog::ReadDialog(window, *entry.m_extra);
+}
+
+void QRNContainer::EntriesChanged(HWND window) const {
+  SendMessageA(window, kRecomputeTotalsMessage, 0, 0);
+  SendMessageA(window, kRefreshPreviewMessage, 0, 1);
+}
+
+// ---- component slots --------------------------------------------------------------------
+
+void QRNContainer::LoadDialog(HWND window) {
+  HWND list = Control(window, kListControl);
+  // 1-3. Columns, rows, and the first sort by count.
+  SetupEntryList(list);
+  if (list != nullptr) SetWindowLongPtrA(list, GWLP_USERDATA, 1);
+  RefillEntryList(list);
+  // 4. Menu, totals, number ranges, the item combo and the owner controls.
+  AttachComponentPopupMenu(window, kPopupMenu);
+  SendMessageA(window, kRecomputeTotalsMessage, 0, 0);
+  if (HWND edit = Control(window, kPreviewLevelControl)) {
+    ClampEditControl(edit, 1, 1000, true, 0);
+    SetDlgItemInt(window, kPreviewLevelControl, 1, FALSE);
+  }
+  if (HWND edit = Control(window, kCountControl)) ClampEditControl(edit, 0, 65535, true, 0);
+  if (HWND combo = Control(window, kItemControl)) {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    for (uint8_t type : kInventoryTypes) {
+      QRNDialog::FillFormComboBox(combo, type, false, false, nullptr, nullptr, nullptr, nullptr);
+    }
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  }
+  ContainerItemExtraDialog::InitDialog(window);
+  // 5. The entry controls and the first row.
+  EnableEntryControls(window, !m_entries.empty());
+  ListViewClickItem(list, 0);
+}
+
+void QRNContainer::GetComponentDialog(HWND window) {
+  if (ContainerObject* entry = GetSelectedEntry(window)) ReadEntry(window, *entry);
+}
+
+// ---- page commands ----------------------------------------------------------------------
+
+void QRNContainer::InsertEntry(HWND window) {
+  auto entry = std::make_unique<ContainerObject>();
+  if (const ContainerObject* selected = GetSelectedEntry(window)) {
+    entry->m_count = selected->m_count;
+    entry->m_item = selected->m_item;
+  } else {
+    entry->m_item = static_cast<QRNForm*>(ComboBoxGetItemData(Control(window, kItemControl), 0));
+    entry->m_count = 1;
+  }
+  ContainerObject* added = AddEntry(std::move(entry));
+  EnableEntryControls(window, true);
+  HWND list = Control(window, kListControl);
+  RefillEntryList(list);
+  ListViewClickItem(list, ListViewFindItemByData(list, added));
+}
+
+void QRNContainer::DeleteSelectedEntries(HWND window) {
+  HWND list = Control(window, kListControl);
+  if (list == nullptr) return;
+  std::vector<const ContainerObject*> removed;
+  for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
+       row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) {
+    if (const ContainerObject* entry = FindEntry(ListViewGetItemData(list, row))) removed.push_back(entry);
+  }
+  if (removed.empty()) return;
+  // The rows go before their entries are freed.
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (const ContainerObject* entry : removed) RemoveEntry(entry);
+  RefillEntryList(list);
+  if (m_entries.empty()) EnableEntryControls(window, false);
+  EntriesChanged(window);
+}
+
+void QRNContainer::DropForms(HWND window) {
+  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  ContainerObject* last = nullptr;
+  for (QRNForm* form : group) {
+    if (form == nullptr || !IsInventoryItemType(form->GetFormType())) continue;
+    if (ContainerObject* added = AddItem(form, 1, nullptr)) last = added;
+  }
+  group.clear();
+  HWND list = Control(window, kListControl);
+  if (last != nullptr) EnableEntryControls(window, true);
+  RefillEntryList(list);
+  if (last != nullptr) ListViewClickItem(list, ListViewFindItemByData(list, last));
+  EntriesChanged(window);
+}
+
+void QRNContainer::ShowPreview(HWND window) {
+  GetComponentDialog(window);
+  const int32_t level = ReadNumber(window, kPreviewLevelControl, 0, 1000);
+  if (level < 1) return;
+  auto preview = std::make_unique<QRNContainer>();
+  AddCalculatedItems(uint16_t(level), *preview);
+  ContainerPreviewDialog::Show(std::move(preview));
+}
+
+bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                INT_PTR* result) {
+  auto handled = [&] {
+    if (result != nullptr) *result = 0;
+    return true;
+  };
+  HWND list = Control(window, kListControl);
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if ((id == kNewCommand || id == kDeleteCommand) && code == 0 &&
+        GetComponentPopupMenuControl(window, kPopupMenu) == kListControl) {
+      SetComponentPopupMenuControl(window, kPopupMenu, 0);
+      if (id == kNewCommand) {
+        InsertEntry(window);
+      } else {
+        DeleteSelectedEntries(window);
+      }
+      return handled();
+    }
+    if ((id == kItemControl && code == CBN_SELCHANGE) || (id == kCountControl && code == EN_KILLFOCUS)) {
+      if (ContainerObject* entry = GetSelectedEntry(window)) {
+        const QRNForm* before = entry->m_item;
+        ReadEntry(window, *entry);
+        if (entry->m_item != before) {
+          ContainerItemExtraDialog::SetupDialogForItem(window, entry->m_item);
+          if (entry->m_extra) ContainerItemExtraDialog::FillDialog(window, *entry->m_extra, entry->m_item);
+        }
+        RedrawRow(list, entry);
+      }
+      return false;
+    }
+    if (id == kPreviewButton && code == BN_CLICKED) {
+      ShowPreview(window);
+      return false;
+    }
+  }
+  if (message == QRNDialog::kAcceptsFormDropMessage && list != nullptr && reinterpret_cast<HWND>(lParam) == list) {
+    if (result != nullptr) *result = IsInventoryItemType(uint8_t(wParam & 0xFF)) ? 1 : 0;
+    return true;
+  }
+  if (message == kTakeDragGroupMessage && list != nullptr && lParam != 0) {
+    const POINT point = *reinterpret_cast<const POINT*>(lParam);
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    if (!PtInRect(&rect, point)) return false;
+    DropForms(window);
+    return handled();
+  }
+  if (message == WM_NOTIFY && lParam != 0) {
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom == UINT_PTR(kListControl) && list != nullptr) {
+      switch (header->code) {
+        case LVN_GETDISPINFOA:
+          GetEntryDisplayInfo(reinterpret_cast<void*>(lParam));
+          return handled();
+        case LVN_ITEMCHANGED: {
+          const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+          if ((change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0) {
+            if (ContainerObject* entry = FindEntry(ListViewGetItemData(list, change->iItem))) ShowEntry(window, *entry);
+          }
+          return false;
+        }
+        case LVN_COLUMNCLICK: {
+          const auto* click = reinterpret_cast<const NMLISTVIEW*>(lParam);
+          LONG_PTR key = click->iSubItem + 1;
+          if (GetWindowLongPtrA(list, GWLP_USERDATA) == key) key = -key;
+          SetWindowLongPtrA(list, GWLP_USERDATA, key);
+          SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));
+          return handled();
+        }
+        case LVN_KEYDOWN: {
+          const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+          if (key == VK_INSERT) {
+            InsertEntry(window);
+            return handled();
+          }
+          if (key == VK_DELETE) {
+            DeleteSelectedEntries(window);
+            return handled();
+          }
+          break;
+        }
+        case NM_RCLICK:
+          if (ShowComponentPopupMenu(window, kPopupMenu, kListControl)) return handled();
+          break;
+        case NM_DBLCLK:
+          if (ContainerObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_item != nullptr) {
+            entry->m_item->OpenDialog(QRNDialog::GetMainWindow(), false, 0);
+          }
+          return false;
+        default:
+          break;
+      }
+    }
+  }
+  if (ContainerObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_extra) {
+    return ContainerItemExtraDialog::HandleDialogCommand(window, *entry->m_extra, message, wParam, result);
+  }
+  return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// MagicItem: the base of the forms that carry magic effects (spells,
+// enchantments, ...): spell type, casting type and delivery. Casting type 3
+// and delivery 5 stand for none, as new magic items start. This is the part
+// the editor shell's lists read; the effect list and the records come with
+// the magic module. UI thread.
+
+#include <cstdint>
+
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class MagicItem : public QRNPlaceholderForm {
+ public:
+  static constexpr uint32_t kCastingTypeNone = 3;
+  static constexpr uint32_t kDeliveryNone = 5;
+
+  explicit MagicItem(uint8_t formType) : QRNPlaceholderForm(formType) {}
+
+  virtual uint32_t GetSpellType() const = 0;
+  virtual uint32_t GetCastingType() const = 0;
+  virtual uint32_t GetDelivery() const = 0;
+};

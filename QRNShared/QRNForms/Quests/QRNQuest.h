@@ -1,0 +1,30 @@
+#pragma once
+// QRNQuest (form type 77, record QUST): a quest and its stages in list order,
+// each stage with its index and its log entries' texts. This is the part the
+// editor shell's lists use; the record is kept as read until the quest
+// class reads its own sub-records. UI thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class QRNQuest : public QRNPlaceholderForm {
+ public:
+  struct Stage {
+    int32_t m_index = 0;
+    std::vector<std::string> m_logEntries;
+  };
+
+  QRNQuest() : QRNPlaceholderForm(kFormTypeQUST) {}
+
+  // Appends a stage with index to the stage list; the new stage.
+  Stage& AddStage(int32_t index);
+  uint32_t GetStageCount() const { return static_cast<uint32_t>(m_stages.size()); }
+  // The stage at position (list order), null past the end.
+  const Stage* GetStageAt(uint32_t position) const;
+
+ private:
+  std::vector<Stage> m_stages;
+};

@@ -1,0 +1,104 @@
+// The water system's water objects and their reflections (see QRNWaterSystem.h).
+
+#include "QRNShared/Water/QRNWaterSystem.h"
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+QRNWaterSystem* g_waterSystem = nullptr;
+
+// Holds a water system's lock for a scope.
+class LockScope {
+ public:
+  explicit LockScope(QXSpinLock& lock) : m_lock(lock) { m_lock.Lock(); }
+  ~LockScope() { m_lock.Unlock(); }
+  LockScope(const LockScope&) = delete;
+  LockScope& operator=(const LockScope&) = delete;
+
+ private:
+  QXSpinLock& m_lock;
+};
+
+}  // namespace
+
+uint32_t QRNWaterSystem::WaterObject::GetReflectionCount(uint32_t handle) const {
+  uint32_t count = 0;
+  return m_reflectedRefs.Lookup(handle, count) ? count : 0;
+}
+
+QRNWaterSystem* QRNWaterSystem::GetSingleton() { return g_waterSystem; }
+
+QRNWaterSystem* QRNWaterSystem::CreateSingleton() {
+  if (g_waterSystem == nullptr) g_waterSystem = new QRNWaterSystem();
+  return g_waterSystem;
+}
+
+void QRNWaterSystem::DestroySingleton() {
+  delete g_waterSystem;
+  g_waterSystem = nullptr;
+}
+
+bool QRNWaterSystem::AddWaterObject(NiAVObject* geometry) {
+  if (geometry == nullptr) return false;
+  LockScope lock(m_lock);
+  if (FindWaterObject(geometry) != nullptr) return false;
+  m_waterObjects.push_back(std::make_unique<WaterObject>(geometry));
+  return true;
+}
+
+bool QRNWaterSystem::RemoveWaterObject(NiAVObject* geometry) {
+  if (geometry == nullptr) return false;
+  LockScope lock(m_lock);
+  for (auto object = m_waterObjects.begin(); object != m_waterObjects.end(); ++object) {
+    if ((*object)->GetGeometry() != geometry) continue;
+    m_waterObjects.erase(object);
+    return true;
+  }
+  return false;
+}
+
+QRNWaterSystem::WaterObject* QRNWaterSystem::FindWaterObject(const NiAVObject* geometry) const {
+  if (geometry == nullptr) return nullptr;
+  LockScope lock(m_lock);
+  for (const std::unique_ptr<WaterObject>& object : m_waterObjects) {
+    if (object->GetGeometry() == geometry) return object.get();
+  }
+  return nullptr;
+}
+
+uint32_t QRNWaterSystem::GetWaterObjectCount() const {
+  LockScope lock(m_lock);
+  return static_cast<uint32_t>(m_waterObjects.size());
+}
+
+void QRNWaterSystem::CollectWaterObjects(NiAVObject* root, std::vector<WaterObject*>& found) const {
+  if (root == nullptr) return;
+  if (WaterObject* object = FindWaterObject(root)) found.push_back(object);
+  NiNode* node = root->IsNode();
+  if (node == nullptr) return;
+  for (uint32_t index = 0; index < node->GetArrayCount(); ++index) CollectWaterObjects(node->GetAt(index), found);
+}
+
+void QRNWaterSystem::AddReflection(QRNObjectREFR* water, const QXPointerHandle<QRNObjectREFR>& reflected,
+                                   bool add) {
+  if (water == nullptr || reflected.IsNull()) return;
+  NiAVObject* root = water->Get3D();
+  if (root == nullptr) return;
+  LockScope lock(m_lock);
+  std::vector<WaterObject*> objects;
+  CollectWaterObjects(root, objects);
+  const uint32_t handle = reflected.GetValue();
+  for (WaterObject* object : objects) {
+    uint32_t count = 0;
+    const bool present = object->m_reflectedRefs.Lookup(handle, count);
+    if (add) {
+      object->m_reflectedRefs.Insert(handle, count + 1);
+    } else if (present && count > 1) {
+      object->m_reflectedRefs.Insert(handle, count - 1);
+    } else if (present) {
+      object->m_reflectedRefs.Remove(handle);
+    }
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// QRNWaterSystem: the one water system of the program. It keeps the water
+// objects of the loaded world (each a water surface geometry found in a
+// reference's 3D) and, for each, the references the water reflects with a
+// use count per reference handle.
+//
+// This is the part of the water system that the form model uses: water
+// objects are added and removed by geometry, and a water reference tells the
+// water objects in its 3D which references it reflects. A reference whose 3D
+// holds no water object changes nothing. Any thread: one lock guards the
+// object list and the reflection tables.
+
+#include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTScatterTable.h"
+#include "QXSystem/QXPointerHandle.h"
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QRNObjectREFR;
+
+class QRNWaterSystem {
+ public:
+  // One water surface: its geometry (counted while the object lives) and the
+  // handle values of the references it reflects, each with a use count.
+  class WaterObject {
+   public:
+    explicit WaterObject(NiAVObject* geometry) : m_geometry(geometry) {}
+    WaterObject(const WaterObject&) = delete;
+    WaterObject& operator=(const WaterObject&) = delete;
+
+    NiAVObject* GetGeometry() const { return m_geometry; }
+    // How often the reference of the handle value has been registered; 0 when not.
+    uint32_t GetReflectionCount(uint32_t handle) const;
+    // The number of different references reflected.
+    uint32_t GetReflectedCount() const { return m_reflectedRefs.GetCount(); }
+
+   private:
+    friend class QRNWaterSystem;
+    NiPointer<NiAVObject> m_geometry;
+    QXTScatterTable<uint32_t, uint32_t> m_reflectedRefs;
+  };
+
+  // The water system, or null while there is none.
+  static QRNWaterSystem* GetSingleton();
+  // Makes the water system when there is none; returns it.
+  static QRNWaterSystem* CreateSingleton();
+  // Destroys the water system and its water objects (nothing when there is none).
+  static void DestroySingleton();
+
+  QRNWaterSystem() = default;
+  QRNWaterSystem(const QRNWaterSystem&) = delete;
+  QRNWaterSystem& operator=(const QRNWaterSystem&) = delete;
+
+  // Makes a water object for geometry; false for null or a geometry that has one already.
+  bool AddWaterObject(NiAVObject* geometry);
+  // Drops the water object of geometry; false when it has none.
+  bool RemoveWaterObject(NiAVObject* geometry);
+  // The water object of geometry, or null. Valid until it is removed.
+  WaterObject* FindWaterObject(const NiAVObject* geometry) const;
+  uint32_t GetWaterObjectCount() const;
+
+  // Registers with every water object in water's 3D that the water reflects
+  // the reference of the handle (add), or takes one such registration back
+  // (the entry goes with its last use). Nothing happens without a water, a
+  // 3D, a water object in it, or for a null handle.
+  void AddReflection(QRNObjectREFR* water, const QXPointerHandle<QRNObjectREFR>& reflected, bool add);
+
+ private:
+  // Collects the water objects of the tree below root (root included).
+  void CollectWaterObjects(NiAVObject* root, std::vector<WaterObject*>& found) const;
+
+  mutable QXSpinLock m_lock;
+  std::vector<std::unique_ptr<WaterObject>> m_waterObjects;
+};

@@ -1,0 +1,217 @@
+#include "QRNShared/misc/TagificationManager.h"
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/CheckInPassServices.h"
+#include "QRNShared/misc/LocalizationLog.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The record a string was read from, as the log names it.
+struct StringSource {
+  explicit StringSource(QRNFile* file) : m_formID(file->GetFormID()) {
+    const uint8_t type = file->GetCurrentFormType();
+    const char* signature =
+        type < kFormTypeCount && formEnumString[type].pFormString ? formEnumString[type].pFormString : "";
+    std::snprintf(m_type, sizeof(m_type), "%s", signature);
+    ChunkIDToString(file->GetCurrentChunkType(), m_chunk, sizeof(m_chunk));
+  }
+  uint32_t m_formID;
+  char m_type[8];
+  char m_chunk[8];
+};
+
+// One of the master's side files for the run; closed again when this run opened it.
+class SideFile {
+ public:
+  SideFile(QRNVersionControlServices* services, QRNFile* master, QRNSideFile which) : m_services(services) {
+    if (m_services != nullptr) m_file = m_services->OpenSideFile(master, which, &m_opened);
+  }
+  ~SideFile() {
+    if (m_opened && m_file != nullptr) m_services->CloseSideFile(m_file);
+  }
+  SideFile(const SideFile&) = delete;
+  SideFile& operator=(const SideFile&) = delete;
+  QRNBitArrayFile* Get() const { return m_file; }
+
+ private:
+  QRNVersionControlServices* m_services;
+  QRNBitArrayFile* m_file = nullptr;
+  bool m_opened = false;
+};
+
+}  // namespace
+
+TagificationManager& TagificationManager::GetSingleton() {
+  static TagificationManager manager;
+  return manager;
+}
+
+void TagificationManager::Begin(const char* masterName) {
+  std::snprintf(m_masterName, sizeof(m_masterName), "%s", masterName ? masterName : "");
+  m_queue.clear();
+  m_seenIDs.clear();
+  m_results = Results();
+  GetLocalizedStringLoadEventSource().AddEventSink(this);
+  m_registered = true;
+}
+
+void TagificationManager::End() {
+  CloseLocalizationLog();
+  GetLocalizedStringLoadEventSource().UnregisterSink(this);
+  m_registered = false;
+  m_queue.clear();
+  m_seenIDs.clear();
+}
+
+QXEventResult TagificationManager::ProcessEvent(const LocalizedStringLoadEvent* event,
+                                                QXTEventSource<LocalizedStringLoadEvent>*) {
+  if (event == nullptr || event->m_string == nullptr || event->m_file == nullptr ||
+      std::strcmp(event->m_file->GetFileName(), m_masterName) != 0) {
+    return QXEventResult::Continue;
+  }
+  const StringSource source(event->m_file);
+  IVLTLocalizedString* string = event->m_string;
+  const uint32_t stringID = string->GetStringID();
+  QRNForm* form = QRNForm::LookupByID(source.m_formID);
+  if (form == nullptr) {
+    LocalizationLog(LocalizationLogLevel::Warning,
+                    "TAGIFICATION: Could not get form for string ID\t0x%08x\t on form (formID/type/chunk):\t0x%08X\t%s\t%s",
+                    stringID, source.m_formID, source.m_type, source.m_chunk);
+    return QXEventResult::Continue;
+  }
+  if (stringID == kInvalidStringID) {
+    if (string->IsEmpty()) {
+      LocalizationLog(LocalizationLogLevel::Information,
+                      "TAGIFICATION: Skipping tagging of empty string found on form (formID/type/chunk):\t0x%08X\t%s\t%s",
+                      source.m_formID, source.m_type, source.m_chunk);
+    } else {
+      LocalizationLog(LocalizationLogLevel::Information,
+                      "TAGIFICATION: Untagged string found on form (formID/type/chunk):\t0x%08X\t%s\t%s",
+                      source.m_formID, source.m_type, source.m_chunk);
+      m_queue.push_back({string, form});
+    }
+    return QXEventResult::Continue;
+  }
+  if (!m_seenIDs.insert(stringID).second) {
+    LocalizationLog(LocalizationLogLevel::Warning,
+                    "TAGIFICATION: Queueing re-tag of duplicate ID\t0x%08X\tfound on form (formID/type/chunk):\t0x%08X\t%s\t%s",
+                    stringID, source.m_formID, source.m_type, source.m_chunk);
+    m_queue.push_back({string, form});
+  }
+  return QXEventResult::Continue;
+}
+
+void TagificationManager::Run() {
+  // 1.
+  m_seenIDs.clear();
+  m_results = Results();
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  QRNFile* master = handler != nullptr ? handler->LookupFileByName(m_masterName) : nullptr;
+  if (master == nullptr) {
+    LocalizationLog(LocalizationLogLevel::Error,
+                    "TAGIFICATION: Could not get QRNFile pointer for %s, aborting tagification.", m_masterName);
+    End();
+    return;
+  }
+  // 2.
+  CheckInPassServices* pass = CheckInPassServices::Get();
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  if (pass == nullptr || services == nullptr || !pass->AcquireCheckInLockWithRetry()) {
+    LocalizationLog(LocalizationLogLevel::Error, "TAGIFICATION: Could not acquire check-in lock. Aborting tagification.");
+    End();
+    return;
+  }
+  // 3.
+  QRNVersionControl* control = pass->BeginPass(master);
+  if (control == nullptr) {
+    LocalizationLog(LocalizationLogLevel::Error,
+                    "TAGIFICATION: Could not start a version-control pass on %s, aborting tagification.", m_masterName);
+    pass->ReleaseCheckInLock();
+    End();
+    return;
+  }
+  uint32_t next = master->GetNextStringID();
+  bool usedAny = false;
+  {
+    SideFile versionBits(services, master, QRNSideFile::kVersion);
+    SideFile checkOutBits(services, master, QRNSideFile::kCheckOut);
+    SideFile idBits(services, master, QRNSideFile::kID);
+    // 4.
+    for (const QueuedString& queued : m_queue) {
+      QRNForm* form = queued.m_form;
+      const uint32_t formIndex = form->GetFormID() & 0xFFFFFF;
+      // a.
+      if (next == 0 || next == kInvalidStringID) {
+        LocalizationLog(LocalizationLogLevel::Error, "TAGIFICATION: Attempting to use reserved ID: 0x%08X", next);
+        break;
+      }
+      bool succeeded = false;
+      // b.
+      if (!form->CheckOut(checkOutBits.Get(), versionBits.Get())) {
+        char user[260];
+        form->GetCheckOutUserName(user, sizeof(user));
+        LocalizationLog(LocalizationLogLevel::Warning, "TAGIFICATION: Could not check-out form 0x%08X. (checked out by: %s)",
+                        form->GetFormID(), user);
+        ++m_results.m_checkOutFailures;
+      } else if (!queued.m_string->SetStringID(next)) {
+        // c.
+        LocalizationLog(LocalizationLogLevel::Warning, "TAGIFICATION: SetID failed on form 0x%08X.", form->GetFormID());
+        if (checkOutBits.Get() != nullptr) services->SetCheckOutEntry(checkOutBits.Get(), formIndex, 0);
+        ++m_results.m_setIDFailures;
+      } else if (!form->CheckIn(control, checkOutBits.Get(), idBits.Get(), versionBits.Get())) {
+        // d.
+        LocalizationLog(LocalizationLogLevel::Warning, "TAGIFICATION: Could not check-in form 0x%08X.", form->GetFormID());
+        if (checkOutBits.Get() != nullptr) services->SetCheckOutEntry(checkOutBits.Get(), formIndex, 0);
+        ++m_results.m_checkInFailures;
+      } else {
+        succeeded = true;
+      }
+      // e.
+      if (succeeded) {
+        LocalizationLog(LocalizationLogLevel::Information,
+                        "TAGIFICATION: Successfully tagged ID\t0x%08X\tto string on form (formID/type):\t0x%08X\t%s", next,
+                        form->GetFormID(), form->GetSignatureText());
+        ++m_results.m_tagged;
+        usedAny = true;
+        ++next;
+      } else {
+        LocalizationLog(LocalizationLogLevel::Error, "TAGIFICATION: FAILED to tag form (formID/type):\t0x%08X\t%s",
+                        form->GetFormID(), form->GetSignatureText());
+      }
+    }
+    // 5.
+    if (usedAny) {
+      handler->ForEachFormOfType(kFormTypeWRLD, [&](QRNForm* form) -> uint32_t {
+        if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) pass->UpdateWorldSpaceOffsets(control, worldSpace);
+        return 1;
+      });
+    }
+    // 6.
+    LocalizationLog(LocalizationLogLevel::Warning,
+                    "TAGIFICATION: Results: %u strings tagged, %u check-out fails, %u SetID fails, %u check-in fails.",
+                    m_results.m_tagged, m_results.m_checkOutFailures, m_results.m_setIDFailures,
+                    m_results.m_checkInFailures);
+  }
+  // 7.
+  pass->EndPass(control);
+  if (usedAny) {
+    master->SetNextStringID(next);
+    if (!master->UpdateHeaderInPlace()) {
+      // The IDs handed out would be handed out again by the next run.
+      LocalizationLog(LocalizationLogLevel::Error,
+                      "TAGIFICATION: Could not store the next string ID 0x%08X in %s. Set it before tagifying again.",
+                      next, m_masterName);
+    }
+  }
+  // 8.
+  pass->ReleaseCheckInLock();
+  End();
+}

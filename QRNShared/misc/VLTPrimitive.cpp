@@ -1,0 +1,70 @@
+// Editor primitive shapes (see VLTPrimitive.h).
+
+#include "QRNShared/misc/VLTPrimitive.h"
+
+VLTPrimitive::~VLTPrimitive() { Release3D(); }
+
+std::unique_ptr<VLTPrimitive> VLTPrimitive::Create(uint32_t shapeType, const NiPoint3& bounds, const Colour& colour) {
+  switch (shapeType) {
+    case kBox:
+      return std::make_unique<VLTPrimitiveBox>(NiPoint3(bounds.x * 2.0f, bounds.y * 2.0f, bounds.z * 2.0f), colour);
+    case kSphere:
+      return std::make_unique<VLTPrimitiveSphere>(bounds.x, colour);
+    case kPlane:
+      return std::make_unique<VLTPrimitivePlane>(bounds.x * 2.0f, bounds.z * 2.0f, colour);
+    case kLine:
+      return std::make_unique<VLTPrimitiveLine>(bounds.x, colour);
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<VLTPrimitive> VLTPrimitive::CreateCopy(const VLTPrimitive& primitive) {
+  return Create(primitive.m_shapeType, primitive.m_bounds, primitive.m_colour);
+}
+
+bool VLTPrimitive::IsPointInside(const NiPoint3& point) const {
+  // Lower limits first, then upper limits, each in x, y, z order.
+  if (point.x < -m_bounds.x || point.y < -m_bounds.y || point.z < -m_bounds.z) return false;
+  if (point.x > m_bounds.x || point.y > m_bounds.y || point.z > m_bounds.z) return false;
+  return true;
+}
+
+NiPoint3& VLTPrimitive::GetBoundMin(NiPoint3& out) const {
+  out = NiPoint3(m_bounds.x * -1.0f, m_bounds.y * -1.0f, m_bounds.z * -1.0f);
+  return out;
+}
+
+NiPoint3& VLTPrimitive::GetBoundMax(NiPoint3& out) const {
+  out = m_bounds;
+  return out;
+}
+
+void VLTPrimitive::Release3D() {
+  m_geometry = nullptr;
+  m_secondGeometry = nullptr;
+  m_node = nullptr;
+}
+
+void VLTPrimitive::Set3D(NiAVObject* geometry, NiAVObject* secondGeometry, NiNode* node) {
+  m_geometry = geometry;
+  m_secondGeometry = secondGeometry;
+  m_node = node;
+}
+
+VLTPrimitiveBox::VLTPrimitiveBox(const NiPoint3& size, const Colour& colour)
+    : VLTPrimitive(kBox, NiPoint3(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f), colour) {}
+
+VLTPrimitiveSphere::VLTPrimitiveSphere(float radius, const Colour& colour)
+    : VLTPrimitive(kSphere, NiPoint3(radius, radius, radius), colour) {}
+
+bool VLTPrimitiveSphere::IsPointInside(const NiPoint3& point) const {
+  const float radius = GetBounds().x;
+  return point.x * point.x + point.y * point.y + point.z * point.z <= radius * radius;
+}
+
+VLTPrimitivePlane::VLTPrimitivePlane(float width, float height, const Colour& colour)
+    : VLTPrimitive(kPlane, NiPoint3(width * 0.5f, 0.0f, height * 0.5f), colour) {}
+
+VLTPrimitiveLine::VLTPrimitiveLine(float extent, const Colour& colour)
+    : VLTPrimitive(kLine, NiPoint3(extent, 0.0f, 0.0f), colour) {}
