@@ -1,6 +1,23 @@
 #include "Mondrel/misc/EditorSceneRoots.h"
 
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Sky/Sun.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QXPathfinding/QXNavmeshRender.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
+
 namespace {
+
+using INI = SettingT<INISettingCollection>;
+INI bDoAmbientPass(true, "bDoAmbientPass:Display");
+INI bDoDiffusePass(true, "bDoDiffusePass:Display");
+INI bDoTexturePass(true, "bDoTexturePass:Display");
+INI bDoSpecularPass(true, "bDoSpecularPass:Display");
+INI iShadowFilter(int32_t(3), "iShadowFilter:Display");
 
 NiPointer<NiNode> s_extraChild;
 NiPointer<NiNode> s_waterLOD;
@@ -24,18 +41,34 @@ NiNode* NewRootNode(const char* name) {
 }  // namespace
 
 bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
-  // 1-3. The scene root (the shadow scene node's place).
-  NiPointer<NiNode> sceneRoot = NewNamedNode("Editor sceneRoot");
+  // 2. The sky with a new root node that holds the sun's node.
+  roots.m_sky = Sky::GetSingleton();
+  NiNode* skyRoot = new NiNode();
+  roots.m_sky->SetRoot(skyRoot);
+  roots.m_sky->GetSun()->AttachTo(skyRoot);
+
+  // 3. The main shadow scene node, holding the sky root.
+  NiPointer<NiNode> sceneRoot = ShadowSceneNode::CreateMain();
+  ShadowSceneNode::Get(0)->SetSkyRoot(skyRoot);
 
   // 4. The extra child, also held process-wide.
   s_extraChild = NewNamedNode(nullptr);
   sceneRoot->SetAt(kSceneRootExtraChildSlot, s_extraChild);
 
-  // 5.
+  // 5. The scene root, with the sky root in its first free slot.
   roots.m_sceneRoot = sceneRoot;
+  sceneRoot->SetName("Editor sceneRoot");
+  sceneRoot->AttachChild(skyRoot, true);
 
-  // 6. The object root.
+  // 6. The object root and the shaders' pass settings.
   roots.m_objectRoot = NewRootNode("Editor objectRoot");
+  uint32_t passes = 0;
+  if (bDoAmbientPass.GetBool()) passes |= QXShaderManager::kPassAmbient;
+  if (bDoDiffusePass.GetBool()) passes |= QXShaderManager::kPassDiffuse;
+  if (bDoTexturePass.GetBool()) passes |= QXShaderManager::kPassTexture;
+  if (bDoSpecularPass.GetBool()) passes |= QXShaderManager::kPassSpecular;
+  QXShaderManager::SetRenderPassMask(passes);
+  QXShaderManager::SetShadowFilter(iShadowFilter.GetInt());
   sceneRoot->SetAt(kSceneRootObjectSlot, roots.m_objectRoot);
 
   // 7. The LOD root and its children.
@@ -51,10 +84,21 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   distantReferences->AttachChild(s_lodTrees);
   sceneRoot->AttachChild(roots.m_lodRoot);
 
+  // 8. The navmesh renderer's node. The renderers belong to start-up, which
+  // makes them when missing; this is start-up's second half, so the ones not
+  // made yet are made here.
+  QXNavmeshRender::CreateRenderers();
+  QXNavmeshRender* navmeshRender = QXNavmeshRender::Get(0);
+  QX_ASSERT(navmeshRender != nullptr, "The navmesh renderer does not exist.");
+  if (navmeshRender != nullptr) roots.m_objectRoot->AttachChild(navmeshRender->GetNode());
+
   // 9.
   roots.m_flag = 0;
   s_haveSceneRoots = true;
   sceneRoot->Update(0.0f);
+
+  // 10.
+  if (VLTGrassManager::GetSingleton() == nullptr) VLTGrassManager::Create();
   return true;
 }
 

@@ -5,9 +5,10 @@
 // distant references, water and trees. The main window owns the record and
 // answers it to WM_USER+6. Under bNo3D none of this is built. UI thread.
 //
-// The scene root is a plain node until the renderer's shadow scene node
-// exists; the sky, the shaders' pass settings, the navmesh renderer's node
-// and the grass manager join when their subsystems are built.
+// The scene root is the main shadow scene node (shadow scene node 0); the
+// sky's root node (with the sun) sits in its first slot, the navmesh
+// renderer's node under the object root. Building the roots also sets the
+// shaders' pass mask and shadow filter and creates the grass manager.
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"

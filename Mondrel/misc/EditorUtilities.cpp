@@ -1,5 +1,13 @@
 #include "Mondrel/misc/EditorUtilities.h"
 
+#include "Mondrel/misc/EditorPreferences.h"
+#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -111,4 +119,29 @@ void OrbitCameraNode(NiAVObject* node, const NiPoint3& pivot, float dx, float dy
     node->SetTranslate(node->GetTranslate() + oldForward * distance - newForward * distance);
   }
   node->Update(0.0f);
+}
+
+void StopHavokSimulation() {
+  if (QRN::IsWorldFrozen()) return;
+  HWND mainWindow = EditorStartupState::GetMainWindow();
+  if (mainWindow == nullptr) mainWindow = QRNDialog::GetMainWindow();
+  if (mainWindow != nullptr) SendMessageA(mainWindow, WM_COMMAND, kCommandToggleHavokSimulation, 0);
+}
+
+int ApplyLightRadiusDisplay(QRNForm* form) {
+  if (auto* light = dynamic_cast<QRNObjectLIGH*>(form)) {
+    light->SetRadiusDisplay(EditorPreferences::Get().bLightRadius.GetBool());
+  }
+  return 1;
+}
+
+void InitRenderWindowPick(VLTRenderWindowPick& pick) {
+  pick.m_root = nullptr;
+  pick.m_firstHit = nullptr;
+  pick.m_count = 1;
+  pick.m_flags[0] = true;
+  pick.m_flags[1] = true;
+  for (bool& flag : pick.m_laterFlags) flag = false;
+  const VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow != nullptr && renderWindow->GetViewCamera() != nullptr) pick.m_camera = renderWindow->GetViewCamera();
 }

@@ -10,6 +10,11 @@
 
 class NiAVObject;
 class NiPoint3;
+class QRNForm;
+struct VLTRenderWindowPick;
+
+// The main window's command that toggles the Havok simulation.
+constexpr int kCommandToggleHavokSimulation = 40426;
 
 // printf-style message on the programmer-output channel (print type 2).
 int PrintProgrammerOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -38,3 +43,16 @@ constexpr float kOrbitInPlace = 3.4028235e38f;
 // Turns a camera node in place (pivot.x == kOrbitInPlace) or orbits it around
 // pivot by the mouse deltas dx, dy (pixels) at speed, then updates it at time 0.
 void OrbitCameraNode(NiAVObject* node, const NiPoint3& pivot, float dx, float dy, float speed);
+
+// Stops the world manager's Havok simulation when it runs (the world is not
+// frozen) by sending command 40426 to the main window; nothing otherwise.
+void StopHavokSimulation();
+
+// Per-form callback of command 40031: a light form gets its radius display
+// switched to "bLight Radius:General"; other forms are left alone. 1 (go on).
+int ApplyLightRadiusDisplay(QRNForm* form);
+
+// Prepares a pick record: no root and hit, one hit wanted, the first two
+// flags set and the three later ones cleared, and the render window's view
+// camera when the render window has one.
+void InitRenderWindowPick(VLTRenderWindowPick& pick);

@@ -1,13 +1,14 @@
 #include "Mondrel/misc/LockListDialog.h"
 
 #include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/FormIDMapWalk.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
 #include "QRNShared/ExtraData/ExtraTeleport.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -248,11 +249,19 @@ INT_PTR CALLBACK LockListDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
             return TRUE;
           }
           return FALSE;
-        case NM_DBLCLK:
-          // Going to the reference needs the render window's selection group
-          // and its go-to operation; until the render window has them a
-          // double click only selects the row.
+        case NM_DBLCLK: {
+          // The render window goes to the row's reference; outside the rows nothing happens.
+          const int row = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
+          auto* reference = row >= 0 ? static_cast<QRNObjectREFR*>(ListViewGetItemData(list, row)) : nullptr;
+          VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+          if (reference != nullptr && renderWindow != nullptr) {
+            renderWindow->ClearSelectionGroup();
+            QXPointerHandle<QRNObjectREFR> handle;
+            reference->GetHandle(handle);
+            renderWindow->GoToReference(handle);
+          }
           return TRUE;
+        }
         default:
           return FALSE;
       }

@@ -2,7 +2,6 @@
 
 #include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/FormIDMapWalk.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -10,6 +9,7 @@
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"

@@ -108,4 +108,15 @@ LRESULT HandleFormListCustomDraw(NMLVCUSTOMDRAW* draw) {
   return CDRF_NEWFONT;
 }
 
+SettingT<INISettingCollection> bUseToolTips(true, "bUseToolTips:General");
+
+LRESULT HandleFormListInfoTip(NMLVGETINFOTIPA* tip) {
+  if (tip == nullptr || !bUseToolTips.GetBool()) return 0;
+  if (tip->pszText == nullptr || tip->cchTextMax <= 0 || tip->iItem < 0) return 0;
+  const auto* form = static_cast<const QRNForm*>(ListViewGetItemData(tip->hdr.hwndFrom, tip->iItem));
+  if (form == nullptr) return 0;
+  form->GetInfoTipText(tip->pszText, static_cast<uint32_t>(tip->cchTextMax));
+  return 0;
+}
+
 }  // namespace QRNDialog

@@ -7,6 +7,8 @@
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace QRNDialog {
 
@@ -14,5 +16,13 @@ namespace QRNDialog {
 // CDRF_NOTIFYITEMDRAW at pre-paint; at item pre-paint CDRF_NEWFONT with
 // clrText set when the row's form takes a colour, else 0.
 LRESULT HandleFormListCustomDraw(NMLVCUSTOMDRAW* draw);
+
+// "bUseToolTips:General": whether form lists show info tips.
+extern SettingT<INISettingCollection> bUseToolTips;
+
+// The info-tip answer for a form list view: when bUseToolTips is set and the
+// tip's row holds a form, the form's tip text replaces the tip buffer's text,
+// cut to the buffer size. 0.
+LRESULT HandleFormListInfoTip(NMLVGETINFOTIPA* tip);
 
 }  // namespace QRNDialog

@@ -4,6 +4,7 @@
 
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
 
@@ -53,6 +54,18 @@ void VLTRenderWindow::UpdateFrame() { ++m_frames; }
 
 void VLTRenderWindow::PlaceCamera(const float* position) {
   if (position != nullptr) std::memcpy(m_camera, position, sizeof(m_camera));
+}
+
+bool VLTRenderWindow::GoToReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return false;
+  m_shownCell = reference->GetParentCell();
+  m_selectionGroup.clear();
+  m_selectionGroup.push_back(handle.GetValue());
+  const QRNPoint3& position = reference->GetPosition();
+  const float camera[3] = {position.x, position.y, position.z};
+  PlaceCamera(camera);
+  return true;
 }
 
 VLTLandscapeColorState& VLTRenderWindow::GetLandscapeColors() { return g_landscapeColors; }

@@ -7,9 +7,16 @@
 // renderer's; until it exists the window shows no scene. UI thread only.
 
 #include <cstdint>
+#include <vector>
 
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QXSystem/QXPointerHandle.h"
+
+class QRNObjectCELL;
+class QRNObjectREFR;
 
 // The colours of the landscape edit module's vertex painting.
 struct VLTLandscapeColorState {
@@ -17,6 +24,18 @@ struct VLTLandscapeColorState {
   uint32_t cleared = 0;
   float secondColor[3] = {1.0f, 1.0f, 1.0f};
   uint32_t customColors[16] = {};
+};
+
+// The record a ray pick through the render window works with: the two
+// leading pointers (the tree picked in and the first hit), the number of hits
+// wanted, the pick's five flags and the render window's view camera.
+struct VLTRenderWindowPick {
+  NiAVObject* m_root = nullptr;
+  NiAVObject* m_firstHit = nullptr;
+  uint32_t m_count = 0;
+  bool m_flags[2] = {false, false};
+  bool m_laterFlags[3] = {false, false, false};
+  NiPointer<NiCamera> m_camera;
 };
 
 class VLTRenderWindow {
@@ -67,6 +86,20 @@ class VLTRenderWindow {
   bool IsTabHeld() const { return m_tabHeld; }
   void SetTabHeld(bool held) { m_tabHeld = held; }
 
+  // The camera the window views through (null until one is set).
+  NiCamera* GetViewCamera() const { return m_viewCamera; }
+  void SetViewCamera(NiCamera* camera) { m_viewCamera = camera; }
+
+  // The selection group: the references selected in the window, by handle.
+  const std::vector<uint32_t>& GetSelectionGroup() const { return m_selectionGroup; }
+  // Empties the selection group.
+  void ClearSelectionGroup() { m_selectionGroup.clear(); }
+  // Goes to a reference: shows its cell, selects it and moves the camera to
+  // its position. False, with nothing changed, for a null or stale handle.
+  bool GoToReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  // The cell last shown by GoToReference, or null.
+  QRNObjectCELL* GetShownCell() const { return m_shownCell; }
+
   static VLTLandscapeColorState& GetLandscapeColors();
   // The display setting "bShowPortals".
   static bool& ShowPortals();
@@ -84,6 +117,9 @@ class VLTRenderWindow {
   float m_savedStart[3] = {0.0f, 0.0f, 0.0f};
   float m_camera[3] = {0.0f, 0.0f, 0.0f};
   uint32_t m_rememberedReference = 0;
+  NiPointer<NiCamera> m_viewCamera;
+  std::vector<uint32_t> m_selectionGroup;
+  QRNObjectCELL* m_shownCell = nullptr;
 };
 
 // The render window's edit modules, switched by name: "ReferenceEditModule",

@@ -97,6 +97,7 @@
 #include "QRNShared/ExtraData/ExtraTimeLeft.h"
 #include "QRNShared/ExtraData/ExtraUniqueID.h"
 #include "QRNShared/ExtraData/ExtraWaterCurrentZoneData.h"
+#include "QRNShared/ExtraData/ExtraWaterData.h"
 #include "QRNShared/ExtraData/ExtraWaterLightRefs.h"
 #include "QRNShared/ExtraData/ExtraWorn.h"
 #include "QRNShared/ExtraData/ExtraWornLeft.h"

@@ -7,6 +7,9 @@
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXCurrent.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
 
 #include <vector>
 
@@ -43,6 +46,44 @@ void CopyReferenceList(const QXExtraData* source, QXExtraData* target) {
   QXSimpleList<QRNObjectREFR*>& into = ReferencesOf(target);
   into.RemoveAll();
   for (QRNObjectREFR* reference : ReferencesOf(source)) into.PushBack(reference);
+}
+
+// The handle and a copy of the current; a list without water data gets one
+// only for a current that holds an action.
+void CopyWaterData(ExtraDataList& list, const ExtraWaterData& source) {
+  const QXCurrent* current = source.GetCurrent();
+  const bool hasActions = current != nullptr && current->GetUsed() != 0 && current->GetFirstAction() != nullptr;
+  ExtraWaterData* target = list.Find<ExtraWaterData>();
+  if (target == nullptr) {
+    if (!hasActions) return;
+    target = static_cast<ExtraWaterData*>(list.AddExtra(new ExtraWaterData()));
+  }
+  target->m_handle = source.m_handle;
+  target->SetCurrent(hasActions ? std::make_unique<QXCurrent>(current->GetBuffer(), current->GetUsed(),
+                                                               QXCurrent::kDefaultCapacity)
+                                : nullptr);
+}
+
+// Vectors and cell through their setters, then the entries whose water still
+// exists and whose action is set; a zone left with nothing is removed.
+void CopyCurrentZone(ExtraDataList& list, const ExtraWaterCurrentZoneData& source) {
+  list.SetCurrentZoneVectorL(source.m_vectorL);
+  list.SetCurrentZoneVectorR(source.m_vectorR);
+  list.SetCurrentZoneCell(source.m_cell, source.m_cellAction);
+  CurrentZoneMap* map = list.GetCurrentZoneMap(true);
+  map->Clear();
+  for (auto entry = source.GetMap().Begin(); !entry.IsEnd(); entry.Next()) {
+    QXHandleRefPointer<QRNObjectREFR> water;
+    if (*entry.GetValue() == nullptr ||
+        !QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(ExtraRefHandle(*entry.GetKey()), water)) {
+      continue;
+    }
+    map->Insert(*entry.GetKey(), *entry.GetValue());
+  }
+  const auto isZero = [](const QRNPoint3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; };
+  if (map->GetCount() == 0 && source.m_cell == nullptr && isZero(source.m_vectorL) && isZero(source.m_vectorR)) {
+    list.RemoveExtra(list.Find<ExtraWaterCurrentZoneData>(), true);
+  }
 }
 
 }  // namespace
@@ -135,11 +176,31 @@ void ExtraDataList::CopyExtra(const QXExtraData* extra) {
       SetOcclusionPlaneRefData(source != nullptr ? std::make_unique<OcclusionPlaneRecord>(*source) : nullptr);
       break;
     }
-    case kExtraPortalRefData: {
-      const PortalSidesRecord* source = As<ExtraPortalRefData>(extra).GetRecord();
-      SetPortalRefData(source != nullptr ? std::make_unique<PortalSidesRecord>(*source) : nullptr);
+    case kExtraPortalRefData:
+      // Through the connection setter, so the portal object learns its rooms too.
+      if (const PortalSidesRecord* source = As<ExtraPortalRefData>(extra).GetRecord()) {
+        SetPortalConnection(0, source->m_sides[0]);
+        SetPortalConnection(1, source->m_sides[1]);
+      }
+      break;
+    case kExtraPortal: SetPortal(static_cast<QXPortal*>(As<ExtraPortal>(extra).GetValue())); break;
+    case kExtraRoom: SetRoom(static_cast<QXMultiBoundRoom*>(As<ExtraRoom>(extra).GetValue())); break;
+    case kExtraHeadingTarget: SetHeadingTarget(As<ExtraHeadingTarget>(extra).GetValue()); break;
+    case kExtraOpenCloseActivateRef: SetOpenCloseActivateRef(As<ExtraOpenCloseActivateRef>(extra).GetValue()); break;
+    case kExtraReflectedRefs: {
+      auto* target = Find<ExtraReflectedRefs>();
+      if (target == nullptr) target = static_cast<ExtraReflectedRefs*>(AddExtra(new ExtraReflectedRefs()));
+      target->CopyFrom(extra);
       break;
     }
+    case kExtraReflectorRefs: {
+      auto* target = Find<ExtraReflectorRefs>();
+      if (target == nullptr) target = static_cast<ExtraReflectorRefs*>(AddExtra(new ExtraReflectorRefs()));
+      target->CopyFrom(extra);
+      break;
+    }
+    case kExtraWaterData: CopyWaterData(*this, As<ExtraWaterData>(extra)); break;
+    case kExtraWaterCurrentZoneData: CopyCurrentZone(*this, As<ExtraWaterCurrentZoneData>(extra)); break;
     case kExtraHealthPerc: SetHealthPerc(As<ExtraHealthPerc>(extra).GetValue()); break;
     case kExtraRoomRefData: {
       const RoomRecord* source = As<ExtraRoomRefData>(extra).GetRecord();

@@ -10,7 +10,9 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXCurrent.h"
 
 #include <vector>
 
@@ -172,6 +174,77 @@ bool ResolveActivateParents(ExtraActivateRef& extra, QRNForm* owner) {
     return false;
   }
   return true;
+}
+
+// The current of a water reference's or cell's ExtraWaterData, or null.
+const QXCurrent* CurrentOf(QRNForm* form) {
+  const ExtraDataList* list = form != nullptr ? ExtraDataList::GetFormList(form) : nullptr;
+  const ExtraWaterData* data = list != nullptr ? list->Find<ExtraWaterData>() : nullptr;
+  return data != nullptr ? data->GetCurrent() : nullptr;
+}
+
+// The action at position number among the current's actions (the number the
+// zone's sub-records store). A number beyond the current's units is reported.
+QXCurrentAction* CurrentActionAt(const QXCurrent* current, uint32_t number) {
+  if (current == nullptr) return nullptr;
+  if (number >= current->GetCapacity()) {
+    QX_REPORT("Index out of range");
+    return nullptr;
+  }
+  uint32_t index = 0;
+  for (QXCurrentAction* action = current->GetFirstAction(); action != nullptr;
+       action = current->GetNextAction(action), ++index) {
+    if (index == number) return action;
+  }
+  return nullptr;
+}
+
+// The zone's map holds {water form ID -> action number} as loaded and gets
+// {water handle -> action}; the affected cell holds its ID and number plus 1.
+// Entries that cannot be resolved are reported and dropped; the zone stays.
+void ResolveCurrentZone(ExtraWaterCurrentZoneData& zone, QRNForm* owner) {
+  if (owner == nullptr) return;
+  CurrentZoneMap& map = zone.GetMap();
+  std::vector<std::pair<uint32_t, uint32_t>> entries;
+  for (auto entry = map.Begin(); !entry.IsEnd(); entry.Next()) {
+    entries.push_back({*entry.GetKey(), PointerID(*entry.GetValue())});
+  }
+  map.Clear();
+  for (const auto& [formID, number] : entries) {
+    // The slot holds the ID until the generic step puts the reference (or null) there.
+    QRNObjectREFR* water = reinterpret_cast<QRNObjectREFR*>(static_cast<uintptr_t>(formID));
+    ResolveSlot(water, owner, kAnyFormType);
+    if (water == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Unable to find affected water ref %08X. Current data will be removed.",
+                    formID);
+      continue;
+    }
+    QXCurrentAction* action = CurrentActionAt(CurrentOf(water), number);
+    if (action == nullptr) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Unable to find affected water ref %08X's action %08X. Current data will be removed.", formID,
+                    number);
+      continue;
+    }
+    ExtraRefHandle handle;
+    water->GetHandle(handle);
+    map.Insert(handle.GetValue(), action);
+  }
+  const uint32_t storedAction = PointerID(zone.m_cellAction);
+  const uint32_t cellNumber = storedAction - 1;
+  QRNObjectCELL* cell = zone.m_cell;
+  const uint32_t cellID = PointerID(cell);
+  zone.m_cell = nullptr;
+  zone.m_cellAction = nullptr;
+  if (cellID == 0 || !ResolveSlot(cell, owner, kAnyFormType) || cell == nullptr) return;
+  QXCurrentAction* action = storedAction != 0 ? CurrentActionAt(CurrentOf(cell), cellNumber) : nullptr;
+  if (action == nullptr) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Unable to find affected cell %08X's action %08X. Current data will be removed.", cellID, cellNumber);
+    return;
+  }
+  zone.m_cell = cell;
+  zone.m_cellAction = action;
 }
 
 // Resolves one extra; false when it is to be removed.
@@ -456,6 +529,16 @@ bool ResolveExtra(ExtraDataList& list, QXExtraData* extra, QRNForm* owner) {
       return true;
     }
     case kExtraLinkedRef: return ResolveLinkedRefs(*static_cast<ExtraLinkedRef*>(extra), owner);
+    case kExtraReflectorRefs: {
+      auto* reflectors = static_cast<ExtraReflectorRefs*>(extra);
+      reflectors->InitItem(owner);
+      if (!reflectors->IsEmpty()) return true;
+      ReportWarning(WarningCategory::MasterFile, "Removing empty reflector water extra.");
+      return false;
+    }
+    case kExtraWaterCurrentZoneData:
+      ResolveCurrentZone(*static_cast<ExtraWaterCurrentZoneData*>(extra), owner);
+      return true;
     case kExtraActivateRef: return ResolveActivateParents(*static_cast<ExtraActivateRef*>(extra), owner);
     case kExtraLitWaterRefs: {
       auto* lit = static_cast<ExtraLitWaterRefs*>(extra);
@@ -547,6 +630,12 @@ void VisitForms(const ExtraDataList& list, QRNForm* owner, bool add) {
           visit(pair.m_keyword);
           visit(pair.m_reference);
         }
+        break;
+      case kExtraReflectedRefs:
+        for (uint32_t handle : static_cast<const ExtraReflectedRefs*>(extra)->GetHandles()) visitHandle(ExtraRefHandle(handle));
+        break;
+      case kExtraReflectorRefs:
+        for (uint32_t handle : static_cast<const ExtraReflectorRefs*>(extra)->GetHandles()) visitHandle(ExtraRefHandle(handle));
         break;
       default: break;
     }

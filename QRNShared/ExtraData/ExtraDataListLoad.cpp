@@ -16,6 +16,7 @@
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXCurrent.h"
 
 #include <cstring>
 #include <string>
@@ -112,6 +113,24 @@ void LoadRoomData(ExtraDataList& list, QRNFile* file) {
     ++taken;
   }
   list.SetRoomRefData(std::move(record));
+}
+
+// Moves on to the partner sub-record of a group; false (reported) when the
+// next sub-record is another one. The caller then hands that one to LoadChunk
+// so that a record with a broken group loses nothing else.
+bool NextPartner(QRNFile* file, uint32_t partner, const char* message) {
+  if (NextChunk(file) && file->GetChunkType() == partner) return true;
+  QX_REPORT(message);
+  return false;
+}
+
+QRNPoint3 ReadVector(QRNFile* file) {
+  const ChunkReader reader(file, 12);
+  QRNPoint3 vector;
+  vector.x = reader.Float(0);
+  vector.y = reader.Float(4);
+  vector.z = reader.Float(8);
+  return vector;
 }
 
 ExtraActivateRef* GetOrCreateActivateRef(ExtraDataList& list) {
@@ -334,6 +353,62 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
       ExtraMapMarker* extra = Find<ExtraMapMarker>();
       if (extra == nullptr) extra = static_cast<ExtraMapMarker*>(AddExtra(new ExtraMapMarker()));
       extra->GetData()->Load(file);
+      break;
+    }
+    case MakeChunkID("XPWR"): {
+      if (owner != nullptr && owner->HasWaterType()) break;
+      const uint32_t formID = ReadWord(file);
+      ExtraReflectorRefs* extra = Find<ExtraReflectorRefs>();
+      if (extra == nullptr) extra = static_cast<ExtraReflectorRefs*>(AddExtra(new ExtraReflectorRefs()));
+      extra->AddUnique(formID);
+      break;
+    }
+    case MakeChunkID("XCVL"): SetCurrentZoneVectorL(ReadVector(file)); break;
+    case MakeChunkID("XCVR"): SetCurrentZoneVectorR(ReadVector(file)); break;
+    case MakeChunkID("XCZR"):
+    case MakeChunkID("XCZC"): {
+      const bool cell = code == MakeChunkID("XCZC");
+      const uint32_t formID = ReadWord(file);
+      if (!NextPartner(file, MakeChunkID("XCZA"),
+                       cell ? "Expected XCZA chunk after XCZC chunk." : "Expected XCZA chunk after XCZR chunk.")) {
+        if (file->GetChunkType() != 0) LoadChunk(file, owner);
+        break;
+      }
+      if (formID == 0) break;
+      const uint32_t number = ReadWord(file);
+      if (cell) {
+        SetCurrentZoneCell(IDAsPointer<QRNObjectCELL>(formID), IDAsPointer<QXCurrentAction>(number + 1));
+      } else {
+        GetCurrentZoneMap(true)->Insert(formID, IDAsPointer<QXCurrentAction>(number));
+      }
+      break;
+    }
+    case MakeChunkID("XWCN"): {
+      const uint32_t count = ReadWord(file);
+      if (!NextPartner(file, MakeChunkID("XWCU"), "Expected XWCD chunk.")) {
+        if (file->GetChunkType() != 0) LoadChunk(file, owner);
+        break;
+      }
+      if (count == 0) break;
+      // Only the whole units the sub-record holds are read.
+      const uint32_t available = file->GetChunkSize() / sizeof(QXCurrentVector);
+      const uint32_t used = count < available ? count : available;
+      if (used < count) {
+        ReportWarning(WarningCategory::MasterFile, "Extra data sub-record XWCU holds %u of %u current units.", used,
+                      count);
+      }
+      const uint8_t* data = file->GetChunkPointer();
+      std::vector<QXCurrentVector> units(used);
+      for (uint32_t index = 0; index < used && data != nullptr; ++index) {
+        float* lanes[4] = {&units[index].x, &units[index].y, &units[index].z, &units[index].w};
+        for (uint32_t lane = 0; lane < 4; ++lane) {
+          const uint32_t bits = QRNRecordBuffer::GetUInt32(data + index * 16 + lane * 4, file->NeedsByteSwap());
+          std::memcpy(lanes[lane], &bits, sizeof bits);
+        }
+      }
+      ExtraWaterData* extra = Find<ExtraWaterData>();
+      if (extra == nullptr) extra = static_cast<ExtraWaterData*>(AddExtra(new ExtraWaterData()));
+      extra->SetCurrent(std::make_unique<QXCurrent>(units.data(), used, QXCurrent::kDefaultCapacity));
       break;
     }
     default:

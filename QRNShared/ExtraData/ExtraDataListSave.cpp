@@ -4,14 +4,22 @@
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
 
+#include "Platform/Gamebryo/NiQuaternion.h"
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/QXAssert.h"
+#include "QXCore/QXFloatUtilities.h"
 #include "QXCore/QXSimpleList.h"
+#include "QXMain/QXCurrent.h"
+#include "QXMain/QXPortal.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -107,6 +115,103 @@ void SaveActivateParents(const ExtraActivateRef& data) {
     if (!HandleFormID(ExtraRefHandle(entry->m_parent), formID)) continue;
     ChunkBuilder().Word(formID).Float(entry->m_delay).Write(MakeChunkID("XAPR"));
   }
+}
+
+bool IsZeroVector(const QRNPoint3& vector) { return vector.x == 0.0f && vector.y == 0.0f && vector.z == 0.0f; }
+
+// The current of the ExtraWaterData in a reference's or cell's list, or null.
+const QXCurrent* CurrentOf(QRNForm* form) {
+  const ExtraDataList* list = form != nullptr ? ExtraDataList::GetFormList(form) : nullptr;
+  const ExtraWaterData* data = list != nullptr ? list->Find<ExtraWaterData>() : nullptr;
+  return data != nullptr ? data->GetCurrent() : nullptr;
+}
+
+// The action's position among the current's actions; false when it is not one of them.
+bool CurrentActionNumber(const QXCurrent* current, const QXCurrentAction* action, uint32_t& number) {
+  if (current == nullptr || action == nullptr) return false;
+  number = 0;
+  for (const QXCurrentAction* walk = current->GetFirstAction(); walk != nullptr;
+       walk = current->GetNextAction(walk), ++number) {
+    if (walk == action) return true;
+  }
+  return false;
+}
+
+void SaveCurrentZone(const ExtraWaterCurrentZoneData& zone) {
+  if (!IsZeroVector(zone.m_vectorL)) {
+    ChunkBuilder().Float(zone.m_vectorL.x).Float(zone.m_vectorL.y).Float(zone.m_vectorL.z).Write(MakeChunkID("XCVL"));
+  }
+  if (!IsZeroVector(zone.m_vectorR)) {
+    ChunkBuilder().Float(zone.m_vectorR.x).Float(zone.m_vectorR.y).Float(zone.m_vectorR.z).Write(MakeChunkID("XCVR"));
+  }
+  for (auto entry = zone.GetMap().Begin(); !entry.IsEnd(); entry.Next()) {
+    QXHandleRefPointer<QRNObjectREFR> water;
+    if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(ExtraRefHandle(*entry.GetKey()), water)) {
+      continue;
+    }
+    uint32_t number = 0;
+    if (!CurrentActionNumber(CurrentOf(water.Get()), *entry.GetValue(), number)) continue;
+    WriteWord(MakeChunkID("XCZR"), water.Get()->GetFormID());
+    WriteWord(MakeChunkID("XCZA"), number);
+  }
+  uint32_t number = 0;
+  if (zone.m_cell != nullptr && CurrentActionNumber(CurrentOf(zone.m_cell), zone.m_cellAction, number)) {
+    WriteWord(MakeChunkID("XCZC"), FormIDOf(zone.m_cell));
+    WriteWord(MakeChunkID("XCZA"), number);
+  }
+}
+
+// XWCN and XWCU, once the current holds a value that is not nearly 0.
+void SaveWaterCurrent(const QXCurrent* current) {
+  if (current == nullptr || current->GetUsed() == 0 || current->GetBuffer() == nullptr) return;
+  const uint32_t used = current->GetUsed();
+  const QXCurrentVector* units = current->GetBuffer();
+  bool significant = false;
+  for (uint32_t index = 0; index < used && !significant; ++index) {
+    for (float value : {units[index].x, units[index].y, units[index].z, units[index].w}) {
+      if (!FloatsNearlyEqual(value, 0.0f, 0.001f)) significant = true;
+    }
+  }
+  if (!significant) return;
+  WriteWord(MakeChunkID("XWCN"), used);
+  std::vector<uint8_t> data(size_t(used) * 16);
+  for (uint32_t index = 0; index < used; ++index) {
+    const float lanes[4] = {units[index].x, units[index].y, units[index].z, units[index].w};
+    for (uint32_t lane = 0; lane < 4; ++lane) {
+      QRNRecordBuffer::PutUInt32(data.data() + index * 16 + lane * 4, FloatBits(lanes[lane]), IsByteSwappedSave());
+    }
+  }
+  QRNForm::AddChunk(MakeChunkID("XWCU"), data.data(), uint32_t(data.size()));
+}
+
+// XPTL: the portal plane's full width and height, centre, and rotation as an
+// axis (x, y, z) with an angle; the identity rotation is saved about the x axis.
+void SavePortal(const QXPortal* portal) {
+  if (portal == nullptr) return;
+  if (!portal->IsPlane()) QX_REPORT("Error saving portal that isn't using a plane primitive.");
+  NiQuaternion rotation;
+  rotation.FromRotation(portal->GetRotation());
+  if (rotation.GetW() < 0.0f) rotation = -rotation;
+  const float w = std::fmin(rotation.GetW(), 1.0f);
+  const float sine = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
+  QRNPoint3 axis{1.0f, 0.0f, 0.0f};
+  float angle = 0.0f;
+  if (sine > 1e-6f) {
+    axis = QRNPoint3{rotation.GetX() / sine, rotation.GetY() / sine, rotation.GetZ() / sine};
+    angle = 2.0f * std::acos(w);
+  }
+  const NiPoint3& centre = portal->GetCenter();
+  ChunkBuilder()
+      .Float(portal->GetHalfWidth() * 2.0f)
+      .Float(portal->GetHalfHeight() * 2.0f)
+      .Float(centre.x)
+      .Float(centre.y)
+      .Float(centre.z)
+      .Float(axis.x)
+      .Float(axis.y)
+      .Float(axis.z)
+      .Float(angle)
+      .Write(MakeChunkID("XPTL"));
 }
 
 void SaveExtra(const QXExtraData* extra) {
@@ -295,6 +400,14 @@ void SaveExtra(const QXExtraData* extra) {
       for (const LinkedRefPair& pair : As<ExtraLinkedRef>(extra).GetLinks()) WriteLinkedRefChunk(pair);
       break;
     case kExtraActivateRef: SaveActivateParents(As<ExtraActivateRef>(extra)); break;
+    case kExtraReflectorRefs:
+      for (uint32_t handle : As<ExtraReflectorRefs>(extra).GetHandles()) {
+        if (HandleFormID(ExtraRefHandle(handle), formID)) WriteWord(MakeChunkID("XPWR"), formID);
+      }
+      break;
+    case kExtraWaterCurrentZoneData: SaveCurrentZone(As<ExtraWaterCurrentZoneData>(extra)); break;
+    case kExtraWaterData: SaveWaterCurrent(As<ExtraWaterData>(extra).GetCurrent()); break;
+    case kExtraPortal: SavePortal(static_cast<const QXPortal*>(As<ExtraPortal>(extra).GetValue())); break;
     case kExtraCellWaterEnvMap: {
       const char* path = As<ExtraCellWaterEnvMap>(extra).GetPath();
       if (path[0] != '\0') QRNForm::AddStringChunk(MakeChunkID("XWEM"), path, false, false);

@@ -10,6 +10,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -98,10 +99,22 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   m_secondaryRoot = secondaryRoot;
   m_userValue = userValue;
   m_sky = sky;
+  // The water system lives as long as the world manager.
+  CreateWaterSystem();
   // 10.
   m_worldSpace = nullptr;
   m_landDisplayFlag = 0;
   m_purgeTexturesOnUnload = true;
+}
+
+void QRN::CreateWaterSystem() {
+  MemoryContextTracker scope(36, true, __FILE__, __LINE__);
+  QRNWaterSystem::CreateSingleton();
+}
+
+void QRN::DestroyWaterSystem() {
+  MemoryContextTracker scope(36, true, __FILE__, __LINE__);
+  QRNWaterSystem::DestroySingleton();
 }
 
 QRN::~QRN() {
@@ -128,7 +141,8 @@ QRN::~QRN() {
     loader->CancelAll();
   }
   // 4. The data handler's own forms go when it is destroyed below (when it is
-  // ours); a borrowed handler keeps its forms for its owner.
+  // ours); a borrowed handler keeps its forms for its owner. The water system goes now.
+  DestroyWaterSystem();
   if (QRNDataHandler* handler = Handler()) {
     handler->SetClearing(false);
   }

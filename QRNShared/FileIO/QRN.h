@@ -228,6 +228,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static uint32_t GetReferenceLoadCategory(const QRNForm* baseObject);
   // Child 1 (MarkerNode) of the cell's root when the root has more than one child.
   static NiNode* GetCellMarkerNode(const QRNObjectCELL* cell);
+  // The water system singleton (memory context 36): made when absent, or destroyed.
+  static void CreateWaterSystem();
+  static void DestroyWaterSystem();
 
  private:
   // Every loaded cell of the display switches: grid cells in state 7, then the current interior.

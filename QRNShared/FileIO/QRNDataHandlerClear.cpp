@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -83,6 +84,9 @@ bool QRNDataHandler::ClearData() {
   if (VLTDefaultObjectManager::HasSingleton()) {
     VLTDefaultObjectManager::GetSingleton()->InitFormData();
   }
+
+  // The leveled list page's copied entries point at forms about to go.
+  QRNLeveledList::ClearEntryClipboard();
 
   // 8. Interior cells (with their references).
   QXTArray<QRNObjectCELL*> interiors = m_interiorCells;

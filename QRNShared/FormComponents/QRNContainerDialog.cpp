@@ -11,6 +11,7 @@
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "Mondrel/misc/QRNFormDialog.h"
+#include "QRNShared/FormComponents/ComponentPageControls.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"
@@ -29,21 +30,7 @@
 
 namespace {
 
-constexpr uint8_t kInventoryTypes[] = {kFormTypeSCRL, kFormTypeARMO, kFormTypeBOOK, kFormTypeINGR, kFormTypeLIGH,
-                                       kFormTypeMISC, kFormTypeAPPA, kFormTypeWEAP, kFormTypeAMMO, kFormTypeKEYM,
-                                       kFormTypeALCH, kFormTypeNOTE, kFormTypeCOBJ, kFormTypeSLGM, kFormTypeLVLI};
-
-HWND Control(HWND window, int id) { return window != nullptr ? GetDlgItem(window, id) : nullptr; }
-
-void Enable(HWND window, int id, bool enable) {
-  if (HWND control = Control(window, id)) EnableWindow(control, enable ? TRUE : FALSE);
-}
-
-int32_t ReadNumber(HWND window, int id, int32_t minimum, int32_t maximum) {
-  char text[64] = {};
-  GetDlgItemTextA(window, id, text, sizeof text);
-  return int32_t(std::clamp<long>(std::strtol(text, nullptr, 10), minimum, maximum));
-}
+using namespace ComponentPage;
 
 bool IsShown(const ContainerObject* entry) {
   return entry != nullptr && (entry->m_item == nullptr || !entry->m_item->IsDeleted());
@@ -111,42 +98,6 @@ int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM key) {
     answer = Sign(std::strcmp(textA.c_str(), textB.c_str()));
   }
   return key < 0 ? -answer : answer;
-}
-
-uint32_t ObjectCategoryOf(const QRNForm* form) {
-  IFormFactory* factory = form != nullptr ? IFormFactory::GetFormFactory(form->GetFormType()) : nullptr;
-  return factory != nullptr ? factory->GetObjectCategory() : kObjectCategoryNotListed;
-}
-
-void RedrawRow(HWND list, const void* entry) {
-  const int row = ListViewFindItemByData(list, const_cast<void*>(entry));
-  if (row >= 0) SendMessageA(list, LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
-}
-
-// A row whose every cell asks the page for its text, and the image column for its image.
-void InsertCallbackRow(HWND list, void* data, int columns, int imageColumn) {
-  const int row = ListViewInsertCallbackItem(list, data, imageColumn == 0, -1);
-  if (row < 0) return;
-  for (int column = 1; column < columns; ++column) {
-    LVITEMA cell{};
-    cell.mask = LVIF_TEXT | (column == imageColumn ? LVIF_IMAGE : 0);
-    cell.iItem = row;
-    cell.iSubItem = column;
-    cell.pszText = LPSTR_TEXTCALLBACKA;
-    cell.iImage = I_IMAGECALLBACK;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
-  }
-}
-
-// Selects form in combo, first adding it when the combo does not list it (a
-// form dropped onto the page, or one without an editor ID), so that reading
-// the entry back keeps its form.
-void SelectFormInCombo(HWND combo, QRNForm* form) {
-  if (combo == nullptr) return;
-  if (form != nullptr && ComboBoxFindData(combo, form) == -1) {
-    ComboBoxAddItem(combo, form->GetFormEditorID(), form, false);
-  }
-  ComboBoxSelectByData(combo, form);
 }
 
 }  // namespace

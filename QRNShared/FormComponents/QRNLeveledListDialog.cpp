@@ -12,6 +12,7 @@
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "QRNShared/FormComponents/ComponentFormCombo.h"
+#include "QRNShared/FormComponents/ComponentPageControls.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"
@@ -32,9 +33,7 @@
 
 namespace {
 
-constexpr uint8_t kInventoryTypes[] = {kFormTypeSCRL, kFormTypeARMO, kFormTypeBOOK, kFormTypeINGR, kFormTypeLIGH,
-                                       kFormTypeMISC, kFormTypeAPPA, kFormTypeWEAP, kFormTypeAMMO, kFormTypeKEYM,
-                                       kFormTypeALCH, kFormTypeNOTE, kFormTypeCOBJ, kFormTypeSLGM, kFormTypeLVLI};
+using namespace ComponentPage;
 
 // One copied entry. The form ID is kept beside the form so that a paste
 // after the data was cleared or reloaded never follows a freed form.
@@ -58,12 +57,6 @@ std::unique_ptr<ContainerItemExtra> CopyOf(const ContainerItemExtra* extra) {
   return copy;
 }
 
-HWND Control(HWND window, int id) { return window != nullptr ? GetDlgItem(window, id) : nullptr; }
-
-void Enable(HWND window, int id, bool enable) {
-  if (HWND control = Control(window, id)) EnableWindow(control, enable ? TRUE : FALSE);
-}
-
 void Check(HWND window, int id, bool checked) {
   if (Control(window, id) != nullptr) CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -75,51 +68,7 @@ bool HasOwnerControls(HWND window) {
          Control(window, ContainerItemExtraDialog::kConditionControl) != nullptr;
 }
 
-// A whole number of an edit, clamped to [minimum, maximum].
-int32_t ReadNumber(HWND window, int id, int32_t minimum, int32_t maximum) {
-  char text[64] = {};
-  GetDlgItemTextA(window, id, text, sizeof text);
-  const long value = std::strtol(text, nullptr, 10);
-  return int32_t(std::clamp<long>(value, minimum, maximum));
-}
-
 void ShowNumber(HWND window, int id, int32_t value) { SetDlgItemInt(window, id, UINT(value), TRUE); }
-
-uint32_t ObjectCategoryOf(const QRNForm* form) {
-  IFormFactory* factory = form != nullptr ? IFormFactory::GetFormFactory(form->GetFormType()) : nullptr;
-  return factory != nullptr ? factory->GetObjectCategory() : kObjectCategoryNotListed;
-}
-
-void RedrawRow(HWND list, const void* entry) {
-  const int row = ListViewFindItemByData(list, const_cast<void*>(entry));
-  if (row >= 0) SendMessageA(list, LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
-}
-
-// A row whose every cell asks the page for its text, and the image column for its image.
-void InsertCallbackRow(HWND list, void* data, int columns, int imageColumn) {
-  const int row = ListViewInsertCallbackItem(list, data, imageColumn == 0, -1);
-  if (row < 0) return;
-  for (int column = 1; column < columns; ++column) {
-    LVITEMA cell{};
-    cell.mask = LVIF_TEXT | (column == imageColumn ? LVIF_IMAGE : 0);
-    cell.iItem = row;
-    cell.iSubItem = column;
-    cell.pszText = LPSTR_TEXTCALLBACKA;
-    cell.iImage = I_IMAGECALLBACK;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
-  }
-}
-
-// Selects form in combo, first adding it when the combo does not list it (a
-// form dropped onto the page, or one without an editor ID), so that reading
-// the entry back keeps its form.
-void SelectFormInCombo(HWND combo, QRNForm* form) {
-  if (combo == nullptr) return;
-  if (form != nullptr && ComboBoxFindData(combo, form) == -1) {
-    ComboBoxAddItem(combo, form->GetFormEditorID(), form, false);
-  }
-  ComboBoxSelectByData(combo, form);
-}
 
 }  // namespace
 

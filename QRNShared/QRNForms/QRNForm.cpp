@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/QRNFileArray.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 #include <cstdio>
@@ -441,4 +442,11 @@ void QRNForm::CloseFormDialog(HWND window) {
   ComponentTable table;
   table.Build(this);
   table.CloseDialog(window);
+}
+
+void QRNForm::GetInfoTipText(char* text, uint32_t size) const {
+  if (text == nullptr || size == 0) return;
+  QXString description;
+  GetCheckOutDescription(description);
+  std::snprintf(text, size, "%s", description.c_str());
 }

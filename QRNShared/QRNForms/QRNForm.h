@@ -253,6 +253,9 @@ class QRNForm : public BaseFormComponent {
   void GetCheckOutUserName(char* buffer, uint32_t size) const;
   // The form's check-out state for the version-control messages.
   void GetCheckOutDescription(QXString& message) const;
+  // The form's tip text for form lists (the check-out description), cut to
+  // size bytes with its terminating zero; nothing for a null text or size 0.
+  void GetInfoTipText(char* text, uint32_t size) const;
 
   // ---- Component fan-outs ----
   void InitAllComponents();

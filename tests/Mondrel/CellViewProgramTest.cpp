@@ -17,27 +17,16 @@
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
-#include "tools/SampleData/SampleDataBuilder.h"
 
 
 TEST(CellViewProgram, TheCellViewShowsAfterALoadAndTheEditorClosesCleanly) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
-  const std::filesystem::path screenshots = ProgramBuildFolder() / "tests" / "screenshots";
-  std::filesystem::create_directories(screenshots);
-  const std::filesystem::path picture = screenshots / "CellView.png";
-  std::filesystem::remove(picture);
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path picture = ScreenshotPath("CellView.png");
 
-  const std::string main = "Tarnwick 编辑器";
-  const std::string script =
-      "wait|" + main + "\n" +
-      "command|" + main + "|40017\n"
-      "wait|数据\n"
-      "notify|数据|1056|-3|1\n"
-      "click|数据|1\n"
-      "gone|数据\n"
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() +
       "wait|单元视野\n"
       "screenshot|单元视野|" + picture.string() + "\n" +
       "close|" + main + "\n";

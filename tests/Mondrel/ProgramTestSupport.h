@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "tools/SampleData/SampleDataBuilder.h"
+
 // The build folder (the test program runs from build/tests).
 inline std::filesystem::path ProgramBuildFolder() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
@@ -45,4 +47,34 @@ inline int RunEditorWithScript(const std::filesystem::path& folder, const std::s
   kill(child, SIGKILL);
   waitpid(child, &status, 0);
   return -2;
+}
+
+// The main window's caption.
+inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
+
+// The sample Data folder and an editor INI without version control in root
+// (the test's working folder). False when the sample data could not be built.
+inline bool PrepareSampleDataFolder(const std::filesystem::path& root) {
+  if (!SampleData::BuildSampleDataFolder("Data").m_ok) return false;
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
+  return true;
+}
+
+// build/tests/screenshots/name, the folder created and an older picture removed.
+inline std::filesystem::path ScreenshotPath(const char* name) {
+  const std::filesystem::path screenshots = ProgramBuildFolder() / "tests" / "screenshots";
+  std::filesystem::create_directories(screenshots);
+  std::filesystem::remove(screenshots / name);
+  return screenshots / name;
+}
+
+// Script lines that wait for the main window, open the Data dialog, make the
+// master (the first row) active, press OK and wait for the dialog to go.
+inline std::string LoadMasterScript() {
+  const std::string& main = kMainWindowCaption;
+  return "wait|" + main + "\n" + "command|" + main + "|40017\n" +
+         "wait|数据\n"
+         "notify|数据|1056|-3|1\n"
+         "click|数据|1\n"
+         "gone|数据\n";
 }

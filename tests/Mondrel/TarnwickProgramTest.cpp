@@ -25,13 +25,12 @@
 TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::string master = ReadWholeFile(root / "Data" / SampleData::kMasterName);
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
   const std::filesystem::path screenshots = ProgramBuildFolder() / "tests" / "screenshots";
   std::filesystem::create_directories(screenshots);
 
-  const std::string main = "Tarnwick 编辑器";
+  const std::string& main = kMainWindowCaption;
   const std::string script =
       "wait|" + main + "\n" +
       "command|" + main + "|40017\n"
@@ -71,10 +70,9 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
 TEST(TarnwickProgram, CancellingTheDataDialogLoadsNothingAndTheEditorStillCloses) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::string plugin = ReadWholeFile(root / "Data" / SampleData::kPluginName);
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
-  const std::string main = "Tarnwick 编辑器";
+  const std::string& main = kMainWindowCaption;
   const std::string script = "wait|" + main + "\ncommand|" + main + "|40017\nwait|数据\nclick|数据|2\ngone|数据\nclose|" +
                              main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0);

@@ -1,6 +1,7 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
 
 #include "ComponentRecordCases.h"
+#include "Mondrel/misc/QRNDialog.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QXCore/QXString.h"
 
@@ -204,5 +205,6 @@ TEST_F(SpellListComponentTest, DialogListShowsSortedRowsAndSortsByClickedColumn)
   EXPECT_EQ(GetWindowLongPtrA(list, GWLP_USERDATA), -2);
   EXPECT_EQ(RowText(page, list, 0, 0, form.Spells()), "FireBolt");
   SetSpellCostFunction(nullptr);
+  QRNDialog::DestroyExtraList(page);  // the popup menu that LoadDialog attached
   DestroyWindow(page);
 }

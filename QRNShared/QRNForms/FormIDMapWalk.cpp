@@ -1,4 +1,4 @@
-#include "Mondrel/misc/FormIDMapWalk.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
 
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 

@@ -1,0 +1,3 @@
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+
+QRNObjectLIGH::QRNObjectLIGH() : QRNPlaceholderForm(kFormTypeLIGH) {}

@@ -1,0 +1,40 @@
+#pragma once
+// Sky: the sky singleton, created on first use and deleted at exit. It owns
+// the sun and holds the root node that the editor's scene gives it; its
+// enabled flag follows the sky toggle. UI thread.
+
+#include <memory>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPointer.h"
+
+class Sun;
+
+class Sky {
+ public:
+  // The sky, created on first use.
+  static Sky* GetSingleton();
+  // The sky, or null before the first GetSingleton.
+  static Sky* GetSingletonOrNull();
+  // Deletes the sky (a second call does nothing).
+  static void DestroySingleton();
+
+  Sky();
+  ~Sky();
+  Sky(const Sky&) = delete;
+  Sky& operator=(const Sky&) = delete;
+
+  // The sky's root node, given by the scene's builder (null until then).
+  NiNode* GetRoot() const { return m_root; }
+  void SetRoot(NiNode* root) { m_root = root; }
+
+  Sun* GetSun() const { return m_sun.get(); }
+
+  bool IsEnabled() const { return m_enabled; }
+  void SetEnabled(bool enabled) { m_enabled = enabled; }
+
+ private:
+  NiPointer<NiNode> m_root;
+  std::unique_ptr<Sun> m_sun;
+  bool m_enabled = true;
+};

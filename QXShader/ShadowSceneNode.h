@@ -1,0 +1,39 @@
+#pragma once
+// ShadowSceneNode: the node at the top of a lit scene. The main one is
+// registered as shadow scene node 0 and holds the sky's root node; it lives
+// until DestroyMain at shutdown. UI thread.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPointer.h"
+
+class ShadowSceneNode : public NiNode {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
+  // Registered shadow scene nodes.
+  static constexpr uint32_t kMaxNodes = 4;
+
+  // A node without lights.
+  ShadowSceneNode() = default;
+
+  // Makes a new node without lights and registers it as node 0 (replacing
+  // and releasing the previous main node); the new node.
+  static ShadowSceneNode* CreateMain();
+  // Releases the registered node 0 (a second call does nothing).
+  static void DestroyMain();
+  // The registered node at index, or null.
+  static ShadowSceneNode* Get(uint32_t index);
+
+  // The sky's root node (held; attached as a child by the scene's builder).
+  NiNode* GetSkyRoot() const { return m_skyRoot; }
+  void SetSkyRoot(NiNode* root) { m_skyRoot = root; }
+
+  // Whether the node holds lights (false for a node made here).
+  bool HasLights() const { return false; }
+
+ private:
+  NiPointer<NiNode> m_skyRoot;
+};

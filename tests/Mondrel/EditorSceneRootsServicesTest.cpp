@@ -1,0 +1,98 @@
+// The editor's scene roots with the sky, the main shadow scene node, the
+// shaders' pass settings, the navmesh renderer's node and the grass manager.
+
+#include "Mondrel/misc/EditorSceneRoots.h"
+
+#include <gtest/gtest.h>
+
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Sky/Sun.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXPathfinding/QXNavmeshRender.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+// Builds the roots on a clean slate and takes everything down again.
+struct SceneRootsScope {
+  EditorSceneRoots roots;
+  SceneRootsScope() {
+    Sky::DestroySingleton();
+    VLTGrassManager::Destroy();
+    QXNavmeshRender::DestroyRenderers();
+    QXShaderManager::SetRenderPassMask(0);
+    QXShaderManager::SetShadowFilter(0);
+  }
+  ~SceneRootsScope() {
+    ReleaseLODNodes();
+    if (NiNode* scene = roots.m_sceneRoot) DetachAllChildren(scene);
+    ReleaseEditorSceneRoots(roots);
+    ReleaseShadowSceneChildNode();
+    ShadowSceneNode::DestroyMain();
+    Sky::DestroySingleton();
+    VLTGrassManager::Destroy();
+    QXNavmeshRender::DestroyRenderers();
+  }
+};
+
+}  // namespace
+
+TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFirst) {
+  SceneRootsScope scope;
+  EditorSceneRoots& roots = scope.roots;
+  ASSERT_TRUE(CreateEditorSceneRoots(roots));
+
+  // The sky singleton, with a new root that holds the sun's node.
+  ASSERT_NE(roots.m_sky, nullptr);
+  EXPECT_EQ(roots.m_sky, Sky::GetSingletonOrNull());
+  NiNode* skyRoot = roots.m_sky->GetRoot();
+  ASSERT_NE(skyRoot, nullptr);
+  EXPECT_EQ(roots.m_sky->GetSun()->GetNode()->GetParent(), skyRoot);
+
+  // The scene root is shadow scene node 0 and holds the sky root.
+  ShadowSceneNode* main = ShadowSceneNode::Get(0);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(static_cast<NiNode*>(roots.m_sceneRoot), main);
+  EXPECT_TRUE(main->IsKindOf(&ShadowSceneNode::ms_RTTI));
+  EXPECT_FALSE(main->HasLights());
+  EXPECT_EQ(main->GetSkyRoot(), skyRoot);
+
+  // Slots in the order they were filled: the sky root in the first free slot,
+  // the object root in 4, the extra child in 7, the LOD root after it.
+  NiNode* scene = roots.m_sceneRoot;
+  ASSERT_EQ(scene->GetArrayCount(), 9u);
+  EXPECT_EQ(scene->GetAt(0), skyRoot);
+  for (uint32_t slot : {1u, 2u, 3u, 5u, 6u}) EXPECT_EQ(scene->GetAt(slot), nullptr) << slot;
+  EXPECT_EQ(scene->GetAt(kSceneRootObjectSlot), roots.m_objectRoot);
+  EXPECT_EQ(scene->GetAt(kSceneRootExtraChildSlot), GetShadowSceneChildNode());
+  EXPECT_EQ(scene->GetAt(8), roots.m_lodRoot);
+
+  // The navmesh renderer's node is the object root's one child.
+  ASSERT_NE(QXNavmeshRender::Get(0), nullptr);
+  ASSERT_EQ(roots.m_objectRoot->GetChildCount(), 1u);
+  EXPECT_EQ(roots.m_objectRoot->GetAt(0), QXNavmeshRender::Get(0)->GetNode());
+
+  // The four pass settings (all on by default) and the shadow filter.
+  EXPECT_EQ(QXShaderManager::GetRenderPassMask(), QXShaderManager::kPassAmbient | QXShaderManager::kPassDiffuse |
+                                                      QXShaderManager::kPassTexture | QXShaderManager::kPassSpecular);
+  EXPECT_EQ(QXShaderManager::GetShadowFilter(), 3);
+
+  // The grass manager exists afterwards.
+  EXPECT_NE(VLTGrassManager::GetSingleton(), nullptr);
+}
+
+TEST(EditorSceneRootsServices, AnExistingGrassManagerAndNavmeshRendererAreKept) {
+  SceneRootsScope scope;
+  VLTGrassManager* grass = VLTGrassManager::Create();
+  grass->SetGrassShown(false);
+  QXNavmeshRender::CreateRenderers();
+  QXNavmeshRender* renderer = QXNavmeshRender::Get(0);
+  NiNode* navmeshNode = renderer->GetNode();
+
+  ASSERT_TRUE(CreateEditorSceneRoots(scope.roots));
+  EXPECT_EQ(VLTGrassManager::GetSingleton(), grass);
+  EXPECT_FALSE(grass->IsGrassShown());
+  EXPECT_EQ(QXNavmeshRender::Get(0), renderer);
+  EXPECT_EQ(navmeshNode->GetParent(), scope.roots.m_objectRoot);
+}
