@@ -15,9 +15,13 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXPathfinding/QXNavmeshRender.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXTaskletManager.h"
@@ -83,10 +87,20 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
   NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
   QRN::SetStatusTextFunction(&SetStatusBarText);
-  QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, nullptr, 0);
+  Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
+  QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
   RegisterAppResourceLoaders();
-  // 5: no cell yet.
-  if (!no3D) QRN::GetSingleton()->SetSkyModeForCell(nullptr);
+  // 5: no cell yet; the sky follows the sky toggle (menu item 40223 checked
+  // means off), then is switched on and off once.
+  if (!no3D) {
+    QRN::GetSingleton()->SetSkyModeForCell(nullptr);
+    if (sky != nullptr) {
+      const bool skyOff = (GetMenuState(GetMenu(mainWindow), 40223, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      sky->SetEnabled(!skyOff);
+      sky->SetMode(3);
+      sky->SetMode(0);
+    }
+  }
   // 7: the shadow setting.
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     renderWindow->SetRenderFlag(VLTRenderWindow::kRenderShadows, EditorShellSettings::bDrawShadows.GetBool());
@@ -133,11 +147,13 @@ void ShutdownEditor() {
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
+  VLTGrassManager::Destroy();
   // 5: object icons, the version-control users, the plugins' archives.
   if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
   VersionControlUser::DestroyOwnUser();
   QXArchiveManager::CloseArchives();
-  // 6: the spell checker.
+  // 6: the navmesh renderers, the spell checker.
+  QXNavmeshRender::DestroyRenderers();
   SpellCheckShutdown();
   // 7-8: the scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {
@@ -148,6 +164,8 @@ void ShutdownEditor() {
   }
   QRNModelDB::Shutdown();
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) delete renderWindow;
+  ShadowSceneNode::DestroyMain();
+  Sky::DestroySingleton();
   // 9: the data.
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ClearData();

@@ -21,6 +21,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXPathfinding/QXNavmeshRender.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXTaskletManager.h"
@@ -350,8 +351,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // 19: the model database.
   QRNModelDB::Init();
 
-  // 20-22: the render window object, the UI thread, the shell associations.
+  // 20-22: the render window object and the two navmesh renderers, the UI
+  // thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();
+  QXNavmeshRender::CreateRenderers();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;
   SetPluginModified(false);

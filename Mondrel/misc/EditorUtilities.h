@@ -1,7 +1,8 @@
 #pragma once
 // Small shared functions of the editor shell: shortcuts into the message
-// handler's print channels, line-break removal, colour packing and the two
-// camera-node moves of the preview control. The program-flow shortcut is
+// handler's print channels, line-break removal, colour packing, the two
+// camera-node moves of the preview control, the Havok stop, the light radius
+// display callback and the render window's pick record set-up. The program-flow shortcut is
 // PrintProgramFlow (QXMain/MessageHandler.h) and the case-insensitive search
 // FindSubstringNoCase (QXCore/QXStringUtilities.h); both are used as they are.
 // UI thread, except the pure text and colour functions (any thread).

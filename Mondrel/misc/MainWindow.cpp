@@ -12,6 +12,7 @@
 #include "Mondrel/misc/EditorSettingFiles.h"
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/EditorUtilities.h"
 #include "Mondrel/misc/ListViewDialog.h"
 #include "Mondrel/misc/LockListDialog.h"
 #include "Mondrel/misc/MainWindowBars.h"
@@ -219,6 +220,18 @@ void RunFirstLoad(HWND window) {
   RunLoadTail(window);
 }
 
+// Command 40031: the menu check and bLight Radius:General flip together, and
+// every light form shows its radius accordingly.
+void ToggleLightRadiusDisplay(HWND window) {
+  HMENU menu = GetMenu(window);
+  const bool on = (GetMenuState(menu, 40031, MF_BYCOMMAND) & MF_CHECKED) == 0;
+  CheckMenuItem(menu, 40031, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  EditorPreferences::Get().bLightRadius.SetBool(on);
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeLIGH, [](QRNForm* form) { return uint32_t(ApplyLightRadiusDisplay(form)); });
+  }
+}
+
 LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kCommandData:
@@ -253,6 +266,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40199:  // object window
       ShowObjectWindow();
+      return 0;
+    case 40031:  // light radius display on or off
+      ToggleLightRadiusDisplay(window);
       return 0;
     default:
       break;

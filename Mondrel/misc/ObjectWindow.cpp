@@ -15,6 +15,7 @@
 #include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/ObjectWindowState.h"
 #include "Mondrel/misc/ObjectWindowTree.h"
+#include "Mondrel/misc/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Mondrel/misc/ShellServices.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -493,6 +494,16 @@ INT_PTR CALLBACK ObjectWindowDlgProc(HWND window, UINT message, WPARAM wParam, L
       if (header->idFrom == kObjectWindowList && header->code == LVN_ENDLABELEDITA) {
         const bool keep = ObjectWindow::RenameForm(*state, reinterpret_cast<NMLVDISPINFOA*>(header));
         SetWindowLongPtrA(window, DWLP_MSGRESULT, keep ? TRUE : FALSE);
+        return TRUE;
+      }
+      // The framework's form-list handlers colour the rows and give their tips.
+      if (header->idFrom == kObjectWindowList && header->code == NM_CUSTOMDRAW) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT,
+                          QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+        return TRUE;
+      }
+      if (header->idFrom == kObjectWindowList && header->code == LVN_GETINFOTIPA) {
+        QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(header));
         return TRUE;
       }
       if (header->idFrom == kObjectWindowList) OnListNotify(*state, header);

@@ -48,6 +48,19 @@ void CopyReferenceList(const QXExtraData* source, QXExtraData* target) {
   for (QRNObjectREFR* reference : ReferencesOf(source)) into.PushBack(reference);
 }
 
+// Each topic info of source that the list does not hold yet, as a new record.
+void CopySayTopicInfos(ExtraDataList& list, const ExtraSayTopicInfoOnceADay& source) {
+  for (const SayTopicInfoRecord* record : source.GetRecords()) {
+    bool held = false;
+    if (const auto* target = list.Find<ExtraSayTopicInfoOnceADay>()) {
+      for (const SayTopicInfoRecord* mine : target->GetRecords()) {
+        held = held || mine->m_topicInfo == record->m_topicInfo;
+      }
+    }
+    if (!held) list.AddSayTopicInfoOnceADay(new SayTopicInfoRecord(*record));
+  }
+}
+
 // The handle and a copy of the current; a list without water data gets one
 // only for a current that holds an action.
 void CopyWaterData(ExtraDataList& list, const ExtraWaterData& source) {
@@ -197,6 +210,29 @@ void ExtraDataList::CopyExtra(const QXExtraData* extra) {
       auto* target = Find<ExtraReflectorRefs>();
       if (target == nullptr) target = static_cast<ExtraReflectorRefs*>(AddExtra(new ExtraReflectorRefs()));
       target->CopyFrom(extra);
+      break;
+    }
+    case kExtraPackage: {
+      const auto& data = As<ExtraPackage>(extra);
+      SetPackage(data.m_package, data.m_first, data.m_second, data.m_bytes[0], data.m_bytes[1], data.m_bytes[2]);
+      break;
+    }
+    case kExtraFactionChanges: SetFactionChanges(&As<ExtraFactionChanges>(extra)); break;
+    case kExtraMultiBoundData:
+      if (const MultiBoundMarkerData* source = As<ExtraMultiBoundData>(extra).GetData()) {
+        auto data = std::make_unique<MultiBoundMarkerData>();
+        data->CopyFrom(*source);
+        SetMultiBoundData(std::move(data));
+      }
+      break;
+    case kExtraSayTopicInfoOnceADay: CopySayTopicInfos(*this, As<ExtraSayTopicInfoOnceADay>(extra)); break;
+    case kExtraAliasInstanceArray: {
+      // Read before the removal: the source may be this list's own array.
+      std::vector<AliasInstanceEntry> entries;
+      const auto& source = As<ExtraAliasInstanceArray>(extra);
+      for (uint32_t index = 0; index < source.GetCount(); ++index) entries.push_back(*source.GetEntry(index));
+      RemoveAliasInstances();
+      for (const AliasInstanceEntry& entry : entries) AddAliasInstance(entry.m_quest, entry.m_alias, entry.m_value);
       break;
     }
     case kExtraWaterData: CopyWaterData(*this, As<ExtraWaterData>(extra)); break;

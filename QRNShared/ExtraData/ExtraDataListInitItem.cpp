@@ -632,10 +632,14 @@ void VisitForms(const ExtraDataList& list, QRNForm* owner, bool add) {
         }
         break;
       case kExtraReflectedRefs:
-        for (uint32_t handle : static_cast<const ExtraReflectedRefs*>(extra)->GetHandles()) visitHandle(ExtraRefHandle(handle));
+        for (uint32_t handle : static_cast<const ExtraReflectedRefs*>(extra)->GetHandles()) {
+          visitHandle(ExtraRefHandle(handle));
+        }
         break;
       case kExtraReflectorRefs:
-        for (uint32_t handle : static_cast<const ExtraReflectorRefs*>(extra)->GetHandles()) visitHandle(ExtraRefHandle(handle));
+        for (uint32_t handle : static_cast<const ExtraReflectorRefs*>(extra)->GetHandles()) {
+          visitHandle(ExtraRefHandle(handle));
+        }
         break;
       default: break;
     }

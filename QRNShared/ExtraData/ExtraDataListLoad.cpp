@@ -355,6 +355,12 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
       extra->GetData()->Load(file);
       break;
     }
+    case MakeChunkID("XMBO"): {
+      auto data = std::make_unique<MultiBoundMarkerData>();
+      data->Load(file);
+      SetMultiBoundData(std::move(data));
+      break;
+    }
     case MakeChunkID("XPWR"): {
       if (owner != nullptr && owner->HasWaterType()) break;
       const uint32_t formID = ReadWord(file);

@@ -407,6 +407,9 @@ void SaveExtra(const QXExtraData* extra) {
       break;
     case kExtraWaterCurrentZoneData: SaveCurrentZone(As<ExtraWaterCurrentZoneData>(extra)); break;
     case kExtraWaterData: SaveWaterCurrent(As<ExtraWaterData>(extra).GetCurrent()); break;
+    case kExtraMultiBoundData:
+      if (const MultiBoundMarkerData* data = As<ExtraMultiBoundData>(extra).GetData()) data->Save();
+      break;
     case kExtraPortal: SavePortal(static_cast<const QXPortal*>(As<ExtraPortal>(extra).GetValue())); break;
     case kExtraCellWaterEnvMap: {
       const char* path = As<ExtraCellWaterEnvMap>(extra).GetPath();

@@ -127,6 +127,7 @@ void QRNFile::ReadHeaderRecordChunks() {
   m_resolvedMasters.clear();
   m_mastersResolved = false;
   m_overrides.clear();
+  m_nextStringID = 1;  // a header without INTV starts at 1
   m_version = GetChunkType() == kHEDR ? kHeaderVersion : kOldHeaderVersion;
   char text[kTextLimit];
   for (uint32_t type = GetChunkType(); type != 0; type = NextChunk() ? GetChunkType() : 0) {

@@ -13,6 +13,7 @@
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 
 namespace {
 constexpr const char* kOpenSequence = "Open";
@@ -109,6 +110,7 @@ bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool in
 void VLTOpenCloseForm::PlaySequences(QRNObjectREFR* reference, NiControllerManager* manager,
                                      NiControllerSequence* newSequence, NiControllerSequence* otherSequence,
                                      bool instant) {
+  MemoryContextTracker scope(60, true, __FILE__, __LINE__);
   if (manager == nullptr || newSequence == nullptr || otherSequence == nullptr) {
     return;
   }

@@ -3,6 +3,7 @@
 // the sun and holds the root node that the editor's scene gives it; its
 // enabled flag follows the sky toggle. UI thread.
 
+#include <cstdint>
 #include <memory>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -33,8 +34,15 @@ class Sky {
   bool IsEnabled() const { return m_enabled; }
   void SetEnabled(bool enabled) { m_enabled = enabled; }
 
+  // The sky mode, 0 (off) to 3 (on); other values are ignored.
+  uint32_t GetMode() const { return m_mode; }
+  void SetMode(uint32_t mode) {
+    if (mode <= 3) m_mode = mode;
+  }
+
  private:
   NiPointer<NiNode> m_root;
   std::unique_ptr<Sun> m_sun;
   bool m_enabled = true;
+  uint32_t m_mode = 0;
 };

@@ -1,5 +1,5 @@
 // The render window's go-to from the lock list, the pick record, the Havok
-// stop and the light radius display.
+// stop and the light radius display with its main-window command.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/EditorUtilities.h"
 #include "Mondrel/misc/LockListDialog.h"
+#include "Mondrel/misc/MainWindow.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -185,5 +186,32 @@ TEST(RenderWindowGoTo, TheLightRadiusDisplayFollowsTheSettingOnLightsOnly) {
   setting.SetBool(false);
   ApplyLightRadiusDisplay(&light);
   EXPECT_FALSE(light.IsRadiusDisplayed());
+  setting.SetBool(previous);
+}
+
+TEST(RenderWindowGoTo, TheMainWindowsLightRadiusCommandFlipsTheCheckTheSettingAndEveryLight) {
+  auto& setting = EditorPreferences::Get().bLightRadius;
+  const bool previous = setting.GetBool();
+  HandlerTestScope handler;
+  auto* light = new QRNObjectLIGH();
+  ASSERT_TRUE(handler->AddForm(light));
+  HWND window = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(window, nullptr);
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, 40031, "Light radius");
+  SetMenu(window, menu);
+
+  MainWindowProc(window, WM_COMMAND, 40031, 0);
+  EXPECT_TRUE(GetMenuState(menu, 40031, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(setting.GetBool());
+  EXPECT_TRUE(light->IsRadiusDisplayed());
+  MainWindowProc(window, WM_COMMAND, 40031, 0);
+  EXPECT_FALSE(GetMenuState(menu, 40031, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(setting.GetBool());
+  EXPECT_FALSE(light->IsRadiusDisplayed());
+
+  DestroyWindow(window);
+  handler->ClearData();
   setting.SetBool(previous);
 }
