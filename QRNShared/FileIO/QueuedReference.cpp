@@ -6,6 +6,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/Memory/ThreadLocalRecord.h"
@@ -96,6 +97,10 @@ void QueuedReference::Build3D() {
   NiAVObject* node = copy != nullptr ? copy->IsAVObject() : nullptr;
   if (node == nullptr) {
     return;
+  }
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  if (QRNObjectREFR* reference = pointer.Get()) {
+    QRNModelTextureSwap::ApplyBaseObjectSwaps(reference->GetBaseObject(), node);
   }
   m_loaded3D = node;
 }

@@ -413,6 +413,12 @@ bool QRNModelTextureSwap::UpdateSwapIndexes(NiAVObject* root) {
   return changed;
 }
 
+void QRNModelTextureSwap::ApplyBaseObjectSwaps(QRNForm* baseObject, NiAVObject* root) {
+  auto* model = dynamic_cast<QRNModel*>(baseObject);
+  QRNModel* swaps = model != nullptr ? model->GetAsTextureSwap() : nullptr;
+  if (swaps != nullptr && root != nullptr) static_cast<QRNModelTextureSwap*>(swaps)->ApplyTextureSwaps(root);
+}
+
 void QRNModelTextureSwap::ApplyTextureSwaps(NiAVObject* root) {
   const uint32_t warnings = GetWarningCount();
   {

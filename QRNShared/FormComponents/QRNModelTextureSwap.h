@@ -105,6 +105,9 @@ class QRNModelTextureSwap : public QRNModel {
   // shader step. Warning boxes are suppressed meanwhile and one summary
   // warning names the model. Any thread that attaches the model.
   void ApplyTextureSwaps(NiAVObject* root);
+  // The swaps of a base object's texture-swap component, when it has one,
+  // applied to a reference's freshly cloned 3D.
+  static void ApplyBaseObjectSwaps(QRNForm* baseObject, NiAVObject* root);
 
  private:
   uint32_t m_displayControlId = kDefaultNameControl;

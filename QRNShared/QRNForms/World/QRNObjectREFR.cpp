@@ -8,6 +8,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXString.h"
 
@@ -144,6 +145,7 @@ NiAVObject* QRNObjectREFR::Load3D() {
   if (node == nullptr) {
     return nullptr;
   }
+  QRNModelTextureSwap::ApplyBaseObjectSwaps(m_baseObject, node);
   Set3D(node, false);
   Update3DPosition();
   return m_3D;

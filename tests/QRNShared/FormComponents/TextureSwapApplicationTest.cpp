@@ -118,6 +118,19 @@ TEST_F(TextureSwapApplicationTest, NullTextureSetHidesItsGeometryInsteadOfRetext
   EXPECT_EQ(Retextured().at("Gem"), &m_moss);
 }
 
+TEST_F(TextureSwapApplicationTest, AReferencesBaseObjectAppliesItsSwapsOnlyWhenItHasTheComponent) {
+  m_form.Swaps().AddSwap("Gem", 3, &m_moss);
+  QRNForm* base = &m_form;
+  QRNModelTextureSwap::ApplyBaseObjectSwaps(base, m_model.root);
+  EXPECT_EQ(Retextured().at("Gem"), &m_moss);
+
+  Retextured().clear();
+  QRNModelTextureSwap::ApplyBaseObjectSwaps(&m_stone, m_model.root);  // a form without the component
+  QRNModelTextureSwap::ApplyBaseObjectSwaps(base, nullptr);
+  QRNModelTextureSwap::ApplyBaseObjectSwaps(nullptr, m_model.root);
+  EXPECT_TRUE(Retextured().empty());
+}
+
 TEST_F(TextureSwapApplicationTest, FaultsAreWarnedOnceEachAndBoxesStaySuppressedOnlyMeanwhile) {
   struct Case {
     const char* name;
