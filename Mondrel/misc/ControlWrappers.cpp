@@ -216,6 +216,21 @@ int ListViewInsertCallbackItem(HWND list, void* data, bool withImage, int index)
   return int(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+int ListViewInsertCallbackRow(HWND list, void* data, int columns, int imageColumn) {
+  const int row = ListViewInsertCallbackItem(list, data, imageColumn == 0, -1);
+  if (row < 0) return row;
+  for (int column = 1; column < columns; ++column) {
+    LVITEMA cell{};
+    cell.mask = LVIF_TEXT | (column == imageColumn ? LVIF_IMAGE : 0);
+    cell.iItem = row;
+    cell.iSubItem = column;
+    cell.pszText = LPSTR_TEXTCALLBACKA;
+    cell.iImage = I_IMAGECALLBACK;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
+  }
+  return row;
+}
+
 LRESULT ListViewSetSubItemText(HWND list, const char* text, int item, int subItem) {
   if (list == nullptr || item == -1 || subItem == -1) return 0;
   LVITEMA entry{};

@@ -47,6 +47,10 @@ int ListViewInsertColumn(HWND list, int index, const char* text, int width, int 
 int ListViewInsertTextItem(HWND list, const char* text, int index, int image, void* data);
 // Text (and with withImage the image) come from LVN_GETDISPINFO of the owner.
 int ListViewInsertCallbackItem(HWND list, void* data, bool withImage, int index);
+// A row appended at the end whose every cell of columns asks the owner for
+// its text, and the cell of imageColumn (-1 for none) for its image. The
+// row's index, -1 when refused.
+int ListViewInsertCallbackRow(HWND list, void* data, int columns, int imageColumn);
 bool ListViewSetItemText(HWND list, const char* text, int item, int subItem);
 LRESULT ListViewSetSubItemText(HWND list, const char* text, int item, int subItem);
 int ListViewFindItemByText(HWND list, const char* text);

@@ -56,18 +56,7 @@ bool IsListedReference(QRNForm* form) {
   return baseType == kFormTypeCONT || baseType == kFormTypeDOOR;
 }
 
-void AppendRow(HWND list, QRNObjectREFR* reference) {
-  const int index = ListViewInsertCallbackItem(list, reference, false, -1);
-  if (index < 0) return;
-  for (int column = 1; column < kColumnCount; ++column) {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = index;
-    item.iSubItem = column;
-    item.pszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  }
-}
+void AppendRow(HWND list, QRNObjectREFR* reference) { ListViewInsertCallbackRow(list, reference, kColumnCount, -1); }
 
 void SetupList(HWND list) {
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,

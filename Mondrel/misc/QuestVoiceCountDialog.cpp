@@ -19,18 +19,7 @@ QuestVoiceLineCounter s_counter = nullptr;
 constexpr int kColumnCount = 3;
 
 // A row whose every column's text is asked for on display.
-void AppendRow(HWND list, const QRNForm* quest) {
-  const int index = ListViewInsertCallbackItem(list, const_cast<QRNForm*>(quest), false, -1);
-  if (index < 0) return;
-  for (int column = 1; column < kColumnCount; ++column) {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = index;
-    item.iSubItem = column;
-    item.pszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  }
-}
+void AppendRow(HWND list, const QRNForm* quest) { ListViewInsertCallbackRow(list, const_cast<QRNForm*>(quest), kColumnCount, -1); }
 
 void Recount(HWND list) {
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);

@@ -27,18 +27,6 @@ constexpr uint32_t kATKD = MakeChunkID("ATKD");
 constexpr uint32_t kATKE = MakeChunkID("ATKE");
 
 
-uint32_t FloatBits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-float BitsFloat(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 uint32_t FormWord(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0u; }
 
 // The raw ID in slot resolved in owner's load order to a form of formType;
@@ -117,35 +105,35 @@ VLTAttackData::VLTAttackData() {
 
 void VLTAttackData::ReadRecord(const uint8_t* data, bool swapped) {
   auto word = [&](uint32_t offset) { return QRNRecordBuffer::GetUInt32(data + offset, swapped); };
-  damageMultiplier = BitsFloat(word(0));
-  attackChance = BitsFloat(word(4));
+  damageMultiplier = QRNRecordBuffer::BitsFloat(word(0));
+  attackChance = QRNRecordBuffer::BitsFloat(word(4));
   spell = reinterpret_cast<QRNForm*>(uintptr_t(word(8)));
   flags = word(12);
-  attackAngle = BitsFloat(word(16));
-  strikeAngle = BitsFloat(word(20));
-  knockdown = BitsFloat(word(24));
+  attackAngle = QRNRecordBuffer::BitsFloat(word(16));
+  strikeAngle = QRNRecordBuffer::BitsFloat(word(20));
+  knockdown = QRNRecordBuffer::BitsFloat(word(24));
   attackType = reinterpret_cast<QRNForm*>(uintptr_t(word(28)));
-  secondKnockdown = BitsFloat(word(32));
-  recoveryTime = BitsFloat(word(36));
-  staminaMultiplier = BitsFloat(word(40));
+  secondKnockdown = QRNRecordBuffer::BitsFloat(word(32));
+  recoveryTime = QRNRecordBuffer::BitsFloat(word(36));
+  staminaMultiplier = QRNRecordBuffer::BitsFloat(word(40));
 }
 
 void VLTAttackData::WriteRecord(uint8_t* out, bool swapped) const {
-  const uint32_t words[11] = {FloatBits(damageMultiplier), FloatBits(attackChance), FormWord(spell), flags,
-                              FloatBits(attackAngle),      FloatBits(strikeAngle),  FloatBits(knockdown),
-                              FormWord(attackType),        FloatBits(secondKnockdown), FloatBits(recoveryTime),
-                              FloatBits(staminaMultiplier)};
+  const uint32_t words[11] = {QRNRecordBuffer::FloatBits(damageMultiplier), QRNRecordBuffer::FloatBits(attackChance), FormWord(spell), flags,
+                              QRNRecordBuffer::FloatBits(attackAngle),      QRNRecordBuffer::FloatBits(strikeAngle),  QRNRecordBuffer::FloatBits(knockdown),
+                              FormWord(attackType),        QRNRecordBuffer::FloatBits(secondKnockdown), QRNRecordBuffer::FloatBits(recoveryTime),
+                              QRNRecordBuffer::FloatBits(staminaMultiplier)};
   for (uint32_t i = 0; i < 11; ++i) QRNRecordBuffer::PutUInt32(out + 4 * i, words[i], swapped);
 }
 
 bool VLTAttackData::IsRecordDifferent(const VLTAttackData& other) const {
-  return FloatBits(damageMultiplier) != FloatBits(other.damageMultiplier) ||
-         FloatBits(attackChance) != FloatBits(other.attackChance) || spell != other.spell || flags != other.flags ||
-         FloatBits(attackAngle) != FloatBits(other.attackAngle) ||
-         FloatBits(strikeAngle) != FloatBits(other.strikeAngle) || FloatBits(knockdown) != FloatBits(other.knockdown) ||
-         attackType != other.attackType || FloatBits(secondKnockdown) != FloatBits(other.secondKnockdown) ||
-         FloatBits(recoveryTime) != FloatBits(other.recoveryTime) ||
-         FloatBits(staminaMultiplier) != FloatBits(other.staminaMultiplier);
+  return QRNRecordBuffer::FloatBits(damageMultiplier) != QRNRecordBuffer::FloatBits(other.damageMultiplier) ||
+         QRNRecordBuffer::FloatBits(attackChance) != QRNRecordBuffer::FloatBits(other.attackChance) || spell != other.spell || flags != other.flags ||
+         QRNRecordBuffer::FloatBits(attackAngle) != QRNRecordBuffer::FloatBits(other.attackAngle) ||
+         QRNRecordBuffer::FloatBits(strikeAngle) != QRNRecordBuffer::FloatBits(other.strikeAngle) || QRNRecordBuffer::FloatBits(knockdown) != QRNRecordBuffer::FloatBits(other.knockdown) ||
+         attackType != other.attackType || QRNRecordBuffer::FloatBits(secondKnockdown) != QRNRecordBuffer::FloatBits(other.secondKnockdown) ||
+         QRNRecordBuffer::FloatBits(recoveryTime) != QRNRecordBuffer::FloatBits(other.recoveryTime) ||
+         QRNRecordBuffer::FloatBits(staminaMultiplier) != QRNRecordBuffer::FloatBits(other.staminaMultiplier);
 }
 
 void VLTAttackData::CopyRecord(const VLTAttackData& other) {

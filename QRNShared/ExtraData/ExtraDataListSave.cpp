@@ -34,12 +34,6 @@ bool HandleFormID(const ExtraRefHandle& handle, uint32_t& formID) {
   return true;
 }
 
-uint32_t FloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 // Builds one sub-record's data field by field.
 class ChunkBuilder {
  public:
@@ -48,7 +42,7 @@ class ChunkBuilder {
     m_size += 4;
     return *this;
   }
-  ChunkBuilder& Float(float value) { return Word(FloatBits(value)); }
+  ChunkBuilder& Float(float value) { return Word(QRNRecordBuffer::FloatBits(value)); }
   ChunkBuilder& Short(uint16_t value) {
     QRNRecordBuffer::PutUInt16(m_data + m_size, value, IsByteSwappedSave());
     m_size += 2;
@@ -178,7 +172,7 @@ void SaveWaterCurrent(const QXCurrent* current) {
   for (uint32_t index = 0; index < used; ++index) {
     const float lanes[4] = {units[index].x, units[index].y, units[index].z, units[index].w};
     for (uint32_t lane = 0; lane < 4; ++lane) {
-      QRNRecordBuffer::PutUInt32(data.data() + index * 16 + lane * 4, FloatBits(lanes[lane]), IsByteSwappedSave());
+      QRNRecordBuffer::PutUInt32(data.data() + index * 16 + lane * 4, QRNRecordBuffer::FloatBits(lanes[lane]), IsByteSwappedSave());
     }
   }
   QRNForm::AddChunk(MakeChunkID("XWCU"), data.data(), uint32_t(data.size()));

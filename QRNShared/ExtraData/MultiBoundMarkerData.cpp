@@ -34,18 +34,6 @@ constexpr uint16_t kMarkerAlphaFlags = 237;
 
 MultiBoundMarkerData::SelectionBoxFunction s_selectionBox = nullptr;
 
-uint32_t FloatBits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-float BitsFloat(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 // The reference's rotation as the kit's XYZ Euler form: Rx(x) * Ry(y) * Rz(z).
 NiMatrix3 RotationOf(const QRNPoint3& angle) {
   const float cx = std::cos(angle.x), sx = std::sin(angle.x);
@@ -95,7 +83,7 @@ bool MultiBoundMarkerData::Load(QRNFile* file) {
   const bool swap = file->NeedsByteSwap();
   float* values[3] = {&m_halfExtents.x, &m_halfExtents.y, &m_halfExtents.z};
   for (uint32_t i = 0; i < 3 && data != nullptr && 4 * (i + 1) <= size; ++i) {
-    *values[i] = BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swap));
+    *values[i] = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swap));
   }
   return true;
 }
@@ -108,7 +96,7 @@ void MultiBoundMarkerData::Save() const {
   uint8_t bytes[kRecordSize] = {};
   const float values[3] = {m_halfExtents.x, m_halfExtents.y, m_halfExtents.z};
   for (uint32_t i = 0; i < 3; ++i) {
-    QRNRecordBuffer::PutUInt32(bytes + 4 * i, FloatBits(values[i]), swapped);
+    QRNRecordBuffer::PutUInt32(bytes + 4 * i, QRNRecordBuffer::FloatBits(values[i]), swapped);
   }
   QRNForm::AddChunk(kXMBO, bytes, kRecordSize);
 }

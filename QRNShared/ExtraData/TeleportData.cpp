@@ -16,18 +16,6 @@
 namespace {
 constexpr uint32_t kXTEL = MakeChunkID("XTEL");
 
-uint32_t FloatBits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-float BitsFloat(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 bool SamePoint(const QRNPoint3& a, const QRNPoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 QRNObjectREFR* Resolve(const QXPointerHandle<QRNObjectREFR>& handle) {
@@ -40,7 +28,7 @@ QRNObjectREFR* Resolve(const QXPointerHandle<QRNObjectREFR>& handle) {
 }
 }  // namespace
 
-float TeleportData::GetParkedValue() { return BitsFloat(kParkedBits); }
+float TeleportData::GetParkedValue() { return QRNRecordBuffer::BitsFloat(kParkedBits); }
 
 TeleportData::TeleportData() {
   m_marker = new QRNObjectREFR();
@@ -82,7 +70,7 @@ bool TeleportData::Load(QRNFile* file) {
   const bool swap = file->NeedsByteSwap();
   float words[6];
   for (uint32_t i = 0; i < 6; ++i) {
-    words[i] = BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 + 4 * i, swap));
+    words[i] = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 + 4 * i, swap));
   }
   m_loadedDoorID = QRNRecordBuffer::GetUInt32(data, swap);
   m_linkedDoor.SetValue(0);
@@ -104,7 +92,7 @@ void TeleportData::Save() const {
   const float words[6] = {position.x, position.y, position.z, angle.x, angle.y, angle.z};
   QRNRecordBuffer::PutUInt32(bytes, door->GetFormID(), swapped);
   for (uint32_t i = 0; i < 6; ++i) {
-    QRNRecordBuffer::PutUInt32(bytes + 4 + 4 * i, FloatBits(words[i]), swapped);
+    QRNRecordBuffer::PutUInt32(bytes + 4 + 4 * i, QRNRecordBuffer::FloatBits(words[i]), swapped);
   }
   bytes[28] = m_flags;
   QRNForm::AddChunk(kXTEL, bytes, kRecordSize);
@@ -183,7 +171,7 @@ void TeleportData::PlaceMarkerAtDoor() {
 
 bool TeleportData::IsMarkerAtDoor() const {
   const QRNObjectREFR* door = GetLinkedDoor();
-  if (FloatBits(m_marker->GetPosition().x) == kParkedBits || door == nullptr) {
+  if (QRNRecordBuffer::FloatBits(m_marker->GetPosition().x) == kParkedBits || door == nullptr) {
     return true;
   }
   return SamePoint(m_marker->GetPosition(), door->GetPosition()) && SamePoint(m_marker->GetAngle(), door->GetAngle());

@@ -38,20 +38,6 @@ void RedrawRow(HWND list, const void* entry) {
   if (row >= 0) SendMessageA(list, LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
 }
 
-void InsertCallbackRow(HWND list, void* data, int columns, int imageColumn) {
-  const int row = ListViewInsertCallbackItem(list, data, imageColumn == 0, -1);
-  if (row < 0) return;
-  for (int column = 1; column < columns; ++column) {
-    LVITEMA cell{};
-    cell.mask = LVIF_TEXT | (column == imageColumn ? LVIF_IMAGE : 0);
-    cell.iItem = row;
-    cell.iSubItem = column;
-    cell.pszText = LPSTR_TEXTCALLBACKA;
-    cell.iImage = I_IMAGECALLBACK;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
-  }
-}
-
 void SelectFormInCombo(HWND combo, QRNForm* form) {
   if (combo == nullptr) return;
   if (form != nullptr && ComboBoxFindData(combo, form) == -1) {

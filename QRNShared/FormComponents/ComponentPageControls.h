@@ -25,8 +25,6 @@ int32_t ReadNumber(HWND window, int id, int32_t minimum, int32_t maximum);
 uint32_t ObjectCategoryOf(const QRNForm* form);
 // Redraws the row whose item data is entry.
 void RedrawRow(HWND list, const void* entry);
-// A row whose every cell asks the page for its text, and the image column for its image.
-void InsertCallbackRow(HWND list, void* data, int columns, int imageColumn);
 // Selects form in combo, first adding it when the combo does not list it (a
 // form dropped onto the page, or one without an editor ID), so that reading
 // the entry back keeps its form.

@@ -129,7 +129,7 @@ void QRNContainer::RefillEntryList(HWND list) const {
   const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   for (const auto& entry : m_entries) {
-    if (IsShown(entry.get())) InsertCallbackRow(list, entry.get(), ListViewGetColumnCount(list), 1);
+    if (IsShown(entry.get())) ListViewInsertCallbackRow(list, entry.get(), ListViewGetColumnCount(list), 1);
   }
   const LONG_PTR key = GetWindowLongPtrA(list, GWLP_USERDATA);
   if (key != 0) SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));

@@ -143,7 +143,7 @@ void QRNLeveledList::RefillEntryList(HWND list) const {
   const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   for (const LeveledObject& entry : m_entries) {
-    InsertCallbackRow(list, const_cast<LeveledObject*>(&entry), ListViewGetColumnCount(list), 2);
+    ListViewInsertCallbackRow(list, const_cast<LeveledObject*>(&entry), ListViewGetColumnCount(list), 2);
   }
   if (top > 0 && size_t(top) < m_entries.size()) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
 }

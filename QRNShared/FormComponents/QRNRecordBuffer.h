@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 
 #include <cstdint>
+#include <cstring>
 
 class QRNFile;
 
@@ -42,6 +43,17 @@ class QRNRecordBuffer {
   static void PutUInt16(uint8_t* out, uint16_t value, bool swapped);
   static uint32_t GetUInt32(const uint8_t* in, bool swapped);
   static uint16_t GetUInt16(const uint8_t* in, bool swapped);
+  // A float's bit pattern and back, for fields written as 32-bit words.
+  static uint32_t FloatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+  }
+  static float BitsFloat(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+  }
 
   // ---- the buffer ----------------------------------------------------------
   // A new buffer holding header (its data size is set by End). An open

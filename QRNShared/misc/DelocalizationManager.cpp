@@ -8,27 +8,10 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/CheckInPassServices.h"
 #include "QRNShared/misc/LocalizationLog.h"
+#include "QRNShared/misc/LocalizationPassSupport.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The record a string was read from, as the log names it.
-struct StringSource {
-  explicit StringSource(QRNFile* file) : m_formID(file->GetFormID()) {
-    const uint8_t type = file->GetCurrentFormType();
-    const char* signature =
-        type < kFormTypeCount && formEnumString[type].pFormString ? formEnumString[type].pFormString : "";
-    std::snprintf(m_type, sizeof(m_type), "%s", signature);
-    ChunkIDToString(file->GetCurrentChunkType(), m_chunk, sizeof(m_chunk));
-  }
-  uint32_t m_formID;
-  char m_type[8];
-  char m_chunk[8];
-};
-
-}  // namespace
 
 DelocalizationManager& DelocalizationManager::GetSingleton() {
   static DelocalizationManager manager;
@@ -62,7 +45,7 @@ QXEventResult DelocalizationManager::ProcessEvent(const LocalizedStringLoadEvent
       std::strcmp(event->m_file->GetFileName(), m_masterName) != 0) {
     return QXEventResult::Continue;
   }
-  const StringSource source(event->m_file);
+  const LocalizedStringSource source(event->m_file);
   const IVLTLocalizedString* string = event->m_string;
   const uint32_t stringID = string->GetStringID();
   QRNForm* form = QRNForm::LookupByID(source.m_formID);
@@ -116,10 +99,12 @@ void DelocalizationManager::Run() {
   // 3.
   SetSaveStringsAsIDs(true);
   {
-    bool opened[3] = {false, false, false};
-    QRNBitArrayFile* checkOutBits = services->OpenSideFile(master, QRNSideFile::kCheckOut, &opened[0]);
-    QRNBitArrayFile* versionBits = services->OpenSideFile(master, QRNSideFile::kVersion, &opened[1]);
-    QRNBitArrayFile* idBits = services->OpenSideFile(master, QRNSideFile::kID, &opened[2]);
+    const LocalizationSideFile checkOutFile(services, master, QRNSideFile::kCheckOut);
+    const LocalizationSideFile versionFile(services, master, QRNSideFile::kVersion);
+    const LocalizationSideFile idFile(services, master, QRNSideFile::kID);
+    QRNBitArrayFile* checkOutBits = checkOutFile.Get();
+    QRNBitArrayFile* versionBits = versionFile.Get();
+    QRNBitArrayFile* idBits = idFile.Get();
     // 4.
     for (QRNForm* form : m_forms) {
       form->SetStamp(0);
@@ -143,10 +128,6 @@ void DelocalizationManager::Run() {
       if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) pass->UpdateWorldSpaceOffsets(control, worldSpace);
       return 1;
     });
-    QRNBitArrayFile* files[3] = {checkOutBits, versionBits, idBits};
-    for (int i = 0; i < 3; ++i) {
-      if (opened[i] && files[i] != nullptr) services->CloseSideFile(files[i]);
-    }
   }
   // 6.
   m_resaved = uint32_t(m_forms.size()) - m_errors;

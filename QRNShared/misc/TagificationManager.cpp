@@ -8,46 +8,10 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/CheckInPassServices.h"
 #include "QRNShared/misc/LocalizationLog.h"
+#include "QRNShared/misc/LocalizationPassSupport.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The record a string was read from, as the log names it.
-struct StringSource {
-  explicit StringSource(QRNFile* file) : m_formID(file->GetFormID()) {
-    const uint8_t type = file->GetCurrentFormType();
-    const char* signature =
-        type < kFormTypeCount && formEnumString[type].pFormString ? formEnumString[type].pFormString : "";
-    std::snprintf(m_type, sizeof(m_type), "%s", signature);
-    ChunkIDToString(file->GetCurrentChunkType(), m_chunk, sizeof(m_chunk));
-  }
-  uint32_t m_formID;
-  char m_type[8];
-  char m_chunk[8];
-};
-
-// One of the master's side files for the run; closed again when this run opened it.
-class SideFile {
- public:
-  SideFile(QRNVersionControlServices* services, QRNFile* master, QRNSideFile which) : m_services(services) {
-    if (m_services != nullptr) m_file = m_services->OpenSideFile(master, which, &m_opened);
-  }
-  ~SideFile() {
-    if (m_opened && m_file != nullptr) m_services->CloseSideFile(m_file);
-  }
-  SideFile(const SideFile&) = delete;
-  SideFile& operator=(const SideFile&) = delete;
-  QRNBitArrayFile* Get() const { return m_file; }
-
- private:
-  QRNVersionControlServices* m_services;
-  QRNBitArrayFile* m_file = nullptr;
-  bool m_opened = false;
-};
-
-}  // namespace
 
 TagificationManager& TagificationManager::GetSingleton() {
   static TagificationManager manager;
@@ -77,7 +41,7 @@ QXEventResult TagificationManager::ProcessEvent(const LocalizedStringLoadEvent* 
       std::strcmp(event->m_file->GetFileName(), m_masterName) != 0) {
     return QXEventResult::Continue;
   }
-  const StringSource source(event->m_file);
+  const LocalizedStringSource source(event->m_file);
   IVLTLocalizedString* string = event->m_string;
   const uint32_t stringID = string->GetStringID();
   QRNForm* form = QRNForm::LookupByID(source.m_formID);
@@ -141,9 +105,9 @@ void TagificationManager::Run() {
   uint32_t next = master->GetNextStringID();
   bool usedAny = false;
   {
-    SideFile versionBits(services, master, QRNSideFile::kVersion);
-    SideFile checkOutBits(services, master, QRNSideFile::kCheckOut);
-    SideFile idBits(services, master, QRNSideFile::kID);
+    LocalizationSideFile versionBits(services, master, QRNSideFile::kVersion);
+    LocalizationSideFile checkOutBits(services, master, QRNSideFile::kCheckOut);
+    LocalizationSideFile idBits(services, master, QRNSideFile::kID);
     // 4.
     for (const QueuedString& queued : m_queue) {
       QRNForm* form = queued.m_form;
