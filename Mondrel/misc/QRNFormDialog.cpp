@@ -230,6 +230,12 @@ namespace QRNDialog {
 INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal) {
   const int resource = GetDialogTemplateForFormType(uint8_t(request.m_formType));
   if (resource == 0) return 0;
+  if (Win32FindDialogTemplate(MAKEINTRESOURCEA(resource)) == nullptr) {
+    // The form type has a dialog resource whose template this build does not carry yet.
+    ReportWarning(WarningCategory::Editor, "No dialog template %d for forms of type %u; the form cannot be edited yet.",
+                  resource, unsigned(request.m_formType));
+    return 0;
+  }
   LPARAM param = reinterpret_cast<LPARAM>(&request);
   if (modal) {
     const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(resource), parent, &FormDialogProc, param);

@@ -21,6 +21,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXCore/QXString.h"
 
 namespace {
@@ -288,6 +289,16 @@ TEST(QRNFormDialog, ASecondRequestForTheSameFormOpensNoSecondDialog) {
 
   QRNDialog::CloseAllFormDialogs();
   EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(QRNDialog::GetOpenFormDialogs().IsEmpty());
+}
+
+TEST(QRNFormDialog, AFormTypeWhoseTemplateIsNotThereYetIsReportedAndOpensNothing) {
+  ReportCapture capture;
+  QRNPlaceholderForm reference(61);  // resource 141
+  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(61), 141);
+  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(141)), nullptr);
+  EXPECT_EQ(QRNDialog::OpenFormDialog(&reference, nullptr, true, 1), 0);
+  EXPECT_EQ(capture.Count("No dialog template 141 for forms of type 61; the form cannot be edited yet."), 1);
   EXPECT_TRUE(QRNDialog::GetOpenFormDialogs().IsEmpty());
 }
 
