@@ -7,9 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
+#include "Platform/Win32/Win32Crt.h"
 
+#include "Mondrel/misc/CellView.h"
+#include "Mondrel/misc/DataDialog.h"
 #include "Mondrel/misc/EditorSettingFiles.h"
+#include "Mondrel/misc/ListViewDialog.h"
+#include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Thread.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -99,7 +104,7 @@ int ComboBoxSelectString(HWND combo, const char* text) {
     if (textLength < 0) return false;
     std::string buffer(size_t(textLength) + 1, '\0');
     SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buffer.data()));
-    return strncasecmp(buffer.c_str(), text != nullptr ? text : "", length) == 0;
+    return _strnicmp(buffer.c_str(), text != nullptr ? text : "", length) == 0;
   };
   // The first two entries are usually "NONE"-style leaders: they come last.
   for (int i = 2; i < count; ++i) {
@@ -548,9 +553,14 @@ struct RaiseRequest {
 };
 
 // The shell's permanent windows (render window, Cell View, Object Windows,
-// list-view dialogs ...) are left where they are; they join this test as they
-// are built. Every other owned window is a floating tool or form window.
-bool IsPermanentShellWindow(HWND) { return false; }
+// list-view dialogs, the data dialog) are left where they are. Every other
+// owned window is a floating tool or form window.
+bool IsPermanentShellWindow(HWND window) {
+  const VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow != nullptr && renderWindow->GetWindow() == window) return true;
+  return window == GetCellViewWindow() || window == GetDataDialog() || IsObjectWindow(window) ||
+         IsListViewDialog(window);
+}
 
 BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM param) {
   auto* request = reinterpret_cast<RaiseRequest*>(param);

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Mondrel/misc/CellView.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "QXCore/QXString.h"
@@ -11,13 +13,14 @@
 
 namespace {
 
-// The window that answers the list's display-info requests. Of the owners the
-// editor knows, the open form dialogs exist so far; the Object Windows, the
-// Cell View and the file-details and version-control windows join them here
-// when they are built.
+// The window that answers the list's display-info requests: an Object Window,
+// the Cell View or an open form dialog (the file-details and version-control
+// windows join them here when they are built).
 HWND FindExportOwner(HWND list) {
   for (HWND window = GetParent(list); window != nullptr; window = GetParent(window)) {
-    if (QRNDialog::GetOpenFormDialogs().Contains(window)) return window;
+    if (IsObjectWindow(window) || window == GetCellViewWindow() || QRNDialog::GetOpenFormDialogs().Contains(window)) {
+      return window;
+    }
   }
   return nullptr;
 }

@@ -28,6 +28,8 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -232,6 +234,19 @@ void ToggleLightRadiusDisplay(HWND window) {
   }
 }
 
+// The names and descriptions text files; nothing before data is loaded.
+void RunTextFileCommand(HWND window, uint32_t command) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || handler->GetLoadedFileCount() == 0) return;
+  switch (command) {
+    case 40472: RunNamesExport(window); break;
+    case 40473: RunNamesImport(window); break;
+    case 40493: RunDescriptionImport(window); break;
+    case 40494: RunDescriptionExport(window); break;
+    default: break;
+  }
+}
+
 LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kCommandData:
@@ -269,6 +284,12 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40031:  // light radius display on or off
       ToggleLightRadiusDisplay(window);
+      return 0;
+    case 40472:  // export names
+    case 40473:  // import names
+    case 40493:  // import descriptions
+    case 40494:  // export descriptions
+      RunTextFileCommand(window, LOWORD(wParam));
       return 0;
     default:
       break;

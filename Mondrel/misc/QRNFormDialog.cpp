@@ -4,16 +4,21 @@
 
 #include <cstdio>
 #include <set>
-#include <strings.h>
+#include "Platform/Win32/Win32Crt.h"
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -47,8 +52,8 @@ void SetTitle(HWND window, const FormDialogRequest& request, QRNForm* stored) {
   char title[260] = "";
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (stored != nullptr && !stored->IsNotCheckedOutByOther()) {
-    char user[64];
-    std::snprintf(user, sizeof(user), "UNKNOWN user %i", int((stored->GetStamp() >> 24) & 0xFF));
+    char user[128];
+    stored->GetCheckOutUserName(user, sizeof(user));
     std::snprintf(title, sizeof(title), "(%08X) '%s' checked out by %s.", stored->GetFormID(), EditorIDOf(stored), user);
     EnableWindow(GetDlgItem(window, kOKButton), FALSE);
   } else if (stored != nullptr) {
@@ -117,8 +122,22 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
   return true;
 }
 
+// A reference whose base object was saved as a new form takes that form as its
+// base; loaded 3D is dropped first and attached again from the new base.
+void RebaseReference(QRNObjectREFR* reference, QRNForm* base) {
+  if (reference->Get3D() == nullptr) {
+    reference->SetBaseObject(base);
+    return;
+  }
+  reference->Set3D(nullptr, true);
+  reference->SetBaseObject(base);
+  if (QRN* world = QRN::GetSingletonOrNull()) {
+    world->AttachReference(reference, reference->GetParentCell(), nullptr, 0, nullptr);
+  }
+}
+
 bool EditorIDsDiffer(QRNForm* stored, QRNForm* copy) {
-  return stored == nullptr || strcasecmp(EditorIDOf(stored), EditorIDOf(copy)) != 0;
+  return stored == nullptr || _stricmp(EditorIDOf(stored), EditorIDOf(copy)) != 0;
 }
 
 // The editor-ID checks of OK. False keeps the dialog open.
@@ -163,7 +182,8 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
   SetFocus(window);
   copy->GetFormDialog(window);
   copy->SetAltered(true);
-  // 2. ValidateDialogData is true in the base; form classes refuse through their handler.
+  // 2. The form's own check of the edited data (it reports why it refuses).
+  if (!copy->ValidateFormData()) return TRUE;
   // 3.
   if (!CheckEditorID(window, QRNDialog::GetDialogForm(window), copy)) return TRUE;
   // 4. The form's own handler may take the OK.
@@ -183,6 +203,7 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
       // The copy carries the working copy's altered bit, which a temporary
       // form never has: mark the stored form again so the change is saved.
       stored->SetAltered(true);
+      RedrawObjectWindows();
     }
   } else if (handler != nullptr) {
     // 6. A new form.
@@ -190,11 +211,18 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
     committed = handler->CreateFormByType(uint8_t(param->m_formType));
     if (committed != nullptr) {
       committed->TryCheckOut();
+      // The new form's localized texts get string IDs of their own later.
+      const bool keptTags = IsKeepingTagsOnCopy();
+      SetKeepTagsOnCopy(false);
       committed->CopyForm(copy);
+      SetKeepTagsOnCopy(keptTags);
       committed->SetAltered(true);
       handler->AddForm(committed);
       auto* notify = static_cast<DialogExtraNotifyInfo*>(QRNDialog::GetExtraData(window, kDialogExtraNotifyInfo));
       if (notify != nullptr && notify->m_window != nullptr && notify->m_object != nullptr) {
+        // Opened from a reference dialog for its base object: the reference takes the new base.
+        QRNObjectREFR* reference = notify->m_object->AsReference();
+        if (reference != nullptr && committed->IsBoundObject()) RebaseReference(reference, committed);
         SendMessageA(notify->m_window, QRNDialog::kNotifyBaseObjectCommitted, 0, 0);
       }
     }
@@ -283,7 +311,7 @@ INT_PTR CALLBACK FormDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (key != nullptr && key->hdr.code == LVN_KEYDOWN && key->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000)) {
         char className[32] = "";
         GetClassNameA(key->hdr.hwndFrom, className, sizeof(className));
-        if (strcasecmp(className, "SysListView32") == 0) {
+        if (_stricmp(className, "SysListView32") == 0) {
           ExportListViewToTextFile(key->hdr.hwndFrom);
           return TRUE;
         }
@@ -408,8 +436,19 @@ void HandleFormListMenuCommand(QRNForm* form, uint32_t command) {
       if (user == 0 && first != nullptr && first->GetStateFlag0()) form->TryCheckOut();
       break;
     }
+    case 247: {
+      // Undo: the master's check-out side file, closed again when opened here.
+      QRNFile* first = form->GetFile(0);
+      QRNVersionControlServices* services = QRNVersionControlServices::Get();
+      if (user == 0 || first == nullptr || !first->GetStateFlag0() || services == nullptr) break;
+      bool opened = false;
+      QRNBitArrayFile* checkOut = services->OpenSideFile(first, QRNSideFile::kCheckOut, &opened);
+      form->UndoCheckOut(checkOut);
+      if (opened && checkOut != nullptr) services->CloseSideFile(checkOut);
+      break;
+    }
     default:
-      // 247 (undo check-out) needs the version-control side files, 40237 the use report window.
+      // 40237 opens the use report window, which this build does not have yet.
       break;
   }
 }

@@ -3,7 +3,7 @@
 #include "Mondrel/misc/QRNSubWindow.h"
 
 #include <cstring>
-#include <strings.h>
+#include "Platform/Win32/Win32Crt.h"
 #include <string>
 
 #include "Mondrel/misc/ControlWrappers.h"
@@ -31,7 +31,7 @@ BOOL CALLBACK CopyControl(HWND control, LPARAM param) {
   GetWindowRect(control, &rect);
   MapWindowPoints(nullptr, sub.m_templateDialog, reinterpret_cast<LPPOINT>(&rect), 2);
   int height = rect.bottom - rect.top;
-  const bool isCombo = strcasecmp(className, "ComboBox") == 0;
+  const bool isCombo = _stricmp(className, "ComboBox") == 0;
   if (isCombo) {
     style |= WS_VSCROLL;
     RECT dropped{};
@@ -50,7 +50,7 @@ BOOL CALLBACK CopyControl(HWND control, LPARAM param) {
   sub.m_controls.PushBack(copy);
   SetWindowPos(copy, sub.m_anchor, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   sub.m_anchor = copy;
-  if (strcasecmp(className, "msctls_updown32") == 0 && (style & UDS_AUTOBUDDY) != 0 && context->m_previous) {
+  if (_stricmp(className, "msctls_updown32") == 0 && (style & UDS_AUTOBUDDY) != 0 && context->m_previous) {
     SendMessageA(copy, UDM_SETBUDDY, reinterpret_cast<WPARAM>(context->m_previous), 0);
   }
   context->m_previous = copy;
@@ -72,7 +72,7 @@ bool QRNSubWindow::CreateFromTemplate(int templateID) {
   m_templateDialog = nullptr;
   char className[64] = "";
   if (firstAnchor != nullptr && GetClassNameA(firstAnchor, className, sizeof(className)) &&
-      strcasecmp(className, "SysTabControl32") == 0) {
+      _stricmp(className, "SysTabControl32") == 0) {
     SetWindowPos(firstAnchor, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   InvalidateRect(m_parent, nullptr, FALSE);

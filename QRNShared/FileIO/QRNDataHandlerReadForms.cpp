@@ -16,6 +16,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -489,6 +490,7 @@ void QRNDataHandler::ValidateForms() {
   QRNLoadContext::SetStatusText("Validating forms");
   // The subsystems' load-time checks (locations, worldspaces, material and movement types, quests, scenes,
   // inventory items, script bindings, collision layers, topic infos, books) join here as their classes arrive.
+  CheckInventoryItemNameLengths();
   QRNLoadContext::SetStatusText("Finished validating forms");
 }
 

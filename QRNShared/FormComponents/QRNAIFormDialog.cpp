@@ -5,11 +5,15 @@
 
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DialogExtraData.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
 #include "Platform/Win32/Win32.h"
+
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,8 @@ constexpr int kTrainingCombo = 1040;
 constexpr int kTrainingEdit = 1061;
 constexpr uint32_t kPackageMenu = 3120;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
+constexpr UINT kDropMessage = WM_USER + 7;
+constexpr int kAddPackageCommand = 40660;
 constexpr intptr_t kNoTrainingSkill = 6;
 
 // The edited component (first word) and the working copy (second word).
@@ -49,6 +55,27 @@ void DeleteSelectedPackages(HWND list, QRNAIForm& copy) {
   }
   for (QRNForm* package : doomed) copy.RemovePackage(package);
   copy.RefreshPackageList(list);
+}
+
+// Asks for a package and places it: before the focused row's package, or
+// at the end (scrolled into view) without a focused row. A package already
+// listed is refused.
+void AddChosenPackage(HWND dialog, QRNAIForm& copy) {
+  HWND list = GetDlgItem(dialog, kPackageList);
+  const uint8_t type = kFormTypePACK;
+  QRNForm* package = SelectComponentForm(dialog, &type, 1, nullptr);
+  if (list == nullptr || package == nullptr || copy.HasPackage(package)) return;
+  const int focused = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+  const QRNForm* before = focused >= 0 ? static_cast<const QRNForm*>(ListViewGetItemData(list, focused)) : nullptr;
+  if (before != nullptr) {
+    copy.InsertPackage(package, before);
+    copy.RefreshPackageList(list);
+    ListViewScrollToItem(list, focused);
+  } else {
+    copy.AddPackage(package);
+    copy.RefreshPackageList(list);
+    ListViewScrollToItem(list, int(copy.GetPackages().size()) - 1);
+  }
 }
 
 void EnableTraining(HWND dialog) {
@@ -93,6 +120,21 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
     SetWindowLongPtrA(dialog, DWLP_MSGRESULT, (wParam & 0xFF) == kFormTypePACK ? 1 : 0);
     return TRUE;
   }
+  if (message == kDropMessage) {
+    // Packages dropped on the list are appended once each.
+    HWND list = GetDlgItem(dialog, kPackageList);
+    if (list == nullptr || lParam == 0 || WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) != list) {
+      return FALSE;
+    }
+    const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+    for (QRNForm* package : dropped) {
+      if (package != nullptr && package->GetFormType() == kFormTypePACK && !copy->HasPackage(package)) {
+        copy->AddPackage(package);
+      }
+    }
+    copy->RefreshPackageList(list);
+    return TRUE;
+  }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom != UINT_PTR(kPackageList) || header->code != LVN_KEYDOWN) return FALSE;
@@ -122,6 +164,9 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
     }
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    case kAddPackageCommand:
+      AddChosenPackage(dialog, *copy);
       return TRUE;
     case kTrainingCheck:
       if (HIWORD(wParam) == BN_CLICKED) EnableTraining(dialog);

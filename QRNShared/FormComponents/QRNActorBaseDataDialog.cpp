@@ -4,6 +4,7 @@
 
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DialogExtraData.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "Mondrel/misc/QRNFormDialog.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 
 bool QRNActorBaseData::ValidateComponentDialog(HWND window) {
@@ -483,6 +485,22 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
   if (message == kDropQueryMessage) {
     if (factions == nullptr || reinterpret_cast<HWND>(lParam) != factions) return false;
     *out = (wParam & 0xFF) == kFormTypeFACT ? 1 : 0;
+    return true;
+  }
+  if (message == kDropMessage) {
+    // Forms dropped on the faction list: each faction not listed yet joins with rank 0.
+    if (factions == nullptr || lParam == 0 || WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) != factions) {
+      return false;
+    }
+    const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+    for (QRNForm* faction : dropped) {
+      if (faction != nullptr && faction->GetFormType() == kFormTypeFACT && GetFactionRank(faction, false) == kNoRank) {
+        SetFactionRank(faction, 0);
+      }
+    }
+    RefreshFactionList(factions);
+    SendMessageA(dialog, kRecalculateMessage, 0, 0);
+    *out = 0;
     return true;
   }
   if (message == WM_NOTIFY && lParam != 0) {

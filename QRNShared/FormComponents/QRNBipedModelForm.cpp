@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXResource/FileFinder.h"
 
@@ -319,4 +323,52 @@ void QRNBipedModelForm::Save() const {
 void QRNBipedModelForm::InitItem(QRNForm* owner) {
   m_maleModel.InitSwaps(owner);
   m_femaleModel.InitSwaps(owner);
+}
+
+void QRNBipedModelForm::WriteExportColumn(QXString& out, const QRNBipedModelForm* component, bool header) {
+  if (header) {
+    out.Append("World Model (Male)\t");
+    out.Append("World Model (Female)\t");
+    out.Append("Icon (Male)\t");
+    out.Append("Icon (Female)\t");
+    return;
+  }
+  if (component == nullptr) {
+    out.Append("\t\t\t\t");
+    return;
+  }
+  const char* values[] = {component->m_maleModel.GetModelPath(), component->m_femaleModel.GetModelPath(),
+                          component->m_maleIcon.GetPath(), component->m_femaleIcon.GetPath()};
+  for (const char* value : values) {
+    out.Append(value != nullptr ? value : "");
+    out.Append("\t");
+  }
+}
+
+namespace {
+// 1 when the reference is owned by an NPC whose sex is female, else 0.
+uint32_t SexOfReferenceOwner(QRNObjectREFR* reference) {
+  const ExtraDataList* list = reference != nullptr ? ExtraDataList::GetFormList(reference) : nullptr;
+  QRNForm* owner = list != nullptr ? list->GetOwner() : nullptr;
+  if (owner == nullptr || owner->GetFormType() != kFormTypeNPC_) {
+    return 0;
+  }
+  const QRNActorBaseData* actor = dynamic_cast<const QRNActorBaseData*>(owner);
+  return actor != nullptr && actor->IsFemale() ? 1 : 0;
+}
+}  // namespace
+
+QRNModelTextureSwap* QRNBipedModelForm::GetWorldModelFor(QRNForm* form, QRNObjectREFR* reference) {
+  QRNBipedModelForm* models = dynamic_cast<QRNBipedModelForm*>(form);
+  return models != nullptr ? &models->GetWorldModel(SexOfReferenceOwner(reference)) : nullptr;
+}
+
+const char* QRNBipedModelForm::GetWorldModelPathFor(QRNForm* form, QRNObjectREFR* reference) {
+  const QRNModelTextureSwap* model = GetWorldModelFor(form, reference);
+  return model != nullptr ? model->GetModelPath() : "";
+}
+
+const char* QRNBipedModelForm::GetIconPathFor(QRNForm* form, QRNObjectREFR* reference) {
+  const QRNBipedModelForm* models = dynamic_cast<QRNBipedModelForm*>(form);
+  return models != nullptr ? models->GetIconPath(SexOfReferenceOwner(reference)) : "";
 }

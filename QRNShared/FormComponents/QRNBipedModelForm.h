@@ -13,6 +13,7 @@
 #include "QRNShared/FormComponents/VLTMessageIcon.h"
 
 class QRNFile;
+class QRNObjectREFR;
 
 class QRNBipedModelForm : public BaseFormComponent {
  public:
@@ -60,12 +61,24 @@ class QRNBipedModelForm : public BaseFormComponent {
   static std::string DeriveFemalePath(const char* path);
   // The component of an armour form (type 26); null for other forms.
   static QRNBipedModelForm* GetOfArmour(QRNForm* form);
+  // For a form with this component: the member for the wearer a reference
+  // stands for. Without a reference the male member; with one, a female NPC
+  // owning the reference selects the female member (with the male fallback
+  // above), any other owner the male one. Null (or "") for other forms.
+  static QRNModelTextureSwap* GetWorldModelFor(QRNForm* form, QRNObjectREFR* reference);
+  static const char* GetWorldModelPathFor(QRNForm* form, QRNObjectREFR* reference);
+  static const char* GetIconPathFor(QRNForm* form, QRNObjectREFR* reference);
 
   // Hands a sub-record of the table to its member; false for any other.
   bool LoadChunk(QRNFile* file);
   void Save() const;
   // The two world models resolve their texture sets for owner.
   void InitItem(QRNForm* owner);
+
+  // The export columns: world model and icon paths, male then female; four
+  // "\t" without a component. The message icons have no column of their own,
+  // so each row has as many values as the header names.
+  static void WriteExportColumn(QXString& out, const QRNBipedModelForm* component, bool header);
 
  private:
   QRNModelTextureSwap m_maleModel;

@@ -1,13 +1,21 @@
 #include "QRNShared/FormComponents/QRNDescription.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/TextExportTokens.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
+#include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXSystem/QXFile.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -24,6 +32,60 @@ std::string ReadControlText(HWND window, int controlId) {
   std::vector<char> buffer(size_t(length > 0 ? length : 0) + 1, '\0');
   GetWindowTextA(control, buffer.data(), int(buffer.size()));
   return std::string(buffer.data());
+}
+
+constexpr int kStatusBarPart = 2;
+// The "FormID: " prefix that the import skips before splitting at tabs.
+constexpr size_t kImportPrefixLength = 8;
+
+QRNDescription* GetFormDescription(QRNForm* form) { return dynamic_cast<QRNDescription*>(form); }
+
+// The whole file; false when it cannot be opened.
+bool ReadWholeFile(const char* path, std::string& out) {
+  QXFile file(path, QXFile::kRead, 64 * 1024, false);
+  if (!file.Exists() || !file.Open(0, false)) {
+    return false;
+  }
+  char chunk[16 * 1024];
+  for (;;) {
+    const uint32_t read = file.Read(chunk, sizeof chunk);
+    if (read == 0) break;
+    out.append(chunk, read);
+  }
+  return true;
+}
+
+// One line of the import file: "FormID: <hex>\t<skipped>\t<skipped>\t<text>".
+void ImportDescriptionLine(const std::string& line) {
+  if (line.empty() || line[0] == '\t' || line.size() < kImportPrefixLength) {
+    return;
+  }
+  std::vector<std::string> fields;
+  size_t start = kImportPrefixLength;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  const uint32_t formID = uint32_t(std::strtoul(fields[0].c_str(), nullptr, 16));
+  char* decoded = DecodeTextExportTokens(fields.size() > 3 ? fields[3].c_str() : "");
+  QRNForm* form = QRNForm::LookupByID(formID);
+  QRNDescription* description = form != nullptr ? GetFormDescription(form) : nullptr;
+  if (description == nullptr) {
+    ReportWarning(WarningCategory::Forms, "Could not find described object %08X during import.", formID);
+  } else {
+    const char* current = description->GetDescription().GetText();
+    if (std::strcmp(current != nullptr ? current : "", decoded) != 0) {
+      if (form->TryCheckOut()) {
+        form->SetAltered(true);
+        description->SetText(decoded);
+      } else {
+        ReportWarning(WarningCategory::Forms, "Could not checkout form %08X during import", formID);
+      }
+    }
+  }
+  FreeTextExportBuffer(decoded);
 }
 }  // namespace
 
@@ -108,4 +170,67 @@ void QRNDescription::WriteExportColumn(QXString& out, const QRNDescription* comp
   QXString cell;
   cell.Format("%i characters\t", int(component->m_text.GetLength()));
   out.Append(cell.c_str());
+}
+
+bool ExportDescriptionsToFile(const char* path) {
+  QXFile file(path, QXFile::kWrite, 10240, false);
+  if (!file.Open(0, false)) {
+    return false;
+  }
+  ForEachFormInFormIDMap([&file](QRNForm* form) {
+    const QRNDescription* description = GetFormDescription(form);
+    if (description == nullptr || form->GetFormType() == kFormTypeBOOK || form->GetFormType() == kFormTypeMESG) {
+      return;
+    }
+    const char* editorID = form->GetFormEditorID();
+    QXString line;
+    line.Format("FormID: %08X\t%s\t%i\t", form->GetFormID(),
+                editorID != nullptr && editorID[0] != '\0' ? editorID : " ", 0);
+    char* encoded = EncodeTextExportTokens(description->GetDescription().GetText(), nullptr);
+    if (encoded[0] != '\0') line.Append(encoded);
+    FreeTextExportBuffer(encoded);
+    line.Append("\r\n");
+    file.WriteString(line, false);
+  });
+  return true;
+}
+
+bool ImportDescriptionsFromFile(const char* path) {
+  std::string contents;
+  if (path == nullptr || !ReadWholeFile(path, contents)) {
+    return false;
+  }
+  size_t start = 0;
+  while (start < contents.size()) {
+    size_t end = contents.find('\n', start);
+    if (end == std::string::npos) end = contents.size();
+    std::string line = contents.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ImportDescriptionLine(line);
+    start = end + 1;
+  }
+  return true;
+}
+
+void RunDescriptionExport(HWND owner) {
+  char path[260] = "";
+  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Descriptions Export File", false, path, sizeof path,
+                                     nullptr)) {
+    return;
+  }
+  QXFile existing(path, QXFile::kRead, 0, false);
+  if (existing.Exists()) {
+    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
+    DeleteFileA(path);
+  }
+  if (ExportDescriptionsToFile(path)) SetStatusBarText(kStatusBarPart, "Exporting descriptions...Done!");
+}
+
+void RunDescriptionImport(HWND owner) {
+  char path[260] = "";
+  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Descriptions Import File", true, path, sizeof path,
+                                     nullptr)) {
+    return;
+  }
+  if (ImportDescriptionsFromFile(path)) SetStatusBarText(kStatusBarPart, "Importing descriptions...Done!");
 }

@@ -63,3 +63,17 @@ class QRNDescription : public BaseFormComponent {
 // SpellCheckDialogItem unless another is installed (null restores it).
 using DescriptionSpellCheckFunction = int (*)(HWND dialog, int controlId);
 void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function);
+
+// The tab-delimited description file: one line per described form (books and
+// messages excepted) in form-ID map order, "FormID: %08X\t<editor ID>\t0\t<text>"
+// with tabs, line breaks and quotes written as tokens. False when the file
+// cannot be written.
+bool ExportDescriptionsToFile(const char* path);
+// Reads such a file back: a changed text is stored in its form after a
+// check-out (the form is marked altered); unknown forms and failed check-outs
+// are reported and skipped. False when the file cannot be read.
+bool ImportDescriptionsFromFile(const char* path);
+// The two menu commands: the file dialog, the overwrite question on export,
+// the file operation and the status bar's "...Done!" text.
+void RunDescriptionExport(HWND owner);
+void RunDescriptionImport(HWND owner);

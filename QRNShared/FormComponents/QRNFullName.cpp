@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraMapMarker.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
@@ -214,12 +217,33 @@ bool CheckInventoryItemNameLength(QRNForm* form) {
   return true;
 }
 
+uint32_t CheckInventoryItemNameLengths() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr || !IsInventoryItemNameLengthChecked()) {
+    return 0;
+  }
+  uint32_t reported = 0;
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    if (!IsItemType(uint8_t(type))) {
+      continue;
+    }
+    handler->ForEachFormOfType(uint8_t(type), [&](QRNForm* form) -> uint32_t {
+      if (CheckInventoryItemNameLength(form)) {
+        ++reported;
+      }
+      return 1;
+    });
+  }
+  return reported;
+}
+
 // ---- names export and import ----------------------------------------------------------------
 
 namespace {
 constexpr uint32_t kMapMarkerBaseID = 0x10;
 constexpr uint32_t kNamesFileBuffer = 10240;
 constexpr uint32_t kNamesLineLimit = 1040;
+constexpr int kNamesStatusBarPart = 2;
 
 bool IsMapMarkerReference(const QRNForm* form) {
   const QRNObjectREFR* reference = form != nullptr ? form->AsReferenceConst() : nullptr;
@@ -294,32 +318,60 @@ void DecodeNameTokens(const char* text, QXString& out) {
 }
 
 bool ExportNames(const char* path) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (handler == nullptr || path == nullptr) {
+  if (!QRNForm::HasFormMaps() || path == nullptr) {
     return false;
   }
   QXFile file(path, QXFile::kWrite, kNamesFileBuffer, false);
   if (!file.IsGood()) {
     return false;
   }
-  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
-    if (type == kFormTypeDIAL) {
-      continue;
+  // Every form with an ID, placed references (the map markers) included, in
+  // the form-ID map's order.
+  ForEachFormInFormIDMap([&](QRNForm* form) {
+    if (form->GetFormType() == kFormTypeDIAL) {
+      return;
     }
-    handler->ForEachFormOfType(uint8_t(type), [&](QRNForm* form) -> uint32_t {
-      if (const QRNFullName* name = dynamic_cast<QRNFullName*>(form); name != nullptr && name->GetFullNameLength() > 0) {
-        WriteNameLine(file, form, form->GetSignatureText(), name->GetFullName());
-      } else if (IsMapMarkerReference(form)) {
-        const MapMarkerData* marker = GetMapMarkerData(form);
-        if (marker != nullptr && marker->GetName() != nullptr && marker->GetName()[0] != '\0') {
-          WriteNameLine(file, form, "MAPM", marker->GetName());
-        }
+    if (const QRNFullName* name = dynamic_cast<QRNFullName*>(form); name != nullptr && name->GetFullNameLength() > 0) {
+      WriteNameLine(file, form, form->GetSignatureText(), name->GetFullName());
+    } else if (IsMapMarkerReference(form)) {
+      const MapMarkerData* marker = GetMapMarkerData(form);
+      if (marker != nullptr && marker->GetName() != nullptr && marker->GetName()[0] != '\0') {
+        WriteNameLine(file, form, "MAPM", marker->GetName());
       }
-      return 1;
-    });
-  }
+    }
+  });
   file.Close();
   return true;
+}
+
+void RunNamesExport(HWND owner) {
+  if (!QRNForm::HasFormMaps()) {
+    return;
+  }
+  char path[260] = "";
+  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Names Export File", false, path, sizeof path, nullptr)) {
+    return;
+  }
+  QXFile existing(path, QXFile::kRead, 0, false);
+  if (existing.Exists()) {
+    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) {
+      return;
+    }
+    DeleteFileA(path);
+  }
+  if (ExportNames(path)) {
+    SetStatusBarText(kNamesStatusBarPart, "Exporting names...Done!");
+  }
+}
+
+void RunNamesImport(HWND owner) {
+  char path[260] = "";
+  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Names Import File", true, path, sizeof path, nullptr)) {
+    return;
+  }
+  if (ImportNames(path)) {
+    SetStatusBarText(kNamesStatusBarPart, "Importing names...Done!");
+  }
 }
 
 bool ImportNames(const char* path) {

@@ -76,19 +76,28 @@ void SetFullNameCarriedLightFunction(CarriedLightFunction function);
 // object ... is too long") when its name passes the limit and does not hold
 // "<Alias" in any case.
 bool CheckInventoryItemNameLength(QRNForm* form);
+// The load-time validation: the check above for every form of every
+// inventory item type, only while "bCheckInventoryItemNameLength" is on.
+// The number of names reported.
+uint32_t CheckInventoryItemNameLengths();
 
 // ---- names export and import (tab-delimited, CR LF lines) ----
 // "FormID: %08X\t<editor ID or blank>\t<signature, "MAPM" for a map marker,
 // or blank>\t \t<name with [TAB], [CRLF] and [QUOTE] tokens>". The editor's
 // commands pick the file and confirm an overwrite; these do the work.
-// Export: every form with a non-empty full name (topics skipped) and every
-// map marker reference (base form ID 0x10) with a named marker; false when
-// there is no data handler or the file cannot be written.
+// Export: in form-ID map order, every form with a non-empty full name
+// (topics skipped) and every map marker reference (base form ID 0x10) with a
+// named marker; false when there is no form map or the file cannot be written.
 bool ExportNames(const char* path);
 // Import: sets each named form's full name (or map marker's name) when it
 // differs, checking the form out and marking it altered; reports lines it
 // cannot apply and goes on. False when the file cannot be read.
 bool ImportNames(const char* path);
+// The main window's commands (File, Export, names and its import twin): the
+// text file dialog, on export the overwrite question for an existing file,
+// the file operation and the status bar's "...Done!" text.
+void RunNamesExport(HWND owner);
+void RunNamesImport(HWND owner);
 // The text-export tokens of names files.
 void EncodeNameTokens(const char* text, QXString& out);
 void DecodeNameTokens(const char* text, QXString& out);

@@ -93,12 +93,15 @@ void QRNLeveledList::CopyEntries() const {
 }
 
 void QRNLeveledList::PasteEntries(HWND window) {
+  bool added = false;
   for (const CopiedEntry& copy : EntryClipboard()) {
     // Only a form that is still the one of its ID is pasted.
     if (copy.m_form == nullptr || QRNForm::LookupByID(copy.m_formID) != copy.m_form) continue;
     if (!IsValidEntryType(copy.m_form->GetFormType())) continue;
-    AddEntry(copy.m_level, copy.m_count, copy.m_form, CopyOf(copy.m_extra.get()));
+    if (AddEntry(copy.m_level, copy.m_count, copy.m_form, CopyOf(copy.m_extra.get())) != nullptr) added = true;
   }
+  // A page opened on an empty list has its entry controls disabled; the pasted entries must be editable.
+  if (added) EnableEntryControls(window, true);
   RefillEntryList(Control(window, kListControl));
 }
 
@@ -379,9 +382,13 @@ void QRNLeveledList::DeleteSelectedEntries(HWND window) {
   if (removed.empty()) return;
   RemoveEntriesAt(removed);
   RefillEntryList(list);
+  // The row that took the first deleted one's place, else the one before it.
+  // Whenever an entry is left one is shown: with the controls disabled its
+  // object could no longer be changed.
   int next = first;
-  if (next >= int(m_entries.size())) next = next - 1;
-  if (next >= 1) {
+  if (next >= int(m_entries.size())) next = int(m_entries.size()) - 1;
+  if (next >= 0) {
+    EnableEntryControls(window, true);
     ListViewClickItem(list, next);
   } else {
     EnableEntryControls(window, false);

@@ -9,6 +9,7 @@
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -450,6 +451,10 @@ void QRNModel::WriteExportColumn(QXString& out, const QRNModel* component, bool 
 const char* GetFormModelPath(QRNForm* form) {
   if (const QRNModel* model = dynamic_cast<QRNModel*>(form)) {
     return model->GetModelPath();
+  }
+  // Armour and the like have no model of their own: their male world model stands for them.
+  if (QRNBipedModelForm* biped = dynamic_cast<QRNBipedModelForm*>(form)) {
+    return biped->GetMaleModel().GetModelPath();
   }
   return "";
 }

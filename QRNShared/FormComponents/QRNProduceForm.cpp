@@ -10,7 +10,9 @@
 #include "QXCore/QXString.h"
 #include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 
@@ -21,6 +23,8 @@ constexpr uint32_t kPFIG = MakeChunkID("PFIG");
 constexpr uint32_t kSNAM = MakeChunkID("SNAM");
 constexpr uint32_t kPFPC = MakeChunkID("PFPC");
 const char* const kSeasonNames[QRNProduceForm::kSeasonCount] = {"Spring", "Summer", "Fall", "Winter"};
+const char* const kSeasonSettings[QRNProduceForm::kSeasonCount] = {"sSeasonSpring", "sSeasonSummer", "sSeasonFall",
+                                                                    "sSeasonWinter"};
 
 QRNForm* Owner(QRNProduceForm* component) { return dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(component)); }
 
@@ -55,7 +59,14 @@ void AppendFailure(QRNForm* form, QRNForm* owner, const QRNFormList* list, QXStr
 }  // namespace
 
 const char* QRNProduceForm::GetSeasonName(uint32_t season) {
-  return season < kSeasonCount ? kSeasonNames[season] : "";
+  if (season >= kSeasonCount) {
+    return "";
+  }
+  // The game setting's text when it is registered, else the built-in name.
+  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
+  const Setting* setting = settings != nullptr ? settings->Find(kSeasonSettings[season]) : nullptr;
+  const char* text = setting != nullptr ? setting->GetString() : nullptr;
+  return text != nullptr ? text : kSeasonNames[season];
 }
 
 void QRNProduceForm::InitComponent() {

@@ -28,6 +28,9 @@ constexpr uint32_t kSPCT = MakeChunkID("SPCT");
 constexpr uint32_t kSPLO = MakeChunkID("SPLO");
 constexpr uint32_t kExportLimit = 1024;
 constexpr uint32_t kExportCount = 10;
+// A loaded count only reserves slots (further entries are appended), so a
+// damaged count must not reserve more than a record could ever fill.
+constexpr uint32_t kMaxLoadedReservation = 4096;
 constexpr int kSpellIcon = 15;
 constexpr int kLeveledSpellIcon = 27;
 constexpr int kShoutIcon = 79;
@@ -277,7 +280,7 @@ void QRNSpellList::LoadChunk(QRNFile* file) {
   const uint32_t value = QRNRecordBuffer::GetUInt32(bytes, file->NeedsByteSwap());
   if (code == kSPCT) {
     if (value != 0) {
-      ReserveSpells(value);
+      ReserveSpells(std::min(value, kMaxLoadedReservation));
     }
   } else if (value != 0) {
     // The loaded list holds raw IDs until InitItem; a repeated ID is dropped.

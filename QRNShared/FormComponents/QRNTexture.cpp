@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNImagePreview.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -277,9 +279,14 @@ void QRNTexture::WriteExportColumn(QXString& out, const QRNTexture* component, b
   }
 }
 
-const char* GetFormTexturePath(QRNForm* form, QRNObjectREFR*) {
+const char* GetFormTexturePath(QRNForm* form, QRNObjectREFR* reference) {
   if (const QRNTexture* texture = dynamic_cast<QRNTexture*>(form)) {
     return texture->GetPath();
+  }
+  // A biped model form answers with its icon for the reference's owner (the
+  // male icon without a reference or a female NPC owner).
+  if (dynamic_cast<QRNBipedModelForm*>(form) != nullptr) {
+    return QRNBipedModelForm::GetIconPathFor(form, reference);
   }
   return "";
 }

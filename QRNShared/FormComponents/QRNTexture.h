@@ -113,9 +113,8 @@ class QRNTexture : public BaseFormComponent {
   uint32_t m_pictureControl = kDefaultPictureControl;
 };
 
-// The path of form's texture component; "" without one (or a null form).
-// (The biped model component, which answers icons per reference, adds its
-// answer here when it is built.)
+// The path of form's texture component; else, for a biped model form, its
+// icon for the sex of the actor reference places (male without one); else "".
 const char* GetFormTexturePath(QRNForm* form, QRNObjectREFR* reference = nullptr);
 // Sets the path of form's texture component; nothing without one.
 void SetFormTexturePath(QRNForm* form, const char* text);

@@ -27,7 +27,7 @@ class VLTBehaviorGraphModel : public QRNModel {
   bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) override;
   // Assigns the path only: no model file is read, the lists stay.
-  void SetModelPath(const char* text) override { QRNModel::SetModelPath(text); }
+  void SetModelPath(const char* text) override { AssignModelPath(text); }
 
   // A chosen path ending in 'p' or 'P' (.hkp) ends in 'x' instead (.hkx).
   static void StoreAsHkx(char* path);

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
@@ -22,6 +24,10 @@ constexpr uint32_t kDropQueryMessage = WM_USER + 8;
 constexpr uint32_t kKeywordMenu = 3131;
 constexpr int kNewKeywordCommand = 249;
 constexpr int kDeleteKeywordCommand = 251;
+constexpr int kAddKeywordCommand = 40660;
+constexpr int kCopyKeywordsCommand = 40915;
+constexpr int kPasteKeywordsCommand = 40917;
+constexpr uint32_t kDropMessage = WM_USER + 7;
 // Columns of the keyword list view.
 constexpr int kIDColumnWidth = 4;
 
@@ -276,6 +282,14 @@ void VLTKeywordForm::LoadDialog(HWND window) {
   AttachComponentPopupMenu(window, kKeywordMenu);
 }
 
+void VLTKeywordForm::AddKeywordsOf(const std::vector<QRNForm*>& forms) {
+  // A copy: adding may be asked from the group it reads.
+  const std::vector<QRNForm*> group = forms;
+  for (QRNForm* form : group) {
+    if (form != nullptr && form->GetFormType() == kFormTypeKYWD) AddKeyword(form);
+  }
+}
+
 bool VLTKeywordForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                   INT_PTR* result) {
   INT_PTR dummy = 0;
@@ -301,6 +315,39 @@ bool VLTKeywordForm::HandleComponentDialogMessage(HWND window, uint32_t message,
     SetComponentPopupMenuControl(window, kKeywordMenu, 0);
     out = 0;
     return true;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == 0 &&
+      (LOWORD(wParam) == kAddKeywordCommand || LOWORD(wParam) == kCopyKeywordsCommand ||
+       LOWORD(wParam) == kPasteKeywordsCommand) &&
+      GetComponentPopupMenuControl(window, kKeywordMenu) == kKeywordListControl) {
+    HWND list = GetDlgItem(window, kKeywordListControl);
+    std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+    if (LOWORD(wParam) == kAddKeywordCommand) {
+      const uint8_t type = kFormTypeKYWD;
+      if (QRNForm* chosen = SelectComponentForm(window, &type, 1, nullptr)) {
+        AddKeyword(chosen);
+        RefreshKeywordList(list);
+      }
+    } else if (LOWORD(wParam) == kCopyKeywordsCommand) {
+      // Stored keywords, then the default one, replace the selection group.
+      group.clear();
+      for (uint32_t i = 0; i < m_count; ++i) group.push_back(m_keywords[i]);
+      if (QRNForm* keyword = GetDefaultKeyword()) group.push_back(keyword);
+    } else {
+      AddKeywordsOf(group);
+      RefreshKeywordList(list);
+    }
+    out = 0;
+    return true;
+  }
+  if (message == kDropMessage) {
+    // Reported as not handled so that the dialog goes on with the drop.
+    HWND list = GetDlgItem(window, kKeywordListControl);
+    if (list != nullptr && lParam != 0 && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
+      AddKeywordsOf(ObjectWindow::GetDragGroup());
+      RefreshKeywordList(list);
+    }
+    return false;
   }
   if (message != WM_NOTIFY || lParam == 0) {
     return false;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 
@@ -37,8 +38,10 @@ class VLTKeywordForm : public BaseFormComponent {
   bool CheckComponentReferences(const QRNFormList* list) override;
   // "keyword (%08X) '%s', " for each keyword that fails the check-in test.
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  // The keyword list's text requests (LVN_GETDISPINFO), the Delete key and
-  // the drop query; other messages are left to the dialog.
+  // The keyword list's text requests (LVN_GETDISPINFO), the Insert and
+  // Delete keys, its menu (new, add, delete, copy to and paste from the
+  // selection group), the drop query and drops (added, left unhandled);
+  // other messages are left to the dialog.
   bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) override;
   bool ValidateComponentDialog(HWND) override { return true; }
@@ -79,6 +82,8 @@ class VLTKeywordForm : public BaseFormComponent {
 
  private:
   QRNForm* GetOwningForm();
+  // Adds every keyword among forms (the paste and the drop of the list).
+  void AddKeywordsOf(const std::vector<QRNForm*>& forms);
 
   std::unique_ptr<QRNForm*[]> m_keywords;
   uint32_t m_count = 0;

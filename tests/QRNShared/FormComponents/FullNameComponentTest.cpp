@@ -1,6 +1,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -153,9 +155,14 @@ TEST_F(FullNameComponentTest, NamesExportAndImportRoundTrip) {
   std::ifstream in("names.txt", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(),
-            "FormID: 00000902\t \tBOOK\t \tBook\r\n"
-            "FormID: 00000901\tCup\tMISC\t \tTin [QUOTE]Cup[QUOTE][TAB]Old\r\n");
+  // One line per named form, in the form-ID map's order.
+  std::string expected;
+  ForEachFormInFormIDMap([&](QRNForm* form) {
+    if (form->GetFormID() == 0x902) expected += "FormID: 00000902\t \tBOOK\t \tBook\r\n";
+    if (form->GetFormID() == 0x901) expected += "FormID: 00000901\tCup\tMISC\t \tTin [QUOTE]Cup[QUOTE][TAB]Old\r\n";
+  });
+  EXPECT_EQ(text.str(), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2);
 
   // Import: a changed name is set, an equal one is left, unknown IDs are reported.
   {

@@ -264,6 +264,22 @@ TEST_F(LeveledListPageTest, CopiedEntriesPastedIntoASpellListKeepOnlyTheSpells) 
   EXPECT_EQ(spells.List().GetEntryCount(), 2u);
 }
 
+TEST_F(LeveledListPageTest, EntriesPastedIntoAnEmptyListCanBeEdited) {
+  m_list.List().AddEntry(3, 2, m_apple, nullptr);
+  ASSERT_NE(Open(217, m_list), nullptr);
+  Command(m_dialog, QRNLeveledList::kCopyEntriesCommand, 0);
+  ClosePage(m_dialog);
+
+  TestLevItem empty;
+  m_dialog = Open(217, empty);
+  ASSERT_NE(m_dialog, nullptr);
+  EXPECT_FALSE(Enabled(m_dialog, QRNLeveledList::kObjectControl));
+  Command(m_dialog, QRNLeveledList::kPasteEntriesCommand, 0);
+  ASSERT_EQ(empty.List().GetEntryCount(), 1u);
+  EXPECT_TRUE(Enabled(m_dialog, QRNLeveledList::kObjectControl));
+  EXPECT_TRUE(Enabled(m_dialog, QRNLeveledList::kLevelControl));
+}
+
 TEST_F(LeveledListPageTest, PasteSkipsFormsThatNoLongerExist) {
   m_list.List().AddEntry(1, 1, m_apple, nullptr);
   ASSERT_NE(Open(217, m_list), nullptr);
@@ -310,6 +326,21 @@ TEST_F(LeveledListPageTest, InsertCopiesTheSelectedEntryAndDeleteRemovesTheSelec
   ASSERT_EQ(m_list.List().GetEntryCount(), 1u);
   EXPECT_EQ(m_list.List().GetEntry(0).m_form, m_apple);
   EXPECT_TRUE(Enabled(m_dialog, QRNLeveledList::kLevelControl));
+}
+
+TEST_F(LeveledListPageTest, DeletingTheFirstRowShowsTheNextEntryWithItsControlsEnabled) {
+  m_list.List().AddEntry(1, 1, m_apple, nullptr);
+  m_list.List().AddEntry(5, 2, m_bread, nullptr);
+  m_list.List().AddEntry(9, 3, m_cheese, nullptr);
+  ASSERT_NE(Open(217, m_list), nullptr);
+  ListViewClickItem(List(), 0);
+  Key(List(), VK_DELETE);
+  ASSERT_EQ(m_list.List().GetEntryCount(), 2u);
+  // The entry that moved into the deleted row is shown and can still be edited.
+  EXPECT_EQ(ListViewGetSelectedIndex(List()), 0);
+  EXPECT_TRUE(Enabled(m_dialog, QRNLeveledList::kObjectControl));
+  EXPECT_TRUE(Enabled(m_dialog, QRNLeveledList::kLevelControl));
+  EXPECT_EQ(GetDlgItemInt(m_dialog, QRNLeveledList::kLevelControl, nullptr, FALSE), 5u);
 }
 
 TEST_F(LeveledListPageTest, FormsOfAnyTypeDroppedOnTheListAreAdded) {
