@@ -1,5 +1,38 @@
 #include "QRNShared/FormComponents/ComponentTable.h"
 
+#include "QRNShared/FormComponents/QRNAIForm.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/FormComponents/QRNAttackDamageForm.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
+#include "QRNShared/FormComponents/QRNEnchantableForm.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/FormComponents/QRNHealthForm.h"
+#include "QRNShared/FormComponents/QRNImageSpaceModifiableForm.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNProduceForm.h"
+#include "QRNShared/FormComponents/QRNQualityForm.h"
+#include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/QRNReactionForm.h"
+#include "QRNShared/FormComponents/QRNSpellList.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTAttackDataForm.h"
+#include "QRNShared/FormComponents/VLTBipedObjectForm.h"
+#include "QRNShared/FormComponents/VLTBlockBashData.h"
+#include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
+#include "QRNShared/FormComponents/VLTEquipType.h"
+#include "QRNShared/FormComponents/VLTIdleCollection.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/FormComponents/VLTMenuDisplayObject.h"
+#include "QRNShared/FormComponents/VLTMessageIcon.h"
+#include "QRNShared/FormComponents/VLTOverridePackCollection.h"
+#include "QRNShared/FormComponents/VLTPerkRankArray.h"
+#include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/FormComponents/VLTSkinForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -10,10 +43,55 @@ void ComponentTable::Clear() {
   }
 }
 
+namespace {
+
+// The form as one component class, or null when it is not built of it.
+template <class Component>
+void Cast(BaseFormComponent** entries, ComponentSlot slot, QRNForm* form) {
+  entries[uint32_t(slot)] = dynamic_cast<Component*>(form);
+}
+
+}  // namespace
+
 void ComponentTable::Build(QRNForm* form) {
   Clear();
   m_entries[uint32_t(ComponentSlot::Form)] = form;
-  // Each component class fills its slot here with the form cast to it, once the class exists.
+  if (form == nullptr) return;
+  // The sound file, the four-modifier variant and the model LOD list have no
+  // class yet: their slots stay empty.
+  Cast<QRNAIForm>(m_entries, ComponentSlot::AIForm, form);
+  Cast<QRNActorBaseData>(m_entries, ComponentSlot::ActorBaseData, form);
+  Cast<QRNAttackDamageForm>(m_entries, ComponentSlot::AttackDamageForm, form);
+  Cast<QRNBipedModelForm>(m_entries, ComponentSlot::BipedModelForm, form);
+  Cast<QRNContainer>(m_entries, ComponentSlot::Container, form);
+  Cast<QRNDescription>(m_entries, ComponentSlot::Description, form);
+  Cast<QRNEnchantableForm>(m_entries, ComponentSlot::EnchantableForm, form);
+  Cast<QRNFullName>(m_entries, ComponentSlot::FullName, form);
+  Cast<QRNHealthForm>(m_entries, ComponentSlot::HealthForm, form);
+  Cast<QRNTexture>(m_entries, ComponentSlot::Texture, form);
+  Cast<QRNLeveledList>(m_entries, ComponentSlot::LeveledList, form);
+  Cast<QRNModel>(m_entries, ComponentSlot::Model, form);
+  Cast<QRNProduceForm>(m_entries, ComponentSlot::ProduceForm, form);
+  Cast<QRNQualityForm>(m_entries, ComponentSlot::QualityForm, form);
+  Cast<QRNRaceForm>(m_entries, ComponentSlot::RaceForm, form);
+  Cast<VLTBipedObjectForm>(m_entries, ComponentSlot::BipedObjectForm, form);
+  Cast<QRNSpellList>(m_entries, ComponentSlot::SpellList, form);
+  Cast<QRNValueForm>(m_entries, ComponentSlot::ValueForm, form);
+  Cast<QRNWeightForm>(m_entries, ComponentSlot::WeightForm, form);
+  Cast<QRNReactionForm>(m_entries, ComponentSlot::ReactionForm, form);
+  Cast<VLTIdleCollection>(m_entries, ComponentSlot::IdleCollection, form);
+  Cast<VLTDestructibleObjectForm>(m_entries, ComponentSlot::DestructibleObjectForm, form);
+  Cast<VLTEquipType>(m_entries, ComponentSlot::EquipType, form);
+  Cast<QRNImageSpaceModifiableForm>(m_entries, ComponentSlot::ImageSpaceModifiableForm, form);
+  Cast<VLTMessageIcon>(m_entries, ComponentSlot::MessageIcon, form);
+  Cast<VLTPickupPutdownSounds>(m_entries, ComponentSlot::PickupPutdownSounds, form);
+  Cast<VLTSkinForm>(m_entries, ComponentSlot::SkinForm, form);
+  Cast<VLTKeywordForm>(m_entries, ComponentSlot::KeywordForm, form);
+  Cast<VLTBlockBashData>(m_entries, ComponentSlot::BlockBashData, form);
+  Cast<VLTMenuDisplayObject>(m_entries, ComponentSlot::MenuDisplayObject, form);
+  Cast<VLTAttackDataForm>(m_entries, ComponentSlot::AttackDataForm, form);
+  Cast<VLTOverridePackCollection>(m_entries, ComponentSlot::OverridePackCollection, form);
+  Cast<VLTPerkRankArray>(m_entries, ComponentSlot::PerkRankArray, form);
 }
 
 void ComponentTable::InitComponents() {
@@ -141,54 +219,64 @@ namespace {
 // How a slot takes part in the header line.
 enum class HeaderKind : uint8_t { Columns, None, NoCase };
 
+// A component class's column writer, called with the slot's entry (null
+// when the form lacks it) or, in the header row, with null.
+using ColumnWriter = void (*)(QXString& out, BaseFormComponent* entry, bool header);
+
+template <class Component>
+void WriteColumns(QXString& out, BaseFormComponent* entry, bool header) {
+  Component::WriteExportColumn(out, header ? nullptr : dynamic_cast<const Component*>(entry), header);
+}
+
 struct SlotExport {
   HeaderKind header;
-  // The column titles, each followed by a tab (Columns only).
+  // The component class's writer; null for the slots below that write fixed columns or none.
+  ColumnWriter writer;
+  // The column titles, each followed by a tab (fixed columns only).
   const char* titles;
-  // Number of columns a missing component leaves empty.
+  // Number of columns a missing component leaves empty (fixed columns only).
   uint32_t columns;
 };
 
-// Slots whose columns belong to a component class carry them here once that class exists.
 constexpr SlotExport kSlotExports[ComponentTable::kSlotCount] = {
-    {HeaderKind::Columns, "Form Type\tEditor ID\tNumeric ID\t", 3},  // 0 the form
-    {HeaderKind::None, nullptr, 0},                                  // 1
-    {HeaderKind::None, nullptr, 0},                                  // 2
-    {HeaderKind::None, nullptr, 0},                                  // 3
-    {HeaderKind::None, nullptr, 0},                                  // 4
-    {HeaderKind::Columns, "Inventory\t", 1},                         // 5 container
-    {HeaderKind::None, nullptr, 0},                                  // 6
-    {HeaderKind::None, nullptr, 0},                                  // 7
-    {HeaderKind::None, nullptr, 0},                                  // 8
-    {HeaderKind::None, nullptr, 0},                                  // 9
-    {HeaderKind::None, nullptr, 0},                                  // 10
-    {HeaderKind::None, nullptr, 0},                                  // 11
-    {HeaderKind::None, nullptr, 0},                                  // 12
-    {HeaderKind::None, nullptr, 0},                                  // 13
-    {HeaderKind::None, nullptr, 0},                                  // 14
-    {HeaderKind::None, nullptr, 0},                                  // 15
-    {HeaderKind::None, nullptr, 0},                                  // 16 biped object
-    {HeaderKind::None, nullptr, 0},                                  // 17
-    {HeaderKind::None, nullptr, 0},                                  // 18
-    {HeaderKind::None, nullptr, 0},                                  // 19
-    {HeaderKind::Columns, "Sound File\t", 1},                        // 20 sound file
-    {HeaderKind::None, nullptr, 0},                                  // 21
-    {HeaderKind::None, nullptr, 0},                                  // 22 idle collection
-    {HeaderKind::None, nullptr, 0},                                  // 23
-    {HeaderKind::NoCase, nullptr, 0},                                // 24 equip type
-    {HeaderKind::NoCase, nullptr, 0},                                // 25 never filled
-    {HeaderKind::None, nullptr, 0},                                  // 26
-    {HeaderKind::Columns, "ImageSpaceModifier\t", 1},                // 27 modifiers (4)
-    {HeaderKind::NoCase, nullptr, 0},                                // 28 message icon
-    {HeaderKind::None, nullptr, 0},                                  // 29 pick-up and put-down sounds
-    {HeaderKind::None, nullptr, 0},                                  // 30
-    {HeaderKind::NoCase, nullptr, 0},                                // 31 keywords
-    {HeaderKind::None, nullptr, 0},                                  // 32 model LOD list
-    {HeaderKind::None, nullptr, 0},                                  // 33 block bash data
-    {HeaderKind::None, nullptr, 0},                                  // 34 menu display object
-    {HeaderKind::None, nullptr, 0},                                  // 35 attack data
-    {HeaderKind::None, nullptr, 0},                                  // 36 override packages
-    {HeaderKind::NoCase, nullptr, 0},                                // 37 perk ranks
+    {HeaderKind::Columns, nullptr, "Form Type\tEditor ID\tNumeric ID\t", 3},    // 0 the form
+    {HeaderKind::Columns, &WriteColumns<QRNAIForm>, nullptr, 0},                // 1
+    {HeaderKind::Columns, &WriteColumns<QRNActorBaseData>, nullptr, 0},         // 2
+    {HeaderKind::Columns, &WriteColumns<QRNAttackDamageForm>, nullptr, 0},      // 3
+    {HeaderKind::Columns, &WriteColumns<QRNBipedModelForm>, nullptr, 0},        // 4
+    {HeaderKind::Columns, &WriteColumns<QRNContainer>, nullptr, 0},             // 5
+    {HeaderKind::Columns, &WriteColumns<QRNDescription>, nullptr, 0},           // 6
+    {HeaderKind::Columns, &WriteColumns<QRNEnchantableForm>, nullptr, 0},       // 7
+    {HeaderKind::Columns, &WriteColumns<QRNFullName>, nullptr, 0},              // 8
+    {HeaderKind::Columns, &WriteColumns<QRNHealthForm>, nullptr, 0},            // 9
+    {HeaderKind::Columns, &WriteColumns<QRNTexture>, nullptr, 0},               // 10
+    {HeaderKind::Columns, &WriteColumns<QRNLeveledList>, nullptr, 0},           // 11
+    {HeaderKind::Columns, &WriteColumns<QRNModel>, nullptr, 0},                 // 12
+    {HeaderKind::Columns, &WriteColumns<QRNProduceForm>, nullptr, 0},           // 13
+    {HeaderKind::Columns, &WriteColumns<QRNQualityForm>, nullptr, 0},           // 14
+    {HeaderKind::Columns, &WriteColumns<QRNRaceForm>, nullptr, 0},              // 15
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 16 biped object
+    {HeaderKind::Columns, &WriteColumns<QRNSpellList>, nullptr, 0},             // 17
+    {HeaderKind::Columns, &WriteColumns<QRNValueForm>, nullptr, 0},             // 18
+    {HeaderKind::Columns, &WriteColumns<QRNWeightForm>, nullptr, 0},            // 19
+    {HeaderKind::Columns, nullptr, "Sound File\t", 1},                          // 20 sound file (no class yet)
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 21 reactions
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 22 idle collection
+    {HeaderKind::Columns, &WriteColumns<VLTDestructibleObjectForm>, nullptr, 0},  // 23
+    {HeaderKind::NoCase, nullptr, nullptr, 0},                                  // 24 equip type
+    {HeaderKind::NoCase, nullptr, nullptr, 0},                                  // 25 never filled
+    {HeaderKind::Columns, &WriteColumns<QRNImageSpaceModifiableForm>, nullptr, 0},  // 26
+    {HeaderKind::Columns, nullptr, "ImageSpaceModifier\t", 1},                  // 27 modifiers (4), no class yet
+    {HeaderKind::NoCase, nullptr, nullptr, 0},                                  // 28 message icon
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 29 pick-up and put-down sounds
+    {HeaderKind::Columns, &WriteColumns<VLTSkinForm>, nullptr, 0},              // 30
+    {HeaderKind::NoCase, nullptr, nullptr, 0},                                  // 31 keywords
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 32 model LOD list
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 33 block bash data
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 34 menu display object
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 35 attack data
+    {HeaderKind::None, nullptr, nullptr, 0},                                    // 36 override packages
+    {HeaderKind::NoCase, nullptr, nullptr, 0},                                  // 37 perk ranks
 };
 
 }  // namespace
@@ -197,7 +285,11 @@ void ComponentTable::ExportHeaders(QXString& line) const {
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     switch (kSlotExports[i].header) {
       case HeaderKind::Columns:
-        line.Append(kSlotExports[i].titles);
+        if (kSlotExports[i].writer != nullptr) {
+          kSlotExports[i].writer(line, nullptr, true);
+        } else {
+          line.Append(kSlotExports[i].titles);
+        }
         break;
       case HeaderKind::NoCase:
         ReportWarning(WarningCategory::MasterFile,
@@ -218,7 +310,10 @@ void ComponentTable::ExportData(QXString& line) const {
       line.Append(columns.c_str());
       continue;
     }
-    if (m_entries[i] == nullptr) {
+    if (kSlotExports[i].writer != nullptr) {
+      kSlotExports[i].writer(line, m_entries[i], false);
+    } else {
+      // Fixed columns of slots whose class does not exist: always empty.
       for (uint32_t column = 0; column < kSlotExports[i].columns; ++column) {
         line.Append("\t");
       }

@@ -315,3 +315,21 @@ bool QRNAIForm::MovePackage(const QRNForm* package, bool up) {
   std::swap(m_packages[index], m_packages[up ? index - 1 : index + 1]);
   return true;
 }
+
+void QRNAIForm::WriteExportColumn(QXString& out, const QRNAIForm* component, bool header) {
+  if (header) {
+    for (const char* title : {"Aggression\t", "Confidence\t", "Energy\t", "Morality\t", "Package List\t"}) {
+      out.Append(title);
+    }
+    return;
+  }
+  if (component == nullptr) {
+    out.Append("\t\t\t\t\t");
+    return;
+  }
+  QXString values;
+  values.Format("%i\t%i\t%i\t%i\t", int(component->m_aggression), int(component->m_confidence),
+                int(component->m_energy), int(component->m_morality));
+  out.Append(values.c_str());
+  out.Append("\t");
+}

@@ -59,6 +59,11 @@ class QRNAIForm : public BaseFormComponent {
   // Resolves the packages for owner; missing ones are dropped with a warning.
   void InitItem(QRNForm* owner);
 
+  // The export columns: aggression, confidence, energy, morality and the
+  // package list (left empty until the package list class gives its column);
+  // five empty columns without a component.
+  static void WriteExportColumn(QXString& out, const QRNAIForm* component, bool header);
+
   // ---- attributes ----
   // Applies the limits of the current layout to older data.
   void SetData(const AIFormOldData& data);

@@ -448,3 +448,16 @@ void QRNContainer::AddCalculatedItems(uint16_t level, QRNContainer& target) cons
 }
 
 QRNForm* QRNContainer::GetOwner() { return dynamic_cast<QRNForm*>(this); }
+
+void QRNContainer::WriteExportColumn(QXString& out, const QRNContainer* component, bool header) {
+  if (header) {
+    out.Append("Inventory\t");
+    return;
+  }
+  if (component != nullptr) {
+    char items[1020] = {};
+    component->GetItemsText(items, sizeof items);
+    out.Append(items);
+  }
+  out.Append("\t");
+}

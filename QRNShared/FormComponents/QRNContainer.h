@@ -97,6 +97,9 @@ class QRNContainer : public BaseFormComponent {
   float GetTotalWeight() const;
   // "-NONE-", or "%i %s" per entry joined by ", ", ending in "..." when cut.
   void GetItemsText(char* buffer, uint32_t size) const;
+  // The export column: "Inventory" in the header row, the items text (at most
+  // 1020 bytes) with a component, "\t" without.
+  static void WriteExportColumn(QXString& out, const QRNContainer* component, bool header);
   // The leveled preview: every entry with an item and a count adds |count|
   // items to target, a leveled item list what it calculates at level.
   void AddCalculatedItems(uint16_t level, QRNContainer& target) const;

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/FormComponents/QRNHealthForm.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
@@ -189,7 +193,17 @@ TEST(ComponentTable, TheExportHeaderNamesTheColumnsAndReportsSlotsWithoutACase) 
   ComponentTable table;
   QXString header;
   table.ExportHeaders(header);
-  EXPECT_STREQ(header.c_str(), "Form Type\tEditor ID\tNumeric ID\tInventory\tSound File\tImageSpaceModifier\t");
+  EXPECT_STREQ(header.c_str(),
+               "Form Type\tEditor ID\tNumeric ID\t"
+               "Aggression\tConfidence\tEnergy\tMorality\tPackage List\t"
+               "Factions\tBarter Gold\tLevel\tThaumis\tStamina\tSpeedMult\t"
+               "Attack Damage\t"
+               "World Model (Male)\tWorld Model (Female)\tIcon (Male)\tIcon (Female)\t"
+               "Inventory\tText Description\tMax Enchantment\tEnchanting\tFull Name\tHealth\tTexture File\t"
+               "Leveled List\tModel\t"
+               "Flora Ingredient\tSpring Chance\tSummer Chance\tFall Chance\tWinter Chance\t"
+               "Quality\tRace\tSpell List\tValue\tWeight\tSound File\tDestructible Object\t"
+               "ImageSpaceModifier\tImageSpaceModifier\tSkin\t");
   std::vector<std::string> expected;
   for (int slot : {24, 25, 28, 31, 37}) {
     expected.push_back("Case not setup for form component type " + std::to_string(slot) +
@@ -214,13 +228,57 @@ TEST(ComponentTable, ADataLineHasAsManyColumnsAsTheHeader) {
   QXString line;
   table.ExportHeaders(header);
   table.ExportData(line);
-  EXPECT_STREQ(line.c_str(), "MISC\tGold001\t(00012EB7)\t\t\t\t");
+  EXPECT_EQ(std::string(line.c_str()), "MISC\tGold001\t(00012EB7)\t" + std::string(40, '\t'));
   auto tabs = [](const char* text) {
     int count = 0;
     for (; *text != '\0'; ++text) count += *text == '\t';
     return count;
   };
   EXPECT_EQ(tabs(line.c_str()), tabs(header.c_str()));
+}
+
+// A form built of a few components: the table finds each by its class and
+// their columns carry the values in their places.
+class PricedItem : public QRNPlaceholderForm, public QRNValueForm, public QRNWeightForm, public QRNHealthForm {
+ public:
+  PricedItem() : QRNPlaceholderForm(kFormTypeMISC) {}
+};
+
+TEST(ComponentTable, BuildingFindsTheFormsComponentsAndTheirColumnsCarryTheValues) {
+  FatalCapture capture;
+  PricedItem item;
+  item.SetFormID(0x00000F00, false);
+  item.SetEditorID("Lantern");
+  item.SetValue(25);
+  item.SetWeight(1.5f);
+  item.SetHealth(-3);
+  ComponentTable table;
+  table.Build(&item);
+  for (uint32_t i = 1; i < ComponentTable::kSlotCount; ++i) {
+    const bool expected = i == uint32_t(ComponentSlot::ValueForm) || i == uint32_t(ComponentSlot::WeightForm) ||
+                          i == uint32_t(ComponentSlot::HealthForm);
+    EXPECT_EQ(table.GetEntry(i) != nullptr, expected) << i;
+  }
+  EXPECT_EQ(table.GetEntry(ComponentSlot::ValueForm), static_cast<BaseFormComponent*>(static_cast<QRNValueForm*>(&item)));
+
+  QXString line;
+  table.ExportData(line);
+  std::vector<std::string> columns;
+  std::string column;
+  for (const char* c = line.c_str(); *c != '\0'; ++c) {
+    if (*c == '\t') {
+      columns.push_back(column);
+      column.clear();
+    } else {
+      column.push_back(*c);
+    }
+  }
+  ASSERT_EQ(columns.size(), 43u);
+  EXPECT_EQ(columns[0], "MISC");
+  EXPECT_EQ(columns[2], "(00000F00)");
+  EXPECT_EQ(columns[24], "-3");    // Health
+  EXPECT_EQ(columns[36], "25");    // Value
+  EXPECT_EQ(columns[37], "1.50");  // Weight
 }
 
 TEST(ComponentTable, FormLevelFanOutsFollowTheTypeRules) {
