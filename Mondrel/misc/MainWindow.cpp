@@ -285,6 +285,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case 40031:  // light radius display on or off
       ToggleLightRadiusDisplay(window);
       return 0;
+    case 40460:  // component data of every form but the world's
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportFormComponents();
+      return 0;
     case 40472:  // export names
     case 40473:  // import names
     case 40493:  // import descriptions

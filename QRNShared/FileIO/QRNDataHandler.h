@@ -187,6 +187,17 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool Save(const char* name);
   void AutoSave();
 
+  // ---- Data-wide exports (QRNDataHandlerExport.cpp) ----
+  // Command 40460: asks for the file ("Select Form Component Export File")
+  // and writes it; nothing without a form-ID map or when cancelled.
+  void ExportFormComponents();
+  // The component export file itself: the header line, then one line per
+  // form of the form-ID map in map order, leaving out cells, placed objects,
+  // placed projectiles and hazards, worldspaces, landscape and navmeshes
+  // (types 60, 61, 63-73); each line ends in "\r\n". False when the file
+  // cannot be written.
+  bool WriteFormComponentFile(const char* path);
+
   // ---- Clearing (QRNDataHandlerClear.cpp) ----
   // Destroys every loaded form and per-load list; the file list stays. True.
   bool ClearData();

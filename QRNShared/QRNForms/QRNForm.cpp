@@ -347,6 +347,17 @@ bool SkipsComponentFanOut(uint8_t formType) {
 
 }  // namespace
 
+void QRNForm::WriteComponentExportHeader(QXString& line) {
+  ComponentTable table;
+  table.ExportHeaders(line);
+}
+
+void QRNForm::WriteComponentExportRow(QXString& line) {
+  ComponentTable table;
+  table.Build(this);
+  table.ExportData(line);
+}
+
 void QRNForm::InitAllComponents() {
   const uint8_t formType = GetFormType();
   if (SkipsComponentFanOut(formType)) {

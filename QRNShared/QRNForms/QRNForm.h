@@ -290,6 +290,12 @@ class QRNForm : public BaseFormComponent {
   static uint32_t GetLiveFormCount();
   static bool HasFormMaps();
 
+  // The component data export: the header line of the 38 component kinds'
+  // column titles, and this form's line of their columns (each column ends
+  // in a tab).
+  static void WriteComponentExportHeader(QXString& line);
+  void WriteComponentExportRow(QXString& line);
+
   // ---- Records (defined by the record code) ----
   static bool AddChunk(uint32_t code, const void* data, uint32_t length);
   static bool AddEmptyChunk(uint32_t code, bool skip);

@@ -1,0 +1,78 @@
+// The data handler's component data export file: the header line, then the
+// forms of the form-ID map, without the world's forms.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QXCore/QXString.h"
+
+namespace {
+
+class ValuedItem : public QRNPlaceholderForm, public QRNValueForm {
+ public:
+  ValuedItem() : QRNPlaceholderForm(kFormTypeMISC) {}
+};
+
+TEST(FormComponentExportFile, TheHeaderThenOneLinePerFormLeavingOutTheWorldsForms) {
+  HandlerTestScope handler;
+  auto* coin = new ValuedItem();
+  coin->SetFormID(0x00000A01, false);
+  coin->SetEditorID("Coin");
+  coin->SetValue(3);
+  ASSERT_TRUE(handler->AddForm(coin));
+  auto* cell = new QRNPlaceholderForm(kFormTypeCELL);
+  cell->SetFormID(0x00000A02, false);
+  ASSERT_TRUE(handler->AddForm(cell));
+  auto* land = new QRNPlaceholderForm(70);
+  land->SetFormID(0x00000A03, false);
+  ASSERT_TRUE(handler->AddForm(land));
+  auto* actor = new QRNPlaceholderForm(62);
+  actor->SetFormID(0x00000A04, false);
+  ASSERT_TRUE(handler->AddForm(actor));
+
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("components-" + std::to_string(getpid()) + ".txt");
+  ASSERT_TRUE(handler->WriteFormComponentFile(path.string().c_str()));
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+
+  QXString header;
+  QRNForm::WriteComponentExportHeader(header);
+  QXString coinLine;
+  coin->WriteComponentExportRow(coinLine);
+  QXString actorLine;
+  actor->WriteComponentExportRow(actorLine);
+  // The header first; the forms follow in the map's own order.
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], header.c_str());
+  std::sort(lines.begin() + 1, lines.end());
+  std::vector<std::string> expected = {coinLine.c_str(), actorLine.c_str()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+  EXPECT_NE(std::string(coinLine.c_str()).find("\t3\t"), std::string::npos);  // the value column
+  EXPECT_FALSE(handler->WriteFormComponentFile(""));
+  handler->ClearData();
+}
+
+}  // namespace
