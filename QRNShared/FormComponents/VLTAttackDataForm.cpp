@@ -13,18 +13,6 @@
 
 #include "Platform/Win32/Win32.h"
 
-namespace {
-std::string SignatureText(uint8_t type) {
-  const uint32_t code = GetFormTypeSignature(type);
-  std::string text;
-  for (int i = 0; i < 4; ++i) {
-    const char c = char((code >> (8 * i)) & 0xFF);
-    if (c != '\0') text.push_back(c);
-  }
-  return text;
-}
-}  // namespace
-
 VLTAttackDataForm::~VLTAttackDataForm() { ReleaseMap(); }
 
 QRNForm* VLTAttackDataForm::GetOwningForm() { return dynamic_cast<QRNForm*>(static_cast<BaseFormComponent*>(this)); }
@@ -154,6 +142,6 @@ void VLTAttackDataForm::InitItem(QRNForm* owner) {
     map->CopyFrom(raceMap);
   } else {
     ReportWarning(WarningCategory::Forms, "Unsupported form type '%s' in VLTAttackDataForm::InitItem",
-                  SignatureText(type).c_str());
+                  owner != nullptr ? owner->GetSignatureText() : "");
   }
 }

@@ -40,15 +40,6 @@ bool IsEquipTypeFormType(uint8_t type) {
   }
 }
 
-std::string SignatureText(uint8_t type) {
-  const uint32_t code = GetFormTypeSignature(type);
-  std::string text;
-  for (int i = 0; i < 4; ++i) {
-    const char c = char((code >> (8 * i)) & 0xFF);
-    if (c != '\0') text.push_back(c);
-  }
-  return text;
-}
 }  // namespace
 
 void VLTEquipType::CopyComponent(BaseFormComponent* source) {
@@ -120,7 +111,7 @@ VLTEquipType* GetFormAsEquipType(QRNForm* form) {
   VLTEquipType* answer = IsEquipTypeFormType(type) ? cast : nullptr;
   if ((answer != nullptr) != (cast != nullptr)) {
     ReportWarning(WarningCategory::Forms, "Form type %s needs to be added to GetFormAsEquipType.",
-                  SignatureText(type).c_str());
+                  form->GetSignatureText());
   }
   return answer;
 }

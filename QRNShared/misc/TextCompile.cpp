@@ -42,32 +42,8 @@ std::set<uint32_t> s_validCharacters;
 // One character of text at i: its code point (a byte that is not valid UTF-8
 // stands for itself) and its length in bytes.
 uint32_t DecodeCharacter(const std::string& text, size_t i, size_t& length) {
-  const auto byte = [&](size_t k) { return uint8_t(text[k]); };
-  const uint8_t lead = byte(i);
-  length = 1;
-  size_t count = 0;
-  uint32_t code = lead;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 1;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 2;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 3;
-    code = lead & 0x07;
-  }
-  if (count == 0 || text.size() - i <= count) return lead;
-  for (size_t k = 1; k <= count; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return lead;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((count == 1 && code < 0x80) || (count == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-      (count == 3 && (code < 0x10000 || code > 0x10FFFF))) {
-    return lead;
-  }
-  length = count + 1;
-  return code;
+  bool valid = true;
+  return TextCompileReader::DecodeCharacter(text, i, length, valid);
 }
 
 // The plain character for a typographic one (the legacy code page's value or

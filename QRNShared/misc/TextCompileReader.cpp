@@ -12,39 +12,14 @@ namespace {
 
 constexpr uint32_t kInvalidID = 0xFFFFFFFFu;
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+// True when the bytes are well-formed UTF-8.
 bool IsValidUTF8(const std::string& text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    const uint8_t lead = bytes[i];
-    size_t count = 0;
-    uint32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      count = 1;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      count = 2;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      count = 3;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (size - i <= count) return false;
-    for (size_t k = 1; k <= count; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-      code = (code << 6) | (bytes[i + k] & 0x3F);
-    }
-    if ((count == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (count == 3 && (code < 0x10000 || code > 0x10FFFF))) {
-      return false;
-    }
-    i += count + 1;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    bool valid = true;
+    TextCompileReader::DecodeCharacter(text, i, length, valid);
+    if (!valid) return false;
+    i += length;
   }
   return true;
 }
@@ -157,4 +132,35 @@ bool TextCompileReader::ParseLine(const std::string& raw, Line& line) {
                     int(m_lineNumber), line.m_stringID);
   }
   return true;
+}
+
+uint32_t TextCompileReader::DecodeCharacter(const std::string& text, size_t i, size_t& length, bool& valid) {
+  const auto byte = [&](size_t k) { return uint8_t(text[k]); };
+  const uint8_t lead = byte(i);
+  length = 1;
+  valid = lead < 0x80;
+  size_t count = 0;
+  uint32_t code = lead;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    count = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    count = 2;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    count = 3;
+    code = lead & 0x07;
+  }
+  if (count == 0 || text.size() - i <= count) return lead;
+  for (size_t k = 1; k <= count; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return lead;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if ((count == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+      (count == 3 && (code < 0x10000 || code > 0x10FFFF))) {
+    return lead;
+  }
+  length = count + 1;
+  valid = true;
+  return code;
 }

@@ -17,6 +17,11 @@ class TextCompileReader {
   static constexpr uint32_t kInitialBufferSize = 32768;
   static constexpr uint32_t kMaxBufferSize = 1048576;
 
+  // One UTF-8 character of text at i: its code point and length in bytes, and
+  // whether it is well-formed (no overlong forms, surrogates or values above
+  // U+10FFFF). A byte that is not stands for itself, one byte long.
+  static uint32_t DecodeCharacter(const std::string& text, size_t i, size_t& length, bool& valid);
+
   // One usable line.
   struct Line {
     uint32_t m_stringID = 0;
