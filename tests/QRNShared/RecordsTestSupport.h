@@ -1,12 +1,21 @@
 #pragma once
 // Test helpers for records and string tables: a message handler that
 // captures warnings and assertion reports instead of showing or logging
-// them, and a little-endian byte builder for expected file layouts.
+// them, little- and big-endian byte builders for expected file layouts, and
+// saving and loading sub-records through a one-record file.
 
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,3 +93,81 @@ class Bytes {
  private:
   std::string m_data;
 };
+
+// The helpers below live in a namespace of their own so that test files of
+// the same executable may keep local helpers of the same names.
+namespace record_test {
+
+inline uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+// Big-endian byte builder for the other byte order.
+class SwappedBytes {
+ public:
+  SwappedBytes& U8(uint8_t value) {
+    m_data.push_back(char(value));
+    return *this;
+  }
+  SwappedBytes& U16(uint16_t value) { return U8(value >> 8).U8(value & 0xFF); }
+  SwappedBytes& U32(uint32_t value) { return U16(value >> 16).U16(value & 0xFFFF); }
+  SwappedBytes& F32(float value) { return U32(FloatBits(value)); }
+  // A sub-record signature as a reversed 32-bit code.
+  SwappedBytes& Sig(const char (&code)[5]) { return U32(MakeChunkID(code)); }
+  // A sub-record: reversed signature, reversed size, data.
+  SwappedBytes& Chunk(const char (&code)[5], const std::string& data) {
+    Sig(code).U16(uint16_t(data.size()));
+    m_data += data;
+    return *this;
+  }
+  SwappedBytes& Chunk(const char (&code)[5], const SwappedBytes& data) { return Chunk(code, data.Get()); }
+  SwappedBytes& Raw(const std::string& bytes) {
+    m_data += bytes;
+    return *this;
+  }
+  const std::string& Get() const { return m_data; }
+
+ private:
+  std::string m_data;
+};
+
+// The sub-records that save writes into a fresh record buffer.
+inline std::string SavedChunks(const std::function<void()>& save, bool swapped = false) {
+  QRNRecordHeader header{};
+  QRNRecordBuffer::Begin(header);
+  SetByteSwappedSave(swapped);
+  save();
+  SetByteSwappedSave(false);
+  std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
+                    QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
+  QRNRecordBuffer::Free();
+  return bytes;
+}
+
+// Writes one record of the signature and form ID holding chunks into the
+// data file of that name and hands each of its sub-records to load. With swap
+// the file is in the other byte order.
+inline void LoadChunks(TemporaryWorkingFolder& folder, const char (&signature)[5], const std::string& chunks,
+                       const std::function<void(QRNFile*)>& load, bool swap = false, uint32_t formID = 0x990,
+                       const std::string& fileName = "Component.qdp") {
+  const uint32_t size = uint32_t(chunks.size());
+  std::string record;
+  if (swap) {
+    record = SwappedBytes().Sig(signature).U32(size).U32(0).U32(formID).U32(0).U16(40).U16(0).Get() + chunks;
+  } else {
+    record = Bytes().Sig(signature).U32(size).U32(0).U32(formID).U32(0).U16(40).U16(0).Raw(chunks).Get();
+  }
+  folder.Write("Data/" + fileName, record);
+  QRNFile file(fileName.c_str());
+  ASSERT_TRUE(file.OpenForRead());
+  file.SetNeedsByteSwap(swap);
+  ASSERT_TRUE(file.ReadNextRecord());
+  for (uint32_t code = file.GetChunkType(); code != 0; code = file.NextChunk() ? file.GetChunkType() : 0) {
+    load(&file);
+  }
+  file.CloseQRN();
+}
+
+}  // namespace record_test

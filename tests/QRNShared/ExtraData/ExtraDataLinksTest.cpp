@@ -59,31 +59,12 @@ class ExtraDataLinksTest : public ::testing::Test {
   ExtraDataList& List(uint32_t index) { return *m_lists[index]; }
 
   std::string Save(const ExtraDataList& list, bool swapped = false) {
-    QRNRecordHeader header{};
-    QRNRecordBuffer::Begin(header);
-    SetByteSwappedSave(swapped);
-    list.SaveChunks();
-    SetByteSwappedSave(false);
-    std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
-                      QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
-    QRNRecordBuffer::Free();
-    return bytes;
+    return record_test::SavedChunks([&list] { list.SaveChunks(); }, swapped);
   }
   // chunks in the file's byte order; with swap a record of a file in the other one.
   void Load(ExtraDataList& list, const std::string& chunks, QRNForm* owner, bool swap = false) {
-    const uint32_t words[5] = {MakeChunkID("REFR"), uint32_t(chunks.size()), 0, 0x990, 0};
-    Bytes header;
-    for (uint32_t word : words) header.U32(swap ? __builtin_bswap32(word) : word);
-    header.U16(swap ? __builtin_bswap16(40) : 40).U16(0);
-    m_folder.Write("Data/Links.qdp", header.Get() + chunks);
-    QRNFile file("Links.qdp");
-    ASSERT_TRUE(file.OpenForRead());
-    file.SetNeedsByteSwap(swap);
-    ASSERT_TRUE(file.ReadNextRecord());
-    for (uint32_t code = file.GetChunkType(); code != 0; code = file.NextChunk() ? file.GetChunkType() : 0) {
-      list.LoadChunk(&file, owner);
-    }
-    file.CloseQRN();
+    record_test::LoadChunks(m_folder, "REFR", chunks, [&](QRNFile* file) { list.LoadChunk(file, owner); }, swap, 0x990,
+                            "Links.qdp");
   }
 
   TemporaryWorkingFolder m_folder;

@@ -18,32 +18,10 @@
 
 namespace {
 
-uint32_t FloatBits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-// Big-endian byte builder for the other byte order.
-class SwappedBytes {
- public:
-  SwappedBytes& U8(uint8_t value) {
-    m_data.push_back(char(value));
-    return *this;
-  }
-  SwappedBytes& U16(uint16_t value) { return U8(value >> 8).U8(value & 0xFF); }
-  SwappedBytes& U32(uint32_t value) { return U16(value >> 16).U16(value & 0xFFFF); }
-  // A sub-record signature as a reversed 32-bit code.
-  SwappedBytes& Sig(const char (&code)[5]) { return U32(MakeChunkID(code)); }
-  SwappedBytes& Raw(const std::string& bytes) {
-    m_data += bytes;
-    return *this;
-  }
-  const std::string& Get() const { return m_data; }
-
- private:
-  std::string m_data;
-};
+using record_test::FloatBits;
+using record_test::LoadChunks;
+using record_test::SavedChunks;
+using record_test::SwappedBytes;
 
 QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
 // The test form of that ID (made by the fixture).
@@ -71,33 +49,13 @@ class ExtraDataRecordsTest : public ::testing::Test {
 
   // The sub-records SaveChunks writes for the list.
   static std::string Save(const ExtraDataList& list, bool swapped) {
-    QRNRecordHeader header{};
-    QRNRecordBuffer::Begin(header);
-    SetByteSwappedSave(swapped);
-    list.SaveChunks();
-    SetByteSwappedSave(false);
-    std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
-                      QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
-    QRNRecordBuffer::Free();
-    return bytes;
+    return SavedChunks([&list] { list.SaveChunks(); }, swapped);
   }
 
   // Loads every sub-record of chunks into list; with swap the record is one
   // of a file in the other byte order.
   void Load(ExtraDataList& list, const std::string& chunks, bool swap, QRNForm* owner = nullptr) {
-    const uint32_t size = uint32_t(chunks.size());
-    const std::string record =
-        swap ? SwappedBytes().Sig("REFR").U32(size).U32(0).U32(0x900).U32(0).U16(40).U16(0).Raw(chunks).Get()
-             : Bytes().Sig("REFR").U32(size).U32(0).U32(0x900).U32(0).U16(40).U16(0).Raw(chunks).Get();
-    m_folder.Write("Data/Extra.qdp", record);
-    QRNFile file("Extra.qdp");
-    ASSERT_TRUE(file.OpenForRead());
-    file.SetNeedsByteSwap(swap);
-    ASSERT_TRUE(file.ReadNextRecord());
-    for (uint32_t code = file.GetChunkType(); code != 0; code = file.NextChunk() ? file.GetChunkType() : 0) {
-      list.LoadChunk(&file, owner);
-    }
-    file.CloseQRN();
+    LoadChunks(m_folder, "REFR", chunks, [&](QRNFile* file) { list.LoadChunk(file, owner); }, swap, 0x900, "Extra.qdp");
   }
 
   TemporaryWorkingFolder m_folder;

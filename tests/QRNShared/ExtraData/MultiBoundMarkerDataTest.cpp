@@ -27,6 +27,8 @@
 
 namespace {
 
+using record_test::FloatBits;
+
 // Extra-data lists of references, made on demand as the world code will keep them.
 std::map<QRNForm*, std::unique_ptr<ExtraDataList>>& Lists() {
   static std::map<QRNForm*, std::unique_ptr<ExtraDataList>> lists;
@@ -37,12 +39,6 @@ ExtraDataList* ListOf(QRNForm* form) {
   std::unique_ptr<ExtraDataList>& list = Lists()[form];
   if (list == nullptr) list = std::make_unique<ExtraDataList>();
   return list.get();
-}
-
-uint32_t FloatBits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
 }
 
 struct SelectionBox {
@@ -81,29 +77,16 @@ class MultiBoundMarkerDataTest : public ::testing::Test {
   }
 
   std::string Save(const MultiBoundMarkerData& data, bool swapped = false) {
-    QRNRecordHeader header{};
-    QRNRecordBuffer::Begin(header);
-    SetByteSwappedSave(swapped);
-    data.Save();
-    SetByteSwappedSave(false);
-    std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
-                      QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
-    QRNRecordBuffer::Free();
-    return bytes;
+    return record_test::SavedChunks([&data] { data.Save(); }, swapped);
   }
   // Loads the first sub-record of chunks into data; the Load result.
   bool Load(MultiBoundMarkerData& data, const std::string& chunks, bool swap = false) {
-    const uint32_t words[5] = {MakeChunkID("REFR"), uint32_t(chunks.size()), 0, 0x990, 0};
-    Bytes header;
-    for (uint32_t word : words) header.U32(swap ? __builtin_bswap32(word) : word);
-    header.U16(swap ? __builtin_bswap16(40) : 40).U16(0);
-    m_folder.Write("Data/Marker.qdp", header.Get() + chunks);
-    QRNFile file("Marker.qdp");
-    EXPECT_TRUE(file.OpenForRead());
-    file.SetNeedsByteSwap(swap);
-    EXPECT_TRUE(file.ReadNextRecord());
-    const bool loaded = data.Load(&file);
-    file.CloseQRN();
+    bool loaded = false;
+    bool first = true;
+    record_test::LoadChunks(m_folder, "REFR", chunks, [&](QRNFile* file) {
+      if (first) loaded = data.Load(file);
+      first = false;
+    }, swap, 0x990, "Marker.qdp");
     return loaded;
   }
 

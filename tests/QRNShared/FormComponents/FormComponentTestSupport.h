@@ -40,69 +40,13 @@ class TestContainerForm : public QRNPlaceholderForm, public QRNContainer {
   QRNContainer& Items() { return *this; }
 };
 
-inline uint32_t FloatBits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
 inline QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
 
-// Big-endian byte builder for the other byte order.
-class SwappedBytes {
- public:
-  SwappedBytes& U8(uint8_t value) {
-    m_data.push_back(char(value));
-    return *this;
-  }
-  SwappedBytes& U16(uint16_t value) { return U8(value >> 8).U8(value & 0xFF); }
-  SwappedBytes& U32(uint32_t value) { return U16(value >> 16).U16(value & 0xFFFF); }
-  SwappedBytes& Chunk(const char (&code)[5], const std::string& data) {
-    U32(MakeChunkID(code)).U16(uint16_t(data.size()));
-    m_data += data;
-    return *this;
-  }
-  const std::string& Get() const { return m_data; }
-
- private:
-  std::string m_data;
-};
-
-// The sub-records that save writes into a fresh record buffer.
-inline std::string SavedChunks(const std::function<void()>& save, bool swapped = false) {
-  QRNRecordHeader header{};
-  QRNRecordBuffer::Begin(header);
-  SetByteSwappedSave(swapped);
-  save();
-  SetByteSwappedSave(false);
-  std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()) + QRNRecordBuffer::kHeaderSize,
-                    QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize);
-  QRNRecordBuffer::Free();
-  return bytes;
-}
-
-// Writes one record of the signature holding chunks and hands each of its
-// sub-records to load. With swap the file is in the other byte order.
-inline void LoadChunks(TemporaryWorkingFolder& folder, const char (&signature)[5], const std::string& chunks,
-                       const std::function<void(QRNFile*)>& load, bool swap = false) {
-  const uint32_t size = uint32_t(chunks.size());
-  std::string record;
-  if (swap) {
-    record = SwappedBytes().U32(MakeChunkID(signature)).U32(size).U32(0).U32(0x990).U32(0).U16(40).U16(0).Get() +
-             chunks;
-  } else {
-    record = Bytes().Sig(signature).U32(size).U32(0).U32(0x990).U32(0).U16(40).U16(0).Raw(chunks).Get();
-  }
-  folder.Write("Data/Component.qdp", record);
-  QRNFile file("Component.qdp");
-  ASSERT_TRUE(file.OpenForRead());
-  file.SetNeedsByteSwap(swap);
-  ASSERT_TRUE(file.ReadNextRecord());
-  for (uint32_t code = file.GetChunkType(); code != 0; code = file.NextChunk() ? file.GetChunkType() : 0) {
-    load(&file);
-  }
-  file.CloseQRN();
-}
+// The record helpers shared with the other record tests.
+using record_test::FloatBits;
+using record_test::LoadChunks;
+using record_test::SavedChunks;
+using record_test::SwappedBytes;
 
 // A bound object of the type with an ID and editor ID, registered in the form maps.
 inline std::unique_ptr<QRNBoundObject> MakeItem(uint8_t formType, uint32_t formID, const char* editorID) {
