@@ -27,10 +27,7 @@
 
 namespace {
 
-struct BlockType {
-  const char* m_name;
-  NiStream::CreateFunction m_create;
-};
+using BlockType = NiMainLibrary::BlockType;
 
 const BlockType kBlockTypes[] = {
     {"NiNode", &NiNode::CreateObject},
@@ -103,6 +100,13 @@ bool NiMainLibrary::IsStarted() {
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.m_mutex);
   return registry.m_started;
+}
+
+bool NiMainLibrary::InsertBlockTypesAfterKitNames(const BlockType* types, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    InsertBlockType(types[i].m_name, types[i].m_create, Place::AFTER, "NiAlphaProperty");
+  }
+  return true;
 }
 
 void NiMainLibrary::InsertBlockType(const char* blockType, NiStream::CreateFunction function, Place place,

@@ -8,6 +8,9 @@
 // shutdown work with AddShutdownFunction; the library registers and removes
 // them together with its own names, so a restart registers them again.
 
+#include <cstddef>
+#include <vector>
+
 #include "Platform/Gamebryo/NiStream.h"
 
 class NiMainLibrary {
@@ -23,6 +26,16 @@ class NiMainLibrary {
   // library is already started the type is registered at once. Any thread.
   static void InsertBlockType(const char* blockType, NiStream::CreateFunction function, Place place,
                               const char* after = nullptr);
+  // One entry of a table of block types.
+  struct BlockType {
+    const char* m_name;
+    NiStream::CreateFunction m_create;
+  };
+  // Adds each block type of a table right after the kit's last own name,
+  // which is in the list from the start, so the order of static initialisers
+  // does not matter (the list's first and last places belong to other block
+  // types). True, for use in a static initialiser.
+  static bool InsertBlockTypesAfterKitNames(const BlockType* types, size_t count);
   // Runs at every shutdown, after the library's names are removed (releases static data).
   static void AddShutdownFunction(void (*function)());
   // The library's block-type names in registration order (for checks).

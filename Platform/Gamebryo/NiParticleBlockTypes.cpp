@@ -12,19 +12,11 @@
 #include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiParticlesData.h"
 
+#include <iterator>
+
 namespace {
 
-// After the kit's last own name, which is in the list from the start, so the
-// order of static initialisers does not matter (the list's first and last
-// places belong to other block types).
-constexpr const char* kAfter = "NiAlphaProperty";
-
-struct BlockType {
-  const char* m_name;
-  NiStream::CreateFunction m_create;
-};
-
-const BlockType kBlockTypes[] = {
+const NiMainLibrary::BlockType kBlockTypes[] = {
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
     {"NiParticlesData", &NiParticlesData::CreateObject},
     {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
@@ -36,13 +28,6 @@ const BlockType kBlockTypes[] = {
     {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
 };
 
-bool AddParticleBlockTypes() {
-  for (const BlockType& type : kBlockTypes) {
-    NiMainLibrary::InsertBlockType(type.m_name, type.m_create, NiMainLibrary::Place::AFTER, kAfter);
-  }
-  return true;
-}
-
-const bool g_added = AddParticleBlockTypes();
+const bool g_added = NiMainLibrary::InsertBlockTypesAfterKitNames(kBlockTypes, std::size(kBlockTypes));
 
 }  // namespace

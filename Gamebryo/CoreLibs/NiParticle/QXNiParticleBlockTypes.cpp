@@ -8,19 +8,11 @@
 #include "Gamebryo/CoreLibs/NiParticle/QXParentVelocityModifier.h"
 #include "Platform/Gamebryo/NiMainLibrary.h"
 
+#include <iterator>
+
 namespace {
 
-// After the kit's last own name, which is in the list from the start, so the
-// order of static initialisers does not matter (the list's first and last
-// places belong to other block types).
-constexpr const char* kAfter = "NiAlphaProperty";
-
-struct BlockType {
-  const char* m_name;
-  NiStream::CreateFunction m_create;
-};
-
-const BlockType kBlockTypes[] = {
+const NiMainLibrary::BlockType kBlockTypes[] = {
     {"QXParentVelocityModifier", &QXParentVelocityModifier::CreateObject},
     {"QXPSysStripUpdateModifier", &QXPSysStripUpdateModifier::CreateObject},
     {"QXStripPSysData", &QXStripPSysData::CreateObject},
@@ -28,13 +20,6 @@ const BlockType kBlockTypes[] = {
     {"QXPSysScaleModifier", &QXPSysScaleModifier::CreateObject},
 };
 
-bool AddStudioParticleBlockTypes() {
-  for (const BlockType& type : kBlockTypes) {
-    NiMainLibrary::InsertBlockType(type.m_name, type.m_create, NiMainLibrary::Place::AFTER, kAfter);
-  }
-  return true;
-}
-
-const bool g_added = AddStudioParticleBlockTypes();
+const bool g_added = NiMainLibrary::InsertBlockTypesAfterKitNames(kBlockTypes, std::size(kBlockTypes));
 
 }  // namespace
