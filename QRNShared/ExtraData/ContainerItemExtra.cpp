@@ -185,3 +185,17 @@ void ContainerItemExtra::InitItem(QRNForm* form) {
   m_globalOrRank.m_global = global;
   global->AddFormUser(form);
 }
+
+bool ContainerItemExtra::AreEqual(const ContainerItemExtra* a, const ContainerItemExtra* b) {
+  const bool aContent = HasContent(a);
+  const bool bContent = HasContent(b);
+  if (!aContent || !bContent) return aContent == bContent;
+  return !a->IsNotEqual(b);
+}
+
+std::unique_ptr<ContainerItemExtra> ContainerItemExtra::CopyContent(const ContainerItemExtra* extra) {
+  if (!HasContent(extra)) return nullptr;
+  auto copy = std::make_unique<ContainerItemExtra>();
+  copy->Copy(*extra);
+  return copy;
+}

@@ -7,6 +7,7 @@
 #include "QXCore/QXString.h"
 
 #include <cstdint>
+#include <memory>
 
 class ExtraDataList;
 class QRNFile;
@@ -39,6 +40,12 @@ class ContainerItemExtra {
   // True when other is null or owner, global or rank, or condition differ.
   bool IsNotEqual(const ContainerItemExtra* other) const;
   void Copy(const ContainerItemExtra& other);
+  // An extra with an owner or a condition other than 1.0.
+  static bool HasContent(const ContainerItemExtra* extra) { return extra != nullptr && !extra->IsDefault(); }
+  // Equal extras, where an absent one counts as default.
+  static bool AreEqual(const ContainerItemExtra* a, const ContainerItemExtra* b);
+  // A copy of an extra with content; null for an absent or default one.
+  static std::unique_ptr<ContainerItemExtra> CopyContent(const ContainerItemExtra* extra);
   // Armour (26) and weapons (41) carry a condition.
   static bool IsItemWithCondition(const QRNForm* item);
 

@@ -25,25 +25,8 @@ IsCarriedLightFunction s_isCarriedLight = nullptr;
 uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
 QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
 
-bool ExtraHasContent(const ContainerItemExtra* extra) { return extra != nullptr && !extra->IsDefault(); }
-
-// Equal extras where an absent one counts as default.
-bool ExtrasEqual(const ContainerItemExtra* a, const ContainerItemExtra* b) {
-  const bool aContent = ExtraHasContent(a);
-  const bool bContent = ExtraHasContent(b);
-  if (!aContent || !bContent) return aContent == bContent;
-  return !a->IsNotEqual(b);
-}
-
-std::unique_ptr<ContainerItemExtra> CopyExtra(const ContainerItemExtra* extra) {
-  if (!ExtraHasContent(extra)) return nullptr;
-  auto copy = std::make_unique<ContainerItemExtra>();
-  copy->Copy(*extra);
-  return copy;
-}
-
 bool EntriesEqual(const ContainerObject& a, const ContainerObject& b) {
-  return a.m_count == b.m_count && a.m_item == b.m_item && ExtrasEqual(a.m_extra.get(), b.m_extra.get());
+  return a.m_count == b.m_count && a.m_item == b.m_item && ContainerItemExtra::AreEqual(a.m_extra.get(), b.m_extra.get());
 }
 
 bool IsDeletedItem(const QRNForm* item) { return item != nullptr && item->IsDeleted(); }
@@ -127,7 +110,7 @@ void QRNContainer::CopyComponent(BaseFormComponent* source) {
     auto copy = std::make_unique<ContainerObject>();
     copy->m_count = (*it)->m_count;
     copy->m_item = (*it)->m_item;
-    copy->m_extra = CopyExtra((*it)->m_extra.get());
+    copy->m_extra = ContainerItemExtra::CopyContent((*it)->m_extra.get());
     m_entries.push_back(std::move(copy));
   }
   AddFormUsers(owner);
@@ -224,7 +207,7 @@ void QRNContainer::AddItemsToTarget(QRNContainer* target, uint16_t level, void* 
 ContainerObject* QRNContainer::AddItem(QRNForm* item, int32_t count, const ContainerItemExtra* extra) {
   if (item == nullptr || count == 0) return nullptr;
   for (const auto& entry : m_entries) {
-    if (entry && entry->m_item == item && ExtrasEqual(entry->m_extra.get(), extra)) {
+    if (entry && entry->m_item == item && ContainerItemExtra::AreEqual(entry->m_extra.get(), extra)) {
       entry->m_count += count;
       return entry.get();
     }
@@ -325,7 +308,7 @@ void QRNContainer::Save() const {
     if (!entry || IsDeletedItem(entry->m_item)) continue;
     uint32_t record[2] = {entry->m_item != nullptr ? entry->m_item->GetFormID() : 0, uint32_t(entry->m_count)};
     QRNForm::AddTwoWordChunk(MakeChunkID("CNTO"), record, false);
-    if (ExtraHasContent(entry->m_extra.get())) entry->m_extra->Save();
+    if (ContainerItemExtra::HasContent(entry->m_extra.get())) entry->m_extra->Save();
   }
 }
 

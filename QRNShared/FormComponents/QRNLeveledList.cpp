@@ -30,23 +30,6 @@ bool IsLeveledListType(uint8_t type) { return type == kFormTypeLVLN || type == k
 
 uint32_t Random() { return GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFF); }
 
-bool ExtraHasContent(const ContainerItemExtra* extra) { return extra != nullptr && !extra->IsDefault(); }
-
-// Equal extras where an absent one counts as default.
-bool ExtrasEqual(const ContainerItemExtra* a, const ContainerItemExtra* b) {
-  const bool aContent = ExtraHasContent(a);
-  const bool bContent = ExtraHasContent(b);
-  if (!aContent || !bContent) return aContent == bContent;
-  return !a->IsNotEqual(b);
-}
-
-std::unique_ptr<ContainerItemExtra> CopyExtra(const ContainerItemExtra* extra) {
-  if (!ExtraHasContent(extra)) return nullptr;
-  auto copy = std::make_unique<ContainerItemExtra>();
-  copy->Copy(*extra);
-  return copy;
-}
-
 // The three owner forms of the load warnings, one text each.
 void ReportMissing(const char* what, uint32_t id, const QRNForm* owner) {
   if (owner == nullptr) {
@@ -127,7 +110,7 @@ void QRNLeveledList::CopyComponent(BaseFormComponent* source) {
     copy.m_form = entry.m_form;
     copy.m_count = entry.m_count;
     copy.m_level = entry.m_level;
-    copy.m_extra = CopyExtra(entry.m_extra.get());
+    copy.m_extra = ContainerItemExtra::CopyContent(entry.m_extra.get());
     m_entries.push_back(std::move(copy));
   }
   m_chanceNoneGlobal = other->m_chanceNoneGlobal;
@@ -147,7 +130,7 @@ bool QRNLeveledList::CompareComponent(BaseFormComponent* other) {
     const LeveledObject& a = m_entries[i];
     const LeveledObject& b = list->m_entries[i];
     if (a.m_form != b.m_form || a.m_level != b.m_level || a.m_count != b.m_count) return true;
-    if (!ExtrasEqual(a.m_extra.get(), b.m_extra.get())) return true;
+    if (!ContainerItemExtra::AreEqual(a.m_extra.get(), b.m_extra.get())) return true;
   }
   return false;
 }
@@ -346,7 +329,7 @@ void QRNLeveledList::SaveLeveledList() const {
     QRNRecordBuffer::PutUInt32(data + 4, entry.m_form != nullptr ? entry.m_form->GetFormID() : 0, swapped);
     QRNRecordBuffer::PutUInt16(data + 8, entry.m_count, swapped);
     QRNForm::AddChunk(MakeChunkID("LVLO"), data, sizeof data);
-    if (ExtraHasContent(entry.m_extra.get())) entry.m_extra->Save();
+    if (ContainerItemExtra::HasContent(entry.m_extra.get())) entry.m_extra->Save();
   }
 }
 
