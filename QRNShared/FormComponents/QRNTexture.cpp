@@ -15,18 +15,9 @@
 #include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Crt.h"
 
 namespace {
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a;
-    char y = *b;
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
 
 bool StartsWithIgnoringCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
@@ -73,7 +64,7 @@ bool QRNTexture::CompareComponent(BaseFormComponent* other) {
   if (mine[0] == '\0' && their[0] == '\0') {
     return false;
   }
-  return std::strlen(mine) != std::strlen(their) || !EqualIgnoringCase(mine, their);
+  return std::strlen(mine) != std::strlen(their) || _stricmp(mine, their) != 0;
 }
 
 bool QRNTexture::ValidateComponentDialog(HWND window) {

@@ -1,19 +1,6 @@
 #include "QRNShared/FormComponents/VLTMessageIcon.h"
 
-#include <cstring>
-
-namespace {
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a;
-    char y = *b;
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
-}  // namespace
+#include "Platform/Win32/Win32Crt.h"
 
 void VLTMessageIcon::InitComponent() {
   m_icon.InitComponent();
@@ -28,7 +15,7 @@ void VLTMessageIcon::CopyComponent(BaseFormComponent* source) {
 
 bool VLTMessageIcon::CompareComponent(BaseFormComponent* other) {
   const VLTMessageIcon* theirs = dynamic_cast<VLTMessageIcon*>(other);
-  return theirs == nullptr || !EqualIgnoringCase(m_icon.GetPath(), theirs->m_icon.GetPath());
+  return theirs == nullptr || _stricmp(m_icon.GetPath(), theirs->m_icon.GetPath()) != 0;
 }
 
 bool VLTMessageIcon::LoadChunk(VLTMessageIcon* component, QRNFile* file) {
