@@ -21,7 +21,9 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -381,7 +383,16 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     if (form == nullptr) return false;
     QRNLoadContext::s_currentInfo = form;
     const bool loaded = LoadForm(form, file);
-    if (isNew) AddForm(form);
+    if (isNew) {
+      // Infos belong to their topic, which keeps them and writes them back.
+      auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNLoadContext::s_currentTopic);
+      auto* info = dynamic_cast<QRNPlaceholderForm*>(form);
+      if (topic != nullptr && info != nullptr) {
+        topic->AddChildRecord(info);
+      } else {
+        AddForm(form);
+      }
+    }
     return loaded;
   }
   if (type == kFormTypeGameSetting) {
@@ -394,10 +405,31 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     return true;
   }
   if (IsReferenceType(type)) {
-    if (QRNLoadContext::s_currentCell == nullptr && !keepWithoutCell) return false;
+    return ConstructReference(file, form, type, keepWithoutCell, previousCell, previousBase);
+  }
+  if (type == kFormTypeLAND || type == kFormTypeNAVM) {
+    // Landscape and navmesh records belong to the current cell.
+    auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
+    if (cell == nullptr) return false;
+    if (type == kFormTypeLAND) return LoadForm(cell->EnsureLand(), file);
+    if (isNew) form = CreateFormByType(type);
+    auto* navMesh = dynamic_cast<QRNPlaceholderForm*>(form);
+    if (navMesh == nullptr) {
+      delete form;
+      return false;
+    }
+    const bool loaded = LoadForm(navMesh, file);
+    if (isNew) cell->AddNavMesh(navMesh);
+    return loaded;
   }
   if (isNew) {
-    form = CreateFormByType(type);
+    if (type == kFormTypeCELL) {
+      form = new QRNObjectCELL();
+    } else if (type == kFormTypeWorldSpace) {
+      form = new QRNWorldSpace();
+    } else {
+      form = CreateFormByType(type);
+    }
     if (form == nullptr) {
       if (type == 0) {
         ReportWarning(WarningCategory::Forms, "NO_FORM trying to load in ConstructObject.");
@@ -407,11 +439,15 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
       return false;
     }
   }
-  const bool loaded = LoadForm(form, file);
+  LoadForm(form, file);
 
   if (type == kFormTypeCELL) {
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {
       auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+      if (world == nullptr && isNew && !cell->IsInterior()) {
+        // The first worldspace stands in when the file names none.
+        world = dynamic_cast<QRNWorldSpace*>(GetFormAt(kFormTypeWorldSpace, 0));
+      }
       if (!cell->IsInterior() && QRNLoadContext::s_currentWorldSpace == nullptr) {
         ReportWarning(WarningCategory::MasterFile,
                       "Cell: '%s' (%08X) is not flagged as interior but has no parent worldspace in file. Forcing to "
@@ -425,63 +461,76 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
                       "to fix this issue.",
                       file->GetFileName(), cell->GetFormEditorID(), cell->GetFormID());
       }
-      if (isNew && !cell->IsInterior() && world != nullptr && !world->AddCell(cell)) {
-        ReportWarning(WarningCategory::Cells,
-                      "Error adding %scell (%08X) to world space (%08X). Cell will be destroyed.", "",
-                      cell->GetFormID(), world->GetFormID());
-        delete cell;
-        QRNLoadContext::s_currentCell = nullptr;
-        return false;
+      if (isNew && !cell->IsInterior() && world != nullptr) {
+        // The persistent cell (flag 0x400) holds the worldspace's persistent
+        // references; every other exterior cell stands at its XCLC coordinates.
+        const bool persistent = (cell->GetFlags() & QRNForm::kFlagPersistent) != 0;
+        if (persistent ? !world->SetPersistentCell(cell) : !world->AddCell(cell)) {
+          ReportWarning(WarningCategory::Cells,
+                        "Error adding %scell (%08X) to world space (%08X). Cell will be destroyed.",
+                        persistent ? "Persistent " : "", cell->GetFormID(), world->GetFormID());
+          delete cell;
+          QRNLoadContext::s_currentCell = nullptr;
+          return false;
+        }
       }
     }
   }
-  if (isNew) {
+  if (isNew && type == kFormTypeWorldSpace) {
+    // Read worldspaces follow one another; DefaultWorld is put first again after the load.
+    m_formsByType[kFormTypeWorldSpace].Add(form);
+  } else if (isNew) {
     AddForm(form);
   }
   SetCurrentParent(form);
+  return true;
+}
 
-  if (IsReferenceType(type)) {
-    QRNObjectREFR* reference = form->AsReference();
-    auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
-    if (reference != nullptr && cell != nullptr) {
-      if (!loaded && reference->GetBaseObject() == nullptr) {
-        form->SetFormType(type);
-        auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
-        if (cell->IsInterior() || world == nullptr) {
-          ReportWarning(WarningCategory::MasterFile,
-                        "Missing base object for ref '%s' (%08X) in interior cell '%s' (%08X). Ref will be deleted.",
-                        reference->GetFormEditorID(), reference->GetFormID(), cell->GetFormEditorID(),
-                        cell->GetFormID());
-        } else {
-          ReportWarning(WarningCategory::MasterFile,
-                        "Missing base object for %sref '%s' (%08X) in cell (%i, %i) in world '%s' (%08X). Ref will be "
-                        "deleted.",
-                        reference->IsPersistent() ? "persistent " : "", reference->GetFormEditorID(),
-                        reference->GetFormID(), int(cell->GetGridX()), int(cell->GetGridY()), world->GetFormEditorID(),
-                        world->GetFormID());
-        }
-        reference->SetParentCell(cell);
-        if (!GetBadForms().Contains(form)) GetBadForms().Add(form);
-        return false;
-      }
-      if (loaded && previousBase != nullptr && reference->GetBaseObject() != previousBase && previousCell != nullptr &&
-          previousCell != cell) {
-        if (!QRNLoadSettings::bChangingLotsOfBaseObjects.GetBool()) SetForceNextWarningBox(true);
-        QRNForm* base = reference->GetBaseObject();
-        ReportWarning(WarningCategory::MasterFile,
-                      "File '%s' is changing ref (%08X):\r\nfrom base '%s' (%08X) to base '%s' (%08X)\r\nfrom cell "
-                      "'%s' (%08X) to cell '%s' (%08X).",
-                      file->GetFileName(), reference->GetFormID(), previousBase->GetFormEditorID(),
-                      previousBase->GetFormID(), base ? base->GetFormEditorID() : "NONE", base ? base->GetFormID() : 0,
-                      previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
-                      cell->GetFormID());
-      }
-      if (previousCell != cell) {
-        reference->SetParentCell(cell);
-        cell->AddReference(reference);
-      }
-    }
+bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t type, bool keepWithoutCell,
+                                        QRNObjectCELL* previousCell, QRNForm* previousBase) {
+  auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
+  if (cell == nullptr && !keepWithoutCell) return false;
+  // A new reference keeps the record's type, so it is written back with its own signature.
+  QRNObjectREFR* reference = found != nullptr ? found->AsReference() : new QRNObjectREFR(type);
+  if (reference == nullptr) return false;
+  const bool loaded = LoadForm(reference, file);
+  if (cell == nullptr) {
+    // Reloaded outside a file walk: it stays in the cell it was in.
+    if (previousCell != nullptr && reference->GetParentCell() == nullptr) previousCell->AddReference(reference);
+    return loaded;
   }
+  if (!loaded && reference->GetBaseObject() == nullptr) {
+    reference->SetFormType(type);
+    auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+    if (cell->IsInterior() || world == nullptr) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Missing base object for ref '%s' (%08X) in interior cell '%s' (%08X). Ref will be deleted.",
+                    reference->GetFormEditorID(), reference->GetFormID(), cell->GetFormEditorID(), cell->GetFormID());
+    } else {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Missing base object for %sref '%s' (%08X) in cell (%i, %i) in world '%s' (%08X). Ref will be "
+                    "deleted.",
+                    reference->IsPersistent() ? "persistent " : "", reference->GetFormEditorID(),
+                    reference->GetFormID(), int(cell->GetGridX()), int(cell->GetGridY()), world->GetFormEditorID(),
+                    world->GetFormID());
+    }
+    if (reference->GetParentCell() == nullptr) cell->AddReference(reference);
+    if (!GetBadForms().Contains(reference)) GetBadForms().Add(reference);
+    return false;
+  }
+  if (loaded && previousBase != nullptr && reference->GetBaseObject() != previousBase && previousCell != nullptr &&
+      previousCell != cell) {
+    if (!QRNLoadSettings::bChangingLotsOfBaseObjects.GetBool()) SetForceNextWarningBox(true);
+    QRNForm* base = reference->GetBaseObject();
+    ReportWarning(WarningCategory::MasterFile,
+                  "File '%s' is changing ref (%08X):\r\nfrom base '%s' (%08X) to base '%s' (%08X)\r\nfrom cell "
+                  "'%s' (%08X) to cell '%s' (%08X).",
+                  file->GetFileName(), reference->GetFormID(), previousBase->GetFormEditorID(),
+                  previousBase->GetFormID(), base ? base->GetFormEditorID() : "NONE", base ? base->GetFormID() : 0,
+                  previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
+                  cell->GetFormID());
+  }
+  if (reference->GetParentCell() != cell) cell->AddReference(reference);
   return true;
 }
 

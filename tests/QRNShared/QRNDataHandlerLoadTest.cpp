@@ -327,6 +327,6 @@ TEST(QRNDataHandlerLoad, TheFileListCreatesTheUsersOwnPluginWhenAsked) {
   ASSERT_NE(data->LookupFileByName(name.c_str()), nullptr);
   QRNFile reread(name.c_str(), "Data\\");
   EXPECT_EQ(reread.LoadHeader(), QRNFile::kErrorNone);
-  EXPECT_EQ(reread.GetRecordCount(), 0u);
+  EXPECT_EQ(reread.GetRecordCount(), 1u);  // the header record, which the count includes
   reread.CloseQRN();
 }

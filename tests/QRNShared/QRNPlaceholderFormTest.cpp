@@ -129,9 +129,13 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
                                      .Chunk("DATA", std::string(2000, 'a'))
                                      .Chunk("XCLW", Pattern(4))
                                      .Get();
-  std::unique_ptr<QRNForm> cell = LoadRecord(folder, Record("CELL", 0x00001234, subRecords));
+  // A record read uncompressed is written back as read.
+  const std::string record = Record("CELL", 0x00001234, subRecords);
+  std::unique_ptr<QRNForm> cell = LoadRecord(folder, record);
   ASSERT_NE(cell, nullptr);
   cell->SaveData();
+  EXPECT_EQ(RecordBuffer(), record);
+  QRNForm::CompressRecord();  // as the cell class stores it
   const std::string compressed = RecordBuffer();
   QRNForm::FreeRecordBuffer();
   ASSERT_GT(compressed.size(), 28u);

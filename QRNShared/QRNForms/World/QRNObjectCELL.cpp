@@ -5,6 +5,8 @@
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXSpinLock.h"
@@ -47,6 +49,41 @@ NiNode* NodeOfType(NiNode* root, uint32_t nodeType) {
 }  // namespace
 
 QRNObjectCELL::QRNObjectCELL() : QRNPlaceholderForm(kFormTypeCELL) {}
+
+bool QRNObjectCELL::Load(QRNFile* file) {
+  if (!QRNPlaceholderForm::Load(file)) {
+    return false;
+  }
+  const bool swap = file->NeedsByteSwap();
+  uint32_t size = 0;
+  if (const uint8_t* flags = FindKeptSubRecord(MakeChunkID("DATA"), &size); flags != nullptr && size > 0) {
+    m_cellFlags = size == 1 ? flags[0] : QRNRecordBuffer::GetUInt16(flags, swap);
+    if (!IsInterior()) {
+      m_cellFlags |= kCellFlagHasWater;
+    }
+  }
+  if (const uint8_t* grid = FindKeptSubRecord(MakeChunkID("XCLC"), &size); grid != nullptr && size >= 8) {
+    if (!IsInterior()) {
+      m_gridX = int32_t(QRNRecordBuffer::GetUInt32(grid, swap));
+      m_gridY = int32_t(QRNRecordBuffer::GetUInt32(grid + 4, swap));
+    }
+  }
+  return true;
+}
+
+uint8_t QRNObjectCELL::GetSaveOrderType(const QRNForm* form) {
+  if (form == nullptr) {
+    return 0;
+  }
+  if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form); cell != nullptr && cell->GetWorldSpace() != nullptr) {
+    return kFormTypeWRLD;
+  }
+  return form->GetFormType();
+}
+
+bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
+  return other != nullptr && GetSaveOrderType(this) < GetSaveOrderType(other);
+}
 
 QRNObjectCELL::~QRNObjectCELL() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
@@ -216,6 +253,13 @@ void QRNObjectCELL::SetMarkerReferencesHidden(bool hidden) {
       reference->Get3D()->SetAppCulled(hidden || reference->IsEditorHidden());
     }
   }
+}
+
+QRNObjectLAND* QRNObjectCELL::EnsureLand() {
+  if (m_land == nullptr) {
+    m_land = new QRNObjectLAND(this);
+  }
+  return m_land;
 }
 
 QRNObjectLAND* QRNObjectCELL::GetOrCreateLand() {
