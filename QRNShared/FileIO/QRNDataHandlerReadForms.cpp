@@ -152,13 +152,41 @@ void ReadRecordEditorID(QRNFile* file, char* editorID, uint32_t size) {
   file->FirstChunk();
 }
 
+// After a form read its record: defined by a master when it was or the file
+// is one; changed (to be saved) when the file is the active one.
+void MarkLoadedFrom(QRNForm* form, QRNFile* file, bool wasMaster) {
+  if (wasMaster || file->GetStateFlag0()) {
+    form->SetFlags(form->GetFlags() | QRNForm::kFlagMasterFile);
+  } else {
+    form->SetFlags(form->GetFlags() & ~QRNForm::kFlagMasterFile);
+  }
+  if (file->GetStateFlag3()) {
+    form->SetAltered(true);
+  }
+}
+
+// The game setting of that name, or null.
+GameSetting* FindGameSetting(const char* name) {
+  return dynamic_cast<GameSetting*>(GameSettingCollection::GetSingleton()->Find(name));
+}
+
 // A GMST record goes into the game setting of its editor ID; a name the
 // program does not know gets a setting of its own, kept for the rest of the run.
+// The setting is marked as any form read from the file (LoadForm), so a
+// setting of the active plugin is saved with it.
 void LoadGameSetting(QRNFile* file) {
   char name[512];
   ReadRecordEditorID(file, name, sizeof(name));
   GameSettingCollection* settings = GameSettingCollection::GetSingleton();
-  if (settings->LoadFromFile(file, name)) return;
+  if (GameSetting* known = FindGameSetting(name)) {
+    const bool wasMaster = (known->GetFlags() & QRNForm::kFlagMasterFile) != 0;
+    if (settings->LoadFromFile(file, name)) {
+      MarkLoadedFrom(known, file, wasMaster);
+      return;
+    }
+  } else if (settings->LoadFromFile(file, name)) {
+    return;
+  }
   ReportWarning(WarningCategory::MasterFile, "GameSetting '%s' in file '%s' is not recognized by the current EXE.",
                 name, file->GetFileName());
   // The setting keeps a pointer to its name: the copies live as long as the program.
@@ -177,7 +205,9 @@ void LoadGameSetting(QRNFile* file) {
     ReportWarning(WarningCategory::MasterFile, "--Failed to create temp setting to hold QDM data.");
     delete setting;
     s_keptNames.pop_back();
+    return;
   }
+  MarkLoadedFrom(setting, file, false);
 }
 
 }  // namespace
@@ -185,14 +215,7 @@ void LoadGameSetting(QRNFile* file) {
 bool QRNDataHandler::LoadForm(QRNForm* form, QRNFile* file) {
   const bool wasMaster = (form->GetFlags() & QRNForm::kFlagMasterFile) != 0;
   const bool loaded = form->Load(file);
-  if (wasMaster || file->GetStateFlag0()) {
-    form->SetFlags(form->GetFlags() | QRNForm::kFlagMasterFile);
-  } else {
-    form->SetFlags(form->GetFlags() & ~QRNForm::kFlagMasterFile);
-  }
-  if (file->GetStateFlag3()) {
-    form->SetAltered(true);
-  }
+  MarkLoadedFrom(form, file, wasMaster);
   return loaded;
 }
 
