@@ -121,11 +121,12 @@ QRNForm* FindReplacementParent(QRNDataHandler& handler, QRNFile* file, uint8_t r
   file->FirstChunk();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     if (code == kXCLC && recordType == kFormTypeCELL && file->GetChunkSize() >= 8) {
-      uint32_t grid[2] = {0, 0};
-      if (!file->GetChunkUInt32Array(grid, 2)) continue;
+      int32_t x = 0;
+      int32_t y = 0;
+      QRNObjectCELL::ParseGridCoordinates(file->GetChunkPointer(), file->GetChunkSize(), file->NeedsByteSwap(), &x, &y);
       auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
       if (world == nullptr) continue;
-      QRNObjectCELL* cell = handler.GetCellFromCellCoord(int32_t(grid[0]), int32_t(grid[1]), world, false);
+      QRNObjectCELL* cell = handler.GetCellFromCellCoord(x, y, world, false);
       if (cell != nullptr) return cell;
     } else if (code == kEDID) {
       char editorID[512] = "";
@@ -467,10 +468,6 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
   if (type == kFormTypeCELL) {
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {
       auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
-      if (world == nullptr && isNew && !cell->IsInterior()) {
-        // The first worldspace stands in when the file names none.
-        world = dynamic_cast<QRNWorldSpace*>(GetFormAt(kFormTypeWorldSpace, 0));
-      }
       if (!cell->IsInterior() && QRNLoadContext::s_currentWorldSpace == nullptr) {
         ReportWarning(WarningCategory::MasterFile,
                       "Cell: '%s' (%08X) is not flagged as interior but has no parent worldspace in file. Forcing to "

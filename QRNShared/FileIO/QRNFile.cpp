@@ -133,18 +133,18 @@ void QRNFile::ReadHeaderRecordChunks() {
   for (uint32_t type = GetChunkType(); type != 0; type = NextChunk() ? GetChunkType() : 0) {
     switch (type) {
       case kHEDR: {
-        uint8_t data[12] = {};
         if (GetChunkSize() < 12) {
           ReportWarning(WarningCategory::MasterFile, "Header data of '%s' is %u bytes long, not 12.", m_name,
                         GetChunkSize());
           break;
         }
-        GetChunkData(data, 12);
-        const bool swap = NeedsByteSwap();
-        const uint32_t versionBits = QRNRecordBuffer::GetUInt32(data, swap);
+        // Three words, whole (a longer HEDR is reported and its first 12 bytes used).
+        uint32_t words[3] = {};
+        GetChunkUInt32Array(words, 3);
+        const uint32_t versionBits = words[0];
         std::memcpy(&m_version, &versionBits, 4);
-        m_recordCount = QRNRecordBuffer::GetUInt32(data + 4, swap);
-        uint32_t next = QRNRecordBuffer::GetUInt32(data + 8, swap);
+        m_recordCount = words[1];
+        uint32_t next = words[2];
         if ((next & 0xFFFFFF) < kFirstFormID) next = kFirstFormID;
         m_nextFormID = (uint32_t{m_loadIndex} << 24) | (next & 0xFFFFFF);
         break;

@@ -57,17 +57,30 @@ bool QRNObjectCELL::Load(QRNFile* file) {
   const bool swap = file->NeedsByteSwap();
   uint32_t size = 0;
   if (const uint8_t* flags = FindKeptSubRecord(MakeChunkID("DATA"), &size); flags != nullptr && size > 0) {
-    m_cellFlags = size == 1 ? flags[0] : QRNRecordBuffer::GetUInt16(flags, swap);
+    m_cellFlags = ParseCellFlags(flags, size, swap);
     if (!IsInterior()) {
       m_cellFlags |= kCellFlagHasWater;
     }
   }
-  if (const uint8_t* grid = FindKeptSubRecord(MakeChunkID("XCLC"), &size); grid != nullptr && size >= 8) {
-    if (!IsInterior()) {
-      m_gridX = int32_t(QRNRecordBuffer::GetUInt32(grid, swap));
-      m_gridY = int32_t(QRNRecordBuffer::GetUInt32(grid + 4, swap));
-    }
+  if (const uint8_t* grid = FindKeptSubRecord(MakeChunkID("XCLC"), &size); grid != nullptr && !IsInterior()) {
+    ParseGridCoordinates(grid, size, swap, &m_gridX, &m_gridY);
   }
+  return true;
+}
+
+uint16_t QRNObjectCELL::ParseCellFlags(const uint8_t* data, uint32_t size, bool swap) {
+  if (data == nullptr || size == 0) {
+    return 0;
+  }
+  return size == 1 ? data[0] : QRNRecordBuffer::GetUInt16(data, swap);
+}
+
+bool QRNObjectCELL::ParseGridCoordinates(const uint8_t* data, uint32_t size, bool swap, int32_t* x, int32_t* y) {
+  if (data == nullptr || size < 8) {
+    return false;
+  }
+  *x = int32_t(QRNRecordBuffer::GetUInt32(data, swap));
+  *y = int32_t(QRNRecordBuffer::GetUInt32(data + 4, swap));
   return true;
 }
 

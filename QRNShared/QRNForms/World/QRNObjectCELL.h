@@ -62,6 +62,11 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   // The form type a form is ordered by in a save: WRLD for an exterior cell
   // of a worldspace, else its own.
   static uint8_t GetSaveOrderType(const QRNForm* form);
+  // The cell flags of a DATA sub-record (one byte, or a u16; 0 when empty)
+  // and the grid X and Y that lead an XCLC sub-record (false when shorter
+  // than 8 bytes), of a file that is byte-swapped when swap is set.
+  static uint16_t ParseCellFlags(const uint8_t* data, uint32_t size, bool swap);
+  static bool ParseGridCoordinates(const uint8_t* data, uint32_t size, bool swap, int32_t* x, int32_t* y);
 
   bool IsInterior() const { return (m_cellFlags & kCellFlagInterior) != 0; }
   // Sets or clears cell flag 0x1.
