@@ -107,16 +107,20 @@ void QRNForm::CompressRecord() { QRNRecordBuffer::Compress(); }
 
 // ---- building a record -----------------------------------------------------------------
 
+QRNRecordHeader MakeRecordHeader(const QRNForm* form, uint16_t formVersion) {
+  QRNRecordHeader header;
+  header.m_signature = GetFormTypeSignature(form->GetFormType());
+  header.m_flags = SavedFlags(form);
+  header.m_formID = form->GetFormID();
+  header.m_stamp = form->GetStamp();
+  header.m_formVersion = formVersion;
+  header.m_revision = form->GetRevision();
+  return header;
+}
+
 void QRNForm::BeginRecord() {
   if (IsTemporary()) return;
-  QRNRecordHeader header;
-  header.m_signature = GetFormTypeSignature(GetFormType());
-  header.m_flags = SavedFlags(this);
-  header.m_formID = GetFormID();
-  header.m_stamp = GetStamp();
-  header.m_formVersion = kRecordFormVersion;
-  header.m_revision = GetRevision();
-  QRNRecordBuffer::Begin(header);
+  QRNRecordBuffer::Begin(MakeRecordHeader(this, kRecordFormVersion));
 
   const char* editorID = GetEditorID().c_str();
   if (editorID && editorID[0]) AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);

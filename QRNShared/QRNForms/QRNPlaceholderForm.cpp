@@ -82,18 +82,26 @@ bool QRNPlaceholderForm::Load(QRNFile* file) {
   return true;
 }
 
+bool QRNPlaceholderForm::KeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size,
+                                         const uint8_t** data) const {
+  if (offset + 8 > m_subRecords.GetSize()) return false;
+  const uint8_t* at = m_subRecords.GetData() + offset;
+  std::memcpy(code, at, 4);
+  std::memcpy(size, at + 4, 4);
+  *data = at + 8;
+  offset += 8 + *size;
+  return true;
+}
+
 const uint8_t* QRNPlaceholderForm::FindKeptSubRecord(uint32_t code, uint32_t* size) const {
-  const uint8_t* data = m_subRecords.GetData();
-  for (uint32_t offset = 0; offset + 8 <= m_subRecords.GetSize();) {
-    uint32_t kept = 0;
-    uint32_t length = 0;
-    std::memcpy(&kept, data + offset, 4);
-    std::memcpy(&length, data + offset + 4, 4);
+  uint32_t kept = 0;
+  uint32_t length = 0;
+  const uint8_t* data = nullptr;
+  for (uint32_t offset = 0; KeptSubRecordAt(offset, &kept, &length, &data);) {
     if (kept == code) {
       if (size != nullptr) *size = length;
-      return data + offset + 8;
+      return data;
     }
-    offset += 8 + length;
   }
   return nullptr;
 }
@@ -102,42 +110,28 @@ void QRNPlaceholderForm::SaveData() {
   if (IsTemporary()) return;
   // The record header as BeginRecord makes it, with the record's own form
   // version; the sub-records (EDID in its place) follow as read.
-  QRNRecordHeader header;
-  header.m_signature = GetFormTypeSignature(GetFormType());
-  header.m_flags = GetFlags() & kSavedFlagsMask;
-  header.m_formID = GetFormID();
-  header.m_stamp = GetStamp();
-  header.m_formVersion = m_formVersion;
-  header.m_revision = GetRevision();
-  QRNRecordBuffer::Begin(header);
+  QRNRecordBuffer::Begin(MakeRecordHeader(this, m_formVersion));
   const char* editorID = GetEditorID().c_str();
   const bool renamed = !(GetEditorID() == m_loadedEditorID);
-  bool editorIDWritten = false;
-  const uint8_t* data = m_subRecords.GetData();
-  for (uint32_t offset = 0; offset + 8 <= m_subRecords.GetSize();) {
-    uint32_t code = 0;
-    uint32_t size = 0;
-    std::memcpy(&code, data + offset, 4);
-    std::memcpy(&size, data + offset + 4, 4);
-    if (code == kEDID && !editorIDWritten) {
-      // A changed editor ID replaces the kept text in its place.
+  // A changed editor ID replaces the kept EDID in its place, or goes first when there was none.
+  const bool writeNew = renamed && editorID != nullptr && editorID[0] != '\0';
+  const auto writeEditorID = [&] { AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1); };
+  bool keptEditorIDPending = FindKeptSubRecord(kEDID, nullptr) != nullptr;
+  if (!keptEditorIDPending && writeNew) writeEditorID();
+  uint32_t code = 0;
+  uint32_t size = 0;
+  const uint8_t* data = nullptr;
+  for (uint32_t offset = 0; KeptSubRecordAt(offset, &code, &size, &data);) {
+    if (code == kEDID && keptEditorIDPending) {
+      keptEditorIDPending = false;
       if (!renamed) {
-        AddChunk(code, data + offset + 8, size);
-      } else if (editorID != nullptr && editorID[0] != '\0') {
-        AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);
+        AddChunk(code, data, size);
+      } else if (writeNew) {
+        writeEditorID();
       }
-      editorIDWritten = true;
-    } else {
-      if (!editorIDWritten && renamed && editorID != nullptr && editorID[0] != '\0') {
-        AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);
-        editorIDWritten = true;
-      }
-      AddChunk(code, data + offset + 8, size);
+      continue;
     }
-    offset += 8 + size;
-  }
-  if (!editorIDWritten && renamed && editorID != nullptr && editorID[0] != '\0') {
-    AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);
+    AddChunk(code, data, size);
   }
   EndRecord();
   if (m_wasRead ? m_readCompressed : IsStoredCompressed(GetFormTypeByte())) {

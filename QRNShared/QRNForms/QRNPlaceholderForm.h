@@ -53,6 +53,9 @@ class QRNPlaceholderForm : public QRNForm {
  protected:
   // The data of the first kept sub-record of that code and its size; null when there is none.
   const uint8_t* FindKeptSubRecord(uint32_t code, uint32_t* size) const;
+  // The kept sub-record at offset (its code, size and data); offset moves
+  // past it. False at the end.
+  bool KeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size, const uint8_t** data) const;
 
  private:
   // Each kept sub-record: u32 code, u32 size, then the data (as in the file).

@@ -34,12 +34,8 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
 
   const std::string& main = kMainWindowCaption;
   const std::string script =
-      "wait|" + main + "\n" +
-      "command|" + main + "|40017\n"
-      "wait|数据\n"
       // Tick the plugin (double click on item 1), make it active (right double click).
-      "notify|数据|1056|-3|1\n"
-      "notify|数据|1056|-6|1\n"
+      OpenDataDialogWithActivePluginScript() +
       "select|数据|1056|1\n"
       "settext|数据|1025|Tester\n"
       "screenshot|数据|" + (screenshots / "DataDialog.png").string() + "\n" +
@@ -108,11 +104,7 @@ TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndA
 
   const std::string& main = kMainWindowCaption;
   const std::string script =
-      "wait|" + main + "\n" +
-      "command|" + main + "|40017\n"
-      "wait|数据\n"
-      "notify|数据|1056|-3|1\n"
-      "notify|数据|1056|-6|1\n"
+      OpenDataDialogWithActivePluginScript() +
       "click|数据|1\n"
       "gone|数据\n"
       "wait|" + main + " - [VardelSample.qdp]\n" +

@@ -152,6 +152,29 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  const std::string subRecords =
+      Bytes().Chunk("DATA", Pattern(6)).Chunk("EDID", std::string("Held", 5)).Chunk("XNAM", Pattern(3)).Get();
+  QRNPlaceholderForm holder(kFormTypeMISC);  // another form holds the editor ID: the loaded one is renamed in memory
+  holder.SetEditorID("Held");
+  const std::string record = Record("MISC", 0x00001240, subRecords);
+  std::unique_ptr<QRNForm> form = LoadRecord(folder, record);
+  ASSERT_NE(form, nullptr);
+  EXPECT_STREQ(form->GetFormEditorID(), "HeldDUPLICATE000");
+  form->SaveData();
+  EXPECT_EQ(RecordBuffer(), record);  // the EDID bytes as read, where they were
+  QRNForm::FreeRecordBuffer();
+
+  form->SetEditorID("Renamed");
+  form->SaveData();
+  const std::string renamed =
+      Bytes().Chunk("DATA", Pattern(6)).Chunk("EDID", std::string("Renamed", 8)).Chunk("XNAM", Pattern(3)).Get();
+  EXPECT_EQ(RecordBuffer().substr(24), renamed);
+  QRNForm::FreeRecordBuffer();
+}
+
 // Prints the README line of the types whose factory still makes placeholder
 // forms, taken from the factory table as registered.
 // The README lists the form types whose records are kept as read; the line is
