@@ -439,7 +439,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     if (isNew) form = CreateFormByType(type);
     auto* navMesh = dynamic_cast<QRNPlaceholderForm*>(form);
     if (navMesh == nullptr) {
-      delete form;
+      if (isNew) delete form;
       return false;
     }
     const bool loaded = LoadForm(navMesh, file);
