@@ -273,7 +273,11 @@ void SaveLandscapeColors() {
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   g_mainWindow = nullptr;
   ParseEditorCommandLine(GetCommandLineA(), arguments, &g_commandLine);
-  if (g_commandLine.changeWorkingFolder) SetCurrentDirectoryA(g_commandLine.programFolder);
+  // The folder the editor was started in is the game folder (the Data folder
+  // and the INI files): the working folder stays there, wherever the program lives.
+  if (GetCurrentDirectoryA(sizeof(QRNLoadContext::s_gameFolder), QRNLoadContext::s_gameFolder) == 0) {
+    QRNLoadContext::s_gameFolder[0] = '\0';
+  }
   CopyString(QRNLoadContext::s_programFolder, sizeof(QRNLoadContext::s_programFolder),
              g_commandLine.programFolder);
 

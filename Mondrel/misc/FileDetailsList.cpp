@@ -9,9 +9,11 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXStringUtilities.h"
 
 namespace {
@@ -36,6 +38,18 @@ uint32_t ChunkWord(QRNFile* file) {
   uint32_t value = 0;
   file->GetChunkDataUInt32(&value);
   return value;
+}
+
+// The sub-record's leading 32-bit values (0 past its end), in the file's byte
+// order: the numbers whole, whatever follows them.
+void ChunkWords(QRNFile* file, int32_t* values, uint32_t count) {
+  const uint8_t* data = file->GetChunkPointer();
+  const uint32_t size = file->GetChunkSize();
+  for (uint32_t i = 0; i < count; ++i) {
+    values[i] = data != nullptr && size >= 4 * (i + 1)
+                    ? static_cast<int32_t>(QRNRecordBuffer::GetUInt32(data + 4 * i, file->NeedsByteSwap()))
+                    : 0;
+  }
 }
 
 std::string DescribeGroup(const QRNRecordHeader& header) {
@@ -102,13 +116,14 @@ std::string FileDetailsList::DescribeRecord(QRNFile* file) {
     case kFormTypeCELL: {
       std::string name = FindChunk(file, Signature("EDID")) ? ChunkText(file) : std::string();
       if (FindChunk(file, Signature("DATA"))) {
-        uint8_t flags = 0;
-        file->GetChunkData(&flags, 1);
-        if (flags & 1) return name;
+        if (QRNObjectCELL::ParseCellFlags(file->GetChunkPointer(), file->GetChunkSize(), file->NeedsByteSwap()) & 1) {
+          return name;
+        }
       }
       if (FindChunk(file, Signature("XCLC"))) {
         int32_t grid[2] = {0, 0};
-        file->GetChunkData(grid, sizeof(grid));
+        QRNObjectCELL::ParseGridCoordinates(file->GetChunkPointer(), file->GetChunkSize(), file->NeedsByteSwap(),
+                                            &grid[0], &grid[1]);
         char text[600];
         std::snprintf(text, sizeof(text), "%s ( %i, %i )", name.c_str(), grid[0], grid[1]);
         return text;
@@ -133,7 +148,7 @@ std::string FileDetailsList::DescribeRecord(QRNFile* file) {
     case kFormTypeLAND: {
       if (!FindChunk(file, Signature("INTV"))) return "";
       int32_t value[2] = {0, 0};
-      file->GetChunkData(value, sizeof(value));
+      ChunkWords(file, value, 2);
       char text[64];
       std::snprintf(text, sizeof(text), "LAND - (%i, %i)", value[0], value[1]);
       return text;

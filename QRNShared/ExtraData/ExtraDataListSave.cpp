@@ -11,6 +11,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXFloatUtilities.h"
 #include "QXCore/QXSimpleList.h"
@@ -211,6 +212,16 @@ void SavePortal(const QXPortal* portal) {
 void SaveExtra(const QXExtraData* extra) {
   uint32_t formID = 0;
   switch (extra->GetType()) {
+    case kExtraRegionList: {
+      // XCLR: the regions' form IDs in list order, when there is one.
+      const QRNRegionList* regions = As<ExtraRegionList>(extra).GetValue();
+      std::vector<uint32_t> ids;
+      for (uint32_t i = 0; regions != nullptr && i < regions->GetCount(); ++i) {
+        if (QRNForm* region = regions->GetAt(i)) ids.push_back(region->GetFormID());
+      }
+      if (!ids.empty()) QRNForm::AddUInt32ArrayChunk(MakeChunkID("XCLR"), ids.data(), uint32_t(ids.size()), false);
+      break;
+    }
     case kExtraCellWaterType: WriteWord(MakeChunkID("XCWT"), ValueFormID<ExtraCellWaterType>(extra)); break;
     case kExtraCellMusicType: WriteWord(MakeChunkID("XCMO"), ValueFormID<ExtraCellMusicType>(extra)); break;
     case kExtraCellSkyRegion: WriteWord(MakeChunkID("XCCM"), ValueFormID<ExtraCellSkyRegion>(extra)); break;

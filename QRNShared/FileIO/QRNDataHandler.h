@@ -180,6 +180,11 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool ConstructObject(QRNFile* file, bool isFirst, QRNForm* existing, bool keepWithoutCell);
   // form->Load, the master flag, and altered when the file is the active one.
   bool LoadForm(QRNForm* form, QRNFile* file);
+  // ConstructObject's step for a reference record (types 61-70): found is
+  // the form of the record's ID (null: a new reference of the record's type),
+  // previousCell and previousBase what a found reference had before.
+  bool ConstructReference(QRNFile* file, QRNForm* found, uint8_t type, bool keepWithoutCell,
+                          QRNObjectCELL* previousCell, QRNForm* previousBase);
   void ValidateForms();
   void RemoveBadForms();
 

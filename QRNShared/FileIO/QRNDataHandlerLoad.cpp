@@ -2,6 +2,7 @@
 // and the load of the selected files in load order with the passes that
 // follow it (LoadFiles, InitializeScripts).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -148,8 +149,7 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
       const bool busy = FormThreadMarks::Get().m_busy;
       FormThreadMarks::Get().m_busy = true;
       if (file->CreateQRN() && file->WriteHeaderRecord() == QRNFile::kErrorNone) {
-        file->SetRecordCount(0);  // the count is of the records after the header record: none
-        file->RewriteHeaderData();
+        file->RewriteHeaderData();  // the count is 1: the header record alone
         file->CloseQRN();
       } else {
         file->DiscardWrite();
@@ -170,7 +170,10 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
     }
   }
 
-  // 5. A master moves in front of the first master of its own that stands at or after it.
+  // 5. A master moves in front of the first master of its own that stands at
+  // or after it. Masters that need each other (directly or round a longer
+  // ring) would trade places for ever: the ring is reported and its order kept.
+  std::vector<QRNFile*> movedHere;  // the files moved to the current position
   for (size_t position = 0; position < files.size();) {
     QRNFile* file = files[position];
     bool moved = false;
@@ -179,16 +182,26 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
       for (uint32_t index = 1; index <= file->GetMasterCount() && !moved; ++index) {
         QRNFile* master = file->GetFileByLocalIndex(index);
         for (size_t at = position; master != nullptr && at < files.size(); ++at) {
-          if (files[at] == master && at != position) {
-            files.erase(files.begin() + std::ptrdiff_t(at));
-            files.insert(files.begin() + std::ptrdiff_t(position), master);
-            moved = true;
+          if (files[at] != master || at == position) continue;
+          if (std::find(movedHere.begin(), movedHere.end(), master) != movedHere.end()) {
+            ReportWarning(WarningCategory::MasterFile,
+                          "Master files '%s' and '%s' need each other as masters. They are left in the order "
+                          "they have.",
+                          file->GetFileName(), master->GetFileName());
             break;
           }
+          files.erase(files.begin() + std::ptrdiff_t(at));
+          files.insert(files.begin() + std::ptrdiff_t(position), master);
+          movedHere.push_back(file);
+          moved = true;
+          break;
         }
       }
     }
-    if (!moved) ++position;
+    if (!moved) {
+      ++position;
+      movedHere.clear();
+    }
   }
 
   // 6.
@@ -326,6 +339,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   }
   marks.m_loadingFiles = wasLoadingFiles;
   SetLoadingFiles(false);
+  // The worldspaces read from the files follow DefaultWorld, which stays first.
+  InsertDefaultWorld();
 
   // 10. The default object manager, then the form lists.
   VLTDefaultObjectManager::GetSingleton()->InitItem();

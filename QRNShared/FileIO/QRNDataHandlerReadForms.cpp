@@ -21,7 +21,9 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -119,11 +121,12 @@ QRNForm* FindReplacementParent(QRNDataHandler& handler, QRNFile* file, uint8_t r
   file->FirstChunk();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     if (code == kXCLC && recordType == kFormTypeCELL && file->GetChunkSize() >= 8) {
-      uint32_t grid[2] = {0, 0};
-      if (!file->GetChunkUInt32Array(grid, 2)) continue;
+      int32_t x = 0;
+      int32_t y = 0;
+      QRNObjectCELL::ParseGridCoordinates(file->GetChunkPointer(), file->GetChunkSize(), file->NeedsByteSwap(), &x, &y);
       auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
       if (world == nullptr) continue;
-      QRNObjectCELL* cell = handler.GetCellFromCellCoord(int32_t(grid[0]), int32_t(grid[1]), world, false);
+      QRNObjectCELL* cell = handler.GetCellFromCellCoord(x, y, world, false);
       if (cell != nullptr) return cell;
     } else if (code == kEDID) {
       char editorID[512] = "";
@@ -150,13 +153,41 @@ void ReadRecordEditorID(QRNFile* file, char* editorID, uint32_t size) {
   file->FirstChunk();
 }
 
+// After a form read its record: defined by a master when it was or the file
+// is one; changed (to be saved) when the file is the active one.
+void MarkLoadedFrom(QRNForm* form, QRNFile* file, bool wasMaster) {
+  if (wasMaster || file->GetStateFlag0()) {
+    form->SetFlags(form->GetFlags() | QRNForm::kFlagMasterFile);
+  } else {
+    form->SetFlags(form->GetFlags() & ~QRNForm::kFlagMasterFile);
+  }
+  if (file->GetStateFlag3()) {
+    form->SetAltered(true);
+  }
+}
+
+// The game setting of that name, or null.
+GameSetting* FindGameSetting(const char* name) {
+  return dynamic_cast<GameSetting*>(GameSettingCollection::GetSingleton()->Find(name));
+}
+
 // A GMST record goes into the game setting of its editor ID; a name the
 // program does not know gets a setting of its own, kept for the rest of the run.
+// The setting is marked as any form read from the file (LoadForm), so a
+// setting of the active plugin is saved with it.
 void LoadGameSetting(QRNFile* file) {
   char name[512];
   ReadRecordEditorID(file, name, sizeof(name));
   GameSettingCollection* settings = GameSettingCollection::GetSingleton();
-  if (settings->LoadFromFile(file, name)) return;
+  if (GameSetting* known = FindGameSetting(name)) {
+    const bool wasMaster = (known->GetFlags() & QRNForm::kFlagMasterFile) != 0;
+    if (settings->LoadFromFile(file, name)) {
+      MarkLoadedFrom(known, file, wasMaster);
+      return;
+    }
+  } else if (settings->LoadFromFile(file, name)) {
+    return;
+  }
   ReportWarning(WarningCategory::MasterFile, "GameSetting '%s' in file '%s' is not recognized by the current EXE.",
                 name, file->GetFileName());
   // The setting keeps a pointer to its name: the copies live as long as the program.
@@ -175,7 +206,9 @@ void LoadGameSetting(QRNFile* file) {
     ReportWarning(WarningCategory::MasterFile, "--Failed to create temp setting to hold QDM data.");
     delete setting;
     s_keptNames.pop_back();
+    return;
   }
+  MarkLoadedFrom(setting, file, false);
 }
 
 }  // namespace
@@ -183,14 +216,7 @@ void LoadGameSetting(QRNFile* file) {
 bool QRNDataHandler::LoadForm(QRNForm* form, QRNFile* file) {
   const bool wasMaster = (form->GetFlags() & QRNForm::kFlagMasterFile) != 0;
   const bool loaded = form->Load(file);
-  if (wasMaster || file->GetStateFlag0()) {
-    form->SetFlags(form->GetFlags() | QRNForm::kFlagMasterFile);
-  } else {
-    form->SetFlags(form->GetFlags() & ~QRNForm::kFlagMasterFile);
-  }
-  if (file->GetStateFlag3()) {
-    form->SetAltered(true);
-  }
+  MarkLoadedFrom(form, file, wasMaster);
   return loaded;
 }
 
@@ -381,7 +407,16 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     if (form == nullptr) return false;
     QRNLoadContext::s_currentInfo = form;
     const bool loaded = LoadForm(form, file);
-    if (isNew) AddForm(form);
+    if (isNew) {
+      // Infos belong to their topic, which keeps them and writes them back.
+      auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNLoadContext::s_currentTopic);
+      auto* info = dynamic_cast<QRNPlaceholderForm*>(form);
+      if (topic != nullptr && info != nullptr) {
+        topic->AddChildRecord(info);
+      } else {
+        AddForm(form);
+      }
+    }
     return loaded;
   }
   if (type == kFormTypeGameSetting) {
@@ -394,10 +429,31 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     return true;
   }
   if (IsReferenceType(type)) {
-    if (QRNLoadContext::s_currentCell == nullptr && !keepWithoutCell) return false;
+    return ConstructReference(file, form, type, keepWithoutCell, previousCell, previousBase);
+  }
+  if (type == kFormTypeLAND || type == kFormTypeNAVM) {
+    // Landscape and navmesh records belong to the current cell.
+    auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
+    if (cell == nullptr) return false;
+    if (type == kFormTypeLAND) return LoadForm(cell->EnsureLand(), file);
+    if (isNew) form = CreateFormByType(type);
+    auto* navMesh = dynamic_cast<QRNPlaceholderForm*>(form);
+    if (navMesh == nullptr) {
+      if (isNew) delete form;
+      return false;
+    }
+    const bool loaded = LoadForm(navMesh, file);
+    if (isNew) cell->AddNavMesh(navMesh);
+    return loaded;
   }
   if (isNew) {
-    form = CreateFormByType(type);
+    if (type == kFormTypeCELL) {
+      form = new QRNObjectCELL();
+    } else if (type == kFormTypeWorldSpace) {
+      form = new QRNWorldSpace();
+    } else {
+      form = CreateFormByType(type);
+    }
     if (form == nullptr) {
       if (type == 0) {
         ReportWarning(WarningCategory::Forms, "NO_FORM trying to load in ConstructObject.");
@@ -407,7 +463,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
       return false;
     }
   }
-  const bool loaded = LoadForm(form, file);
+  LoadForm(form, file);
 
   if (type == kFormTypeCELL) {
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {
@@ -425,63 +481,76 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
                       "to fix this issue.",
                       file->GetFileName(), cell->GetFormEditorID(), cell->GetFormID());
       }
-      if (isNew && !cell->IsInterior() && world != nullptr && !world->AddCell(cell)) {
-        ReportWarning(WarningCategory::Cells,
-                      "Error adding %scell (%08X) to world space (%08X). Cell will be destroyed.", "",
-                      cell->GetFormID(), world->GetFormID());
-        delete cell;
-        QRNLoadContext::s_currentCell = nullptr;
-        return false;
+      if (isNew && !cell->IsInterior() && world != nullptr) {
+        // The persistent cell (flag 0x400) holds the worldspace's persistent
+        // references; every other exterior cell stands at its XCLC coordinates.
+        const bool persistent = (cell->GetFlags() & QRNForm::kFlagPersistent) != 0;
+        if (persistent ? !world->SetPersistentCell(cell) : !world->AddCell(cell)) {
+          ReportWarning(WarningCategory::Cells,
+                        "Error adding %scell (%08X) to world space (%08X). Cell will be destroyed.",
+                        persistent ? "Persistent " : "", cell->GetFormID(), world->GetFormID());
+          delete cell;
+          QRNLoadContext::s_currentCell = nullptr;
+          return false;
+        }
       }
     }
   }
-  if (isNew) {
+  if (isNew && type == kFormTypeWorldSpace) {
+    // Read worldspaces follow one another; DefaultWorld is put first again after the load.
+    m_formsByType[kFormTypeWorldSpace].Add(form);
+  } else if (isNew) {
     AddForm(form);
   }
   SetCurrentParent(form);
+  return true;
+}
 
-  if (IsReferenceType(type)) {
-    QRNObjectREFR* reference = form->AsReference();
-    auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
-    if (reference != nullptr && cell != nullptr) {
-      if (!loaded && reference->GetBaseObject() == nullptr) {
-        form->SetFormType(type);
-        auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
-        if (cell->IsInterior() || world == nullptr) {
-          ReportWarning(WarningCategory::MasterFile,
-                        "Missing base object for ref '%s' (%08X) in interior cell '%s' (%08X). Ref will be deleted.",
-                        reference->GetFormEditorID(), reference->GetFormID(), cell->GetFormEditorID(),
-                        cell->GetFormID());
-        } else {
-          ReportWarning(WarningCategory::MasterFile,
-                        "Missing base object for %sref '%s' (%08X) in cell (%i, %i) in world '%s' (%08X). Ref will be "
-                        "deleted.",
-                        reference->IsPersistent() ? "persistent " : "", reference->GetFormEditorID(),
-                        reference->GetFormID(), int(cell->GetGridX()), int(cell->GetGridY()), world->GetFormEditorID(),
-                        world->GetFormID());
-        }
-        reference->SetParentCell(cell);
-        if (!GetBadForms().Contains(form)) GetBadForms().Add(form);
-        return false;
-      }
-      if (loaded && previousBase != nullptr && reference->GetBaseObject() != previousBase && previousCell != nullptr &&
-          previousCell != cell) {
-        if (!QRNLoadSettings::bChangingLotsOfBaseObjects.GetBool()) SetForceNextWarningBox(true);
-        QRNForm* base = reference->GetBaseObject();
-        ReportWarning(WarningCategory::MasterFile,
-                      "File '%s' is changing ref (%08X):\r\nfrom base '%s' (%08X) to base '%s' (%08X)\r\nfrom cell "
-                      "'%s' (%08X) to cell '%s' (%08X).",
-                      file->GetFileName(), reference->GetFormID(), previousBase->GetFormEditorID(),
-                      previousBase->GetFormID(), base ? base->GetFormEditorID() : "NONE", base ? base->GetFormID() : 0,
-                      previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
-                      cell->GetFormID());
-      }
-      if (previousCell != cell) {
-        reference->SetParentCell(cell);
-        cell->AddReference(reference);
-      }
-    }
+bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t type, bool keepWithoutCell,
+                                        QRNObjectCELL* previousCell, QRNForm* previousBase) {
+  auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
+  if (cell == nullptr && !keepWithoutCell) return false;
+  // A new reference keeps the record's type, so it is written back with its own signature.
+  QRNObjectREFR* reference = found != nullptr ? found->AsReference() : new QRNObjectREFR(type);
+  if (reference == nullptr) return false;
+  const bool loaded = LoadForm(reference, file);
+  if (cell == nullptr) {
+    // Reloaded outside a file walk: it stays in the cell it was in.
+    if (previousCell != nullptr && reference->GetParentCell() == nullptr) previousCell->AddReference(reference);
+    return loaded;
   }
+  if (!loaded && reference->GetBaseObject() == nullptr) {
+    reference->SetFormType(type);
+    auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+    if (cell->IsInterior() || world == nullptr) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Missing base object for ref '%s' (%08X) in interior cell '%s' (%08X). Ref will be deleted.",
+                    reference->GetFormEditorID(), reference->GetFormID(), cell->GetFormEditorID(), cell->GetFormID());
+    } else {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Missing base object for %sref '%s' (%08X) in cell (%i, %i) in world '%s' (%08X). Ref will be "
+                    "deleted.",
+                    reference->IsPersistent() ? "persistent " : "", reference->GetFormEditorID(),
+                    reference->GetFormID(), int(cell->GetGridX()), int(cell->GetGridY()), world->GetFormEditorID(),
+                    world->GetFormID());
+    }
+    if (reference->GetParentCell() == nullptr) cell->AddReference(reference);
+    if (!GetBadForms().Contains(reference)) GetBadForms().Add(reference);
+    return false;
+  }
+  if (loaded && previousBase != nullptr && reference->GetBaseObject() != previousBase && previousCell != nullptr &&
+      previousCell != cell) {
+    if (!QRNLoadSettings::bChangingLotsOfBaseObjects.GetBool()) SetForceNextWarningBox(true);
+    QRNForm* base = reference->GetBaseObject();
+    ReportWarning(WarningCategory::MasterFile,
+                  "File '%s' is changing ref (%08X):\r\nfrom base '%s' (%08X) to base '%s' (%08X)\r\nfrom cell "
+                  "'%s' (%08X) to cell '%s' (%08X).",
+                  file->GetFileName(), reference->GetFormID(), previousBase->GetFormEditorID(),
+                  previousBase->GetFormID(), base ? base->GetFormEditorID() : "NONE", base ? base->GetFormID() : 0,
+                  previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
+                  cell->GetFormID());
+  }
+  if (reference->GetParentCell() != cell) cell->AddReference(reference);
   return true;
 }
 

@@ -16,12 +16,17 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -40,6 +45,56 @@ int CompareForSave(const QRNForm* a, const QRNForm* b) {
   if (a->FormTypeBelow(b)) return -1;
   if (b->FormTypeBelow(a)) return 1;
   return 0;
+}
+
+// The worldspace a form is written with: a worldspace itself, or the
+// worldspace of an exterior cell; null for every other form.
+const QRNForm* WorldOf(const QRNForm* form) {
+  if (form->GetFormTypeByte() == kFormTypeWRLD) return form;
+  if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) return cell->GetWorldSpace();
+  return nullptr;
+}
+
+// Orders the forms for the file: by form type (exterior cells with the
+// worldspaces), forms of one type in the order they were changed or loaded,
+// so that an unedited file is written in its own order; then each
+// worldspace's cells right after the worldspace (its children group follows
+// its record), the worldspaces in the order they first appear.
+void SortForSave(std::vector<QRNForm*>& forms) {
+  std::stable_sort(forms.begin(), forms.end(),
+                   [](const QRNForm* a, const QRNForm* b) { return CompareForSave(a, b) < 0; });
+  const auto first = std::find_if(forms.begin(), forms.end(), [](const QRNForm* f) { return WorldOf(f) != nullptr; });
+  const auto last = std::find_if(first, forms.end(), [](const QRNForm* f) { return WorldOf(f) == nullptr; });
+  std::vector<const QRNForm*> worlds;
+  for (auto it = first; it != last; ++it) {
+    if (std::find(worlds.begin(), worlds.end(), WorldOf(*it)) == worlds.end()) worlds.push_back(WorldOf(*it));
+  }
+  auto rank = [&worlds](const QRNForm* form) {
+    const size_t world = size_t(std::find(worlds.begin(), worlds.end(), WorldOf(form)) - worlds.begin());
+    return world * 2 + (form->GetFormTypeByte() == kFormTypeWRLD ? 0 : 1);
+  };
+  std::stable_sort(first, last, [&rank](const QRNForm* a, const QRNForm* b) { return rank(a) < rank(b); });
+}
+
+// The records a saved form's file keeps after it in its children group: a
+// cell's persistent references, its temporary references and its land; then
+// the kept child records (a cell's navmeshes, a topic's infos).
+void SaveChildRecords(QRNDataHandler& handler, QRNForm* form) {
+  if (form->IsDeleted()) return;
+  if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {
+    for (const bool persistent : {true, false}) {
+      for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+        QRNObjectREFR* reference = cell->GetReferenceAt(i);
+        if (reference->IsPersistent() == persistent) handler.SaveFormToActiveFile(reference);
+      }
+    }
+    // Only a land that exists is written: the landscape class that makes an
+    // empty one for a cell without it is not built yet.
+    if (QRNObjectLAND* land = cell->GetLand()) handler.SaveFormToActiveFile(land);
+  }
+  if (auto* kept = dynamic_cast<QRNPlaceholderForm*>(form)) {
+    for (uint32_t i = 0; i < kept->GetChildRecordCount(); ++i) handler.SaveFormToActiveFile(kept->GetChildRecordAt(i));
+  }
 }
 
 }  // namespace
@@ -63,7 +118,7 @@ bool QRNDataHandler::Save(const char* name) {
   }
 
   // 2.
-  if (QRNLoadContext::s_programFolder[0] != '\0') SetCurrentDirectoryA(QRNLoadContext::s_programFolder);
+  if (QRNLoadContext::s_gameFolder[0] != '\0') SetCurrentDirectoryA(QRNLoadContext::s_gameFolder);
 
   // 3. Every changed form prepares itself; one refusal stops the save after all were asked.
   PrintProgramFlow("...Post Processing Forms");
@@ -130,6 +185,10 @@ bool QRNDataHandler::Save(const char* name) {
     // 7.
     PrintProgramFlow("...Create temp file");
     QRNFile::SetSaveFailed(false);
+    // A file of the other byte order is written in its own order: the records
+    // kept as read hold their numbers in it.
+    const bool wasSwapped = IsByteSwappedSave();
+    SetByteSwappedSave(target->NeedsByteSwap());
     if (!target->CreateQRN()) {
       ReportWarning(WarningCategory::Plugins, "CreateQRN failed for file '%s'. Save aborted.", target->GetFileName());
       CloseAllFiles();
@@ -151,8 +210,9 @@ bool QRNDataHandler::Save(const char* name) {
 
       // 9.
       PrintProgramFlow("...Save header");
+      // The record count goes on from the header record, which it counts: the
+      // loader compares it with every record and group read, the header included.
       bool written = target->WriteHeaderRecord() == QRNFile::kErrorNone;
-      target->SetRecordCount(0);
 
       // 10. The save list, in form-type order.
       PrintProgramFlow("...Sorting forms to save");
@@ -160,16 +220,14 @@ bool QRNDataHandler::Save(const char* name) {
       for (QRNForm* form : changed) {
         if (form != nullptr && !IsWrittenByParent(form->GetFormTypeByte())) saveList.push_back(form);
       }
-      if (saveList.size() >= 2) {
-        std::sort(saveList.begin(), saveList.end(),
-                  [](const QRNForm* a, const QRNForm* b) { return CompareForSave(a, b) < 0; });
-      }
+      if (saveList.size() >= 2) SortForSave(saveList);
 
-      // 11. Each form, a cell with its landscape and navmeshes after it.
+      // 11. Each form, a cell with its references, landscape and navmeshes after it.
       PrintProgramFlow("...Saving data");
       for (QRNForm* form : saveList) {
         if (!written) break;
         SaveFormToActiveFile(form);
+        SaveChildRecords(*this, form);
         if (target->GetErrorState() == QRNFile::kErrorWrite) {
           ReportWarning(WarningCategory::Plugins, "Form '%s' (%08X) could not be written to '%s'.",
                         form->GetFormEditorID(), form->GetFormID(), target->GetFileName());
@@ -197,6 +255,7 @@ bool QRNDataHandler::Save(const char* name) {
       PrintProgramFlow("SAVE COMPLETE.");
       QRNLoadContext::SetStatusText("Saving...Done!");
     }
+    SetByteSwappedSave(wasSwapped);
   }
 
   // 14.
@@ -221,6 +280,8 @@ void QRNDataHandler::AutoSave() {
   if (previous != nullptr) previous->SetActive(false);
   file->SetSelected(true);
   file->SetActive(true);
+  // The backup is written in the active plugin's byte order (see Save).
+  if (previous != nullptr) file->SetNativeByteOrder(previous->IsNativeByteOrder());
   SetActiveFile(file);
 
   // 3.

@@ -133,18 +133,18 @@ void QRNFile::ReadHeaderRecordChunks() {
   for (uint32_t type = GetChunkType(); type != 0; type = NextChunk() ? GetChunkType() : 0) {
     switch (type) {
       case kHEDR: {
-        uint8_t data[12] = {};
         if (GetChunkSize() < 12) {
           ReportWarning(WarningCategory::MasterFile, "Header data of '%s' is %u bytes long, not 12.", m_name,
                         GetChunkSize());
           break;
         }
-        GetChunkData(data, 12);
-        const bool swap = NeedsByteSwap();
-        const uint32_t versionBits = QRNRecordBuffer::GetUInt32(data, swap);
+        // Three words, whole (a longer HEDR is reported and its first 12 bytes used).
+        uint32_t words[3] = {};
+        GetChunkUInt32Array(words, 3);
+        const uint32_t versionBits = words[0];
         std::memcpy(&m_version, &versionBits, 4);
-        m_recordCount = QRNRecordBuffer::GetUInt32(data + 4, swap);
-        uint32_t next = QRNRecordBuffer::GetUInt32(data + 8, swap);
+        m_recordCount = words[1];
+        uint32_t next = words[2];
         if ((next & 0xFFFFFF) < kFirstFormID) next = kFirstFormID;
         m_nextFormID = (uint32_t{m_loadIndex} << 24) | (next & 0xFFFFFF);
         break;
@@ -331,14 +331,18 @@ void QRNFile::SetLoadIndex(uint8_t index) {
 uint32_t QRNFile::AllocateFormID(const std::function<bool(uint32_t)>* usedIDs) {
   const uint32_t top = uint32_t{GetLoadIndex()} << 24;
   if (GetStateFlag0()) {
-    // Master files: the first ID whose used bit is clear.
+    // Master files: the first ID whose used bit is clear and that no loaded
+    // form of this file holds; it carries the file's load index like every
+    // form ID in memory.
+    const auto taken = [&](uint32_t id) {
+      return (usedIDs && (*usedIDs)(id)) || QRNForm::LookupByID(top | id) != nullptr;
+    };
     for (uint32_t tries = 0; tries < 0x1000000; ++tries) {
       const uint32_t current = m_nextFormID & 0xFFFFFF;
       uint32_t next = current + 1;
-      while (next < 0x1000000 && usedIDs && (*usedIDs)(next)) ++next;
+      while (next < 0x1000000 && taken(next)) ++next;
       if (next < 0x1000000) m_nextFormID = (m_mirroredFile ? (m_nextFormID & 0xFF000000) : top) | next;
-      const bool taken = usedIDs && (*usedIDs)(current);
-      if (!taken) return current;
+      if (current >= kFirstFormID && !taken(current)) return top | current;
       if (next >= 0x1000000) return 0;
     }
     return 0;

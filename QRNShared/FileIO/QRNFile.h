@@ -37,6 +37,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QRNForm;
@@ -281,13 +282,19 @@ class QRNFile {
   // than a non-zero size gets size - 1 bytes and a zero (FORMS warning).
   bool GetChunkData(void* buffer, uint32_t size);
   bool GetWholeChunkData(void* buffer) { return GetChunkData(buffer, 0); }
-  // 4 (2) bytes, byte-swapped when the file needs it; the value is 0 when the
-  // sub-record is shorter.
+  // 4 (2) bytes, byte-swapped when the file needs it. False when the
+  // sub-record has another size: a shorter one gives 0 in the missing bytes,
+  // a longer one its first bytes whole with a FORMS warning.
   bool GetChunkDataUInt32(uint32_t* value);
   bool ReadUInt16(uint16_t* value);
   bool GetChunkUInt32Array(uint32_t* values, uint32_t count);
   // Reverse a 24-byte record header and a 6-byte sub-record header in place.
   static void SwapFormHeader(uint8_t* header);
+  // Length of the current record's sub-records (inflated for a compressed record).
+  uint32_t GetRecordDataLength() {
+    LoadRecordData();
+    return m_dataLength;
+  }
   static void SwapChunkHeader(uint8_t* header);
 
   // ---- writing ----------------------------------------------------------------------------
@@ -362,7 +369,11 @@ class QRNFile {
   struct GroupEntry {
     QRNRecordHeader m_header;
     uint32_t m_offset;
+    uint64_t m_key;  // GroupKey of the group within the groups around it
   };
+  // A key for a group (its type and label) inside the group of key outer (0
+  // at file level), the same for reading and writing.
+  static uint64_t GroupKey(uint64_t outer, const QRNRecordHeader& group);
   // A buffer that keeps its largest size.
   struct ByteBuffer {
     std::unique_ptr<uint8_t[]> m_data;
@@ -383,6 +394,8 @@ class QRNFile {
   void RemapHeaderFormID(QRNRecordHeader& header);
   // Parses the sub-record header at offset of the record data.
   bool ParseChunkAt(uint32_t offset);
+  // Copies a number of size bytes from the current sub-record (see GetChunkDataUInt32).
+  bool GetChunkNumbers(void* buffer, uint32_t size);
   bool InflateRecord(const uint8_t* raw, uint32_t size);
   void ReadHeaderRecordChunks();
   // Seeks to the end and writes the bytes (Write's error state).
@@ -407,6 +420,10 @@ class QRNFile {
   uint32_t m_nextOffset = 0;  // where NextForm reads the next header
   uint32_t m_fileSize = 0;
   std::vector<uint32_t> m_containerEnds;  // end offsets of the groups the cursor is in, innermost last
+  std::vector<uint64_t> m_containerKeys;  // their GroupKeys, in the same order
+  // The stamps of the groups read from this file, by GroupKey: a save of the
+  // file writes the same groups with the same stamps.
+  std::unordered_map<uint64_t, uint32_t> m_groupStamps;
   bool m_dataLoaded = false;
   bool m_dataDamaged = false;
   ByteBuffer m_recordData;  // the current record's sub-records (inflated)

@@ -9,6 +9,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNFileStream.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QXMain/MessageHandler.h"
 
@@ -30,13 +31,15 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   return ok;
 }
 
+// Writes the new file and waits until it is on disk, as a save does: the
+// rename that follows must never put a half-written file in place.
 bool WriteWholeFile(const char* path, const uint8_t* head, size_t headSize, const uint8_t* rest, size_t restSize) {
-  FILE* file = nullptr;
-  if (fopen_s(&file, path, "wb") != 0 || file == nullptr) return false;
-  bool ok = std::fwrite(head, 1, headSize, file) == headSize;
-  ok = ok && (restSize == 0 || std::fwrite(rest, 1, restSize, file) == restSize);
-  ok = (std::fclose(file) == 0) && ok;
-  return ok;
+  QRNFileStream stream(0);
+  if (!stream.Open(path, QRNFileStream::Mode::CreateAlways)) return false;
+  bool ok = stream.Write(head, static_cast<uint32_t>(headSize));
+  ok = ok && (restSize == 0 || stream.Write(rest, static_cast<uint32_t>(restSize)));
+  ok = ok && stream.FlushToDisk();
+  return stream.Close() && ok;
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ bool QRNFile::UpdateHeaderInPlace() {
   std::snprintf(tempPath, sizeof(tempPath), "%s.hdr", m_path);
   const size_t restOffset = kRecordHeaderSize + dataSize;
   if (!WriteWholeFile(tempPath, header.data(), header.size(), bytes.data() + restOffset, bytes.size() - restOffset) ||
-      !MoveFileExA(tempPath, m_path, MOVEFILE_REPLACE_EXISTING)) {
+      !MoveFileExA(tempPath, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileA(tempPath);
     ReportWarning(WarningCategory::MasterFile, "Could not write the new header of '%s'; the file was left as it is.",
                   m_path);

@@ -89,6 +89,7 @@ void QRNFile::Rewind(bool readFirst) {
   m_formOffset = 0;
   m_nextOffset = 0;
   m_containerEnds.clear();
+  m_containerKeys.clear();
   if (m_stream) (void)m_stream->Seek(0);
   if (readFirst) ReadHeaderAt(0, false);
 }
@@ -123,7 +124,10 @@ bool QRNFile::ReadHeaderAt(uint32_t offset, bool report) {
   QRNRecordHeader header = QRNRecordHeader::Decode(bytes, NeedsByteSwap());
 
   // The groups (and TOFT containers) that end at or before this header are left.
-  while (!m_containerEnds.empty() && m_containerEnds.back() <= offset) m_containerEnds.pop_back();
+  while (!m_containerEnds.empty() && m_containerEnds.back() <= offset) {
+    m_containerEnds.pop_back();
+    m_containerKeys.pop_back();
+  }
   const uint64_t limit = m_containerEnds.empty() ? m_fileSize : m_containerEnds.back();
   char signature[5];
   SignatureText(header.m_signature, signature);
@@ -160,7 +164,10 @@ bool QRNFile::ReadHeaderAt(uint32_t offset, bool report) {
                                         static_cast<unsigned long long>(limit));
   }
   if (IsContainer(header.m_signature)) {
+    const uint64_t key = GroupKey(m_containerKeys.empty() ? 0 : m_containerKeys.back(), header);
+    if (header.IsGroup()) m_groupStamps[key] = header.m_stamp;
     m_containerEnds.push_back(static_cast<uint32_t>(end));
+    m_containerKeys.push_back(key);
     m_nextOffset = offset + QRNRecordHeader::kSize;
   } else {
     RemapHeaderFormID(header);
@@ -222,11 +229,8 @@ void QRNFile::OfferTruncation(uint32_t offset) {
     std::unique_ptr<QRNFileStream> stream(new QRNFileStream(m_bufferSize));
     if (stream->Open(m_path, QRNFileStream::Mode::ReadWrite) && stream->Seek(offset) && stream->SetEndOfFile()) {
       // The header's record count becomes the forms read so far, when the
-      // header data stands where it belongs.
-      uint8_t chunk[kChunkHeaderSize] = {};
-      if (offset >= QRNRecordHeader::kSize + kChunkHeaderSize + 12 && stream->Seek(QRNRecordHeader::kSize) &&
-          stream->Read(chunk, sizeof(chunk)) == sizeof(chunk) &&
-          QRNRecordBuffer::GetUInt32(chunk, NeedsByteSwap()) == kHEDR) {
+      // header data stands where it belongs (RewriteHeaderData checks the HEDR).
+      if (offset >= QRNRecordHeader::kSize + kChunkHeaderSize + 12) {
         m_stream = std::move(stream);
         m_writing = true;
         m_recordCount = formsLoaded;
@@ -282,12 +286,29 @@ bool QRNFile::NextFormSkippingIgnored(bool skip) {
 bool QRNFile::SkipGroup() {
   if (!m_hasHeader || !m_header.IsGroup()) return false;
   m_nextOffset = m_formOffset + m_header.m_dataSize;
-  if (!m_containerEnds.empty()) m_containerEnds.pop_back();
+  if (!m_containerEnds.empty()) {
+    m_containerEnds.pop_back();
+    m_containerKeys.pop_back();
+  }
   return true;
+}
+
+uint64_t QRNFile::GroupKey(uint64_t outer, const QRNRecordHeader& group) {
+  // FNV-1a over the outer key, the signature, the type and the label.
+  uint64_t key = 0xCBF29CE484222325ull;
+  const uint64_t words[4] = {outer, group.m_signature, group.GetGroupType(), group.GetGroupLabel()};
+  for (uint64_t word : words) {
+    for (int i = 0; i < 8; ++i) {
+      key ^= (word >> (8 * i)) & 0xFF;
+      key *= 0x100000001B3ull;
+    }
+  }
+  return key;
 }
 
 bool QRNFile::SetOffset(uint32_t offset) {
   m_containerEnds.clear();
+  m_containerKeys.clear();
   if (!m_stream || offset >= m_fileSize) {
     ClearCursor();
     return false;
@@ -332,7 +353,7 @@ void QRNFile::ReadFormHeaderInto(QRNForm* form) {
   form->SetFlags((m_header.m_flags & ~QRNForm::kFlagsKeptOnReload) | (form->GetFlags() & QRNForm::kFlagsKeptOnReload));
   form->SetFormID(m_header.m_formID, true);
   form->SetStamp(m_header.m_stamp);
-  form->SetRevision(static_cast<uint8_t>(m_header.m_revision & 0xF));
+  form->SetRevision(static_cast<uint8_t>(m_header.m_revision & 0xFF));  // the whole second stamp byte
   form->AddFile(this);
 }
 
@@ -501,29 +522,49 @@ bool QRNFile::GetChunkData(void* buffer, uint32_t size) {
   return true;
 }
 
+bool QRNFile::GetChunkNumbers(void* buffer, uint32_t size) {
+  LoadRecordData();
+  std::memset(buffer, 0, size);
+  if (!m_chunkType) return false;
+  // Numbers are never cut like texts: a shorter sub-record leaves the rest 0,
+  // a longer one gives its first bytes whole and is reported, not accepted.
+  std::memcpy(buffer, m_recordData.m_data.get() + m_chunkDataOffset, m_chunkSize < size ? m_chunkSize : size);
+  if (m_chunkSize > size) {
+    char chunk[5];
+    char record[5];
+    SignatureText(m_chunkType, chunk);
+    SignatureText(m_header.m_signature, record);
+    ReportWarning(WarningCategory::Forms,
+                  "Chunk size %d too big in chunk %s_ID in form %s_ID (%08X).\r\nMax size is %d; the value was not "
+                  "accepted.\r\n",
+                  static_cast<int>(m_chunkSize), chunk, record, m_header.m_formID, static_cast<int>(size));
+    return false;
+  }
+  return m_chunkSize == size;
+}
+
 bool QRNFile::GetChunkDataUInt32(uint32_t* value) {
-  uint8_t bytes[4] = {};
-  const bool ok = GetChunkData(bytes, 4);
+  uint8_t bytes[4];
+  const bool ok = GetChunkNumbers(bytes, 4);
   *value = QRNRecordBuffer::GetUInt32(bytes, NeedsByteSwap());
-  return ok && m_chunkType != 0 && m_chunkSize >= 4;
+  return ok;
 }
 
 bool QRNFile::ReadUInt16(uint16_t* value) {
-  uint8_t bytes[2] = {};
-  const bool ok = GetChunkData(bytes, 2);
+  uint8_t bytes[2];
+  const bool ok = GetChunkNumbers(bytes, 2);
   *value = QRNRecordBuffer::GetUInt16(bytes, NeedsByteSwap());
-  return ok && m_chunkType != 0 && m_chunkSize >= 2;
+  return ok;
 }
 
 bool QRNFile::GetChunkUInt32Array(uint32_t* values, uint32_t count) {
   if (!values || count == 0) return false;
-  std::memset(values, 0, size_t{count} * 4);
-  if (!GetChunkData(values, count * 4)) return false;
+  const bool ok = GetChunkNumbers(values, count * 4);
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t* word = reinterpret_cast<uint8_t*>(values + i);
     values[i] = QRNRecordBuffer::GetUInt32(word, NeedsByteSwap());
   }
-  return m_chunkType != 0 && m_chunkSize >= count * 4;
+  return ok;
 }
 
 void QRNFile::SwapFormHeader(uint8_t* header) {

@@ -167,6 +167,7 @@ bool QRNFile::CloseQRN() {
     ReleaseStreams();
     ClearCursor();
     m_containerEnds.clear();
+    m_containerKeys.clear();
     return ok;
   }
   // Open groups get their sizes: the file must be whole before it replaces anything.
@@ -312,6 +313,22 @@ int32_t QRNFile::RewriteHeaderData() {
   }
   // A save writes in the save's byte order; a file changed in place keeps its own.
   const bool swapped = m_targetStream ? IsByteSwappedSave() : NeedsByteSwap();
+  if (!m_targetStream) {
+    // In place, only a header record that starts with a HEDR of 12 bytes is
+    // rewritten: anything else at offset 24 is the file's own data.
+    uint8_t found[kChunkHeaderSize] = {};
+    const bool hasHEDR = m_stream->Seek(QRNRecordHeader::kSize) &&
+                         m_stream->Read(found, sizeof(found)) == sizeof(found) &&
+                         QRNRecordBuffer::GetUInt32(found, swapped) == kHEDR &&
+                         QRNRecordBuffer::GetUInt16(found + 4, swapped) == 12;
+    (void)m_stream->Seek(m_stream->GetSize());
+    if (!hasHEDR) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "The header record of '%s' has no HEDR to rewrite; the file was left as it is.", m_path);
+      m_errorState = kErrorNotOpen;
+      return m_errorState;
+    }
+  }
   uint8_t bytes[kChunkHeaderSize + 12];
   uint32_t versionBits = 0;
   std::memcpy(&versionBits, &m_version, 4);
@@ -396,7 +413,10 @@ const QRNRecordHeader* QRNFile::GetInnermostGroup() const {
   return m_groupStack.empty() ? nullptr : &m_groupStack.back().m_header;
 }
 
-void QRNFile::PushGroup(const QRNRecordHeader& group, uint32_t offset) { m_groupStack.push_back({group, offset}); }
+void QRNFile::PushGroup(const QRNRecordHeader& group, uint32_t offset) {
+  const uint64_t outer = m_groupStack.empty() ? 0 : m_groupStack.back().m_key;
+  m_groupStack.push_back({group, offset, GroupKey(outer, group)});
+}
 
 void QRNFile::PopGroup() {
   if (!m_groupStack.empty()) m_groupStack.pop_back();
@@ -406,8 +426,11 @@ void QRNFile::OpenGroup(const QRNRecordHeader& group) {
   if (!m_stream || !m_writing) return;
   const uint32_t offset = static_cast<uint32_t>(m_stream->GetSize());
   PushGroup(group, offset);
+  // A group this file had when it was read keeps the stamp it had.
+  GroupEntry& entry = m_groupStack.back();
+  if (auto found = m_groupStamps.find(entry.m_key); found != m_groupStamps.end()) entry.m_header.m_stamp = found->second;
   uint8_t bytes[QRNRecordHeader::kSize];
-  group.Encode(bytes, IsByteSwappedSave());
+  entry.m_header.Encode(bytes, IsByteSwappedSave());
   if (Append(bytes, sizeof(bytes)) == kErrorNone) ++m_recordCount;
 }
 
@@ -442,13 +465,17 @@ void QRNFile::CreateGroupData(QRNForm* form) {
     if (!form->IsInTopGroup(&m_groupStack[i].m_header)) keep = i;
   }
   while (m_groupStack.size() > keep) CloseGroup();
-  // 2. Open the groups it needs until the innermost one holds it.
+  // 2. Open the groups it needs until the innermost one holds it directly:
+  // the form names the group that follows the innermost open one (none when
+  // it stands directly in it).
   for (uint32_t depth = 0; depth < kMaxGroupNesting; ++depth) {
     const QRNRecordHeader* inner = GetInnermostGroup();
-    if (inner && form->IsInTopGroup(inner)) return;
-    QRNRecordHeader group;
+    QRNRecordHeader group = inner ? *inner : QRNRecordHeader();
     form->FillTopGroupHeader(&group, 0);
-    if (!group.IsGroup()) break;
+    if (!group.IsGroup()) {
+      if (inner) return;
+      break;
+    }
     OpenGroup(group);
   }
   ReportWarning(WarningCategory::Forms, "Failed to CreateGroupData for %s form '%s' (%08X)",

@@ -28,9 +28,13 @@ struct QRNLoadContext {
   // The last percentage shown by the progress text (0 before the first).
   static inline uint32_t s_lastPercent = 0;
 
-  // The program folder recorded at start-up; a save makes it the working
-  // folder again (empty: the working folder stays).
+  // The program file's own folder, recorded at start-up (for what belongs to
+  // the program).
   static inline char s_programFolder[260] = "";
+  // The game folder: the folder the editor was started in, which holds the
+  // Data folder and the INI files. A save makes it the working folder again,
+  // so every "Data\..." path resolves there (empty: the working folder stays).
+  static inline char s_gameFolder[260] = "";
 
   // Shows a status text (null seam: nothing shown). Installed by the main window.
   using StatusTextFunction = void (*)(const char* text);

@@ -269,7 +269,8 @@ bool QRNContainer::LoadChunk(QRNFile* file) {
     if (!ReadComponentChunk(file, data, 4)) return true;
     uint32_t count = QRNRecordBuffer::GetUInt32(data, swap);
     // Each "CNTO" takes 14 bytes of the record; more slots could never be filled.
-    const uint32_t fitting = file->GetCurrentHeader().m_dataSize / 14;
+    // (counted in the record's inflated data: a compressed record's stored size is smaller).
+    const uint32_t fitting = file->GetRecordDataLength() / 14;
     if (count > fitting) {
       ReportWarning(WarningCategory::MasterFile,
                     "Container count %u of form (%08X) is larger than its record can hold; %u used.", count,

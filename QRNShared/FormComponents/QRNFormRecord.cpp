@@ -24,9 +24,13 @@ constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 
 QRNScriptDataPolicy s_scriptDataPolicy;
 
-// The current user's stamp for a new top group: today's day, the month
-// count and the current user's index (none until version control knows one)
-// in bytes 0 to 2.
+// The flag word as a record header carries it (the file header keeps all bits).
+uint32_t SavedFlags(const QRNForm* form) {
+  return form->GetFormTypeByte() == kFormTypeQRN4 ? form->GetFlags() : form->GetFlags() & QRNForm::kSavedFlagsMask;
+}
+
+}  // namespace
+
 uint32_t GetCurrentUserGroupStamp() {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
@@ -36,13 +40,6 @@ uint32_t GetCurrentUserGroupStamp() {
   const uint32_t currentUser = 0;
   return (uint32_t(now.wDay) & 0xFF) | (monthCount & 0xFF) << 8 | currentUser << 16;
 }
-
-// The flag word as a record header carries it (the file header keeps all bits).
-uint32_t SavedFlags(const QRNForm* form) {
-  return form->GetFormTypeByte() == kFormTypeQRN4 ? form->GetFlags() : form->GetFlags() & QRNForm::kSavedFlagsMask;
-}
-
-}  // namespace
 
 uint32_t GetFormTypeSignature(uint8_t formType) {
   if (formType >= kFormTypeCount) return 0;
@@ -110,16 +107,20 @@ void QRNForm::CompressRecord() { QRNRecordBuffer::Compress(); }
 
 // ---- building a record -----------------------------------------------------------------
 
+QRNRecordHeader MakeRecordHeader(const QRNForm* form, uint16_t formVersion) {
+  QRNRecordHeader header;
+  header.m_signature = GetFormTypeSignature(form->GetFormType());
+  header.m_flags = SavedFlags(form);
+  header.m_formID = form->GetFormID();
+  header.m_stamp = form->GetStamp();
+  header.m_formVersion = formVersion;
+  header.m_revision = form->GetRevision();
+  return header;
+}
+
 void QRNForm::BeginRecord() {
   if (IsTemporary()) return;
-  QRNRecordHeader header;
-  header.m_signature = GetFormTypeSignature(GetFormType());
-  header.m_flags = SavedFlags(this);
-  header.m_formID = GetFormID();
-  header.m_stamp = GetStamp();
-  header.m_formVersion = kRecordFormVersion;
-  header.m_revision = GetRevision();
-  QRNRecordBuffer::Begin(header);
+  QRNRecordBuffer::Begin(MakeRecordHeader(this, kRecordFormVersion));
 
   const char* editorID = GetEditorID().c_str();
   if (editorID && editorID[0]) AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);
@@ -214,7 +215,11 @@ bool QRNForm::IsInTopGroup(const QRNRecordHeader* groupHeader) const {
 
 void QRNForm::FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const {
   if (!header || flag != 0) return;
+  // The header holds the innermost open group (none at file level): a form
+  // that lies directly in it needs no further group.
+  const bool inTopGroup = IsInTopGroup(header);
   *header = QRNRecordHeader();
+  if (inTopGroup) return;
   header->m_signature = QRNRecordHeader::kGroupSignature;
   header->m_flags = GetFormTypeSignature(GetFormType());
   header->m_formID = 0;

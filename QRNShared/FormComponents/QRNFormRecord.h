@@ -14,6 +14,14 @@ class QRNForm;
 // a type outside the table.
 uint32_t GetFormTypeSignature(uint8_t formType);
 
+// The header of form's record as the record builder writes it (data size 0):
+// signature, the saved flags, form ID, stamp, formVersion, second stamp byte.
+QRNRecordHeader MakeRecordHeader(const QRNForm* form, uint16_t formVersion);
+
+// The current user's stamp for a new group: today's day, the month count and
+// the current user's index (none until version control knows one) in bytes 0 to 2.
+uint32_t GetCurrentUserGroupStamp();
+
 // The value, health, weight and attack-damage fields of form's components,
 // null for the components its class lacks.
 QRNDataChunkFields GetDataChunkFields(QRNForm* form);

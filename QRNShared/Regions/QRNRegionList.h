@@ -23,6 +23,8 @@ class QRNRegionList {
   }
   bool Contains(QRNForm* region) const { return m_regions.Contains(region); }
   uint32_t GetCount() const { return m_regions.GetSize(); }
+  // The region at index, in list order; null past the end.
+  QRNForm* GetAt(uint32_t index) const { return index < m_regions.GetSize() ? m_regions[index] : nullptr; }
   // Destroys every region and empties the list.
   void DestroyAll() {
     QXTArray<QRNForm*> regions = m_regions;

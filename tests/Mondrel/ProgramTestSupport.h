@@ -78,3 +78,13 @@ inline std::string LoadMasterScript() {
          "click|数据|1\n"
          "gone|数据\n";
 }
+
+// Script lines that wait for the main window, open the Data dialog, tick the
+// plugin (the second row) and make it the active file; the dialog stays open.
+inline std::string OpenDataDialogWithActivePluginScript() {
+  const std::string& main = kMainWindowCaption;
+  return "wait|" + main + "\n" + "command|" + main + "|40017\n" +
+         "wait|数据\n"
+         "notify|数据|1056|-3|1\n"
+         "notify|数据|1056|-6|1\n";
+}

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <cstring>
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
@@ -32,12 +34,8 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
 
   const std::string& main = kMainWindowCaption;
   const std::string script =
-      "wait|" + main + "\n" +
-      "command|" + main + "|40017\n"
-      "wait|数据\n"
       // Tick the plugin (double click on item 1), make it active (right double click).
-      "notify|数据|1056|-3|1\n"
-      "notify|数据|1056|-6|1\n"
+      OpenDataDialogWithActivePluginScript() +
       "select|数据|1056|1\n"
       "settext|数据|1025|Tester\n"
       "screenshot|数据|" + (screenshots / "DataDialog.png").string() + "\n" +
@@ -65,6 +63,83 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
   EXPECT_GT(std::filesystem::file_size(screenshots / "DataDialog.png"), 1000u);
   EXPECT_GT(std::filesystem::file_size(screenshots / "MainWindow.png"), 1000u);
   EXPECT_GT(std::filesystem::file_size(screenshots / "ObjectWindow.png"), 1000u);
+}
+
+namespace {
+
+// The records of a data file by form ID (the header record and the group headers left out), whole.
+std::map<uint32_t, std::string> RecordsByID(const std::string& file) {
+  std::map<uint32_t, std::string> records;
+  for (size_t offset = 0; offset + 24 <= file.size();) {
+    uint32_t size = 0;
+    uint32_t formID = 0;
+    std::memcpy(&size, file.data() + offset + 4, 4);
+    std::memcpy(&formID, file.data() + offset + 12, 4);
+    const std::string signature = file.substr(offset, 4);
+    if (signature == "GRUP") {
+      offset += 24;
+      continue;
+    }
+    if (signature != "QRN4") records[formID] = file.substr(offset, 24 + size_t(size));
+    offset += 24 + size_t(size);
+  }
+  return records;
+}
+
+}  // namespace
+
+// Started as scripts/run starts it (the working folder is the game folder,
+// the program file lives in the build folder), the editor loads the sample
+// plugin, deletes the plugin's keyword in the Object Window and saves: the
+// saved plugin holds the keyword as a deleted record and every other record
+// as it was, and the previous plugin is in the Backup folder beside the Data folder.
+TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndABackup) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=70\r\n";  // the keywords
+  const std::string before = ReadWholeFile(root / "Data" / SampleData::kPluginName);
+  const std::map<uint32_t, std::string> records = RecordsByID(before);
+  ASSERT_EQ(records.count(0x804), 1u);  // the plugin's keyword, an override of the master's
+
+  const std::string& main = kMainWindowCaption;
+  const std::string script =
+      OpenDataDialogWithActivePluginScript() +
+      "click|数据|1\n"
+      "gone|数据\n"
+      "wait|" + main + " - [VardelSample.qdp]\n" +
+      "select|物件窗口|1041|0\n"
+      "boxes|yes\n"
+      "command|物件窗口|251\n"
+      "command|" + main + "|40127\n"
+      "sleep|300\n"
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  const std::string after = ReadWholeFile(root / "Data" / SampleData::kPluginName);
+  const std::map<uint32_t, std::string> saved = RecordsByID(after);
+  ASSERT_EQ(saved.count(0x804), 1u) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string& keyword = saved.at(0x804);
+  uint32_t flags = 0;
+  uint32_t size = 0;
+  std::memcpy(&size, keyword.data() + 4, 4);
+  std::memcpy(&flags, keyword.data() + 8, 4);
+  EXPECT_EQ(keyword.substr(0, 4), "KYWD");
+  EXPECT_NE(flags & 0x20u, 0u);  // deleted
+  EXPECT_EQ(size, 0u);           // a deleted record is its header alone
+  EXPECT_EQ(saved.size(), records.size());
+  for (const auto& [formID, record] : records) {
+    if (formID == 0x804) continue;
+    ASSERT_EQ(saved.count(formID), 1u) << std::hex << formID;
+    EXPECT_EQ(saved.at(formID), record) << std::hex << formID;
+  }
+  const std::filesystem::path backup = root / "Backup" / (std::string(SampleData::kPluginName) + ".0.bak");
+  ASSERT_TRUE(std::filesystem::exists(backup));
+  EXPECT_TRUE(ReadWholeFile(backup) == before);
+  EXPECT_FALSE(std::filesystem::exists(ProgramBuildFolder() / "Mondrel" / "Data"));
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("Save aborted"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("Form counts don't match"), std::string::npos) << warnings;
 }
 
 TEST(TarnwickProgram, CancellingTheDataDialogLoadsNothingAndTheEditorStillCloses) {

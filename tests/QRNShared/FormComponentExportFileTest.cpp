@@ -72,6 +72,9 @@ TEST(FormComponentExportFile, TheHeaderThenOneLinePerFormLeavingOutTheWorldsForm
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
   EXPECT_NE(std::string(coinLine.c_str()).find("\t3\t"), std::string::npos);  // the value column
   EXPECT_FALSE(handler->WriteFormComponentFile(""));
+  // A plain cell and reference are filed nowhere: they are the test's own.
+  delete cell;
+  delete land;
   handler->ClearData();
 }
 

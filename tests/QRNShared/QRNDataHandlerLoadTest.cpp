@@ -66,6 +66,22 @@ TEST(QRNDataHandlerLoad, FileListMovesAMasterInFrontOfTheMasterThatNeedsIt) {
   EXPECT_EQ(names, (std::vector<std::string>{"Base.qdm", "Addon.qdm"}));
 }
 
+TEST(QRNDataHandlerLoad, TwoMastersThatNameEachOtherAreReportedAndKeptInTheList) {
+  LoadCapture capture;
+  DataFolderScope data;
+  // Each names the other as its master (sizes do not matter to the order).
+  data.WriteFile("First.qdm", BuildDataFile(true, {{"Second.qdm", 0}}, {}), 40);
+  data.WriteFile("Second.qdm", BuildDataFile(true, {{"First.qdm", 0}}, {}), 5);
+  data.WriteFile("Third.qdm", BuildDataFile(true, {{"First.qdm", 0}}, {}), 1);
+
+  ASSERT_TRUE(data->BuildFileList("Data\\"));  // returns: the reorder no longer runs for ever
+  std::vector<std::string> names;
+  for (QRNFile* file : data->GetFiles()) names.push_back(file->GetFileName());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.back(), "Third.qdm");  // a master that needs the pair still comes after it
+  EXPECT_EQ(capture.Count("need each other as masters", int(WarningCategory::MasterFile)), 1);
+}
+
 TEST(QRNDataHandlerLoad, MasterAndPluginLoadInLoadOrderIntoForms) {
   LoadCapture capture;
   DataFolderScope data;
@@ -248,6 +264,25 @@ TEST(QRNDataHandlerLoad, AWrongRecordCountIsCorrectedWhenTheUserAgrees) {
   reread.CloseQRN();
 }
 
+TEST(QRNDataHandlerLoad, AHeaderWithoutHEDRIsNotRewrittenByTheCountRepair) {
+  LoadCapture capture;
+  DataFolderScope data;
+  // An old header (CNAM first, no HEDR): its count reads as 0 and does not match.
+  const std::string header = Bytes().Chunk("CNAM", std::string("Old author", 11)).Chunk("INTV", Bytes().U32(1).Get()).Get();
+  const std::string body = BuildDataFile(false, {}, {{"KYWD", 0x900, "Keyword"}}).substr(24 + 6 + 12 + 10);
+  const std::string file =
+      Bytes().Sig("QRN4").U32(uint32_t(header.size())).U32(0).U32(0).U32(0).U16(40).U16(0).Raw(header).Get() + body;
+  data.WriteFile("Old.qdp", file);
+  data.Select({"Old.qdp"});
+  InitMessageHandler(false, false, true, true, &AnswerYes);  // the question is answered Yes
+  MessageHandler* asking = GetMessageHandler();
+  const bool loaded = data->LoadFiles(false);
+  delete asking;
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(DataFolderScope::EditorIDOf(0x900), "Keyword");
+  EXPECT_TRUE(data.ReadFile("Old.qdp") == file) << "the file was changed";
+}
+
 TEST(QRNDataHandlerLoad, ADamagedRecordIsSkippedAndTheLoadGoesOn) {
   LoadCapture capture;
   DataFolderScope data;
@@ -327,6 +362,6 @@ TEST(QRNDataHandlerLoad, TheFileListCreatesTheUsersOwnPluginWhenAsked) {
   ASSERT_NE(data->LookupFileByName(name.c_str()), nullptr);
   QRNFile reread(name.c_str(), "Data\\");
   EXPECT_EQ(reread.LoadHeader(), QRNFile::kErrorNone);
-  EXPECT_EQ(reread.GetRecordCount(), 0u);
+  EXPECT_EQ(reread.GetRecordCount(), 1u);  // the header record, which the count includes
   reread.CloseQRN();
 }

@@ -51,7 +51,8 @@ SavedFile ReadSavedFile(const char* name, const char* folder = "Data\\") {
     }
     more = file.NextForm();
   }
-  result.m_complete = walked == file.GetRecordCount() + 1 && capture.m_reports.empty();
+  // The header's count includes the header record itself.
+  result.m_complete = walked == file.GetRecordCount() && capture.m_reports.empty();
   file.CloseQRN();
   return result;
 }

@@ -85,6 +85,33 @@ TEST_F(QRNFileReaderTest, ChunkDataIsCutToTheCallersSizeAndCanBeReadTwice) {
   }
 }
 
+TEST_F(QRNFileReaderTest, ANumberFromASubRecordOfAnotherSizeIsNotAccepted) {
+  ReportCapture reports;
+  const std::string data = Layout().Chunk("DATA", "\x01\x02\x03\x04\x05\x06").Chunk("XNUM", "\x07\x08").Get();
+  m_folder.Write("Data/Numbers.qdp", HeaderRecordBytes(2) + RecordBytes("MISC", 0, 0x800, data));
+  QRNFile file("Numbers.qdp");
+  ASSERT_TRUE(file.OpenQRN(false, false));
+  ASSERT_TRUE(file.NextForm());
+  uint32_t value = 0;
+  EXPECT_FALSE(file.GetChunkDataUInt32(&value));
+  EXPECT_EQ(value, 0x04030201u);  // the first four bytes whole, never cut to three and a zero
+  EXPECT_EQ(reports.Count("Chunk size 6 too big in chunk DATA_ID in form MISC_ID (00000800).",
+                          static_cast<int>(WarningCategory::Forms)),
+            1);
+  uint32_t words[2] = {9, 9};
+  EXPECT_FALSE(file.GetChunkUInt32Array(words, 2));  // 6 of 8 bytes
+  EXPECT_EQ(words[0], 0x04030201u);
+  EXPECT_EQ(words[1], 0x0605u);
+  uint16_t half = 0;
+  EXPECT_FALSE(file.ReadUInt16(&half));
+  EXPECT_EQ(half, 0x0201u);
+  ASSERT_TRUE(file.NextChunk());
+  EXPECT_TRUE(file.ReadUInt16(&half));
+  EXPECT_EQ(half, 0x0807u);
+  EXPECT_FALSE(file.GetChunkDataUInt32(&value));  // too short: the missing bytes are 0
+  EXPECT_EQ(value, 0x0807u);
+}
+
 TEST_F(QRNFileReaderTest, ContainersAreEnteredAndIgnoredRecordsSkippedWhenAsked) {
   ReportCapture reports;
   const std::string edid = Layout().Chunk("EDID", std::string("x\0", 2)).Get();

@@ -229,3 +229,16 @@ TEST_F(QRNFileWriterTest, NewFormIDsSkipIDsThatLoadedFormsHold) {
   EXPECT_EQ(master.PeekNextFormID(), 0x803u);
   EXPECT_EQ(master.AllocateFormID(&used), 0x803u);
 }
+
+TEST_F(QRNFileWriterTest, NewIDsOfAnActiveMasterSkipLoadedFormsAndCarryItsLoadIndex) {
+  QRNFile master("Loaded.qdm");
+  master.SetStateFlag0(true);
+  master.SetLoadIndex(1);
+  master.SetNextFormID(0x01000800);
+  auto first = MakeForm(kFormTypeMISC, 0x01000800, "First");
+  auto second = MakeForm(kFormTypeMISC, 0x01000801, "Second");
+  auto otherFile = MakeForm(kFormTypeMISC, 0x00000802, "OtherFile");  // the same object ID in another file
+  EXPECT_EQ(master.AllocateFormID(), 0x01000802u);
+  EXPECT_EQ(master.AllocateFormID(), 0x01000803u);
+  EXPECT_EQ(master.PeekNextFormID(), 0x01000804u);
+}

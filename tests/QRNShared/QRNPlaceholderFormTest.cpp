@@ -129,9 +129,13 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
                                      .Chunk("DATA", std::string(2000, 'a'))
                                      .Chunk("XCLW", Pattern(4))
                                      .Get();
-  std::unique_ptr<QRNForm> cell = LoadRecord(folder, Record("CELL", 0x00001234, subRecords));
+  // A record read uncompressed is written back as read.
+  const std::string record = Record("CELL", 0x00001234, subRecords);
+  std::unique_ptr<QRNForm> cell = LoadRecord(folder, record);
   ASSERT_NE(cell, nullptr);
   cell->SaveData();
+  EXPECT_EQ(RecordBuffer(), record);
+  QRNForm::CompressRecord();  // as the cell class stores it
   const std::string compressed = RecordBuffer();
   QRNForm::FreeRecordBuffer();
   ASSERT_GT(compressed.size(), 28u);
@@ -146,6 +150,29 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
   EXPECT_EQ(RecordBuffer(), compressed);
   QRNForm::FreeRecordBuffer();
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  const std::string subRecords =
+      Bytes().Chunk("DATA", Pattern(6)).Chunk("EDID", std::string("Held", 5)).Chunk("XNAM", Pattern(3)).Get();
+  QRNPlaceholderForm holder(kFormTypeMISC);  // another form holds the editor ID: the loaded one is renamed in memory
+  holder.SetEditorID("Held");
+  const std::string record = Record("MISC", 0x00001240, subRecords);
+  std::unique_ptr<QRNForm> form = LoadRecord(folder, record);
+  ASSERT_NE(form, nullptr);
+  EXPECT_STREQ(form->GetFormEditorID(), "HeldDUPLICATE000");
+  form->SaveData();
+  EXPECT_EQ(RecordBuffer(), record);  // the EDID bytes as read, where they were
+  QRNForm::FreeRecordBuffer();
+
+  form->SetEditorID("Renamed");
+  form->SaveData();
+  const std::string renamed =
+      Bytes().Chunk("DATA", Pattern(6)).Chunk("EDID", std::string("Renamed", 8)).Chunk("XNAM", Pattern(3)).Get();
+  EXPECT_EQ(RecordBuffer().substr(24), renamed);
+  QRNForm::FreeRecordBuffer();
 }
 
 // Prints the README line of the types whose factory still makes placeholder

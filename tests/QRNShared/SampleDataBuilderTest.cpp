@@ -48,9 +48,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_TRUE(master.GetStateFlag0());
   const Walked masterRecords = Walk(master);
   EXPECT_EQ(masterRecords.m_records, master.GetRecordCount());
-  // One record of every form type that has a factory.
+  // One record of every form type that has a factory, but references, landscape and navmeshes
+  // (they stand only in a cell's children group).
   uint32_t types = 0;
-  for (uint32_t type = 2; type < kFormTypeCount; ++type) types += IFormFactory::GetFormFactory(type) != nullptr;
+  for (uint32_t type = 2; type < kFormTypeCount; ++type) {
+    const bool child = (type >= kFormTypeREFR && type <= kFormTypePHZD) || type == kFormTypeLAND || type == kFormTypeNAVM;
+    types += !child && IFormFactory::GetFormFactory(type) != nullptr;
+  }
   EXPECT_EQ(result.m_masterRecords, types);
   EXPECT_EQ(masterRecords.m_headers.size(), types);
 

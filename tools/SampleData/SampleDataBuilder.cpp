@@ -39,10 +39,19 @@ std::string Text(const std::string& text) { return text + std::string(1, '\0'); 
 std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, const char* fullName) {
   std::string data;
   PutChunk(data, "EDID", Text(editorID));
-  PutChunk(data, "FULL", Text(fullName));
-  std::string word;
-  PutU32(word, formType);
-  PutChunk(data, "DATA", word);
+  if (formType == kFormTypeGMST) {
+    // A game setting has no name; "Sample..." is a text setting ('S'): its DATA is the text.
+    PutChunk(data, "DATA", Text(fullName));
+  } else {
+    PutChunk(data, "FULL", Text(fullName));
+    std::string word;
+    if (formType == kFormTypeCELL) {
+      PutU16(word, 1);  // the cell flags: an interior cell
+    } else {
+      PutU32(word, formType);
+    }
+    PutChunk(data, "DATA", word);
+  }
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
   PutU32(record, static_cast<uint32_t>(data.size()));
@@ -56,6 +65,11 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
 
 bool IsSampleType(uint8_t formType) {
   if (formType <= kFormTypeQRN4 || !IFormFactory::GetFormFactory(formType)) return false;
+  // References, landscape and navmeshes exist only in a cell's children group.
+  if ((formType >= kFormTypeREFR && formType <= kFormTypePHZD) || formType == kFormTypeLAND ||
+      formType == kFormTypeNAVM) {
+    return false;
+  }
   const uint32_t code = GetFormTypeSignature(formType);
   return code != 0 && code != MakeChunkID("GRUP") && code != MakeChunkID("TOFT");
 }

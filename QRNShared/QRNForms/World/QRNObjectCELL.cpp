@@ -5,6 +5,8 @@
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXSpinLock.h"
@@ -47,6 +49,54 @@ NiNode* NodeOfType(NiNode* root, uint32_t nodeType) {
 }  // namespace
 
 QRNObjectCELL::QRNObjectCELL() : QRNPlaceholderForm(kFormTypeCELL) {}
+
+bool QRNObjectCELL::Load(QRNFile* file) {
+  if (!QRNPlaceholderForm::Load(file)) {
+    return false;
+  }
+  const bool swap = file->NeedsByteSwap();
+  uint32_t size = 0;
+  if (const uint8_t* flags = FindKeptSubRecord(MakeChunkID("DATA"), &size); flags != nullptr && size > 0) {
+    m_cellFlags = ParseCellFlags(flags, size, swap);
+    if (!IsInterior()) {
+      m_cellFlags |= kCellFlagHasWater;
+    }
+  }
+  if (const uint8_t* grid = FindKeptSubRecord(MakeChunkID("XCLC"), &size); grid != nullptr && !IsInterior()) {
+    ParseGridCoordinates(grid, size, swap, &m_gridX, &m_gridY);
+  }
+  return true;
+}
+
+uint16_t QRNObjectCELL::ParseCellFlags(const uint8_t* data, uint32_t size, bool swap) {
+  if (data == nullptr || size == 0) {
+    return 0;
+  }
+  return size == 1 ? data[0] : QRNRecordBuffer::GetUInt16(data, swap);
+}
+
+bool QRNObjectCELL::ParseGridCoordinates(const uint8_t* data, uint32_t size, bool swap, int32_t* x, int32_t* y) {
+  if (data == nullptr || size < 8) {
+    return false;
+  }
+  *x = int32_t(QRNRecordBuffer::GetUInt32(data, swap));
+  *y = int32_t(QRNRecordBuffer::GetUInt32(data + 4, swap));
+  return true;
+}
+
+uint8_t QRNObjectCELL::GetSaveOrderType(const QRNForm* form) {
+  if (form == nullptr) {
+    return 0;
+  }
+  if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form); cell != nullptr && cell->GetWorldSpace() != nullptr) {
+    return kFormTypeWRLD;
+  }
+  return form->GetFormType();
+}
+
+bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
+  return other != nullptr && GetSaveOrderType(this) < GetSaveOrderType(other);
+}
 
 QRNObjectCELL::~QRNObjectCELL() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
@@ -216,6 +266,13 @@ void QRNObjectCELL::SetMarkerReferencesHidden(bool hidden) {
       reference->Get3D()->SetAppCulled(hidden || reference->IsEditorHidden());
     }
   }
+}
+
+QRNObjectLAND* QRNObjectCELL::EnsureLand() {
+  if (m_land == nullptr) {
+    m_land = new QRNObjectLAND(this);
+  }
+  return m_land;
 }
 
 QRNObjectLAND* QRNObjectCELL::GetOrCreateLand() {

@@ -6,7 +6,9 @@
 // children, built on attach), its land and the unload steps. The cell owns
 // its references, its land and its 3D, and destroys them with itself.
 // The record itself is kept as read (QRNPlaceholderForm) until the cell's own
-// sub-records are read. UI thread only.
+// sub-records are read; only the cell flags (DATA) and an exterior cell's
+// grid coordinates (XCLC) are taken from it. Its navmesh records are kept as
+// its child records. UI thread only.
 
 #include <cstdint>
 
@@ -50,6 +52,21 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   QRNObjectCELL();
   // Destroys the cell's references.
   ~QRNObjectCELL() override;
+
+  // Keeps the record; the flags from DATA (an exterior cell gets flag 0x2)
+  // and an exterior cell's grid coordinates from XCLC.
+  bool Load(QRNFile* file) override;
+  // Save order: an exterior cell of a worldspace is written with the
+  // worldspace records (in its worldspace's children group).
+  bool FormTypeBelow(const QRNForm* other) const override;
+  // The form type a form is ordered by in a save: WRLD for an exterior cell
+  // of a worldspace, else its own.
+  static uint8_t GetSaveOrderType(const QRNForm* form);
+  // The cell flags of a DATA sub-record (one byte, or a u16; 0 when empty)
+  // and the grid X and Y that lead an XCLC sub-record (false when shorter
+  // than 8 bytes), of a file that is byte-swapped when swap is set.
+  static uint16_t ParseCellFlags(const uint8_t* data, uint32_t size, bool swap);
+  static bool ParseGridCoordinates(const uint8_t* data, uint32_t size, bool swap, int32_t* x, int32_t* y);
 
   bool IsInterior() const { return (m_cellFlags & kCellFlagInterior) != 0; }
   // Sets or clears cell flag 0x1.
@@ -122,6 +139,11 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   QRNObjectLAND* GetLand() const { return m_land; }
   // The exterior cell's land, a new empty one when missing; null for interior cells.
   QRNObjectLAND* GetOrCreateLand();
+  // The land record read for this cell: the cell's land, created when missing (any cell).
+  QRNObjectLAND* EnsureLand();
+  // Navmesh records, kept as read (the cell's child records).
+  void AddNavMesh(QRNPlaceholderForm* navMesh) { AddChildRecord(navMesh); }
+  uint32_t GetNavMeshCount() const { return GetChildRecordCount(); }
   bool HasJoinedAutoWater() const { return m_joinedAutoWater; }
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 

@@ -62,6 +62,29 @@ QRNObjectCELL* QRNWorldSpace::GetCellByIndex(uint32_t index) const {
   return nullptr;
 }
 
+bool QRNWorldSpace::FormTypeBelow(const QRNForm* other) const {
+  return other != nullptr && GetFormType() < QRNObjectCELL::GetSaveOrderType(other);
+}
+
+bool QRNWorldSpace::SetPersistentCell(QRNObjectCELL* cell) {
+  if (cell == nullptr || cell == m_persistentCell) {
+    return cell != nullptr;
+  }
+  QRNObjectCELL* previous = m_persistentCell;
+  if (previous != nullptr && previous->GetFormID() != 0) {
+    return false;
+  }
+  cell->SetWorldSpace(this);
+  if (previous != nullptr) {
+    while (previous->GetReferenceCount() > 0) {
+      cell->AddReference(previous->GetReferenceAt(previous->GetReferenceCount() - 1));
+    }
+    delete previous;
+  }
+  m_persistentCell = cell;
+  return true;
+}
+
 QRNObjectCELL* QRNWorldSpace::GetOrCreatePersistentCell() {
   if (m_persistentCell == nullptr) {
     m_persistentCell = new QRNObjectCELL();

@@ -31,7 +31,15 @@ class QRNWorldSpace : public QRNPlaceholderForm {
   // The cell at that position of the map's iteration order, null past the end.
   QRNObjectCELL* GetCellByIndex(uint32_t index) const;
 
+  // Save order: the worldspace before its exterior cells (QRNObjectCELL::GetSaveOrderType).
+  bool FormTypeBelow(const QRNForm* other) const override;
+
   QRNObjectCELL* GetPersistentCell() const { return m_persistentCell; }
+  // Makes a cell read from a file (flag 0x400) the persistent cell: the
+  // references of an earlier persistent cell move to it and that cell goes.
+  // False, with nothing changed, when the worldspace already has another
+  // persistent cell that came from a file.
+  bool SetPersistentCell(QRNObjectCELL* cell);
   // Creates an empty persistent cell of this worldspace when there is none.
   QRNObjectCELL* GetOrCreatePersistentCell();
   // Adds a persistent reference to the persistent cell (not a temporary one).

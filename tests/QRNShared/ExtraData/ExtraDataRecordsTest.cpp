@@ -3,6 +3,7 @@
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/Regions/QRNRegionList.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -165,6 +166,23 @@ TEST_F(ExtraDataRecordsTest, SavedListsLoadBackInBothByteOrders) {
       EXPECT_EQ(Save(loaded, false), c.m_little) << c.m_name;
     }
   }
+}
+
+TEST_F(ExtraDataRecordsTest, ARegionListIsWrittenAsXCLRInListOrder) {
+  QRNPlaceholderForm first(kFormTypeREGN);
+  QRNPlaceholderForm second(kFormTypeREGN);
+  first.SetFormID(0xA01, false);
+  second.SetFormID(0x01000A02, false);
+  QRNRegionList regions;  // the list's owner keeps it; the extra does not delete it
+  regions.AddFront(&second);
+  regions.AddFront(&first);
+  ExtraDataList list;
+  list.SetRegionList(&regions);
+  EXPECT_EQ(Save(list, false), Bytes().Chunk("XCLR", Bytes().U32(0xA01).U32(0x01000A02).Get()).Get());
+  EXPECT_EQ(Save(list, true), SwappedBytes().Sig("XCLR").U16(8).U32(0xA01).U32(0x01000A02).Get());
+  regions.Remove(&first);
+  regions.Remove(&second);
+  EXPECT_EQ(Save(list, false), "");  // an empty list writes nothing
 }
 
 TEST_F(ExtraDataRecordsTest, LoadingFollowsTheSpecialRulesOfSomeSubRecords) {

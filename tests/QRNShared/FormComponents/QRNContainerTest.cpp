@@ -136,6 +136,40 @@ TEST_F(QRNContainerTest, COEDWithoutItsCNTOIsIgnored) {
   EXPECT_EQ(other.Items().GetEntry(0)->m_extra, nullptr);
 }
 
+TEST_F(QRNContainerTest, TheCountOfACompressedRecordIsCheckedAgainstItsInflatedData) {
+  // Fifty entries compress to far fewer bytes than the fifty CNTO take once inflated.
+  QRNRecordHeader header;
+  header.m_signature = MakeChunkID("CONT");
+  header.m_formID = 0x990;
+  header.m_formVersion = 40;
+  QRNRecordBuffer::Begin(header);
+  const std::string count = Bytes().U32(50).Get();
+  QRNRecordBuffer::AddChunk(MakeChunkID("COCT"), count.data(), 4);
+  for (int i = 0; i < 50; ++i) {
+    const std::string entry = Bytes().U32(i % 2 == 0 ? 0x900 : 0x901).U32(1).Get();
+    QRNRecordBuffer::AddChunk(MakeChunkID("CNTO"), entry.data(), 8);
+  }
+  QRNRecordBuffer::End();
+  QRNRecordBuffer::Compress();
+  const std::string record(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+  QRNRecordBuffer::Free();
+  ASSERT_LT(record.size(), 24u + 50u * 14u / 4u);
+  m_folder.Write("Data/Packed.qdp", record);
+  QRNFile file("Packed.qdp");
+  ASSERT_TRUE(file.OpenForRead());
+  ASSERT_TRUE(file.ReadNextRecord());
+  m_chest.Items().BeginRecord();
+  for (uint32_t code = file.GetChunkType(); code != 0; code = file.NextChunk() ? file.GetChunkType() : 0) {
+    m_chest.Items().LoadChunk(&file);
+  }
+  file.CloseQRN();
+  EXPECT_EQ(m_reports.Count("larger than its record can hold"), 0);
+  ASSERT_EQ(m_chest.Items().GetCount(), 50u);
+  // In file order: the reserved count covers every entry.
+  EXPECT_EQ(uint32_t(reinterpret_cast<uintptr_t>(m_chest.Items().GetEntry(0)->m_item)), 0x900u);
+  EXPECT_EQ(uint32_t(reinterpret_cast<uintptr_t>(m_chest.Items().GetEntry(1)->m_item)), 0x901u);
+}
+
 TEST_F(QRNContainerTest, BadCountsAndSizesAreReportedAndClipped) {
   Load(m_chest.Items(), Bytes().Chunk("COCT", Bytes().U32(0xFFFFFFF0u).Get()).Get() + CNTO(0x900, 1) +
                             Bytes().Chunk("CNTO", Bytes().U32(0x901).Get()).Get());

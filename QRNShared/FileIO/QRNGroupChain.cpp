@@ -1,0 +1,125 @@
+#include "QRNShared/FileIO/QRNGroupChain.h"
+
+#include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+namespace {
+
+constexpr uint32_t kWorldChildren = 1;
+constexpr uint32_t kInteriorBlock = 2;
+constexpr uint32_t kInteriorSubBlock = 3;
+constexpr uint32_t kExteriorBlock = 4;
+constexpr uint32_t kExteriorSubBlock = 5;
+constexpr uint32_t kCellChildren = 6;
+constexpr uint32_t kTopicChildren = 7;
+constexpr uint32_t kPersistentChildren = 8;
+constexpr uint32_t kTemporaryChildren = 9;
+
+void Push(QRNGroupChain& chain, uint32_t type, uint32_t label) {
+  if (chain.m_count >= QRNGroupChain::kMaxDepth) return;
+  QRNRecordHeader& group = chain.m_groups[chain.m_count++];
+  group = QRNRecordHeader();
+  group.m_signature = QRNRecordHeader::kGroupSignature;
+  group.m_flags = label;
+  group.m_formID = type;
+  group.m_stamp = GetCurrentUserGroupStamp();
+}
+
+// The cell a child record belongs to: a reference's parent cell, a
+// landscape's cell, or the parent of a kept navmesh record.
+const QRNObjectCELL* CellOfChild(const QRNForm* form) {
+  const uint8_t type = form->GetFormTypeByte();
+  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetParentCell();
+  if (type == kFormTypeLAND) {
+    if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
+  }
+  if (type == kFormTypeNAVM) {
+    if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
+      return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
+    }
+  }
+  return nullptr;
+}
+
+void AppendCell(QRNGroupChain& chain, const QRNObjectCELL* cell) {
+  const uint32_t index = cell->GetFormID() & 0xFFFFFF;
+  const QRNWorldSpace* world = cell->GetWorldSpace();
+  if (cell->IsInterior() || world == nullptr) {
+    Push(chain, 0, GetFormTypeSignature(kFormTypeCELL));
+    Push(chain, kInteriorBlock, index % 10);
+    Push(chain, kInteriorSubBlock, (index % 100) / 10);
+    return;
+  }
+  Push(chain, 0, GetFormTypeSignature(kFormTypeWRLD));
+  Push(chain, kWorldChildren, world->GetFormID());
+  if ((cell->GetFlags() & QRNForm::kFlagPersistent) != 0) return;  // the persistent cell stands in the world's children
+  Push(chain, kExteriorBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 5));
+  Push(chain, kExteriorSubBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 3));
+}
+
+}  // namespace
+
+uint32_t QRNGroupChain::ExteriorBlockLabel(int32_t x, int32_t y, int shift) {
+  return (uint32_t(uint16_t(x >> shift)) << 16) | uint16_t(y >> shift);
+}
+
+QRNGroupChain QRNGroupChain::Of(const QRNForm* form) {
+  QRNGroupChain chain;
+  if (form == nullptr) return chain;
+  const uint8_t type = form->GetFormTypeByte();
+  if (type == kFormTypeCELL) {
+    if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) {
+      AppendCell(chain, cell);
+      return chain;
+    }
+  }
+  if (const QRNObjectCELL* cell = CellOfChild(form)) {
+    AppendCell(chain, cell);
+    const bool persistent =
+        form->AsReferenceConst() != nullptr && (form->GetFlags() & QRNForm::kFlagPersistent) != 0;
+    Push(chain, kCellChildren, cell->GetFormID());
+    Push(chain, persistent ? kPersistentChildren : kTemporaryChildren, cell->GetFormID());
+    return chain;
+  }
+  if (type == kFormTypeINFO) {
+    const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form);
+    if (const QRNForm* topic = kept != nullptr ? kept->GetGroupParent() : nullptr) {
+      chain = Of(topic);
+      Push(chain, kTopicChildren, topic->GetFormID());
+      return chain;
+    }
+  }
+  Push(chain, 0, GetFormTypeSignature(form->GetFormType()));
+  return chain;
+}
+
+bool QRNGroupChain::Holds(const QRNRecordHeader* group) const {
+  if (group == nullptr || !group->IsGroup()) return false;
+  for (uint32_t i = 0; i < m_count; ++i) {
+    if (m_groups[i].GetGroupType() == group->GetGroupType() && m_groups[i].GetGroupLabel() == group->GetGroupLabel()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void QRNGroupChain::FillNext(QRNRecordHeader* header) const {
+  if (header == nullptr) return;
+  if (!header->IsGroup()) {
+    *header = m_count > 0 ? m_groups[0] : QRNRecordHeader();
+    return;
+  }
+  for (uint32_t i = 0; i < m_count; ++i) {
+    if (m_groups[i].GetGroupType() == header->GetGroupType() && m_groups[i].GetGroupLabel() == header->GetGroupLabel()) {
+      *header = i + 1 < m_count ? m_groups[i + 1] : QRNRecordHeader();
+      return;
+    }
+  }
+  *header = QRNRecordHeader();
+}
