@@ -220,6 +220,10 @@ void QXStream::ResolveReferences() {
   }
 }
 
+bool QXStream::IsObjectOwnedOutside(uint32_t index) const {
+  return index < m_replaced.size() && m_replaced[index] && m_objects[index];
+}
+
 bool QXStream::ShouldLinkObject(NiObject* object) {
   uint32_t index = GetCurrentObjectIndex();
   if (index < m_replaced.size() && m_replaced[index]) return false;  // an object outside the file

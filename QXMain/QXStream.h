@@ -55,6 +55,7 @@ class QXStream : public NiStream {
   bool SaveStream() override;
   void ResolveReferences() override;
   bool ShouldLinkObject(NiObject* object) override;
+  bool IsObjectOwnedOutside(uint32_t index) const override;
 
  private:
   ReferenceTable* m_pReferenceTable = nullptr;
