@@ -35,6 +35,7 @@
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXResource/QXSearchPath.h"
 #include "QXSystem/QXPointerHandleManager.h"
 
 namespace {
@@ -288,6 +289,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   StartMessageHandler();
   ConnectDiagnosticsToMessages();
   g_fileFinder = std::make_unique<FileFinder>(EditorShellSettings::iFileLogging.GetInt() != 0);
+  QXSearchPath::Install();
   // Every block type a model file may hold, before anything loads a model.
   QXStream::RegisterBlockTypes();
 
