@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Platform/Gamebryo/NiBlendBoolInterpolator.h"
+#include "Platform/Gamebryo/NiBlendFloatInterpolator.h"
 #include "Platform/Gamebryo/NiBlendTransformInterpolator.h"
 #include "Platform/Gamebryo/NiBoolData.h"
 #include "Platform/Gamebryo/NiBoolInterpolator.h"
@@ -29,6 +31,8 @@ const NiAnimationLibrary::BlockType kBlockTypes[] = {
     {"NiControllerSequence", &NiControllerSequence::CreateObject},
     {"NiDefaultAVObjectPalette", &NiDefaultAVObjectPalette::CreateObject},
     {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
+    {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
+    {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
 };
 
