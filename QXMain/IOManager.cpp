@@ -4,6 +4,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/QXResourceEntryDB.h"
 
@@ -15,6 +16,7 @@ constexpr uint32_t kCompletedLevels = 6;
 constexpr uint32_t kCompletedThreads = 7;
 constexpr uint32_t kCompletedRetireThreshold = 8;
 constexpr int kFileDatabaseOverheadContext = 12;
+constexpr uint32_t kMaxKeyAttempts = 0x10000;
 
 SettingT<INISettingCollection> iPostProcessMilliseconds(5, "iPostProcessMilliseconds:BackgroundLoad");
 SettingT<INISettingCollection> iPostProcessMillisecondsLoadingQueuedPriority(
@@ -104,9 +106,18 @@ bool IOManager::AddTask(QXTask* task) {
     ReportAssertionFailure(QX_IO_MANAGER_FILE, __LINE__, "Bad bucket");
     return false;
   }
-  while (!QXTaskManager::AddTask(ioTask)) {
+  // A thread without an interface of the map is refused (with the task
+  // manager's warning) rather than retried.
+  if (!HasThreadInterface("the task is not queued")) return false;
+  // Every low sequence value once at most: the map cannot hold more tasks of one key otherwise.
+  for (uint32_t attempt = 0; !QXTaskManager::AddTask(ioTask); ++attempt) {
     // Still new: the key was taken; anything else: another thread moved it.
     if (ioTask->GetState() != QXTask::kStateNew) break;
+    if (attempt >= kMaxKeyAttempts) {
+      ReportWarning(WarningCategory::Default, "IOManager: no free key for a task of priority %u; it is not queued.",
+                    ioTask->GetPriority());
+      return false;
+    }
     ioTask->SetKey(IOTask::WithNewSequenceA(ioTask->GetKey()));
   }
   return true;

@@ -75,7 +75,9 @@ class IOManager : public QXTaskManager {
   uint32_t GetBucket(int64_t key) override;
   // Queues an I/O task (a null task or another kind is reported): promoted to
   // priority 0 while a wait for its priority runs, given a fresh key and
-  // re-sequenced on key collisions. True for a queued or cancelled task.
+  // re-sequenced on key collisions. True for a queued or cancelled task;
+  // false with a warning for a thread that gets no interface of the task map
+  // (at most 11 threads at one time) or when no key is free.
   bool AddTask(QXTask* task) override;
   // Cancels every queued task, then empties the completed-task queue.
   void CancelAll() override;

@@ -4,7 +4,8 @@
 // compare-exchange on a link word; a node that another thread may still read
 // is freed only when no thread announces it in a hazard pointer (three per
 // thread). Each thread works through its own LockFreeMapInterface, created on
-// its first use; at most max-threads distinct threads may ever use one map.
+// its first use and given back when the thread ends; at most max-threads
+// threads may use one map at one time.
 //
 // Iteration (GetNext) visits buckets in index order and each bucket in
 // ascending key order, searching again from the bucket head for the successor
@@ -135,6 +136,10 @@ class LockFreeMap : public InterfacedClass {
   LockFreeMapInterface* GetThreadInterface() {
     return static_cast<LockFreeMapInterface*>(m_interfaces->GetInterface(this));
   }
+  // Keeps one thread's interface for thread threadId (a worker of the map's owner).
+  bool ReserveThreadInterface(uint32_t threadId) { return m_interfaces->ReserveFor(threadId); }
+  // Threads holding an interface now.
+  uint32_t GetThreadInterfaceCount() const { return m_interfaces->GetHeldCount(); }
   // Hazard entry i (0 .. 3 × max threads - 1), for diagnostics and tests.
   Node* GetHazard(uint32_t index) const { return __atomic_load_n(&m_hazards[index], __ATOMIC_SEQ_CST); }
 

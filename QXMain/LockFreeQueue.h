@@ -4,7 +4,7 @@
 // compare-exchange). Nodes that another thread may still read are freed only
 // when no hazard pointer names them, as in LockFreeMap: each thread has its
 // own interface (two hazard entries and a retired list), created on first
-// use; at most max-threads distinct threads may use one queue.
+// use and given back when it ends; at most max-threads threads may use one queue at one time.
 
 #include "QXMain/InterfacedClass.h"
 #include "QXMain/QXTask.h"

@@ -3,6 +3,7 @@
 #include "QXMain/EngineBaseFolder.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXSystem/QXSystemFile.h"
+#include "Platform/Gamebryo/NiMessages.h"
 #include "Platform/Win32/Win32.h"
 
 #include <atomic>
@@ -184,6 +185,9 @@ MessageHandler::MessageHandler() {
   if (s_programFlowLog[0]) QXSystemFile::Delete(s_programFlowLog);
   if (s_programmerOutputLog[0]) QXSystemFile::Delete(s_programmerOutputLog);
   s_currentHandler.store(this);
+  // The kit's warnings and log lines are printed as warnings from now on.
+  NiMessages::SetWarningFunction(&HandleKitWarning);
+  NiMessages::SetLogFunction(&HandleKitLogLine);
 }
 
 MessageHandler::~MessageHandler() {

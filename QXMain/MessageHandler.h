@@ -176,7 +176,8 @@ bool AppendLogLine(const char* path, const char* text, bool flush);
 
 // The scene-graph kit's warning callback (printed as a DEFAULT warning
 // "title: text", or the text alone) and log channel callback (a warning in
-// the thread's current category); the kit layer hooks these up.
+// the thread's current category); every handler's constructor installs them
+// as the kit's receivers (NiMessages).
 void HandleKitWarning(const char* text, const char* title);
 void HandleKitLogLine(const char* line);
 

@@ -221,6 +221,14 @@ QXCurrentAction* QXCurrent::AddAction(const QXCurrentVector& flow, const QXCurre
   return action;
 }
 
+QXCurrentVector* QXCurrent::GetRow(uint32_t index) const {
+  if (index >= m_uiCapacity || !m_pBuffer) {
+    ReportAssertionFailure(kSourceFile, 298, "Index out of range");
+    return nullptr;
+  }
+  return m_pBuffer + index;
+}
+
 QXCurrentAction* QXCurrent::GetFirstAction() const {
   if (m_uiCapacity == 0) {
     ReportAssertionFailure(kSourceFile, __LINE__, "Index out of range");

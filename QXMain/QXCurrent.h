@@ -89,6 +89,9 @@ class QXCurrent {
   int32_t GetActionCount() const { return m_iActionCount; }
   // The buffer (the used units are the stored form); null when allocation failed.
   const QXCurrentVector* GetBuffer() const { return m_pBuffer; }
+  // The 16-byte row index of the buffer; an index at or past the capacity
+  // (in rows) is reported ("Index out of range") and gives null.
+  QXCurrentVector* GetRow(uint32_t index) const;
 
   // Room for units at the end of the used area, or null when it does not fit.
   QXCurrentVector* AllocateAction(uint32_t units);

@@ -60,6 +60,15 @@ uint32_t ModelExtension() { return QXResource::PackExtension("nif"); }
 
 void QXModelDB::QXModelProcessor::ProcessModel(const Parameters&, const char*, NiPointer<NiNode>&, void*) {}
 
+QXModelDB::DemandArguments::DemandArguments() {
+  m_requestWord = 0;
+  m_loaderValue = 3;
+  m_prepare = true;
+  m_prepareAsMorphing = false;
+  m_useErrorMarker = true;
+  m_process = true;
+}
+
 void QXModelDB::SetErrorMarkerPath(const char* path) {
   std::lock_guard<std::mutex> guard(g_markerLock);
   g_errorMarker = path;

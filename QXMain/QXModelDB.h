@@ -30,6 +30,12 @@ class QXModelDB : public QXLoadingEntryDB {
     bool m_process = false;         // hand the fresh model to the installed model processor
   };
   static_assert(sizeof(Parameters) <= kParameterBytes, "model parameters travel in a pending-load record");
+  // The arguments a model demand gets by default (what the form components
+  // pass): request word 0, loader value 3, prepared, not as morphing, the
+  // error marker in place of a model that cannot be found, processed.
+  struct DemandArguments : Parameters {
+    DemandArguments();
+  };
 
   // The hook that sees every freshly loaded model whose request asks for
   // processing. Constructing one installs it (one at a time).

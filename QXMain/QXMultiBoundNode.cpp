@@ -33,14 +33,22 @@ const char* QXMultiBoundNode::GetCullingModeName(int32_t mode) {
   return "ALLFAIL";
 }
 
-bool QXMultiBoundNode::ContainsPoint(const NiPoint3& point) const { return GetShape()->ContainsPoint(point); }
+// A node loaded with a null multibound link has no shape: nothing is inside it.
+bool QXMultiBoundNode::ContainsPoint(const NiPoint3& point) const {
+  const QXMultiBoundShape* shape = GetShape();
+  return shape ? shape->ContainsPoint(point) : false;
+}
 
 uint32_t QXMultiBoundNode::ContainsMultiBound(const QXMultiBound& multiBound) const {
   const QXMultiBoundShape* other = multiBound.GetShape();
-  return other ? GetShape()->ContainsShape(*other) : QXMultiBoundShape::OUTSIDE;
+  const QXMultiBoundShape* shape = GetShape();
+  return other && shape ? shape->ContainsShape(*other) : QXMultiBoundShape::OUTSIDE;
 }
 
-uint32_t QXMultiBoundNode::TestSphere(const NiBound& bound) const { return GetShape()->TestSphere(bound); }
+uint32_t QXMultiBoundNode::TestSphere(const NiBound& bound) const {
+  const QXMultiBoundShape* shape = GetShape();
+  return shape ? shape->TestSphere(bound) : QXMultiBoundShape::OUTSIDE;
+}
 
 void QXMultiBoundNode::CullChildren(NiCullingProcess& process) {
   for (uint32_t i = 0; i < GetArrayCount(); ++i) {

@@ -33,7 +33,8 @@ class QXMultiBoundNode : public QXNiNode {
 
   // The node as a room, null for a plain multibound node.
   virtual QXMultiBoundRoom* GetMultiBoundRoom() { return nullptr; }
-  // Forward to the shape (which must exist).
+  // Forward to the shape; without a shape (a null link in the file) nothing
+  // is inside: false and OUTSIDE.
   virtual bool ContainsPoint(const NiPoint3& point) const;
   virtual uint32_t ContainsMultiBound(const QXMultiBound& multiBound) const;
   virtual uint32_t TestSphere(const NiBound& bound) const;

@@ -273,6 +273,16 @@ void QXMultiStreamInstanceTriShape::QueueGroup(uint32_t count, const uint16_t* r
 
 namespace {
 
+// Bytes between the reader's position and the end of its stream (0 when it cannot seek).
+uint64_t RemainingBytes(QXResourceStreamReader& reader) {
+  const uint32_t position = reader.Seek(0, 1);
+  if (!reader.Succeeded()) return 0;
+  const uint32_t end = reader.Seek(0, 2);
+  const bool measured = reader.Succeeded();
+  reader.Seek(static_cast<int32_t>(position), 0);
+  return measured && end > position ? end - position : 0;
+}
+
 bool ReadGroupRecord(QXResourceStreamReader& reader, QXMultiStreamInstanceTriShape::GroupRecord& record) {
   uint8_t bytes[QXMultiStreamInstanceTriShape::kGroupRecordBytes];
   if (reader.Read(bytes, sizeof(bytes)) != sizeof(bytes)) return false;
@@ -281,8 +291,9 @@ bool ReadGroupRecord(QXResourceStreamReader& reader, QXMultiStreamInstanceTriSha
   record.m_uiTriangleCount = GetU32(bytes + 24);
   record.m_uiInstanceCount = GetU32(bytes + 28);
   record.m_uiStride = GetU32(bytes + 32);
-  // A group's bytes must fit a 32-bit size.
-  return uint64_t(record.m_uiInstanceCount) * record.m_uiStride * 2 <= 0xFFFFFFFFull;
+  // A group's bytes must fit a 32-bit size and the rest of the stream, before anything is allocated for them.
+  const uint64_t instanceBytes = uint64_t(record.m_uiInstanceCount) * record.m_uiStride * 2;
+  return instanceBytes <= 0xFFFFFFFFull && instanceBytes <= RemainingBytes(reader);
 }
 
 }  // namespace

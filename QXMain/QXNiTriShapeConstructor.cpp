@@ -12,16 +12,21 @@ QXNiTriShapeConstructor::QXNiTriShapeConstructor(NiNode* parent)
 
 QXNiTriShapeConstructor::~QXNiTriShapeConstructor() = default;
 
-void QXNiTriShapeConstructor::MakeRoomFor(uint32_t vertices, uint32_t indices) {
-  if (static_cast<uint32_t>(m_vertexCount) + vertices > kMaxVertices ||
-      static_cast<uint32_t>(m_indexCount) + indices > kMaxIndices) {
-    Flush(true);
-  }
+bool QXNiTriShapeConstructor::Fits(uint32_t vertices, uint32_t indices) const {
+  return static_cast<uint32_t>(m_vertexCount) + vertices <= kMaxVertices &&
+         static_cast<uint32_t>(m_indexCount) + indices <= kMaxIndices;
+}
+
+bool QXNiTriShapeConstructor::MakeRoomFor(uint32_t vertices, uint32_t indices) {
+  if (!Fits(vertices, indices)) Flush(true);
+  if (Fits(vertices, indices)) return true;
+  QX_REPORT("QXNiTriShapeConstructor has no room for the geometry");
+  return false;
 }
 
 void QXNiTriShapeConstructor::AddTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c,
                                           const NiColorA& colour) {
-  MakeRoomFor(3, 3);
+  if (!MakeRoomFor(3, 3)) return;
   const NiPoint3 corners[3] = {a, b, c};
   for (const NiPoint3& corner : corners) {
     m_indices[m_indexCount++] = static_cast<uint16_t>(m_vertexCount);
@@ -52,7 +57,7 @@ void QXNiTriShapeConstructor::AddShape(const QXShapeConstructor::PointArray& pos
     }
   }
   if (vertexCount == 0 && indexCount == 0) return;
-  MakeRoomFor(vertexCount, indexCount);
+  if (!MakeRoomFor(vertexCount, indexCount)) return;
   const uint32_t base = static_cast<uint32_t>(m_vertexCount);
   for (uint32_t i = 0; i < indexCount; ++i) {
     m_indices[m_indexCount++] = static_cast<uint16_t>(indices.GetData()[i] + base);
@@ -65,7 +70,13 @@ void QXNiTriShapeConstructor::AddShape(const QXShapeConstructor::PointArray& pos
 }
 
 NiTriShape* QXNiTriShapeConstructor::Build() {
-  if (m_vertexCount == 0 || m_indexCount == 0) return nullptr;
+  if (m_vertexCount == 0 || m_indexCount == 0) {
+    // Vertices without triangles (or the reverse) make no shape; they are
+    // dropped, so that the staging buffers start empty again.
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    return nullptr;
+  }
   if (!m_spParent) {
     QX_REPORT("QXNiTriShapeConstructor has a NULL parent node");
     m_vertexCount = 0;

@@ -37,8 +37,8 @@ class QXNiTriShapeConstructor {
 
   // Makes an NiTriShape of the collected geometry under the parent (first
   // free slot) and starts collecting again; null when no vertex or no index
-  // is collected, or without a parent (the geometry is then dropped). The
-  // parent owns it.
+  // is collected, or without a parent (the geometry is then dropped: both
+  // counts start from 0 again). The parent owns it.
   NiTriShape* Build();
   // Build; with withShader the new shape gets an effect shader property and
   // the parent is prepared for drawing.
@@ -49,7 +49,9 @@ class QXNiTriShapeConstructor {
   NiNode* GetParent() const { return m_spParent; }
 
  private:
-  void MakeRoomFor(uint32_t vertices, uint32_t indices);
+  // Emits the collected geometry when the new one would not fit; false (reported) when it still does not.
+  bool MakeRoomFor(uint32_t vertices, uint32_t indices);
+  bool Fits(uint32_t vertices, uint32_t indices) const;
 
   int32_t m_vertexCount = 0;
   int32_t m_indexCount = 0;

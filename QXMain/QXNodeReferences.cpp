@@ -26,7 +26,15 @@ void QXNodeReferences::LoadBinary(NiStream& stream) {
     return;
   }
   m_uiLoadedLinks = count;
-  for (uint32_t i = 0; i < count; ++i) stream.ReadWeakLinkID();
+  // Parents are objects outside the file; the children are held through
+  // this block until linking attaches them to their parents.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i % 2 == 0) {
+      stream.ReadWeakLinkID();
+    } else {
+      stream.ReadLinkID();
+    }
+  }
 }
 
 void QXNodeReferences::LinkObject(NiStream& stream) {

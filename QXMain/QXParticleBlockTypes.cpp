@@ -1,5 +1,4 @@
-// Adds the engine's particle and bone-lag block types to the kit's main
-// library list, so they are registered (and removed) with the library.
+#include "QXMain/QXParticleBlockTypes.h"
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QXMain/QXLagBoneController.h"
@@ -20,6 +19,6 @@ const NiMainLibrary::BlockType kBlockTypes[] = {
     {"QXLagBoneController", &QXLagBoneController::CreateObject},
 };
 
-const bool g_added = NiMainLibrary::InsertBlockTypesAfterKitNames(kBlockTypes, std::size(kBlockTypes));
-
 }  // namespace
+
+void QXParticleBlockTypes::AddToMainLibrary() { NiMainLibrary::InsertBlockTypesAfterKitNames(kBlockTypes, std::size(kBlockTypes)); }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Platform/Gamebryo/NiBlendBoolInterpolator.h"
+#include "Platform/Gamebryo/NiBlendFloatInterpolator.h"
 #include "Platform/Gamebryo/NiBoolTimelineInterpolator.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
@@ -117,7 +119,10 @@ bool QXProceduralLightningController::InterpolatorIsCorrectType(NiInterpolator* 
 
 NiInterpolator* QXProceduralLightningController::CreatePoseInterpolator(uint16_t) { return nullptr; }
 
-NiInterpolator* QXProceduralLightningController::CreateBlendInterpolator(uint16_t, bool, float) const {
+NiInterpolator* QXProceduralLightningController::CreateBlendInterpolator(uint16_t index, bool managerControlled,
+                                                                        float weightThreshold) const {
+  if (index <= MUTATION) return new NiBlendBoolInterpolator(managerControlled, weightThreshold);
+  if (index < INTERPOLATOR_COUNT) return new NiBlendFloatInterpolator(managerControlled, weightThreshold);
   return nullptr;
 }
 
@@ -229,6 +234,8 @@ void QXProceduralLightningController::Update(float time) {
       if (NiGeometryData* data = m_spShape->GetModelData()) m_kGeometry.m_kBound = data->GetBound();
       QXProceduralGeometry::UpdateGeometry(m_kParams, m_kGeometry);
       QXProceduralGeometry::CopyPositionsToShape(m_kGeometry, m_spShape);
+      // Only this rescale keeps the old bolt: later bolts are built anew.
+      m_kParams.m_bRegenerate = true;
     }
   }
 
@@ -243,7 +250,8 @@ void QXProceduralLightningController::StartGeneration() {
   if (!m_pTaskletGroup && !manager->CreateTaskletGroup(&m_pTaskletGroup)) return;
   // 2. One generation at a time.
   if (m_pTask) return;
-  // 3. Queue the task.
+  // 3. Queue the task: a new bolt is always built from new random values.
+  m_kParams.m_bRegenerate = true;
   m_pTask = new QXProceduralLightningTask(m_kShape, m_kParams);
   m_kTasklet.SetData(m_pTask);
   manager->BeginTaskletGroup(m_pTaskletGroup);

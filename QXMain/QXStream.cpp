@@ -1,33 +1,103 @@
 #include "QXMain/QXStream.h"
 
 #include <cstring>
+#include <mutex>
 
+#include "Gamebryo/CoreLibs/NiAnimation/NiQXBoneLODController.h"
+#include "Gamebryo/CoreLibs/NiAnimation/QXNiAnimationBlockTypes.h"
+#include "Gamebryo/CoreLibs/NiMain/QXNiMainBlockTypes.h"
+#include "Gamebryo/CoreLibs/NiParticle/QXNiParticleBlockTypes.h"
+#include "Gamebryo/CoreLibs/NiParticle/QXPSysScaleModifier.h"
+#include "Gamebryo/CoreLibs/NiParticle/QXPSysStripUpdateModifier.h"
+#include "Gamebryo/CoreLibs/NiParticle/QXPSysSubTexModifier.h"
+#include "Gamebryo/CoreLibs/NiParticle/QXParentVelocityModifier.h"
 #include "Platform/Gamebryo/NiAVObject.h"
-#include "Platform/Gamebryo/NiBoolTimelineInterpolator.h"
+#include "Platform/Gamebryo/NiAnimationLibrary.h"
 #include "Platform/Gamebryo/NiFile.h"
+#include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXAnimInteractionMarker.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
+#include "QXMain/QXBoneLODExtraData.h"
 #include "QXMain/QXBoneMap.h"
 #include "QXMain/QXBound.h"
 #include "QXMain/QXDecalPlacementVectorExtraData.h"
 #include "QXMain/QXFurnitureMarkerNode.h"
 #include "QXMain/QXInvMarker.h"
+#include "QXMain/QXLagBoneController.h"
+#include "QXMain/QXMasterParticleSystem.h"
 #include "QXMain/QXMultiBound.h"
+#include "QXMain/QXMultiBoundAABB.h"
+#include "QXMain/QXMultiBoundCapsule.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBoundOBB.h"
+#include "QXMain/QXMultiBoundSphere.h"
 #include "QXMain/QXNodeReferences.h"
+#include "QXMain/QXNonUniformScaleExtraData.h"
+#include "QXMain/QXPSysArrayEmitter.h"
+#include "QXMain/QXPSysMultiTargetEmitterCtlr.h"
+#include "QXMain/QXParticleBlockTypes.h"
 #include "QXMain/QXProceduralLightningController.h"
+#include "QXMain/QXRangeNode.h"
 #include "QXMain/QXReference.h"
 #include "QXMain/QXTextureData.h"
 #include "QXMain/QXValueNode.h"
 #include "QXMain/QXWArray.h"
+#include "QXMain/QXWindModifier.h"
 #include "QXMain/QXXFlags.h"
 
 namespace {
 
 constexpr uint32_t kFileBufferSize = 10240;
 constexpr size_t kFileNameCapacity = 260;
+
+struct BlockType {
+  const char* m_name;
+  NiStream::CreateFunction m_create;
+};
+
+// The studio's block types, in registration order; the last ones are further
+// engine classes that model files may hold.
+const BlockType kBlockTypes[] = {
+    {"QXReference", &QXReference::CreateObject},
+    {"QXNodeReferences", &QXNodeReferences::CreateObject},
+    {"NiQXBoneLODController", &NiQXBoneLODController::CreateObject},
+    {"QXBound", &QXBound::CreateObject},
+    {"QXXFlags", &QXXFlags::CreateObject},
+    {"QXDecalPlacementVectorExtraData", &QXDecalPlacementVectorExtraData::CreateObject},
+    {"QXWindModifier", &QXWindModifier::CreateObject},
+    {"QXParentVelocityModifier", &QXParentVelocityModifier::CreateObject},
+    {"QXFurnitureMarkerNode", &QXFurnitureMarkerNode::CreateObject},
+    {"QXAnimInteractionMarker", &QXAnimInteractionMarker::CreateObject},
+    {"QXInvMarker", &QXInvMarker::CreateObject},
+    {"QXPSysArrayEmitter", &QXPSysArrayEmitter::CreateObject},
+    {"QXWArray", &QXWArray::CreateObject},
+    {"QXDamageStage", &QXDamageStage::CreateObject},
+    {"QXBlastNode", &QXBlastNode::CreateObject},
+    {"QXValueNode", &QXValueNode::CreateObject},
+    {"QXPSysMultiTargetEmitterCtlr", &QXPSysMultiTargetEmitterCtlr::CreateObject},
+    {"QXMasterParticleSystem", &QXMasterParticleSystem::CreateObject},
+    {"QXMultiBound", &QXMultiBound::CreateObject},
+    {"QXMultiBoundNode", &QXMultiBoundNode::CreateObject},
+    {"QXMultiBoundAABB", &QXMultiBoundAABB::CreateObject},
+    {"QXMultiBoundOBB", &QXMultiBoundOBB::CreateObject},
+    {"QXMultiBoundCapsule", &QXMultiBoundCapsule::CreateObject},
+    {"QXMultiBoundSphere", &QXMultiBoundSphere::CreateObject},
+    {"QXDebrisNode", &QXDebrisNode::CreateObject},
+    {"QXPSysStripUpdateModifier", &QXPSysStripUpdateModifier::CreateObject},
+    {"QXPSysSubTexModifier", &QXPSysSubTexModifier::CreateObject},
+    {"QXPSysScaleModifier", &QXPSysScaleModifier::CreateObject},
+    {"QXBoneLODExtraData", &QXBoneLODExtraData::CreateObject},
+    {"QXBehaviorGraphExtraData", &QXBehaviorGraphExtraData::CreateObject},
+    {"QXProceduralLightningController", &QXProceduralLightningController::CreateObject},
+    {"QXLagBoneController", &QXLagBoneController::CreateObject},
+    {"QXNonUniformScaleExtraData", &QXNonUniformScaleExtraData::CreateObject},
+    {"QXBoneMap", &QXBoneMap::CreateObject},
+    // The texture list belongs to the shaders, which have no start-up of their own yet.
+    {"QXTextureData", &QXTextureData::CreateObject},
+};
 
 }  // namespace
 
@@ -39,23 +109,18 @@ uint32_t QXStreamReferenceHash::Hash(const char* const& key) {
 
 void QXStream::RegisterBlockTypes() {
   MemoryContextTracker context(8, true, __FILE__, __LINE__);
-  NiStream::RegisterLoader("QXReference", &QXReference::CreateObject);
-  NiStream::RegisterLoader("QXNodeReferences", &QXNodeReferences::CreateObject);
-  NiStream::RegisterLoader("QXBound", &QXBound::CreateObject);
-  NiStream::RegisterLoader("QXBoneMap", &QXBoneMap::CreateObject);
-  NiStream::RegisterLoader("QXXFlags", &QXXFlags::CreateObject);
-  NiStream::RegisterLoader("QXDecalPlacementVectorExtraData", &QXDecalPlacementVectorExtraData::CreateObject);
-  NiStream::RegisterLoader("QXFurnitureMarkerNode", &QXFurnitureMarkerNode::CreateObject);
-  NiStream::RegisterLoader("QXAnimInteractionMarker", &QXAnimInteractionMarker::CreateObject);
-  NiStream::RegisterLoader("QXInvMarker", &QXInvMarker::CreateObject);
-  NiStream::RegisterLoader("QXWArray", &QXWArray::CreateObject);
-  NiStream::RegisterLoader("QXMultiBound", &QXMultiBound::CreateObject);
-  NiStream::RegisterLoader("QXBehaviorGraphExtraData", &QXBehaviorGraphExtraData::CreateObject);
-  NiStream::RegisterLoader("QXValueNode", &QXValueNode::CreateObject);
-  NiStream::RegisterLoader("QXProceduralLightningController", &QXProceduralLightningController::CreateObject);
-  NiStream::RegisterLoader("NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject);
-  // The texture list belongs to the shaders, which have no start-up of their own yet.
-  NiStream::RegisterLoader("QXTextureData", &QXTextureData::CreateObject);
+  // The studio's entries of the kit's library lists go in before the
+  // libraries start, once: the lists keep them across a shutdown.
+  static std::once_flag addedToKitLists;
+  std::call_once(addedToKitLists, [] {
+    QXNiMainBlockTypes::AddToMainLibrary();
+    QXNiParticleBlockTypes::AddToMainLibrary();
+    QXParticleBlockTypes::AddToMainLibrary();
+    QXNiAnimationBlockTypes::AddToAnimationLibrary();
+  });
+  NiMainLibrary::Startup();
+  NiAnimationLibrary::Startup();
+  for (const BlockType& type : kBlockTypes) NiStream::RegisterLoader(type.m_name, type.m_create);
 }
 
 QXStream::QXStream() = default;
@@ -153,6 +218,10 @@ void QXStream::ResolveReferences() {
     m_objects[i] = found;
     m_replaced[i] = 1;
   }
+}
+
+bool QXStream::IsObjectOwnedOutside(uint32_t index) const {
+  return index < m_replaced.size() && m_replaced[index] && m_objects[index];
 }
 
 bool QXStream::ShouldLinkObject(NiObject* object) {

@@ -24,7 +24,12 @@ class QXStream : public NiStream {
  public:
   using ReferenceTable = QXTScatterTable<const char*, NiObjectNET*, QXStreamReferenceHash>;
 
-  // Registers the studio's block types with the kit's stream; once at start-up.
+  // The program's one registration of block types: adds the studio's entries
+  // to the kit's library lists, starts the kit's main and animation libraries
+  // and registers the engine's and the studio's block types with the kit's
+  // stream. Called by start-up before the first model loads, and by tests and
+  // tools the same way; calling it again changes nothing. Any thread, before
+  // streams load on other threads.
   static void RegisterBlockTypes();
 
   QXStream();
@@ -50,6 +55,7 @@ class QXStream : public NiStream {
   bool SaveStream() override;
   void ResolveReferences() override;
   bool ShouldLinkObject(NiObject* object) override;
+  bool IsObjectOwnedOutside(uint32_t index) const override;
 
  private:
   ReferenceTable* m_pReferenceTable = nullptr;

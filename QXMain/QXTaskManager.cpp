@@ -3,6 +3,7 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/MessageHandler.h"
 
 #define QX_TASK_MANAGER_FILE "QXMain\\QXTaskManager"
 
@@ -13,6 +14,14 @@ constexpr uint32_t kWorkerStackSize = 0x8000;
 constexpr uint32_t kCancelSpinsBeforeSleep = 10000;
 
 }  // namespace
+
+bool QXTaskManager::HasThreadInterface(const char* refused) {
+  if (GetThreadInterface() != nullptr) return true;
+  ReportWarning(WarningCategory::Default,
+                "QXTaskManager: thread %08X has no interface of the task map (at most %u threads at one time); %s.",
+                static_cast<unsigned>(GetCurrentThreadId()), GetMaxThreads(), refused);
+  return false;
+}
 
 // ---- worker loop ----
 
@@ -77,6 +86,8 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     m_workers[i] = worker;
     worker->Create(kWorkerStackSize, "QXTaskManager");
     worker->SetPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    // Other threads never take the interfaces the workers need.
+    ReserveThreadInterface(worker->GetThreadId());
   }
 }
 
@@ -110,6 +121,7 @@ void QXTaskManager::SendManagerEvent(uint32_t kind, QXTask* task) {
 
 bool QXTaskManager::AddTask(QXTask* task) {
   if (task == nullptr) return false;
+  if (!HasThreadInterface("the task is not queued")) return false;
   // Only new tasks are added; a queued, running or cancelled one keeps its state.
   if (!task->CompareExchangeState(QXTask::kStateNew, QXTask::kStateTransition)) return false;
   const int64_t key = static_cast<int64_t>(task->GetKey());
@@ -138,6 +150,7 @@ bool QXTaskManager::RemoveTask(QXTask* task) {
     if (IsDebuggerPresent()) DebugBreak();
     return false;
   }
+  if (!HasThreadInterface("the task stays queued")) return false;
   if (!Remove(key)) return false;
   __atomic_sub_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
   __atomic_sub_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
@@ -163,6 +176,7 @@ bool QXTaskManager::Reprioritize(QXTask* task, uint64_t key) {
     return true;
   }
   if (state > QXTask::kStateTransition) return false;
+  if (!HasThreadInterface("the task keeps its key")) return false;
   if (!task->CompareExchangeState(state, QXTask::kStateTransition)) return false;
   RemoveTask(task);
   task->SetKey(key);
@@ -182,6 +196,9 @@ void QXTaskManager::CancelTask(QXTask* task, QXTask* cancellingTask) {
         task->OnCancel(QXTask::kStateNew, cancellingTask);
         return;
       case QXTask::kStateQueued:
+        // Taking it out of the map needs this thread's interface: without
+        // one the task stays queued and runs.
+        if (!HasThreadInterface("the task is not cancelled")) return;
         if (!task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateCancelled)) continue;
         RemoveTask(task);
         task->OnCancel(QXTask::kStateQueued, cancellingTask);

@@ -53,7 +53,8 @@ class QXTaskManager : public LockFreeMap {
 
   // Queues a new task (state 0): state 2, inserted under its key, counted,
   // state 1, worker 0 woken. False for any other state (the state is left
-  // alone) and for a key already queued (the state is restored).
+  // alone) and for a key already queued (the state is restored); false with a
+  // warning when the calling thread gets no interface of the map.
   virtual bool AddTask(QXTask* task);
   // Calls the task's Run.
   virtual void RunTask(QXTask* task);
@@ -66,13 +67,16 @@ class QXTaskManager : public LockFreeMap {
   virtual void OnWorkerPause(QXTaskManagerThread* worker);
   virtual void OnWorkerResume(QXTaskManagerThread* worker);
 
-  // Takes the task out of the map and the counts; false when it was not there.
+  // Takes the task out of the map and the counts; false when it was not
+  // there, or with a warning when the calling thread gets no interface.
   bool RemoveTask(QXTask* task);
   // Gives a task a new key: stored for state 0; a queued task is taken out,
   // re-keyed and added again; false for states above 2 or a lost race.
   bool Reprioritize(QXTask* task, uint64_t key);
   // Cancels a task from state 0, 1 or 5 (calling its OnCancel with that
   // state); waits for a task in state 2 to 4; nothing for a cancelled task.
+  // A queued task stays queued, with a warning, when the calling thread gets
+  // no interface of the map.
   void CancelTask(QXTask* task, QXTask* cancellingTask);
   // Stops every worker between two tasks. Nested pauses only count: true for
   // the call that paused, false for nested ones.
@@ -93,6 +97,9 @@ class QXTaskManager : public LockFreeMap {
 
  protected:
   void SendManagerEvent(uint32_t kind, QXTask* task);
+  // Whether the calling thread has (or gets) an interface of the map; when
+  // not, a warning ending in refused ("the task is not queued").
+  bool HasThreadInterface(const char* refused);
   // Sets each worker's stop flag, wakes it and waits for its thread to end.
   // A subclass whose overrides the workers call calls it first thing in its
   // destructor, before its own members and its part of the object go.

@@ -1,6 +1,7 @@
 #include "QXResource/FileFinder.h"
 
 #include "QXResource/QXArchiveManager.h"
+#include "QXResource/QXNiFile.h"
 
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -37,17 +38,45 @@ void CopyOut(char* out, const std::string& text) {
   out[count] = '\0';
 }
 
+// The kit's file hooks: every file the kit opens or tests by name goes through the current finder.
+NiFile* CreateKitFile(const char* path, NiFile::OpenMode mode, uint32_t bufferSize) {
+  if (mode == NiFile::WRITE_ONLY) {
+    // The engine's write mode keeps the old bytes past the new end; a model
+    // saved over a longer one must not keep them, so the kit's own
+    // (truncating) file writes.
+    auto* file = new NiFile(path, mode, bufferSize);
+    if (file->IsValid()) return file;
+    delete file;
+    return nullptr;
+  }
+  std::unique_ptr<QXFile> file = FileFinder::OpenFileCallback(path, static_cast<uint32_t>(mode), bufferSize,
+                                                              FileFinder::kAllTypes);
+  if (!file || !file->IsGood()) return nullptr;
+  return new QXNiFile(std::move(file), mode);
+}
+
+bool KitFileExists(const char* path, NiFile::OpenMode mode) {
+  return FileFinder::FileExistsCallback(path, static_cast<uint32_t>(mode));
+}
+
 }  // namespace
 
 FileFinder::FileFinder(bool trace) : m_trace(trace) {
   MemoryContextTracker scope(kFileSystemContext, false, __FILE__, __LINE__);
   FileFinder* expected = nullptr;
-  s_current.compare_exchange_strong(expected, this);
+  if (s_current.compare_exchange_strong(expected, this)) {
+    NiFile::SetFileCreateFunction(&CreateKitFile);
+    NiFile::SetFileAccessFunction(&KitFileExists);
+  }
 }
 
 FileFinder::~FileFinder() {
   FileFinder* expected = this;
-  s_current.compare_exchange_strong(expected, nullptr);
+  if (s_current.compare_exchange_strong(expected, nullptr)) {
+    // The kit's own file access again.
+    NiFile::SetFileCreateFunction(nullptr);
+    NiFile::SetFileAccessFunction(nullptr);
+  }
 }
 
 FileFinder* FileFinder::GetCurrent() { return s_current.load(std::memory_order_acquire); }

@@ -25,9 +25,11 @@ class FileFinder {
   static constexpr uint32_t kMaxTraceLine = 800;
 
   // trace: report one line per file opened through OpenFileCallback (the
-  // setting "iFileLogging:MESSAGES"). Becomes the current finder when there is none.
+  // setting "iFileLogging:MESSAGES"). Becomes the current finder when there
+  // is none, and then installs the kit's file-creation and file-exists hooks
+  // (NiFile), so the kit opens its files through OpenFileCallback.
   explicit FileFinder(bool trace);
-  // Stops being the current finder.
+  // Stops being the current finder (and gives the kit its own file access back).
   ~FileFinder();
   FileFinder(const FileFinder&) = delete;
   FileFinder& operator=(const FileFinder&) = delete;

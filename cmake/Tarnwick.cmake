@@ -69,13 +69,14 @@ function(tarnwick_test folder)
     return()
   endif()
   string(REPLACE "/" "_" target "test_${folder}")
-  add_executable(${target} ${sources})
+  # The shared main registers the block types through the program's start-up call.
+  add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
   target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE TARNWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   tarnwick_link_libraries(${target})
   tarnwick_link_tool_libraries(${target})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

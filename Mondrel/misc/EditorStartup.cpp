@@ -30,10 +30,12 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXStream.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXResource/QXSearchPath.h"
 #include "QXSystem/QXPointerHandleManager.h"
 
 namespace {
@@ -291,6 +293,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   StartMessageHandler();
   ConnectDiagnosticsToMessages();
   g_fileFinder = std::make_unique<FileFinder>(EditorShellSettings::iFileLogging.GetInt() != 0);
+  QXSearchPath::Install();
+  // Every block type a model file may hold, before anything loads a model.
+  QXStream::RegisterBlockTypes();
 
   // 5-7: the three INI files, then the message handler again with their values.
   SetEngineBaseFolder(".\\");

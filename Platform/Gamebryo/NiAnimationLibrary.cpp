@@ -2,9 +2,12 @@
 
 #include <mutex>
 
+#include "Platform/Gamebryo/NiBlendBoolInterpolator.h"
+#include "Platform/Gamebryo/NiBlendFloatInterpolator.h"
 #include "Platform/Gamebryo/NiBlendTransformInterpolator.h"
 #include "Platform/Gamebryo/NiBoolData.h"
 #include "Platform/Gamebryo/NiBoolInterpolator.h"
+#include "Platform/Gamebryo/NiBoolTimelineInterpolator.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiDefaultAVObjectPalette.h"
@@ -19,6 +22,7 @@ namespace {
 const NiAnimationLibrary::BlockType kBlockTypes[] = {
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
     {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
+    {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
     {"NiFloatData", &NiFloatData::CreateObject},
     {"NiBoolData", &NiBoolData::CreateObject},
@@ -27,6 +31,8 @@ const NiAnimationLibrary::BlockType kBlockTypes[] = {
     {"NiControllerSequence", &NiControllerSequence::CreateObject},
     {"NiDefaultAVObjectPalette", &NiDefaultAVObjectPalette::CreateObject},
     {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
+    {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
+    {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
 };
 
@@ -46,7 +52,7 @@ struct LibraryState {
   NiFixedString m_kEnd;
 };
 
-// Reached from other units' static initialisers, so made on first use; lives to the end.
+// Made on first use; lives to the end.
 LibraryState& GetState() {
   static LibraryState* state = new LibraryState;
   return *state;
@@ -64,9 +70,6 @@ void UnregisterExtraTypes(const LibraryState& state) {
   for (uint32_t i = 0; i < state.m_uiExtraCount; ++i) NiStream::UnregisterLoader(state.m_pExtraTypes[i].m_name);
 }
 
-// The library starts when the program is loaded.
-const bool g_autoStart = (NiAnimationLibrary::Startup(), true);
-
 }  // namespace
 
 void NiAnimationLibrary::Startup() {
@@ -78,8 +81,8 @@ void NiAnimationLibrary::Startup() {
   RegisterExtraTypes(state);
   NiStream::RegisterLoader(kVisData.m_name, kVisData.m_create);
   NiStream::RegisterPostProcessFunction(&PostLoad);
-  // The text-key names are interned on first use: start-up runs from a static
-  // initialiser, before the engine installs its string table.
+  // The text-key names are interned on first use: start-up may run before
+  // the engine installs its string table.
   state.m_bTextKeysPending = true;
 }
 

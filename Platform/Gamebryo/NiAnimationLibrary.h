@@ -7,8 +7,9 @@
 // the text-key names "start" and "end" (on first use). Shutdown removes every name
 // start-up registered (and the kit's "NiAlphaController" and
 // "NiMaterialColorController"), the post-load function and the two names,
-// so the library can be started again. Start-up runs once from a static
-// initialiser; both calls are idempotent and may run on any thread.
+// so the library can be started again. The program's one block-type
+// registration (QXStream::RegisterBlockTypes) starts it; both calls are
+// idempotent and may run on any thread.
 
 #include <cstdint>
 
@@ -29,8 +30,8 @@ class NiAnimationLibrary {
   // The program's own block types of this library (count entries; the array
   // must live to the end of the program). They are registered by every
   // start-up from now on, and at once when the library is running. Meant to be
-  // called once, from the static initialiser of the folder that defines them;
-  // a later call replaces the list (the old names are removed when running).
+  // called once, by the program's block-type registration before it starts
+  // the library; a later call replaces the list (the old names are removed when running).
   static void SetExtraBlockTypes(const BlockType* types, uint32_t count);
 
   // The interned text-key names "start" and "end" (null handles while the library is shut down).

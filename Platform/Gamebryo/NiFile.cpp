@@ -36,6 +36,8 @@ NiFile::NiFile(const char* path, OpenMode mode, uint32_t bufferSize) : m_eMode(m
   SetEndianSwap(false);
 }
 
+NiFile::NiFile(OpenMode mode) : m_eMode(mode) {}
+
 NiFile::~NiFile() {
   if (m_pFile) std::fclose(m_pFile);
 }

@@ -34,6 +34,10 @@ class NiFile : public NiBinaryStream {
   static AccessFunction SetFileAccessFunction(AccessFunction function);
 
  protected:
+  // A file object without a C FILE, for streams over other files: not good;
+  // the subclass sets the read and write functions and the good flag.
+  explicit NiFile(OpenMode mode);
+
   static uint32_t FileRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, const uint32_t* componentSizes,
                            uint32_t componentCount);
   static uint32_t FileWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,

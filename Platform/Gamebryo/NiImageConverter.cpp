@@ -9,6 +9,7 @@
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/Gamebryo/NiDevImageConverter.h"
 #include "Platform/Gamebryo/NiFile.h"
+#include "Platform/Gamebryo/NiSearchPath.h"
 
 namespace {
 
@@ -23,7 +24,14 @@ NiPixelData* NiImageConverter::ReadImageFile(const char* fileName) {
     SetLastError("no file name");
     return nullptr;
   }
-  std::unique_ptr<NiFile> file(NiFile::GetFile(fileName, NiFile::READ_ONLY, kFileBufferSize));
+  // The candidates of the installed search path, in turn.
+  std::unique_ptr<NiSearchPath> search(NiSearchPath::Create());
+  search->SetFilePath(fileName);
+  std::unique_ptr<NiFile> file;
+  char candidate[NiSearchPath::kMaxPath];
+  while ((!file || !file->IsValid()) && search->GetNextSearchPath(candidate)) {
+    file.reset(NiFile::GetFile(candidate, NiFile::READ_ONLY, kFileBufferSize));
+  }
   if (!file || !file->IsValid()) {
     SetLastError("the file cannot be opened");
     return nullptr;

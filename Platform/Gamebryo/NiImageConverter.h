@@ -3,7 +3,7 @@
 // data between formats. The kit keeps one process-wide converter (the device
 // converter, NiDevImageConverter, unless another is installed). Files are
 // opened through the kit's file factory (NiFile::GetFile) with 32,768-byte
-// buffers. A failed read leaves a short reason for the calling thread.
+// buffers, at the candidates of the kit's search path (NiSearchPath) in turn. A failed read leaves a short reason for the calling thread.
 
 #include <cstdint>
 

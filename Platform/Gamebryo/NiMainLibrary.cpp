@@ -9,10 +9,20 @@
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiBillboardNode.h"
 #include "Platform/Gamebryo/NiBinaryExtraData.h"
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiExtraData.h"
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Platform/Gamebryo/NiIntegersExtraData.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
+#include "Platform/Gamebryo/NiPSysBombModifier.h"
+#include "Platform/Gamebryo/NiPSysColliderManager.h"
+#include "Platform/Gamebryo/NiPSysEmitterCtlr.h"
+#include "Platform/Gamebryo/NiPSysGravityModifier.h"
+#include "Platform/Gamebryo/NiPSysPlanarCollider.h"
+#include "Platform/Gamebryo/NiPSysSphericalCollider.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
+#include "Platform/Gamebryo/NiParticlesData.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
@@ -47,6 +57,17 @@ const BlockType kBlockTypes[] = {
     {"NiIntegersExtraData", &NiIntegersExtraData::CreateObject},
     {"NiBinaryExtraData", &NiBinaryExtraData::CreateObject},
     {"NiVertWeightsExtraData", &NiVertWeightsExtraData::CreateObject},
+    {"NiCamera", &NiCamera::CreateObject},
+    {"NiParticleSystem", &NiParticleSystem::CreateObject},
+    {"NiParticlesData", &NiParticlesData::CreateObject},
+    {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
+    {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
+    {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
+    {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
+    {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
+    {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
+    {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
+    // The kit's last own name: InsertBlockTypesAfterKitNames places tables after it.
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
 };
 
@@ -55,8 +76,7 @@ const char* const kExtraShutdownNames[] = {"NiScreenGeometry", "NiScreenGeometry
                                            "NiScreenSpaceCamera"};
 
 // The library's list (the kit's names plus inserted ones) and shutdown
-// functions. Reached through a function so that inserts from static
-// initialisers of other units find it constructed.
+// functions, made on first use.
 struct Registry {
   std::mutex m_mutex;
   std::vector<BlockType> m_types{std::begin(kBlockTypes), std::end(kBlockTypes)};
@@ -65,12 +85,9 @@ struct Registry {
 };
 
 Registry& GetRegistry() {
-  static Registry* registry = new Registry;  // used by static registrations; lives to the end
+  static Registry* registry = new Registry;  // lives to the end
   return *registry;
 }
-
-// The library starts when the program is loaded.
-const bool g_autoStart = (NiMainLibrary::Startup(), true);
 
 }  // namespace
 

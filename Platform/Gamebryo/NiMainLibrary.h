@@ -1,12 +1,14 @@
 #pragma once
 // NiMainLibrary: start-up and shutdown of the kit's main library: registers
 // (and removes) the block types of the kit's own classes with NiStream.
-// Start-up runs once from a static initialiser; both calls are idempotent.
+// The program's one block-type registration (QXStream::RegisterBlockTypes)
+// starts it; both calls are idempotent.
 //
 // Folders above the kit (the studio's classes) add their block types to the
-// library's list with InsertBlockType from their own static initialisers, and
-// shutdown work with AddShutdownFunction; the library registers and removes
-// them together with its own names, so a restart registers them again.
+// library's list with InsertBlockType from that registration, before it starts
+// the library, and shutdown work with AddShutdownFunction; the library
+// registers and removes them together with its own names, so a restart
+// registers them again.
 
 #include <cstddef>
 #include <vector>
@@ -34,7 +36,7 @@ class NiMainLibrary {
   // Adds each block type of a table right after the kit's last own name,
   // which is in the list from the start, so the order of static initialisers
   // does not matter (the list's first and last places belong to other block
-  // types). True, for use in a static initialiser.
+  // types). Always true.
   static bool InsertBlockTypesAfterKitNames(const BlockType* types, size_t count);
   // Runs at every shutdown, after the library's names are removed (releases static data).
   static void AddShutdownFunction(void (*function)());

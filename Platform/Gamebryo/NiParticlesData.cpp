@@ -16,13 +16,21 @@ NiParticlesData::NiParticlesData(uint16_t maxCount, bool hasSizes, bool hasSubTe
 void NiParticlesData::Resize(uint16_t maxCount, bool hasSizes, bool hasSubTextures) {
   m_usMaxNumParticles = maxCount;
   m_usActiveCount = 0;
+  m_bHasSizes = hasSizes;
+  m_bHasSubTextures = hasSubTextures;
+  m_bStoragePending = false;
   m_kPositions.assign(maxCount, NiPoint3::ZERO);
   m_kInfo.assign(maxCount, NiParticleInfo());
   m_kSizes.assign(hasSizes ? maxCount : 0, 1.0f);
   m_kSubTextureIndices.assign(hasSubTextures ? maxCount : 0, 0);
 }
 
+void NiParticlesData::EnsureStorage() {
+  if (m_bStoragePending) Resize(m_usMaxNumParticles, m_bHasSizes, m_bHasSubTextures);
+}
+
 uint16_t NiParticlesData::AddParticle() {
+  EnsureStorage();
   if (m_usActiveCount >= m_usMaxNumParticles) return kInvalidParticle;
   uint16_t index = m_usActiveCount++;
   m_kPositions[index] = NiPoint3::ZERO;
@@ -78,21 +86,31 @@ void NiParticlesData::LoadBinary(NiStream& stream) {
   stream.Read(maxCount);
   stream.Read(hasSizes);
   stream.Read(hasSubTextures);
-  Resize(maxCount, hasSizes, hasSubTextures);
+  // The count is a capacity that no bytes of the file stand for: the arrays
+  // are made when the particles are first used, not for every loaded block.
+  m_usMaxNumParticles = maxCount;
+  m_usActiveCount = 0;
+  m_bHasSizes = hasSizes;
+  m_bHasSubTextures = hasSubTextures;
+  m_kPositions.clear();
+  m_kInfo.clear();
+  m_kSizes.clear();
+  m_kSubTextureIndices.clear();
+  m_bStoragePending = true;
 }
 
 void NiParticlesData::SaveBinary(NiStream& stream) {
   NiGeometryData::SaveBinary(stream);
   stream.Write(m_usMaxNumParticles);
-  stream.Write(!m_kSizes.empty());
-  stream.Write(!m_kSubTextureIndices.empty());
+  stream.Write(m_bHasSizes);
+  stream.Write(m_bHasSubTextures);
 }
 
 bool NiParticlesData::IsEqual(NiObject* other) {
   if (!NiGeometryData::IsEqual(other)) return false;
   auto* data = static_cast<NiParticlesData*>(other);
-  return m_usMaxNumParticles == data->m_usMaxNumParticles && m_kSizes.empty() == data->m_kSizes.empty() &&
-         m_kSubTextureIndices.empty() == data->m_kSubTextureIndices.empty();
+  return m_usMaxNumParticles == data->m_usMaxNumParticles && m_bHasSizes == data->m_bHasSizes &&
+         m_bHasSubTextures == data->m_bHasSubTextures;
 }
 
 NiObject* NiParticlesData::CreateClone(NiCloningProcess& process) {
@@ -105,6 +123,9 @@ void NiParticlesData::CopyMembers(NiParticlesData* clone, NiCloningProcess& proc
   NiGeometryData::CopyMembers(clone, process);
   clone->m_usMaxNumParticles = m_usMaxNumParticles;
   clone->m_usActiveCount = m_usActiveCount;
+  clone->m_bHasSizes = m_bHasSizes;
+  clone->m_bHasSubTextures = m_bHasSubTextures;
+  clone->m_bStoragePending = m_bStoragePending;
   clone->m_kPositions = m_kPositions;
   clone->m_kInfo = m_kInfo;
   clone->m_kSizes = m_kSizes;

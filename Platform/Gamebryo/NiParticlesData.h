@@ -46,11 +46,26 @@ class NiParticlesData : public NiGeometryData {
   void RemoveParticle(uint16_t index);
   void RemoveAllParticles() { m_usActiveCount = 0; }
 
-  NiPoint3* GetPositions() { return m_kPositions.empty() ? nullptr : m_kPositions.data(); }
-  NiParticleInfo* GetParticleInfo() { return m_kInfo.empty() ? nullptr : m_kInfo.data(); }
+  // Arrays of the maximum count (made on first use after a load).
+  NiPoint3* GetPositions() {
+    EnsureStorage();
+    return m_kPositions.empty() ? nullptr : m_kPositions.data();
+  }
+  NiParticleInfo* GetParticleInfo() {
+    EnsureStorage();
+    return m_kInfo.empty() ? nullptr : m_kInfo.data();
+  }
   // Null when the system has no sizes / sub-texture indices.
-  float* GetSizes() { return m_kSizes.empty() ? nullptr : m_kSizes.data(); }
-  uint8_t* GetSubTextureIndices() { return m_kSubTextureIndices.empty() ? nullptr : m_kSubTextureIndices.data(); }
+  float* GetSizes() {
+    EnsureStorage();
+    return m_kSizes.empty() ? nullptr : m_kSizes.data();
+  }
+  uint8_t* GetSubTextureIndices() {
+    EnsureStorage();
+    return m_kSubTextureIndices.empty() ? nullptr : m_kSubTextureIndices.data();
+  }
+  // Whether the particle arrays exist (a loaded block makes them on first use).
+  bool HasParticleStorage() const { return !m_bStoragePending && !m_kPositions.empty(); }
 
   // The studio's depth sort: orders the live particles back to front along
   // viewDirection (largest distance along it first), keeping every array in step.
@@ -68,9 +83,14 @@ class NiParticlesData : public NiGeometryData {
   void CopyMembers(NiParticlesData* clone, NiCloningProcess& process);
   // Exchanges two particles in every array (derived data extends it for its own arrays).
   virtual void SwapParticles(uint16_t a, uint16_t b);
+  // Makes the arrays of a loaded block.
+  void EnsureStorage();
 
   uint16_t m_usMaxNumParticles = 0;
   uint16_t m_usActiveCount = 0;
+  bool m_bHasSizes = false;
+  bool m_bHasSubTextures = false;
+  bool m_bStoragePending = false;
   std::vector<NiPoint3> m_kPositions;
   std::vector<NiParticleInfo> m_kInfo;
   std::vector<float> m_kSizes;

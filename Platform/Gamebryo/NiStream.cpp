@@ -200,6 +200,8 @@ void NiStream::ResetLoadState() {
   m_objectLinkStart.clear();
   m_objectCountStart.clear();
   m_owningLinks.clear();
+  m_weakLinks.clear();
+  m_topLinkIDs.clear();
   m_linkIndex = m_linkEnd = m_countIndex = m_countEnd = 0;
   m_position = 0;
   m_limit = m_uiInputSize;
@@ -442,6 +444,7 @@ bool NiStream::LoadTopLevelObjects() {
       return false;
     }
     m_topObjects.push_back(m_objects[linkID]);
+    m_topLinkIDs.push_back(static_cast<uint32_t>(linkID));
   }
   return true;
 }
@@ -495,7 +498,41 @@ bool NiStream::CheckOwningLinks() {
 bool NiStream::ResolveAndLink() {
   ResolveReferences();
   if (m_uiLastError != STREAM_OKAY) return false;
+  DropUnownedWeakLinks();
   return LinkObjects();
+}
+
+void NiStream::DropUnownedWeakLinks() {
+  // The owned graph: the top-level objects and whatever they reach through
+  // owning links. Everything else goes with the stream, so a weak link to it
+  // would dangle once the stream is gone: it resolves to null instead.
+  const uint32_t count = static_cast<uint32_t>(m_objects.size());
+  std::vector<std::pair<uint32_t, uint32_t>> edges = m_owningLinks;
+  std::sort(edges.begin(), edges.end());
+  std::vector<uint32_t> firstEdge(count + 1, 0);
+  for (const auto& edge : edges) ++firstEdge[edge.first + 1];
+  for (uint32_t i = 0; i < count; ++i) firstEdge[i + 1] += firstEdge[i];
+  std::vector<uint8_t> owned(count, 0);
+  std::vector<uint32_t> pending;
+  for (uint32_t index = 0; index < count; ++index) {
+    if (IsObjectOwnedOutside(index)) pending.push_back(index);
+  }
+  pending.insert(pending.end(), m_topLinkIDs.begin(), m_topLinkIDs.end());
+  for (uint32_t index : pending) owned[index] = 1;
+  while (!pending.empty()) {
+    const uint32_t index = pending.back();
+    pending.pop_back();
+    for (uint32_t edge = firstEdge[index]; edge < firstEdge[index + 1]; ++edge) {
+      const uint32_t target = edges[edge].second;
+      if (owned[target]) continue;
+      owned[target] = 1;
+      pending.push_back(target);
+    }
+  }
+  for (size_t position : m_weakLinks) {
+    const int32_t linkID = m_linkIDs[position];
+    if (linkID != kNullLinkID && !owned[static_cast<uint32_t>(linkID)]) m_linkIDs[position] = kNullLinkID;
+  }
 }
 
 bool NiStream::LinkObjects() {
@@ -638,6 +675,7 @@ bool NiStream::RecordLinkID(int32_t linkID, bool owning) {
     m_bLinkFailed = true;
     linkID = kNullLinkID;
   }
+  if (!owning && linkID != kNullLinkID) m_weakLinks.push_back(m_linkIDs.size());
   m_linkIDs.push_back(linkID);
   if (owning && linkID != kNullLinkID) m_owningLinks.emplace_back(m_uiLoadingObject, static_cast<uint32_t>(linkID));
   return !m_bLinkFailed;

@@ -200,6 +200,9 @@ class NiStream {
   // post-link steps.
   virtual void ResolveReferences() {}
   virtual bool ShouldLinkObject(NiObject*) { return true; }
+  // Whether entry index of m_objects (after ResolveReferences) is an object
+  // that lives outside the file, owned elsewhere: weak links to it stay.
+  virtual bool IsObjectOwnedOutside(uint32_t) const { return false; }
 
   // Load steps.
   bool LoadHeader();
@@ -208,6 +211,9 @@ class NiStream {
   bool LoadTopLevelObjects();
   bool CheckOwningLinks();
   bool ResolveAndLink();
+  // Sets every weak link id to null whose target is outside the owned graph
+  // (the top-level objects, objects owned outside and what they own).
+  void DropUnownedWeakLinks();
   bool LinkObjects();
   // Save steps.
   void RegisterObjects();
@@ -251,6 +257,8 @@ class NiStream {
   std::vector<size_t> m_objectLinkStart;
   std::vector<size_t> m_objectCountStart;
   std::vector<std::pair<uint32_t, uint32_t>> m_owningLinks;
+  std::vector<size_t> m_weakLinks;      // positions in m_linkIDs of weak link ids
+  std::vector<uint32_t> m_topLinkIDs;   // link ids of the top-level objects
   size_t m_linkIndex = 0;
   size_t m_linkEnd = 0;
   size_t m_countIndex = 0;

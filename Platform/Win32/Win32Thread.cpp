@@ -489,8 +489,9 @@ namespace {
 constexpr DWORD kTlsSlots = 1088;
 
 struct TlsSlotTable {
-  std::mutex lock;  // serialises TlsAlloc/TlsFree
+  std::mutex lock;  // serialises TlsAlloc/TlsFree and the thread-end callbacks
   std::atomic<uint32_t> generation[kTlsSlots];
+  PFLS_CALLBACK_FUNCTION callback[kTlsSlots];  // fiber-local slots; null for the others
 };
 
 TlsSlotTable& TlsSlots() {
@@ -511,16 +512,25 @@ struct TlsValues {
 thread_local bool t_tlsTornDown = false;
 thread_local TlsValues t_tlsValues;
 
-TlsValues::~TlsValues() { t_tlsTornDown = true; }
+TlsValues::~TlsValues() {
+  t_tlsTornDown = true;
+  TlsSlotTable& slots = TlsSlots();
+  std::lock_guard<std::mutex> guard(slots.lock);
+  for (size_t index = 0; index < m_entries.size(); ++index) {
+    const TlsEntry& entry = m_entries[index];
+    if (entry.value == nullptr || slots.callback[index] == nullptr) continue;
+    if (slots.generation[index].load(std::memory_order_relaxed) != entry.generation) continue;
+    slots.callback[index](entry.value);
+  }
+}
 
-}  // namespace
-
-DWORD TlsAlloc() {
+DWORD AllocateSlot(PFLS_CALLBACK_FUNCTION callback) {
   TlsSlotTable& slots = TlsSlots();
   std::lock_guard<std::mutex> guard(slots.lock);
   for (DWORD index = 0; index < kTlsSlots; ++index) {
     uint32_t generation = slots.generation[index].load(std::memory_order_relaxed);
     if ((generation & 1) == 0) {
+      slots.callback[index] = callback;
       slots.generation[index].store(generation + 1, std::memory_order_release);
       return index;
     }
@@ -528,6 +538,10 @@ DWORD TlsAlloc() {
   SetLastError(ERROR_NO_MORE_ITEMS);
   return TLS_OUT_OF_INDEXES;
 }
+
+}  // namespace
+
+DWORD TlsAlloc() { return AllocateSlot(nullptr); }
 
 BOOL TlsFree(DWORD index) {
   TlsSlotTable& slots = TlsSlots();
@@ -537,6 +551,7 @@ BOOL TlsFree(DWORD index) {
     return FALSE;
   }
   slots.generation[index].fetch_add(1, std::memory_order_release);
+  slots.callback[index] = nullptr;
   return TRUE;
 }
 
@@ -564,3 +579,11 @@ BOOL TlsSetValue(DWORD index, LPVOID value) {
   entries[index] = {value, generation};
   return TRUE;
 }
+
+DWORD FlsAlloc(PFLS_CALLBACK_FUNCTION callback) { return AllocateSlot(callback); }
+
+BOOL FlsFree(DWORD index) { return TlsFree(index); }
+
+PVOID FlsGetValue(DWORD index) { return TlsGetValue(index); }
+
+BOOL FlsSetValue(DWORD index, PVOID value) { return TlsSetValue(index, value); }

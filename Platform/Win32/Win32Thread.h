@@ -17,6 +17,7 @@
 
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 typedef void(CALLBACK* PAPCFUNC)(ULONG_PTR parameter);
+typedef void(WINAPI* PFLS_CALLBACK_FUNCTION)(PVOID data);
 
 #define CREATE_SUSPENDED 0x00000004u
 #define STACK_SIZE_PARAM_IS_A_RESERVATION 0x00010000u
@@ -53,6 +54,7 @@ typedef void(CALLBACK* PAPCFUNC)(ULONG_PTR parameter);
 
 #define TLS_MINIMUM_AVAILABLE 64
 #define TLS_OUT_OF_INDEXES 0xFFFFFFFFu
+#define FLS_OUT_OF_INDEXES 0xFFFFFFFFu
 
 // Starts start(parameter) on a new thread. stackSize 0 = default; smaller
 // sizes than the system default are raised to it (Windows, too, reserves at
@@ -125,6 +127,15 @@ DWORD TlsAlloc();
 BOOL TlsFree(DWORD index);
 LPVOID TlsGetValue(DWORD index);
 BOOL TlsSetValue(DWORD index, LPVOID value);
+
+// Fiber-local slots (one fiber per thread here): thread-local slots whose
+// callback runs with the thread's non-null value when the thread ends. The
+// callback runs under the slot table's lock: it must not allocate or free
+// slots. FlsFree forgets every thread's value without calling the callback.
+DWORD FlsAlloc(PFLS_CALLBACK_FUNCTION callback);
+BOOL FlsFree(DWORD index);
+PVOID FlsGetValue(DWORD index);
+BOOL FlsSetValue(DWORD index, PVOID value);
 
 namespace Win32Internal {
 

@@ -378,7 +378,7 @@ bool QRNModelTextureSwap::UpdateSwapIndexes() {
   QRNModelDB::MakeMeshesPath(GetModelPath(), path, sizeof path);
   NiPointer<NiNode> root;
   if (QXModelDB::GetSingleton() != nullptr) {
-    QXModelDB::Demand(path, root, QXModelDB::Parameters());
+    QXModelDB::Demand(path, root, QXModelDB::DemandArguments());
   }
   if (root == nullptr) {
     // A model that cannot be read says nothing about its geometries: the swaps stay.

@@ -1,10 +1,11 @@
 #pragma once
-// SettingCollectionMap: a setting collection kept in a hash map from the
-// setting's name (hashed and compared without regard to case; chained
-// buckets) to the setting. The base of GameSettingCollection. UI thread only.
+// SettingCollectionMap: a setting collection kept in a case-insensitive
+// string map from the setting's name to the setting. The base of
+// GameSettingCollection. UI thread only.
 
 #include <cstdint>
 
+#include "QXCore/QXTCaseInsensitiveStringMap.h"
 #include "QXMain/SettingCollection.h"
 
 class SettingCollectionMap : public SettingCollection {
@@ -24,17 +25,9 @@ class SettingCollectionMap : public SettingCollection {
 
   // The setting registered under name (ignoring case), or null.
   Setting* Find(const char* name) const;
-  uint32_t GetCount() const { return m_count; }
-  uint32_t GetBucketCount() const { return m_bucketCount; }
+  uint32_t GetCount() const { return m_map.GetCount(); }
+  uint32_t GetBucketCount() const { return m_map.GetBucketCount(); }
 
  protected:
-  struct Node {
-    Setting* m_setting;
-    Node* m_next;
-  };
-  static uint32_t Hash(const char* name);
-
-  uint32_t m_bucketCount;
-  Node** m_buckets;
-  uint32_t m_count = 0;
+  QXTCaseInsensitiveStringMap<Setting*> m_map;
 };

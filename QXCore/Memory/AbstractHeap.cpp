@@ -725,24 +725,35 @@ void AbstractHeap::HeapFree(void* pointer) {
     ReportAssertionFailure(kFile, __LINE__, "Invalid heap size");
     return;
   }
-  if (!HeapContains(pointer) || static_cast<char*>(pointer) < m_base + kHeaderSize) {
-    MemoryAssert("Block does not belong to this heap.", pointer);
-    return;
-  }
+  if (!CheckFreeLocked(pointer)) return;
   Header* block = HeaderAt(static_cast<char*>(pointer));
-  if (!m_firstBlock || block < m_firstBlock || block > m_lastBlock || IsFree(block)) {
-    MemoryAssert("Pointer has already been freed.", pointer);
-    return;
-  }
-  if (block != m_lastBlock && reinterpret_cast<Header*>(EndOf(block))->m_previous != block) {
-    MemoryAssert("Pointer has been trashed", pointer);
-    return;
-  }
   m_allocatedBytes -= RoundUp(Size(block), 16) + kHeaderSize;
   block->m_word2 = 0;
   Impl impl{*this};
   impl.FreeAndCoalesce(block);
   impl.TrimTop();
+}
+
+bool AbstractHeap::CheckFreeLocked(void* pointer) {
+  if (!HeapContains(pointer) || static_cast<char*>(pointer) < m_base + kHeaderSize) {
+    MemoryAssert("Block does not belong to this heap.", pointer);
+    return false;
+  }
+  Header* block = HeaderAt(static_cast<char*>(pointer));
+  if (!m_firstBlock || block < m_firstBlock || block > m_lastBlock || IsFree(block)) {
+    MemoryAssert("Pointer has already been freed.", pointer);
+    return false;
+  }
+  if (block != m_lastBlock && reinterpret_cast<Header*>(EndOf(block))->m_previous != block) {
+    MemoryAssert("Pointer has been trashed", pointer);
+    return false;
+  }
+  return true;
+}
+
+bool AbstractHeap::IsFreeable(void* pointer) {
+  QXSpinLockGuard guard(&m_lock);
+  return m_reservedSize != 0 && CheckFreeLocked(pointer);
 }
 
 bool AbstractHeap::HeapContains(const void* address) const {

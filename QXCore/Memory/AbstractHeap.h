@@ -52,6 +52,9 @@ class AbstractHeap : public IMemoryHeap {
   // Frees a block; null does nothing. Foreign, freed or trashed pointers are
   // memory-assert reports and leave the heap unchanged.
   void HeapFree(void* block) override;
+  // The checks of HeapFree without freeing: false (reported as HeapFree
+  // reports it) for a foreign, freed or trashed pointer. Any thread.
+  bool IsFreeable(void* block);
   bool HeapContains(const void* address) const override;
   const char* GetName() const override { return m_name; }
   void GetHeapStats(MemoryStoreStats* stats, bool full) override;
@@ -102,6 +105,9 @@ class AbstractHeap : public IMemoryHeap {
  private:
   struct Impl;
   friend struct Impl;
+
+  // The checks of a free, under the lock.
+  bool CheckFreeLocked(void* pointer);
 
   QXSpinLock m_lock;
   const char* m_name;

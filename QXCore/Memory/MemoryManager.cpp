@@ -253,6 +253,10 @@ void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defau
 
 bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   if (reinterpret_cast<uintptr_t>(block) & 15) return false;  // not a block start: let the heap report it
+  // The heap's own checks of a free (its block, in use, its neighbour
+  // linking back) come first: a block that fails them is reported and
+  // neither cached nor freed.
+  if (!defaultHeap->IsFreeable(block)) return true;
   const AbstractHeap::BlockHeader* header = AbstractHeap::HeaderOf(block);
   const uintptr_t word = header->m_sizeAndFlags;
   if (word & (AbstractHeap::kFreeBit | AbstractHeap::kTreeNodeBit)) return false;  // the heap reports it

@@ -197,6 +197,44 @@ TEST(MemoryManager, ASmallBlockFreedTwiceIsReportedAndNeverHandedOutTwice) {
   EXPECT_EQ(counter.m_texts[0].rfind("MemoryAssert: Pointer has already been freed.", 0), 0u);
 }
 
+// The small-block cache makes the heap's check too: a block whose neighbour
+// no longer links back (an overrun wrote over its header) is reported as
+// trashed and never handed out again.
+TEST(MemoryManager, ACachedFreeOfATrashedBlockIsReportedAndTheBlockNotReused) {
+  MemoryAssertCounter counter;
+  Manager().FlushThreadBlockCache();
+  // Two neighbouring blocks of 464 bytes (the heap's free lists may serve the first tries elsewhere).
+  std::vector<void*> held;
+  void* block = nullptr;
+  AbstractHeap::BlockHeader* neighbour = nullptr;
+  for (int attempt = 0; attempt < 64 && !neighbour; ++attempt) {
+    void* first = Manager().Allocate(456, 0, false);
+    void* second = Manager().Allocate(456, 0, false);
+    held.push_back(second);
+    auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(static_cast<char*>(first) + 464);
+    if (static_cast<void*>(header + 1) == second) {
+      block = first;
+      neighbour = header;
+    } else {
+      held.push_back(first);
+    }
+  }
+  ASSERT_NE(neighbour, nullptr);
+  AbstractHeap::BlockHeader* link = neighbour->m_previous;
+  neighbour->m_previous = nullptr;  // what an overrun of the first block leaves
+  GetMemoryAssertEventSource().AddEventSink(&counter);
+  Manager().Deallocate(block, false);
+  void* again = Manager().Allocate(456, 0, false);
+  GetMemoryAssertEventSource().UnregisterSink(&counter);
+  EXPECT_NE(again, block);
+  ASSERT_EQ(counter.m_texts.size(), 1u);
+  EXPECT_EQ(counter.m_texts[0].rfind("MemoryAssert: Pointer has been trashed", 0), 0u);
+  neighbour->m_previous = link;
+  Manager().Deallocate(again, false);
+  Manager().Deallocate(block, false);  // repaired: an ordinary free
+  for (void* other : held) Manager().Deallocate(other, false);
+}
+
 TEST(MemoryManager, SmallBlocksFreedOnAThreadGoBackToTheHeapWhenItEnds) {
   MemoryHeap* heap = Manager().GetDefaultHeap();
   Manager().FlushThreadBlockCache();  // blocks cached here count as allocated

@@ -4,6 +4,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXResource/QXResourceEntryDB.h"
+#include "GeometryTestSupport.h"
 #include "TaskTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,59 @@ TEST_F(IOManagerTest, AddTaskReportsANullTaskAndAnswersTrueForACancelledOne) {
   EXPECT_TRUE(m_manager->AddTask(cancelled));
   EXPECT_EQ(cancelled->GetState(), QXTask::kStateCancelled);
   EXPECT_EQ(m_manager->GetCount(), 0);
+}
+
+// The map serves 10 threads besides its worker at one time: 12 threads that
+// add at once get 10 tasks queued and 2 refused with a warning, all in
+// bounded time; when they end their interfaces come back for new threads.
+TEST_F(IOManagerTest, TwelveThreadsAddingAtOnceAreServedOrRefusedAndGiveTheirInterfacesBack) {
+  InitMessageHandler(true, false, true, true, nullptr);
+  MessageHandler* initial = GetMessageHandler();
+  auto* warnings = new GeometryTest::WarningCapture;
+  constexpr int kThreads = 12;
+  std::vector<ProbePtr> tasks;
+  for (int i = 0; i < kThreads; ++i) tasks.push_back(MakeTask(i, 2));
+  std::atomic<int> arrived{0};
+  std::atomic<int> attempted{0};
+  std::vector<int> added(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      arrived.fetch_add(1);
+      while (arrived.load() < kThreads) Sleep(0);
+      added[i] = m_manager->AddTask(tasks[i]) ? 1 : 0;
+      attempted.fetch_add(1);
+      // Every thread keeps its interface until all have tried.
+      while (attempted.load() < kThreads) Sleep(0);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  int queued = 0;
+  for (int value : added) queued += value;
+  EXPECT_EQ(queued, 10);
+  EXPECT_EQ(warnings->Count("has no interface of the task map"), kThreads - queued);
+  m_manager->WaitForCompletion(5);
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(tasks[i]->m_runs.load(), added[i]) << i;
+    if (added[i] == 0) {
+      EXPECT_EQ(tasks[i]->GetState(), QXTask::kStateNew) << i;
+    }
+  }
+  EXPECT_EQ(m_manager->CountQueuedThrough(23), 0);
+
+  // New threads take the records the ended ones gave back.
+  for (int i = 0; i < kThreads; ++i) {
+    if (added[i] != 0) continue;
+    bool accepted = false;
+    std::thread([&] { accepted = m_manager->AddTask(tasks[i]); }).join();
+    EXPECT_TRUE(accepted) << i;
+  }
+  m_manager->WaitForCompletion(5);
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(tasks[i]->m_runs.load(), 1) << i;
+  EXPECT_EQ(m_manager->GetCount(), 0);
+  EXPECT_LE(m_manager->GetThreadInterfaceCount(), 2u);  // the worker and maybe this thread
+  delete warnings;
+  delete initial;
 }
 
 TEST_F(IOManagerTest, CancelAllDropsQueuedAndFinishedTasks) {

@@ -93,14 +93,23 @@ TEST(LockFreeMapTest, RemoveValueFindsTheTaskByIdentityInAnyBucket) {
   EXPECT_EQ(map.GetCount(), 1);
 }
 
-TEST(LockFreeMapTest, AThreadPastTheLimitGetsNoInterfaceAndADebuggerMessage) {
+TEST(LockFreeMapTest, AThreadPastTheLimitGetsNoInterfaceAndADebuggerMessageUntilAThreadEnds) {
   TaskJournal journal;
   LockFreeMap map(2, 4, 12);
   QXTaskPtr task(new ProbeTask(&journal, 1));
   ASSERT_TRUE(map.Insert(1, task, false));  // this thread: record 0
+  // The second thread keeps its record until the third one has tried.
+  HANDLE holding = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   bool secondInserted = false;
-  std::thread([&] { secondInserted = map.Insert(2, task, false); }).join();
+  std::thread second([&] {
+    secondInserted = map.Insert(2, task, false);
+    SetEvent(holding);
+    WaitForSingleObject(release, INFINITE);
+  });
+  WaitForSingleObject(holding, INFINITE);
   EXPECT_TRUE(secondInserted);
+  EXPECT_EQ(map.GetThreadInterfaceCount(), 2u);
 
   g_debugOutput.clear();
   Win32DebugOutputSink previous = Win32SetDebugOutputSink(&CaptureDebugOutput);
@@ -109,6 +118,7 @@ TEST(LockFreeMapTest, AThreadPastTheLimitGetsNoInterfaceAndADebuggerMessage) {
   std::thread([&] {
     thirdThread = GetCurrentThreadId();
     thirdInserted = map.Insert(3, task, false);
+    thirdInserted = map.Insert(3, task, false) || thirdInserted;  // a second failed lookup changes nothing
   }).join();
   Win32SetDebugOutputSink(previous);
 
@@ -119,8 +129,19 @@ TEST(LockFreeMapTest, AThreadPastTheLimitGetsNoInterfaceAndADebuggerMessage) {
                 "Could not add new interface for thread %08X in ThreadSpecificInterfaceManager::AddInterface.  "
                 "Max threads is: %i\n",
                 static_cast<unsigned>(thirdThread), 2);
-  ASSERT_EQ(g_debugOutput.size(), 1u);
+  ASSERT_EQ(g_debugOutput.size(), 2u);
   EXPECT_EQ(g_debugOutput[0], expected);
+
+  // When the second thread ends its record comes back: a new thread gets it.
+  SetEvent(release);
+  second.join();
+  EXPECT_EQ(map.GetThreadInterfaceCount(), 1u);
+  bool fourthInserted = false;
+  std::thread([&] { fourthInserted = map.Insert(4, task, false); }).join();
+  EXPECT_TRUE(fourthInserted);
+  EXPECT_EQ(map.GetCount(), 3);
+  CloseHandle(holding);
+  CloseHandle(release);
 }
 
 TEST(LockFreeMapTest, ANodeGuardedByAnotherThreadsHazardSurvivesScansUntilReleased) {

@@ -1,5 +1,7 @@
 #include "QXMain/MessageHandler.h"
 
+#include "Platform/Gamebryo/NiMessages.h"
+
 #include "QXMain/EngineBaseFolder.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "Platform/Win32/Win32.h"
@@ -317,6 +319,17 @@ TEST_F(MessageHandlerTest, TheKitCallbacksPrintWarnings) {
   SetCurrentWarningCategory(0);
   EXPECT_EQ(m_folder.Read("EditorWarnings.txt"),
             "DEFAULT: Old Version: skin data is outdated\r\nDEFAULT: no title\r\nMODELS: kit line\r\n");
+}
+
+// What the kit itself sends arrives the same way: the handler's constructor
+// installed the receivers of its warning and log channels.
+TEST_F(MessageHandlerTest, TheKitsOwnWarningsAndLogLinesReachTheHandler) {
+  Init(true, true);
+  NiMessages::Warning("skin data is outdated", "Old Version");
+  SetCurrentWarningCategory(static_cast<int32_t>(WarningCategory::Models));
+  NiMessages::Log("kit line");
+  SetCurrentWarningCategory(0);
+  EXPECT_EQ(m_folder.Read("EditorWarnings.txt"), "DEFAULT: Old Version: skin data is outdated\r\nMODELS: kit line\r\n");
 }
 
 // The cases below end the process or change switches that stay set for the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CullingTestSupport.h"
+#include "QXCore/AssertionCapture.h"
 
 namespace {
 
@@ -13,6 +14,18 @@ QXCurrentVector V(float x = 0.0f, float y = 0.0f, float z = 0.0f, float w = 0.0f
 // A sample at (x, y, z) at rest, gain 1.
 QXCurrentSample At(float x, float y, float z = 0.0f) {
   return QXCurrentSample(V(x, y, z, 5.0f), V(0.0f, 0.0f, 0.0f, 1.0f), V(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+TEST(QXCurrentTest, GetRowAnswersRowsInsideTheCapacityAndReportsTheRest) {
+  QXCurrent current(5);  // 8 rows with the room of a uniform action
+  EXPECT_EQ(current.GetRow(0), current.GetBuffer());
+  EXPECT_EQ(current.GetRow(7), current.GetBuffer() + 7);
+  AssertionCapture capture;
+  EXPECT_EQ(current.GetRow(current.GetCapacity()), nullptr);
+  ASSERT_EQ(capture.Reports().size(), 1u);
+  EXPECT_EQ(capture.Reports()[0].m_message, "Index out of range");
+  EXPECT_EQ(capture.Reports()[0].m_file, "QXMain\\QXCurrent");
+  EXPECT_EQ(capture.Reports()[0].m_line, 298);
 }
 
 TEST(QXCurrentTest, CapacityLimitsTheActions) {

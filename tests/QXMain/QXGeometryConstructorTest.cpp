@@ -98,6 +98,32 @@ TEST_F(QXGeometryConstructorTest, TrianglesThatCrossTheIndexLimitStartANewTriSha
   EXPECT_EQ(triangles.GetIndexCount(), 30000u);
 }
 
+// Shapes without indices (a cylinder of no segments gives one) collect
+// vertices only: the flush before the next shape drops them instead of
+// leaving the count up, so the next shape stays inside the staging buffers.
+TEST_F(QXGeometryConstructorTest, VerticesWithoutIndicesAreDroppedAtTheNextFlush) {
+  NiNodePtr parent = new NiNode;
+  QXNiTriShapeConstructor triangles(parent);
+  QXShapeConstructor::PointArray points;
+  QXShapeConstructor::ColorArray colours;
+  for (uint32_t i = 0; i < 33000; ++i) {
+    points.Add(NiPoint3(static_cast<float>(i), 0, 0));
+    colours.Add(NiColorA(1, 1, 1, 1));
+  }
+  const QXShapeConstructor::IndexArray none;
+  triangles.AddShape(points, colours, none);
+  EXPECT_EQ(triangles.GetVertexCount(), 33000u);
+  triangles.AddShape(points, colours, none);  // does not fit beside the first: flushed first
+  EXPECT_EQ(triangles.GetVertexCount(), 33000u);
+  EXPECT_EQ(parent->GetChildCount(), 0u);
+  EXPECT_EQ(triangles.Build(), nullptr);
+  EXPECT_EQ(triangles.GetVertexCount(), 0u);
+  triangles.AddTriangle(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiColorA(1, 0, 0, 1));
+  NiTriShape* shape = triangles.Build();
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(DataOf(shape)->GetVertexCount(), 3);
+}
+
 TEST_F(QXGeometryConstructorTest, ShapeIndicesAreOffsetByTheVerticesAlreadyCollected) {
   NiNodePtr parent = new NiNode;
   QXNiTriShapeConstructor triangles(parent);

@@ -105,6 +105,23 @@ TEST_F(QXModelDBTest, AMissingModelIsReportedOnceAndReplacedByTheErrorMarkerWhen
   EXPECT_EQ(root, nullptr);
 }
 
+// The default arguments of a demand: {0, 3, true, false, true, true}; with
+// them a model that cannot be found comes back as the error marker.
+TEST_F(QXModelDBTest, TheDefaultDemandArgumentsFallBackToTheErrorMarker) {
+  const QXModelDB::DemandArguments defaults;
+  EXPECT_EQ(defaults.m_requestWord, 0u);
+  EXPECT_EQ(defaults.m_loaderValue, 3u);
+  EXPECT_TRUE(defaults.m_prepare);
+  EXPECT_FALSE(defaults.m_prepareAsMorphing);
+  EXPECT_TRUE(defaults.m_useErrorMarker);
+  EXPECT_TRUE(defaults.m_process);
+  m_folder.Write("meshes/marker_error.nif", NamedModel("Marker"));
+  NiPointer<NiNode> root;
+  EXPECT_EQ(QXModelDB::Demand("Nowhere.nif", root, QXModelDB::DemandArguments()), 0u);
+  EXPECT_STREQ(NameOf(root), "Marker");
+  EXPECT_EQ(m_messages->CountWarnings("Could not find model Nowhere.nif\n"), 1);
+}
+
 TEST_F(QXModelDBTest, AFileOfSeveralTopLevelNodesBecomesANewNodeWithThemAsChildrenInFileOrder) {
   NiNodePtr a = new NiNode;
   a->SetName("First");

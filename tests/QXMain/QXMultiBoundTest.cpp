@@ -270,4 +270,19 @@ TEST_F(QXMultiBoundNodeTest, TheShapeFollowsTheNodeAndTheNodeStreams) {
   EXPECT_NE(std::find(strings.begin(), strings.end(), std::string("cull mode = ALLPASS")), strings.end());
 }
 
+// A node loaded with a null multibound link (-1), and one whose holder has
+// no shape, answer the containment queries instead of dereferencing null.
+TEST(QXMultiBoundNode, ANodeWithoutAShapeContainsNothing) {
+  NiPointer<QXMultiBoundNode> bare = new QXMultiBoundNode;
+  NiPointer<QXMultiBoundNode> empty = new QXMultiBoundNode;
+  empty->SetMultiBound(new QXMultiBound);
+  NiPointer<QXMultiBound> other = new QXMultiBound;
+  other->SetShape(new QXMultiBoundSphere(NiPoint3(0, 0, 0), 1.0f));
+  for (QXMultiBoundNode* node : {static_cast<QXMultiBoundNode*>(bare), static_cast<QXMultiBoundNode*>(empty)}) {
+    EXPECT_FALSE(node->ContainsPoint(NiPoint3(0, 0, 0)));
+    EXPECT_EQ(node->TestSphere(NiBound(NiPoint3(0, 0, 0), 1.0f)), QXMultiBoundShape::OUTSIDE);
+    EXPECT_EQ(node->ContainsMultiBound(*other), QXMultiBoundShape::OUTSIDE);
+  }
+}
+
 }  // namespace

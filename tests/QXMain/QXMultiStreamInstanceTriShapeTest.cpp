@@ -259,4 +259,26 @@ TEST_F(QXMultiStreamInstanceTriShapeFileTest, SavedGroupsSwapEveryFieldAndLoadBa
   EXPECT_FALSE(loaded.AddGroupFromStream(reader));  // nothing left
 }
 
+// A group record whose instances need more bytes than the file holds is
+// refused before its buffer is made (here 4 GiB - 2 bytes for 36 + 16 bytes).
+TEST_F(QXMultiStreamInstanceTriShapeFileTest, AGroupLargerThanTheRestOfTheFileIsRefusedBeforeAllocating) {
+  QXMultiStreamInstanceTriShape shape(MakeData(4, 2));
+  const std::vector<uint16_t> records = Records(2, 10, 20, 30);
+  const uint32_t slot = shape.CreateGroup(2, records.data(), 4, 1.0f);
+  {
+    QXResourceStreamReader plain("plain.gid", nullptr, true);
+    ASSERT_TRUE(shape.SaveGroup(slot, plain, 4, false));
+  }
+  std::string bytes = ReadAll("plain.gid");
+  const uint32_t instances = 0x7FFFFFFF;  // times stride 4 times 2 bytes: past the file and past 32 bits
+  const uint32_t stride = 1;
+  std::memcpy(&bytes[28], &instances, 4);
+  std::memcpy(&bytes[32], &stride, 4);
+  m_folder.Write("hostile.gid", bytes);
+  QXMultiStreamInstanceTriShape loaded(MakeData(4, 2));
+  QXResourceStreamReader reader("hostile.gid", nullptr);
+  EXPECT_FALSE(loaded.AddGroupFromStream(reader));
+  EXPECT_EQ(loaded.GetGroup(0), nullptr);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "CullingTestSupport.h"
 #include "ModelStreamTestSupport.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiBlendBoolInterpolator.h"
+#include "Platform/Gamebryo/NiBlendFloatInterpolator.h"
 #include "Platform/Gamebryo/NiBoolTimelineInterpolator.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
@@ -143,6 +145,59 @@ TEST_F(QXProceduralLightningControllerTest, RescaleFollowsTheArcOffsetButNeverFr
   Step();  // old arc offset 0: no rescale
   EXPECT_FLOAT_EQ(m_controller->GetParams().m_fSpreadScale, 0.0f);
   EXPECT_EQ(m_controller->GetParams().m_fArcOffset, 4.0f);
+}
+
+// A rescale in place clears the regenerate flag for itself only: the next
+// bolt is built from new values, not rescaled from empty arrays at the origin.
+TEST_F(QXProceduralLightningControllerTest, ABoltAfterARescaleIsBuiltAnew) {
+  m_controller->GetParams().m_bRescaleInPlace = true;
+  SetSwitch(QXProceduralLightningController::GENERATION, true);
+  Step();
+  WaitForGeneration();
+  Step();
+  ASSERT_NE(m_controller->GetShape(), nullptr);
+  m_floats[6]->SetPoseValue(16.0f);
+  Step();  // rescaled in place
+  EXPECT_TRUE(m_controller->GetParams().m_bRegenerate);
+  SetSwitch(QXProceduralLightningController::GENERATION, false);
+  Step();
+  SetSwitch(QXProceduralLightningController::GENERATION, true);
+  Step();
+  WaitForGeneration();
+  Step();
+  NiTriShape* shape = m_controller->GetShape();
+  ASSERT_NE(shape, nullptr);
+  const NiGeometryData* data = shape->GetModelData();
+  ASSERT_GT(data->GetVertexCount(), 0);
+  float farthest = 0.0f;
+  for (uint16_t i = 0; i < data->GetVertexCount(); ++i) farthest = std::max(farthest, data->GetVertices()[i].Length());
+  EXPECT_GT(farthest, 1.0f);
+  EXPECT_GT(data->GetBound().GetRadius(), 1.0f);
+}
+
+TEST_F(QXProceduralLightningControllerTest, BlendInterpolatorsAreBoolForTheSwitchesAndFloatForTheValues) {
+  NiPointer<NiInterpolator> generation = m_controller->CreateBlendInterpolator(0, false, 0.0f);
+  NiPointer<NiInterpolator> mutation = m_controller->CreateBlendInterpolator(1, true, 0.5f);
+  NiPointer<NiInterpolator> width = m_controller->CreateBlendInterpolator(7, false, 0.0f);
+  ASSERT_NE(generation, nullptr);
+  EXPECT_TRUE(NiIsExactKindOf(&NiBlendBoolInterpolator::ms_RTTI, static_cast<NiObject*>(generation)));
+  EXPECT_TRUE(NiIsExactKindOf(&NiBlendBoolInterpolator::ms_RTTI, static_cast<NiObject*>(mutation)));
+  EXPECT_TRUE(static_cast<NiBlendInterpolator*>(static_cast<NiInterpolator*>(mutation))->GetManagerControlled());
+  EXPECT_FLOAT_EQ(static_cast<NiBlendInterpolator*>(static_cast<NiInterpolator*>(mutation))->GetWeightThreshold(), 0.5f);
+  ASSERT_NE(width, nullptr);
+  auto* floats = NiDynamicCast<NiBlendFloatInterpolator>(static_cast<NiObject*>(width));
+  ASSERT_NE(floats, nullptr);
+  floats->AddInterpInfo(new NiFloatInterpolator(2.0f), 1.0f);
+  floats->AddInterpInfo(new NiFloatInterpolator(6.0f), 3.0f);
+  float value = 0.0f;
+  ASSERT_TRUE(floats->Update(0.0f, m_node, value));
+  EXPECT_FLOAT_EQ(value, 5.0f);
+  auto* switches = static_cast<NiBlendBoolInterpolator*>(static_cast<NiInterpolator*>(generation));
+  switches->AddInterpInfo(new NiBoolTimelineInterpolator(true), 1.0f);
+  switches->AddInterpInfo(new NiBoolTimelineInterpolator(false), 3.0f);
+  bool on = true;
+  ASSERT_TRUE(switches->Update(0.0f, m_node, on));
+  EXPECT_FALSE(on);
 }
 
 TEST_F(QXProceduralLightningControllerTest, InterpolatorNamesAndTypes) {

@@ -7,10 +7,10 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXMain/QXBoneLODExtraData.h"
-#include "QXMain/QXCullingBlockTypes.h"
 #include "QXMain/QXNonUniformScaleExtraData.h"
 #include "QXMain/QXRangeNode.h"
 #include "QXMain/QXSceneNodeEvents.h"
+#include "QXMain/QXStream.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ NiObjectPtr Load(const std::vector<uint8_t>& bytes) {
   return stream.GetObjectAt(0);
 }
 
-TEST(QXCullingBlockTypes, TheSceneBlockTypesAreRegisteredAtLoad) {
-  EXPECT_TRUE(QXCullingBlockTypes::IsRegistered());
+TEST(QXStreamBlockTypes, TheSceneBlockTypesAreRegisteredByTheOneRegistration) {
+  QXStream::RegisterBlockTypes();
   for (const char* name : {"NiCamera", "QXMultiBoundNode", "QXMultiBoundAABB", "QXMultiBoundOBB", "QXMultiBoundSphere",
                            "QXMultiBoundCapsule", "QXDebrisNode", "QXBlastNode", "QXDamageStage",
                            "QXNonUniformScaleExtraData", "QXBoneLODExtraData"}) {
@@ -89,7 +89,7 @@ TEST(QXRangeNode, AHiddenDamageStageIsNotUpdated) {
 }
 
 TEST(QXRangeNode, LoadingAppliesTheCurrentValueAndClonesKeepTheirClass) {
-  QXCullingBlockTypes::Register();
+  QXStream::RegisterBlockTypes();
   NiPointer<QXDamageStage> stage = new QXDamageStage;
   stage->SetRange(3, 4);
   stage->SetCurrent(9);
@@ -106,7 +106,7 @@ TEST(QXRangeNode, LoadingAppliesTheCurrentValueAndClonesKeepTheirClass) {
 }
 
 TEST(QXNonUniformScaleExtraData, RoundTripsAndComparesByExactClass) {
-  QXCullingBlockTypes::Register();
+  QXStream::RegisterBlockTypes();
   NiPointer<QXNonUniformScaleExtraData> scale = new QXNonUniformScaleExtraData;
   EXPECT_STREQ(scale->GetName().c_str(), "QXNUScale");
   scale->SetScale(NiPoint3(1, 2, 3));
@@ -123,7 +123,7 @@ TEST(QXNonUniformScaleExtraData, RoundTripsAndComparesByExactClass) {
 }
 
 TEST(QXBoneLODExtraData, RoundTripsItsTableAndAnEmptyOne) {
-  QXCullingBlockTypes::Register();
+  QXStream::RegisterBlockTypes();
   NiPointer<QXBoneLODExtraData> table = new QXBoneLODExtraData;
   table->SetEntryCount(2);
   table->SetEntry(0, 100, "Bip01 Head");

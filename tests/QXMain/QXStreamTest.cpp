@@ -34,6 +34,28 @@ class QXStreamTest : public ::testing::Test {
   }
 };
 
+// Every block type of the studio's table, the kit's and the studio's classes
+// of the kit libraries, made by name after the one registration call.
+TEST_F(QXStreamTest, TheOneRegistrationMakesEveryBlockTypeByName) {
+  for (const char* name :
+       {"QXReference", "QXNodeReferences", "NiQXBoneLODController", "QXBound", "QXXFlags",
+        "QXDecalPlacementVectorExtraData", "QXWindModifier", "QXParentVelocityModifier", "QXFurnitureMarkerNode",
+        "QXAnimInteractionMarker", "QXInvMarker", "QXPSysArrayEmitter", "QXWArray", "QXDamageStage", "QXBlastNode",
+        "QXValueNode", "QXPSysMultiTargetEmitterCtlr", "QXMasterParticleSystem", "QXMultiBound", "QXMultiBoundNode",
+        "QXMultiBoundAABB", "QXMultiBoundOBB", "QXMultiBoundCapsule", "QXMultiBoundSphere", "QXDebrisNode",
+        "QXPSysStripUpdateModifier", "QXPSysSubTexModifier", "QXPSysScaleModifier", "QXBoneLODExtraData",
+        "QXBehaviorGraphExtraData", "QXProceduralLightningController", "QXLagBoneController",
+        "QXNonUniformScaleExtraData", "NiNode", "NiCamera", "NiParticleSystem", "QXLODTriShape",
+        "QXDismemberSkinInstance", "QXStripPSysData", "NiBoolTimelineInterpolator", "QXAnimNotes",
+        "QXFrustumFOVController"}) {
+    NiObjectPtr object = NiStream::CreateObjectByType(name);
+    ASSERT_NE(object, nullptr) << name;
+    EXPECT_STREQ(object->GetRTTI()->GetName(), name);
+  }
+  QXStream::RegisterBlockTypes();  // a second call changes nothing
+  EXPECT_NE(NiStream::GetLoader("QXXFlags"), nullptr);
+}
+
 TEST_F(QXStreamTest, TheStudiosReferenceBlockTypesAreRegistered) {
   NiObjectPtr reference = NiStream::CreateObjectByType("QXReference");
   NiObjectPtr nodeReferences = NiStream::CreateObjectByType("QXNodeReferences");

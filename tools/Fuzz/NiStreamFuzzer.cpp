@@ -4,7 +4,6 @@
 // bounds, never crash; a loaded graph is saved again to walk its links.
 
 #include "Platform/Gamebryo/KitMemoryManager.h"
-#include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXMain/QXStream.h"
 
@@ -25,7 +24,6 @@ class SilentHandler : public IAssertionHandler {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static SilentHandler s_handler;
   InstallAssertionHandler(&s_handler);
-  NiMainLibrary::Startup();
   QXStream::RegisterBlockTypes();
   return 0;
 }

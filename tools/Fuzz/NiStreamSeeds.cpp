@@ -6,7 +6,6 @@
 #include "Platform/Gamebryo/NiBinaryExtraData.h"
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Platform/Gamebryo/NiIntegersExtraData.h"
-#include "Platform/Gamebryo/NiMainLibrary.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fuzz_nif_seeds <folder>\n");
     return 2;
   }
-  NiMainLibrary::Startup();
   QXStream::RegisterBlockTypes();
   const std::string folder = argv[1];
 

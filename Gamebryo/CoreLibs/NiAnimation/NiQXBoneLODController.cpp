@@ -6,11 +6,6 @@
 
 const NiRTTI NiQXBoneLODController::ms_RTTI("NiQXBoneLODController", &NiTimeController::ms_RTTI);
 
-namespace {
-// The engine's model stream creates these controllers by name.
-const bool g_registered = (NiStream::RegisterLoader("NiQXBoneLODController", &NiQXBoneLODController::CreateObject), true);
-}  // namespace
-
 NiObject* NiQXBoneLODController::CreateObject() { return new NiQXBoneLODController; }
 
 void NiQXBoneLODController::AddBone(uint32_t group, NiNode* bone) {

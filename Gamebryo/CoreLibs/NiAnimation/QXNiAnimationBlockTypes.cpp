@@ -1,6 +1,4 @@
-// Adds the studio's block types to the kit's animation library: its start-up
-// registers them after the kit's own names and its shutdown removes them.
-// Also hooks the tread binding into the kit's target storing of sequences.
+#include "Gamebryo/CoreLibs/NiAnimation/QXNiAnimationBlockTypes.h"
 
 #include "Gamebryo/CoreLibs/NiAnimation/QXAnimNote.h"
 #include "Gamebryo/CoreLibs/NiAnimation/QXBlendTreadTransfInterpolator.h"
@@ -26,12 +24,9 @@ const NiAnimationLibrary::BlockType kStudioBlockTypes[] = {
     {"QXFrustumFOVController", &QXFrustumFOVController::CreateObject},
 };
 
-bool AddStudioAnimation() {
+}  // namespace
+
+void QXNiAnimationBlockTypes::AddToAnimationLibrary() {
   NiAnimationLibrary::SetExtraBlockTypes(kStudioBlockTypes, sizeof(kStudioBlockTypes) / sizeof(kStudioBlockTypes[0]));
   NiControllerSequence::SetStoreTargetsExtension(&QXMultiTargetTreadTransfController::BindTreadBlocks);
-  return true;
 }
-
-const bool g_added = AddStudioAnimation();
-
-}  // namespace

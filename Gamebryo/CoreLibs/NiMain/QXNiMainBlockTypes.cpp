@@ -1,6 +1,4 @@
-// Adds the studio's block types to the kit's main library (in the places the
-// library's registration order gives them) and its static data to the
-// library's shutdown.
+#include "Gamebryo/CoreLibs/NiMain/QXNiMainBlockTypes.h"
 
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
 #include "Gamebryo/CoreLibs/NiMain/QXLODTriShape.h"
@@ -8,9 +6,7 @@
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
 #include "Platform/Gamebryo/NiMainLibrary.h"
 
-namespace {
-
-bool AddStudioBlockTypes() {
+void QXNiMainBlockTypes::AddToMainLibrary() {
   using Place = NiMainLibrary::Place;
   NiMainLibrary::InsertBlockType("QXPackedAdditionalGeometryData", &QXPackedAdditionalGeometryData::CreateObject,
                                  Place::FIRST);
@@ -20,9 +16,4 @@ bool AddStudioBlockTypes() {
                                  "NiTriShape");
   NiMainLibrary::InsertBlockType("QXLODTriShape", &QXLODTriShape::CreateObject, Place::LAST);
   NiMainLibrary::AddShutdownFunction(&QXPackedAdditionalGeometryData::ReleaseShaderDeclarations);
-  return true;
 }
-
-const bool g_added = AddStudioBlockTypes();
-
-}  // namespace

@@ -4,7 +4,7 @@
 
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
-#include "QXMain/MessageHandler.h"
+#include "Platform/Gamebryo/NiMessages.h"
 
 const NiRTTI QXSegmentedTriShape::ms_RTTI("QXSegmentedTriShape", &NiTriShape::ms_RTTI);
 
@@ -137,7 +137,7 @@ void QXSegmentedTriShape::LoadBinary(NiStream& stream) {
     const std::string line =
         std::string("First segment of segmented tri shape has a start index other than zero. File: ") +
         stream.GetFileName();
-    HandleKitLogLine(line.c_str());
+    NiMessages::Log(line.c_str());
   }
   m_uiDrawnRuns = 0;
   m_bDirty = true;

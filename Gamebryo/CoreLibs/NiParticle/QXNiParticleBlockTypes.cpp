@@ -1,5 +1,4 @@
-// Adds the studio's particle modifiers to the kit's main library list, so
-// they are registered (and removed) with the library's own names.
+#include "Gamebryo/CoreLibs/NiParticle/QXNiParticleBlockTypes.h"
 
 #include "Gamebryo/CoreLibs/NiParticle/QXPSysScaleModifier.h"
 #include "Gamebryo/CoreLibs/NiParticle/QXPSysStripUpdateModifier.h"
@@ -20,6 +19,6 @@ const NiMainLibrary::BlockType kBlockTypes[] = {
     {"QXPSysScaleModifier", &QXPSysScaleModifier::CreateObject},
 };
 
-const bool g_added = NiMainLibrary::InsertBlockTypesAfterKitNames(kBlockTypes, std::size(kBlockTypes));
-
 }  // namespace
+
+void QXNiParticleBlockTypes::AddToMainLibrary() { NiMainLibrary::InsertBlockTypesAfterKitNames(kBlockTypes, std::size(kBlockTypes)); }

@@ -14,6 +14,8 @@ void QXStripPSysData::ResetStrip(uint16_t index) {
 }
 
 void QXStripPSysData::AddStripPoint(uint16_t index, float time, const NiPoint3& position) {
+  // A loaded block makes its strips on first use, as the particle arrays.
+  if (index >= m_kStrips.size() && index < GetMaxNumParticles()) m_kStrips.resize(GetMaxNumParticles());
   if (index >= m_kStrips.size()) return;
   std::vector<StripPoint>& strip = m_kStrips[index];
   if (strip.size() >= kMaxPoints) strip.erase(strip.begin());
@@ -32,7 +34,7 @@ void QXStripPSysData::SwapParticles(uint16_t a, uint16_t b) {
 
 void QXStripPSysData::LoadBinary(NiStream& stream) {
   NiParticlesData::LoadBinary(stream);
-  m_kStrips.assign(GetMaxNumParticles(), {});
+  m_kStrips.clear();
 }
 
 NiObject* QXStripPSysData::CreateClone(NiCloningProcess& process) {

@@ -16,6 +16,7 @@
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/NiStreamTestSupport.h"
 
 namespace {
 
@@ -108,6 +109,47 @@ TEST(QXNiAnimationStream, EveryTruncationFailsAndEveryDamagedByteStaysInBounds) 
     NiStream stream;
     (void)Load(stream, damaged, damaged.size());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A hostile model: the root's bone LOD controller names two bones, the root
+// itself and a node that no block owns (it is not a top-level object and no
+// owning link reaches it). That node goes with the stream, so the link to it
+// must not survive the load (under ASan a kept pointer is a use after free).
+TEST(NiStreamWeakLinks, AWeakLinkToABlockOutsideTheOwnedGraphLoadsAsNull) {
+  using NiStreamTest::Bytes;
+  Bytes root;
+  root.U32(0).U32(0).I32(1);  // name "Root", no extra data, controller block 1
+  root.U32(0).F32(0).F32(0).F32(0);
+  for (int i = 0; i < 9; ++i) root.F32(i % 4 == 0 ? 1.0f : 0.0f);
+  root.F32(1.0f).U32(0).U32(0);  // no properties, no children
+  Bytes controller;
+  controller.I32(-1).U16(0).F32(1).F32(0).F32(0).F32(1).I32(0);  // no next, target: the root
+  controller.I32(-1).U32(2).U32(1);                             // LOD -1, 2 levels, one group
+  controller.U32(2).I32(0).I32(2);                              // bones: the root and the loose node
+  const Bytes file = NiStreamTest::File({"NiNode", "NiQXBoneLODController"},
+                                        {{0, root}, {1, controller}, {0, NiStreamTest::NodeBlock(1, {})}}, {0},
+                                        {"Root", "Loose"});
+  NiNodePtr loaded;
+  {
+    NiStream stream;
+    ASSERT_TRUE(stream.LoadFromBuffer(reinterpret_cast<const char*>(file.Data().data()),
+                                      static_cast<uint32_t>(file.Size())))
+        << stream.GetLastErrorMessage();
+    loaded = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+  }
+  ASSERT_NE(loaded, nullptr);
+  auto* lod = NiDynamicCast<NiQXBoneLODController>(loaded->GetControllers());
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetTarget(), loaded);
+  const std::vector<NiNode*>* bones = lod->GetGroup(0);
+  ASSERT_NE(bones, nullptr);
+  ASSERT_EQ(bones->size(), 2u);
+  EXPECT_EQ((*bones)[0], loaded);
+  EXPECT_EQ((*bones)[1], nullptr);
 }
 
 }  // namespace

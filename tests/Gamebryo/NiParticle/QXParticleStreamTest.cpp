@@ -24,6 +24,8 @@
 #include "QXMain/QXPSysArrayEmitter.h"
 #include "QXMain/QXPSysMultiTargetEmitterCtlr.h"
 #include "QXMain/QXWindModifier.h"
+#include "Platform/Gamebryo/NiParticlesData.h"
+#include "Platform/NiStreamTestSupport.h"
 
 namespace {
 
@@ -136,6 +138,31 @@ bool Load(NiStream& stream, const std::vector<uint8_t>& bytes, size_t size) {
 template <class T>
 T* Modifier(NiParticleSystem* system, const char* name) {
   return NiDynamicCast<T>(system->GetModifierByName(NiFixedString(name)));
+}
+
+// The particle count of a block is a capacity no bytes of the file stand
+// for: a 27-byte block asking for 65,535 particles allocates nothing until the
+// particles are used, and then behaves as before.
+TEST(NiParticlesDataStream, ALoadedCapacityAllocatesOnFirstUse) {
+  NiStreamTest::Bytes block;
+  block.U16(0).U8(0).U8(0);                   // no vertices, no normals
+  block.F32(0).F32(0).F32(0).F32(0).U8(0).U16(0);  // bound, no colours, no texture sets
+  block.U16(0xFFFF).U8(1).U8(0);              // capacity, sizes, no sub-textures
+  const NiStreamTest::Bytes file = NiStreamTest::File({"NiParticlesData"}, {{0, block}}, {0});
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromBuffer(reinterpret_cast<const char*>(file.Data().data()),
+                                    static_cast<uint32_t>(file.Size())))
+      << stream.GetLastErrorMessage();
+  auto* data = NiDynamicCast<NiParticlesData>(stream.GetObjectAt(0));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetMaxNumParticles(), 0xFFFF);
+  EXPECT_FALSE(data->HasParticleStorage());
+  EXPECT_NE(data->AddParticle(), NiParticlesData::kInvalidParticle);
+  EXPECT_TRUE(data->HasParticleStorage());
+  EXPECT_NE(data->GetSizes(), nullptr);
+  EXPECT_EQ(data->GetSubTextureIndices(), nullptr);
+  NiPointer<NiParticlesData> made = new NiParticlesData(0xFFFF, true, false);
+  EXPECT_TRUE(made->IsEqual(data));
 }
 
 }  // namespace
