@@ -223,12 +223,10 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 1:
       std::snprintf(buffer, size, "%08X", form->GetFormID());
       return;
-    case 2: {
-      // Placed references are counted by the world's references, which are
-      // not listed per base object yet: a bound object shows 0 placed.
-      std::snprintf(buffer, size, "%i%s%s", 0, form->IsAltered() ? " *" : "", form->IsDeleted() ? " D" : "");
+    case 2:
+      std::snprintf(buffer, size, "%i%s%s", static_cast<int>(form->GetPlacedReferenceCount()),
+                    form->IsAltered() ? " *" : "", form->IsDeleted() ? " D" : "");
       return;
-    }
     case 3: {
       const QRNFormList* users = form->GetUsers();
       std::snprintf(buffer, size, "%i", users != nullptr ? static_cast<int>(users->GetSize()) : 0);

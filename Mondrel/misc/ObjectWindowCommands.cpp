@@ -167,7 +167,8 @@ bool RenameForm(ObjectWindowState& state, const NMLVDISPINFOA* info) {
   }
   const QRNFormList* users = form->GetUsers();
   std::snprintf(message, sizeof(message), "Are you sure? This object is currently in use by %i objects and %i references.",
-                users != nullptr ? static_cast<int>(users->GetSize()) : 0, 0);
+                users != nullptr ? static_cast<int>(users->GetSize()) : 0,
+                static_cast<int>(form->GetPlacedReferenceCount()));
   if (MessageBoxA(state.window, message, "Confirm Rename", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   return form->SetEditorID(text);
 }

@@ -222,7 +222,12 @@ bool QRNForm::UnnamedQuery48() const { return false; }
 bool QRNForm::HasWaterType() const { return false; }
 const QRNObjectREFR* QRNForm::AsReferenceConst() const { return nullptr; }
 QRNObjectREFR* QRNForm::AsReference() { return nullptr; }
-uint32_t QRNForm::GetPlacedReferenceCount() const { return 0; }
+uint32_t QRNForm::GetPlacedReferenceCount() const {
+  // Only bound objects are placed in cells.
+  if (!IsBoundObject()) return 0;
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  return handler != nullptr ? handler->CountReferencesOfBase(this) : 0;
+}
 
 const char* QRNForm::GetFullName() const {
   const auto* name = dynamic_cast<const QRNFullName*>(this);

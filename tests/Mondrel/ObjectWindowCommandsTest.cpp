@@ -14,7 +14,11 @@
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/ObjectWindowState.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "Mondrel/misc/ObjectWindowColumns.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -155,6 +159,38 @@ TEST(ObjectWindowCommands, RenamingWithNoRenamesAfterTheConfirmationAndCancelled
   f.boxes.answers = {IDNO, IDNO};
   EXPECT_EQ(f.EndLabelEdit(chair, "Bench"), FALSE);
   EXPECT_STREQ(chair->GetFormEditorID(), "Stool");
+}
+
+// The count column and the rename confirmation count the references placed
+// from the object in the loaded cells; deleted references do not count.
+TEST(ObjectWindowCommands, ReferenceCountsAreThePlacedReferencesOfTheObject) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  QRN::Create();
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  QRNForm* table = f.AddStatic("Table", 0x901);
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  QXPointerHandle<QRNObjectREFR> first, second, gone;
+  for (QXPointerHandle<QRNObjectREFR>* handle : {&first, &second, &gone}) {
+    f.handler->CreateReference(*handle, chair, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+  }
+  ASSERT_EQ(room->GetReferenceCount(), 3u);
+  QRNObjectREFR* deleted = room->GetReferenceAt(2);
+  deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  EXPECT_EQ(chair->GetPlacedReferenceCount(), 2u);
+  char text[64];
+  GetObjectWindowCellText(chair, 2, text, sizeof text);
+  EXPECT_STREQ(text, "2");
+  GetObjectWindowCellText(table, 2, text, sizeof text);
+  EXPECT_STREQ(text, "0");
+
+  f.Open();
+  f.boxes.answers = {IDNO, IDNO};
+  EXPECT_EQ(f.EndLabelEdit(chair, "Stool"), FALSE);
+  ASSERT_EQ(f.boxes.texts.size(), 2u);
+  EXPECT_EQ(f.boxes.texts[1], "Are you sure? This object is currently in use by 0 objects and 2 references.");
+  f.handler->ClearData();
+  QRN::Destroy();
 }
 
 TEST(ObjectWindowCommands, RenamingWithYesCreatesANewFormCarryingTheNewName) {
