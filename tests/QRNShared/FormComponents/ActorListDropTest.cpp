@@ -38,6 +38,19 @@ POINT Middle(HWND control) {
   return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+// The AI dialog over a template of its package list alone, registered as resource.
+HWND OpenAIDialog(int resource, QRNAIForm& component) {
+  Win32DialogTemplate t;
+  t.caption = "AI";
+  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 400;
+  t.cy = 300;
+  t.items = {ListViewItem(kPackageList)};
+  Win32RegisterDialogTemplate(MAKEINTRESOURCEA(resource), t);
+  return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(resource), nullptr, &QRNAIForm::AIDialogProc,
+                            reinterpret_cast<LPARAM>(&component));
+}
+
 class ActorListDropTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -164,15 +177,7 @@ UINT ChoosePackageMenuItem(HMENU menu, int, int, HWND, void* context) {
 TEST_F(ActorListDropTest, RightClickShowsThePackageMenuAndItsDeleteRemovesTheSelection) {
   m_npc.AI().AddPackage(&m_patrol);
   m_npc.AI().AddPackage(&m_sleep);
-  Win32DialogTemplate t;
-  t.caption = "AI";
-  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-  t.cx = 400;
-  t.cy = 300;
-  t.items = {ListViewItem(kPackageList)};
-  Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64363), t);
-  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(64363), nullptr, &QRNAIForm::AIDialogProc,
-                                   reinterpret_cast<LPARAM>(&m_npc.AI()));
+  HWND dialog = OpenAIDialog(64363, m_npc.AI());
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, kPackageList);
   SelectRow(list, 0);
