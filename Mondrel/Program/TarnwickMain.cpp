@@ -2,10 +2,10 @@
 // available and runs the editor's entry point with the text of the command
 // line after the program path.
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Mondrel/misc/EditorStartup.h"
 #include "Platform/Win32/Qt/Win32QtPresenter.h"
@@ -17,6 +17,12 @@ Win32QtPresenter* g_presenter = nullptr;
 
 bool SaveScreenshot(HWND window, const std::string& path) {
   return g_presenter != nullptr && g_presenter->SaveScreenshot(window, path);
+}
+
+bool ReadMenuTitles(HWND window, std::vector<std::string>* titles) {
+  if (g_presenter == nullptr) return false;
+  *titles = g_presenter->MenuBarTitles(window);
+  return true;
 }
 
 std::string JoinArguments(int argc, char** argv) {
@@ -41,13 +47,10 @@ int main(int argc, char** argv) {
   g_presenter = presenter.get();
   // Scripted input for tests of the real program ("TARNWICK_UI_SCRIPT").
   Win32SetScreenshotFunction(&SaveScreenshot);
+  Win32SetMenuTitlesFunction(&ReadMenuTitles);
   Win32StartUIScript(std::getenv("TARNWICK_UI_SCRIPT"));
   const int result = WinMain(nullptr, nullptr, arguments.data(), SW_SHOWDEFAULT);
   g_presenter = nullptr;
   presenter.reset();
-  // The editor has shut down in order; Qt's exit-time finalisers may still
-  // reach objects of the application that is gone by now, so the process
-  // ends here without them.
-  std::fflush(nullptr);
-  std::_Exit(result);
+  return result;
 }

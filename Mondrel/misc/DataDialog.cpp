@@ -90,6 +90,9 @@ BOOL OnInitDialog(HWND dialog) {
   } else {
     EnableDetails(dialog, false);
   }
+  // The file-details window is not part of this editor yet: its button stays
+  // disabled whatever file is shown.
+  EnableWindow(GetDlgItem(dialog, kDataDetails), FALSE);
   SetDlgItemFloat(dialog, kDataWriteVersion, kWrittenVersion, 4);
   if (!QRNLoadSettings::bUseVersionControl.GetBool()) {
     for (int id : {kDataVersionLabel, kDataWriteVersionLabel, kDataVersion, kDataWriteVersion}) {
@@ -330,9 +333,6 @@ INT_PTR CALLBACK DataDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       }
       if (id == kDataActivate) {
         DataDialogToggleActive(dialog, ListViewGetSelectedIndex(GetDlgItem(dialog, kDataFileList)));
-      }
-      if (id == kDataDetails && g_currentFile != nullptr) {
-        DialogBoxParamA(nullptr, MAKEINTRESOURCEA(180), dialog, nullptr, reinterpret_cast<LPARAM>(g_currentFile));
       }
       return FALSE;
     }

@@ -18,6 +18,7 @@
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "Mondrel/misc/MainWindowBars.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXPathfinding/QXNavmeshRender.h"
@@ -163,7 +164,7 @@ void ShutdownEditor() {
     g_sceneRoots = nullptr;
   }
   QRNModelDB::Shutdown();
-  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) delete renderWindow;
+  EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();
   Sky::DestroySingleton();
   // 9: the data.
@@ -173,7 +174,8 @@ void ShutdownEditor() {
   }
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
-  // 10: diagnostics.
+  // 10: diagnostics; the other editors no longer see this one's windows.
+  Win32StopPublishingTopLevelWindows();
   QXDiagSetMessageHooks(nullptr);
   ShutdownDiagnostics();
 }

@@ -18,6 +18,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/QXTextureDB.h"
@@ -161,6 +162,7 @@ bool RegisterWindowClasses() {
 
 // The early exits: diagnostics down; the caller returns 0.
 void ShutdownEarly() {
+  Win32StopPublishingTopLevelWindows();
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();
   g_fileFinder.reset();
@@ -245,6 +247,7 @@ HINSTANCE GetInstance() { return g_instance; }
 HWND GetMainWindow() { return g_mainWindow; }
 void SetMainWindow(HWND window) { g_mainWindow = window; }
 HIMAGELIST GetObjectIconList() { return g_objectIcons; }
+void DestroyRenderWindow() { g_renderWindow.reset(); }
 }  // namespace EditorStartupState
 
 void ResetHandleTable() { QXPointerHandleManager::Initialize(); }
@@ -305,7 +308,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // 8: the crash handler of the version-controlled setup.
   if (!IsDebuggerPresent() && QRNLoadSettings::bUseVersionControl.GetBool()) GetCrashHandler()->Install();
 
-  // 10: one editor at a time (the model viewer excepted).
+  // 10: one editor at a time (the model viewer excepted). The user's editors
+  // see each other's top-level windows through the window registry.
+  Win32PublishTopLevelWindows();
   if (g_commandLine.modelViewer) {
     g_applicationNames[0] = "预览";
   } else if (!EditorShellSettings::bAllowMultipleEditors.GetBool()) {

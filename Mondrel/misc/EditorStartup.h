@@ -44,6 +44,8 @@ HWND GetMainWindow();
 void SetMainWindow(HWND window);
 // The object icon image list (bitmap 178), null before start-up step 25.
 HIMAGELIST GetObjectIconList();
+// Destroys the render window that start-up created (its one owner); shutdown calls it.
+void DestroyRenderWindow();
 }  // namespace EditorStartupState
 
 // The editor's entry point: the WM_QUIT wParam after a normal run, 0 after an

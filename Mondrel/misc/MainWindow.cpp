@@ -15,6 +15,8 @@
 #include "Mondrel/misc/EditorUtilities.h"
 #include "Mondrel/misc/ListViewDialog.h"
 #include "Mondrel/misc/LockListDialog.h"
+#include "Mondrel/misc/QuestVoiceCountDialog.h"
+#include "Mondrel/misc/VLTPreviewWindow.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -205,7 +207,10 @@ LRESULT RunSaveCommand(HWND window) {
 
 // WM_USER+18: the model viewer, or the user's own plugin.
 void RunFirstLoad(HWND window) {
-  if (EditorStartupState::IsModelViewer()) return;
+  if (EditorStartupState::IsModelViewer()) {
+    VLTPreviewWindow::LoadModel(VLTPreviewWindow::Open(window, g_dialogInstance), EditorStartupState::GetModelPath());
+    return;
+  }
   if (!QRNLoadSettings::bLoadTheUserPlugin.GetBool()) return;
   VersionControlUser* user = VersionControlUser::GetOwnUser();
   if (user == nullptr || user->GetName() == nullptr) return;
@@ -278,6 +283,12 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kCommandLockList:
       CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(kLockListDialogResource), window, &LockListDlgProc, 0);
+      return 0;
+    case kCommandQuestVoiceCounts:
+      if (MessageBoxA(window, "This might take a while.", "Continue?", MB_YESNO) == IDYES) {
+        CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(kQuestVoiceCountDialogResource), window,
+                           &QuestVoiceCountDlgProc, 0);
+      }
       return 0;
     case 40199:  // object window
       ShowObjectWindow();

@@ -1,9 +1,24 @@
 #include "Mondrel/misc/ObjectWindowColumns.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/FormComponents/QRNAttackDamageForm.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
+#include "QRNShared/FormComponents/QRNEnchantableForm.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTEquipType.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXStringUtilities.h"
@@ -180,6 +195,141 @@ const TypeColumns kTypeColumns[] = {
     {kFormTypeLCTN, {6, 112}},
 };
 
+const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
+
+const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
+
+// The form's component of class T, or null.
+template <class T>
+T* ComponentOf(const QRNForm* form) {
+  return dynamic_cast<T*>(const_cast<QRNForm*>(form));
+}
+
+// An NPC takes this column from its template when it has one and the template
+// flag of its traits is set.
+bool TakesTraitsFromTemplate(const QRNActorBaseData& data) {
+  return data.GetTemplate() != nullptr && (data.GetTemplateFlags() & (1u << QRNActorBaseData::kUseTraits)) != 0;
+}
+
+// The cells that the form components answer; false when the column is not one of theirs.
+bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  switch (id) {
+    case 19:
+      if (const auto* weight = ComponentOf<QRNWeightForm>(form)) std::snprintf(buffer, size, "%.2f", weight->GetWeight());
+      return true;
+    case 20:
+      if (const auto* value = ComponentOf<QRNValueForm>(form)) std::snprintf(buffer, size, "%d", value->GetValue());
+      return true;
+    case 23:
+    case 59:
+      if (const auto* texture = ComponentOf<QRNTexture>(form)) CopyString(buffer, size, texture->GetPath());
+      return true;
+    case 24:
+      if (const auto* enchantable = ComponentOf<QRNEnchantableForm>(form)) {
+        std::snprintf(buffer, size, "%d", int(enchantable->GetAmount()));
+      }
+      return true;
+    case 28:
+      if (const auto* damage = ComponentOf<QRNAttackDamageForm>(form)) {
+        std::snprintf(buffer, size, "%i", int(damage->GetAttackDamage()));
+      }
+      return true;
+    case 46:
+      if (const auto* list = ComponentOf<QRNLeveledList>(form)) list->GetEntriesText(buffer, size);
+      return true;
+    case 47:
+      if (const auto* container = ComponentOf<QRNContainer>(form)) container->GetItemsText(buffer, size);
+      return true;
+    case 48:
+      if (const auto* enchantable = ComponentOf<QRNEnchantableForm>(form)) {
+        CopyString(buffer, size, EditorIDOf(enchantable->GetEnchantmentForm()));
+      }
+      return true;
+    case 65:
+    case 66:
+      if (const auto* sounds = ComponentOf<VLTPickupPutdownSounds>(form)) {
+        CopyString(buffer, size, EditorIDOf(id == 65 ? sounds->GetPickupSound() : sounds->GetPutdownSound()));
+      }
+      return true;
+    case 67:
+      if (const auto* description = ComponentOf<QRNDescription>(form)) {
+        const char* text = description->GetDescription().GetText();
+        const size_t length = text != nullptr ? std::strlen(text) : 0;
+        if (length <= 2048 && length < size) {
+          CopyString(buffer, size, text != nullptr ? text : "");
+        } else {
+          std::snprintf(buffer, size, "%02i.%02i KB text", int(length / 1024), int((length % 1024) * 100 / 1024));
+        }
+      }
+      return true;
+    case 96:
+      if (const auto* equip = ComponentOf<VLTEquipType>(form)) {
+        CopyString(buffer, size, equip->GetEquipSlot() != nullptr ? EditorIDOf(equip->GetEquipSlot()) : "NONE");
+      }
+      return true;
+    case 113:
+      if (const auto* keywords = ComponentOf<VLTKeywordForm>(form)) {
+        std::string text;
+        for (uint32_t i = 0; i < keywords->GetKeywordCount(); ++i) {
+          if (i > 0) text += ", ";
+          const QRNForm* keyword = keywords->GetKeyword(i);
+          text += keyword != nullptr ? EditorIDOf(keyword) : "(null)";
+        }
+        CopyString(buffer, size, text.c_str());
+      }
+      return true;
+    default:
+      break;
+  }
+  const auto* actor = ComponentOf<QRNActorBaseData>(form);
+  switch (id) {
+    case 8:
+      if (actor != nullptr && TakesTraitsFromTemplate(*actor)) {
+        CopyString(buffer, size, "--");
+      } else if (const auto* race = ComponentOf<QRNRaceForm>(form)) {
+        CopyString(buffer, size, EditorIDOf(race->GetRace()));
+      }
+      return true;
+    case 10:
+      if (actor != nullptr && !actor->GetFactions().empty()) {
+        CopyString(buffer, size, EditorIDOf(actor->GetFactions().front().m_faction));
+      }
+      return true;
+    case 14:
+      if (actor != nullptr && form->GetFormType() == kFormTypeNPC_) CopyString(buffer, size, EditorIDOf(actor->GetTemplate()));
+      return true;
+    case 35:
+      if (actor != nullptr) CopyString(buffer, size, YesNo(actor->IsFemale()));
+      return true;
+    case 37:
+      if (actor != nullptr) std::snprintf(buffer, size, "%d", int(actor->GetLevel()));
+      return true;
+    case 53:
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kEssential) != 0));
+      return true;
+    case 54:
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kRespawns) != 0));
+      return true;
+    case 80:
+      if (actor != nullptr) CopyString(buffer, size, TakesTraitsFromTemplate(*actor) ? "--" : EditorIDOf(actor->GetVoiceType()));
+      return true;
+    case 101:
+      if (actor != nullptr) CopyString(buffer, size, (actor->GetFlags() & QRNActorBaseData::kPCLevelMult) != 0 ? "Y" : "N");
+      return true;
+    case 102:
+    case 103:
+      if (actor != nullptr) {
+        std::snprintf(buffer, size, "%d", int(id == 102 ? actor->GetCalcMinLevel() : actor->GetCalcMaxLevel()));
+      }
+      return true;
+    case 110:
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kUnique) != 0));
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool HasComponent(const QRNForm* form, ComponentSlot slot) {
   ComponentTable table;
   table.Build(const_cast<QRNForm*>(form));
@@ -216,6 +366,10 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   if (buffer == nullptr || size == 0) return;
   buffer[0] = '\0';
   if (form == nullptr || id >= kObjectWindowColumnCount) return;
+  // A column that does not serve the form's type stays empty (the form type
+  // column serves every form in the All view).
+  if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
+  if (GetComponentCellText(form, id, buffer, size)) return;
   switch (id) {
     case 0:
       CopyString(buffer, size, form->GetFormEditorID());
@@ -223,12 +377,10 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 1:
       std::snprintf(buffer, size, "%08X", form->GetFormID());
       return;
-    case 2: {
-      // Placed references are counted by the world's references, which are
-      // not listed per base object yet: a bound object shows 0 placed.
-      std::snprintf(buffer, size, "%i%s%s", 0, form->IsAltered() ? " *" : "", form->IsDeleted() ? " D" : "");
+    case 2:
+      std::snprintf(buffer, size, "%i%s%s", static_cast<int>(form->GetPlacedReferenceCount()),
+                    form->IsAltered() ? " *" : "", form->IsDeleted() ? " D" : "");
       return;
-    }
     case 3: {
       const QRNFormList* users = form->GetUsers();
       std::snprintf(buffer, size, "%i", users != nullptr ? static_cast<int>(users->GetSize()) : 0);
@@ -242,7 +394,9 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       return;
     }
     case 5:
-      std::snprintf(buffer, size, "%.0f", 0.0);
+      // A bound object's size comes from its object bounds, which the object
+      // forms do not read yet; other forms show 0.
+      if (!form->IsBoundObject()) std::snprintf(buffer, size, "%.0f", 0.0);
       return;
     case 6:
       CopyString(buffer, size, form->GetFullName());
@@ -257,7 +411,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       CopyString(buffer, size, form->GetSignatureText());
       return;
     default:
-      // The remaining columns read the form types' own data and components.
+      // The remaining columns read the form types' own data (see README).
       return;
   }
 }

@@ -11,7 +11,9 @@
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/ObjectWindowState.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/VLTPreviewWindow.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -23,6 +25,9 @@
 #include "QXCore/QXStringUtilities.h"
 
 namespace {
+
+// Context-menu command: the object in the preview window.
+constexpr uint32_t kPreviewCommand = 40668;
 
 bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
@@ -167,7 +172,8 @@ bool RenameForm(ObjectWindowState& state, const NMLVDISPINFOA* info) {
   }
   const QRNFormList* users = form->GetUsers();
   std::snprintf(message, sizeof(message), "Are you sure? This object is currently in use by %i objects and %i references.",
-                users != nullptr ? static_cast<int>(users->GetSize()) : 0, 0);
+                users != nullptr ? static_cast<int>(users->GetSize()) : 0,
+                static_cast<int>(form->GetPlacedReferenceCount()));
   if (MessageBoxA(state.window, message, "Confirm Rename", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   return form->SetEditorID(text);
 }
@@ -243,32 +249,15 @@ void ShowContextMenu(ObjectWindowState& state) {
   HMENU resource = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kObjectWindowPopupMenu));
   if (resource == nullptr) return;
   HMENU menu = GetSubMenu(resource, 0);
+  // Offered only where the command works: fitting bounds to the model, the
+  // object navmesh, the base objects of a location reference type and the
+  // sound priorities wait for the bound-object forms, the navmesh edit module,
+  // the location forms and the sound descriptor forms.
   if (QRNForm* form = FirstSelectedForm(state)) {
     const uint8_t type = form->GetFormType();
-    if (form->IsBoundObject()) {
-      AppendMenuA(menu, MF_STRING, 40668, "预览");
-      AppendMenuA(menu, MF_STRING, 40669, "自动调整边框");
-    }
+    if (form->IsBoundObject()) AppendMenuA(menu, MF_STRING, kPreviewCommand, "预览");
     if (IsOneOf(type, {kFormTypeACTI, kFormTypeTACT, kFormTypeSTAT, kFormTypeSCOL, kFormTypeMSTT, kFormTypeTREE})) {
       AppendMenuA(menu, MF_STRING, 40240, "切换地图");
-    }
-    if (IsOneOf(type, {kFormTypeCONT, kFormTypeSTAT, kFormTypeTREE, kFormTypeFURN})) {
-      AppendSeparator(menu);
-      AppendMenuA(menu, MF_STRING, 40823, "物件网格");
-    }
-    if (type == kFormTypeLCRT) {
-      AppendSeparator(menu);
-      AppendMenuA(menu, MF_STRING, 40824, "显示基础对象");
-    }
-    if (type == kFormTypeSNDR) {
-      AppendSeparator(menu);
-      HMENU priority = CreatePopupMenu();
-      AppendMenuA(priority, MF_STRING, 40826, "Highest");
-      AppendMenuA(priority, MF_STRING, 40827, "High");
-      AppendMenuA(priority, MF_STRING, 40828, "Default");
-      AppendMenuA(priority, MF_STRING, 40829, "Low");
-      AppendMenuA(priority, MF_STRING, 40830, "Lowest");
-      AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(priority), "Set Sound Priority");
     }
   }
   AppendSeparator(menu);
@@ -304,6 +293,14 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
     case 291:
       SaveFirstObjectWindowColumnWidths();
       if (fromPopup) CreateObjectWindowFrom(state);
+      return true;
+    case kPreviewCommand:
+      // The first selected bound object in the preview window.
+      for (QRNForm* form : SelectedForms(state)) {
+        if (!form->IsBoundObject()) continue;
+        VLTPreviewWindow::ShowObject(VLTPreviewWindow::Open(MainOwner(), MainWindow::GetDialogInstance()), form);
+        break;
+      }
       return true;
     case 40240:
       for (QRNForm* form : SelectedForms(state)) {
@@ -413,8 +410,11 @@ void DropFiles(ObjectWindowState& state, HDROP drop) {
 }  // namespace ObjectWindow
 
 void OnObjectListItemChanged(ObjectWindowState& state, const NMLISTVIEW* change) {
-  // The preview window and the current landscape texture belong to the
-  // render window's side, which does not exist yet; nothing to follow.
-  (void)state;
-  (void)change;
+  if (change == nullptr || change->iItem < 0) return;
+  if ((change->uNewState & LVIS_SELECTED) == 0 || (change->uOldState & LVIS_SELECTED) != 0) return;
+  // A newly selected bound object is shown in the preview window when it is
+  // open. (The current landscape texture waits for the landscape texture forms.)
+  HWND preview = QRNDialog::GetPreviewWindow();
+  auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, change->iItem));
+  if (preview != nullptr && form != nullptr && form->IsBoundObject()) VLTPreviewWindow::ShowObject(preview, form);
 }

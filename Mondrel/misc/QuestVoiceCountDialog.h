@@ -14,6 +14,8 @@ class QRNForm;
 constexpr int kQuestVoiceCountDialogResource = 372;
 constexpr int kQuestVoiceCountListItem = 1018;
 constexpr int kQuestVoiceCountRefreshButton = 1016;
+// The main menu command that opens the window.
+constexpr int kCommandQuestVoiceCounts = 40670;
 
 // Line count of each quest counted so far.
 using QuestVoiceCountMap = std::unordered_map<const QRNForm*, int32_t>;

@@ -4,6 +4,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 
 #include "Platform/SpellCheck/SpellCheck.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -35,6 +36,8 @@ void SpellCheckStartup() {
   SSCE_SetUserLexPath(sUserLexiconDir.GetString());
   SSCE_SetUserLexFiles(sUserLexiconFiles.GetString());
   SSCE_SetSelUserLexFile(sUserSelLexiconFile.GetString());
+  // Edited descriptions are checked through the open session.
+  SetDescriptionSpellCheckFunction(&SpellCheckDialogItem);
 }
 
 int SpellCheckDialogItem(HWND dialog, int itemID) {
@@ -44,6 +47,7 @@ int SpellCheckDialogItem(HWND dialog, int itemID) {
 
 void SpellCheckShutdown() {
   if (g_spellCheckSession < 0) return;
+  SetDescriptionSpellCheckFunction(nullptr);
   SSCE_CloseSession(g_spellCheckSession);
   g_spellCheckSession = -1;
 }

@@ -69,12 +69,18 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-std::string SettingsFolder() {
+}  // namespace
+
+std::string Win32UserSettingsFolder() {
   if (const char* own = getenv("TARNWICK_CONFIG_HOME"); own && *own) return own;
   if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/Tarnwick";
   const char* home = getenv("HOME");
   return std::string(home && *home ? home : ".") + "/.config/Tarnwick";
 }
+
+namespace {
+
+std::string SettingsFolder() { return Win32UserSettingsFolder(); }
 
 std::string FilePath(const Registry& r) { return r.folder + "/Registry.txt"; }
 

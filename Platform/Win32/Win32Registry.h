@@ -9,6 +9,11 @@
 
 #include "Platform/Win32/Win32Types.h"
 
+#include <string>
+
+// The per-user settings folder named above (no trailing slash). Any thread.
+std::string Win32UserSettingsFolder();
+
 struct HKEY__;
 typedef HKEY__* HKEY;
 typedef HKEY* PHKEY;

@@ -17,15 +17,30 @@
 namespace {
 
 Win32ScreenshotFunction g_screenshot = nullptr;
+Win32MenuTitlesFunction g_menuTitles = nullptr;
 std::atomic<int> g_boxAnswer{0};
 
-// A screenshot asked for by the script thread, run on the UI thread.
+// A screenshot or a read of the menu titles asked for by the script thread,
+// run on the UI thread.
+enum class RequestKind { Screenshot, MenuTitles };
 std::mutex g_requestLock;
 std::condition_variable g_requestDone;
+RequestKind g_requestKind = RequestKind::Screenshot;
 HWND g_requestWindow = nullptr;
 std::string g_requestPath;
 bool g_requestPending = false;
 bool g_requestResult = false;
+
+// Runs a request on the UI thread: the window's picture, or its menu titles
+// written one per line into the file.
+bool RunRequest(RequestKind kind, HWND window, const std::string& path) {
+  if (kind == RequestKind::Screenshot) return g_screenshot != nullptr && g_screenshot(window, path);
+  std::vector<std::string> titles;
+  if (g_menuTitles == nullptr || !g_menuTitles(window, &titles)) return false;
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& title : titles) out << title << '\n';
+  return static_cast<bool>(out);
+}
 
 struct FindByTitle {
   std::string prefix;
@@ -140,18 +155,19 @@ void RunStep(const std::string& line) {
   } else if (verb == "boxes") {
     need(2);
     g_boxAnswer = fields[1] == "no" ? IDNO : (fields[1] == "cancel" ? IDCANCEL : IDYES);
-  } else if (verb == "screenshot") {
+  } else if (verb == "screenshot" || verb == "menutitles") {
     need(3);
     HWND window = WaitFor(line, fields[1]);
     std::unique_lock<std::mutex> guard(g_requestLock);
+    g_requestKind = verb == "screenshot" ? RequestKind::Screenshot : RequestKind::MenuTitles;
     g_requestWindow = window;
     g_requestPath = fields[2];
     g_requestPending = true;
     PostMessageA(window, WM_NULL, 0, 0);
     if (!g_requestDone.wait_for(guard, std::chrono::seconds(30), [] { return !g_requestPending; })) {
-      Fail(line, "the screenshot was not taken");
+      Fail(line, "the request was not run");
     }
-    if (!g_requestResult) Fail(line, "the screenshot failed");
+    if (!g_requestResult) Fail(line, "the request failed");
   } else if (verb == "close") {
     need(2);
     PostMessageA(WaitFor(line, fields[1]), WM_CLOSE, 0, 0);
@@ -163,6 +179,7 @@ void RunStep(const std::string& line) {
 }  // namespace
 
 void Win32SetScreenshotFunction(Win32ScreenshotFunction function) { g_screenshot = function; }
+void Win32SetMenuTitlesFunction(Win32MenuTitlesFunction function) { g_menuTitles = function; }
 
 bool Win32StartUIScript(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
@@ -186,7 +203,7 @@ bool Win32StartUIScript(const char* path) {
 void Win32RunPendingUIScriptWork() {
   std::lock_guard<std::mutex> guard(g_requestLock);
   if (!g_requestPending) return;
-  g_requestResult = g_screenshot != nullptr && g_screenshot(g_requestWindow, g_requestPath);
+  g_requestResult = RunRequest(g_requestKind, g_requestWindow, g_requestPath);
   g_requestPending = false;
   g_requestDone.notify_all();
 }

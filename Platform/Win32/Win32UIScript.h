@@ -14,6 +14,7 @@
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   screenshot|<title>|<path>          save a picture of the window (with a presenter)
+//   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line
 //   close|<title>                      post WM_CLOSE
 //
 // A step that times out or names a missing window ends the process with
@@ -22,10 +23,14 @@
 #include "Platform/Win32/Win32Window.h"
 
 #include <string>
+#include <vector>
 
 // Saves a picture of a window; installed by the desktop presenter's owner.
 typedef bool (*Win32ScreenshotFunction)(HWND window, const std::string& path);
 void Win32SetScreenshotFunction(Win32ScreenshotFunction function);
+// The menu bar titles a window draws; installed by the desktop presenter's owner.
+typedef bool (*Win32MenuTitlesFunction)(HWND window, std::vector<std::string>* titles);
+void Win32SetMenuTitlesFunction(Win32MenuTitlesFunction function);
 
 // Starts the script thread when path is not null or empty. True when the
 // script could be read.

@@ -5,6 +5,7 @@
 #include "Platform/Win32/Win32Window.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -243,6 +244,16 @@ void Notify(HWND window, Win32WindowChange change) {
     observer = TheManager().observer;
   }
   if (observer) observer->OnWindowChanged(window, change);
+  if (change == Win32WindowChange::Created || change == Win32WindowChange::Destroyed ||
+      change == Win32WindowChange::Text) {
+    bool isTopLevel = false;
+    {
+      std::lock_guard<std::recursive_mutex> guard(Lock());
+      const std::vector<HWND>& list = TheManager().topLevel;
+      isTopLevel = std::find(list.begin(), list.end(), window) != list.end();
+    }
+    if (isTopLevel) Win32RepublishTopLevelWindows(change == Win32WindowChange::Destroyed ? window : nullptr);
+  }
 }
 
 bool IsPresenterThread() {
@@ -1282,7 +1293,9 @@ HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR window
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
-  return FindWindowExA(nullptr, nullptr, className, windowName);
+  if (HWND own = FindWindowExA(nullptr, nullptr, className, windowName)) return own;
+  // The user's other processes of the program, when they share their windows.
+  return Win32FindPublishedWindow(className, windowName);
 }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM param) {

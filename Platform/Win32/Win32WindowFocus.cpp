@@ -4,6 +4,7 @@
 #include "Platform/Win32/Win32Window.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
 
 #include <algorithm>
 #include <functional>
@@ -47,7 +48,11 @@ HWND SetActiveWindow(HWND window) {
 HWND GetActiveWindow() { return CurrentThread().active; }
 BOOL SetForegroundWindow(HWND window) {
   std::shared_ptr<Window> w = FindWindowObject(window);
-  if (!w) return FALSE;
+  if (!w) {
+    // A window of another process of the program is asked to come forward.
+    BOOL sent = FALSE;
+    return Win32RequestRemoteForeground(window, &sent) ? sent : FALSE;
+  }
   if (w->threadId == CurrentThreadId()) SetActiveWindow(window);
   return TRUE;
 }

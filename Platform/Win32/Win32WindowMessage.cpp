@@ -6,6 +6,7 @@
 #include "Platform/Win32/Win32UIScript.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -237,6 +238,7 @@ void RunModalLoop(HWND dialog) {
       continue;
     }
     Win32RunPendingUIScriptWork();
+    Win32RunPendingForegroundRequests();
     if (msg.message == WM_QUIT) {
       PostQuitMessage((int)msg.wParam);
       return;
@@ -340,12 +342,14 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   ThreadState& thread = CurrentThread();
   while (!FetchMessage(thread, message, window, filterMin, filterMax, true)) WaitForMessage(thread);
   Win32RunPendingUIScriptWork();
+  Win32RunPendingForegroundRequests();
   return message->message != WM_QUIT;
 }
 
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!message) return FALSE;
   ThreadState& thread = CurrentThread();
+  Win32RunPendingForegroundRequests();
   if (FetchMessage(thread, message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return TRUE;
   // Let a presenter process desktop events without blocking.
   if (IsPresenterThread()) {

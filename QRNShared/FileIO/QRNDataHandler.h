@@ -228,6 +228,9 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool MoveReferenceToCell(QRNObjectCELL* cell, QRNObjectREFR* reference);
   bool AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
   void DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase);
+  // The references of the loaded cells (interiors, every worldspace's
+  // persistent and exterior cells) placed from baseObject and not deleted.
+  uint32_t CountReferencesOfBase(const QRNForm* baseObject);
   uint32_t ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell);
   uint32_t ForEachReferenceInWorld(QRNWorldSpace* worldSpace, QRNFormVisitor visitor, void* userData,
                                    QRNObjectCELL* startCell);
@@ -237,6 +240,8 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   static bool IsUnloadingCell() { return s_unloadingCell; }
 
  private:
+  // Calls visit for every reference of the loaded cells placed from baseObject.
+  void VisitReferencesOfBase(const QRNForm* baseObject, void (*visit)(QRNObjectREFR*, void*), void* userData);
   QRNForm** FindFormSlot(uint8_t formType, const QRNForm* form) const;
   void CompactInteriorCells();
   void InsertDefaultWorld();

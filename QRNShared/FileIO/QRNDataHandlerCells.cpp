@@ -306,7 +306,8 @@ bool QRNDataHandler::AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSp
   return MoveReferenceToCell(cell, reference);
 }
 
-void QRNDataHandler::DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase) {
+void QRNDataHandler::VisitReferencesOfBase(const QRNForm* baseObject, void (*visit)(QRNObjectREFR*, void*),
+                                           void* userData) {
   if (baseObject == nullptr) {
     return;
   }
@@ -316,12 +317,8 @@ void QRNDataHandler::DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase)
     }
     for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
       QRNObjectREFR* reference = cell->GetReferenceAt(i);
-      if (reference->GetBaseObject() != baseObject) {
-        continue;
-      }
-      reference->SetDeleted(true);
-      if (clearBase) {
-        reference->SetBaseObject(nullptr);
+      if (reference != nullptr && reference->GetBaseObject() == baseObject) {
+        visit(reference, userData);
       }
     }
   };
@@ -338,6 +335,31 @@ void QRNDataHandler::DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase)
       visitCell(worldSpace->GetCellByIndex(i));
     }
   }
+}
+
+void QRNDataHandler::DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase) {
+  VisitReferencesOfBase(
+      baseObject,
+      [](QRNObjectREFR* reference, void* clear) {
+        reference->SetDeleted(true);
+        if (*static_cast<bool*>(clear)) {
+          reference->SetBaseObject(nullptr);
+        }
+      },
+      &clearBase);
+}
+
+uint32_t QRNDataHandler::CountReferencesOfBase(const QRNForm* baseObject) {
+  uint32_t count = 0;
+  VisitReferencesOfBase(
+      baseObject,
+      [](QRNObjectREFR* reference, void* total) {
+        if (!reference->IsDeleted()) {
+          ++*static_cast<uint32_t*>(total);
+        }
+      },
+      &count);
+  return count;
 }
 
 uint32_t QRNDataHandler::ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell) {

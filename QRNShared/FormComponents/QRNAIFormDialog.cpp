@@ -7,6 +7,7 @@
 #include "Mondrel/misc/DialogExtraData.h"
 #include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNFormDialog.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -26,6 +27,9 @@ constexpr int kTrainingEdit = 1061;
 constexpr uint32_t kPackageMenu = 3120;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
 constexpr UINT kDropMessage = WM_USER + 7;
+constexpr int kNewPackageCommand = 249;
+constexpr int kEditPackageCommand = 250;
+constexpr int kDeletePackageCommand = 251;
 constexpr int kAddPackageCommand = 40660;
 constexpr intptr_t kNoTrainingSkill = 6;
 
@@ -57,13 +61,11 @@ void DeleteSelectedPackages(HWND list, QRNAIForm& copy) {
   copy.RefreshPackageList(list);
 }
 
-// Asks for a package and places it: before the focused row's package, or
-// at the end (scrolled into view) without a focused row. A package already
-// listed is refused.
-void AddChosenPackage(HWND dialog, QRNAIForm& copy) {
+// Places a package: before the focused row's package, or at the end
+// (scrolled into view) without a focused row. A package already listed is
+// refused.
+void PlacePackage(HWND dialog, QRNAIForm& copy, QRNForm* package) {
   HWND list = GetDlgItem(dialog, kPackageList);
-  const uint8_t type = kFormTypePACK;
-  QRNForm* package = SelectComponentForm(dialog, &type, 1, nullptr);
   if (list == nullptr || package == nullptr || copy.HasPackage(package)) return;
   const int focused = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
   const QRNForm* before = focused >= 0 ? static_cast<const QRNForm*>(ListViewGetItemData(list, focused)) : nullptr;
@@ -75,6 +77,24 @@ void AddChosenPackage(HWND dialog, QRNAIForm& copy) {
     copy.AddPackage(package);
     copy.RefreshPackageList(list);
     ListViewScrollToItem(list, int(copy.GetPackages().size()) - 1);
+  }
+}
+
+// Command 40660: a package chosen from the data handler's packages.
+void AddChosenPackage(HWND dialog, QRNAIForm& copy) {
+  const uint8_t type = kFormTypePACK;
+  PlacePackage(dialog, copy, SelectComponentForm(dialog, &type, 1, nullptr));
+}
+
+// Insert and command 249: a new package made through its own dialog.
+void AddNewPackage(HWND dialog, QRNAIForm& copy) {
+  PlacePackage(dialog, copy, QRNDialog::CreateFormWithDialog(dialog, kFormTypePACK));
+}
+
+// Command 250 and a double click: the selected package's own dialog.
+void EditSelectedPackage(HWND dialog) {
+  if (auto* package = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(dialog, kPackageList)))) {
+    QRNDialog::OpenFormDialog(package, QRNDialog::GetMainWindow(), false, 0);
   }
 }
 
@@ -137,8 +157,20 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
   }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom != UINT_PTR(kPackageList) || header->code != LVN_KEYDOWN) return FALSE;
+    if (header->idFrom != UINT_PTR(kPackageList)) return FALSE;
+    if (header->code == NM_RCLICK) {
+      ShowComponentPopupMenu(dialog, kPackageMenu, kPackageList);
+      return TRUE;
+    }
+    if (header->code == NM_DBLCLK) {
+      EditSelectedPackage(dialog);
+      return TRUE;
+    }
+    if (header->code != LVN_KEYDOWN) return FALSE;
     switch (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey) {
+      case VK_INSERT:
+        AddNewPackage(dialog, *copy);
+        return TRUE;
       case VK_LEFT:
         MoveSelectedPackage(dialog, *copy, true);
         return TRUE;
@@ -165,9 +197,18 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
       return TRUE;
-    case kAddPackageCommand:
-      AddChosenPackage(dialog, *copy);
+    case kNewPackageCommand:
+    case kEditPackageCommand:
+    case kDeletePackageCommand:
+    case kAddPackageCommand: {
+      // The commands of menu 3120; the dialog has no other list.
+      const int command = LOWORD(wParam);
+      if (command == kNewPackageCommand) AddNewPackage(dialog, *copy);
+      if (command == kEditPackageCommand) EditSelectedPackage(dialog);
+      if (command == kDeletePackageCommand) DeleteSelectedPackages(GetDlgItem(dialog, kPackageList), *copy);
+      if (command == kAddPackageCommand) AddChosenPackage(dialog, *copy);
       return TRUE;
+    }
     case kTrainingCheck:
       if (HIWORD(wParam) == BN_CLICKED) EnableTraining(dialog);
       return TRUE;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "QRNShared/FormComponents/QRNIcon.h"
+#include "QRNShared/FormComponents/QRNModelRDT.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTMessageIcon.h"
 
@@ -51,7 +52,7 @@ class QRNBipedModelForm : public BaseFormComponent {
   QRNIcon& GetFemaleIcon() { return m_femaleIcon; }
   VLTMessageIcon& GetMaleMessageIcon() { return m_maleMessageIcon; }
   VLTMessageIcon& GetFemaleMessageIcon() { return m_femaleMessageIcon; }
-  QRNModel& GetConstraintTemplateModel() { return m_constraintModel; }
+  QRNModelRDT& GetConstraintTemplateModel() { return m_constraintModel; }
 
   // The female world model, or the male one for sex 0 or an empty female path.
   QRNModelTextureSwap& GetWorldModel(uint32_t sex);
@@ -87,5 +88,5 @@ class QRNBipedModelForm : public BaseFormComponent {
   QRNIcon m_femaleIcon;
   VLTMessageIcon m_maleMessageIcon;
   VLTMessageIcon m_femaleMessageIcon;
-  QRNModel m_constraintModel;
+  QRNModelRDT m_constraintModel;
 };

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/TextExportTokens.h"
@@ -20,7 +19,8 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-DescriptionSpellCheckFunction s_spellCheck = &SpellCheckDialogItem;
+// Installed by the editor at start-up; none without the editor.
+DescriptionSpellCheckFunction s_spellCheck = nullptr;
 
 // The control's whole text (its current length plus the terminator).
 std::string ReadControlText(HWND window, int controlId) {
@@ -90,8 +90,10 @@ void ImportDescriptionLine(const std::string& line) {
 }  // namespace
 
 void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function) {
-  s_spellCheck = function != nullptr ? function : &SpellCheckDialogItem;
+  s_spellCheck = function;
 }
+
+DescriptionSpellCheckFunction GetDescriptionSpellCheckFunction() { return s_spellCheck; }
 
 void QRNDescription::CopyComponent(BaseFormComponent* source) {
   if (const QRNDescription* other = dynamic_cast<QRNDescription*>(source)) {

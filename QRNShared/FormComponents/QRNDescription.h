@@ -59,10 +59,11 @@ class QRNDescription : public BaseFormComponent {
   VLTLocalizedStringDL m_text;
 };
 
-// The spell check of one dialog control; the editor shell's
-// SpellCheckDialogItem unless another is installed (null restores it).
+// The spell check of one dialog control, installed by the editor at start-up
+// (its SpellCheckDialogItem); null: descriptions are not checked.
 using DescriptionSpellCheckFunction = int (*)(HWND dialog, int controlId);
 void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function);
+DescriptionSpellCheckFunction GetDescriptionSpellCheckFunction();
 
 // The tab-delimited description file: one line per described form (books and
 // messages excepted) in form-ID map order, "FormID: %08X\t<editor ID>\t0\t<text>"

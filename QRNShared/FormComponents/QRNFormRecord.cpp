@@ -6,6 +6,10 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNAttackDamageForm.h"
+#include "QRNShared/FormComponents/QRNHealthForm.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/Memory/MemoryManager.h"
@@ -51,10 +55,13 @@ uint32_t GetFormTypeSignature(uint8_t formType) {
   return code;
 }
 
-QRNDataChunkFields GetDataChunkFields(QRNForm* /*form*/) {
-  // The value, health, weight and attack-damage components come with their
-  // own classes; until then no form class carries them.
-  return QRNDataChunkFields();
+QRNDataChunkFields GetDataChunkFields(QRNForm* form) {
+  QRNDataChunkFields fields;
+  if (auto* value = dynamic_cast<QRNValueForm*>(form)) fields.m_value = value->GetValueField();
+  if (auto* health = dynamic_cast<QRNHealthForm*>(form)) fields.m_health = health->GetHealthField();
+  if (auto* weight = dynamic_cast<QRNWeightForm*>(form)) fields.m_weight = weight->GetWeightField();
+  if (auto* damage = dynamic_cast<QRNAttackDamageForm*>(form)) fields.m_damage = damage->GetAttackDamageField();
+  return fields;
 }
 
 void SetScriptDataPolicy(const QRNScriptDataPolicy& policy) { s_scriptDataPolicy = policy; }

@@ -26,6 +26,8 @@ class QRNHealthForm : public BaseFormComponent {
 
   int32_t GetHealth() const { return m_health; }
   void SetHealth(int32_t health) { m_health = health; }
+  // The DATA sub-record field (QRNDataChunkFields::m_health).
+  int32_t* GetHealthField() { return &m_health; }
 
   // The export column: "Health" in the header row, the value with a component, "\t" without.
   static void WriteExportColumn(QXString& out, const QRNHealthForm* component, bool header);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,6 +68,73 @@ QRNLeveledList* GetLeveledListOf(QRNForm* form) {
   return dynamic_cast<QRNLeveledList*>(form);
 }
 
+namespace {
+
+// How deep a calculation follows nested lists. Entries that would close a
+// cycle are refused when they are added, loaded or pasted; this bound keeps a
+// calculation finite should one be there anyway.
+constexpr uint32_t kMaxEvaluationDepth = 64;
+thread_local uint32_t t_evaluationDepth = 0;
+
+struct EvaluationDepth {
+  EvaluationDepth() { ++t_evaluationDepth; }
+  ~EvaluationDepth() { --t_evaluationDepth; }
+  EvaluationDepth(const EvaluationDepth&) = delete;
+  EvaluationDepth& operator=(const EvaluationDepth&) = delete;
+  static bool IsTooDeep() {
+    if (t_evaluationDepth < kMaxEvaluationDepth) return false;
+    ReportWarning(WarningCategory::Forms, "Leveled lists nested deeper than %u; the calculation stops there.",
+                  kMaxEvaluationDepth);
+    return true;
+  }
+};
+
+// A list's name in a warning: its editor ID, else its form ID.
+std::string ListName(const QRNForm* form) {
+  if (form == nullptr) return "(none)";
+  const char* editorID = form->GetFormEditorID();
+  if (editorID != nullptr && editorID[0] != '\0') return editorID;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", form->GetFormID());
+  return text;
+}
+
+}  // namespace
+
+bool QRNLeveledList::WouldHoldItself(QRNForm* form) {
+  QRNForm* owner = GetOwner();
+  const uint32_t ownerID = owner != nullptr ? owner->GetFormID() : 0;
+  auto isOwner = [&](const QRNForm* candidate) {
+    return candidate == owner || (ownerID != 0 && candidate->GetFormID() == ownerID);
+  };
+  std::vector<QRNLeveledList*> visited;
+  std::vector<QRNForm*> pending;
+  if (form != nullptr) pending.push_back(form);
+  while (!pending.empty()) {
+    QRNForm* candidate = pending.back();
+    pending.pop_back();
+    if (isOwner(candidate)) return true;
+    QRNLeveledList* list = GetLeveledListOf(candidate);
+    if (list == nullptr || !list->m_resolved || list == this) continue;
+    if (std::find(visited.begin(), visited.end(), list) != visited.end()) continue;
+    visited.push_back(list);
+    for (const LeveledObject& entry : list->m_entries) {
+      if (entry.m_form != nullptr) pending.push_back(entry.m_form);
+    }
+  }
+  return false;
+}
+
+bool QRNLeveledList::RefuseNestingCycle(QRNForm* form) {
+  if (!WouldHoldItself(form)) return false;
+  const std::string own = ListName(GetOwner());
+  const std::string other = ListName(form);
+  ReportWarning(WarningCategory::Forms,
+                "Leveled list '%s' cannot hold '%s': '%s' holds '%s', directly or through other leveled lists.",
+                own.c_str(), other.c_str(), other.c_str(), own.c_str());
+  return true;
+}
+
 // ---- component slots -------------------------------------------------------------
 
 void QRNLeveledList::InitComponent() {
@@ -75,11 +143,13 @@ void QRNLeveledList::InitComponent() {
   m_flags = 0;
   m_chanceNoneGlobal = nullptr;
   m_lastLoadedEntry = -1;
+  m_resolved = true;
 }
 
 void QRNLeveledList::ResetComponent() {
   m_entries.clear();
   m_lastLoadedEntry = -1;
+  m_resolved = true;
 }
 
 void QRNLeveledList::AddFormUsers(QRNForm* owner) const {
@@ -117,6 +187,7 @@ void QRNLeveledList::CopyComponent(BaseFormComponent* source) {
   AddFormUsers(owner);
   m_chanceNone = other->GetChanceNone();
   m_flags = other->m_flags;
+  m_resolved = other->m_resolved;
 }
 
 bool QRNLeveledList::CompareComponent(BaseFormComponent* other) {
@@ -301,6 +372,7 @@ bool QRNLeveledList::LoadChunk(QRNFile* file) {
     const uint16_t count = QRNRecordBuffer::GetUInt16(data + 8, swap);
     LeveledObject* entry = AddEntry(level, count, IDAsForm(formID), nullptr);
     if (entry != nullptr) m_lastLoadedEntry = int32_t(entry - m_entries.data());
+    m_resolved = false;  // until InitItem looks the IDs up
   } else if (code == MakeChunkID("COED")) {
     if (m_lastLoadedEntry >= 0 && size_t(m_lastLoadedEntry) < m_entries.size()) {
       auto extra = std::make_unique<ContainerItemExtra>();
@@ -341,7 +413,11 @@ void QRNLeveledList::InitItem(QRNForm* owner) {
     // Slots reserved by "LLCT" that no "LVLO" filled go without a warning.
     QRNForm* form = id != 0 ? Resolve(id, owner) : nullptr;
     entry.m_form = form;
-    if (form != nullptr) {
+    if (form != nullptr && GetLeveledListOf(form) != nullptr && RefuseNestingCycle(form)) {
+      // The list that resolves last of a cycle drops the entry that closes it.
+      entry.m_form = nullptr;
+      missing.push_back(uint8_t(i));
+    } else if (form != nullptr) {
       AddUser(form, owner);
     } else {
       if (id != 0) ReportMissing("Leveled Object Form", id, owner);
@@ -350,6 +426,7 @@ void QRNLeveledList::InitItem(QRNForm* owner) {
     if (entry.m_extra) entry.m_extra->InitItem(owner);
   }
   RemoveEntriesAt(missing);
+  m_resolved = true;
   if (m_chanceNoneGlobal != nullptr) {
     const uint32_t id = RawID(m_chanceNoneGlobal);
     QRNForm* global = Resolve(id, owner);
@@ -416,6 +493,13 @@ void QRNLeveledList::PickEntry(uint16_t level, bool recurse, uint32_t mode, uint
   extra = entry.m_extra.get();
   if (!recurse) return;
   if (QRNLeveledList* nested = GetLeveledListOf(form); nested != nullptr && nested != this) {
+    if (EvaluationDepth::IsTooDeep()) {
+      form = nullptr;
+      count = 0;
+      extra = nullptr;
+      return;
+    }
+    EvaluationDepth depth;
     QRNForm* nestedForm = nullptr;
     uint16_t nestedCount = 0;
     ContainerItemExtra* nestedExtra = nullptr;
@@ -458,7 +542,10 @@ void QRNLeveledList::Evaluate(uint16_t level, uint32_t count, CalculatedObjectLi
     if (form == nullptr || pickedCount == 0) return;
     if (QRNLeveledList* nested = GetLeveledListOf(form); nested != nullptr) {
       // A list that holds itself would never end; it yields nothing.
-      if (nested != this) nested->Evaluate(level, pickedCount, temporary, mode, passThrough);
+      if (nested != this && !EvaluationDepth::IsTooDeep()) {
+        EvaluationDepth depth;
+        nested->Evaluate(level, pickedCount, temporary, mode, passThrough);
+      }
     } else if (form->IsBoundObject()) {
       AddCalculatedObject(temporary, form, pickedCount, extra);
     }

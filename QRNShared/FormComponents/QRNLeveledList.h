@@ -126,6 +126,14 @@ class QRNLeveledList : public BaseFormComponent {
   void RemoveEntriesAt(const std::vector<uint8_t>& indices);
   void RemoveEntry(const LeveledObject* entry);
   void SortByLevel();
+  // True when holding form would make this list hold itself: form is the
+  // list's own form, or a leveled list that holds it, directly or through
+  // other lists. A list and its dialog's working copy count as one (same form
+  // ID). Only lists whose entries are resolved are followed.
+  bool WouldHoldItself(QRNForm* form);
+  // WouldHoldItself with the warning "Leveled list '%s' cannot hold '%s': ..."
+  // naming both lists (category FORMS) when it answers true.
+  bool RefuseNestingCycle(QRNForm* form);
 
   // ---- records ----
   // Reads one of "LVLD", "LVLF", "LVLG", "LLCT", "LVLO", "COED" when the file
@@ -189,6 +197,7 @@ class QRNLeveledList : public BaseFormComponent {
   uint8_t m_flags = 0;
   QRNForm* m_chanceNoneGlobal = nullptr;  // the raw form ID until InitItem
   int32_t m_lastLoadedEntry = -1;         // the entry of the last "LVLO" read, for its "COED"
+  bool m_resolved = true;                 // false while entries hold raw form IDs (load to InitItem)
 };
 
 // The leveled list of a form of type 44, 53 or 82; null for any other form.

@@ -98,6 +98,7 @@ void QRNLeveledList::PasteEntries(HWND window) {
     // Only a form that is still the one of its ID is pasted.
     if (copy.m_form == nullptr || QRNForm::LookupByID(copy.m_formID) != copy.m_form) continue;
     if (!IsValidEntryType(copy.m_form->GetFormType())) continue;
+    if (RefuseNestingCycle(copy.m_form)) continue;
     if (AddEntry(copy.m_level, copy.m_count, copy.m_form, CopyOf(copy.m_extra.get())) != nullptr) added = true;
   }
   // A page opened on an empty list has its entry controls disabled; the pasted entries must be editable.
@@ -234,7 +235,8 @@ void QRNLeveledList::ShowEntry(HWND window, LeveledObject& entry) {
 
 void QRNLeveledList::ReadEntry(HWND window, LeveledObject& entry) {
   if (HWND combo = Control(window, kObjectControl)) {
-    if (auto* form = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo))) entry.m_form = form;
+    auto* form = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+    if (form != nullptr && form != entry.m_form && !RefuseNestingCycle(form)) entry.m_form = form;
   }
   if (Control(window, kLevelControl) != nullptr) entry.m_level = uint16_t(ReadNumber(window, kLevelControl, 1, 65535));
   if (Control(window, kCountControl) != nullptr) entry.m_count = uint16_t(ReadNumber(window, kCountControl, 0, 65535));
@@ -358,6 +360,7 @@ void QRNLeveledList::InsertEntry(HWND window) {
   } else {
     form = static_cast<QRNForm*>(ComboBoxGetItemData(Control(window, kObjectControl), 0));
   }
+  if (RefuseNestingCycle(form)) return;
   LeveledObject* added = AddEntry(level, count, form, nullptr);
   if (added == nullptr) return;
   const int index = GetEntryIndex(added);
@@ -399,7 +402,7 @@ void QRNLeveledList::DropForms(HWND window, const void* screenPoint) {
   std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
   int last = -1;
   for (QRNForm* form : group) {
-    if (form == nullptr) continue;
+    if (form == nullptr || RefuseNestingCycle(form)) continue;
     if (LeveledObject* added = AddEntry(1, 1, form, nullptr)) last = GetEntryIndex(added);
   }
   group.clear();

@@ -307,6 +307,16 @@ bool VLTPerkRankArray::HandleComponentDialogMessage(HWND window, uint32_t messag
   bool handled = false;
   bool create = false;
   bool remove = false;
+  if (message == WM_COMMAND) {
+    const UINT command = LOWORD(wParam);
+    const bool isMenuCommand = command == kNewCommand || command == kDeleteCommand || command == kAddCommand ||
+                               command == kCopyCommand || command == kPasteCommand;
+    if (!isMenuCommand) return false;
+    // The commands of menu 3131 act only when it was opened on this list; the
+    // same ids from the menus of other lists on the page are theirs.
+    if (GetComponentPopupMenuControl(window, kPopupMenu) != int(kListControl)) return false;
+    SetComponentPopupMenuControl(window, kPopupMenu, 0);
+  }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom != UINT_PTR(kListControl)) {

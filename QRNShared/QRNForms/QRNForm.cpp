@@ -3,6 +3,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
@@ -221,11 +222,16 @@ bool QRNForm::UnnamedQuery48() const { return false; }
 bool QRNForm::HasWaterType() const { return false; }
 const QRNObjectREFR* QRNForm::AsReferenceConst() const { return nullptr; }
 QRNObjectREFR* QRNForm::AsReference() { return nullptr; }
-uint32_t QRNForm::GetPlacedReferenceCount() const { return 0; }
+uint32_t QRNForm::GetPlacedReferenceCount() const {
+  // Only bound objects are placed in cells.
+  if (!IsBoundObject()) return 0;
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  return handler != nullptr ? handler->CountReferencesOfBase(this) : 0;
+}
 
 const char* QRNForm::GetFullName() const {
-  // The full-name component answers once form classes carry one.
-  return "";
+  const auto* name = dynamic_cast<const QRNFullName*>(this);
+  return name != nullptr ? name->GetFullName() : "";
 }
 
 const char* QRNForm::GetFormEditorID() const {

@@ -5,6 +5,9 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -194,8 +197,10 @@ void QRNForm::CloseComponentDialog(HWND) {}
 // ---- Texts the windows show -----------------------------------------------------------
 
 void QRNForm::GetModelPath(QXString& path) const {
-  // The model, biped model and texture components fill it; a form without them has none.
-  path = "";
+  QRNForm* form = const_cast<QRNForm*>(this);
+  const bool hasModel = dynamic_cast<QRNModel*>(form) != nullptr || dynamic_cast<QRNBipedModelForm*>(form) != nullptr;
+  const auto* texture = dynamic_cast<const QRNTexture*>(this);
+  path = hasModel ? GetFormModelPath(form) : (texture != nullptr ? texture->GetPath() : "");
 }
 
 void QRNForm::SetOpenDialogFunction(OpenDialogFunction function) { g_openDialog = function; }

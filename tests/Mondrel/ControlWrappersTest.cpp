@@ -1,6 +1,7 @@
 // Control wrappers: the edge behaviour dialogs rely on, driven by messages.
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -191,12 +192,17 @@ TEST(ControlWrappers, SpellCheckerStartsOnceAndReportsAFailedStart) {
   EXPECT_EQ(SpellCheckGetSession(), -1);
   SSCE_CloseSession(other);
 
+  EXPECT_EQ(GetDescriptionSpellCheckFunction(), nullptr);  // a failed start installs no description check
+
   SpellCheckStartup();
   EXPECT_GE(SpellCheckGetSession(), 0);
+  // Edited descriptions are spell checked from now on.
+  EXPECT_EQ(GetDescriptionSpellCheckFunction(), &SpellCheckDialogItem);
   SpellCheckStartup();  // already open: nothing
   EXPECT_EQ(capture.Count("Failed to initialize spellchecker."), 1);
   SpellCheckShutdown();
   EXPECT_EQ(SpellCheckGetSession(), -1);
+  EXPECT_EQ(GetDescriptionSpellCheckFunction(), nullptr);
   EXPECT_EQ(SSCE_CloseSession(0), SSCE_INVALID_SESSION_ERR);  // the session was closed
 }
 

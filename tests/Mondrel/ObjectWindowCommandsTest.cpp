@@ -14,7 +14,13 @@
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/ObjectWindowState.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "Mondrel/misc/ObjectWindowColumns.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/VLTPreviewWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -157,6 +163,38 @@ TEST(ObjectWindowCommands, RenamingWithNoRenamesAfterTheConfirmationAndCancelled
   EXPECT_STREQ(chair->GetFormEditorID(), "Stool");
 }
 
+// The count column and the rename confirmation count the references placed
+// from the object in the loaded cells; deleted references do not count.
+TEST(ObjectWindowCommands, ReferenceCountsAreThePlacedReferencesOfTheObject) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  QRN::Create();
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  QRNForm* table = f.AddStatic("Table", 0x901);
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  QXPointerHandle<QRNObjectREFR> first, second, gone;
+  for (QXPointerHandle<QRNObjectREFR>* handle : {&first, &second, &gone}) {
+    f.handler->CreateReference(*handle, chair, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+  }
+  ASSERT_EQ(room->GetReferenceCount(), 3u);
+  QRNObjectREFR* deleted = room->GetReferenceAt(2);
+  deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  EXPECT_EQ(chair->GetPlacedReferenceCount(), 2u);
+  char text[64];
+  GetObjectWindowCellText(chair, 2, text, sizeof text);
+  EXPECT_STREQ(text, "2");
+  GetObjectWindowCellText(table, 2, text, sizeof text);
+  EXPECT_STREQ(text, "0");
+
+  f.Open();
+  f.boxes.answers = {IDNO, IDNO};
+  EXPECT_EQ(f.EndLabelEdit(chair, "Stool"), FALSE);
+  ASSERT_EQ(f.boxes.texts.size(), 2u);
+  EXPECT_EQ(f.boxes.texts[1], "Are you sure? This object is currently in use by 0 objects and 2 references.");
+  f.handler->ClearData();
+  QRN::Destroy();
+}
+
 TEST(ObjectWindowCommands, RenamingWithYesCreatesANewFormCarryingTheNewName) {
   ObjectWindowFixture f;
   QRNForm* chair = f.AddStatic("Chair", 0x900);
@@ -222,9 +260,10 @@ TEST(ObjectWindowCommands, ContextMenuOfAStaticOffersItsItemsAndOpensANewWindowO
   EXPECT_EQ(start, (std::vector<UINT>{249, 250, 248, 251}));
   auto has = [&](UINT id) { return std::find(record.ids.begin(), record.ids.end(), id) != record.ids.end(); };
   EXPECT_TRUE(has(40668));
-  EXPECT_TRUE(has(40669));
   EXPECT_TRUE(has(40240));
-  EXPECT_TRUE(has(40823));
+  // Not offered while their subsystems are missing (they would do nothing).
+  EXPECT_FALSE(has(40669));
+  EXPECT_FALSE(has(40823));
   EXPECT_FALSE(has(40824));
   EXPECT_TRUE(has(291));
   ASSERT_EQ(GetObjectWindowCount(), 2);
@@ -235,6 +274,29 @@ TEST(ObjectWindowCommands, ContextMenuOfAStaticOffersItsItemsAndOpensANewWindowO
   // Command 291 from elsewhere than the list's menu opens no window.
   SendMessageA(f.window, WM_COMMAND, 291, 0);
   EXPECT_EQ(GetObjectWindowCount(), 2);
+}
+
+// The preview command opens the preview window on the first selected bound
+// object; a newly selected object is shown in it while it is open.
+TEST(ObjectWindowCommands, PreviewCommandShowsTheSelectedObjectInThePreviewWindow) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  QRNForm* table = f.AddStatic("Table", 0x901);
+  static_cast<QRNBoundObject*>(chair)->SetModelPath("Furniture\\Chair.nif");
+  f.Open();
+  f.SelectOnly(chair);
+  SendMessageA(f.window, WM_COMMAND, 40668, 0);
+  HWND preview = QRNDialog::GetPreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  char text[256] = "";
+  GetDlgItemTextA(preview, VLTPreviewWindow::kSubjectControl, text, sizeof text);
+  EXPECT_STREQ(text, "Preview Object: Chair\r\nFurniture\\Chair.nif");
+  f.SelectOnly(table);
+  GetDlgItemTextA(preview, VLTPreviewWindow::kSubjectControl, text, sizeof text);
+  EXPECT_STREQ(text, "Preview Object: Table");
+  DestroyWindow(preview);
+  EXPECT_EQ(QRNDialog::GetPreviewWindow(), nullptr);
 }
 
 TEST(ObjectWindowCommands, DroppedMeshesBecomeFormsWithFreeEditorIDsAndRelativeModelPaths) {

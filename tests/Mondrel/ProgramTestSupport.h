@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -25,9 +26,11 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Runs the program in folder with the script; its exit code, -1 when it did
-// not exit normally, -2 when it was still running after 120 s (then killed).
-inline int RunEditorWithScript(const std::filesystem::path& folder, const std::string& script) {
+// Starts the program in folder with the script and the given arguments; the
+// child's process id. HOME is the folder, so the user's settings and the
+// window registry stay the test's own.
+inline pid_t StartEditorWithScript(const std::filesystem::path& folder, const std::string& script,
+                                   const std::vector<std::string>& arguments = {}) {
   std::ofstream(folder / "script.txt") << script;
   const std::filesystem::path program = ProgramBuildFolder() / "Mondrel" / "tarnwick";
   const pid_t child = fork();
@@ -35,18 +38,40 @@ inline int RunEditorWithScript(const std::filesystem::path& folder, const std::s
     chdir(folder.c_str());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("HOME", folder.c_str(), 1);  // the registry file goes under the test's folder
+    unsetenv("TARNWICK_CONFIG_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     setenv("TARNWICK_UI_SCRIPT", (folder / "script.txt").c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    // The program is named as if it lay in the test's folder: a start with
+    // arguments makes the program's folder the working folder.
+    const std::string name = (folder / "tarnwick").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(name.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return child;
+}
+
+// Waits for a started program: its exit code, -1 when it did not exit
+// normally, -2 when it was still running after the given seconds (then killed).
+inline int WaitForEditor(pid_t child, int seconds = 120) {
   int status = 0;
-  for (int waited = 0; waited < 1200; ++waited) {
+  for (int waited = 0; waited < seconds * 10; ++waited) {
     if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     usleep(100000);
   }
   kill(child, SIGKILL);
   waitpid(child, &status, 0);
   return -2;
+}
+
+// Runs the program in folder with the script; its exit code, -1 when it did
+// not exit normally, -2 when it was still running after 120 s (then killed).
+inline int RunEditorWithScript(const std::filesystem::path& folder, const std::string& script,
+                               const std::vector<std::string>& arguments = {}) {
+  return WaitForEditor(StartEditorWithScript(folder, script, arguments));
 }
 
 // The main window's caption.

@@ -367,6 +367,10 @@ TEST_F(Win32QtPresenterTest, TopLevelWindowsShowTheirMenuBarAndWhatTheyPaint) {
   HMENU file = CreatePopupMenu();
   AppendMenuA(file, MF_STRING, 40001, "&Open\tCtrl-O");
   AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+  // Chinese titles beside the Latin one: the bar is as tall as its font needs,
+  // so no title is pushed into the overflow menu.
+  const std::vector<std::string> titles = {"&File", "视图(&V)", "世界(&W)", "帮助(&H)"};
+  for (size_t i = 1; i < titles.size(); ++i) AppendMenuA(bar, MF_POPUP, (UINT_PTR)CreatePopupMenu(), titles[i].c_str());
   HWND window = CreateWindowExA(0, "QtPresenterRedPainter", "窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
                                 200, nullptr, bar, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
@@ -376,10 +380,12 @@ TEST_F(Win32QtPresenterTest, TopLevelWindowsShowTheirMenuBarAndWhatTheyPaint) {
   RECT client;
   GetClientRect(window, &client);
   EXPECT_EQ(image.width, client.right);
-  EXPECT_EQ(image.height, client.bottom + 20);  // the menu bar above the client area
+  const int menu = image.height - client.bottom;  // the menu bar above the client area
+  EXPECT_GE(menu, 20);
+  EXPECT_EQ(g_presenter->MenuBarTitles(window), titles);
   auto pixel = [&](int x, int y) { return image.pixels[(size_t)y * (size_t)image.width + (size_t)x] & 0xFFFFFFu; };
-  EXPECT_EQ(pixel(30, 20 + 25), 0xFF0000u);  // the window's own FillRect, below the menu bar
-  EXPECT_NE(pixel(100, 20 + 100), 0xFF0000u);
+  EXPECT_EQ(pixel(30, menu + 25), 0xFF0000u);  // the window's own FillRect, below the menu bar
+  EXPECT_NE(pixel(100, menu + 100), 0xFF0000u);
   int paints = g_paints;
   for (int i = 0; i < 5; ++i) g_presenter->ProcessEvents();
   EXPECT_LE(g_paints - paints, 1);

@@ -4,7 +4,11 @@
 #include "QRNShared/ExtraData/ExtraDataFormResolvers.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNAttackDamageForm.h"
+#include "QRNShared/FormComponents/QRNHealthForm.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "RecordsTestSupport.h"
 
@@ -284,6 +288,40 @@ TEST_F(FormRecordTest, DataChunksCarryTheComponentFieldsInOrder) {
   const uint32_t before = QRNRecordBuffer::GetLength();
   QRNRecordBuffer::SaveDataChunk(big.data(), 0xFFFA, fields);
   EXPECT_EQ(QRNRecordBuffer::GetLength(), before + 6 + 0xFFFA);
+}
+
+// A weapon-like form class with value, weight and damage components: its
+// DATA carries their fields after its own bytes and reads them back.
+class ComponentDataForm : public TestForm, public QRNValueForm, public QRNWeightForm, public QRNAttackDamageForm {
+ public:
+  ComponentDataForm() : TestForm(kFormTypeWEAP) {}
+};
+
+class HealthDataForm : public TestForm, public QRNHealthForm {
+ public:
+  HealthDataForm() : TestForm(kFormTypeARMO) {}
+};
+
+TEST_F(FormRecordTest, AFormsDataChunkCarriesTheFieldsOfItsOwnComponents) {
+  ComponentDataForm weapon;
+  weapon.SetValue(0x01020304);
+  weapon.SetWeight(2.5f);
+  weapon.SetAttackDamage(0x0A0B);
+  EXPECT_EQ(weapon.GetDataChunkExtraSize(), 10u);
+  const std::string ten = "0123456789";
+  QRNRecordBuffer::Begin(QRNRecordHeader());
+  weapon.SaveDataChunk(ten.data(), 10);
+  const float weight = 2.5f;
+  uint32_t weightBits;
+  std::memcpy(&weightBits, &weight, 4);
+  EXPECT_EQ(BufferBytes().substr(24),
+            Bytes().Chunk("DATA", Bytes().Raw(ten).U32(0x01020304).U32(weightBits).U16(0x0A0B).Get()).Get());
+
+  HealthDataForm armour;
+  armour.SetHealth(-7);
+  EXPECT_EQ(armour.GetDataChunkExtraSize(), 4u);
+  TestForm plain(kFormTypeMISC);
+  EXPECT_EQ(plain.GetDataChunkExtraSize(), 0u);
 }
 
 TEST_F(FormRecordTest, LoadingDataReadsOnlyTheFieldsThatAreThere) {

@@ -321,6 +321,13 @@ bool Win32QtPresenter::SaveScreenshot(HWND window, const std::string& path) {
   return widget->grab().save(QString::fromUtf8(path.c_str()), "PNG");
 }
 
+std::vector<std::string> Win32QtPresenter::MenuBarTitles(HWND window) {
+  Win32QtWindow* widget = m_impl->WidgetOf(window);
+  if (!widget) return {};
+  m_impl->ProcessEvents();
+  return widget->MenuBarTitles();
+}
+
 bool Win32QtPresenter::CanDisplay(const std::string& text) const {
   const QStringList families = QFontDatabase::families();
   for (char32_t ch : QString::fromUtf8(text.c_str()).toUcs4()) {

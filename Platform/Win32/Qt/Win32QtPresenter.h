@@ -51,6 +51,10 @@ class Win32QtPresenter {
   bool Grab(HWND window, Win32QtImage* image);
   // Saves Grab's picture as a PNG file (UTF-8 path). False on failure.
   bool SaveScreenshot(HWND window, const std::string& path);
+  // The titles the window's menu bar draws now, left to right (UTF-8, "&"
+  // marks kept); a title moved into the bar's overflow menu is not drawn and
+  // not listed. Empty for a window without a menu bar or not presented.
+  std::vector<std::string> MenuBarTitles(HWND window);
   // True when an installed font has a glyph for every character of a UTF-8 text.
   bool CanDisplay(const std::string& text) const;
 

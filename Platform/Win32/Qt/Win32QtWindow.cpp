@@ -22,8 +22,9 @@
 
 namespace {
 
-// The menu bar's height in the model's non-client area.
-constexpr int kMenuBarHeight = 20;
+// The least height of the menu bar; the bar grows to what its font needs
+// (the fallback font of Chinese titles is often taller than the Latin one).
+constexpr int kMinimumMenuBarHeight = 20;
 
 bool IsClass(const std::string& name, const char* other) { return strcasecmp(name.c_str(), other) == 0; }
 
@@ -122,7 +123,22 @@ Win32QtWindow::Win32QtWindow(Win32QtPresenterImpl& presenter, HWND window, QWidg
 
 Win32QtWindow::~Win32QtWindow() = default;
 
-int Win32QtWindow::MenuBarHeight() const { return m_isTopLevel && GetMenu(m_window) ? kMenuBarHeight : 0; }
+int Win32QtWindow::MenuBarHeight() const {
+  if (!m_isTopLevel || !GetMenu(m_window)) return 0;
+  return m_menuBar ? std::max(kMinimumMenuBarHeight, m_menuBar->sizeHint().height()) : kMinimumMenuBarHeight;
+}
+
+std::vector<std::string> Win32QtWindow::MenuBarTitles() const {
+  std::vector<std::string> titles;
+  if (!m_menuBar || !m_menuBar->isVisible()) return titles;
+  const QRect bar = m_menuBar->rect();
+  for (QAction* action : m_menuBar->actions()) {
+    // Titles that do not fit go to the bar's overflow menu and are not drawn.
+    const QRect place = m_menuBar->actionGeometry(action);
+    if (action->isVisible() && !place.isEmpty() && bar.contains(place)) titles.push_back(action->text().toStdString());
+  }
+  return titles;
+}
 
 QPoint Win32QtWindow::ClientOffset() const {
   if (m_isTopLevel) return QPoint(0, MenuBarHeight());

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QHelpEvent;
 class QMenuBar;
@@ -40,6 +41,9 @@ class Win32QtWindow : public QWidget {
   void SyncEnabled();
   void SyncMenu();
   void SyncStacking();
+  // The menu bar titles drawn in the bar now, left to right (UTF-8, with their
+  // "&" marks); titles pushed into the bar's overflow menu are left out.
+  std::vector<std::string> MenuBarTitles() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

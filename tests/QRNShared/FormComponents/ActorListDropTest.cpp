@@ -38,6 +38,19 @@ POINT Middle(HWND control) {
   return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+// The AI dialog over a template of its package list alone, registered as resource.
+HWND OpenAIDialog(int resource, QRNAIForm& component) {
+  Win32DialogTemplate t;
+  t.caption = "AI";
+  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 400;
+  t.cy = 300;
+  t.items = {ListViewItem(kPackageList)};
+  Win32RegisterDialogTemplate(MAKEINTRESOURCEA(resource), t);
+  return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(resource), nullptr, &QRNAIForm::AIDialogProc,
+                            reinterpret_cast<LPARAM>(&component));
+}
+
 class ActorListDropTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,6 +159,45 @@ TEST_F(ActorListDropTest, AddCommandPlacesThePackageBeforeTheFocusedRowOrAtTheEn
   EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_patrol, &guard, &m_sleep, &eat}));
   if (IsWindow(dialog)) DestroyWindow(dialog);
   SetComponentFormSelectionFunction(nullptr);
+}
+
+struct PackageMenuChoice {
+  std::vector<UINT> ids;
+  UINT answer = 0;
+};
+
+UINT ChoosePackageMenuItem(HMENU menu, int, int, HWND, void* context) {
+  auto* choice = static_cast<PackageMenuChoice*>(context);
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) choice->ids.push_back(GetMenuItemID(menu, i));
+  return choice->answer;
+}
+
+// A right click on the package list shows menu 3120; its delete command
+// removes the selected packages.
+TEST_F(ActorListDropTest, RightClickShowsThePackageMenuAndItsDeleteRemovesTheSelection) {
+  m_npc.AI().AddPackage(&m_patrol);
+  m_npc.AI().AddPackage(&m_sleep);
+  HWND dialog = OpenAIDialog(64363, m_npc.AI());
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, kPackageList);
+  SelectRow(list, 0);
+  PackageMenuChoice choice;
+  choice.answer = 251;
+  Win32SetPopupMenuHook(&ChoosePackageMenuItem, &choice);
+  NMITEMACTIVATE click{};
+  click.hdr.hwndFrom = list;
+  click.hdr.idFrom = kPackageList;
+  click.hdr.code = NM_RCLICK;
+  click.iItem = 0;
+  SendMessageA(dialog, WM_NOTIFY, kPackageList, reinterpret_cast<LPARAM>(&click));
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_EQ(choice.ids, (std::vector<UINT>{249, 40660, 250, 251}));
+  EXPECT_EQ(int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), 1);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_sleep}));
+  if (IsWindow(dialog)) DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -131,3 +131,36 @@ TEST_F(BipedModelPageTest, ValidationNeedsTheSlotListAndThePlayableBox) {
 }
 
 }  // namespace
+
+// The constraint template's browse button asks for a ragdoll template file and
+// fills its own path box; the model data dialog does not open and the editor ID
+// box keeps its text.
+TEST_F(BipedModelPageTest, ConstraintTemplateButtonPicksARagdollTemplateFile) {
+  struct Picker {
+    std::string m_title;
+    int m_asked = 0;
+  } picker;
+  Win32SetCommonDialogHook(
+      [](Win32CommonDialogKind, void* dialog, Win32CommonDialogAnswer* answer, void* context) {
+        auto* state = static_cast<Picker*>(context);
+        auto* ofn = static_cast<OPENFILENAMEA*>(dialog);
+        state->m_title = ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : "";
+        ++state->m_asked;
+        answer->isAccepted = true;
+        answer->paths = {"/games/Data/Meshes/Armor/Cuirass.rdt"};
+      },
+      &picker);
+  std::vector<Win32DialogItem> items = BipedControls();
+  items.push_back(EditItem(5500));
+  Page page(64362, items, &m_armour.Models());
+  m_armour.Models().LoadDialog(page.Get());
+  SetDlgItemTextA(page.Get(), 5500, "ArmorCuirass");
+  ModalDialogAnswer refuse(IDCANCEL);  // would answer the model data dialog
+  SendMessageA(page.Get(), WM_COMMAND, MAKEWPARAM(2489, BN_CLICKED), LPARAM(page.Item(2489)));
+  Win32SetCommonDialogHook(nullptr, nullptr);
+  EXPECT_EQ(picker.m_asked, 1);
+  EXPECT_EQ(picker.m_title, "Select Ragdoll Template File");
+  EXPECT_EQ(ModalDialogAnswer::Opened(), 0);
+  EXPECT_EQ(Text(page.Get(), 2488), "Armor\\Cuirass.rdt");
+  EXPECT_EQ(Text(page.Get(), 5500), "ArmorCuirass");
+}

@@ -76,6 +76,44 @@ TEST_F(FormPathLookupTest, ModelPathOfABipedFormIsItsMaleWorldModel) {
   EXPECT_STREQ(GetFormModelPath(nullptr), "");
 }
 
+class TextureOnlyForm : public QRNPlaceholderForm, public QRNTexture, public QRNFullName {
+ public:
+  TextureOnlyForm() : QRNPlaceholderForm(kFormTypeLTEX) {
+    QRNTexture::InitComponent();
+    QRNFullName::InitComponent();
+  }
+  using QRNFullName::GetFullName;
+};
+
+// The form itself answers its model path and full name from its components,
+// as the windows that list forms ask it.
+TEST_F(FormPathLookupTest, TheFormAnswersModelPathAndFullNameFromItsComponents) {
+  QXString path;
+  PathStatic rock;
+  rock.SetModelPath("Rocks\Rock01.nif");
+  rock.SetPath("Rocks\Rock01.dds");
+  static_cast<const QRNForm&>(rock).GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "Rocks\Rock01.nif");
+
+  PathArmour armour;
+  armour.GetMaleModel().SetModelPath("Armor\M\Boots.nif");
+  static_cast<const QRNForm&>(armour).GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "Armor\M\Boots.nif");
+
+  TextureOnlyForm dirt;
+  dirt.SetPath("Landscape\Dirt.dds");
+  dirt.SetFullName("Dirt");
+  static_cast<const QRNForm&>(dirt).GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "Landscape\Dirt.dds");
+  EXPECT_STREQ(static_cast<const QRNForm&>(dirt).GetFullName(), "Dirt");
+
+  QRNPlaceholderForm bare(kFormTypeMISC);
+  path = "stale";
+  bare.GetModelPath(path);
+  EXPECT_STREQ(path.c_str() != nullptr ? path.c_str() : "", "");
+  EXPECT_STREQ(bare.GetFullName(), "");
+}
+
 TEST_F(FormPathLookupTest, TexturePathOfABipedFormFollowsTheOwnersSex) {
   PathArmour armour;
   armour.GetMaleIcon().SetPath("Armor\\M\\Boots.dds");

@@ -437,3 +437,39 @@ TEST_F(LeveledListPageTest, OwnerControlsSetAndClearTheEntrysOwner) {
   EXPECT_EQ(m_list.List().GetEntry(0).m_extra->GetGlobal(), nullptr);
   EXPECT_TRUE(m_list.List().GetEntry(0).m_extra->IsDefault());
 }
+
+// A list may not hold itself, directly or through another list: pasting or
+// dropping such a list is refused with a warning naming both lists.
+TEST_F(LeveledListPageTest, PastedOrDroppedListsThatWouldHoldThePageListAreRefused) {
+  TestLevItem inner;
+  inner.SetFormID(0x991, false);
+  inner.SetEditorID("InnerList");
+  inner.List().AddEntry(1, 1, &m_list, nullptr);  // InnerList holds LootList
+  TestLevItem outer;
+  outer.SetFormID(0x992, false);
+  outer.SetEditorID("OuterList");
+  outer.List().AddEntry(1, 1, &inner, nullptr);  // OuterList holds it through InnerList
+
+  ASSERT_NE(Open(217, outer), nullptr);
+  Command(m_dialog, QRNLeveledList::kCopyEntriesCommand, 0);
+  ClosePage(m_dialog);
+  m_list.List().AddEntry(1, 1, m_apple, nullptr);
+  ASSERT_NE(Open(217, m_list), nullptr);
+  Command(m_dialog, QRNLeveledList::kPasteEntriesCommand, 0);
+  EXPECT_EQ(m_list.List().GetEntryCount(), 1u);
+  EXPECT_EQ(m_reports.Count("Leveled list 'LootList' cannot hold 'InnerList': 'InnerList' holds 'LootList', directly or "
+                            "through other leveled lists."),
+            1);
+
+  ObjectWindow::GetDragGroup() = {&outer, &m_list, m_bread};
+  POINT point = CentreOf(List());
+  SendMessageA(m_dialog, kTakeDragGroupMessage, 0, LPARAM(&point));
+  ASSERT_EQ(m_list.List().GetEntryCount(), 2u);  // only the bread
+  EXPECT_EQ(m_list.List().GetEntry(1).m_form, m_bread);
+  EXPECT_EQ(m_reports.Count("Leveled list 'LootList' cannot hold 'OuterList': 'OuterList' holds 'LootList', directly or "
+                            "through other leveled lists."),
+            1);
+  EXPECT_EQ(m_reports.Count("Leveled list 'LootList' cannot hold 'LootList': 'LootList' holds 'LootList', directly or "
+                            "through other leveled lists."),
+            1);
+}

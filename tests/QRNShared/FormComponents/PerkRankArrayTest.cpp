@@ -1,5 +1,8 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 
+#include "ComponentPageSupport.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXCore/QXString.h"
 
@@ -205,3 +208,28 @@ TEST_F(PerkRankArrayTest, DeletedPerkLosesItsEntryOtherFormsDoNot) {
 }
 
 }  // namespace
+
+// The perk list's menu commands act only when its own menu (3131) was opened
+// on it: the same ids sent by the faction or spell lists' menus of an NPC's
+// page leave the perks alone.
+TEST_F(PerkRankArrayTest, MenuCommandsActOnlyWhenThePerkMenuWasOpenedOnTheList) {
+  PerkedForm npc;
+  npc.AddPerk(Perk(0));
+  npc.AddPerk(Perk(1));
+  component_page::Page page(64380, {component_page::ListViewItem(int(VLTPerkRankArray::kListControl))}, &npc.Perks());
+  npc.Perks().LoadDialog(page.Get());
+  HWND list = page.Item(int(VLTPerkRankArray::kListControl));
+  component_page::SelectRow(list, 0);
+  ObjectWindow::GetDragGroup() = {Perk(2)};
+  // Another list's menu sent them: nothing changes.
+  for (UINT command : {251u, 40915u, 40917u}) SendMessageA(page.Get(), WM_COMMAND, command, 0);
+  EXPECT_EQ(Entries(npc.Perks()), (std::vector<std::pair<uintptr_t, int>>{{0x801, 1}, {0x802, 1}}));
+  EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{Perk(2)}));
+  // Opened on the perk list: the paste takes the collected perk, once.
+  SetComponentPopupMenuControl(page.Get(), 3131, int(VLTPerkRankArray::kListControl));
+  SendMessageA(page.Get(), WM_COMMAND, 40917, 0);
+  EXPECT_EQ(npc.GetEntryCount(), 3u);
+  SendMessageA(page.Get(), WM_COMMAND, 40917, 0);  // the menu's choice was used up
+  EXPECT_EQ(npc.GetEntryCount(), 3u);
+  ObjectWindow::GetDragGroup().clear();
+}

@@ -229,6 +229,54 @@ TEST_F(QRNLeveledListTest, InitItemDropsUnresolvedEntriesAndGlobalsWithWarnings)
   EXPECT_EQ(m_reports.Count("Unable to find Leveled Object Form (00007779) for owner object (00000991)."), 1);
 }
 
+// A loaded entry that would make the list hold itself (directly or through
+// another list) is dropped at initialisation with a warning naming both lists.
+TEST_F(QRNLeveledListTest, LoadedNestingCyclesAreDroppedWithAWarningNamingBothLists) {
+  TestLevItem inner;
+  inner.SetFormID(0x992, false);
+  inner.SetEditorID("InnerList");
+  inner.List().AddEntry(1, 1, &m_list, nullptr);  // resolved already: InnerList holds LootList
+  TestLevItem source;
+  source.List().AddEntry(1, 1, &inner, nullptr);
+  source.List().AddEntry(2, 1, &m_list, nullptr);
+  source.List().AddEntry(3, 1, m_apple.get(), nullptr);
+  const std::string saved = SavedChunks([&] { source.List().SaveLeveledList(); }, false);
+
+  LoadChunks(m_folder, "LVLI", saved, [&](QRNFile* file) { EXPECT_TRUE(m_list.List().LoadChunk(file)); }, false);
+  m_list.List().InitItem(&m_list);
+  ASSERT_EQ(m_list.List().GetEntryCount(), 1u);
+  EXPECT_EQ(m_list.List().GetEntry(0).m_form, m_apple.get());
+  EXPECT_EQ(m_reports.Count("Leveled list 'LootList' cannot hold 'InnerList': 'InnerList' holds 'LootList', directly "
+                            "or through other leveled lists."),
+            1);
+  EXPECT_EQ(m_reports.Count("Leveled list 'LootList' cannot hold 'LootList': 'LootList' holds 'LootList', directly "
+                            "or through other leveled lists."),
+            1);
+}
+
+// Should a cycle be there anyway (made in code), a calculation still ends.
+TEST_F(QRNLeveledListTest, EvaluationOfACycleStopsAtTheDepthBound) {
+  TestLevItem inner;
+  inner.SetFormID(0x992, false);
+  inner.List().AddEntry(1, 1, &m_list, nullptr);
+  m_list.List().AddEntry(1, 1, &inner, nullptr);
+  m_list.List().AddEntry(1, 1, m_apple.get(), nullptr);
+  m_list.List().SetUseAll(true);
+  inner.List().SetUseAll(true);
+  CalculatedObjectList results;
+  m_list.List().Evaluate(1, 1, results, 0, 1);
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results[0].m_form, m_apple.get());
+  EXPECT_GE(m_reports.Count("Leveled lists nested deeper than 64; the calculation stops there."), 1);
+  QRNForm* form = nullptr;
+  uint16_t count = 0;
+  ContainerItemExtra* extra = nullptr;
+  inner.List().SetUseAll(false);
+  m_list.List().RemoveEntry(&m_list.List().GetEntry(1));
+  m_list.List().PickEntry(1, true, 0, 1, form, count, extra);  // ends too
+  EXPECT_EQ(form, nullptr);
+}
+
 struct PickCase {
   const char* name;
   std::vector<uint16_t> levels;

@@ -1,0 +1,62 @@
+// The real editor's shell, started as a user starts it: the main window's
+// menu bar draws every title (read back from the drawn window) and the quest
+// voice counts open from the menu; "tarnwick model.nif" opens the preview
+// window and ends when it is closed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path picture = ScreenshotPath("MainWindowMenuBar.png");
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() +
+                             "menutitles|" + main + "|" + (root / "titles.txt").string() + "\n" +
+                             "screenshot|" + main + "|" + picture.string() + "\n" +
+                             "boxes|yes\n"
+                             "command|" + main + "|40670\n"
+                             "wait|任务语音资产\n"
+                             "close|任务语音资产\n"
+                             "gone|任务语音资产\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(Lines(ReadWholeFile(root / "titles.txt")),
+            (std::vector<std::string>{"文件(&F)", "视图(&V)", "世界(&W)", "帮助(&H)"}));
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+}
+
+TEST(EditorShellProgram, TheModelViewerShowsThePreviewWindowAndEndsWhenItCloses) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = root / "Crate.nif";
+  std::filesystem::copy_file(root / "Data" / "Meshes" / "Sample" / "Crate.nif", model);
+  const std::filesystem::path picture = ScreenshotPath("ModelViewer.png");
+  const std::string title = "预览 - " + model.string();
+  const std::string script = "wait|" + title + "\n" + "screenshot|" + title + "|" + picture.string() + "\n" +
+                             "close|" + title + "\n";
+  // As the shell's View association starts it: the model file as the argument.
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  EXPECT_GT(std::filesystem::file_size(picture), 100u);
+}

@@ -1,0 +1,147 @@
+// The Object Window's cell texts read the form's components: a weapon, an
+// NPC and a leveled list built from components show their data, and a column
+// that does not serve the form's type stays empty.
+
+#include "Mondrel/misc/ObjectWindowColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/FormComponents/QRNAttackDamageForm.h"
+#include "QRNShared/FormComponents/QRNEnchantableForm.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/FormComponents/QRNIcon.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTEquipType.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+namespace {
+
+class ColumnWeapon : public QRNPlaceholderForm,
+                     public QRNFullName,
+                     public QRNModel,
+                     public QRNIcon,
+                     public QRNValueForm,
+                     public QRNWeightForm,
+                     public QRNAttackDamageForm,
+                     public QRNEnchantableForm,
+                     public VLTEquipType,
+                     public VLTPickupPutdownSounds,
+                     public VLTKeywordForm {
+ public:
+  ColumnWeapon() : QRNPlaceholderForm(kFormTypeWEAP) {}
+  using QRNFullName::GetFullName;
+};
+
+class ColumnNPC : public QRNPlaceholderForm, public QRNActorBaseData, public QRNRaceForm {
+ public:
+  ColumnNPC() : QRNPlaceholderForm(kFormTypeNPC_) { QRNActorBaseData::InitComponent(); }
+};
+
+class ColumnLevItem : public QRNPlaceholderForm, public QRNLeveledList {
+ public:
+  ColumnLevItem() : QRNPlaceholderForm(kFormTypeLVLI) {}
+  bool IsValidEntryType(uint8_t) const override { return true; }
+};
+
+std::string Cell(const QRNForm* form, uint32_t column) {
+  char text[512] = "unset";
+  GetObjectWindowCellText(form, column, text, sizeof text);
+  return text;
+}
+
+QRNPlaceholderForm* Named(HandlerTestScope& handler, uint8_t type, uint32_t formID, const char* editorID) {
+  auto* form = new QRNPlaceholderForm(type);
+  form->SetFormID(formID, false);
+  form->SetEditorID(editorID);
+  handler->AddForm(form);
+  return form;
+}
+
+}  // namespace
+
+TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
+  HandlerTestScope handler;
+  QRNForm* fire = Named(handler, kFormTypeENCH, 0x900, "FireDamage");
+  QRNForm* sharp = Named(handler, kFormTypeKYWD, 0x901, "Sharp");
+  QRNForm* heavy = Named(handler, kFormTypeKYWD, 0x902, "Heavy");
+  QRNForm* clink = Named(handler, kFormTypeSNDR, 0x903, "ClinkUp");
+  QRNForm* thud = Named(handler, kFormTypeSNDR, 0x904, "ThudDown");
+  QRNForm* nord = Named(handler, kFormTypeRACE, 0x905, "Nord");
+  QRNForm* guards = Named(handler, kFormTypeFACT, 0x906, "Guards");
+  QRNForm* voice = Named(handler, kFormTypeVTYP, 0x907, "MaleGruff");
+
+  ColumnWeapon sword;
+  sword.SetFormID(0x910, false);
+  sword.SetEditorID("Sword");
+  sword.SetFullName("Iron Sword");
+  sword.SetModelPath("Weapons\\Sword.nif");
+  sword.SetPath("Weapons\\Sword.dds");
+  sword.SetValue(15);
+  sword.SetWeight(2.5f);
+  sword.SetAttackDamage(7);
+  sword.SetEnchantment(fire);
+  sword.SetAmount(300);
+  sword.SetPickupSound(clink);
+  sword.SetPutdownSound(thud);
+  sword.AddKeyword(sharp);
+  sword.AddKeyword(heavy);
+
+  ColumnNPC guard;
+  guard.SetFormID(0x911, false);
+  guard.SetEditorID("Guard");
+  guard.SetRace(nord);
+  guard.SetLevel(12);
+  guard.SetFlag(QRNActorBaseData::kFemale | QRNActorBaseData::kEssential, true);
+  guard.SetFactionRank(guards, 2);
+  guard.SetVoiceType(voice);
+  guard.SetCalcMinLevel(3);
+  guard.SetCalcMaxLevel(30);
+
+  ColumnLevItem loot;
+  loot.SetFormID(0x912, false);
+  loot.SetEditorID("Loot");
+  loot.AddEntry(1, 2, &sword, nullptr);
+
+  struct Case {
+    const QRNForm* form;
+    uint32_t column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {&sword, 4, "Weapons\\Sword.nif"}, {&sword, 6, "Iron Sword"}, {&sword, 19, "2.50"},
+      {&sword, 20, "15"}, {&sword, 23, "Weapons\\Sword.dds"}, {&sword, 24, "300"},
+      {&sword, 28, "7"}, {&sword, 48, "FireDamage"}, {&sword, 65, "ClinkUp"},
+      {&sword, 66, "ThudDown"}, {&sword, 96, "NONE"}, {&sword, 113, "Sharp, Heavy"},
+      {&sword, 21, "0"},
+      // Columns that do not serve weapons stay empty, whatever the form holds.
+      {&sword, 46, ""}, {&sword, 37, ""}, {&sword, 200, ""},
+      {&guard, 8, "Nord"}, {&guard, 10, "Guards"}, {&guard, 35, "Yes"},
+      {&guard, 37, "12"}, {&guard, 53, "Yes"}, {&guard, 54, "No"},
+      {&guard, 80, "MaleGruff"}, {&guard, 101, "N"}, {&guard, 102, "3"},
+      {&guard, 103, "30"}, {&guard, 110, "No"}, {&guard, 19, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cell(c.form, c.column), c.text) << c.form->GetFormEditorID() << " column " << c.column;
+  }
+  char entries[256] = "";
+  loot.GetEntriesText(entries, sizeof entries);
+  EXPECT_NE(std::string(entries), "");
+  EXPECT_EQ(Cell(&loot, 46), entries);
+  // An NPC that takes its traits from a template shows "--" for race and voice.
+  guard.SetTemplate(&guard);
+  guard.SetTemplateFlags(1u << QRNActorBaseData::kUseTraits);
+  EXPECT_EQ(Cell(&guard, 8), "--");
+  EXPECT_EQ(Cell(&guard, 80), "--");
+  guard.SetTemplate(nullptr);
+  handler->ClearData();
+}
