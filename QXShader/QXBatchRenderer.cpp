@@ -25,11 +25,12 @@ namespace {
 QXBatchRenderer::PassGroup s_groupingEntries[QXBatchRenderer::kGroupingEntryMax];
 std::atomic<uint32_t> s_groupingCount{0};
 
-// Live batch renderers, for unlinking a pass cleared while registered.
+// Live batch renderers, for unlinking a pass cleared while registered. Kept
+// for the whole run: renderers held by process-wide owners go at exit.
 std::mutex s_liveLock;
 std::vector<QXBatchRenderer*>& LiveRenderers() {
-  static std::vector<QXBatchRenderer*> s_live;
-  return s_live;
+  static auto* s_live = new std::vector<QXBatchRenderer*>;
+  return *s_live;
 }
 
 QXBatchRenderer::DrawState s_drawState;
@@ -37,6 +38,17 @@ QXBatchRenderer::DrawState s_drawState;
 NiDX9RenderState* RenderState() {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   return renderer != nullptr ? renderer->GetRenderState() : nullptr;
+}
+
+// Unlinks a chain of passes (batch links), clearing their in-use bytes; the head becomes null.
+void ReleaseChain(QXRenderPass*& head) {
+  for (QXRenderPass* pass = head; pass != nullptr;) {
+    QXRenderPass* next = pass->m_pBatchNext;
+    pass->m_ucInUse = 0;
+    pass->m_pBatchNext = nullptr;
+    pass = next;
+  }
+  head = nullptr;
 }
 
 bool HasAlphaTest(const NiGeometry* geometry) {
@@ -109,13 +121,8 @@ void QXBatchRenderer::PassGroup::Add(QXRenderPass* pass, bool atFront) {
 }
 
 void QXBatchRenderer::PassGroup::Clear() {
-  for (QXRenderPass* pass = m_pHead; pass != nullptr;) {
-    QXRenderPass* next = pass->m_pBatchNext;
-    pass->m_ucInUse = 0;
-    pass->m_pBatchNext = nullptr;
-    pass = next;
-  }
-  m_pHead = m_pTail = nullptr;
+  ReleaseChain(m_pHead);
+  m_pTail = nullptr;
   if (m_pSubRenderer != nullptr) m_pSubRenderer->Clear(false);
   m_usCount = 0;
 }
@@ -272,13 +279,7 @@ void QXBatchRenderer::ClearEntry(uint32_t entryIndex, bool report) {
   TechniqueEntry& entry = m_kEntries[entryIndex];
   for (QXRenderPass*& head : entry.m_apSubLists) {
     if (report && head != nullptr) QXShaderManager::ReportError("Pass still has passes");
-    for (QXRenderPass* pass = head; pass != nullptr;) {
-      QXRenderPass* next = pass->m_pBatchNext;
-      pass->m_ucInUse = 0;
-      pass->m_pBatchNext = nullptr;
-      pass = next;
-    }
-    head = nullptr;
+    ReleaseChain(head);
   }
   entry.m_uiMask = 0;
 }
@@ -668,27 +669,13 @@ bool QXBatchRenderer::DrawNextSubList(uint32_t highest, uint32_t flags, uint32_t
   if (entry != nullptr && subList < kSubListCount) {
     if (IsGrassShadowTechnique(technique) && SkipGrassShadows()) {
       // Cleared without drawing.
-      for (uint32_t s = subList; s < kSubListCount; ++s) {
-        for (QXRenderPass* pass = entry->m_apSubLists[s]; pass != nullptr;) {
-          QXRenderPass* next = pass->m_pBatchNext;
-          pass->m_ucInUse = 0;
-          pass->m_pBatchNext = nullptr;
-          pass = next;
-        }
-        entry->m_apSubLists[s] = nullptr;
-      }
+      for (uint32_t s = subList; s < kSubListCount; ++s) ReleaseChain(entry->m_apSubLists[s]);
       entry->m_uiMask = 0;
       subList = kSubListCount;
     } else {
       DrawSubList(*entry, technique, subList, flags);
       if (m_bClearAfterDraw && !QXShaderManager::IsFrozen()) {
-        for (QXRenderPass* pass = entry->m_apSubLists[subList]; pass != nullptr;) {
-          QXRenderPass* next = pass->m_pBatchNext;
-          pass->m_ucInUse = 0;
-          pass->m_pBatchNext = nullptr;
-          pass = next;
-        }
-        entry->m_apSubLists[subList] = nullptr;
+        ReleaseChain(entry->m_apSubLists[subList]);
         entry->m_uiMask &= ~(1u << subList);
       }
       ResetSubListStates();

@@ -385,6 +385,31 @@ void QXShaderAccumulator::DrawDecals() {
   }
 }
 
+// Group 4 with depth writes off and depth bias 3x, both held while it draws.
+void QXShaderAccumulator::DrawHeldDecalGroup() {
+  NiDX9RenderState* state = RenderState();
+  if (state != nullptr) {
+    state->LockRenderState(D3DRS_ZWRITEENABLE, 0);
+    state->LockRenderState(D3DRS_DEPTHBIAS, FloatBits(DepthBias(3.0f)));
+  }
+  RenderGroup(4, 0);
+  if (state != nullptr) {
+    state->ReleaseRenderState(D3DRS_ZWRITEENABLE);
+    state->ReleaseRenderState(D3DRS_DEPTHBIAS);
+    state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    state->SetRenderState(D3DRS_DEPTHBIAS, 0);
+  }
+}
+
+// Group 16 without colour writes, group 17 with RGB writes.
+void QXShaderAccumulator::DrawColorWriteGroups() {
+  NiDX9RenderState* state = RenderState();
+  if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  RenderGroup(16, 0);
+  if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
+  RenderGroup(17, 0);
+}
+
 void QXShaderAccumulator::FinishMainFirstHalf(bool drawTransparent) {
   NiDX9RenderState* state = RenderState();
   // 1. A requested freeze starts with this frame.
@@ -407,17 +432,7 @@ void QXShaderAccumulator::FinishMainFirstHalf(bool drawTransparent) {
   RenderBatches(0x4A80005Du, 0x4A800065u, 0, -1);
   RenderGroup(18, 0);
   // 9. Group 4 with depth writes off and depth bias 3x, both held.
-  if (state != nullptr) {
-    state->LockRenderState(D3DRS_ZWRITEENABLE, 0);
-    state->LockRenderState(D3DRS_DEPTHBIAS, FloatBits(DepthBias(3.0f)));
-  }
-  RenderGroup(4, 0);
-  if (state != nullptr) {
-    state->ReleaseRenderState(D3DRS_ZWRITEENABLE);
-    state->ReleaseRenderState(D3DRS_DEPTHBIAS);
-    state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-    state->SetRenderState(D3DRS_DEPTHBIAS, 0);
-  }
+  DrawHeldDecalGroup();
   // 10. Transparent passes sorted back to front.
   SetStandardBlending(state, false);
   for (uint32_t i = 0; i < m_uiRendererCount; ++i) m_apRenderers[i]->SortTransparentPasses(m_pkCamera, GetSortByClosestPoint());
@@ -448,10 +463,7 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   RenderGroup(15, 0);
   RenderBatches(0x4A800072u, 0x4A801872u, 0, -1);
   // 4. Colour writes off for group 16, back to RGB for group 17.
-  if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-  RenderGroup(16, 0);
-  if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
-  RenderGroup(17, 0);
+  DrawColorWriteGroups();
   // 5. Group 9 blended, without depth writes.
   SetStandardBlending(state, true);
   if (state != nullptr) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
@@ -499,24 +511,11 @@ void QXShaderAccumulator::FinishMode22(QXShaderAccumulator* self, bool) {
   self->DrawDecals();
   self->RenderBatches(1, 0x4A80006Fu, 0, -1);
   self->RenderGroup(10, 0);
-  if (state != nullptr) {
-    state->LockRenderState(D3DRS_ZWRITEENABLE, 0);
-    state->LockRenderState(D3DRS_DEPTHBIAS, FloatBits(DepthBias(3.0f)));
-  }
-  self->RenderGroup(4, 0);
-  if (state != nullptr) {
-    state->ReleaseRenderState(D3DRS_ZWRITEENABLE);
-    state->ReleaseRenderState(D3DRS_DEPTHBIAS);
-    state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-    state->SetRenderState(D3DRS_DEPTHBIAS, 0);
-  }
+  self->DrawHeldDecalGroup();
   for (uint32_t i = 0; i < self->m_uiRendererCount; ++i)
     self->m_apRenderers[i]->SortTransparentPasses(self->m_pkCamera, self->GetSortByClosestPoint());
   if (self->m_bEarlyTransparency) self->DrawTransparentPasses();
-  if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-  self->RenderGroup(16, 0);
-  if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
-  self->RenderGroup(17, 0);
+  self->DrawColorWriteGroups();
   SetStandardBlending(state, true);
   if (state != nullptr) state->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(DepthBias(1.0f)));
   self->RenderGroup(9, 1);

@@ -137,6 +137,8 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   void FinishMainFirstHalf(bool drawTransparent);
   void FinishMainSecondHalf();
   void DrawDecals();
+  void DrawHeldDecalGroup();
+  void DrawColorWriteGroups();
   void RenderGroupWithAnisotropy(uint32_t group, uint32_t anisotropy);
   void AccumulateLinkedObject(NiGeometry* geometry, QXShaderProperty* property, bool localMap);
 

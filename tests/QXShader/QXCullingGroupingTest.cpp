@@ -4,6 +4,7 @@
 #include "ShaderTestSupport.h"
 
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXShader/QXBatchRenderer.h"
 
@@ -37,4 +38,33 @@ TEST(QXCullingGrouping, AnOrderedSubtreeOpensAndClosesAGroupingEntryOfTheAccumul
   EXPECT_EQ(process.GetTaskFlag(), 1);
   EXPECT_EQ(process.GetFullProcessing(), 1);
   EXPECT_EQ(process.GetDistanceFade(), 0);
+}
+
+TEST(QXCullingGrouping, ACulledSceneHandsEachVisibleGeometrysPassesToTheAccumulator) {
+  QXShaderSDM::Startup();
+  QXShaderAccumulator::FillRenderModeTables();
+  NiPointer<RecordingShader> shader = new RecordingShader;
+  NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->Update(0.0f);
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiTriShape> shape = MakeShape("seen");
+  NiPointer<TestProperty> property = new TestProperty;
+  shape->SetShaderProperty(property);
+  QXRenderPass* pass = QXShaderProperty::AddRenderPass(property->GetRenderPassList(), shader, property, shape, 77, 0);
+  root->AttachChild(shape);
+  root->Update(0.0f);
+  QXCullingProcess process(nullptr);
+  process.SetAccumulator(accumulator);
+  process.SetCullingMode(QXCullingProcess::CULL_ALLPASS);
+  accumulator->StartAccumulating(camera);
+  process.CullScene(camera, root, nullptr);
+  EXPECT_EQ(property->m_asked, 1);
+  EXPECT_EQ(pass->m_ucInUse, 1);
+  EXPECT_EQ(accumulator->GetBatchRenderer()->GetSubListHead(77, 0), pass);
+  Calls().clear();
+  accumulator->FinishAccumulating();  // the fixed order draws the batch and clears it
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"T77", "M0", "Gseen"}));
+  EXPECT_EQ(pass->m_ucInUse, 0);
+  process.SetAccumulator(nullptr);
 }
