@@ -50,6 +50,15 @@ struct QXTScatterTableDefaultHashPolicy {
   static bool IsEqual(const Key& a, const Key& b) { return a == b; }
 };
 
+// Hash of a 32-bit key that is its own hash (the renderer's technique
+// tables: technique IDs are already spread over their range).
+template <class Key>
+struct QXTScatterTableIdentityHashPolicy {
+  static_assert(sizeof(Key) == 4, "the identity hash takes 4-byte keys");
+  static uint32_t Hash(const Key& key) { return static_cast<uint32_t>(key); }
+  static bool IsEqual(const Key& a, const Key& b) { return a == b; }
+};
+
 // Entry arrays from the memory manager (which retries until it succeeds).
 class QXTScatterTableHeapAllocator {
  public:

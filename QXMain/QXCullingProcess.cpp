@@ -155,3 +155,11 @@ void QXCullingProcess::Append(NiGeometry& geometry) {
   // "NiCullingProcess::Append> Geometry failed RegisterObject, not rendering: %s\n"
   // goes to the debug output, which this program does not have: the geometry is dropped.
 }
+
+void QXCullingProcess::BeginGroupingAlphas(const NiBound& bound, bool batchMode) {
+  if (m_spAccumulator != nullptr) m_spAccumulator->BeginGroupingAlphas(bound, batchMode);
+}
+
+void QXCullingProcess::EndGroupingAlphas() {
+  if (m_spAccumulator != nullptr) m_spAccumulator->EndGroupingAlphas();
+}

@@ -74,6 +74,22 @@ class QXCullingProcess : public NiCullingProcess {
   bool GetRecursive() const { return m_bRecursive; }
   void SetRecursive(bool recursive) { m_bRecursive = recursive; }
 
+  // The byte that marks a pass run as a task of the rendering task thread.
+  uint8_t GetTaskFlag() const { return m_ucTaskFlag; }
+  void SetTaskFlag(uint8_t flag) { m_ucTaskFlag = flag; }
+  // Set: culling uses the kit's full recursive processing.
+  uint8_t GetFullProcessing() const { return m_ucFullProcessing; }
+  void SetFullProcessing(uint8_t full) { m_ucFullProcessing = full; }
+  // Set: fade nodes fade their subtrees with distance in this pass.
+  uint8_t GetDistanceFade() const { return m_ucDistanceFade; }
+  void SetDistanceFade(uint8_t fade) { m_ucDistanceFade = fade; }
+
+  // Brackets an ordered subtree: its blended passes are kept together by the
+  // accumulator (bound: the subtree's world bound; batchMode: filed by
+  // technique inside the group). Without an accumulator nothing happens.
+  void BeginGroupingAlphas(const NiBound& bound, bool batchMode);
+  void EndGroupingAlphas();
+
   // The process-wide switch that makes every pass ignore compound frustums,
   // room lists and occluders (as in mode 3). Set by the render window.
   static bool CompoundFrustumsDisabled() { return ms_bCompoundFrustumsDisabled; }
@@ -95,6 +111,9 @@ class QXCullingProcess : public NiCullingProcess {
   QXCompoundFrustum* m_pkCompoundFrustum = nullptr;
   NiAccumulatorPtr m_spAccumulator;
   bool m_bRecursive = true;
+  uint8_t m_ucTaskFlag = 0;
+  uint8_t m_ucFullProcessing = 0;
+  uint8_t m_ucDistanceFade = 1;
 
   static bool ms_bCompoundFrustumsDisabled;
 };

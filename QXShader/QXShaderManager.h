@@ -1,9 +1,29 @@
 #pragma once
-// QXShaderManager: the shader manager's process-wide state that the rest of
-// the program sets: which lighting passes are drawn and the shadow filter.
-// Set at start-up, read by the renderer. UI thread.
+// QXShaderManager: the renderer's global state and its set-up and tear-down.
+// It owns the table of the eighteen shader objects, the default textures,
+// the per-thread shader accumulators and the render-mode dispatch tables,
+// keeps the directional ambient, camera and per-frame values every shader
+// reads, prepares geometry for rendering (PrepareObject, the tangent-space
+// builder, the vertex packers) and names techniques. A set of process-wide
+// values filled by Initialize; only the render (UI) thread changes them.
 
 #include <cstdint>
+
+#include "Platform/Gamebryo/NiPointer.h"
+
+class NiAVObject;
+class NiCamera;
+class NiGeometry;
+class NiNode;
+class NiSourceTexture;
+class NiTexture;
+struct NiVertexPackRequest;
+class QXFadeNode;
+class QXShader;
+class QXShaderAccumulator;
+class QXShaderProperty;
+class ShadowSceneNode;
+struct QXRenderPass;
 
 class QXShaderManager {
  public:
@@ -20,4 +40,171 @@ class QXShaderManager {
   // The shadow filter ("iShadowFilter:Display").
   static int32_t GetShadowFilter();
   static void SetShadowFilter(int32_t filter);
+
+  // Shader-table indices in use (the others stay empty).
+  enum ShaderTableIndex : int32_t {
+    kEffectShader = 1,
+    kGrassShader = 2,
+    kUtilityShader = 3,
+    kDistantTreeShader = 4,
+    kParticleShader = 5,
+    kSkyShader = 10,
+    kLightingShader = 11,
+    kBloodSplatterShader = 12,
+    kWaterShader = 17,
+  };
+  static constexpr int32_t kShaderTableSize = 18;
+  static constexpr int32_t kRenderModeCount = 28;
+
+  // Set-up and tear-down. Initialize runs once (a second call only refills
+  // the render-mode tables and the per-renderer values); Reinitialize after a
+  // device reset; Shutdown (true) at exit reports still-referenced shaders.
+  static void Initialize();
+  static void Reinitialize();
+  static void Shutdown(bool releaseAll);
+  static bool IsInitialized();
+  // Registers the studio's classes with the model stream by class name.
+  static void RegisterClasses();
+  // Registers the vertex packers with the kit's Direct3D 9 renderer.
+  static void RegisterRendererCallbacks();
+
+  // The table entry (counted by the table); null outside 0-17 (refused) or when empty.
+  static QXShader* GetShader(int32_t index);
+  // Stores shader in its entry, releasing the previous one; false outside 0-17.
+  static bool SetShader(int32_t index, QXShader* shader);
+
+  // The name of any technique ID ("???" for none). Delegated names are
+  // written into a buffer of the calling thread (valid until its next call).
+  static const char* GetTechniqueName(uint32_t techniqueId);
+
+  // Hooks. The error reporter receives recoverable failures (dropped when none).
+  using ErrorReporter = void (*)(const char* message);
+  static void SetErrorReporter(ErrorReporter reporter);
+  static void ReportError(const char* message);
+  // Called with the object before PrepareObject; its result is passed down.
+  using PrePrepareHook = int32_t (*)(NiAVObject* object);
+  static void SetPrePrepareHook(PrePrepareHook hook);
+
+  // Geometry preparation.
+  static void PrepareObject(NiAVObject* object, uint32_t flags, uint32_t extra);
+  static void PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode, int32_t hookResult, bool noShaderData,
+                              uint8_t dataFlags);
+  static void CreateTangentSpaceSimple(NiGeometry* geometry, bool inPlace);
+  static NiGeometry* FindFirstGeometry(NiAVObject* object);
+  // The vertex packers (registered with the kit renderer): blend weights
+  // (type 16, 3 floats -> 4 half floats, the fourth 1 - sum, or 1 when the
+  // sum exceeds 1 or there is no stride), texture coordinates (type 15, 2
+  // floats -> 2 half floats) and bone indices (type 4, 24-28 components: up
+  // to four bytes reversed, the rest 0, all 255 without source). The bytes
+  // written; other requests assert and write nothing.
+  static uint32_t PackBlendWeights(const NiVertexPackRequest& request, uint32_t vertex, uint8_t* destination);
+  static uint32_t PackTextureCoordinates(const NiVertexPackRequest& request, uint32_t vertex, uint8_t* destination);
+  static uint32_t PackBoneIndices(const NiVertexPackRequest& request, uint32_t vertex, uint8_t* destination);
+  // For every geometry whose property has flag 29: an effect property takes
+  // the colour (flag 62 set while it is null). Null colour: none.
+  static void SetExternalEmittanceOnSubtree(NiAVObject* object, const float* colour);
+
+  // Directional ambient: six colours (+X, -X, +Y, -Y, +Z, -Z; RGB each).
+  struct DirectionalAmbient {
+    float m_afColors[6][3];
+    float m_afDifferences[3][3];  // half (positive - negative) per pair
+    float m_afAverage[4];          // the six colours' average, alpha 1
+    float m_afSpecularTint[3];
+    bool m_bSpecularTintOn;
+    float m_fPower;
+  };
+  static void SetDirectionalAmbient(const float colours[18], const float specularTint[3], float power);
+  static void SetAmbientColor(const float rgb[3]);
+  // Switch: all six colours count as black.
+  static void SetDirectionalAmbientBlack(bool black);
+  static const DirectionalAmbient& GetDirectionalAmbient();
+
+  // Field of view in degrees; the factor tan(fov/2) / tan(37.5 degrees).
+  static void SetFieldOfView(float degrees);
+  static float GetFieldOfViewFactor();
+  // The rectangle of fully detailed land (left, top, right, bottom).
+  static void SetHighDetailRange(const int32_t rect[4]);
+  // Centre x, y and half-width, half-height.
+  static void GetHighDetailRange(float out[4]);
+
+  // Shader model: level 7 (3.0), 2 (2.0), 1 (1.0) or 0; vendor 1 NVIDIA, 2 ATI, 3 Intel.
+  static void SetShaderModel(uint32_t vsVersion, uint32_t psVersion, uint32_t vendorId);
+  static int32_t GetShaderModelLevel();
+  static int32_t GetVendor();
+  static float GetDepthBiasConstant();
+  static bool GetDepthBiasOn();
+  static void SetDepthBiasOn(bool on);
+
+  // Shadow values copied from the settings at Initialize.
+  static void SetInteriorShadowDistance(bool interior);
+  static float GetShadowDistance();
+  static int32_t GetShadowMaskBlur();
+
+  static void SetShadowSceneNode(uint32_t index, ShadowSceneNode* node);
+  static ShadowSceneNode* GetShadowSceneNode(uint32_t index);
+
+  // Accumulators: N per rendering thread (fixed before Initialize, 1 by default).
+  static void SetAccumulatorCount(uint32_t count);
+  static QXShaderAccumulator* GetAccumulator(uint32_t index);
+  static QXShaderAccumulator* GetCurrentAccumulator();
+  static void SetCurrentAccumulator(QXShaderAccumulator* accumulator);
+
+  // Render mode 0-27 with its accumulate and finish entries.
+  using AccumulateFunction = void (*)(QXShaderAccumulator* accumulator, NiGeometry* geometry,
+                                      QXShaderProperty* property);
+  using FinishFunction = void (*)(QXShaderAccumulator* accumulator, bool drawTransparent);
+  static void SetRenderMode(int32_t mode);
+  static int32_t GetRenderMode();
+  static AccumulateFunction GetAccumulateFunction(int32_t mode);
+  static FinishFunction GetFinishFunction(int32_t mode);
+  static void SetRenderModeFunctions(int32_t mode, AccumulateFunction accumulate, FinishFunction finish);
+
+  // Device scissor rectangle unless nested (nest is added to the nesting count).
+  static void SetScissorRect(const int32_t rect[4], int32_t nest);
+
+  // Switches of the accumulator and the batch renderer.
+  static bool GetFreezeRequested();
+  static void SetFreezeRequested(bool requested);
+  static bool GetFrozen();
+  static void SetFrozen(bool frozen);
+  // Frozen and no new freeze requested: nothing is registered or cleared.
+  static bool IsFrozen();
+  static bool GetSkipTransparency();
+  static void SetSkipTransparency(bool skip);
+  static bool GetTransparencyMultisampling();
+  static void SetTransparencyMultisampling(bool on);
+  static bool GetWireframeOverlay();
+  static void SetWireframeOverlay(bool on);
+  static int32_t GetDebugViewMode();
+  static void SetDebugViewMode(int32_t mode);
+  static int32_t GetDebugViewSetting();
+  static QXFadeNode* GetSoloFadeNode();
+  static void SetSoloFadeNode(QXFadeNode* fadeNode);
+  static uint32_t GetViewFlags();
+  static void SetViewFlags(uint32_t flags);
+  static float GetColorRange();
+  static void SetColorRange(float range);
+
+  // Per-frame values.
+  static int32_t GetFrameStamp();
+  static void SetFrameStamp(int32_t stamp);
+  static const NiCamera* GetCurrentCamera();
+  static void SetCurrentCamera(const NiCamera* camera);
+  static QXRenderPass* GetCurrentPass();
+  static uint32_t GetCurrentTechnique();
+  static void SetCurrentPass(QXRenderPass* pass, uint32_t technique);
+
+  // Textures. GetTexture fills out (a counted pointer) by path; see the
+  // messages for a null path and textures without mipmaps.
+  static void GetTexture(const char* path, bool demand, NiPointer<NiTexture>& out, bool requireMipmaps,
+                         int32_t kind);
+  // Named default textures ("QXShader_DefNormalMap" ...), or null.
+  static NiTexture* GetDefaultTexture(const char* name);
+  static NiTexture* GetINTZDepthTexture(uint32_t width, uint32_t height);
+  static bool IsINTZSupported();
+  static NiTexture* GetDepthTexture();
+  static void SetDepthTextureOverride(NiTexture* texture);
+
+  // Calls ClearShaders on every table shader.
+  static void ClearAllShaders(bool value);
 };

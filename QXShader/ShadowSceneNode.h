@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 
@@ -34,6 +37,12 @@ class ShadowSceneNode : public NiNode {
   // Whether the node holds lights (false for a node made here).
   bool HasLights() const { return false; }
 
+  // Geometry lit by the effect lighting (its property has flag 62); each once.
+  void AddEffectLitGeometry(NiGeometry* geometry);
+  void RemoveEffectLitGeometry(NiGeometry* geometry);
+  uint32_t GetEffectLitGeometryCount() const { return static_cast<uint32_t>(m_effectLit.size()); }
+
  private:
   NiPointer<NiNode> m_skyRoot;
+  std::vector<NiPointer<NiGeometry>> m_effectLit;
 };

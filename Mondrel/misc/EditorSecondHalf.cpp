@@ -22,6 +22,8 @@
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXPathfinding/QXNavmeshRender.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -167,11 +169,14 @@ void ShutdownEditor() {
   EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();
   Sky::DestroySingleton();
+  QXShaderManager::Shutdown(true);
+  QXShaderSDM::Shutdown();
   // 9: the data.
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ClearData();
     QRNDataHandler::Destroy();
   }
+  QXShaderSDM::ShutdownMaterialCache();
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
   // 10: diagnostics; the other editors no longer see this one's windows.

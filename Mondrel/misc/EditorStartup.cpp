@@ -22,6 +22,8 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
@@ -275,6 +277,10 @@ void SaveLandscapeColors() {
   for (int i = 0; i < 16; ++i) EditorShellSettings::GetDefaultColorSetting(i).SetUnsigned(colors.customColors[i]);
 }
 
+namespace {
+void ReportShaderError(const char* message) { ReportWarning(WarningCategory::Shaders, "%s", message); }
+}  // namespace
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   g_mainWindow = nullptr;
   ParseEditorCommandLine(GetCommandLineA(), arguments, &g_commandLine);
@@ -368,6 +374,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // 20-22: the render window object and the two navmesh renderers, the UI
   // thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();
+  // The renderer's shader state; its failures become SHADERS warnings.
+  QXShaderSDM::Startup();
+  QXShaderManager::SetErrorReporter(&ReportShaderError);
+  QXShaderManager::Initialize();
   QXNavmeshRender::CreateRenderers();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;

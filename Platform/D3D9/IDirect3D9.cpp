@@ -1,5 +1,6 @@
 #include "Platform/D3D9/IDirect3D9.h"
 
+#include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9GLContext.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
 
@@ -68,4 +69,11 @@ HRESULT IDirect3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND /*hFo
   }
   *ppReturnedDeviceInterface = new IDirect3DDevice9(this, DeviceType, std::move(gl));
   return D3D_OK;
+}
+
+HRESULT IDirect3D9::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWORD Usage, D3DRESOURCETYPE,
+                                      D3DFORMAT CheckFormat) {
+  if (Adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
+  if ((Usage & D3DUSAGE_DEPTHSTENCIL) != 0) return D3DERR_NOTAVAILABLE;
+  return D3D9Format::IsSupported(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }

@@ -31,6 +31,11 @@ class IDirect3D9 {
   // keeps its resources in system memory only, and the program is told so
   // once per entry object. The window and presentation parameters are
   // accepted but not yet used (nothing is presented).
+  // Whether a resource of CheckFormat and usage can be made: the layer's
+  // colour formats as textures; depth-stencil textures (INTZ) are not
+  // offered yet (D3DERR_NOTAVAILABLE).
+  HRESULT CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
+                            D3DRESOURCETYPE RType, D3DFORMAT CheckFormat);
   HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                        D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface);
 

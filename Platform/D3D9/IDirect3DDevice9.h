@@ -1,9 +1,10 @@
 #pragma once
 // The device: creates textures, answers its capabilities, and owns the
 // offscreen OpenGL context its resources are copied to (absent in system
-// memory only mode). Queries, vertex and index buffers, states and draws
-// join it later.
+// memory only mode). It keeps queries, vertex and index buffers, the render
+// and sampler states, viewport and scissor, and counts what it drew.
 
+#include "Platform/D3D9/D3D9RenderState.h"
 #include "Platform/D3D9/D3D9Types.h"
 
 #include <atomic>
@@ -79,8 +80,35 @@ class IDirect3DDevice9 {
   // or an index (plus BaseVertexIndex) past the vertices of stream 0.
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVertexIndex, UINT MinVertexIndex, UINT NumVertices,
                                UINT startIndex, UINT primCount);
+  // Draws primCount primitives from caller memory: indices (16 or 32 bits)
+  // into vertices of the given stride, through the current declaration.
+  // D3DERR_INVALIDCALL without a declaration, for null data or an index past
+  // the vertices. Unbinds stream 0 and the indices, as Direct3D does.
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                 UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                 const void* pVertexStreamZeroData, UINT VertexStreamZeroStride);
   // Our layer: what the device drew since it was made.
   const D3D9StreamState& GetStreamState();
+
+  // Render and sampler states by Direct3D 9 number. Any value is stored;
+  // an unknown state or sampler number is D3DERR_INVALIDCALL.
+  HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value);
+  HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue);
+  HRESULT SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value);
+  HRESULT GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue);
+  // Viewport (MinZ..MaxZ within 0..1) and scissor rectangle (right >= left, bottom >= top).
+  HRESULT SetViewport(const D3DVIEWPORT9* pViewport);
+  HRESULT GetViewport(D3DVIEWPORT9* pViewport);
+  HRESULT SetScissorRect(const RECT* pRect);
+  HRESULT GetScissorRect(RECT* pRect);
+  // Clears the target, depth and stencil named by Flags (at least one).
+  HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil);
+  // The scene bracket; a nested begin or an end without begin is D3DERR_INVALIDCALL.
+  HRESULT BeginScene();
+  HRESULT EndScene();
+  // Our layer: the fixed-function state and its counts.
+  const D3D9RenderState& GetRenderStateRecord() const { return *m_renderState; }
+  D3DDEVTYPE GetDeviceType() const { return m_type; }
 
   // Our layer: the GL context, null in system memory only mode.
   D3D9GLContext* GetGLContext() const { return m_gl.get(); }
@@ -105,4 +133,5 @@ class IDirect3DDevice9 {
   D3DDEVTYPE m_type;
   std::unique_ptr<D3D9GLContext> m_gl;
   std::unique_ptr<D3D9StreamState> m_streamState;  // made on first use
+  std::unique_ptr<D3D9RenderState> m_renderState = std::make_unique<D3D9RenderState>();
 };

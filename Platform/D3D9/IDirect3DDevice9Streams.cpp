@@ -197,3 +197,28 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVe
   state.m_statistics.m_primitives += instances * primCount;
   return D3D_OK;
 }
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                                 UINT PrimitiveCount, const void* pIndexData,
+                                                 D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData,
+                                                 UINT VertexStreamZeroStride) {
+  D3D9StreamState& state = StreamState();
+  if (state.m_declaration == nullptr || pIndexData == nullptr || pVertexStreamZeroData == nullptr ||
+      VertexStreamZeroStride == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  const uint64_t indexCount = IndexCount(PrimitiveType, PrimitiveCount);
+  if (indexCount == 0 && PrimitiveCount != 0) return D3DERR_INVALIDCALL;
+  const uint64_t end = uint64_t(MinVertexIndex) + NumVertices;
+  for (uint64_t i = 0; i < indexCount; ++i) {
+    const uint64_t index = IndexDataFormat == D3DFMT_INDEX16 ? static_cast<const uint16_t*>(pIndexData)[i]
+                                                             : static_cast<const uint32_t*>(pIndexData)[i];
+    if (index < MinVertexIndex || index >= end) return D3DERR_INVALIDCALL;
+  }
+  // Direct3D leaves stream 0 and the indices unset after a user-pointer draw.
+  state.m_streams[0] = D3D9StreamState::Stream{nullptr, 0, 0, state.m_streams[0].m_frequency};
+  state.m_indices = nullptr;
+  ++state.m_statistics.m_drawCalls;
+  ++state.m_statistics.m_instances;
+  state.m_statistics.m_primitives += PrimitiveCount;
+  return D3D_OK;
+}

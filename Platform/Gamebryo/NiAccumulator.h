@@ -3,6 +3,7 @@
 // A pass starts it for a camera, registers each visible geometry, and the
 // renderer finishes it (drawing what it collected). Reference counted.
 
+#include "Platform/Gamebryo/NiBound.h"
 #include "Platform/Gamebryo/NiObject.h"
 
 class NiCamera;
@@ -24,6 +25,13 @@ class NiAccumulator : public NiObject {
   virtual void RegisterObjectArray(NiVisibleArray& array);
 
   const NiCamera* GetCamera() const { return m_pkCamera; }
+
+  // A culling pass brackets an ordered subtree with these, so that an
+  // accumulator that sorts blended geometry keeps the subtree's passes
+  // together (bound: the subtree's world bound; batchMode: its passes are
+  // batched by technique inside the group). The kit's accumulators ignore them.
+  virtual void BeginGroupingAlphas(const NiBound& /*bound*/, bool /*batchMode*/) {}
+  virtual void EndGroupingAlphas() {}
 
  protected:
   NiAccumulator() = default;

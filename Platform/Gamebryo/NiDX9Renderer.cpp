@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/Gamebryo/NiDX9TextureData.h"
 #include "Platform/Gamebryo/NiSourceCubeMap.h"
@@ -29,12 +30,20 @@ void CopyLevel(const NiPixelData& pixels, uint32_t level, uint32_t face, const D
 }  // namespace
 
 NiDX9Renderer::NiDX9Renderer(IDirect3DDevice9* device) : m_pkD3DDevice(device) {
-  if (m_pkD3DDevice != nullptr) m_pkD3DDevice->AddRef();
+  if (m_pkD3DDevice != nullptr) {
+    m_pkD3DDevice->AddRef();
+    m_pkRenderState = std::make_unique<NiDX9RenderState>(m_pkD3DDevice);
+  }
 }
 
 NiDX9Renderer::~NiDX9Renderer() {
   NiDX9Renderer* self = this;
   g_renderer.compare_exchange_strong(self, nullptr);
+  for (auto& entry : m_kDeclarations) {
+    if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
+  }
+  m_kDeclarations.clear();
+  m_pkRenderState.reset();
   if (m_pkD3DDevice != nullptr) m_pkD3DDevice->Release();
 }
 

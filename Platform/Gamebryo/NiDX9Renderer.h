@@ -1,18 +1,77 @@
 #pragma once
-// NiDX9Renderer: the kit's Direct3D 9 renderer, as far as the engine's
-// loading needs it so far: the renderer's global object with its device,
-// and the making of the device textures of source textures and cube maps
-// (their renderer data) under the renderer's recursive lock. Drawing joins
-// it with the renderer core.
+// NiDX9Renderer: the kit's Direct3D 9 renderer: the renderer's global
+// object with its device; the making of the device textures of source
+// textures and cube maps (their renderer data) under the renderer's
+// recursive lock; frames (the device's scene bracket, cleared to the
+// background colour); the render-state cache with held states; the vertex
+// declaration recorded per geometry; and the draw of a geometry's triangles.
+// Render thread only, except the texture creation.
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
+
+#include "Platform/D3D9/D3D9RenderState.h"
 
 class IDirect3DDevice9;
+class IDirect3DVertexDeclaration9;
+class NiGeometry;
+class NiPoint3;
 class NiSourceCubeMap;
 class NiSourceTexture;
 
+// The renderer's cache of the device's render and sampler states: a set of
+// an unchanged value does not reach the device, and a held (locked) state
+// keeps its value until it is released.
+class NiDX9RenderState {
+ public:
+  explicit NiDX9RenderState(IDirect3DDevice9* device) : m_pkDevice(device) {}
+
+  // Sets a render state unless it is held or already has the value.
+  void SetRenderState(D3DRENDERSTATETYPE state, uint32_t value);
+  uint32_t GetRenderState(D3DRENDERSTATETYPE state) const;
+  // Sets the state and holds it: later sets leave it unchanged until released.
+  void LockRenderState(D3DRENDERSTATETYPE state, uint32_t value);
+  void ReleaseRenderState(D3DRENDERSTATETYPE state);
+  bool IsRenderStateLocked(D3DRENDERSTATETYPE state) const;
+  void SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value);
+  uint32_t GetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type) const;
+  // Culling by the engine's cull table: 0 counter-clockwise, 1 clockwise, 3 none.
+  void SetCullMode(uint32_t mode);
+  // Takes the device's current values (after a reset) and releases every hold.
+  void Refresh();
+  // Device sets made (for checks).
+  uint64_t GetDeviceSetCount() const { return m_uiDeviceSets; }
+
+ private:
+  IDirect3DDevice9* m_pkDevice;
+  D3D9RenderState m_kCache;
+  bool m_abLocked[kD3DRenderStateCount] = {};
+  uint64_t m_uiDeviceSets = 0;
+};
+
+// One packing request of the renderer's vertex packers: the source data
+// type and component count, and how the element of a vertex is found (by
+// stride, or through an index list into the strided source).
+struct NiVertexPackRequest {
+  enum Access : uint32_t { STRIDE = 0, INDEX_LIST = 1 };
+  uint32_t m_uiAccess = STRIDE;
+  uint32_t m_uiDataType = 0;    // 16 blend weights, 15 texture coordinates, 4 bone indices
+  uint32_t m_uiComponents = 0;
+  const uint8_t* m_pucSource = nullptr;  // null: the stream is absent
+  uint32_t m_uiStride = 0;
+  const uint16_t* m_pusIndices = nullptr;
+};
+
 class NiDX9Renderer {
  public:
+  // Packs the element of vertex `vertex` into destination; the bytes written (0: refused).
+  using VertexPacker = uint32_t (*)(const NiVertexPackRequest& request, uint32_t vertex, uint8_t* destination);
+  // The packer for a source data type (one per type; null unregisters). Any thread.
+  static void RegisterVertexPacker(uint32_t dataType, VertexPacker packer);
+  static VertexPacker GetVertexPacker(uint32_t dataType);
+
   // Holds a reference of device (may be null: textures then stay images).
   explicit NiDX9Renderer(IDirect3DDevice9* device);
   ~NiDX9Renderer();
@@ -34,7 +93,53 @@ class NiDX9Renderer {
   // could be made.
   bool CreateCubeMapRendererData(NiSourceCubeMap* cubeMap);
 
+  // Frames: BeginFrame begins the device's scene and clears target, depth
+  // and stencil to the background colour; false when a frame is open or the
+  // device refuses. EndFrame ends it (false when none is open); the frame
+  // counter counts ended frames.
+  bool BeginFrame();
+  bool EndFrame();
+  bool IsInFrame() const { return m_bInFrame; }
+  uint32_t GetFrameID() const { return m_uiFrameID; }
+  // The clear colour, 0xAARRGGBB.
+  uint32_t GetBackgroundColor() const { return m_uiBackgroundColor; }
+  void SetBackgroundColor(uint32_t color) { m_uiBackgroundColor = color; }
+
+  // The render-state cache (null without a device).
+  NiDX9RenderState* GetRenderState() const { return m_pkRenderState.get(); }
+
+  // The vertex declaration recorded for a geometry (counted; null forgets
+  // it) with the usage and stream values the caller gives; and its lookup.
+  void SetGeometryDeclaration(NiGeometry* geometry, IDirect3DVertexDeclaration9* declaration, uint32_t usage,
+                              uint32_t streams);
+  IDirect3DVertexDeclaration9* GetGeometryDeclaration(const NiGeometry* geometry) const;
+  // Binds the declaration for the next draw (null: the geometry's recorded one).
+  void PrepareDeclaration(NiGeometry* geometry, IDirect3DVertexDeclaration9* declaration);
+
+  // Draws triangleCount triangles of the geometry's triangle list from
+  // triangle firstTriangle on (strips are drawn as their list). False without
+  // a device, data, indices or declaration, or when the range lies past the
+  // triangles. Counted in the device's draw statistics.
+  bool DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, uint32_t triangleCount);
+  // Draws all the geometry's triangles.
+  bool DrawGeometry(NiGeometry* geometry);
+  // Draws triangleCount triangles of a 16-bit triangle list into vertexCount
+  // positions (the draw every shape's draw comes down to).
+  bool DrawTriangles(const uint16_t* indices, uint32_t triangleCount, const void* vertices, uint32_t vertexCount,
+                     uint32_t stride);
+
  private:
+  struct GeometryDeclaration {
+    IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
+    uint32_t m_uiUsage = 0;
+    uint32_t m_uiStreams = 0;
+  };
+
   IDirect3DDevice9* m_pkD3DDevice;
   std::recursive_mutex m_kLock;
+  std::unique_ptr<NiDX9RenderState> m_pkRenderState;
+  std::unordered_map<const NiGeometry*, GeometryDeclaration> m_kDeclarations;
+  uint32_t m_uiFrameID = 0;
+  uint32_t m_uiBackgroundColor = 0xFF000000u;
+  bool m_bInFrame = false;
 };

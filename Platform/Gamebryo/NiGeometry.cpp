@@ -67,3 +67,14 @@ void NiGeometry::CopyMembers(NiGeometry* clone, NiCloningProcess& process) {
   NiAVObject::CopyMembers(clone, process);
   clone->m_spModelData = m_spModelData;
 }
+
+void NiGeometry::SetShaderProperty(NiProperty* property) {
+  NiProperty* current = GetShaderProperty();
+  if (current == property) return;
+  if (property == nullptr) {
+    DetachProperty(current);
+    return;
+  }
+  if (property->Type() != NiProperty::SHADE) return;
+  AttachProperty(property);
+}

@@ -21,6 +21,15 @@ class NiGeometry : public NiAVObject {
   NiSkinInstance* GetSkinInstance() const;
   void SetSkinInstance(NiSkinInstance* skin);
 
+  // The shader property: the SHADE property the geometry holds (counted).
+  // Setting replaces the old one (released) and takes a reference to the new
+  // one; nothing when they are the same; null removes it.
+  NiProperty* GetShaderProperty() const { return GetProperty(NiProperty::SHADE); }
+  void SetShaderProperty(NiProperty* property);
+  // The LOD byte the renderer draws with (a level or segment selector).
+  uint8_t GetLODByte() const { return m_ucLODByte; }
+  void SetLODByte(uint8_t value) { m_ucLODByte = value; }
+
   void UpdateWorldBound() override;
 
   void LoadBinary(NiStream& stream) override;
@@ -38,4 +47,5 @@ class NiGeometry : public NiAVObject {
  private:
   NiGeometryDataPtr m_spModelData;
   NiObjectPtr m_spSkinInstance;  // an NiSkinInstance
+  uint8_t m_ucLODByte = 3;
 };

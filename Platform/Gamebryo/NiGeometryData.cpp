@@ -127,3 +127,13 @@ void NiGeometryData::CopyMembers(NiGeometryData* clone, NiCloningProcess& proces
   clone->m_kBound = m_kBound;
   clone->m_spAdditionalData = m_spAdditionalData;
 }
+
+void NiGeometryData::SetNormalTangentSpace(const NiPoint3* nbt) {
+  const size_t count = m_kVertices.size();
+  if (nbt == nullptr) {
+    m_kTangentSpace.clear();
+    return;
+  }
+  m_kNormals.assign(nbt, nbt + count);
+  m_kTangentSpace.assign(nbt + count, nbt + 3 * count);
+}

@@ -38,6 +38,21 @@ class NiGeometryData : public NiObject {
   void SetData(uint16_t vertexCount, const NiPoint3* vertices, const NiPoint3* normals, const NiColorA* colors,
                const NiPoint2* textures, uint16_t textureSets);
 
+  // The renderer's flag byte of the data (set when the geometry is prepared for drawing).
+  uint8_t GetRenderFlags() const { return m_ucRenderFlags; }
+  void SetRenderFlags(uint8_t flags) { m_ucRenderFlags = flags; }
+
+  // The normal-tangent-bitangent form: nbt holds 3 x vertex count vectors
+  // (normals, then tangents, then bitangents); the normals replace the data's
+  // and the normal mode becomes 4096. Null drops the tangent space (mode 0).
+  void SetNormalTangentSpace(const NiPoint3* nbt);
+  // (A tangent space made for other vertices than the present ones counts as none.)
+  bool HasTangentSpace() const { return !m_kVertices.empty() && m_kTangentSpace.size() == 2 * m_kVertices.size(); }
+  const NiPoint3* GetTangents() const { return HasTangentSpace() ? m_kTangentSpace.data() : nullptr; }
+  const NiPoint3* GetBitangents() const { return HasTangentSpace() ? m_kTangentSpace.data() + m_kVertices.size() : nullptr; }
+  static constexpr uint16_t kNormalTangentSpace = 4096;
+  uint16_t GetNormalMode() const { return HasTangentSpace() ? kNormalTangentSpace : 0; }
+
   // Extra per-vertex streams (shared with clones; kept in memory only, not in model files), or null.
   NiAdditionalGeometryData* GetAdditionalGeometryData() const;
   void SetAdditionalGeometryData(NiAdditionalGeometryData* data);
@@ -64,6 +79,8 @@ class NiGeometryData : public NiObject {
   std::vector<NiPoint3> m_kNormals;
   std::vector<NiColorA> m_kColors;
   std::vector<NiPoint2> m_kTextures;
+  std::vector<NiPoint3> m_kTangentSpace;  // tangents then bitangents, or empty
+  uint8_t m_ucRenderFlags = 0;
   uint16_t m_usTextureSets = 0;
   NiBound m_kBound;
   NiPointer<NiObject> m_spAdditionalData;  // an NiAdditionalGeometryData

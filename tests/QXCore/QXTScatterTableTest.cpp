@@ -200,3 +200,19 @@ TEST(QXTScatterTable, ScrapTablesTakeTheirEntriesFromTheThreadsScrapHeap) {
   EXPECT_EQ(value, 42u);
   EXPECT_EQ(table.GetCapacity(), 128u);
 }
+
+TEST(QXTScatterTableIdentityHash, AKeyHomesInTheSlotOfItsOwnLowBits) {
+  QXTScatterTable<uint32_t, uint32_t, QXTScatterTableIdentityHashPolicy<uint32_t>> table(8);
+  // Technique IDs 0x4A80005D..0x4A800064 fill the eight slots without any chain.
+  for (uint32_t id = 0x4A80005Du; id < 0x4A800065u; ++id) ASSERT_TRUE(table.Insert(id, id - 0x4A80005Du));
+  EXPECT_EQ(table.GetFreeCount(), 0u);
+  for (uint32_t id = 0x4A80005Du; id < 0x4A800065u; ++id) {
+    const auto& entry = table.GetEntries()[id & 7];
+    EXPECT_EQ(entry.key, id);
+    EXPECT_EQ(entry.next, table.GetEndSentinel());
+  }
+  uint32_t value = 0;
+  EXPECT_TRUE(table.Lookup(0x4A800060u, value));
+  EXPECT_EQ(value, 3u);
+  EXPECT_EQ(QXTScatterTableIdentityHashPolicy<uint32_t>::Hash(0x12345678u), 0x12345678u);
+}

@@ -25,6 +25,8 @@ class NiBackToFrontAccumulator : public NiAccumulator {
   void FinishAccumulating() override;
 
   uint32_t GetItemCount() const { return m_kItems.GetCount(); }
+  // Empties the item list.
+  void RemoveAllItems() { m_kItems.RemoveAll(); }
   // The items in their current order (sorted after FinishAccumulating).
   NiGeometry* GetItem(uint32_t index) const;
 

@@ -1,0 +1,82 @@
+// The device's render and sampler states, viewport, scissor, clears and scene bracket.
+
+#include "Platform/D3D9/IDirect3DDevice9.h"
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
+  if (State >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
+  m_renderState->m_renderStates[State] = Value;
+  if (State == D3DRS_POINTSIZE && Value == kD3DDepthResolveRequest) ++m_renderState->m_counts.m_depthResolves;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
+  if (State >= kD3DRenderStateCount || pValue == nullptr) return D3DERR_INVALIDCALL;
+  *pValue = m_renderState->m_renderStates[State];
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) {
+  const int index = D3D9RenderState::SamplerIndex(Sampler);
+  if (index < 0 || Type == 0 || Type >= kD3DSamplerStateCount) return D3DERR_INVALIDCALL;
+  m_renderState->m_samplerStates[index][Type] = Value;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) {
+  const int index = D3D9RenderState::SamplerIndex(Sampler);
+  if (index < 0 || Type == 0 || Type >= kD3DSamplerStateCount || pValue == nullptr) return D3DERR_INVALIDCALL;
+  *pValue = m_renderState->m_samplerStates[index][Type];
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* pViewport) {
+  if (pViewport == nullptr || pViewport->MinZ < 0.0f || pViewport->MaxZ > 1.0f || pViewport->MinZ > pViewport->MaxZ)
+    return D3DERR_INVALIDCALL;
+  m_renderState->m_viewport = *pViewport;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* pViewport) {
+  if (pViewport == nullptr) return D3DERR_INVALIDCALL;
+  *pViewport = m_renderState->m_viewport;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetScissorRect(const RECT* pRect) {
+  if (pRect == nullptr || pRect->right < pRect->left || pRect->bottom < pRect->top) return D3DERR_INVALIDCALL;
+  m_renderState->m_scissor = *pRect;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetScissorRect(RECT* pRect) {
+  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  *pRect = m_renderState->m_scissor;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                                DWORD Stencil) {
+  if ((Flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) == 0 || (Count != 0 && pRects == nullptr) ||
+      Z < 0.0f || Z > 1.0f)
+    return D3DERR_INVALIDCALL;
+  D3D9RenderState& state = *m_renderState;
+  ++state.m_counts.m_clears;
+  state.m_lastClearFlags = Flags;
+  state.m_lastClearColor = Color;
+  state.m_lastClearZ = Z;
+  state.m_lastClearStencil = Stencil;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::BeginScene() {
+  if (m_renderState->m_inScene) return D3DERR_INVALIDCALL;
+  m_renderState->m_inScene = true;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene() {
+  if (!m_renderState->m_inScene) return D3DERR_INVALIDCALL;
+  m_renderState->m_inScene = false;
+  ++m_renderState->m_counts.m_scenes;
+  return D3D_OK;
+}

@@ -1,0 +1,179 @@
+// The renderer's frames, render-state cache, per-geometry declarations and draws.
+
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+
+#include <vector>
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "Platform/Gamebryo/NiTriStripsData.h"
+
+namespace {
+std::mutex s_packerLock;
+std::unordered_map<uint32_t, NiDX9Renderer::VertexPacker>& Packers() {
+  static std::unordered_map<uint32_t, NiDX9Renderer::VertexPacker> s_packers;
+  return s_packers;
+}
+}  // namespace
+
+void NiDX9Renderer::RegisterVertexPacker(uint32_t dataType, VertexPacker packer) {
+  std::lock_guard<std::mutex> guard(s_packerLock);
+  if (packer == nullptr) {
+    Packers().erase(dataType);
+  } else {
+    Packers()[dataType] = packer;
+  }
+}
+
+NiDX9Renderer::VertexPacker NiDX9Renderer::GetVertexPacker(uint32_t dataType) {
+  std::lock_guard<std::mutex> guard(s_packerLock);
+  auto found = Packers().find(dataType);
+  return found != Packers().end() ? found->second : nullptr;
+}
+
+void NiDX9RenderState::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
+  if (state >= kD3DRenderStateCount || m_abLocked[state] || m_kCache.m_renderStates[state] == value) return;
+  m_kCache.m_renderStates[state] = value;
+  if (m_pkDevice != nullptr) m_pkDevice->SetRenderState(state, value);
+  ++m_uiDeviceSets;
+}
+
+uint32_t NiDX9RenderState::GetRenderState(D3DRENDERSTATETYPE state) const {
+  return state < kD3DRenderStateCount ? m_kCache.m_renderStates[state] : 0;
+}
+
+void NiDX9RenderState::LockRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
+  if (state >= kD3DRenderStateCount) return;
+  m_abLocked[state] = false;
+  SetRenderState(state, value);
+  m_abLocked[state] = true;
+}
+
+void NiDX9RenderState::ReleaseRenderState(D3DRENDERSTATETYPE state) {
+  if (state < kD3DRenderStateCount) m_abLocked[state] = false;
+}
+
+bool NiDX9RenderState::IsRenderStateLocked(D3DRENDERSTATETYPE state) const {
+  return state < kD3DRenderStateCount && m_abLocked[state];
+}
+
+void NiDX9RenderState::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
+  const int index = D3D9RenderState::SamplerIndex(sampler);
+  if (index < 0 || type == 0 || type >= kD3DSamplerStateCount) return;
+  if (m_kCache.m_samplerStates[index][type] == value) return;
+  m_kCache.m_samplerStates[index][type] = value;
+  if (m_pkDevice != nullptr) m_pkDevice->SetSamplerState(sampler, type, value);
+  ++m_uiDeviceSets;
+}
+
+uint32_t NiDX9RenderState::GetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type) const {
+  const int index = D3D9RenderState::SamplerIndex(sampler);
+  if (index < 0 || type == 0 || type >= kD3DSamplerStateCount) return 0;
+  return m_kCache.m_samplerStates[index][type];
+}
+
+void NiDX9RenderState::SetCullMode(uint32_t mode) {
+  static constexpr uint32_t kCullTable[4] = {D3DCULL_CCW, D3DCULL_CW, D3DCULL_CCW, D3DCULL_NONE};
+  SetRenderState(D3DRS_CULLMODE, kCullTable[mode & 3]);
+}
+
+void NiDX9RenderState::Refresh() {
+  if (m_pkDevice != nullptr) m_kCache = m_pkDevice->GetRenderStateRecord();
+  for (bool& locked : m_abLocked) locked = false;
+}
+
+bool NiDX9Renderer::BeginFrame() {
+  if (m_bInFrame || m_pkD3DDevice == nullptr) return false;
+  if (FAILED(m_pkD3DDevice->BeginScene())) return false;
+  m_bInFrame = true;
+  m_pkD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, m_uiBackgroundColor, 1.0f,
+                       0);
+  return true;
+}
+
+bool NiDX9Renderer::EndFrame() {
+  if (!m_bInFrame) return false;
+  m_bInFrame = false;
+  m_pkD3DDevice->EndScene();
+  ++m_uiFrameID;
+  return true;
+}
+
+void NiDX9Renderer::SetGeometryDeclaration(NiGeometry* geometry, IDirect3DVertexDeclaration9* declaration,
+                                           uint32_t usage, uint32_t streams) {
+  if (geometry == nullptr) return;
+  auto found = m_kDeclarations.find(geometry);
+  if (found != m_kDeclarations.end()) {
+    if (found->second.m_pkDeclaration != nullptr) found->second.m_pkDeclaration->Release();
+    if (declaration == nullptr) {
+      m_kDeclarations.erase(found);
+      return;
+    }
+  } else if (declaration == nullptr) {
+    return;
+  }
+  declaration->AddRef();
+  m_kDeclarations[geometry] = GeometryDeclaration{declaration, usage, streams};
+}
+
+IDirect3DVertexDeclaration9* NiDX9Renderer::GetGeometryDeclaration(const NiGeometry* geometry) const {
+  auto found = m_kDeclarations.find(geometry);
+  return found != m_kDeclarations.end() ? found->second.m_pkDeclaration : nullptr;
+}
+
+void NiDX9Renderer::PrepareDeclaration(NiGeometry* geometry, IDirect3DVertexDeclaration9* declaration) {
+  if (m_pkD3DDevice == nullptr) return;
+  if (declaration == nullptr) declaration = GetGeometryDeclaration(geometry);
+  if (declaration != nullptr) m_pkD3DDevice->SetVertexDeclaration(declaration);
+}
+
+bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry) { return DrawGeometry(geometry, 0, 0xFFFFFFFFu); }
+
+bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, uint32_t triangleCount) {
+  if (m_pkD3DDevice == nullptr || geometry == nullptr) return false;
+  NiGeometryData* data = geometry->GetModelData();
+  if (data == nullptr || data->GetVertices() == nullptr) return false;
+  std::vector<uint16_t> strips;
+  const uint16_t* list = nullptr;
+  uint32_t triangles = 0;
+  if (auto* shape = NiDynamicCast<NiTriShapeData>(data)) {
+    list = shape->GetTriList();
+    triangles = shape->GetTriListLength() / 3;
+  } else if (auto* stripsData = NiDynamicCast<NiTriStripsData>(data)) {
+    // Strips as a list, every second triangle's winding flipped.
+    const uint16_t* lengths = stripsData->GetStripLengths();
+    const uint16_t* indices = stripsData->GetStripLists();
+    uint32_t offset = 0;
+    for (uint16_t s = 0; s < stripsData->GetStripCount() && lengths && indices; ++s) {
+      for (uint32_t i = 2; i < lengths[s]; ++i) {
+        const uint16_t a = indices[offset + i - 2], b = indices[offset + i - 1], c = indices[offset + i];
+        if ((i & 1) == 0) strips.insert(strips.end(), {a, b, c});
+        else strips.insert(strips.end(), {b, a, c});
+      }
+      offset += lengths[s];
+    }
+    list = strips.empty() ? nullptr : strips.data();
+    triangles = static_cast<uint32_t>(strips.size() / 3);
+  }
+  if (list == nullptr || firstTriangle > triangles) return false;
+  if (triangleCount > triangles - firstTriangle) {
+    if (triangleCount != 0xFFFFFFFFu) return false;
+    triangleCount = triangles - firstTriangle;
+  }
+  if (triangleCount == 0) return true;
+  if (m_pkD3DDevice->GetStreamState().m_declaration == nullptr) PrepareDeclaration(geometry, nullptr);
+  return DrawTriangles(list + 3 * firstTriangle, triangleCount, data->GetVertices(), data->GetVertexCount(),
+                       sizeof(NiPoint3));
+}
+
+bool NiDX9Renderer::DrawTriangles(const uint16_t* indices, uint32_t triangleCount, const void* vertices,
+                                  uint32_t vertexCount, uint32_t stride) {
+  if (m_pkD3DDevice == nullptr || indices == nullptr || vertices == nullptr) return false;
+  if (triangleCount == 0) return true;
+  const HRESULT hr = m_pkD3DDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount, triangleCount, indices,
+                                                           D3DFMT_INDEX16, vertices, stride);
+  return SUCCEEDED(hr);
+}

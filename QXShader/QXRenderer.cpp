@@ -1,0 +1,170 @@
+#include "QXShader/QXRenderer.h"
+
+#include <vector>
+
+#include "Gamebryo/CoreLibs/NiMain/QXLODMultiIndexTriShape.h"
+#include "Gamebryo/CoreLibs/NiMain/QXLODTriShape.h"
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
+#include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
+#include "Platform/D3D9/IDirect3DIndexBuffer9.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
+#include "Platform/Gamebryo/NiTriBasedGeom.h"
+#include "QXCore/QXAssert.h"
+
+namespace {
+
+uint32_t s_backgroundColor = 0xFF000000u;
+
+uint32_t ToByte(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 1.0f) return 255;
+  return static_cast<uint32_t>(value * 255.0f);
+}
+
+void StoreBackground(uint32_t packed) {
+  s_backgroundColor = packed;
+  if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) renderer->SetBackgroundColor(packed);
+}
+
+// Draws each selected skin partition: its triangles over its own vertices
+// (gathered from the shape through the partition's vertex map).
+class PartitionDraw : public NiSkinPartition::PartitionRenderer {
+ public:
+  PartitionDraw(NiDX9Renderer* renderer, const NiGeometryData* data) : m_renderer(renderer), m_data(data) {}
+  void SetupSkinning(const NiSkinPartition::Partition&) override {}
+  void DrawPartition(const NiSkinPartition::Partition& partition) override {
+    const NiPoint3* source = m_data->GetVertices();
+    std::vector<NiPoint3> vertices;
+    vertices.reserve(partition.GetVertexCount());
+    for (uint16_t index : partition.m_pusVertexMap) {
+      if (index >= m_data->GetVertexCount()) return;
+      vertices.push_back(source[index]);
+    }
+    if (vertices.empty()) return;
+    m_drawn |= m_renderer->DrawTriangles(partition.m_pusTriList.data(), partition.GetTriangleCount(), vertices.data(),
+                                         static_cast<uint32_t>(vertices.size()), sizeof(NiPoint3));
+  }
+  bool Drawn() const { return m_drawn; }
+
+ private:
+  NiDX9Renderer* m_renderer;
+  const NiGeometryData* m_data;
+  bool m_drawn = false;
+};
+
+NiSkinPartition::LODSelection SelectionOf(uint8_t lodByte) {
+  NiSkinPartition::LODSelection selection;
+  selection.m_bSingleLevel = (lodByte & 0x80) != 0;
+  selection.m_ucNumber = lodByte & 0x7F;
+  return selection;
+}
+
+}  // namespace
+
+void QXRenderer::SetBackgroundColor(float red, float green, float blue) { SetBackgroundColor(red, green, blue, 1.0f); }
+
+void QXRenderer::SetBackgroundColor(float red, float green, float blue, float alpha) {
+  StoreBackground((ToByte(alpha) << 24) | (ToByte(red) << 16) | (ToByte(green) << 8) | ToByte(blue));
+}
+
+void QXRenderer::GetBackgroundColor(float out[4]) {
+  const uint32_t packed = GetBackgroundColorPacked();
+  constexpr float kScale = 1.0f / 255.0f;
+  out[0] = static_cast<float>((packed >> 16) & 0xFF) * kScale;
+  out[1] = static_cast<float>((packed >> 8) & 0xFF) * kScale;
+  out[2] = static_cast<float>(packed & 0xFF) * kScale;
+  out[3] = static_cast<float>(packed >> 24) * kScale;
+}
+
+uint32_t QXRenderer::GetBackgroundColorPacked() {
+  if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) return renderer->GetBackgroundColor();
+  return s_backgroundColor;
+}
+
+bool QXRenderer::DrawGeometry(NiGeometry* geometry) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer == nullptr || geometry == nullptr) return false;
+  NiGeometryData* data = geometry->GetModelData();
+  if (data == nullptr) {
+    QX_REPORT("trying to render geometry without geometry data.");
+    return false;
+  }
+  if (data->GetVertices() == nullptr) {
+    QX_REPORT("trying to render geometry without vertices.");
+    return false;
+  }
+  if (NiSkinInstance* skin = geometry->GetSkinInstance()) {
+    if (skin->GetSkinPartition() == nullptr) {
+      QX_REPORT("Render Error : Skin partition is NULL");
+      return false;
+    }
+    PartitionDraw draw(renderer, data);
+    NiSkinPartition::DrawContext context;
+    context.m_pkRenderer = &draw;
+    context.m_kSelection = SelectionOf(geometry->GetLODByte());
+    context.m_bSetupSkinning = false;
+    skin->DrawPartitions(context);
+    return draw.Drawn();
+  }
+  if (auto* segmented = NiDynamicCast<QXSegmentedTriShape>(geometry)) {
+    std::vector<QXSegmentedTriShape::DrawCall> calls;
+    segmented->GetDrawCalls(calls);
+    bool drawn = false;
+    for (const QXSegmentedTriShape::DrawCall& call : calls)
+      drawn |= renderer->DrawGeometry(geometry, call.m_uiStartIndex / 3, call.m_uiPrimitiveCount);
+    return drawn;
+  }
+  if (auto* lod = NiDynamicCast<QXLODTriShape>(geometry)) {
+    const uint32_t count = lod->GetDrawTriangleCount();
+    if (count == 0) return false;
+    return renderer->DrawGeometry(geometry, lod->GetStartIndex() / 3, count);
+  }
+  if (auto* lodMulti = NiDynamicCast<QXLODMultiIndexTriShape>(geometry)) {
+    if (!lodMulti->GetDrawAdditional()) {
+      const uint32_t count = lodMulti->GetTriangleCount(lodMulti->GetLODMode(), 0);
+      if (count == 0) return false;
+      return renderer->DrawGeometry(geometry, lodMulti->GetStartIndex(0) / 3, count);
+    }
+  }
+  if (auto* multi = NiDynamicCast<QXMultiIndexTriShape>(geometry)) {
+    if (multi->GetDrawAdditional() && multi->GetAdditionalIndexBuffer() != nullptr) {
+      IDirect3DIndexBuffer9* indices = multi->GetAdditionalIndexBuffer();
+      const auto& bytes = indices->GetBytes();
+      uint32_t triangles = multi->GetAdditionalTriangleCount();
+      uint32_t start = 0;
+      if (auto* lodMulti = NiDynamicCast<QXLODMultiIndexTriShape>(geometry)) {
+        triangles = lodMulti->GetTriangleCount(lodMulti->GetLODMode(), 1);
+        start = lodMulti->GetStartIndex(1);
+      }
+      if (indices->GetIndexSize() != 2 || (uint64_t(start) + 3ull * triangles) * 2 > bytes.size()) return false;
+      return renderer->DrawTriangles(reinterpret_cast<const uint16_t*>(bytes.data()) + start, triangles,
+                                     data->GetVertices(), data->GetVertexCount(), sizeof(NiPoint3));
+    }
+  }
+  return renderer->DrawGeometry(geometry);
+}
+
+uint32_t QXRenderer::GetTriangleCount(NiGeometry* geometry, uint8_t lodByte) {
+  if (geometry == nullptr) return 0;
+  if (NiSkinInstance* skin = geometry->GetSkinInstance()) {
+    NiSkinPartition* partitions = skin->GetSkinPartition();
+    if (partitions == nullptr) return 0;
+    const NiSkinPartition::LODSelection selection = SelectionOf(lodByte);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < partitions->GetPartitionCount(); ++i) {
+      const NiSkinPartition::Partition* partition = partitions->GetPartition(i);
+      if (selection.Selects(partition->m_ucLODLevel)) count += partition->GetTriangleCount();
+    }
+    return count;
+  }
+  if (auto* lod = NiDynamicCast<QXLODTriShape>(geometry)) return lod->GetActiveTriangleCount(lodByte & 0xF);
+  if (auto* multi = NiDynamicCast<QXMultiIndexTriShape>(geometry)) {
+    if (multi->GetDrawAdditional() && multi->GetAdditionalIndexBuffer() != nullptr)
+      return multi->GetAdditionalTriangleCount();
+  }
+  if (auto* shape = NiDynamicCast<NiTriBasedGeom>(geometry)) return shape->GetTriangleCount();
+  return 0;
+}

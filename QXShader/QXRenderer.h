@@ -1,0 +1,29 @@
+#pragma once
+// QXRenderer: the studio's side of the kit renderer: the background (clear)
+// colour, and the immediate draws of the studio's shapes (segmented, LOD and
+// multi-index triangle shapes, skinned partitions) through the kit's
+// Direct3D 9 renderer. Render thread only.
+
+#include <cstdint>
+
+class NiGeometry;
+
+class QXRenderer {
+ public:
+  // Stores the clear colour as 0xAARRGGBB, each channel truncated from
+  // value x 255 (values are 0..1); the three-float form sets alpha to 0xFF.
+  static void SetBackgroundColor(float red, float green, float blue);
+  static void SetBackgroundColor(float red, float green, float blue, float alpha);
+  // Each byte x (1/255).
+  static void GetBackgroundColor(float out[4]);
+  static uint32_t GetBackgroundColorPacked();
+
+  // Draws the geometry's triangles for its kind: a segmented shape per run
+  // (or whole), a LOD shape's level from its start index, a multi-index
+  // shape's additional list when it is to be drawn, a skinned shape per
+  // partition, any other triangle shape whole. False when nothing could be
+  // drawn (no renderer, no data).
+  static bool DrawGeometry(NiGeometry* geometry);
+  // Triangles a pass with this LOD byte draws of the geometry (statistics).
+  static uint32_t GetTriangleCount(NiGeometry* geometry, uint8_t lodByte);
+};

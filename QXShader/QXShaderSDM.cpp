@@ -1,0 +1,39 @@
+#include "QXShader/QXShaderSDM.h"
+
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderMaterial.h"
+#include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
+
+namespace {
+bool s_started = false;
+}  // namespace
+
+void QXShaderSDM::Startup() {
+  if (s_started) return;
+  // 1. The fade node's shared objects.
+  QXFadeNode::InitStatics();
+  // 2. The material cache.
+  if (!QXShaderMaterialCache::HasSingleton()) QXShaderMaterialCache::Startup();
+  // 3.
+  s_started = true;
+  // 4. The manager's renderer callbacks, then the default materials.
+  QXShaderManager::RegisterRendererCallbacks();
+  QXShaderMaterial::CreateDefault();
+  QXEffectShaderMaterial::CreateDefault();
+}
+
+void QXShaderSDM::Shutdown() {
+  if (!s_started) return;
+  QXFadeNode::ShutdownStatics();
+  s_started = false;
+  QXShaderMaterial::ReleaseDefault();
+  QXEffectShaderMaterial::ReleaseDefault();
+}
+
+void QXShaderSDM::ShutdownMaterialCache() {
+  if (QXShaderMaterialCache::HasSingleton()) QXShaderMaterialCache::Shutdown();
+}
+
+bool QXShaderSDM::IsStarted() { return s_started; }
