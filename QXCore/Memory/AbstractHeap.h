@@ -52,6 +52,11 @@ class AbstractHeap : public IMemoryHeap {
   // Frees a block; null does nothing. Foreign, freed or trashed pointers are
   // memory-assert reports and leave the heap unchanged.
   void HeapFree(void* block) override;
+  // Up to count blocks of size bytes (default alignment) under one hold of
+  // the lock, into blocks; answers how many it got (fewer when the heap ran out).
+  uint32_t HeapAllocateMany(size_t size, uint32_t count, void** blocks);
+  // Frees count blocks under one hold of the lock.
+  void HeapFreeMany(void* const* blocks, uint32_t count);
   bool HeapContains(const void* address) const override;
   const char* GetName() const override { return m_name; }
   void GetHeapStats(MemoryStoreStats* stats, bool full) override;
