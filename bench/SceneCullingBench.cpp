@@ -6,6 +6,14 @@
 // it (90 degrees wide, far 2,000). The visible counter is the number of
 // objects each method keeps; both keep the same ones (the children of a cell
 // whose box is in view are still tested one by one).
+//
+// The second scene is one a room-and-portal culler exists for: the same grid
+// of cells as rooms (a building of 1,000 rooms), the camera in the first room
+// of the middle column, the portal ahead of it open and every other portal
+// closed, so that only two rooms are seen. Each pass does the traversal's
+// work (the camera's room seen directly, the next one through the portal)
+// and culls the scene; the brute-force loop tests every object's sphere
+// against the camera frustum as before.
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +24,14 @@
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiVisibleArray.h"
+#include "QXMain/QXCompoundFrustum.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraphEntry.h"
 
 namespace {
 
@@ -105,5 +117,102 @@ void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) {
   state.counters["visible"] = visible;
 }
 BENCHMARK(BM_BruteForceSpheresAgainstFrustum)->Unit(benchmark::kMillisecond);
+
+struct RoomScene {
+  NiNodePtr m_root;
+  NiCameraPtr m_camera;
+  std::vector<NiBound> m_bounds;
+  QXMultiBoundRoom* m_cameraRoom = nullptr;
+  QXMultiBoundRoom* m_nextRoom = nullptr;
+  QXPortalPtr m_portal;  // between the two, in the wall at y = 100
+
+  RoomScene() {
+    m_root = new NiNode;
+    uint32_t seed = 12345;
+    auto random = [&seed]() {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int column = 0; column < kColumns; ++column) {
+      for (int row = 0; row < kRows; ++row) {
+        const NiPoint3 corner((column - kColumns / 2) * kCell, row * kCell, 0.0f);
+        NiPointer<QXMultiBoundRoom> room = new QXMultiBoundRoom;
+        QXMultiBoundPtr holder = new QXMultiBound;
+        holder->SetShape(new QXMultiBoundAABB(corner + NiPoint3(kCell / 2, kCell / 2, 0), NiPoint3(kCell / 2, kCell / 2, 10)));
+        room->SetMultiBound(holder);
+        for (int i = 0; i < kPerCell; ++i) {
+          NiPointer<NiTriShape> shape = static_cast<NiTriShape*>(NiTriShape::CreateObject());
+          const NiBound bound(corner + NiPoint3(random() * kCell, random() * kCell, random() * 10 - 5), 1.0f);
+          shape->SetWorldBound(bound);
+          m_bounds.push_back(bound);
+          room->AttachChild(shape);
+        }
+        room->UpdateWorldBound();
+        if (column == kColumns / 2 && row == 0) m_cameraRoom = room;
+        if (column == kColumns / 2 && row == 1) m_nextRoom = room;
+        m_root->AttachChild(room);
+      }
+    }
+    m_root->UpdateWorldBound();
+    // A 20 x 10 opening in the middle of the wall between the two rooms.
+    m_portal = new QXPortal(NiPoint3(kCell / 2, kCell, 0), 10.0f, 5.0f, NiMatrix3::IDENTITY);
+    m_portal->SetRooms(m_cameraRoom, m_nextRoom);
+    m_camera = new NiCamera;
+    m_camera->SetRotate(NiMatrix3(NiPoint3(0, 0, 1), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)));
+    m_camera->SetTranslate(NiPoint3(kCell / 2, 10, 5));
+    m_camera->SetViewFrustum(NiFrustum(-1, 1, 0.5f, -0.5f, 1, 2000));
+    m_camera->Update(0.0f);
+  }
+};
+
+RoomScene& GetRoomScene() {
+  static RoomScene* scene = new RoomScene;
+  return *scene;
+}
+
+void BM_CullingProcessOverRooms(benchmark::State& state) {
+  RoomScene& scene = GetRoomScene();
+  QXCullingProcess process(nullptr);
+  process.SetPortalGraphEntry(new QXPortalGraphEntry);
+  NiVisibleArray visible;
+  float frame = 0.0f;
+  for (auto _ : state) {
+    // The portal traversal's result for this camera.
+    QXPortalGraphEntry* entry = process.GetPortalGraphEntry();
+    entry->Clear();
+    QXCompoundFrustum* direct = QXCompoundFrustum::Acquire();
+    direct->Reset(scene.m_camera);
+    entry->SetRoomFrustum(scene.m_cameraRoom, direct);
+    QXCompoundFrustum* through = QXCompoundFrustum::Acquire();
+    through->Reset(scene.m_camera);
+    through->AddPortalFrustum(*scene.m_portal);
+    entry->SetRoomFrustum(scene.m_nextRoom, through);
+    visible.RemoveAll();
+    QXMultiBoundNode::SetCurrentFrameStamp(frame += 1.0f);
+    process.CullScene(scene.m_camera, scene.m_root, &visible);
+    benchmark::DoNotOptimize(visible.GetCount());
+  }
+  state.counters["visible"] = visible.GetCount();
+}
+BENCHMARK(BM_CullingProcessOverRooms)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceSpheresOverRooms(benchmark::State& state) {
+  RoomScene& scene = GetRoomScene();
+  const NiFrustumPlanes planes(*scene.m_camera);
+  uint32_t visible = 0;
+  for (auto _ : state) {
+    visible = 0;
+    for (const NiBound& bound : scene.m_bounds) {
+      bool inside = true;
+      for (uint32_t i = 0; i < NiFrustumPlanes::MAX_PLANES && inside; ++i) {
+        if (planes.GetPlane(i).WhichSide(bound) == NiPlane::NEGATIVE_SIDE) inside = false;
+      }
+      visible += inside ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(visible);
+  }
+  state.counters["visible"] = visible;
+}
+BENCHMARK(BM_BruteForceSpheresOverRooms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
