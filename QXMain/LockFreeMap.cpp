@@ -36,18 +36,44 @@ int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMI
 
 // ---- LockFreeMapInterface ----
 
-LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards)
-    : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]) {}
+LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
+    : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
+      m_hints(hints) {}
 
+// Clearing needs no fence: a hazard entry that reads as set a moment longer
+// only delays a scan's freeing of that node.
 void LockFreeMapInterface::ClearHazards() {
-  __atomic_store_n(m_hazardNext, nullptr, __ATOMIC_SEQ_CST);
-  __atomic_store_n(m_hazardCur, nullptr, __ATOMIC_SEQ_CST);
-  __atomic_store_n(m_hazardPrev, nullptr, __ATOMIC_SEQ_CST);
+  __atomic_store_n(m_hazardNext, nullptr, __ATOMIC_RELEASE);
+  __atomic_store_n(m_hazardCur, nullptr, __ATOMIC_RELEASE);
+  __atomic_store_n(m_hazardPrev, nullptr, __ATOMIC_RELEASE);
 }
 
-bool LockFreeMapInterface::Find(uint32_t bucket, int64_t key) {
+void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) { __atomic_store_n(&m_hints[bucket], node, __ATOMIC_SEQ_CST); }
+
+void LockFreeMapInterface::ClearHints() {
+  for (uint32_t bucket = 0; bucket < m_owner->m_bucketCount; ++bucket) {
+    __atomic_store_n(&m_hints[bucket], nullptr, __ATOMIC_RELEASE);
+  }
+}
+
+bool LockFreeMapInterface::FindForInsert(uint32_t bucket, int64_t key) {
+  // Only this thread writes its hints, and a hinted node is never freed.
+  Node* hint = m_hints[bucket];
+  if (hint != nullptr && !(Load(&hint->m_next) & kMark) && !m_owner->KeyAtLeast(LoadKey(hint), key)) {
+    return FindFrom(bucket, key, hint);
+  }
+  return FindFrom(bucket, key, nullptr);
+}
+
+bool LockFreeMapInterface::FindFrom(uint32_t bucket, int64_t key, Node* start) {
+  if (start != nullptr) {
+    m_prev = &start->m_next;
+    Publish(m_hazardPrev, ToLink(start));
+    goto first;
+  }
 restart:
   m_prev = &m_owner->m_buckets[bucket];
+first:
   m_cur = Unmark(Load(m_prev));
   Publish(m_hazardCur, m_cur);
   if (Load(m_prev) != m_cur) goto restart;
@@ -161,7 +187,7 @@ void LockFreeMapInterface::Scan() {
   if (list == nullptr) return;
 
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-  const uint32_t hazardCount = 3 * m_owner->m_maxThreads;
+  const uint32_t hazardCount = m_owner->GuardEntryCount();
   ScrapHeap* scrap = MemoryManager::GetSingleton().GetThreadScrapHeap();
   Node** copy = static_cast<Node**>(scrap->Allocate(sizeof(Node*) * hazardCount, 0));
   if (copy == nullptr) {
@@ -170,7 +196,11 @@ void LockFreeMapInterface::Scan() {
     for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
     return;
   }
-  for (uint32_t i = 0; i < hazardCount; ++i) copy[i] = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST);
+  // Only the set entries count (most hint entries and the padding are null).
+  uint32_t guards = 0;
+  for (uint32_t i = 0; i < hazardCount; ++i) {
+    if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
+  }
 
   Node* kept = nullptr;
   uint32_t keptCount = 0;
@@ -179,7 +209,7 @@ void LockFreeMapInterface::Scan() {
     Node* node = list;
     list = node->m_retiredLink;
     bool guarded = false;
-    for (uint32_t i = 0; i < hazardCount && !guarded; ++i) guarded = copy[i] == node;
+    for (uint32_t i = 0; i < guards && !guarded; ++i) guarded = copy[i] == node;
     if (guarded) {
       node->m_retiredLink = kept;
       kept = node;
@@ -212,8 +242,8 @@ LockFreeMap::LockFreeMap(uint32_t maxThreads, uint32_t bucketCount, uint32_t ret
     : m_maxThreads(maxThreads), m_bucketCount(bucketCount > 0 ? bucketCount : 1), m_retireThreshold(retireThreshold) {
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   MemoryManager& memory = MemoryManager::GetSingleton();
-  const size_t hazardBytes = sizeof(Node*) * 3 * (maxThreads > 0 ? maxThreads : 1);
-  m_hazards = static_cast<Node**>(memory.Allocate(hazardBytes, 0, false));
+  const size_t hazardBytes = sizeof(Node*) * (maxThreads > 0 ? GuardEntryCount() : kHazardStride + HintStride());
+  m_hazards = static_cast<Node**>(memory.Allocate(hazardBytes, 64, false));
   std::memset(m_hazards, 0, hazardBytes);
   m_buckets = static_cast<uintptr_t*>(memory.Allocate(sizeof(uintptr_t) * m_bucketCount, 0, false));
   std::memset(m_buckets, 0, sizeof(uintptr_t) * m_bucketCount);
@@ -228,6 +258,7 @@ LockFreeMap::~LockFreeMap() {
     LockFreeMapInterface* self = static_cast<LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
     if (self == nullptr) continue;
     self->ClearHazards();
+    self->ClearHints();
   }
   for (uint32_t i = 0; i < interfaceCount; ++i) {
     LockFreeMapInterface* self = static_cast<LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
@@ -255,7 +286,8 @@ LockFreeMap::~LockFreeMap() {
 void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   void* block = MemoryManager::GetSingleton().Allocate(sizeof(LockFreeMapInterface), 0, false);
-  return new (block) LockFreeMapInterface(this, &m_hazards[3 * threadIndex]);
+  return new (block) LockFreeMapInterface(this, &m_hazards[kHazardStride * threadIndex],
+                                          &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
 }
 
 LockFreeMap::Node* LockFreeMap::AllocateNode(int64_t key, QXTask* value) {
@@ -310,19 +342,23 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
   Node* node = nullptr;
   for (;;) {
     if (replace) {
-      while (self->Find(bucket, key)) RemoveCurrent(self, bucket, key);
-    } else if (self->Find(bucket, key)) {
+      while (self->FindForInsert(bucket, key)) RemoveCurrent(self, bucket, key);
+    } else if (self->FindForInsert(bucket, key)) {
       self->ClearHazards();
       if (node != nullptr) FreeNode(node);
       return false;
     }
     if (node == nullptr) node = AllocateNode(key, value);
     node->m_next = self->m_cur;
+    // The hint names the node before it is linked, so no scan can free it
+    // while it is the hint.
+    self->SetHint(bucket, node);
     if (CompareExchange(self->m_prev, self->m_cur, ToLink(node))) {
       IncrementCount();
       self->ClearHazards();
       return true;
     }
+    self->SetHint(bucket, nullptr);
   }
 }
 

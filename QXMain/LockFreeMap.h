@@ -10,6 +10,13 @@
 // Iteration (GetNext) visits buckets in index order and each bucket in
 // ascending key order, searching again from the bucket head for the successor
 // of the last key, so concurrent insertions and removals never break it.
+//
+// Each thread's hazard entries fill a cache line of their own (threads do not
+// slow each other down by writing them). An insertion starts its search at
+// the node the thread inserted last into that bucket, when that node is still
+// live and its key is smaller (keys usually arrive in ascending order, so the
+// search need not walk the whole list); the thread keeps that node in a hint
+// entry per bucket, which a scan treats like a hazard entry.
 // The task manager derives from the map and keeps its queued tasks in it.
 
 #include "QXMain/InterfacedClass.h"
@@ -35,11 +42,19 @@ class LockFreeMapInterface {
  public:
   using Node = LockFreeMapNode;
 
-  LockFreeMapInterface(LockFreeMap* owner, Node** hazards);
+  LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints);
 
   // The search of a sorted list with deletion marks: leaves m_prev, m_cur and
   // m_next set and answers whether m_cur holds key. Unlinks marked nodes met.
-  bool Find(uint32_t bucket, int64_t key);
+  bool Find(uint32_t bucket, int64_t key) { return FindFrom(bucket, key, nullptr); }
+  // As Find, starting after start (a live node with a smaller key that the
+  // caller keeps from being freed) when start is not null.
+  bool FindFrom(uint32_t bucket, int64_t key, Node* start);
+  // Find for an insertion: starts at the bucket's hint when it still fits.
+  bool FindForInsert(uint32_t bucket, int64_t key);
+  // Remembers the node just inserted into bucket as the bucket's hint.
+  void SetHint(uint32_t bucket, Node* node);
+  void ClearHints();
   // As Find, comparing values (pointer identity) instead of keys.
   bool FindValue(uint32_t bucket, const QXTask* value);
   // The bucket's first live entry.
@@ -61,6 +76,7 @@ class LockFreeMapInterface {
   Node** m_hazardNext;  // entry 3i: the successor of the current node
   Node** m_hazardCur;   // entry 3i + 1: the current node
   Node** m_hazardPrev;  // entry 3i + 2: the predecessor node
+  Node** m_hints;       // one per bucket: the node this thread inserted last
   uintptr_t* m_prev = nullptr;
   uintptr_t m_cur = 0;
   uintptr_t m_next = 0;
@@ -141,7 +157,12 @@ class LockFreeMap : public InterfacedClass {
   // Threads holding an interface now.
   uint32_t GetThreadInterfaceCount() const { return m_interfaces->GetHeldCount(); }
   // Hazard entry i (0 .. 3 × max threads - 1), for diagnostics and tests.
-  Node* GetHazard(uint32_t index) const { return __atomic_load_n(&m_hazards[index], __ATOMIC_SEQ_CST); }
+  Node* GetHazard(uint32_t index) const {
+    return __atomic_load_n(&m_hazards[index / 3 * kHazardStride + index % 3], __ATOMIC_SEQ_CST);
+  }
+
+  // Hazard slots per thread: its three entries padded to a cache line.
+  static constexpr uint32_t kHazardStride = 8;
 
  private:
   friend class LockFreeMapInterface;
@@ -153,8 +174,13 @@ class LockFreeMap : public InterfacedClass {
   Node* AllocateNode(int64_t key, QXTask* value);
   void FreeNode(Node* node);
 
+  // Hint entries per thread (a whole number of cache lines).
+  uint32_t HintStride() const { return (m_bucketCount + kHazardStride - 1) / kHazardStride * kHazardStride; }
+  // Every entry a scan must respect: the hazard entries, then the hints.
+  uint32_t GuardEntryCount() const { return m_maxThreads * (kHazardStride + HintStride()); }
+
   uint32_t m_maxThreads;
-  Node** m_hazards;
+  Node** m_hazards;  // kHazardStride per thread, followed by HintStride() hints per thread
   uint32_t m_bucketCount;
   uintptr_t* m_buckets;
   uint32_t m_retireThreshold;

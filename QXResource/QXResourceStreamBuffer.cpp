@@ -110,6 +110,12 @@ uint32_t StreamBuffer::RawWrite(const void* source, uint64_t count, uint64_t* wr
 
 uint32_t StreamBuffer::Refill(uint64_t position) {
   const uint64_t start = position - position % m_size;
+  // The window already holds this part of the file and its last fill came
+  // back short (the end of the file): reading it again would give nothing more.
+  if (start == m_start && m_end > m_start && m_end - m_start < m_size && m_filePosition == m_end &&
+      position >= m_end) {
+    return kResultSuccess;
+  }
   if (m_filePosition != start) {
     const uint32_t result = RawSeek(start);
     if (result != kResultSuccess) {

@@ -90,9 +90,10 @@ void BM_TemporariesMalloc(benchmark::State& state) {
   Temporaries(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
 
-// range(0): the largest block size.
-BENCHMARK(BM_MixedManager)->Arg(1024)->Arg(65536)->Threads(1)->Threads(4);
-BENCHMARK(BM_MixedMalloc)->Arg(1024)->Arg(65536)->Threads(1)->Threads(4);
+// range(0): the largest block size. Wall-clock time, so that waiting for a
+// lock counts.
+BENCHMARK(BM_MixedManager)->Arg(1024)->Arg(65536)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MixedMalloc)->Arg(1024)->Arg(65536)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TemporariesScrapHeap);
 BENCHMARK(BM_TemporariesMalloc);
 

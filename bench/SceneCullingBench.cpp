@@ -6,6 +6,14 @@
 // it (90 degrees wide, far 2,000). The visible counter is the number of
 // objects each method keeps; both keep the same ones (the children of a cell
 // whose box is in view are still tested one by one).
+//
+// The second scene is one a room-and-portal culler exists for: the same grid
+// of cells as rooms (a building of 1,000 rooms), the camera in the first room
+// of the middle column, the portal ahead of it open and every other portal
+// closed, so that only two rooms are seen. Each pass does the traversal's
+// work (the camera's room seen directly, the next one through the portal)
+// and culls the scene; the brute-force loop tests every object's sphere
+// against the camera frustum as before.
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +24,14 @@
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiVisibleArray.h"
+#include "QXMain/QXCompoundFrustum.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraphEntry.h"
 
 namespace {
 
@@ -28,12 +40,17 @@ constexpr int kRows = 25;
 constexpr int kPerCell = 100;
 constexpr float kCell = 100.0f;
 
+// The grid of cells shared by both scenes: each cell a node of type Cell with
+// its box as multibound and 100 small shapes, whose bounds are kept for the
+// brute-force loop. The camera looks along +Y from at (90 degrees wide, far 2,000).
 struct Scene {
   NiNodePtr m_root;
   NiCameraPtr m_camera;
   std::vector<NiBound> m_bounds;
+  std::vector<QXMultiBoundNode*> m_cells;  // column by column
 
-  Scene() {
+  template <class Cell>
+  void Build(const NiPoint3& at) {
     m_root = new NiNode;
     uint32_t seed = 12345;
     auto random = [&seed]() {
@@ -43,7 +60,7 @@ struct Scene {
     for (int column = 0; column < kColumns; ++column) {
       for (int row = 0; row < kRows; ++row) {
         const NiPoint3 corner((column - kColumns / 2) * kCell, row * kCell, 0.0f);
-        NiPointer<QXMultiBoundNode> cell = new QXMultiBoundNode;
+        NiPointer<Cell> cell = new Cell;
         QXMultiBoundPtr holder = new QXMultiBound;
         holder->SetShape(new QXMultiBoundAABB(corner + NiPoint3(kCell / 2, kCell / 2, 0), NiPoint3(kCell / 2, kCell / 2, 10)));
         cell->SetMultiBound(holder);
@@ -55,29 +72,55 @@ struct Scene {
           cell->AttachChild(shape);
         }
         cell->UpdateWorldBound();
+        m_cells.push_back(cell);
         m_root->AttachChild(cell);
       }
     }
     m_root->UpdateWorldBound();
     m_camera = new NiCamera;
     m_camera->SetRotate(NiMatrix3(NiPoint3(0, 0, 1), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)));
-    m_camera->SetTranslate(NiPoint3(0, -10, 5));
+    m_camera->SetTranslate(at);
     m_camera->SetViewFrustum(NiFrustum(-1, 1, 0.5f, -0.5f, 1, 2000));
     m_camera->Update(0.0f);
   }
 };
 
 Scene& GetScene() {
-  static Scene* scene = new Scene;
+  static Scene* scene = [] {
+    Scene* built = new Scene;
+    built->Build<QXMultiBoundNode>(NiPoint3(0, -10, 5));
+    return built;
+  }();
   return *scene;
 }
 
-void BM_CullingProcessOverMultiboundCells(benchmark::State& state) {
-  Scene& scene = GetScene();
-  QXCullingProcess process(nullptr);
+// The rooms of the middle column's first two cells and the portal between them.
+struct RoomScene : Scene {
+  QXMultiBoundRoom* m_cameraRoom = nullptr;
+  QXMultiBoundRoom* m_nextRoom = nullptr;
+  QXPortalPtr m_portal;  // in the wall at y = 100
+
+  RoomScene() {
+    Build<QXMultiBoundRoom>(NiPoint3(kCell / 2, 10, 5));
+    m_cameraRoom = static_cast<QXMultiBoundRoom*>(m_cells[(kColumns / 2) * kRows]);
+    m_nextRoom = static_cast<QXMultiBoundRoom*>(m_cells[(kColumns / 2) * kRows + 1]);
+    // A 20 x 10 opening in the middle of the wall between the two rooms.
+    m_portal = new QXPortal(NiPoint3(kCell / 2, kCell, 0), 10.0f, 5.0f, NiMatrix3::IDENTITY);
+    m_portal->SetRooms(m_cameraRoom, m_nextRoom);
+  }
+};
+
+RoomScene& GetRoomScene() {
+  static RoomScene* scene = new RoomScene;
+  return *scene;
+}
+
+void CullRepeatedly(benchmark::State& state, Scene& scene, QXCullingProcess& process,
+                    void (*beforePass)(QXCullingProcess&)) {
   NiVisibleArray visible;
   float frame = 0.0f;
   for (auto _ : state) {
+    if (beforePass) beforePass(process);
     visible.RemoveAll();
     QXMultiBoundNode::SetCurrentFrameStamp(frame += 1.0f);
     process.CullScene(scene.m_camera, scene.m_root, &visible);
@@ -85,10 +128,8 @@ void BM_CullingProcessOverMultiboundCells(benchmark::State& state) {
   }
   state.counters["visible"] = visible.GetCount();
 }
-BENCHMARK(BM_CullingProcessOverMultiboundCells)->Unit(benchmark::kMillisecond);
 
-void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) {
-  Scene& scene = GetScene();
+void BruteForceRepeatedly(benchmark::State& state, const Scene& scene) {
   const NiFrustumPlanes planes(*scene.m_camera);
   uint32_t visible = 0;
   for (auto _ : state) {
@@ -104,6 +145,39 @@ void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) {
   }
   state.counters["visible"] = visible;
 }
+
+void BM_CullingProcessOverMultiboundCells(benchmark::State& state) {
+  QXCullingProcess process(nullptr);
+  CullRepeatedly(state, GetScene(), process, nullptr);
+}
+BENCHMARK(BM_CullingProcessOverMultiboundCells)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) { BruteForceRepeatedly(state, GetScene()); }
 BENCHMARK(BM_BruteForceSpheresAgainstFrustum)->Unit(benchmark::kMillisecond);
+
+// The portal traversal's result for this camera: the camera's room seen
+// directly, the next one through the open portal.
+void SeeTwoRooms(QXCullingProcess& process) {
+  RoomScene& scene = GetRoomScene();
+  QXPortalGraphEntry* entry = process.GetPortalGraphEntry();
+  entry->Clear();
+  QXCompoundFrustum* direct = QXCompoundFrustum::Acquire();
+  direct->Reset(scene.m_camera);
+  entry->SetRoomFrustum(scene.m_cameraRoom, direct);
+  QXCompoundFrustum* through = QXCompoundFrustum::Acquire();
+  through->Reset(scene.m_camera);
+  through->AddPortalFrustum(*scene.m_portal);
+  entry->SetRoomFrustum(scene.m_nextRoom, through);
+}
+
+void BM_CullingProcessOverRooms(benchmark::State& state) {
+  QXCullingProcess process(nullptr);
+  process.SetPortalGraphEntry(new QXPortalGraphEntry);
+  CullRepeatedly(state, GetRoomScene(), process, SeeTwoRooms);
+}
+BENCHMARK(BM_CullingProcessOverRooms)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceSpheresOverRooms(benchmark::State& state) { BruteForceRepeatedly(state, GetRoomScene()); }
+BENCHMARK(BM_BruteForceSpheresOverRooms)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -243,11 +243,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string path = Win32ResolvePath(lpFileName);
   bool truncates = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
 
   FileStatus status;
-  bool exists = Win32Internal::QueryPathStatus(path, &status);
+  std::string path;
+  bool exists = Win32Internal::ResolvePathAndStatus(lpFileName, &path, &status);
   if (!exists && (errno != ENOENT || dwCreationDisposition == OPEN_EXISTING ||
                   dwCreationDisposition == TRUNCATE_EXISTING)) {
     Win32Internal::SetLastErrorFromErrnoForPath(errno, path);

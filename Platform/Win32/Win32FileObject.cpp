@@ -78,6 +78,20 @@ bool QueryPathStatus(const std::string& path, FileStatus* status) {
   return false;
 }
 
+bool ResolvePathAndStatus(const char* name, std::string* path, FileStatus* status) {
+  std::string converted = Win32ConvertPath(name);
+  if (!converted.empty() && QueryPathStatus(converted, status)) {
+    *path = std::move(converted);
+    return true;
+  }
+  *path = Win32ResolvePath(name);
+  if (path->empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return QueryPathStatus(*path, status);
+}
+
 bool QueryDescriptorStatus(int fd, FileStatus* status) { return Query(fd, "", AT_EMPTY_PATH, status); }
 
 bool IsReadOnlyMode(uint32_t mode) { return !S_ISDIR(mode) && !(mode & S_IWUSR); }

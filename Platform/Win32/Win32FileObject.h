@@ -26,6 +26,10 @@ struct FileStatus {
 // Status of a path (following links; a dangling link reports itself). False
 // with errno set on failure.
 bool QueryPathStatus(const std::string& path, FileStatus* status);
+// Win32ResolvePath and QueryPathStatus in one: a path that exists as spelled
+// (the common case) is found by the status query alone. path receives the
+// Linux path also when the entry does not exist (errno tells why).
+bool ResolvePathAndStatus(const char* name, std::string* path, FileStatus* status);
 bool QueryDescriptorStatus(int fd, FileStatus* status);
 
 // True for a file whose owner lacks write permission (FILE_ATTRIBUTE_READONLY).

@@ -170,13 +170,14 @@ BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::string path = Win32ResolvePath(lpFileName);
+  std::string path;
   FileStatus status;
+  const bool exists = Win32Internal::ResolvePathAndStatus(lpFileName, &path, &status);
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  if (!Win32Internal::QueryPathStatus(path, &status)) {
+  if (!exists) {
     Win32Internal::SetLastErrorFromErrnoForPath(errno, path);
     return FALSE;
   }

@@ -2,16 +2,27 @@
 
 #include "Platform/Win32/Win32.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace Win32Internal {
 
 namespace {
 
-struct HandleTable {
+// The table is split into shards by handle value, each with its own lock, so
+// that threads working with different handles (a worker's semaphore, the
+// event another thread sets) do not wait for each other.
+constexpr uintptr_t kShardCount = 64;
+
+struct alignas(64) HandleShard {
   std::mutex lock;
   std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
-  uintptr_t next = 4;
+};
+
+struct HandleTable {
+  std::atomic<uintptr_t> next{4};
+  HandleShard shards[kShardCount];
+  HandleShard& ShardOf(uintptr_t value) { return shards[(value >> 2) % kShardCount]; }
 };
 
 HandleTable& Table() {
@@ -23,28 +34,31 @@ HandleTable& Table() {
 
 HANDLE RegisterObject(std::shared_ptr<KernelObject> object) {
   HandleTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
-  uintptr_t value = table.next;
-  table.next += 4;  // handle values are multiples of four, as on Windows
-  table.objects.emplace(value, std::move(object));
+  // Handle values are multiples of four, as on Windows, and never reused.
+  const uintptr_t value = table.next.fetch_add(4, std::memory_order_relaxed);
+  HandleShard& shard = table.ShardOf(value);
+  std::lock_guard<std::mutex> guard(shard.lock);
+  shard.objects.emplace(value, std::move(object));
   return reinterpret_cast<HANDLE>(value);
 }
 
 std::shared_ptr<KernelObject> LookupObject(HANDLE handle) {
-  HandleTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
-  auto found = table.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return found == table.objects.end() ? nullptr : found->second;
+  const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+  HandleShard& shard = Table().ShardOf(value);
+  std::lock_guard<std::mutex> guard(shard.lock);
+  auto found = shard.objects.find(value);
+  return found == shard.objects.end() ? nullptr : found->second;
 }
 
 bool UnregisterObject(HANDLE handle) {
-  std::shared_ptr<KernelObject> object;  // destroyed after the table lock is released
-  HandleTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
-  auto found = table.objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (found == table.objects.end()) return false;
+  std::shared_ptr<KernelObject> object;  // destroyed after the shard lock is released
+  const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+  HandleShard& shard = Table().ShardOf(value);
+  std::lock_guard<std::mutex> guard(shard.lock);
+  auto found = shard.objects.find(value);
+  if (found == shard.objects.end()) return false;
   object = std::move(found->second);
-  table.objects.erase(found);
+  shard.objects.erase(found);
   return true;
 }
 
@@ -59,6 +73,23 @@ std::condition_variable& WaitCondition() {
 }
 
 void NotifyWaiters() { WaitCondition().notify_all(); }
+
+namespace {
+// Waits registered by BeginSleepingWait. A waiter registers before it checks
+// its objects and a signaller reads the count after it changed an object
+// (both sequentially consistent), so one of them always sees the other.
+std::atomic<int> g_sleepingWaits{0};
+}  // namespace
+
+void BeginSleepingWait() { g_sleepingWaits.fetch_add(1, std::memory_order_seq_cst); }
+
+void EndSleepingWait() { g_sleepingWaits.fetch_sub(1, std::memory_order_seq_cst); }
+
+void WakeSleepingWaiters() {
+  if (g_sleepingWaits.load(std::memory_order_seq_cst) == 0) return;
+  std::lock_guard<std::mutex> guard(WaitLock());
+  NotifyWaiters();
+}
 
 }  // namespace Win32Internal
 

@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -24,19 +29,87 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// Finds the entry of a folder whose name matches ignoring ASCII case.
-bool FindEntryIgnoringCase(const std::string& folder, const std::string& name, std::string* found) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+std::string FoldedName(const char* name, size_t length) {
+  std::string folded(name, length);
+  for (char& c : folded) c = FoldAscii(c);
+  return folded;
+}
+
+// The listings of folders in which a name was looked up ignoring case, so
+// that each miss does not read the whole folder again. A listing is used
+// again while the folder is the same one with the same modification time,
+// and only when that time lies clearly before the moment the listing was
+// read (a change within the same clock tick would not move it).
+struct FolderListing {
+  dev_t m_device = 0;
+  ino_t m_inode = 0;
+  timespec m_modified = {};
+  bool m_trusted = false;
+  std::unordered_map<std::string, std::string> m_names;  // folded name -> the byte-wise smallest entry name
+};
+
+struct FolderListingCache {
+  std::mutex m_lock;
+  std::unordered_map<std::string, FolderListing> m_folders;
+};
+
+FolderListingCache& ListingCache() {
+  static FolderListingCache* cache = new FolderListingCache;  // outlives static destructors
+  return *cache;
+}
+
+constexpr size_t kMaximumCachedFolders = 512;
+constexpr int64_t kTrustedAgeNanoseconds = 50'000'000;
+
+bool ReadListing(const std::string& folder, FolderListing* listing) {
+  DIR* dir = opendir(folder.c_str());
   if (!dir) return false;
-  bool any = false;
+  listing->m_names.clear();
   while (dirent* entry = readdir(dir)) {
-    size_t length = strlen(entry->d_name);
-    if (!Win32Internal::EqualsIgnoringAsciiCase(entry->d_name, length, name.data(), name.size())) continue;
-    if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
-    any = true;
+    const size_t length = strlen(entry->d_name);
+    auto inserted = listing->m_names.emplace(FoldedName(entry->d_name, length), entry->d_name);
+    if (!inserted.second && strcmp(entry->d_name, inserted.first->second.c_str()) < 0) {
+      inserted.first->second = entry->d_name;
+    }
   }
   closedir(dir);
-  return any;
+  return true;
+}
+
+// Finds the entry of a folder whose name matches ignoring ASCII case.
+bool FindEntryIgnoringCase(const std::string& folderName, const std::string& name, std::string* found) {
+  const std::string folder = folderName.empty() ? "." : folderName;
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  const std::string folded = FoldedName(name.data(), name.size());
+  FolderListingCache& cache = ListingCache();
+  std::lock_guard<std::mutex> guard(cache.m_lock);
+  auto cached = cache.m_folders.find(folder);
+  if (cached == cache.m_folders.end() || !cached->second.m_trusted || cached->second.m_device != status.st_dev ||
+      cached->second.m_inode != status.st_ino || cached->second.m_modified.tv_sec != status.st_mtim.tv_sec ||
+      cached->second.m_modified.tv_nsec != status.st_mtim.tv_nsec) {
+    if (cached == cache.m_folders.end()) {
+      if (cache.m_folders.size() >= kMaximumCachedFolders) cache.m_folders.clear();
+      cached = cache.m_folders.emplace(folder, FolderListing()).first;
+    }
+    FolderListing& listing = cached->second;
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (!ReadListing(folder, &listing)) {
+      cache.m_folders.erase(cached);
+      return false;
+    }
+    listing.m_device = status.st_dev;
+    listing.m_inode = status.st_ino;
+    listing.m_modified = status.st_mtim;
+    const int64_t age = (int64_t(now.tv_sec) - int64_t(status.st_mtim.tv_sec)) * 1'000'000'000 +
+                        (int64_t(now.tv_nsec) - int64_t(status.st_mtim.tv_nsec));
+    listing.m_trusted = age > kTrustedAgeNanoseconds;
+  }
+  auto entry = cached->second.m_names.find(folded);
+  if (entry == cached->second.m_names.end()) return false;
+  *found = entry->second;
+  return true;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path) {

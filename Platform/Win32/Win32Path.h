@@ -21,6 +21,8 @@
 //   nothing, the remaining components keep their given spelling, so that a
 //   file or folder can be created under that name.
 // Case is folded for ASCII letters only; other UTF-8 bytes compare exactly.
+// The listing of a folder read for a case-insensitive look-up is kept and
+// used again until the folder's modification time changes.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Object.h"
 
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <string>
@@ -16,23 +17,40 @@ class EventObject final : public KernelObject {
  public:
   EventObject(bool manualReset, bool signaled) : m_manualReset(manualReset), m_signaled(signaled) {}
   bool IsWaitable() const override { return true; }
-  bool IsSignaled() const override { return m_signaled; }
+  bool IsLockFree() const override { return true; }
+  bool IsSignaled() const override { return m_signaled.load(std::memory_order_seq_cst); }
   void Acquire() override {
-    if (!m_manualReset) m_signaled = false;
+    if (!m_manualReset) m_signaled.store(false, std::memory_order_seq_cst);
+  }
+  bool TryAcquire() override {
+    if (!m_signaled.load(std::memory_order_seq_cst)) return false;
+    return m_manualReset || m_signaled.exchange(false, std::memory_order_seq_cst);
+  }
+  void Unacquire() override {
+    if (!m_manualReset) m_signaled.store(true, std::memory_order_seq_cst);
   }
 
   const bool m_manualReset;
-  bool m_signaled;  // wait lock
+  std::atomic<bool> m_signaled;
 };
 
 class SemaphoreObject final : public KernelObject {
  public:
   SemaphoreObject(LONG count, LONG maximum) : m_count(count), m_maximum(maximum) {}
   bool IsWaitable() const override { return true; }
-  bool IsSignaled() const override { return m_count > 0; }
-  void Acquire() override { --m_count; }
+  bool IsLockFree() const override { return true; }
+  bool IsSignaled() const override { return m_count.load(std::memory_order_seq_cst) > 0; }
+  void Acquire() override { m_count.fetch_sub(1, std::memory_order_seq_cst); }
+  bool TryAcquire() override {
+    LONG count = m_count.load(std::memory_order_seq_cst);
+    while (count > 0) {
+      if (m_count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) return true;
+    }
+    return false;
+  }
+  void Unacquire() override { m_count.fetch_add(1, std::memory_order_seq_cst); }
 
-  LONG m_count;  // wait lock
+  std::atomic<LONG> m_count;
   const LONG m_maximum;
 };
 
@@ -103,9 +121,8 @@ BOOL SetEvent(HANDLE event) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::mutex> guard(Win32Internal::WaitLock());
-  object->m_signaled = true;
-  Win32Internal::NotifyWaiters();
+  object->m_signaled.store(true, std::memory_order_seq_cst);
+  Win32Internal::WakeSleepingWaiters();
   return TRUE;
 }
 
@@ -115,8 +132,7 @@ BOOL ResetEvent(HANDLE event) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::mutex> guard(Win32Internal::WaitLock());
-  object->m_signaled = false;
+  object->m_signaled.store(false, std::memory_order_seq_cst);
   return TRUE;
 }
 
@@ -139,14 +155,15 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard<std::mutex> guard(Win32Internal::WaitLock());
-  if (releaseCount > object->m_maximum - object->m_count) {
-    SetLastError(ERROR_TOO_MANY_POSTS);
-    return FALSE;
-  }
-  if (previousCount) *previousCount = object->m_count;
-  object->m_count += releaseCount;
-  Win32Internal::NotifyWaiters();
+  LONG count = object->m_count.load(std::memory_order_seq_cst);
+  do {
+    if (releaseCount > object->m_maximum - count) {
+      SetLastError(ERROR_TOO_MANY_POSTS);
+      return FALSE;
+    }
+  } while (!object->m_count.compare_exchange_weak(count, count + releaseCount, std::memory_order_seq_cst));
+  if (previousCount) *previousCount = count;
+  Win32Internal::WakeSleepingWaiters();
   return TRUE;
 }
 
@@ -170,6 +187,7 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
   }
   std::shared_ptr<KernelObject> objects[MAXIMUM_WAIT_OBJECTS];
   bool polled = false;
+  bool lockFree = true;
   for (DWORD i = 0; i < count; ++i) {
     objects[i] = Win32Internal::ResolveWaitable(handles[i]);
     if (!objects[i]) {
@@ -177,6 +195,7 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
       return WAIT_FAILED;
     }
     polled = polled || objects[i]->NeedsPolling();
+    lockFree = lockFree && objects[i]->IsLockFree();
     if (waitAll) {
       for (DWORD j = 0; j < i; ++j) {
         if (objects[j] == objects[i]) {  // could never be taken twice at once
@@ -187,10 +206,22 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
     }
   }
 
+  // Events and semaphores that are signalled already are taken without the lock.
+  if (lockFree && !waitAll && !alertable) {
+    for (DWORD i = 0; i < count; ++i) {
+      if (objects[i]->TryAcquire()) return WAIT_OBJECT_0 + i;
+    }
+    if (milliseconds == 0) return WAIT_TIMEOUT;
+  }
+
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::milliseconds(milliseconds == INFINITE ? 0 : milliseconds);
   std::unique_lock<std::mutex> lock(Win32Internal::WaitLock());
   std::condition_variable& condition = Win32Internal::WaitCondition();
+  struct SleepingWait {
+    SleepingWait() { Win32Internal::BeginSleepingWait(); }
+    ~SleepingWait() { Win32Internal::EndSleepingWait(); }
+  } sleeping;
   for (;;) {
     if (alertable && Win32Internal::CurrentThreadHasApcs()) {
       lock.unlock();
@@ -206,15 +237,17 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
       bool all = true;
       for (DWORD i = 0; i < count && all; ++i) all = objects[i]->IsSignaled();
       if (all) {
-        for (DWORD i = 0; i < count; ++i) objects[i]->Acquire();
-        return WAIT_OBJECT_0;
+        // A lock-free object may be taken by another thread meanwhile: then
+        // what was taken goes back and the wait goes on.
+        DWORD taken = 0;
+        while (taken < count && objects[taken]->TryAcquire()) ++taken;
+        if (taken == count) return WAIT_OBJECT_0;
+        while (taken > 0) objects[--taken]->Unacquire();
+        Win32Internal::NotifyWaiters();
       }
     } else {
       for (DWORD i = 0; i < count; ++i) {
-        if (objects[i]->IsSignaled()) {
-          objects[i]->Acquire();
-          return WAIT_OBJECT_0 + i;
-        }
+        if (objects[i]->TryAcquire()) return WAIT_OBJECT_0 + i;
       }
     }
     if (milliseconds == 0) return WAIT_TIMEOUT;

@@ -3,9 +3,11 @@
 // operations for our Win32 layer.
 //
 // Waits take handles of events, semaphores, threads and processes (any
-// waitable kernel object) and the GetCurrentThread() pseudo handle. All
-// objects share one lock and condition variable (Win32Object.h); waits on
-// objects that are polled (child processes) wake at least every 5 ms.
+// waitable kernel object) and the GetCurrentThread() pseudo handle. Waits
+// that must sleep share one lock and condition variable (Win32Object.h); an
+// event or semaphore that is signalled already is taken, set or released
+// without a lock. Waits on objects that are polled (child processes) wake at
+// least every 5 ms.
 
 #include "Platform/Win32/Win32Types.h"
 

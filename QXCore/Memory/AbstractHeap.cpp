@@ -691,6 +691,18 @@ void AbstractHeap::ClearRange() {
   m_usedSize = 0;
 }
 
+uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** blocks) {
+  QXSpinLockGuard guard(&m_lock);
+  uint32_t got = 0;
+  while (got < count && (blocks[got] = HeapAllocate(size, 0)) != nullptr) ++got;
+  return got;
+}
+
+void AbstractHeap::HeapFreeMany(void* const* blocks, uint32_t count) {
+  QXSpinLockGuard guard(&m_lock);
+  for (uint32_t i = 0; i < count; ++i) HeapFree(blocks[i]);
+}
+
 void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
   QXSpinLockGuard guard(&m_lock);
   if (m_reservedSize == 0) {

@@ -55,6 +55,11 @@ class AbstractHeap : public IMemoryHeap {
   // The checks of HeapFree without freeing: false (reported as HeapFree
   // reports it) for a foreign, freed or trashed pointer. Any thread.
   bool IsFreeable(void* block);
+  // Up to count blocks of size bytes (default alignment) under one hold of
+  // the lock, into blocks; answers how many it got (fewer when the heap ran out).
+  uint32_t HeapAllocateMany(size_t size, uint32_t count, void** blocks);
+  // Frees count blocks under one hold of the lock.
+  void HeapFreeMany(void* const* blocks, uint32_t count);
   bool HeapContains(const void* address) const override;
   const char* GetName() const override { return m_name; }
   void GetHeapStats(MemoryStoreStats* stats, bool full) override;

@@ -52,10 +52,7 @@ class HeapCallScope {
   ThreadLocalRecord& m_record;
 };
 
-void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
-  IMemoryStoreListener* listener = GetCurrentMemoryStoreListener();
-  // The default listener does nothing: spare it the size query.
-  if (!listener || listener == DefaultMemoryStoreListener::GetSingletonOrNull()) return;
+void NotifyListenerOf(IMemoryStoreListener* listener, IMemoryHeap* heap, void* block, bool allocated) {
   MemoryFrameScope frame;
   const size_t size = heap->GetBlockSize(block);
   if (allocated) {
@@ -63,6 +60,13 @@ void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
   } else {
     listener->OnFree(heap, block, size, 0);
   }
+}
+
+inline void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
+  IMemoryStoreListener* listener = GetCurrentMemoryStoreListener();
+  // The default listener does nothing: spare it the size query.
+  if (!listener || listener == DefaultMemoryStoreListener::GetSingletonOrNull()) return;
+  NotifyListenerOf(listener, heap, block, allocated);
 }
 
 // Gives the thread's block cache and scrap heap back when the thread ends.
@@ -97,7 +101,32 @@ struct CachedBlock {
   uintptr_t m_cookie;
 };
 
-inline int CacheClass(size_t size) { return static_cast<int>((size + 15) >> 4) - 1 + (size == 0); }
+inline int HighestBit(size_t value) { return 63 - __builtin_clzll(value); }
+
+// The cache class a freed block of this size (a multiple of 16, at most
+// ThreadBlockCache::kLargestSize) belongs to: the largest class whose size
+// does not exceed the block's, so that every request of the class fits.
+inline int CacheClass(size_t size) {
+  if (size <= 1024) return static_cast<int>((size + 15) >> 4) - 1 + (size == 0);
+  const int bit = HighestBit(size);
+  const int quarter = static_cast<int>(size >> (bit - 2)) & 3;
+  if (quarter == 0) return bit == 10 ? ThreadBlockCache::kSmallClassCount - 1
+                                     : ThreadBlockCache::kSmallClassCount + (bit - 11) * 4 + 3;
+  return ThreadBlockCache::kSmallClassCount + (bit - 10) * 4 + quarter - 1;
+}
+
+// The smallest cache class whose blocks hold a request of this size (1 to
+// ThreadBlockCache::kLargestSize).
+inline int RequestClass(size_t size) {
+  if (size <= 1024) return static_cast<int>((size + 15) >> 4) - 1;
+  const size_t last = size - 1;
+  const int bit = HighestBit(last);
+  return ThreadBlockCache::kSmallClassCount + (bit - 10) * 4 + (static_cast<int>(last >> (bit - 2)) & 3);
+}
+
+// Blocks fetched from the heap at once when a class of the cache is empty,
+// and given back at once when one is full: one heap lock for several blocks.
+inline uint32_t BatchSize(int index) { return ThreadBlockCache::Depth(index) / 2; }
 
 // Builds the manager before every other static object of the program and
 // tears it down after them.
@@ -192,7 +221,7 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   MemoryHeap* heap = context >= 0 && context < kMemoryContextCount && m_heapByContext[context]
                          ? m_heapByContext[context]
                          : defaultHeap;
-  if (heap == defaultHeap && alignment <= 16 && size <= ThreadBlockCache::kClassCount * 16) {
+  if (heap == defaultHeap && alignment <= 16 && size <= ThreadBlockCache::kLargestSize) {
     if (void* block = TakeCachedBlock(size, context, defaultHeap)) return block;
   }
   int state = 0;
@@ -235,12 +264,18 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
 }
 
 void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap) {
-  ThreadBlockCache& cache = ThreadLocalRecord::Get().m_blockCache;
-  const int index = CacheClass(size);
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  ThreadBlockCache& cache = record.m_blockCache;
+  const int index = RequestClass(size);
   auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
-  if (!block) return nullptr;
-  cache.m_heads[index] = block->m_next;
-  --cache.m_counts[index];
+  if (block) {
+    cache.m_heads[index] = block->m_next;
+    --cache.m_counts[index];
+  } else {
+    if (!cache.m_enabled) return nullptr;
+    block = static_cast<CachedBlock*>(RefillCacheClass(record, index, defaultHeap));
+    if (!block) return nullptr;
+  }
   block->m_cookie = 0;
   // The block is this thread's alone: it takes the current context.
   auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(block) - 1;
@@ -267,9 +302,9 @@ bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   }
   const size_t size = word & AbstractHeap::kSizeMask;
   ThreadBlockCache& cache = ThreadLocalRecord::Get().m_blockCache;
-  if (size > ThreadBlockCache::kClassCount * 16 || !cache.m_enabled) return false;
+  if (size > ThreadBlockCache::kLargestSize || !cache.m_enabled) return false;
   const int index = CacheClass(size);
-  if (cache.m_counts[index] >= ThreadBlockCache::kDepth) return false;
+  if (cache.m_counts[index] >= ThreadBlockCache::Depth(index)) DrainCacheClass(ThreadLocalRecord::Get(), index, defaultHeap);
   NotifyListener(defaultHeap, block, false);
   cached->m_next = static_cast<CachedBlock*>(cache.m_heads[index]);
   cached->m_cookie = reinterpret_cast<uintptr_t>(block) ^ kCacheCookie;
@@ -279,24 +314,57 @@ bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   return true;
 }
 
+void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap) {
+  ThreadBlockCache& cache = record.m_blockCache;
+  void* blocks[ThreadBlockCache::kMaximumDepth];
+  uint32_t count;
+  {
+    HeapCallScope scope(record);
+    count = defaultHeap->HeapAllocateMany(ThreadBlockCache::ClassSize(index), BatchSize(index), blocks);
+  }
+  if (count == 0) return nullptr;
+  // The first block is handed out; the others wait in the cache.
+  for (uint32_t i = 1; i < count; ++i) {
+    auto* cached = static_cast<CachedBlock*>(blocks[i]);
+    cached->m_next = static_cast<CachedBlock*>(cache.m_heads[index]);
+    cached->m_cookie = reinterpret_cast<uintptr_t>(cached) ^ kCacheCookie;
+    cache.m_heads[index] = cached;
+    ++cache.m_counts[index];
+  }
+  ArmThreadExit(record);
+  auto* first = static_cast<CachedBlock*>(blocks[0]);
+  first->m_next = nullptr;
+  return first;
+}
+
+void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap) {
+  ThreadBlockCache& cache = record.m_blockCache;
+  void* blocks[ThreadBlockCache::kMaximumDepth];
+  uint32_t count = 0;
+  for (const uint32_t batch = BatchSize(index); count < batch && cache.m_heads[index]; ++count) {
+    auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
+    cache.m_heads[index] = block->m_next;
+    --cache.m_counts[index];
+    block->m_cookie = 0;
+    blocks[count] = block;
+  }
+  HeapCallScope scope(record);
+  defaultHeap->HeapFreeMany(blocks, count);
+}
+
 void MemoryManager::FlushThreadBlockCache() {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   ThreadBlockCache& cache = record.m_blockCache;
   MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
   for (int index = 0; index < ThreadBlockCache::kClassCount; ++index) {
-    auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
-    cache.m_heads[index] = nullptr;
-    cache.m_counts[index] = 0;
-    while (block) {
-      CachedBlock* next = block->m_next;
-      block->m_cookie = 0;
-      if (defaultHeap) {
-        HeapCallScope scope(record);
-        defaultHeap->HeapFree(block);
-      }
-      block = next;
+    if (defaultHeap) {
+      while (cache.m_heads[index]) DrainCacheClass(record, index, defaultHeap);
+      continue;
     }
+    for (auto* block = static_cast<CachedBlock*>(cache.m_heads[index]); block; block = block->m_next) block->m_cookie = 0;
+    cache.m_heads[index] = nullptr;
   }
+  for (uint8_t& count : cache.m_counts) count = 0;
 }
 
 int MemoryManager::HandleOutOfMemory(IMemoryHeap* /*heap*/, int state, bool* useSystemAllocator) {

@@ -13,9 +13,12 @@
 // allocator, so that the sanitizer sees each block.
 //
 // All operations are thread-safe; the manager takes no lock besides the heap's.
-// Each thread keeps up to 16 freed default-heap blocks of each size up to
-// 1 KiB and hands them out again without taking the heap's lock; the heap
-// counts such blocks as allocated until the thread's cache gives them back.
+// Each thread keeps freed default-heap blocks of up to 64 KiB by size class
+// (up to 16 of each 16-byte size up to 1 KiB, fewer of the larger classes)
+// and hands them out again without taking the heap's lock; an empty class is
+// refilled, and a full one half emptied, with several blocks under one heap
+// lock. Requests above 1 KiB are rounded up to their class's size. The heap
+// counts cached blocks as allocated until the thread's cache gives them back.
 
 #include "QXCore/Memory/IMemoryStore.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -29,6 +32,7 @@ class ScrapHeap;
 class ScrapHeapManager;
 class MemoryUsageTracker;
 struct ScrapHeapRegistration;
+struct ThreadLocalRecord;
 template <class E>
 class QXTEventSource;
 
@@ -132,6 +136,11 @@ class MemoryManager {
   void* AllocateFromSystem(size_t size, uint32_t alignment);
   void* TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap);
   bool CacheFreedBlock(void* block, MemoryHeap* defaultHeap);
+  // Fetches a batch of blocks of a cache class from the default heap under
+  // one lock: one for the caller, the rest into the class.
+  void* RefillCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap);
+  // Gives half of a cache class's blocks back to the default heap under one lock.
+  void DrainCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap);
   void FreeToSystem(void* block);
 
   std::atomic<bool> m_initialized{false};

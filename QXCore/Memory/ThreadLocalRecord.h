@@ -3,21 +3,41 @@
 // (no constructor runs), so it is usable on every thread from its first
 // instruction, before and after the static initialisers.
 
+#include <cstddef>
 #include <cstdint>
 
 struct ScrapHeapRegistration;
 class NiAVObject;
 class QRNObjectREFR;
 
-// Small default-heap blocks freed on this thread, kept for reuse by the next
-// request of the same size: each class (16-byte steps up to 1 KiB) is a
-// singly linked list through the blocks' first word.
+// Default-heap blocks freed on this thread, kept for reuse by the next
+// request of their size class: 16-byte steps up to 1 KiB, then four classes
+// per doubling up to 64 KiB. Each class is a singly linked list through the
+// blocks' first word; a class holds at most Depth(class) blocks (64 of the
+// smallest sizes, 4 of the largest: at most about 3 MiB per thread).
 struct ThreadBlockCache {
-  static constexpr int kClassCount = 64;
-  static constexpr uint32_t kDepth = 16;
+  static constexpr int kSmallClassCount = 64;
+  static constexpr int kClassCount = kSmallClassCount + 24;
+  static constexpr size_t kLargestSize = 65536;
+  // Blocks a class keeps at most: as many as fit in kClassBytes, between
+  // kMinimumDepth and kMaximumDepth.
+  static constexpr uint32_t kMaximumDepth = 64;
+  static constexpr uint32_t kMinimumDepth = 4;
+  static constexpr size_t kClassBytes = 128 * 1024;
   void* m_heads[kClassCount] = {};
   uint8_t m_counts[kClassCount] = {};
   bool m_enabled = true;  // cleared when the thread ends
+
+  // The block size of a class (its largest request).
+  static constexpr size_t ClassSize(int index) {
+    if (index < kSmallClassCount) return size_t(index + 1) * 16;
+    const size_t base = size_t(1024) << ((index - kSmallClassCount) / 4);
+    return base + size_t((index - kSmallClassCount) % 4 + 1) * (base / 4);
+  }
+  static constexpr uint32_t Depth(int index) {
+    const size_t depth = kClassBytes / ClassSize(index);
+    return depth < kMinimumDepth ? kMinimumDepth : depth > kMaximumDepth ? kMaximumDepth : static_cast<uint32_t>(depth);
+  }
 };
 
 struct ThreadLocalRecord {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 namespace {
 
 TEST(Win32Path, ConvertsWindowsSpellingsToLinuxPaths) {
@@ -42,6 +47,32 @@ TEST_F(Win32PathResolve, PrefersAnExactMatchOverOneThatDiffersInCase) {
   EXPECT_EQ(Win32ResolvePath(PathOf("name.txt").c_str()), PathOf("name.txt"));
   // Neither spelling matches exactly: the byte-wise smallest name wins.
   EXPECT_EQ(Win32ResolvePath(PathOf("Name.txt").c_str()), PathOf("NAME.txt"));
+}
+
+TEST_F(Win32PathResolve, SeesEntriesAddedAndRemovedAfterAnEarlierLookupIgnoringCase) {
+  Write("Cache/One.txt", "x");
+  // A folder changed long ago keeps its listing; each change below moves its
+  // time, which makes the next look-up read the folder again. (The folder is
+  // aged by hand each time so that the kept listing is the one used.)
+  int age = 3600;
+  auto ageFolder = [&] {
+    const timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, PathOf("Cache").c_str(), times, 0), 0);
+    ++age;
+  };
+  ageFolder();
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("cache\\one.TXT").c_str()), PathOf("Cache/One.txt"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("cache\\ONE.txt").c_str()), PathOf("Cache/One.txt"));
+  Write("Cache/Two.txt", "x");
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("CACHE\\two.txt").c_str()), PathOf("Cache/Two.txt"));
+  ageFolder();
+  ASSERT_TRUE(DeleteFileA(PathOf("Cache/One.txt").c_str()));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("cache\\ONE.txt").c_str()), PathOf("Cache/ONE.txt"));
+  ageFolder();
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("cache\\TWO.txt").c_str()), PathOf("Cache/Two.txt"));
+  ASSERT_TRUE(MoveFileA(PathOf("Cache/Two.txt").c_str(), PathOf("Cache/Three.txt").c_str()));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("cache\\THREE.TXT").c_str()), PathOf("Cache/Three.txt"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("cache\\two.txt").c_str()), PathOf("Cache/two.txt"));
 }
 
 TEST_F(Win32PathResolve, KeepsTheGivenSpellingFromTheFirstMissingComponent) {

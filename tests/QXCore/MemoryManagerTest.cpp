@@ -249,6 +249,34 @@ TEST(MemoryManager, SmallBlocksFreedOnAThreadGoBackToTheHeapWhenItEnds) {
   const auto grown = static_cast<long>(heap->GetAllocatedBytes()) - static_cast<long>(before);
   EXPECT_LT(grown, 2048);
 }
+
+TEST(MemoryManager, LargeBlocksAreReusedByClassAndGoBackToTheHeapWhenTheThreadEnds) {
+  MemoryHeap* heap = Manager().GetDefaultHeap();
+  Manager().FlushThreadBlockCache();
+  const size_t before = heap->GetAllocatedBytes();
+  std::thread([] {
+    // A freed block serves the next request of its class, whatever its exact size.
+    void* first = Manager().Allocate(1100, 0, false);
+    EXPECT_GE(Manager().GetBlockSize(first), 1100u);
+    Manager().Deallocate(first, false);
+    void* again = Manager().Allocate(1200, 0, false);
+    EXPECT_EQ(again, first);
+    EXPECT_GE(Manager().GetBlockSize(again), 1200u);
+    Manager().Deallocate(again, false);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 300; ++i) {
+      const size_t size = 1024 + (size_t(i) * 977) % 64512;
+      auto* block = static_cast<unsigned char*>(Manager().Allocate(size, 0, false));
+      ASSERT_GE(Manager().GetBlockSize(block), size);
+      block[0] = 1;
+      block[size - 1] = 2;
+      blocks.push_back(block);
+    }
+    for (void* block : blocks) Manager().Deallocate(block, false);
+  }).join();
+  const auto grown = static_cast<long>(heap->GetAllocatedBytes()) - static_cast<long>(before);
+  EXPECT_LT(grown, 2048);
+}
 #endif
 
 TEST(MemoryManager, ThreadsAllocatingAndFreeingAtOnceNeverShareOrCorruptBlocks) {

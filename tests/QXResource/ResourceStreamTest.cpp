@@ -133,6 +133,28 @@ TEST(ResourceStreamBuffer, ASpanningReadCopiesTheTailReadsWholeBuffersDirectlyAn
   EXPECT_EQ(read, 0u);
 }
 
+TEST(ResourceStreamBuffer, ReadingToTheEndOfAShortFileReadsItOnce) {
+  const uint32_t size = 64;
+  RecordingStream file(ResourceTest::Pattern(40, 2));
+  std::vector<uint8_t> data(size);
+  StreamBuffer buffer;
+  buffer.AttachStream(&file);
+  buffer.SetData(data.data(), size, false);
+  std::string out(size, '\0');
+  uint64_t read = 0;
+  ASSERT_EQ(buffer.Read(out.data(), 0, out.size(), &read), kResultSuccess);
+  EXPECT_EQ(read, 40u);
+  EXPECT_EQ(out.substr(0, 40), file.m_data);
+  ASSERT_EQ(buffer.Read(out.data(), 40, out.size(), &read), kResultSuccess);
+  EXPECT_EQ(read, 0u);
+  const std::vector<std::pair<uint64_t, uint64_t>> expected = {{0, size}};
+  EXPECT_EQ(file.m_reads, expected);
+  // The same bytes again come from the window.
+  ASSERT_EQ(buffer.Read(out.data(), 8, 16, &read), kResultSuccess);
+  EXPECT_EQ(out.substr(0, 16), file.m_data.substr(8, 16));
+  EXPECT_EQ(file.m_reads, expected);
+}
+
 TEST(ResourceStreamBuffer, LockingTwiceAndUnlockingUnlockedBuffersAreReported) {
   CapturedReports reports;
   RecordingStream file("abcdefgh");
