@@ -26,7 +26,8 @@ inline std::vector<std::string> DescribeDialog(HWND dialog, int firstTabItem) {
            std::to_string(origin.y) + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
   };
   std::vector<std::string> out{line(dialog)};
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) out.push_back(line(child));
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    out.push_back(line(child));
   out.push_back("default " + std::to_string(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0))));
   HWND at = GetDlgItem(dialog, firstTabItem);
   for (int i = 0; i < 8 && at; ++i) {
@@ -41,7 +42,7 @@ inline std::vector<std::string> DescribeDialog(HWND dialog, int firstTabItem) {
 // Creates the dialogs of two templates (a plain dialog procedure, no owner),
 // describes each and destroys them: the descriptions of 'first' and 'second'.
 inline std::pair<std::vector<std::string>, std::vector<std::string>> DescribeDialogPair(LPCSTR first, LPCSTR second,
-                                                                                       int firstTabItem) {
+                                                                                        int firstTabItem) {
   struct Plain {
     static INT_PTR CALLBACK Proc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
   };

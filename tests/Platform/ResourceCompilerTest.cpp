@@ -144,7 +144,7 @@ TEST(ResourceCompiler, ParsesEachStatementKind) {
   ASSERT_EQ(keys.size(), 5u);
   EXPECT_EQ(keys[0].key, 'a');
   EXPECT_EQ(keys[0].flags, 0);
-  EXPECT_EQ(keys[1].key, 3);  // ^C is the control character
+  EXPECT_EQ(keys[1].key, 3);    // ^C is the control character
   EXPECT_EQ(keys[2].key, 'O');  // a virtual key is the upper-case letter
   EXPECT_EQ(keys[2].flags, FVIRTKEY | FCONTROL | FSHIFT);
   EXPECT_EQ(keys[3].key, VK_F5);
@@ -240,11 +240,11 @@ std::vector<uint8_t> Png(uint32_t width, uint32_t height, uint8_t type, const st
 TEST(ResourceCompiler, PngRowsAreUnfilteredIntoBgraPixels) {
   // Three RGB rows of two pixels: no filter, Sub, then Up; then Average and Paeth.
   const std::vector<uint8_t> rows = {
-      0, 10, 20, 30, 40, 50, 60,   // (10,20,30) (40,50,60)
-      1, 1, 2, 3, 1, 1, 1,         // Sub: (1,2,3) (2,3,4)
-      2, 5, 5, 5, 250, 250, 250,   // Up: (6,7,8) (252,253,254)
-      3, 4, 4, 4, 2, 2, 2,         // Average: (7,7,8) ((7+252)/2+2 ...)
-      4, 1, 1, 1, 1, 1, 1,         // Paeth
+      0, 10, 20, 30, 40,  50,  60,   // (10,20,30) (40,50,60)
+      1, 1,  2,  3,  1,   1,   1,    // Sub: (1,2,3) (2,3,4)
+      2, 5,  5,  5,  250, 250, 250,  // Up: (6,7,8) (252,253,254)
+      3, 4,  4,  4,  2,   2,   2,    // Average: (7,7,8) ((7+252)/2+2 ...)
+      4, 1,  1,  1,  1,   1,   1,    // Paeth
   };
   PngImage image;
   std::string error;

@@ -64,15 +64,14 @@ UINT ChooseOpen(HMENU, int, int, HWND, void*) { return 40001; }
 
 TEST_F(Win32Resources, AMenuWithPopupsFromTheScriptIsTheHandBuiltMenu) {
   using Item = Win32MenuItemTemplate;
-  ASSERT_TRUE(Win32RegisterMenuTemplate(
-      "HANDMENU", {{"&File",
-                    0,
-                    MF_POPUP,
-                    {{"&Open\tCtrl-O", 40001, MF_STRING, {}},
-                     {"&Save", 40002, MF_GRAYED, {}},
-                     {"", 0, MF_SEPARATOR, {}},
-                     {"&Recent", 0, MF_POPUP, {Item{"One", 40010, MF_CHECKED, {}}}}}},
-                   {"&Help", 40003, MF_STRING, {}}}));
+  ASSERT_TRUE(Win32RegisterMenuTemplate("HANDMENU", {{"&File",
+                                                      0,
+                                                      MF_POPUP,
+                                                      {{"&Open\tCtrl-O", 40001, MF_STRING, {}},
+                                                       {"&Save", 40002, MF_GRAYED, {}},
+                                                       {"", 0, MF_SEPARATOR, {}},
+                                                       {"&Recent", 0, MF_POPUP, {Item{"One", 40010, MF_CHECKED, {}}}}}},
+                                                     {"&Help", 40003, MF_STRING, {}}}));
   HMENU script = LoadMenuA(nullptr, "testmenu");
   HMENU hand = LoadMenuA(nullptr, "HANDMENU");
   ASSERT_NE(script, nullptr);

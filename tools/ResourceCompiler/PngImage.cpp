@@ -10,7 +10,9 @@
 
 namespace {
 
-uint32_t BigEndian32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
 
 int Paeth(int a, int b, int c) {
   const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -115,9 +117,21 @@ bool DecodePng(const std::vector<uint8_t>& file, PngImage* image, std::string* e
     uint32_t r, g, b, alpha = 255;
     switch (colourType) {
       case 0: r = g = b = p[0]; break;
-      case 4: r = g = b = p[0]; alpha = p[1]; break;
-      case 2: r = p[0]; g = p[1]; b = p[2]; break;
-      case 6: r = p[0]; g = p[1]; b = p[2]; alpha = p[3]; break;
+      case 4:
+        r = g = b = p[0];
+        alpha = p[1];
+        break;
+      case 2:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        break;
+      case 6:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        alpha = p[3];
+        break;
       default:  // palette
         if ((size_t)p[0] * 3 + 2 >= palette.size()) {
           *error = "palette index out of range";

@@ -125,7 +125,10 @@ bool Parser::Next(Token* token) {
   if (m_at >= m_text.size()) return true;
   const char c = m_text[m_at];
   if (c == ',' || c == '|' || c == '{' || c == '}') {
-    token->kind = c == ',' ? TokenKind::Comma : c == '|' ? TokenKind::Pipe : c == '{' ? TokenKind::Begin : TokenKind::Finish;
+    token->kind = c == ','   ? TokenKind::Comma
+                  : c == '|' ? TokenKind::Pipe
+                  : c == '{' ? TokenKind::Begin
+                             : TokenKind::Finish;
     ++m_at;
     return true;
   }
@@ -175,7 +178,9 @@ bool Parser::Next(Token* token) {
     if (body.empty() || body.size() > 10) return Fail(token->line, "bad number " + digits);
     int64_t value = 0;
     for (char d : body) {
-      int v = isdigit((unsigned char)d) ? d - '0' : base == 16 && isxdigit((unsigned char)d) ? tolower(d) - 'a' + 10 : -1;
+      int v = isdigit((unsigned char)d)                  ? d - '0'
+              : base == 16 && isxdigit((unsigned char)d) ? tolower(d) - 'a' + 10
+                                                         : -1;
       if (v < 0) return Fail(token->line, "bad number " + digits);
       value = value * base + v;
     }
@@ -189,7 +194,9 @@ bool Parser::Next(Token* token) {
     const size_t start = m_at;
     while (m_at < m_text.size() && (isalnum((unsigned char)m_text[m_at]) || m_text[m_at] == '_')) ++m_at;
     token->text = m_text.substr(start, m_at - start);
-    token->kind = token->text == "BEGIN" ? TokenKind::Begin : token->text == "END" ? TokenKind::Finish : TokenKind::Name;
+    token->kind = token->text == "BEGIN" ? TokenKind::Begin
+                  : token->text == "END" ? TokenKind::Finish
+                                         : TokenKind::Name;
     return true;
   }
   if (c == '#') return Fail(token->line, "preprocessor lines are not supported");
@@ -208,7 +215,9 @@ bool Parser::Peek(Token* token) {
 bool Parser::Expect(TokenKind kind, const char* what, Token* token) {
   Token t;
   if (!Next(&t)) return false;
-  if (t.kind != kind) return Fail(t.line, std::string("expected ") + what + (t.kind == TokenKind::End ? " before the end of the file" : ", found '" + t.text + "'"));
+  if (t.kind != kind)
+    return Fail(t.line, std::string("expected ") + what +
+                            (t.kind == TokenKind::End ? " before the end of the file" : ", found '" + t.text + "'"));
   if (token) *token = t;
   return true;
 }
@@ -288,7 +297,8 @@ bool Parser::Text(const char* what, std::string* text) {
 
 bool Parser::NameOf(const Token& t, std::string* name) {
   if (t.kind == TokenKind::Number) {
-    if (t.number < 1 || t.number > 65535) return Fail(t.line, "resource id " + t.text + " is out of range (1 to 65535)");
+    if (t.number < 1 || t.number > 65535)
+      return Fail(t.line, "resource id " + t.text + " is out of range (1 to 65535)");
     *name = "#" + std::to_string(t.number);
     return true;
   }
@@ -494,7 +504,7 @@ bool Parser::Menu(const std::string& name, int line) {
 // up to the END of the level.
 bool Parser::MenuItems(ResourceMenu* menu, int depth) {
   static const std::pair<const char*, uint32_t> kOptions[] = {
-      {"CHECKED", MF_CHECKED},           {"GRAYED", MF_GRAYED}, {"INACTIVE", MF_DISABLED},
+      {"CHECKED", MF_CHECKED},           {"GRAYED", MF_GRAYED},       {"INACTIVE", MF_DISABLED},
       {"MENUBARBREAK", MF_MENUBARBREAK}, {"MENUBREAK", MF_MENUBREAK}, {"HELP", MF_RIGHTJUSTIFY}};
   auto options = [&](uint32_t* flags) {
     while (NextIsComma()) {
@@ -583,13 +593,20 @@ bool Parser::Accelerators(const std::string& name, int line) {
     while (NextIsComma()) {
       Token o;
       if (!Next(&o)) return false;
-      if (IsKeyword(o, "VIRTKEY")) a.flags |= FVIRTKEY;
-      else if (IsKeyword(o, "ASCII")) ascii = true;
-      else if (IsKeyword(o, "NOINVERT")) a.flags |= FNOINVERT;
-      else if (IsKeyword(o, "ALT")) a.flags |= FALT;
-      else if (IsKeyword(o, "SHIFT")) a.flags |= FSHIFT;
-      else if (IsKeyword(o, "CONTROL")) a.flags |= FCONTROL;
-      else return Fail(o.line, "unknown accelerator option '" + o.text + "'");
+      if (IsKeyword(o, "VIRTKEY"))
+        a.flags |= FVIRTKEY;
+      else if (IsKeyword(o, "ASCII"))
+        ascii = true;
+      else if (IsKeyword(o, "NOINVERT"))
+        a.flags |= FNOINVERT;
+      else if (IsKeyword(o, "ALT"))
+        a.flags |= FALT;
+      else if (IsKeyword(o, "SHIFT"))
+        a.flags |= FSHIFT;
+      else if (IsKeyword(o, "CONTROL"))
+        a.flags |= FCONTROL;
+      else
+        return Fail(o.line, "unknown accelerator option '" + o.text + "'");
     }
     const bool virtualKey = (a.flags & FVIRTKEY) != 0;
     if (virtualKey && ascii) return Fail(key.line, "an accelerator is VIRTKEY or ASCII, not both");

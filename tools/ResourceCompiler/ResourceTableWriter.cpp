@@ -56,8 +56,8 @@ std::string WriteResourceTables(const ResourceScript& script, const std::vector<
     out += "constexpr Win32ResourceDialog kDialogs[] = {\n";
     for (size_t i = 0; i < script.dialogs.size(); ++i) {
       const ResourceDialog& d = script.dialogs[i];
-      out += "    {" + Literal(d.name) + ", " + Literal(d.caption) + ", " + Hex(d.style) + ", " + Hex(d.exStyle) + ", " +
-             Literal(d.className) + ", " + Literal(d.menu) + ", " + std::to_string(d.pointSize) + ", " +
+      out += "    {" + Literal(d.name) + ", " + Literal(d.caption) + ", " + Hex(d.style) + ", " + Hex(d.exStyle) +
+             ", " + Literal(d.className) + ", " + Literal(d.menu) + ", " + std::to_string(d.pointSize) + ", " +
              Literal(d.faceName) + ", " + std::to_string(d.x) + ", " + std::to_string(d.y) + ", " +
              std::to_string(d.cx) + ", " + std::to_string(d.cy) + ", " +
              (d.controls.empty() ? "nullptr" : "kDialog" + std::to_string(i) + "Items") + ", " +
