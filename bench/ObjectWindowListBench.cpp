@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Window.h"
@@ -38,6 +39,7 @@ struct World {
       wc.lpszClassName = "FaceClass";
       RegisterClassA(&wc);
     }
+    RegisterEditorResources();
     QRNDataHandler::Create();
     QRNDataHandler* handler = QRNDataHandler::GetSingleton();
     handler->SetNextID(0x800);

@@ -69,8 +69,8 @@ function(tarnwick_test folder)
     return()
   endif()
   string(REPLACE "/" "_" target "test_${folder}")
-  # The shared main registers the block types through the program's start-up call.
-  add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
+  # Our own main registers the program's resources before the tests run.
+  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
   target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE TARNWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -81,4 +81,24 @@ function(tarnwick_test folder)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()
+
+# tarnwick_resources(<target> <name> <script.rc>...): compiles the resource
+# scripts with tarnwick-rc (tools/ResourceCompiler) into constant tables
+# returned by <name>ResourceTables(), added to the target's sources. A script
+# error fails the build with its file, line and reason.
+function(tarnwick_resources target name)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}Resources.cpp)
+  set(scripts "")
+  foreach(script IN LISTS ARGN)
+    get_filename_component(path ${script} ABSOLUTE)
+    list(APPEND scripts ${path})
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND tarnwick-rc --name ${name} --output ${out} --depfile ${out}.d ${scripts}
+    DEPENDS tarnwick-rc ${scripts}
+    DEPFILE ${out}.d
+    COMMENT "Compiling the ${name} resource scripts"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
 endfunction()

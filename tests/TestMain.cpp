@@ -1,12 +1,15 @@
-// The main function of every test program: registers the block types through
-// the program's own start-up call, then runs the tests.
+// The main function of every test program: registers the block types and the
+// program's compiled resources through the editor's own start-up calls, then
+// runs the tests.
 
 #include <gtest/gtest.h>
 
+#include "Mondrel/Resources/EditorResources.h"
 #include "QXMain/QXStream.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QXStream::RegisterBlockTypes();
+  RegisterEditorResources();
   return RUN_ALL_TESTS();
 }

@@ -15,6 +15,7 @@
 #include "Mondrel/misc/ShellServices.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -305,6 +306,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXSearchPath::Install();
   // Every block type a model file may hold, before anything loads a model.
   QXStream::RegisterBlockTypes();
+  // The program's dialogs, menus and bitmaps, before any window is made.
+  if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 
   // 5-7: the three INI files, then the message handler again with their values.
   SetEngineBaseFolder(".\\");

@@ -3,8 +3,9 @@
 // the dialog manager's keyboard handling and the dialog item helpers.
 //
 // Dialog templates are our own data (Windows keeps them as binary resources).
-// A program describes each dialog once as a Win32DialogTemplate and registers
-// it under its resource id or name; DialogBoxParamA, CreateDialogParamA and
+// A program writes them in resource scripts, compiled into tables at build
+// time (Win32Resources.h), or registers a Win32DialogTemplate directly, under
+// its resource id or name; DialogBoxParamA, CreateDialogParamA and
 // the Indirect forms build the dialog from it. The format is documented in
 // Win32DialogTemplate.md beside this header.
 

@@ -1,7 +1,7 @@
 #pragma once
 // Menus and accelerator tables of our Win32 window layer. Menu resources are
-// our own data: a program registers each menu (Win32RegisterMenuTemplate) and
-// LoadMenuA builds it. TrackPopupMenu asks the popup hook (a test, or the
+// our own data: compiled from resource scripts (Win32DialogTemplate.md) or
+// registered directly (Win32RegisterMenuTemplate), and LoadMenuA builds them. TrackPopupMenu asks the popup hook (a test, or the
 // presenter showing a real popup) which command was chosen; headless without
 // a hook the popup is dismissed at once.
 

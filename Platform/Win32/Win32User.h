@@ -14,3 +14,4 @@
 #include "Platform/Win32/Win32Registry.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Clipboard.h"
+#include "Platform/Win32/Win32Resources.h"

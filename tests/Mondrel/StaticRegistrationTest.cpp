@@ -1,6 +1,7 @@
-// Settings, factories and dialog templates register themselves from static
-// initialisers in many units; the libraries are linked whole so none of them
-// is dropped. One registration from each library that makes them.
+// Settings and factories register themselves from static initialisers in many
+// units; the libraries are linked whole so none of them is dropped. The
+// compiled dialog templates are registered by the test main, as at start-up.
+// One registration from each library that makes them.
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/IFormFactory.h"

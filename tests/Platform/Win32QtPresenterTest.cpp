@@ -310,6 +310,35 @@ TEST_F(Win32QtPresenterTest, BitmapStaticsShowTheirBitmap) {
   EXPECT_EQ(image.pixels[(size_t)2 * (size_t)image.width + 3] & 0xFFFFFFu, 0x00FF00u);
 }
 
+// A toolbar shows the images of its bitmap strip: the editor's main toolbar
+// strip (a PNG drawing compiled into the program), button image 38 the
+// orange collision cube.
+TEST_F(Win32QtPresenterTest, ToolbarButtonsShowTheImagesOfTheirStrip) {
+  HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE, 0, 0, 120, 26, m_dialog,
+                             (HMENU)(LONG_PTR)1200, nullptr, nullptr);
+  ASSERT_NE(bar, nullptr);
+  SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageA(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
+  TBADDBITMAP strip{nullptr, 152};
+  ASSERT_EQ(SendMessageA(bar, TB_ADDBITMAP, 47, (LPARAM)&strip), 0);
+  TBBUTTON button{};
+  button.iBitmap = 38;
+  button.idCommand = 40679;
+  button.fsState = TBSTATE_ENABLED;
+  ASSERT_TRUE(SendMessageA(bar, TB_ADDBUTTONSA, 1, (LPARAM)&button));
+  Pump();
+  Win32QtImage image;
+  ASSERT_TRUE(g_presenter->Grab(bar, &image));
+  size_t orange = 0, grey = 0;
+  for (std::uint32_t p : image.pixels) {
+    orange += (p & 0xFFFFFFu) == 0xEB8C28u;  // the cube's front, RGB(235, 140, 40)
+    grey += (p & 0xFFFFFFu) == 0xC0C0C0u;    // the strip's transparent grey is not drawn
+  }
+  EXPECT_GE(orange, 20u);
+  EXPECT_EQ(grey, 0u);
+  DestroyWindow(bar);
+}
+
 TEST_F(Win32QtPresenterTest, TypedKeysReachTheFocusedEdit) {
   HWND edit = GetDlgItem(m_dialog, kEdit);
   SetFocus(edit);

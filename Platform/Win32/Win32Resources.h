@@ -1,0 +1,96 @@
+#pragma once
+// Compiled resources: the tables that the resource compiler (tools/ResourceCompiler)
+// writes from the program's .rc scripts, and the one call that registers them
+// with the window layer. The tables are constant data (no code runs before
+// main); Win32RegisterResources turns them into the registered dialog
+// templates, menus, accelerator tables, strings and bitmaps that
+// CreateDialogParamA, LoadMenuA, LoadAcceleratorsA, LoadStringA and
+// LoadBitmapA read. The script format is described in Win32DialogTemplate.md.
+
+#include "Platform/Win32/Win32Types.h"
+#include "Platform/Win32/Win32Menu.h"
+
+#include <cstdint>
+
+// Resource names are "#<id>" for numbered resources, else the name as written.
+struct Win32ResourceDialogItem {
+  WORD id;
+  const char* className;
+  const char* text;
+  DWORD style;
+  DWORD exStyle;
+  short x, y, cx, cy;
+};
+
+struct Win32ResourceDialog {
+  const char* name;
+  const char* caption;
+  DWORD style;
+  DWORD exStyle;
+  const char* className;  // "" for the standard dialog class
+  const char* menu;       // "" for none
+  WORD pointSize;
+  const char* faceName;
+  short x, y, cx, cy;
+  const Win32ResourceDialogItem* items;
+  int itemCount;
+};
+
+// Menu items in order; an item's children follow it with depth + 1.
+struct Win32ResourceMenuItem {
+  const char* text;
+  UINT id;
+  UINT flags;  // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED ...
+  int depth;   // 0 for the items of the menu bar itself
+};
+
+struct Win32ResourceMenu {
+  const char* name;
+  const Win32ResourceMenuItem* items;
+  int itemCount;
+};
+
+struct Win32ResourceAccelerators {
+  const char* name;
+  const ACCEL* entries;
+  int entryCount;
+};
+
+struct Win32ResourceString {
+  UINT id;
+  const char* text;  // UTF-8
+};
+
+// A bitmap as runs of equal pixels: pairs {count, BGRA pixel}, top-down rows.
+struct Win32ResourceBitmap {
+  const char* name;
+  int width, height;
+  const std::uint32_t* runs;
+  int runCount;  // pairs
+};
+
+struct Win32ResourceTables {
+  const Win32ResourceDialog* dialogs;
+  int dialogCount;
+  const Win32ResourceMenu* menus;
+  int menuCount;
+  const Win32ResourceAccelerators* accelerators;
+  int acceleratorCount;
+  const Win32ResourceString* strings;
+  int stringCount;
+  const Win32ResourceBitmap* bitmaps;
+  int bitmapCount;
+};
+
+// Registers every resource of the tables (replacing resources of the same
+// name). FALSE when a table is malformed (a bitmap whose runs do not cover it,
+// a menu item deeper than its parent allows); the others are still registered.
+// UI thread, at start-up (tests call it the same way).
+BOOL Win32RegisterResources(const Win32ResourceTables& tables);
+
+// String resources: LoadStringA copies the string with the id into buffer
+// (at most bufferSize - 1 bytes, cut at a whole UTF-8 character, then a NUL)
+// and returns the bytes copied; 0 when there is no such string.
+BOOL Win32RegisterString(UINT id, const char* text);
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize);
+inline int LoadString(HINSTANCE i, UINT id, LPSTR b, int n) { return LoadStringA(i, id, b, n); }

@@ -1,0 +1,156 @@
+// The editor's resources compiled from Mondrel/Resources/*.rc: a dialog and
+// menus with popups are the ones the editor built by hand before, and every
+// toolbar button shows a drawn image of its own.
+
+#include "ResourceDescriptions.h"
+
+#include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/misc/MainWindowBars.h"
+#include "Platform/Win32/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// The leveled actor list dialog as the editor built it by hand.
+Win32DialogTemplate HandBuiltDialog168() {
+  constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+  constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+  constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+  constexpr DWORD kLabel = WS_VISIBLE;
+  Win32DialogTemplate t;
+  t.caption = "可升级生物";
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.cx = 420;
+  t.cy = 290;
+  t.items = {
+      {0xFFFF, "Static", "ID", kLabel, 0, 7, 9, 20, 8},
+      {5500, "Edit", "", kEdit, WS_EX_CLIENTEDGE, 30, 7, 150, 12},
+      {2036, "SysListView32", "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS,
+       WS_EX_CLIENTEDGE, 7, 24, 270, 170},
+      {0xFFFF, "Static", "对象", kLabel, 0, 7, 200, 30, 8},
+      {1021, "ComboBox", "", kCombo, 0, 40, 198, 140, 160},
+      {0xFFFF, "Static", "等级", kLabel, 0, 186, 200, 20, 8},
+      {1063, "Edit", "", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE, 208, 198, 30, 12},
+      {0xFFFF, "Static", "数量", kLabel, 0, 242, 200, 20, 8},
+      {5052, "Edit", "", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE, 262, 198, 30, 12},
+      {0xFFFF, "Static", "物主 NPC", kLabel, 0, 7, 218, 40, 8},
+      {4028, "ComboBox", "", kCombo, 0, 50, 216, 100, 160},
+      {0xFFFF, "Static", "全局", kLabel, 0, 156, 218, 20, 8},
+      {4029, "ComboBox", "", kCombo, 0, 178, 216, 100, 160},
+      {0xFFFF, "Static", "物主派系", kLabel, 0, 7, 234, 40, 8},
+      {4030, "ComboBox", "", kCombo, 0, 50, 232, 100, 160},
+      {0xFFFF, "Static", "等级要求", kLabel, 0, 156, 234, 30, 8},
+      {4031, "ComboBox", "", kCombo, 0, 188, 232, 90, 160},
+      {0xFFFF, "Static", "健康度％", kLabel, 0, 7, 250, 40, 8},
+      {4035, "Edit", "", kEdit, WS_EX_CLIENTEDGE, 50, 248, 40, 12},
+      {1007, "Button", "从所有等级计算", kCheck, 0, 290, 60, 124, 10},
+      {1006, "Button", "为每件物品计算", kCheck, 0, 290, 74, 124, 10},
+      {0xFFFF, "Static", "等级", kLabel, 0, 290, 130, 40, 8},
+      {1405, "Edit", "", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE, 334, 128, 40, 12},
+      {0xFFFF, "Static", "数量", kLabel, 0, 290, 146, 40, 8},
+      {1065, "Edit", "", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE, 334, 144, 40, 12},
+      {2331, "Button", "计算结果预览", WS_VISIBLE | WS_TABSTOP, 0, 290, 162, 124, 14},
+      {IDOK, "Button", "确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 300, 270, 50, 14},
+      {IDCANCEL, "Button", "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 362, 270, 50, 14},
+  };
+  return t;
+}
+
+TEST(EditorResources, TheLeveledListDialogIsTheHandBuiltOne) {
+  ASSERT_TRUE(RegisterEditorResources());  // again: registering replaces, it does not add
+  ASSERT_TRUE(Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64168), HandBuiltDialog168()));
+  const auto [fromScript, byHand] = DescribeDialogPair(MAKEINTRESOURCEA(168), MAKEINTRESOURCEA(64168), 5500);
+  EXPECT_EQ(fromScript, byHand);
+  EXPECT_GE(fromScript.size(), 30u);
+}
+
+TEST(EditorResources, TheMainMenuAndAContextMenuAreTheHandBuiltOnes) {
+  using Item = Win32MenuItemTemplate;
+  const Item separator{"", 0, MF_SEPARATOR, {}};
+  ASSERT_TRUE(
+      Win32RegisterMenuTemplate("HANDMAINMENU", {{"文件(&F)",
+                                                  0,
+                                                  MF_POPUP,
+                                                  {{"数据…(&D)", 40017, MF_STRING, {}},
+                                                   {"保存(&S)", 40127, MF_STRING, {}},
+                                                   separator,
+                                                   {"版本控制(&V)", 239, MF_STRING, {}},
+                                                   separator,
+                                                   {"退出(&x)", 40003, MF_STRING, {}}}},
+                                                 {"视图(&V)",
+                                                  0,
+                                                  MF_POPUP,
+                                                  {{"工具条(&T)", 40102, MF_STRING | MF_CHECKED, {}},
+                                                   {"物件窗体(&O)", 40199, MF_STRING, {}},
+                                                   {"单元查看窗口(&V)", 40200, MF_STRING, {}},
+                                                   {"渲染窗口", 40423, MF_STRING | MF_CHECKED, {}},
+                                                   {"显示/隐藏窗口", 40607, MF_STRING, {}},
+                                                   separator,
+                                                   {"标记(&K)\tM", 40030, MF_STRING, {}},
+                                                   {"光照半径(&L)\tL", 40031, MF_STRING | MF_CHECKED, {}},
+                                                   {"光线标记\tCtrl-I", 40632, MF_STRING, {}},
+                                                   {"声音标记\tS", 40677, MF_STRING, {}},
+                                                   {"天空(&y)\t6", 40223, MF_STRING, {}},
+                                                   {"深度偏移", 40763, MF_STRING, {}}}},
+                                                 {"世界(&W)", 0, MF_POPUP, {{"调整外部 单元…", 40448, MF_STRING, {}}}},
+                                                 {"帮助(&H)", 0, MF_POPUP, {{"关于(&A)", 40016, MF_STRING, {}}}}}));
+  ASSERT_TRUE(Win32RegisterMenuTemplate(MAKEINTRESOURCEA(64131), {{"",
+                                                                   0,
+                                                                   MF_POPUP,
+                                                                   {{"新建", 249, MF_STRING, {}},
+                                                                    {"添加", 40660, MF_STRING, {}},
+                                                                    {"删除", 251, MF_STRING, {}},
+                                                                    separator,
+                                                                    {"复制堆栈", 40915, MF_STRING, {}},
+                                                                    {"粘贴堆栈", 40917, MF_STRING, {}}}}}));
+  const std::pair<const char*, const char*> pairs[] = {{"MAINMENU", "HANDMAINMENU"},
+                                                       {MAKEINTRESOURCEA(3131), MAKEINTRESOURCEA(64131)}};
+  for (const auto& [scriptName, handName] : pairs) {
+    HMENU script = LoadMenuA(nullptr, scriptName);
+    HMENU hand = LoadMenuA(nullptr, handName);
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(DescribeMenu(script), DescribeMenu(hand));
+    EXPECT_GT(GetMenuItemCount(GetSubMenu(script, 0)), 1);
+    DestroyMenu(script);
+    DestroyMenu(hand);
+  }
+}
+
+// Every button of the four toolbars shows an image with drawn pixels, and
+// buttons of different commands show different images.
+TEST(EditorResources, EveryToolbarButtonHasADrawnImageOfItsOwn) {
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 800, 100, nullptr, nullptr, nullptr, nullptr);
+  for (HWND bar : {CreateMainToolbar(parent), CreateNavMeshToolbar(parent), CreateHeightmapToolbar(parent),
+                   CreateScriptWindowToolbar(parent)}) {
+    ASSERT_NE(bar, nullptr);
+    HIMAGELIST images = (HIMAGELIST)SendMessageA(bar, TB_GETIMAGELIST, 0, 0);
+    ASSERT_NE(images, nullptr);
+    int width = 0, height = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(images, &width, &height));
+    std::set<std::vector<std::uint32_t>> seen;
+    std::set<int> commands;
+    const int count = (int)SendMessageA(bar, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      TBBUTTON button{};
+      ASSERT_TRUE(SendMessageA(bar, TB_GETBUTTON, (WPARAM)i, (LPARAM)&button));
+      if (button.fsStyle & TBSTYLE_SEP) continue;
+      SCOPED_TRACE(button.idCommand);
+      std::vector<std::uint32_t> pixels((size_t)width * (size_t)height);
+      ASSERT_TRUE(Win32GetImageListPixels(images, button.iBitmap, pixels.data()));
+      size_t drawn = 0;
+      for (std::uint32_t p : pixels) drawn += (p >> 24) != 0;
+      EXPECT_GE(drawn, 10u);
+      if (commands.insert(button.idCommand).second) {
+        EXPECT_TRUE(seen.insert(pixels).second);
+      }
+    }
+  }
+  DestroyWindow(parent);
+}
+
+}  // namespace
