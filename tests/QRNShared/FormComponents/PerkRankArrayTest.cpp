@@ -226,6 +226,7 @@ TEST_F(PerkRankArrayTest, MenuCommandsActOnlyWhenThePerkMenuWasOpenedOnTheList) 
   EXPECT_EQ(Entries(npc.Perks()), (std::vector<std::pair<uintptr_t, int>>{{0x801, 1}, {0x802, 1}}));
   EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{Perk(2)}));
   // Opened on the perk list: the paste takes the collected perk, once.
+  AttachComponentPopupMenu(page.Get(), 3131);
   SetComponentPopupMenuControl(page.Get(), 3131, int(VLTPerkRankArray::kListControl));
   SendMessageA(page.Get(), WM_COMMAND, 40917, 0);
   EXPECT_EQ(npc.GetEntryCount(), 3u);

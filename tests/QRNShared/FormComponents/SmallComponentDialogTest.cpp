@@ -34,6 +34,17 @@
 
 namespace {
 
+// What a right click on the perk list does before a command of its menu
+// (3131) arrives: the menu is attached and remembers the list.
+void OpenPerkMenuOnList(HWND page) {
+  AttachComponentPopupMenu(page, 3131);
+  SetComponentPopupMenuControl(page, 3131, 1487);
+}
+
+}  // namespace
+
+namespace {
+
 using component_page::Page;
 
 class TestItem : public QRNPlaceholderForm,
@@ -404,6 +415,7 @@ TEST_F(SmallComponentDialogTest, PerkListShowsRanksAndDeleteTakesOneRankAtATime)
   // The add command takes a picked perk.
   s_selectedForm = perk;
   SetComponentFormSelectionFunction(&SelectForm);
+  OpenPerkMenuOnList(page.Get());
   SendMessageA(page.Get(), WM_COMMAND, MAKEWPARAM(40660, 0), 0);
   SetComponentFormSelectionFunction(nullptr);
   EXPECT_EQ(s_selectionTypes, std::vector<uint8_t>{kFormTypePERK});
@@ -516,6 +528,7 @@ TEST_F(SmallComponentDialogTest, PerkStackCopyAndPasteGoThroughTheObjectCollecti
   source.AddPerk(perk);
   Page page(64895, {component_page::ListViewItem(1487)}, static_cast<VLTPerkRankArray*>(&source));
   source.VLTPerkRankArray::LoadDialog(page.Get());
+  OpenPerkMenuOnList(page.Get());
   SendMessageA(page.Get(), WM_COMMAND, MAKEWPARAM(40915, 0), 0);
   EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{perk, perk}));  // once per rank
 
@@ -523,6 +536,7 @@ TEST_F(SmallComponentDialogTest, PerkStackCopyAndPasteGoThroughTheObjectCollecti
   Page second(64896, {component_page::ListViewItem(1487)}, static_cast<VLTPerkRankArray*>(&target));
   target.VLTPerkRankArray::LoadDialog(second.Get());
   ObjectWindow::GetDragGroup().push_back(idle);
+  OpenPerkMenuOnList(second.Get());
   SendMessageA(second.Get(), WM_COMMAND, MAKEWPARAM(40917, 0), 0);
   ASSERT_NE(target.FindPerk(perk), nullptr);
   EXPECT_EQ(target.FindPerk(perk)->m_rank, 2);
