@@ -6,25 +6,11 @@ NiObject* NiBlendBoolInterpolator::CreateObject() { return new NiBlendBoolInterp
 
 bool NiBlendBoolInterpolator::Update(float time, NiObjectNET* target, bool& value) {
   if (m_ucInterpCount == 0) return false;
-  if (m_ucInterpCount == 1) {
-    const float updateTime = GetManagerControlled() ? m_fSingleTime : time;
-    if (updateTime == NiQuatTransform::INVALID || !m_pkSingleInterpolator) return false;
-    const bool result = m_pkSingleInterpolator->Update(updateTime, target, value);
-    if (result) m_fLastTime = time;
-    return result;
-  }
-  ComputeNormalizedWeights();
+  if (m_ucInterpCount == 1) return UpdateSingle(time, target, value);
   float trueWeight = 0.0f;
-  float weights = 0.0f;
-  for (InterpArrayItem& item : m_kInterpArray) {
-    if (!item.m_spInterpolator || !(item.m_fNormalizedWeight > 0.0f)) continue;
-    const float updateTime = GetManagerControlled() ? item.m_fUpdateTime : time;
-    if (updateTime == NiQuatTransform::INVALID) continue;
-    bool itemValue = false;
-    if (!item.m_spInterpolator->Update(updateTime, target, itemValue)) continue;
-    if (itemValue) trueWeight += item.m_fNormalizedWeight;
-    weights += item.m_fNormalizedWeight;
-  }
+  const float weights = BlendEntries<bool>(time, target, [&](bool itemValue, float weight) {
+    if (itemValue) trueWeight += weight;
+  });
   if (!(weights > 0.0f)) return false;
   value = trueWeight >= 0.5f * weights;
   m_fLastTime = time;

@@ -88,6 +88,33 @@ class NiBlendInterpolator : public NiInterpolator {
   NiBlendInterpolator() = default;
   NiBlendInterpolator(bool managerControlled, float weightThreshold);
   void CopyMembers(NiBlendInterpolator* clone, NiCloningProcess& process);
+  // The one-entry shortcut: the single interpolator's value at the time (its
+  // own time when manager-controlled); false when it gives none.
+  template <class T>
+  bool UpdateSingle(float time, NiObjectNET* target, T& value) {
+    const float updateTime = GetManagerControlled() ? m_fSingleTime : time;
+    if (updateTime == NiQuatTransform::INVALID || !m_pkSingleInterpolator) return false;
+    const bool result = m_pkSingleInterpolator->Update(updateTime, target, value);
+    if (result) m_fLastTime = time;
+    return result;
+  }
+  // Calls add(value, normalised weight) for every weighted entry that gives a
+  // value at the time; answers the sum of those weights.
+  template <class T, class Add>
+  float BlendEntries(float time, NiObjectNET* target, Add add) {
+    ComputeNormalizedWeights();
+    float weights = 0.0f;
+    for (InterpArrayItem& item : m_kInterpArray) {
+      if (!item.m_spInterpolator || !(item.m_fNormalizedWeight > 0.0f)) continue;
+      const float updateTime = GetManagerControlled() ? item.m_fUpdateTime : time;
+      if (updateTime == NiQuatTransform::INVALID) continue;
+      T itemValue{};
+      if (!item.m_spInterpolator->Update(updateTime, target, itemValue)) continue;
+      add(itemValue, item.m_fNormalizedWeight);
+      weights += item.m_fNormalizedWeight;
+    }
+    return weights;
+  }
   // Refreshes the entry count and the single-interpolator shortcut.
   void UpdateInterpCount();
 

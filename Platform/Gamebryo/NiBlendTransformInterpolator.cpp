@@ -7,13 +7,7 @@ NiObject* NiBlendTransformInterpolator::CreateObject() { return new NiBlendTrans
 bool NiBlendTransformInterpolator::Update(float time, NiObjectNET* target, NiQuatTransform& value) {
   value.MakeInvalid();
   if (m_ucInterpCount == 0) return false;
-  if (m_ucInterpCount == 1) {
-    float updateTime = GetManagerControlled() ? m_fSingleTime : time;
-    if (updateTime == NiQuatTransform::INVALID || !m_pkSingleInterpolator) return false;
-    bool result = m_pkSingleInterpolator->Update(updateTime, target, value);
-    if (result) m_fLastTime = time;
-    return result;
-  }
+  if (m_ucInterpCount == 1) return UpdateSingle(time, target, value);
   ComputeNormalizedWeights();
   NiPoint3 translate;
   NiQuaternion rotate(0.0f, 0.0f, 0.0f, 0.0f);

@@ -449,16 +449,24 @@ bool NiStream::LoadTopLevelObjects() {
   return true;
 }
 
+void NiStream::SortOwningLinks(std::vector<std::pair<uint32_t, uint32_t>>& edges,
+                               std::vector<uint32_t>& firstEdge) const {
+  const uint32_t count = static_cast<uint32_t>(m_objects.size());
+  edges = m_owningLinks;
+  std::sort(edges.begin(), edges.end());
+  firstEdge.assign(count + 1, 0);
+  for (const auto& edge : edges) ++firstEdge[edge.first + 1];
+  for (uint32_t i = 0; i < count; ++i) firstEdge[i + 1] += firstEdge[i];
+}
+
 bool NiStream::CheckOwningLinks() {
   // Depth-first walk over the owning links: an edge back to an object on the
   // current path is a cycle (it would keep itself alive and loop every
   // traversal); a path deeper than the limit would exhaust the stack.
   const uint32_t count = static_cast<uint32_t>(m_objects.size());
-  std::vector<std::pair<uint32_t, uint32_t>> edges = m_owningLinks;
-  std::sort(edges.begin(), edges.end());
-  std::vector<uint32_t> firstEdge(count + 1, 0);
-  for (const auto& edge : edges) ++firstEdge[edge.first + 1];
-  for (uint32_t i = 0; i < count; ++i) firstEdge[i + 1] += firstEdge[i];
+  std::vector<std::pair<uint32_t, uint32_t>> edges;
+  std::vector<uint32_t> firstEdge;
+  SortOwningLinks(edges, firstEdge);
 
   enum : uint8_t { kUnvisited, kOnPath, kDone };
   std::vector<uint8_t> state(count, kUnvisited);
@@ -507,11 +515,9 @@ void NiStream::DropUnownedWeakLinks() {
   // owning links. Everything else goes with the stream, so a weak link to it
   // would dangle once the stream is gone: it resolves to null instead.
   const uint32_t count = static_cast<uint32_t>(m_objects.size());
-  std::vector<std::pair<uint32_t, uint32_t>> edges = m_owningLinks;
-  std::sort(edges.begin(), edges.end());
-  std::vector<uint32_t> firstEdge(count + 1, 0);
-  for (const auto& edge : edges) ++firstEdge[edge.first + 1];
-  for (uint32_t i = 0; i < count; ++i) firstEdge[i + 1] += firstEdge[i];
+  std::vector<std::pair<uint32_t, uint32_t>> edges;
+  std::vector<uint32_t> firstEdge;
+  SortOwningLinks(edges, firstEdge);
   std::vector<uint8_t> owned(count, 0);
   std::vector<uint32_t> pending;
   for (uint32_t index = 0; index < count; ++index) {

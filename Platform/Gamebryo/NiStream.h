@@ -210,6 +210,8 @@ class NiStream {
   bool LoadObjects();
   bool LoadTopLevelObjects();
   bool CheckOwningLinks();
+  // The owning links sorted by owner, and for each object where its links start (count + 1 entries).
+  void SortOwningLinks(std::vector<std::pair<uint32_t, uint32_t>>& edges, std::vector<uint32_t>& firstEdge) const;
   bool ResolveAndLink();
   // Sets every weak link id to null whose target is outside the owned graph
   // (the top-level objects, objects owned outside and what they own).
