@@ -90,21 +90,21 @@ class TextureOnlyForm : public QRNPlaceholderForm, public QRNTexture, public QRN
 TEST_F(FormPathLookupTest, TheFormAnswersModelPathAndFullNameFromItsComponents) {
   QXString path;
   PathStatic rock;
-  rock.SetModelPath("Rocks\Rock01.nif");
-  rock.SetPath("Rocks\Rock01.dds");
+  rock.SetModelPath("Rocks\\Rock01.nif");
+  rock.SetPath("Rocks\\Rock01.dds");
   static_cast<const QRNForm&>(rock).GetModelPath(path);
-  EXPECT_STREQ(path.c_str(), "Rocks\Rock01.nif");
+  EXPECT_STREQ(path.c_str(), "Rocks\\Rock01.nif");
 
   PathArmour armour;
-  armour.GetMaleModel().SetModelPath("Armor\M\Boots.nif");
+  armour.GetMaleModel().SetModelPath("Armor\\M\\Boots.nif");
   static_cast<const QRNForm&>(armour).GetModelPath(path);
-  EXPECT_STREQ(path.c_str(), "Armor\M\Boots.nif");
+  EXPECT_STREQ(path.c_str(), "Armor\\M\\Boots.nif");
 
   TextureOnlyForm dirt;
-  dirt.SetPath("Landscape\Dirt.dds");
+  dirt.SetPath("Landscape\\Dirt.dds");
   dirt.SetFullName("Dirt");
   static_cast<const QRNForm&>(dirt).GetModelPath(path);
-  EXPECT_STREQ(path.c_str(), "Landscape\Dirt.dds");
+  EXPECT_STREQ(path.c_str(), "Landscape\\Dirt.dds");
   EXPECT_STREQ(static_cast<const QRNForm&>(dirt).GetFullName(), "Dirt");
 
   QRNPlaceholderForm bare(kFormTypeMISC);
