@@ -203,20 +203,21 @@ TEST(MemoryManager, ASmallBlockFreedTwiceIsReportedAndNeverHandedOutTwice) {
 TEST(MemoryManager, ACachedFreeOfATrashedBlockIsReportedAndTheBlockNotReused) {
   MemoryAssertCounter counter;
   Manager().FlushThreadBlockCache();
-  // Two neighbouring blocks of 464 bytes (the heap's free lists may serve the first tries elsewhere).
+  // Two neighbouring blocks of 464 bytes, found among a batch (the thread's
+  // cache and the heap's free lists hand blocks out in no fixed order).
   std::vector<void*> held;
   void* block = nullptr;
   AbstractHeap::BlockHeader* neighbour = nullptr;
-  for (int attempt = 0; attempt < 64 && !neighbour; ++attempt) {
-    void* first = Manager().Allocate(456, 0, false);
-    void* second = Manager().Allocate(456, 0, false);
-    held.push_back(second);
-    auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(static_cast<char*>(first) + 464);
-    if (static_cast<void*>(header + 1) == second) {
-      block = first;
-      neighbour = header;
-    } else {
-      held.push_back(first);
+  for (int i = 0; i < 128; ++i) held.push_back(Manager().Allocate(456, 0, false));
+  for (size_t i = 0; i < held.size() && !neighbour; ++i) {
+    auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(static_cast<char*>(held[i]) + 464);
+    for (void* other : held) {
+      if (static_cast<void*>(header + 1) == other) {
+        block = held[i];
+        neighbour = header;
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
     }
   }
   ASSERT_NE(neighbour, nullptr);
