@@ -213,6 +213,8 @@ void DuplicateSelectedForm(ObjectWindowState& state) {
   QRNForm::FinishDuplicates(&map);
 }
 
+// Ctrl+T (model texture lists), F3 (search and replace) and Ctrl+F4 (FaceGen
+// export) are not bound until those tools exist.
 void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key) {
   switch (key->wVKey) {
     case VK_RETURN:

@@ -436,3 +436,68 @@ TEST(ObjectWindowCommands, F2StartsEditingTheLabelOfTheFirstSelectedRow) {
   f.Key(VK_F2);
   EXPECT_NE(SendMessageA(f.list, LVM_GETEDITCONTROL, 0, 0), 0);
 }
+
+namespace {
+
+BOOL CountTopLevelWindow(HWND, LPARAM param) {
+  ++*reinterpret_cast<int*>(param);
+  return TRUE;
+}
+
+int TopLevelWindowCount() {
+  int count = 0;
+  EnumWindows(CountTopLevelWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+}  // namespace
+
+// Ctrl+T, F3 and Ctrl+F4 are not bound while the model texture lists, the
+// search-and-replace window and the FaceGen export are missing: pressing them
+// on a selected static or NPC asks nothing, opens no window or menu and
+// changes no form.
+TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
+  ObjectWindowFixture f;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  QRNForm* npc = f.handler->CreateFormByType(kFormTypeNPC_);
+  ASSERT_NE(npc, nullptr);
+  npc->SetFormID(0x901, false);
+  npc->SetEditorID("Guard");
+  f.handler->AddForm(npc);
+  f.Open();
+  PopupRecord record;
+  Win32SetPopupMenuHook(ChoosePopupItem, &record);
+  struct Case {
+    WORD key;
+    bool control;
+  };
+  const Case cases[] = {{'T', true}, {VK_F3, false}, {VK_F4, true}};
+  const struct {
+    uint32_t category;
+    QRNForm* form;
+  } views[] = {{StaticCategory(), chair}, {IFormFactory::GetFormFactory(kFormTypeNPC_)->GetObjectCategory(), npc}};
+  for (const auto& view : views) {
+    SelectObjectWindowCategory(f.window, view.category);
+    f.SelectOnly(view.form);
+    ASSERT_GE(ListViewFindItemByData(f.list, view.form), 0);
+    const int windows = TopLevelWindowCount();
+    const int rows = f.Rows();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "key " << c.key << (c.control ? " with Ctrl" : ""));
+      Win32SetKeyDown(VK_CONTROL, c.control);
+      f.Key(c.key);
+      Win32SetKeyDown(VK_CONTROL, false);
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      EXPECT_TRUE(f.boxes.texts.empty());
+      EXPECT_TRUE(record.ids.empty());
+      EXPECT_EQ(TopLevelWindowCount(), windows);
+      EXPECT_EQ(GetObjectWindowCount(), 1);
+      EXPECT_EQ(f.Rows(), rows);
+      EXPECT_EQ(SendMessageA(f.list, LVM_GETEDITCONTROL, 0, 0), 0);
+      EXPECT_FALSE(view.form->IsAltered());
+      EXPECT_FALSE(view.form->IsDeleted());
+    }
+  }
+  Win32SetPopupMenuHook(nullptr, nullptr);
+}
