@@ -51,6 +51,14 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
+// The other process's entry point: runs only in the process the test below
+// starts, which names its ready pipe in the environment.
+TEST(Win32WindowRegistry, PublishingProcess) {
+  const char* readyPipe = std::getenv("TARNWICK_REGISTRY_READY_FD");
+  if (readyPipe == nullptr) GTEST_SKIP() << "started by the test of the other process only";
+  RunPublishingProcess(std::atoi(readyPipe));
+}
+
 TEST(Win32WindowRegistry, AnotherProcessFindsThePublishedWindowAndBringsItForward) {
   char pattern[] = "/tmp/tarnwick-windows-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -60,9 +68,18 @@ TEST(Win32WindowRegistry, AnotherProcessFindsThePublishedWindowAndBringsItForwar
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) RunPublishingProcess(ready[1]);
+  if (child == 0) {
+    // A fresh image of this test program runs the other process (a forked
+    // copy of a process with threads must not start threads of its own).
+    close(ready[0]);
+    setenv("TARNWICK_REGISTRY_READY_FD", std::to_string(ready[1]).c_str(), 1);
+    execl("/proc/self/exe", "test_Platform", "--gtest_filter=Win32WindowRegistry.PublishingProcess", nullptr);
+    _exit(3);
+  }
+  close(ready[1]);
   char answer = 0;
-  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(read(ready[0], &answer, 1), 1) << "the other process ended before it published its windows";
+  close(ready[0]);
 
   // Without publishing, this process sees only its own windows.
   EXPECT_EQ(FindWindowA("RegistryTestFrame", nullptr), nullptr);
