@@ -1,11 +1,32 @@
 #include "QXMain/QXGeometryListCullingProcess.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "QXCore/QXAssert.h"
 
 #define QX_GEOMETRY_LIST_FILE "QXMain\\QXGeometryListCullingProcess"
 
 const NiRTTI QXGeometryListCullingProcess::ms_RTTI("QXGeometryListCullingProcess", &QXCullingProcess::ms_RTTI);
+
+namespace {
+
+std::atomic<QXGeometryListCullingProcess::ShadowFlagFunction> s_shadowFlagFunction{nullptr};
+
+// The renderer's accumulator is above this layer: recognised by its type name.
+bool IsShaderAccumulator(const NiAccumulator& accumulator) {
+  for (const NiRTTI* rtti = accumulator.GetRTTI(); rtti; rtti = rtti->GetBaseRTTI()) {
+    if (std::strcmp(rtti->GetName(), "QXShaderAccumulator") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void QXGeometryListCullingProcess::InstallShadowFlagFunction(ShadowFlagFunction function) {
+  s_shadowFlagFunction.store(function);
+}
 
 QXGeometryListCullingProcess::QXGeometryListCullingProcess() : QXCullingProcess(nullptr) {}
 
@@ -33,6 +54,10 @@ void QXGeometryListCullingProcess::Append(NiGeometry& geometry) {
   }
   // 2.
   m_kEntries.Add(&geometry);
+  // 3.
+  if (m_uiShadowFlag != 0) {
+    if (ShadowFlagFunction apply = s_shadowFlagFunction.load()) apply(geometry, m_uiShadowFlag);
+  }
   // 4. With an accumulator the geometry is registered as well.
   if (GetAccumulator()) QXCullingProcess::Append(geometry);
 }
@@ -59,15 +84,29 @@ void QXGeometryListCullingProcess::RegisterCollectedGeometry(NiAccumulator* accu
                            "QXGeometryListCullingProcess::RegisterCollectedGeometry attempting to register when not culling to geometry.");
   }
   if (!accumulator) return;  // nothing can be registered without one
+  if (!IsShaderAccumulator(*accumulator)) {
+    ReportAssertionFailure(QX_GEOMETRY_LIST_FILE, __LINE__, "Accumulator is not a QXShaderAccumulator");
+  }
+  // Each group is bracketed by the accumulator's group calls.
+  const uint32_t groupCount = m_kGroupFirst.GetSize();
+  uint32_t group = 0;
   for (uint32_t i = 0; i < m_kEntries.GetSize(); ++i) {
+    if (group < groupCount && m_kGroupFirst[group] == i) {
+      const NiBound* bound = m_kGroupBound[group];
+      accumulator->BeginGroupingAlphas(bound ? *bound : NiBound(), m_kGroupFlag[group] != 0);
+    }
     NiAVObject* entry = m_kEntries[i];
     NiGeometry* geometry = entry ? entry->IsGeometry() : nullptr;
-    if (!geometry) {
+    if (geometry) {
+      (void)accumulator->RegisterObject(geometry);
+    } else {
       ReportAssertionFailure(QX_GEOMETRY_LIST_FILE, __LINE__,
                              "QXGeometryListCullingProcess::RegisterCollectedGeometry, attempting to register a NULL geometry.");
-      continue;
     }
-    (void)accumulator->RegisterObject(geometry);
+    if (group < groupCount && m_kGroupLast[group] == i) {
+      accumulator->EndGroupingAlphas();
+      ++group;
+    }
   }
 }
 

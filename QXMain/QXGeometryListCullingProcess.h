@@ -40,6 +40,18 @@ class QXGeometryListCullingProcess : public QXCullingProcess {
   uint32_t GetGroupFirst(uint32_t group) const { return m_kGroupFirst[group]; }
   uint32_t GetGroupLast(uint32_t group) const { return m_kGroupLast[group]; }
   uint8_t GetGroupFlag(uint32_t group) const { return m_kGroupFlag[group]; }
+  const NiBound* GetGroupBound(uint32_t group) const { return m_kGroupBound[group]; }
+
+  // What each collected geometry's shadow-accumulation mask gets: 0 nothing,
+  // 0xFFFF cleared, n (1 to 14) bit n - 1 set.
+  void SetShadowFlag(uint32_t flag) { m_uiShadowFlag = flag; }
+  uint32_t GetShadowFlag() const { return m_uiShadowFlag; }
+
+  // Applies a non-zero shadow flag to a geometry's shader property. The
+  // shader properties live in the renderer, above this layer, so the
+  // renderer installs it at start-up; until then the flag changes nothing.
+  using ShadowFlagFunction = void (*)(NiGeometry& geometry, uint32_t shadowFlag);
+  static void InstallShadowFlagFunction(ShadowFlagFunction function);
 
  private:
   QXTArray<NiAVObject*> m_kEntries;

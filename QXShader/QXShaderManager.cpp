@@ -19,6 +19,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXEffectShaderStep.h"
+#include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXBatchRenderer.h"
@@ -228,6 +229,15 @@ void CreateDefaultTextures() {
 }
 
 // The hooks QXEffectShaderStep calls: a default effect property with flags, and the preparation.
+// A collecting cull's shadow flag on a geometry's shader property: 0xFFFF
+// clears the shadow-accumulation mask, n sets bit n - 1 (past bit 13 reported).
+void ApplyShadowFlag(NiGeometry& geometry, uint32_t shadowFlag) {
+  auto* property = NiDynamicCast<QXShaderProperty>(geometry.GetShaderProperty());
+  if (property == nullptr) return;
+  const uint32_t bit = shadowFlag - 1;
+  property->SetShadowAccumFlags(shadowFlag == 0xFFFF ? 0xFFFF : (bit < 32 ? 1u << bit : 0x80000000u));
+}
+
 void AssignEffectShader(NiGeometry* geometry, const uint32_t* flags, uint32_t flagCount) {
   geometry->SetShaderProperty(QXEffectShaderProperty::CreateDefault(flags, flagCount));
 }
@@ -315,6 +325,7 @@ void QXShaderManager::Initialize() {
   s.m_leafDampenStart = fLeafAnimDampenDistStart.GetFloat();
   s.m_leafDampenEnd = fLeafAnimDampenDistEnd.GetFloat();
   QXEffectShaderStep::Install(&AssignEffectShader, &PrepareForStep);
+  QXGeometryListCullingProcess::InstallShadowFlagFunction(&ApplyShadowFlag);
 }
 
 void QXShaderManager::Reinitialize() {
@@ -353,6 +364,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     s.m_initialized = false;
     s.m_firstRunDone = false;
     QXEffectShaderStep::Install(nullptr, nullptr);
+    QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;

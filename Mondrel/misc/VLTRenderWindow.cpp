@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -33,6 +34,8 @@ void VLTRenderWindow::Show(HWND owner, HINSTANCE instance) {
     SetFocus(m_window);
     return;
   }
+  // Picks through the view find particle systems too.
+  NiCollisionTraversals::SetPickParticles(true);
   m_window = CreateDialogParamA(instance, MAKEINTRESOURCEA(176), owner, &VLTRenderWindow::WindowProc,
                                 reinterpret_cast<LPARAM>(this));
 }

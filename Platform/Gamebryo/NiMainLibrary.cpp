@@ -84,6 +84,20 @@ struct Registry {
   bool m_started = false;
 };
 
+// Storage kept for the release queue after a flush.
+constexpr size_t kReleaseQueueReserve = 100;
+
+struct ReleaseQueue {
+  std::recursive_mutex m_mutex;
+  std::vector<NiPointer<NiRefObject>> m_objects;
+  bool m_flushing = false;
+};
+
+ReleaseQueue& GetReleaseQueue() {
+  static ReleaseQueue* queue = new ReleaseQueue;  // lives to the end
+  return *queue;
+}
+
 Registry& GetRegistry() {
   static Registry* registry = new Registry;  // lives to the end
   return *registry;
@@ -159,4 +173,36 @@ void NiMainLibrary::GetBlockTypeNames(std::vector<const char*>& names) {
   std::lock_guard<std::mutex> lock(registry.m_mutex);
   names.clear();
   for (const BlockType& type : registry.m_types) names.push_back(type.m_name);
+}
+
+void NiMainLibrary::QueueObjectRelease(NiPointer<NiRefObject> object) {
+  if (!object) return;
+  ReleaseQueue& queue = GetReleaseQueue();
+  std::lock_guard<std::recursive_mutex> lock(queue.m_mutex);
+  if (queue.m_flushing || object->GetRefCount() > 2) return;
+  queue.m_objects.push_back(object);
+}
+
+void NiMainLibrary::FlushQueuedReleases(bool tryOnly) {
+  ReleaseQueue& queue = GetReleaseQueue();
+  std::unique_lock<std::recursive_mutex> lock(queue.m_mutex, std::defer_lock);
+  if (tryOnly) {
+    if (!lock.try_lock()) return;
+  } else {
+    lock.lock();
+  }
+  if (queue.m_flushing) return;  // a destructor of the running flush: that flush empties the queue
+  queue.m_flushing = true;
+  // Moved out first, so destructors that look at the queue see it empty.
+  std::vector<NiPointer<NiRefObject>> objects;
+  objects.swap(queue.m_objects);
+  objects.clear();
+  queue.m_objects.reserve(kReleaseQueueReserve);
+  queue.m_flushing = false;
+}
+
+size_t NiMainLibrary::GetQueuedReleaseCount() {
+  ReleaseQueue& queue = GetReleaseQueue();
+  std::lock_guard<std::recursive_mutex> lock(queue.m_mutex);
+  return queue.m_objects.size();
 }

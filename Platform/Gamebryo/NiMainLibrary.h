@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Gamebryo/NiStream.h"
 
 class NiMainLibrary {
@@ -42,4 +44,19 @@ class NiMainLibrary {
   static void AddShutdownFunction(void (*function)());
   // The library's block-type names in registration order (for checks).
   static void GetBlockTypeNames(std::vector<const char*>& names);
+
+  // Process-wide queue of pending releases, so that the last release of a
+  // scene object a worker thread drops happens at the next flush instead.
+  // An object held only by the caller and the argument (count at most 2) is
+  // queued with a reference of its own; while a flush runs nothing is queued.
+  // The queue's lock is recursive for its owner, so a destructor run by a
+  // flush may queue again.
+  static void QueueObjectRelease(NiPointer<NiRefObject> object);
+  // Releases every queued reference (objects whose count reaches 0 are
+  // deleted) and empties the queue. With tryOnly, a thread that does not hold
+  // the queue's lock tries it once and returns at once when it is busy; the
+  // next flush releases the objects.
+  static void FlushQueuedReleases(bool tryOnly);
+  // Number of queued references (for checks).
+  static size_t GetQueuedReleaseCount();
 };

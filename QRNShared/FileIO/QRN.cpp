@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -172,6 +173,8 @@ QRN::~QRN() {
   if (m_tempNodeManager != nullptr && m_tempNodeManager->GetParent() != nullptr) {
     m_tempNodeManager->GetParent()->DetachChild(m_tempNodeManager);
   }
+  // 7. Scene objects whose last release was queued by other threads.
+  NiMainLibrary::FlushQueuedReleases(false);
 }
 
 void QRN::ShowStatus(int part, const char* text) const {
@@ -559,6 +562,8 @@ void QRN::ClearWorld() {
   }
   // 7.
   world->ReleaseUnusedTextures(false);
+  // 8. Scene objects whose last release was queued by other threads.
+  NiMainLibrary::FlushQueuedReleases(false);
 }
 
 void QRN::ReleaseUnusedTextures(bool force) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
@@ -389,6 +390,29 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldUnloadsEveryCellAndForgetsTheWorldsp
   EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
   EXPECT_EQ(Cell(0, 0)->Get3D(), nullptr);
   EXPECT_EQ(world->GetExteriorBufferEntry(0), nullptr);
+}
+
+// Counts its own deletion.
+class DeletionProbe : public NiRefObject {
+ public:
+  explicit DeletionProbe(bool* deleted) : m_deleted(deleted) {}
+  ~DeletionProbe() override { *m_deleted = true; }
+
+ private:
+  bool* m_deleted;
+};
+
+TEST_F(QRNWorldManagerTest, ClearingTheWorldFlushesQueuedSceneObjectReleases) {
+  StartCentred();
+  bool deleted = false;
+  {
+    NiPointer<NiRefObject> object = new DeletionProbe(&deleted);
+    NiMainLibrary::QueueObjectRelease(object);
+  }
+  EXPECT_FALSE(deleted);
+  QRN::ClearWorld();
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(NiMainLibrary::GetQueuedReleaseCount(), 0u);
 }
 
 TEST_F(QRNWorldManagerTest, DistanceLevelIsOneNearTheCentreThreeFartherAndFiveForNone) {

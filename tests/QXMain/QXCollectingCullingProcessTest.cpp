@@ -51,6 +51,76 @@ TEST(QXGeometryListCullingProcess, GroupsRecordTheirFirstAndLastEntries) {
   EXPECT_EQ(process.GetGroupCount(), 0u);
 }
 
+// Records registrations and the group brackets around them.
+class GroupAccumulator : public NameAccumulator {
+ public:
+  void BeginGroupingAlphas(const NiBound& bound, bool batchMode) override {
+    m_names.push_back("begin " + std::to_string(static_cast<int>(bound.GetRadius())) + (batchMode ? " batch" : ""));
+  }
+  void EndGroupingAlphas() override { m_names.push_back("end"); }
+};
+
+TEST(QXGeometryListCullingProcess, RegisteringBracketsEachGroupWithTheAccumulatorsGroupCalls) {
+  NiPointer<NiTriShape> a = MakeShape(NiPoint3(0, 10, 0), 1, "a");
+  NiPointer<NiTriShape> b = MakeShape(NiPoint3(0, 10, 0), 1, "b");
+  NiPointer<NiTriShape> c = MakeShape(NiPoint3(0, 10, 0), 1, "c");
+  NiPointer<NiTriShape> d = MakeShape(NiPoint3(0, 10, 0), 1, "d");
+  const NiBound five(NiPoint3::ZERO, 5);
+  const NiBound nine(NiPoint3::ZERO, 9);
+  QXGeometryListCullingProcess process;
+  process.Append(*a);
+  process.BeginGroup(&five, 0);
+  process.Append(*b);
+  process.Append(*c);
+  process.EndGroup();
+  process.BeginGroup(&nine, 2);
+  process.Append(*d);
+  process.EndGroup();
+  ASSERT_EQ(process.GetGroupCount(), 2u);
+  EXPECT_EQ(process.GetGroupBound(1), &nine);
+  EXPECT_EQ(process.GetGroupFirst(1), 3u);
+  EXPECT_EQ(process.GetGroupLast(1), 3u);
+
+  NiPointer<GroupAccumulator> accumulator = new GroupAccumulator;
+  CullingTest::ReportCapture capture;
+  process.RegisterCollectedGeometry(accumulator);
+  EXPECT_EQ(accumulator->m_names,
+            (std::vector<std::string>{"a", "begin 5", "b", "c", "end", "begin 9 batch", "d", "end"}));
+  // Only the renderer's accumulator is expected here; any other is reported and still filled.
+  EXPECT_TRUE(capture.Saw("Accumulator is not a QXShaderAccumulator"));
+
+  // Without groups: every entry in order and no group calls.
+  QXGeometryListCullingProcess plain;
+  plain.Append(*a);
+  plain.Append(*b);
+  NiPointer<GroupAccumulator> second = new GroupAccumulator;
+  plain.RegisterCollectedGeometry(second);
+  EXPECT_EQ(second->m_names, (std::vector<std::string>{"a", "b"}));
+}
+
+std::vector<std::string> g_shadowFlagCalls;
+void RecordShadowFlag(NiGeometry& geometry, uint32_t flag) {
+  g_shadowFlagCalls.push_back(std::string(geometry.GetName().c_str()) + " " + std::to_string(flag));
+}
+
+TEST(QXGeometryListCullingProcess, ANonZeroShadowFlagIsHandedOnForEveryCollectedGeometry) {
+  g_shadowFlagCalls.clear();
+  QXGeometryListCullingProcess::InstallShadowFlagFunction(&RecordShadowFlag);
+  NiPointer<NiTriShape> a = MakeShape(NiPoint3(0, 10, 0), 1, "a");
+  NiPointer<NiTriShape> b = MakeShape(NiPoint3(0, 10, 0), 1, "b");
+  QXGeometryListCullingProcess process;
+  EXPECT_EQ(process.GetShadowFlag(), 0u);
+  process.Append(*a);  // flag 0: nothing to apply
+  process.SetShadowFlag(3);
+  process.Append(*b);
+  process.SetShadowFlag(0xFFFF);
+  process.AppendNonRecurse(*a);  // geometry handed over this way goes through the same step
+  QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
+  process.Append(*b);  // nothing installed: the flag changes nothing
+  EXPECT_EQ(g_shadowFlagCalls, (std::vector<std::string>{"b 3", "a 65535"}));
+  EXPECT_EQ(process.GetEntryCount(), 4u);
+}
+
 TEST(QXGeometryListCullingProcess, ACullCollectsAndTheListCanBeCulledAgain) {
   NiCameraPtr camera = MakeCamera();
   NiNodePtr root = new NiNode;

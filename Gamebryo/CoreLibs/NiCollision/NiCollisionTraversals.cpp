@@ -6,6 +6,7 @@
 #include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -170,7 +171,17 @@ bool FindIntersections(const NiPoint3& origin, const NiPoint3& direction, NiPick
   if (NiGeometry* geometry = object->IsGeometry()) {
     if (NiIsKindOf(&NiTriBasedGeom::ms_RTTI, geometry)) return FindGeometryIntersections(origin, direction, pick, *geometry);
   }
-  // 6-7. Particle geometry is not part of this kit yet; other objects give nothing.
+  // 6. Particle geometry, when picking it is on: a hit at the system's
+  // position is recorded, but it does not count as a hit for the result.
+  if (g_pickParticles && NiIsKindOf(&NiParticleSystem::ms_RTTI, object)) {
+    const NiPoint3 toObject = object->GetWorldTranslate() - origin;
+    if (direction.Dot(toObject) < 0.0f) return false;
+    const float distance = toObject.Length();
+    NiPick::Record* record = pick.GetResults().AddRecord(object);
+    record->SetDistance(distance);
+    if (pick.GetIntersectType() == NiPick::TRIANGLE_INTERSECT) record->SetIntersection(origin + direction * distance);
+  }
+  // 7. Other objects give nothing.
   return false;
 }
 

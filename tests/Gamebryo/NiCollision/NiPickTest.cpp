@@ -7,6 +7,7 @@
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
 #include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -159,6 +160,45 @@ TEST(NiPick, ASwitchNodeIsSearchedThroughItsActiveChild) {
   ASSERT_TRUE(pick.PickObjects(NiPoint3(0.2f, 0, 0.5f), NiPoint3(0, 1, 0)));
   ASSERT_EQ(pick.GetResults().GetValidCount(), 1u);
   EXPECT_STREQ(NameOf(pick, 0), "one");
+}
+
+TEST(NiPick, AParticleSystemHitIsRecordedButDoesNotCountOnlyWhenParticlePickingIsOn) {
+  NiNodePtr root = new NiNode;
+  NiPointer<NiParticleSystem> particles = new NiParticleSystem;
+  particles->SetName("sparks");
+  particles->SetTranslate(NiPoint3(0, 10, 0));
+  root->AttachChild(particles);
+  root->Update(0.0f);
+  particles->SetWorldBound(NiBound(NiPoint3(0, 10, 0), 3));
+  root->SetWorldBound(NiBound(NiPoint3(0, 10, 0), 3));
+  NiPick pick(0, 8);
+  pick.SetRoot(root);
+
+  EXPECT_FALSE(pick.PickObjects(NiPoint3::ZERO, NiPoint3(0, 1, 0)));
+  EXPECT_EQ(pick.GetResults().GetValidCount(), 0u);  // off by default
+
+  NiCollisionTraversals::SetPickParticles(true);
+  EXPECT_FALSE(pick.PickObjects(NiPoint3::ZERO, NiPoint3(0, 1, 0)));
+  ASSERT_EQ(pick.GetResults().GetValidCount(), 1u);
+  const NiPick::Record* record = pick.GetResults().GetAt(0);
+  EXPECT_STREQ(NameOf(pick, 0), "sparks");
+  EXPECT_FLOAT_EQ(record->GetDistance(), 10.0f);
+  EXPECT_FLOAT_EQ(record->GetIntersection().y, 10.0f);
+
+  // A system behind the ray's origin (the origin inside its bound) gives nothing.
+  EXPECT_FALSE(pick.PickObjects(NiPoint3(0, 12, 0), NiPoint3(0, 1, 0)));
+  EXPECT_EQ(pick.GetResults().GetValidCount(), 0u);
+
+  // With a triangle hit beside it the pick succeeds and both records come back, nearest first.
+  root->AttachChild(MakeSquare(5, "near"));
+  root->Update(0.0f);
+  particles->SetWorldBound(NiBound(NiPoint3(0, 10, 0), 3));
+  root->SetWorldBound(NiBound(NiPoint3(0, 5, 0), 10));
+  EXPECT_TRUE(pick.PickObjects(NiPoint3(0.2f, 0, 0.3f), NiPoint3(0, 1, 0)));
+  ASSERT_EQ(pick.GetResults().GetValidCount(), 2u);
+  EXPECT_STREQ(NameOf(pick, 0), "near");
+  EXPECT_STREQ(NameOf(pick, 1), "sparks");
+  NiCollisionTraversals::SetPickParticles(false);
 }
 
 }  // namespace
