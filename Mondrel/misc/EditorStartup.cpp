@@ -309,9 +309,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The program's dialogs, menus and bitmaps, before any window is made.
   if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 
-  // 5-7: the three INI files, then the message handler again with their values.
+  // The three INI files, then the message handler again with their values
+  // (the first one is replaced, not left behind).
   SetEngineBaseFolder(".\\");
   ReadEditorSettingFiles();
+  delete GetMessageHandler();
   StartMessageHandler();
   if (g_commandLine.batch) SetWarningCategorySilenced(static_cast<int>(WarningCategory::Textures), true);
   // 8: the crash handler of the version-controlled setup.
