@@ -247,7 +247,8 @@ class QXTBTree {
     std::memcpy(children + position + 2, node->m_children + position + 1, (kNodeKeys - position) * sizeof(Node*));
 
     constexpr uint32_t kHalf = kNodeKeys / 2;
-    Node* right = NewNode();  // reserved by Insert: never null here
+    Node* right = NewNode();
+    if (right == nullptr) __builtin_unreachable();  // Insert reserved the nodes a split takes
     std::memcpy(static_cast<void*>(node->Keys()), static_cast<const void*>(keys), kHalf * sizeof(Key));
     std::memcpy(node->m_children, children, (kHalf + 1) * sizeof(Node*));
     node->m_count = kHalf;

@@ -594,6 +594,15 @@ bool ReadLittleEndian(NiStream& stream, T& value) {
   return ok;
 }
 
+// Reads every value, also after a failed one (each failed read leaves its
+// value set), and answers whether all were read.
+template <class... T>
+bool ReadEach(NiStream& stream, T&... values) {
+  bool ok = true;
+  ((ok = stream.Read(values) && ok), ...);
+  return ok;
+}
+
 template <class T>
 void WriteLittleEndian(std::vector<uint8_t>& out, T value) {
   using Unsigned = std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>>;
@@ -619,9 +628,9 @@ bool NiStream::Read(bool& value) {
   return ok;
 }
 
-bool NiStream::Read(NiPoint3& value) { return Read(value.x) & Read(value.y) & Read(value.z); }
+bool NiStream::Read(NiPoint3& value) { return ReadEach(*this, value.x, value.y, value.z); }
 
-bool NiStream::Read(NiPoint2& value) { return Read(value.x) & Read(value.y); }
+bool NiStream::Read(NiPoint2& value) { return ReadEach(*this, value.x, value.y); }
 
 bool NiStream::Read(NiMatrix3& value) {
   bool ok = true;
@@ -631,12 +640,12 @@ bool NiStream::Read(NiMatrix3& value) {
   return ok;
 }
 
-bool NiStream::Read(NiColorA& value) { return Read(value.r) & Read(value.g) & Read(value.b) & Read(value.a); }
+bool NiStream::Read(NiColorA& value) { return ReadEach(*this, value.r, value.g, value.b, value.a); }
 
 bool NiStream::Read(NiBound& value) {
   NiPoint3 center;
   float radius = 0.0f;
-  bool ok = Read(center) & Read(radius);
+  const bool ok = ReadEach(*this, center, radius);
   value.SetCenterAndRadius(center, radius);
   return ok;
 }

@@ -147,7 +147,6 @@ class MemoryManager {
   MemoryUsageTracker* m_usageTracker = nullptr;
   ThreadSlot m_threadSlots[kThreadSlotCount] = {};
   uint8_t m_contextCheckPoints[kMemoryContextCount] = {};
-  bool m_contextStackTrace[kMemoryContextCount] = {};
   uint16_t m_heapCount = 0;
   MemoryHeap** m_heaps = nullptr;
   MemoryHeap* m_heapByContext[kMemoryContextCount] = {};

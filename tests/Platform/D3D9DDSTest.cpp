@@ -27,7 +27,7 @@ struct PixelFormat {
 std::vector<uint8_t> Header(uint32_t flags, uint32_t height, uint32_t width, uint32_t pitchOrLinearSize, uint32_t depth,
                             uint32_t mipMapCount, const PixelFormat& pf, uint32_t caps, uint32_t caps2) {
   std::vector<uint8_t> out;
-  out.insert(out.end(), {'D', 'D', 'S', ' '});
+  for (char c : {'D', 'D', 'S', ' '}) out.push_back(uint8_t(c));
   for (uint32_t v : {124u, flags, height, width, pitchOrLinearSize, depth, mipMapCount}) Put32(&out, v);
   for (int i = 0; i < 11; ++i) Put32(&out, 0);
   for (uint32_t v : {32u, pf.flags, pf.fourCC, pf.bitCount, pf.red, pf.green, pf.blue, pf.alpha}) Put32(&out, v);
