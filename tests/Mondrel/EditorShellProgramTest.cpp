@@ -1,7 +1,8 @@
 // The real editor's shell, started as a user starts it: the main window's
 // menu bar draws every title (read back from the drawn window) and the quest
 // voice counts open from the menu; "tarnwick model.nif" opens the preview
-// window and ends when it is closed.
+// window and ends when it is closed; a second editor of the same user brings
+// the first one forward and ends.
 
 #include <gtest/gtest.h>
 
@@ -59,4 +60,21 @@ TEST(EditorShellProgram, TheModelViewerShowsThePreviewWindowAndEndsWhenItCloses)
   // As the shell's View association starts it: the model file as the argument.
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
   EXPECT_GT(std::filesystem::file_size(picture), 100u);
+}
+
+TEST(EditorShellProgram, ASecondEditorFindsTheFirstOneAndEndsWithoutAWindowOfItsOwn) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The first editor shows its main window (the picture says when) and stays.
+  const std::filesystem::path shown = root / "first.png";
+  const std::string& main = kMainWindowCaption;
+  const pid_t first = StartEditorWithScript(root, "wait|" + main + "\nscreenshot|" + main + "|" + shown.string() + "\n");
+  for (int waited = 0; waited < 1200 && !std::filesystem::exists(shown); ++waited) usleep(100000);
+  ASSERT_TRUE(std::filesystem::exists(shown));
+  // The second one, by the same user without bAllowMultipleEditors, has no
+  // script: it ends by itself only when it found the first editor's window.
+  const int second = WaitForEditor(StartEditorWithScript(root, ""), 60);
+  EXPECT_EQ(WaitForEditor(first, 0), -2);  // the first one was still running
+  EXPECT_EQ(second, 0);
 }
