@@ -48,6 +48,31 @@ void QXCompoundFrustum::AddPortalFrustum(QXOcclusionPlane& portal) {
 }
 
 void QXCompoundFrustum::AddPlaneOccluder(QXOcclusionPlane& shape) {
+  // A plane with an added partner seen from the same side: side state 2
+  // leaves the pair to the partner; side state 1 hides what lies behind both
+  // or behind either with its shared edge plane opened.
+  QXOcclusionPlane* partner = shape.GetPartner();
+  const uint32_t side = shape.GetSideState();
+  if ((side == 1 || side == 2) && partner && partner->GetState() == QXOcclusionShape::STATE_ACTIVE &&
+      (shape.GetPlane().Distance(m_kViewpoint) >= 0.0f) == (partner->GetPlane().Distance(m_kViewpoint) >= 0.0f)) {
+    if (side == 2) return;
+    const NiFrustumPlanes setA = shape.GetOcclusionPlanes(m_kViewpoint);
+    const NiFrustumPlanes setB = partner->GetOcclusionPlanes(m_kViewpoint);
+    const bool secondLink = shape.GetLinkedShape(1) != nullptr;
+    NiFrustumPlanes setC = setA;
+    NiFrustumPlanes setD = setB;
+    setC.DisablePlane(secondLink ? 2 : 3);
+    setD.DisablePlane(secondLink ? 3 : 4);
+    AppendOp(OP_BEGIN_ALL);
+    AddTest(OP_TEST_NOT_OCCLUDED, setA);
+    AddTest(OP_TEST_NOT_OCCLUDED, setB);
+    AppendOp(OP_BEGIN_ANY);
+    AddTest(OP_TEST_NOT_OCCLUDED, setC);
+    AddTest(OP_TEST_NOT_OCCLUDED, setD);
+    AppendOp(OP_END_GROUP);
+    AppendOp(OP_END_GROUP);
+    return;
+  }
   AddTest(OP_TEST_NOT_OCCLUDED, shape.GetOcclusionPlanes(m_kViewpoint));
 }
 

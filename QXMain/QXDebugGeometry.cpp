@@ -181,3 +181,16 @@ NiTriShape* CreateQuadGeometry(const NiPoint3& p0, const NiColorA& c0, const NiP
   static constexpr uint16_t kTriangles[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
   return MakeTriShape(4, vertices, colours, 4, kTriangles, shader, noColours);
 }
+
+void SetDebugLineData(NiLines& lines, uint16_t vertexCount, const NiPoint3* points, const NiColorA* colours,
+                      const uint8_t* flags) {
+  lines.SetModelData(new NiLinesData(vertexCount, points, colours, flags));
+}
+
+void SetDebugTriangleData(NiTriShape& triangles, uint16_t vertexCount, const NiPoint3* points,
+                          const NiColorA* colours, uint16_t triangleCount, const uint16_t* indices) {
+  auto* data = new NiTriShapeData;
+  data->SetData(vertexCount, points, nullptr, colours, nullptr, 0);
+  data->SetTriangles(triangleCount, indices);
+  triangles.SetModelData(data);
+}

@@ -53,3 +53,11 @@ NiTriShape* CreateBoxGeometryFromCorners(const NiPoint3* corners, const NiColorA
 NiTriShape* CreateQuadGeometry(const NiPoint3& p0, const NiColorA& c0, const NiPoint3& p1, const NiColorA& c1,
                                const NiPoint3& p2, const NiColorA& c2, const NiPoint3& p3, const NiColorA& c3,
                                bool shader, bool noColours = false);
+
+// Fillers for the debug display of shapes and occluders: lines (or
+// triangles) get new data over exactly these vertices, replacing what they
+// drew before. Line flags connect vertex i to i + 1 where set.
+void SetDebugLineData(NiLines& lines, uint16_t vertexCount, const NiPoint3* points, const NiColorA* colours,
+                      const uint8_t* flags);
+void SetDebugTriangleData(NiTriShape& triangles, uint16_t vertexCount, const NiPoint3* points,
+                          const NiColorA* colours, uint16_t triangleCount, const uint16_t* indices);

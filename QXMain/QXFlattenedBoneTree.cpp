@@ -237,8 +237,8 @@ NiAVObject* QXFlattenedBoneTree::GetObjectByName(const NiFixedString& name) {
   return NiNode::GetObjectByName(name);
 }
 
-void QXFlattenedBoneTree::UpdateDownwardPass(float time, bool updateControllers) {
-  NiNode::UpdateDownwardPass(time, updateControllers);
+void QXFlattenedBoneTree::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
+  NiNode::UpdateDownwardPass(time, updateControllers, flags);
   UpdateBoneWorldTransforms();
 }
 

@@ -81,7 +81,7 @@ class QXFlattenedBoneTree : public NiNode {
   // A bone of that name answers its node (made if needed); otherwise the node's search.
   NiAVObject* GetObjectByName(const NiFixedString& name) override;
   // The node's pass, then the bones' world transforms in index order.
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:

@@ -169,14 +169,14 @@ bool QXMasterParticleSystem::ValidateMaster(NiAVObject* object) {
   return Validate(object, static_cast<QXMasterParticleSystem*>(object));
 }
 
-void QXMasterParticleSystem::UpdateDownwardPass(float time, bool updateControllers) {
+void QXMasterParticleSystem::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   MemoryContextTracker tracker(kMemoryContextParticles, false, __FILE__, __LINE__);
   // 1. Forget emitters that went away.
   PurgeEmitterObjects();
   // 2. The subtree runs on the master's own clock, only while something emits or lives.
   if (m_usActiveEmitterCount == 0 && !HasLiveParticles()) return;
   m_fAccumulatedTime += time;
-  NiNode::UpdateDownwardPass(m_fAccumulatedTime, updateControllers);
+  NiNode::UpdateDownwardPass(m_fAccumulatedTime, updateControllers, flags);
 }
 
 void QXMasterParticleSystem::LoadBinary(NiStream& stream) {

@@ -68,7 +68,7 @@ class QXMasterParticleSystem : public NiNode {
   }
 
   // Purges, then updates the subtree at the master's own clock when something emits or lives.
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 
   // Block: the node's, the maximum (u16), the child-system count (u32) and one link id each.
   void LoadBinary(NiStream& stream) override;

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXMultiBoundOBB.h"
 
 const NiRTTI QXMultiBoundAABB::ms_RTTI("QXMultiBoundAABB", &QXMultiBoundShape::ms_RTTI);
@@ -160,4 +163,41 @@ NiObject* QXMultiBoundAABB::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXMultiBoundAABB;
   CopyMembers(clone, process);
   return clone;
+}
+
+void QXMultiBoundAABB::BuildDebugGeometry(NiLines& lines, NiTriShape& triangles, const NiColorA& colour) {
+  static constexpr uint8_t kEdges[12][2] = {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {4, 5}, {4, 6},
+                                            {5, 7}, {6, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  // Faces as quads in boundary order: +x, -x, +y, -y, +z, -z.
+  static constexpr uint8_t kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                           {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  NiPoint3 corners[8];
+  for (uint32_t i = 0; i < 8; ++i) corners[i] = GetCorner(i) - m_kCenter;
+
+  NiPoint3 linePoints[24];
+  NiColorA lineColours[24];
+  uint8_t flags[24];
+  for (uint32_t e = 0; e < 12; ++e) {
+    linePoints[2 * e] = corners[kEdges[e][0]];
+    linePoints[2 * e + 1] = corners[kEdges[e][1]];
+    lineColours[2 * e] = lineColours[2 * e + 1] = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
+    flags[2 * e] = 1;
+    flags[2 * e + 1] = 0;
+  }
+  SetDebugLineData(lines, 24, linePoints, lineColours, flags);
+
+  NiPoint3 trianglePoints[36];
+  NiColorA triangleColours[36];
+  uint16_t indices[36];
+  for (uint32_t f = 0; f < 6; ++f) {
+    static constexpr uint8_t kQuadTriangles[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t k = 0; k < 6; ++k) trianglePoints[6 * f + k] = corners[kFaces[f][kQuadTriangles[k]]];
+  }
+  for (uint16_t i = 0; i < 36; ++i) {
+    triangleColours[i] = colour;
+    indices[i] = i;
+  }
+  SetDebugTriangleData(triangles, 36, trianglePoints, triangleColours, 12, indices);
+  lines.SetTranslate(m_kCenter);
+  triangles.SetTranslate(m_kCenter);
 }

@@ -31,6 +31,11 @@ class QXMultiBoundAABB : public QXMultiBoundShape {
   bool ContainsPoint(const NiPoint3& point) const override;
   void SetCenter(const NiPoint3& center) override { m_kCenter = center; }
   bool Transform(const NiTransform& transform) override;
+  // The 12 edges in white and the 6 faces in colour, relative to the centre
+  // (both geometries are moved to it); an oriented box uses its own corners.
+  void BuildDebugGeometry(NiLines& lines, NiTriShape& triangles, const NiColorA& colour) override;
+  uint32_t GetDebugLineVertexCount() const override { return 24; }
+  uint32_t GetDebugTriangleVertexCount() const override { return 36; }
 
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;

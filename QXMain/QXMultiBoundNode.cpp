@@ -95,10 +95,10 @@ void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
   culling->SetCullingMode(mode);
 }
 
-void QXMultiBoundNode::UpdateDownwardPass(float time, bool updateControllers) {
-  QXMultiBoundShape* shape = GetShape();
+void QXMultiBoundNode::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
+  // 1. Back to model space with the inverse of the current world transform.
+  QXMultiBoundShape* shape = (flags & kUpdateKeepShapeFlag) ? nullptr : GetShape();
   if (shape) {
-    // Back to model space with the inverse of the current world transform.
     const NiTransform& world = GetWorldTransform();
     NiTransform inverse;
     for (int r = 0; r < 3; ++r) {
@@ -108,9 +108,22 @@ void QXMultiBoundNode::UpdateDownwardPass(float time, bool updateControllers) {
     inverse.m_Translate = (inverse.m_Rotate * world.m_Translate) * -inverse.m_fScale;
     shape->Transform(inverse);
   }
-  QXNiNode::UpdateDownwardPass(time, updateControllers);
+  // 2-4.
+  QXNiNode::UpdateDownwardPass(time, updateControllers, flags);
   if (shape) shape->Transform(GetWorldTransform());
   UpdateWorldBound();
+  // 5. A fade-node parent follows an ALLPASS node: always drawn, with a token bound.
+  NiNode* parent = GetParent();
+  if (parent && parent->IsFadeNode()) {
+    if (m_iCullingMode == QXCullingProcess::CULL_ALLPASS) {
+      parent->SetAlwaysDraw(true);
+      NiBound bound = parent->GetWorldBound();
+      bound.SetCenterAndRadius(bound.GetCenter(), 1.0f);
+      parent->SetWorldBound(bound);
+    } else {
+      parent->SetAlwaysDraw(false);
+    }
+  }
 }
 
 void QXMultiBoundNode::UpdateChildrenBound() { NiNode::UpdateWorldBound(); }

@@ -40,7 +40,12 @@ class QXMultiBoundNode : public QXNiNode {
   virtual uint32_t TestSphere(const NiBound& bound) const;
 
   void OnVisible(NiCullingProcess& process) override;
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  // With update flag bit 3 clear the shape is carried from the old world
+  // transform to the new one; a fade-node parent is drawn always while this
+  // node's culling mode is 1 (ALLPASS).
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
+  // Update flag: the shape keeps its world placement.
+  static constexpr uint32_t kUpdateKeepShapeFlag = 1u << 3;
   void UpdateWorldBound() override;
 
   void LoadBinary(NiStream& stream) override;

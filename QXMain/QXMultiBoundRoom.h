@@ -10,6 +10,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXMain/QXMultiBoundNode.h"
 
+class QXLight;
 class QXOcclusionShape;
 class QXPortal;
 
@@ -33,8 +34,8 @@ class QXMultiBoundRoom : public QXMultiBoundNode {
   // Child multibounds extend the room's space (not counted).
   void AddChildMultiBound(QXMultiBound* multiBound);
   uint32_t GetChildMultiBoundCount() const { return m_kChildMultiBounds.GetSize(); }
-  // Lights of the room (Part of the renderer; not owned).
-  QXTArray<void*>& GetLights() { return m_kLights; }
+  // The renderer's lights in the room (not owned).
+  QXTArray<QXLight*>& GetLights() { return m_kLights; }
 
   QXMultiBoundRoom* GetMultiBoundRoom() override { return this; }
   bool ContainsPoint(const NiPoint3& point) const override;
@@ -54,7 +55,7 @@ class QXMultiBoundRoom : public QXMultiBoundNode {
   QXTArray<QXPortal*> m_kPortals;
   QXTArray<QXOcclusionShape*> m_kOccluders;
   QXTArray<QXMultiBound*> m_kChildMultiBounds;
-  QXTArray<void*> m_kLights;
+  QXTArray<QXLight*> m_kLights;
 };
 
 using QXMultiBoundRoomPtr = NiPointer<QXMultiBoundRoom>;

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiBound.h"
+#include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
 #include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Gamebryo/NiTransform.h"
 
+class NiLines;
 class NiPoint3;
+class NiTriShape;
 class QXCullingProcess;
 class QXMultiBound;
 class QXOcclusionShape;
@@ -38,6 +41,11 @@ class QXMultiBoundShape : public NiObject {
   virtual bool CompletelyWithin(const NiFrustumPlanes& planes) const = 0;
   // An enclosing sphere.
   virtual void GetBound(NiBound& bound) const = 0;
+  // Fills lines and triangles for drawing the shape (triangles in colour);
+  // the base draws nothing. The vertex counts say how many each gets.
+  virtual void BuildDebugGeometry(NiLines& /*lines*/, NiTriShape& /*triangles*/, const NiColorA& /*colour*/) {}
+  virtual uint32_t GetDebugLineVertexCount() const { return 0; }
+  virtual uint32_t GetDebugTriangleVertexCount() const { return 0; }
   virtual bool ContainsPoint(const NiPoint3& /*point*/) const { return false; }
   virtual void SetCenter(const NiPoint3& /*center*/) {}
   // Carries the shape by transform; false when the shape cannot follow it exactly.

@@ -25,6 +25,9 @@ class QXMultiBoundSphere : public QXMultiBoundShape {
   bool ContainsPoint(const NiPoint3& point) const override { return m_fRadius > (point - m_kCenter).Length(); }
   void SetCenter(const NiPoint3& center) override { m_kCenter = center; }
   bool Transform(const NiTransform& transform) override;
+  // A sphere draws nothing; its slots are two line and three triangle vertices.
+  uint32_t GetDebugLineVertexCount() const override { return 2; }
+  uint32_t GetDebugTriangleVertexCount() const override { return 3; }
 
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;

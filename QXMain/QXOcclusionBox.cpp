@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/QXDebugGeometry.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXMultiBoundOBB.h"
 #include "QXMain/SettingT.h"
@@ -212,7 +216,94 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
       AddVolumePlane(NiPlane(-outward.GetNormal(), -outward.GetConstant()), &m_aiFaceCodes[face]);
     }
   }
-  return true;
+  // 9.
+  return CullVolumePlanes(eye);
+}
+
+bool QXOcclusionBox::CullVolumePlanes(const NiPoint3& cameraPosition) {
+  // 1. Corners relative to the camera against the camera-relative frustum.
+  const NiFrustumPlanes& frustum = GetCameraRelativePlanes();
+  if (m_uiSilhouetteCount == 0) {
+    ReportAssertionFailure("QXMain\\QXOcclusionBox", __LINE__,
+                           " QXOcclusionBox, attempting to test an invalid convex hull.");
+    return false;
+  }
+  NiPoint3 relative[8];
+  uint32_t outside[8];
+  for (uint32_t i = 0; i < 8; ++i) {
+    relative[i] = m_akCorners[i] - cameraPosition;
+    outside[i] = OutsideMask(frustum, relative[i]);
+  }
+
+  // 2. When one plane has the whole silhouette outside, the edge planes stay as built.
+  uint32_t common = NiFrustumPlanes::ALL_PLANES_SET;
+  for (uint32_t i = 0; i < m_uiSilhouetteCount; ++i) common &= outside[m_aucSilhouette[i]];
+
+  // 3. Each silhouette edge's plane is on only while part of its edge is in view.
+  if (common == 0) {
+    for (uint32_t j = 0; j < m_uiSilhouetteCount && j < 2 * NiFrustumPlanes::MAX_PLANES; ++j) {
+      const uint8_t a = m_aucSilhouette[j];
+      const uint8_t b = m_aucSilhouette[(j + 1) % m_uiSilhouetteCount];
+      const bool on = IsEdgeInside(frustum, relative[a], relative[b], outside[a], outside[b]);
+      NiFrustumPlanes& set = m_akVolume[j / NiFrustumPlanes::MAX_PLANES];
+      const uint32_t slot = j % NiFrustumPlanes::MAX_PLANES;
+      if (on) {
+        set.EnablePlane(slot);
+      } else {
+        set.DisablePlane(slot);
+      }
+      for (uint32_t e = 0; e < 12; ++e) {
+        if ((kEdges[e][0] == a && kEdges[e][1] == b) || (kEdges[e][0] == b && kEdges[e][1] == a)) {
+          m_aucEdgeFlags[e] = on ? 0 : 1;
+        }
+      }
+    }
+  }
+
+  // 4-5. Caps of faces in view are switched on (never off here).
+  bool anyVisible = false;
+  for (uint32_t face = 0; face < 6; ++face) {
+    const int32_t code = m_aiFaceCodes[face];
+    if (code < 0) continue;
+    const NiPoint3 quad[4] = {relative[kFaces[face][0]], relative[kFaces[face][1]], relative[kFaces[face][2]],
+                              relative[kFaces[face][5]]};
+    uint8_t edgeOutside[4];
+    if (IsQuadVisible(frustum, quad, edgeOutside)) {
+      m_akVolume[(code >> 8) & 1].EnablePlane(static_cast<uint32_t>(code & 0xFF));
+      anyVisible = true;
+    }
+  }
+  return anyVisible;
+}
+
+void QXOcclusionBox::BuildDebugGeometry(const NiPoint3& /*viewpoint*/, NiLines& lines, NiTriShape& triangles,
+                                        const NiColorA& colour, bool selected) {
+  UpdateCorners();
+  NiPoint3 points[24];
+  NiColorA colours[24];
+  uint8_t flags[24] = {};
+  for (uint32_t e = 0; e < 12; ++e) {
+    NiColorA lineColour(0.7f, 0.15f, 0.15f, colour.a);
+    if (m_uiState == STATE_ACTIVE) {
+      lineColour = m_aucEdgeFlags[e] ? NiColorA(1.0f, 1.0f, 1.0f, colour.a) : NiColorA(0.1f, 1.0f, 0.1f, colour.a);
+    }
+    points[2 * e] = m_akCorners[kEdges[e][0]];
+    points[2 * e + 1] = m_akCorners[kEdges[e][1]];
+    colours[2 * e] = colours[2 * e + 1] = lineColour;
+    flags[2 * e] = 1;
+  }
+  SetDebugLineData(lines, 24, points, colours, flags);
+
+  NiPoint3 vertices[36];
+  NiColorA faceColours[36];
+  uint16_t indices[36];
+  const NiColorA face(colour.r, colour.g, colour.b, selected ? 0.2f : 0.1f);
+  for (uint16_t i = 0; i < 36; ++i) {
+    vertices[i] = m_akCorners[kFaces[i / 6][i % 6]];
+    faceColours[i] = face;
+    indices[i] = i;
+  }
+  SetDebugTriangleData(triangles, 36, vertices, faceColours, 12, indices);
 }
 
 NiObject* QXOcclusionBox::CreateClone(NiCloningProcess& process) {

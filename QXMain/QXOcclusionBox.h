@@ -41,6 +41,11 @@ class QXOcclusionBox : public QXOcclusionShape {
   // Builds the volume for camera; state must be 0 (else the answer is state == 1).
   // False when the silhouette has more than six corners or cannot be built.
   bool BuildOcclusionVolume(const NiCamera& camera);
+  // Prunes the built volume against the camera-relative frustum planes (see
+  // QXOcclusionShape): silhouette edge planes switched off where their edge
+  // lies outside the view, cap planes of visible faces switched on; answers
+  // whether any cap face is visible.
+  bool CullVolumePlanes(const NiPoint3& cameraPosition);
   const NiFrustumPlanes& GetVolumePlanes(uint32_t set) const { return m_akVolume[set & 1]; }
   uint32_t GetSilhouetteCount() const { return m_uiSilhouetteCount; }
   const uint8_t* GetSilhouette() const { return m_aucSilhouette; }
@@ -50,6 +55,10 @@ class QXOcclusionBox : public QXOcclusionShape {
   // Sets "bDisableOcclusionShapesContainingCamera:Display" (default true).
   static void SetDisableShapesContainingCamera(bool disable);
 
+  // The 12 edges (active: white where the edge flag is set, else green;
+  // inactive: dark red) and the 36 face vertices.
+  void BuildDebugGeometry(const NiPoint3& viewpoint, NiLines& lines, NiTriShape& triangles, const NiColorA& colour,
+                          bool selected) override;
   uint32_t GetDebugLineVertexCount() const override { return 24; }
   uint32_t GetDebugTriangleVertexCount() const override { return 36; }
   bool IsPlane() const override { return false; }

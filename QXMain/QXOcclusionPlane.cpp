@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/QXDebugGeometry.h"
+
 const NiRTTI QXOcclusionPlane::ms_RTTI("QXOcclusionPlane", &QXOcclusionShape::ms_RTTI);
 
 NiObject* QXOcclusionPlane::CreateObject() { return new QXOcclusionPlane; }
@@ -164,4 +168,49 @@ NiObject* QXOcclusionPlane::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXOcclusionPlane;
   CopyMembers(clone, process);
   return clone;
+}
+
+void QXOcclusionPlane::BuildDebugGeometry(const NiPoint3& /*viewpoint*/, NiLines& lines, NiTriShape& triangles,
+                                          const NiColorA& colour, bool selected) {
+  UpdateCorners();
+  const NiPoint3* c = m_akCorners;
+  NiPoint3 points[16];
+  NiColorA colours[16];
+  uint8_t flags[16] = {};
+  const NiPoint3 edges[4][2] = {{c[0], c[1]}, {c[3], c[2]}, {c[0], c[3]}, {c[2], c[1]}};
+  for (uint32_t k = 0; k < 4; ++k) {
+    NiColorA lineColour(0.7f, 0.15f, 0.15f, colour.a);
+    if (m_uiState == STATE_ACTIVE) {
+      lineColour = m_aucEdgeOutside[k] ? NiColorA(1.0f, 1.0f, 0.1f, colour.a) : NiColorA(0.1f, 1.0f, 0.1f, colour.a);
+    }
+    points[2 * k] = edges[k][0];
+    points[2 * k + 1] = edges[k][1];
+    colours[2 * k] = colours[2 * k + 1] = lineColour;
+    flags[2 * k] = 1;
+  }
+  if (IsPortal()) {
+    const NiPoint3 row(m_kRotation.GetEntry(1, 0), m_kRotation.GetEntry(1, 1), m_kRotation.GetEntry(1, 2));
+    const NiColorA crossColour(colour.a, colour.a, colour.a, 1.0f);
+    const NiPoint3 through[2] = {c[0], c[3]};
+    for (uint32_t k = 0; k < 2; ++k) {
+      points[8 + 2 * k] = through[k] + row * 30.0f;
+      points[9 + 2 * k] = through[k] - row * 30.0f;
+      colours[8 + 2 * k] = colours[9 + 2 * k] = crossColour;
+      flags[8 + 2 * k] = 1;
+    }
+  }
+  SetDebugLineData(lines, 16, points, colours, flags);
+
+  // Two triangles of the rectangle; the other eight slots stay degenerate.
+  NiPoint3 vertices[30];
+  NiColorA faceColours[30];
+  const NiColorA face(colour.r, colour.g, colour.b, selected ? 0.2f : 0.1f);
+  const NiPoint3 rectangle[6] = {c[0], c[1], c[2], c[2], c[3], c[0]};
+  uint16_t indices[30] = {};
+  for (uint16_t i = 0; i < 30; ++i) {
+    vertices[i] = i < 6 ? rectangle[i] : c[0];
+    faceColours[i] = face;
+    if (i < 6) indices[i] = i;
+  }
+  SetDebugTriangleData(triangles, 30, vertices, faceColours, 10, indices);
 }

@@ -52,6 +52,21 @@ class QXOcclusionPlane : public QXOcclusionShape {
   // The plane through c0, c1, c2.
   NiPlane GetPlane();
 
+  // Lines 0-3 the edges c0-c1, c3-c2, c0-c3, c2-c1 (green, yellow where the
+  // edge is outside, dark red unless active); a portal adds two cross lines.
+  void BuildDebugGeometry(const NiPoint3& viewpoint, NiLines& lines, NiTriShape& triangles, const NiColorA& colour,
+                          bool selected) override;
+  // Sides: a plane paired with a partner plane (two faces of one wall) has
+  // side state 1 or 2; the partner is the linked shape that the side flags
+  // choose (their low two bits index the four links). Links are not owned.
+  uint32_t GetSideState() const { return m_uiSideState; }
+  void SetSideState(uint32_t state) { m_uiSideState = state; }
+  uint8_t GetSideFlags() const { return m_ucSideFlags; }
+  void SetSideFlags(uint8_t flags) { m_ucSideFlags = flags; }
+  QXOcclusionPlane* GetLinkedShape(uint32_t index) const { return m_apkLinkedShapes[index & 3]; }
+  void SetLinkedShape(uint32_t index, QXOcclusionPlane* shape) { m_apkLinkedShapes[index & 3] = shape; }
+  QXOcclusionPlane* GetPartner() const { return m_apkLinkedShapes[m_ucSideFlags & 3]; }
+
   uint32_t GetDebugLineVertexCount() const override { return 16; }
   uint32_t GetDebugTriangleVertexCount() const override { return 30; }
   bool IsPlane() const override { return true; }
@@ -71,6 +86,9 @@ class QXOcclusionPlane : public QXOcclusionShape {
   uint8_t m_aucEdgeOutside[4] = {0, 0, 0, 0};
   bool m_bAlwaysBehind = true;
   uint32_t m_auiUsage[4] = {0, 0, 0, 0};
+  uint32_t m_uiSideState = 0;
+  uint8_t m_ucSideFlags = 0;
+  QXOcclusionPlane* m_apkLinkedShapes[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 using QXOcclusionPlanePtr = NiPointer<QXOcclusionPlane>;

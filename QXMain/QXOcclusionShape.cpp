@@ -69,6 +69,13 @@ bool QXOcclusionShape::EdgeCrossesInside(const NiFrustumPlanes& planes, const Ni
   return false;
 }
 
+bool QXOcclusionShape::IsEdgeInside(const NiFrustumPlanes& planes, const NiPoint3& a, const NiPoint3& b,
+                                    uint32_t outsideA, uint32_t outsideB) {
+  if (outsideA & outsideB) return false;
+  if (outsideA == outsideB) return true;
+  return EdgeCrossesInside(planes, a, b, outsideA, outsideB);
+}
+
 bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoint3 quad[4], uint8_t edgeOutside[4]) {
   // 1. Points against planes.
   uint32_t outside[4];
@@ -81,14 +88,7 @@ bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoin
   for (int e = 0; e < 4; ++e) {
     const int a = kEdges[e][0];
     const int b = kEdges[e][1];
-    bool inside;
-    if (outside[a] & outside[b]) {
-      inside = false;
-    } else if (outside[a] == outside[b]) {
-      inside = true;
-    } else {
-      inside = EdgeCrossesInside(planes, quad[a], quad[b], outside[a], outside[b]);
-    }
+    const bool inside = IsEdgeInside(planes, quad[a], quad[b], outside[a], outside[b]);
     edgeOutside[e] = inside ? 0 : 1;
     anyInside = anyInside || inside;
   }

@@ -8,8 +8,12 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
 #include "Platform/Gamebryo/NiObject.h"
+
+class NiLines;
+class NiTriShape;
 
 class QXOcclusionShape : public NiObject {
  public:
@@ -32,6 +36,11 @@ class QXOcclusionShape : public NiObject {
   void SetState(uint32_t state) { m_uiState = state; }
   bool IsDirty() const { return m_bDirty; }
 
+  // Fills lines and triangles (world positions) with the occluder's outline,
+  // coloured by its state for this pass, and its faces in colour (alpha 0.2
+  // when selected, else 0.1). They get the vertex counts answered below.
+  virtual void BuildDebugGeometry(const NiPoint3& viewpoint, NiLines& lines, NiTriShape& triangles,
+                                  const NiColorA& colour, bool selected) = 0;
   virtual uint32_t GetDebugLineVertexCount() const = 0;
   virtual uint32_t GetDebugTriangleVertexCount() const = 0;
   virtual bool IsPlane() const = 0;
@@ -51,6 +60,11 @@ class QXOcclusionShape : public NiObject {
   // meets a point inside every other active plane.
   static bool EdgeCrossesInside(const NiFrustumPlanes& planes, const NiPoint3& a, const NiPoint3& b,
                                 uint32_t outsideA, uint32_t outsideB);
+  // Whether some part of the edge a-b lies inside every active plane: not
+  // when both ends are outside one plane, yes when both ends are outside the
+  // same planes, else as EdgeCrossesInside.
+  static bool IsEdgeInside(const NiFrustumPlanes& planes, const NiPoint3& a, const NiPoint3& b, uint32_t outsideA,
+                           uint32_t outsideB);
   // The active planes point lies strictly outside of (bit i = plane i).
   static uint32_t OutsideMask(const NiFrustumPlanes& planes, const NiPoint3& point);
   // The three-point plane: normal unit((p1 - p0) x (p2 - p1)), constant n . p0.

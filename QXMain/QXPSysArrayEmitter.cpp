@@ -38,7 +38,7 @@ void QXPSysArrayEmitter::RebuildObjects() {
   m_kObjects.Clear(true);
   NiAVObject* root = m_pkEmitterObj;
   if (!root || !root->IsNode()) return;
-  root->UpdateDownwardPass(0.0f, false);
+  root->UpdateDownwardPass(0.0f, false, 0);
   CollectObjects(root);
 }
 

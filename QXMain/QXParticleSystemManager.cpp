@@ -137,11 +137,25 @@ void QXParticleSystemManager::AddPendingMaster(QXEntryHandle& entry, uint8_t fla
   g_pendingLock.Unlock();
 }
 
+QXTEventSource<QXParticleUpdateEvent>& ParticleUpdateEventSource() {
+  static QXTEventSource<QXParticleUpdateEvent> source;
+  return source;
+}
+
 void QXParticleSystemManager::UpdateSystems(float time) {
-  ReadGuard guard;
-  for (uint32_t i = 0; i < GetArrayCount(); ++i) {
-    if (auto* master = NiDynamicCast<QXMasterParticleSystem>(NiNode::GetAt(i))) master->Update(time);
+  {
+    ReadGuard guard;
+    for (uint32_t i = 0; i < GetArrayCount(); ++i) {
+      auto* master = NiDynamicCast<QXMasterParticleSystem>(NiNode::GetAt(i));
+      if (!master) continue;
+      const QXParticleUpdateEvent event{master, 1, 0};
+      ParticleUpdateEventSource().SendEvent(&event);
+      master->Update(time);
+    }
   }
+  // The clean-up changes the array, so it waits for the write lock.
+  WriteGuard guard;
+  TrimChildArray();
 }
 
 NiObject* QXParticleSystemManager::CreateClone(NiCloningProcess& process) {

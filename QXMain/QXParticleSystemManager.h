@@ -7,10 +7,21 @@
 #include <cstdint>
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXCore/QXTArray.h"
+#include "QXCore/QXTEventSource.h"
 #include "QXMain/QXEntryHandle.h"
 
 class QXMasterParticleSystem;
 class QXTaskletGroup;
+
+// The particle-update event: sent with (master, 1, 0) before a master updates.
+struct QXParticleUpdateEvent {
+  QXMasterParticleSystem* m_pkMaster = nullptr;
+  uint32_t m_uiFirst = 0;
+  uint32_t m_uiSecond = 0;
+};
+
+// The engine's particle-update event source (created on first use).
+QXTEventSource<QXParticleUpdateEvent>& ParticleUpdateEventSource();
 
 class QXParticleSystemManager : public NiNode {
  public:

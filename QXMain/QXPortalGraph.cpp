@@ -3,6 +3,9 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXSpinLock.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalSharedNode.h"
 
 #define QX_PORTAL_GRAPH_FILE "QXMain\\QXPortalGraph"
 
@@ -101,3 +104,36 @@ void QXPortalGraph::ProcessPendingAlwaysRender() {
 }
 
 void QXPortalGraph::RemoveCellNode(NiNode* node) { RemoveFirst(m_kCellNodes, node); }
+
+namespace {
+
+// Removes the first entry of light; true when another one is left.
+bool RemoveOnce(QXTArray<QXLight*>& lights, QXLight* light) {
+  const uint32_t index = lights.IndexOf(light);
+  if (index != QXTArrayBase::kInvalidIndex) lights.RemoveRange(index, 1);
+  return lights.Contains(light);
+}
+
+}  // namespace
+
+void QXPortalGraph::RemoveLight(QXLight* light, const QXTArray<QXMultiBoundRoom*>& lightRooms,
+                                const QXTArray<QXPortal*>& lightPortals) {
+  if (m_kRooms.IsEmpty()) return;
+  for (QXMultiBoundRoom* room : lightRooms) {
+    if (room && RemoveOnce(room->GetLights(), light)) {
+      ReportAssertionFailure(QX_PORTAL_GRAPH_FILE, __LINE__, "QXPortalGraph::RemoveLight : light was in room more than once");
+    }
+  }
+  for (QXMultiBoundRoom* room : m_kRooms) {
+    if (room && room->GetLights().Contains(light)) {
+      ReportAssertionFailure(QX_PORTAL_GRAPH_FILE, __LINE__,
+                             "QXPortalGraph::RemoveLight : light was in room that wasn't in its light list");
+    }
+  }
+  for (QXPortal* portal : lightPortals) {
+    QXPortalSharedNode* shared = portal ? portal->GetSharedNode() : nullptr;
+    if (shared && RemoveOnce(shared->GetLights(), light)) {
+      ReportAssertionFailure(QX_PORTAL_GRAPH_FILE, __LINE__, "QXPortalGraph::RemoveLight : light was in portal more than once");
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "QXCore/QXTArray.h"
 
+class QXLight;
 class QXMultiBoundRoom;
 class QXOcclusionShape;
 class QXPortal;
@@ -33,6 +34,13 @@ class QXPortalGraph : public NiRefObject {
   void RemoveRoom(QXMultiBoundRoom* room);
   uint32_t GetRoomCount() const { return m_kRooms.GetSize(); }
   QXMultiBoundRoom* GetRoom(uint32_t index) const { return m_kRooms[index]; }
+
+  // Takes light out of the light lists of the rooms and portal shared nodes
+  // it was entered in (lightRooms and lightPortals, the light's own lists,
+  // kept by the renderer's light); asserts where the lists disagree with the
+  // rooms'. Nothing happens when the graph has no rooms.
+  void RemoveLight(QXLight* light, const QXTArray<QXMultiBoundRoom*>& lightRooms,
+                   const QXTArray<QXPortal*>& lightPortals);
 
   // Always-render objects (counted; render thread).
   void AddAlwaysRenderObject(NiAVObject* object);

@@ -6,6 +6,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXMain/QXNiNode.h"
 
+class QXLight;
 class QXPortal;
 
 class QXPortalSharedNode : public NiNode {
@@ -17,12 +18,12 @@ class QXPortalSharedNode : public NiNode {
   ~QXPortalSharedNode() override;
 
   QXPortal* GetPortal() const { return m_pkPortal; }
-  QXTArray<void*>& GetLights() { return m_kLights; }
+  QXTArray<QXLight*>& GetLights() { return m_kLights; }
 
   void OnVisible(NiCullingProcess& process) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:
-  QXTArray<void*> m_kLights;
+  QXTArray<QXLight*> m_kLights;
   QXPortal* m_pkPortal;
 };

@@ -159,7 +159,7 @@ void QXProceduralLightningController::InstallShape(NiNode* node) {
   }
   // 2. Attach, update, tell the listeners.
   node->AttachChild(m_spShape);
-  node->UpdateDownwardPass(0.0f, false);
+  node->UpdateDownwardPass(0.0f, false, 0);
   m_kShapeListeners.SendEvent(m_spShape);
 }
 

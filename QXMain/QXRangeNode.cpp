@@ -129,7 +129,7 @@ NiObject* QXDamageStage::CreateClone(NiCloningProcess& process) {
   return clone;
 }
 
-void QXDamageStage::UpdateDownwardPass(float time, bool updateControllers) {
+void QXDamageStage::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   if (GetAppCulled()) return;
-  QXRangeNode::UpdateDownwardPass(time, updateControllers);
+  QXRangeNode::UpdateDownwardPass(time, updateControllers, flags);
 }

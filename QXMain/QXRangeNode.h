@@ -73,5 +73,5 @@ class QXDamageStage : public QXRangeNode {
   static NiObject* CreateObject();
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 };

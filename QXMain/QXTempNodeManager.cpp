@@ -25,7 +25,7 @@ void QXTempNodeManager::AgeTempNodes(float time) {
   }
 }
 
-void QXTempNodeManager::UpdateDownwardPass(float time, bool updateControllers) {
+void QXTempNodeManager::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   AgeTempNodes(time);
-  NiNode::UpdateDownwardPass(time, updateControllers);
+  NiNode::UpdateDownwardPass(time, updateControllers, flags);
 }

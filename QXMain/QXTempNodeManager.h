@@ -19,7 +19,7 @@ class QXTempNodeManager : public NiNode {
   // The time of the previous update (0 after construction).
   float GetLastUpdateTime() const { return m_fLastUpdateTime; }
 
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 
  private:
   float m_fLastUpdateTime = 0.0f;

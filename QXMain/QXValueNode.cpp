@@ -28,9 +28,9 @@ bool QXValueNode::ParseValueFromName() {
   return start < length;
 }
 
-void QXValueNode::UpdateDownwardPass(float time, bool updateControllers) {
+void QXValueNode::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   if (!GetBillboard()) {
-    NiNode::UpdateDownwardPass(time, updateControllers);
+    NiNode::UpdateDownwardPass(time, updateControllers, flags);
     return;
   }
   // The node's own world data is computed before its children's, so the
@@ -41,7 +41,7 @@ void QXValueNode::UpdateDownwardPass(float time, bool updateControllers) {
   world.m_Rotate = NiMatrix3::IDENTITY;
   SetWorldTransform(world);
   for (uint32_t i = 0; i < GetArrayCount(); ++i) {
-    if (NiAVObject* child = GetAt(i)) child->UpdateDownwardPass(time, updateControllers);
+    if (NiAVObject* child = GetAt(i)) child->UpdateDownwardPass(time, updateControllers, flags);
   }
   UpdateWorldBound();
 }

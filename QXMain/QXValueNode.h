@@ -41,7 +41,7 @@ class QXValueNode : public QXNiNode {
   // the run is not empty. The value is stored in both cases.
   virtual bool ParseValueFromName();
 
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;

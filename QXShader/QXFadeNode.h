@@ -21,6 +21,7 @@ class QXFadeNode : public NiNode {
   static constexpr uint32_t kIgnoreFadeMask = 1u << 15;
 
   QXFadeNode();
+  bool IsFadeNode() const override { return true; }
 
   // A new fade node (the model stream's loader).
   static NiObject* CreateObject();

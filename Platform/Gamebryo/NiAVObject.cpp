@@ -46,9 +46,9 @@ NiAVObject* NiAVObject::GetObjectByName(const NiFixedString& name) {
   return GetName() == name ? this : nullptr;
 }
 
-void NiAVObject::Update(float time) { UpdateDownwardPass(time, true); }
+void NiAVObject::Update(float time, uint32_t flags) { UpdateDownwardPass(time, true, flags); }
 
-void NiAVObject::UpdateDownwardPass(float time, bool updateControllers) {
+void NiAVObject::UpdateDownwardPass(float time, bool updateControllers, uint32_t /*flags*/) {
   if (updateControllers) UpdateControllers(time);
   UpdateWorldData();
   UpdateWorldBound();

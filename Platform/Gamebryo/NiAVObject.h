@@ -89,9 +89,10 @@ class NiAVObject : public NiObjectNET {
   virtual void OnVisible(NiCullingProcess& process);
 
   // Runs the controllers at time, then recomputes world transforms and bounds downwards.
-  void Update(float time);
+  // flags are the update flags handed down to every object of the subtree.
+  void Update(float time, uint32_t flags = 0);
   // The downward pass of Update (parent's world data must be current).
-  virtual void UpdateDownwardPass(float time, bool updateControllers);
+  virtual void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags);
   // World transform from the parent's world transform and the local one.
   void UpdateWorldData();
   virtual void UpdateWorldBound() {}

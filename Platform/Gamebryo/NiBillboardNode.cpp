@@ -24,7 +24,7 @@ void NiBillboardNode::RotateToCamera(const NiPoint3& cameraWorldPosition) {
   }
   SetWorldTransform(world);
   for (uint32_t i = 0; i < GetArrayCount(); ++i) {
-    if (NiAVObject* child = GetAt(i)) child->UpdateDownwardPass(0.0f, false);
+    if (NiAVObject* child = GetAt(i)) child->UpdateDownwardPass(0.0f, false, 0);
   }
   UpdateWorldBound();
 }

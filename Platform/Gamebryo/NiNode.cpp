@@ -80,13 +80,17 @@ NiAVObject* NiNode::GetObjectByName(const NiFixedString& name) {
   return nullptr;
 }
 
-void NiNode::UpdateDownwardPass(float time, bool updateControllers) {
+void NiNode::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   if (updateControllers) UpdateControllers(time);
   UpdateWorldData();
   for (NiAVObject* child : m_kChildren) {
-    if (child) child->UpdateDownwardPass(time, updateControllers);
+    if (child) child->UpdateDownwardPass(time, updateControllers, flags);
   }
   UpdateWorldBound();
+}
+
+void NiNode::TrimChildArray() {
+  while (!m_kChildren.empty() && !m_kChildren.back()) m_kChildren.pop_back();
 }
 
 void NiNode::UpdateWorldBound() {

@@ -34,9 +34,12 @@ class NiNode : public NiAVObject {
   uint32_t GetArrayCount() const { return static_cast<uint32_t>(m_kChildren.size()); }
   // Children present.
   uint32_t GetChildCount() const;
+  // The child-array clean-up: drops the empty slots at the end (the other
+  // children keep their slots).
+  void TrimChildArray();
 
   NiAVObject* GetObjectByName(const NiFixedString& name) override;
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
   void UpdateWorldBound() override;
 
   void LoadBinary(NiStream& stream) override;

@@ -38,6 +38,8 @@ class NiObject : public NiRefObject, public NiMemObject {
   virtual NiAVObject* IsAVObject() { return nullptr; }
   virtual NiNode* IsNode() { return nullptr; }
   virtual NiGeometry* IsGeometry() { return nullptr; }
+  // Whether the object is the engine's fade node (a model's root).
+  virtual bool IsFadeNode() const { return false; }
 
   // Stream protocol (see above).
   virtual void LoadBinary(NiStream& stream);

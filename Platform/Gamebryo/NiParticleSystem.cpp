@@ -50,7 +50,7 @@ void NiParticleSystem::ResetParticleSystem() {
   if (NiParticlesData* data = GetParticleData()) data->RemoveAllParticles();
 }
 
-void NiParticleSystem::UpdateDownwardPass(float time, bool updateControllers) {
+void NiParticleSystem::UpdateDownwardPass(float time, bool updateControllers, uint32_t /*flags*/) {
   if (updateControllers) UpdateControllers(time);
   UpdateWorldData();
   UpdateSystem(time);

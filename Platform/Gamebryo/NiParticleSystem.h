@@ -38,7 +38,7 @@ class NiParticleSystem : public NiGeometry {
   // Resets every modifier and removes all particles.
   void ResetParticleSystem();
 
-  void UpdateDownwardPass(float time, bool updateControllers) override;
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 
   // Block: the geometry's, world space (byte), modifier links (u32 count + ids).
   void LoadBinary(NiStream& stream) override;

@@ -9,6 +9,7 @@
 
 #include "CullingTestSupport.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiVisibleArray.h"
 #include "QXMain/QXCullingProcess.h"
@@ -244,6 +245,85 @@ TEST_F(QXMultiBoundNodeTest, AKitProcessIsReportedAndVisitsNothing) {
   ReportCapture capture;
   node->OnVisible(kit);
   EXPECT_TRUE(capture.Saw("QXMultiBoundNode::OnVisible called with a non QXCullingProcess"));
+}
+
+TEST_F(QXMultiBoundNodeTest, UpdateFlagBitThreeLeavesTheShapeWhereItIs) {
+  NiPointer<QXMultiBoundNode> node =
+      MakeNode(new QXMultiBoundAABB(NiPoint3(0, 0, 0), NiPoint3(1, 1, 1)), "child", NiPoint3::ZERO);
+  node->SetTranslate(NiPoint3(10, 0, 0));
+  node->Update(0.0f, 0x7u);  // the other bits carry the shape along
+  EXPECT_EQ(node->GetWorldBound().GetCenter(), NiPoint3(10, 0, 0));
+  node->SetTranslate(NiPoint3(20, 0, 0));
+  node->Update(0.0f, QXMultiBoundNode::kUpdateKeepShapeFlag);
+  EXPECT_EQ(node->GetWorldBound().GetCenter(), NiPoint3(10, 0, 0));
+  EXPECT_EQ(node->GetWorldTranslate(), NiPoint3(20, 0, 0));  // the node itself moved
+}
+
+// A node type that answers the kit's fade-node query, as a model's root does.
+class FadeRoot : public NiNode {
+ public:
+  bool IsFadeNode() const override { return true; }
+};
+
+TEST_F(QXMultiBoundNodeTest, AnAllPassNodeMakesItsFadeNodeParentAlwaysDrawn) {
+  NiPointer<QXMultiBoundNode> node =
+      MakeNode(new QXMultiBoundAABB(NiPoint3(0, 0, 0), NiPoint3(1, 1, 1)), "child", NiPoint3::ZERO);
+  NiPointer<FadeRoot> fade = new FadeRoot;
+  fade->AttachChild(node);
+  fade->SetWorldBound(NiBound(NiPoint3(3, 0, 0), 50.0f));
+  node->SetCullingMode(QXCullingProcess::CULL_ALLPASS);
+  node->Update(0.0f);
+  EXPECT_TRUE(fade->GetAlwaysDraw());
+  EXPECT_EQ(fade->GetWorldBound().GetRadius(), 1.0f);
+  node->SetCullingMode(QXCullingProcess::CULL_NORMAL);
+  node->Update(0.0f);
+  EXPECT_FALSE(fade->GetAlwaysDraw());
+  // A plain parent is left alone.
+  NiNodePtr plain = new NiNode;
+  plain->AttachChild(node);
+  node->SetCullingMode(QXCullingProcess::CULL_ALLPASS);
+  node->Update(0.0f);
+  EXPECT_FALSE(plain->GetAlwaysDraw());
+}
+
+TEST(QXMultiBoundShape, BoxesDrawTheirEdgesAndFacesAroundTheirCentre) {
+  const NiColorA colour(0.3f, 0.6f, 0.9f, 1.0f);
+  NiPointer<NiLines> lines = new NiLines;
+  NiPointer<NiTriShape> triangles = static_cast<NiTriShape*>(NiTriShape::CreateObject());
+  NiPointer<QXMultiBoundOBB> box =
+      new QXMultiBoundOBB(NiPoint3(5, 6, 7), NiPoint3(1, 2, 3), RotationAboutZ(0.5f));
+  box->BuildDebugGeometry(*lines, *triangles, colour);
+  ASSERT_EQ(lines->GetModelData()->GetVertexCount(), box->GetDebugLineVertexCount());
+  ASSERT_EQ(triangles->GetModelData()->GetVertexCount(), box->GetDebugTriangleVertexCount());
+  EXPECT_EQ(lines->GetTranslate(), NiPoint3(5, 6, 7));
+  EXPECT_EQ(triangles->GetTranslate(), NiPoint3(5, 6, 7));
+  // Every line vertex is a corner relative to the centre; each pair is one edge of the box.
+  std::vector<NiPoint3> corners;
+  for (uint32_t i = 0; i < 8; ++i) corners.push_back(box->GetCorner(i) - NiPoint3(5, 6, 7));
+  const NiPoint3* points = lines->GetModelData()->GetVertices();
+  const float edgeLengths[3] = {2.0f, 4.0f, 6.0f};
+  for (uint32_t e = 0; e < 12; ++e) {
+    EXPECT_NE(std::find(corners.begin(), corners.end(), points[2 * e]), corners.end());
+    const float length = (points[2 * e + 1] - points[2 * e]).Length();
+    EXPECT_TRUE(std::any_of(std::begin(edgeLengths), std::end(edgeLengths),
+                            [&](float l) { return std::fabs(l - length) < 1e-4f; }))
+        << "edge " << e;
+    EXPECT_EQ(lines->GetFlags()[2 * e], 1);
+    EXPECT_EQ(lines->GetFlags()[2 * e + 1], 0);
+    EXPECT_EQ(lines->GetModelData()->GetColors()[2 * e], NiColorA(1, 1, 1, 1));
+  }
+  auto* data = static_cast<NiTriShapeData*>(triangles->GetModelData());
+  EXPECT_EQ(data->GetTriangleCount(), 12u);
+  for (uint16_t i = 0; i < 36; ++i) EXPECT_EQ(data->GetTriList()[i], i);
+  EXPECT_EQ(data->GetColors()[35], colour);
+
+  // A sphere draws nothing into its two and three vertex slots.
+  NiPointer<NiLines> untouched = new NiLines;
+  NiPointer<QXMultiBoundSphere> sphere = new QXMultiBoundSphere(NiPoint3::ZERO, 3.0f);
+  sphere->BuildDebugGeometry(*untouched, *triangles, colour);
+  EXPECT_EQ(untouched->GetModelData(), nullptr);
+  EXPECT_EQ(sphere->GetDebugLineVertexCount(), 2u);
+  EXPECT_EQ(sphere->GetDebugTriangleVertexCount(), 3u);
 }
 
 TEST_F(QXMultiBoundNodeTest, TheShapeFollowsTheNodeAndTheNodeStreams) {

@@ -497,6 +497,44 @@ TEST(QXParticleSystemManager, MastersSitAtTheirIndexAndOtherChildrenAreIgnored) 
   EXPECT_EQ(manager->GetAt(7), nullptr);
 }
 
+// Records the particle-update events it sees.
+class ParticleUpdateRecorder : public QXTEventSink<QXParticleUpdateEvent> {
+ public:
+  ParticleUpdateRecorder() { ParticleUpdateEventSource().AddEventSink(this); }
+  ~ParticleUpdateRecorder() override { ParticleUpdateEventSource().UnregisterSink(this); }
+  QXEventResult ProcessEvent(const QXParticleUpdateEvent* event, QXTEventSource<QXParticleUpdateEvent>*) override {
+    m_events.push_back(*event);
+    return QXEventResult::Continue;
+  }
+  std::vector<QXParticleUpdateEvent> m_events;
+};
+
+TEST(QXParticleSystemManager, EachMasterUpdateIsAnnouncedAndEmptyEndSlotsAreDropped) {
+  NiPointer<QXParticleSystemManager> manager = new QXParticleSystemManager;
+  NiPointer<QXMasterParticleSystem> low = new QXMasterParticleSystem;
+  low->SetIndex(2);
+  NiPointer<QXMasterParticleSystem> high = new QXMasterParticleSystem;
+  high->SetIndex(9);
+  manager->AttachChild(low);
+  manager->AttachChild(high);
+  ParticleUpdateRecorder recorder;
+  manager->UpdateSystems(0.25f);
+  ASSERT_EQ(recorder.m_events.size(), 2u);
+  EXPECT_EQ(recorder.m_events[0].m_pkMaster, low);
+  EXPECT_EQ(recorder.m_events[0].m_uiFirst, 1u);
+  EXPECT_EQ(recorder.m_events[0].m_uiSecond, 0u);
+  EXPECT_EQ(recorder.m_events[1].m_pkMaster, high);
+  EXPECT_EQ(manager->GetArrayCount(), 10u);
+
+  // With the last master gone the clean-up shrinks the array; the other keeps its slot.
+  EXPECT_EQ(manager->DetachChildAt(9), high);
+  EXPECT_EQ(manager->GetArrayCount(), 10u);
+  manager->UpdateSystems(0.25f);
+  EXPECT_EQ(manager->GetArrayCount(), 3u);
+  EXPECT_EQ(manager->GetAt(2), low);
+  EXPECT_EQ(recorder.m_events.size(), 3u);
+}
+
 TEST(QXParticleSystemManager, EmitterObjectsWaitForTheirMasterInThePendingRecord) {
   NiPointer<QXParticleSystemManager> manager = new QXParticleSystemManager;
   NiNodePtr torch = new NiNode;

@@ -161,6 +161,47 @@ TEST(QXPortalGraph, AlwaysRenderRequestsTakeEffectAtTheNextProcessing) {
   EXPECT_TRUE(capture.Saw("QXPortalGraph::AttachAlwaysRenderChild : Attaching NULL child."));
 }
 
+TEST(QXPortalGraph, RemovingALightTakesItOutOfItsRoomsAndPortalsAndReportsStrayEntries) {
+  QXPortalGraphPtr graph = new QXPortalGraph;
+  auto* light = reinterpret_cast<QXLight*>(uintptr_t{0x1000});  // only compared, never used
+  auto* other = reinterpret_cast<QXLight*>(uintptr_t{0x2000});
+  NiPointer<QXMultiBoundRoom> kitchen = new QXMultiBoundRoom;
+  NiPointer<QXMultiBoundRoom> hall = new QXMultiBoundRoom;
+  NiPointer<QXMultiBoundRoom> cellar = new QXMultiBoundRoom;
+  QXPortalPtr door = new QXPortal;
+  door->SetSharedNode(new QXPortalSharedNode(door));
+  QXTArray<QXMultiBoundRoom*> rooms;
+  rooms.Add(kitchen);
+  rooms.Add(hall);
+  QXTArray<QXPortal*> portals;
+  portals.Add(door);
+
+  // Without rooms in the graph nothing changes.
+  kitchen->GetLights().Add(light);
+  graph->RemoveLight(light, rooms, portals);
+  EXPECT_EQ(kitchen->GetLights().GetSize(), 1u);
+
+  graph->AddRoom(kitchen);
+  graph->AddRoom(hall);
+  graph->AddRoom(cellar);
+  kitchen->GetLights().Add(other);
+  hall->GetLights().Add(light);
+  hall->GetLights().Add(light);      // twice
+  cellar->GetLights().Add(light);    // a room the light does not list
+  door->GetSharedNode()->GetLights().Add(light);
+  CullingTest::ReportCapture capture;
+  graph->RemoveLight(light, rooms, portals);
+  EXPECT_EQ(kitchen->GetLights().GetSize(), 1u);
+  EXPECT_EQ(kitchen->GetLights()[0], other);
+  EXPECT_EQ(hall->GetLights().GetSize(), 1u);
+  EXPECT_EQ(cellar->GetLights().GetSize(), 1u);
+  EXPECT_EQ(door->GetSharedNode()->GetLights().GetSize(), 0u);
+  EXPECT_EQ(capture.m_messages,
+            (std::vector<std::string>{"QXPortalGraph::RemoveLight : light was in room more than once",
+                                      "QXPortalGraph::RemoveLight : light was in room that wasn't in its light list",
+                                      "QXPortalGraph::RemoveLight : light was in room that wasn't in its light list"}));
+}
+
 TEST(QXPortalGraph, ListsHoldEachItemOnce) {
   QXPortalGraphPtr graph = new QXPortalGraph;
   NiPointer<QXMultiBoundRoom> room = new QXMultiBoundRoom;
