@@ -5,6 +5,7 @@
 // U = R (w, 0, 0), V = R (0, 0, h). For a viewpoint it builds the planes of
 // the space it hides (its occlusion planes).
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QXMain/QXOcclusionShape.h"
 
 class QXOcclusionPlane : public QXOcclusionShape {
@@ -52,6 +53,14 @@ class QXOcclusionPlane : public QXOcclusionShape {
   // The plane through c0, c1, c2.
   NiPlane GetPlane();
 
+  // The occlusion planes of the neighbouring plane references, index 0 to 3,
+  // counted; null where there is none. Neighbours that name each other hold
+  // counts on each other: whoever links them unlinks them (null) before release.
+  QXOcclusionPlane* GetNeighbor(uint32_t index) const { return index < 4 ? m_aspNeighbors[index] : nullptr; }
+  void SetNeighbor(uint32_t index, QXOcclusionPlane* plane) {
+    if (index < 4) m_aspNeighbors[index] = plane;
+  }
+
   uint32_t GetDebugLineVertexCount() const override { return 16; }
   uint32_t GetDebugTriangleVertexCount() const override { return 30; }
   bool IsPlane() const override { return true; }
@@ -65,6 +74,7 @@ class QXOcclusionPlane : public QXOcclusionShape {
  private:
   float m_fHalfWidth = 50.0f;
   float m_fHalfHeight = 50.0f;
+  NiPointer<QXOcclusionPlane> m_aspNeighbors[4];
   NiFrustumPlanes m_kOcclusionPlanes;
   uint32_t m_uiSecondMask = NiFrustumPlanes::ALL_PLANES_SET;
   NiPoint3 m_akCorners[4];

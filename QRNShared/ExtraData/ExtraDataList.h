@@ -58,6 +58,16 @@ class ExtraReflectedRefs;
 class ExtraReflectorRefs;
 class QXPortal;
 class QXMultiBoundRoom;
+class QXMultiBoundNode;
+class QXOcclusionShape;
+class NiNode;
+class VLTPrimitive;
+class RagDollData;
+class PatrolRefData;
+class InventoryChanges;
+class ActorCause;
+class ExtraActorCause;
+class ExtraFollowerSwimBreadcrumbs;
 struct QXCurrentAction;
 struct CurrentZoneMap;
 
@@ -392,6 +402,43 @@ class ExtraDataList : public BaseExtraList {
   MultiBoundMarkerData* GetMultiBoundData() const;
   // The list owns data from now on (a replaced record is freed); null removes the extra.
   void SetMultiBoundData(std::unique_ptr<MultiBoundMarkerData> data);
+
+  // ---- inventory and actor state (ExtraDataListHolders.cpp) ----------------------
+  InventoryChanges* GetInventoryChanges() const;
+  // The list owns changes from now on; null does nothing. An existing extra
+  // takes the new pointer without releasing the object it held.
+  void SetInventoryChanges(InventoryChanges* changes);
+  // Removes the extra, which destroys its inventory changes.
+  void RemoveInventoryChanges();
+  RagDollData* GetRagDollData() const;
+  // Overwrites the record with a copy of record (creating the extra with an
+  // initialised record when absent); null removes the extra.
+  void SetRagDollData(const RagDollData* record);
+  ExtraActorCause* GetActorCauseExtra() const;
+  // Counts cause and releases the object held before; null removes the extra.
+  void SetActorCause(ActorCause* cause);
+  ExtraFollowerSwimBreadcrumbs* GetOrCreateFollowerSwimBreadcrumbs();
+
+  // ---- primitives and patrol data (ExtraDataListHolders.cpp) -------------------
+  VLTPrimitive* GetPrimitive() const;
+  // Always adds a new extra owning primitive (no look-up); null does nothing.
+  void AddPrimitive(std::unique_ptr<VLTPrimitive> primitive);
+  // Removes the extra, deleting its primitive.
+  void RemovePrimitive();
+  PatrolRefData* GetPatrolRefData() const;
+  // Removes any existing extra with its record, then adds one owning record unless it is null.
+  void SetPatrolRefData(std::unique_ptr<PatrolRefData> record);
+
+  // ---- cell 3D and scene-graph holders (ExtraDataListHolders.cpp) ---------------
+  NiNode* GetCell3D() const;
+  // A node is stored counted (the extra made when absent). Null on an extra
+  // that still holds a node drops the node and keeps the extra; null on one
+  // that holds none removes it; null without the extra does nothing.
+  void SetCell3D(NiNode* node);
+  QXMultiBoundNode* GetMultiBound() const;
+  void SetMultiBound(QXMultiBoundNode* node);  // counted; null removes
+  QXOcclusionShape* GetOcclusionShape() const;
+  void SetOcclusionShape(QXOcclusionShape* shape);  // counted; null removes
 
   // ---- records ------------------------------------------------------------------
   // Writes the sub-records of every extra, in list order, into the record

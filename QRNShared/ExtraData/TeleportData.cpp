@@ -61,12 +61,17 @@ bool TeleportData::Load(QRNFile* file) {
   if (file == nullptr || file->GetChunkType() != kXTEL) {
     return false;
   }
-  if (file->GetChunkSize() != kRecordSize) {
-    ReportWarning(WarningCategory::MasterFile, "Teleport data (XTEL) of %u bytes instead of %u is ignored.",
-                  file->GetChunkSize(), kRecordSize);
-    return false;
+  // A sub-record of another size is read as far as it goes: dropping it would
+  // lose the door link. The fields it does not hold read as zero.
+  const uint32_t size = file->GetChunkSize();
+  if (size != kRecordSize) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Teleport data (XTEL) of %u bytes instead of %u is read as far as it goes.", size, kRecordSize);
   }
-  const uint8_t* data = file->GetChunkPointer();
+  uint8_t data[kRecordSize] = {};
+  if (const uint8_t* chunk = file->GetChunkPointer()) {
+    std::memcpy(data, chunk, size < kRecordSize ? size : kRecordSize);
+  }
   const bool swap = file->NeedsByteSwap();
   float words[6];
   for (uint32_t i = 0; i < 6; ++i) {

@@ -26,8 +26,8 @@ class TeleportData {
   TeleportData(const TeleportData&) = delete;
   TeleportData& operator=(const TeleportData&) = delete;
 
-  // Reads the current XTEL sub-record; a sub-record of another size is
-  // reported and ignored. False when nothing was read.
+  // Reads the current XTEL sub-record; one of another size is reported and
+  // read as far as it goes (missing fields zero). False when it is no XTEL.
   bool Load(QRNFile* file);
   // XTEL, only when the linked door resolves.
   void Save() const;

@@ -1,0 +1,148 @@
+// ExtraDataList: the typed operations of the extras that hold one owned or
+// counted object: inventory changes, ragdoll data, actor cause, follower
+// breadcrumbs, primitives, patrol data, the cell's 3D, multibounds and
+// occlusion shapes.
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+
+#include "QRNShared/ExtraData/ExtraDataClasses.h"
+#include "QRNShared/ExtraData/ExtraDataListInternal.h"
+
+namespace {
+
+// Stores a counted scene object in Extra (created when absent); null removes the extra.
+template <class Extra, class Object>
+void SetCountedObject(ExtraDataList& list, Object* object) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  Extra* extra = list.Find<Extra>();
+  if (object == nullptr) {
+    if (extra != nullptr) list.RemoveExtra(extra, true);
+  } else if (extra != nullptr) {
+    extra->SetValue(object);
+  } else {
+    list.AddExtra(new Extra(object));
+  }
+}
+
+}  // namespace
+
+InventoryChanges* ExtraDataList::GetInventoryChanges() const {
+  const ExtraContainerChanges* extra = Find<ExtraContainerChanges>();
+  return extra != nullptr ? extra->GetValue() : nullptr;
+}
+
+void ExtraDataList::SetInventoryChanges(InventoryChanges* changes) {
+  if (changes == nullptr) return;
+  EXTRA_DATA_MEMORY_CONTEXT();
+  if (ExtraContainerChanges* extra = Find<ExtraContainerChanges>()) {
+    extra->SetValue(changes);
+  } else {
+    AddExtra(new ExtraContainerChanges(changes));
+  }
+}
+
+void ExtraDataList::RemoveInventoryChanges() { RemoveExtra(kExtraContainerChanges); }
+
+RagDollData* ExtraDataList::GetRagDollData() const {
+  const ExtraRagDollData* extra = Find<ExtraRagDollData>();
+  return extra != nullptr ? extra->GetRecord() : nullptr;
+}
+
+void ExtraDataList::SetRagDollData(const RagDollData* record) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraRagDollData* extra = Find<ExtraRagDollData>();
+  if (record == nullptr) {
+    if (extra != nullptr) RemoveExtra(extra, true);
+    return;
+  }
+  if (extra != nullptr && extra->GetRecord() != nullptr) {
+    if (extra->GetRecord() != record) extra->GetRecord()->CopyFrom(*record);
+    return;
+  }
+  if (extra != nullptr) RemoveExtra(extra, true);
+  auto copy = std::make_unique<RagDollData>();
+  copy->Initialize();
+  copy->CopyFrom(*record);
+  AddExtra(new ExtraRagDollData(std::move(copy)));
+}
+
+ExtraActorCause* ExtraDataList::GetActorCauseExtra() const { return Find<ExtraActorCause>(); }
+
+void ExtraDataList::SetActorCause(ActorCause* cause) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraActorCause* extra = Find<ExtraActorCause>();
+  if (cause == nullptr) {
+    if (extra != nullptr) RemoveExtra(extra, true);
+    return;
+  }
+  if (extra == nullptr) extra = static_cast<ExtraActorCause*>(AddExtra(new ExtraActorCause()));
+  extra->SetCause(cause);
+}
+
+ExtraFollowerSwimBreadcrumbs* ExtraDataList::GetOrCreateFollowerSwimBreadcrumbs() {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraFollowerSwimBreadcrumbs* extra = Find<ExtraFollowerSwimBreadcrumbs>();
+  if (extra == nullptr) {
+    extra = static_cast<ExtraFollowerSwimBreadcrumbs*>(AddExtra(new ExtraFollowerSwimBreadcrumbs()));
+  }
+  return extra;
+}
+
+VLTPrimitive* ExtraDataList::GetPrimitive() const {
+  const ExtraPrimitive* extra = Find<ExtraPrimitive>();
+  return extra != nullptr ? extra->GetPrimitive() : nullptr;
+}
+
+void ExtraDataList::AddPrimitive(std::unique_ptr<VLTPrimitive> primitive) {
+  if (primitive == nullptr) return;
+  EXTRA_DATA_MEMORY_CONTEXT();
+  AddExtra(new ExtraPrimitive(std::move(primitive)));
+}
+
+void ExtraDataList::RemovePrimitive() { RemoveExtra(kExtraPrimitive); }
+
+PatrolRefData* ExtraDataList::GetPatrolRefData() const {
+  const ExtraPatrolRefData* extra = Find<ExtraPatrolRefData>();
+  return extra != nullptr ? extra->GetRecord() : nullptr;
+}
+
+void ExtraDataList::SetPatrolRefData(std::unique_ptr<PatrolRefData> record) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  RemoveExtra(kExtraPatrolRefData);
+  if (record != nullptr) AddExtra(new ExtraPatrolRefData(std::move(record)));
+}
+
+NiNode* ExtraDataList::GetCell3D() const {
+  const ExtraCell3D* extra = Find<ExtraCell3D>();
+  return extra != nullptr ? static_cast<NiNode*>(extra->GetValue()) : nullptr;
+}
+
+void ExtraDataList::SetCell3D(NiNode* node) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraCell3D* extra = Find<ExtraCell3D>();
+  if (node != nullptr) {
+    if (extra != nullptr) {
+      extra->SetValue(node);
+    } else {
+      AddExtra(new ExtraCell3D(node));
+    }
+  } else if (extra != nullptr && extra->GetValue() != nullptr) {
+    extra->SetValue(nullptr);
+  } else if (extra != nullptr) {
+    RemoveExtra(extra, true);
+  }
+}
+
+QXMultiBoundNode* ExtraDataList::GetMultiBound() const {
+  const ExtraMultiBound* extra = Find<ExtraMultiBound>();
+  return extra != nullptr ? static_cast<QXMultiBoundNode*>(extra->GetValue()) : nullptr;
+}
+
+void ExtraDataList::SetMultiBound(QXMultiBoundNode* node) { SetCountedObject<ExtraMultiBound>(*this, node); }
+
+QXOcclusionShape* ExtraDataList::GetOcclusionShape() const {
+  const ExtraOcclusionShape* extra = Find<ExtraOcclusionShape>();
+  return extra != nullptr ? static_cast<QXOcclusionShape*>(extra->GetValue()) : nullptr;
+}
+
+void ExtraDataList::SetOcclusionShape(QXOcclusionShape* shape) { SetCountedObject<ExtraOcclusionShape>(*this, shape); }
