@@ -68,6 +68,10 @@ class InventoryChanges;
 class ActorCause;
 class ExtraActorCause;
 class ExtraFollowerSwimBreadcrumbs;
+class TeleportData;
+class ExtraTeleport;
+class MapMarkerData;
+class ExtraMapMarker;
 struct QXCurrentAction;
 struct CurrentZoneMap;
 
@@ -428,6 +432,38 @@ class ExtraDataList : public BaseExtraList {
   PatrolRefData* GetPatrolRefData() const;
   // Removes any existing extra with its record, then adds one owning record unless it is null.
   void SetPatrolRefData(std::unique_ptr<PatrolRefData> record);
+
+  // ---- teleport, map marker, light and decal records (ExtraDataListHolders.cpp) ----
+  TeleportData* GetTeleport() const;
+  // The list owns data from now on (a record held before is destroyed and
+  // freed); null removes the extra. The extra, or null after a removal.
+  ExtraTeleport* SetTeleport(std::unique_ptr<TeleportData> data);
+  void RemoveTeleport();
+  MapMarkerData* GetMapMarker() const;
+  ExtraMapMarker* SetMapMarker(std::unique_ptr<MapMarkerData> data);  // as SetTeleport
+  ExtraLightRecord* GetLight() const;
+  void RemoveLight();
+  DecalGroupRecord* GetDecalGroup() const;
+
+  // ---- room data (ExtraDataListHolders.cpp) ---------------------------------------
+  // Sets the record's flag to 1 for a non-zero argument, else 0 (an existing extra only).
+  void SetRoomRefDataFlag(uint32_t flag);
+  // Removes a room handle; an emptied linked-room list removes the extra.
+  void RemoveRoomRefDataMember(uint32_t roomHandle);
+  // Store the record's lighting template or image space; a missing record is
+  // made for a non-null value only.
+  void SetRoomLightingTemplate(QRNForm* lightingTemplate);
+  void SetRoomImageSpace(QRNForm* imageSpace);
+  QRNForm* GetRoomLightingTemplate() const;
+  QRNForm* GetRoomImageSpace() const;
+  // False only when the record's flag is clear and it has at least one linked room.
+  bool IsRoomRefDataFlaggedOrEmpty() const;
+
+  // ---- water data handle (ExtraDataListHolders.cpp) --------------------------------
+  // Creates the extra unless the handle is null; null is stored only in an existing extra.
+  void SetWaterHandle(const ExtraRefHandle& handle);
+  // The null handle without water data.
+  void GetWaterHandle(ExtraRefHandle& out) const;
 
   // ---- cell 3D and scene-graph holders (ExtraDataListHolders.cpp) ---------------
   NiNode* GetCell3D() const;

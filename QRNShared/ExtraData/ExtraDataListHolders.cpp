@@ -146,3 +146,107 @@ QXOcclusionShape* ExtraDataList::GetOcclusionShape() const {
 }
 
 void ExtraDataList::SetOcclusionShape(QXOcclusionShape* shape) { SetCountedObject<ExtraOcclusionShape>(*this, shape); }
+
+TeleportData* ExtraDataList::GetTeleport() const {
+  const ExtraTeleport* extra = Find<ExtraTeleport>();
+  return extra != nullptr ? extra->GetData() : nullptr;
+}
+
+ExtraTeleport* ExtraDataList::SetTeleport(std::unique_ptr<TeleportData> data) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraTeleport* extra = Find<ExtraTeleport>();
+  if (data == nullptr) {
+    if (extra != nullptr) RemoveExtra(extra, true);
+    return nullptr;
+  }
+  if (extra != nullptr) {
+    extra->SetData(std::move(data));
+    return extra;
+  }
+  return static_cast<ExtraTeleport*>(AddExtra(new ExtraTeleport(std::move(data))));
+}
+
+void ExtraDataList::RemoveTeleport() { RemoveExtra(kExtraTeleport); }
+
+MapMarkerData* ExtraDataList::GetMapMarker() const {
+  const ExtraMapMarker* extra = Find<ExtraMapMarker>();
+  return extra != nullptr ? extra->GetData() : nullptr;
+}
+
+ExtraMapMarker* ExtraDataList::SetMapMarker(std::unique_ptr<MapMarkerData> data) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraMapMarker* extra = Find<ExtraMapMarker>();
+  if (data == nullptr) {
+    if (extra != nullptr) RemoveExtra(extra, true);
+    return nullptr;
+  }
+  if (extra != nullptr) {
+    extra->SetData(std::move(data));
+    return extra;
+  }
+  return static_cast<ExtraMapMarker*>(AddExtra(new ExtraMapMarker(std::move(data))));
+}
+
+ExtraLightRecord* ExtraDataList::GetLight() const {
+  const ExtraLight* extra = Find<ExtraLight>();
+  return extra != nullptr ? extra->GetRecord() : nullptr;
+}
+
+void ExtraDataList::RemoveLight() { RemoveExtra(kExtraLight); }
+
+DecalGroupRecord* ExtraDataList::GetDecalGroup() const {
+  const ExtraDecalGroup* extra = Find<ExtraDecalGroup>();
+  return extra != nullptr ? extra->GetGroup() : nullptr;
+}
+
+void ExtraDataList::SetRoomRefDataFlag(uint32_t flag) {
+  if (RoomRecord* record = GetRoomRefData()) record->m_flag = flag != 0 ? 1 : 0;
+}
+
+void ExtraDataList::RemoveRoomRefDataMember(uint32_t roomHandle) {
+  RoomRecord* record = GetRoomRefData();
+  if (record == nullptr) return;
+  record->m_linkedRooms.Remove(roomHandle);
+  const auto* head = record->m_linkedRooms.GetHead();
+  if (head->m_item == 0 && head->m_next == nullptr) RemoveExtra(kExtraRoomRefData);
+}
+
+void ExtraDataList::SetRoomLightingTemplate(QRNForm* lightingTemplate) {
+  if (GetRoomRefData() == nullptr && lightingTemplate != nullptr) SetRoomRefData(std::make_unique<RoomRecord>());
+  if (RoomRecord* record = GetRoomRefData()) record->m_lightingTemplate = lightingTemplate;
+}
+
+void ExtraDataList::SetRoomImageSpace(QRNForm* imageSpace) {
+  if (GetRoomRefData() == nullptr && imageSpace != nullptr) SetRoomRefData(std::make_unique<RoomRecord>());
+  if (RoomRecord* record = GetRoomRefData()) record->m_imageSpace = imageSpace;
+}
+
+QRNForm* ExtraDataList::GetRoomLightingTemplate() const {
+  const RoomRecord* record = GetRoomRefData();
+  return record != nullptr ? record->m_lightingTemplate : nullptr;
+}
+
+QRNForm* ExtraDataList::GetRoomImageSpace() const {
+  const RoomRecord* record = GetRoomRefData();
+  return record != nullptr ? record->m_imageSpace : nullptr;
+}
+
+bool ExtraDataList::IsRoomRefDataFlaggedOrEmpty() const {
+  const RoomRecord* record = GetRoomRefData();
+  return record == nullptr || record->m_flag != 0 || record->m_linkedRooms.IsEmpty();
+}
+
+void ExtraDataList::SetWaterHandle(const ExtraRefHandle& handle) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  ExtraWaterData* extra = Find<ExtraWaterData>();
+  if (extra == nullptr) {
+    if (handle.IsNull()) return;
+    extra = static_cast<ExtraWaterData*>(AddExtra(new ExtraWaterData()));
+  }
+  extra->m_handle = handle;
+}
+
+void ExtraDataList::GetWaterHandle(ExtraRefHandle& out) const {
+  const ExtraWaterData* extra = Find<ExtraWaterData>();
+  out = extra != nullptr ? extra->m_handle : ExtraRefHandle();
+}
