@@ -1,4 +1,5 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraEditorRefMoveData.h"
 #include "QRNShared/ExtraData/ExtraMapMarker.h"
 #include "QRNShared/ExtraData/ExtraTeleport.h"
 #include "QRNShared/ExtraData/TeleportData.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -261,3 +264,40 @@ TEST_F(TeleportDataTest, ExtraDataListsLoadSaveCopyAndResolveBothPayloads) {
 }
 
 }  // namespace
+
+namespace {
+// The extra-data list of every marker the test hands out, as a reference class would keep it.
+std::map<QRNForm*, std::unique_ptr<ExtraDataList>> g_markerLists;
+ExtraDataList* MarkerListOf(QRNForm* form) {
+  std::unique_ptr<ExtraDataList>& list = g_markerLists[form];
+  if (list == nullptr) list = std::make_unique<ExtraDataList>();
+  return list.get();
+}
+}  // namespace
+
+TEST_F(TeleportDataTest, TheMarkersPlacementIsKeptAsItsEditorMoveData) {
+  ExtraDataList::SetFormListFunction(&MarkerListOf);
+  {
+    TeleportData data;
+    LoadSubRecords(m_folder,
+                   Bytes().Chunk("XTEL", Bytes().U32(0x900).U32(Bits(1.0f)).U32(Bits(2.0f)).U32(Bits(3.0f))
+                                             .U32(Bits(0.5f)).U32(0).U32(0).U32(0).Get()).Get(),
+                   40, [&](QRNFile& file) { EXPECT_TRUE(data.Load(&file)); });
+    const auto* move = ExtraDataList::GetFormList(data.GetMarker())->Find<ExtraEditorRefMoveData>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->m_position.y, 2.0f);
+    EXPECT_EQ(move->m_rotation.x, 0.5f);
+
+    data.SetMarkerPosition({7.0f, 8.0f, 9.0f});
+    data.SetMarkerRotation({0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(move->m_position.z, 9.0f);
+    EXPECT_EQ(move->m_rotation.z, 1.0f);
+
+    data.SetLinkedDoor(&m_door);
+    data.PlaceMarkerAtDoor();
+    EXPECT_EQ(move->m_position.x, 10.0f);
+    EXPECT_EQ(move->m_rotation.z, 1.5f);
+  }
+  ExtraDataList::SetFormListFunction(nullptr);
+  g_markerLists.clear();
+}
