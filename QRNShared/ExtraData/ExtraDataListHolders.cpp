@@ -10,18 +10,21 @@
 
 namespace {
 
-// Stores a counted scene object in Extra (created when absent); null removes the extra.
-template <class Extra, class Object>
-void SetCountedObject(ExtraDataList& list, Object* object) {
+// Gives Extra (created when absent) data to own, the record held before
+// destroyed and freed; null removes the extra. The extra, or null after a removal.
+template <class Extra, class Data>
+Extra* SetOwnedRecord(ExtraDataList& list, std::unique_ptr<Data> data) {
   EXTRA_DATA_MEMORY_CONTEXT();
   Extra* extra = list.Find<Extra>();
-  if (object == nullptr) {
+  if (data == nullptr) {
     if (extra != nullptr) list.RemoveExtra(extra, true);
-  } else if (extra != nullptr) {
-    extra->SetValue(object);
-  } else {
-    list.AddExtra(new Extra(object));
+    return nullptr;
   }
+  if (extra != nullptr) {
+    extra->SetData(std::move(data));
+    return extra;
+  }
+  return static_cast<Extra*>(list.AddExtra(new Extra(std::move(data))));
 }
 
 }  // namespace
@@ -153,17 +156,7 @@ TeleportData* ExtraDataList::GetTeleport() const {
 }
 
 ExtraTeleport* ExtraDataList::SetTeleport(std::unique_ptr<TeleportData> data) {
-  EXTRA_DATA_MEMORY_CONTEXT();
-  ExtraTeleport* extra = Find<ExtraTeleport>();
-  if (data == nullptr) {
-    if (extra != nullptr) RemoveExtra(extra, true);
-    return nullptr;
-  }
-  if (extra != nullptr) {
-    extra->SetData(std::move(data));
-    return extra;
-  }
-  return static_cast<ExtraTeleport*>(AddExtra(new ExtraTeleport(std::move(data))));
+  return SetOwnedRecord<ExtraTeleport>(*this, std::move(data));
 }
 
 void ExtraDataList::RemoveTeleport() { RemoveExtra(kExtraTeleport); }
@@ -174,17 +167,7 @@ MapMarkerData* ExtraDataList::GetMapMarker() const {
 }
 
 ExtraMapMarker* ExtraDataList::SetMapMarker(std::unique_ptr<MapMarkerData> data) {
-  EXTRA_DATA_MEMORY_CONTEXT();
-  ExtraMapMarker* extra = Find<ExtraMapMarker>();
-  if (data == nullptr) {
-    if (extra != nullptr) RemoveExtra(extra, true);
-    return nullptr;
-  }
-  if (extra != nullptr) {
-    extra->SetData(std::move(data));
-    return extra;
-  }
-  return static_cast<ExtraMapMarker*>(AddExtra(new ExtraMapMarker(std::move(data))));
+  return SetOwnedRecord<ExtraMapMarker>(*this, std::move(data));
 }
 
 ExtraLightRecord* ExtraDataList::GetLight() const {
