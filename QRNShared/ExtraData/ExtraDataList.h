@@ -72,6 +72,7 @@ class TeleportData;
 class ExtraTeleport;
 class MapMarkerData;
 class ExtraMapMarker;
+class QXCurrent;
 struct QXCurrentAction;
 struct CurrentZoneMap;
 
@@ -464,6 +465,18 @@ class ExtraDataList : public BaseExtraList {
   void SetWaterHandle(const ExtraRefHandle& handle);
   // The null handle without water data.
   void GetWaterHandle(ExtraRefHandle& out) const;
+  // The water data's current; with create, the extra and a current of that
+  // capacity (in rows) are made when missing. Null otherwise.
+  QXCurrent* GetOrCreateWaterCurrent(bool create, uint32_t capacity);
+  // The flow (linear) or spin (angular) of the current's first uniform
+  // action; the zero vector without one.
+  void GetCurrentLinearVelocity(QRNPoint3& out) const;
+  void GetCurrentAngularVelocity(QRNPoint3& out) const;
+  // Stores the vector in the first uniform action's flow or spin (keeping the
+  // row's fourth word), appending a uniform action when there is none; a
+  // current is made (1024 rows) only for a vector that is not zero.
+  void SetCurrentLinearVelocity(const QRNPoint3& velocity);
+  void SetCurrentAngularVelocity(const QRNPoint3& velocity);
 
   // ---- cell 3D and scene-graph holders (ExtraDataListHolders.cpp) ---------------
   NiNode* GetCell3D() const;

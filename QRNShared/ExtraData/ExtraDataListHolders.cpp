@@ -7,6 +7,7 @@
 
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
+#include "QXMain/QXCurrent.h"
 
 namespace {
 
@@ -233,3 +234,55 @@ void ExtraDataList::GetWaterHandle(ExtraRefHandle& out) const {
   const ExtraWaterData* extra = Find<ExtraWaterData>();
   out = extra != nullptr ? extra->m_handle : ExtraRefHandle();
 }
+
+QXCurrent* ExtraDataList::GetOrCreateWaterCurrent(bool create, uint32_t capacity) {
+  ExtraWaterData* extra = Find<ExtraWaterData>();
+  if (extra != nullptr && extra->GetCurrent() != nullptr) return extra->GetCurrent();
+  if (!create) return nullptr;
+  EXTRA_DATA_MEMORY_CONTEXT();
+  if (extra == nullptr) extra = static_cast<ExtraWaterData*>(AddExtra(new ExtraWaterData()));
+  extra->SetCurrent(std::make_unique<QXCurrent>(capacity));
+  return extra->GetCurrent();
+}
+
+namespace {
+
+const QXCurrentAction* FirstUniformAction(const ExtraDataList& list) {
+  const ExtraWaterData* extra = list.Find<ExtraWaterData>();
+  const QXCurrent* current = extra != nullptr ? extra->GetCurrent() : nullptr;
+  return current != nullptr ? current->FindAction(QXCurrentAction::UNIFORM, nullptr) : nullptr;
+}
+
+QRNPoint3 XYZ(const QXCurrentVector& vector) { return QRNPoint3{vector.x, vector.y, vector.z}; }
+
+// Row 0 (flow) or row 1 (spin) of the first uniform action.
+void SetCurrentRow(ExtraDataList& list, const QRNPoint3& velocity, bool spin) {
+  const bool zero = velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f;
+  QXCurrent* current = list.GetOrCreateWaterCurrent(!zero, QXCurrent::kDefaultCapacity);
+  if (current == nullptr) return;
+  QXCurrentVector row;
+  row.x = velocity.x;
+  row.y = velocity.y;
+  row.z = velocity.z;
+  if (QXCurrentAction* action = current->FindAction(QXCurrentAction::UNIFORM, nullptr)) {
+    CopyXYZ(row, spin ? action->spin : action->flow);
+  } else {
+    current->AddUniformAction(spin ? QXCurrentVector() : row, spin ? row : QXCurrentVector());
+  }
+}
+
+}  // namespace
+
+void ExtraDataList::GetCurrentLinearVelocity(QRNPoint3& out) const {
+  const QXCurrentAction* action = FirstUniformAction(*this);
+  out = action != nullptr ? XYZ(action->flow) : QRNPoint3{};
+}
+
+void ExtraDataList::GetCurrentAngularVelocity(QRNPoint3& out) const {
+  const QXCurrentAction* action = FirstUniformAction(*this);
+  out = action != nullptr ? XYZ(action->spin) : QRNPoint3{};
+}
+
+void ExtraDataList::SetCurrentLinearVelocity(const QRNPoint3& velocity) { SetCurrentRow(*this, velocity, false); }
+
+void ExtraDataList::SetCurrentAngularVelocity(const QRNPoint3& velocity) { SetCurrentRow(*this, velocity, true); }

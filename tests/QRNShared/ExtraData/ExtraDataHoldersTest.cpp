@@ -3,6 +3,7 @@
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/FormsTestSupport.h"
+#include "QXMain/QXCurrent.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXOcclusionPlane.h"
 
@@ -165,6 +166,31 @@ TEST_F(ExtraDataHoldersTest, CopyingTakesPrimitivesPatrolsAndRagdollsAsNewObject
   EXPECT_EQ(target.GetPatrolRefData()->GetIdleTime(), 3.0f);
   ASSERT_NE(target.GetRagDollData(), nullptr);
   EXPECT_FALSE(target.GetRagDollData()->IsNotEqual(record));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExtraDataWaterCurrent, VelocitiesLiveInTheFirstUniformActionAndAZeroVectorMakesNoCurrent) {
+  ExtraDataList list;
+  list.SetCurrentLinearVelocity(QRNPoint3{});
+  EXPECT_EQ(list.ItemsInList(), 0u);
+  list.SetCurrentLinearVelocity(QRNPoint3{1.0f, 2.0f, 3.0f});
+  QXCurrent* current = list.GetOrCreateWaterCurrent(false, 0);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->GetActionCount(), 1);
+  QRNPoint3 angular{9.0f, 9.0f, 9.0f};
+  list.GetCurrentAngularVelocity(angular);
+  EXPECT_EQ(angular.x, 0.0f);
+  list.SetCurrentAngularVelocity(QRNPoint3{4.0f, 5.0f, 6.0f});
+  EXPECT_EQ(current->GetActionCount(), 1);  // the same action takes its spin
+  QRNPoint3 linear;
+  list.GetCurrentLinearVelocity(linear);
+  list.GetCurrentAngularVelocity(angular);
+  EXPECT_EQ(linear.z, 3.0f);
+  EXPECT_EQ(angular.y, 5.0f);
+  EXPECT_EQ(list.GetOrCreateWaterCurrent(true, 16), current);
 }
 
 }  // namespace
