@@ -5,6 +5,7 @@
 // U = R (w, 0, 0), V = R (0, 0, h). For a viewpoint it builds the planes of
 // the space it hides (its occlusion planes).
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QXMain/QXOcclusionShape.h"
 
 class QXOcclusionPlane : public QXOcclusionShape {
@@ -58,14 +59,19 @@ class QXOcclusionPlane : public QXOcclusionShape {
                           bool selected) override;
   // Sides: a plane paired with a partner plane (two faces of one wall) has
   // side state 1 or 2; the partner is the linked shape that the side flags
-  // choose (their low two bits index the four links). Links are not owned.
+  // choose (their low two bits index the four links). The links are the
+  // planes of the neighbouring plane references, counted; null where there is
+  // none. Planes that name each other hold counts on each other: whoever links
+  // them unlinks them (null) before release.
   uint32_t GetSideState() const { return m_uiSideState; }
   void SetSideState(uint32_t state) { m_uiSideState = state; }
   uint8_t GetSideFlags() const { return m_ucSideFlags; }
   void SetSideFlags(uint8_t flags) { m_ucSideFlags = flags; }
-  QXOcclusionPlane* GetLinkedShape(uint32_t index) const { return m_apkLinkedShapes[index & 3]; }
-  void SetLinkedShape(uint32_t index, QXOcclusionPlane* shape) { m_apkLinkedShapes[index & 3] = shape; }
-  QXOcclusionPlane* GetPartner() const { return m_apkLinkedShapes[m_ucSideFlags & 3]; }
+  QXOcclusionPlane* GetLinkedShape(uint32_t index) const { return index < 4 ? m_aspLinkedShapes[index] : nullptr; }
+  void SetLinkedShape(uint32_t index, QXOcclusionPlane* shape) {
+    if (index < 4) m_aspLinkedShapes[index] = shape;
+  }
+  QXOcclusionPlane* GetPartner() const { return m_aspLinkedShapes[m_ucSideFlags & 3]; }
 
   uint32_t GetDebugLineVertexCount() const override { return 16; }
   uint32_t GetDebugTriangleVertexCount() const override { return 30; }
@@ -80,6 +86,7 @@ class QXOcclusionPlane : public QXOcclusionShape {
  private:
   float m_fHalfWidth = 50.0f;
   float m_fHalfHeight = 50.0f;
+  NiPointer<QXOcclusionPlane> m_aspLinkedShapes[4];
   NiFrustumPlanes m_kOcclusionPlanes;
   uint32_t m_uiSecondMask = NiFrustumPlanes::ALL_PLANES_SET;
   NiPoint3 m_akCorners[4];
@@ -88,7 +95,6 @@ class QXOcclusionPlane : public QXOcclusionShape {
   uint32_t m_auiUsage[4] = {0, 0, 0, 0};
   uint32_t m_uiSideState = 0;
   uint8_t m_ucSideFlags = 0;
-  QXOcclusionPlane* m_apkLinkedShapes[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 using QXOcclusionPlanePtr = NiPointer<QXOcclusionPlane>;

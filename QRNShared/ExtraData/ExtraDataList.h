@@ -58,6 +58,21 @@ class ExtraReflectedRefs;
 class ExtraReflectorRefs;
 class QXPortal;
 class QXMultiBoundRoom;
+class QXMultiBoundNode;
+class QXOcclusionShape;
+class NiNode;
+class VLTPrimitive;
+class RagDollData;
+class PatrolRefData;
+class InventoryChanges;
+class ActorCause;
+class ExtraActorCause;
+class ExtraFollowerSwimBreadcrumbs;
+class TeleportData;
+class ExtraTeleport;
+class MapMarkerData;
+class ExtraMapMarker;
+class QXCurrent;
 struct QXCurrentAction;
 struct CurrentZoneMap;
 
@@ -392,6 +407,87 @@ class ExtraDataList : public BaseExtraList {
   MultiBoundMarkerData* GetMultiBoundData() const;
   // The list owns data from now on (a replaced record is freed); null removes the extra.
   void SetMultiBoundData(std::unique_ptr<MultiBoundMarkerData> data);
+
+  // ---- inventory and actor state (ExtraDataListHolders.cpp) ----------------------
+  InventoryChanges* GetInventoryChanges() const;
+  // The list owns changes from now on; null does nothing. An existing extra
+  // takes the new pointer without releasing the object it held.
+  void SetInventoryChanges(InventoryChanges* changes);
+  // Removes the extra, which destroys its inventory changes.
+  void RemoveInventoryChanges();
+  RagDollData* GetRagDollData() const;
+  // Overwrites the record with a copy of record (creating the extra with an
+  // initialised record when absent); null removes the extra.
+  void SetRagDollData(const RagDollData* record);
+  ExtraActorCause* GetActorCauseExtra() const;
+  // Counts cause and releases the object held before; null removes the extra.
+  void SetActorCause(ActorCause* cause);
+  ExtraFollowerSwimBreadcrumbs* GetOrCreateFollowerSwimBreadcrumbs();
+
+  // ---- primitives and patrol data (ExtraDataListHolders.cpp) -------------------
+  VLTPrimitive* GetPrimitive() const;
+  // Always adds a new extra owning primitive (no look-up); null does nothing.
+  void AddPrimitive(std::unique_ptr<VLTPrimitive> primitive);
+  // Removes the extra, deleting its primitive.
+  void RemovePrimitive();
+  PatrolRefData* GetPatrolRefData() const;
+  // Removes any existing extra with its record, then adds one owning record unless it is null.
+  void SetPatrolRefData(std::unique_ptr<PatrolRefData> record);
+
+  // ---- teleport, map marker, light and decal records (ExtraDataListHolders.cpp) ----
+  TeleportData* GetTeleport() const;
+  // The list owns data from now on (a record held before is destroyed and
+  // freed); null removes the extra. The extra, or null after a removal.
+  ExtraTeleport* SetTeleport(std::unique_ptr<TeleportData> data);
+  void RemoveTeleport();
+  MapMarkerData* GetMapMarker() const;
+  ExtraMapMarker* SetMapMarker(std::unique_ptr<MapMarkerData> data);  // as SetTeleport
+  ExtraLightRecord* GetLight() const;
+  void RemoveLight();
+  DecalGroupRecord* GetDecalGroup() const;
+
+  // ---- room data (ExtraDataListHolders.cpp) ---------------------------------------
+  // Sets the record's flag to 1 for a non-zero argument, else 0 (an existing extra only).
+  void SetRoomRefDataFlag(uint32_t flag);
+  // Removes a room handle; an emptied linked-room list removes the extra.
+  void RemoveRoomRefDataMember(uint32_t roomHandle);
+  // Store the record's lighting template or image space; a missing record is
+  // made for a non-null value only.
+  void SetRoomLightingTemplate(QRNForm* lightingTemplate);
+  void SetRoomImageSpace(QRNForm* imageSpace);
+  QRNForm* GetRoomLightingTemplate() const;
+  QRNForm* GetRoomImageSpace() const;
+  // False only when the record's flag is clear and it has at least one linked room.
+  bool IsRoomRefDataFlaggedOrEmpty() const;
+
+  // ---- water data handle (ExtraDataListHolders.cpp) --------------------------------
+  // Creates the extra unless the handle is null; null is stored only in an existing extra.
+  void SetWaterHandle(const ExtraRefHandle& handle);
+  // The null handle without water data.
+  void GetWaterHandle(ExtraRefHandle& out) const;
+  // The water data's current; with create, the extra and a current of that
+  // capacity (in rows) are made when missing. Null otherwise.
+  QXCurrent* GetOrCreateWaterCurrent(bool create, uint32_t capacity);
+  // The flow (linear) or spin (angular) of the current's first uniform
+  // action; the zero vector without one.
+  void GetCurrentLinearVelocity(QRNPoint3& out) const;
+  void GetCurrentAngularVelocity(QRNPoint3& out) const;
+  // Stores the vector in the first uniform action's flow or spin (keeping the
+  // row's fourth word), appending a uniform action when there is none; a
+  // current is made (1024 rows) only for a vector that is not zero.
+  void SetCurrentLinearVelocity(const QRNPoint3& velocity);
+  void SetCurrentAngularVelocity(const QRNPoint3& velocity);
+
+  // ---- cell 3D and scene-graph holders (ExtraDataListHolders.cpp) ---------------
+  NiNode* GetCell3D() const;
+  // A node is stored counted (the extra made when absent). Null on an extra
+  // that still holds a node drops the node and keeps the extra; null on one
+  // that holds none removes it; null without the extra does nothing.
+  void SetCell3D(NiNode* node);
+  QXMultiBoundNode* GetMultiBound() const;
+  void SetMultiBound(QXMultiBoundNode* node);  // counted; null removes
+  QXOcclusionShape* GetOcclusionShape() const;
+  void SetOcclusionShape(QXOcclusionShape* shape);  // counted; null removes
 
   // ---- records ------------------------------------------------------------------
   // Writes the sub-records of every extra, in list order, into the record

@@ -336,6 +336,33 @@ void ExtraDataList::CopyExtra(const QXExtraData* extra) {
       if (const TeleportData* source = As<ExtraTeleport>(extra).GetData()) target->GetData()->CopyFrom(*source);
       break;
     }
+    case kExtraRagDollData: SetRagDollData(As<ExtraRagDollData>(extra).GetRecord()); break;
+    case kExtraPrimitive: {
+      const VLTPrimitive* source = As<ExtraPrimitive>(extra).GetPrimitive();
+      if (source == nullptr) break;
+      RemovePrimitive();
+      AddPrimitive(VLTPrimitive::CreateCopy(*source));
+      break;
+    }
+    case kExtraPatrolRefData: {
+      const PatrolRefData* source = As<ExtraPatrolRefData>(extra).GetRecord();
+      if (source == nullptr) break;
+      auto copy = std::make_unique<PatrolRefData>();
+      copy->CopyFrom(*source);
+      SetPatrolRefData(std::move(copy));
+      break;
+    }
+    case kExtraFollowerSwimBreadcrumbs: {
+      const auto& source = As<ExtraFollowerSwimBreadcrumbs>(extra);
+      ExtraFollowerSwimBreadcrumbs* target = GetOrCreateFollowerSwimBreadcrumbs();
+      if (target == &source) break;
+      target->m_first = source.m_first;
+      target->m_position = source.m_position;
+      target->m_second = source.m_second;
+      target->m_breadcrumbs.clear();
+      for (const auto& point : source.m_breadcrumbs) target->m_breadcrumbs.push_back(std::make_unique<QRNPoint3>(*point));
+      break;
+    }
     case kExtraMapMarker: {
       ExtraMapMarker* target = Find<ExtraMapMarker>();
       if (target == nullptr) target = static_cast<ExtraMapMarker*>(AddExtra(new ExtraMapMarker()));

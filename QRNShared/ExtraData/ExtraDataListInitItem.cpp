@@ -7,12 +7,15 @@
 
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXCurrent.h"
+#include "QXMain/QXOcclusionPlane.h"
 
 #include <vector>
 
@@ -397,15 +400,30 @@ bool ResolveExtra(ExtraDataList& list, QXExtraData* extra, QRNForm* owner) {
     case kExtraOcclusionPlaneRefData: {
       OcclusionPlaneRecord* record = static_cast<ExtraOcclusionPlaneRefData*>(extra)->GetRecord();
       if (record == nullptr) return true;
-      for (ExtraRefHandle& neighbour : record->m_neighbours) {
+      QXOcclusionShape* shape = list.GetOcclusionShape();
+      auto* plane = shape != nullptr && shape->IsPlane() ? static_cast<QXOcclusionPlane*>(shape) : nullptr;
+      for (uint32_t index = 0; index < 4; ++index) {
+        ExtraRefHandle& neighbour = record->m_neighbours[index];
         const uint32_t formID = neighbour.GetValue();
-        if (!ResolveHandle(neighbour, owner)) {
+        QRNObjectREFR* found = nullptr;
+        if (!ResolveHandle(neighbour, owner, &found)) {
           ReportWarning(WarningCategory::MasterFile,
                         "Unable to find occlusion plane reference %08X. Occlusion plane reference data will be "
                         "removed.",
                         formID);
           return false;
         }
+        if (found == nullptr) continue;
+        // The plane shape learns its neighbour's plane, so that the occluders join up.
+        if (plane == nullptr) {
+          ReportWarning(WarningCategory::MasterFile, "No occlusion plane for occlusion plane ref extra.");
+          continue;
+        }
+        const ExtraDataList* neighbourList = ExtraDataList::GetFormList(found);
+        QXOcclusionShape* neighbourShape = neighbourList != nullptr ? neighbourList->GetOcclusionShape() : nullptr;
+        plane->SetLinkedShape(index, neighbourShape != nullptr && neighbourShape->IsPlane()
+                                      ? static_cast<QXOcclusionPlane*>(neighbourShape)
+                                      : nullptr);
       }
       return true;
     }
@@ -495,9 +513,40 @@ bool ResolveExtra(ExtraDataList& list, QXExtraData* extra, QRNForm* owner) {
     case kExtraLocationRefType:
       return ResolveValue<ExtraLocationRefType>(
           extra, owner, kFormTypeLCRT, "Unable to find location ref type %08X. Ref type data will be removed.");
-    case kExtraLeveledItemBase:
-      return ResolveValue<ExtraLeveledItemBase>(
-          extra, owner, kFormTypeLVLI, "Unable to find leveled item base %08X. Ref leveled item data will be removed.");
+    case kExtraLeveledItemBase: {
+      if (!ResolveValue<ExtraLeveledItemBase>(extra, owner, kFormTypeLVLI,
+                                              "Unable to find leveled item base %08X. Ref leveled item data will be "
+                                              "removed.")) {
+        return false;
+      }
+      // A reference whose object the list could never yield is reported; the link stays.
+      QRNForm* leveled = static_cast<ExtraLeveledItemBase*>(extra)->GetValue();
+      QRNObjectREFR* reference = owner != nullptr ? owner->AsReference() : nullptr;
+      QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+      if (leveled != nullptr && base != nullptr) {
+        const QRNLeveledList* entries = GetLeveledListOf(leveled);
+        const bool valid = entries != nullptr ? entries->IsValidEntryType(base->GetFormType())
+                                              : IsInventoryItemType(base->GetFormType());
+        if (!valid) {
+          ReportWarning(WarningCategory::MasterFile, "leveled item '%s' (%08X) contains objects of invalid type",
+                        leveled->GetFormEditorID(), leveled->GetFormID());
+        }
+      }
+      return true;
+    }
+    case kExtraRagDollData: {
+      // Ragdoll data belongs to dead actors only.
+      QRNObjectREFR* reference = owner != nullptr ? owner->AsReference() : nullptr;
+      if (reference != nullptr && BaseObjectType(owner) == kFormTypeNPC_ && (owner->GetFlags() & 0x200) == 0) {
+        ReportWarning(WarningCategory::MasterFile, "Ragdoll data found on alive actor %08X. Ragdoll data will be removed.",
+                      owner->GetFormID());
+        return false;
+      }
+      return true;
+    }
+    case kExtraPatrolRefData:
+      if (PatrolRefData* record = static_cast<ExtraPatrolRefData*>(extra)->GetRecord()) record->InitItem(owner);
+      return true;
     case kExtraLockList: {
       QRNForm*& value = static_cast<ExtraLockList*>(extra)->GetValue();
       const uint32_t formID = PointerID(value);
@@ -620,6 +669,9 @@ void VisitForms(const ExtraDataList& list, QRNForm* owner, bool add) {
       case kExtraSpawnContainer: visitHandle(static_cast<const ExtraSpawnContainer*>(extra)->GetValue()); break;
       case kExtraHorse: visitHandle(static_cast<const ExtraHorse*>(extra)->GetValue()); break;
       case kExtraAttachRef: visitHandle(static_cast<const ExtraAttachRef*>(extra)->GetValue()); break;
+      case kExtraTeleport:
+        if (const TeleportData* data = static_cast<const ExtraTeleport*>(extra)->GetData()) visit(data->GetLinkedDoor());
+        break;
       case kExtraActivateRef:
         for (const ActivateParentEntry* entry : static_cast<const ExtraActivateRef*>(extra)->GetParents()) {
           visitHandle(ExtraRefHandle(entry->m_parent));

@@ -31,6 +31,20 @@ void SetExtraValue(ExtraDataList& list, Value value, bool removing) {
   }
 }
 
+// Stores a counted scene object in Extra (created when absent); null removes the extra.
+template <class Extra, class Object>
+void SetCountedObject(ExtraDataList& list, Object* object) {
+  EXTRA_DATA_MEMORY_CONTEXT();
+  Extra* extra = list.Find<Extra>();
+  if (object == nullptr) {
+    if (extra != nullptr) list.RemoveExtra(extra, true);
+  } else if (extra != nullptr) {
+    extra->SetValue(object);
+  } else {
+    list.AddExtra(new Extra(object));
+  }
+}
+
 // Adds the marker when set and absent, removes it when clear and present.
 template <class Extra>
 void SetExtraMarker(ExtraDataList& list, bool set) {

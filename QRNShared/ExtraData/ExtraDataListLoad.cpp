@@ -17,6 +17,11 @@
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXCurrent.h"
+#include "QXMain/QXOcclusionPlane.h"
+#include "QXMain/QXPortal.h"
+#include "Platform/Gamebryo/NiQuaternion.h"
+
+#include <cmath>
 
 #include <cstring>
 #include <string>
@@ -97,18 +102,29 @@ void LoadRegionList(ExtraDataList& list, QRNFile* file) {
   list.SetRegionList(regions);
 }
 
+// Moves on to the next sub-record only when it is of the given type, so that
+// a group cut short leaves the foreign sub-record current for the owner's
+// own loader (which moves on from it and so reads the one after it next).
+bool NextOfType(QRNFile* file, uint32_t code) { return file->PeekNextChunkType() == code && NextChunk(file); }
+
 void LoadRoomData(ExtraDataList& list, QRNFile* file) {
   auto record = std::make_unique<RoomRecord>();
   const uint32_t value = ReadWord(file);
   record->m_flag = static_cast<uint8_t>(value >> 16);
   const uint32_t count = value & 0x3FFF;
-  if ((value & (1u << 15)) != 0 && NextChunk(file)) {
+  if ((value & (1u << 15)) != 0 && NextOfType(file, MakeChunkID("LNAM"))) {
     record->m_lightingTemplate = IDAsPointer<QRNForm>(ReadWord(file));
   }
-  if ((value & (1u << 14)) != 0 && NextChunk(file)) record->m_imageSpace = IDAsPointer<QRNForm>(ReadWord(file));
-  // The count cannot take the reader past the end of the record.
-  for (uint32_t taken = 0; taken < count && NextChunk(file);) {
-    if (file->GetChunkType() == MakeChunkID("XRMR")) continue;
+  if ((value & (1u << 14)) != 0 && NextOfType(file, MakeChunkID("INAM"))) {
+    record->m_imageSpace = IDAsPointer<QRNForm>(ReadWord(file));
+  }
+  // The group takes its linked rooms and passes over inner XRMR; it stops
+  // at anything else, which the owner reads.
+  for (uint32_t taken = 0; taken < count;) {
+    const uint32_t next = file->PeekNextChunkType();
+    if (next != MakeChunkID("XLRM") && next != MakeChunkID("XRMR")) break;
+    NextChunk(file);
+    if (next == MakeChunkID("XRMR")) continue;
     record->m_linkedRooms.PushFront(ReadWord(file));
     ++taken;
   }
@@ -116,10 +132,9 @@ void LoadRoomData(ExtraDataList& list, QRNFile* file) {
 }
 
 // Moves on to the partner sub-record of a group; false (reported) when the
-// next sub-record is another one. The caller then hands that one to LoadChunk
-// so that a record with a broken group loses nothing else.
+// next sub-record is another one, which then stays for the owner to read.
 bool NextPartner(QRNFile* file, uint32_t partner, const char* message) {
-  if (NextChunk(file) && file->GetChunkType() == partner) return true;
+  if (NextOfType(file, partner)) return true;
   QX_REPORT(message);
   return false;
 }
@@ -131,6 +146,63 @@ QRNPoint3 ReadVector(QRNFile* file) {
   vector.y = reader.Float(4);
   vector.z = reader.Float(8);
   return vector;
+}
+
+// XPTL and XOCP: two sizes, the centre, a rotation axis and an angle.
+struct ShapeChunk {
+  float m_first = 0.0f;
+  float m_second = 0.0f;
+  NiPoint3 m_centre;
+  NiMatrix3 m_rotation;
+};
+
+ShapeChunk ReadShapeChunk(QRNFile* file) {
+  const ChunkReader reader(file, 36);
+  ShapeChunk shape;
+  shape.m_first = reader.Float(0);
+  shape.m_second = reader.Float(4);
+  shape.m_centre = NiPoint3(reader.Float(8), reader.Float(12), reader.Float(16));
+  NiPoint3 axis(reader.Float(20), reader.Float(24), reader.Float(28));
+  const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  if (length > 0.0f) {
+    axis = NiPoint3(axis.x / length, axis.y / length, axis.z / length);
+    NiQuaternion rotation;
+    rotation.FromAngleAxis(reader.Float(32), axis);
+    rotation.ToRotation(shape.m_rotation);
+  }
+  return shape;
+}
+
+void LoadPrimitive(ExtraDataList& list, QRNFile* file, const QRNForm* owner) {
+  const ChunkReader reader(file, 32);
+  const NiPoint3 bounds(reader.Float(0), reader.Float(4), reader.Float(8));
+  VLTPrimitive::Colour colour;
+  colour.r = reader.Float(12);
+  colour.g = reader.Float(16);
+  colour.b = reader.Float(20);
+  colour.a = reader.Float(24);
+  std::unique_ptr<VLTPrimitive> primitive = VLTPrimitive::Create(reader.Word(28), bounds, colour);
+  if (std::sqrt(bounds.x * bounds.x + bounds.y * bounds.y + bounds.z * bounds.z) < 0.001f) {
+    ReportWarning(WarningCategory::MasterFile, "Primitive with zero extents encountered for reference %08X",
+                  owner != nullptr ? owner->GetFormID() : 0u);
+  }
+  if (primitive == nullptr) return;
+  list.RemovePrimitive();
+  list.AddPrimitive(std::move(primitive));
+}
+
+void LoadRagDollData(ExtraDataList& list, QRNFile* file) {
+  ExtraRagDollData* extra = list.Find<ExtraRagDollData>();
+  if (extra == nullptr || extra->GetRecord() == nullptr) {
+    if (extra != nullptr) list.RemoveExtra(extra, true);
+    auto record = std::make_unique<RagDollData>();
+    record->Initialize();
+    extra = static_cast<ExtraRagDollData*>(list.AddExtra(new ExtraRagDollData(std::move(record))));
+  }
+  if (!extra->GetRecord()->Load(file)) {
+    ReportWarning(WarningCategory::MasterFile, "Failed to load RagDoll Data.");
+    list.RemoveExtra(extra, true);
+  }
 }
 
 ExtraActivateRef* GetOrCreateActivateRef(ExtraDataList& list) {
@@ -377,7 +449,6 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
       const uint32_t formID = ReadWord(file);
       if (!NextPartner(file, MakeChunkID("XCZA"),
                        cell ? "Expected XCZA chunk after XCZC chunk." : "Expected XCZA chunk after XCZR chunk.")) {
-        if (file->GetChunkType() != 0) LoadChunk(file, owner);
         break;
       }
       if (formID == 0) break;
@@ -391,10 +462,7 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
     }
     case MakeChunkID("XWCN"): {
       const uint32_t count = ReadWord(file);
-      if (!NextPartner(file, MakeChunkID("XWCU"), "Expected XWCD chunk.")) {
-        if (file->GetChunkType() != 0) LoadChunk(file, owner);
-        break;
-      }
+      if (!NextPartner(file, MakeChunkID("XWCU"), "Expected XWCD chunk.")) break;
       if (count == 0) break;
       // Only the whole units the sub-record holds are read.
       const uint32_t available = file->GetChunkSize() / sizeof(QXCurrentVector);
@@ -417,8 +485,39 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
       extra->SetCurrent(std::make_unique<QXCurrent>(units.data(), used, QXCurrent::kDefaultCapacity));
       break;
     }
+    case MakeChunkID("XPRM"): LoadPrimitive(*this, file, owner); break;
+    case MakeChunkID("XRGD"):
+    case MakeChunkID("XRGB"): LoadRagDollData(*this, file); break;
+    case MakeChunkID("XPRD"): SetPatrolRefData(std::make_unique<PatrolRefData>(ReadFloat(file))); break;
+    case MakeChunkID("XPPA"): {
+      // The patrol data reads its INAM and PDTO (or older TNAM) itself.
+      PatrolRefData* patrol = GetPatrolRefData();
+      if (patrol == nullptr) break;
+      const uint32_t next = file->PeekNextChunkType();
+      if ((next == MakeChunkID("INAM") || next == MakeChunkID("PDTO") || next == MakeChunkID("TNAM")) &&
+          NextChunk(file)) {
+        patrol->LoadIdleAndTopic(file);
+      }
+      break;
+    }
+    case MakeChunkID("XMBP"):
+      // The multibound node itself comes with the reference's 3D.
+      if (Find<ExtraMultiBound>() == nullptr) AddExtra(new ExtraMultiBound());
+      break;
+    case MakeChunkID("XOCP"): {
+      // The file holds the two sizes of a plane; a box marker rebuilds its shape with its 3D.
+      const ShapeChunk shape = ReadShapeChunk(file);
+      SetOcclusionShape(new QXOcclusionPlane(shape.m_centre, shape.m_first * 0.5f, shape.m_second * 0.5f,
+                                             shape.m_rotation));
+      break;
+    }
+    case MakeChunkID("XPTL"): {
+      const ShapeChunk shape = ReadShapeChunk(file);
+      SetPortal(new QXPortal(shape.m_centre, shape.m_first * 0.5f, shape.m_second * 0.5f, shape.m_rotation));
+      break;
+    }
     default:
-      // XMBP, XPTL, XOCP and every signature of no extra are passed over.
+      // Every signature of no extra is passed over.
       break;
   }
 }

@@ -16,6 +16,8 @@
 #include "QXCore/QXFloatUtilities.h"
 #include "QXCore/QXSimpleList.h"
 #include "QXMain/QXCurrent.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
 #include "QXMain/QXPortal.h"
 
 #include <cmath>
@@ -179,13 +181,11 @@ void SaveWaterCurrent(const QXCurrent* current) {
   QRNForm::AddChunk(MakeChunkID("XWCU"), data.data(), uint32_t(data.size()));
 }
 
-// XPTL: the portal plane's full width and height, centre, and rotation as an
-// axis (x, y, z) with an angle; the identity rotation is saved about the x axis.
-void SavePortal(const QXPortal* portal) {
-  if (portal == nullptr) return;
-  if (!portal->IsPlane()) QX_REPORT("Error saving portal that isn't using a plane primitive.");
+// XPTL and XOCP: two sizes, the centre, and the rotation as an axis (x, y,
+// z) with an angle; the identity rotation is saved about the x axis.
+void SaveShapeChunk(uint32_t code, float first, float second, const NiPoint3& centre, const NiMatrix3& matrix) {
   NiQuaternion rotation;
-  rotation.FromRotation(portal->GetRotation());
+  rotation.FromRotation(matrix);
   if (rotation.GetW() < 0.0f) rotation = -rotation;
   const float w = std::fmin(rotation.GetW(), 1.0f);
   const float sine = std::sqrt(std::fmax(0.0f, 1.0f - w * w));
@@ -195,10 +195,9 @@ void SavePortal(const QXPortal* portal) {
     axis = QRNPoint3{rotation.GetX() / sine, rotation.GetY() / sine, rotation.GetZ() / sine};
     angle = 2.0f * std::acos(w);
   }
-  const NiPoint3& centre = portal->GetCenter();
   ChunkBuilder()
-      .Float(portal->GetHalfWidth() * 2.0f)
-      .Float(portal->GetHalfHeight() * 2.0f)
+      .Float(first)
+      .Float(second)
       .Float(centre.x)
       .Float(centre.y)
       .Float(centre.z)
@@ -206,7 +205,58 @@ void SavePortal(const QXPortal* portal) {
       .Float(axis.y)
       .Float(axis.z)
       .Float(angle)
-      .Write(MakeChunkID("XPTL"));
+      .Write(code);
+}
+
+// XPTL: the portal plane's full width and height.
+void SavePortal(const QXPortal* portal) {
+  if (portal == nullptr) return;
+  if (!portal->IsPlane()) QX_REPORT("Error saving portal that isn't using a plane primitive.");
+  SaveShapeChunk(MakeChunkID("XPTL"), portal->GetHalfWidth() * 2.0f, portal->GetHalfHeight() * 2.0f,
+                 portal->GetCenter(), portal->GetRotation());
+}
+
+// XOCP: a plane's full width and height, a box's first and third full size;
+// a shape of another kind saves its placement with both sizes 0.
+void SaveOcclusionShape(const QXOcclusionShape* shape) {
+  if (shape == nullptr) return;
+  float first = 0.0f;
+  float second = 0.0f;
+  if (shape->IsPlane()) {
+    const auto* plane = static_cast<const QXOcclusionPlane*>(shape);
+    first = plane->GetHalfWidth() * 2.0f;
+    second = plane->GetHalfHeight() * 2.0f;
+  } else if (shape->IsBox()) {
+    const NiPoint3& half = static_cast<const QXOcclusionBox*>(shape)->GetHalfExtents();
+    first = half.x * 2.0f;
+    second = half.z * 2.0f;
+  }
+  SaveShapeChunk(MakeChunkID("XOCP"), first, second, shape->GetCenter(), shape->GetRotation());
+}
+
+// XPRM: bounds, colour and shape type, all reversed in the other byte order.
+void SavePrimitive(const VLTPrimitive* primitive) {
+  if (primitive == nullptr) return;
+  const NiPoint3& bounds = primitive->GetBounds();
+  const VLTPrimitive::Colour& colour = primitive->GetColour();
+  ChunkBuilder()
+      .Float(bounds.x)
+      .Float(bounds.y)
+      .Float(bounds.z)
+      .Float(colour.r)
+      .Float(colour.g)
+      .Float(colour.b)
+      .Float(colour.a)
+      .Word(primitive->GetShapeType())
+      .Write(MakeChunkID("XPRM"));
+}
+
+// XPRD (the idle time), an empty XPPA, then the patrol data's INAM and PDTO.
+void SavePatrolData(const PatrolRefData* record) {
+  if (record == nullptr) return;
+  WriteFloat(MakeChunkID("XPRD"), record->GetIdleTime());
+  QRNForm::AddEmptyChunk(MakeChunkID("XPPA"), false);
+  record->SaveIdleAndTopic();
 }
 
 void SaveExtra(const QXExtraData* extra) {
@@ -416,6 +466,15 @@ void SaveExtra(const QXExtraData* extra) {
       if (const MultiBoundMarkerData* data = As<ExtraMultiBoundData>(extra).GetData()) data->Save();
       break;
     case kExtraPortal: SavePortal(static_cast<const QXPortal*>(As<ExtraPortal>(extra).GetValue())); break;
+    case kExtraOcclusionShape:
+      SaveOcclusionShape(static_cast<const QXOcclusionShape*>(As<ExtraOcclusionShape>(extra).GetValue()));
+      break;
+    case kExtraMultiBound: QRNForm::AddEmptyChunk(MakeChunkID("XMBP"), false); break;
+    case kExtraPrimitive: SavePrimitive(As<ExtraPrimitive>(extra).GetPrimitive()); break;
+    case kExtraPatrolRefData: SavePatrolData(As<ExtraPatrolRefData>(extra).GetRecord()); break;
+    case kExtraRagDollData:
+      if (const RagDollData* record = As<ExtraRagDollData>(extra).GetRecord()) record->Save();
+      break;
     case kExtraCellWaterEnvMap: {
       const char* path = As<ExtraCellWaterEnvMap>(extra).GetPath();
       if (path[0] != '\0') QRNForm::AddStringChunk(MakeChunkID("XWEM"), path, false, false);

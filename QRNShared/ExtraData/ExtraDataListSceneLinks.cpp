@@ -191,34 +191,14 @@ QXPortal* ExtraDataList::GetPortal() const {
   return extra != nullptr ? static_cast<QXPortal*>(extra->GetValue()) : nullptr;
 }
 
-void ExtraDataList::SetPortal(QXPortal* portal) {
-  EXTRA_DATA_MEMORY_CONTEXT();
-  ExtraPortal* extra = Find<ExtraPortal>();
-  if (portal == nullptr) {
-    if (extra != nullptr) RemoveExtra(extra, true);
-  } else if (extra != nullptr) {
-    extra->SetValue(portal);
-  } else {
-    AddExtra(new ExtraPortal(portal));
-  }
-}
+void ExtraDataList::SetPortal(QXPortal* portal) { SetCountedObject<ExtraPortal>(*this, portal); }
 
 QXMultiBoundRoom* ExtraDataList::GetRoom() const {
   const ExtraRoom* extra = Find<ExtraRoom>();
   return extra != nullptr ? static_cast<QXMultiBoundRoom*>(extra->GetValue()) : nullptr;
 }
 
-void ExtraDataList::SetRoom(QXMultiBoundRoom* room) {
-  EXTRA_DATA_MEMORY_CONTEXT();
-  ExtraRoom* extra = Find<ExtraRoom>();
-  if (room == nullptr) {
-    if (extra != nullptr) RemoveExtra(extra, true);
-  } else if (extra != nullptr) {
-    extra->SetValue(room);
-  } else {
-    AddExtra(new ExtraRoom(room));
-  }
-}
+void ExtraDataList::SetRoom(QXMultiBoundRoom* room) { SetCountedObject<ExtraRoom>(*this, room); }
 
 CurrentZoneMap* ExtraDataList::GetCurrentZoneMap(bool create) {
   ExtraWaterCurrentZoneData* zone = create ? GetOrCreateZone(*this) : Find<ExtraWaterCurrentZoneData>();

@@ -21,6 +21,8 @@ class ExtraMapMarker : public QXExtraData {
     return m_data->IsNotEqual(*theirs);
   }
   MapMarkerData* GetData() const { return m_data.get(); }
+  // Takes data over; the record held before is destroyed and freed.
+  void SetData(std::unique_ptr<MapMarkerData> data) { m_data = std::move(data); }
 
  private:
   std::unique_ptr<MapMarkerData> m_data;

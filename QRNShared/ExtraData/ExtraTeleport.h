@@ -20,6 +20,8 @@ class ExtraTeleport : public QXExtraData {
     return m_data->IsNotEqual(*theirs);
   }
   TeleportData* GetData() const { return m_data.get(); }
+  // Takes data over; the record held before is destroyed and freed.
+  void SetData(std::unique_ptr<TeleportData> data) { m_data = std::move(data); }
 
  private:
   std::unique_ptr<TeleportData> m_data;

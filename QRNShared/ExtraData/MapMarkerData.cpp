@@ -36,27 +36,29 @@ MapMarkerData::MapMarkerData() { m_name.InitComponent(); }
 MapMarkerData::~MapMarkerData() { m_name.SetFullName(nullptr); }
 
 bool MapMarkerData::Load(QRNFile* file) {
-  if (file == nullptr || file->GetChunkType() != kXMRK || !file->NextChunk()) {
+  // Each step looks ahead first: a sub-record out of order stays current for
+  // the reference's own loader instead of being swallowed.
+  if (file == nullptr || file->GetChunkType() != kXMRK) {
     return false;
   }
-  if (file->GetChunkType() == kFNAM) {
+  if (file->PeekNextChunkType() == kFNAM) {
+    file->NextChunk();
     uint8_t flags = 0;
     if (file->GetChunkSize() >= 1) {
       flags = file->GetChunkPointer()[0];
     }
     m_flags = flags;
     m_loadedFlags = flags;
-    if (!file->NextChunk()) {
-      return false;
-    }
   }
-  if (file->GetChunkType() != kFULL) {
+  if (file->PeekNextChunkType() != kFULL) {
     return false;
   }
+  file->NextChunk();
   m_name.LoadFullName(file);
-  if (!file->NextChunk() || file->GetChunkType() != kTNAM) {
+  if (file->PeekNextChunkType() != kTNAM) {
     return false;
   }
+  file->NextChunk();
   uint16_t type = 0;
   if (file->GetChunkSize() >= 2) {
     file->ReadUInt16(&type);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraEditorRefMoveData.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -25,6 +27,25 @@ QRNObjectREFR* Resolve(const QXPointerHandle<QRNObjectREFR>& handle) {
   }
   // The door lives on in its cell; the handle is only the way to it.
   return pointer.Get();
+}
+// The editor move data of a reference, made on demand; null while the
+// reference has no extra-data list.
+ExtraEditorRefMoveData* EditorMoveData(QRNObjectREFR* reference) {
+  ExtraDataList* list = ExtraDataList::GetFormList(reference);
+  if (list == nullptr) return nullptr;
+  auto* data = list->Find<ExtraEditorRefMoveData>();
+  if (data == nullptr) data = static_cast<ExtraEditorRefMoveData*>(list->AddExtra(new ExtraEditorRefMoveData(nullptr)));
+  return data;
+}
+
+// The marker's placement and its editor move data together.
+void PlaceMarker(QRNObjectREFR* marker, const QRNPoint3& position, const QRNPoint3& rotation) {
+  marker->SetPosition(position);
+  marker->SetAngle(rotation);
+  if (ExtraEditorRefMoveData* data = EditorMoveData(marker)) {
+    data->m_position = position;
+    data->m_rotation = rotation;
+  }
 }
 }  // namespace
 
@@ -61,12 +82,17 @@ bool TeleportData::Load(QRNFile* file) {
   if (file == nullptr || file->GetChunkType() != kXTEL) {
     return false;
   }
-  if (file->GetChunkSize() != kRecordSize) {
-    ReportWarning(WarningCategory::MasterFile, "Teleport data (XTEL) of %u bytes instead of %u is ignored.",
-                  file->GetChunkSize(), kRecordSize);
-    return false;
+  // A sub-record of another size is read as far as it goes: dropping it would
+  // lose the door link. The fields it does not hold read as zero.
+  const uint32_t size = file->GetChunkSize();
+  if (size != kRecordSize) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Teleport data (XTEL) of %u bytes instead of %u is read as far as it goes.", size, kRecordSize);
   }
-  const uint8_t* data = file->GetChunkPointer();
+  uint8_t data[kRecordSize] = {};
+  if (const uint8_t* chunk = file->GetChunkPointer()) {
+    std::memcpy(data, chunk, size < kRecordSize ? size : kRecordSize);
+  }
   const bool swap = file->NeedsByteSwap();
   float words[6];
   for (uint32_t i = 0; i < 6; ++i) {
@@ -74,8 +100,7 @@ bool TeleportData::Load(QRNFile* file) {
   }
   m_loadedDoorID = QRNRecordBuffer::GetUInt32(data, swap);
   m_linkedDoor.SetValue(0);
-  m_marker->SetPosition({words[0], words[1], words[2]});
-  m_marker->SetAngle({words[3], words[4], words[5]});
+  PlaceMarker(m_marker, {words[0], words[1], words[2]}, {words[3], words[4], words[5]});
   m_flags = data[28];
   return true;
 }
@@ -153,8 +178,7 @@ void TeleportData::PlaceMarkerAtDoor() {
     }
     return;
   }
-  m_marker->SetPosition(door->GetPosition());
-  m_marker->SetAngle(door->GetAngle());
+  PlaceMarker(m_marker, door->GetPosition(), door->GetAngle());
   QRNObjectCELL* cell = door->GetParentCell();
   if (cell != nullptr && m_marker->GetParentCell() != cell) {
     if (QRNObjectCELL* old = m_marker->GetParentCell()) {
@@ -167,6 +191,16 @@ void TeleportData::PlaceMarkerAtDoor() {
   } else if (m_marker->Get3D() != nullptr) {
     m_marker->Update3DPosition();
   }
+}
+
+void TeleportData::SetMarkerPosition(const QRNPoint3& position) {
+  m_marker->SetPosition(position);
+  if (ExtraEditorRefMoveData* data = EditorMoveData(m_marker)) data->m_position = m_marker->GetPosition();
+}
+
+void TeleportData::SetMarkerRotation(const QRNPoint3& rotation) {
+  m_marker->SetAngle(rotation);
+  if (ExtraEditorRefMoveData* data = EditorMoveData(m_marker)) data->m_rotation = m_marker->GetAngle();
 }
 
 bool TeleportData::IsMarkerAtDoor() const {

@@ -26,8 +26,8 @@ class TeleportData {
   TeleportData(const TeleportData&) = delete;
   TeleportData& operator=(const TeleportData&) = delete;
 
-  // Reads the current XTEL sub-record; a sub-record of another size is
-  // reported and ignored. False when nothing was read.
+  // Reads the current XTEL sub-record; one of another size is reported and
+  // read as far as it goes (missing fields zero). False when it is no XTEL.
   bool Load(QRNFile* file);
   // XTEL, only when the linked door resolves.
   void Save() const;
@@ -39,8 +39,11 @@ class TeleportData {
   bool IsMarkerAtDoor() const;
   const QRNPoint3& GetMarkerPosition() const { return m_marker->GetPosition(); }
   const QRNPoint3& GetMarkerRotation() const { return m_marker->GetAngle(); }
-  void SetMarkerPosition(const QRNPoint3& position) { m_marker->SetPosition(position); }
-  void SetMarkerRotation(const QRNPoint3& rotation) { m_marker->SetAngle(rotation); }
+  // The marker takes the position (rotation), and its editor move data
+  // (ExtraEditorRefMoveData, made on demand in the marker's extra-data list
+  // when it has one) records the new position (rotation).
+  void SetMarkerPosition(const QRNPoint3& position);
+  void SetMarkerRotation(const QRNPoint3& rotation);
   // Door, flags and the marker's placement of other.
   void CopyFrom(const TeleportData& other);
   bool IsNotEqual(const TeleportData& other) const;

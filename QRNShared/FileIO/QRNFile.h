@@ -277,6 +277,10 @@ class QRNFile {
   // Its data (null at the end); GetChunkSize bytes, valid until the cursor moves on.
   const uint8_t* GetChunkPointer();
   bool NextChunk();
+  // The type of the sub-record after the current one without moving there; 0
+  // at the end. Readers of sub-record groups look ahead so that a group cut
+  // short leaves the foreign sub-record to the record's own loader.
+  uint32_t PeekNextChunkType();
   void FirstChunk();
   // Copies the sub-record's data; size 0 means no limit. A sub-record larger
   // than a non-zero size gets size - 1 bytes and a zero (FORMS warning).

@@ -495,6 +495,16 @@ bool QRNFile::NextChunk() {
   return ParseChunkAt(m_chunkDataOffset + m_chunkSize);
 }
 
+uint32_t QRNFile::PeekNextChunkType() {
+  LoadRecordData();
+  if (!m_chunkType || m_dataDamaged) return 0;
+  ChunkView chunk;
+  if (!ParseChunk(m_recordData.m_data.get(), m_dataLength, m_chunkDataOffset + m_chunkSize, NeedsByteSwap(), &chunk)) {
+    return 0;
+  }
+  return chunk.m_type;
+}
+
 void QRNFile::FirstChunk() {
   if (LoadRecordData()) ParseChunkAt(0);
 }

@@ -7,8 +7,10 @@
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -52,6 +54,14 @@ int CompareNoCase(const char* a, const char* b) {
 
 QRNForm* QRNActorBaseData::GetOwner() { return dynamic_cast<QRNForm*>(this); }
 
+namespace {
+// The low byte of the game setting "iBaseDisposition" (35 while none is registered).
+uint16_t DefaultBaseDisposition() {
+  const Setting* setting = GameSettingCollection::GetSingleton()->Find("iBaseDisposition");
+  return uint16_t(uint8_t(setting != nullptr ? setting->GetInt() : 35));
+}
+}  // namespace
+
 // ---- component slots -------------------------------------------------------------
 
 void QRNActorBaseData::InitComponent() {
@@ -62,7 +72,7 @@ void QRNActorBaseData::InitComponent() {
   m_calcMinLevel = 0;
   m_calcMaxLevel = 0;
   m_speedMultiplier = 100;
-  m_baseDisposition = 35;  // low byte of "iBaseDisposition"
+  m_baseDisposition = DefaultBaseDisposition();
   m_templateFlags = 0;
   m_healthOffset = 0;
   m_bleedoutOverride = 0;

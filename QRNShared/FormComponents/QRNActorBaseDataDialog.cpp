@@ -2,6 +2,8 @@
 
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 
+#include "QRNShared/Actors/QRNFaction.h"
+
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DialogExtraData.h"
 #include "Mondrel/misc/ObjectWindowCommands.h"
@@ -69,6 +71,8 @@ constexpr UINT kDropQueryMessage = WM_USER + 8;
 constexpr int kNewCommand = 249;
 constexpr int kEditCommand = 250;
 constexpr int kDeleteCommand = 251;
+constexpr int kCopyStackCommand = 40915;
+constexpr int kPasteStackCommand = 40917;
 
 // The flag check boxes other than essential and protected, in read-back order.
 constexpr struct {
@@ -520,6 +524,23 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
     key.wVKey = id == kEditCommand ? VK_F7 : VK_DELETE;
     SetComponentPopupMenuControl(dialog, kFactionMenu, 0);
     SendMessageA(dialog, WM_NOTIFY, WPARAM(kFactionList), reinterpret_cast<LPARAM>(&key));
+    *out = 0;
+    return true;
+  }
+  // Copy replaces the faction clipboard with every entry; paste applies every clipboard entry.
+  if (code == 0 && GetComponentPopupMenuControl(dialog, kFactionMenu) == kFactionList &&
+      (id == kCopyStackCommand || id == kPasteStackCommand)) {
+    SetComponentPopupMenuControl(dialog, kFactionMenu, 0);
+    if (id == kCopyStackCommand) {
+      QRNFaction::ClearClipboard();
+      for (const FactionRank& entry : m_factions) QRNFaction::AppendClipboard(entry.m_faction, entry.m_rank);
+    } else {
+      for (const QRNFaction::ClipboardEntry& entry : QRNFaction::GetClipboard()) {
+        if (QRNForm* faction = QRNFaction::ResolveClipboardEntry(entry)) SetFactionRank(faction, entry.m_rank);
+      }
+      RefreshFactionList(factions);
+      SendMessageA(dialog, kRecalculateMessage, 0, 0);
+    }
     *out = 0;
     return true;
   }

@@ -45,9 +45,10 @@ bool QRNWeightForm::ValidateComponentDialog(HWND window) {
 }
 
 void QRNWeightForm::LoadDialog(HWND window) {
-  // The field shows four decimals but keeps what is typed: the weight is
-  // kept to 0 and the largest finite value when it is read back, so that a
-  // weight typed with more decimals is stored with all of them.
+  // The field keeps to 0 .. the largest finite value. It shows four decimals,
+  // but reads back with nine, so that a weight typed with more decimals than
+  // shown is stored with all of them.
+  ClampEditControl(GetDlgItem(window, kWeightControl), 0.0f, FLT_MAX, false, 9);
   SetDlgItemFloat(window, kWeightControl, m_weight, 4);
 }
 

@@ -378,6 +378,9 @@ TEST(QXCompoundFrustum, TwoHalvesOfAWallHideWhatLiesBehindTheirSeam) {
   paired.EndGroup();
   paired.Prethread();
   EXPECT_EQ(CullWith(paired, root, camera), (std::vector<std::string>{"beside"}));
+  // The two halves hold counts on each other.
+  left->SetLinkedShape(1, nullptr);
+  right->SetLinkedShape(0, nullptr);
 }
 
 }  // namespace

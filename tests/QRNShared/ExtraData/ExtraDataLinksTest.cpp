@@ -10,6 +10,8 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/FormsTestSupport.h"
 
+#include "QXMain/QXOcclusionPlane.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -329,6 +331,8 @@ TEST_F(ExtraDataLinksTest, CopyListMakesNewExtrasThroughTheSetters) {
 TEST_F(ExtraDataLinksTest, ReferenceFieldsRoundTripInTheOtherByteOrder) {
   List(0).SetEnableStateParent(ExtraRefHandle(HandleOf(Ref(1))));
   List(0).SetEnableStateParentFlags(5);
+  // The plane shape that the occlusion plane links are wired to.
+  List(0).SetOcclusionShape(new QXOcclusionPlane(NiPoint3(1.0f, 2.0f, 3.0f), 4.0f, 5.0f, NiMatrix3()));
   List(0).SetOcclusionPlaneLink(ExtraRefHandle(HandleOf(Ref(2))), 3);
   List(0).AddActivateParent(&Ref(2));
   List(0).SetActivateParent(&Ref(2), 0.25f);

@@ -8,6 +8,9 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXOcclusionPlane.h"
+#include "QXMain/QXPortal.h"
 #include "QRNShared/FormsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +38,8 @@ class ExtraDataRecordsTest : public ::testing::Test {
     m_folder.Write("Data/.keep", "");
     const std::pair<uint32_t, uint8_t> forms[] = {{0x01000801, kFormTypeNPC_}, {0xABC, kFormTypeKEYM},
                                                   {0x1234, kFormTypeCELL},     {0x855, kFormTypeALCH},
-                                                  {0x877, kFormTypeNAVM}};
+                                                  {0x877, kFormTypeNAVM},      {0x866, kFormTypeIDLE},
+                                                  {0x867, kFormTypeDIAL}};
     for (const auto& [id, type] : forms) {
       m_forms.push_back(std::make_unique<QRNPlaceholderForm>(type));
       m_forms.back()->SetFormID(id, false);
@@ -135,6 +139,55 @@ std::vector<SaveCase> SaveCases() {
        },
        Bytes().Chunk("XRDO", Bytes().U32(3).U32(4).U32(5).U32(0).Get()).Get(),
        SwappedBytes().Sig("XRDO").U16(16).U32(3).U32(4).U32(5).U32(0).Get()},
+      // Two primitive extras compare by object, so only the bytes are compared after loading.
+      {"primitive box", [](ExtraDataList& l) {
+         VLTPrimitive::Colour colour;
+         colour.r = 0.5f;
+         colour.g = 0.25f;
+         l.AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(1.0f, 2.0f, 3.0f), colour));
+       },
+       Bytes().Chunk("XPRM", Bytes().U32(FloatBits(1)).U32(FloatBits(2)).U32(FloatBits(3)).U32(FloatBits(0.5f))
+                                 .U32(FloatBits(0.25f)).U32(FloatBits(1)).U32(FloatBits(1)).U32(1).Get()).Get(),
+       SwappedBytes().Sig("XPRM").U16(32).F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).F32(1).F32(1).U32(1).Get(), true},
+      {"ragdoll entries keep their first word in file order", [](ExtraDataList& l) {
+         RagDollData record;
+         record.Initialize();
+         RagDollData::Entry entry;
+         entry.m_fileWord = 0x11223344;
+         for (uint32_t i = 0; i < 6; ++i) entry.m_values[i] = i + 1;
+         record.GetEntries().push_back(entry);
+         record.SetVector(1.0f, 2.0f, 3.0f);
+         l.SetRagDollData(&record);
+       },
+       Bytes().Chunk("XRGD", Bytes().U32(0x11223344).U32(1).U32(2).U32(3).U32(4).U32(5).U32(6).Get())
+           .Chunk("XRGB", Bytes().U32(FloatBits(1)).U32(FloatBits(2)).U32(FloatBits(3)).Get()).Get(),
+       SwappedBytes().Sig("XRGD").U16(28).Raw(Bytes().U32(0x11223344).Get()).U32(1).U32(2).U32(3).U32(4).U32(5)
+           .U32(6).Sig("XRGB").U16(12).F32(1).F32(2).F32(3).Get()},
+      {"ragdoll with a zero vector writes no XRGB", [](ExtraDataList& l) {
+         RagDollData record;
+         record.Initialize();
+         record.GetEntries().push_back(RagDollData::Entry{});
+         l.SetRagDollData(&record);
+       },
+       Bytes().Chunk("XRGD", std::string(28, '\0')).Get(), SwappedBytes().Sig("XRGD").U16(28).Raw(std::string(28, '\0')).Get()},
+      {"patrol data", [](ExtraDataList& l) {
+         auto record = std::make_unique<PatrolRefData>(2.5f);
+         record->SetIdle(Form(0x866));
+         record->SetTopic(Form(0x867));
+         l.SetPatrolRefData(std::move(record));
+       },
+       Bytes().Chunk("XPRD", Bytes().U32(FloatBits(2.5f)).Get()).Chunk("XPPA", "").Chunk("INAM", Bytes().U32(0x866).Get())
+           .Chunk("PDTO", Bytes().U32(0).U32(0x867).Get()).Get(),
+       SwappedBytes().Sig("XPRD").U16(4).F32(2.5f).Sig("XPPA").U16(0).Sig("INAM").U16(4).U32(0x866).Sig("PDTO").U16(8)
+           .U32(0).U32(0x867).Get()},
+      {"multibound", [](ExtraDataList& l) { l.SetMultiBound(new QXMultiBoundNode()); }, Bytes().Chunk("XMBP", "").Get(),
+       SwappedBytes().Sig("XMBP").U16(0).Get()},
+      {"occlusion plane", [](ExtraDataList& l) {
+         l.SetOcclusionShape(new QXOcclusionPlane(NiPoint3(1.0f, 2.0f, 3.0f), 10.0f, 20.0f, NiMatrix3()));
+       },
+       Bytes().Chunk("XOCP", Bytes().U32(FloatBits(20)).U32(FloatBits(40)).U32(FloatBits(1)).U32(FloatBits(2))
+                                 .U32(FloatBits(3)).U32(FloatBits(1)).U32(0).U32(0).U32(0).Get()).Get(),
+       SwappedBytes().Sig("XOCP").U16(36).F32(20).F32(40).F32(1).F32(2).F32(3).F32(1).F32(0).F32(0).F32(0).Get()},
       {"action comes first", [](ExtraDataList& l) { l.SetRadius(2.0f); l.SetActionFlags(3); },
        Bytes().Chunk("XACT", Bytes().U32(3).Get()).Chunk("XRDS", Bytes().U32(FloatBits(2)).Get()).Get(),
        SwappedBytes().Sig("XACT").U16(4).U32(3).Sig("XRDS").U16(4).U32(FloatBits(2)).Get()},
@@ -213,9 +266,70 @@ TEST_F(ExtraDataRecordsTest, LoadingFollowsTheSpecialRulesOfSomeSubRecords) {
        }},
       {"short collision layer", Bytes().Chunk("XTRI", "").Get(),
        [](const ExtraDataList& l) { EXPECT_EQ(l.GetCollisionData()->m_layer, 22u); }},
-      {"portal and occlusion shapes are dropped",
-       Bytes().Chunk("XPTL", std::string(36, '\1')).Chunk("XOCP", std::string(36, '\1')).Chunk("XMBP", "").Get(),
-       [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
+      {"portal, occlusion plane and multibound load",
+       Bytes().Chunk("XPTL", Bytes().U32(FloatBits(20)).U32(FloatBits(40)).U32(FloatBits(1)).U32(FloatBits(2))
+                                 .U32(FloatBits(3)).U32(0).U32(0).U32(FloatBits(1)).U32(FloatBits(1.5707964f)).Get())
+           .Chunk("XOCP", Bytes().U32(FloatBits(8)).U32(FloatBits(6)).U32(0).U32(0).U32(0).U32(FloatBits(1)).U32(0)
+                                 .U32(0).U32(0).Get())
+           .Chunk("XMBP", "").Get(),
+       [](const ExtraDataList& l) {
+         const QXPortal* portal = l.GetPortal();
+         ASSERT_NE(portal, nullptr);
+         EXPECT_EQ(portal->GetHalfWidth(), 10.0f);
+         EXPECT_EQ(portal->GetHalfHeight(), 20.0f);
+         EXPECT_EQ(portal->GetCenter().z, 3.0f);
+         EXPECT_NEAR(portal->GetRotation().GetEntry(1, 0), 1.0f, 1e-6f);  // a quarter turn about z
+         const QXOcclusionShape* shape = l.GetOcclusionShape();
+         ASSERT_NE(shape, nullptr);
+         ASSERT_TRUE(shape->IsPlane());
+         EXPECT_EQ(static_cast<const QXOcclusionPlane*>(shape)->GetHalfWidth(), 4.0f);
+         EXPECT_EQ(static_cast<const QXOcclusionPlane*>(shape)->GetHalfHeight(), 3.0f);
+         EXPECT_NE(l.Find<ExtraMultiBound>(), nullptr);
+         EXPECT_EQ(l.GetMultiBound(), nullptr);  // the node comes with the reference's 3D
+       }},
+      {"patrol idle and older topic", Bytes().Chunk("XPRD", Bytes().U32(FloatBits(4)).Get()).Chunk("XPPA", "")
+           .Chunk("INAM", Bytes().U32(0x866).Get()).Chunk("TNAM", Bytes().U32(0x867).Get()).Get(),
+       [](const ExtraDataList& l) {
+         const PatrolRefData* patrol = l.GetPatrolRefData();
+         ASSERT_NE(patrol, nullptr);
+         EXPECT_EQ(patrol->GetIdleTime(), 4.0f);
+         EXPECT_EQ(patrol->GetIdleID(), 0x866u);
+         EXPECT_EQ(patrol->GetTopicKind(), 0);
+         EXPECT_EQ(patrol->GetTopicValue(), 0x867u);
+       }},
+      {"XPPA without patrol data is ignored", Bytes().Chunk("XPPA", "").Chunk("XCNT", Bytes().U32(5).Get()).Get(),
+       [](const ExtraDataList& l) {
+         EXPECT_EQ(l.GetPatrolRefData(), nullptr);
+         EXPECT_EQ(l.GetCount(), 5);
+       }},
+      {"a patrol group cut short hands the next sub-record back",
+       Bytes().Chunk("XPRD", Bytes().U32(FloatBits(1)).Get()).Chunk("XPPA", "").Chunk("INAM", Bytes().U32(0x866).Get())
+           .Chunk("XCNT", Bytes().U32(5).Get()).Get(),
+       [](const ExtraDataList& l) {
+         EXPECT_EQ(l.GetPatrolRefData()->GetIdleID(), 0x866u);
+         EXPECT_EQ(l.GetCount(), 5);
+       }},
+      {"a map marker group cut short hands the next sub-record back",
+       Bytes().Chunk("XMRK", "").Chunk("FULL", std::string("Mine") + '\0').Chunk("XCNT", Bytes().U32(5).Get()).Get(),
+       [](const ExtraDataList& l) {
+         const ExtraMapMarker* marker = l.Find<ExtraMapMarker>();
+         ASSERT_NE(marker, nullptr);
+         EXPECT_STREQ(marker->GetData()->GetName(), "Mine");
+         EXPECT_EQ(l.GetCount(), 5);
+       }},
+      {"a room group cut short hands the next sub-record back",
+       Bytes().Chunk("XRMR", Bytes().U32(2 | (1u << 15)).Get()).Chunk("XLRM", Bytes().U32(0xA1).Get())
+           .Chunk("XCNT", Bytes().U32(5).Get()).Get(),
+       [](const ExtraDataList& l) {
+         const RoomRecord* record = l.GetRoomRefData();
+         ASSERT_NE(record, nullptr);
+         EXPECT_EQ(record->m_lightingTemplate, nullptr);  // bit 15 without an LNAM takes nothing
+         EXPECT_EQ(record->m_linkedRooms.GetCount(), 1u);
+         EXPECT_EQ(l.GetCount(), 5);
+       }},
+      {"a current zone pair cut short hands the next sub-record back",
+       Bytes().Chunk("XCZR", Bytes().U32(0xA1).Get()).Chunk("XCNT", Bytes().U32(5).Get()).Get(),
+       [](const ExtraDataList& l) { EXPECT_EQ(l.GetCount(), 5); }},
       {"unknown signatures are passed over", Bytes().Chunk("ZZZZ", "abcd").Get(),
        [](const ExtraDataList& l) { EXPECT_EQ(l.ItemsInList(), 0u); }},
       {"room data skips inner XRMR and keeps the count in bounds",
@@ -384,4 +498,115 @@ TEST_F(ExtraDataRecordsTest, ContainerEntryDataResolvesItsOwnerAndGlobal) {
   EXPECT_EQ(copy.GetRank(), 2);
   copy.RemoveFormReference(&faction);
   EXPECT_EQ(copy.GetOwner(), nullptr);
+}
+
+TEST_F(ExtraDataRecordsTest, ABadRagdollOrAZeroPrimitiveIsReported) {
+  ExtraDataList list;
+  Load(list,
+       Bytes().Chunk("XRGD", std::string(30, '\0'))
+           .Chunk("XPRM", Bytes().U32(FloatBits(0.0005f)).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).Get())
+           .Chunk("XPRM", Bytes().U32(FloatBits(2)).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(9).Get())
+           .Get(),
+       false, &m_owner);
+  EXPECT_EQ(m_reports.Count("Failed to load RagDoll Data.", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(list.GetRagDollData(), nullptr);
+  EXPECT_EQ(m_reports.Count("Primitive with zero extents encountered for reference 00000900",
+                            int(WarningCategory::MasterFile)),
+            1);
+  // The zero box is set all the same; a shape type of no primitive makes none and keeps it.
+  ASSERT_NE(list.GetPrimitive(), nullptr);
+  EXPECT_EQ(list.GetPrimitive()->GetShapeType(), uint32_t(VLTPrimitive::kBox));
+  EXPECT_EQ(list.GetPrimitive()->GetBounds().x, 0.0005f);
+}
+
+TEST_F(ExtraDataRecordsTest, ResolutionChecksRagdollsPatrolsLeveledItemsAndOcclusionNeighbours) {
+  QRNPlaceholderForm npc(kFormTypeNPC_);
+  QRNObjectREFR alive;
+  alive.SetFormID(0x905, false);
+  alive.SetBaseObject(&npc);
+  QRNObjectREFR dead;
+  dead.SetFormID(0x906, false);
+  dead.SetBaseObject(&npc);
+  dead.SetFlags(dead.GetFlags() | 0x200);
+  RagDollData record;
+  record.Initialize();
+  record.SetVector(1.0f, 0.0f, 0.0f);
+  ExtraDataList aliveList;
+  aliveList.SetRagDollData(&record);
+  aliveList.InitItem(&alive);
+  EXPECT_EQ(aliveList.GetRagDollData(), nullptr);
+  EXPECT_EQ(m_reports.Count("Ragdoll data found on alive actor 00000905. Ragdoll data will be removed.",
+                            int(WarningCategory::MasterFile)),
+            1);
+  ExtraDataList deadList;
+  deadList.SetRagDollData(&record);
+  deadList.InitItem(&dead);
+  EXPECT_NE(deadList.GetRagDollData(), nullptr);
+
+  // Patrol data resolves its idle and topic and stays even when they are missing.
+  ExtraDataList patrolList;
+  Load(patrolList,
+       Bytes().Chunk("XPRD", Bytes().U32(FloatBits(1)).Get()).Chunk("XPPA", "").Chunk("INAM", Bytes().U32(0x866).Get())
+           .Chunk("PDTO", Bytes().U32(0).U32(0x855).Get()).Get(),
+       false);
+  patrolList.InitItem(&m_owner);
+  ASSERT_NE(patrolList.GetPatrolRefData(), nullptr);
+  EXPECT_EQ(patrolList.GetPatrolRefData()->GetIdle(), Form(0x866));
+  EXPECT_EQ(patrolList.GetPatrolRefData()->GetTopic(), nullptr);
+  EXPECT_EQ(m_reports.Count("Failed to find topic (00000855) in init for topic/subtype union on form '' (00000900).",
+                            int(WarningCategory::Forms)),
+            1);
+
+  // A leveled item base whose list could not hold the reference's object is reported and kept.
+  QRNPlaceholderForm leveled(kFormTypeLVLI);
+  leveled.SetFormID(0x868, false);
+  ExtraDataList leveledList;
+  leveledList.SetLeveledItemBase(IDAsForm(0x868));
+  leveledList.InitItem(&m_owner);  // the owner's base is a door
+  EXPECT_EQ(leveledList.GetLeveledItemBase(), &leveled);
+  EXPECT_EQ(m_reports.Count("leveled item '' (00000868) contains objects of invalid type",
+                            int(WarningCategory::MasterFile)),
+            1);
+
+  // Without a plane shape each set neighbour is reported.
+  QRNObjectREFR neighbour;
+  neighbour.SetFormID(0x907, false);
+  ExtraDataList planeList;
+  auto planes = std::make_unique<OcclusionPlaneRecord>();
+  planes->m_neighbours[2].SetValue(0x907);
+  planeList.SetOcclusionPlaneRefData(std::move(planes));
+  planeList.InitItem(&m_owner);
+  EXPECT_EQ(m_reports.Count("No occlusion plane for occlusion plane ref extra.", int(WarningCategory::MasterFile)), 1);
+  ExtraRefHandle link;
+  planeList.GetOcclusionPlaneLink(link, 2);
+  EXPECT_FALSE(link.IsNull());
+}
+
+namespace {
+QRNForm* g_planeNeighbour = nullptr;
+ExtraDataList* g_planeNeighbourList = nullptr;
+ExtraDataList* PlaneNeighbourListOf(QRNForm* form) { return form == g_planeNeighbour ? g_planeNeighbourList : nullptr; }
+}  // namespace
+
+TEST_F(ExtraDataRecordsTest, AnOcclusionPlaneLearnsItsNeighboursPlanes) {
+  QRNObjectREFR neighbour;
+  neighbour.SetFormID(0x908, false);
+  ExtraDataList neighbourList;
+  NiPointer<QXOcclusionPlane> neighbourPlane = new QXOcclusionPlane(NiPoint3(), 5.0f, 5.0f, NiMatrix3());
+  neighbourList.SetOcclusionShape(neighbourPlane);
+  g_planeNeighbour = &neighbour;
+  g_planeNeighbourList = &neighbourList;
+  ExtraDataList::SetFormListFunction(&PlaneNeighbourListOf);
+
+  ExtraDataList list;
+  NiPointer<QXOcclusionPlane> plane = new QXOcclusionPlane(NiPoint3(), 5.0f, 5.0f, NiMatrix3());
+  list.SetOcclusionShape(plane);
+  Load(list, Bytes().Chunk("XORD", Bytes().U32(0).U32(0x908).U32(0).U32(0).Get()).Get(), false);
+  list.InitItem(&m_owner);
+  ExtraDataList::SetFormListFunction(nullptr);
+
+  EXPECT_EQ(plane->GetLinkedShape(1), neighbourPlane);
+  EXPECT_EQ(plane->GetLinkedShape(0), nullptr);
+  EXPECT_EQ(m_reports.Count("No occlusion plane"), 0);
+  plane->SetLinkedShape(1, nullptr);
 }

@@ -201,8 +201,7 @@ std::vector<RecordCase> RecordCases() {
        Bytes().Chunk("XPTL", Bytes().U32(FloatBits(20)).U32(FloatBits(40)).U32(FloatBits(1)).U32(FloatBits(2))
                                  .U32(FloatBits(3)).U32(FloatBits(1)).U32(0).U32(0).U32(0).Get()).Get(),
        SwappedBytes().Chunk("XPTL", SwappedBytes().F32(20).F32(40).F32(1).F32(2).F32(3).F32(1).F32(0).F32(0).F32(0))
-           .Get(),
-       true},
+           .Get()},
   };
 }
 

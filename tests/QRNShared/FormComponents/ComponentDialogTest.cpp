@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -218,6 +220,13 @@ TEST_F(ComponentDialogTest, ValueAndWeightShowTheirNumbersAndReadBackClamped) {
   weight.SetWeight(0.123456f);
   weight.LoadDialog(m_dialog);
   EXPECT_FLOAT_EQ(std::strtof(Text(1478).c_str(), nullptr), 0.1235f);
+  // The field clamps from the moment the page loads: what it shows after losing the focus keeps to the bounds.
+  SetText(1478, "-12.5");
+  SendMessageA(GetDlgItem(m_dialog, 1478), WM_KILLFOCUS, 0, 0);
+  EXPECT_FLOAT_EQ(std::strtof(Text(1478).c_str(), nullptr), 0.0f);
+  SetText(1478, "1e39");
+  SendMessageA(GetDlgItem(m_dialog, 1478), WM_KILLFOCUS, 0, 0);
+  EXPECT_FLOAT_EQ(std::strtof(Text(1478).c_str(), nullptr), FLT_MAX);
 }
 
 TEST_F(ComponentDialogTest, MissingControlsAreReportedByEachComponent) {

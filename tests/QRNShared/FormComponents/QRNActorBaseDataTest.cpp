@@ -2,6 +2,10 @@
 
 #include "FormComponentTestSupport.h"
 #include "Platform/Win32/Win32.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QXCore/QXString.h"
 
 #include <vector>
@@ -325,6 +329,31 @@ TEST_F(QRNActorBaseDataTest, DialogValidatesFillsAndReadsBack) {
   DestroyWindow(dialog);
 }
 
+TEST_F(QRNActorBaseDataTest, TheFactionMenuCopiesAndPastesTheFactionClipboard) {
+  HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(AddControl(dialog, WC_LISTVIEWA, 1088), nullptr);
+  ASSERT_NE(AttachComponentPopupMenu(dialog, 3136), nullptr);
+  m_npc.Data().SetFactionRank(&m_factionA, 2);
+  m_npc.Data().SetFactionRank(&m_factionB, -1);
+  INT_PTR result = 0;
+  SetComponentPopupMenuControl(dialog, 3136, 1088);
+  EXPECT_TRUE(m_npc.Data().HandleComponentDialogMessage(dialog, WM_COMMAND, 40915, 0, &result));
+  ASSERT_EQ(QRNFaction::GetClipboard().size(), 2u);
+
+  TestNPC other;
+  other.SetFormID(0x991, false);
+  other.Data().SetFactionRank(&m_factionB, 4);
+  SetComponentPopupMenuControl(dialog, 3136, 1088);
+  EXPECT_TRUE(other.Data().HandleComponentDialogMessage(dialog, WM_COMMAND, 40917, 0, &result));
+  EXPECT_EQ(other.Data().GetFactionRank(&m_factionA, false), 2);
+  EXPECT_EQ(other.Data().GetFactionRank(&m_factionB, false), -1);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 1088), LVM_GETITEMCOUNT, 0, 0), 2);
+  QRNFaction::ClearClipboard();
+  QRNDialog::DestroyExtraList(dialog);  // the popup menu's record
+  DestroyWindow(dialog);
+}
+
 TEST_F(QRNActorBaseDataTest, LeveledTemplateClearsUniqueWhenTheDialogOpens) {
   HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   AddCheckBox(dialog, 1181);
@@ -337,3 +366,15 @@ TEST_F(QRNActorBaseDataTest, LeveledTemplateClearsUniqueWhenTheDialogOpens) {
 }
 
 }  // namespace
+
+TEST(QRNActorBaseDataDefaults, BaseDispositionStartsAtTheLowByteOfItsGameSetting) {
+  {
+    QRNActorBaseData data;
+    data.InitComponent();
+    EXPECT_EQ(data.GetBaseDisposition(), 35);  // no setting registered
+  }
+  GameSetting setting("iBaseDisposition", int32_t(0x12C));
+  QRNActorBaseData data;
+  data.InitComponent();
+  EXPECT_EQ(data.GetBaseDisposition(), 0x2C);
+}

@@ -1,4 +1,5 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraEditorRefMoveData.h"
 #include "QRNShared/ExtraData/ExtraMapMarker.h"
 #include "QRNShared/ExtraData/ExtraTeleport.h"
 #include "QRNShared/ExtraData/TeleportData.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -92,12 +95,34 @@ TEST_F(TeleportDataTest, SavesXtelOnlyWithAResolvingDoor) {
   EXPECT_EQ(loaded.GetFlags(), 0x81u);
 }
 
-TEST_F(TeleportDataTest, XtelOfAnotherSizeIsReportedAndIgnored) {
-  TeleportData data;
-  LoadSubRecords(m_folder, Bytes().Chunk("XTEL", Bytes().U32(0x900).U32(0).Get()).Get(), 40,
-                 [&](QRNFile& file) { EXPECT_FALSE(data.Load(&file)); });
-  EXPECT_EQ(data.GetLoadedDoorID(), 0u);
-  EXPECT_EQ(m_reports.Count("Teleport data (XTEL) of 8 bytes", int(WarningCategory::MasterFile)), 1);
+TEST_F(TeleportDataTest, XtelOfAnotherSizeIsReadAsFarAsItGoesWithAWarning) {
+  // Short: the door link and the marker's x survive, the rest reads as zero.
+  TeleportData shortData;
+  LoadSubRecords(m_folder, Bytes().Chunk("XTEL", Bytes().U32(0x900).U32(Bits(5.0f)).Get()).Get(), 40,
+                 [&](QRNFile& file) { EXPECT_TRUE(shortData.Load(&file)); });
+  EXPECT_EQ(shortData.GetLoadedDoorID(), 0x900u);
+  EXPECT_EQ(shortData.GetMarkerPosition().x, 5.0f);
+  EXPECT_EQ(shortData.GetMarkerPosition().y, 0.0f);
+  EXPECT_EQ(shortData.GetMarkerRotation().z, 0.0f);
+  EXPECT_EQ(shortData.GetFlags(), 0u);
+  EXPECT_EQ(m_reports.Count("Teleport data (XTEL) of 8 bytes instead of 32 is read as far as it goes",
+                            int(WarningCategory::MasterFile)),
+            1);
+
+  // Long, in the other byte order: the 32 bytes of the layout are read, the rest is passed over.
+  TeleportData longData;
+  const std::string data = BigEndianWords({0x901, Bits(1.0f), Bits(2.0f), Bits(3.0f), Bits(4.0f), Bits(5.0f),
+                                           Bits(6.0f)}) +
+                           std::string("\x07\x00\x00\x00\xAA\xBB\xCC\xDD", 8);
+  std::string chunk = "LETX";
+  chunk.push_back(char(0));
+  chunk.push_back(char(data.size()));
+  LoadSubRecords(m_folder, chunk + data, 40, [&](QRNFile& file) { EXPECT_TRUE(longData.Load(&file)); }, true);
+  EXPECT_EQ(longData.GetLoadedDoorID(), 0x901u);
+  EXPECT_EQ(longData.GetMarkerPosition().z, 3.0f);
+  EXPECT_EQ(longData.GetMarkerRotation().z, 6.0f);
+  EXPECT_EQ(longData.GetFlags(), 7u);
+  EXPECT_EQ(m_reports.Count("Teleport data (XTEL) of 36 bytes instead of 32", int(WarningCategory::MasterFile)), 1);
 }
 
 TEST_F(TeleportDataTest, InitItemChecksTheDoorAndPlacesTheMarker) {
@@ -239,3 +264,40 @@ TEST_F(TeleportDataTest, ExtraDataListsLoadSaveCopyAndResolveBothPayloads) {
 }
 
 }  // namespace
+
+namespace {
+// The extra-data list of every marker the test hands out, as a reference class would keep it.
+std::map<QRNForm*, std::unique_ptr<ExtraDataList>> g_markerLists;
+ExtraDataList* MarkerListOf(QRNForm* form) {
+  std::unique_ptr<ExtraDataList>& list = g_markerLists[form];
+  if (list == nullptr) list = std::make_unique<ExtraDataList>();
+  return list.get();
+}
+}  // namespace
+
+TEST_F(TeleportDataTest, TheMarkersPlacementIsKeptAsItsEditorMoveData) {
+  ExtraDataList::SetFormListFunction(&MarkerListOf);
+  {
+    TeleportData data;
+    LoadSubRecords(m_folder,
+                   Bytes().Chunk("XTEL", Bytes().U32(0x900).U32(Bits(1.0f)).U32(Bits(2.0f)).U32(Bits(3.0f))
+                                             .U32(Bits(0.5f)).U32(0).U32(0).U32(0).Get()).Get(),
+                   40, [&](QRNFile& file) { EXPECT_TRUE(data.Load(&file)); });
+    const auto* move = ExtraDataList::GetFormList(data.GetMarker())->Find<ExtraEditorRefMoveData>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->m_position.y, 2.0f);
+    EXPECT_EQ(move->m_rotation.x, 0.5f);
+
+    data.SetMarkerPosition({7.0f, 8.0f, 9.0f});
+    data.SetMarkerRotation({0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(move->m_position.z, 9.0f);
+    EXPECT_EQ(move->m_rotation.z, 1.0f);
+
+    data.SetLinkedDoor(&m_door);
+    data.PlaceMarkerAtDoor();
+    EXPECT_EQ(move->m_position.x, 10.0f);
+    EXPECT_EQ(move->m_rotation.z, 1.5f);
+  }
+  ExtraDataList::SetFormListFunction(nullptr);
+  g_markerLists.clear();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// QRNFaction: what the faction form offers the other form pages so far: the
+// faction clipboard, a process-wide list of {faction, rank} entries that one
+// faction list copies and another pastes. Entries keep form IDs, so that a
+// faction deleted or unloaded in between is skipped, never reached. UI thread.
+
+#include <cstdint>
+#include <vector>
+
+class QRNForm;
+
+class QRNFaction {
+ public:
+  struct ClipboardEntry {
+    uint32_t m_factionID = 0;
+    int8_t m_rank = 0;
+  };
+  static void ClearClipboard();
+  static void AppendClipboard(const QRNForm* faction, int8_t rank);
+  static const std::vector<ClipboardEntry>& GetClipboard();
+  // The clipboard entry's faction if it still exists as a faction; null otherwise.
+  static QRNForm* ResolveClipboardEntry(const ClipboardEntry& entry);
+};
