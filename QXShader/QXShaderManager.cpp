@@ -326,6 +326,9 @@ void QXShaderManager::Initialize() {
   s.m_leafDampenEnd = fLeafAnimDampenDistEnd.GetFloat();
   QXEffectShaderStep::Install(&AssignEffectShader, &PrepareForStep);
   QXGeometryListCullingProcess::InstallShadowFlagFunction(&ApplyShadowFlag);
+  // 7. The frame's image-space record from the default base block.
+  SetImageSpaceBaseData(nullptr);
+  UpdateImageSpaceData();
 }
 
 void QXShaderManager::Reinitialize() {
