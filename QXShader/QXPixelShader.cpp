@@ -75,15 +75,8 @@ int64_t QXPixelShader::Read(QXFile& file, const char* fileName, uint32_t* sizeTo
 
 bool QXPixelShader::Write(QXFile& file, uint32_t techniqueID) {
   QXShaderProgramRecord record;
-  record.m_uiTechniqueID = techniqueID;
-  UINT size = 0;
-  if (m_pShader != nullptr && SUCCEEDED(m_pShader->GetFunction(nullptr, &size))) {
-    record.m_kCode.resize(size);
-    if (FAILED(m_pShader->GetFunction(record.m_kCode.data(), &size))) record.m_kCode.clear();
-  }
-  record.m_usFirstRegister = m_usFirstRegister;
-  record.m_usRegisterCount = m_ucRegisterCount;
-  record.m_kConstants.assign(std::begin(m_ausConstants), std::end(m_ausConstants));
+  record.TakeCode(m_pShader);
+  record.SetProgram(techniqueID, m_usFirstRegister, m_ucRegisterCount, m_ausConstants, kConstantCount);
   record.m_kSamplers.assign(std::begin(m_aucSamplers), std::end(m_aucSamplers));
   return record.Write(file, kPixelRecord);
 }

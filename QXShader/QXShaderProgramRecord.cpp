@@ -1,5 +1,6 @@
 #include "QXShader/QXShaderProgramRecord.h"
 
+#include "Platform/D3D9/IDirect3DShader9.h"
 #include "QXCore/QXAssert.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXSystem/QXFile.h"
@@ -108,4 +109,20 @@ bool QXShaderProgramRecord::Write(QXFile& file, const Kind& kind) const {
     ok = m_kSamplers.size() == kind.m_uiSamplerCount && file.Write(m_kSamplers.data(), kind.m_uiSamplerCount) ==
                                                             kind.m_uiSamplerCount;
   return ok;
+}
+
+void QXShaderProgramRecord::TakeCode(D3D9ShaderCode* shader) {
+  m_kCode.clear();
+  UINT size = 0;
+  if (shader == nullptr || FAILED(shader->GetFunction(nullptr, &size))) return;
+  m_kCode.resize(size);
+  if (FAILED(shader->GetFunction(m_kCode.data(), &size))) m_kCode.clear();
+}
+
+void QXShaderProgramRecord::SetProgram(uint32_t techniqueID, uint16_t firstRegister, uint8_t registerCount,
+                                       const uint16_t* constants, uint32_t constantCount) {
+  m_uiTechniqueID = techniqueID;
+  m_usFirstRegister = firstRegister;
+  m_usRegisterCount = registerCount;
+  m_kConstants.assign(constants, constants + constantCount);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class D3D9ShaderCode;
 class QXFile;
 
 struct QXShaderProgramRecord {
@@ -30,4 +31,8 @@ struct QXShaderProgramRecord {
   // False, with the reason reported, when the record is to be rejected whole.
   bool Read(QXFile& file, const Kind& kind, const char* fileName);
   bool Write(QXFile& file, const Kind& kind) const;
+  // The code of a Direct3D shader (none for a null shader), and the program fields around it.
+  void TakeCode(D3D9ShaderCode* shader);
+  void SetProgram(uint32_t techniqueID, uint16_t firstRegister, uint8_t registerCount, const uint16_t* constants,
+                  uint32_t constantCount);
 };
