@@ -117,6 +117,8 @@ class IDirect3DDevice9 {
   // Clears the target, depth and stencil named by Flags (at least one).
   HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil);
   // The scene bracket; a nested begin or an end without begin is D3DERR_INVALIDCALL.
+  // The GL context stays current on the scene's thread until EndScene, which
+  // that thread must call; other threads' texture uploads go to a sharing context meanwhile.
   HRESULT BeginScene();
   HRESULT EndScene();
   // Shaders from D3DXCompileShader blobs (Platform/D3D9/D3DX9Shader.h); the

@@ -100,12 +100,15 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
 
 HRESULT IDirect3DDevice9::BeginScene() {
   if (m_renderState->m_inScene) return D3DERR_INVALIDCALL;
+  // The scene's thread holds the context until EndScene.
+  if (m_gl != nullptr && !m_gl->BeginFrame()) return D3DERR_INVALIDCALL;
   m_renderState->m_inScene = true;
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::EndScene() {
   if (!m_renderState->m_inScene) return D3DERR_INVALIDCALL;
+  if (m_gl != nullptr && !m_gl->EndFrame()) return D3DERR_INVALIDCALL;  // only the scene's thread ends it
   m_renderState->m_inScene = false;
   ++m_renderState->m_counts.m_scenes;
   return D3D_OK;

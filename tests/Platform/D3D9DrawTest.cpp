@@ -1,6 +1,7 @@
 // The shader compiler of our FX dialect, and draws read back from a render target over llvmpipe.
 
 #include "D3D9TestSupport.h"
+#include "Platform/D3D9/D3D9GLContext.h"
 #include "Platform/D3D9/D3D9StreamState.h"
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/IDirect3DIndexBuffer9.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -303,6 +305,67 @@ TEST_F(D3D9DrawTest, ReadingBackChecksTheSurfaces) {
   IDirect3DSurface9* dxt = nullptr;
   EXPECT_EQ(m_device->CreateOffscreenPlainSurface(8, 8, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, &dxt, nullptr),
             D3DERR_INVALIDCALL);
+}
+
+}  // namespace
+
+namespace {
+
+const char kTexturedFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "vec4 VS() { return vec4(POSITION.xyz, 1.0); }\n"
+    "#else\n"
+    "uniform sampler2D Base : register(s0);\n"
+    "vec4 PS() { return texture(Base, vec2(0.25, 0.25)); }\n"
+    "#endif\n";
+
+TEST_F(D3D9DrawTest, AnotherThreadUploadsATextureWhileTheSceneHoldsTheContextAndTheSceneDrawsIt) {
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  EXPECT_TRUE(m_device->GetGLContext()->IsHeldByCallingThread());
+  ASSERT_TRUE(m_device->GetGLContext()->HasUploadContext());
+  IDirect3DTexture9* texture = nullptr;
+  bool uploaded = false;
+  std::thread loader([&] {
+    EXPECT_FALSE(m_device->GetGLContext()->IsHeldByCallingThread());
+    if (m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK) return;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return;
+    const uint32_t texels[4] = {0xFFFF8000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    for (int row = 0; row < 2; ++row)
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, texels + row * 2, 8);
+    uploaded = texture->UnlockRect(0) == D3D_OK && texture->GetGLTexture() != 0;
+  });
+  loader.join();  // the frame holds the main context: the upload must not wait for it
+  ASSERT_TRUE(uploaded);
+
+  const Compiled vertex = Compile(kTexturedFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kTexturedFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const float corners[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetTexture(0, texture);
+  ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, corners, 12),
+            D3D_OK);
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  EXPECT_FALSE(m_device->GetGLContext()->IsHeldByCallingThread());
+  EXPECT_EQ(ReadBack()[32 * 64 + 32], 0xFFFF8000u);  // the top-left texel, point sampled
+
+  m_device->SetTexture(0, nullptr);
+  texture->Release();
+  declaration->Release();
+  ps->Release();
+  vs->Release();
 }
 
 }  // namespace
