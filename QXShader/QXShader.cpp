@@ -270,7 +270,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     return false;
   };
 
-  // Compile step 1-2: the macro list.
+  // 4. The macro list: the caller's, then the stage's two.
   D3DXMACRO macros[kMacroEntries] = {};
   std::string macroText;
   uint32_t count = 0;
@@ -291,7 +291,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
   macros[count++] = D3DXMACRO{"WIN32", nullptr};
   macros[count] = D3DXMACRO{nullptr, nullptr};
 
-  // Compile step 3-4: entry point and log.
+  // 5. Entry point and log.
   const char* entry = parser ? parser->GetEntryPoint(request.m_pcTechniqueName,
                                                      vertex ? QXFXSimpleParser::kVertexEntry
                                                             : QXFXSimpleParser::kPixelEntry)
@@ -304,7 +304,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
   else
     LogMessage("Compiling %s Shader: %s %s", kind, fileName.c_str(), macroText.c_str());
 
-  // Compile step 5: D3DX, with a first line naming the FX file and technique for the program blob.
+  // 6. D3DX, with a first line naming the FX file and technique for the program blob.
   std::string text = "// fx " + fileName;
   if (request.m_pcTechniqueName != nullptr) text += std::string(" technique ") + request.m_pcTechniqueName;
   text += "\n";
@@ -324,7 +324,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     if (table != nullptr) table->Release();
     return fail();
   }
-  // Compile step 6: the Direct3D shader.
+  // 7. The Direct3D shader.
   IDirect3DDevice9* device = Device();
   HRESULT created = E_FAIL;
   if (device != nullptr) {
@@ -344,7 +344,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     return fail();
   }
 
-  // 5. Technique ID, constant and sampler tables.
+  // 8. Technique ID, constant and sampler tables.
   program->m_uiTechniqueID = request.m_uiTechniqueID;
   program->m_ucSizeUnits = static_cast<uint8_t>(std::min<uint32_t>((codeSize + (vertex ? 163 : 153)) >> 7, 255));
   const uint32_t tableSize = vertex ? QXVertexShader::kConstantCount : QXPixelShader::kConstantCount;
