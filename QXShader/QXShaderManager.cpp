@@ -1,5 +1,7 @@
 #include "QXShader/QXShaderManager.h"
 
+#include "QXShader/MTRenderingSystem.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -326,6 +328,11 @@ void QXShaderManager::Initialize() {
   s.m_leafDampenEnd = fLeafAnimDampenDistEnd.GetFloat();
   QXEffectShaderStep::Install(&AssignEffectShader, &PrepareForStep);
   QXGeometryListCullingProcess::InstallShadowFlagFunction(&ApplyShadowFlag);
+  // 7. The culling task thread (with the multithreaded switch on), and the
+  // frame's image-space record from the default base block.
+  MTRenderingSystem::Get().StartThreads();
+  SetImageSpaceBaseData(nullptr);
+  UpdateImageSpaceData();
 }
 
 void QXShaderManager::Reinitialize() {
@@ -343,6 +350,7 @@ void QXShaderManager::Reinitialize() {
 
 void QXShaderManager::Shutdown(bool releaseAll) {
   State& s = S();
+  MTRenderingSystem::Shutdown();
   if (releaseAll) {
     for (DefaultTexture& entry : s_defaults) entry.m_texture = nullptr;
     s.m_intz = nullptr;

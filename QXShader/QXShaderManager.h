@@ -18,7 +18,9 @@ class NiNode;
 class NiSourceTexture;
 class NiTexture;
 struct NiVertexPackRequest;
+class ImageSpaceData;
 class QXFadeNode;
+class QXReadWriteLock;
 class QXShader;
 class QXShaderAccumulator;
 class QXShaderProperty;
@@ -207,4 +209,21 @@ class QXShaderManager {
 
   // Calls ClearShaders on every table shader.
   static void ClearAllShaders(bool value);
+
+  // The frame's image-space values (until the image-space manager holds
+  // them): UpdateData refills the record from the override block when one is
+  // set, else from the base block (by default 20 floats of 0 but word 6 =
+  // 1.0); the image-space modifiers blend into it; NormalizeData finishes
+  // it. The lighting, effect and water shaders read word 6, the sky shader
+  // word 7. Blocks are 20 floats, not owned; null base puts the default back.
+  static ImageSpaceData& GetImageSpaceData();
+  static void SetImageSpaceBaseData(const float* base);
+  static void SetImageSpaceOverrideData(const float* overrideData);
+  static const float* GetImageSpaceBaseData();
+  // UpdateData holds the process-wide image-space lock for reading (the weather blend writes under it).
+  static QXReadWriteLock& GetImageSpaceLock();
+  static void UpdateImageSpaceData();
+  static void ApplyImageSpaceModifier(const float multiply[16], const float add[12], const float extra[18],
+                                      float strength);
+  static void NormalizeImageSpaceData();
 };

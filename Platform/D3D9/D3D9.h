@@ -6,6 +6,8 @@
 #include "Platform/D3D9/IDirect3D9.h"
 #include "Platform/D3D9/IDirect3DCubeTexture9.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DShader9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
 #include "Platform/D3D9/IDirect3DVolumeTexture9.h"
 
@@ -15,3 +17,4 @@ typedef IDirect3DBaseTexture9* LPDIRECT3DBASETEXTURE9;
 typedef IDirect3DTexture9* LPDIRECT3DTEXTURE9;
 typedef IDirect3DCubeTexture9* LPDIRECT3DCUBETEXTURE9;
 typedef IDirect3DVolumeTexture9* LPDIRECT3DVOLUMETEXTURE9;
+typedef IDirect3DSurface9* LPDIRECT3DSURFACE9;

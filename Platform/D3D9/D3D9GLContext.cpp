@@ -87,23 +87,34 @@ GLenum ImageTargetOf(D3DRESOURCETYPE type, UINT face) {
 
 }  // namespace
 
-// Makes the context current on this thread for one operation, under the lock.
+// Makes a context current on this thread for one operation, under its lock:
+// the main context, or for texture work of a thread other than the frame's
+// the upload context (whose work is finished before the lock is let go).
 class D3D9GLContext::Current {
  public:
-  explicit Current(D3D9GLContext& context) : m_context(context), m_lock(context.m_mutex) {
+  enum class Use { kAny, kTexture };
+  explicit Current(D3D9GLContext& context, Use use = Use::kAny) : m_context(context) {
+    const bool upload = use == Use::kTexture && context.m_uploadContext != nullptr &&
+                        context.m_frameThread.load() != std::thread::id() && !context.IsHeldByCallingThread();
+    EGLContext wanted = upload ? context.m_uploadContext : context.m_context;
+    EGLSurface surface = upload ? context.m_uploadSurface : context.m_surface;
+    if (surface == nullptr) surface = EGL_NO_SURFACE;
+    if (upload) m_uploadLock = std::unique_lock<std::mutex>(context.m_uploadMutex);
+    else m_lock = std::unique_lock<std::recursive_mutex>(context.m_mutex);
+    m_upload = upload;
     m_previousDisplay = eglGetCurrentDisplay();
     m_previousContext = eglGetCurrentContext();
     m_previousDraw = eglGetCurrentSurface(EGL_DRAW);
     m_previousRead = eglGetCurrentSurface(EGL_READ);
-    if (m_previousContext == m_context.m_context) {
+    if (m_previousContext == wanted) {
       m_ok = true;
       return;
     }
-    EGLSurface surface = m_context.m_surface != nullptr ? m_context.m_surface : EGL_NO_SURFACE;
-    m_ok = eglMakeCurrent(m_context.m_display, surface, surface, m_context.m_context) == EGL_TRUE;
+    m_ok = eglMakeCurrent(m_context.m_display, surface, surface, wanted) == EGL_TRUE;
     m_made = m_ok;
   }
   ~Current() {
+    if (m_ok && m_upload) glFinish();
     if (!m_made) return;
     if (m_previousContext != EGL_NO_CONTEXT)
       eglMakeCurrent(m_previousDisplay, m_previousDraw, m_previousRead, m_previousContext);
@@ -114,11 +125,13 @@ class D3D9GLContext::Current {
 
  private:
   D3D9GLContext& m_context;
-  std::lock_guard<std::recursive_mutex> m_lock;
+  std::unique_lock<std::recursive_mutex> m_lock;
+  std::unique_lock<std::mutex> m_uploadLock;
   EGLDisplay m_previousDisplay;
   EGLContext m_previousContext;
   EGLSurface m_previousDraw;
   EGLSurface m_previousRead;
+  bool m_upload = false;
   bool m_ok = false;
   bool m_made = false;
 };
@@ -165,10 +178,21 @@ std::unique_ptr<D3D9GLContext> D3D9GLContext::Create(std::string* failure) {
     return nullptr;
   }
   context->m_context = eglContext;
+  const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
   if (configCount > 0) {
-    const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, pbufferAttributes);
     if (surface != EGL_NO_SURFACE) context->m_surface = surface;
+  }
+  // The upload context of other threads shares the main context's objects;
+  // without one they wait for the frame to end.
+  EGLContext upload =
+      eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR, eglContext, contextAttributes);
+  if (upload != EGL_NO_CONTEXT) {
+    context->m_uploadContext = upload;
+    if (context->m_surface != nullptr) {
+      EGLSurface surface = eglCreatePbufferSurface(display, config, pbufferAttributes);
+      if (surface != EGL_NO_SURFACE) context->m_uploadSurface = surface;
+    }
   }
 
   // 3. What the driver offers.
@@ -200,6 +224,9 @@ D3D9GLContext::~D3D9GLContext() {
   std::lock_guard<std::mutex> displayLock(g_displayMutex);
   if (m_display == nullptr) return;
   if (eglGetCurrentContext() == m_context) eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (IsHeldByCallingThread()) EndFrame();
+  if (m_uploadSurface != nullptr) eglDestroySurface(m_display, m_uploadSurface);
+  if (m_uploadContext != nullptr) eglDestroyContext(m_display, m_uploadContext);
   if (m_surface != nullptr) eglDestroySurface(m_display, m_surface);
   if (m_context != nullptr) eglDestroyContext(m_display, m_context);
 }
@@ -208,7 +235,7 @@ bool D3D9GLContext::IsUploadable(D3DFORMAT format) { return FindGLFormat(format)
 
 unsigned D3D9GLContext::CreateTexture(D3DRESOURCETYPE type, D3DFORMAT format, UINT levels) {
   const GLFormat* glFormat = FindGLFormat(format);
-  Current current(*this);
+  Current current(*this, Current::Use::kTexture);
   if (glFormat == nullptr || !current.IsOk()) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -222,7 +249,7 @@ unsigned D3D9GLContext::CreateTexture(D3DRESOURCETYPE type, D3DFORMAT format, UI
 }
 
 void D3D9GLContext::DeleteTexture(unsigned name) {
-  Current current(*this);
+  Current current(*this, Current::Use::kTexture);
   if (!current.IsOk() || name == 0) return;
   GLuint glName = name;
   glDeleteTextures(1, &glName);
@@ -231,7 +258,7 @@ void D3D9GLContext::DeleteTexture(unsigned name) {
 bool D3D9GLContext::UploadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, UINT level, D3DFORMAT format,
                                 UINT width, UINT height, UINT depth, const uint8_t* data, UINT rowPitch) {
   const GLFormat* glFormat = FindGLFormat(format);
-  Current current(*this);
+  Current current(*this, Current::Use::kTexture);
   if (glFormat == nullptr || !current.IsOk()) return false;
   const GLenum target = TargetOf(type);
   const GLenum imageTarget = ImageTargetOf(type, face);
@@ -270,7 +297,7 @@ bool D3D9GLContext::UploadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, 
 
 bool D3D9GLContext::ReadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, UINT level, UINT width, UINT height,
                               UINT depth, std::vector<uint32_t>* texels) {
-  Current current(*this);
+  Current current(*this, Current::Use::kTexture);
   if (!current.IsOk()) return false;
   const GLenum target = TargetOf(type);
   texels->assign(static_cast<size_t>(width) * height * depth, 0);
@@ -287,3 +314,26 @@ bool D3D9GLContext::RunCurrent(void (*work)(void* data), void* data) {
   work(data);
   return true;
 }
+
+bool D3D9GLContext::BeginFrame() {
+  if (IsHeldByCallingThread()) return false;
+  m_mutex.lock();
+  EGLSurface surface = m_surface != nullptr ? m_surface : EGL_NO_SURFACE;
+  if (eglMakeCurrent(m_display, surface, surface, m_context) != EGL_TRUE) {
+    m_mutex.unlock();
+    return false;
+  }
+  m_frameThread = std::this_thread::get_id();
+  return true;
+}
+
+bool D3D9GLContext::EndFrame() {
+  if (!IsHeldByCallingThread()) return false;
+  glFlush();
+  eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  m_frameThread = std::thread::id();
+  m_mutex.unlock();
+  return true;
+}
+
+bool D3D9GLContext::IsHeldByCallingThread() const { return m_frameThread.load() == std::this_thread::get_id(); }

@@ -3,16 +3,23 @@
 // through EGL (Mesa's surfaceless platform, a 1 x 1 pbuffer where the driver
 // offers one) and the texture operations the device's resources need.
 //
-// Any thread may call the operations: each takes the context's lock, makes
-// the context current on the calling thread for its duration and puts back
-// what was current before. The context is never left current on a thread.
+// Any thread may call the operations. Between BeginFrame and EndFrame the
+// render thread holds the context: it stays current there and the context's
+// lock is held, so the frame's operations switch nothing. Texture operations
+// of other threads then go to a second context that shares the first one's
+// objects (finished before they return, so the frame sees the data); their
+// other operations wait for the frame to end. Outside a frame each operation
+// takes the lock, makes the context current for its duration and puts back
+// what was current before.
 
 #include "Platform/D3D9/D3D9Types.h"
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class D3D9GLContext {
@@ -52,6 +59,16 @@ class D3D9GLContext {
   // calling work, when the context cannot be made current.
   bool RunCurrent(void (*work)(void* data), void* data);
 
+  // The render thread's frame: BeginFrame makes the context current on the
+  // calling thread and holds it (false when it cannot, or a frame is open);
+  // EndFrame lets it go, on the same thread (false otherwise).
+  bool BeginFrame();
+  bool EndFrame();
+  // Whether the calling thread holds the context for a frame.
+  bool IsHeldByCallingThread() const;
+  // Whether the sharing context for other threads' uploads exists.
+  bool HasUploadContext() const { return m_uploadContext != nullptr; }
+
  private:
   class Current;
   D3D9GLContext() = default;
@@ -59,7 +76,11 @@ class D3D9GLContext {
   void* m_display = nullptr;  // EGLDisplay
   void* m_context = nullptr;  // EGLContext
   void* m_surface = nullptr;  // EGLSurface; null when surfaceless
+  void* m_uploadContext = nullptr;  // EGLContext sharing m_context's objects
+  void* m_uploadSurface = nullptr;  // EGLSurface; null when surfaceless
   std::recursive_mutex m_mutex;
+  std::mutex m_uploadMutex;
+  std::atomic<std::thread::id> m_frameThread{};
   std::string m_rendererName;
   bool m_driverHasS3TC = false;
   bool m_hasS3TC = false;

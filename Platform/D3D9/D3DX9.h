@@ -1,6 +1,7 @@
 #pragma once
 // The D3DX helpers the program uses: image information, texture loading and
-// saving for DDS files (from memory or through the Win32 file layer), and a
+// saving for DDS files (from memory or through the Win32 file layer), the
+// shader compiler (D3DX9Shader.h), and a
 // matrix inverse.
 //
 // Loading converts and resizes where the arguments ask for another size or
@@ -10,6 +11,7 @@
 // plain unsigned formats; other conversions fail with D3DERR_NOTAVAILABLE.
 
 #include "Platform/D3D9/D3D9Types.h"
+#include "Platform/D3D9/D3DX9Shader.h"
 
 class IDirect3DDevice9;
 class IDirect3DBaseTexture9;

@@ -17,6 +17,7 @@ UINT IDirect3DBaseTexture9::FullChainLength(UINT width, UINT height, UINT depth)
 }
 
 IDirect3DBaseTexture9::~IDirect3DBaseTexture9() {
+  Device()->ForgetTexture(this);
   if (m_glTexture != 0 && Device()->GetGLContext() != nullptr) Device()->GetGLContext()->DeleteTexture(m_glTexture);
 }
 
@@ -41,6 +42,9 @@ void IDirect3DBaseTexture9::Allocate(UINT width, UINT height, UINT depth, UINT l
   D3D9GLContext* gl = Device()->GetGLContext();
   if (gl != nullptr && (GetPool() == D3DPOOL_MANAGED || GetPool() == D3DPOOL_DEFAULT))
     m_glTexture = gl->CreateTexture(GetType(), format, m_levels);
+  // A render target's levels are GL's from the start: its (cleared) storage
+  // is made now, and later draws are never overwritten by the system copy.
+  if (m_glTexture != 0 && (usage & D3DUSAGE_RENDERTARGET) != 0) GetGLTexture();
 }
 
 const IDirect3DBaseTexture9::Level* IDirect3DBaseTexture9::GetLevel(UINT face, UINT level) const {

@@ -2,6 +2,7 @@
 
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9GLContext.h"
+#include "Platform/D3D9/D3D9GLPipeline.h"
 #include "Platform/D3D9/D3D9StreamState.h"
 #include "Platform/D3D9/IDirect3D9.h"
 #include "Platform/D3D9/IDirect3DCubeTexture9.h"
@@ -25,6 +26,9 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3D, D3DDEVTYPE type, std::u
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
+  if (m_pipeline && m_gl)
+    m_gl->RunCurrent([](void* data) { static_cast<D3D9GLPipeline*>(data)->Destroy(); }, m_pipeline.get());
+  m_pipeline.reset();
   m_gl.reset();
   m_direct3D->Release();
 }

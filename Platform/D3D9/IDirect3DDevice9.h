@@ -2,7 +2,13 @@
 // The device: creates textures, answers its capabilities, and owns the
 // offscreen OpenGL context its resources are copied to (absent in system
 // memory only mode). It keeps queries, vertex and index buffers, the render
-// and sampler states, viewport and scissor, and counts what it drew.
+// and sampler states, viewport and scissor, shaders and their float
+// registers, bound textures and the render target, and counts what it drew.
+//
+// Draws with a vertex and a pixel shader and a render target go to GL in
+// Direct3D 9's conventions (depth 0..1, top-left origin, row vectors, pixel
+// centres on integer coordinates): the target's rows are kept top row first.
+// Without shaders, target or GL context a draw is checked and counted only.
 
 #include "Platform/D3D9/D3D9RenderState.h"
 #include "Platform/D3D9/D3D9Types.h"
@@ -11,6 +17,13 @@
 #include <memory>
 
 class D3D9GLContext;
+class D3D9GLPipeline;
+class D3D9ShaderCode;
+class IDirect3DBaseTexture9;
+class IDirect3DPixelShader9;
+class IDirect3DSurface9;
+class IDirect3DVertexShader9;
+struct D3D9DrawCall;
 class IDirect3D9;
 class IDirect3DTexture9;
 class IDirect3DCubeTexture9;
@@ -104,8 +117,50 @@ class IDirect3DDevice9 {
   // Clears the target, depth and stencil named by Flags (at least one).
   HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil);
   // The scene bracket; a nested begin or an end without begin is D3DERR_INVALIDCALL.
+  // The GL context stays current on the scene's thread until EndScene, which
+  // that thread must call; other threads' texture uploads go to a sharing context meanwhile.
   HRESULT BeginScene();
   HRESULT EndScene();
+  // Shaders from D3DXCompileShader blobs (Platform/D3D9/D3DX9Shader.h); the
+  // blob runs to its closing NUL. The sized form reads at most SizeInBytes
+  // bytes. D3DERR_INVALIDCALL for what is not a blob of the shader's profile.
+  HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader);
+  HRESULT CreateVertexShader(const DWORD* pFunction, UINT SizeInBytes, IDirect3DVertexShader9** ppShader);
+  HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader);
+  HRESULT CreatePixelShader(const DWORD* pFunction, UINT SizeInBytes, IDirect3DPixelShader9** ppShader);
+  HRESULT SetVertexShader(IDirect3DVertexShader9* pShader);
+  HRESULT GetVertexShader(IDirect3DVertexShader9** ppShader);
+  HRESULT SetPixelShader(IDirect3DPixelShader9* pShader);
+  HRESULT GetPixelShader(IDirect3DPixelShader9** ppShader);
+  // Float registers: 256 vertex, 224 pixel, four floats each. A range past
+  // the file or null data is D3DERR_INVALIDCALL.
+  static constexpr UINT kVertexFloatRegisters = 256;
+  static constexpr UINT kPixelFloatRegisters = 224;
+  HRESULT SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount);
+  HRESULT GetVertexShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount);
+  HRESULT SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount);
+  HRESULT GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount);
+  // Textures of samplers 0-15 (null unbinds).
+  HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture);
+  HRESULT GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture);
+
+  // Render targets: levels of A8R8G8B8 or X8R8G8B8 textures made with
+  // D3DUSAGE_RENDERTARGET in the default pool (index 0 only). Setting one
+  // sets the viewport to the whole target, as Direct3D does.
+  HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget);
+  HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget);
+  // Depth-stencil surfaces: D3DFMT_D24S8 or D3DFMT_D16, no multisampling; GL context needed.
+  HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
+                                    DWORD MultisampleQuality, BOOL Discard, IDirect3DSurface9** ppSurface,
+                                    HANDLE* pSharedHandle);
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil);
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface);
+  // Lockable system-memory surfaces of an uncompressed format.
+  HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
+                                      IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle);
+  // Copies a render target into an offscreen plain surface of its size and format, top row first.
+  HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface);
+
   // Our layer: the fixed-function state and its counts.
   const D3D9RenderState& GetRenderStateRecord() const { return *m_renderState; }
   D3DDEVTYPE GetDeviceType() const { return m_type; }
@@ -119,9 +174,19 @@ class IDirect3DDevice9 {
   friend class IDirect3DIndexBuffer9;
   friend class IDirect3DVertexBuffer9;
   friend class IDirect3DVertexDeclaration9;
+  friend class IDirect3DBaseTexture9;
+  friend class IDirect3DSurface9;
+  friend class D3D9ShaderCode;
   // Unbinds an object that is being destroyed.
   void ForgetBuffer(const void* buffer);
   void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);
+  void ForgetShader(const D3D9ShaderCode* shader);
+  void ForgetTexture(const IDirect3DBaseTexture9* texture);
+  void ForgetSurface(const IDirect3DSurface9* surface);
+  // Fills the shader part of a draw and sends it to GL when shaders, target and context are there.
+  HRESULT Render(D3D9DrawCall& call);
+  template <class Shader>
+  HRESULT CreateShader(const DWORD* function, size_t limit, const char* profile, Shader** out);
   D3D9StreamState& StreamState();
   IDirect3DDevice9(IDirect3D9* direct3D, D3DDEVTYPE type, std::unique_ptr<D3D9GLContext> gl);
   ~IDirect3DDevice9();
@@ -134,4 +199,16 @@ class IDirect3DDevice9 {
   std::unique_ptr<D3D9GLContext> m_gl;
   std::unique_ptr<D3D9StreamState> m_streamState;  // made on first use
   std::unique_ptr<D3D9RenderState> m_renderState = std::make_unique<D3D9RenderState>();
+  std::unique_ptr<D3D9GLPipeline> m_pipeline;  // made on first GL use
+
+  // Shader state. Bound shaders, textures and targets are not counted (as
+  // for streams): an object that dies unbinds itself.
+  IDirect3DVertexShader9* m_vertexShader = nullptr;
+  IDirect3DPixelShader9* m_pixelShader = nullptr;
+  float m_vertexConstants[kVertexFloatRegisters * 4] = {};
+  float m_pixelConstants[kPixelFloatRegisters * 4] = {};
+  IDirect3DBaseTexture9* m_textures[16] = {};
+  IDirect3DTexture9* m_renderTarget = nullptr;
+  UINT m_renderTargetLevel = 0;
+  IDirect3DSurface9* m_depthStencil = nullptr;
 };

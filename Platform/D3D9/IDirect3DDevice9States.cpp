@@ -2,6 +2,11 @@
 
 #include "Platform/D3D9/IDirect3DDevice9.h"
 
+#include "Platform/D3D9/D3D9GLContext.h"
+#include "Platform/D3D9/D3D9GLPipeline.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
+#include "Platform/D3D9/IDirect3DTexture9.h"
+
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
   if (State >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
   m_renderState->m_renderStates[State] = Value;
@@ -65,17 +70,45 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
   state.m_lastClearColor = Color;
   state.m_lastClearZ = Z;
   state.m_lastClearStencil = Stencil;
-  return D3D_OK;
+  // With a render target and a context the target itself is cleared.
+  if (m_gl == nullptr || m_renderTarget == nullptr) return D3D_OK;
+  if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
+  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(0, m_renderTargetLevel);
+  struct Work {
+    D3D9GLPipeline* pipeline;
+    D3D9TargetBinding target;
+    DWORD count;
+    const D3DRECT* rects;
+    DWORD flags;
+    D3DCOLOR colour;
+    float z;
+    DWORD stencil;
+    const D3D9RenderState* state;
+    bool ok;
+  } work{m_pipeline.get(),
+         D3D9TargetBinding{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
+                           m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
+                           m_depthStencil != nullptr && m_depthStencil->GetRenderbuffer() != 0 &&
+                               m_depthStencil->m_format == D3DFMT_D24S8},
+         Count, pRects, Flags, Color, Z, Stencil, m_renderState.get(), false};
+  m_gl->RunCurrent([](void* data) {
+    auto* w = static_cast<Work*>(data);
+    w->ok = w->pipeline->Clear(w->target, w->count, w->rects, w->flags, w->colour, w->z, w->stencil, *w->state);
+  }, &work);
+  return work.ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3DDevice9::BeginScene() {
   if (m_renderState->m_inScene) return D3DERR_INVALIDCALL;
+  // The scene's thread holds the context until EndScene.
+  if (m_gl != nullptr && !m_gl->BeginFrame()) return D3DERR_INVALIDCALL;
   m_renderState->m_inScene = true;
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::EndScene() {
   if (!m_renderState->m_inScene) return D3DERR_INVALIDCALL;
+  if (m_gl != nullptr && !m_gl->EndFrame()) return D3DERR_INVALIDCALL;  // only the scene's thread ends it
   m_renderState->m_inScene = false;
   ++m_renderState->m_counts.m_scenes;
   return D3D_OK;

@@ -1,5 +1,7 @@
 // The device's buffers, declarations, stream state and indexed draws.
 
+#include "Platform/D3D9/D3D9GLContext.h"
+#include "Platform/D3D9/D3D9GLPipeline.h"
 #include "Platform/D3D9/D3D9StreamState.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DIndexBuffer9.h"
@@ -43,6 +45,16 @@ void IDirect3DDevice9::ForgetBuffer(const void* buffer) {
 
 void IDirect3DDevice9::ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration) {
   if (m_streamState && m_streamState->m_declaration == declaration) m_streamState->m_declaration = nullptr;
+  if (m_pipeline && m_gl) {
+    struct Work {
+      D3D9GLPipeline* pipeline;
+      const IDirect3DVertexDeclaration9* declaration;
+    } work{m_pipeline.get(), declaration};
+    m_gl->RunCurrent([](void* data) {
+      auto* w = static_cast<Work*>(data);
+      w->pipeline->ForgetDeclaration(w->declaration);
+    }, &work);
+  }
 }
 
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
@@ -161,13 +173,20 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVe
     instances = geometry.m_frequency & ~(D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA);
 
   // Every stream the declaration reads must hold what the draw reaches.
+  D3D9DrawCall call;
   for (const D3DVERTEXELEMENT9& element : state.m_declaration->GetElements()) {
     const D3D9StreamState::Stream& stream = state.m_streams[element.Stream];
     if (stream.m_buffer == nullptr || stream.m_buffer->IsLocked()) return D3DERR_INVALIDCALL;
     const uint64_t end = uint64_t(element.Offset) + IDirect3DVertexDeclaration9::GetTypeSize(element.Type);
     if (end > stream.m_stride && stream.m_stride != 0) return D3DERR_INVALIDCALL;
+    const std::vector<uint8_t>& streamBytes = stream.m_buffer->GetBytes();
+    D3D9DrawCall::Stream& drawn = call.m_streams[element.Stream];
+    drawn.m_bytes = streamBytes.data() + std::min<size_t>(stream.m_offset, streamBytes.size());
+    drawn.m_size = streamBytes.size() - std::min<size_t>(stream.m_offset, streamBytes.size());
+    drawn.m_stride = stream.m_stride;
     if (stream.m_frequency & D3DSTREAMSOURCE_INSTANCEDATA) {
       const uint64_t divisor = stream.m_frequency & ~D3DSTREAMSOURCE_INSTANCEDATA;
+      drawn.m_divisor = static_cast<UINT>(divisor);
       const uint64_t records = (instances + divisor - 1) / divisor;
       if (stream.m_offset + (records - 1) * stream.m_stride + end > stream.m_buffer->GetBytes().size())
         return D3DERR_INVALIDCALL;
@@ -192,6 +211,15 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVe
     if (vertex < 0 || uint64_t(vertex) >= vertices) return D3DERR_INVALIDCALL;
   }
 
+  call.m_type = Type;
+  call.m_declaration = state.m_declaration;
+  call.m_indices = bytes;
+  call.m_indexSize = indexSize;
+  call.m_indexCount = indexCount;
+  call.m_baseVertex = BaseVertexIndex;
+  call.m_instances = instances;
+  const HRESULT drawn = Render(call);
+  if (FAILED(drawn)) return drawn;
   ++state.m_statistics.m_drawCalls;
   state.m_statistics.m_instances += instances;
   state.m_statistics.m_primitives += instances * primCount;
@@ -214,11 +242,22 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType,
                                                              : static_cast<const uint32_t*>(pIndexData)[i];
     if (index < MinVertexIndex || index >= end) return D3DERR_INVALIDCALL;
   }
+  // Only stream 0 comes from the caller; elements of other streams are not drawn.
+  D3D9DrawCall call;
+  call.m_type = PrimitiveType;
+  call.m_declaration = state.m_declaration;
+  call.m_streams[0].m_bytes = static_cast<const uint8_t*>(pVertexStreamZeroData);
+  call.m_streams[0].m_size = size_t(end) * VertexStreamZeroStride;
+  call.m_streams[0].m_stride = VertexStreamZeroStride;
+  call.m_indices = pIndexData;
+  call.m_indexSize = IndexDataFormat == D3DFMT_INDEX16 ? 2 : 4;
+  call.m_indexCount = indexCount;
+  const HRESULT drawn = Render(call);
   // Direct3D leaves stream 0 and the indices unset after a user-pointer draw.
   state.m_streams[0] = D3D9StreamState::Stream{nullptr, 0, 0, state.m_streams[0].m_frequency};
   state.m_indices = nullptr;
   ++state.m_statistics.m_drawCalls;
   ++state.m_statistics.m_instances;
   state.m_statistics.m_primitives += PrimitiveCount;
-  return D3D_OK;
+  return drawn;
 }

@@ -1,5 +1,7 @@
 #include "Platform/D3D9/IDirect3DTexture9.h"
 
+#include "Platform/D3D9/IDirect3DSurface9.h"
+
 HRESULT IDirect3DTexture9::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
   const IDirect3DBaseTexture9::Level* level = GetLevel(0, Level);
   if (level == nullptr || pDesc == nullptr) return D3DERR_INVALIDCALL;
@@ -25,3 +27,16 @@ HRESULT IDirect3DTexture9::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, con
 }
 
 HRESULT IDirect3DTexture9::UnlockRect(UINT Level) { return UnlockLevel(0, Level); }
+
+HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
+  const IDirect3DBaseTexture9::Level* level = GetLevel(0, Level);
+  if (level == nullptr || ppSurfaceLevel == nullptr) return D3DERR_INVALIDCALL;
+  IDirect3DSurface9* surface = new IDirect3DSurface9(Device(), GetPool(), IDirect3DSurface9::Kind::kTextureLevel,
+                                                     GetFormat(), level->width, level->height);
+  surface->m_usage = GetUsage();
+  surface->m_texture = this;
+  surface->m_level = Level;
+  AddRef();
+  *ppSurfaceLevel = surface;
+  return D3D_OK;
+}

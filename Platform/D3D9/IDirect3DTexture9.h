@@ -3,6 +3,8 @@
 
 #include "Platform/D3D9/IDirect3DBaseTexture9.h"
 
+class IDirect3DSurface9;
+
 class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
  public:
   D3DRESOURCETYPE GetType() const override { return D3DRTYPE_TEXTURE; }
@@ -11,6 +13,8 @@ class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
   // rectangle's first texel (block); Pitch is the level's row pitch.
   HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags);
   HRESULT UnlockRect(UINT Level);
+  // A surface of a level (a new reference for the caller); render targets are bound as these.
+  HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel);
 
  private:
   friend class IDirect3DDevice9;

@@ -17,6 +17,8 @@
 class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
 class NiGeometry;
+class NiSkinInstance;
+class NiTransform;
 class NiPoint3;
 class NiSourceCubeMap;
 class NiSourceTexture;
@@ -123,6 +125,13 @@ class NiDX9Renderer {
   bool DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, uint32_t triangleCount);
   // Draws all the geometry's triangles.
   bool DrawGeometry(NiGeometry* geometry);
+  // The skin instance's bone matrices for a frame, relative to `transform`
+  // (the skinned geometry's world transform): per bone of the skin data, 12
+  // floats, three rows of the 3 x 4 matrix skin space -> world -> transform
+  // space (a row dotted with (x, y, z, 1) gives one coordinate). Kept in the
+  // instance's bone matrix buffer; null when the instance has no skin data.
+  const float* CalculateBoneMatrices(NiSkinInstance* skin, const NiTransform& transform);
+
   // Draws triangleCount triangles of a 16-bit triangle list into vertexCount
   // positions (the draw every shape's draw comes down to).
   bool DrawTriangles(const uint16_t* indices, uint32_t triangleCount, const void* vertices, uint32_t vertexCount,

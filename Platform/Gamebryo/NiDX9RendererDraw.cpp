@@ -7,7 +7,10 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9StreamState.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
+#include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiSkinData.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Gamebryo/NiTriStripsData.h"
 
@@ -176,4 +179,29 @@ bool NiDX9Renderer::DrawTriangles(const uint16_t* indices, uint32_t triangleCoun
   const HRESULT hr = m_pkD3DDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount, triangleCount, indices,
                                                            D3DFMT_INDEX16, vertices, stride);
   return SUCCEEDED(hr);
+}
+
+const float* NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const NiTransform& transform) {
+  NiSkinData* data = skin != nullptr ? skin->GetSkinData() : nullptr;
+  if (data == nullptr) return nullptr;
+  // The inverse of the (rotation, uniform scale, translation) transform.
+  NiTransform inverse;
+  const float scale = transform.m_fScale != 0.0f ? 1.0f / transform.m_fScale : 0.0f;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) inverse.m_Rotate.SetEntry(r, c, transform.m_Rotate.GetEntry(c, r));
+  inverse.m_fScale = scale;
+  inverse.m_Translate = (inverse.m_Rotate * transform.m_Translate) * -scale;
+  std::vector<float>& out = skin->GetBoneMatrixBuffer();
+  out.assign(static_cast<size_t>(data->GetBoneCount()) * 12, 0.0f);
+  for (uint32_t b = 0; b < data->GetBoneCount(); ++b) {
+    NiAVObject* bone = skin->GetBone(b);
+    const NiTransform world = bone != nullptr ? bone->GetWorldTransform() : NiTransform();
+    const NiTransform m = inverse * world * data->GetBoneData(b)->m_kSkinToBone;
+    float* rows = &out[static_cast<size_t>(b) * 12];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) rows[r * 4 + c] = m.m_Rotate.GetEntry(r, c) * m.m_fScale;
+      rows[r * 4 + 3] = r == 0 ? m.m_Translate.x : r == 1 ? m.m_Translate.y : m.m_Translate.z;
+    }
+  }
+  return out.data();
 }

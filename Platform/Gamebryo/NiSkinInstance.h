@@ -31,6 +31,8 @@ class NiSkinInstance : public NiObject {
   void SetBones(std::vector<NiAVObject*> bones) { m_kBones = std::move(bones); }
   // The frame in which the bone matrices were last computed.
   uint32_t GetFrameID() const { return m_uiFrameID; }
+  // The bone matrices the renderer computed last (12 floats per bone).
+  std::vector<float>& GetBoneMatrixBuffer() { return m_kBoneMatrices; }
   void SetFrameID(uint32_t frame) { m_uiFrameID = frame; }
 
   // Draws the skin partition's partitions for the renderer in context: each
@@ -55,6 +57,7 @@ class NiSkinInstance : public NiObject {
   NiSkinPartitionPtr m_spSkinPartition;
   NiAVObject* m_pkRootParent = nullptr;
   std::vector<NiAVObject*> m_kBones;
+  std::vector<float> m_kBoneMatrices;
   uint32_t m_uiFrameID = 0;
 };
 

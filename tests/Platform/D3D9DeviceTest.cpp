@@ -54,8 +54,7 @@ class D3D9OffscreenDeviceTest : public D3D9DeviceFixture {
  protected:
   void SetUp() override {
     CreateDevice(D3DDEVTYPE_HAL);
-    if (m_device != nullptr && m_device->IsSystemMemoryOnly())
-      GTEST_SKIP() << "no EGL display or OpenGL 3.3 core context on this machine (Mesa's EGL and llvmpipe give one)";
+    D3D9_SKIP_WITHOUT_GL(m_device != nullptr && !m_device->IsSystemMemoryOnly());
   }
 
   // Reads a level back from GL as A8R8G8B8.

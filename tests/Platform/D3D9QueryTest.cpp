@@ -9,7 +9,7 @@ class D3D9QueryTest : public D3D9DeviceFixture {
  protected:
   void SetUp() override {
     CreateDevice(D3DDEVTYPE_HAL);
-    if (m_device && !m_device->GetGLContext()) GTEST_SKIP() << "no OpenGL context on this machine";
+    D3D9_SKIP_WITHOUT_GL(m_device != nullptr && m_device->GetGLContext() != nullptr);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 // Makes a device on a new entry object; the notice of a device without GL
@@ -38,6 +39,18 @@ class D3D9DeviceFixture : public ::testing::Test {
   IDirect3D9* m_direct3D = nullptr;
   IDirect3DDevice9* m_device = nullptr;
 };
+
+// Tests that need the OpenGL context skip on a machine without an EGL display
+// (or without OpenGL 3.3 core); with TARNWICK_REQUIRE_GL set, as scripts/test
+// sets it, they fail instead, so that such a machine never passes them silently.
+#define D3D9_SKIP_WITHOUT_GL(hasContext)                                                                   \
+  do {                                                                                                     \
+    if (!(hasContext)) {                                                                                   \
+      if (std::getenv("TARNWICK_REQUIRE_GL") != nullptr)                                                   \
+        GTEST_FAIL() << "no EGL display or OpenGL 3.3 core context, and TARNWICK_REQUIRE_GL asks for one";   \
+      GTEST_SKIP() << "no EGL display or OpenGL 3.3 core context on this machine (Mesa's EGL and llvmpipe give one)"; \
+    }                                                                                                      \
+  } while (0)
 
 // A byte pattern distinct for every face, level and offset.
 inline uint8_t PatternByte(UINT face, UINT level, size_t offset) {

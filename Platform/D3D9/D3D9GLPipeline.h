@@ -1,0 +1,98 @@
+#pragma once
+// The device's drawing over OpenGL: GL programs linked from a vertex and a
+// pixel blob on first use, one vertex array object per vertex declaration,
+// the render-target framebuffer, sampler objects, and the draw itself with
+// the device's stored states applied. Every operation runs with the device's
+// context current (through D3D9GLContext::RunCurrent) on the drawing thread.
+
+#include "Platform/D3D9/D3D9RenderState.h"
+#include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3D9Types.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+class D3D9ShaderCode;
+class IDirect3DVertexDeclaration9;
+
+// One draw as the device hands it over.
+struct D3D9DrawCall {
+  D3DPRIMITIVETYPE m_type = D3DPT_TRIANGLELIST;
+  const IDirect3DVertexDeclaration9* m_declaration = nullptr;
+  struct Stream {
+    const uint8_t* m_bytes = nullptr;  // from the stream's offset on
+    size_t m_size = 0;
+    UINT m_stride = 0;
+    UINT m_divisor = 0;  // 0: advanced per vertex, else once every n instances
+  };
+  Stream m_streams[D3D9StreamState::kStreamCount];
+  const void* m_indices = nullptr;
+  UINT m_indexSize = 2;
+  uint64_t m_indexCount = 0;
+  INT m_baseVertex = 0;
+  uint64_t m_instances = 1;
+  const D3D9ShaderCode* m_vertexShader = nullptr;
+  const D3D9ShaderCode* m_pixelShader = nullptr;
+  const float* m_vertexConstants = nullptr;  // 256 registers
+  const float* m_pixelConstants = nullptr;   // 224 registers
+  unsigned m_textures[16] = {};              // GL names, 0: none
+  D3DRESOURCETYPE m_textureTypes[16] = {};
+  const D3D9RenderState* m_state = nullptr;
+};
+
+// The target of draws and clears: a level of a render-target texture and a depth-stencil renderbuffer.
+struct D3D9TargetBinding {
+  unsigned m_colourTexture = 0;
+  UINT m_colourLevel = 0;
+  UINT m_width = 0;
+  UINT m_height = 0;
+  unsigned m_depthRenderbuffer = 0;
+  bool m_depthHasStencil = false;
+};
+
+class D3D9GLPipeline {
+ public:
+  D3D9GLPipeline() = default;
+  D3D9GLPipeline(const D3D9GLPipeline&) = delete;
+  D3D9GLPipeline& operator=(const D3D9GLPipeline&) = delete;
+  // Deletes every GL object (the context must be current).
+  void Destroy();
+
+  // Binds the target's framebuffer; false when it is incomplete or there is no colour target.
+  bool BindTarget(const D3D9TargetBinding& target);
+  // Draws; false with the reason in `failure` (a program that does not link, a bad target).
+  bool Draw(const D3D9DrawCall& call, const D3D9TargetBinding& target, std::string* failure);
+  // Clears the bound target's colour, depth and stencil as Flags says (rectangles in Direct3D's top-left rows).
+  bool Clear(const D3D9TargetBinding& target, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour,
+             float z, DWORD stencil, const D3D9RenderState& state);
+  // Reads a colour level back as A8R8G8B8 rows, top row first.
+  bool ReadTarget(const D3D9TargetBinding& target, uint32_t* texels);
+  // A depth-stencil renderbuffer; 0 on failure.
+  unsigned CreateDepthRenderbuffer(UINT width, UINT height, bool stencil);
+  void DeleteRenderbuffer(unsigned name);
+
+  // Drop the GL objects made from a shader or declaration that is going away.
+  void ForgetShader(const D3D9ShaderCode* shader);
+  void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);
+
+ private:
+  struct Program {
+    unsigned m_name = 0;  // 0: the pair did not link
+    int m_vertexConstants = -1;
+    int m_pixelConstants = -1;
+    int m_pixelOffset = -1;
+    int m_alphaTest = -1;
+  };
+  const Program* GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel, std::string* failure);
+  void ApplyStates(const D3D9RenderState& state, const D3D9TargetBinding& target);
+  void ApplySamplers(const D3D9DrawCall& call);
+
+  std::map<std::pair<const D3D9ShaderCode*, const D3D9ShaderCode*>, Program> m_programs;
+  std::map<const IDirect3DVertexDeclaration9*, unsigned> m_vertexArrays;
+  unsigned m_framebuffer = 0;
+  unsigned m_streamBuffers[D3D9StreamState::kStreamCount] = {};
+  unsigned m_indexBuffer = 0;
+  unsigned m_samplers[16] = {};
+};

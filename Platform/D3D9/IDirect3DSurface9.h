@@ -1,0 +1,45 @@
+#pragma once
+// Surfaces: a level of a texture (what a render target is bound as), a
+// depth-stencil buffer (a GL renderbuffer), or an offscreen plain surface in
+// system memory (what GetRenderTargetData copies a target into; lockable).
+
+#include "Platform/D3D9/IDirect3DResource9.h"
+
+#include <vector>
+
+class IDirect3DTexture9;
+
+class IDirect3DSurface9 : public IDirect3DResource9 {
+ public:
+  D3DRESOURCETYPE GetType() const override { return D3DRTYPE_SURFACE; }
+  HRESULT GetDesc(D3DSURFACE_DESC* pDesc);
+  // Offscreen plain surfaces only (D3DERR_INVALIDCALL for the others, or when locked).
+  HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags);
+  HRESULT UnlockRect();
+
+  // Our layer: what the surface is.
+  enum class Kind { kTextureLevel, kDepthStencil, kOffscreenPlain };
+  Kind GetKind() const { return m_kind; }
+  IDirect3DTexture9* GetTexture() const { return m_texture; }  // texture levels; not counted for the caller
+  UINT GetLevel() const { return m_level; }
+  unsigned GetRenderbuffer() const { return m_renderbuffer; }
+  std::vector<uint8_t>& GetBytes() { return m_bytes; }
+
+ private:
+  friend class IDirect3DDevice9;
+  friend class IDirect3DTexture9;
+  IDirect3DSurface9(IDirect3DDevice9* device, D3DPOOL pool, Kind kind, D3DFORMAT format, UINT width, UINT height);
+  ~IDirect3DSurface9() override;
+
+  Kind m_kind;
+  D3DFORMAT m_format;
+  UINT m_width;
+  UINT m_height;
+  DWORD m_usage = 0;
+  IDirect3DTexture9* m_texture = nullptr;  // counted
+  UINT m_level = 0;
+  unsigned m_renderbuffer = 0;
+  UINT m_rowPitch = 0;
+  std::vector<uint8_t> m_bytes;
+  bool m_locked = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The package-file record that vertex and pixel programs share (see
+// QXVertexShader.h and QXPixelShader.h for the layouts): reading with every
+// field checked, and writing field by field, little-endian.
+
+#include <cstdint>
+#include <vector>
+
+class D3D9ShaderCode;
+class QXFile;
+
+struct QXShaderProgramRecord {
+  uint32_t m_uiTechniqueID = 0;
+  std::vector<uint8_t> m_kCode;
+  uint16_t m_usFirstRegister = 0;
+  uint16_t m_usRegisterCount = 0;
+  std::vector<uint16_t> m_kConstants;
+  std::vector<uint8_t> m_kSamplers;
+  uint8_t m_ucSizeUnits = 0;
+
+  // What a record kind is: its tag, the bias of its size units, its table
+  // sizes, its staging registers and the register of an absent constant.
+  struct Kind {
+    const char* m_pcTag;
+    uint32_t m_uiSizeBias;
+    uint32_t m_uiConstantCount;
+    uint32_t m_uiSamplerCount;
+    uint32_t m_uiStagingRegisters;
+    uint16_t m_usAbsentConstant;
+  };
+  // False, with the reason reported, when the record is to be rejected whole.
+  bool Read(QXFile& file, const Kind& kind, const char* fileName);
+  bool Write(QXFile& file, const Kind& kind) const;
+  // The code of a Direct3D shader (none for a null shader), and the program fields around it.
+  void TakeCode(D3D9ShaderCode* shader);
+  void SetProgram(uint32_t techniqueID, uint16_t firstRegister, uint8_t registerCount, const uint16_t* constants,
+                  uint32_t constantCount);
+};

@@ -1,0 +1,371 @@
+// The shader compiler of our FX dialect, and draws read back from a render target over llvmpipe.
+
+#include "D3D9TestSupport.h"
+#include "Platform/D3D9/D3D9GLContext.h"
+#include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3DX9.h"
+#include "Platform/D3D9/IDirect3DIndexBuffer9.h"
+#include "Platform/D3D9/IDirect3DVertexBuffer9.h"
+#include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+const char kQuadFx[] =
+    "// fx Quad.fx technique Quad\n"
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "in vec4 COLOR0;\n"
+    "VARYING vec4 colour;\n"
+    "uniform vec4 Offset : register(c4);\n"
+    "uniform vec4 Unused : register(c9);\n"
+    "vec4 VS() { colour = COLOR0; return POSITION + Offset; }\n"
+    "#else\n"
+    "VARYING vec4 colour;\n"
+    "uniform vec4 Tint : register(c2);\n"
+    "uniform sampler2D Base : register(s3);\n"
+    "vec4 PS() { return colour * Tint; }\n"
+    "#endif\n"
+    "technique Quad\n{\n  pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); }\n}\n";
+
+struct Compiled {
+  HRESULT result = E_FAIL;
+  std::vector<uint8_t> code;
+  std::string errors;
+  std::map<std::string, D3DXCONSTANT_DESC> constants;
+};
+
+Compiled Compile(const std::string& text, const char* entry, const char* profile, const D3DXMACRO* macros,
+                 ID3DXInclude* include = nullptr, const std::vector<std::string>& names = {}) {
+  Compiled out;
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ID3DXConstantTable* table = nullptr;
+  out.result = D3DXCompileShader(text.data(), static_cast<UINT>(text.size()), macros, include, entry, profile, 0, &code,
+                                 &errors, &table);
+  if (code != nullptr) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(code->GetBufferPointer());
+    out.code.assign(bytes, bytes + code->GetBufferSize());
+    code->Release();
+  }
+  if (errors != nullptr) {
+    out.errors = static_cast<const char*>(errors->GetBufferPointer());
+    errors->Release();
+  }
+  if (table != nullptr) {
+    for (const std::string& name : names) {
+      const D3DXHANDLE handle = table->GetConstantByName(0, name.c_str());
+      D3DXCONSTANT_DESC description{};
+      UINT count = 0;
+      if (handle != 0 && table->GetConstantDesc(handle, &description, &count) == D3D_OK)
+        out.constants[name] = description;
+    }
+    table->Release();
+  }
+  return out;
+}
+
+const D3DXMACRO kVertexMacros[] = {{"VSHADER", nullptr}, {nullptr, nullptr}};
+const D3DXMACRO kPixelMacros[] = {{"PSHADER", ""}, {nullptr, nullptr}};
+
+TEST(D3DXCompileShaderTest, TheConstantTableNamesTheRegistersTheProgramUses) {
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros, nullptr, {"Offset", "Unused", "Tint"});
+  ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
+  ASSERT_EQ(vertex.constants.size(), 1u);  // Unused is declared but not read; Tint is the other stage's
+  EXPECT_EQ(vertex.constants.at("Offset").RegisterSet, D3DXRS_FLOAT4);
+  EXPECT_EQ(vertex.constants.at("Offset").RegisterIndex, 4u);
+  EXPECT_EQ(vertex.constants.at("Offset").RegisterCount, 1u);
+
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros, nullptr, {"Tint", "Base", "Offset"});
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  ASSERT_EQ(pixel.constants.size(), 1u);
+  EXPECT_EQ(pixel.constants.at("Tint").RegisterIndex, 2u);
+
+  // The blob is tagged GLSL naming its profile, entry point, FX file and technique.
+  D3D9ProgramBlob blob;
+  ASSERT_TRUE(D3D9ReadProgramBlob(pixel.code.data(), pixel.code.size(), &blob));
+  EXPECT_EQ(blob.m_profile, "ps_3_0");
+  EXPECT_EQ(blob.m_entry, "PS");
+  EXPECT_EQ(blob.m_source, "Quad.fx");
+  EXPECT_EQ(blob.m_technique, "Quad");
+  ASSERT_EQ(blob.m_samplers.size(), 1u);
+  EXPECT_EQ(blob.m_samplers[0], std::make_pair(std::string("Base"), 3u));
+  EXPECT_EQ(blob.m_glsl.rfind("#version 330 core\n", 0), 0u);
+  EXPECT_EQ(blob.m_glsl.find("compile ps_3_0"), std::string::npos);  // the technique block is gone
+  EXPECT_EQ(pixel.code.size() % 4, 0u);
+}
+
+TEST(D3DXCompileShaderTest, BadSourcesFailWithTheirReason) {
+  struct Case {
+    const char* text;
+    const char* profile;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"vec4 VS() { return vec4(0.0); }\n", "ps_3_0", "entry point PS not found"},
+      {"uniform vec4 Far : register(c255);\nvec4 VS() { return Far; }\n", "vs_3_0", nullptr},
+      {"uniform mat4 Far : register(c254);\nvec4 VS() { return Far[0]; }\n", "vs_3_0", "past the 256 float registers"},
+      {"uniform vec4 Far : register(c224);\nvec4 PS() { return Far; }\n", "ps_3_0", "past the 224 float registers"},
+      {"uniform sampler2D S : register(s16);\nvec4 PS() { return vec4(0.0); }\n", "ps_3_0", "s0-s15"},
+      {"#include \"Missing.fx\"\nvec4 PS() { return vec4(0.0); }\n", "ps_3_0", "cannot open include file Missing.fx"},
+      {"#version 330\nvec4 PS() { return vec4(0.0); }\n", "ps_3_0", "#version"},
+      {"#ifdef X\nvec4 PS() { return vec4(0.0); }\n", "ps_3_0", "#if without #endif"},
+  };
+  for (const Case& c : cases) {
+    const Compiled compiled = Compile(c.text, c.profile[0] == 'v' ? "VS" : "PS", c.profile, nullptr);
+    if (c.reason == nullptr) {
+      EXPECT_EQ(compiled.result, D3D_OK) << c.text << compiled.errors;
+      continue;
+    }
+    EXPECT_EQ(compiled.result, D3DXERR_INVALIDDATA) << c.text;
+    EXPECT_NE(compiled.errors.find(c.reason), std::string::npos) << c.text << " -> " << compiled.errors;
+    EXPECT_TRUE(compiled.code.empty());
+  }
+  EXPECT_EQ(Compile(kQuadFx, "VS", "vs_2_0", nullptr).result, D3DERR_INVALIDCALL);
+}
+
+// Serves included files from a table.
+class TableInclude : public ID3DXInclude {
+ public:
+  std::map<std::string, std::string> m_files;
+  int m_open = 0;
+  HRESULT Open(D3DXINCLUDE_TYPE, LPCSTR name, LPCVOID, LPCVOID* data, UINT* bytes) override {
+    const auto found = m_files.find(name);
+    if (found == m_files.end()) return E_FAIL;
+    *data = found->second.data();
+    *bytes = static_cast<UINT>(found->second.size());
+    ++m_open;
+    return S_OK;
+  }
+  HRESULT Close(LPCVOID) override {
+    --m_open;
+    return S_OK;
+  }
+};
+
+TEST(D3DXCompileShaderTest, IncludesAndConditionalsFollowTheMacros) {
+  TableInclude include;
+  include.m_files["Common.fx"] = "#if defined(WIDE) && LEVEL == 2\nuniform vec4 Wide : register(c7);\n#endif\n";
+  const std::string text = "#include \"Common.fx\"\nvec4 PS() {\n#ifdef WIDE\n  return Wide;\n#else\n  return vec4(1.0);\n#endif\n}\n";
+  const D3DXMACRO wide[] = {{"WIDE", ""}, {"LEVEL", "2"}, {nullptr, nullptr}};
+  const Compiled compiled = Compile(text, "PS", "ps_3_0", wide, &include, {"Wide"});
+  ASSERT_EQ(compiled.result, D3D_OK) << compiled.errors;
+  ASSERT_EQ(compiled.constants.count("Wide"), 1u);
+  EXPECT_EQ(compiled.constants.at("Wide").RegisterIndex, 7u);
+  EXPECT_EQ(include.m_open, 0);
+  const Compiled narrow = Compile(text, "PS", "ps_3_0", nullptr, &include, {"Wide"});
+  ASSERT_EQ(narrow.result, D3D_OK) << narrow.errors;
+  EXPECT_TRUE(narrow.constants.empty());
+}
+
+// Draws into a 64 x 64 render target of a HAL device.
+class D3D9DrawTest : public D3D9DeviceFixture {
+ protected:
+  void SetUp() override {
+    CreateDevice(D3DDEVTYPE_HAL);
+    D3D9_SKIP_WITHOUT_GL(m_device != nullptr && !m_device->IsSystemMemoryOnly());
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &m_target,
+                                      nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_target->GetSurfaceLevel(0, &m_surface), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, m_surface), D3D_OK);
+  }
+  void TearDown() override {
+    if (m_surface) m_surface->Release();
+    if (m_target) m_target->Release();
+    D3D9DeviceFixture::TearDown();
+  }
+
+  std::vector<uint32_t> ReadBack() {
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(m_device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(m_surface, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<uint32_t> texels(64 * 64);
+    for (int row = 0; row < 64; ++row)
+      std::memcpy(&texels[row * 64], static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, 64 * 4);
+    copy->UnlockRect();
+    copy->Release();
+    return texels;
+  }
+
+  IDirect3DTexture9* m_target = nullptr;
+  IDirect3DSurface9* m_surface = nullptr;
+};
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+TEST_F(D3D9DrawTest, AQuadInTheTopHalfLandsInTheTopRowsWithItsConstantsAndTheAlphaTestApplied) {
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()),
+                                        static_cast<UINT>(pixel.code.size()), &ps),
+            D3D_OK);
+  IDirect3DPixelShader9* wrong = nullptr;
+  EXPECT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &wrong),
+            D3DERR_INVALIDCALL);
+
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  // The left half of the quad is opaque red, the right half red with alpha 0x20
+  // (a quad from x -0.5 to 0.5 in the top half, clockwise as Direct3D culls).
+  const Vertex vertices[8] = {{-0.5f, 1.0f, 0.5f, 0xFFFF0000u}, {0.0f, 1.0f, 0.5f, 0xFFFF0000u},
+                              {0.0f, 0.0f, 0.5f, 0xFFFF0000u},  {-0.5f, 0.0f, 0.5f, 0xFFFF0000u},
+                              {0.0f, 1.0f, 0.5f, 0x20FF0000u},  {0.5f, 1.0f, 0.5f, 0x20FF0000u},
+                              {0.5f, 0.0f, 0.5f, 0x20FF0000u},  {0.0f, 0.0f, 0.5f, 0x20FF0000u}};
+  const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+  IDirect3DIndexBuffer9* indexBuffer = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &vertexBuffer, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr),
+            D3D_OK);
+  void* bits = nullptr;
+  ASSERT_EQ(vertexBuffer->Lock(0, 0, &bits, 0), D3D_OK);
+  std::memcpy(bits, vertices, sizeof(vertices));
+  vertexBuffer->Unlock();
+  ASSERT_EQ(indexBuffer->Lock(0, 0, &bits, 0), D3D_OK);
+  std::memcpy(bits, indices, sizeof(indices));
+  indexBuffer->Unlock();
+
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetStreamSource(0, vertexBuffer, 0, sizeof(Vertex));
+  m_device->SetIndices(indexBuffer);
+  const float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};  // red stays red; checks the pixel file reaches the program
+  const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  ASSERT_EQ(m_device->SetVertexShaderConstantF(4, offset, 1), D3D_OK);
+  ASSERT_EQ(m_device->SetPixelShaderConstantF(2, tint, 1), D3D_OK);
+  EXPECT_EQ(m_device->SetPixelShaderConstantF(224, tint, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->SetVertexShaderConstantF(255, tint, 2), D3DERR_INVALIDCALL);
+  m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+  m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  m_device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4), D3D_OK);
+
+  std::vector<uint32_t> texels = ReadBack();
+  EXPECT_EQ(texels[0], 0xFF0000FFu);             // the clear colour top left
+  EXPECT_EQ(texels[8 * 64 + 24], 0xFFFF0000u);   // opaque half, top rows
+  EXPECT_EQ(texels[8 * 64 + 40], 0xFF0000FFu);   // alpha 0x20 fails GREATER 0x80
+  EXPECT_EQ(texels[48 * 64 + 24], 0xFF0000FFu);  // bottom half untouched
+
+  // The first register of the pixel file turns the quad green; the vertex file moves it down.
+  m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+  const float down[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+  ASSERT_EQ(m_device->SetVertexShaderConstantF(4, down, 1), D3D_OK);
+  ASSERT_EQ(m_device->SetPixelShaderConstantF(2, green, 1), D3D_OK);
+  ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4), D3D_OK);
+  texels = ReadBack();
+  EXPECT_EQ(texels[48 * 64 + 24] & 0x00FFFFFFu, 0x00000000u);  // red * green = black
+  EXPECT_EQ(texels[48 * 64 + 24] >> 24, 0xFFu);
+  EXPECT_EQ(texels[8 * 64 + 24], 0xFFFF0000u);
+  EXPECT_EQ(m_device->GetStreamState().m_statistics.m_drawCalls, 2u);
+
+  m_device->SetIndices(nullptr);
+  indexBuffer->Release();
+  vertexBuffer->Release();
+  declaration->Release();
+  ps->Release();
+  vs->Release();
+}
+
+TEST_F(D3D9DrawTest, ReadingBackChecksTheSurfaces) {
+  IDirect3DSurface9* small = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr), D3D_OK);
+  EXPECT_EQ(m_device->GetRenderTargetData(m_surface, small), D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->GetRenderTargetData(small, small), D3DERR_INVALIDCALL);
+  small->Release();
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+            D3D_OK);
+  EXPECT_EQ(m_device->SetRenderTarget(0, depth), D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
+  EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF00FF00u, 1.0f, 0),
+            D3D_OK);
+  EXPECT_EQ(ReadBack()[63 * 64 + 63], 0xFF00FF00u);
+  depth->Release();
+  IDirect3DSurface9* dxt = nullptr;
+  EXPECT_EQ(m_device->CreateOffscreenPlainSurface(8, 8, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, &dxt, nullptr),
+            D3DERR_INVALIDCALL);
+}
+
+}  // namespace
+
+namespace {
+
+const char kTexturedFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "vec4 VS() { return vec4(POSITION.xyz, 1.0); }\n"
+    "#else\n"
+    "uniform sampler2D Base : register(s0);\n"
+    "vec4 PS() { return texture(Base, vec2(0.25, 0.25)); }\n"
+    "#endif\n";
+
+TEST_F(D3D9DrawTest, AnotherThreadUploadsATextureWhileTheSceneHoldsTheContextAndTheSceneDrawsIt) {
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  EXPECT_TRUE(m_device->GetGLContext()->IsHeldByCallingThread());
+  ASSERT_TRUE(m_device->GetGLContext()->HasUploadContext());
+  IDirect3DTexture9* texture = nullptr;
+  bool uploaded = false;
+  std::thread loader([&] {
+    EXPECT_FALSE(m_device->GetGLContext()->IsHeldByCallingThread());
+    if (m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK) return;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return;
+    const uint32_t texels[4] = {0xFFFF8000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    for (int row = 0; row < 2; ++row)
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, texels + row * 2, 8);
+    uploaded = texture->UnlockRect(0) == D3D_OK && texture->GetGLTexture() != 0;
+  });
+  loader.join();  // the frame holds the main context: the upload must not wait for it
+  ASSERT_TRUE(uploaded);
+
+  const Compiled vertex = Compile(kTexturedFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kTexturedFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const float corners[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetTexture(0, texture);
+  ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, corners, 12),
+            D3D_OK);
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  EXPECT_FALSE(m_device->GetGLContext()->IsHeldByCallingThread());
+  EXPECT_EQ(ReadBack()[32 * 64 + 32], 0xFFFF8000u);  // the top-left texel, point sampled
+
+  m_device->SetTexture(0, nullptr);
+  texture->Release();
+  declaration->Release();
+  ps->Release();
+  vs->Release();
+}
+
+}  // namespace
