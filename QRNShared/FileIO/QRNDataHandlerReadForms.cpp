@@ -447,9 +447,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     return loaded;
   }
   if (isNew) {
-    if (type == kFormTypeCELL) {
-      form = new QRNObjectCELL();
-    } else if (type == kFormTypeWorldSpace) {
+    if (type == kFormTypeWorldSpace) {
       form = new QRNWorldSpace();
     } else {
       form = CreateFormByType(type);
