@@ -367,7 +367,7 @@ TEST_F(CellRecordTest, CellsSortInteriorFirstThenPersistentThenByBlockSubBlockAn
   };
   auto a = interiorCell(0x803);   // block 1 (2051), sub-block 5
   auto b = interiorCell(0x80D);   // block 1 (2061), sub-block 6
-  auto c = interiorCell(0x812);   // block 8 (2066), sub-block 6
+  auto c = interiorCell(0x812);   // block 6 (2066), sub-block 6
   auto d = exteriorCell(0x900, 0, 0);
   auto e = exteriorCell(0x901, -8, 0);    // block 0xFFFF0000 (unsigned: after block 0)
   auto f = exteriorCell(0x8FF, 0, 9);     // block 0, sub-block 0x00000001
