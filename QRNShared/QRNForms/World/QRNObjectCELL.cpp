@@ -563,6 +563,22 @@ const char* QRNObjectCELL::GetFormEditorID() const {
   return "Wilderness";
 }
 
+void QRNObjectCELL::GetDescription(char* buffer, uint32_t size) const {
+  if (buffer == nullptr || size == 0) return;
+  if (IsInterior()) {
+    std::snprintf(buffer, size, "'%s' (%08X)", GetFormEditorID(), GetFormID());
+    return;
+  }
+  const QRNWorldSpace* world = GetWorldSpace();
+  if (world == nullptr) {
+    std::snprintf(buffer, size, "'%s' (%08X) Invalid WorldSpace", GetFormEditorID(), GetFormID());
+    return;
+  }
+  std::snprintf(buffer, size, "%s'%s' (%08X) (%i, %i) in WorldSpace '%s' (%08X)",
+                IsPersistentCell() ? "Persistent cell " : "", GetFormEditorID(), GetFormID(), int(GetGridX()),
+                int(GetGridY()), world->GetFormEditorID(), world->GetFormID());
+}
+
 void QRNObjectCELL::SetAltered(bool altered) {
   QRNForm::SetAltered(altered);
   if (altered && IsAltered() && !IsTemporary() && !IsInterior()) {

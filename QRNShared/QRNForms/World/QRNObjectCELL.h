@@ -125,7 +125,12 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
   bool IsDifferentForm(QRNForm* other) override;
   void SetAltered(bool altered) override;
+  // An exterior cell without an editor ID answers "Wilderness".
   const char* GetFormEditorID() const override;
+  // "'%s' (%08X)" for an interior cell; an exterior cell adds its grid and
+  // worldspace ("Persistent cell " first for the persistent cell), or
+  // " Invalid WorldSpace" when it has none.
+  void GetDescription(char* buffer, uint32_t size) const override;
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   // Form types 61-70 (references), 72 (landscape) and 73 (navmesh).
   static bool IsCellChildFormType(uint8_t formType);

@@ -268,6 +268,21 @@ TEST_F(CellRecordTest, GroupLabelsFollowTheFormIndexOrTheGrid) {
   EXPECT_EQ(exterior.GetSubBlockNumber(), 0xFFFF0004u);
   QRNObjectCELL empty;
   EXPECT_EQ(empty.GetBlockNumber(), 0u);
+
+  char text[200];
+  interior.SetEditorID("Hall");
+  interior.GetDescription(text, sizeof(text));
+  EXPECT_STREQ(text, "'Hall' (01002049)");
+  exterior.GetDescription(text, sizeof(text));
+  EXPECT_STREQ(text, "'Wilderness' (00000000) Invalid WorldSpace");
+  QRNWorldSpace world;
+  world.SetEditorID("Vale");
+  exterior.SetWorldSpace(&world);
+  exterior.GetDescription(text, sizeof(text));
+  EXPECT_STREQ(text, "'Wilderness' (00000000) (-1, 33) in WorldSpace 'Vale' (00000000)");
+  exterior.SetFlags(exterior.GetFlags() | QRNForm::kFlagPersistent);
+  exterior.GetDescription(text, sizeof(text));
+  EXPECT_STREQ(text, "Persistent cell 'Wilderness' (00000000) (-1, 33) in WorldSpace 'Vale' (00000000)");
 }
 
 TEST_F(CellRecordTest, CellsFindTheGroupsThatHoldThem) {
