@@ -194,6 +194,14 @@ uint8_t QRNForm::ReadRecordHeader(QRNFile* file) {
   return GetFormTypeByte();
 }
 
+void QRNForm::LoadEditorIDChunk(QRNFile* file) {
+  if (!file) return;
+  char editorID[512] = "";
+  file->GetChunkData(editorID, sizeof(editorID));
+  editorID[sizeof(editorID) - 1] = '\0';
+  SetEditorID(editorID);
+}
+
 void QRNForm::LoadScriptData(QRNFile* file) {
   if (!file || file->GetFormVersion() <= kScriptDataVersion || file->GetChunkType() != kVMAD) return;
   const uint32_t size = file->GetChunkSize();

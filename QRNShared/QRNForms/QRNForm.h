@@ -324,6 +324,8 @@ class QRNForm : public BaseFormComponent {
   void LoadDataChunk(QRNFile* file, void* destination, uint32_t length);
   uint8_t ReadRecordHeader(QRNFile* file);
   void LoadScriptData(QRNFile* file);
+  // The current EDID sub-record (at most 511 characters) as the editor ID.
+  void LoadEditorIDChunk(QRNFile* file);
 
  private:
   void RegisterInFormIDMap();

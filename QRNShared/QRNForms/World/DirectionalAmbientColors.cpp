@@ -43,20 +43,14 @@ void DirectionalAmbientColors::SetWord(uint32_t index, uint32_t value) {
 }
 
 bool DirectionalAmbientColors::operator==(const DirectionalAmbientColors& other) const {
-  for (uint32_t i = 0; i < kWordCount; ++i) {
-    if (GetWord(i) != other.GetWord(i)) return false;
-  }
-  return true;
+  return LightingWords::Equal(*this, other);
 }
 
 void DirectionalAmbientColors::ReadFrom(const uint8_t* data, uint32_t size, bool swap) {
-  if (data == nullptr) return;
-  for (uint32_t i = 0; i < kWordCount && (i + 1) * 4 <= size; ++i) SetWord(i, QRNRecordBuffer::GetUInt32(data + i * 4, swap));
+  LightingWords::Read(*this, data, size, swap);
 }
 
-void DirectionalAmbientColors::WriteTo(uint8_t* out, bool swap) const {
-  for (uint32_t i = 0; i < kWordCount; ++i) QRNRecordBuffer::PutUInt32(out + i * 4, GetWord(i), swap);
-}
+void DirectionalAmbientColors::WriteTo(uint8_t* out, bool swap) const { LightingWords::Write(*this, out, swap); }
 
 void DirectionalAmbientColors::Load(QRNFile* file) {
   if (file == nullptr) return;
@@ -78,6 +72,10 @@ void DirectionalAmbientColors::SetFromAmbient(DirectionalAmbientColors& block, f
   block.m_reflectionColor = 0;
   block.m_fresnelPower = 2.0f;
 }
+
+uint32_t LightingWords::Get(const uint8_t* in, bool swap) { return QRNRecordBuffer::GetUInt32(in, swap); }
+
+void LightingWords::Put(uint8_t* out, uint32_t value, bool swap) { QRNRecordBuffer::PutUInt32(out, value, swap); }
 
 void UnpackColorBytes(uint32_t value, int32_t* byte3, int32_t* byte2, int32_t* byte1, int32_t* byte0) {
   if (byte3 != nullptr) *byte3 = int32_t(value >> 24);

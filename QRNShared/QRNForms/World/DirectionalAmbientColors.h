@@ -42,5 +42,29 @@ struct DirectionalAmbientColors {
   float m_fresnelPower;
 };
 
+// Word-by-word reading, writing and comparison of the lighting blocks (any
+// type with kWordCount, GetWord and SetWord).
+namespace LightingWords {
+uint32_t Get(const uint8_t* in, bool swap);
+void Put(uint8_t* out, uint32_t value, bool swap);
+// The whole words among the first size bytes; the others keep their values.
+template <class Block>
+void Read(Block& block, const uint8_t* data, uint32_t size, bool swap) {
+  if (data == nullptr) return;
+  for (uint32_t i = 0; i < Block::kWordCount && (i + 1) * 4 <= size; ++i) block.SetWord(i, Get(data + i * 4, swap));
+}
+template <class Block>
+void Write(const Block& block, uint8_t* out, bool swap) {
+  for (uint32_t i = 0; i < Block::kWordCount; ++i) Put(out + i * 4, block.GetWord(i), swap);
+}
+template <class Block>
+bool Equal(const Block& first, const Block& second) {
+  for (uint32_t i = 0; i < Block::kWordCount; ++i) {
+    if (first.GetWord(i) != second.GetWord(i)) return false;
+  }
+  return true;
+}
+}  // namespace LightingWords
+
 // The four bytes of a value from the top one down (bits 24-31, 16-23, 8-15, 0-7).
 void UnpackColorBytes(uint32_t value, int32_t* byte3, int32_t* byte2, int32_t* byte1, int32_t* byte0);

@@ -62,17 +62,11 @@ void InteriorLightingData::SetWord(uint32_t index, uint32_t value) {
 }
 
 bool InteriorLightingData::operator==(const InteriorLightingData& other) const {
-  for (uint32_t i = 0; i < kWordCount; ++i) {
-    if (GetWord(i) != other.GetWord(i)) return false;
-  }
-  return true;
+  return LightingWords::Equal(*this, other);
 }
 
 void InteriorLightingData::ReadFrom(const uint8_t* data, uint32_t size, bool swap) {
-  if (data == nullptr) return;
-  for (uint32_t i = 0; i < kWordCount && (i + 1) * 4 <= size; ++i) SetWord(i, QRNRecordBuffer::GetUInt32(data + i * 4, swap));
+  LightingWords::Read(*this, data, size, swap);
 }
 
-void InteriorLightingData::WriteTo(uint8_t* out, bool swap) const {
-  for (uint32_t i = 0; i < kWordCount; ++i) QRNRecordBuffer::PutUInt32(out + i * 4, GetWord(i), swap);
-}
+void InteriorLightingData::WriteTo(uint8_t* out, bool swap) const { LightingWords::Write(*this, out, swap); }

@@ -668,13 +668,7 @@ bool QRNObjectCELL::Load(QRNFile* file) {
       case kXCLW:
         if (size >= 4) m_waterHeight = RoundWaterHeight(QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data, swap)));
         break;
-      case kEDID: {
-        char editorID[512] = "";
-        file->GetChunkData(editorID, sizeof(editorID));
-        editorID[sizeof(editorID) - 1] = '\0';
-        SetEditorID(editorID);
-        break;
-      }
+      case kEDID: LoadEditorIDChunk(file); break;
       case kVMAD: LoadScriptData(file); break;
       case kOBND: LoadObjectBounds(file); break;
       case kFULL: LoadFullName(file); break;

@@ -45,13 +45,7 @@ bool VLTLightingTemplate::Load(QRNFile* file) {
         break;
       case kDALC: m_directionalAmbient.Load(file); break;
       case kVMAD: LoadScriptData(file); break;
-      case kEDID: {
-        char editorID[512] = "";
-        file->GetChunkData(editorID, sizeof(editorID));
-        editorID[sizeof(editorID) - 1] = '\0';
-        SetEditorID(editorID);
-        break;
-      }
+      case kEDID: LoadEditorIDChunk(file); break;
       case kOBND: LoadObjectBounds(file); break;
       default: break;
     }
