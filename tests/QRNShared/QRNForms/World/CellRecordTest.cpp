@@ -19,6 +19,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 
@@ -447,4 +448,32 @@ TEST_F(CellRecordTest, InheritedLightingComesFromTheTemplateOnlyWhenThereIsOne) 
   cell.SetFogNear(9.0f);
   EXPECT_EQ(cell.GetFogNear(), 7.0f);
   cell.SetLightingTemplate(nullptr);
+}
+
+TEST_F(CellRecordTest, AnotherUsersInteriorCellUnderVersionControlIsWrittenAsItsHeaderAndEditorID) {
+  FakeVersionControl versionControl;  // current user 3
+  const bool wasOn = QRNLoadSettings::bUseVersionControl.GetBool();
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  const std::string full = Bytes().Chunk("EDID", std::string("Vault", 6)).Raw(Flags(1)).Chunk("XCLL", Lighting(1, 2)).Get();
+  auto cell = LoadCell(full);
+  ASSERT_NE(cell, nullptr);
+  cell->SetFlags(cell->GetFlags() | QRNForm::kFlagMasterFile);
+  struct Case {
+    uint32_t stamp;
+    QRNFile* checkIn;
+    bool headerOnly;
+  } cases[] = {{5u << 24, nullptr, true}, {3u << 24, nullptr, false}, {5u << 24, reinterpret_cast<QRNFile*>(&versionControl), false}};
+  for (const Case& c : cases) {
+    cell->SetStamp(c.stamp);
+    versionControl.m_checkInMaster = c.checkIn;
+    const std::string saved = Saved(*cell);
+    ASSERT_GE(saved.size(), 24u);
+    const uint32_t flags = QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(saved.data() + 8), false);
+    EXPECT_EQ((flags & 0x4000) != 0, c.headerOnly) << std::hex << c.stamp;
+    if (c.headerOnly) {
+      EXPECT_EQ(saved.substr(24), Bytes().Chunk("EDID", std::string("Vault", 6)).Get());
+    }
+  }
+  versionControl.m_checkInMaster = nullptr;
+  QRNLoadSettings::bUseVersionControl.SetBool(wasOn);
 }
