@@ -34,6 +34,7 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
@@ -306,6 +307,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXSearchPath::Install();
   // Every block type a model file may hold, before anything loads a model.
   QXStream::RegisterBlockTypes();
+  // The form classes' factories, before any data file is read.
+  RegisterWorldFormFactories();
   // The program's dialogs, menus and bitmaps, before any window is made.
   if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 

@@ -108,7 +108,7 @@ QRNObjectCELL* QRNDataHandler::NewCell(const char* editorID, int32_t x, int32_t 
   }
   cell->SetInterior(false);
   cell->SetFlags(cell->GetFlags() | QRNForm::kFlagAltered);
-  cell->InitCellData();
+  cell->AllocateCellData();
   cell->SetGridCoordinates(x, y);
   if (!worldSpace->AddCell(cell)) {
     delete cell;
@@ -123,7 +123,7 @@ QRNObjectCELL* QRNDataHandler::NewInteriorCell(const char* editorID) {
   cell->SetEditorID(editorID);
   cell->SetInterior(true);
   cell->SetFlags(cell->GetFlags() & ~QRNForm::kFlagAltered);
-  cell->InitCellData();
+  cell->AllocateCellData();
   m_interiorCells.Add(cell);
   cell->SetAltered(true);
   return cell;

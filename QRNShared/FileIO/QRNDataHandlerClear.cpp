@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -160,6 +161,9 @@ bool QRNDataHandler::ClearData() {
   if (leaked) {
     ReportWarning(WarningCategory::Forms, "Forms were leaked during ClearData. Check Warnings file for more info.");
   }
+
+  // No cell lives on: a cell made later at a freed address must not find an old worldspace.
+  CellWorldSpaceCache::Clear();
 
   // 17. The load order and the active file.
   ClearLoadedFiles();

@@ -447,9 +447,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     return loaded;
   }
   if (isNew) {
-    if (type == kFormTypeCELL) {
-      form = new QRNObjectCELL();
-    } else if (type == kFormTypeWorldSpace) {
+    if (type == kFormTypeWorldSpace) {
       form = new QRNWorldSpace();
     } else {
       form = CreateFormByType(type);
@@ -474,6 +472,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
                       "interior.",
                       cell->GetFormEditorID(), cell->GetFormID());
         cell->SetInterior(true);
+        cell->AllocateCellData();  // an interior cell keeps lighting, not a grid
       } else if (cell->IsInterior() && QRNLoadContext::s_currentWorldSpace != nullptr && file->GetStateFlag0()) {
         ReportWarning(WarningCategory::MasterFile,
                       "Master File '%s' contains an improperly positioned interior cell.\n\nCell: '%s' (%08X)\n\n"

@@ -40,13 +40,6 @@ bool IsWrittenByParent(uint8_t type) {
   return (type >= 61 && type <= 70) || type == kFormTypeLand || type == kFormTypeNavMesh || type == kFormTypeTopicInfo;
 }
 
-// -1 when a comes first, +1 when b does, 0 when neither says so.
-int CompareForSave(const QRNForm* a, const QRNForm* b) {
-  if (a->FormTypeBelow(b)) return -1;
-  if (b->FormTypeBelow(a)) return 1;
-  return 0;
-}
-
 // The worldspace a form is written with: a worldspace itself, or the
 // worldspace of an exterior cell; null for every other form.
 const QRNForm* WorldOf(const QRNForm* form) {
@@ -55,14 +48,27 @@ const QRNForm* WorldOf(const QRNForm* form) {
   return nullptr;
 }
 
+// Two cells that sort by their own rule (block, sub-block, form ID): both
+// interior, or both exterior cells of one worldspace.
+bool CellBelow(const QRNForm* a, const QRNForm* b) {
+  const auto* first = dynamic_cast<const QRNObjectCELL*>(a);
+  const auto* second = dynamic_cast<const QRNObjectCELL*>(b);
+  return first != nullptr && second != nullptr && first->FormTypeBelow(second);
+}
+
 // Orders the forms for the file: by form type (exterior cells with the
 // worldspaces), forms of one type in the order they were changed or loaded,
-// so that an unedited file is written in its own order; then each
-// worldspace's cells right after the worldspace (its children group follows
-// its record), the worldspaces in the order they first appear.
+// so that an unedited file is written in its own order, interior cells by
+// block, sub-block and form ID; then each worldspace's cells right after the
+// worldspace (its children group follows its record), the worldspaces in
+// the order they first appear, its cells in their own order.
 void SortForSave(std::vector<QRNForm*>& forms) {
-  std::stable_sort(forms.begin(), forms.end(),
-                   [](const QRNForm* a, const QRNForm* b) { return CompareForSave(a, b) < 0; });
+  std::stable_sort(forms.begin(), forms.end(), [](const QRNForm* a, const QRNForm* b) {
+    const uint8_t first = QRNObjectCELL::GetSaveOrderType(a);
+    const uint8_t second = QRNObjectCELL::GetSaveOrderType(b);
+    if (first != second) return first < second;
+    return first == kFormTypeCELL && CellBelow(a, b);
+  });
   const auto first = std::find_if(forms.begin(), forms.end(), [](const QRNForm* f) { return WorldOf(f) != nullptr; });
   const auto last = std::find_if(first, forms.end(), [](const QRNForm* f) { return WorldOf(f) == nullptr; });
   std::vector<const QRNForm*> worlds;
@@ -73,7 +79,11 @@ void SortForSave(std::vector<QRNForm*>& forms) {
     const size_t world = size_t(std::find(worlds.begin(), worlds.end(), WorldOf(form)) - worlds.begin());
     return world * 2 + (form->GetFormTypeByte() == kFormTypeWRLD ? 0 : 1);
   };
-  std::stable_sort(first, last, [&rank](const QRNForm* a, const QRNForm* b) { return rank(a) < rank(b); });
+  std::stable_sort(first, last, [&rank](const QRNForm* a, const QRNForm* b) {
+    const size_t first = rank(a);
+    const size_t second = rank(b);
+    return first != second ? first < second : (first % 2 == 1 && CellBelow(a, b));
+  });
 }
 
 // The records a saved form's file keeps after it in its children group: a
@@ -91,6 +101,7 @@ void SaveChildRecords(QRNDataHandler& handler, QRNForm* form) {
     // Only a land that exists is written: the landscape class that makes an
     // empty one for a cell without it is not built yet.
     if (QRNObjectLAND* land = cell->GetLand()) handler.SaveFormToActiveFile(land);
+    for (uint32_t i = 0; i < cell->GetNavMeshCount(); ++i) handler.SaveFormToActiveFile(cell->GetNavMeshAt(i));
   }
   if (auto* kept = dynamic_cast<QRNPlaceholderForm*>(form)) {
     for (uint32_t i = 0; i < kept->GetChildRecordCount(); ++i) handler.SaveFormToActiveFile(kept->GetChildRecordAt(i));

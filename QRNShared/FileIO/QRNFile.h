@@ -325,9 +325,12 @@ class QRNFile {
   int32_t CloseForm();
   bool WriteDeletedHeader(QRNForm* form) { return OpenForm(form) == kErrorNone; }
   bool WriteFormHeaderAt(const QRNRecordHeader& header, uint32_t offset);
-  // Closes the open groups the form does not lie in and opens the ones it needs.
-  void CreateGroupData(QRNForm* form);
+  // Closes the open groups the form does not lie in and opens the ones it
+  // needs; false (FORMS warning) when the form names no group it can stand in.
+  bool CreateGroupData(QRNForm* form);
   void OpenGroup(const QRNRecordHeader& group);
+  // True while a file made by CreateQRN is written (records go into groups).
+  bool IsWritingGroups() const { return m_writingGroups; }
   void CloseGroup();
   // Closes every open group (dropped unpatched unless the calling thread is
   // busy saving or loading).

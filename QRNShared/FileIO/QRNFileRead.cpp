@@ -329,7 +329,7 @@ bool QRNFile::SeekToForm(QRNForm* form) {
   while (NextFormSkippingIgnored(true)) {
     if (m_header.m_signature == kQRN4) continue;
     if (m_header.IsGroup()) {
-      if (!form->IsInTopGroup(&m_header)) SkipGroup();
+      if (!form->IsInTopGroup(&m_header, true, false)) SkipGroup();
       continue;
     }
     if (m_header.m_signature == code && m_header.m_formID == form->GetFormID()) return true;

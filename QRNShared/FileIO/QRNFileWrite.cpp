@@ -355,7 +355,13 @@ int32_t QRNFile::WriteFormRecord(QRNForm* form) {
     m_errorState = kErrorNotOpen;
     return m_errorState;
   }
-  if (m_writingGroups) CreateGroupData(form);
+  // A record never goes into a wrong group: without its groups the write fails.
+  if (m_writingGroups && !CreateGroupData(form)) {
+    QRNRecordBuffer::Free();
+    m_errorState = kErrorWrite;
+    m_writeFailed = true;
+    return m_errorState;
+  }
   int32_t result = kErrorNone;
   if (QRNRecordBuffer::IsOpen() && QRNRecordBuffer::GetLength() > 0) {
     result = Append(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
@@ -370,7 +376,11 @@ int32_t QRNFile::OpenForm(QRNForm* form) {
     m_errorState = kErrorNotOpen;
     return m_errorState;
   }
-  if (m_writingGroups) CreateGroupData(form);
+  if (m_writingGroups && !CreateGroupData(form)) {
+    m_errorState = kErrorWrite;
+    m_writeFailed = true;
+    return m_errorState;
+  }
   QRNRecordHeader header;
   header.m_signature = GetFormTypeSignature(form->GetFormTypeByte());
   header.m_flags =
@@ -457,29 +467,29 @@ void QRNFile::CloseAllGroups() {
   }
 }
 
-void QRNFile::CreateGroupData(QRNForm* form) {
-  if (!form || form->GetFormTypeByte() == kFormTypeQRN4) return;
-  // 1. Close the groups, innermost first, up to the outermost one the form is not in.
+bool QRNFile::CreateGroupData(QRNForm* form) {
+  if (!form || form->GetFormTypeByte() == kFormTypeQRN4) return true;
+  // 1. Close the groups, innermost first, up to the outermost one the form
+  // does not lie in (directly or nested).
   size_t keep = m_groupStack.size();
   for (size_t i = m_groupStack.size(); i-- > 0;) {
-    if (!form->IsInTopGroup(&m_groupStack[i].m_header)) keep = i;
+    if (!form->IsInTopGroup(&m_groupStack[i].m_header, true, false)) keep = i;
   }
   while (m_groupStack.size() > keep) CloseGroup();
   // 2. Open the groups it needs until the innermost one holds it directly:
-  // the form names the group that follows the innermost open one (none when
-  // it stands directly in it).
-  for (uint32_t depth = 0; depth < kMaxGroupNesting; ++depth) {
+  // the form names the group that follows the innermost open one.
+  for (uint32_t depth = 0; depth <= kMaxGroupNesting; ++depth) {
     const QRNRecordHeader* inner = GetInnermostGroup();
-    QRNRecordHeader group = inner ? *inner : QRNRecordHeader();
-    form->FillTopGroupHeader(&group, 0);
-    if (!group.IsGroup()) {
-      if (inner) return;
-      break;
-    }
+    if (inner && form->IsInTopGroup(inner, false, false)) return true;
+    if (depth == kMaxGroupNesting) break;
+    QRNRecordHeader group;
+    form->FillTopGroupHeader(&group, inner);
+    if (!group.IsGroup()) break;
     OpenGroup(group);
   }
   ReportWarning(WarningCategory::Forms, "Failed to CreateGroupData for %s form '%s' (%08X)",
                 QRNForm::GetFormName(form->GetFormType()), form->GetFormEditorID(), form->GetFormID());
+  return false;
 }
 
 // ---- backups and overrides --------------------------------------------------------------------

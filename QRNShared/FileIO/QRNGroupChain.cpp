@@ -109,6 +109,12 @@ bool QRNGroupChain::Holds(const QRNRecordHeader* group) const {
   return false;
 }
 
+bool QRNGroupChain::HoldsDirectly(const QRNRecordHeader* group) const {
+  if (group == nullptr || !group->IsGroup() || m_count == 0) return false;
+  const QRNRecordHeader& inner = m_groups[m_count - 1];
+  return inner.GetGroupType() == group->GetGroupType() && inner.GetGroupLabel() == group->GetGroupLabel();
+}
+
 void QRNGroupChain::FillNext(QRNRecordHeader* header) const {
   if (header == nullptr) return;
   if (!header->IsGroup()) {

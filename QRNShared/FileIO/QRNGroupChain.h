@@ -24,6 +24,8 @@ struct QRNGroupChain {
   // True when the group is one of the chain's (same type and label): the
   // form lies in it, directly or nested.
   bool Holds(const QRNRecordHeader* group) const;
+  // True when the group is the chain's innermost one: the form lies directly in it.
+  bool HoldsDirectly(const QRNRecordHeader* group) const;
   // Replaces header by the group that follows it in the chain: the first
   // group when header is not a group, none (signature 0) when header is the
   // innermost group of the chain or not one of its groups.

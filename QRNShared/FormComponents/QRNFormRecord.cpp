@@ -194,6 +194,14 @@ uint8_t QRNForm::ReadRecordHeader(QRNFile* file) {
   return GetFormTypeByte();
 }
 
+void QRNForm::LoadEditorIDChunk(QRNFile* file) {
+  if (!file) return;
+  char editorID[512] = "";
+  file->GetChunkData(editorID, sizeof(editorID));
+  editorID[sizeof(editorID) - 1] = '\0';
+  SetEditorID(editorID);
+}
+
 void QRNForm::LoadScriptData(QRNFile* file) {
   if (!file || file->GetFormVersion() <= kScriptDataVersion || file->GetChunkType() != kVMAD) return;
   const uint32_t size = file->GetChunkSize();
@@ -215,18 +223,16 @@ void QRNForm::LoadScriptData(QRNFile* file) {
 
 // ---- group placement -----------------------------------------------------------------------
 
-bool QRNForm::IsInTopGroup(const QRNRecordHeader* groupHeader) const {
+bool QRNForm::IsInTopGroup(const QRNRecordHeader* groupHeader, bool, bool) const {
   return groupHeader && groupHeader->IsGroup() && groupHeader->GetGroupType() == 0 &&
          groupHeader->GetGroupLabel() == GetFormTypeSignature(GetFormType());
 }
 
-void QRNForm::FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const {
-  if (!header || flag != 0) return;
-  // The header holds the innermost open group (none at file level): a form
-  // that lies directly in it needs no further group.
-  const bool inTopGroup = IsInTopGroup(header);
+void QRNForm::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
+  if (!header) return;
+  // A form of a top group needs only that group, opened at file level.
   *header = QRNRecordHeader();
-  if (inTopGroup) return;
+  if (parent && parent->IsGroup()) return;
   header->m_signature = QRNRecordHeader::kGroupSignature;
   header->m_flags = GetFormTypeSignature(GetFormType());
   header->m_formID = 0;

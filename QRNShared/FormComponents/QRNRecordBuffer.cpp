@@ -80,6 +80,13 @@ void QRNRecordBuffer::End() {
   header.Encode(s_data, IsByteSwappedSave());
 }
 
+void QRNRecordBuffer::SetHeaderFlags(uint32_t bits) {
+  if (!s_data) return;
+  QRNRecordHeader header = QRNRecordHeader::Decode(s_data, false);
+  header.m_flags |= bits;
+  header.Encode(s_data, false);
+}
+
 void QRNRecordBuffer::Free() {
   if (s_data) MemoryManager::GetSingleton().Deallocate(s_data, false);
   s_data = nullptr;

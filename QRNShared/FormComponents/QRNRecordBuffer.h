@@ -62,6 +62,8 @@ class QRNRecordBuffer {
   // Sets the header's data size to length - 24 and puts the header in the
   // save's byte order.
   static void End();
+  // Sets flag bits in the header of the open record (before End).
+  static void SetHeaderFlags(uint32_t bits);
   // Frees the buffer (nothing when none is open).
   static void Free();
   static bool IsOpen() { return s_data != nullptr; }

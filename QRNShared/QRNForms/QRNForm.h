@@ -117,8 +117,12 @@ class QRNForm : public BaseFormComponent {
   virtual const char* GetFullName() const;                         // 53: "" without a full-name component
   virtual void CopyForm(QRNForm* source);                          // 54
   virtual bool IsDifferentForm(QRNForm* other);                    // 55
-  virtual bool IsInTopGroup(const QRNRecordHeader* groupHeader) const;            // 56
-  virtual void FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const;  // 57
+  // 56: whether the group holds the form: directly, or nested too when
+  // anywhere is set (currentOnly: the writer asks about the current file only).
+  virtual bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const;
+  // 57: the header of the next group the form needs inside parent (the
+  // innermost open group; null at file level); a header that is not a group when none.
+  virtual void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const;
   virtual const char* GetFormEditorID() const;                                    // 58: "" when empty
   virtual bool HasChildGroup() const;                                             // 59
   virtual bool HasTreeChildren() const;                                           // 60
@@ -320,6 +324,8 @@ class QRNForm : public BaseFormComponent {
   void LoadDataChunk(QRNFile* file, void* destination, uint32_t length);
   uint8_t ReadRecordHeader(QRNFile* file);
   void LoadScriptData(QRNFile* file);
+  // The current EDID sub-record (at most 511 characters) as the editor ID.
+  void LoadEditorIDChunk(QRNFile* file);
 
  private:
   void RegisterInFormIDMap();

@@ -139,12 +139,14 @@ void QRNPlaceholderForm::SaveData() {
   }
 }
 
-bool QRNPlaceholderForm::IsInTopGroup(const QRNRecordHeader* groupHeader) const {
-  return QRNGroupChain::Of(this).Holds(groupHeader);
+bool QRNPlaceholderForm::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
+  const QRNGroupChain chain = QRNGroupChain::Of(this);
+  return anywhere ? chain.Holds(groupHeader) : chain.HoldsDirectly(groupHeader);
 }
 
-void QRNPlaceholderForm::FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const {
-  if (header == nullptr || flag != 0) return;
+void QRNPlaceholderForm::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
+  if (header == nullptr) return;
+  *header = parent != nullptr ? *parent : QRNRecordHeader();
   QRNGroupChain::Of(this).FillNext(header);
 }
 
@@ -241,7 +243,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSPGD),
     QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
-    QRNPlaceholderFormFactory(kFormTypeCELL),
     QRNPlaceholderFormFactory(kFormTypeREFR),
     QRNPlaceholderFormFactory(kFormTypeWRLD),
     QRNPlaceholderFormFactory(kFormTypeLAND),
@@ -277,7 +278,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeLCTN),
     QRNPlaceholderFormFactory(kFormTypeMESG),
     QRNPlaceholderFormFactory(kFormTypeRGDL),
-    QRNPlaceholderFormFactory(kFormTypeLGTM),
     QRNPlaceholderFormFactory(kFormTypeMUSC),
     QRNPlaceholderFormFactory(kFormTypeFSTP),
     QRNPlaceholderFormFactory(kFormTypeFSTS),

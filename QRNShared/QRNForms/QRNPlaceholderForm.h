@@ -32,8 +32,8 @@ class QRNPlaceholderForm : public QRNForm {
   bool Load(QRNFile* file) override;
   void SaveData() override;
   // The groups of the data file layout the record stands in (QRNGroupChain).
-  bool IsInTopGroup(const QRNRecordHeader* groupHeader) const override;
-  void FillTopGroupHeader(QRNRecordHeader* header, uint32_t flag) const override;
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
 
   // The kept sub-records other than EDID.
   uint32_t GetSubRecordCount() const { return m_subRecordCount; }
@@ -47,8 +47,10 @@ class QRNPlaceholderForm : public QRNForm {
   QRNPlaceholderForm* GetChildRecordAt(uint32_t index) const {
     return index < m_children.GetSize() ? m_children[index] : nullptr;
   }
-  // The form whose children group holds this record, or null.
+  // The form whose children group holds this record, or null. A parent that
+  // is not a kept record itself (a cell) owns the record and sets itself here.
   QRNForm* GetGroupParent() const { return m_groupParent; }
+  void SetGroupParent(QRNForm* parent) { m_groupParent = parent; }
 
  protected:
   // The data of the first kept sub-record of that code and its size; null when there is none.

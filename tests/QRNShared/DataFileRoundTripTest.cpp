@@ -20,75 +20,38 @@
 
 namespace {
 
-// Builds a file in one byte order, counting its records and groups.
-class FixtureBuilder {
- public:
-  explicit FixtureBuilder(bool big) : m_big(big) {}
-
-  // A record: header with a stamp and a second stamp byte of its own, then the sub-records.
-  std::string Record(const char (&type)[5], uint32_t formID, const std::string& data, uint32_t flags = 0,
-                     uint16_t formVersion = 40) {
-    ++m_count;
-    const uint32_t stamp = 0x00021C00 | (formID & 0xFF);
-    return Layout(m_big).Sig(type).U32(uint32_t(data.size())).U32(flags).U32(formID).U32(stamp).U16(formVersion)
-               .U16(uint16_t(0x10 | (formID & 0x0F)))
-               .Raw(data).Get();
-  }
-  // A record compressed as the writer compresses it.
-  std::string CompressedRecord(const char (&type)[5], uint32_t formID, const std::string& subRecords) {
-    ++m_count;
-    QRNRecordHeader header;
-    header.m_signature = CodeOf(type);
-    header.m_formID = formID;
-    header.m_stamp = 0x00021C00 | (formID & 0xFF);
-    header.m_formVersion = 40;
-    header.m_revision = uint16_t(0x10 | (formID & 0x0F));
-    const bool swapped = IsByteSwappedSave();
-    SetByteSwappedSave(m_big);
-    // The sub-records are in the file's order already: their data go in as bytes.
-    QRNRecordBuffer::Begin(header);
-    for (size_t offset = 0; offset + 6 <= subRecords.size();) {
-      const uint32_t code = QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(subRecords.data() + offset), m_big);
-      const uint16_t size = QRNRecordBuffer::GetUInt16(reinterpret_cast<const uint8_t*>(subRecords.data() + offset + 4), m_big);
-      QRNRecordBuffer::AddChunk(code, subRecords.data() + offset + 6, size);
-      offset += 6 + size;
-    }
-    QRNRecordBuffer::End();
-    QRNRecordBuffer::Compress();
-    const std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
-    QRNRecordBuffer::Free();
-    SetByteSwappedSave(swapped);
-    return bytes;
-  }
-  std::string Group(uint32_t type, uint32_t label, const std::string& contents) {
-    ++m_count;
-    return Layout(m_big).Sig("GRUP").U32(uint32_t(contents.size() + 24)).U32(label).U32(type)
-               .U32(0x00031D00 | (label & 0xFF) | (type << 16)).U16(0).U16(0)
-               .Raw(contents).Get();
-  }
-  Layout Sub() const { return Layout(m_big); }
-  std::string Text(const char (&code)[5], const std::string& text) const {
-    return Layout(m_big).Chunk(code, text + std::string(1, '\0')).Get();
-  }
-  // The header record (counted) in front of the body.
-  std::string File(const std::string& body) {
-    const uint32_t count = m_count + 1;
-    const std::string data = Layout(m_big)
-                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(count).U32(0x900)
-                                 .Chunk("CNAM", std::string("Fixture", 8))
-                                 .Chunk("SNAM", std::string("Every group", 12))
-                                 .Sig("INTV").U16(4).U32(1)
-                                 .Get();
-    return Layout(m_big).Sig("QRN4").U32(uint32_t(data.size())).U32(0).U32(0).U32(0).U16(40).U16(0).Get() + data +
-           body;
-  }
-
- private:
-  bool m_big;
-  uint32_t m_count = 0;
-};
-
 constexpr uint32_t kReferenceFlagPersistent = 0x400;
+constexpr uint32_t kWaterHeightNotSet = 0x7F7FFFFF;  // FLT_MAX, a cell's water height until one is set
+
+// An interior cell's XCLL, field by field as the lighting layout gives it.
+std::string Lighting(const FixtureBuilder& b, uint32_t fogFarColor = 0x00998877) {
+  Layout data = b.Sub();
+  data.U32(0x00112233).U32(0x00445566).U32(0x00778899);                   // ambient, directional, fog near colour
+  data.U32(b.Bits(64.0f)).U32(b.Bits(4096.0f)).U32(45).U32(90);          // fog near, far, rotations
+  data.U32(b.Bits(1.0f)).U32(b.Bits(8000.0f)).U32(b.Bits(1.5f));         // fade, clip distance, fog power
+  for (uint32_t axis = 0; axis < 6; ++axis) data.U32(0x00010203 * (axis + 1));
+  data.U32(0x00AABBCC).U32(b.Bits(2.0f));                                // reflection colour, fresnel power
+  data.U32(fogFarColor).U32(b.Bits(0.75f)).U32(b.Bits(100.0f)).U32(b.Bits(200.0f)).U32(0x79F);
+  return data.Get();
+}
+
+// The sub-records a cell's record holds after its EDID, in the order the cell writes them.
+std::string InteriorCellData(const FixtureBuilder& b, float waterHeight) {
+  return b.Sub()
+      .Chunk("DATA", b.Sub().U16(1).Get())
+      .Chunk("XCLL", Lighting(b))
+      .Chunk("LTMP", b.Sub().U32(0).Get())
+      .Chunk("XCLW", b.Sub().U32(b.Bits(waterHeight)).Get())
+      .Get();
+}
+std::string ExteriorCellData(const FixtureBuilder& b, int32_t x, int32_t y, uint8_t landHide) {
+  return b.Sub()
+      .Chunk("DATA", b.Sub().U16(2).Get())
+      .Chunk("XCLC", b.Sub().U32(uint32_t(x)).U32(uint32_t(y)).Get() + std::string(1, char(landHide)) + std::string(3, '\0'))
+      .Chunk("LTMP", b.Sub().U32(0).Get())
+      .Chunk("XCLW", b.Sub().U32(kWaterHeightNotSet).Get())
+      .Get();
+}
 
 // The plugin: keywords; an interior cell in its block and sub-block with
 // persistent and temporary children (REFR, ACHR, PGRE, NAVM); a worldspace with its
@@ -113,21 +76,19 @@ std::string BuildFixture(bool big) {
                               b.Record("PGRE", 0x805, b.Sub().Chunk("NAME", "\x09\x00\x00\x00").Get()) +
                               b.Record("NAVM", 0x806, b.Sub().Chunk("NVNM", std::string(40, '\x05')).Get())));
   const std::string interiorCell =
-      b.Record("CELL", 0x801, b.Text("EDID", "InteriorCell") + b.Sub().Chunk("DATA", b.Sub().U16(1).Get()).Get());
+      b.CompressedRecord("CELL", 0x801, b.Text("EDID", "InteriorCell") + InteriorCellData(b, 13.0f));
   const std::string cellGroup = b.Group(0, cellCode, b.Group(2, 9, b.Group(3, 4, interiorCell + interiorChildren)));
 
   // Worldspace 0x810: its persistent cell 0x811 and exterior cell 0x813 at (-1, 33).
   const std::string persistentCell =
-      b.Record("CELL", 0x811, b.Sub().Chunk("DATA", b.Sub().U16(2).Get()).Get(), kReferenceFlagPersistent) +
+      b.CompressedRecord("CELL", 0x811, ExteriorCellData(b, 0, 0, 0), kReferenceFlagPersistent) +
       b.Group(6, 0x811,
               b.Group(8, 0x811, b.Record("REFR", 0x812, b.Sub().Chunk("NAME", "\x07\x00\x00\x00").Get(),
                                          kReferenceFlagPersistent)));
   const std::string land = b.CompressedRecord(
       "LAND", 0x816, b.Sub().Chunk("DATA", std::string(4, '\0')).Chunk("VHGT", std::string(1096, '\x01')).Get());
   const std::string exteriorCell =
-      b.Record("CELL", 0x813,
-               b.Text("EDID", "Outside") + b.Sub().Chunk("DATA", b.Sub().U16(2).Get()).Get() +
-                   b.Sub().Chunk("XCLC", b.Sub().U32(uint32_t(-1)).U32(33).U32(0).Get()).Get()) +
+      b.CompressedRecord("CELL", 0x813, b.Text("EDID", "Outside") + ExteriorCellData(b, -1, 33, 0x05)) +
       b.Group(6, 0x813,
               b.Group(9, 0x813,
                       b.Record("REFR", 0x814, b.Sub().Chunk("NAME", "\x07\x00\x00\x00").Get()) +
@@ -185,12 +146,19 @@ TEST_P(DataFileRoundTrip, EveryRecordAndGroupComesBackByteForByteAndReloadsWitho
   EXPECT_TRUE(interior->IsInterior());
   EXPECT_EQ(interior->GetReferenceCount(), 4u);
   EXPECT_EQ(interior->GetNavMeshCount(), 1u);
+  ASSERT_NE(interior->GetLightingData(), nullptr);
+  EXPECT_EQ(interior->GetFogNear(), 64.0f);
+  EXPECT_EQ(interior->GetDirectionalAmbientColors().m_reflectionColor, 0x00AABBCCu);
+  EXPECT_EQ(interior->GetWaterHeightValue(), 13.0f);
   auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(0x810));
   ASSERT_NE(world, nullptr);
   EXPECT_EQ(data->GetFormAt(kFormTypeWRLD, 0)->GetFormID(), 0x3Cu);  // DefaultWorld stays first
   auto* outside = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x813));
   ASSERT_NE(outside, nullptr);
   EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 33)), outside);
+  EXPECT_EQ(outside->GetWorldSpace(), world);
+  EXPECT_TRUE(outside->IsLandHideBitSet(0) && !outside->IsLandHideBitSet(1) && outside->IsLandHideBitSet(2));
+  EXPECT_EQ(outside->GetLightingData(), nullptr);
   EXPECT_EQ(world->GetPersistentCell(), QRNForm::LookupByID(0x811));
   ASSERT_NE(outside->GetLand(), nullptr);
   EXPECT_EQ(outside->GetLand()->GetFormID(), 0x816u);

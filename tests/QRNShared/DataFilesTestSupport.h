@@ -1,7 +1,7 @@
 #pragma once
-// Test helpers for loading and saving data files: a byte-exact builder of
+// Test helpers for loading and saving data files: byte-exact builders of
 // small master and plugin files (header record, masters, one top group per
-// run of a record type, records with an editor ID), a report capture that
+// run of a record type, records with an editor ID; or any nesting of groups), a report capture that
 // also keeps program-flow lines, status texts and fatal errors, and a data
 // handler scope that works in a temporary "Data" folder.
 
@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 struct TestRecord {
@@ -85,6 +88,84 @@ inline std::string BuildDataFile(bool master, const std::vector<std::pair<std::s
              .Get() +
          body;
 }
+
+// A file with nested groups in one byte order (the file layout of records
+// and groups, every header written field by field); counts its records and
+// groups for the header record.
+class FixtureBuilder {
+ public:
+  explicit FixtureBuilder(bool big) : m_big(big) {}
+
+  // A record: header with a stamp and a second stamp byte of its own, then the sub-records.
+  std::string Record(const char (&type)[5], uint32_t formID, const std::string& data, uint32_t flags = 0,
+                     uint16_t formVersion = 40) {
+    ++m_count;
+    const uint32_t stamp = 0x00021C00 | (formID & 0xFF);
+    return Layout(m_big).Sig(type).U32(uint32_t(data.size())).U32(flags).U32(formID).U32(stamp).U16(formVersion)
+               .U16(uint16_t(0x10 | (formID & 0x0F)))
+               .Raw(data).Get();
+  }
+  // A record compressed as the writer compresses it (when that makes it smaller).
+  std::string CompressedRecord(const char (&type)[5], uint32_t formID, const std::string& subRecords,
+                               uint32_t flags = 0) {
+    ++m_count;
+    QRNRecordHeader header;
+    header.m_signature = CodeOf(type);
+    header.m_flags = flags;
+    header.m_formID = formID;
+    header.m_stamp = 0x00021C00 | (formID & 0xFF);
+    header.m_formVersion = 40;
+    header.m_revision = uint16_t(0x10 | (formID & 0x0F));
+    const bool swapped = IsByteSwappedSave();
+    SetByteSwappedSave(m_big);
+    // The sub-records are in the file's order already: their data go in as bytes.
+    QRNRecordBuffer::Begin(header);
+    for (size_t offset = 0; offset + 6 <= subRecords.size();) {
+      const uint32_t code = QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(subRecords.data() + offset), m_big);
+      const uint16_t size = QRNRecordBuffer::GetUInt16(reinterpret_cast<const uint8_t*>(subRecords.data() + offset + 4), m_big);
+      QRNRecordBuffer::AddChunk(code, subRecords.data() + offset + 6, size);
+      offset += 6 + size;
+    }
+    QRNRecordBuffer::End();
+    QRNRecordBuffer::Compress();
+    const std::string bytes(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+    QRNRecordBuffer::Free();
+    SetByteSwappedSave(swapped);
+    return bytes;
+  }
+  std::string Group(uint32_t type, uint32_t label, const std::string& contents) {
+    ++m_count;
+    return Layout(m_big).Sig("GRUP").U32(uint32_t(contents.size() + 24)).U32(label).U32(type)
+               .U32(0x00031D00 | (label & 0xFF) | (type << 16)).U16(0).U16(0)
+               .Raw(contents).Get();
+  }
+  Layout Sub() const { return Layout(m_big); }
+  // A float sub-record value as its bit pattern.
+  static uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+  }
+  std::string Text(const char (&code)[5], const std::string& text) const {
+    return Layout(m_big).Chunk(code, text + std::string(1, '\0')).Get();
+  }
+  // The header record (counted) in front of the body.
+  std::string File(const std::string& body) {
+    const uint32_t count = m_count + 1;
+    const std::string data = Layout(m_big)
+                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(count).U32(0x900)
+                                 .Chunk("CNAM", std::string("Fixture", 8))
+                                 .Chunk("SNAM", std::string("Every group", 12))
+                                 .Sig("INTV").U16(4).U32(1)
+                                 .Get();
+    return Layout(m_big).Sig("QRN4").U32(uint32_t(data.size())).U32(0).U32(0).U32(0).U16(40).U16(0).Get() + data +
+           body;
+  }
+
+ private:
+  bool m_big;
+  uint32_t m_count = 0;
+};
 
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {

@@ -456,16 +456,18 @@ TEST_F(FormRecordTest, TemporaryFormsSaveNothingAndDeletedFormsOnlyAHeader) {
 TEST_F(FormRecordTest, FormsFindAndOpenTheirGroups) {
   TestForm form(kFormTypeMISC);
   QRNRecordHeader group;
-  form.FillTopGroupHeader(&group, 0);
+  form.FillTopGroupHeader(&group, nullptr);
   EXPECT_TRUE(group.IsGroup());
   EXPECT_EQ(group.GetGroupLabel(), Code("MISC"));
   EXPECT_EQ(group.GetGroupType(), 0u);
   EXPECT_GE(group.m_stamp & 0xFF, 1u);                 // today's day
   EXPECT_GE((group.m_stamp >> 8) & 0xFF, 13u);         // month count
   EXPECT_EQ(group.m_stamp & 0xFF000000u, 0u);
-  EXPECT_TRUE(form.IsInTopGroup(&group));
+  EXPECT_TRUE(form.IsInTopGroup(&group, true, false));
+  EXPECT_TRUE(form.IsInTopGroup(&group, false, false));
+  // Inside its own top group a form needs no further group.
   QRNRecordHeader untouched;
-  form.FillTopGroupHeader(&untouched, 1);
+  form.FillTopGroupHeader(&untouched, &group);
   EXPECT_EQ(untouched.m_signature, 0u);
 
   auto groupOf = [](uint32_t type, uint32_t label) {
@@ -480,7 +482,7 @@ TEST_F(FormRecordTest, FormsFindAndOpenTheirGroups) {
   const QRNRecordHeader cellChildren = groupOf(6, 0);
   const QRNRecordHeader topicChildren = groupOf(7, 0);
   const QRNRecordHeader unknown = groupOf(8, 0);
-  EXPECT_FALSE(form.IsInTopGroup(&weapons));
+  EXPECT_FALSE(form.IsInTopGroup(&weapons, true, false));
   EXPECT_EQ(form.PrecedesGroup(&weapons), kFormTypeMISC < kFormTypeWEAP);
   EXPECT_FALSE(form.PrecedesGroup(&keywords));
   EXPECT_TRUE(form.PrecedesGroup(&cellChildren));

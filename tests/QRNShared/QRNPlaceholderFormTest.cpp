@@ -125,17 +125,17 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords = Bytes()
-                                     .Chunk("EDID", std::string("Cell01", 7))
+                                     .Chunk("EDID", std::string("Npc01", 6))
                                      .Chunk("DATA", std::string(2000, 'a'))
                                      .Chunk("XCLW", Pattern(4))
                                      .Get();
   // A record read uncompressed is written back as read.
-  const std::string record = Record("CELL", 0x00001234, subRecords);
+  const std::string record = Record("NPC_", 0x00001234, subRecords);
   std::unique_ptr<QRNForm> cell = LoadRecord(folder, record);
   ASSERT_NE(cell, nullptr);
   cell->SaveData();
   EXPECT_EQ(RecordBuffer(), record);
-  QRNForm::CompressRecord();  // as the cell class stores it
+  QRNForm::CompressRecord();  // as the actor class stores it
   const std::string compressed = RecordBuffer();
   QRNForm::FreeRecordBuffer();
   ASSERT_GT(compressed.size(), 28u);

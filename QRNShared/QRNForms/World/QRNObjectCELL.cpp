@@ -1,14 +1,28 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
@@ -48,26 +62,6 @@ NiNode* NodeOfType(NiNode* root, uint32_t nodeType) {
 
 }  // namespace
 
-QRNObjectCELL::QRNObjectCELL() : QRNPlaceholderForm(kFormTypeCELL) {}
-
-bool QRNObjectCELL::Load(QRNFile* file) {
-  if (!QRNPlaceholderForm::Load(file)) {
-    return false;
-  }
-  const bool swap = file->NeedsByteSwap();
-  uint32_t size = 0;
-  if (const uint8_t* flags = FindKeptSubRecord(MakeChunkID("DATA"), &size); flags != nullptr && size > 0) {
-    m_cellFlags = ParseCellFlags(flags, size, swap);
-    if (!IsInterior()) {
-      m_cellFlags |= kCellFlagHasWater;
-    }
-  }
-  if (const uint8_t* grid = FindKeptSubRecord(MakeChunkID("XCLC"), &size); grid != nullptr && !IsInterior()) {
-    ParseGridCoordinates(grid, size, swap, &m_gridX, &m_gridY);
-  }
-  return true;
-}
-
 uint16_t QRNObjectCELL::ParseCellFlags(const uint8_t* data, uint32_t size, bool swap) {
   if (data == nullptr || size == 0) {
     return 0;
@@ -94,10 +88,6 @@ uint8_t QRNObjectCELL::GetSaveOrderType(const QRNForm* form) {
   return form->GetFormType();
 }
 
-bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
-  return other != nullptr && GetSaveOrderType(this) < GetSaveOrderType(other);
-}
-
 QRNObjectCELL::~QRNObjectCELL() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
     loader->CancelCellReferences(this);
@@ -115,6 +105,14 @@ QRNObjectCELL::~QRNObjectCELL() {
   m_root = nullptr;
   delete m_land;
   m_land = nullptr;
+  while (m_navMeshes.GetSize() > 0) {
+    QRNPlaceholderForm* navMesh = m_navMeshes[m_navMeshes.GetSize() - 1];
+    m_navMeshes.RemoveRange(m_navMeshes.GetSize() - 1, 1);
+    navMesh->SetGroupParent(nullptr);
+    delete navMesh;
+  }
+  CellWorldSpaceCache::Remove(this);
+  FreeFormData();
 }
 
 bool QRNObjectCELL::IsLoaded(const QRNObjectCELL* cell, bool strict) {
@@ -320,28 +318,6 @@ void QRNObjectCELL::Release3D() {
 
 void QRNObjectCELL::ReleaseReferencesLoadedData() {}
 
-void QRNObjectCELL::SetInterior(bool interior) {
-  m_cellFlags = interior ? uint16_t(m_cellFlags | kCellFlagInterior) : uint16_t(m_cellFlags & ~kCellFlagInterior);
-}
-
-void QRNObjectCELL::SetWorldSpace(QRNWorldSpace* worldSpace) {
-  SetInterior(false);
-  m_worldSpace = worldSpace;
-}
-
-void QRNObjectCELL::SetGridCoordinates(int32_t x, int32_t y) {
-  if (IsInterior()) {
-    return;
-  }
-  m_gridX = x;
-  m_gridY = y;
-}
-
-void QRNObjectCELL::InitCellData() {
-  m_gridX = 0;
-  m_gridY = 0;
-}
-
 void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (reference == nullptr) {
     return;
@@ -365,4 +341,682 @@ void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   }
   m_references.RemoveRange(index, 1);
   reference->SetParentCell(nullptr);
+}
+
+// ---- cell data --------------------------------------------------------------------------
+
+ExteriorCellData::ExteriorCellData() = default;
+ExteriorCellData::~ExteriorCellData() = default;
+
+namespace {
+
+constexpr uint32_t kEDID = MakeChunkID("EDID");
+constexpr uint32_t kFULL = MakeChunkID("FULL");
+constexpr uint32_t kDATA = MakeChunkID("DATA");
+constexpr uint32_t kXCLC = MakeChunkID("XCLC");
+constexpr uint32_t kXCLL = MakeChunkID("XCLL");
+constexpr uint32_t kLNAM = MakeChunkID("LNAM");
+constexpr uint32_t kLTMP = MakeChunkID("LTMP");
+constexpr uint32_t kMHDT = MakeChunkID("MHDT");
+constexpr uint32_t kTVDT = MakeChunkID("TVDT");
+constexpr uint32_t kXCLW = MakeChunkID("XCLW");
+constexpr uint32_t kVMAD = MakeChunkID("VMAD");
+constexpr uint32_t kOBND = MakeChunkID("OBND");
+constexpr uint32_t kXCLCSize = 12;
+constexpr float kWaterHeightNotSet = 2147483648.0f;  // 2^31: this and above mean not set
+constexpr uint32_t kRecordFlagOtherUsersCell = 0x4000;
+
+// The sub-records a cell hands to its extra-data list.
+constexpr const char kExtraSignatures[][5] = {
+    "RNAM", "XACR", "XACT", "XALP", "XAMC", "XAMT", "XAPD", "XAPR", "XATR", "XCAS", "XCCM", "XCET", "XCGD", "XCHG",
+    "XCIM", "XCLP", "XCLR", "XCMO", "XCNT", "XCVL", "XCVR", "XCWT", "XCZA", "XCZC", "XCZR", "XDCR", "XEDL", "XEMI",
+    "XENC", "XESP", "XEZN", "XFVC", "XGLB", "XHLP", "XHLT", "XHOR", "XHRS", "XHTW", "XIBS", "XILL", "XIS2", "XLCM",
+    "XLCN", "XLIB", "XLIG", "XLKR", "XLMB", "XLOC", "XLOD", "XLRT", "XLTW", "XMBO", "XMBP", "XMBR", "XMRC", "XMRK",
+    "XNDP", "XNVP", "XOCP", "XORD", "XOWN", "XPCI", "XPOD", "XPPA", "XPRD", "XPRM", "XPSL", "XPSN", "XPTL", "XPWR",
+    "XRAD", "XRDO", "XRDS", "XRGB", "XRGD", "XRMR", "XRNK", "XROO", "XRTM", "XSED", "XSOL", "XSPC", "XTEL", "XTIM",
+    "XTNM", "XTRI", "XUSE", "XWCN", "XWCS", "XWCU", "XWEM", "XWLT", "XWNT"};
+static_assert(sizeof(kExtraSignatures) / sizeof(kExtraSignatures[0]) == 93);
+
+bool IsExtraSignature(uint32_t code) {
+  for (const char* signature : kExtraSignatures) {
+    uint32_t value = 0;
+    std::memcpy(&value, signature, 4);
+    if (value == code) return true;
+  }
+  return false;
+}
+
+void ChunkName(uint32_t code, char (&text)[5]) {
+  std::memcpy(text, &code, 4);
+  text[4] = '\0';
+}
+
+// A sub-record longer than its field: the first bytes are read, the rest is reported.
+void ReportLongChunk(QRNFile* file, const QRNForm* cell, uint32_t limit) {
+  char chunk[5];
+  ChunkName(file->GetChunkType(), chunk);
+  ReportWarning(WarningCategory::Forms,
+                "Chunk size %d too big in chunk %s_ID in form CELL_ID (%08X).\r\nMax size is %d, data truncated.\r\n",
+                int(file->GetChunkSize()), chunk, cell->GetFormID(), int(limit));
+}
+
+// The grid coordinate of a world coordinate (4096 units a cell); false for
+// NaN and values whose cell lies outside the 32-bit range.
+bool WorldToGrid(float value, int32_t* grid) {
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) return false;
+  *grid = int32_t(value) >> 12;
+  return true;
+}
+
+NiColor ColorVector(uint32_t color) { return VLTLightingTemplate::ToVector(color); }
+
+// The cell a cell child (reference or landscape) belongs to, or null.
+const QRNObjectCELL* CellOfChild(const QRNForm* form) {
+  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetParentCell();
+  if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
+  if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
+    return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
+  }
+  return nullptr;
+}
+
+QRNRecordHeader MakeGroup(uint32_t type, uint32_t label) {
+  QRNRecordHeader group;
+  group.m_signature = QRNRecordHeader::kGroupSignature;
+  group.m_flags = label;
+  group.m_formID = type;
+  group.m_stamp = GetCurrentUserGroupStamp();
+  return group;
+}
+
+}  // namespace
+
+QRNObjectCELL::QRNObjectCELL() : m_waterHeight(FLT_MAX) {
+  SetFormType(kFormTypeCELL);
+  SetInitialized(true);
+}
+
+bool QRNObjectCELL::IsCellChildFormType(uint8_t formType) {
+  return (formType >= 61 && formType <= 70) || formType == kFormTypeLAND || formType == kFormTypeNAVM;
+}
+
+void QRNObjectCELL::AllocateCellData() {
+  m_lighting.reset();
+  m_exterior.reset();
+  if (IsInterior()) {
+    m_lighting = std::make_unique<InteriorLightingData>();
+  } else {
+    m_exterior = std::make_unique<ExteriorCellData>();
+  }
+}
+
+void QRNObjectCELL::FreeFormData() {
+  m_extraData.RemoveNonPersistentCellData();
+  m_lighting.reset();
+  m_exterior.reset();
+  if (m_lightingTemplate != nullptr && !IsTemporary() &&
+      QRNForm::LookupByID(m_lightingTemplate->GetFormID()) == m_lightingTemplate) {
+    m_lightingTemplate->RemoveFormUser(this);
+  }
+  m_lightingTemplate = nullptr;
+  m_lightingTemplateID = 0;
+}
+
+void QRNObjectCELL::SetInterior(bool interior) {
+  m_cellFlags = interior ? uint16_t(m_cellFlags | kCellFlagInterior) : uint16_t(m_cellFlags & ~kCellFlagInterior);
+}
+
+QRNWorldSpace* QRNObjectCELL::SetWorldSpace(QRNWorldSpace* worldSpace) {
+  SetInterior(false);
+  CellWorldSpaceCache::Set(this, worldSpace);
+  return worldSpace;
+}
+
+QRNWorldSpace* QRNObjectCELL::GetWorldSpace() const {
+  if (IsInterior()) return nullptr;
+  if (QRNWorldSpace* cached = CellWorldSpaceCache::Find(this)) return cached;
+  // Not cached: the worldspace whose cell map or persistent cell holds this cell.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return nullptr;
+  const uint32_t key = QRNWorldSpace::PackCoordinates(GetGridX(), GetGridY());
+  for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeWRLD); ++i) {
+    auto* world = dynamic_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, i));
+    if (world != nullptr && (world->GetPersistentCell() == this || world->GetCellAt(key) == this)) {
+      CellWorldSpaceCache::Set(this, world);
+      return world;
+    }
+  }
+  return nullptr;
+}
+
+int32_t QRNObjectCELL::GetGridX() const {
+  const ExteriorCellData* data = GetExteriorData();
+  return data != nullptr ? data->m_gridX : 0;
+}
+
+int32_t QRNObjectCELL::GetGridY() const {
+  const ExteriorCellData* data = GetExteriorData();
+  return data != nullptr ? data->m_gridY : 0;
+}
+
+void QRNObjectCELL::SetGridCoordinates(int32_t x, int32_t y) {
+  if (IsInterior()) return;
+  if (m_exterior == nullptr) AllocateCellData();
+  m_exterior->m_gridX = x;
+  m_exterior->m_gridY = y;
+}
+
+void QRNObjectCELL::SetLandHideBit(uint32_t bit, bool set) {
+  ExteriorCellData* data = GetExteriorData();
+  if (data == nullptr || bit >= 8) return;
+  data->m_landHideBits = set ? uint8_t(data->m_landHideBits | (1u << bit)) : uint8_t(data->m_landHideBits & ~(1u << bit));
+}
+
+bool QRNObjectCELL::IsLandHideBitSet(uint32_t bit) const {
+  const ExteriorCellData* data = GetExteriorData();
+  return data != nullptr && bit < 8 && (data->m_landHideBits & (1u << bit)) != 0;
+}
+
+uint32_t QRNObjectCELL::GetBlockNumber() const {
+  if (IsInterior()) return (GetFormID() & 0xFFFFFF) % 10;
+  if (GetExteriorData() == nullptr) return 0;
+  return (uint32_t(uint16_t(GetGridX() >> 5)) << 16) | uint16_t(GetGridY() >> 5);
+}
+
+uint32_t QRNObjectCELL::GetSubBlockNumber() const {
+  if (IsInterior()) return ((GetFormID() & 0xFFFFFF) % 100) / 10;
+  if (GetExteriorData() == nullptr) return 0;
+  return (uint32_t(uint16_t(GetGridX() >> 3)) << 16) | uint16_t(GetGridY() >> 3);
+}
+
+float QRNObjectCELL::RoundWaterHeight(float value) {
+  if (!(value < kWaterHeightNotSet)) return value;  // not set (NaN included)
+  const float whole = std::trunc(value);
+  return value - whole < 0.5f ? whole : whole + 1.0f;
+}
+
+bool QRNObjectCELL::IsPointInCell(float x, float y) const {
+  int32_t gridX = 0;
+  int32_t gridY = 0;
+  return GetExteriorData() != nullptr && WorldToGrid(x, &gridX) && WorldToGrid(y, &gridY) && gridX == GetGridX() &&
+         gridY == GetGridY();
+}
+
+bool QRNObjectCELL::GetMaxHeightAt(float x, float y, float* height, bool* inside) const {
+  if (inside != nullptr) *inside = false;
+  const ExteriorCellData* data = GetExteriorData();
+  if (data == nullptr || data->m_maxHeight == nullptr) return false;
+  if (!(x >= -2147483648.0f && x < 2147483648.0f && y >= -2147483648.0f && y < 2147483648.0f)) return true;
+  const int64_t dx = int64_t(int32_t(x)) - int64_t(data->m_gridX) * 4096;
+  const int64_t dy = int64_t(int32_t(y)) - int64_t(data->m_gridY) * 4096;
+  if (dx < 0 || dy < 0 || dx >= 4096 || dy >= 4096) return true;
+  if (inside != nullptr) *inside = true;
+  if (height != nullptr) {
+    *height = data->m_maxHeight->m_baseHeight + 128.0f * float(data->m_maxHeight->m_heights[(dx >> 7) * 32 + (dy >> 7)]);
+  }
+  return true;
+}
+
+const char* QRNObjectCELL::GetFormEditorID() const {
+  const char* editorID = QRNForm::GetFormEditorID();
+  if (IsInterior() || (editorID != nullptr && editorID[0] != '\0')) return editorID != nullptr ? editorID : "";
+  return "Wilderness";
+}
+
+void QRNObjectCELL::GetDescription(char* buffer, uint32_t size) const {
+  if (buffer == nullptr || size == 0) return;
+  if (IsInterior()) {
+    std::snprintf(buffer, size, "'%s' (%08X)", GetFormEditorID(), GetFormID());
+    return;
+  }
+  const QRNWorldSpace* world = GetWorldSpace();
+  if (world == nullptr) {
+    std::snprintf(buffer, size, "'%s' (%08X) Invalid WorldSpace", GetFormEditorID(), GetFormID());
+    return;
+  }
+  std::snprintf(buffer, size, "%s'%s' (%08X) (%i, %i) in WorldSpace '%s' (%08X)",
+                IsPersistentCell() ? "Persistent cell " : "", GetFormEditorID(), GetFormID(), int(GetGridX()),
+                int(GetGridY()), world->GetFormEditorID(), world->GetFormID());
+}
+
+void QRNObjectCELL::SetAltered(bool altered) {
+  QRNForm::SetAltered(altered);
+  if (altered && IsAltered() && !IsTemporary() && !IsInterior()) {
+    if (QRNWorldSpace* world = GetWorldSpace(); world != nullptr && !world->IsAltered()) world->SetAltered(true);
+  }
+}
+
+void QRNObjectCELL::AddNavMesh(QRNPlaceholderForm* navMesh) {
+  if (navMesh == nullptr || m_navMeshes.Contains(navMesh)) return;
+  navMesh->SetGroupParent(this);
+  m_navMeshes.Add(navMesh);
+}
+
+// ---- loading ----------------------------------------------------------------------------
+
+void QRNObjectCELL::LoadDataFlags(QRNFile* file) {
+  const uint32_t size = file->GetChunkSize();
+  const uint8_t* data = file->GetChunkPointer();
+  if (size == 1) {
+    m_cellFlags = data[0];
+  } else {
+    if (size != 2) ReportAssertionFailure(__FILE__, __LINE__, "Cell flag data is not a short or char");
+    // Two bytes, never more than the sub-record holds.
+    m_cellFlags = size >= 2 ? QRNRecordBuffer::GetUInt16(data, file->NeedsByteSwap()) : 0;
+  }
+  if (!IsInterior()) m_cellFlags |= kCellFlagHasWater;
+  AllocateCellData();
+}
+
+void QRNObjectCELL::LoadMaxHeightData(QRNFile* file) {
+  const uint32_t size = file->GetChunkSize();
+  // Only a whole block is usable: the height lookup reads all 1028 bytes.
+  if (size != MaxHeightData::kSize) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Max height data of cell '%s' (%08X) in file '%s' is %u bytes instead of %u. The data was dropped.",
+                  GetFormEditorID(), GetFormID(), file->GetFileName(), size, MaxHeightData::kSize);
+    return;
+  }
+  const uint8_t* data = file->GetChunkPointer();
+  auto block = std::make_unique<MaxHeightData>();
+  block->m_baseHeight = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data, file->NeedsByteSwap()));
+  std::memcpy(block->m_heights, data + 4, sizeof(block->m_heights));
+  m_exterior->m_maxHeight = std::move(block);
+}
+
+bool QRNObjectCELL::Load(QRNFile* file) {
+  if (file == nullptr || file->GetFormType() != kFormTypeCELL) return false;
+  ReadRecordHeader(file);
+  const bool swap = file->NeedsByteSwap();
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    const uint32_t size = file->GetChunkSize();
+    const uint8_t* data = file->GetChunkPointer();
+    switch (code) {
+      case kDATA: LoadDataFlags(file); break;
+      case kXCLC:
+        if (ExteriorCellData* exterior = GetExteriorData()) {
+          if (size > kXCLCSize) ReportLongChunk(file, this, kXCLCSize);
+          if (size >= 4) exterior->m_gridX = int32_t(QRNRecordBuffer::GetUInt32(data, swap));
+          if (size >= 8) exterior->m_gridY = int32_t(QRNRecordBuffer::GetUInt32(data + 4, swap));
+          if (size >= 9) exterior->m_landHideBits = data[8];
+        }
+        break;
+      case kXCLL:
+        if (InteriorLightingData* lighting = GetLightingData()) {
+          if (size > InteriorLightingData::kSize) ReportLongChunk(file, this, InteriorLightingData::kSize);
+          lighting->ReadFrom(data, size, swap);
+          if (lighting->m_fogFarColor == 0) lighting->m_fogFarColor = lighting->m_fogNearColor;
+        }
+        break;
+      case kLNAM:
+        if (InteriorLightingData* lighting = GetLightingData(); lighting != nullptr && size >= 4) {
+          lighting->m_inheritFlags = QRNRecordBuffer::GetUInt32(data, swap);
+        }
+        break;
+      case kLTMP:
+        if (size >= 4) m_lightingTemplateID = QRNRecordBuffer::GetUInt32(data, swap);
+        break;
+      case kMHDT:
+        if (GetExteriorData() != nullptr) LoadMaxHeightData(file);
+        break;
+      case kTVDT:
+        if (ExteriorCellData* exterior = GetExteriorData()) {
+          if (exterior->m_terrainVisibility == nullptr) exterior->m_terrainVisibility = std::make_unique<TerrainVisibilityData>();
+          exterior->m_terrainVisibility->Load(file);
+        }
+        break;
+      case kXCLW:
+        if (size >= 4) m_waterHeight = RoundWaterHeight(QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data, swap)));
+        break;
+      case kEDID: LoadEditorIDChunk(file); break;
+      case kVMAD: LoadScriptData(file); break;
+      case kOBND: LoadObjectBounds(file); break;
+      case kFULL: LoadFullName(file); break;
+      default:
+        if (IsExtraSignature(code)) m_extraData.LoadChunk(file, this);
+        break;
+    }
+  }
+  SetInitialized(false);
+  return true;
+}
+
+void QRNObjectCELL::InitItem() {
+  if (m_lightingTemplateID != 0 && m_lightingTemplate == nullptr) {
+    uint32_t formID = m_lightingTemplateID;
+    ResolveFormIDLoadOrder(formID, GetLastFile());
+    auto* found = dynamic_cast<VLTLightingTemplate*>(QRNForm::LookupByID(formID));
+    if (found == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Cell '%s' (%08X) names lighting template (%08X), which was not found.",
+                    GetFormEditorID(), GetFormID(), formID);
+    } else {
+      m_lightingTemplate = found;
+      m_lightingTemplateID = formID;
+      if (!IsTemporary()) found->AddFormUser(this);
+    }
+  }
+  SetInitialized(true);
+}
+
+uint32_t QRNObjectCELL::GetLightingTemplateID() const {
+  return m_lightingTemplate != nullptr ? m_lightingTemplate->GetFormID() : m_lightingTemplateID;
+}
+
+// ---- saving -----------------------------------------------------------------------------
+
+bool QRNObjectCELL::WritesOnlyHeader() const {
+  // Another user's interior cell under version control: only its header and EDID.
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  return QRNVersionControlServices::IsVersionControlOn() && services != nullptr && !IsByteSwappedSave() &&
+         IsInterior() && (GetFlags() & kFlagMasterFile) != 0 && (GetStamp() >> 24) != services->GetCurrentUser() &&
+         services->GetCheckInMasterFile() == nullptr;
+}
+
+void QRNObjectCELL::SaveData() {
+  if (IsTemporary()) return;
+  const bool swap = IsByteSwappedSave();
+  // 1.
+  BeginRecord();
+  // 2.
+  if (WritesOnlyHeader()) {
+    QRNRecordBuffer::SetHeaderFlags(kRecordFlagOtherUsersCell);
+    EndRecord();
+    return;
+  }
+  // 3.
+  SaveFullName();
+  AddShortChunk(kDATA, m_cellFlags, false);
+  // 4.
+  if (IsInterior()) {
+    const InteriorLightingData lighting = m_lighting != nullptr ? *m_lighting : InteriorLightingData();
+    uint8_t bytes[InteriorLightingData::kSize];
+    lighting.WriteTo(bytes, swap);
+    AddChunk(kXCLL, bytes, sizeof(bytes));
+  } else {
+    uint8_t bytes[kXCLCSize] = {};
+    QRNRecordBuffer::PutUInt32(bytes, uint32_t(GetGridX()), swap);
+    QRNRecordBuffer::PutUInt32(bytes + 4, uint32_t(GetGridY()), swap);
+    bytes[8] = m_exterior != nullptr ? m_exterior->m_landHideBits : 0;
+    AddChunk(kXCLC, bytes, sizeof(bytes));
+    // 5.
+    if (m_exterior != nullptr && m_exterior->m_terrainVisibility != nullptr) m_exterior->m_terrainVisibility->Save();
+    if (m_exterior != nullptr && m_exterior->m_maxHeight != nullptr) {
+      uint8_t block[MaxHeightData::kSize];
+      QRNRecordBuffer::PutUInt32(block, QRNRecordBuffer::FloatBits(m_exterior->m_maxHeight->m_baseHeight), swap);
+      std::memcpy(block + 4, m_exterior->m_maxHeight->m_heights, sizeof(m_exterior->m_maxHeight->m_heights));
+      AddChunk(kMHDT, block, sizeof(block));
+    }
+    if (swap) SaveCellGrassCache(this);
+  }
+  // 6.
+  AddUInt32Chunk(kLTMP, GetLightingTemplateID(), false);
+  AddUInt32Chunk(kXCLW, QRNRecordBuffer::FloatBits(m_waterHeight), false);
+  // 7.
+  m_extraData.SaveChunks();
+  EndRecord();
+  CompressRecord();
+}
+
+void QRNObjectCELL::OpenChildrenGroup(QRNFile* file) const {
+  if (file->IsWritingGroups()) file->OpenGroup(MakeGroup(kGroupCellChildren, GetFormID()));
+}
+
+bool QRNObjectCELL::SaveRecord(QRNFile* file) {
+  // 1.
+  if (file == nullptr || IsDeleted() || IsTemporary()) return false;
+  // 2.
+  bool write = file->GetStateFlag0() || IsAltered();
+  if (!write) {
+    EnterReferenceLock();
+    for (uint32_t i = 0; i < m_references.GetSize() && !write; ++i) {
+      QRNObjectREFR* reference = m_references[i];
+      QRNFile* last = reference->GetLastFile();
+      write = last == file || last == nullptr || reference->IsAltered();
+    }
+    LeaveReferenceLock();
+  }
+  // 3.
+  if (!write) return false;
+  SaveData();
+  if (file->WriteForm(this) != 0) return false;
+  OpenChildrenGroup(file);
+  return true;
+}
+
+bool QRNObjectCELL::SaveForm(QRNFile* file) {
+  if (file == nullptr || IsTemporary()) return false;
+  if (IsDeleted()) return QRNForm::SaveForm(file);
+  SaveData();
+  if (file->WriteForm(this) != 0) return false;
+  OpenChildrenGroup(file);
+  return true;
+}
+
+// ---- placement in the file ------------------------------------------------------------
+
+bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
+  if (other == nullptr) return false;
+  const uint8_t type = other->GetFormType();
+  // 1.
+  if (type < kFormTypeCELL || type > kFormTypeNAVM) return QRNForm::FormTypeBelow(other);
+  // 2.
+  if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(other)) {
+    if (IsInterior() != cell->IsInterior()) return IsInterior();
+    if (!IsInterior()) {
+      const QRNWorldSpace* world = GetWorldSpace();
+      const QRNWorldSpace* otherWorld = cell->GetWorldSpace();
+      if (world != otherWorld) return world != nullptr && world->FormTypeBelow(otherWorld);
+      if (IsPersistentCell() != cell->IsPersistentCell()) return IsPersistentCell();
+    }
+    if (GetBlockNumber() != cell->GetBlockNumber()) return GetBlockNumber() < cell->GetBlockNumber();
+    if (GetSubBlockNumber() != cell->GetSubBlockNumber()) return GetSubBlockNumber() < cell->GetSubBlockNumber();
+    return GetFormID() < cell->GetFormID();
+  }
+  // 3.
+  if (type == kFormTypeWRLD) {
+    if (IsInterior()) return true;
+    const QRNWorldSpace* world = GetWorldSpace();
+    return world != nullptr && world->FormTypeBelow(other);
+  }
+  // 4.
+  const QRNObjectCELL* parent = CellOfChild(other);
+  if (parent == this) return true;
+  return parent != nullptr ? FormTypeBelow(parent) : QRNForm::FormTypeBelow(other);
+}
+
+bool QRNObjectCELL::PrecedesGroup(const QRNRecordHeader* groupHeader) const {
+  if (groupHeader == nullptr || !groupHeader->IsGroup()) return false;
+  const uint32_t label = groupHeader->GetGroupLabel();
+  switch (groupHeader->GetGroupType()) {
+    case kGroupTop: return QRNForm::PrecedesGroup(groupHeader);
+    case kGroupWorldChildren: {
+      if (IsInterior()) return true;
+      const QRNForm* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(label));
+      return world != nullptr && FormTypeBelow(world);
+    }
+    case 7: return true;
+    case kGroupInteriorBlock: return IsInterior() && GetBlockNumber() < label;
+    case kGroupInteriorSubBlock: return IsInterior() && GetSubBlockNumber() < label;
+    case kGroupExteriorBlock: return IsInterior() || IsPersistentCell() || GetBlockNumber() < label;
+    case kGroupExteriorSubBlock: return IsInterior() || IsPersistentCell() || GetSubBlockNumber() < label;
+    case kGroupCellChildren:
+    case kGroupPersistentChildren:
+    case kGroupTemporaryChildren: {
+      const QRNForm* cell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(label));
+      return cell != nullptr && FormTypeBelow(cell);
+    }
+    default: return false;
+  }
+}
+
+bool QRNObjectCELL::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const {
+  if (groupHeader == nullptr || !groupHeader->IsGroup()) return false;
+  const uint32_t label = groupHeader->GetGroupLabel();
+  switch (groupHeader->GetGroupType()) {
+    case kGroupTop: {
+      if (!anywhere) return false;
+      if (IsInterior()) return QRNForm::IsInTopGroup(groupHeader, anywhere, currentOnly);
+      const QRNWorldSpace* world = GetWorldSpace();
+      return world != nullptr && world->IsInTopGroup(groupHeader, anywhere, currentOnly);
+    }
+    case kGroupWorldChildren: {
+      const QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
+      if (world == nullptr || !world->HasSameFormIndex(label)) return false;
+      return anywhere || IsPersistentCell();
+    }
+    case kGroupInteriorSubBlock:
+      return IsInterior() && !IsPersistentCell() && GetSubBlockNumber() == label;
+    case kGroupExteriorSubBlock:
+      return !IsInterior() && !IsPersistentCell() && GetSubBlockNumber() == label;
+    case kGroupInteriorBlock:
+      return anywhere && IsInterior() && !IsPersistentCell() && GetBlockNumber() == label;
+    case kGroupExteriorBlock:
+      return anywhere && !IsInterior() && !IsPersistentCell() && GetBlockNumber() == label;
+    default: return false;
+  }
+}
+
+void QRNObjectCELL::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
+  if (header == nullptr) return;
+  *header = QRNRecordHeader();
+  const bool hasParent = parent != nullptr && parent->IsGroup();
+  const uint32_t parentType = hasParent ? parent->GetGroupType() : 0;
+  const uint32_t parentLabel = hasParent ? parent->GetGroupLabel() : 0;
+  if (IsInterior()) {
+    if (!hasParent) {
+      *header = MakeGroup(kGroupTop, GetFormTypeSignature(kFormTypeCELL));
+    } else if (parentType == kGroupTop && parentLabel == GetFormTypeSignature(kFormTypeCELL)) {
+      *header = MakeGroup(kGroupInteriorBlock, GetBlockNumber());
+    } else if (parentType == kGroupInteriorBlock && parentLabel == GetBlockNumber()) {
+      *header = MakeGroup(kGroupInteriorSubBlock, GetSubBlockNumber());
+    }
+    return;
+  }
+  const QRNWorldSpace* world = GetWorldSpace();
+  if (!hasParent || world == nullptr) return;
+  if (parentType == kGroupTop && parentLabel == GetFormTypeSignature(kFormTypeWRLD)) {
+    *header = MakeGroup(kGroupWorldChildren, world->GetFormID());
+  } else if (parentType == kGroupWorldChildren && parentLabel == world->GetFormID() && !IsPersistentCell()) {
+    *header = MakeGroup(kGroupExteriorBlock, GetBlockNumber());
+  } else if (parentType == kGroupExteriorBlock && parentLabel == GetBlockNumber() && !IsPersistentCell()) {
+    *header = MakeGroup(kGroupExteriorSubBlock, GetSubBlockNumber());
+  }
+}
+
+bool QRNObjectCELL::IsDifferentForm(QRNForm* other) {
+  auto* cell = dynamic_cast<QRNObjectCELL*>(other);
+  if (cell == nullptr || CompareComponents(cell)) return true;
+  if (m_cellFlags != cell->m_cellFlags || GetLightingTemplateID() != cell->GetLightingTemplateID()) return true;
+  const bool unset = !(m_waterHeight < kWaterHeightNotSet) && !(cell->m_waterHeight < kWaterHeightNotSet);
+  if (!unset && QRNRecordBuffer::FloatBits(m_waterHeight) != QRNRecordBuffer::FloatBits(cell->m_waterHeight)) return true;
+  if (GetLightingData() != nullptr && cell->GetLightingData() != nullptr && *GetLightingData() != *cell->GetLightingData()) {
+    return true;
+  }
+  const ExteriorCellData* mine = GetExteriorData();
+  const ExteriorCellData* theirs = cell->GetExteriorData();
+  if (mine != nullptr && theirs != nullptr &&
+      (mine->m_gridX != theirs->m_gridX || mine->m_gridY != theirs->m_gridY ||
+       mine->m_maxHeight != theirs->m_maxHeight || mine->m_terrainVisibility != theirs->m_terrainVisibility ||
+       mine->m_landHideBits != theirs->m_landHideBits)) {
+    return true;
+  }
+  return m_extraData.CompareList(&cell->m_extraData);
+}
+
+// ---- lighting ---------------------------------------------------------------------------
+
+void QRNObjectCELL::SetLightingTemplate(VLTLightingTemplate* lightingTemplate) {
+  if (lightingTemplate == m_lightingTemplate) return;
+  if (!IsTemporary()) {
+    if (m_lightingTemplate != nullptr) m_lightingTemplate->RemoveFormUser(this);
+    if (lightingTemplate != nullptr) lightingTemplate->AddFormUser(this);
+  }
+  m_lightingTemplate = lightingTemplate;
+  m_lightingTemplateID = lightingTemplate != nullptr ? lightingTemplate->GetFormID() : 0;
+}
+
+void QRNObjectCELL::SetLightingInheritFlags(uint32_t mask, bool set) {
+  if (InteriorLightingData* lighting = GetLightingData()) {
+    lighting->m_inheritFlags = set ? (lighting->m_inheritFlags | mask) : (lighting->m_inheritFlags & ~mask);
+  }
+}
+
+bool QRNObjectCELL::IsLightingInherited(uint32_t mask) const {
+  const InteriorLightingData* lighting = GetLightingData();
+  return lighting != nullptr && (lighting->m_inheritFlags & mask) != 0;
+}
+
+bool QRNObjectCELL::LightingFromTemplate(uint32_t mask) const {
+  return m_lightingTemplate != nullptr && IsLightingInherited(mask);
+}
+
+#define QRN_CELL_LIGHTING_GETTER(Type, Name, Mask, Field, TemplateGetter, Default)         \
+  Type QRNObjectCELL::Get##Name() const {                                                    \
+    if (LightingFromTemplate(InteriorLightingData::Mask)) return m_lightingTemplate->TemplateGetter(); \
+    const InteriorLightingData* lighting = GetLightingData();                                \
+    return lighting != nullptr ? lighting->Field : Default;                                  \
+  }
+QRN_CELL_LIGHTING_GETTER(uint32_t, AmbientColor, kInheritAmbient, m_ambientColor, GetAmbientColor, 0u)
+QRN_CELL_LIGHTING_GETTER(uint32_t, DirectionalColor, kInheritDirectional, m_directionalColor, GetDirectionalColor, 0u)
+QRN_CELL_LIGHTING_GETTER(uint32_t, FogNearColor, kInheritFogColor, m_fogNearColor, GetFogNearColor, 0u)
+QRN_CELL_LIGHTING_GETTER(uint32_t, FogFarColor, kInheritFogColor, m_fogFarColor, GetFogFarColor, 0u)
+QRN_CELL_LIGHTING_GETTER(float, FogNear, kInheritFogNear, m_fogNear, GetFogNear, 0.0f)
+QRN_CELL_LIGHTING_GETTER(float, FogFar, kInheritFogFar, m_fogFar, GetFogFar, 0.0f)
+QRN_CELL_LIGHTING_GETTER(int32_t, DirectionalRotationXY, kInheritRotation, m_directionalRotationXY, GetDirectionalRotationXY, 0)
+QRN_CELL_LIGHTING_GETTER(int32_t, DirectionalRotationZ, kInheritRotation, m_directionalRotationZ, GetDirectionalRotationZ, 0)
+QRN_CELL_LIGHTING_GETTER(float, DirectionalFade, kInheritDirectionalFade, m_directionalFade, GetDirectionalFade, 1.0f)
+QRN_CELL_LIGHTING_GETTER(float, FogClipDistance, kInheritClipDistance, m_fogClipDistance, GetFogClipDistance, 0.0f)
+QRN_CELL_LIGHTING_GETTER(float, FogPower, kInheritFogPower, m_fogPower, GetFogPower, 1.0f)
+QRN_CELL_LIGHTING_GETTER(float, FogMax, kInheritFogMax, m_fogMax, GetFogMax, 1.0f)
+QRN_CELL_LIGHTING_GETTER(float, LightFadeBegin, kInheritLightFade, m_lightFadeBegin, GetLightFadeStart, 0.0f)
+QRN_CELL_LIGHTING_GETTER(float, LightFadeEnd, kInheritLightFade, m_lightFadeEnd, GetLightFadeEnd, 0.0f)
+#undef QRN_CELL_LIGHTING_GETTER
+
+NiColor QRNObjectCELL::GetAmbientColorVector() const { return ColorVector(GetAmbientColor()); }
+NiColor QRNObjectCELL::GetDirectionalColorVector() const { return ColorVector(GetDirectionalColor()); }
+NiColor QRNObjectCELL::GetFogNearColorVector() const { return ColorVector(GetFogNearColor()); }
+NiColor QRNObjectCELL::GetFogFarColorVector() const { return ColorVector(GetFogFarColor()); }
+
+DirectionalAmbientColors QRNObjectCELL::GetDirectionalAmbientColors() const {
+  if (LightingFromTemplate(InteriorLightingData::kInheritAmbient)) return m_lightingTemplate->GetDirectionalAmbientColors();
+  const InteriorLightingData* lighting = GetLightingData();
+  return lighting != nullptr ? lighting->m_directionalAmbient : DirectionalAmbientColors();
+}
+
+void QRNObjectCELL::GetDirectionalAmbientColorVectors(NiColor (&colors)[7], float* fresnelPower) const {
+  if (GetLightingData() == nullptr) {
+    for (NiColor& color : colors) color = NiColor(0.5f, 0.5f, 0.5f);
+    if (fresnelPower != nullptr) *fresnelPower = 1.0f;
+    return;
+  }
+  const DirectionalAmbientColors block = GetDirectionalAmbientColors();
+  for (uint32_t i = 0; i < 7; ++i) colors[i] = ColorVector(block.GetWord(i));
+  if (fresnelPower != nullptr) *fresnelPower = block.m_fresnelPower;
+}
+
+#define QRN_CELL_LIGHTING_SETTER(Name, Type, Expression)                                              \
+  void QRNObjectCELL::Set##Name(Type value) {                                                            \
+    InteriorLightingData* lighting = GetLightingData();                                                  \
+    if (lighting == nullptr || (m_cellFlags & kCellFlagUseSkyLighting) != 0) return;                     \
+    Expression;                                                                                          \
+  }
+QRN_CELL_LIGHTING_SETTER(AmbientColor, uint32_t, lighting->m_ambientColor = value)
+QRN_CELL_LIGHTING_SETTER(DirectionalColor, uint32_t, lighting->m_directionalColor = value)
+QRN_CELL_LIGHTING_SETTER(FogNearColor, uint32_t, lighting->m_fogNearColor = value)
+QRN_CELL_LIGHTING_SETTER(FogFarColor, uint32_t, lighting->m_fogFarColor = value)
+QRN_CELL_LIGHTING_SETTER(FogNear, float, lighting->m_fogNear = value)
+QRN_CELL_LIGHTING_SETTER(FogFar, float, lighting->m_fogFar = value)
+QRN_CELL_LIGHTING_SETTER(DirectionalRotationXY, int32_t, lighting->m_directionalRotationXY = InteriorLightingData::ClampRotation(value))
+QRN_CELL_LIGHTING_SETTER(DirectionalRotationZ, int32_t, lighting->m_directionalRotationZ = InteriorLightingData::ClampRotation(value))
+QRN_CELL_LIGHTING_SETTER(DirectionalFade, float, lighting->m_directionalFade = value)
+QRN_CELL_LIGHTING_SETTER(FogClipDistance, float, lighting->m_fogClipDistance = value)
+QRN_CELL_LIGHTING_SETTER(FogPower, float, lighting->m_fogPower = value)
+QRN_CELL_LIGHTING_SETTER(FogMax, float, lighting->m_fogMax = value)
+#undef QRN_CELL_LIGHTING_SETTER
+
+void QRNObjectCELL::SetLightFade(float begin, float end) {
+  InteriorLightingData* lighting = GetLightingData();
+  if (lighting == nullptr || (m_cellFlags & kCellFlagUseSkyLighting) != 0) return;
+  lighting->m_lightFadeBegin = begin;
+  lighting->m_lightFadeEnd = end;
 }

@@ -1,29 +1,71 @@
 #pragma once
-// QRNObjectCELL: a cell, interior or exterior, with the references placed in
-// it. This is the part the data handler and the world manager need: the
-// interior flag, the grid coordinates and worldspace of an exterior cell, the
-// reference array, the load state with the cell's 3D (a root with nine
-// children, built on attach), its land and the unload steps. The cell owns
-// its references, its land and its 3D, and destroys them with itself.
-// The record itself is kept as read (QRNPlaceholderForm) until the cell's own
-// sub-records are read; only the cell flags (DATA) and an exterior cell's
-// grid coordinates (XCLC) are taken from it. Its navmesh records are kept as
-// its child records. UI thread only.
+// QRNObjectCELL: a cell (form type 60, record CELL), interior or exterior,
+// with the references placed in it. Its record: the cell flags (DATA), an
+// interior cell's lighting (XCLL, InteriorLightingData) or an exterior
+// cell's grid coordinates and land-hide bits (XCLC, ExteriorCellData) with
+// its terrain visibility (TVDT) and max-height data (MHDT), the lighting
+// template (LTMP), the water height (XCLW) and the cell's extra data. In a
+// data file a cell stands in the groups of its kind (IsInTopGroup,
+// FillTopGroupHeader) and its record is followed by its children group.
+// The cell also keeps the load state with its 3D (a root with nine
+// children, built on attach), its land and navmeshes, and the unload steps;
+// it owns its references, land, navmeshes and 3D. UI thread only.
 
 #include <cstdint>
+#include <memory>
 
+#include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiNode.h"
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QXCore/QXTArray.h"
 
 class QRNObjectLAND;
 class QRNObjectREFR;
+class QRNPlaceholderForm;
 class QRNWorldSpace;
+class TerrainVisibilityData;
+class VLTLightingTemplate;
 
-class QRNObjectCELL : public QRNPlaceholderForm {
+// The max-height data of an exterior cell (MHDT, 1028 bytes): a base height
+// and 32 x 32 height steps of 128 units, indexed X column first.
+struct MaxHeightData {
+  static constexpr uint32_t kSize = 1028;
+  float m_baseHeight = 0.0f;
+  uint8_t m_heights[32 * 32] = {};
+};
+
+// The data of an exterior cell; the cell owns the max-height and visibility data.
+struct ExteriorCellData {
+  int32_t m_gridX = 0;
+  int32_t m_gridY = 0;
+  std::unique_ptr<MaxHeightData> m_maxHeight;
+  std::unique_ptr<TerrainVisibilityData> m_terrainVisibility;
+  uint8_t m_landHideBits = 0;
+
+  ExteriorCellData();
+  ~ExteriorCellData();
+  ExteriorCellData(const ExteriorCellData&) = delete;
+  ExteriorCellData& operator=(const ExteriorCellData&) = delete;
+};
+
+class QRNObjectCELL : public QRNForm, public QRNFullName {
  public:
   static constexpr uint16_t kCellFlagInterior = 0x1;
   static constexpr uint16_t kCellFlagHasWater = 0x2;
+  static constexpr uint16_t kCellFlagUseSkyLighting = 0x100;
+  // Group types of the data file layout that hold cells and their children.
+  static constexpr uint32_t kGroupTop = 0;
+  static constexpr uint32_t kGroupWorldChildren = 1;
+  static constexpr uint32_t kGroupInteriorBlock = 2;
+  static constexpr uint32_t kGroupInteriorSubBlock = 3;
+  static constexpr uint32_t kGroupExteriorBlock = 4;
+  static constexpr uint32_t kGroupExteriorSubBlock = 5;
+  static constexpr uint32_t kGroupCellChildren = 6;
+  static constexpr uint32_t kGroupPersistentChildren = 8;
+  static constexpr uint32_t kGroupTemporaryChildren = 9;
 
   // Load states of the cell's 3D.
   enum LoadState : uint8_t {
@@ -50,18 +92,56 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   };
 
   QRNObjectCELL();
-  // Destroys the cell's references.
+  // Destroys the cell's references, land and navmeshes.
   ~QRNObjectCELL() override;
 
-  // Keeps the record; the flags from DATA (an exterior cell gets flag 0x2)
-  // and an exterior cell's grid coordinates from XCLC.
+  // ---- Record ----
+  // Frees the cell data, leaves the lighting template and empties the extra data.
+  void FreeFormData() override;
+  // Reads one CELL record; false when the current record is not a cell.
+  // Sub-records of the other kind of cell are ignored; nothing is read past
+  // a sub-record.
   bool Load(QRNFile* file) override;
-  // Save order: an exterior cell of a worldspace is written with the
-  // worldspace records (in its worldspace's children group).
+  // EDID, FULL, DATA, XCLL or XCLC, TVDT, MHDT, LTMP, XCLW, the extra data;
+  // compressed. Another user's interior cell under version control is
+  // written as its header and EDID only.
+  void SaveData() override;
+  // The record, then the header of its children group (type 6), which the
+  // children's records fill; false for a deleted or temporary cell.
+  bool SaveRecord(QRNFile* file) override;
+  bool SaveForm(QRNFile* file) override;
+  // Resolves the lighting template read from LTMP (MASTERFILE warning when it names nothing).
+  void InitItem() override;
+  // The sort order of records in a file: interior cells by block, sub-block
+  // and form ID; exterior cells after their worldspace, the persistent cell
+  // first, then by block, sub-block and form ID; a cell before its children.
   bool FormTypeBelow(const QRNForm* other) const override;
-  // The form type a form is ordered by in a save: WRLD for an exterior cell
-  // of a worldspace, else its own.
+  bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
+  // Whether the group holds the cell (nested allowed when anywhere is set):
+  // the CELL top group, block (2) and sub-block (3) of an interior cell; the
+  // worldspace's groups, its children (1), block (4) and sub-block (5) of an
+  // exterior cell (the persistent cell directly in the children group).
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
+  bool IsDifferentForm(QRNForm* other) override;
+  void SetAltered(bool altered) override;
+  // An exterior cell without an editor ID answers "Wilderness".
+  const char* GetFormEditorID() const override;
+  // "'%s' (%08X)" for an interior cell; an exterior cell adds its grid and
+  // worldspace ("Persistent cell " first for the persistent cell), or
+  // " Invalid WorldSpace" when it has none.
+  void GetDescription(char* buffer, uint32_t size) const override;
+  const char* GetFullName() const override { return QRNFullName::GetFullName(); }
+  // Form types 61-70 (references), 72 (landscape) and 73 (navmesh).
+  static bool IsCellChildFormType(uint8_t formType);
+
+  // The form type a form is ordered by among other types in a save: WRLD for
+  // an exterior cell of a worldspace, else its own.
   static uint8_t GetSaveOrderType(const QRNForm* form);
+  // Group labels: interior (form index % 10, (form index % 100) / 10);
+  // exterior the packed grid of group types 4 and 5 (0 without exterior data).
+  uint32_t GetBlockNumber() const;
+  uint32_t GetSubBlockNumber() const;
   // The cell flags of a DATA sub-record (one byte, or a u16; 0 when empty)
   // and the grid X and Y that lead an XCLC sub-record (false when shorter
   // than 8 bytes), of a file that is byte-swapped when swap is set.
@@ -69,18 +149,93 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   static bool ParseGridCoordinates(const uint8_t* data, uint32_t size, bool swap, int32_t* x, int32_t* y);
 
   bool IsInterior() const { return (m_cellFlags & kCellFlagInterior) != 0; }
+  bool IsPersistentCell() const { return (GetFlags() & kFlagPersistent) != 0; }
   // Sets or clears cell flag 0x1.
   void SetInterior(bool interior);
-  // Makes the cell an exterior cell of the worldspace.
-  void SetWorldSpace(QRNWorldSpace* worldSpace);
-  // The exterior cell's worldspace, or null.
-  QRNWorldSpace* GetWorldSpace() const { return IsInterior() ? nullptr : m_worldSpace; }
-  // Stored grid coordinates; 0 for an interior cell. Setting does nothing for an interior cell.
-  int32_t GetGridX() const { return IsInterior() ? 0 : m_gridX; }
-  int32_t GetGridY() const { return IsInterior() ? 0 : m_gridY; }
+  // Makes the cell an exterior cell of the worldspace (CellWorldSpaceCache); returns it.
+  QRNWorldSpace* SetWorldSpace(QRNWorldSpace* worldSpace);
+  // The exterior cell's worldspace (the cache first, else found among the
+  // data handler's worldspaces and cached), or null.
+  QRNWorldSpace* GetWorldSpace() const;
+  // Grid coordinates; 0 for an interior cell or one without exterior data.
+  int32_t GetGridX() const;
+  int32_t GetGridY() const;
+  // Stores both (exterior cells; the exterior data is made when missing).
   void SetGridCoordinates(int32_t x, int32_t y);
-  // Replaces the per-kind data by an empty record (the grid coordinates become 0).
-  void InitCellData();
+  // Replaces the cell data by a fresh record of the cell's kind: lighting
+  // defaults for an interior cell, zeroes for an exterior one.
+  void AllocateCellData();
+  // The cell data as exterior (exterior only) or lighting data (interior only); null otherwise.
+  ExteriorCellData* GetExteriorData() const { return IsInterior() ? nullptr : m_exterior.get(); }
+  InteriorLightingData* GetLightingData() const { return IsInterior() ? m_lighting.get() : nullptr; }
+  // Exterior only: whether the world point lies in the cell (NaN and
+  // coordinates outside the grid range lie in no cell).
+  bool IsPointInCell(float x, float y) const;
+  // Exterior cells with max-height data: true, with inside set when the
+  // point lies in the cell and then the maximum height there; false without data.
+  bool GetMaxHeightAt(float x, float y, float* height, bool* inside) const;
+  // Land-hide bit n (0-7) of an exterior cell.
+  void SetLandHideBit(uint32_t bit, bool set);
+  bool IsLandHideBitSet(uint32_t bit) const;
+  // Water height; 2^31 and above mean not set (FLT_MAX at construction).
+  float GetWaterHeightValue() const { return m_waterHeight; }
+  void SetWaterHeightValue(float height) { m_waterHeight = height; }
+  // An XCLW value as stored: below 2^31 rounded to a whole number (halves
+  // away from zero on the positive side only: 12.6 gives 13, -12.6 gives -12).
+  static float RoundWaterHeight(float value);
+  ExtraDataList& GetExtraDataList() { return m_extraData; }
+  const ExtraDataList& GetExtraDataList() const { return m_extraData; }
+
+  // ---- Lighting ----
+  // The template; setting it (not on a temporary copy) moves the cell from
+  // the old template's users to the new one's.
+  VLTLightingTemplate* GetLightingTemplate() const { return m_lightingTemplate; }
+  void SetLightingTemplate(VLTLightingTemplate* lightingTemplate);
+  // The form ID read from LTMP until InitItem resolves it (0 none).
+  uint32_t GetLightingTemplateID() const;
+  void SetLightingInheritFlags(uint32_t mask, bool set);
+  bool IsLightingInherited(uint32_t mask) const;
+  // The effective values: a group whose inherit bit is set comes from the
+  // template when there is one. Without lighting data colours, rotations and
+  // distances are 0, directional fade, fog power and fog max 1.0.
+  uint32_t GetAmbientColor() const;
+  uint32_t GetDirectionalColor() const;
+  uint32_t GetFogNearColor() const;
+  uint32_t GetFogFarColor() const;
+  float GetFogNear() const;
+  float GetFogFar() const;
+  int32_t GetDirectionalRotationXY() const;
+  int32_t GetDirectionalRotationZ() const;
+  float GetDirectionalFade() const;
+  float GetFogClipDistance() const;
+  float GetFogPower() const;
+  float GetFogMax() const;
+  float GetLightFadeBegin() const;
+  float GetLightFadeEnd() const;
+  NiColor GetAmbientColorVector() const;
+  NiColor GetDirectionalColorVector() const;
+  NiColor GetFogNearColorVector() const;
+  NiColor GetFogFarColorVector() const;
+  // The effective directional-ambient block (the template's own block when inherited).
+  DirectionalAmbientColors GetDirectionalAmbientColors() const;
+  // The seven colours (six axes, specular) as vectors and the Fresnel power;
+  // without lighting data a fixed grey and 1.0.
+  void GetDirectionalAmbientColorVectors(NiColor (&colors)[7], float* fresnelPower) const;
+  // Setters of the cell's own values: interior cells without flag 0x100 only;
+  // the rotations clamp to 360.
+  void SetAmbientColor(uint32_t color);
+  void SetDirectionalColor(uint32_t color);
+  void SetFogNearColor(uint32_t color);
+  void SetFogFarColor(uint32_t color);
+  void SetFogNear(float value);
+  void SetFogFar(float value);
+  void SetDirectionalRotationXY(int32_t degrees);
+  void SetDirectionalRotationZ(int32_t degrees);
+  void SetDirectionalFade(float value);
+  void SetFogClipDistance(float value);
+  void SetFogPower(float value);
+  void SetFogMax(float value);
+  void SetLightFade(float begin, float end);
 
   // Adds a reference (a second add of the same one is reported and ignored); the reference's parent becomes this cell.
   void AddReference(QRNObjectREFR* reference);
@@ -141,9 +296,12 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   QRNObjectLAND* GetOrCreateLand();
   // The land record read for this cell: the cell's land, created when missing (any cell).
   QRNObjectLAND* EnsureLand();
-  // Navmesh records, kept as read (the cell's child records).
-  void AddNavMesh(QRNPlaceholderForm* navMesh) { AddChildRecord(navMesh); }
-  uint32_t GetNavMeshCount() const { return GetChildRecordCount(); }
+  // Navmesh records, kept as read; the cell owns them and is their group parent.
+  void AddNavMesh(QRNPlaceholderForm* navMesh);
+  uint32_t GetNavMeshCount() const { return m_navMeshes.GetSize(); }
+  QRNPlaceholderForm* GetNavMeshAt(uint32_t index) const {
+    return index < m_navMeshes.GetSize() ? m_navMeshes[index] : nullptr;
+  }
   bool HasJoinedAutoWater() const { return m_joinedAutoWater; }
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
@@ -172,10 +330,20 @@ class QRNObjectCELL : public QRNPlaceholderForm {
   void UnloadSceneData() { Release3D(); }
 
  private:
+  void OpenChildrenGroup(QRNFile* file) const;
+  bool LightingFromTemplate(uint32_t mask) const;
+  void LoadDataFlags(QRNFile* file);
+  void LoadMaxHeightData(QRNFile* file);
+  bool WritesOnlyHeader() const;
+
   uint16_t m_cellFlags = 0;
-  int32_t m_gridX = 0;
-  int32_t m_gridY = 0;
-  QRNWorldSpace* m_worldSpace = nullptr;
+  std::unique_ptr<InteriorLightingData> m_lighting;  // interior cells
+  std::unique_ptr<ExteriorCellData> m_exterior;       // exterior cells
+  ExtraDataList m_extraData;
+  float m_waterHeight;
+  VLTLightingTemplate* m_lightingTemplate = nullptr;
+  uint32_t m_lightingTemplateID = 0;  // LTMP as read, until InitItem resolves it
+  QXTArray<QRNPlaceholderForm*> m_navMeshes;  // owned
   QXTArray<QRNObjectREFR*> m_references;
   bool m_attached = false;
   bool m_unloading = false;

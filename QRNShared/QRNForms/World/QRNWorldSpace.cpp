@@ -88,7 +88,7 @@ bool QRNWorldSpace::SetPersistentCell(QRNObjectCELL* cell) {
 QRNObjectCELL* QRNWorldSpace::GetOrCreatePersistentCell() {
   if (m_persistentCell == nullptr) {
     m_persistentCell = new QRNObjectCELL();
-    m_persistentCell->InitCellData();
+    m_persistentCell->AllocateCellData();
     m_persistentCell->SetWorldSpace(this);
   }
   return m_persistentCell;

@@ -1,0 +1,6 @@
+#pragma once
+// The form factories of the world forms whose classes are built: cells (type
+// 60) and lighting templates (type 108). Registered once from start-up (the
+// editor's and the test programs'); a second call does nothing.
+
+void RegisterWorldFormFactories();
