@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "Mondrel/misc/BaseExtraList.h"
+#include "Mondrel/misc/QRNColorControl.h"
 #include "Platform/Win32/Win32User.h"
 
 class QRNForm;
@@ -40,6 +42,15 @@ enum DialogExtraType : uint8_t {
   kDialogExtraScriptListDlg = 27,
   kDialogExtraNPCDlgData = 28,
   kDialogExtraNPCAnimationPreviewData = 29,
+};
+
+// A colour control (owned), keyed by its red field's id.
+class DialogExtraColorControl : public QXExtraData {
+ public:
+  DialogExtraColorControl(QRNColorControl* control, uint32_t key)
+      : QXExtraData(kDialogExtraColorControl), m_control(control), m_key(key) {}
+  std::unique_ptr<QRNColorControl> m_control;
+  uint32_t m_key;
 };
 
 // The four words of a form dialog's open request (FormDialogRequest).

@@ -11,8 +11,10 @@
 #include "Platform/Win32/Win32User.h"
 #include "QXCore/QXSimpleList.h"
 
+class QRNColorControl;
 class QRNForm;
 class QRNSubWindow;
+struct ColorControlIDs;
 
 namespace QRNDialog {
 
@@ -38,6 +40,23 @@ DialogExtraRects* GetRects(HWND window);
 // do not use and records it; the id, or 0 for a null window or a failed start.
 UINT_PTR AddTimer(HWND window, UINT periodMilliseconds);
 DialogExtraTimer* FindTimer(HWND window, UINT_PTR timerID);
+
+// ---- Attached controls ----
+// Each refuses a window without a list and a key that is attached already.
+// A colour control on ids, keyed by the red field; null for null ids or a duplicate.
+QRNColorControl* AddColorControl(HWND window, const ColorControlIDs* ids);
+// The colour control keyed by the red field's id, or null.
+QRNColorControl* FindColorControl(HWND window, uint32_t key);
+// Passes the message to each attached colour control until one handles it.
+bool HandleColorControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// Attaches subWindow under id (the list owns it from then on); nothing for
+// null, an existing id or a window without a list (the sub-window is then
+// left with the caller).
+bool AddSubWindow(HWND window, uint32_t id, QRNSubWindow* subWindow);
+// Loads the menu resource and keeps it with its first submenu; the submenu,
+// or null for a null window, an existing element, a menu that does not load
+// or one without a first submenu (nothing is left behind then).
+HMENU AddPopupMenu(HWND window, uint32_t menuID);
 
 // ---- Open form dialogs ----
 // Newest first. Form dialogs add themselves when they initialise and remove
