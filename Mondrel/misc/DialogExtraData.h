@@ -10,6 +10,7 @@
 
 #include "Mondrel/misc/BaseExtraList.h"
 #include "Mondrel/misc/QRNColorControl.h"
+#include "Mondrel/misc/QRNRefSelectControl.h"
 #include "Platform/Win32/Win32User.h"
 
 class QRNForm;
@@ -50,6 +51,15 @@ class DialogExtraColorControl : public QXExtraData {
   DialogExtraColorControl(QRNColorControl* control, uint32_t key)
       : QXExtraData(kDialogExtraColorControl), m_control(control), m_key(key) {}
   std::unique_ptr<QRNColorControl> m_control;
+  uint32_t m_key;
+};
+
+// A reference picker (owned), keyed by its pick button's id.
+class DialogExtraRefSelectControl : public QXExtraData {
+ public:
+  DialogExtraRefSelectControl(QRNRefSelectControl* control, uint32_t key)
+      : QXExtraData(kDialogExtraRefSelectControl), m_control(control), m_key(key) {}
+  std::unique_ptr<QRNRefSelectControl> m_control;
   uint32_t m_key;
 };
 

@@ -58,6 +58,18 @@ bool AddSubWindow(HWND window, uint32_t id, QRNSubWindow* subWindow);
 // or one without a first submenu (nothing is left behind then).
 HMENU AddPopupMenu(HWND window, uint32_t menuID);
 
+// A reference picker over ids {pick button, cell combo, reference combo},
+// keyed by the first; null for null ids, a duplicate or a window without a list.
+QRNRefSelectControl* AddRefSelectControl(HWND window, const int ids[3], QRNRefSelectControl::Filter filter,
+                                         void* userData, bool cellListOption);
+QRNRefSelectControl* FindRefSelectControl(HWND window, uint32_t key);
+// Passes the message to each attached reference picker until one consumes it.
+bool HandleRefSelectControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// The modal picker (dialog 3224) starting at reference; the chosen handle on
+// OK, 0 on Cancel, written to out and answered.
+uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t reference, QRNRefSelectControl::Filter filter,
+                                   void* userData);
+
 // ---- Open form dialogs ----
 // Newest first. Form dialogs add themselves when they initialise and remove
 // themselves when destroyed.

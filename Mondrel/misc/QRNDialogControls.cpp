@@ -5,6 +5,9 @@
 
 #include "Mondrel/misc/QRNColorControl.h"
 #include "Mondrel/misc/QRNSubWindow.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace QRNDialog {
 
@@ -67,6 +70,105 @@ HMENU AddPopupMenu(HWND window, uint32_t menuID) {
   }
   list->AddExtra(extra);
   return extra->m_subMenu;
+}
+
+}  // namespace QRNDialog
+
+namespace QRNDialog {
+
+QRNRefSelectControl* FindRefSelectControl(HWND window, uint32_t key) {
+  DialogExtraRefSelectControl* extra = FindKeyed<DialogExtraRefSelectControl>(
+      window, kDialogExtraRefSelectControl, key, [](const DialogExtraRefSelectControl& e) { return e.m_key; });
+  return extra != nullptr ? extra->m_control.get() : nullptr;
+}
+
+QRNRefSelectControl* AddRefSelectControl(HWND window, const int ids[3], QRNRefSelectControl::Filter filter,
+                                         void* userData, bool cellListOption) {
+  BaseExtraList* list = GetExtraList(window);
+  if (ids == nullptr || list == nullptr || FindRefSelectControl(window, uint32_t(ids[0])) != nullptr) return nullptr;
+  QRNRefSelectControl* control = new QRNRefSelectControl(window, ids, filter, userData, cellListOption);
+  list->AddExtra(new DialogExtraRefSelectControl(control, uint32_t(ids[0])));
+  return control;
+}
+
+bool HandleRefSelectControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  for (QXExtraData* extra = GetExtraData(window, kDialogExtraRefSelectControl); extra != nullptr;
+       extra = extra->GetNext()) {
+    if (extra->GetType() != kDialogExtraRefSelectControl) continue;
+    QRNRefSelectControl* control = static_cast<DialogExtraRefSelectControl*>(extra)->m_control.get();
+    if (control != nullptr && control->HandleMessage(window, message, wParam, lParam, result)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr int kSelectReferenceDialog = 3224;
+constexpr int kPickerIDs[3] = {1982, 2063, 1983};
+constexpr int kGoToButton = 2156;
+
+struct SelectReferenceRequest {
+  uint32_t reference;
+  QRNRefSelectControl::Filter filter;
+  void* userData;
+};
+
+INT_PTR CALLBACK SelectReferenceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto* request = reinterpret_cast<const SelectReferenceRequest*>(lParam);
+      CreateExtraList(dialog);
+      QRNRefSelectControl* control = AddRefSelectControl(dialog, kPickerIDs, request->filter, request->userData, false);
+      if (control != nullptr) control->SetReferences(QRNRefSelectControl::Handle(request->reference), {});
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      QRNRefSelectControl* control = FindRefSelectControl(dialog, uint32_t(kPickerIDs[0]));
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          EndDialog(dialog, INT_PTR(control != nullptr ? control->GetSelectedItemData() : 0));
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+        case kGoToButton:
+          if (control != nullptr) {
+            const QRNRefSelectControl::Handle handle(control->GetSelectedItemData());
+            QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+            if (reference && reference->Get3D() != nullptr && VLTRenderWindow::Get() != nullptr) {
+              VLTRenderWindow::Get()->GoToReference(handle);
+            }
+          }
+          return TRUE;
+        default:
+          break;
+      }
+      break;
+    }
+    case WM_DESTROY:
+      DestroyExtraList(dialog);
+      return FALSE;
+    default:
+      break;
+  }
+  INT_PTR result = 0;
+  if (HandleRefSelectControls(dialog, message, wParam, lParam, &result)) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t reference, QRNRefSelectControl::Filter filter,
+                                   void* userData) {
+  SelectReferenceRequest request = {reference, filter, userData};
+  const INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kSelectReferenceDialog), parent,
+                                         &SelectReferenceProc, LPARAM(&request));
+  const uint32_t chosen = answer > 0 ? uint32_t(answer) : 0;
+  if (out != nullptr) *out = chosen;
+  return chosen;
 }
 
 }  // namespace QRNDialog
