@@ -2,6 +2,8 @@
 
 #include "Mondrel/misc/DialogExtraData.h"
 
+#include "Mondrel/misc/QRNPreviewControl.h"
+
 #include "Mondrel/misc/QRNSubWindow.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
@@ -25,6 +27,10 @@ DialogExtraSubWindow::~DialogExtraSubWindow() {
   if (m_subWindow != nullptr) m_subWindow->DestroyControls();
   delete m_subWindow;
 }
+
+DialogExtraPreviewControl::DialogExtraPreviewControl(QRNPreviewControl* control, uint32_t key)
+    : QXExtraData(kDialogExtraPreviewControl), m_control(control), m_key(key) {}
+DialogExtraPreviewControl::~DialogExtraPreviewControl() = default;
 
 DialogExtraPopupMenu::~DialogExtraPopupMenu() {
   if (m_menu != nullptr) DestroyMenu(m_menu);

@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32User.h"
 
 class QRNForm;
+class QRNPreviewControl;
 class QRNSubWindow;
 
 enum DialogExtraType : uint8_t {
@@ -60,6 +61,15 @@ class DialogExtraRefSelectControl : public QXExtraData {
   DialogExtraRefSelectControl(QRNRefSelectControl* control, uint32_t key)
       : QXExtraData(kDialogExtraRefSelectControl), m_control(control), m_key(key) {}
   std::unique_ptr<QRNRefSelectControl> m_control;
+  uint32_t m_key;
+};
+
+// A preview control (owned), keyed by its item id.
+class DialogExtraPreviewControl : public QXExtraData {
+ public:
+  DialogExtraPreviewControl(QRNPreviewControl* control, uint32_t key);
+  ~DialogExtraPreviewControl() override;
+  std::unique_ptr<QRNPreviewControl> m_control;
   uint32_t m_key;
 };
 

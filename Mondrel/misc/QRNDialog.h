@@ -11,7 +11,9 @@
 #include "Platform/Win32/Win32User.h"
 #include "QXCore/QXSimpleList.h"
 
+class NiAVObject;
 class QRNColorControl;
+class QRNPreviewControl;
 class QRNForm;
 class QRNSubWindow;
 struct ColorControlIDs;
@@ -69,6 +71,17 @@ bool HandleRefSelectControls(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // OK, 0 on Cancel, written to out and answered.
 uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t reference, QRNRefSelectControl::Filter filter,
                                    void* userData);
+
+// A preview control on the record {item id, two words}, keyed by the item
+// id; null for a null record, a duplicate or a window without a list.
+QRNPreviewControl* AddPreviewControl(HWND window, const uint32_t record[3]);
+QRNPreviewControl* FindPreviewControl(HWND window, uint32_t key);
+// Updates every open form dialog's own preview with zero elapsed time, then
+// (updateRenderWindow) the render window's scene.
+void RefreshAllPreviews(bool updateRenderWindow);
+// The preview half of the idle selection dialog (resource 3310): run for
+// every message with the form the dialog shows; true when it consumed it.
+bool IdlePreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, NiAVObject* model, INT_PTR* result);
 
 // ---- Open form dialogs ----
 // Newest first. Form dialogs add themselves when they initialise and remove

@@ -3,7 +3,10 @@
 
 #include "Mondrel/misc/QRNDialog.h"
 
+#include <cstring>
+
 #include "Mondrel/misc/QRNColorControl.h"
+#include "Mondrel/misc/QRNPreviewControl.h"
 #include "Mondrel/misc/QRNSubWindow.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
@@ -169,6 +172,78 @@ uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t referenc
   const uint32_t chosen = answer > 0 ? uint32_t(answer) : 0;
   if (out != nullptr) *out = chosen;
   return chosen;
+}
+
+}  // namespace QRNDialog
+
+namespace QRNDialog {
+
+QRNPreviewControl* FindPreviewControl(HWND window, uint32_t key) {
+  DialogExtraPreviewControl* extra = FindKeyed<DialogExtraPreviewControl>(
+      window, kDialogExtraPreviewControl, key, [](const DialogExtraPreviewControl& e) { return e.m_key; });
+  return extra != nullptr ? extra->m_control.get() : nullptr;
+}
+
+QRNPreviewControl* AddPreviewControl(HWND window, const uint32_t record[3]) {
+  BaseExtraList* list = GetExtraList(window);
+  if (record == nullptr || list == nullptr || FindPreviewControl(window, record[0]) != nullptr) return nullptr;
+  QRNPreviewControl* control = new QRNPreviewControl(window, record);
+  list->AddExtra(new DialogExtraPreviewControl(control, record[0]));
+  return control;
+}
+
+void RefreshAllPreviews(bool updateRenderWindow) {
+  for (HWND window : GetOpenFormDialogs()) {
+    auto* extra = static_cast<DialogExtraPreviewControl*>(GetExtraData(window, kDialogExtraPreviewControl));
+    if (extra != nullptr && extra->m_control != nullptr) extra->m_control->Update(0.0f, false);
+  }
+  if (updateRenderWindow && VLTRenderWindow::Get() != nullptr) VLTRenderWindow::Get()->UpdateSceneGraph();
+}
+
+namespace {
+
+constexpr int kIdlePreviewItem = 2175;
+constexpr UINT kIdlePreviewPeriod = 50;
+
+}  // namespace
+
+bool IdlePreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, NiAVObject* model, INT_PTR* result) {
+  QRNPreviewControl* preview = FindPreviewControl(dialog, kIdlePreviewItem);
+  switch (message) {
+    case WM_INITDIALOG: {
+      if (model == nullptr) return false;
+      if (GetExtraList(dialog) == nullptr) CreateExtraList(dialog);
+      auto* timer = static_cast<DialogExtraTimer*>(GetExtraData(dialog, kDialogExtraTimer));
+      if (timer == nullptr) AddTimer(dialog, kIdlePreviewPeriod);
+      const float size = float(PreviewMovementSettings::Get().iPreviewTextureSize.GetInt());
+      uint32_t sizeWord = 0;
+      std::memcpy(&sizeWord, &size, sizeof(sizeWord));
+      const uint32_t record[3] = {uint32_t(kIdlePreviewItem), 0, sizeWord};
+      preview = preview != nullptr ? preview : AddPreviewControl(dialog, record);
+      if (preview != nullptr) {
+        preview->SetPreviewObject(model, true);
+        preview->Update(0.0f, false);
+      }
+      return false;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) != IDCANCEL) break;
+      EndDialog(dialog, IDCANCEL);
+      return true;
+    case WM_TIMER: {
+      auto* timer = static_cast<DialogExtraTimer*>(GetExtraData(dialog, kDialogExtraTimer));
+      if (timer == nullptr || wParam != timer->m_timerID) break;
+      if (preview != nullptr) preview->Update(0.0f, true);
+      return true;
+    }
+    case WM_DESTROY:
+      RemoveOpenFormDialog(dialog);
+      DestroyExtraList(dialog);
+      return false;
+    default:
+      break;
+  }
+  return preview != nullptr && preview->HandleMessage(dialog, message, wParam, lParam, result);
 }
 
 }  // namespace QRNDialog

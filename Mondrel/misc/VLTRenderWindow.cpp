@@ -38,6 +38,10 @@ bool SelectionBox(NiPoint3& centre, NiPoint3& halfSizes) {
 
 }  // namespace
 
+void VLTRenderWindow::UpdateSceneGraph() {
+  if (m_pickRoot != nullptr) m_pickRoot->Update(0.0f);
+}
+
 void VLTRenderWindow::InstallSelectionBox() { MultiBoundMarkerData::SetSelectionBoxFunction(&SelectionBox); }
 
 void VLTRenderWindow::Show(HWND owner, HINSTANCE instance) {

@@ -100,6 +100,8 @@ class VLTRenderWindow {
   // The tree the window's picks search (the editor's scene root; null until set).
   NiAVObject* GetPickRoot() const { return m_pickRoot; }
   void SetPickRoot(NiAVObject* root) { m_pickRoot = root; }
+  // Updates the scene the window shows (its pick root) at time 0 after forms or 3D changed.
+  void UpdateSceneGraph();
   // Whether the window ignores its next click (a reference picker took it).
   bool IsIgnoringNextClick() const { return m_ignoreNextClick; }
   void SetIgnoreNextClick(bool ignore) { m_ignoreNextClick = ignore; }
