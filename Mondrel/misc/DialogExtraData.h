@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "Mondrel/misc/BaseExtraList.h"
+#include "Mondrel/misc/HavokAnimationPreviewControl.h"
 #include "Mondrel/misc/QRNColorControl.h"
 #include "Mondrel/misc/QRNRefSelectControl.h"
 #include "Platform/Win32/Win32User.h"
 
+class FreeformFaceControl;
 class QRNForm;
 class QRNPreviewControl;
 class QRNSubWindow;
@@ -70,6 +72,24 @@ class DialogExtraPreviewControl : public QXExtraData {
   DialogExtraPreviewControl(QRNPreviewControl* control, uint32_t key);
   ~DialogExtraPreviewControl() override;
   std::unique_ptr<QRNPreviewControl> m_control;
+  uint32_t m_key;
+};
+
+// A freeform face control (owned), keyed by its item id.
+class DialogExtraFreeformFaceControl : public QXExtraData {
+ public:
+  DialogExtraFreeformFaceControl(FreeformFaceControl* control, uint32_t key);
+  ~DialogExtraFreeformFaceControl() override;
+  std::unique_ptr<FreeformFaceControl> m_control;
+  uint32_t m_key;
+};
+
+// A Havok animation preview (counted), with its key.
+class DialogExtraHavokAnimationPreview : public QXExtraData {
+ public:
+  DialogExtraHavokAnimationPreview(HavokAnimationPreviewControl* control, uint32_t key);
+  ~DialogExtraHavokAnimationPreview() override;
+  QXTSmartPointer<HavokAnimationPreviewControl> m_control;
   uint32_t m_key;
 };
 

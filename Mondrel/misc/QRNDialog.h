@@ -11,7 +11,9 @@
 #include "Platform/Win32/Win32User.h"
 #include "QXCore/QXSimpleList.h"
 
+class FreeformFaceControl;
 class NiAVObject;
+class NiNode;
 class QRNColorControl;
 class QRNPreviewControl;
 class QRNForm;
@@ -76,6 +78,14 @@ uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t referenc
 // id; null for a null record, a duplicate or a window without a list.
 QRNPreviewControl* AddPreviewControl(HWND window, const uint32_t record[3]);
 QRNPreviewControl* FindPreviewControl(HWND window, uint32_t key);
+// A freeform face control on the record, keyed by the item id (no duplicate test).
+FreeformFaceControl* AddFreeformFaceControl(HWND window, const uint32_t record[3]);
+// out becomes the window's Havok animation preview with key (null when none).
+void GetHavokAnimationPreview(HWND window, uint32_t key, QXTSmartPointer<HavokAnimationPreviewControl>& out);
+// Finds or (with a list) creates the preview with key and the ids
+// {list, spin, edit, button} plus the check box, then hands it character and model.
+void AddHavokAnimationPreview(HWND window, uint32_t key, const int ids[4], int checkBoxID, const char* character,
+                              NiNode* model, QXTSmartPointer<HavokAnimationPreviewControl>& out);
 // Updates every open form dialog's own preview with zero elapsed time, then
 // (updateRenderWindow) the render window's scene.
 void RefreshAllPreviews(bool updateRenderWindow);

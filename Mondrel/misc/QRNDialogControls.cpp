@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Mondrel/misc/QRNColorControl.h"
+#include "Mondrel/misc/FreeformFaceControl.h"
 #include "Mondrel/misc/QRNPreviewControl.h"
 #include "Mondrel/misc/QRNSubWindow.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
@@ -196,6 +197,8 @@ void RefreshAllPreviews(bool updateRenderWindow) {
   for (HWND window : GetOpenFormDialogs()) {
     auto* extra = static_cast<DialogExtraPreviewControl*>(GetExtraData(window, kDialogExtraPreviewControl));
     if (extra != nullptr && extra->m_control != nullptr) extra->m_control->Update(0.0f, false);
+    auto* face = static_cast<DialogExtraFreeformFaceControl*>(GetExtraData(window, kDialogExtraFreeformFaceControl));
+    if (face != nullptr && face->m_control != nullptr) face->m_control->Update(0.0f);
   }
   if (updateRenderWindow && VLTRenderWindow::Get() != nullptr) VLTRenderWindow::Get()->UpdateSceneGraph();
 }
@@ -244,6 +247,37 @@ bool IdlePreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
       break;
   }
   return preview != nullptr && preview->HandleMessage(dialog, message, wParam, lParam, result);
+}
+
+}  // namespace QRNDialog
+
+namespace QRNDialog {
+
+FreeformFaceControl* AddFreeformFaceControl(HWND window, const uint32_t record[3]) {
+  BaseExtraList* list = GetExtraList(window);
+  if (record == nullptr || list == nullptr) return nullptr;
+  FreeformFaceControl* control = new FreeformFaceControl(window, record);
+  list->AddExtra(new DialogExtraFreeformFaceControl(control, record[0]));
+  return control;
+}
+
+void GetHavokAnimationPreview(HWND window, uint32_t key, QXTSmartPointer<HavokAnimationPreviewControl>& out) {
+  out = QXTSmartPointer<HavokAnimationPreviewControl>();
+  DialogExtraHavokAnimationPreview* extra = FindKeyed<DialogExtraHavokAnimationPreview>(
+      window, kDialogExtraHavokAnimationPreview, key, [](const DialogExtraHavokAnimationPreview& e) { return e.m_key; });
+  if (extra != nullptr) out = extra->m_control;
+}
+
+void AddHavokAnimationPreview(HWND window, uint32_t key, const int ids[4], int checkBoxID, const char* character,
+                              NiNode* model, QXTSmartPointer<HavokAnimationPreviewControl>& out) {
+  GetHavokAnimationPreview(window, key, out);
+  BaseExtraList* list = GetExtraList(window);
+  if (out.Get() == nullptr && list != nullptr && ids != nullptr) {
+    auto* control = new HavokAnimationPreviewControl(ids[0], ids[1], ids[2], ids[3], checkBoxID);
+    list->AddExtra(new DialogExtraHavokAnimationPreview(control, key));
+    GetHavokAnimationPreview(window, key, out);
+  }
+  if (out.Get() != nullptr) out->SetSource(character, model);
 }
 
 }  // namespace QRNDialog

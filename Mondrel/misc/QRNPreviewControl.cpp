@@ -128,6 +128,13 @@ void QRNPreviewControl::StartAnimation() {
   m_lastTick = Now();
 }
 
+float QRNPreviewControl::TakeElapsedSeconds() {
+  const int64_t now = Now();
+  const float seconds = m_lastTick < 0 ? 0.0f : float(now - m_lastTick) / 1000.0f;
+  m_lastTick = now;
+  return seconds;
+}
+
 void QRNPreviewControl::StopAnimation() {
   if (m_animating) KillTimer(GetDialog(), kAnimationTimer);
   m_animating = false;

@@ -58,6 +58,8 @@ class QRNPreviewControl : public QRNRenderControl {
   void StartAnimation();
   void StopAnimation();
   bool IsAnimating() const { return m_animating; }
+  // Seconds since the last animation tick (0 without one); the tick becomes now.
+  float TakeElapsedSeconds();
 
   void AddGround();
   void RemoveGround();
