@@ -26,6 +26,17 @@ Element* FindKeyed(HWND window, uint8_t type, uint32_t key, KeyOf keyOf) {
   return nullptr;
 }
 
+// Passes the message to the control of each element of the type until one consumes it.
+template <typename Element>
+bool HandleEach(HWND window, uint8_t type, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  for (QXExtraData* extra = GetExtraData(window, type); extra != nullptr; extra = extra->GetNext()) {
+    if (extra->GetType() != type) continue;
+    auto* control = static_cast<Element*>(extra)->m_control.get();
+    if (control != nullptr && control->HandleMessage(window, message, wParam, lParam, result)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QRNColorControl* FindColorControl(HWND window, uint32_t key) {
@@ -45,13 +56,7 @@ QRNColorControl* AddColorControl(HWND window, const ColorControlIDs* ids) {
 }
 
 bool HandleColorControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
-  for (QXExtraData* extra = GetExtraData(window, kDialogExtraColorControl); extra != nullptr;
-       extra = extra->GetNext()) {
-    if (extra->GetType() != kDialogExtraColorControl) continue;
-    QRNColorControl* control = static_cast<DialogExtraColorControl*>(extra)->m_control.get();
-    if (control != nullptr && control->HandleMessage(window, message, wParam, lParam, result)) return true;
-  }
-  return false;
+  return HandleEach<DialogExtraColorControl>(window, kDialogExtraColorControl, message, wParam, lParam, result);
 }
 
 bool AddSubWindow(HWND window, uint32_t id, QRNSubWindow* subWindow) {
@@ -96,13 +101,8 @@ QRNRefSelectControl* AddRefSelectControl(HWND window, const int ids[3], QRNRefSe
 }
 
 bool HandleRefSelectControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
-  for (QXExtraData* extra = GetExtraData(window, kDialogExtraRefSelectControl); extra != nullptr;
-       extra = extra->GetNext()) {
-    if (extra->GetType() != kDialogExtraRefSelectControl) continue;
-    QRNRefSelectControl* control = static_cast<DialogExtraRefSelectControl*>(extra)->m_control.get();
-    if (control != nullptr && control->HandleMessage(window, message, wParam, lParam, result)) return true;
-  }
-  return false;
+  return HandleEach<DialogExtraRefSelectControl>(window, kDialogExtraRefSelectControl, message, wParam, lParam,
+                                                 result);
 }
 
 namespace {

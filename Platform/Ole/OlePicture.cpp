@@ -12,29 +12,45 @@ const IID IID_IPicture = {0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0
 
 namespace {
 
-class GlobalStream final : public IStream {
+// The reference count and interface query of the layer's objects: IUnknown
+// and, when given, one interface of their own.
+template <class Interface>
+class ComObject : public Interface {
  public:
-  GlobalStream(HGLOBAL memory, bool deleteOnRelease) : m_memory(memory), m_deleteOnRelease(deleteOnRelease) {}
-
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown)) {
+    if (!IsEqualGUID(iid, IID_IUnknown) && (m_iid == nullptr || !IsEqualGUID(iid, *m_iid))) {
       *object = nullptr;
       return E_NOINTERFACE;
     }
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
+    this->AddRef();
+    *object = static_cast<Interface*>(this);
     return S_OK;
   }
   ULONG AddRef() override { return ++m_references; }
   ULONG Release() override {
     const ULONG left = --m_references;
     if (left == 0) {
-      if (m_deleteOnRelease) GlobalFree(m_memory);
+      OnLastRelease();
       delete this;
     }
     return left;
   }
+
+ protected:
+  explicit ComObject(const IID* iid) : m_iid(iid) {}
+  virtual ~ComObject() = default;
+  virtual void OnLastRelease() {}
+
+ private:
+  const IID* m_iid;
+  ULONG m_references = 1;
+};
+
+class GlobalStream final : public ComObject<IStream> {
+ public:
+  GlobalStream(HGLOBAL memory, bool deleteOnRelease)
+      : ComObject(nullptr), m_memory(memory), m_deleteOnRelease(deleteOnRelease) {}
   HRESULT Read(void* buffer, ULONG size, ULONG* read) override {
     const SIZE_T total = GlobalSize(m_memory);
     const unsigned char* bytes = static_cast<const unsigned char*>(GlobalLock(m_memory));
@@ -62,35 +78,17 @@ class GlobalStream final : public IStream {
   }
 
  private:
-  ~GlobalStream() = default;
+  void OnLastRelease() override {
+    if (m_deleteOnRelease) GlobalFree(m_memory);
+  }
   HGLOBAL m_memory;
   bool m_deleteOnRelease;
   SIZE_T m_position = 0;
-  ULONG m_references = 1;
 };
 
-class BitmapPicture final : public IPicture {
+class BitmapPicture final : public ComObject<IPicture> {
  public:
-  explicit BitmapPicture(HBITMAP bitmap) : m_bitmap(bitmap) {}
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IPicture)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IPicture*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_references; }
-  ULONG Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) {
-      DeleteObject(m_bitmap);
-      delete this;
-    }
-    return left;
-  }
+  explicit BitmapPicture(HBITMAP bitmap) : ComObject(&IID_IPicture), m_bitmap(bitmap) {}
   HRESULT get_Handle(HBITMAP* handle) override {
     if (handle == nullptr) return E_POINTER;
     *handle = m_bitmap;
@@ -103,9 +101,8 @@ class BitmapPicture final : public IPicture {
   }
 
  private:
-  ~BitmapPicture() = default;
+  void OnLastRelease() override { DeleteObject(m_bitmap); }
   HBITMAP m_bitmap;
-  ULONG m_references = 1;
 };
 
 // libjpeg reports errors through error_exit, which must not return: it jumps
