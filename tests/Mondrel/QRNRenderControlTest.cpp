@@ -63,10 +63,12 @@ class RecordingRendererWindow : public QXRendererWindow {
 };
 
 std::vector<UINT> s_dialogMessages;
+LPARAM s_lastMouse = 0;
 
-INT_PTR CALLBACK HostProc(HWND, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK HostProc(HWND, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) return TRUE;
   s_dialogMessages.push_back(message);
+  if (message == WM_MOUSEMOVE) s_lastMouse = lParam;
   return FALSE;
 }
 
@@ -152,9 +154,18 @@ TEST(QRNRenderControl, WithoutItemOrRendererWindowItWarnsAndLaterCallsAreSafe) {
     control.ResetCamera();
     INT_PTR result = 0;
     EXPECT_TRUE(control.HandleMessage(f.dialog, WM_DRAWITEM, kItem, 0, &result));  // answered, nothing drawn
-    // The item forwards its keys to the dialog all the same.
-    SendMessageA(GetDlgItem(f.dialog, kItem), WM_KEYDOWN, 'W', 0);
+    // The item forwards its keys to the dialog all the same, and its mouse
+    // in the dialog's client coordinates (the item sits 20, 10 dialog units in).
+    HWND item = GetDlgItem(f.dialog, kItem);
+    SendMessageA(item, WM_KEYDOWN, 'W', 0);
     EXPECT_EQ(std::count(s_dialogMessages.begin(), s_dialogMessages.end(), UINT(WM_KEYDOWN)), 1);
+    POINT expected = {3, 4};
+    MapWindowPoints(item, f.dialog, &expected, 1);
+    SendMessageA(item, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    EXPECT_EQ(GET_X_LPARAM(s_lastMouse), expected.x);
+    EXPECT_EQ(GET_Y_LPARAM(s_lastMouse), expected.y);
+    EXPECT_GT(expected.x, 3);
+    EXPECT_EQ(GetFocus(), item);
   }
 }
 
