@@ -168,3 +168,13 @@ uint32_t QXRenderer::GetTriangleCount(NiGeometry* geometry, uint8_t lodByte) {
   if (auto* shape = NiDynamicCast<NiTriBasedGeom>(geometry)) return shape->GetTriangleCount();
   return 0;
 }
+
+namespace {
+QXRendererWindow* g_rendererWindow = nullptr;
+uint32_t g_renderPassMode = 0;
+}  // namespace
+
+QXRendererWindow* QXRenderer::GetRendererWindow() { return g_rendererWindow; }
+void QXRenderer::SetRendererWindow(QXRendererWindow* window) { g_rendererWindow = window; }
+uint32_t QXRenderer::GetRenderPassMode() { return g_renderPassMode; }
+void QXRenderer::SetRenderPassMode(uint32_t mode) { g_renderPassMode = mode; }

@@ -7,9 +7,17 @@
 #include <cstdint>
 
 class NiGeometry;
+class QXRendererWindow;
 
 class QXRenderer {
  public:
+  // The renderer's window, or null while there is none (the caller keeps ownership).
+  static QXRendererWindow* GetRendererWindow();
+  static void SetRendererWindow(QXRendererWindow* window);
+  // The render pass mode of the draws (0 normal; previews draw with 2).
+  static uint32_t GetRenderPassMode();
+  static void SetRenderPassMode(uint32_t mode);
+
   // Stores the clear colour as 0xAARRGGBB, each channel truncated from
   // value x 255 (values are 0..1); the three-float form sets alpha to 0xFF.
   static void SetBackgroundColor(float red, float green, float blue);

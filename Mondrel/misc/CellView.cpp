@@ -26,6 +26,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/ReferencePickFilters.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -485,11 +487,56 @@ void ShowPopup(HWND list) {
     EnableMenuItem(g_view.popup, 249, MF_BYCOMMAND | MF_GRAYED);
     EnableMenuItem(g_view.popup, 250, MF_BYCOMMAND | MF_GRAYED);
   }
+  const bool objects = list == g_view.objectList;
+  if (objects) {
+    AppendMenuA(g_view.popup, MF_STRING, 229, "设置启用父级");
+    AppendMenuA(g_view.popup, MF_STRING, 230, "设置复合边界");
+    AppendMenuA(g_view.popup, MF_STRING, 231, "设置关联编号");
+  }
   POINT cursor = {};
   GetCursorPos(&cursor);
   QRNDialog::TrackSelectedFormPopupMenu(g_view.popup, cursor, g_view.window, list);
+  if (objects) {
+    for (UINT command : {229u, 230u, 231u}) DeleteMenu(g_view.popup, command, MF_BYCOMMAND);
+  }
   EnableMenuItem(g_view.popup, 249, MF_BYCOMMAND | MF_ENABLED);
   EnableMenuItem(g_view.popup, 250, MF_BYCOMMAND | MF_ENABLED);
+}
+
+// Commands 229-231: a reference picked in the select-reference dialog
+// becomes the enable-state parent, multibound reference or linked reference
+// of every selected reference that differs and can be checked out.
+void SetPickedOnSelection(UINT command) {
+  if (g_view.popupList != g_view.objectList) return;
+  QRNRefSelectControl::Filter filter = command == 229   ? &EnableParentReferenceFilter
+                                       : command == 230 ? &MultiBoundReferenceFilter
+                                                        : nullptr;
+  uint32_t picked = 0;
+  QRNDialog::ShowSelectReferenceDialog(&picked, g_view.window, 0, filter, nullptr);
+  const ExtraRefHandle handle(picked);
+  QXHandleRefPointer<QRNObjectREFR> target = MakeReferencePointerFromConstHandle(handle);
+  if (!target) return;
+  for (QRNForm* form : SelectedForms(g_view.objectList)) {
+    if (form->GetFormType() != kFormTypeREFR) continue;
+    auto* reference = static_cast<QRNObjectREFR*>(form);
+    ExtraDataList* extras = ExtraDataList::GetFormList(reference);
+    if (extras == nullptr || reference == target.Get()) continue;
+    if (command == 229) {
+      ExtraRefHandle current;
+      extras->GetEnableStateParent(current);
+      if (current == handle || !reference->TryCheckOut()) continue;
+      extras->SetEnableStateParent(handle);
+    } else if (command == 230) {
+      if (extras->GetMultiBoundRef() == target.Get() || !reference->TryCheckOut()) continue;
+      extras->SetMultiBoundRef(target.Get());
+    } else {
+      if (extras->GetLinkedRef(nullptr) == target.Get() || !reference->TryCheckOut()) continue;
+      extras->UnlinkLinkedRefs(reference, false);
+      extras->SetLinkedRef(target.Get(), nullptr);
+      extras->RegisterAsLinkedRefChild(reference);
+    }
+    reference->SetAltered(true);
+  }
 }
 
 void OnItemChanged(HWND list, const NMLISTVIEW* change) {
@@ -665,6 +712,11 @@ void OnCommand(WPARAM wParam) {
     case kCellViewLoadedFirst:
       g_view.loadedFirst = IsDlgButtonChecked(g_view.window, kCellViewLoadedFirst) == BST_CHECKED;
       SortCells();
+      return;
+    case 229:
+    case 230:
+    case 231:
+      SetPickedOnSelection(command);
       return;
     case 249:
       if (g_view.popupList != nullptr) ShowRow(g_view.popupList, FocusedRow(g_view.popupList));

@@ -2,6 +2,10 @@
 
 #include "Mondrel/misc/DialogExtraData.h"
 
+#include "Mondrel/misc/FreeformFaceControl.h"
+#include "Mondrel/misc/HavokAnimationPreviewControl.h"
+#include "Mondrel/misc/QRNPreviewControl.h"
+
 #include "Mondrel/misc/QRNSubWindow.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
@@ -25,6 +29,18 @@ DialogExtraSubWindow::~DialogExtraSubWindow() {
   if (m_subWindow != nullptr) m_subWindow->DestroyControls();
   delete m_subWindow;
 }
+
+DialogExtraPreviewControl::DialogExtraPreviewControl(QRNPreviewControl* control, uint32_t key)
+    : QXExtraData(kDialogExtraPreviewControl), m_control(control), m_key(key) {}
+DialogExtraPreviewControl::~DialogExtraPreviewControl() = default;
+
+DialogExtraFreeformFaceControl::DialogExtraFreeformFaceControl(FreeformFaceControl* control, uint32_t key)
+    : QXExtraData(kDialogExtraFreeformFaceControl), m_control(control), m_key(key) {}
+DialogExtraFreeformFaceControl::~DialogExtraFreeformFaceControl() = default;
+
+DialogExtraHavokAnimationPreview::DialogExtraHavokAnimationPreview(HavokAnimationPreviewControl* control, uint32_t key)
+    : QXExtraData(kDialogExtraHavokAnimationPreview), m_control(control), m_key(key) {}
+DialogExtraHavokAnimationPreview::~DialogExtraHavokAnimationPreview() = default;
 
 DialogExtraPopupMenu::~DialogExtraPopupMenu() {
   if (m_menu != nullptr) DestroyMenu(m_menu);

@@ -6,11 +6,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "Mondrel/misc/BaseExtraList.h"
+#include "Mondrel/misc/HavokAnimationPreviewControl.h"
+#include "Mondrel/misc/QRNColorControl.h"
+#include "Mondrel/misc/QRNRefSelectControl.h"
 #include "Platform/Win32/Win32User.h"
 
+class FreeformFaceControl;
 class QRNForm;
+class QRNPreviewControl;
 class QRNSubWindow;
 
 enum DialogExtraType : uint8_t {
@@ -40,6 +46,51 @@ enum DialogExtraType : uint8_t {
   kDialogExtraScriptListDlg = 27,
   kDialogExtraNPCDlgData = 28,
   kDialogExtraNPCAnimationPreviewData = 29,
+};
+
+// A colour control (owned), keyed by its red field's id.
+class DialogExtraColorControl : public QXExtraData {
+ public:
+  DialogExtraColorControl(QRNColorControl* control, uint32_t key)
+      : QXExtraData(kDialogExtraColorControl), m_control(control), m_key(key) {}
+  std::unique_ptr<QRNColorControl> m_control;
+  uint32_t m_key;
+};
+
+// A reference picker (owned), keyed by its pick button's id.
+class DialogExtraRefSelectControl : public QXExtraData {
+ public:
+  DialogExtraRefSelectControl(QRNRefSelectControl* control, uint32_t key)
+      : QXExtraData(kDialogExtraRefSelectControl), m_control(control), m_key(key) {}
+  std::unique_ptr<QRNRefSelectControl> m_control;
+  uint32_t m_key;
+};
+
+// A preview control (owned), keyed by its item id.
+class DialogExtraPreviewControl : public QXExtraData {
+ public:
+  DialogExtraPreviewControl(QRNPreviewControl* control, uint32_t key);
+  ~DialogExtraPreviewControl() override;
+  std::unique_ptr<QRNPreviewControl> m_control;
+  uint32_t m_key;
+};
+
+// A freeform face control (owned), keyed by its item id.
+class DialogExtraFreeformFaceControl : public QXExtraData {
+ public:
+  DialogExtraFreeformFaceControl(FreeformFaceControl* control, uint32_t key);
+  ~DialogExtraFreeformFaceControl() override;
+  std::unique_ptr<FreeformFaceControl> m_control;
+  uint32_t m_key;
+};
+
+// A Havok animation preview (counted), with its key.
+class DialogExtraHavokAnimationPreview : public QXExtraData {
+ public:
+  DialogExtraHavokAnimationPreview(HavokAnimationPreviewControl* control, uint32_t key);
+  ~DialogExtraHavokAnimationPreview() override;
+  QXTSmartPointer<HavokAnimationPreviewControl> m_control;
+  uint32_t m_key;
 };
 
 // The four words of a form dialog's open request (FormDialogRequest).

@@ -64,4 +64,6 @@ INI sNewVersionBackupPath("", "sNewVersionBackupPath:General");
 
 INI bDrawShadows(true, "bDrawShadows:Display");
 
+INI bUseColorControlsHSV(false, "bUseColorControlsHSV:General");
+
 }  // namespace EditorShellSettings

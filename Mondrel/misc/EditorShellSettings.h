@@ -61,4 +61,7 @@ extern INI sNewVersionBackupPath;
 
 // Display.
 extern INI bDrawShadows;
+
+// Colour controls: hue, saturation and value instead of red, green and blue.
+extern INI bUseColorControlsHSV;
 }  // namespace EditorShellSettings

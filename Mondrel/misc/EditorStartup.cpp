@@ -382,6 +382,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // 20-22: the render window object and the two navmesh renderers, the UI
   // thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();
+  VLTRenderWindow::InstallSelectionBox();
   // The renderer's shader state; its failures become SHADERS warnings.
   QXShaderSDM::Startup();
   QXShaderManager::SetErrorReporter(&ReportShaderError);

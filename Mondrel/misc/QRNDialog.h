@@ -11,8 +11,14 @@
 #include "Platform/Win32/Win32User.h"
 #include "QXCore/QXSimpleList.h"
 
+class FreeformFaceControl;
+class NiAVObject;
+class NiNode;
+class QRNColorControl;
+class QRNPreviewControl;
 class QRNForm;
 class QRNSubWindow;
+struct ColorControlIDs;
 
 namespace QRNDialog {
 
@@ -38,6 +44,54 @@ DialogExtraRects* GetRects(HWND window);
 // do not use and records it; the id, or 0 for a null window or a failed start.
 UINT_PTR AddTimer(HWND window, UINT periodMilliseconds);
 DialogExtraTimer* FindTimer(HWND window, UINT_PTR timerID);
+
+// ---- Attached controls ----
+// Each refuses a window without a list and a key that is attached already.
+// A colour control on ids, keyed by the red field; null for null ids or a duplicate.
+QRNColorControl* AddColorControl(HWND window, const ColorControlIDs* ids);
+// The colour control keyed by the red field's id, or null.
+QRNColorControl* FindColorControl(HWND window, uint32_t key);
+// Passes the message to each attached colour control until one handles it.
+bool HandleColorControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// Attaches subWindow under id (the list owns it from then on); nothing for
+// null, an existing id or a window without a list (the sub-window is then
+// left with the caller).
+bool AddSubWindow(HWND window, uint32_t id, QRNSubWindow* subWindow);
+// Loads the menu resource and keeps it with its first submenu; the submenu,
+// or null for a null window, an existing element, a menu that does not load
+// or one without a first submenu (nothing is left behind then).
+HMENU AddPopupMenu(HWND window, uint32_t menuID);
+
+// A reference picker over ids {pick button, cell combo, reference combo},
+// keyed by the first; null for null ids, a duplicate or a window without a list.
+QRNRefSelectControl* AddRefSelectControl(HWND window, const int ids[3], QRNRefSelectControl::Filter filter,
+                                         void* userData, bool cellListOption);
+QRNRefSelectControl* FindRefSelectControl(HWND window, uint32_t key);
+// Passes the message to each attached reference picker until one consumes it.
+bool HandleRefSelectControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// The modal picker (dialog 3224) starting at reference; the chosen handle on
+// OK, 0 on Cancel, written to out and answered.
+uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t reference, QRNRefSelectControl::Filter filter,
+                                   void* userData);
+
+// A preview control on the record {item id, two words}, keyed by the item
+// id; null for a null record, a duplicate or a window without a list.
+QRNPreviewControl* AddPreviewControl(HWND window, const uint32_t record[3]);
+QRNPreviewControl* FindPreviewControl(HWND window, uint32_t key);
+// A freeform face control on the record, keyed by the item id (no duplicate test).
+FreeformFaceControl* AddFreeformFaceControl(HWND window, const uint32_t record[3]);
+// out becomes the window's Havok animation preview with key (null when none).
+void GetHavokAnimationPreview(HWND window, uint32_t key, QXTSmartPointer<HavokAnimationPreviewControl>& out);
+// Finds or (with a list) creates the preview with key and the ids
+// {list, spin, edit, button} plus the check box, then hands it character and model.
+void AddHavokAnimationPreview(HWND window, uint32_t key, const int ids[4], int checkBoxID, const char* character,
+                              NiNode* model, QXTSmartPointer<HavokAnimationPreviewControl>& out);
+// Updates every open form dialog's own preview with zero elapsed time, then
+// (updateRenderWindow) the render window's scene.
+void RefreshAllPreviews(bool updateRenderWindow);
+// The preview half of the idle selection dialog (resource 3310): run for
+// every message with the form the dialog shows; true when it consumed it.
+bool IdlePreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, NiAVObject* model, INT_PTR* result);
 
 // ---- Open form dialogs ----
 // Newest first. Form dialogs add themselves when they initialise and remove

@@ -1,5 +1,7 @@
 #include "Mondrel/misc/VLTRenderWindow.h"
 
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
@@ -27,6 +29,20 @@ VLTRenderWindow::~VLTRenderWindow() {
 }
 
 VLTRenderWindow* VLTRenderWindow::Get() { return g_renderWindow; }
+
+namespace {
+
+bool SelectionBox(NiPoint3& centre, NiPoint3& halfSizes) {
+  return g_renderWindow != nullptr && g_renderWindow->GetSelection().GetCentreAndExtents(centre, halfSizes);
+}
+
+}  // namespace
+
+void VLTRenderWindow::UpdateSceneGraph() {
+  if (m_pickRoot != nullptr) m_pickRoot->Update(0.0f);
+}
+
+void VLTRenderWindow::InstallSelectionBox() { MultiBoundMarkerData::SetSelectionBoxFunction(&SelectionBox); }
 
 void VLTRenderWindow::Show(HWND owner, HINSTANCE instance) {
   if (m_window != nullptr) {
@@ -63,8 +79,8 @@ bool VLTRenderWindow::GoToReference(const QXPointerHandle<QRNObjectREFR>& handle
   QXHandleRefPointer<QRNObjectREFR> reference;
   if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return false;
   m_shownCell = reference->GetParentCell();
-  m_selectionGroup.clear();
-  m_selectionGroup.push_back(handle.GetValue());
+  m_selection.Clear(false);
+  m_selection.AddReference(handle, false);
   const QRNPoint3& position = reference->GetPosition();
   const float camera[3] = {position.x, position.y, position.z};
   PlaceCamera(camera);

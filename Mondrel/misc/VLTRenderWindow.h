@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Mondrel/misc/ReferenceSelection.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32.h"
@@ -91,14 +92,27 @@ class VLTRenderWindow {
   void SetViewCamera(NiCamera* camera) { m_viewCamera = camera; }
 
   // The selection group: the references selected in the window, by handle.
-  const std::vector<uint32_t>& GetSelectionGroup() const { return m_selectionGroup; }
+  const std::vector<uint32_t>& GetSelectionGroup() const { return m_selection.GetHandles(); }
   // Empties the selection group.
-  void ClearSelectionGroup() { m_selectionGroup.clear(); }
+  void ClearSelectionGroup() { m_selection.Clear(false); }
+  ReferenceSelection& GetSelection() { return m_selection; }
+
+  // The tree the window's picks search (the editor's scene root; null until set).
+  NiAVObject* GetPickRoot() const { return m_pickRoot; }
+  void SetPickRoot(NiAVObject* root) { m_pickRoot = root; }
+  // Updates the scene the window shows (its pick root) at time 0 after forms or 3D changed.
+  void UpdateSceneGraph();
+  // Whether the window ignores its next click (a reference picker took it).
+  bool IsIgnoringNextClick() const { return m_ignoreNextClick; }
+  void SetIgnoreNextClick(bool ignore) { m_ignoreNextClick = ignore; }
   // Goes to a reference: shows its cell, selects it and moves the camera to
   // its position. False, with nothing changed, for a null or stale handle.
   bool GoToReference(const QXPointerHandle<QRNObjectREFR>& handle);
   // The cell last shown by GoToReference, or null.
   QRNObjectCELL* GetShownCell() const { return m_shownCell; }
+
+  // Gives the multibound markers the render window's selection box (start-up).
+  static void InstallSelectionBox();
 
   static VLTLandscapeColorState& GetLandscapeColors();
   // The display setting "bShowPortals".
@@ -118,7 +132,9 @@ class VLTRenderWindow {
   float m_camera[3] = {0.0f, 0.0f, 0.0f};
   uint32_t m_rememberedReference = 0;
   NiPointer<NiCamera> m_viewCamera;
-  std::vector<uint32_t> m_selectionGroup;
+  ReferenceSelection m_selection;
+  NiPointer<NiAVObject> m_pickRoot;
+  bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
 };
 

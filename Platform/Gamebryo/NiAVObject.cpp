@@ -10,7 +10,9 @@
 
 const NiRTTI NiAVObject::ms_RTTI("NiAVObject", &NiObjectNET::ms_RTTI);
 
-NiAVObject::~NiAVObject() = default;
+NiAVObject::~NiAVObject() {
+  if (m_spCollisionObject != nullptr) m_spCollisionObject->m_pkSceneObject = nullptr;
+}
 
 void NiAVObject::AttachProperty(NiProperty* property) {
   if (!property) return;
@@ -158,3 +160,10 @@ void NiAVObject::CopyMembers(NiAVObject* clone, NiCloningProcess& process) {
 }
 
 void NiAVObject::ProcessClone(NiCloningProcess& process) { NiObjectNET::ProcessClone(process); }
+
+void NiAVObject::SetCollisionObject(NiCollisionObject* collision) {
+  if (collision == m_spCollisionObject) return;
+  if (m_spCollisionObject != nullptr) m_spCollisionObject->m_pkSceneObject = nullptr;
+  m_spCollisionObject = collision;
+  if (collision != nullptr) collision->m_pkSceneObject = this;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiBound.h"
+#include "Platform/Gamebryo/NiCollisionObject.h"
 #include "Platform/Gamebryo/NiObjectNET.h"
 #include "Platform/Gamebryo/NiProperty.h"
 #include "Platform/Gamebryo/NiTransform.h"
@@ -53,6 +54,10 @@ class NiAVObject : public NiObjectNET {
   float GetWorldScale() const { return m_kWorld.m_fScale; }
   const NiBound& GetWorldBound() const { return m_kWorldBound; }
   void SetWorldBound(const NiBound& bound) { m_kWorldBound = bound; }
+
+  // The collision data the object carries (held; null clears it). Not streamed.
+  NiCollisionObject* GetCollisionObject() const { return m_spCollisionObject; }
+  void SetCollisionObject(NiCollisionObject* collision);
 
   uint32_t GetFlags() const { return m_uFlags; }
   void SetFlags(uint32_t flags) { m_uFlags = flags; }
@@ -123,6 +128,7 @@ class NiAVObject : public NiObjectNET {
   uint32_t m_uFlags = 0;
   float m_fActorAlpha = 1.0f;
   std::vector<NiPropertyPtr> m_kProperties;
+  NiCollisionObjectPtr m_spCollisionObject;
 };
 
 using NiAVObjectPtr = NiPointer<NiAVObject>;

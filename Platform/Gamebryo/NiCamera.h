@@ -26,6 +26,9 @@ class NiCamera : public NiAVObject {
   const NiRect<float>& GetViewPort() const { return m_kPort; }
   void SetViewPort(const NiRect<float>& port) { m_kPort = port; }
   // Level-of-detail scale the renderer applies to distances from this camera.
+  // The largest far-to-near ratio the renderer keeps (the near plane is pushed out beyond it).
+  float GetMaxFarNearRatio() const { return m_fMaxFarNearRatio; }
+  void SetMaxFarNearRatio(float ratio) { m_fMaxFarNearRatio = ratio; }
   float GetLODAdjust() const { return m_fLODAdjust; }
   void SetLODAdjust(float adjust) { m_fLODAdjust = adjust; }
 
@@ -67,6 +70,7 @@ class NiCamera : public NiAVObject {
   NiFrustum m_kViewFrustum;
   NiRect<float> m_kPort{0.0f, 1.0f, 1.0f, 0.0f};
   float m_fLODAdjust = 1.0f;
+  float m_fMaxFarNearRatio = 10000.0f;
 };
 
 using NiCameraPtr = NiPointer<NiCamera>;

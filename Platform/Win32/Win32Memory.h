@@ -111,3 +111,20 @@ struct SYSTEM_INFO {
 typedef SYSTEM_INFO* LPSYSTEM_INFO;
 
 void GetSystemInfo(LPSYSTEM_INFO info);
+
+// ---- Global memory blocks ----
+// A block is kept behind its handle; GMEM_MOVEABLE blocks are reached
+// through GlobalLock, fixed ones are their own address (here also reached
+// through GlobalLock). GMEM_ZEROINIT fills with zero.
+typedef HANDLE HGLOBAL;
+#define GMEM_FIXED 0x0000u
+#define GMEM_MOVEABLE 0x0002u
+#define GMEM_ZEROINIT 0x0040u
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+// Null with ERROR_NOT_ENOUGH_MEMORY when the block cannot be had.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+SIZE_T GlobalSize(HGLOBAL memory);
+// Null on success; the handle back for one the layer does not know.
+HGLOBAL GlobalFree(HGLOBAL memory);

@@ -1,5 +1,5 @@
 #include "QRNShared/FormComponents/QRNIcon.h"
 
-#include "QRNShared/FormComponents/QRNImagePreview.h"
+#include "QRNShared/FormComponents/DialogImage.h"
 
-void QRNIcon::CreatePreview(const char* fullPath) { SetPreview(QRNImagePreview::Create(fullPath, GetPreviewSize(), false, true)); }
+void QRNIcon::CreatePreview(const char* fullPath) { LoadPreview(fullPath, true); }

@@ -7,7 +7,7 @@
 
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
-#include "QRNShared/FormComponents/QRNImagePreview.h"
+#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -91,11 +91,13 @@ QRNTexture::~QRNTexture() = default;
 
 void QRNTexture::ResetComponent() { m_preview.reset(); }
 
-void QRNTexture::SetPreview(std::unique_ptr<QRNImagePreview> preview) { m_preview = std::move(preview); }
-
-void QRNTexture::CreatePreview(const char* fullPath) {
-  m_preview = QRNImagePreview::Create(fullPath, GetPreviewSize(), false, false);
+void QRNTexture::LoadPreview(const char* fullPath, bool greyFromAlpha) {
+  auto image = std::make_unique<DialogImage>();
+  image->Load(fullPath, GetPreviewSize(), false, greyFromAlpha);
+  m_preview = image->IsEmpty() ? nullptr : std::move(image);
 }
+
+void QRNTexture::CreatePreview(const char* fullPath) { LoadPreview(fullPath, false); }
 
 void QRNTexture::FreePreview(HWND window) {
   if (HWND picture = GetDlgItem(window, int(m_pictureControl))) {
@@ -154,7 +156,7 @@ bool QRNTexture::HandleComponentDialogMessage(HWND window, uint32_t message, WPA
     if (item->CtlID != m_pictureControl) {
       return false;
     }
-    m_preview->Draw(item->hDC, item->rcItem);
+    m_preview->Draw(*item);
     if (result != nullptr) *result = 1;
     return true;
   }

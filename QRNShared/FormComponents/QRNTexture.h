@@ -12,7 +12,7 @@
 #include "QXSystem/QXFixedString.h"
 
 class QRNFile;
-class QRNImagePreview;
+class DialogImage;
 class QRNObjectREFR;
 class QXString;
 
@@ -74,7 +74,7 @@ class QRNTexture : public BaseFormComponent {
   // frees it for an empty path, and repaints the picture control; nothing
   // when the window has no picture control.
   void UpdatePreview(HWND window, const char* path, const char* root);
-  const QRNImagePreview* GetPreview() const { return m_preview.get(); }
+  const DialogImage* GetPreview() const { return m_preview.get(); }
 
   const char* GetPath() const { return m_path.c_str() != nullptr ? m_path.c_str() : ""; }
   // Null gives the empty path.
@@ -101,13 +101,14 @@ class QRNTexture : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNTexture* component, bool header);
 
  protected:
-  void SetPreview(std::unique_ptr<QRNImagePreview> preview);
+  // Loads the picture of fullPath under the size rule (kept only when it loads).
+  void LoadPreview(const char* fullPath, bool greyFromAlpha);
 
  private:
   void FreePreview(HWND window);
 
   QXFixedString m_path;
-  std::unique_ptr<QRNImagePreview> m_preview;
+  std::unique_ptr<DialogImage> m_preview;
   uint32_t m_nameControl = kDefaultNameControl;
   uint32_t m_browseControl = kDefaultBrowseControl;
   uint32_t m_pictureControl = kDefaultPictureControl;

@@ -22,6 +22,9 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -335,4 +338,84 @@ TEST(CellView, WhileALabelIsEditedTheViewRefusesToBeHidden) {
   EXPECT_EQ(SendMessageA(f.cells, LVM_GETEDITCONTROL, 0, 0), 0);
   ShowWindow(f.window, SW_HIDE);
   EXPECT_FALSE(IsWindowVisible(f.window));
+}
+
+namespace {
+
+// The object list's popup chooses a command; the reference picker that it
+// opens is answered from inside its loop by a helper window.
+struct PickAnswer {
+  UINT command = 0;
+  QRNObjectCELL* cell = nullptr;
+  uint32_t handle = 0;
+  std::vector<UINT> offered;
+};
+PickAnswer g_pick;
+
+UINT ChooseCommand(HMENU menu, int, int, HWND, void*) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) g_pick.offered.push_back(GetMenuItemID(menu, i));
+  return g_pick.command;
+}
+
+LRESULT CALLBACK PickerAnswerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_USER + 51) return DefWindowProcA(window, message, wParam, lParam);
+  HWND picker = FindWindowA(nullptr, "Select Reference");
+  if (picker == nullptr) return 0;
+  ComboBoxSelectByData(GetDlgItem(picker, 2063), g_pick.cell);
+  SendMessageA(picker, WM_COMMAND, MAKEWPARAM(2063, CBN_SELCHANGE), 0);
+  ComboBoxSelectByData(GetDlgItem(picker, 1983), reinterpret_cast<void*>(uintptr_t(g_pick.handle)));
+  SendMessageA(picker, WM_COMMAND, MAKEWPARAM(1983, CBN_SELCHANGE), 0);
+  SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return 0;
+}
+
+std::map<QRNForm*, ExtraDataList*> g_lists;
+ExtraDataList* ListOfForm(QRNForm* form) {
+  auto found = g_lists.find(form);
+  return found != g_lists.end() ? found->second : nullptr;
+}
+
+}  // namespace
+
+TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference) {
+  CellViewFixture f;
+  QRNObjectCELL* hall = f.handler->NewInteriorCell("Hall");
+  QRNObjectREFR* lever = CellViewFixture::Place(hall, f.tree, "LeverRef", 0x2100);
+  QRNObjectREFR* gate = CellViewFixture::Place(hall, f.rock, "GateRef", 0x2101);
+  ExtraDataList leverList, gateList;
+  g_lists = {{lever, &leverList}, {gate, &gateList}};
+  ExtraDataList::SetFormListFunction(&ListOfForm);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = &PickerAnswerProc;
+  windowClass.lpszClassName = "CellViewPickAnswer";
+  RegisterClassA(&windowClass);
+  HWND helper = CreateWindowExA(0, "CellViewPickAnswer", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  f.Open();
+  f.SelectCell(hall);
+  ListViewSelectItem(f.objects, ListViewFindItemByData(f.objects, gate), false);
+  QXPointerHandle<QRNObjectREFR> leverHandle;
+  lever->GetHandle(leverHandle);
+
+  for (UINT command : {229u, 231u}) {
+    SCOPED_TRACE(command);
+    g_pick = {command, hall, leverHandle.GetValue(), {}};
+    Win32SetPopupMenuHook(&ChooseCommand, nullptr);
+    NMHDR click = {f.objects, static_cast<UINT_PTR>(kCellViewObjectList), static_cast<UINT>(NM_RCLICK)};
+    SendMessageA(f.window, WM_NOTIFY, kCellViewObjectList, reinterpret_cast<LPARAM>(&click));
+    Win32SetPopupMenuHook(nullptr, nullptr);
+    PostMessageA(helper, WM_USER + 51, 0, 0);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    EXPECT_NE(std::find(g_pick.offered.begin(), g_pick.offered.end(), command), g_pick.offered.end());
+  }
+  ExtraRefHandle parent;
+  gateList.GetEnableStateParent(parent);
+  EXPECT_EQ(parent.GetValue(), leverHandle.GetValue());
+  EXPECT_EQ(gateList.GetLinkedRef(nullptr), lever);
+  ExtraRefHandle none;
+  leverList.GetEnableStateParent(none);
+  EXPECT_TRUE(none.IsNull());  // only the selection changes
+  ExtraDataList::SetFormListFunction(nullptr);
+  gateList.RemoveAllLinkedRefs();
+  DestroyWindow(helper);
 }

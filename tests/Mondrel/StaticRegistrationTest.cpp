@@ -19,6 +19,9 @@ TEST(StaticRegistration, EachLibrarysStaticRegistrationsArePresent) {
   EXPECT_NE(settings->Find("sLanguage:General"), nullptr);                         // game data
   EXPECT_NE(IFormFactory::GetFormFactory(kFormTypeGMST), nullptr);                  // game data factories
   EXPECT_NE(Win32FindDialogTemplate(MAKEINTRESOURCEA(100)), nullptr);               // editor dialog templates
+  EXPECT_NE(settings->Find("iPreviewTextureSize:PreviewMovement"), nullptr);       // the previews' group
+  EXPECT_NE(settings->Find("fAnimationPreviewSpeed:General"), nullptr);
+  EXPECT_NE(Win32FindDialogTemplate(MAKEINTRESOURCEA(3224)), nullptr);              // the reference picker
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
-#include "QRNShared/FormComponents/QRNImagePreview.h"
+#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNModelPSA.h"
 #include "QRNShared/FormComponents/QRNModelRDT.h"
@@ -446,6 +446,7 @@ TEST_F(ComponentDialogTest, TextureBrowseTakesThePathBelowTheRootAndClearsOnCanc
 
 TEST_F(ComponentDialogTest, PreviewsFollowThePathTheSizeRuleAndTheAlphaRule) {
   FileFinder finder(false);
+  finder.AddSearchFolder("Data");  // as start-up makes it
   // A 2 x 1 image of one colour whose alpha differs, and a wide one.
   std::vector<uint8_t> oneColour = DDSTest::Build(D3DFMT_A8R8G8B8, 2, 1, 1);
   const size_t texels = oneColour.size() - 8;
@@ -472,10 +473,13 @@ TEST_F(ComponentDialogTest, PreviewsFollowThePathTheSizeRuleAndTheAlphaRule) {
     c.m_texture->LoadDialog(m_dialog);
     ASSERT_EQ(c.m_texture->GetPreview() != nullptr, c.m_hasPreview);
     if (c.m_firstPixel != 0) {
-      EXPECT_EQ(c.m_texture->GetPreview()->GetPixels()[0], c.m_firstPixel);
+      EXPECT_EQ(c.m_texture->GetPreview()->GetPixel(0, 0), c.m_firstPixel);
     }
   }
-  EXPECT_EQ(m_reports.Count("(1025 x 1) is larger than 1024 x 1024"), 1);
+  EXPECT_EQ(m_reports.Count("Icon/Texture file 'Textures\\Items\\Wide.dds' (1025x1) incorrect size. Image must be "
+                            "1024x1024 or less.",
+                            int(WarningCategory::Textures)),
+            1);
 
   // The picture control is drawn from the preview; an empty path frees it.
   QRNTexture& texture = *cases[0].m_texture;

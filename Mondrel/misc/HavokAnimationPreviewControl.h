@@ -1,0 +1,82 @@
+#pragma once
+// The Havok animation preview of a preview control: a list of a character's
+// animation files, a play/pause button, a speed field with its spin control
+// and an allow-movement check box. The container holds what the animation
+// kit loaded for the character (its skeleton, animation list and the
+// playing animation); until the animation subsystem loads characters and
+// animations it holds none, so models show unanimated and every load
+// reports its warning. UI thread only.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Win32/Win32User.h"
+#include "QXCore/QXString.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
+
+// "fAnimationPreviewSpeed:General" and "bAnimationAllowMovement:General" (editor INI).
+SettingT<INISettingCollection>& AnimationPreviewSpeed();
+SettingT<INISettingCollection>& AnimationAllowMovement();
+
+class HavokAnimationPreviewContainer : public QXIntrusiveRefCounted {
+ public:
+  // Keeps the name and loads the character's skeleton and animation list.
+  explicit HavokAnimationPreviewContainer(const char* characterName);
+
+  // Keeps the model and looks for the skeleton's root in it (ANIMATION warning without one).
+  void SetModel(NiNode* model);
+  // An empty path changes nothing; otherwise the file's animation replaces
+  // the playing one, or an ANIMATION warning leaves it playing.
+  void LoadAnimation(const char* path);
+  // Advances the playing animation by seconds.
+  void Update(float seconds, bool allowMovement);
+
+  const QXString& GetName() const { return m_name; }
+  bool HasSkeleton() const { return m_skeletonRoot != nullptr; }
+  bool HasAnimation() const { return m_playing; }
+  NiNode* GetModel() const { return m_model; }
+  // The character's animation list: {animation path, second word}.
+  const std::vector<std::pair<QXString, uint32_t>>& GetAnimations() const { return m_animations; }
+
+ private:
+  bool m_playing = false;
+  NiNodePtr m_model;
+  NiAVObject* m_skeletonRoot = nullptr;
+  std::vector<NiAVObject*> m_bones;
+  std::vector<std::pair<QXString, uint32_t>> m_animations;
+  QXString m_name;
+};
+
+class HavokAnimationPreviewControl : public QXIntrusiveRefCounted {
+ public:
+  static constexpr float kSpinStep = 0.1f;
+
+  HavokAnimationPreviewControl(int listID, int spinID, int editID, int buttonID, int checkBoxID);
+
+  void InitControls(HWND dialog);
+  // A new container for a new (case-insensitive) character name, none for an empty one; then the model.
+  void SetSource(const char* characterName, NiNode* model);
+  void FillAnimationList(HWND dialog);
+  void Update(float seconds);
+  void ClearAnimation();
+  bool HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+
+  HavokAnimationPreviewContainer* GetContainer() const { return m_container.Get(); }
+  bool IsPaused() const { return m_paused; }
+  int GetListID() const { return m_listID; }
+
+ private:
+  // The folder part of the character's path.
+  QXString CharacterFolder() const;
+  void ShowSpeed(HWND dialog) const;
+
+  QXTSmartPointer<HavokAnimationPreviewContainer> m_container;
+  QXString m_animationPath;
+  int m_listID, m_spinID, m_editID, m_buttonID, m_checkBoxID;
+  bool m_paused = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// NiCollisionObject: the collision data a scene object carries (the kit's
+// slot that physics wrappers fill). It points back at its scene object
+// without holding it; the object holds the collision object.
+
+#include "Platform/Gamebryo/NiObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+
+class NiAVObject;
+
+class NiCollisionObject : public NiObject {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
+  NiAVObject* GetSceneObject() const { return m_pkSceneObject; }
+
+ protected:
+  NiCollisionObject() = default;
+  ~NiCollisionObject() override = default;
+
+ private:
+  friend class NiAVObject;
+  NiAVObject* m_pkSceneObject = nullptr;
+};
+
+using NiCollisionObjectPtr = NiPointer<NiCollisionObject>;

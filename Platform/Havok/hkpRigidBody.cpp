@@ -1,0 +1,64 @@
+#include "Platform/Havok/hkpRigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+hkpShape::hkpShape(btCollisionShape* shape) : m_shape(shape) {}
+hkpShape::~hkpShape() = default;
+
+hkpBoxShape::hkpBoxShape(const hkVector4& halfExtents, float radius)
+    : hkpShape(new btBoxShape(btVector3(halfExtents.x, halfExtents.y, halfExtents.z))),
+      m_halfExtents(halfExtents),
+      m_radius(radius) {
+  GetBulletShape()->setMargin(radius);
+}
+
+hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
+    : m_shape(info.m_shape), m_motionType(info.m_motionType), m_mass(info.m_mass) {
+  btTransform start;
+  start.setIdentity();
+  start.setOrigin(btVector3(info.m_position.x, info.m_position.y, info.m_position.z));
+  btCollisionShape* shape = m_shape != nullptr ? m_shape->GetBulletShape() : nullptr;
+  const bool moves = m_motionType >= hkpMotionType::MOTION_DYNAMIC && m_motionType <= hkpMotionType::MOTION_BOX_INERTIA;
+  btVector3 inertia(0, 0, 0);
+  const float mass = moves && m_mass > 0.0f ? m_mass : 0.0f;
+  if (shape != nullptr && mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo construction(mass, nullptr, shape, inertia);
+  construction.m_startWorldTransform = start;
+  m_body = std::make_unique<btRigidBody>(construction);
+  ApplyMotionType();
+}
+
+hkpRigidBody::~hkpRigidBody() {
+  if (hkpWorld* world = getWorld()) world->removeEntity(this);
+}
+
+void hkpRigidBody::ApplyMotionType() {
+  int flags = m_body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (m_motionType == hkpMotionType::MOTION_KEYFRAMED) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    m_body->setActivationState(DISABLE_DEACTIVATION);
+  } else if (m_motionType == hkpMotionType::MOTION_FIXED || m_motionType == hkpMotionType::MOTION_INVALID) {
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+  }
+  m_body->setCollisionFlags(flags);
+}
+
+void hkpRigidBody::setMotionType(hkpMotionType type) {
+  if (type == m_motionType) return;
+  hkpWorld* world = getWorld();
+  if (world != nullptr) world->markForWrite();
+  m_motionType = type;
+  ApplyMotionType();
+  if (world != nullptr) world->unmarkForWrite();
+}
+
+hkVector4 hkpRigidBody::getPosition() const {
+  const btVector3& p = m_body->getWorldTransform().getOrigin();
+  return {float(p.x()), float(p.y()), float(p.z()), 0.0f};
+}
+
+void hkpRigidBody::setPosition(const hkVector4& position) {
+  btTransform transform = m_body->getWorldTransform();
+  transform.setOrigin(btVector3(position.x, position.y, position.z));
+  m_body->setWorldTransform(transform);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Shapes and rigid bodies of the physics kit, over Bullet. A body keeps its
+// shape alive; its motion type decides how the simulation moves it (a
+// keyframed body is moved only by its owner). Units are the kit's (metres).
+
+#include <cstdint>
+#include <memory>
+
+#include "Platform/Havok/hkpWorld.h"
+
+class btCollisionShape;
+class btRigidBody;
+
+class hkpShape {
+ public:
+  virtual ~hkpShape();
+  hkpShape(const hkpShape&) = delete;
+  hkpShape& operator=(const hkpShape&) = delete;
+  btCollisionShape* GetBulletShape() const { return m_shape.get(); }
+
+ protected:
+  explicit hkpShape(btCollisionShape* shape);
+
+ private:
+  std::unique_ptr<btCollisionShape> m_shape;
+};
+
+class hkpBoxShape : public hkpShape {
+ public:
+  // A box of the half extents with a convex radius around it.
+  hkpBoxShape(const hkVector4& halfExtents, float radius);
+  const hkVector4& getHalfExtents() const { return m_halfExtents; }
+  float getRadius() const { return m_radius; }
+
+ private:
+  hkVector4 m_halfExtents;
+  float m_radius;
+};
+
+// The kit's motion types (the numbers are the kit's).
+enum class hkpMotionType : uint8_t {
+  MOTION_INVALID = 0,
+  MOTION_DYNAMIC = 1,
+  MOTION_SPHERE_INERTIA = 2,
+  MOTION_BOX_INERTIA = 3,
+  MOTION_KEYFRAMED = 4,
+  MOTION_FIXED = 5,
+};
+
+struct hkpRigidBodyCinfo {
+  std::shared_ptr<hkpShape> m_shape;
+  hkpMotionType m_motionType = hkpMotionType::MOTION_FIXED;
+  hkVector4 m_position;
+  float m_mass = 0.0f;
+};
+
+class hkpEntity {
+ public:
+  virtual ~hkpEntity() = default;
+  hkpEntity(const hkpEntity&) = delete;
+  hkpEntity& operator=(const hkpEntity&) = delete;
+  // The world holding the entity, or null.
+  hkpWorld* getWorld() const { return m_world; }
+
+ protected:
+  hkpEntity() = default;
+
+ private:
+  friend class hkpWorld;
+  hkpWorld* m_world = nullptr;
+};
+
+class hkpRigidBody : public hkpEntity {
+ public:
+  explicit hkpRigidBody(const hkpRigidBodyCinfo& info);
+  ~hkpRigidBody() override;
+
+  hkpMotionType getMotionType() const { return m_motionType; }
+  void setMotionType(hkpMotionType type);
+  const hkpShape* getShape() const { return m_shape.get(); }
+  hkVector4 getPosition() const;
+  void setPosition(const hkVector4& position);
+  btRigidBody* GetBulletBody() const { return m_body.get(); }
+
+ private:
+  void ApplyMotionType();
+
+  std::shared_ptr<hkpShape> m_shape;
+  hkpMotionType m_motionType;
+  float m_mass;
+  std::unique_ptr<btRigidBody> m_body;
+};

@@ -1,0 +1,93 @@
+#include "Platform/Havok/hkpWorld.h"
+
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Platform/Havok/hkpRigidBody.h"
+
+struct hkpWorld::Bullet {
+  explicit Bullet(float side)
+      : dispatcher(&configuration),
+        broadPhase(btVector3(-side / 2, -side / 2, -side / 2), btVector3(side / 2, side / 2, side / 2)),
+        world(&dispatcher, &broadPhase, &solver, &configuration) {}
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btAxisSweep3 broadPhase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+};
+
+hkpWorld::hkpWorld(const hkpWorldCinfo& info)
+    : m_bullet(std::make_unique<Bullet>(info.m_broadPhaseWorldSize)), m_broadPhaseWorldSize(info.m_broadPhaseWorldSize) {
+  setGravity(info.m_gravity);
+}
+
+hkpWorld::~hkpWorld() {
+  markForWrite();
+  while (!m_entities.empty()) removeEntity(m_entities.back());
+  unmarkForWrite();
+}
+
+void hkpWorld::markForWrite() {
+  m_lock.lock();
+  ++m_writeDepth;
+}
+
+void hkpWorld::unmarkForWrite() {
+  if (m_writeDepth == 0) return;
+  --m_writeDepth;
+  m_lock.unlock();
+}
+
+bool hkpWorld::hasEntity(const hkpEntity* entity) const {
+  return std::find(m_entities.begin(), m_entities.end(), entity) != m_entities.end();
+}
+
+void hkpWorld::addEntity(hkpEntity* entity) {
+  if (entity == nullptr || entity->m_world != nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.addRigidBody(body->GetBulletBody());
+  entity->m_world = this;
+  m_entities.push_back(entity);
+  for (hkpEntityListener* listener : m_listeners) listener->entityAddedCallback(entity);
+}
+
+bool hkpWorld::removeEntity(hkpEntity* entity) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_entities.begin(), m_entities.end(), entity);
+  if (found == m_entities.end()) return false;
+  for (hkpEntityListener* listener : m_listeners) listener->entityRemovedCallback(entity);
+  if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
+  entity->m_world = nullptr;
+  m_entities.erase(found);
+  return true;
+}
+
+void hkpWorld::setGravity(const hkVector4& gravity) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_bullet->world.setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+}
+
+hkVector4 hkpWorld::getGravity() const {
+  const btVector3 g = m_bullet->world.getGravity();
+  return {float(g.x()), float(g.y()), float(g.z()), 0.0f};
+}
+
+void hkpWorld::addEntityListener(hkpEntityListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (listener != nullptr && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
+    m_listeners.push_back(listener);
+  }
+}
+
+void hkpWorld::removeEntityListener(hkpEntityListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void hkpWorld::stepDeltaTime(float seconds) {
+  if (seconds <= 0.0f) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+}

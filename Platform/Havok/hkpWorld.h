@@ -1,0 +1,72 @@
+#pragma once
+// The physics kit's world, bodies and shapes as far as the editor uses them,
+// over Bullet: a world made from its construction info (a broad-phase cube
+// centred on the origin and a gravity vector), a write lock taken around
+// changes, entities added and removed, listeners told of additions and
+// removals, and a simulation step. Units are the kit's (metres).
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class hkpEntity;
+class hkpWorld;
+
+struct hkVector4 {
+  float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+};
+
+// What a world is made from.
+struct hkpWorldCinfo {
+  float m_broadPhaseWorldSize = 1000.0f;  // side of the broad-phase cube, centred on the origin
+  hkVector4 m_gravity = {0.0f, 0.0f, -9.8f, 0.0f};
+};
+
+// Told when entities join or leave a world (called under its write lock).
+class hkpEntityListener {
+ public:
+  virtual ~hkpEntityListener() = default;
+  virtual void entityAddedCallback(hkpEntity* entity) = 0;
+  virtual void entityRemovedCallback(hkpEntity* entity) = 0;
+};
+
+class hkpWorld {
+ public:
+  explicit hkpWorld(const hkpWorldCinfo& info);
+  ~hkpWorld();
+  hkpWorld(const hkpWorld&) = delete;
+  hkpWorld& operator=(const hkpWorld&) = delete;
+
+  // The write lock (recursive on one thread); changes are made inside it.
+  void markForWrite();
+  void unmarkForWrite();
+  bool isMarkedForWrite() const { return m_writeDepth > 0; }
+
+  // Adds the entity (kept by the caller); a second add does nothing.
+  void addEntity(hkpEntity* entity);
+  // Removes the entity; false when it is not in this world.
+  bool removeEntity(hkpEntity* entity);
+  bool hasEntity(const hkpEntity* entity) const;
+  uint32_t getNumEntities() const { return static_cast<uint32_t>(m_entities.size()); }
+
+  void setGravity(const hkVector4& gravity);
+  hkVector4 getGravity() const;
+  // The listener is the caller's; it must stay until removed.
+  void addEntityListener(hkpEntityListener* listener);
+  void removeEntityListener(hkpEntityListener* listener);
+  uint32_t getNumEntityListeners() const { return static_cast<uint32_t>(m_listeners.size()); }
+
+  // Advances the simulation by seconds (0 or less does nothing).
+  void stepDeltaTime(float seconds);
+  float getBroadPhaseWorldSize() const { return m_broadPhaseWorldSize; }
+
+ private:
+  struct Bullet;
+  std::unique_ptr<Bullet> m_bullet;
+  std::recursive_mutex m_lock;
+  int m_writeDepth = 0;
+  float m_broadPhaseWorldSize;
+  std::vector<hkpEntity*> m_entities;
+  std::vector<hkpEntityListener*> m_listeners;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// phxBoxShape: a box collision shape of the physics kit, counted.
+
+#include <memory>
+
+#include "Platform/Gamebryo/NiRefObject.h"
+#include "Platform/Havok/hkpRigidBody.h"
+
+class phxBoxShape : public NiRefObject {
+ public:
+  // Half extents and convex radius in the kit's units.
+  phxBoxShape(const hkVector4& halfExtents, float radius);
+  const std::shared_ptr<hkpBoxShape>& GetShape() const { return m_shape; }
+
+ private:
+  std::shared_ptr<hkpBoxShape> m_shape;
+};

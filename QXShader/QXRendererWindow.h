@@ -1,0 +1,30 @@
+#pragma once
+// QXRendererWindow: the renderer's window, through which small views (the
+// dialogs' previews) size their cameras, get render targets on a window and
+// draw. The renderer core installs one when it runs; until then there is
+// none and the views draw nothing. UI thread only.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32Types.h"
+
+class NiCamera;
+class NiCullingProcess;
+class NiNode;
+class ShadowSceneNode;
+
+// A render target group made for one window (opaque to its users).
+struct QXRenderTargetGroup;
+
+class QXRendererWindow {
+ public:
+  virtual ~QXRendererWindow() = default;
+  // Sizes camera's frustum to a width x height view (farLimit: the far bound the renderer may use).
+  virtual void SetFrustum(NiCamera* camera, int width, int height, float farLimit) = 0;
+  // A render target group for window (kind 8), or null; removed with RemoveRenderTargetGroup.
+  virtual QXRenderTargetGroup* CreateRenderTargetGroup(HWND window) = 0;
+  virtual void RemoveRenderTargetGroup(QXRenderTargetGroup* group) = 0;
+  // Draws camera's view of scene through culler into target.
+  virtual void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
+                    ShadowSceneNode* mainShadowScene, bool wireframe) = 0;
+};

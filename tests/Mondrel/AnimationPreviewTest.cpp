@@ -1,0 +1,213 @@
+// Animation and face previews: the animation preview's controls, list and
+// speed; the kit-transform conversion; the face control and the hair lookup.
+// Skeletons, animation files and face animation data are not loaded yet, so
+// the loads report their warnings.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/FreeformFaceControl.h"
+#include "Mondrel/misc/HavokAnimationPreviewControl.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXHavok/phxConvert.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+constexpr int kList = 5320, kSpin = 5321, kEdit = 5322, kButton = 5323, kCheck = 5324;
+
+INT_PTR CALLBACK HostProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+struct AnimationFixture {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  HWND dialog;
+  AnimationFixture() {
+    Win32DialogTemplate t;
+    t.caption = "Animations";
+    t.style = WS_POPUP | WS_CAPTION;
+    t.cx = 300;
+    t.cy = 200;
+    t.items.push_back({WORD(kList), "SysListView32", "", WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 0, 150, 120});
+    t.items.push_back({WORD(kSpin), "msctls_updown32", "", WS_VISIBLE, 0, 160, 0, 10, 12});
+    t.items.push_back({WORD(kEdit), "Edit", "", WS_VISIBLE, 0, 175, 0, 40, 12});
+    t.items.push_back({WORD(kButton), "Button", "", WS_VISIBLE, 0, 160, 20, 40, 14});
+    t.items.push_back({WORD(kCheck), "Button", "", WS_VISIBLE | BS_AUTOCHECKBOX, 0, 160, 40, 40, 14});
+    t.items.push_back({WORD(2175), "Static", "", WS_VISIBLE, 0, 0, 130, 80, 60});
+    t.items.push_back({WORD(FreeformFaceControl::kStatusItem), "Static", "x", WS_VISIBLE, 0, 100, 130, 80, 12});
+    Win32RegisterDialogTemplate("AnimationHost", t);
+    dialog = CreateDialogParamA(nullptr, "AnimationHost", nullptr, &HostProc, 0);
+    QRNDialog::CreateExtraList(dialog);
+    AnimationPreviewSpeed().SetFloat(1.0f);
+    AnimationAllowMovement().SetBool(false);
+  }
+  ~AnimationFixture() {
+    QRNDialog::DestroyExtraList(dialog);
+    DestroyWindow(dialog);
+    ShadowSceneNode::DestroyMain();
+  }
+  std::string Text(int id) const {
+    char text[128] = {};
+    GetDlgItemTextA(dialog, id, text, int(sizeof(text)));
+    return text;
+  }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    HWND list = GetDlgItem(dialog, kList);
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[128] = {};
+      LVITEMA item = {};
+      item.iItem = i;
+      item.pszText = text;
+      item.cchTextMax = int(sizeof(text));
+      SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(i), LPARAM(&item));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+};
+
+}  // namespace
+
+TEST(HavokAnimationPreview, ControlsShowTheSpeedTheListAndThePlayPauseCaptions) {
+  AnimationFixture f;
+  constexpr int ids[4] = {kList, kSpin, kEdit, kButton};
+  QXTSmartPointer<HavokAnimationPreviewControl> preview;
+  QRNDialog::AddHavokAnimationPreview(f.dialog, 11, ids, kCheck, "Actors\\Character\\DefaultMale.hkx", nullptr, preview);
+  ASSERT_NE(preview.Get(), nullptr);
+  QXTSmartPointer<HavokAnimationPreviewControl> again;
+  QRNDialog::GetHavokAnimationPreview(f.dialog, 11, again);
+  EXPECT_EQ(again.Get(), preview.Get());
+  QRNDialog::GetHavokAnimationPreview(f.dialog, 12, again);
+  EXPECT_EQ(again.Get(), nullptr);
+
+  preview->InitControls(f.dialog);
+  EXPECT_EQ(ListViewGetColumnCount(GetDlgItem(f.dialog, kList)), 1);
+  EXPECT_EQ(f.Text(kEdit), "1.0000");
+  EXPECT_EQ(f.Text(kButton), "播放");  // set-up names the state the other way round
+
+  // One spin step changes the speed by 0.1, shown with four decimals.
+  NMUPDOWN change = {};
+  change.hdr.idFrom = kSpin;
+  change.hdr.code = UDN_DELTAPOS;
+  change.iDelta = 1;
+  INT_PTR result = 0;
+  EXPECT_FALSE(preview->HandleMessage(f.dialog, WM_NOTIFY, kSpin, LPARAM(&change), &result));
+  EXPECT_NEAR(AnimationPreviewSpeed().GetFloat(), 0.9f, 1e-6f);
+  EXPECT_EQ(f.Text(kEdit), "0.9000");
+  SetDlgItemTextA(f.dialog, kEdit, "2.0");
+  preview->HandleMessage(f.dialog, WM_COMMAND, MAKEWPARAM(kEdit, EN_CHANGE), 0, &result);
+  EXPECT_FLOAT_EQ(AnimationPreviewSpeed().GetFloat(), 2.0f);
+
+  // Play/pause flips the caption and the speed controls.
+  EXPECT_TRUE(preview->HandleMessage(f.dialog, WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED), 0, &result));
+  EXPECT_TRUE(preview->IsPaused());
+  EXPECT_EQ(f.Text(kButton), "播放");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.dialog, kEdit)));
+  EXPECT_TRUE(preview->HandleMessage(f.dialog, WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED), 0, &result));
+  EXPECT_EQ(f.Text(kButton), "暂停");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.dialog, kSpin)));
+  CheckDlgButton(f.dialog, kCheck, BST_CHECKED);
+  EXPECT_TRUE(preview->HandleMessage(f.dialog, WM_COMMAND, MAKEWPARAM(kCheck, BN_CLICKED), 0, &result));
+  EXPECT_TRUE(AnimationAllowMovement().GetBool());
+
+  // The list: " NONE", then each .hkx of the character's folder once.
+  const std::filesystem::path animations = f.folder.GetPath() / "Data/Meshes/Actors/Character/Animations";
+  std::filesystem::create_directories(animations);
+  for (const char* name : {"Walk.hkx", "Idle.hkx", "Notes.txt"}) std::ofstream(animations / name) << "x";
+  preview->FillAnimationList(f.dialog);
+  std::vector<std::string> rows = f.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], " NONE");
+  std::sort(rows.begin() + 1, rows.end());
+  EXPECT_EQ(rows[1], "Idle.hkx");
+  EXPECT_EQ(rows[2], "Walk.hkx");
+
+  // Choosing a row loads it through the (not yet built) animation loader: the warning names the path.
+  ListViewSelectItem(GetDlgItem(f.dialog, kList), 0, false);
+  NMLISTVIEW changed = {};
+  changed.hdr.idFrom = kList;
+  changed.hdr.code = UINT(LVN_ITEMCHANGED);
+  changed.uNewState = LVIS_SELECTED;
+  EXPECT_TRUE(preview->HandleMessage(f.dialog, WM_NOTIFY, kList, LPARAM(&changed), &result));
+  EXPECT_EQ(f.reports.Count("Could not load animation file Data\\Meshes\\Actors\\Character\\Animations\\ NONE",
+                            int(WarningCategory::Animation)),
+            1);
+
+  // The container lives by its name without regard to case; an empty name drops it.
+  HavokAnimationPreviewContainer* container = preview->GetContainer();
+  preview->SetSource("ACTORS\\character\\defaultmale.hkx", nullptr);
+  EXPECT_EQ(preview->GetContainer(), container);
+  preview->SetSource("", nullptr);
+  EXPECT_EQ(preview->GetContainer(), nullptr);
+  // A model without skeleton is reported by name.
+  HavokAnimationPreviewContainer lone("Actors\\Wolf\\Wolf.hkx");
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("WolfModel");
+  lone.SetModel(model);
+  EXPECT_EQ(f.reports.Count("Havok Animation Preview for WolfModel has no skeleton.", int(WarningCategory::Animation)), 1);
+}
+
+TEST(phxConvert, KitTransformsBecomeSceneTransformsWithUniformScale) {
+  ReportCapture reports;
+  hkQsTransform in;
+  in.m_translation = {1.0f, 2.0f, 3.0f, 0.0f};
+  in.m_rotation = {0.0f, 0.0f, 2.0f, 2.0f};  // 90 degrees about z, not normalised
+  in.m_scale = {2.0f, 2.0f, 2.0f, 0.0f};
+  NiTransform out;
+  phxConvert::HK2NINS(in, out);
+  EXPECT_FLOAT_EQ(out.m_Translate.y, 2.0f);
+  EXPECT_FLOAT_EQ(out.m_fScale, 2.0f);
+  EXPECT_NEAR(out.m_Rotate.GetEntry(0, 1), -1.0f, 1e-6f);
+  EXPECT_NEAR(out.m_Rotate.GetEntry(1, 0), 1.0f, 1e-6f);
+  EXPECT_TRUE(reports.m_reports.empty());
+  in.m_scale = {1.0f, 1.0f, 1.002f, 0.0f};
+  phxConvert::HK2NINS(in, out);
+  EXPECT_EQ(reports.Count("phxConvert:: HK2NINS() - Conversion assumes uniform scale.", int(WarningCategory::Havok)), 1);
+}
+
+TEST(FreeformFaceControl, TheFaceShowsWithoutPlateAndTheHairIsFoundByItsExactName) {
+  AnimationFixture f;
+  const uint32_t record[3] = {2175, 0, 0};
+  FreeformFaceControl* face = QRNDialog::AddFreeformFaceControl(f.dialog, record);
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(face->GetPreview(), nullptr);
+  EXPECT_FALSE(face->GetPreview()->IsGroundShown());
+  NiPointer<NiNode> head = new NiNode;
+  head->SetFlags(4 | 16 | 1);
+  NiPointer<NiNode> hairNode = new NiNode;
+  hairNode->SetName("FaceGenHair");
+  NiPointer<NiTriShape> almost = new NiTriShape;
+  almost->SetName("FaceGenHairs");
+  NiPointer<NiTriShape> hair = new NiTriShape;
+  hair->SetName("FaceGenHair");
+  head->AttachChild(hairNode);
+  head->AttachChild(almost);
+  head->AttachChild(hair);
+  EXPECT_EQ(FindFaceGenHairGeometry(head), hair.operator->());
+  EXPECT_EQ(FindFaceGenHairGeometry(hairNode), nullptr);
+
+  face->SetFace(head);
+  EXPECT_EQ(head->GetFlags(), 1u);
+  EXPECT_EQ(head->GetParent(), face->GetRoot());
+  EXPECT_FALSE(face->HasFace());
+  NiPointer<NiNode> other = new NiNode;
+  face->SetFaceObject(other);
+  EXPECT_TRUE(face->HasFace());
+  face->Update(0.5f);
+  EXPECT_EQ(f.Text(FreeformFaceControl::kStatusItem), "");
+  QRNDialog::AddOpenFormDialog(f.dialog);
+  QRNDialog::RefreshAllPreviews(false);
+  QRNDialog::RemoveOpenFormDialog(f.dialog);
+}

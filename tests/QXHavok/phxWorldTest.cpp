@@ -1,0 +1,80 @@
+// The physics wrappers over the kit: worlds from their construction info,
+// the write lock, objects added and removed through scene nodes, listeners,
+// steps only while enabled and active, and keyframed bodies.
+
+#include "QXHavok/phxWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/QRNWindListener.h"
+#include "QXHavok/phxBoxShape.h"
+
+namespace {
+
+NiPointer<phxCollisionObject> MakeBox(hkpMotionType type, float z) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({1.0f, 1.0f, 1.0f, 0.0f}, 0.05f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = type;
+  info.m_mass = 1.0f;
+  info.m_position = {0.0f, 0.0f, z, 0.0f};
+  return new phxCollisionObject(new phxRigidBody(info));
+}
+
+}  // namespace
+
+TEST(phxWorld, ObjectsUnderNodesJoinAndLeaveAndListenersSeeThem) {
+  hkpWorldCinfo info;
+  info.m_broadPhaseWorldSize = 2048.0f;
+  phxWorldPtr world = new phxWorld(info);
+  QRNWindListener listener;
+  world->LockForWrite();
+  EXPECT_TRUE(world->GetWorld()->isMarkedForWrite());
+  world->AddEntityListener(&listener);
+  world->SetGravity({0.0f, 0.0f, 0.0f, 0.0f});
+  world->UnlockWrite();
+  EXPECT_FALSE(world->GetWorld()->isMarkedForWrite());
+  EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 2048.0f);
+  EXPECT_FLOAT_EQ(world->GetWorld()->getGravity().z, 0.0f);
+
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiNode> child = new NiNode;
+  root->AttachChild(child);
+  NiPointer<phxCollisionObject> a = MakeBox(hkpMotionType::MOTION_FIXED, 0.0f);
+  NiPointer<phxCollisionObject> b = MakeBox(hkpMotionType::MOTION_DYNAMIC, 5.0f);
+  root->SetCollisionObject(a);
+  child->SetCollisionObject(b);
+  EXPECT_EQ(a->GetSceneObject(), root.operator->());
+  world->ApplyToNodeCollision(root, true);
+  world->ApplyToNodeCollision(root, true);  // no second copies
+  EXPECT_EQ(world->GetObjectCount(), 2u);
+  EXPECT_EQ(listener.GetEntities().size(), 2u);
+  world->ApplyToNodeCollision(child, false);
+  EXPECT_EQ(world->GetObjectCount(), 1u);
+  EXPECT_EQ(listener.GetEntities().size(), 1u);
+  world->RemoveEntityListener(&listener);
+}
+
+TEST(phxWorld, StepsRunOnlyWhileEnabledAndActiveAndGravityMovesDynamicBodies) {
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  NiPointer<phxCollisionObject> falling = MakeBox(hkpMotionType::MOTION_DYNAMIC, 10.0f);
+  NiPointer<phxCollisionObject> keyframed = MakeBox(hkpMotionType::MOTION_KEYFRAMED, 20.0f);
+  world->AddObject(falling);
+  world->AddObject(keyframed);
+  world->SetSimulationActive(false);
+  EXPECT_FALSE(world->Step(0.5f));
+  world->SetSimulationActive(true);
+  world->SetEnabled(false);
+  EXPECT_FALSE(world->Step(0.5f));
+  world->SetEnabled(true);
+  EXPECT_TRUE(world->Step(0.5f));
+  EXPECT_LT(falling->GetRigidBody()->GetBody()->getPosition().z, 10.0f);
+  EXPECT_FLOAT_EQ(keyframed->GetRigidBody()->GetBody()->getPosition().z, 20.0f);
+  keyframed->GetRigidBody()->SetMotionType(hkpMotionType::MOTION_FIXED);
+  EXPECT_EQ(keyframed->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_FIXED);
+  EXPECT_FLOAT_EQ(PhysicsGlue::ToWorld(1.0f), 69.99125f);
+  EXPECT_NEAR(PhysicsGlue::ToPhysics(128.0f), 6.0f * 0.3048f, 1e-5f);
+}
