@@ -192,7 +192,7 @@ void QRNRenderControl::Update(float seconds, bool redrawOnly) {
   if (!redrawOnly && m_cameraRoot != nullptr && m_sceneRoot != nullptr) {
     if (seconds > 0.0f) {
       m_cameraRoot->Update(seconds);
-      m_sceneRoot->UpdateDownwardPass(seconds, true);
+      m_sceneRoot->UpdateDownwardPass(seconds, true, 0);
       PhysicsGlue::AdvanceTime(seconds);
       if (m_physicsWorld != nullptr) m_physicsWorld->Step(seconds);
     } else {
