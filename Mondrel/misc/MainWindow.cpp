@@ -1,3 +1,4 @@
+#include "Mondrel/misc/UseInfoWindow.h"
 #include "Mondrel/misc/MainWindow.h"
 
 #include <cstdio>
@@ -431,6 +432,7 @@ void ResetEditorState() {
 }
 
 void CloseEditorDialogs() {
+  CloseUseInfoWindows();
   HWND mainWindow = EditorStartupState::GetMainWindow();
   struct Collect {
     HWND mainWindow;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mondrel/misc/CellUseListView.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
@@ -15,6 +16,7 @@
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -567,6 +569,7 @@ QRNForm* ShowIdlePicker(HWND owner, bool firstFlagOnly) {
 void InstallEditorSelectionFunctions() {
   SetComponentFormSelectionFunction(&SelectComponentFormWithPicker);
   SetIdlePickerFunction(&ShowIdlePicker);
+  QRNFormEditorHooks::Get().m_fillInUseCellList = &FillInUseCellList;
 }
 
 }  // namespace QRNDialog

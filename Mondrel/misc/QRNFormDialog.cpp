@@ -10,6 +10,7 @@
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/UseInfoWindow.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -447,8 +448,10 @@ void HandleFormListMenuCommand(QRNForm* form, uint32_t command) {
       if (opened && checkOut != nullptr) services->CloseSideFile(checkOut);
       break;
     }
+    case 40237:
+      OpenUseInfoWindow(form);
+      break;
     default:
-      // 40237 opens the use report window, which this build does not have yet.
       break;
   }
 }

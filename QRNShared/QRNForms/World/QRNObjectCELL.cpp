@@ -7,6 +7,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXSpinLock.h"
@@ -356,6 +357,7 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   }
   m_references.Add(reference);
   reference->SetParentCell(this);
+  if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
 }
 
 void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
@@ -365,4 +367,5 @@ void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   }
   m_references.RemoveRange(index, 1);
   reference->SetParentCell(nullptr);
+  if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
 }
