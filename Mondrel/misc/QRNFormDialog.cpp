@@ -7,6 +7,7 @@
 #include "Platform/Win32/Win32Crt.h"
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/IDListViewDialog.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -17,6 +18,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/LocalizedString.h"
@@ -257,6 +259,11 @@ bool IsReadOnly(HWND window) {
 namespace QRNDialog {
 
 INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal) {
+  // Forms listed in windows of their own open there; the argument byte locks the list.
+  if (dynamic_cast<QRNFormIDListView*>(request.m_form) != nullptr) {
+    return OpenIDListViewDialog(uint8_t(request.m_formType), request.m_form, parent, modal,
+                                uint8_t(request.m_argument) != 0);
+  }
   const int resource = GetDialogTemplateForFormType(uint8_t(request.m_formType));
   if (resource == 0) return 0;
   if (Win32FindDialogTemplate(MAKEINTRESOURCEA(resource)) == nullptr) {
