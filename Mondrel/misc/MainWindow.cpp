@@ -1,4 +1,3 @@
-#include "Mondrel/misc/UseInfoWindow.h"
 #include "Mondrel/misc/MainWindow.h"
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataDialog.h"
 #include "Mondrel/misc/EditorPreferences.h"
+#include "Mondrel/misc/UseInfoWindow.h"
 #include "Mondrel/misc/EditorSettingFiles.h"
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
