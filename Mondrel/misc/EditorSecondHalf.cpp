@@ -9,6 +9,7 @@
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/QRNDialogPickers.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -90,6 +91,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
   NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
   QRN::SetStatusTextFunction(&SetStatusBarText);
+  QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
   RegisterAppResourceLoaders();

@@ -9,6 +9,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataDialog.h"
 #include "Mondrel/misc/EditorPreferences.h"
+#include "Mondrel/misc/UseInfoWindow.h"
 #include "Mondrel/misc/EditorSettingFiles.h"
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
@@ -431,6 +432,7 @@ void ResetEditorState() {
 }
 
 void CloseEditorDialogs() {
+  CloseUseInfoWindows();
   HWND mainWindow = EditorStartupState::GetMainWindow();
   struct Collect {
     HWND mainWindow;

@@ -1,5 +1,7 @@
 #include "Mondrel/misc/ObjectWindowCommands.h"
 
+#include "Mondrel/misc/SearchReplaceDialog.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -213,8 +215,8 @@ void DuplicateSelectedForm(ObjectWindowState& state) {
   QRNForm::FinishDuplicates(&map);
 }
 
-// Ctrl+T (model texture lists), F3 (search and replace) and Ctrl+F4 (FaceGen
-// export) are not bound until those tools exist.
+// Ctrl+T (model texture lists) and Ctrl+F4 (FaceGen export) are not bound
+// until those tools exist.
 void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key) {
   switch (key->wVKey) {
     case VK_RETURN:
@@ -228,6 +230,9 @@ void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key) {
       return;
     case VK_F1:
       if (FirstSelectedRow(state.list) >= 0) SendMessageA(state.window, WM_COMMAND, 40237, 0);
+      return;
+    case VK_F3:
+      OpenSearchReplaceDialog(MainOwner(), FirstSelectedForm(state));
       return;
     case VK_F2: {
       const int row = FirstSelectedRow(state.list);

@@ -7,15 +7,18 @@
 #include "Platform/Win32/Win32Crt.h"
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/IDListViewDialog.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/UseInfoWindow.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/LocalizedString.h"
@@ -256,6 +259,11 @@ bool IsReadOnly(HWND window) {
 namespace QRNDialog {
 
 INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal) {
+  // Forms listed in windows of their own open there; the argument byte locks the list.
+  if (dynamic_cast<QRNFormIDListView*>(request.m_form) != nullptr) {
+    return OpenIDListViewDialog(uint8_t(request.m_formType), request.m_form, parent, modal,
+                                uint8_t(request.m_argument) != 0);
+  }
   const int resource = GetDialogTemplateForFormType(uint8_t(request.m_formType));
   if (resource == 0) return 0;
   if (Win32FindDialogTemplate(MAKEINTRESOURCEA(resource)) == nullptr) {
@@ -447,8 +455,10 @@ void HandleFormListMenuCommand(QRNForm* form, uint32_t command) {
       if (opened && checkOut != nullptr) services->CloseSideFile(checkOut);
       break;
     }
+    case 40237:
+      OpenUseInfoWindow(form);
+      break;
     default:
-      // 40237 opens the use report window, which this build does not have yet.
       break;
   }
 }

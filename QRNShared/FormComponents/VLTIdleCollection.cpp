@@ -26,6 +26,7 @@ constexpr uint32_t kIDLA = MakeChunkID("IDLA");
 
 IdleAnimationEventFunction s_eventName = nullptr;
 IdlePickerFunction s_picker = nullptr;
+IdleFirstFlagFunction s_firstFlag = nullptr;
 
 bool HasAnimationEvent(const QRNForm* idle) {
   if (s_eventName == nullptr) {
@@ -281,6 +282,10 @@ void VLTIdleCollection::GetComponentDialog(HWND window) {
 }
 
 void SetIdlePickerFunction(IdlePickerFunction function) { s_picker = function; }
+
+void SetIdleFirstFlagFunction(IdleFirstFlagFunction function) { s_firstFlag = function; }
+
+bool IdleHasFirstFlag(const QRNForm* idle) { return idle != nullptr && s_firstFlag != nullptr && s_firstFlag(idle); }
 
 void VLTIdleCollection::FillList(HWND list) const {
   const LRESULT top = SendMessageA(list, LVM_GETTOPINDEX, 0, 0);

@@ -102,6 +102,11 @@ class VLTIdleCollection : public BaseFormComponent {
 // class; null or "" means none. Without one every idle counts as having one.
 using IdleAnimationEventFunction = const char* (*)(const QRNForm* idle);
 void SetIdleAnimationEventFunction(IdleAnimationEventFunction function);
+// Whether an idle's own first flag is set, installed by the idle form class;
+// without one no idle is known to carry the flag.
+using IdleFirstFlagFunction = bool (*)(const QRNForm* idle);
+void SetIdleFirstFlagFunction(IdleFirstFlagFunction function);
+bool IdleHasFirstFlag(const QRNForm* idle);
 // The idle picker of the editor (owner window; with firstFlagOnly only idles
 // whose own first flag is set are offered); the chosen idle or null when
 // cancelled. Without one, Insert adds nothing.

@@ -1,6 +1,10 @@
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXResource/FilePathUtilities.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -20,22 +24,45 @@ int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM key) {
 
 }  // namespace
 
-void QRNFormIDListView::FillListView(HWND listView) {
+void QRNFormIDListView::FillListView(HWND listView, const char* filter) {
   if (listView == nullptr) {
     return;
   }
   SendMessageA(listView, LVM_DELETEALLITEMS, 0, 0);
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) {
-    return;
-  }
-  handler->ForEachFormOfType(GetFormType(), [listView](QRNForm* form) -> uint32_t {
+  const bool filtered = filter != nullptr && filter[0] != '\0';
+  const auto insert = [listView](QRNForm* form) {
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = int(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
     item.pszText = LPSTR_TEXTCALLBACKA;
     item.lParam = reinterpret_cast<LPARAM>(form);
     SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  };
+  const auto matches = [filtered, filter](QRNForm* form) {
+    return !filtered || WildcardMatch(form->GetFormEditorID(), filter);
+  };
+  const uint8_t type = GetFormType();
+  if (type == kFormTypeGMST) {
+    GameSettingCollection::GetSingleton()->ForEachSetting([&](Setting* setting) {
+      auto* form = dynamic_cast<QRNForm*>(setting);
+      if (form != nullptr && matches(form)) insert(form);
+    });
+  } else if (type == kFormTypeAVIF) {
+    for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
+      ActorValueInfo* info = GetActorValueInfo(index);
+      if (info != nullptr && (info->GetFlags() & ActorValueInfo::kFlagHiddenFromLists) == 0 && matches(info)) {
+        insert(info);
+      }
+    }
+  }
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) {
+    return;
+  }
+  handler->ForEachFormOfType(type, [&](QRNForm* form) -> uint32_t {
+    if (form == nullptr) return 1;
+    const char* id = form->GetFormEditorID();
+    if (id == nullptr || id[0] == '\0' || matches(form)) insert(form);
     return 1;
   });
 }
@@ -47,7 +74,7 @@ void QRNFormIDListView::RefreshListView(HWND listView) {
   const int top = int(SendMessageA(listView, LVM_GETTOPINDEX, 0, 0));
   // The window keeps its sort key in its user data (column key, negative reversed; 0 unsorted).
   const LONG_PTR key = GetWindowLongPtrA(listView, GWLP_USERDATA);
-  FillListView(listView);
+  FillListView(listView, nullptr);
   if (key != 0) {
     SendMessageA(listView, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareRows));
   }

@@ -27,6 +27,11 @@ class SettingCollectionMap : public SettingCollection {
   Setting* Find(const char* name) const;
   uint32_t GetCount() const { return m_map.GetCount(); }
   uint32_t GetBucketCount() const { return m_map.GetBucketCount(); }
+  // Calls visit(setting) for every registered setting in the table's order.
+  template <class Visit>
+  void ForEachSetting(Visit visit) const {
+    m_map.ForEach([&visit](const char*, Setting* setting) { visit(setting); });
+  }
 
  protected:
   QXTCaseInsensitiveStringMap<Setting*> m_map;

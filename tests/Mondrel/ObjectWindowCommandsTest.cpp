@@ -2,6 +2,8 @@
 // context menu and dropping files, driven through the window's messages.
 
 #include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/SearchReplaceDialog.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
 #include <gtest/gtest.h>
 
@@ -471,7 +473,7 @@ TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
     WORD key;
     bool control;
   };
-  const Case cases[] = {{'T', true}, {VK_F3, false}, {VK_F4, true}};
+  const Case cases[] = {{'T', true}, {VK_F4, true}};
   const struct {
     uint32_t category;
     QRNForm* form;
@@ -500,4 +502,28 @@ TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
     }
   }
   Win32SetPopupMenuHook(nullptr, nullptr);
+}
+
+// F3 opens search and replace with the selected form to find.
+TEST(ObjectWindowCommands, F3OpensSearchAndReplaceForTheSelectedForm) {
+  ObjectWindowFixture f;
+  // Statics that are bound objects, as the combos list only those.
+  QRNForm* chair = nullptr;
+  for (const char* id : {"Chair", "Table"}) {
+    auto* form = new QRNBoundObject(kFormTypeSTAT);
+    form->SetFormID(chair == nullptr ? 0x900 : 0x901, false);
+    form->SetEditorID(id);
+    f.handler->AddForm(form);
+    if (chair == nullptr) chair = form;
+  }
+  f.Open();
+  SelectObjectWindowCategory(f.window, StaticCategory());
+  f.SelectOnly(chair);
+  f.Key(VK_F3);
+  HWND window = FindWindowA(nullptr, "搜索与替换");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ComboBoxGetSelectedData(GetDlgItem(window, kSearchReplaceFind)), chair);
+  SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(chair->IsAltered());
 }

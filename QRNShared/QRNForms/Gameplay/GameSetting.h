@@ -3,19 +3,20 @@
 // once. Its value is registered as a default by a static object and replaced
 // by the DATA sub-record of a GMST record of the same editor ID when a data
 // file holding one loads. It registers with GameSettingCollection (created on
-// first use) when constructed and leaves it when destroyed. UI thread only.
+// first use) when constructed and leaves it when destroyed. The editor lists
+// game settings in their own list window (QRNFormIDListView). UI thread only.
 
 #include <cstdint>
 
-#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/Setting.h"
 
-class GameSetting : public Setting, public QRNForm {
+class GameSetting : public Setting, public QRNFormIDListView {
  public:
   // The value is taken as given (integer, float, string pointer); name must outlive the setting.
   template <class Value>
-  GameSetting(const char* name, Value value) : Setting(value, name), QRNForm() {
+  GameSetting(const char* name, Value value) : Setting(value, name), QRNFormIDListView() {
     Register();
   }
   ~GameSetting() override;

@@ -2,15 +2,17 @@
 // QRNBoundObject: the base of the object forms that can be placed in a cell,
 // as far as the built-in forms need it: a full name and a model path
 // (relative to "Meshes\"). The record itself is kept as read until the class
-// reads its own sub-records, so these fields are set only by code.
+// reads its own sub-records, so these fields are set only by code. Its
+// cell-use list counts the references to it that cells hold.
 
 #include <cstdint>
 
+#include "QRNShared/QRNForms/Objects/QRNCellUseList.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXCore/QXString.h"
 #include "QXSystem/QXFixedString.h"
 
-class QRNBoundObject : public QRNPlaceholderForm {
+class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
  public:
   explicit QRNBoundObject(uint8_t formType) : QRNPlaceholderForm(formType) {}
 

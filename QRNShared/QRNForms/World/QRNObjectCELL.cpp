@@ -15,6 +15,7 @@
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
@@ -332,6 +333,7 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   }
   m_references.Add(reference);
   reference->SetParentCell(this);
+  if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
 }
 
 void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
@@ -341,6 +343,7 @@ void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   }
   m_references.RemoveRange(index, 1);
   reference->SetParentCell(nullptr);
+  if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
 }
 
 // ---- cell data --------------------------------------------------------------------------

@@ -345,7 +345,7 @@ TEST(FormListView, FormIDListViewTypesAreFoundByTheirClass) {
   handler->AddForm(second);
   HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 200, 100, nullptr, nullptr,
                               nullptr, nullptr);
-  first->FillListView(list);
+  first->FillListView(list, nullptr);
   EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
   first->RefreshListView(list);
   EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);

@@ -1,0 +1,38 @@
+#pragma once
+// QRNCellUseList: which cells hold references to a bound object, and how
+// many: one entry per cell, in the order the cells first got one. Cells add
+// and remove as references are added to or removed from them. UI thread only.
+
+#include <cstdint>
+
+#include "QXCore/QXSimpleList.h"
+
+class QRNObjectCELL;
+
+struct QRNCellUseEntry {
+  QRNObjectCELL* m_cell = nullptr;
+  uint32_t m_count = 0;
+};
+
+class QRNCellUseList {
+ public:
+  QRNCellUseList() = default;
+  ~QRNCellUseList();
+  QRNCellUseList(const QRNCellUseList&) = delete;
+  QRNCellUseList& operator=(const QRNCellUseList&) = delete;
+
+  // The cell's entry; null for a null cell or when absent.
+  QRNCellUseEntry* FindEntry(const QRNObjectCELL* cell) const;
+  // Adds count to the cell's entry or appends {cell, count}; nothing for a null cell or 0.
+  void AddCellUse(QRNObjectCELL* cell, uint32_t count);
+  // Subtracts count, or removes the entry when count is not smaller than its
+  // own; nothing for a null cell, 0 or a missing entry.
+  void RemoveCellUse(QRNObjectCELL* cell, uint32_t count);
+  void Clear();
+  // Clears, then copies other's entries in order.
+  void CopyFrom(const QRNCellUseList& other);
+  const QXSimpleList<QRNCellUseEntry*>& GetEntries() const { return m_entries; }
+
+ private:
+  QXSimpleList<QRNCellUseEntry*> m_entries;
+};

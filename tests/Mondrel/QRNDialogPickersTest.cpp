@@ -1,0 +1,279 @@
+// The form and idle pickers, the text input and the editor-ID prompt, run
+// modally the way the editor runs them.
+#include "Mondrel/misc/QRNDialogPickers.h"
+
+#include "ModalDialogScript.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FormComponents/ComponentFormSelection.h"
+#include "QRNShared/FormComponents/ComponentPageSupport.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "QRNShared/FormComponents/VLTIdleCollection.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+#include "Platform/Win32/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using component_page::Page;
+using Rows = std::vector<std::string>;
+
+// The first-column texts of a list, as shown.
+Rows RowTexts(HWND list) {
+  Rows rows;
+  const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    char text[260] = "";
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    rows.emplace_back(text);
+  }
+  return rows;
+}
+
+// Types the filter and lets its timer fire.
+void TypeFilter(HWND dialog, const char* text) {
+  SetDlgItemTextA(dialog, QRNDialog::kPickerFilterEdit, text);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(QRNDialog::kPickerFilterEdit, EN_CHANGE), 0);
+  SendMessageA(dialog, WM_TIMER, 2557, 0);
+}
+
+void ClickColumn(HWND dialog, int column) {
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = GetDlgItem(dialog, QRNDialog::kFormPickerList);
+  click.hdr.idFrom = QRNDialog::kFormPickerList;
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iItem = -1;
+  click.iSubItem = column;
+  SendMessageA(dialog, WM_NOTIFY, QRNDialog::kFormPickerList, reinterpret_cast<LPARAM>(&click));
+}
+
+void Press(HWND dialog, int button) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
+
+class PickerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { m_handler->ClearData(); }
+  QRNForm* AddForm(uint8_t type, const char* editorID) {
+    auto* form = new QRNPlaceholderForm(type);
+    form->SetFormID(m_handler->GetNextID(), false);
+    form->SetEditorID(editorID);
+    m_handler->AddForm(form);
+    return form;
+  }
+  QXTArray<QRNForm*> Keywords() {
+    QXTArray<QRNForm*> forms;
+    for (const char* id : {"IronSword", "ironHelm", "SteelIRONBar", "Steel"}) forms.Add(AddForm(kFormTypeKYWD, id));
+    return forms;
+  }
+
+  HandlerTestScope m_handler;
+};
+
+TEST_F(PickerTest, FilterListsMatchesInAnyCaseWithTheNewRowLast) {
+  QXTArray<QRNForm*> candidates = Keywords();
+  Rows filtered;
+  Rows broken;
+  ModalDialogScript script({[&](HWND dialog) {
+    TypeFilter(dialog, "iron");
+    filtered = RowTexts(GetDlgItem(dialog, QRNDialog::kFormPickerList));
+    // A broken wildcard matches nothing and the new row stays.
+    TypeFilter(dialog, "[");
+    broken = RowTexts(GetDlgItem(dialog, QRNDialog::kFormPickerList));
+    Press(dialog, IDCANCEL);
+  }});
+  EXPECT_EQ(QRNDialog::ShowFormSelectionDialog(nullptr, nullptr, &candidates, nullptr, nullptr, true), nullptr);
+  EXPECT_EQ(filtered, (Rows{"ironHelm", "IronSword", "SteelIRONBar", " NEW"}));
+  EXPECT_EQ(broken, (Rows{" NEW"}));
+}
+
+TEST_F(PickerTest, DescendingOrderSurvivesAFilterChange) {
+  QXTArray<QRNForm*> candidates = Keywords();
+  Rows start;
+  Rows descending;
+  ModalDialogScript script({[&](HWND dialog) {
+    start = RowTexts(GetDlgItem(dialog, QRNDialog::kFormPickerList));
+    ClickColumn(dialog, 0);  // already ascending by the first column: reversed
+    TypeFilter(dialog, "i");
+    descending = RowTexts(GetDlgItem(dialog, QRNDialog::kFormPickerList));
+    ListViewSelectItem(GetDlgItem(dialog, QRNDialog::kFormPickerList), 0, false);
+    Press(dialog, IDOK);
+  }});
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(nullptr, nullptr, &candidates, nullptr, nullptr, true);
+  EXPECT_EQ(start, (Rows{"ironHelm", "IronSword", "Steel", "SteelIRONBar", " NEW"}));
+  EXPECT_EQ(descending, (Rows{"SteelIRONBar", "IronSword", "ironHelm", " NEW"}));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_STREQ(chosen->GetFormEditorID(), "SteelIRONBar");
+}
+
+TEST_F(PickerTest, NewRowWhoseNameIsCancelledChoosesNothing) {
+  QXTArray<QRNForm*> candidates = Keywords();
+  const uint32_t before = m_handler->GetFormCount(kFormTypeKYWD);
+  auto pickNew = [](HWND dialog) {
+    HWND list = GetDlgItem(dialog, QRNDialog::kFormPickerList);
+    ListViewSelectItem(list, int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) - 1, false);
+    Press(dialog, IDOK);
+  };
+  auto cancel = [](HWND dialog) { Press(dialog, IDCANCEL); };
+  {
+    ModalDialogScript script({pickNew, cancel});
+    EXPECT_EQ(QRNDialog::ShowFormSelectionDialog(nullptr, nullptr, &candidates, nullptr, nullptr, true), nullptr);
+    EXPECT_EQ(script.Opened(), 2);
+  }
+  // With a result list nothing is added: the list holds what it held.
+  QXTArray<QRNForm*> results;
+  results.Add(candidates[3]);
+  {
+    ModalDialogScript script({[](HWND dialog) {
+      HWND list = GetDlgItem(dialog, QRNDialog::kFormPickerList);
+      ListViewSelectItem(list, 0, false);
+      ListViewSelectItem(list, 1, true);
+      Press(dialog, IDOK);
+    }});
+    EXPECT_TRUE(QRNDialog::ShowFormMultiSelectionDialog(nullptr, nullptr, &candidates, &results, nullptr, nullptr));
+  }
+  ASSERT_EQ(results.GetSize(), 3u);
+  EXPECT_STREQ(results[1]->GetFormEditorID(), "ironHelm");
+  EXPECT_STREQ(results[2]->GetFormEditorID(), "IronSword");
+  EXPECT_EQ(m_handler->GetFormCount(kFormTypeKYWD), before);
+}
+
+int AnswerOK(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back(std::string(caption) + ": " + text);
+  return IDOK;
+}
+
+TEST_F(PickerTest, EditorIDPromptRefusesATakenIDAndAsksAgain) {
+  AddForm(kFormTypeKYWD, "Taken");
+  std::vector<std::string> boxes;
+  Win32SetMessageBoxHook(&AnswerOK, &boxes);
+  std::string shownAgain;
+  auto type = [](const char* text) {
+    return [text](HWND dialog) {
+      SetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, text);
+      Press(dialog, IDOK);
+    };
+  };
+  char buffer[260] = "start";
+  {
+    ModalDialogScript script({type("Taken"),
+                              [&](HWND dialog) {
+                                char text[64] = "";
+                                GetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, text, sizeof text);
+                                shownAgain = text;
+                                SetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, "Fresh");
+                                Press(dialog, IDOK);
+                              }});
+    EXPECT_TRUE(QRNDialog::PromptUniqueEditorID(nullptr, "New form name", buffer, sizeof buffer, false));
+  }
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid Form ID: Editor ID 'Taken' is already in use."}));
+  EXPECT_EQ(shownAgain, "Taken");
+  EXPECT_STREQ(buffer, "Fresh");
+  // An empty text with empty text refused ends with 0 even on OK.
+  ModalDialogScript script({type("")});
+  EXPECT_FALSE(QRNDialog::PromptUniqueEditorID(nullptr, "New form name", buffer, sizeof buffer, false));
+}
+
+TEST(WildcardFilterText, WrapsTheItemTextWhenItFits) {
+  struct Case {
+    const char* text;
+    uint32_t size;
+    const char* expected;  // null: no filter
+  };
+  const Case cases[] = {
+      {"iron", 16, "*iron*"}, {"", 16, nullptr},     {"abcd", 7, "*abcd*"}, {"abcde", 7, nullptr},
+      {"a", 3, nullptr},      {"[", 8, "*[*"},       {"ab\\", 8, "*ab\\*"},
+  };
+  Page page(64371, {component_page::EditItem(2557)}, nullptr);
+  for (const Case& c : cases) {
+    SetDlgItemTextA(page.Get(), 2557, c.text);
+    char buffer[16] = "old";
+    const char* result = QRNDialog::GetWildcardFilterText(page.Get(), 2557, buffer, c.size);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(result, nullptr) << c.text << " " << c.size;
+      if (c.size > 3) {
+        EXPECT_STREQ(buffer, "") << c.text;
+      }
+    } else {
+      EXPECT_STREQ(result, c.expected) << c.text;
+    }
+  }
+  EXPECT_EQ(QRNDialog::GetWildcardFilterText(page.Get(), 2557, nullptr, 16), nullptr);
+}
+
+class ListKeywordForm : public QRNPlaceholderForm, public VLTKeywordForm {
+ public:
+  ListKeywordForm() : QRNPlaceholderForm(kFormTypeMISC) {}
+  VLTKeywordForm& Keywords() { return *this; }
+};
+
+TEST_F(PickerTest, InstalledSelectionPicksAKeywordIntoAPage) {
+  QXTArray<QRNForm*> candidates = Keywords();
+  AddForm(kFormTypeWEAP, "NotAKeyword");
+  QRNDialog::InstallEditorSelectionFunctions();
+  ListKeywordForm form;
+  Page page(64372, {component_page::ListViewItem(5320)}, &form.Keywords());
+  form.Keywords().LoadDialog(page.Get());
+  Rows offered;
+  ModalDialogScript script({[&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, QRNDialog::kFormPickerList);
+    offered = RowTexts(list);
+    ListViewSelectItem(list, 2, false);
+    Press(dialog, IDOK);
+  }});
+  SetComponentPopupMenuControl(page.Get(), 3131, 5320);
+  SendMessageA(page.Get(), WM_COMMAND, 40660, 0);
+  SetComponentFormSelectionFunction(nullptr);
+  SetIdlePickerFunction(nullptr);
+  EXPECT_EQ(offered, (Rows{"ironHelm", "IronSword", "Steel", "SteelIRONBar"}));
+  ASSERT_EQ(form.GetKeywordCount(), 1u);
+  EXPECT_STREQ(form.GetKeyword(0)->GetFormEditorID(), "Steel");
+}
+
+TEST_F(PickerTest, IdlePickerKeepsTheActorChosenTheFirstTime) {
+  QRNForm* wave = AddForm(kFormTypeIDLE, "Wave");
+  AddForm(kFormTypeIDLE, "Bow");
+  QRNForm* actor = AddForm(kFormTypeNPC_, "Guard");
+  Rows idles;
+  QRNForm* keptActor = nullptr;
+  {
+    ModalDialogScript script({[&](HWND dialog) {
+      HWND combo = GetDlgItem(dialog, QRNDialog::kIdlePickerActorCombo);
+      ComboBoxSelectByData(combo, actor);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(QRNDialog::kIdlePickerActorCombo, CBN_SELCHANGE), LPARAM(combo));
+      HWND list = GetDlgItem(dialog, QRNDialog::kIdlePickerList);
+      idles = RowTexts(list);
+      ListViewSelectItem(list, ListViewFindItemByData(list, wave), false);
+      Press(dialog, IDOK);
+    }});
+    EXPECT_EQ(QRNDialog::ShowIdlePicker(nullptr, false), wave);
+  }
+  EXPECT_EQ(idles, (Rows{"Bow", "Wave"}));
+  {
+    ModalDialogScript script({[&](HWND dialog) {
+      keptActor = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(dialog, QRNDialog::kIdlePickerActorCombo)));
+      Press(dialog, IDCANCEL);
+    }});
+    EXPECT_EQ(QRNDialog::ShowIdlePicker(nullptr, false), nullptr);
+  }
+  EXPECT_EQ(keptActor, actor);
+  // Without the idle class no idle is known to carry its first flag.
+  ModalDialogScript script({[&](HWND dialog) {
+    idles = RowTexts(GetDlgItem(dialog, QRNDialog::kIdlePickerList));
+    Press(dialog, IDCANCEL);
+  }});
+  QRNDialog::ShowIdlePicker(nullptr, true);
+  EXPECT_TRUE(idles.empty());
+}
+
+}  // namespace
