@@ -132,11 +132,11 @@ class QXTStringBuffer {
 
 template <class CharT>
 bool QXTStringBuffer<CharT>::SetKeepingOld(const CharT* text, uint32_t maxLength, CharT** oldBuffer) {
-  // 1. The needed size in characters, terminator included.
+  // The needed size in characters, terminator included.
   uint32_t count = TextLength(text);
   uint64_t needed = maxLength != 0 ? uint64_t(maxLength) + 1 : uint64_t(count) + 1;
 
-  // 2. Grow when the buffer is too small; never beyond what 16 bits count.
+  // Grow when the buffer is too small; never beyond what 16 bits count.
   CharT* replaced = nullptr;
   if (m_data == nullptr || (m_capacity < needed && m_capacity < kMaxCapacity)) {
     uint64_t size = needed < kMaxCapacity ? needed : kMaxCapacity;
@@ -155,16 +155,16 @@ bool QXTStringBuffer<CharT>::SetKeepingOld(const CharT* text, uint32_t maxLength
     needed = m_capacity;
   }
 
-  // 3. The copy never passes the needed size.
+  // The copy never passes the needed size.
   if (count > needed - 1) count = uint32_t(needed - 1);
   QX_ASSERT_FILE(QX_STRING_FILE, count < m_capacity, "The length of the string copy should be less than the size of the buffer (or both 0)");
 
-  // 4. Copy (memmove: the text may lie inside the old or current buffer), terminate.
+  // Copy (memmove: the text may lie inside the old or current buffer), terminate.
   if (text != nullptr && count != 0) std::memmove(m_data, text, size_t(count) * sizeof(CharT));
   m_data[count] = CharT(0);
   m_length = uint16_t(count);
 
-  // 5. The old buffer goes once the copy is done.
+  // The old buffer goes once the copy is done.
   if (replaced != nullptr) {
     if (oldBuffer != nullptr) {
       *oldBuffer = replaced;

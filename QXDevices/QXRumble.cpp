@@ -105,13 +105,13 @@ void QXRumble::Update(float elapsedSeconds) {
   RumbleState& state = State();
   QXSpinLockGuard guard(&state.m_lock);
   if (!state.m_enabled || !(elapsedSeconds > 0.0f)) return;
-  // 1. The strongest source of each motor.
+  // The strongest source of each motor.
   float big = Strongest(state.m_bigSources, state.m_bigPulses);
   float small = Strongest(state.m_smallSources, state.m_smallPulses);
-  // 2. Pulses age.
+  // Pulses age.
   AgePulses(state.m_bigPulses, elapsedSeconds);
   AgePulses(state.m_smallPulses, elapsedSeconds);
-  // 3. The motors.
+  // The motors.
   SetMotors(big, small);
 }
 

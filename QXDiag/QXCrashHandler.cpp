@@ -214,22 +214,22 @@ LONG WINAPI TopLevelExceptionFilter(EXCEPTION_POINTERS* exceptionInfo) {
   QXCrashHandler* handler = GetCrashHandler();
   const bool shuttingDown = handler->IsShuttingDown();
 
-  // 1. The description.
+  // The description.
   char description[QXCrashHandler::kDescriptionSize] = {};
   DescribeException(exceptionInfo ? exceptionInfo->ExceptionRecord : nullptr, description, sizeof(description));
 
-  // 2. The stack file.
+  // The stack file.
   QXSystemFile file(QXCrashHandler::kCrashStackFile, QXSystemFile::kReadWrite, QXSystemFile::kCreateAlways, false);
   uint64_t written = 0;
   (void)file.Write(description, static_cast<uint32_t>(std::strlen(description)), &written);
   (void)file.Write("\r\n", 2, &written);
 
-  // 3. The crashed thread's stack; the first frame's line joins the description.
+  // The crashed thread's stack; the first frame's line joins the description.
   {
     QXCrashWalker walker(&file);
     walker.ShowCallstack(description, GetCurrentThread(), exceptionInfo ? exceptionInfo->ContextRecord : nullptr, 0);
 
-    // 4. The event.
+    // The event.
     const char* eventType = shuttingDown ? "SHUTDOWN CRASH" : "CRASH";
     char eventInfo[QXCrashHandler::kDescriptionSize + 32] = {};
     std::snprintf(eventInfo, sizeof(eventInfo), "%s (%s)", eventType, description);
@@ -238,10 +238,10 @@ LONG WINAPI TopLevelExceptionFilter(EXCEPTION_POINTERS* exceptionInfo) {
     AppendQuotedArgument(arguments, sizeof(arguments), eventInfo);
     AppendFormat(arguments, sizeof(arguments), " --stackFile %s", QXCrashHandler::kCrashStackFile);
 
-    // 5. The report.
+    // The report.
     RunBuildEventTool(eventType, arguments, !shuttingDown);
   }
-  // 6. Close the file and end the process.
+  // Close the file and end the process.
   (void)file.Flush();
   file.Close();
   return EXCEPTION_EXECUTE_HANDLER;
@@ -273,18 +273,18 @@ void QXCrashHandler::Uninstall() {
 }
 
 void QXCrashHandler::AssertWalker(const char* sourceFile, int line, const char* message, bool attachMemoryTrace) {
-  // 1. The stack file and its walker.
+  // The stack file and its walker.
   QXSystemFile file(kAssertStackFile, QXSystemFile::kReadWrite, QXSystemFile::kCreateAlways, false);
   {
     QXCrashWalker walker(&file);
-    // 2. The stack without the assertion machinery.
+    // The stack without the assertion machinery.
     char text[QXStackWalker::kTextBufferSize] = "ASSERT:";
     walker.ShowCallstack(text, GetCurrentThread(), nullptr, kAssertSkipFrames);
   }
   (void)file.Flush();
   file.Close();
 
-  // 3. The event.
+  // The event.
   char eventInfo[kAssertArgumentsSize] = {};
   std::snprintf(eventInfo, sizeof(eventInfo), "ASSERT: %s (%d) : %s", sourceFile ? sourceFile : "No file",
                 sourceFile ? line : 0, message ? message : "No additional assert message");
@@ -294,7 +294,7 @@ void QXCrashHandler::AssertWalker(const char* sourceFile, int line, const char* 
   AppendFormat(arguments, sizeof(arguments), " --stackFile %s %s", kAssertStackFile,
                attachMemoryTrace ? "--copyRCS MemoryAssert.rcs" : "");
 
-  // 4. Each distinct report once per run.
+  // Each distinct report once per run.
   QXFixedString report(arguments);
   if (m_reportedAssertions.Contains(report)) return;
   RunBuildEventTool(m_shuttingDown ? "SHUTDOWN ASSERT" : "ASSERT", arguments, false);

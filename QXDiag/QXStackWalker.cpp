@@ -283,14 +283,14 @@ void QXStackWalker::FillEntry(DWORD64 address, CallstackEntry& entry, void* symb
 }
 
 bool QXStackWalker::ShowCallstack(char* text, HANDLE thread, const CONTEXT* context, int skipFrames) {
-  // 1. DbgHelp and the modules.
+  // DbgHelp and the modules.
   if (!m_modulesLoaded) LoadModules();
   if (!m_loader.IsReady()) {
     SetLastError(ERROR_DLL_INIT_FAILED);
     return false;
   }
 
-  // 2. The context to start from. Our symbol layer walks only the calling
+  // The context to start from. Our symbol layer walks only the calling
   // thread, so another thread cannot be suspended and read.
   CONTEXT start;
   if (context) {
@@ -313,7 +313,7 @@ bool QXStackWalker::ShowCallstack(char* text, HANDLE thread, const CONTEXT* cont
   frame.AddrStack.Offset = start.Esp;
   frame.AddrStack.Mode = AddrModeFlat;
 
-  // 3. The walk.
+  // The walk.
   alignas(16) unsigned char symbolBuffer[kSymbolBufferSize];
   bool success = false;
   bool firstReported = true;
@@ -348,6 +348,6 @@ bool QXStackWalker::ShowCallstack(char* text, HANDLE thread, const CONTEXT* cont
       break;
     }
   }
-  // 4. The symbol buffer is on the stack; no thread was suspended.
+  // The symbol buffer is on the stack; no thread was suspended.
   return success;
 }

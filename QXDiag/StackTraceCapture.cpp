@@ -34,9 +34,9 @@ QXModuleSymbols::~QXModuleSymbols() {
 }
 
 bool QXModuleSymbols::Initialize(const char* userPath) {
-  // 1. The search path.
+  // The search path.
   QXBuildSymbolSearchPath(userPath, m_searchPath, sizeof(m_searchPath));
-  // 2. The session.
+  // The session.
   if (SymInitialize(m_process, m_searchPath, FALSE)) {
     m_sessionStarted = true;
   } else {
@@ -44,12 +44,12 @@ bool QXModuleSymbols::Initialize(const char* userPath) {
   }
   char searchPath[kSearchPathSize] = {};
   if (!SymGetSearchPath(m_process, searchPath, sizeof(searchPath))) PrintError("SymGetSearchPath", GetLastError(), 0);
-  // 3. Decorated names, immediate loads, line numbers, no error boxes.
+  // Decorated names, immediate loads, line numbers, no error boxes.
   DWORD options = SymGetOptions();
   options &= ~(SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS);
   options |= SYMOPT_LOAD_LINES | SYMOPT_FAIL_CRITICAL_ERRORS;
   SymSetOptions(options);
-  // 4. The modules.
+  // The modules.
   if (LoadModulesFromToolHelp() || LoadModulesFromPsapi()) m_modulesLoaded = true;
   return m_modulesLoaded;
 }

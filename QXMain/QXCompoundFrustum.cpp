@@ -331,7 +331,7 @@ void QXCompoundFrustum::Prethread() {
     return;
   }
 
-  // 1. Group ends: groupEnd[id] is the slot of the op closing group id (0 = End).
+  // Group ends: groupEnd[id] is the slot of the op closing group id (0 = End).
   std::vector<int32_t> groupEnd(1, n);
   {
     std::vector<int32_t> open;
@@ -360,7 +360,7 @@ void QXCompoundFrustum::Prethread() {
     }
   }
 
-  // 2. Targets of every op.
+  // Targets of every op.
   struct Entry {
     int32_t m_kind;  // 0 none, OP_BEGIN_ALL or OP_BEGIN_ANY
     int32_t m_id;
@@ -423,7 +423,7 @@ void QXCompoundFrustum::Prethread() {
     return;
   }
 
-  // 3. Jumps threaded through the group ops.
+  // Jumps threaded through the group ops.
   auto follow = [&](int32_t target, bool outcome) {
     for (int32_t steps = 0; steps <= n + 3 && target >= 0 && target <= n + 2; ++steps) {
       const Op& next = m_kOps[static_cast<uint32_t>(target)];

@@ -80,11 +80,11 @@ QXFlattenedBoneTree::~QXFlattenedBoneTree() {
 }
 
 NiAVObject* QXFlattenedBoneTree::Flatten(NiAVObject* root) {
-  // 1. Only a plain node is flattened.
+  // Only a plain node is flattened.
   if (!IsCollapsibleNodeType(root)) return root;
   auto* rootNode = static_cast<NiNode*>(root);
 
-  // 2. Records in depth-first pre-order, with their marks.
+  // Records in depth-first pre-order, with their marks.
   std::vector<Record> records;
   records.reserve(100);
   CollectRecords(rootNode, -1, records);
@@ -95,12 +95,12 @@ NiAVObject* QXFlattenedBoneTree::Flatten(NiAVObject* root) {
     }
   }
 
-  // 3. Nothing to flatten.
+  // Nothing to flatten.
   bool anyBare = false;
   for (const Record& record : records) anyBare = anyBare || !record.IsMarked();
   if (!anyBare || records.size() > kMaxBones) return root;
 
-  // 4. The tree takes the root's members and children.
+  // The tree takes the root's members and children.
   // No reference is taken here: the new tree goes to the root's parent or the caller.
   auto* tree = new QXFlattenedBoneTree;
   tree->m_kBones.resize(records.size());
@@ -112,7 +112,7 @@ NiAVObject* QXFlattenedBoneTree::Flatten(NiAVObject* root) {
   }
   for (NiAVObject* child : children) tree->AttachChild(child);
 
-  // 5. Bones from the last record to the first; bare nodes leave the graph.
+  // Bones from the last record to the first; bare nodes leave the graph.
   for (size_t i = records.size(); i-- > 0;) {
     const Record& record = records[i];
     QXFlattenedBone& bone = tree->m_kBones[i];
@@ -133,7 +133,7 @@ NiAVObject* QXFlattenedBoneTree::Flatten(NiAVObject* root) {
     }
   }
 
-  // 6. The tree takes the root's place.
+  // The tree takes the root's place.
   if (NiNode* parent = rootNode->GetParent()) {
     parent->DetachChild(rootNode);  // releases the root unless the caller holds it
     parent->AttachChild(tree);

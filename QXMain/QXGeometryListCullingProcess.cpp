@@ -40,7 +40,7 @@ void QXGeometryListCullingProcess::BeginGroup(const NiBound* bound, uint8_t flag
 }
 
 void QXGeometryListCullingProcess::Append(NiGeometry& geometry) {
-  // 1. Grouping: the first entry opens the group, later ones extend it.
+  // Grouping: the first entry opens the group, later ones extend it.
   if (m_bGrouping) {
     if (m_iCurrentGroup == -1) {
       m_iCurrentGroup = static_cast<int32_t>(m_kGroupFirst.GetSize());
@@ -58,7 +58,7 @@ void QXGeometryListCullingProcess::Append(NiGeometry& geometry) {
   if (m_uiShadowFlag != 0) {
     if (ShadowFlagFunction apply = s_shadowFlagFunction.load()) apply(geometry, m_uiShadowFlag);
   }
-  // 4. With an accumulator the geometry is registered as well.
+  // With an accumulator the geometry is registered as well.
   if (GetAccumulator()) QXCullingProcess::Append(geometry);
 }
 

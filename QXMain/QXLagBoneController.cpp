@@ -52,24 +52,24 @@ void QXLagBoneController::LinkObject(NiStream& stream) {
 void QXLagBoneController::Update(float time) {
   float last = m_fLastTime;
   m_fLastTime = time;
-  // 1. The first update after a reset only captures the rest pose.
+  // The first update after a reset only captures the rest pose.
   if (last == kNoTime) {
     CaptureRestPose();
     return;
   }
-  // 2. Nothing to do without time, a target or its parent.
+  // Nothing to do without time, a target or its parent.
   float step = time - last;
   auto* bone = NiDynamicCast<NiAVObject>(GetTarget());
   if (!(step > 0.0f) || !bone || !bone->GetParent()) return;
-  // 3. Where the rest position lies under the parent now.
+  // Where the rest position lies under the parent now.
   const NiTransform& parent = bone->GetParent()->GetWorldTransform();
   NiTransform world = bone->GetWorldTransform();
   NiTransform rest = bone->GetLocalTransform();
   rest.m_Translate = m_kLocalPosition;
   NiPoint3 offset = (parent * rest).m_Translate - world.m_Translate;
-  // 4. Already there.
+  // Already there.
   if (offset == NiPoint3::ZERO) return;
-  // 5. Position lag.
+  // Position lag.
   bool moved = false;
   if (m_fLinearVelocity > 0.0f) {
     float fraction = m_fLinearVelocity * step;
@@ -87,10 +87,10 @@ void QXLagBoneController::Update(float time) {
     world.m_Translate += move;
     moved = true;
   }
-  // 6. The new local transform.
+  // The new local transform.
   NiTransform local = Invert(parent) * world;
   if (moved) bone->SetTranslate(local.m_Translate);
-  // 7. Rotation lag.
+  // Rotation lag.
   if (m_fRotationalVelocity > 0.0f) {
     NiQuaternion current;
     current.FromRotation(local.m_Rotate);

@@ -82,12 +82,12 @@ void QXMasterParticleSystem::UpdateEmitters(NiPSysEmitter* emitter, float time, 
   if (!emitter) return;
   uint32_t total = m_kEmitterObjects.GetSize();
   uint32_t processed = total;
-  // 1. Only the nearest objects emit when there are more than the limit.
+  // Only the nearest objects emit when there are more than the limit.
   if (limit < total) {
     SortEmitterObjects(0, static_cast<int32_t>(total) - 1, g_cameraPosition);
     processed = limit;
   }
-  // 2. Each object lends the emitter its place and scale in turn.
+  // Each object lends the emitter its place and scale in turn.
   auto* volume = NiDynamicCast<NiPSysVolumeEmitter>(emitter);
   NiAVObject* ownObject = volume ? volume->GetEmitterObj() : nullptr;
   float ownScale = volume ? volume->GetEmitterScale() : 1.0f;
@@ -171,9 +171,9 @@ bool QXMasterParticleSystem::ValidateMaster(NiAVObject* object) {
 
 void QXMasterParticleSystem::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   MemoryContextTracker tracker(kMemoryContextParticles, false, __FILE__, __LINE__);
-  // 1. Forget emitters that went away.
+  // Forget emitters that went away.
   PurgeEmitterObjects();
-  // 2. The subtree runs on the master's own clock, only while something emits or lives.
+  // The subtree runs on the master's own clock, only while something emits or lives.
   if (m_usActiveEmitterCount == 0 && !HasLiveParticles()) return;
   m_fAccumulatedTime += time;
   NiNode::UpdateDownwardPass(m_fAccumulatedTime, updateControllers, flags);

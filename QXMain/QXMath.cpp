@@ -18,7 +18,7 @@ NiPoint3 PlanarUnit(NiPoint3 v) {
 }  // namespace
 
 bool QXMath::GetSegmentRectBorderPoint(const Rect& rect, const NiPoint3& p, const NiPoint3& q, NiPoint3& out) {
-  // 1. Validation.
+  // Validation.
   if (rect.left >= rect.right) {
     ReportAssertionFailure(kSource, __LINE__, nullptr);
     return false;
@@ -32,7 +32,7 @@ bool QXMath::GetSegmentRectBorderPoint(const Rect& rect, const NiPoint3& p, cons
   const float top = static_cast<float>(rect.top);
   const float bottom = static_cast<float>(rect.bottom);
 
-  // 2. Early rejection: both points beyond one side, or both strictly inside.
+  // Early rejection: both points beyond one side, or both strictly inside.
   if (p.x < left && q.x < left) return false;
   if (p.y < bottom && q.y < bottom) return false;
   if (p.x > right && q.x > right) return false;
@@ -44,26 +44,26 @@ bool QXMath::GetSegmentRectBorderPoint(const Rect& rect, const NiPoint3& p, cons
   const auto inX = [&](float x) { return left <= x && x <= right; };
   const auto inY = [&](float y) { return bottom <= y && y <= top; };
 
-  // 3. A single point.
+  // A single point.
   if (p.x == q.x && p.y == q.y) {
     if (!inX(p.x) || !inY(p.y)) return false;
     out = p;
     return true;
   }
-  // 4. Vertical: where the travel enters the y range.
+  // Vertical: where the travel enters the y range.
   if (p.x == q.x) {
     if (!inX(p.x)) return false;
     out = NiPoint3(p.x, q.y > p.y ? bottom : top, 0.0f);
     return true;
   }
-  // 5. Horizontal.
+  // Horizontal.
   if (p.y == q.y) {
     if (!inY(p.y)) return false;
     out = NiPoint3(q.x > p.x ? left : right, p.y, 0.0f);
     return true;
   }
 
-  // 6. The crossings of the whole line with the border, at most two.
+  // The crossings of the whole line with the border, at most two.
   const float m = (q.y - p.y) / (q.x - p.x);
   const float b = q.y - m * q.x;
   NiPoint3 crossings[2];
@@ -81,13 +81,13 @@ bool QXMath::GetSegmentRectBorderPoint(const Rect& rect, const NiPoint3& p, cons
     if (inX(bottomX)) crossings[count++] = NiPoint3(bottomX, bottom, 0.0f);
   }
 
-  // 7. None or one.
+  // None or one.
   if (count == 0) return false;
   if (count == 1) {
     out = crossings[0];
     return true;
   }
-  // 8. Two: from inside, the one in the direction of travel; else the nearer.
+  // Two: from inside, the one in the direction of travel; else the nearer.
   if (strictlyInside(p)) {
     const NiPoint3 sum = PlanarUnit(q - p) + PlanarUnit(crossings[0] - p);
     out = sum.Length() > 1.0f ? crossings[0] : crossings[1];

@@ -65,7 +65,7 @@ void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
     ReportAssertionFailure(QX_MULTIBOUND_NODE_FILE, __LINE__, "QXMultiBoundNode::OnVisible called with a non QXCullingProcess");
     return;
   }
-  // 3. The shape test.
+  // The shape test.
   const int32_t mode = culling->GetCullingMode();
   QXMultiBoundShape* shape = GetShape();
   if (!GetAlwaysDraw() && mode != QXCullingProcess::CULL_ALLPASS && mode != QXCullingProcess::CULL_FRUSTUM_ONLY &&
@@ -96,7 +96,7 @@ void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
 }
 
 void QXMultiBoundNode::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
-  // 1. Back to model space with the inverse of the current world transform.
+  // Back to model space with the inverse of the current world transform.
   QXMultiBoundShape* shape = (flags & kUpdateKeepShapeFlag) ? nullptr : GetShape();
   if (shape) {
     const NiTransform& world = GetWorldTransform();
@@ -112,7 +112,7 @@ void QXMultiBoundNode::UpdateDownwardPass(float time, bool updateControllers, ui
   QXNiNode::UpdateDownwardPass(time, updateControllers, flags);
   if (shape) shape->Transform(GetWorldTransform());
   UpdateWorldBound();
-  // 5. A fade-node parent follows an ALLPASS node: always drawn, with a token bound.
+  // A fade-node parent follows an ALLPASS node: always drawn, with a token bound.
   NiNode* parent = GetParent();
   if (parent && parent->IsFadeNode()) {
     if (m_iCullingMode == QXCullingProcess::CULL_ALLPASS) {

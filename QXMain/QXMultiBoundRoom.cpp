@@ -104,7 +104,7 @@ void QXMultiBoundRoom::OnVisible(NiCullingProcess& process) {
   const int32_t mode = culling->GetCullingMode();
   const bool bypass = QXCullingProcess::CompoundFrustumsDisabled();
   const bool modeSkipsRooms = mode == QXCullingProcess::CULL_ALLPASS || mode == QXCullingProcess::CULL_FRUSTUM_ONLY;
-  // 4. No portal leads into the room in this pass.
+  // No portal leads into the room in this pass.
   if (!frustum && !modeSkipsRooms && !bypass) return;
   // 5.
   const int32_t roomMode = GetCullingMode();

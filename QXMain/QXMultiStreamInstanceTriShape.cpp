@@ -188,7 +188,7 @@ void QXMultiStreamInstanceTriShape::DoneAddingInstances(QXTArray<uint32_t>& inde
 
 QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildGroup(uint32_t count, const uint16_t* records,
                                                                       uint32_t stride, float margin) {
-  // 1. Bound of the positions: x and y carried by the local translation, z as stored.
+  // Bound of the positions: x and y carried by the local translation, z as stored.
   NiPoint3 minimum(kFloatMax, kFloatMax, kFloatMax);
   NiPoint3 maximum(-kFloatMax, -kFloatMax, -kFloatMax);
   const NiPoint3& offset = GetTranslate();
@@ -199,11 +199,11 @@ QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildGroup(uint32_t c
     minimum = NiPoint3(std::min(minimum.x, position.x), std::min(minimum.y, position.y), std::min(minimum.z, position.z));
     maximum = NiPoint3(std::max(maximum.x, position.x), std::max(maximum.y, position.y), std::max(maximum.z, position.z));
   }
-  // 2-3. Widened by the margin; centre and half extents.
+  // Widened by the margin; centre and half extents.
   minimum = minimum - NiPoint3(margin, margin, margin);
   maximum = maximum + NiPoint3(margin, margin, margin);
   const NiPoint3 center = minimum + (maximum - minimum) * 0.5f;
-  // 4. The group and its instance buffer.
+  // The group and its instance buffer.
   auto* group =
       new QXMultiStreamInstanceGroup(center, maximum - center, count, stride * 2, count * m_uiTrianglesPerInstance);
   group->IncRefCount();
@@ -236,7 +236,7 @@ uint32_t QXMultiStreamInstanceTriShape::InsertGroup(QXMultiStreamInstanceGroup* 
     if (group && slot != QXTArrayBase::kInvalidIndex) ++m_uiLiveGroups;
   }
   if (slot == QXTArrayBase::kInvalidIndex && group) group->DecRefCount();
-  // 6. The kit's own culling must never reject the shape: the groups decide.
+  // The kit's own culling must never reject the shape: the groups decide.
   SetAlwaysDraw(true);
   SetWorldBound(NiBound(GetWorldBound().GetCenter(), 1.0f));
   return slot;
@@ -446,16 +446,16 @@ uint32_t QXMultiStreamInstanceTriShape::GetVisibleTriangleCount() const {
 }
 
 void QXMultiStreamInstanceTriShape::OnVisible(NiCullingProcess& process) {
-  // 1. The culler's planes.
+  // The culler's planes.
   NiFrustumPlanes planes = process.GetFrustumPlanes();
-  // 2. The far plane at the draw distance.
+  // The far plane at the draw distance.
   const NiCamera* camera = process.GetCamera();
   if (m_fDrawDistance != 0.0f && camera) {
     const NiPoint3 direction = camera->GetWorldDirection();
     planes.SetPlane(NiFrustumPlanes::FAR_PLANE,
                     NiPlane(direction * -1.0f, camera->GetWorldLocation() + direction * m_fDrawDistance));
   }
-  // 3. Each group's visibility.
+  // Each group's visibility.
   uint32_t visible = 0;
   {
     GroupLock lock;
@@ -466,7 +466,7 @@ void QXMultiStreamInstanceTriShape::OnVisible(NiCullingProcess& process) {
       if (group->IsVisible()) ++visible;
     }
   }
-  // 4. The shape enters the visible set once.
+  // The shape enters the visible set once.
   if (visible) QXInstanceTriShape::OnVisible(process);
 }
 

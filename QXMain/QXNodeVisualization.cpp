@@ -98,22 +98,22 @@ void QXNodeVisualization::RemoveVisualizers(NiAVObject* root) {
 }
 
 void QXNodeVisualization::CreateAxisVisualizer(NiAVObjectPtr& out) {
-  // 1-2. The axes as lines under a temporary node.
+  // The axes as lines under a temporary node.
   NiNodePtr node = new NiNode;
   {
     QXGeometryConstructor constructor(node);
     constructor.AddAxes(NiPoint3::ZERO, 1.0f);
     constructor.FinishGeometry(true);
   }
-  // 3-4. The lines are the gizmo.
+  // The lines are the gizmo.
   out = node->GetAt(0);
   if (!out) {
     QX_REPORT("Creation of Axis Visualizer failed");
     return;
   }
-  // 5. Gizmos draw with their own effect shader (flag 37).
+  // Gizmos draw with their own effect shader (flag 37).
   if (NiGeometry* geometry = out->IsGeometry()) QXEffectShaderStep::AssignEffectShader(geometry, {37});
-  // 6. The temporary node goes; the gizmo lives on through out.
+  // The temporary node goes; the gizmo lives on through out.
   node->DetachChild(out);
 }
 

@@ -115,7 +115,7 @@ bool QXOcclusionBox::IsActive(const NiCamera& camera, const NiFrustumPlanes& pla
     }
     if (allOutside) return false;
   }
-  // 4. The camera's view volume against the box, in the box's frame.
+  // The camera's view volume against the box, in the box's frame.
   const NiFrustum& frustum = camera.GetViewFrustum();
   const NiPoint3 eye = camera.GetWorldLocation();
   const NiPoint3 forward = camera.GetWorldDirection();
@@ -162,7 +162,7 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
   const NiPoint3 forward = camera.GetWorldDirection();
   const float nearDistance = camera.GetViewFrustum().m_fNear;
 
-  // 3-4. Corners on screen (in 1/1024 units), pushed past the near plane when needed.
+  // Corners on screen (in 1/1024 units), pushed past the near plane when needed.
   ScreenPoint points[8];
   float reach = FLT_MAX;
   for (const NiPoint3& corner : m_akCorners) reach = std::min(reach, forward.Dot(corner - eye) - nearDistance);
@@ -173,14 +173,14 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
     points[i] = {static_cast<int64_t>(std::ceil(x * 1024.0f)), static_cast<int64_t>(std::ceil(y * 1024.0f)), i};
   }
 
-  // 5. The silhouette.
+  // The silhouette.
   uint8_t hull[16];
   const uint32_t count = ConvexHull(points, hull);
   if (count > 6 || count < 3) return false;
   m_uiSilhouetteCount = count;
   for (uint32_t i = 0; i < count; ++i) m_aucSilhouette[i] = hull[i];
 
-  // 6. Edge flags: 0 for the box edges on the silhouette.
+  // Edge flags: 0 for the box edges on the silhouette.
   for (uint8_t& flag : m_aucEdgeFlags) flag = 1;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t a = m_aucSilhouette[i], b = m_aucSilhouette[(i + 1) % count];
@@ -189,7 +189,7 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
     }
   }
 
-  // 7. One plane through the camera and each silhouette edge, facing into the hidden cone.
+  // One plane through the camera and each silhouette edge, facing into the hidden cone.
   m_akVolume[0].DisableAllPlanes();
   m_akVolume[1].DisableAllPlanes();
   m_uiNextSlot = 0;
@@ -206,7 +206,7 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
     AddVolumePlane(ThreePointPlane(pa, pa + (pa - eye), m_akCorners[b]), nullptr);
   }
 
-  // 8. The faces turned towards the camera cap the volume: hidden points lie
+  // The faces turned towards the camera cap the volume: hidden points lie
   // behind each of them (the plane turned to face away from the camera).
   for (uint32_t face = 0; face < 6; ++face) {
     const NiPlane outward = ThreePointPlane(m_akCorners[kFaces[face][0]], m_akCorners[kFaces[face][1]],
@@ -221,7 +221,7 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
 }
 
 bool QXOcclusionBox::CullVolumePlanes(const NiPoint3& cameraPosition) {
-  // 1. Corners relative to the camera against the camera-relative frustum.
+  // Corners relative to the camera against the camera-relative frustum.
   const NiFrustumPlanes& frustum = GetCameraRelativePlanes();
   if (m_uiSilhouetteCount == 0) {
     ReportAssertionFailure("QXMain\\QXOcclusionBox", __LINE__,
@@ -235,11 +235,11 @@ bool QXOcclusionBox::CullVolumePlanes(const NiPoint3& cameraPosition) {
     outside[i] = OutsideMask(frustum, relative[i]);
   }
 
-  // 2. When one plane has the whole silhouette outside, the edge planes stay as built.
+  // When one plane has the whole silhouette outside, the edge planes stay as built.
   uint32_t common = NiFrustumPlanes::ALL_PLANES_SET;
   for (uint32_t i = 0; i < m_uiSilhouetteCount; ++i) common &= outside[m_aucSilhouette[i]];
 
-  // 3. Each silhouette edge's plane is on only while part of its edge is in view.
+  // Each silhouette edge's plane is on only while part of its edge is in view.
   if (common == 0) {
     for (uint32_t j = 0; j < m_uiSilhouetteCount && j < 2 * NiFrustumPlanes::MAX_PLANES; ++j) {
       const uint8_t a = m_aucSilhouette[j];
@@ -260,7 +260,7 @@ bool QXOcclusionBox::CullVolumePlanes(const NiPoint3& cameraPosition) {
     }
   }
 
-  // 4-5. Caps of faces in view are switched on (never off here).
+  // Caps of faces in view are switched on (never off here).
   bool anyVisible = false;
   for (uint32_t face = 0; face < 6; ++face) {
     const int32_t code = m_aiFaceCodes[face];

@@ -77,12 +77,12 @@ bool QXOcclusionShape::IsEdgeInside(const NiFrustumPlanes& planes, const NiPoint
 }
 
 bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoint3 quad[4], uint8_t edgeOutside[4]) {
-  // 1. Points against planes.
+  // Points against planes.
   uint32_t outside[4];
   for (int k = 0; k < 4; ++k) outside[k] = OutsideMask(planes, quad[k]);
   if (outside[0] & outside[1] & outside[2] & outside[3]) return false;
 
-  // 2. Edges q0-q1, q2-q3, q3-q0, q1-q2.
+  // Edges q0-q1, q2-q3, q3-q0, q1-q2.
   static constexpr int kEdges[4][2] = {{0, 1}, {2, 3}, {3, 0}, {1, 2}};
   bool anyInside = false;
   for (int e = 0; e < 4; ++e) {
@@ -95,7 +95,7 @@ bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoin
   // 3.
   if (anyInside) return true;
 
-  // 4. The quad may cover the whole view: the near plane's normal ray through it.
+  // The quad may cover the whole view: the near plane's normal ray through it.
   const NiPlane& nearPlane = planes.GetPlane(NiFrustumPlanes::NEAR_PLANE);
   const NiPoint3 origin = nearPlane.GetNormal() * nearPlane.GetConstant();
   const NiPoint3 quadNormal = (quad[1] - quad[0]).Cross(quad[2] - quad[1]);
@@ -116,7 +116,7 @@ bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoin
     }
   }
 
-  // 5. A diagonal crossing a side plane inside the view.
+  // A diagonal crossing a side plane inside the view.
   const NiPoint3 diagonals[2][2] = {{quad[0], quad[2]}, {quad[1], quad[3]}};
   for (uint32_t k = NiFrustumPlanes::LEFT_PLANE; k <= NiFrustumPlanes::BOTTOM_PLANE; ++k) {
     const NiPlane& plane = planes.GetPlane(k);

@@ -90,10 +90,10 @@ void GenerateBranches(ProceduralGeometry& geometry, int32_t parent, uint16_t cou
 }
 
 bool CreateGeometry(const LightningShape& shape, ProceduralGeometry& geometry) {
-  // 1. Subdivision range.
+  // Subdivision range.
   if (shape.m_usSubdivision == 0 || shape.m_usSubdivision > kMaxSubdivision) return false;
 
-  // 2. The record must come in empty.
+  // The record must come in empty.
   if (geometry.m_pfPositions || geometry.m_pfTexCoords || geometry.m_pusIndices) {
     ReportAssertionFailure(kSourceFile, __LINE__,
                            "Geometry structure should be cleared on instance creation to ensure proper memory "
@@ -101,10 +101,10 @@ bool CreateGeometry(const LightningShape& shape, ProceduralGeometry& geometry) {
   }
   geometry.m_kBranches.SetSize(0);
 
-  // 3. The branch tree.
+  // The branch tree.
   GenerateBranches(geometry, -1, shape.m_usBranchCount, shape.m_usBranchCountVariance, shape.m_usSubdivision, 0);
 
-  // 4. Counts. The index type is 16 bits: a tree past 65,535 vertices cannot be drawn.
+  // Counts. The index type is 16 bits: a tree past 65,535 vertices cannot be drawn.
   uint32_t vertices = 0;
   uint32_t triangles = 0;
   for (const ProceduralBranch& branch : geometry.m_kBranches) {
@@ -118,14 +118,14 @@ bool CreateGeometry(const LightningShape& shape, ProceduralGeometry& geometry) {
     return false;
   }
 
-  // 5. Vertex arrays, each retried once.
+  // Vertex arrays, each retried once.
   float* positions = static_cast<float*>(AllocateAligned(vertices * 3 * sizeof(float)));
   float* texCoords = static_cast<float*>(AllocateAligned(vertices * 2 * sizeof(float)));
   float* colors = static_cast<float*>(AllocateAligned(vertices * 4 * sizeof(float)));
   if (!positions) positions = static_cast<float*>(AllocateAligned(vertices * 3 * sizeof(float)));
   if (!texCoords) texCoords = static_cast<float*>(AllocateAligned(vertices * 2 * sizeof(float)));
   if (!colors) colors = static_cast<float*>(AllocateAligned(vertices * 4 * sizeof(float)));
-  // 6. Index array.
+  // Index array.
   auto* indices = static_cast<uint16_t*>(
       MemoryManager::GetSingleton().Allocate(triangles * 3 * sizeof(uint16_t), 4, false));
   if (!positions || !texCoords || !colors || !indices) {
@@ -147,7 +147,7 @@ bool CreateGeometry(const LightningShape& shape, ProceduralGeometry& geometry) {
   geometry.m_pfColors = colors;
   geometry.m_bOwnsArrays = true;
 
-  // 7. Triangles: two crossed ribbons per segment.
+  // Triangles: two crossed ribbons per segment.
   uint32_t first = 0;
   uint16_t* out = indices;
   for (ProceduralBranch& branch : geometry.m_kBranches) {
@@ -219,21 +219,21 @@ void RebuildVertices(const LightningParams& params, ProceduralGeometry& geometry
     const uint16_t depth = branch.m_usDepth;
     const uint32_t segments = 1u << branch.m_usSubdivision;
     const bool isMain = branch.m_iParent < 0;
-    // 1-2. Length and half width shrink with depth.
+    // Length and half width shrink with depth.
     const float length = RandomSign() * params.m_fLengthVariance * std::pow(0.25f, depth) +
                          params.m_fLength * std::pow(0.5f, depth);
     const float segmentLength = length / static_cast<float>(segments);
     const float halfWidth = params.m_fWidth * std::pow(params.m_fChildWidthFactor, depth) * 0.5f;
     const float arc = params.m_fArcOffset * std::pow(0.5f, depth);
 
-    // 3. Displacements of the cross-sections.
+    // Displacements of the cross-sections.
     const size_t offsetBytes = (segments + 1) * 2 * sizeof(float);
     auto* offsets = static_cast<float*>(heap ? heap->Allocate(offsetBytes, 8) : nullptr);
     if (!offsets) continue;
     std::memset(offsets, 0, offsetBytes);
     DisplaceMidpoints(offsets, 0, segments, arc);
 
-    // 4. Start point.
+    // Start point.
     float start[3] = {0.0f, 0.0f, 0.0f};
     if (!isMain && static_cast<uint32_t>(branch.m_iParent) < geometry.m_kBranches.GetSize()) {
       GetAttachPoint(geometry.m_kBranches[static_cast<uint32_t>(branch.m_iParent)], geometry, start);
@@ -242,7 +242,7 @@ void RebuildVertices(const LightningParams& params, ProceduralGeometry& geometry
     const bool fades = isMain ? params.m_bFadeMainBolt : params.m_bFadeChildBranches;
     const float n = static_cast<float>(segments);
     for (uint32_t k = 0; k <= segments; ++k) {
-      // 5. Positions: the branch runs along +y.
+      // Positions: the branch runs along +y.
       const float ox = offsets[2 * k];
       const float oy = offsets[2 * k + 1];
       const float x = start[0] + ox;
@@ -252,12 +252,12 @@ void RebuildVertices(const LightningParams& params, ProceduralGeometry& geometry
       float* p = geometry.m_pfPositions + 3 * vertex;
       const float section[12] = {x - halfWidth, y, z, x + halfWidth, y, z, x, y, z + halfWidth, x, y, z - halfWidth};
       std::memcpy(p, section, sizeof(section));
-      // 7. Texture coordinates.
+      // Texture coordinates.
       const float v = static_cast<float>(k) / n;
       float* uv = geometry.m_pfTexCoords + 2 * vertex;
       const float coords[8] = {0.0f, v, 1.0f, v, 0.0f, v, 1.0f, v};
       std::memcpy(uv, coords, sizeof(coords));
-      // 8. Colours: white, alpha fading towards the tip.
+      // Colours: white, alpha fading towards the tip.
       float alpha = 1.0f;
       if (k == 0) {
         alpha = isMain ? 0.0f : 1.0f;
@@ -274,10 +274,10 @@ void RebuildVertices(const LightningParams& params, ProceduralGeometry& geometry
         color[4 * corner + 3] = alpha;
       }
     }
-    // 6. Offsets back to the scrap heap.
+    // Offsets back to the scrap heap.
     heap->Deallocate(offsets);
 
-    // 9. The branch's bound.
+    // The branch's bound.
     total.Merge(NiBound(NiPoint3(start[0], start[1] + length * 0.5f, start[2]),
                         std::max(arc + halfWidth, length * 0.5f)));
   }

@@ -147,7 +147,7 @@ void QXProceduralLightningController::ReadFloatParams(float time, NiObjectNET* t
 }
 
 void QXProceduralLightningController::InstallShape(NiNode* node) {
-  // 1. Properties cloned from the template geometry.
+  // Properties cloned from the template geometry.
   NiGeometry* templateGeometry = GetTemplateGeometry(node);
   NiProperty* shader = templateGeometry ? templateGeometry->GetProperty(NiProperty::SHADE) : nullptr;
   NiProperty* alpha = templateGeometry ? templateGeometry->GetProperty(NiProperty::ALPHA) : nullptr;
@@ -157,7 +157,7 @@ void QXProceduralLightningController::InstallShape(NiNode* node) {
     m_spShape->AttachProperty(CloneProperty(shader));
     m_spShape->AttachProperty(CloneProperty(alpha));
   }
-  // 2. Attach, update, tell the listeners.
+  // Attach, update, tell the listeners.
   node->AttachChild(m_spShape);
   node->UpdateDownwardPass(0.0f, false, 0);
   m_kShapeListeners.SendEvent(m_spShape);
@@ -165,19 +165,19 @@ void QXProceduralLightningController::InstallShape(NiNode* node) {
 
 void QXProceduralLightningController::Update(float time) {
   MemoryContextTracker tracker(kMemoryContextAnimation, false, __FILE__, __LINE__);
-  // 1-2. Time and target.
+  // Time and target.
   if (m_uFlags & kManagerControlledFlag) m_fScaledTime = kLowestFloat;
   NiObjectNET* target = GetTarget();
   NiNode* node = target ? target->IsNode() : nullptr;
   if (DontDoUpdate(time) || !node) return;
   const float scaled = m_fScaledTime;
 
-  // 3. The two switches.
+  // The two switches.
   const bool generation = ReadBool(GENERATION, scaled, target);
   const bool mutation = ReadBool(MUTATION, scaled, target);
 
   if (generation) {
-    // 4. Take a finished generation.
+    // Take a finished generation.
     if (m_pTask && m_pTask->IsDone()) {
       if (m_pTask->GetShape()) {
         if (m_spShape) node->DetachChild(m_spShape);
@@ -196,7 +196,7 @@ void QXProceduralLightningController::Update(float time) {
       }
     }
   } else {
-    // 5. Generation off: the bolt goes.
+    // Generation off: the bolt goes.
     if (m_spShape) {
       node->DetachChild(m_spShape);
       m_spShape = nullptr;
@@ -208,7 +208,7 @@ void QXProceduralLightningController::Update(float time) {
   }
 
   if (generation && !m_bPreviousGeneration) {
-    // 6. Rising edge: a new generation.
+    // Rising edge: a new generation.
     float value = 0.0f;
     if (ReadFloat(SUBDIVISION, scaled, target, value)) m_kShape.m_usSubdivision = static_cast<uint16_t>(value);
     if (ReadFloat(NUM_BRANCHES, scaled, target, value)) m_kShape.m_usBranchCount = static_cast<uint16_t>(value);
@@ -218,14 +218,14 @@ void QXProceduralLightningController::Update(float time) {
     ReadFloatParams(scaled, target);
     StartGeneration();
   } else if (mutation != m_bPreviousMutation && m_spShape) {
-    // 7. Re-shape in place.
+    // Re-shape in place.
     ReadFloatParams(scaled, target);
     m_kParams.m_bRegenerate = true;
     QXProceduralGeometry::UpdateGeometry(m_kParams, m_kGeometry);
     QXProceduralGeometry::CopyPositionsToShape(m_kGeometry, m_spShape);
     m_kShapeListeners.SendEvent(m_spShape);
   } else if (m_kParams.m_bRescaleInPlace && m_spShape) {
-    // 8. Rescale in place by the change of the arc offset.
+    // Rescale in place by the change of the arc offset.
     const float oldArcOffset = m_kParams.m_fArcOffset;
     ReadFloatParams(scaled, target);
     if (oldArcOffset != 0.0f) {
@@ -246,11 +246,11 @@ void QXProceduralLightningController::Update(float time) {
 
 void QXProceduralLightningController::StartGeneration() {
   QXTaskletManager* manager = QXTaskletManager::GetSingleton();
-  // 1. The group, the first time.
+  // The group, the first time.
   if (!m_pTaskletGroup && !manager->CreateTaskletGroup(&m_pTaskletGroup)) return;
-  // 2. One generation at a time.
+  // One generation at a time.
   if (m_pTask) return;
-  // 3. Queue the task: a new bolt is always built from new random values.
+  // Queue the task: a new bolt is always built from new random values.
   m_kParams.m_bRegenerate = true;
   m_pTask = new QXProceduralLightningTask(m_kShape, m_kParams);
   m_kTasklet.SetData(m_pTask);

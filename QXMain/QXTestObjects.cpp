@@ -104,7 +104,7 @@ NiNode* QXTestObjects::CreateSphere(float radius, uint16_t slices, uint16_t stac
   const float du = 1.0f / static_cast<float>(n);
   const float dv = 1.0f / static_cast<float>(m);
 
-  // 1. The caps: each pole with the ring next to it.
+  // The caps: each pole with the ring next to it.
   Vertices caps;
   caps.Add(NiPoint3(0.0f, 0.0f, radius), 0.5f, 0.0f);
   float u = 0.0f;
@@ -141,7 +141,7 @@ NiNode* QXTestObjects::CreateSphere(float radius, uint16_t slices, uint16_t stac
   TestObjectShaderStep(capShape);
   node->AttachChild(capShape, true);
 
-  // 2. The body: one strip between each pair of inner rings.
+  // The body: one strip between each pair of inner rings.
   if (m < 3) return node;
   Vertices body;
   std::vector<uint16_t> lengths;

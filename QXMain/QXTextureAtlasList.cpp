@@ -16,7 +16,7 @@
 
 void QXTextureAtlasList::BuildAtlas(const char* outputName, int32_t width, int32_t height,
                                     int32_t maximumTextureSize) {
-  // 1. The options, as the atlas tool's command line.
+  // The options, as the atlas tool's command line.
   char widthText[16];
   char heightText[16];
   std::snprintf(widthText, sizeof widthText, "%i", width);
@@ -26,7 +26,7 @@ void QXTextureAtlasList::BuildAtlas(const char* outputName, int32_t width, int32
   auto options = std::make_unique<AtlasOptions>();
   (void)options->Parse(7, arguments);
 
-  // 2. One loaded texture object per entry.
+  // One loaded texture object per entry.
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
   for (Entry& entry : m_entries) {
@@ -34,21 +34,21 @@ void QXTextureAtlasList::BuildAtlas(const char* outputName, int32_t width, int32
     (void)entry.textureObject->Load(std::min(maximumTextureSize, entry.maximumSize));
   }
 
-  // 3. Group by format (a texture that did not load has none and is left out).
+  // Group by format (a texture that did not load has none and is left out).
   std::map<D3DFORMAT, std::vector<TextureObject*>> groups;
   for (Entry& entry : m_entries) {
     if (entry.textureObject->GetTexture() == nullptr) continue;
     groups[entry.textureObject->GetFormat()].push_back(entry.textureObject);
   }
 
-  // 4. The atlases, one list per group; insert, then shrink and save.
+  // The atlases, one list per group; insert, then shrink and save.
   auto atlases = std::make_unique<AtlasList>(*options, static_cast<int32_t>(groups.size()));
   int32_t groupNumber = 0;
   for (const auto& group : groups) atlases->Insert(groupNumber++, group.second);
   atlases->ShrinkAll();
   atlases->SaveAll();
 
-  // 5. Each placed texture's rectangle into the first entry that holds it.
+  // Each placed texture's rectangle into the first entry that holds it.
   for (const auto& group : groups) {
     for (TextureObject* texture : group.second) {
       if (texture->GetAtlas() == nullptr) continue;  // no atlas took it
@@ -64,7 +64,7 @@ void QXTextureAtlasList::BuildAtlas(const char* outputName, int32_t width, int32
     }
   }
 
-  // 6. Clean up.
+  // Clean up.
   for (Entry& entry : m_entries) {
     delete entry.textureObject;
     entry.textureObject = nullptr;

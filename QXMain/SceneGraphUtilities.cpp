@@ -74,9 +74,9 @@ void ReflectCamera(const NiCamera& source, const NiPlane& plane, NiCamera& targe
   const NiTransform& world = source.GetWorldTransform();
   const NiPoint3& n = plane.GetNormal();
   const float d = plane.GetConstant();
-  // 1. Position.
+  // Position.
   const NiPoint3 position = world.m_Translate - n * (2.0f * (n.Dot(world.m_Translate) - d));
-  // 2. Axes: each column normalised and reflected; the second is reversed so the result stays a rotation.
+  // Axes: each column normalised and reflected; the second is reversed so the result stays a rotation.
   NiMatrix3 rotation;
   for (int c = 0; c < 3; ++c) {
     NiPoint3 axis = Column(world.m_Rotate, c);
@@ -87,13 +87,13 @@ void ReflectCamera(const NiCamera& source, const NiPlane& plane, NiCamera& targe
     rotation.SetEntry(1, c, axis.y);
     rotation.SetEntry(2, c, axis.z);
   }
-  // 3. Local transform.
+  // Local transform.
   target.SetRotate(rotation);
   target.SetTranslate(position);
   target.SetScale(std::fabs(world.m_fScale));
-  // 4. Frustum.
+  // Frustum.
   target.SetViewFrustum(source.GetViewFrustum());
-  // 5. World transform at once.
+  // World transform at once.
   target.Update(0.0f);
 }
 

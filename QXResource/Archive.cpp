@@ -71,7 +71,7 @@ Archive::Archive(const char* path, uint32_t bufferSize, bool topBitRecords, bool
   if (topBitRecords) m_state |= kStateTopBitRecords;
   if (!IsGood()) return;
 
-  // 1. The header.
+  // The header.
   uint8_t header[kHeaderSize];
   if (QXFile::Read(header, kHeaderSize) != kHeaderSize) {
     Refuse("the header is cut short");
@@ -97,17 +97,17 @@ Archive::Archive(const char* path, uint32_t bufferSize, bool topBitRecords, bool
   }
   if (m_header.m_version < kNewestVersion) m_header.m_flags &= ~kEmbeddedNames;
 
-  // 2. The folder and file records and the names.
+  // The folder and file records and the names.
   if (!topBitRecords && !ReadDirectory()) return;
 
-  // 4. The time stamp.
+  // The time stamp.
   WIN32_FILE_ATTRIBUTE_DATA attributes{};
   if (GetFileAttributesExA(GetPath(), GetFileExInfoStandard, &attributes)) {
     m_lastWriteTime = (uint64_t(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
                       attributes.ftLastWriteTime.dwLowDateTime;
   }
 
-  // 5. Loose files and overriding archives.
+  // Loose files and overriding archives.
   if (!topBitRecords) {
     if (QXArchiveManager::IsInvalidationOn()) InvalidateOverriddenFiles();
     if (overrides) {
@@ -120,7 +120,7 @@ Archive::Archive(const char* path, uint32_t bufferSize, bool topBitRecords, bool
     }
   }
 
-  // 6. Small reads from now on.
+  // Small reads from now on.
   SetBufferSize(kDirectoryBufferSize);
   m_fileSize = ComputeFileSize();
 }

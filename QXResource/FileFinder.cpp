@@ -95,10 +95,10 @@ const char* FileFinder::GetSearchFolder(uint32_t index) const {
 
 uint32_t FileFinder::FindFile(const char* path, char* out, uint32_t flags, uint32_t typeFilter) {
   if (out) out[0] = '\0';
-  // 1. Nothing to find.
+  // Nothing to find.
   if (!path || !*path) return kNotFound;
   if (typeFilter == 0xFFFFFFFFu) typeFilter = kAllTypes;
-  // 2. A drive is looked up only where it points; ".\" skips the search folders.
+  // A drive is looked up only where it points; ".\" skips the search folders.
   if (path[0] != '\0' && path[1] == ':') flags |= kSkipArchives | kSkipSearchFolders;
   if (path[0] == '.' && (path[1] == '\\' || path[1] == '/')) {
     path += 2;
@@ -107,23 +107,23 @@ uint32_t FileFinder::FindFile(const char* path, char* out, uint32_t flags, uint3
   if (path[0] == '\\') ++path;
   if (std::strlen(path) >= QXFile::kMaxPath) return kNotFound;
   std::string lookup = path;
-  // 3. These texture types are never loaded by name.
+  // These texture types are never loaded by name.
   if (EndsWithIgnoringCase(lookup, ".tga") || EndsWithIgnoringCase(lookup, ".bmp")) return kNotFound;
-  // 4. The archives.
+  // The archives.
   if (!(flags & kSkipArchives) && QXArchiveManager::FindInArchives(lookup.c_str(), typeFilter)) {
     CopyOut(out, lookup);
     return kArchive;
   }
-  // 5. With invalidation (or without archives) every place on disk counts.
+  // With invalidation (or without archives) every place on disk counts.
   if (!QXArchiveManager::UseArchives() || QXArchiveManager::IsInvalidationOn()) {
     flags &= ~uint32_t(kSkipPath | kSkipSearchFolders);
   }
-  // 6. The path itself.
+  // The path itself.
   if (!(flags & kSkipPath) && FileExistsOnDisk(lookup.c_str())) {
     CopyOut(out, lookup);
     return kLoose;
   }
-  // 7. Each search folder, unless the path already begins with it.
+  // Each search folder, unless the path already begins with it.
   if (!(flags & kSkipSearchFolders)) {
     for (uint32_t index = 0; index < m_searchFolders.GetSize(); ++index) {
       const QXString& folder = m_searchFolders[index];

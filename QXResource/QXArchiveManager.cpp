@@ -284,13 +284,13 @@ bool QXArchiveManager::OpenArchives() {
   ManagerState& state = State();
   if (!state.m_useArchives) return true;
   MemoryContextTracker scope(8, false, __FILE__, __LINE__);
-  // 1. The invalidation file; 2. the extension table.
+  // The invalidation file; 2. the extension table.
   ReadInvalidationFile(state);
   GetFileType(nullptr);
-  // 3. and 4. The configured list, then one archive per plugin.
+  // And 4. The configured list, then one archive per plugin.
   std::string list = state.m_archiveList.substr(0, kListBufferSize - 1);
   AppendPluginArchives(state, list);
-  // 5. Open each archive of the list.
+  // Open each archive of the list.
   bool all = true;
   size_t start = 0;
   while (start <= list.size()) {
@@ -301,7 +301,7 @@ bool QXArchiveManager::OpenArchives() {
     if (name.empty()) continue;
     if (!OpenArchive(name.c_str(), 0, false)) all = false;
   }
-  // 6. Type slots: the first archive holding each type.
+  // Type slots: the first archive holding each type.
   for (uint32_t index = 0; index < state.m_archives.GetSize(); ++index) {
     Archive* archive = state.m_archives[index].Get();
     for (int type = 0; type < kTypeCount; ++type) {

@@ -112,7 +112,7 @@ bool Archive::Load() {
     return Refuse("no buffer for reading it");
   }
 
-  // 1. The header.
+  // The header.
   uint8_t raw[kHeaderSize];
   if (fileSize < kHeaderSize || !ReadExactly(raw, 0, kHeaderSize)) {
     return Refuse("the header is cut short");
@@ -134,7 +134,7 @@ bool Archive::Load() {
     return Refuse("it has no folder or file names");
   }
 
-  // 2. Every count and length must fit what is left of the file.
+  // Every count and length must fit what is left of the file.
   const uint64_t left = fileSize - kHeaderSize;
   const uint64_t folderCount = m_header.m_folderCount;
   const uint64_t fileCount = m_header.m_fileCount;
@@ -151,7 +151,7 @@ bool Archive::Load() {
     return Refuse("its directory runs past the end");
   }
 
-  // 3. Folder records, then each folder's name and file records, then the
+  // Folder records, then each folder's name and file records, then the
   // file-name block.
   TemporaryBlock folderRecords(static_cast<size_t>(recordsSize));
   TemporaryBlock fileRecords(static_cast<size_t>(fileCount * kFileRecordSize));
@@ -207,7 +207,7 @@ bool Archive::Load() {
   }
   fileNames[m_header.m_fileNamesLength] = '\0';
 
-  // 4. One stream per file, in folder and record order.
+  // One stream per file, in folder and record order.
   if (!m_streams.SetAllocSize(static_cast<uint32_t>(fileCount)) || !m_pairs.SetAllocSize(static_cast<uint32_t>(fileCount))) {
     return Refuse("no memory for its file table");
   }

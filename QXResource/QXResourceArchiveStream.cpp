@@ -248,7 +248,7 @@ uint32_t ArchiveCompressedStream::DoOpen() {
   m_inputEnded = false;
   m_damageReported = false;
 
-  // 1. The inflate block: header, z_stream and output buffer in one block.
+  // The inflate block: header, z_stream and output buffer in one block.
   ClearUserFlags(~kUserFlagMask);
   SetUserFlags(kStandardInflateFlag);
   const size_t blockSize = kInflateHeaderSize + kOutputBufferSize;
@@ -275,7 +275,7 @@ uint32_t ArchiveCompressedStream::DoOpen() {
   m_inflate->m_outputSize = kOutputBufferSize;
   m_inflate->m_output = static_cast<uint8_t*>(block) + kInflateHeaderSize;
 
-  // 2. zlib's own memory follows the stream's memory rule.
+  // Zlib's own memory follows the stream's memory rule.
   const bool ok = AllowsTemporaryMemory() ? m_inflate->m_zlib.Init(ScrapAllocate, ScrapFree, nullptr)
                                           : m_inflate->m_zlib.Init(HeapAllocate, HeapFree, nullptr);
   if (!ok) {

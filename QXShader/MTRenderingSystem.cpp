@@ -168,7 +168,7 @@ void MTRenderingSystem::ClearSlot(MTRenderingTask& slot) {
 void MTRenderingSystem::RunTask(MTRenderingTask& task) {
   NiCullingProcess* process = task.m_pkCullingProcess;
   if (task.m_spAccumulator != nullptr) {
-    // 1. The shared culling process, set up for the task's accumulator.
+    // The shared culling process, set up for the task's accumulator.
     QXCullingProcess* chosen = nullptr;
     if (task.m_bParabolic) {
       if (!m_pkParabolicProcess) m_pkParabolicProcess = std::make_unique<QXParabolicCullingProcess>();
@@ -187,7 +187,7 @@ void MTRenderingSystem::RunTask(MTRenderingTask& task) {
     chosen->SetFullProcessing(static_cast<uint8_t>(task.m_uiExtraValue1));
     chosen->SetDistanceFade(static_cast<uint8_t>(task.m_uiExtraValue2));
     if (task.m_pkCullingProcess == nullptr) process = chosen;
-    // 2. A process of the task's own without root or list collects for the chosen one.
+    // A process of the task's own without root or list collects for the chosen one.
     if (task.m_pkCullingProcess != nullptr && task.m_spSceneRoot == nullptr && task.m_pkObjectList == nullptr &&
         task.m_pkSecondObjectList == nullptr) {
       if (auto* collector = NiDynamicCast<QXGeometryListCullingProcess>(task.m_pkCullingProcess);
@@ -195,7 +195,7 @@ void MTRenderingSystem::RunTask(MTRenderingTask& task) {
         collector->CullCollectedGeometry(chosen);
     }
   }
-  // 3. The root and the object lists.
+  // The root and the object lists.
   if (process != nullptr && task.m_spCamera != nullptr) {
     if (task.m_spSceneRoot != nullptr) process->CullScene(task.m_spCamera, task.m_spSceneRoot, nullptr);
     for (MTRenderingTask::ObjectList* list : {task.m_pkObjectList, task.m_pkSecondObjectList}) {
@@ -204,7 +204,7 @@ void MTRenderingSystem::RunTask(MTRenderingTask& task) {
         if (object != nullptr) process->CullScene(task.m_spCamera, object, nullptr);
     }
   }
-  // 4. The shared processes keep no reference past the task.
+  // The shared processes keep no reference past the task.
   if (task.m_spAccumulator != nullptr) {
     if (m_pkCullingProcess) {
       m_pkCullingProcess->SetAccumulator(nullptr);

@@ -246,7 +246,7 @@ bool QXShader::CompilePixelShader(const CompileRequest& request) {
 
 template <class Program, class Map>
 bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Program** current) {
-  // 1. The FX text.
+  // The FX text.
   if (request.m_pcShaderName == nullptr) return false;
   const std::string fileName = std::string(request.m_pcShaderName) + ".fx";
   std::vector<char> fx;
@@ -255,13 +255,13 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     QXShaderManager::ReportError(message.c_str());
     return false;
   }
-  // 2. The entry points of a named technique.
+  // The entry points of a named technique.
   std::unique_ptr<QXFXSimpleParser> parser;
   if (request.m_pcTechniqueName != nullptr) {
     parser = std::make_unique<QXFXSimpleParser>(fx.data(), static_cast<uint32_t>(fx.size()));
     if (parser->HasFailed()) return false;
   }
-  // 3. A new empty program is the current one.
+  // A new empty program is the current one.
   auto* program = new Program;
   *current = program;
   auto fail = [&]() {
@@ -270,7 +270,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     return false;
   };
 
-  // 4. The macro list: the caller's, then the stage's two.
+  // The macro list: the caller's, then the stage's two.
   D3DXMACRO macros[kMacroEntries] = {};
   std::string macroText;
   uint32_t count = 0;
@@ -291,7 +291,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
   macros[count++] = D3DXMACRO{"WIN32", nullptr};
   macros[count] = D3DXMACRO{nullptr, nullptr};
 
-  // 5. Entry point and log.
+  // Entry point and log.
   const char* entry = parser ? parser->GetEntryPoint(request.m_pcTechniqueName,
                                                      vertex ? QXFXSimpleParser::kVertexEntry
                                                             : QXFXSimpleParser::kPixelEntry)
@@ -304,7 +304,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
   else
     LogMessage("Compiling %s Shader: %s %s", kind, fileName.c_str(), macroText.c_str());
 
-  // 6. D3DX, with a first line naming the FX file and technique for the program blob.
+  // D3DX, with a first line naming the FX file and technique for the program blob.
   std::string text = "// fx " + fileName;
   if (request.m_pcTechniqueName != nullptr) text += std::string(" technique ") + request.m_pcTechniqueName;
   text += "\n";
@@ -324,7 +324,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     if (table != nullptr) table->Release();
     return fail();
   }
-  // 7. The Direct3D shader.
+  // The Direct3D shader.
   IDirect3DDevice9* device = Device();
   HRESULT created = E_FAIL;
   if (device != nullptr) {
@@ -344,7 +344,7 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     return fail();
   }
 
-  // 8. Technique ID, constant and sampler tables.
+  // Technique ID, constant and sampler tables.
   program->m_uiTechniqueID = request.m_uiTechniqueID;
   program->m_ucSizeUnits = static_cast<uint8_t>(std::min<uint32_t>((codeSize + (vertex ? 163 : 153)) >> 7, 255));
   const uint32_t tableSize = vertex ? QXVertexShader::kConstantCount : QXPixelShader::kConstantCount;

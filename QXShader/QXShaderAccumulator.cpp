@@ -412,28 +412,28 @@ void QXShaderAccumulator::DrawColorWriteGroups() {
 
 void QXShaderAccumulator::FinishMainFirstHalf(bool drawTransparent) {
   NiDX9RenderState* state = RenderState();
-  // 1. A requested freeze starts with this frame.
+  // A requested freeze starts with this frame.
   if (QXShaderManager::GetFreezeRequested() && !QXShaderManager::GetFrozen() && m_iRenderMode == 0)
     QXShaderManager::SetFrozen(true);
-  // 2. Decals.
+  // Decals.
   DrawDecals();
-  // 3. Utility, effect, lighting and distant-tree techniques.
+  // Utility, effect, lighting and distant-tree techniques.
   RenderBatches(1, 0x4A80002Fu, 0, -1);
   // 4.
   RenderGroupWithAnisotropy(14, 2);
-  // 5. Grass.
+  // Grass.
   RenderBatches(0x4A800030u, 0x4A80005Cu, 0, -1);
   // 6.
   RenderGroup(10, 0);
   // 7.
   RenderGroupWithAnisotropy(0, 1);
   RenderGroupWithAnisotropy(1, 1);
-  // 8. The sky up to the cloud blends, and group 18.
+  // The sky up to the cloud blends, and group 18.
   RenderBatches(0x4A80005Du, 0x4A800065u, 0, -1);
   RenderGroup(18, 0);
-  // 9. Group 4 with depth writes off and depth bias 3x, both held.
+  // Group 4 with depth writes off and depth bias 3x, both held.
   DrawHeldDecalGroup();
-  // 10. Transparent passes sorted back to front.
+  // Transparent passes sorted back to front.
   SetStandardBlending(state, false);
   for (uint32_t i = 0; i < m_uiRendererCount; ++i) m_apRenderers[i]->SortTransparentPasses(m_pkCamera, GetSortByClosestPoint());
   if (drawTransparent) DrawTransparentPasses();
@@ -442,7 +442,7 @@ void QXShaderAccumulator::FinishMainFirstHalf(bool drawTransparent) {
 
 void QXShaderAccumulator::FinishMainSecondHalf() {
   NiDX9RenderState* state = RenderState();
-  // 1. The frame's depth into a texture: the resolve draw where INTZ is supported.
+  // The frame's depth into a texture: the resolve draw where INTZ is supported.
   if (m_bDepthTextureOn && QXShaderManager::IsINTZSupported() && state != nullptr) {
     QXShaderManager::SetDepthTextureOverride(nullptr);
     state->SetRenderState(D3DRS_ZENABLE, 0);
@@ -457,14 +457,14 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   ClearGroup(11);
   ClearGroup(12);
   ClearGroup(13);
-  // 2. Stencil water.
+  // Stencil water.
   if (HasPassesInRange(0x4A800070u, 0x4A800071u)) RenderBatches(0x4A800070u, 0x4A800071u, 0, -1);
-  // 3. Group 15 and the water techniques.
+  // Group 15 and the water techniques.
   RenderGroup(15, 0);
   RenderBatches(0x4A800072u, 0x4A801872u, 0, -1);
-  // 4. Colour writes off for group 16, back to RGB for group 17.
+  // Colour writes off for group 16, back to RGB for group 17.
   DrawColorWriteGroups();
-  // 5. Group 9 blended, without depth writes.
+  // Group 9 blended, without depth writes.
   SetStandardBlending(state, true);
   if (state != nullptr) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
   RenderGroup(9, 1);
@@ -473,7 +473,7 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   if (!m_bEarlyTransparency) DrawTransparentPasses();
   SetStandardBlending(state, false);
   if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-  // 7. The sun glare alone.
+  // The sun glare alone.
   RenderBatches(0x4A801873u, 0x4A801873u, 0, -1);
   // 10.
   ClearAll(false);

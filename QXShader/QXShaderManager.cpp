@@ -280,7 +280,7 @@ void QXShaderManager::Initialize() {
   State& s = S();
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
-  // 1. INTZ as a depth-stencil texture.
+  // INTZ as a depth-stencil texture.
   s.m_intzSupported = false;
   if (device != nullptr) {
     IDirect3D9* direct3D = nullptr;
@@ -291,7 +291,7 @@ void QXShaderManager::Initialize() {
       direct3D->Release();
     }
   }
-  // 2. The first run: default textures, shaders, classes.
+  // The first run: default textures, shaders, classes.
   if (!s.m_firstRunDone) {
     CreateDefaultTextures();
     // The nine shaders are created into the table as their classes are
@@ -302,11 +302,11 @@ void QXShaderManager::Initialize() {
     s.m_firstRunDone = true;
     s.m_initialized = true;
   }
-  // 3. The render-mode tables.
+  // The render-mode tables.
   QXShaderAccumulator::FillRenderModeTables();
-  // 4. The batch renderer's draw state.
+  // The batch renderer's draw state.
   QXBatchRenderer::EndCurrentTechnique();
-  // 5. Texture filtering, then the accumulators.
+  // Texture filtering, then the accumulators.
   s.m_maxAnisotropy = std::max<int32_t>(1, iMaxAnisotropy.GetInt());
   s.m_trilinearThreshold = iTrilinearThreshold.GetInt();
   s.m_mipBias = fMipBias.GetFloat();
@@ -317,7 +317,7 @@ void QXShaderManager::Initialize() {
       s.m_accumulators[i]->IncRefCount();
     }
   }
-  // 6. Shadow settings, and the two hooks of the geometry builders.
+  // Shadow settings, and the two hooks of the geometry builders.
   s.m_exteriorShadowDistance = fShadowDistance.GetFloat();
   s.m_interiorShadowDistance = fInteriorShadowDistance.GetFloat();
   s.m_shadowDistance = s.m_exteriorShadowDistance;
@@ -328,7 +328,7 @@ void QXShaderManager::Initialize() {
   s.m_leafDampenEnd = fLeafAnimDampenDistEnd.GetFloat();
   QXEffectShaderStep::Install(&AssignEffectShader, &PrepareForStep);
   QXGeometryListCullingProcess::InstallShadowFlagFunction(&ApplyShadowFlag);
-  // 7. The culling task thread (with the multithreaded switch on), and the
+  // The culling task thread (with the multithreaded switch on), and the
   // frame's image-space record from the default base block.
   MTRenderingSystem::Get().StartThreads();
   SetImageSpaceBaseData(nullptr);
@@ -684,7 +684,7 @@ void QXShaderManager::GetTexture(const char* path, bool demand, NiPointer<NiText
     out = nullptr;
     return;
   }
-  // 2. The markers of missing and "no normal" textures.
+  // The markers of missing and "no normal" textures.
   if (path[0] == '\b' && (std::strncmp(path, "\bERR", 4) == 0 || std::strncmp(path, "\bNOR", 4) == 0)) {
     out = FindDefault("QXShader_DefNormalMap")->m_texture;
     return;
@@ -776,9 +776,9 @@ void QXShaderManager::PrepareObject(NiAVObject* object, uint32_t flags, uint32_t
   }
   // 2.
   const int32_t hookResult = S().m_prePrepare != nullptr ? S().m_prePrepare(object) : 0;
-  // 3. The fade node at or above the object.
+  // The fade node at or above the object.
   QXFadeNode* fadeNode = FindFadeNodeAbove(object);
-  // 4. Every geometry below.
+  // Every geometry below.
   const bool noShaderData = (flags & 0x1) != 0;
   const uint8_t dataFlags = static_cast<uint8_t>(extra);
   ForEachGeometry(object, [&](NiGeometry* geometry) {
@@ -790,7 +790,7 @@ void QXShaderManager::PrepareObject(NiAVObject* object, uint32_t flags, uint32_t
 void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode, int32_t, bool noShaderData,
                                       uint8_t dataFlags) {
   if (geometry == nullptr) return;
-  // 1. A geometry without a shader property gets the default effect property.
+  // A geometry without a shader property gets the default effect property.
   auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty());
   if (property == nullptr) {
     const uint32_t depthFlags[2] = {31, 32};
@@ -806,7 +806,7 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
     }
     geometry->SetFlags(geometry->GetFlags() | 0x1);
   }
-  // 2. A replacement.
+  // A replacement.
   if (QXShaderProperty* replacement = property->GetReplacementProperty(geometry, 0, true)) {
     geometry->SetShaderProperty(replacement);
     property = replacement;
@@ -821,7 +821,7 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
   property->SetupGeometry(geometry);
   // 5.
   if (property->GetFadeNode() == QXFadeNode::GetDefault() && fadeNode != nullptr) property->SetFadeNode(fadeNode);
-  // 6. The geometry data's render flags.
+  // The geometry data's render flags.
   QXShader* shader = S().m_shaders[index];
   NiGeometryData* data = geometry->GetModelData();
   if (data != nullptr) {
@@ -830,7 +830,7 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
     if (index == kEffectShader || property->GetFlag(10)) renderFlags |= 8;
     data->SetRenderFlags(renderFlags);
   }
-  // 7. The shader's vertex declaration, recorded for the geometry.
+  // The shader's vertex declaration, recorded for the geometry.
   if (noShaderData || shader == nullptr || data == nullptr || data->GetVertexCount() == 0 ||
       NiIsKindOf(&NiParticleSystem::ms_RTTI, geometry))
     return;

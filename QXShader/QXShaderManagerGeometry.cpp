@@ -77,14 +77,14 @@ void QXShaderManager::CreateTangentSpaceSimple(NiGeometry* geometry, bool inPlac
   const NiPoint3* positions = data->GetVertices();
   const NiPoint3* normals = data->GetNormals();
   const NiPoint2* uv = data->GetTextureSet(0);
-  // 2. Normals, then room for tangents and bitangents; the two accumulators.
+  // Normals, then room for tangents and bitangents; the two accumulators.
   std::vector<NiPoint3> nbt(3 * static_cast<size_t>(n), NiPoint3(0.0f, 0.0f, 0.0f));
   if (inPlace && data->HasTangentSpace()) {
     std::memcpy(nbt.data() + n, data->GetTangents(), sizeof(NiPoint3) * 2 * n);
   }
   std::memcpy(nbt.data(), normals, sizeof(NiPoint3) * n);
   std::vector<NiPoint3> tangentSum(n, NiPoint3(0.0f, 0.0f, 0.0f)), bitangentSum(n, NiPoint3(0.0f, 0.0f, 0.0f));
-  // 3. Each triangle's texture-space directions, added to its three vertices.
+  // Each triangle's texture-space directions, added to its three vertices.
   std::vector<uint16_t> triangles;
   CollectTriangles(data, triangles);
   for (size_t t = 0; t + 2 < triangles.size() && uv != nullptr; t += 3) {
@@ -103,7 +103,7 @@ void QXShaderManager::CreateTangentSpaceSimple(NiGeometry* geometry, bool inPlac
       bitangentSum[v] = bitangentSum[v] + bitangent;
     }
   }
-  // 4. Orthogonalised against the normal; the bitangent keeps the accumulated sign.
+  // Orthogonalised against the normal; the bitangent keeps the accumulated sign.
   for (uint32_t v = 0; v < n; ++v) {
     const NiPoint3& normal = normals[v];
     const NiPoint3 t = tangentSum[v] - normal * normal.Dot(tangentSum[v]);

@@ -12,13 +12,13 @@ bool s_started = false;
 
 void QXShaderSDM::Startup() {
   if (s_started) return;
-  // 1. The fade node's shared objects.
+  // The fade node's shared objects.
   QXFadeNode::InitStatics();
-  // 2. The material cache.
+  // The material cache.
   if (!QXShaderMaterialCache::HasSingleton()) QXShaderMaterialCache::Startup();
   // 3.
   s_started = true;
-  // 4. The manager's renderer callbacks, then the default materials.
+  // The manager's renderer callbacks, then the default materials.
   QXShaderManager::RegisterRendererCallbacks();
   QXShaderMaterial::CreateDefault();
   QXEffectShaderMaterial::CreateDefault();

@@ -41,26 +41,26 @@ NiNode* NewRootNode(const char* name) {
 }  // namespace
 
 bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
-  // 2. The sky with a new root node that holds the sun's node.
+  // The sky with a new root node that holds the sun's node.
   roots.m_sky = Sky::GetSingleton();
   NiNode* skyRoot = new NiNode();
   roots.m_sky->SetRoot(skyRoot);
   roots.m_sky->GetSun()->AttachTo(skyRoot);
 
-  // 3. The main shadow scene node, holding the sky root.
+  // The main shadow scene node, holding the sky root.
   NiPointer<NiNode> sceneRoot = ShadowSceneNode::CreateMain();
   ShadowSceneNode::Get(0)->SetSkyRoot(skyRoot);
 
-  // 4. The extra child, also held process-wide.
+  // The extra child, also held process-wide.
   s_extraChild = NewNamedNode(nullptr);
   sceneRoot->SetAt(kSceneRootExtraChildSlot, s_extraChild);
 
-  // 5. The scene root, with the sky root in its first free slot.
+  // The scene root, with the sky root in its first free slot.
   roots.m_sceneRoot = sceneRoot;
   sceneRoot->SetName("Editor sceneRoot");
   sceneRoot->AttachChild(skyRoot, true);
 
-  // 6. The object root and the shaders' pass settings.
+  // The object root and the shaders' pass settings.
   roots.m_objectRoot = NewRootNode("Editor objectRoot");
   uint32_t passes = 0;
   if (bDoAmbientPass.GetBool()) passes |= QXShaderManager::kPassAmbient;
@@ -71,7 +71,7 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   QXShaderManager::SetShadowFilter(iShadowFilter.GetInt());
   sceneRoot->SetAt(kSceneRootObjectSlot, roots.m_objectRoot);
 
-  // 7. The LOD root and its children.
+  // The LOD root and its children.
   roots.m_lodRoot = NewRootNode("LODRoot");
   roots.m_lodRoot->AttachChild(NewNamedNode("LandLOD"));
   NiNode* distantReferences = NewNamedNode("DistantRefLOD");
@@ -84,7 +84,7 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   distantReferences->AttachChild(s_lodTrees);
   sceneRoot->AttachChild(roots.m_lodRoot);
 
-  // 8. The navmesh renderer's node. The renderers belong to start-up, which
+  // The navmesh renderer's node. The renderers belong to start-up, which
   // makes them when missing; this is start-up's second half, so the ones not
   // made yet are made here.
   QXNavmeshRender::CreateRenderers();

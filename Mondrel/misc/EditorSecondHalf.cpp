@@ -80,12 +80,12 @@ float QueryEditorTime(int kind) {
 
 LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   const bool no3D = QRNLoadSettings::bNo3D.GetBool();
-  // 1: the editor's scene roots.
+  // The editor's scene roots.
   if (!no3D) {
     g_sceneRoots = new EditorSceneRoots();
     CreateEditorSceneRoots(*g_sceneRoots);
   }
-  // 2-3: the world manager (which starts the I/O manager and the model
+  // The world manager (which starts the I/O manager and the model
   // loader) and the resource loaders.
   NiNode* objectRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_objectRoot : nullptr;
   NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
@@ -95,7 +95,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
   RegisterAppResourceLoaders();
-  // 5: no cell yet; the sky follows the sky toggle (menu item 40223 checked
+  // No cell yet; the sky follows the sky toggle (menu item 40223 checked
   // means off), then is switched on and off once.
   if (!no3D) {
     QRN::GetSingleton()->SetSkyModeForCell(nullptr);
@@ -106,23 +106,23 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
       sky->SetMode(0);
     }
   }
-  // 7: the shadow setting.
+  // The shadow setting.
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     renderWindow->SetRenderFlag(VLTRenderWindow::kRenderShadows, EditorShellSettings::bDrawShadows.GetBool());
   }
-  // 9: the active-file name and title buffers.
+  // The active-file name and title buffers.
   MainWindow::AllocateNameBuffers();
-  // 10: the main menu and the items that follow the render window's switches.
+  // The main menu and the items that follow the render window's switches.
   HMENU menu = GetMenu(mainWindow);
   MainWindow::SetMainMenu(menu);
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     const bool markers = (renderWindow->GetViewFlags() & VLTRenderWindow::kViewMarkers) != 0;
     CheckMenuItem(menu, 40030, MF_BYCOMMAND | (markers ? MF_CHECKED : MF_UNCHECKED));
   }
-  // 11: the built-in default objects.
+  // The built-in default objects.
   if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
   QRNDataHandler::GetSingleton()->CreateDefaultObjects();
-  // 14: a batch job closes the editor when it is done.
+  // A batch job closes the editor when it is done.
   if (RunAutomatedProcesses()) SendMessageA(mainWindow, WM_CLOSE, 0, 0);
   return 0;
 }
@@ -148,19 +148,19 @@ int RunEditorMessageLoop() {
 }
 
 void ShutdownEditor() {
-  // 1: the crash handler is disarmed; 1-4: the world manager.
+  // The crash handler is disarmed, then the world manager goes.
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
   VLTGrassManager::Destroy();
-  // 5: object icons, the version-control users, the plugins' archives.
+  // Object icons, the version-control users, the plugins' archives.
   if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
   VersionControlUser::DestroyOwnUser();
   QXArchiveManager::CloseArchives();
-  // 6: the navmesh renderers, the spell checker.
+  // The navmesh renderers, the spell checker.
   QXNavmeshRender::DestroyRenderers();
   SpellCheckShutdown();
-  // 7-8: the scene roots, the render window, the resource system.
+  // The scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(*g_sceneRoots);
@@ -173,7 +173,7 @@ void ShutdownEditor() {
   Sky::DestroySingleton();
   QXShaderManager::Shutdown(true);
   QXShaderSDM::Shutdown();
-  // 9: the data.
+  // The data.
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ClearData();
     QRNDataHandler::Destroy();
@@ -181,7 +181,7 @@ void ShutdownEditor() {
   QXShaderSDM::ShutdownMaterialCache();
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
-  // 10: diagnostics; the other editors no longer see this one's windows.
+  // Diagnostics; the other editors no longer see this one's windows.
   Win32StopPublishingTopLevelWindows();
   QXDiagSetMessageHooks(nullptr);
   ShutdownDiagnostics();

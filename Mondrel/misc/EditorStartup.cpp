@@ -294,7 +294,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   CopyString(QRNLoadContext::s_programFolder, sizeof(QRNLoadContext::s_programFolder),
              g_commandLine.programFolder);
 
-  // 1-4: diagnostics, the resource system, the logs, the message handler and the file finder.
+  // Diagnostics, the resource system, the logs, the message handler and the file finder.
   InitDiagnostics();
   QXResource::Initialize();
   SetWarningLogFiles("EditorWarnings.txt");
@@ -319,10 +319,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   delete GetMessageHandler();
   StartMessageHandler();
   if (g_commandLine.batch) SetWarningCategorySilenced(static_cast<int>(WarningCategory::Textures), true);
-  // 8: the crash handler of the version-controlled setup.
+  // The crash handler of the version-controlled setup.
   if (!IsDebuggerPresent() && QRNLoadSettings::bUseVersionControl.GetBool()) GetCrashHandler()->Install();
 
-  // 10: one editor at a time (the model viewer excepted). The user's editors
+  // One editor at a time (the model viewer excepted). The user's editors
   // see each other's top-level windows through the window registry.
   Win32PublishTopLevelWindows();
   if (g_commandLine.modelViewer) {
@@ -335,13 +335,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     }
   }
 
-  // 11-13: spell checker, user name, handle table, ReMapIDs.
+  // Spell checker, user name, handle table, ReMapIDs.
   SpellCheckStartup();
   LogUserName(g_applicationNames[0]);
   ResetHandleTable();
   ApplyUserNameRemap();
 
-  // 14: never from a network drive under version control.
+  // Never from a network drive under version control.
   const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
   if (versionControl && GetDriveTypeA(nullptr) == DRIVE_REMOTE) {
     char text[700];
@@ -355,7 +355,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     ShutdownEarly();
     return 0;
   }
-  // 15: a remote session runs without a renderer.
+  // A remote session runs without a renderer.
   if (GetSystemMetrics(SM_REMOTESESSION) != 0) {
     MessageBoxA(nullptr,
                 "Editor cannot instantiate a renderer over remote desktop.\r\n\r\nNot all functionality will be "
@@ -364,22 +364,22 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     EditorShellSettings::bNoRenderer.SetBool(true);
   }
 
-  // 16-17: landscape colours; "Data" becomes the resource root.
+  // Landscape colours; "Data" becomes the resource root.
   LoadLandscapeColors();
   QXResource::AddGlobalPath("Data");
   if (g_fileFinder) g_fileFinder->AddSearchFolder("Data");
   QXTextureDB::Initialize();
 
-  // 18: the version-control network location.
+  // The version-control network location.
   if (!CheckVersionControlNetworkLocation()) {
     ShutdownEarly();
     return 0;
   }
 
-  // 19: the model database.
+  // The model database.
   QRNModelDB::Init();
 
-  // 20-22: the render window object and the two navmesh renderers, the UI
+  // The render window object and the two navmesh renderers, the UI
   // thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();
   VLTRenderWindow::InstallSelectionBox();
@@ -393,19 +393,19 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   SetPluginModified(false);
   RegisterShellFileTypes();
 
-  // 23: window classes.
+  // Window classes.
   if (!RegisterWindowClasses()) {
     ClassFailureExit();
     return 0;
   }
 
-  // 24-25: common controls, tasklets, display switches, object icons.
+  // Common controls, tasklets, display switches, object icons.
   InitCommonControls();
   QXTaskletManager::GetSingleton()->Start();
   VLTRenderWindow::ShowPortals() = false;
   g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);
 
-  // 26-27: the main window.
+  // The main window.
   int placement[4] = {};
   ComputeMainWindowPlacement(placement);
   g_mainWindow = CreateWindowExA(0, g_applicationNames[0], g_applicationNames[0],
@@ -423,14 +423,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     UpdateWindow(g_mainWindow);
   }
 
-  // 28: the splash.
+  // The splash.
   HWND splash = CreateDialogParamA(instance, MAKEINTRESOURCEA(235), g_mainWindow, &SplashDialogProc, 0);
   if (splash != nullptr) {
     ShowWindow(splash, SW_SHOW);
     UpdateWindow(splash);
   }
 
-  // 29-30: the version-control user and the menu items that depend on it.
+  // The version-control user and the menu items that depend on it.
   HMENU menu = GetMenu(g_mainWindow);
   if (versionControl) {
     VersionControlUser::CreateOwnUser(g_userName);
@@ -442,15 +442,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   if (!CanUserMerge(g_userName)) DeleteMenu(menu, 40448, MF_BYCOMMAND);
   CheckMenuItem(menu, 40763, MF_BYCOMMAND | MF_UNCHECKED);
 
-  // 31: archives.
+  // Archives.
   SetUpArchives();
 
-  // 33: the second half of start-up.
+  // The second half of start-up.
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   SendMessageA(g_mainWindow, WM_USER + 21, 0, 0);
 
-  // 34: batch runs end here; otherwise the windows and the loop.
+  // Batch runs end here; otherwise the windows and the loop.
   int exitCode = 0;
   if (!g_commandLine.batch) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));

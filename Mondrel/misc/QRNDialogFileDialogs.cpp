@@ -85,16 +85,16 @@ bool ShowFileDialog(HWND owner, const char* startFolder, const char* filter, con
                     uint32_t resultSize, const char* initialFile) {
   if (result == nullptr || resultSize == 0 || startFolder == nullptr) return false;
 
-  // 1. Keep the current folder; clear the buffers.
+  // Keep the current folder; clear the buffers.
   char savedFolder[kPathSize] = {};
   if (GetCurrentDirectoryA(kPathSize, savedFolder) >= kPathSize) savedFolder[0] = '\0';
   std::memset(result, 0, resultSize);
   char file[kPathSize] = {};
 
-  // 2-3. The initial folder.
+  // The initial folder.
   const std::string initialFolder = InitialFolder(startFolder, initialFile, savedFolder);
 
-  // 4. The dialog.
+  // The dialog.
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
@@ -111,7 +111,7 @@ bool ShowFileDialog(HWND owner, const char* startFolder, const char* filter, con
   }
   const BOOL accepted = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
 
-  // 5. Keep the part after the start folder and what stands in front of it.
+  // Keep the part after the start folder and what stands in front of it.
   bool chosen = false;
   if (accepted) {
     const long at = FindLastFolderOccurrence(file, startFolder);
@@ -131,7 +131,7 @@ bool ShowFileDialog(HWND owner, const char* startFolder, const char* filter, con
       MessageBoxA(owner, "无效的目录。", "文件错误", MB_OK | MB_ICONWARNING);
     }
   }
-  // 6. Back to the caller's folder.
+  // Back to the caller's folder.
   if (savedFolder[0] != '\0') SetCurrentDirectoryA(savedFolder);
   return chosen;
 }

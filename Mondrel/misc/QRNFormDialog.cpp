@@ -80,13 +80,13 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
     EndDialog(window, 0);
     return false;
   }
-  // 2. One form has at most one open dialog.
+  // One form has at most one open dialog.
   if (HWND open = QRNDialog::FindFormDialog(request->m_form)) {
     SetForegroundWindow(open);
     EndDialog(window, 0);
     return false;
   }
-  // 3. Bookkeeping and the request words.
+  // Bookkeeping and the request words.
   QRNDialog::AddOpenFormDialog(window);
   BaseExtraList* list = QRNDialog::CreateExtraList(window);
   if (list == nullptr) list = QRNDialog::GetExtraList(window);
@@ -96,7 +96,7 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
   }
   list->AddExtra(new DialogExtraParam(uint8_t(request->m_formType), request->m_form, uint8_t(request->m_argument),
                                       request->m_extra));
-  // 4. The working copy.
+  // The working copy.
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNForm* copy = handler != nullptr ? handler->CreateFormByType(uint8_t(request->m_formType)) : nullptr;
   if (copy == nullptr) {
@@ -107,17 +107,17 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
   if (request->m_form != nullptr) copy->CopyForm(request->m_form);
   copy->SetAltered(true);
   list->AddExtra(DialogExtraLocalCopy::Create(copy));
-  // 5. Permission (weapons and armour addons always open).
+  // Permission (weapons and armour addons always open).
   const uint8_t type = uint8_t(request->m_formType);
   if (type != kFormTypeARMA && type != kFormTypeWEAP && !copy->ValidateFormDialog(window)) {
     EndDialog(window, 0);
     return false;
   }
-  // 6. Packages take their context object. The package class is not built
+  // Packages take their context object. The package class is not built
   // yet: its dialog code reads the word from the DialogExtraParam meanwhile.
-  // 7. The form fills the controls.
+  // The form fills the controls.
   copy->SetFormDialog(window);
-  // 8. Title (read-only when another user has the form).
+  // Title (read-only when another user has the form).
   SetTitle(window, *request, request->m_form);
   // 9.
   ShowWindow(window, SW_SHOW);
@@ -181,15 +181,15 @@ bool CheckEditorID(HWND window, QRNForm* stored, QRNForm* copy) {
 INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
   QRNForm* copy = QRNDialog::GetLocalCopyForm(window);
   if (copy == nullptr) return TRUE;
-  // 1. Edit controls commit their text when they lose the focus.
+  // Edit controls commit their text when they lose the focus.
   SetFocus(window);
   copy->GetFormDialog(window);
   copy->SetAltered(true);
-  // 2. The form's own check of the edited data (it reports why it refuses).
+  // The form's own check of the edited data (it reports why it refuses).
   if (!copy->ValidateFormData()) return TRUE;
   // 3.
   if (!CheckEditorID(window, QRNDialog::GetDialogForm(window), copy)) return TRUE;
-  // 4. The form's own handler may take the OK.
+  // The form's own handler may take the OK.
   INT_PTR handlerResult = 0;
   if (QRNDialog::CallFormDialogHandler(window, WM_COMMAND, wParam, lParam, &handlerResult) &&
       handlerResult != QRNDialog::kReopenDialogResult) {
@@ -199,7 +199,7 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
   QRNForm* committed = stored;
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (stored != nullptr) {
-    // 5. Nothing is copied for an unchanged form or a failed check-out.
+    // Nothing is copied for an unchanged form or a failed check-out.
     if (stored->IsDifferentForm(copy) && stored->TryCheckOut()) {
       stored->SetAltered(true);
       stored->CopyForm(copy);
@@ -209,7 +209,7 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
       RedrawObjectWindows();
     }
   } else if (handler != nullptr) {
-    // 6. A new form.
+    // A new form.
     auto* param = GetParam(window);
     committed = handler->CreateFormByType(uint8_t(param->m_formType));
     if (committed != nullptr) {

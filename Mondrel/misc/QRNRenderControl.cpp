@@ -85,7 +85,7 @@ const std::vector<QRNRenderControl*>& QRNRenderControl::GetControls() { return g
 
 QRNRenderControl::QRNRenderControl(HWND dialog, const uint32_t record[3])
     : m_dialog(dialog), m_itemID(int(record[0])), m_word1(record[1]), m_word2(record[2]) {
-  // 1. The physics world: a cube around the origin, no gravity, simulation off.
+  // The physics world: a cube around the origin, no gravity, simulation off.
   hkpWorldCinfo info;
   info.m_broadPhaseWorldSize = kPhysicsWorldSize;
   m_physicsWorld = new phxWorld(info);
@@ -95,26 +95,26 @@ QRNRenderControl::QRNRenderControl(HWND dialog, const uint32_t record[3])
   m_physicsWorld->UnlockWrite();
   m_physicsWorld->SetSimulationActive(false);
 
-  // 2. The item.
+  // The item.
   HWND item = Item();
   if (item == nullptr) {
     ReportWarning(WarningCategory::Default, "Failed to create QRNRenderControl - invalid display handles.");
     return;
   }
-  // 3. The item forwards its input to the dialog.
+  // The item forwards its input to the dialog.
   EnableWindow(item, TRUE);
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(item, GWLP_WNDPROC)) != &ForwardingProc) {
     const LONG_PTR own = GetWindowLongPtrA(item, GWLP_WNDPROC);
     SetWindowLongPtrA(item, GWLP_USERDATA, own);
     SetWindowLongPtrA(item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardingProc));
   }
-  // 4. The renderer's window.
+  // The renderer's window.
   m_rendererWindow = QXRenderer::GetRendererWindow();
   if (m_rendererWindow == nullptr) {
     ReportWarning(WarningCategory::Default, "Failed to create QRNRenderControl - could not find NiWindow.");
     return;
   }
-  // 5. Camera, scene, accumulator and light.
+  // Camera, scene, accumulator and light.
   m_cameraRoot = new NiNode;
   m_camera = new NiCamera;
   m_cameraRoot->AttachChild(m_camera);
@@ -126,7 +126,7 @@ QRNRenderControl::QRNRenderControl(HWND dialog, const uint32_t record[3])
   m_light->SetSpecularColor(NiColor(1.0f, 1.0f, 1.0f));
   m_wireframe = false;
   UpdateViewport();
-  // 6. Listed, with a render target on the item.
+  // Listed, with a render target on the item.
   g_controls.insert(g_controls.begin(), this);
   m_renderTarget = m_rendererWindow->CreateRenderTargetGroup(item);
 }
@@ -258,7 +258,7 @@ void QRNRenderControl::ReleaseMouse() {
 
 bool QRNRenderControl::HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
   if (dialog != m_dialog) return false;
-  // 1. A capture whose buttons are up is let go.
+  // A capture whose buttons are up is let go.
   if (m_mouseCaptured && (GetKeyState(VK_LBUTTON) & 0x8000) == 0 && (GetKeyState(VK_MBUTTON) & 0x8000) == 0 &&
       GetCapture() == m_dialog) {
     ReleaseMouse();

@@ -140,7 +140,7 @@ std::unique_ptr<D3D9GLContext> D3D9GLContext::Create(std::string* failure) {
   std::unique_ptr<D3D9GLContext> context(new D3D9GLContext);
   std::lock_guard<std::mutex> displayLock(g_displayMutex);
 
-  // 1. A display without a window system: Mesa's surfaceless platform first.
+  // A display without a window system: Mesa's surfaceless platform first.
   EGLDisplay display = EGL_NO_DISPLAY;
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   auto getPlatformDisplay =
@@ -158,7 +158,7 @@ std::unique_ptr<D3D9GLContext> D3D9GLContext::Create(std::string* failure) {
   }
   context->m_display = display;
 
-  // 2. An OpenGL 3.3 core context, with a 1 x 1 pbuffer where a config has one.
+  // An OpenGL 3.3 core context, with a 1 x 1 pbuffer where a config has one.
   if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
     *failure = "EGL offers no OpenGL";
     return nullptr;
@@ -195,7 +195,7 @@ std::unique_ptr<D3D9GLContext> D3D9GLContext::Create(std::string* failure) {
     }
   }
 
-  // 3. What the driver offers.
+  // What the driver offers.
   Current current(*context);
   if (!current.IsOk()) {
     *failure = "the OpenGL context could not be made current";

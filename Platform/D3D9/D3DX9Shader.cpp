@@ -396,7 +396,7 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
     macroLines += std::string("#define ") + macro->Name + (value.empty() ? "" : " " + value) + "\n";
   }
 
-  // 1. The source's name line, includes, conditionals, techniques.
+  // The source's name line, includes, conditionals, techniques.
   const std::string source(pSrcData, SrcDataLen);
   std::string sourceName, techniqueName;
   {
@@ -412,7 +412,7 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
   if (!compiler.ExpandIncludes(source, 0, &expanded) || !compiler.Preprocess(expanded, &text)) return fail();
   StripTechniques(&text);
 
-  // 2. Register declarations leave the text; their uses become register reads.
+  // Register declarations leave the text; their uses become register reads.
   static const std::regex declaration(
       R"(uniform\s+(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*:\s*register\s*\(\s*([cs])(\d+)\s*\)\s*;)");
   std::vector<Constant> constants;
@@ -493,7 +493,7 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
     return fail();
   }
 
-  // 3. The stage's GLSL: our prologue, the text, and main calling the entry point.
+  // The stage's GLSL: our prologue, the text, and main calling the entry point.
   std::string glsl = "#version 330 core\n" + macroLines;
   if (vertex) {
     glsl += "#define VARYING out\nuniform vec4 d3d_VSConstants[256];\nuniform vec4 d3d_PixelOffset;\n";

@@ -31,7 +31,7 @@ const uint8_t* DDSImage::LevelData(UINT face, UINT level) const {
 }
 
 HRESULT DDSFile::Parse(const uint8_t* data, size_t size, DDSImage* image) {
-  // 1. Magic and header sizes.
+  // Magic and header sizes.
   if (data == nullptr || size < kFileHeaderSize || ReadU32(data) != DDS_MAGIC) return D3DXERR_INVALIDDATA;
   const uint8_t* header = data + 4;
   auto field = [header](size_t offset) { return ReadU32(header + offset); };
@@ -39,13 +39,13 @@ HRESULT DDSFile::Parse(const uint8_t* data, size_t size, DDSImage* image) {
   const uint32_t flags = field(4), height = field(8), width = field(12), depth = field(20), mipCount = field(24);
   const uint32_t caps2 = field(108);
 
-  // 2. Pixel format.
+  // Pixel format.
   DDSImage result;
   result.format = D3D9Format::FromDDSPixelFormat(field(76), field(80), field(84), field(88), field(92), field(96),
                                                  field(100));
   if (result.format == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
 
-  // 3. Sizes, kind and mip chain.
+  // Sizes, kind and mip chain.
   if (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize) return D3DXERR_INVALIDDATA;
   result.width = width;
   result.height = height;
@@ -63,7 +63,7 @@ HRESULT DDSFile::Parse(const uint8_t* data, size_t size, DDSImage* image) {
   if (result.levels > IDirect3DBaseTexture9::FullChainLength(result.width, result.height, result.depth))
     return D3DXERR_INVALIDDATA;
 
-  // 4. The texels must all be there.
+  // The texels must all be there.
   uint64_t needed = 0;
   for (UINT level = 0; level < result.levels; ++level) needed += result.LevelSize(level);
   needed *= result.faces;

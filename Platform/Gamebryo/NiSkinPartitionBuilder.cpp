@@ -2,16 +2,16 @@
 // partitions whose bones fit the palette limit, per body part when the
 // vertices carry body parts.
 //
-// 1. Influences: each vertex keeps its strongest bonesPerVertex bones; a
+// Influences: each vertex keeps its strongest bonesPerVertex bones; a
 //    triangle whose vertices together name more bones than the palette
 //    limit drops its weakest influences until they fit.
-// 2. Bone sets: with body parts, the set of each vertex's body part receives
+// Bone sets: with body parts, the set of each vertex's body part receives
 //    every bone of the vertex's triangles; without them every triangle
 //    brings its own set (body part 0).
-// 3. Merging: the pair of sets whose union fits the limit and that share the
+// Merging: the pair of sets whose union fits the limit and that share the
 //    most bones is joined, until no pair fits.
-// 4. Grouping: identical sets are ordered next to each other.
-// 5. Triangles go to the set of their body part (or, without body parts,
+// Grouping: identical sets are ordered next to each other.
+// Triangles go to the set of their body part (or, without body parts,
 //    the first set holding all their bones); one partition per set; empty
 //    partitions are dropped.
 
@@ -144,7 +144,7 @@ bool NiSkinPartition::MakePartitions(const NiSkinData& skinData, uint32_t vertex
     if (triangles[i] >= vertexCount) return false;
   }
 
-  // 1. Influences per vertex, strongest first, cut to bonesPerVertex.
+  // Influences per vertex, strongest first, cut to bonesPerVertex.
   std::vector<std::vector<Influence>> influences(vertexCount);
   for (uint32_t bone = 0; bone < skinData.GetBoneCount(); ++bone) {
     for (const NiSkinData::BoneVertData& weight : skinData.GetBoneData(bone)->m_kVerts) {
@@ -186,7 +186,7 @@ bool NiSkinPartition::MakePartitions(const NiSkinData& skinData, uint32_t vertex
     return bones;
   };
 
-  // 2. Bone sets.
+  // Bone sets.
   std::vector<BoneSet> sets;
   for (uint32_t t = 0; t < triangleCount; ++t) {
     const std::vector<uint16_t> bones = triangleBones(t);
@@ -209,12 +209,12 @@ bool NiSkinPartition::MakePartitions(const NiSkinData& skinData, uint32_t vertex
     }
   }
 
-  // 3-4. Merging and grouping.
+  // Merging and grouping.
   MergeSets(sets, bonesPerPartition);
   if (sets.size() > kMaxBoneSets) return false;
   GroupSets(sets);
 
-  // 5. Triangles to sets.
+  // Triangles to sets.
   std::vector<std::vector<uint32_t>> setTriangles(sets.size());
   for (uint32_t t = 0; t < triangleCount; ++t) {
     const uint16_t* triangle = triangles + size_t(t) * 3;

@@ -89,11 +89,11 @@ uint32_t BackgroundProcessThread::Run() {
         ReleaseSemaphore(m_pauseSemaphore, 1, nullptr);
       }
     } else {
-      // 4. A pause point.
+      // A pause point.
       WaitForSingleObject(m_pauseSemaphore, INFINITE);
       ReleaseSemaphore(m_pauseSemaphore, 1, nullptr);
     }
-    // 5. A task still held (the stop state ended the batch) is released here.
+    // A task still held (the stop state ended the batch) is released here.
     task = nullptr;
     __atomic_sub_fetch(&m_busyCount, 1, __ATOMIC_SEQ_CST);
     if (GetStopState() == kEndBatch) {

@@ -58,10 +58,10 @@ QRN* QRN::Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRo
 }
 
 QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
-  // 1. The event source is a base; the members start zeroed or unset above.
-  // 3. The grid fixes D.
+  // The event source is a base; the members start zeroed or unset above.
+  // The grid fixes D.
   RecreateGrid(true);
-  // 4. The I/O manager and the model loader.
+  // The I/O manager and the model loader.
   {
     MemoryContextTracker scope(12, true, __FILE__, __LINE__);
     if (IOManager::GetSingleton() == nullptr) {
@@ -71,7 +71,7 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
       ModelLoader::Create();
     }
   }
-  // 5. The data handler and its file list.
+  // The data handler and its file list.
   if (!QRNDataHandler::HasSingleton()) {
     QRNDataHandler::Create();
     m_ownsDataHandler = true;
@@ -79,17 +79,17 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   if (masterPath != nullptr && RequireHandler() != nullptr) {
     (void)RequireHandler()->BuildFileList(masterPath);
   }
-  // 6. The buffers.
+  // The buffers.
   if (uInteriorCellBuffer.GetUnsigned() == 0) {
     uInteriorCellBuffer.SetUnsigned(1);
   }
   m_interiorBufferSize = uInteriorCellBuffer.GetUnsigned();
   m_interiorBuffer = new QRNObjectCELL*[m_interiorBufferSize]();
   AllocateExteriorBuffer();
-  // 7. Coordinates unset; the object root.
+  // Coordinates unset; the object root.
   ResetGridCoordinates();
   m_objectRoot = objectRoot != nullptr ? objectRoot : new NiNode();
-  // 8. The temporary node manager hangs under the object root.
+  // The temporary node manager hangs under the object root.
   {
     MemoryContextTracker scope(86, true, __FILE__, __LINE__);
     m_tempNodeManager = new NiNode();
@@ -137,17 +137,17 @@ QRN::~QRN() {
   }
   UnloadInteriorBuffer(false);
   m_currentInterior = nullptr;
-  // 3. Nothing is queued any more: the model loader drops what it still holds.
+  // Nothing is queued any more: the model loader drops what it still holds.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->CancelAll();
   }
-  // 4. The data handler's own forms go when it is destroyed below (when it is
+  // The data handler's own forms go when it is destroyed below (when it is
   // ours); a borrowed handler keeps its forms for its owner. The water system goes now.
   DestroyWaterSystem();
   if (QRNDataHandler* handler = Handler()) {
     handler->SetClearing(false);
   }
-  // 5. The model loader, then the I/O manager.
+  // The model loader, then the I/O manager.
   {
     MemoryContextTracker scope(12, true, __FILE__, __LINE__);
     if (ModelLoader::HasSingleton()) {
@@ -159,7 +159,7 @@ QRN::~QRN() {
       delete manager;
     }
   }
-  // 6. The grid, the data handler, the buffers.
+  // The grid, the data handler, the buffers.
   delete m_grid;
   m_grid = nullptr;
   if (m_ownsDataHandler && QRNDataHandler::HasSingleton()) {
@@ -173,7 +173,7 @@ QRN::~QRN() {
   if (m_tempNodeManager != nullptr && m_tempNodeManager->GetParent() != nullptr) {
     m_tempNodeManager->GetParent()->DetachChild(m_tempNodeManager);
   }
-  // 7. Scene objects whose last release was queued by other threads.
+  // Scene objects whose last release was queued by other threads.
   NiMainLibrary::FlushQueuedReleases(false);
 }
 
@@ -556,13 +556,13 @@ void QRN::ClearWorld() {
   // 5.
   world->m_worldSpace = nullptr;
   world->m_distanceCell = nullptr;
-  // 6. The models nobody holds any more.
+  // The models nobody holds any more.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
   // 7.
   world->ReleaseUnusedTextures(false);
-  // 8. Scene objects whose last release was queued by other threads.
+  // Scene objects whose last release was queued by other threads.
   NiMainLibrary::FlushQueuedReleases(false);
 }
 

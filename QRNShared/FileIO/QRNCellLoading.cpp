@@ -109,7 +109,7 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   if (land != nullptr && !land->LoadData(true, true)) {
     land->UpdateGeometry(false, false);
   }
-  // 7. The automatic water takes the cells that have water.
+  // The automatic water takes the cells that have water.
   if (SettingIsSet("bUseWater:Water") && (cell->GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) != 0 &&
       !cell->HasJoinedAutoWater()) {
     cell->SetJoinedAutoWater(true);
@@ -128,7 +128,7 @@ void QRN::LoadAndAttachGrid() {
   if (handler == nullptr) {
     return;
   }
-  // 1. The origin in 16 bits.
+  // The origin in 16 bits.
   const int16_t dimension = int16_t(GetGridDimension());
   const int16_t originX = int16_t(m_centreX - dimension / 2);
   const int16_t originY = int16_t(m_centreY - dimension / 2);
@@ -139,7 +139,7 @@ void QRN::LoadAndAttachGrid() {
       AddExteriorCell(cell);
     }
   };
-  // 3. Load and attach.
+  // Load and attach.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
       const int16_t x = int16_t(originX + i);
@@ -151,7 +151,7 @@ void QRN::LoadAndAttachGrid() {
       }
     }
   }
-  // 5. Activate.
+  // Activate.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
       QRNObjectCELL* cell =
@@ -254,7 +254,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
   if (Handler() == nullptr) {
     return 0;
   }
-  // 2. The first centring.
+  // The first centring.
   if (m_centreX == kUnset || m_centreY == kUnset) {
     if (position != nullptr) {
       m_centreX = m_lastX = ToCell(position[0]);
@@ -266,7 +266,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
   if (position == nullptr) {
     return 0;
   }
-  // 3. The hysteresis square around the middle of the centre cell.
+  // The hysteresis square around the middle of the centre cell.
   const float threshold = GetGridDimension() == 3 ? kCellSize * 0.5f + 1024.0f : kCellSize;
   const int32_t px = TruncateToInt(position[0]);
   const int32_t py = TruncateToInt(position[1]);
@@ -277,7 +277,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
   if (m_slackX > 0.0f && m_slackY > 0.0f) {
     return 0;
   }
-  // 4. Re-centre.
+  // Re-centre.
   const int32_t nx = px >> 12;
   const int32_t ny = py >> 12;
   const int64_t dx = int64_t(nx) - m_centreX;
@@ -364,7 +364,7 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
     return;
   }
   QRNObjectCELL* previous = m_currentInterior;
-  // 5. The interior shown so far goes into the interior buffer (through its detach).
+  // The interior shown so far goes into the interior buffer (through its detach).
   if (previous != nullptr) {
     previous->Detach3D(true);
   }

@@ -225,7 +225,7 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
                                      QRNObjectREFR* portalLink, bool forcePersistent) {
   MemoryContextTracker scope(99, true, __FILE__, __LINE__);
   out.SetValue(0);
-  // 1. An exterior cell argument is ignored: the worldspace decides.
+  // An exterior cell argument is ignored: the worldspace decides.
   if (cell != nullptr && !cell->IsInterior()) {
     cell = nullptr;
   }

@@ -59,10 +59,10 @@ QRNForm* TakeFirstMappedForm() {
 
 bool QRNDataHandler::ClearData() {
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  // 1. Form destructors skip their per-form unlinking from now on.
+  // Form destructors skip their per-form unlinking from now on.
   m_clearing = true;
 
-  // 3-4. The altered-forms array and the map of form users are emptied.
+  // The altered-forms array and the map of form users are emptied.
   if (QRNFormSharedState::s_alteredForms != nullptr) {
     QRNFormSharedState::s_alteredForms->Clear(true);
   }
@@ -73,7 +73,7 @@ bool QRNDataHandler::ClearData() {
     users->Clear();
   }
 
-  // 5. The world manager lets go of its cells and current worldspace.
+  // The world manager lets go of its cells and current worldspace.
   if (QRN* world = QRN::GetSingletonOrNull()) {
     MemoryContextTracker worldScope(85, true, __FILE__, __LINE__);
     world->UnloadCells(false, false);
@@ -81,7 +81,7 @@ bool QRNDataHandler::ClearData() {
     world->SetCurrentInteriorCell(nullptr);
   }
 
-  // 7. The default object manager forgets its forms (one made now would be empty anyway).
+  // The default object manager forgets its forms (one made now would be empty anyway).
   if (VLTDefaultObjectManager::HasSingleton()) {
     VLTDefaultObjectManager::GetSingleton()->InitFormData();
   }
@@ -89,14 +89,14 @@ bool QRNDataHandler::ClearData() {
   // The leveled list page's copied entries point at forms about to go.
   QRNLeveledList::ClearEntryClipboard();
 
-  // 8. Interior cells (with their references).
+  // Interior cells (with their references).
   QXTArray<QRNObjectCELL*> interiors = m_interiorCells;
   m_interiorCells.Clear(true);
   for (QRNObjectCELL* cell : interiors) {
     delete cell;
   }
 
-  // 9. Worldspaces (with their cells and references).
+  // Worldspaces (with their cells and references).
   QXTArray<QRNForm*> worldSpaces = m_formsByType[kFormTypeWRLD];
   m_formsByType[kFormTypeWRLD].Clear(true);
   m_cachedWorldSpace = nullptr;
@@ -104,19 +104,19 @@ bool QRNDataHandler::ClearData() {
     delete worldSpace;
   }
 
-  // 10. The player reference gives up its handle and is destroyed with it.
+  // The player reference gives up its handle and is destroyed with it.
   if (QRNObjectREFR* player = QRNBuiltInForms::GetPlayerRef()) {
     QRNBuiltInForms::SetPlayerRef(nullptr);
     QRNObjectREFR::Release(player);
   }
 
-  // 11. The addon-node table.
+  // The addon-node table.
   m_addonNodes.Clear(true);
 
-  // 12. Regions.
+  // Regions.
   m_regionList->DestroyAll();
 
-  // 13. The magic effects waiting for InitItem.
+  // The magic effects waiting for InitItem.
   QXTArray<QRNForm*> effects;
   for (QRNForm* effect : m_magicEffectsToInit) {
     effects.Add(effect);
@@ -126,7 +126,7 @@ bool QRNDataHandler::ClearData() {
     delete effect;
   }
 
-  // 15. Every per-type array, in increasing type order.
+  // Every per-type array, in increasing type order.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
     QXTArray<QRNForm*> forms = m_formsByType[type];
     m_formsByType[type].Clear(true);
@@ -139,7 +139,7 @@ bool QRNDataHandler::ClearData() {
   m_badForms.Clear(true);
   QRNBuiltInForms::ClearPointers();
 
-  // 16. Leak sweep over the form-ID map: game settings and the default object
+  // Leak sweep over the form-ID map: game settings and the default object
   // manager outlive the clear (their form ID becomes 0); anything else is reported.
   QXTArray<QRNForm*> kept;
   bool leaked = false;
@@ -165,7 +165,7 @@ bool QRNDataHandler::ClearData() {
   // No cell lives on: a cell made later at a freed address must not find an old worldspace.
   CellWorldSpaceCache::Clear();
 
-  // 17. The load order and the active file.
+  // The load order and the active file.
   ClearLoadedFiles();
   if (m_activeFile != nullptr) {
     m_activeFile->SetActive(false);
@@ -180,7 +180,7 @@ bool QRNDataHandler::ClearData() {
 
 QRNDataHandler::~QRNDataHandler() {
   MemoryContextTracker scope(85, true, __FILE__, __LINE__);
-  // 2. The data files found in the folder.
+  // The data files found in the folder.
   QXTArray<QRNFile*> files;
   for (QRNFile* file : m_files) {
     files.Add(file);
@@ -192,7 +192,7 @@ QRNDataHandler::~QRNDataHandler() {
   // 3.
   delete m_regionList;
   m_regionList = nullptr;
-  // 5. Forms still filed are not destroyed here (ClearData does that); the containers go.
+  // Forms still filed are not destroyed here (ClearData does that); the containers go.
   m_badForms.Clear(true);
   m_addonNodes.Clear(true);
   m_interiorCells.Clear(true);

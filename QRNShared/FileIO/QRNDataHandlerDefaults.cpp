@@ -232,13 +232,13 @@ void QRNDataHandler::InsertDefaultWorld() {
 
 void QRNDataHandler::CreateDefaultObjects() {
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  // 1-2. The actor values and the default camera path belong to their modules;
+  // The actor values and the default camera path belong to their modules;
   // the camera path is made here as a plain form when missing.
   if (QRNForm::LookupByID(0x16) == nullptr) {
     SetUpNewForm(this, new QRNPlaceholderForm(kFormTypeCPTH), 0x16, "DefaultCameraPath", true);
   }
 
-  // 3. The table rows in order.
+  // The table rows in order.
   CreateRows(this, kObjectRows);
   InsertDefaultWorld();
   CreateRows(this, kMarkerRows);
@@ -273,14 +273,14 @@ void QRNDataHandler::CreateDefaultObjects() {
   }
   CreateRows(this, kModifierRows);
 
-  // 4. The defaults of other modules.
+  // The defaults of other modules.
   for (const ModuleDefault& entry : kModuleDefaults) {
     if (QRNForm::LookupByID(entry.formID) == nullptr) {
       SetUpNewForm(this, new QRNPlaceholderForm(entry.formType), entry.formID, entry.editorID, true);
     }
   }
 
-  // 5. PlayCredits, then the story manager's root node.
+  // PlayCredits, then the story manager's root node.
   CreateRow(this, kPlayCreditsRow);
   QRNForm* root = QRNForm::LookupByID(0x5B);
   if (root == nullptr) {
@@ -289,6 +289,6 @@ void QRNDataHandler::CreateDefaultObjects() {
   }
   QRNBuiltInForms::Set(BuiltInForm::StoryManagerRoot, root);
 
-  // 6. The default object manager back to its initial state.
+  // The default object manager back to its initial state.
   VLTDefaultObjectManager::GetSingleton()->InitFormData();
 }

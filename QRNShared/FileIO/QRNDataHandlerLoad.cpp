@@ -118,7 +118,7 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
   MemoryContextTracker memoryScope(96, true, __FILE__, __LINE__);
   std::vector<QRNFile*> files = CopyFileList(GetFiles());
 
-  // 1. Listed files are re-read; unreadable ones leave the list.
+  // Listed files are re-read; unreadable ones leave the list.
   for (size_t i = 0; i < files.size();) {
     QRNFile* file = files[i];
     const int32_t error = file->LoadHeader();
@@ -132,11 +132,11 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
     }
   }
 
-  // 2. Masters, then plugins, of non-zero size.
+  // Masters, then plugins, of non-zero size.
   SearchFolder(folder, "*.qdm", files);
   SearchFolder(folder, "*.qdp", files);
 
-  // 3. The user's own plugin.
+  // The user's own plugin.
   if (QRNLoadSettings::bLoadTheUserPlugin.GetBool()) {
     char user[200];
     GetCurrentUserName(user, sizeof(user));
@@ -159,7 +159,7 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
     }
   }
 
-  // 4. Files gone from the disk.
+  // Files gone from the disk.
   for (size_t i = 0; i < files.size();) {
     if (!FileExistsOnDisk(files[i])) {
       if (m_activeFile == files[i]) m_activeFile = nullptr;
@@ -170,7 +170,7 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
     }
   }
 
-  // 5. A master moves in front of the first master of its own that stands at
+  // A master moves in front of the first master of its own that stands at
   // or after it. Masters that need each other (directly or round a longer
   // ring) would trade places for ever: the ring is reported and its order kept.
   std::vector<QRNFile*> movedHere;  // the files moved to the current position
@@ -219,7 +219,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   if (!IsMessageHandlerBatchMode()) ClearSilencedWarningCategories();
   ReportWarning(WarningCategory::MasterFile, "===========================================================");
 
-  // 2. The world goes down.
+  // The world goes down.
   if (QRN* world = QRN::GetSingletonOrNull()) {
     world->UnloadCells(false, false);
     world->SetCurrentWorldSpace(nullptr);
@@ -233,7 +233,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
 
   std::vector<QRNFile*> files = CopyFileList(GetFiles());
 
-  // 4. The masters of the selected files are selected too; a missing one ends the program.
+  // The masters of the selected files are selected too; a missing one ends the program.
   for (QRNFile* file : files) {
     if (!file->IsSelected()) continue;
     file->LoadHeader();
@@ -255,7 +255,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     }
   }
 
-  // 5. Unrelated masters are refused unless allowed.
+  // Unrelated masters are refused unless allowed.
   if (!QRNLoadSettings::bAllowMultipleMasterLoads.GetBool()) {
     std::vector<QRNFile*> selectedMasters;
     for (QRNFile* file : files) {
@@ -272,10 +272,10 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     }
   }
 
-  // 6. The comparison with the network copies needs the version-control
+  // The comparison with the network copies needs the version-control
   // network folder, which this build does not have: local files are used.
 
-  // 7. Load order: the active plugin last.
+  // Load order: the active plugin last.
   bool mismatch = false;
   QRNFile* active = nullptr;
   for (QRNFile* file : files) {
@@ -310,7 +310,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     }
   }
 
-  // 8. Records to read, for the progress.
+  // Records to read, for the progress.
   QRNLoadContext::SetStatusText("读取档案...");
   QRNLoadContext::s_loadTotal = 0;
   QRNLoadContext::s_lastPercent = 0;
@@ -323,7 +323,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     }
   }
 
-  // 9. Every record of every file, in load order.
+  // Every record of every file, in load order.
   SetLoadingFiles(true);
   const bool wasLoadingFiles = marks.m_loadingFiles;
   marks.m_loadingFiles = true;
@@ -342,11 +342,11 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   // The worldspaces read from the files follow DefaultWorld, which stays first.
   InsertDefaultWorld();
 
-  // 10. The default object manager, then the form lists.
+  // The default object manager, then the form lists.
   VLTDefaultObjectManager::GetSingleton()->InitItem();
   InitFormsOfType(kFormTypeFormList);
 
-  // 11. Every other type but scripts and worldspaces, in type order.
+  // Every other type but scripts and worldspaces, in type order.
   QRNLoadContext::SetStatusText("读取档案...初始化...");
   SortScripts();
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
@@ -359,7 +359,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   QRNLoadContext::SetStatusText("读取档案...初始化物件...");
   InitializeScripts();
 
-  // 13. Worldspaces, interior cells, then the magic effects waiting for their turn.
+  // Worldspaces, interior cells, then the magic effects waiting for their turn.
   QRNLoadContext::SetStatusText("读取档案...初始化参照...");
   InitFormsOfType(kFormTypeWorldSpace);
   for (uint32_t i = 0; i < GetInteriorCellCount(); ++i) {

@@ -222,7 +222,7 @@ bool QRNDataHandler::LoadForm(QRNForm* form, QRNFile* file) {
 
 bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
   if (file == nullptr) return false;
-  // 1. Open (a file already open from the counting pass is rewound).
+  // Open (a file already open from the counting pass is rewound).
   if (file->IsOpen()) {
     file->Rewind(true);
   } else if (!file->OpenQRN(false, false)) {
@@ -231,13 +231,13 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
   bool result = true;
   QRNFile::ResetGlobalFormCounter();
 
-  // 2. A new file starts without parents.
+  // A new file starts without parents.
   QRNLoadContext::s_currentCell = nullptr;
   QRNLoadContext::s_currentWorldSpace = nullptr;
   QRNLoadContext::s_currentInfo = nullptr;
   SetGameSettingState(0);
 
-  // 3-5. Every record, the current one (the header record) first.
+  // Every record, the current one (the header record) first.
   bool more = file->IsOpen() && file->HasCurrentHeader();
   while (more) {
     const uint8_t type = file->GetFormType();
@@ -264,7 +264,7 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
     more = file->NextFormSkippingIgnored(true);
   }
 
-  // 6. The header's count against the records read. The writer counts the
+  // The header's count against the records read. The writer counts the
   // header record with the records and groups, so it is counted here too.
   const uint32_t recordsRead = QRNFile::GetGlobalFormCounter() + 1;
   if (file->IsOpen() && recordsRead != file->GetRecordCount()) {
@@ -309,7 +309,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
   }
   if (type == kFormTypeHeader) return true;
 
-  // 3. Finding the form.
+  // Finding the form.
   const bool isPlugin = !file->GetStateFlag0();
   const bool isActive = file->GetStateFlag3();
   uint32_t formID = header.m_formID;
@@ -364,7 +364,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     }
   }
 
-  // 4. Partial records of plugins (and of masters that have masters).
+  // Partial records of plugins (and of masters that have masters).
   if ((header.m_flags & kRecordFlagPartial) != 0 && (isPlugin || file->GetMasterCount() > 0)) {
     if (form != nullptr && IsParentForm(form)) {
       SetCurrentParent(form);
@@ -383,7 +383,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     }
   }
 
-  // 5. A found form is emptied before the record is read into it.
+  // A found form is emptied before the record is read into it.
   const bool recordDeleted = (header.m_flags & QRNFile::kRecordFlagDeleted) != 0;
   QRNObjectCELL* previousCell = nullptr;
   QRNForm* previousBase = nullptr;
@@ -400,7 +400,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     form->InitFormData();
   }
 
-  // 6. By form type.
+  // By form type.
   const bool isNew = form == nullptr;
   if (type == kFormTypeTopicInfo) {
     if (isNew) form = CreateFormByType(type);

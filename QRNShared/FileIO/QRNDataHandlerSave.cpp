@@ -114,7 +114,7 @@ bool QRNDataHandler::Save(const char* name) {
   FormThreadMarks& marks = FormThreadMarks::Get();
   const QRNFormList* altered = QRNForm::GetAlteredForms();
 
-  // 1. Refusals.
+  // Refusals.
   bool refused = false;
   if (marks.m_busy && !IsSaveWhileBusy()) {
     ReportWarning(WarningCategory::Plugins, "Save restarted before previous Save was finished.");
@@ -131,7 +131,7 @@ bool QRNDataHandler::Save(const char* name) {
   // 2.
   if (QRNLoadContext::s_gameFolder[0] != '\0') SetCurrentDirectoryA(QRNLoadContext::s_gameFolder);
 
-  // 3. Every changed form prepares itself; one refusal stops the save after all were asked.
+  // Every changed form prepares itself; one refusal stops the save after all were asked.
   PrintProgramFlow("...Post Processing Forms");
   std::vector<QRNForm*> changed;
   if (altered != nullptr) changed.assign(altered->begin(), altered->end());
@@ -157,7 +157,7 @@ bool QRNDataHandler::Save(const char* name) {
   QRNLoadContext::SetStatusText("Saving...");
   PrintProgramFlow("...Prepare files");
 
-  // 5. The target.
+  // The target.
   QRNFile* target = GetActiveFile();
   if (target == nullptr) {
     QRNFile* listed = name != nullptr ? LookupFileByName(name) : nullptr;
@@ -204,7 +204,7 @@ bool QRNDataHandler::Save(const char* name) {
       ReportWarning(WarningCategory::Plugins, "CreateQRN failed for file '%s'. Save aborted.", target->GetFileName());
       CloseAllFiles();
     } else {
-      // 8. The loaded masters (never plugins) become the masters of the saved file.
+      // The loaded masters (never plugins) become the masters of the saved file.
       PrintProgramFlow("...Fill file header");
       target->ClearMasterList();
       std::vector<QRNFile*> files;
@@ -225,7 +225,7 @@ bool QRNDataHandler::Save(const char* name) {
       // loader compares it with every record and group read, the header included.
       bool written = target->WriteHeaderRecord() == QRNFile::kErrorNone;
 
-      // 10. The save list, in form-type order.
+      // The save list, in form-type order.
       PrintProgramFlow("...Sorting forms to save");
       std::vector<QRNForm*> saveList;
       for (QRNForm* form : changed) {
@@ -233,7 +233,7 @@ bool QRNDataHandler::Save(const char* name) {
       }
       if (saveList.size() >= 2) SortForSave(saveList);
 
-      // 11. Each form, a cell with its references, landscape and navmeshes after it.
+      // Each form, a cell with its references, landscape and navmeshes after it.
       PrintProgramFlow("...Saving data");
       for (QRNForm* form : saveList) {
         if (!written) break;
@@ -246,7 +246,7 @@ bool QRNDataHandler::Save(const char* name) {
         }
       }
 
-      // 12. Commit: the temporary file replaces the target only when everything was written.
+      // Commit: the temporary file replaces the target only when everything was written.
       PrintProgramFlow("...Close temp file");
       if (written) {
         target->CloseAllGroups();

@@ -93,7 +93,7 @@ bool QRNFile::BeginSave(bool writeGroups) {
   m_writeFailed = false;
   m_createdTarget = false;
 
-  // 1. The target itself, opened for writing (nothing is cut) and held; a
+  // The target itself, opened for writing (nothing is cut) and held; a
   // missing one is created now.
   std::unique_ptr<QRNFileStream> target(new QRNFileStream(kTargetBufferSize));
   if (!target->Open(m_path, QRNFileStream::Mode::OpenForWrite)) {
@@ -112,7 +112,7 @@ bool QRNFile::BeginSave(bool writeGroups) {
   }
   m_targetStream = std::move(target);
 
-  // 3. The temporary file beside it: "<name up to its first '.'>.qrn".
+  // The temporary file beside it: "<name up to its first '.'>.qrn".
   GetTempPath(m_tempPath, sizeof(m_tempPath));
   if (GetDiskFileInfo(m_tempPath, nullptr, nullptr, nullptr) && !DeleteFileA(m_tempPath)) {
     ReportWarning(WarningCategory::MasterFile, "Temp file '%s' exists and cannot be deleted.", m_tempPath);
@@ -469,14 +469,14 @@ void QRNFile::CloseAllGroups() {
 
 bool QRNFile::CreateGroupData(QRNForm* form) {
   if (!form || form->GetFormTypeByte() == kFormTypeQRN4) return true;
-  // 1. Close the groups, innermost first, up to the outermost one the form
+  // Close the groups, innermost first, up to the outermost one the form
   // does not lie in (directly or nested).
   size_t keep = m_groupStack.size();
   for (size_t i = m_groupStack.size(); i-- > 0;) {
     if (!form->IsInTopGroup(&m_groupStack[i].m_header, true, false)) keep = i;
   }
   while (m_groupStack.size() > keep) CloseGroup();
-  // 2. Open the groups it needs until the innermost one holds it directly:
+  // Open the groups it needs until the innermost one holds it directly:
   // the form names the group that follows the innermost open one.
   for (uint32_t depth = 0; depth <= kMaxGroupNesting; ++depth) {
     const QRNRecordHeader* inner = GetInnermostGroup();

@@ -240,7 +240,7 @@ void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
   }
   // 1.
   s_hiddenNodeTypes = visible ? (s_hiddenNodeTypes & ~(1u << type)) : (s_hiddenNodeTypes | (1u << type));
-  // 2. The water root belongs to the water system (none exists yet).
+  // The water root belongs to the water system (none exists yet).
   if (type == kNodeTypeWater) {
     return;
   }

@@ -113,7 +113,7 @@ void EnableTraining(HWND dialog) {
 INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      // 1. The working copy, the package menu, the controls.
+      // The working copy, the package menu, the controls.
       auto* edited = reinterpret_cast<QRNAIForm*>(lParam);
       auto* copy = new QRNAIForm;
       copy->InitComponent();
@@ -187,7 +187,7 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
   if (message != WM_COMMAND) return FALSE;
   switch (LOWORD(wParam)) {
     case IDOK: {
-      // 2. OK commits the copy; Cancel drops it.
+      // OK commits the copy; Cancel drops it.
       copy->ReadControls(dialog);
       DialogExtraWorkingData* data = WorkingData(dialog);
       if (auto* edited = reinterpret_cast<QRNAIForm*>(data->m_first)) edited->CopyComponent(copy);

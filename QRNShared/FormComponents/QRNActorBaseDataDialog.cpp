@@ -270,12 +270,12 @@ void QRNActorBaseData::SetupLevelControls(HWND dialog) {
 }
 
 void QRNActorBaseData::LoadDialog(HWND dialog) {
-  // 1. Ranges of the edits (the level edit's by SetupLevelControls).
+  // Ranges of the edits (the level edit's by SetupLevelControls).
   Clamp(dialog, kCalcMinEdit, 0, 65535);
   Clamp(dialog, kCalcMaxEdit, 0, 65535);
   for (int id : {kThaumisEdit, kStaminaEdit, kHealthEdit}) Clamp(dialog, id, -32768, 32767);
   for (int id : {kSpeedEdit, kDispositionEdit, kBleedoutEdit}) Clamp(dialog, id, 0, 65535);
-  // 2. Death item and voice type.
+  // Death item and voice type.
   if (HWND combo = GetDlgItem(dialog, kDeathItemCombo)) {
     QRNDialog::FillFormComboBox(combo, kFormTypeLVLI, true, true, nullptr, nullptr, nullptr, nullptr);
     ComboBoxSelectByData(combo, m_deathItem);
@@ -284,14 +284,14 @@ void QRNActorBaseData::LoadDialog(HWND dialog) {
     QRNDialog::FillFormComboBox(combo, kFormTypeVTYP, true, true, nullptr, nullptr, nullptr, nullptr);
     ComboBoxSelectByData(combo, m_voiceType);
   }
-  // 3. The numbers.
+  // The numbers.
   FillStatControls(dialog);
-  // 4. An actor whose template chain ends at a leveled list cannot be unique.
+  // An actor whose template chain ends at a leveled list cannot be unique.
   QRNForm* owner = GetOwner();
   const bool leveled = owner != nullptr && GetNonNPCTemplate(owner, nullptr) != nullptr;
   if (leveled) SetFlag(kUnique, false);
   if (Has(dialog, kUniqueCheck)) EnableWindow(GetDlgItem(dialog, kUniqueCheck), !leveled);
-  // 5. Flags and level controls.
+  // Flags and level controls.
   auto check = [&](int id, bool on) {
     if (Has(dialog, id)) CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
   };
@@ -301,13 +301,13 @@ void QRNActorBaseData::LoadDialog(HWND dialog) {
   check(kBleedoutCheck, (m_flags & kBleedoutOverride) != 0);
   for (const auto& box : kFlagChecks) check(box.id, (m_flags & box.flag) != 0);
   SetupLevelControls(dialog);
-  // 6. Template and the template-use boxes.
+  // Template and the template-use boxes.
   FillTemplateCombo(dialog);
   for (const auto& box : kTemplateChecks) {
     check(box.id, (m_templateFlags & (1u << box.bit)) != 0);
     if (Has(dialog, box.id)) EnableWindow(GetDlgItem(dialog, box.id), m_template != nullptr);
   }
-  // 7. Factions, their menu, and the preview's status text.
+  // Factions, their menu, and the preview's status text.
   if (HWND list = GetDlgItem(dialog, kFactionList)) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);

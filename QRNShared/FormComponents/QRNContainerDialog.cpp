@@ -202,11 +202,11 @@ void QRNContainer::EntriesChanged(HWND window) const {
 
 void QRNContainer::LoadDialog(HWND window) {
   HWND list = Control(window, kListControl);
-  // 1-3. Columns, rows, and the first sort by count.
+  // Columns, rows, and the first sort by count.
   SetupEntryList(list);
   if (list != nullptr) SetWindowLongPtrA(list, GWLP_USERDATA, 1);
   RefillEntryList(list);
-  // 4. Menu, totals, number ranges, the item combo and the owner controls.
+  // Menu, totals, number ranges, the item combo and the owner controls.
   AttachComponentPopupMenu(window, kPopupMenu);
   SendMessageA(window, kRecomputeTotalsMessage, 0, 0);
   if (HWND edit = Control(window, kPreviewLevelControl)) {
@@ -222,7 +222,7 @@ void QRNContainer::LoadDialog(HWND window) {
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
   }
   ContainerItemExtraDialog::InitDialog(window);
-  // 5. The entry controls and the first row.
+  // The entry controls and the first row.
   EnableEntryControls(window, !m_entries.empty());
   ListViewClickItem(list, 0);
 }

@@ -288,16 +288,16 @@ bool QRNLeveledList::ValidateComponentDialog(HWND window) {
 
 void QRNLeveledList::LoadDialog(HWND window) {
   HWND list = Control(window, kListControl);
-  // 1. The list and its rows.
+  // The list and its rows.
   SetupEntryList(list);
   RefillEntryList(list);
-  // 2. The object combo and the chance-none global.
+  // The object combo and the chance-none global.
   if (HWND combo = Control(window, kObjectControl)) {
     FillObjectCombo(combo);
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
   }
   FillComponentFormCombo(window, kChanceGlobalControl, kFormTypeGLOB, m_chanceNoneGlobal);
-  // 3. Number ranges and starting values.
+  // Number ranges and starting values.
   const struct {
     int id;
     float minimum;
@@ -313,9 +313,9 @@ void QRNLeveledList::LoadDialog(HWND window) {
   }
   if (Control(window, kPreviewLevelControl) != nullptr) ShowNumber(window, kPreviewLevelControl, 1);
   if (Control(window, kPreviewCountControl) != nullptr) ShowNumber(window, kPreviewCountControl, 1);
-  // 4. The flags.
+  // The flags.
   ShowFlags(window);
-  // 5. Owner controls, the context menu, and the first entry.
+  // Owner controls, the context menu, and the first entry.
   ContainerItemExtraDialog::InitDialog(window);
   AttachComponentPopupMenu(window, kPopupMenu);
   EnableEntryControls(window, !m_entries.empty());
@@ -469,7 +469,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    // 1. The list's context menu.
+    // The list's context menu.
     if ((id == kNewCommand || id == kDeleteCommand) && code == 0 &&
         GetComponentPopupMenuControl(window, kPopupMenu) == kListControl) {
       SetComponentPopupMenuControl(window, kPopupMenu, 0);
@@ -480,7 +480,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
       }
       return handled();
     }
-    // 2. The flag boxes keep UseAll apart from the other two.
+    // The flag boxes keep UseAll apart from the other two.
     if (code == BN_CLICKED && (id == kAllLevelsControl || id == kEachItemControl)) {
       const bool either = IsChecked(window, kAllLevelsControl) || IsChecked(window, kEachItemControl);
       Enable(window, kUseAllControl, !either);
@@ -495,18 +495,18 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
       }
       return false;
     }
-    // 3-4. The selected entry's object, level and count.
+    // The selected entry's object, level and count.
     if ((id == kObjectControl && code == CBN_SELCHANGE) ||
         ((id == kLevelControl || id == kCountControl) && code == EN_KILLFOCUS)) {
       EntryFieldChanged(window, id);
       return false;
     }
-    // 5. The preview.
+    // The preview.
     if (id == kPreviewButton && code == BN_CLICKED) {
       ShowPreview(window);
       return false;
     }
-    // 6. The chance-none global.
+    // The chance-none global.
     if (id == kChanceGlobalControl && code == CBN_SELCHANGE) {
       m_chanceNoneGlobal = ReadComponentFormCombo(window, kChanceGlobalControl, nullptr);
       if (m_chanceNoneGlobal != nullptr) {
@@ -517,7 +517,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
       }
       return handled();
     }
-    // 7-8. Copy and paste of the whole entry list.
+    // Copy and paste of the whole entry list.
     if (id == kCopyEntriesCommand && code == 0) {
       CopyEntries();
       return handled();
@@ -527,7 +527,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
       return handled();
     }
   }
-  // 9. Forms dropped from an Object Window.
+  // Forms dropped from an Object Window.
   if (message == QRNDialog::kAcceptsFormDropMessage && list != nullptr && reinterpret_cast<HWND>(lParam) == list) {
     if (result != nullptr) *result = 1;
     return true;
@@ -561,7 +561,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
           return false;
         }
         case LVN_KEYDOWN: {
-          // 10-12. Insert, Delete and F2 on the list.
+          // Insert, Delete and F2 on the list.
           const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
           if (key == VK_INSERT) {
             InsertEntry(window);
@@ -579,11 +579,11 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
           break;
         }
         case NM_RCLICK:
-          // 13. The context menu at the cursor.
+          // The context menu at the cursor.
           if (ShowComponentPopupMenu(window, kPopupMenu, kListControl)) return handled();
           break;
         case NM_DBLCLK:
-          // 14. The entry's form in its own dialog.
+          // The entry's form in its own dialog.
           if (LeveledObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_form != nullptr) {
             entry->m_form->OpenDialog(QRNDialog::GetMainWindow(), false, 0);
           }
@@ -593,7 +593,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
       }
     }
   }
-  // 15. The owner and condition controls of the selected entry.
+  // The owner and condition controls of the selected entry.
   if (LeveledObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_extra) {
     return ContainerItemExtraDialog::HandleDialogCommand(window, *entry->m_extra, message, wParam, result);
   }

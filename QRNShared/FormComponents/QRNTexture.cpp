@@ -163,7 +163,7 @@ bool QRNTexture::HandleComponentDialogMessage(HWND window, uint32_t message, WPA
   if (message != WM_COMMAND || LOWORD(wParam) != m_browseControl || HIWORD(wParam) != BN_CLICKED) {
     return false;
   }
-  // 1. The start folder: the root followed by the folder of the current text.
+  // The start folder: the root followed by the folder of the current text.
   char text[kPathLimit] = {};
   GetDlgItemTextA(window, int(m_nameControl), text, int(sizeof(text)));
   if (char* slash = std::strrchr(text, '\\')) {
@@ -173,7 +173,7 @@ bool QRNTexture::HandleComponentDialogMessage(HWND window, uint32_t message, WPA
   }
   char start[kPathLimit];
   std::snprintf(start, sizeof(start), "%s%s", GetRootFolder(), text);
-  // 2-4. The picker; its answer is relative to the root folder.
+  // The picker; its answer is relative to the root folder.
   char chosen[kPathLimit] = {};
   if (QRNDialog::ShowIconFileDialog(window, GetRootFolder(), nullptr, chosen, sizeof(chosen), start)) {
     SetPath(chosen[0] == '\\' ? chosen + 1 : chosen);
@@ -197,7 +197,7 @@ bool QRNTexture::HandleComponentDialogMessage(HWND window, uint32_t message, WPA
     SetPath("");
     UpdatePreview(window, "", nullptr);
   }
-  // 5. The name control shows the path.
+  // The name control shows the path.
   SetDlgItemTextA(window, int(m_nameControl), GetPath());
   if (result != nullptr) *result = 0;
   return true;

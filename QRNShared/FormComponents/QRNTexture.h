@@ -57,16 +57,15 @@ class QRNTexture : public BaseFormComponent {
   // "textures/" (any case); each string once.
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
 
-  // 14: the control's text, one leading backslash dropped; empty empties the path.
+  // The control's text, one leading backslash dropped; empty empties the path.
   virtual void SetPathFromControl(HWND window, uint32_t controlId);
-  // 15: largest preview edge accepted; 0 for any size.
+  // Largest preview edge accepted; 0 for any size.
   virtual int32_t GetPreviewSize() const { return 0; }
-  // 16: the path up to its last '.' followed by "_n.dds"; false (nothing) without a '.'.
+  // The path up to its last '.' followed by "_n.dds"; false (nothing) without a '.'.
   virtual bool GetNormalMapPath(QXString& out) const;
-  // 17, 18.
   virtual const char* GetRootFolder() const { return "Data\\Textures\\"; }
   virtual const char* GetBrowseCaption() const { return "Add Image File"; }
-  // 19: replaces the preview with one of the file (size rule of
+  // Replaces the preview with one of the file (size rule of
   // GetPreviewSize, no mipmap check, alpha rule off).
   virtual void CreatePreview(const char* fullPath);
 

@@ -59,7 +59,7 @@ bool VLTBehaviorGraphModel::HandleComponentDialogMessage(HWND window, uint32_t m
   if (message != WM_COMMAND || LOWORD(wParam) != uint32_t(GetDataControlId()) || HIWORD(wParam) != BN_CLICKED) {
     return QRNModel::HandleComponentDialogMessage(window, message, wParam, lParam, result);
   }
-  // 1. The start folder: the current text up to its last backslash, below "Data\Meshes\".
+  // The start folder: the current text up to its last backslash, below "Data\Meshes\".
   char current[kPathLimit] = {};
   GetDlgItemTextA(window, int(GetNameControlId()), current, int(sizeof current));
   if (char* slash = std::strrchr(current, '\\')) {
@@ -69,13 +69,13 @@ bool VLTBehaviorGraphModel::HandleComponentDialogMessage(HWND window, uint32_t m
   }
   char startFolder[kPathLimit + 16];
   std::snprintf(startFolder, sizeof startFolder, "Data\\Meshes\\%s", current);
-  // 2. The file dialog.
+  // The file dialog.
   char chosen[kPathLimit] = {};
   ComponentFileChooser chooser = GetComponentFileChooser();
   const bool picked = chooser(window, "Data\\Meshes\\", "Behavior Graph Files (*.HKX, *.HKP)",
                                 "Select Behavior Graph File", startFolder, chosen, kPathLimit);
   if (picked) {
-    // 3. A chosen .hkp is stored as .hkx; an empty editor ID follows the file name.
+    // A chosen .hkp is stored as .hkx; an empty editor ID follows the file name.
     StoreAsHkx(chosen);
     SetDlgItemTextA(window, int(GetNameControlId()), chosen);
     char editorID[kPathLimit] = {};
@@ -85,7 +85,7 @@ bool VLTBehaviorGraphModel::HandleComponentDialogMessage(HWND window, uint32_t m
       SetDlgItemTextA(window, int(kEditorIDControl), editorID);
     }
   } else {
-    // 4. Cancelled: the path is emptied.
+    // Cancelled: the path is emptied.
     SetDlgItemTextA(window, int(GetNameControlId()), "");
   }
   if (result != nullptr) *result = 0;

@@ -51,9 +51,9 @@ class VLTKeywordForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
-  // 14: the non-null default keyword or a stored one.
+  // The non-null default keyword or a stored one.
   virtual bool HasKeyword(const QRNForm* keyword) const;
-  // 15: null; form classes with a fixed keyword return it.
+  // Null; form classes with a fixed keyword return it.
   virtual QRNForm* GetDefaultKeyword() const { return nullptr; }
 
   // Ignores null and a keyword already stored; otherwise appends it.

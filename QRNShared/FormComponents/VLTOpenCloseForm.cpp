@@ -62,11 +62,11 @@ NiControllerManager* FindControllerManager(const NiAVObject* object) {
 }
 
 bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool instant) {
-  // 1. Only references of activators, containers and doors open and close.
+  // Only references of activators, containers and doors open and close.
   if (reference == nullptr || !IsOpenCloseFormType(reference->GetBaseObject())) {
     return false;
   }
-  // 2. The open flag.
+  // The open flag.
   ExtraDataList* list = ExtraDataList::GetFormList(reference);
   if (list != nullptr) {
     if (open) {
@@ -75,7 +75,7 @@ bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool in
       list->ClearActionFlags(kOpenActionFlag);
     }
   }
-  // 3. The sequences of the new and the other state.
+  // The sequences of the new and the other state.
   bool played = false;
   NiAVObject* root = reference->Get3D();
   if (NiControllerManager* manager = FindControllerManager(root)) {
@@ -87,7 +87,7 @@ bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool in
       played = true;
     }
   }
-  // 4. An instant change consumes the activator and moves a plain door between the obstacle sets.
+  // An instant change consumes the activator and moves a plain door between the obstacle sets.
   if (instant) {
     ClearActivateRef(list);
     const QRNForm* base = reference->GetBaseObject();
@@ -114,16 +114,16 @@ void VLTOpenCloseForm::PlaySequences(QRNObjectREFR* reference, NiControllerManag
   if (manager == nullptr || newSequence == nullptr || otherSequence == nullptr) {
     return;
   }
-  // 1. The manager runs its sequences.
+  // The manager runs its sequences.
   manager->SetActive(true);
   if (!instant) {
-    // 2. The other sequence stops; the new one starts over (activation restarts its clock).
+    // The other sequence stops; the new one starts over (activation restarts its clock).
     otherSequence->Deactivate();
     newSequence->Deactivate();
     newSequence->Activate(0, 1.0f);
     return;
   }
-  // 3. Instant: the first frame of the other sequence is the end state of the new one.
+  // Instant: the first frame of the other sequence is the end state of the new one.
   if (reference != nullptr) {
     if (ExtraDataList* list = ExtraDataList::GetFormList(reference)) list->RemoveExtra(kExtraRagDollData);
   }
@@ -164,7 +164,7 @@ void VLTOpenCloseForm::HandleAnimationEvent(QRNObjectREFR* reference, const char
   } else {
     return;
   }
-  // 1. The stored activator tells the base form, then is consumed.
+  // The stored activator tells the base form, then is consumed.
   ExtraDataList* list = ExtraDataList::GetFormList(reference);
   const ExtraRefHandle handle = GetActivateRefHandle(list);
   QXHandleRefPointer<QRNObjectREFR> activator;
@@ -179,6 +179,6 @@ void VLTOpenCloseForm::HandleAnimationEvent(QRNObjectREFR* reference, const char
     }
     ClearActivateRef(list);
   }
-  // 2. The listeners hear of it.
+  // The listeners hear of it.
   AIEventSourceTable::SendOpenCloseEvent(reference, activator.Get(), opened);
 }

@@ -196,7 +196,7 @@ bool QRNForm::ConfirmDeleteUsedForm() {
   if (!IsNotCheckedOutByOther()) {
     return false;
   }
-  // 3. A copy: removing their references takes the users out of this form's array.
+  // A copy: removing their references takes the users out of this form's array.
   QRNFormList users;
   if (const QRNFormList* recorded = GetUsers()) {
     for (QRNForm* user : *recorded) {

@@ -12,12 +12,12 @@ class QRNFormIDListView : public QRNForm {
   QRNFormIDListView() = default;
   ~QRNFormIDListView() override = default;
 
-  // 95: empties the list view and adds one row per form of this form's type
+  // Empties the list view and adds one row per form of this form's type
   // whose editor ID matches filter (a wildcard; null or "" lists all). Game
   // settings come from their collection, actor values by index (those hidden
   // from lists left out); then the data handler's forms of the type, which
   // are listed whatever the filter when their editor ID is empty.
   virtual void FillListView(HWND listView, const char* filter);
-  // 96: fills the list again, keeping its top row and the order it was sorted in.
+  // Fills the list again, keeping its top row and the order it was sorted in.
   virtual void RefreshListView(HWND listView);
 };

@@ -209,7 +209,7 @@ bool QRNForm::TryCheckOut() {
     SetAltered(true);
     return true;
   }
-  // 1. A new form joins the active plugin.
+  // A new form joins the active plugin.
   if (m_fileList == nullptr || m_fileList->GetCount() == 0) {
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
     if (handler != nullptr && handler->GetActiveFile() != nullptr) {
@@ -249,7 +249,7 @@ bool QRNForm::CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBi
     SetAltered(true);
     return true;
   }
-  // 1. Localized masters are changed only by the string tools.
+  // Localized masters are changed only by the string tools.
   QRNFile* master = GetLastMasterFile();
   if (master != nullptr && master->IsLocalized()) {
     return false;
@@ -287,7 +287,7 @@ bool QRNForm::CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBi
                 "Confirm")) {
     return false;
   }
-  // 5. Navmesh info maps are rebuilt by every user: they take the stored version.
+  // Navmesh info maps are rebuilt by every user: they take the stored version.
   const uint8_t version = services->GetVersionEntry(versionBits, index);
   if (version != m_revision) {
     if (GetFormType() != kFormTypeNAVI) {
@@ -512,7 +512,7 @@ bool QRNForm::CanCheckInReference(QRNForm* referenced, QRNForm* referencing, con
   if (referencing == nullptr) {
     return false;
   }
-  // 3. A form of the master being checked in, or of one of its masters, is there already.
+  // A form of the master being checked in, or of one of its masters, is there already.
   if ((referenced->GetFlags() & kFlagMasterFile) != 0) {
     const Services* services = Services::Get();
     QRNFile* master = services != nullptr ? services->GetCheckInMasterFile() : nullptr;

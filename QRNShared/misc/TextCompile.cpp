@@ -316,7 +316,7 @@ bool CompileTextExport(const char* masterName, const char* language, const char*
   ClearValidCharacterSet();
   if (bValidateStringsOnCompile.GetBool()) LoadValidCharacterSet();
 
-  // 3. Every input is read before any output is made.
+  // Every input is read before any output is made.
   std::vector<std::string> folders;
   if (backupFolder != nullptr && backupFolder[0] != '\0') folders.emplace_back(backupFolder);
   folders.emplace_back(exportFolder);
@@ -336,7 +336,7 @@ bool CompileTextExport(const char* masterName, const char* language, const char*
     }
   }
 
-  // 2. and 4.
+  // And 4.
   const bool written = WriteTables(masterName, language, strings);
   CloseLocalizationLog();
   ClearValidCharacterSet();

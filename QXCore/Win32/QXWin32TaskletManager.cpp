@@ -270,11 +270,11 @@ void QXWin32TaskletManager::Retire(QXTaskletData* data) {
 }
 
 bool QXWin32TaskletManager::ProcessOne(QXWin32TaskletGroup* filter, bool blocking) {
-  // 1. One unit of queued work, or nothing.
+  // One unit of queued work, or nothing.
   if (WaitForSingleObject(m_workSemaphore, blocking ? INFINITE : 0) != WAIT_OBJECT_0) return false;
   if (IsStopping()) return false;
 
-  // 2. The head of the first non-empty list.
+  // The head of the first non-empty list.
   QXTaskletData* data = nullptr;
   {
     SectionGuard guard(&m_lock);
@@ -289,7 +289,7 @@ bool QXWin32TaskletManager::ProcessOne(QXWin32TaskletGroup* filter, bool blockin
   }
   if (!data) return false;
 
-  // 3. Run it unless it belongs to another group or its group is cancelled.
+  // Run it unless it belongs to another group or its group is cancelled.
   auto* group = static_cast<QXWin32TaskletGroup*>(data->GetGroup());
   const bool cancelled = group && group->IsCancelled();
   bool ours = true;
@@ -303,13 +303,13 @@ bool QXWin32TaskletManager::ProcessOne(QXWin32TaskletGroup* filter, bool blockin
     }
   }
 
-  // 4. Deferred: back to the tail of its list.
+  // Deferred: back to the tail of its list.
   if (data->IsDeferred() && !(group && group->IsCancelled())) {
     Enqueue(data);
     return ours;
   }
 
-  // 5. Finished.
+  // Finished.
   Retire(data);
   return ours;
 }

@@ -15,7 +15,7 @@ constexpr uint32_t kSphereSubdivisions = 1;
 }  // namespace
 
 NiNode* QXHEMeshDebugDisplay::Build(NiNodePtr& out, uint32_t flags) {
-  // 1. A new node and a geometry constructor on it.
+  // A new node and a geometry constructor on it.
   m_boundaryEdges = 0;
   m_irregularVertices = 0;
   out = new NiNode;
@@ -23,7 +23,7 @@ NiNode* QXHEMeshDebugDisplay::Build(NiNodePtr& out, uint32_t flags) {
   const NiMatrix3 identity = NiMatrix3::IDENTITY;
 
   if (m_mesh != nullptr) {
-    // 2. Edges: each interior twin pair once, boundary edges green.
+    // Edges: each interior twin pair once, boundary edges green.
     for (const QXHEHalfEdge& e : m_mesh->GetHalfEdges()) {
       if (e.kind == QXHEHalfEdge::kBoundary) ++m_boundaryEdges;
       if ((flags & kEdges) == 0) continue;
@@ -34,7 +34,7 @@ NiNode* QXHEMeshDebugDisplay::Build(NiNodePtr& out, uint32_t flags) {
       const NiColorA colour = e.kind == QXHEHalfEdge::kBoundary ? NiColorA(0, 1, 0, 1) : NiColorA(0, 0, 0, 1);
       constructor->AddLine(e.vertex->GetPosition(), end->GetPosition(), colour);
     }
-    // 3. Facets.
+    // Facets.
     if ((flags & kFacets) != 0) {
       for (const QXHEFacet& facet : m_mesh->GetFacets()) {
         const QXHEHalfEdge* e = facet.edge;
@@ -43,7 +43,7 @@ NiNode* QXHEMeshDebugDisplay::Build(NiNodePtr& out, uint32_t flags) {
                                  e->next->next->vertex->GetPosition(), NiColorA(0.5f, 0.5f, 0.5f, 0.5f));
       }
     }
-    // 4. Irregular vertices.
+    // Irregular vertices.
     if ((flags & kIrregularVertices) != 0) {
       for (const QXHEVertex& vertex : m_mesh->GetVertices()) {
         if (!QXHEMesh::IsIrregularVertex(vertex)) continue;
@@ -53,12 +53,12 @@ NiNode* QXHEMeshDebugDisplay::Build(NiNodePtr& out, uint32_t flags) {
       }
     }
   }
-  // 5. The selected vertex.
+  // The selected vertex.
   if (m_selected != nullptr) {
     constructor->AddWireSphere(kSphereRadius, m_selected->GetPosition(), NiColorA(0, 0, 1, 1), identity,
                                kSphereSubdivisions);
   }
-  // 6. Finish, shade, done.
+  // Finish, shade, done.
   constructor->FinishGeometry(false);
   ApplyDebugShader(out);
   constructor.reset();

@@ -159,11 +159,11 @@ void QXHEMeshDebugger::OnFailure() {
 }
 
 void QXHEMeshDebugger::WaitForStep() {
-  // 1. Spin while paused: the user-interface thread clears the flag.
+  // Spin while paused: the user-interface thread clears the flag.
   while (m_paused.load() != 0) std::this_thread::yield();
-  // 2. Show the state unless free running.
+  // Show the state unless free running.
   if (m_freeRun.load() == 0 && m_callback != nullptr) m_callback->Refresh();
-  // 3. A pending step lets this one event pass and pauses at the next.
+  // A pending step lets this one event pass and pauses at the next.
   if (m_stepPending.load() != 0) {
     Lock();
     m_stepPending.store(0);

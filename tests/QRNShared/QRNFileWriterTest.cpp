@@ -122,7 +122,7 @@ TEST_F(QRNFileWriterTest, ASaveThatCannotBeCompletedLeavesThePreviousFileUntouch
   auto form = MakeForm(kFormTypeSTAT, 0x900, "Big");
   const std::string bulk(9000, 'b');
 
-  // 1. The disk fills up while the forms are written.
+  // The disk fills up while the forms are written.
   m_folder.Write("Data/Full.qdp", previous);
   {
     QRNFile file("Full.qdp");
@@ -159,7 +159,7 @@ TEST_F(QRNFileWriterTest, ASaveThatCannotBeCompletedLeavesThePreviousFileUntouch
   EXPECT_TRUE(QRNFile::IsSaveFailed());
   QRNFile::SetSaveFailed(false);
 
-  // 2. The caller gives up halfway (a form that cannot be written), or the
+  // The caller gives up halfway (a form that cannot be written), or the
   // file object goes away before its close.
   for (bool destroy : {false, true}) {
     m_folder.Write("Data/Halfway.qdp", previous);
@@ -173,7 +173,7 @@ TEST_F(QRNFileWriterTest, ASaveThatCannotBeCompletedLeavesThePreviousFileUntouch
     EXPECT_FALSE(m_folder.Exists("Data/Halfway.qrn"));
   }
 
-  // 3. The temporary file cannot be made (a folder stands in its place): the
+  // The temporary file cannot be made (a folder stands in its place): the
   // save does not start, and a target created for it goes again.
   std::filesystem::create_directories(m_folder.GetPath() / "Data" / "Blocked.qrn" / "x");
   QRNFile blocked("Blocked.qdp");
@@ -182,7 +182,7 @@ TEST_F(QRNFileWriterTest, ASaveThatCannotBeCompletedLeavesThePreviousFileUntouch
   EXPECT_FALSE(m_folder.Exists("Data/Blocked.qdp"));
   EXPECT_EQ(m_reports.Count("CreateFile('Data\\Blocked.qrn') in CreateQRN failed with error:"), 1);
 
-  // 4. A read-only target cannot be saved over; it stays as it was.
+  // A read-only target cannot be saved over; it stays as it was.
   m_folder.Write("Data/ReadOnly.qdp", previous);
   std::filesystem::permissions(m_folder.GetPath() / "Data" / "ReadOnly.qdp", std::filesystem::perms::owner_read);
   QRNFile readOnly("ReadOnly.qdp");

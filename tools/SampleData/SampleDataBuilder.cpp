@@ -189,7 +189,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
 
-  // 1. One seed record of every form type with a factory, read into forms.
+  // One seed record of every form type with a factory, read into forms.
   std::string seed;
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
     if (!IsSampleType(static_cast<uint8_t>(type))) continue;
@@ -200,7 +200,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
 
-  // 2. The master, forms in form-type order.
+  // The master, forms in form-type order.
   QRNFile master(kMasterName, folder.c_str());
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
@@ -212,7 +212,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   result.m_files.push_back(kMasterName);
   result.m_masterRecords = static_cast<uint32_t>(forms.size());
 
-  // 3. The plugin: three overrides (the third deleted) and two new forms.
+  // The plugin: three overrides (the third deleted) and two new forms.
   std::string pluginSeed;
   std::vector<uint8_t> types;
   for (auto& form : masterForms.m_forms) types.push_back(form->GetFormTypeByte());
@@ -245,7 +245,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteDataFile(plugin, forms, result.m_error)) return result;
   result.m_files.push_back(kPluginName);
 
-  // 4. The archive and the loose files.
+  // The archive and the loose files.
   Qxa::QxaWriter archive;
   archive.AddFile("meshes\\sample\\barrel.nif", SampleModel("barrel"), Qxa::QxaWriter::Compression::Compressed);
   archive.AddFile("textures\\sample\\barrel.dds", SampleTexture(), Qxa::QxaWriter::Compression::Plain);

@@ -150,7 +150,7 @@ uint16_t QXMultiTargetTreadTransfController::BindTreadBlocks(NiControllerSequenc
                                                          NiDefaultAVObjectPalette& palette, NiAVObject* object,
                                                              NiControllerManager* manager) {
   if (!object) return 0;
-  // 1. The object's tread controller, when it has one.
+  // The object's tread controller, when it has one.
   QXMultiTargetTreadTransfControllerPtr tread;
   for (NiTimeController* controller = object->GetControllers(); controller; controller = controller->GetNext()) {
     if (NiIsExactKindOf(&ms_RTTI, controller)) {
@@ -158,7 +158,7 @@ uint16_t QXMultiTargetTreadTransfController::BindTreadBlocks(NiControllerSequenc
       break;
     }
   }
-  // 2. The sequence's tread blocks and their poses.
+  // The sequence's tread blocks and their poses.
   const NiFixedString treadType("QXTreadTransfController");
   std::vector<uint32_t> blocks;
   uint16_t poseTotal = 0;
@@ -171,7 +171,7 @@ uint16_t QXMultiTargetTreadTransfController::BindTreadBlocks(NiControllerSequenc
     poseTotal = static_cast<uint16_t>(poseTotal + interpolator->GetPoseCount());
   }
   if (blocks.empty()) return 0;
-  // 3. A new tread controller, chained after the manager on its target.
+  // A new tread controller, chained after the manager on its target.
   if (!tread) {
     tread = new QXMultiTargetTreadTransfController(static_cast<uint16_t>(blocks.size()), poseTotal);
     tread->SetTarget(object);
@@ -182,7 +182,7 @@ uint16_t QXMultiTargetTreadTransfController::BindTreadBlocks(NiControllerSequenc
       manager->SetNext(tread);
     }
   }
-  // 4. Slots from the pose names, and each block's controller and blend interpolator.
+  // Slots from the pose names, and each block's controller and blend interpolator.
   for (size_t j = 0; j < blocks.size(); ++j) {
     NiControllerSequence::InterpArrayItem* item = sequence.GetItem(blocks[j]);
     auto* interpolator = static_cast<QXTreadTransfInterpolator*>(static_cast<NiInterpolator*>(item->m_spInterpolator));

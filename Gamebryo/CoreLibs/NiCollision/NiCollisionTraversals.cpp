@@ -49,7 +49,7 @@ bool AddBoundHit(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick
 template <class TriangleSource>
 bool FindTriangleIntersections(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick, NiGeometry& geometry,
                                uint32_t triangleCount, bool hasIndices, TriangleSource triangle) {
-  // 1. The ray in model space.
+  // The ray in model space.
   const NiTransform& world = geometry.GetWorldTransform();
   const NiMatrix3& r = world.m_Rotate;
   const float inverseScale = world.m_fScale != 0.0f ? 1.0f / world.m_fScale : 0.0f;
@@ -61,7 +61,7 @@ bool FindTriangleIntersections(const NiPoint3& origin, const NiPoint3& direction
   const NiPoint3 modelOrigin = transposed(origin - world.m_Translate) * inverseScale;
   const NiPoint3 modelDirection = transposed(direction) * inverseScale;
 
-  // 2. Vertex positions.
+  // Vertex positions.
   NiGeometryData* data = geometry.GetModelData();
   const NiPoint3* vertices = data ? data->GetVertices() : nullptr;
   const uint32_t vertexCount = data ? data->GetVertexCount() : 0;
@@ -73,7 +73,7 @@ bool FindTriangleIntersections(const NiPoint3& origin, const NiPoint3& direction
   }
   const NiPoint3* normals = data->GetNormals();
 
-  // 3-4. Every triangle.
+  // Every triangle.
   bool hit = false;
   for (uint32_t i = 0; i < triangleCount; ++i) {
     uint32_t a = 0, b = 0, c = 0;
@@ -171,7 +171,7 @@ bool FindIntersections(const NiPoint3& origin, const NiPoint3& direction, NiPick
   if (NiGeometry* geometry = object->IsGeometry()) {
     if (NiIsKindOf(&NiTriBasedGeom::ms_RTTI, geometry)) return FindGeometryIntersections(origin, direction, pick, *geometry);
   }
-  // 6. Particle geometry, when picking it is on: a hit at the system's
+  // Particle geometry, when picking it is on: a hit at the system's
   // position is recorded, but it does not count as a hit for the result.
   if (g_pickParticles && NiIsKindOf(&NiParticleSystem::ms_RTTI, object)) {
     const NiPoint3 toObject = object->GetWorldTranslate() - origin;
@@ -181,7 +181,7 @@ bool FindIntersections(const NiPoint3& origin, const NiPoint3& direction, NiPick
     record->SetDistance(distance);
     if (pick.GetIntersectType() == NiPick::TRIANGLE_INTERSECT) record->SetIntersection(origin + direction * distance);
   }
-  // 7. Other objects give nothing.
+  // Other objects give nothing.
   return false;
 }
 

@@ -24,7 +24,7 @@ QXAdditionalTriList::Entry* QXAdditionalTriList::EntryAt(int32_t index, const ch
 }
 
 int32_t QXAdditionalTriList::Add(uint32_t key, uint32_t triangleCount, IDirect3DIndexBuffer9* indexBuffer) {
-  // 1. A matching key stops the scan; the last empty slot met is remembered.
+  // A matching key stops the scan; the last empty slot met is remembered.
   int32_t freeSlot = -1;
   for (uint32_t i = 0; i < m_kEntries.GetSize(); ++i) {
     Entry* entry = m_kEntries[i];
@@ -33,12 +33,12 @@ int32_t QXAdditionalTriList::Add(uint32_t key, uint32_t triangleCount, IDirect3D
       continue;
     }
     if (entry->m_uiKey == key) {
-      // 2. The list keeps its buffer and count.
+      // The list keeps its buffer and count.
       if (indexBuffer) indexBuffer->Release();
       return static_cast<int32_t>(i);
     }
   }
-  // 3. A new entry in the free slot, else appended.
+  // A new entry in the free slot, else appended.
   auto* entry = new Entry{triangleCount, key, indexBuffer, 0};
   if (freeSlot >= 0) {
     m_kEntries[static_cast<uint32_t>(freeSlot)] = entry;

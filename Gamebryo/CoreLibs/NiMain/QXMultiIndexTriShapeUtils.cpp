@@ -63,10 +63,10 @@ IDirect3DIndexBuffer9* QXMultiIndexTriShapeUtils::CreateIndexBuffer(uint32_t ind
 uint32_t QXMultiIndexTriShapeUtils::BuildAdditionalTriangles(NiTriShape* shape, const float* selection,
                                                              float threshold, IDirect3DIndexBuffer9*& buffer,
                                                              uint32_t* levelCounts) {
-  // 1. Nothing to do when a buffer is already set.
+  // Nothing to do when a buffer is already set.
   if (buffer || !shape || !selection) return 0;
   MemoryContextTracker tracker(kMemoryContextGeometry, false, __FILE__, __LINE__);
-  // 2. The data, locked for reading.
+  // The data, locked for reading.
   auto* data = NiDynamicCast<NiTriShapeData>(shape->GetModelData());
   if (!data || !data->GetVertices()) return 0;
   if (!data->LockData(false)) return 0;
@@ -90,7 +90,7 @@ uint32_t QXMultiIndexTriShapeUtils::BuildAdditionalTriangles(NiTriShape* shape, 
 
   uint32_t indexCount = 0;
   {
-    // 3. Scratch arrays (the mark array goes back first).
+    // Scratch arrays (the mark array goes back first).
     ScrapHeapBuffer indexBlock(size_t(triangleCount) * 3 * sizeof(uint16_t), 2);
     ScrapHeapBuffer markBlock(vertexCount);
     auto* indices = static_cast<uint16_t*>(indexBlock.GetBuffer());
@@ -98,9 +98,9 @@ uint32_t QXMultiIndexTriShapeUtils::BuildAdditionalTriangles(NiTriShape* shape, 
     if (triangleCount && vertexCount && indices && marks) {
       std::memset(indices, 0, size_t(triangleCount) * 3 * sizeof(uint16_t));
       std::memset(marks, 0, vertexCount);
-      // 4. Vertices strictly above the plane.
+      // Vertices strictly above the plane.
       for (uint32_t v = 0; v < vertexCount; ++v) marks[v] = normal.Dot(vertices[v]) > threshold ? 1 : 0;
-      // 5. Triangles with a marked vertex, counted per level.
+      // Triangles with a marked vertex, counted per level.
       for (uint32_t t = 0; t < triangleCount; ++t) {
         const uint16_t* triangle = triangles + size_t(t) * 3;
         if (!marks[triangle[0]] && !marks[triangle[1]] && !marks[triangle[2]]) continue;
@@ -115,12 +115,12 @@ uint32_t QXMultiIndexTriShapeUtils::BuildAdditionalTriangles(NiTriShape* shape, 
         }
         ++levelCounts[level];
       }
-      // 6. The index buffer.
+      // The index buffer.
       if (indexCount) buffer = CreateIndexBuffer(indexCount, indices);
       if (!buffer) indexCount = 0;
     }
   }
-  // 7. The data is unlocked.
+  // The data is unlocked.
   data->UnlockData(false);
   return indexCount;
 }

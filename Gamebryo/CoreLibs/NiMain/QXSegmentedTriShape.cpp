@@ -69,7 +69,7 @@ void QXSegmentedTriShape::UpdateRuns() {
   m_bDirty = false;
   m_uiDrawnRuns = 0;
   if (m_kSegments.empty()) return;
-  // 1. The last segment.
+  // The last segment.
   Segment& last = m_kSegments.back();
   if (last.m_uiCount == 0) {
     last.m_bStartsRun = false;
@@ -78,7 +78,7 @@ void QXSegmentedTriShape::UpdateRuns() {
     last.m_bStartsRun = last.m_bShown;
   }
   m_uiDrawnRuns = last.m_bStartsRun ? 1 : 0;
-  // 2. Earlier segments, each joined with the run that follows it when it is shown or empty.
+  // Earlier segments, each joined with the run that follows it when it is shown or empty.
   for (size_t i = m_kSegments.size() - 1; i-- > 0;) {
     Segment& segment = m_kSegments[i];
     Segment& next = m_kSegments[i + 1];

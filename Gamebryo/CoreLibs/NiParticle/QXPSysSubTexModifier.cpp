@@ -30,17 +30,17 @@ bool QXPSysSubTexModifier::Update(float, NiParticlesData* data) {
   for (uint16_t i = 0; i < data->GetNumParticles(); ++i) {
     NiParticleInfo& particle = info[i];
     bool isNew = particle.m_usGeneration == kNewParticleStep;
-    // 1. A new particle draws its frame count.
+    // A new particle draws its frame count.
     if (isNew) {
       int32_t count = Frame(m_fFrameCount, m_fFrameCountFudge);
       particle.m_usCode = static_cast<uint16_t>(count < 0 ? 0 : (count > 0xFFFE ? 0xFFFE : count));
     }
-    // 2. The step reached by the particle's life fraction.
+    // The step reached by the particle's life fraction.
     float fraction = particle.m_fLifeSpan > 0.0f ? particle.m_fAge / particle.m_fLifeSpan : 1.0f;
     auto step = static_cast<int32_t>(fraction * static_cast<float>(particle.m_usCode));
     if (step > 0xFFFE) step = 0xFFFE;
     int32_t current = isNew ? -1 : static_cast<int32_t>(particle.m_usGeneration);
-    // 3. A new step moves to the next frame.
+    // A new step moves to the next frame.
     if (step > current) {
       particle.m_usGeneration = static_cast<uint16_t>(step);
       if (isNew) {

@@ -21,25 +21,25 @@ QXParentVelocityModifier::QXParentVelocityModifier() { m_uiOrder = 3000; }
 void QXParentVelocityModifier::Reset() { m_kParentVelocity = NiPoint3::ZERO; }
 
 bool QXParentVelocityModifier::Update(float time, NiParticlesData* data) {
-  // 1. Nothing lives.
+  // Nothing lives.
   if (!data || data->GetNumParticles() == 0) return true;
-  // 2. Without a parent there is no velocity to inherit.
+  // Without a parent there is no velocity to inherit.
   NiParticleSystem* system = GetSystemPointer();
   NiNode* parent = system ? system->GetParent() : nullptr;
   if (!parent) {
     Reset();
     return true;
   }
-  // 3. The first update (or one after the parent stood at the origin) starts the estimate.
+  // The first update (or one after the parent stood at the origin) starts the estimate.
   if (m_kLastParentPosition == NiPoint3::ZERO) {
     m_kParentVelocity = NiPoint3::ZERO;
     m_fLastUpdateTime = time;
     m_kLastParentPosition = parent->GetWorldTranslate();
   }
-  // 4. The step and the parent's position now.
+  // The step and the parent's position now.
   float step = time - m_fLastUpdateTime;
   NiPoint3 position = parent->GetWorldTranslate();
-  // 5. Add the change of the damped velocity to every live particle.
+  // Add the change of the damped velocity to every live particle.
   if (step != 0.0f) {
     NiPoint3 velocity = (position - m_kLastParentPosition) * (m_fDamping / step);
     if (velocity != m_kParentVelocity) {
@@ -49,7 +49,7 @@ bool QXParentVelocityModifier::Update(float time, NiParticlesData* data) {
     }
     m_kParentVelocity = velocity;
   }
-  // 6. Remember this frame.
+  // Remember this frame.
   m_fTimeStep = step;
   m_fLastUpdateTime = time;
   m_kLastParentPosition = position;
