@@ -78,6 +78,8 @@ uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t referenc
 // id; null for a null record, a duplicate or a window without a list.
 QRNPreviewControl* AddPreviewControl(HWND window, const uint32_t record[3]);
 QRNPreviewControl* FindPreviewControl(HWND window, uint32_t key);
+// The editor's current preview size (iPreviewTextureSize) as the bits of a float, for preview records.
+uint32_t CurrentPreviewSizeWord();
 // A freeform face control on the record, keyed by the item id (no duplicate test).
 FreeformFaceControl* AddFreeformFaceControl(HWND window, const uint32_t record[3]);
 // out becomes the window's Havok animation preview with key (null when none).

@@ -193,6 +193,13 @@ QRNPreviewControl* AddPreviewControl(HWND window, const uint32_t record[3]) {
   return control;
 }
 
+uint32_t CurrentPreviewSizeWord() {
+  const float size = float(PreviewMovementSettings::Get().iPreviewTextureSize.GetInt());
+  uint32_t sizeWord = 0;
+  std::memcpy(&sizeWord, &size, sizeof(sizeWord));
+  return sizeWord;
+}
+
 void RefreshAllPreviews(bool updateRenderWindow) {
   for (HWND window : GetOpenFormDialogs()) {
     auto* extra = static_cast<DialogExtraPreviewControl*>(GetExtraData(window, kDialogExtraPreviewControl));
@@ -218,10 +225,7 @@ bool IdlePreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
       if (GetExtraList(dialog) == nullptr) CreateExtraList(dialog);
       auto* timer = static_cast<DialogExtraTimer*>(GetExtraData(dialog, kDialogExtraTimer));
       if (timer == nullptr) AddTimer(dialog, kIdlePreviewPeriod);
-      const float size = float(PreviewMovementSettings::Get().iPreviewTextureSize.GetInt());
-      uint32_t sizeWord = 0;
-      std::memcpy(&sizeWord, &size, sizeof(sizeWord));
-      const uint32_t record[3] = {uint32_t(kIdlePreviewItem), 0, sizeWord};
+      const uint32_t record[3] = {uint32_t(kIdlePreviewItem), 0, CurrentPreviewSizeWord()};
       preview = preview != nullptr ? preview : AddPreviewControl(dialog, record);
       if (preview != nullptr) {
         preview->SetPreviewObject(model, true);

@@ -9,14 +9,18 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/QRNPreviewControl.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -32,6 +36,10 @@ SettingT<INISettingCollection> uFormFilterTimerTimeout(uint32_t(333), "uFormFilt
 // The idle picker's process-wide state: the last preview actor and the selected idle.
 QRNForm* g_previewActor = nullptr;
 QRNForm* g_selectedIdle = nullptr;
+// The open idle picker's preview control (owned by its extra list).
+QRNPreviewControl* g_idlePreview = nullptr;
+
+constexpr float kPreviewFacing = 3.1415927f;  // the preview actor faces the camera
 
 QRNDialog::FormSelectionParams* FormParams(HWND window) {
   auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
@@ -227,11 +235,81 @@ void FillIdleList(HWND window) {
   SortPickerList(list);
 }
 
-// The actor combo's choice: remembered for the next picker; the preview of
-// the chosen actor is attached by the preview control of item 2175.
+DialogExtraWorkingData* IdleWorkingData(HWND window) {
+  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
+  if (data != nullptr) return data;
+  BaseExtraList* list = QRNDialog::GetExtraList(window);
+  if (list == nullptr) return nullptr;
+  data = new DialogExtraWorkingData();
+  list->AddExtra(data);
+  return data;
+}
+
+// The preview reference behind the handle in the working data's first word (null when gone).
+QRNObjectREFR* PreviewReference(DialogExtraWorkingData* data) {
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return nullptr;
+  return reference.Get();
+}
+
+// Destroying the handle frees the reference; the word is cleared.
+void DestroyPreviewReference(DialogExtraWorkingData* data) {
+  if (data == nullptr || data->m_first == 0) return;
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandleAndClear(handle);
+  data->m_first = 0;
+}
+
+// Takes the shown actor out of the preview's scene.
+void ClearPreviewActor() {
+  if (g_idlePreview == nullptr) return;
+  if (NiAVObject* shown = g_idlePreview->GetPreviewObject()) g_idlePreview->DetachObject(shown);
+  g_idlePreview->SetPreviewObject(nullptr, true);
+}
+
+// Puts a temporary reference to actor, facing the camera, into the preview.
+void ShowPreviewActor(DialogExtraWorkingData* data, QRNForm* actor) {
+  QRNObjectREFR* current = PreviewReference(data);
+  if (current != nullptr && current->GetBaseObject() == actor) {
+    g_idlePreview->Update(0.0f, false);
+    return;
+  }
+  ClearPreviewActor();
+  DestroyPreviewReference(data);
+  auto* reference = new QRNObjectREFR();
+  reference->MakeTemporary();
+  QRNPoint3 angle = reference->GetAngle();
+  angle.z = kPreviewFacing;
+  reference->SetAngle(angle);
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  data->m_first = handle.GetValue();
+  reference->SetBaseObject(actor);
+  reference->Set3D(nullptr, false);
+  // The previous actor's models and textures go before the new one loads.
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->ReleaseUnusedModels(false);
+  if (QRN* world = QRN::GetSingletonOrNull()) world->ReleaseUnusedTextures(false);
+  NiAVObject* model = reference->Load3D();
+  if (model != nullptr && model->IsNode() != nullptr) {
+    model->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
+    g_idlePreview->SetPreviewObject(model, true, reference);
+  }
+  g_idlePreview->Update(0.0f, false);
+}
+
+// The actor combo's choice: remembered for the next picker and shown in the
+// preview; without an actor the preview reference goes.
 void ProcessIdleActorChoice(HWND window) {
   auto* actor = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, QRNDialog::kIdlePickerActorCombo)));
-  if (actor != nullptr) g_previewActor = actor;
+  DialogExtraWorkingData* data = IdleWorkingData(window);
+  if (actor != nullptr) {
+    g_previewActor = actor;
+    if (g_idlePreview != nullptr && data != nullptr) ShowPreviewActor(data, actor);
+  } else {
+    ClearPreviewActor();
+    DestroyPreviewReference(data);
+  }
   FillIdleList(window);
 }
 
@@ -253,6 +331,14 @@ bool InitIdlePicker(HWND window, QRNDialog::IdleSelectionParams* params) {
           : nullptr;
   extra->AddExtra(new DialogExtraWorkingData(0, reinterpret_cast<uintptr_t>(candidates)));
   StoreClientRect(window, extra);
+  const uint32_t record[3] = {uint32_t(QRNDialog::kIdlePickerPreview), QRNDialog::CurrentPreviewSizeWord(),
+                              QRNDialog::CurrentPreviewSizeWord()};
+  g_idlePreview = QRNDialog::AddPreviewControl(window, record);
+  if (g_idlePreview == nullptr) {
+    FreeStoredRect(window);
+    QRNDialog::DestroyExtraList(window);
+    return false;
+  }
   if (candidates != nullptr) {
     FillIdleList(window);
     if (params->m_initial != nullptr) ListViewSelectItemByData(list, params->m_initial, false);
@@ -364,65 +450,85 @@ INT_PTR CALLBACK FormSelectionDlgProc(HWND window, UINT message, WPARAM wParam, 
   }
 }
 
-INT_PTR CALLBACK IdleSelectionDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The picker's own messages; true when consumed. The item-change and timer
+// messages are handled but left unconsumed for the preview half.
+bool HandleIdlePickerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       InitIdlePicker(window, reinterpret_cast<IdleSelectionParams*>(lParam));
-      return TRUE;
+      return true;
     case WM_COMMAND:
       if (LOWORD(wParam) == kIdlePickerActorCombo && HIWORD(wParam) == CBN_SELCHANGE) {
         ProcessIdleActorChoice(window);
-        return TRUE;
+        return true;
       }
       if (LOWORD(wParam) == kOK) {
         EndDialog(window, reinterpret_cast<INT_PTR>(SelectedIdle(window)));
-        return TRUE;
+        return true;
       }
       if (LOWORD(wParam) == kCancel) {
         EndDialog(window, 0);
-        return TRUE;
+        return true;
       }
-      return FALSE;
+      return false;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header == nullptr || header->idFrom != UINT_PTR(kIdlePickerList)) return FALSE;
+      if (header == nullptr || header->idFrom != UINT_PTR(kIdlePickerList)) return false;
       if (header->code == LVN_GETDISPINFOA) {
         auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
         if (auto* form = reinterpret_cast<QRNForm*>(info->item.lParam)) form->GetListViewItemText(info);
-        return TRUE;
+        return true;
       }
       if (header->code == LVN_ITEMCHANGED) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if ((change->uNewState & LVIS_SELECTED) != 0) g_selectedIdle = reinterpret_cast<QRNForm*>(change->lParam);
-        return FALSE;
+        return false;
       }
       if (header->code == NM_CLICK) {
         g_selectedIdle = SelectedIdle(window);
-        return FALSE;
+        return false;
       }
       if (header->code == LVN_COLUMNCLICK) {
         SortByColumn(header->hwndFrom, reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
-        return TRUE;
+        return true;
       }
       if (header->code == NM_DBLCLK) {
         EndDialog(window, reinterpret_cast<INT_PTR>(SelectedIdle(window)));
-        return TRUE;
+        return true;
       }
-      return FALSE;
+      return false;
     }
     case WM_TIMER:
       if (DialogExtraTimer* timer = FindTimer(window, wParam)) timer->m_lastTick = GetTickCount();
-      return FALSE;
+      return false;
     case WM_SIZE:
       ResizeIdlePicker(window);
-      return TRUE;
+      return true;
     case WM_DESTROY:
       g_selectedIdle = nullptr;
+      if (g_idlePreview != nullptr) g_idlePreview->StopAnimation();
+      // The preview reference is the picker's own: it goes with the window.
+      ClearPreviewActor();
+      DestroyPreviewReference(
+          static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData)));
       DestroyPicker(window);
-      return TRUE;
+      g_idlePreview = nullptr;
+      return true;
     default:
-      return FALSE;
+      return false;
   }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK IdleSelectionDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (HandleIdlePickerMessage(window, message, wParam, lParam)) return TRUE;
+  // The preview half finds the picker's preview on item 2175 and uses it.
+  INT_PTR result = 0;
+  if (QRNDialog::IdlePreviewDlgProc(window, message, wParam, lParam, nullptr, &result)) return result != 0 ? result : TRUE;
+  return FALSE;
 }
 
 INT_PTR CALLBACK TextInputDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

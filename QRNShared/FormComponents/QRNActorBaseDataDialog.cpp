@@ -10,6 +10,7 @@
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "Mondrel/misc/QRNFormDialog.h"
+#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
@@ -410,7 +411,14 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
     }
     case LVN_KEYDOWN: {
       const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
-      if (key == VK_DELETE) {
+      if (key == VK_INSERT) {
+        // A faction from the picker joins with rank 0 unless it is listed already.
+        const uint8_t factionType = kFormTypeFACT;
+        QRNForm* faction = SelectComponentForm(dialog, &factionType, 1, nullptr);
+        if (faction != nullptr && GetFactionRank(faction, false) == kNoRank) SetFactionRank(faction, 0);
+        RefreshFactionList(list);
+        SendMessageA(dialog, kRecalculateMessage, 0, 0);
+      } else if (key == VK_DELETE) {
         // Every entry of each selected row's faction goes.
         std::vector<QRNForm*> doomed;
         for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
@@ -516,12 +524,12 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
   const int code = HIWORD(wParam);
   // The faction menu's commands.
   if (code == 0 && GetComponentPopupMenuControl(dialog, kFactionMenu) == kFactionList &&
-      (id == kEditCommand || id == kDeleteCommand)) {
+      (id == kNewCommand || id == kEditCommand || id == kDeleteCommand)) {
     NMLVKEYDOWN key = {};
     key.hdr.hwndFrom = factions;
     key.hdr.idFrom = UINT_PTR(kFactionList);
     key.hdr.code = LVN_KEYDOWN;
-    key.wVKey = id == kEditCommand ? VK_F7 : VK_DELETE;
+    key.wVKey = id == kNewCommand ? VK_INSERT : id == kEditCommand ? VK_F7 : VK_DELETE;
     SetComponentPopupMenuControl(dialog, kFactionMenu, 0);
     SendMessageA(dialog, WM_NOTIFY, WPARAM(kFactionList), reinterpret_cast<LPARAM>(&key));
     *out = 0;

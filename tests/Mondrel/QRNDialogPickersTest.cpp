@@ -5,13 +5,20 @@
 #include "ModalDialogScript.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNPreviewControl.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXShader/QXRendererWindow.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/ShadowSceneNode.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -274,6 +281,157 @@ TEST_F(PickerTest, IdlePickerKeepsTheActorChosenTheFirstTime) {
   }});
   QRNDialog::ShowIdlePicker(nullptr, true);
   EXPECT_TRUE(idles.empty());
+}
+
+// An NPC with actor base data, for the faction list of its page.
+class PickerNPC : public QRNPlaceholderForm, public QRNActorBaseData {
+ public:
+  PickerNPC() : QRNPlaceholderForm(kFormTypeNPC_) {}
+  QRNActorBaseData& Data() { return *this; }
+};
+
+TEST_F(PickerTest, FactionListInsertAndNewCommandAddAPickedFactionOnce) {
+  QRNForm* guards = AddForm(kFormTypeFACT, "Guards");
+  AddForm(kFormTypeFACT, "Bandits");
+  AddForm(kFormTypeNPC_, "NotAFaction");
+  QRNDialog::InstallEditorSelectionFunctions();
+  PickerNPC npc;
+  Page page(64373, {component_page::ListViewItem(1088)}, &npc.Data());
+  ASSERT_NE(AttachComponentPopupMenu(page.Get(), 3136), nullptr);
+  Rows offered;
+  auto pickGuards = [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, QRNDialog::kFormPickerList);
+    offered = RowTexts(list);
+    ListViewSelectItem(list, ListViewFindItemByData(list, guards), false);
+    Press(dialog, IDOK);
+  };
+  {
+    ModalDialogScript script({pickGuards});
+    component_page::SendListKey(page.Get(), 1088, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(offered, (Rows{"Bandits", "Guards"}));
+  ASSERT_EQ(npc.GetFactions().size(), 1u);
+  EXPECT_EQ(npc.GetFactionRank(guards, false), 0);
+  EXPECT_EQ(SendMessageA(page.Item(1088), LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(ListViewFindItemByData(page.Item(1088), guards), 0);
+
+  // Picked again through the menu's "new" command: still listed once, its rank kept.
+  npc.SetFactionRank(guards, 3);
+  {
+    ModalDialogScript script({pickGuards});
+    SetComponentPopupMenuControl(page.Get(), 3136, 1088);
+    SendMessageA(page.Get(), WM_COMMAND, 249, 0);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  ASSERT_EQ(npc.GetFactions().size(), 1u);
+  EXPECT_EQ(npc.GetFactionRank(guards, false), 3);
+
+  // Cancelling the picker adds nothing.
+  {
+    ModalDialogScript script({[](HWND dialog) { Press(dialog, IDCANCEL); }});
+    component_page::SendListKey(page.Get(), 1088, VK_INSERT);
+  }
+  EXPECT_EQ(npc.GetFactions().size(), 1u);
+  SetComponentFormSelectionFunction(nullptr);
+  SetIdlePickerFunction(nullptr);
+}
+
+// Stands in for the renderer core's window: render targets and draws are counted.
+class RecordingRendererWindow : public QXRendererWindow {
+ public:
+  void SetFrustum(NiCamera*, int, int, float) override {}
+  QXRenderTargetGroup* CreateRenderTargetGroup(HWND) override {
+    ++m_created;
+    return reinterpret_cast<QXRenderTargetGroup*>(&m_target);
+  }
+  void RemoveRenderTargetGroup(QXRenderTargetGroup*) override { ++m_removed; }
+  void Draw(NiCamera*, NiNode*, NiCullingProcess*, QXRenderTargetGroup*, ShadowSceneNode*, bool) override {
+    ++m_draws;
+  }
+  int m_created = 0, m_removed = 0, m_draws = 0;
+  int m_target = 0;
+};
+
+struct PreviewState {
+  QRNPreviewControl* preview = nullptr;
+  uint32_t handle = 0;
+  QRNForm* base = nullptr;
+  bool temporary = false;
+  float facing = 0.0f;
+};
+
+PreviewState ReadPreview(HWND dialog) {
+  PreviewState state;
+  state.preview = QRNDialog::FindPreviewControl(dialog, QRNDialog::kIdlePickerPreview);
+  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
+  if (data == nullptr) return state;
+  state.handle = uint32_t(data->m_first);
+  QXPointerHandle<QRNObjectREFR> handle(state.handle);
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) {
+    state.base = reference->GetBaseObject();
+    state.temporary = reference->IsTemporary();
+    state.facing = reference->GetAngle().z;
+  }
+  return state;
+}
+
+void ChooseActor(HWND dialog, QRNForm* actor) {
+  HWND combo = GetDlgItem(dialog, QRNDialog::kIdlePickerActorCombo);
+  ComboBoxSelectByData(combo, actor);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(QRNDialog::kIdlePickerActorCombo, CBN_SELCHANGE), LPARAM(combo));
+}
+
+TEST_F(PickerTest, IdlePickerPreviewsTheChosenActorOnItsOwnControl) {
+  AddForm(kFormTypeIDLE, "Wave");
+  QRNForm* guard = AddForm(kFormTypeNPC_, "Guard");
+  QRNForm* smith = AddForm(kFormTypeNPC_, "Smith");
+  ReportCapture reports;
+  RecordingRendererWindow renderer;
+  QXRenderer::SetRendererWindow(&renderer);
+  PreviewState first, same, other, none;
+  uint32_t lastHandle = 0;
+  {
+    ModalDialogScript script({[&](HWND dialog) {
+      ChooseActor(dialog, guard);
+      first = ReadPreview(dialog);
+      ChooseActor(dialog, guard);
+      same = ReadPreview(dialog);
+      ChooseActor(dialog, smith);
+      other = ReadPreview(dialog);
+      lastHandle = other.handle;
+      ChooseActor(dialog, nullptr);
+      none = ReadPreview(dialog);
+      ChooseActor(dialog, smith);
+      lastHandle = ReadPreview(dialog).handle;
+      // The owner-drawn item's paint goes on to the preview half, which draws the picker's preview.
+      const int draws = renderer.m_draws;
+      SendMessageA(dialog, WM_DRAWITEM, WPARAM(QRNDialog::kIdlePickerPreview), 0);
+      EXPECT_GT(renderer.m_draws, draws);
+      Press(dialog, IDCANCEL);
+    }});
+    EXPECT_EQ(QRNDialog::ShowIdlePicker(nullptr, false), nullptr);
+  }
+  QXRenderer::SetRendererWindow(nullptr);
+  ShadowSceneNode::DestroyMain();
+  EXPECT_EQ(reports.Count("Failed to create QRNRenderControl - could not find NiWindow."), 0);
+  ASSERT_NE(first.preview, nullptr);
+  EXPECT_EQ(renderer.m_created, 1);
+  EXPECT_EQ(renderer.m_removed, 1);
+  EXPECT_NE(first.handle, 0u);
+  EXPECT_EQ(first.base, guard);
+  EXPECT_TRUE(first.temporary);
+  EXPECT_FLOAT_EQ(first.facing, 3.1415927f);
+  EXPECT_EQ(same.handle, first.handle);  // the same actor keeps its reference
+  EXPECT_EQ(other.base, smith);
+  EXPECT_NE(other.handle, first.handle);
+  EXPECT_EQ(none.handle, 0u);
+  EXPECT_EQ(none.base, nullptr);
+  // Closing the picker frees its preview reference.
+  QXPointerHandle<QRNObjectREFR> handle(lastHandle);
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  EXPECT_FALSE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference));
 }
 
 }  // namespace
