@@ -100,6 +100,8 @@ struct State {
   bool m_transparencyMultisampling = false;
   bool m_wireframeOverlay = false;
   int32_t m_debugViewMode = 0;
+  int32_t m_debugDisplayMode = 0;
+  bool m_blendTerrainLODTextures = false;
   int32_t m_debugViewSetting = 15;
   QXFadeNode* m_soloFadeNode = nullptr;
   ShadowSceneNode* m_shadowSceneNodes[ShadowSceneNode::kMaxNodes] = {};
@@ -588,6 +590,21 @@ bool QXShaderManager::GetWireframeOverlay() { return S().m_wireframeOverlay; }
 void QXShaderManager::SetWireframeOverlay(bool on) { S().m_wireframeOverlay = on; }
 int32_t QXShaderManager::GetDebugViewMode() { return S().m_debugViewMode; }
 void QXShaderManager::SetDebugViewMode(int32_t mode) { S().m_debugViewMode = mode; }
+int32_t QXShaderManager::GetDebugDisplayMode() { return S().m_debugDisplayMode; }
+void QXShaderManager::SetDebugDisplayMode(int32_t mode) { S().m_debugDisplayMode = mode; }
+
+bool QXShaderManager::GetBlendTerrainLODTextures() { return S().m_blendTerrainLODTextures; }
+void QXShaderManager::SetBlendTerrainLODTextures(bool blend) { S().m_blendTerrainLODTextures = blend; }
+
+uint32_t QXShaderManager::ReloadShaders(ErrorReporter reporter) {
+  // The reporter stands for the duration; the shaders keep no programs read
+  // from files, so there is nothing to read again.
+  const ErrorReporter previous = S().m_errorReporter;
+  S().m_errorReporter = reporter;
+  const uint32_t reloaded = 0;
+  S().m_errorReporter = previous;
+  return reloaded;
+}
 int32_t QXShaderManager::GetDebugViewSetting() { return S().m_debugViewSetting; }
 QXFadeNode* QXShaderManager::GetSoloFadeNode() { return S().m_soloFadeNode; }
 void QXShaderManager::SetSoloFadeNode(QXFadeNode* fadeNode) { S().m_soloFadeNode = fadeNode; }

@@ -207,6 +207,20 @@ class QXShaderManager {
   static NiTexture* GetDepthTexture();
   static void SetDepthTextureOverride(NiTexture* texture);
 
+  // The debug display mode: 0 off, 1 light count, 4 pass count, 6 texture use.
+  static constexpr int32_t kDebugLightCount = 1;
+  static constexpr int32_t kDebugPassCount = 4;
+  static constexpr int32_t kDebugTextureUse = 6;
+  static int32_t GetDebugDisplayMode();
+  static void SetDebugDisplayMode(int32_t mode);
+  // Reloads every shader's programs, each error going to reporter for the
+  // duration; the number of shaders reloaded (shader programs are not read
+  // from files yet, so none is).
+  static uint32_t ReloadShaders(ErrorReporter reporter);
+  // Whether terrain level-of-detail textures are blended.
+  static bool GetBlendTerrainLODTextures();
+  static void SetBlendTerrainLODTextures(bool blend);
+
   // Calls ClearShaders on every table shader.
   static void ClearAllShaders(bool value);
 

@@ -20,6 +20,7 @@
 #include "Mondrel/misc/VLTPreviewWindow.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/PreferencesDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/ShellServices.h"
@@ -278,6 +279,10 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40003:  // exit
       SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
+    case 40136:  // preferences
+    case 40138:
+      OpenPreferencesDialog(window, 0);
       return 0;
     case 40016:  // about
       CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(100), window, &AboutDlgProc, 0);

@@ -1,6 +1,8 @@
 #include "Mondrel/misc/QRNPreviewControl.h"
 
+#include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/EditorUtilities.h"
+#include "Mondrel/misc/PreferencesDialog.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Win32/Win32.h"
@@ -262,6 +264,10 @@ bool QRNPreviewControl::HandleMessage(HWND dialog, UINT message, WPARAM wParam, 
       Update(0.0f, true);
       return true;
     }
+    case WM_RBUTTONDOWN:
+      // The preview camera speeds are edited on the Preferences dialog's preview tab.
+      if (GetPreferencesDialog() == nullptr) OpenPreferencesDialog(EditorStartupState::GetMainWindow(), kPreferencesPreviewTab);
+      break;
     case WM_MOUSEWHEEL: {
       NiNode* cameraRoot = GetCameraRoot();
       if (cameraRoot == nullptr) break;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
+#include "Mondrel/misc/EditorPreferences.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -29,6 +30,21 @@ VLTRenderWindow::~VLTRenderWindow() {
 }
 
 VLTRenderWindow* VLTRenderWindow::Get() { return g_renderWindow; }
+
+void VLTRenderWindow::SetFarClipDistance(float distance) {
+  if (!(distance >= 15000.0f)) distance = 15000.0f;
+  if (distance > 300000.0f) distance = 300000.0f;
+  EditorPreferences::Get().fClipDist.SetFloat(distance);
+}
+
+float VLTRenderWindow::GetFarClipDistance() { return EditorPreferences::Get().fClipDist.GetFloat(); }
+
+void VLTRenderWindow::SetGridsToLoad(uint32_t count) {
+  // The grid of loaded cells is sized from the setting when it is built.
+  if (Setting* setting = INISettingCollection::GetSingleton()->Find("uGridsToLoad:General")) {
+    setting->SetUnsigned(count);
+  }
+}
 
 namespace {
 

@@ -57,6 +57,13 @@ class VLTRenderWindow {
   // The render window, or null.
   static VLTRenderWindow* Get();
 
+  // The far clipping distance in world units (15000 to 300000, else clamped),
+  // kept in "fClip Dist:Movement".
+  static void SetFarClipDistance(float distance);
+  static float GetFarClipDistance();
+  // The number of cell grids loaded around the centre cell ("uGridsToLoad:General").
+  static void SetGridsToLoad(uint32_t count);
+
   // Creates dialog 176 on the first call, else shows and focuses it.
   void Show(HWND owner, HINSTANCE instance);
   void SetVisible(bool visible);

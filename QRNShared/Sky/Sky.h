@@ -40,9 +40,30 @@ class Sky {
     if (mode <= 3) m_mode = mode;
   }
 
+  // The time of day in hours; values outside 0 to 23.99 are ignored.
+  float GetTimeOfDay() const { return m_timeOfDay; }
+  void SetTimeOfDay(float hours) {
+    if (hours >= 0.0f && hours <= 23.99f) m_timeOfDay = hours;
+  }
+
+  // Flag word; kMoonUpdate asks for a moon update on the next frame.
+  static constexpr uint32_t kMoonUpdate = 0x20;
+  uint32_t GetFlags() const { return m_flags; }
+  void RequestMoonUpdate() { m_flags |= kMoonUpdate; }
+
+  // The two moons (0 first, 1 second): each takes its position in degrees at once.
+  static constexpr int kMoonCount = 2;
+  float GetMoonPosition(int moon) const { return moon >= 0 && moon < kMoonCount ? m_moonPositions[moon] : 0.0f; }
+  void SetMoonPosition(int moon, float degrees) {
+    if (moon >= 0 && moon < kMoonCount) m_moonPositions[moon] = degrees;
+  }
+
  private:
   NiPointer<NiNode> m_root;
   std::unique_ptr<Sun> m_sun;
   bool m_enabled = true;
   uint32_t m_mode = 0;
+  float m_timeOfDay = 10.0f;
+  uint32_t m_flags = 0;
+  float m_moonPositions[kMoonCount] = {180.0f, 180.0f};
 };

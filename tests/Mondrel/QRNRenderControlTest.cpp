@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Mondrel/misc/PreferencesDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -318,4 +319,25 @@ TEST(QRNPreviewControl, FarDistanceGroundPlateAndCameraFollowThePartsRules) {
   QRNDialog::RemoveOpenFormDialog(f.dialog);
   preview->DetachObject(big);
   EXPECT_EQ(preview->GetTriangleCount(), 2u);
+}
+
+TEST(QRNPreviewControl, RightClickOpensPreferencesOnThePreviewCameraTab) {
+  ControlFixture f(true);
+  QRNPreviewControl* preview = QRNDialog::AddPreviewControl(f.dialog, f.record);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(GetPreferencesDialog(), nullptr);
+  INT_PTR result = 0;
+  preview->HandleMessage(f.dialog, WM_RBUTTONDOWN, 0, MAKELPARAM(30, 40), &result);
+  HWND preferences = GetPreferencesDialog();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(GetPreferencesTab(), kPreferencesPreviewTab);
+  EXPECT_NE(GetDlgItem(preferences, 1034), nullptr);  // the preview zoom ortho field
+
+  // Open already: a second right click leaves it on the tab it shows.
+  OpenPreferencesDialog(nullptr, 2);
+  preview->HandleMessage(f.dialog, WM_RBUTTONDOWN, 0, MAKELPARAM(30, 40), &result);
+  EXPECT_EQ(GetPreferencesDialog(), preferences);
+  EXPECT_EQ(GetPreferencesTab(), 2);
+  DestroyWindow(preferences);
+  EXPECT_EQ(GetPreferencesDialog(), nullptr);
 }
