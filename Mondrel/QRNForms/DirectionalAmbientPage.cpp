@@ -11,28 +11,14 @@ namespace {
 constexpr uint32_t kAxisCount = 6;
 constexpr uint32_t kReflection = 6;
 
-ColorControlIDs MakeIDs(int32_t red, int32_t green, int32_t blue, int32_t redSpin, int32_t greenSpin,
-                        int32_t blueSpin, int32_t editButton, int32_t swatch) {
-  ColorControlIDs ids;
-  ids.m_red = red;
-  ids.m_green = green;
-  ids.m_blue = blue;
-  ids.m_redSpin = redSpin;
-  ids.m_greenSpin = greenSpin;
-  ids.m_blueSpin = blueSpin;
-  ids.m_editButton = editButton;
-  ids.m_swatch = swatch;
-  return ids;
-}
-
 const ColorControlIDs kColorIDs[kAxisCount + 1] = {
-    MakeIDs(3804, 3805, 3806, 3807, 3808, 3809, 3810, 3811),  // X+
-    MakeIDs(2427, 2429, 2431, 2428, 2430, 2432, 2434, 2433),  // X-
-    MakeIDs(2411, 2413, 2415, 2412, 2414, 2416, 2418, 2417),  // Y+
-    MakeIDs(2419, 2421, 2423, 2420, 2422, 2424, 2426, 2425),  // Y-
-    MakeIDs(2435, 2437, 2439, 2436, 2438, 2440, 2442, 2441),  // Z+
-    MakeIDs(2443, 2445, 2447, 2444, 2446, 2448, 2450, 2449),  // Z-
-    MakeIDs(5767, 5769, 5771, 5768, 5770, 5772, 5774, 5773),  // reflection
+    ColorControlIDs(3804, 3805, 3806, 3807, 3808, 3809, 3810, 3811),  // X+
+    ColorControlIDs(2427, 2429, 2431, 2428, 2430, 2432, 2434, 2433),  // X-
+    ColorControlIDs(2411, 2413, 2415, 2412, 2414, 2416, 2418, 2417),  // Y+
+    ColorControlIDs(2419, 2421, 2423, 2420, 2422, 2424, 2426, 2425),  // Y-
+    ColorControlIDs(2435, 2437, 2439, 2436, 2438, 2440, 2442, 2441),  // Z+
+    ColorControlIDs(2443, 2445, 2447, 2444, 2446, 2448, 2450, 2449),  // Z-
+    ColorControlIDs(5767, 5769, 5771, 5768, 5770, 5772, 5774, 5773),  // reflection
 };
 
 // The window's control on ids, made when it has none; null when it cannot

@@ -14,24 +14,11 @@ namespace {
 
 enum ColorIndex { kAmbient, kFogNear, kFogFar, kDirectional, kColorCount };
 
-ColorControlIDs MakeIDs(const int32_t (&id)[8]) {
-  ColorControlIDs ids;
-  ids.m_red = id[0];
-  ids.m_green = id[1];
-  ids.m_blue = id[2];
-  ids.m_redSpin = id[3];
-  ids.m_greenSpin = id[4];
-  ids.m_blueSpin = id[5];
-  ids.m_editButton = id[6];
-  ids.m_swatch = id[7];
-  return ids;
-}
-
 const ColorControlIDs kColorIDs[kColorCount] = {
-    MakeIDs({1210, 1211, 1212, 1125, 1126, 1127, 1129, 1128}),
-    MakeIDs({1113, 1035, 1114, 1208, 1209, 1135, 1214, 1213}),
-    MakeIDs({1121, 1037, 1122, 1215, 1216, 1138, 1218, 1217}),
-    MakeIDs({1111, 1034, 1112, 1130, 1131, 1132, 1134, 1133}),
+    ColorControlIDs(1210, 1211, 1212, 1125, 1126, 1127, 1129, 1128),
+    ColorControlIDs(1113, 1035, 1114, 1208, 1209, 1135, 1214, 1213),
+    ColorControlIDs(1121, 1037, 1122, 1215, 1216, 1138, 1218, 1217),
+    ColorControlIDs(1111, 1034, 1112, 1130, 1131, 1132, 1134, 1133),
 };
 
 constexpr int kRotationXYEdit = 1036;

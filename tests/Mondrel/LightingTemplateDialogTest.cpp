@@ -14,6 +14,7 @@
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
@@ -263,6 +264,24 @@ TEST_F(LightingTemplateDialogTest, TakingValuesFromACellAsksFirstAndNoChangesNot
   EXPECT_EQ(m_template->GetFogMax(), 0.75f);
   EXPECT_EQ(m_template->GetLightFadeEnd(), 900.0f);
   EXPECT_TRUE(m_template->GetDirectionalAmbientColors() == lighting->m_directionalAmbient);
+}
+
+TEST_F(LightingTemplateDialogTest, ApplyShowsTheEditInTheOpenCellsTemplateAtOnce) {
+  QRN::Create();
+  QRNObjectCELL* cell = m_handler->NewInteriorCell("Hall");
+  cell->SetLightingTemplate(m_template);
+  QRN::GetSingleton()->SetCurrentInteriorCell(cell);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  SetFields(dialog, kDirectionalFields, kRGB(90, 91, 92));
+  SetText(dialog, 1117, "2.5");
+  Command(dialog, LightingTemplateDialog::kApplyButton);
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(m_template->GetDirectionalColor(), kRGB(90, 91, 92));
+  EXPECT_EQ(m_template->GetDirectionalFade(), 2.5f);
+  QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
+  QRNDialog::CloseAllFormDialogs();
+  QRN::Destroy();
 }
 
 // The page over a window that has only some of its controls.
