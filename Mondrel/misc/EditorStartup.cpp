@@ -15,6 +15,7 @@
 #include "Mondrel/misc/ShellServices.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
@@ -309,6 +310,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXStream::RegisterBlockTypes();
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
+  // The editor's dialog code of the form classes that cannot include it.
+  LightingTemplateDialog::Install();
   // The program's dialogs, menus and bitmaps, before any window is made.
   if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 

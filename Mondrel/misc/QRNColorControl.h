@@ -13,6 +13,10 @@
 // The eight item ids, in this order.
 struct ColorControlIDs {
   ColorControlIDs();
+  ColorControlIDs(int32_t red, int32_t green, int32_t blue, int32_t redSpin, int32_t greenSpin, int32_t blueSpin,
+                  int32_t editButton, int32_t swatch)
+      : m_red(red), m_green(green), m_blue(blue), m_redSpin(redSpin), m_greenSpin(greenSpin), m_blueSpin(blueSpin),
+        m_editButton(editButton), m_swatch(swatch) {}
   int32_t m_red, m_green, m_blue;
   int32_t m_redSpin, m_greenSpin, m_blueSpin;
   int32_t m_editButton;

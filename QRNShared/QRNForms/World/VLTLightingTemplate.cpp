@@ -13,7 +13,43 @@ constexpr uint32_t kDALC = MakeChunkID("DALC");
 constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 constexpr uint32_t kOBND = MakeChunkID("OBND");
 
+VLTLightingTemplate::DialogFunctions g_dialogFunctions;
+
 }  // namespace
+
+void VLTLightingTemplate::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
+
+bool VLTLightingTemplate::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                              INT_PTR* result) {
+  if (g_dialogFunctions.m_handleMessage != nullptr) {
+    return g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result);
+  }
+  return QRNFormIDListView::HandleDialogMessage(window, message, wParam, lParam, result);
+}
+
+void VLTLightingTemplate::SetFormDialog(HWND window) {
+  if (g_dialogFunctions.m_setFormDialog != nullptr) {
+    g_dialogFunctions.m_setFormDialog(this, window);
+  } else {
+    QRNFormIDListView::SetFormDialog(window);
+  }
+}
+
+void VLTLightingTemplate::GetFormDialog(HWND window) {
+  if (g_dialogFunctions.m_getFormDialog != nullptr) {
+    g_dialogFunctions.m_getFormDialog(this, window);
+  } else {
+    QRNFormIDListView::GetFormDialog(window);
+  }
+}
+
+void VLTLightingTemplate::CloseFormDialog(HWND window) {
+  if (g_dialogFunctions.m_closeFormDialog != nullptr) {
+    g_dialogFunctions.m_closeFormDialog(this, window);
+  } else {
+    QRNFormIDListView::CloseFormDialog(window);
+  }
+}
 
 VLTLightingTemplate::VLTLightingTemplate() {
   SetFormType(kFormTypeLGTM);

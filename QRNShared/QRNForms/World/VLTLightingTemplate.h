@@ -29,6 +29,22 @@ class VLTLightingTemplate : public QRNFormIDListView {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
 
+  // The template dialog. Game data cannot include the editor's dialog code,
+  // so the editor installs it at start-up; without it the slots do the form's
+  // part only.
+  struct DialogFunctions {
+    bool (*m_handleMessage)(VLTLightingTemplate* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                            INT_PTR* result) = nullptr;
+    void (*m_setFormDialog)(VLTLightingTemplate* form, HWND window) = nullptr;
+    void (*m_getFormDialog)(VLTLightingTemplate* form, HWND window) = nullptr;
+    void (*m_closeFormDialog)(VLTLightingTemplate* form, HWND window) = nullptr;
+  };
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+
   const InteriorLightingData& GetData() const { return m_data; }
   InteriorLightingData& GetData() { return m_data; }
   const DirectionalAmbientColors& GetDirectionalAmbientColors() const { return m_directionalAmbient; }
