@@ -204,6 +204,7 @@ bool IsWellFormedWildcard(const char* text) {
 
 void SearchFormText(const char* pattern, QXTArray<QRNForm*>& formResults, bool caseSensitive) {
   if (pattern == nullptr || *pattern == '\0') return;
+  const MatchCaseScope caseScope(caseSensitive);
   const TextMatcher matcher(pattern, caseSensitive);
   FormResults results(formResults);
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
@@ -497,7 +498,7 @@ INT_PTR HandleNotify(HWND window, const NMHDR* header, LPARAM lParam) {
       const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
       if (header->idFrom == UINT_PTR(kFindTextTopicList) && (change->uNewState & LVIS_SELECTED) != 0 &&
           (change->uOldState & LVIS_SELECTED) == 0) {
-        FillInfoList(window, reinterpret_cast<const TopicSearchRow*>(change->lParam));
+        FillInfoList(window, static_cast<const TopicSearchRow*>(ListViewGetItemData(header->hwndFrom, change->iItem)));
       }
       return FALSE;
     }
