@@ -90,6 +90,8 @@ class FindTextTest : public ::testing::Test {
   void TearDown() override {
     if (HWND window = GetFindTextWindow()) DestroyWindow(window);
     m_handler->ClearData();
+    // References belong to their cells, which these have none of.
+    for (QRNObjectREFR* reference : m_references) QRNObjectREFR::Release(reference);
     ReferenceLists().clear();
     m_lists.clear();
     ExtraDataList::SetFormListFunction(nullptr);
@@ -104,6 +106,7 @@ class FindTextTest : public ::testing::Test {
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(QRNForm::LookupByEditorID("RockA"));
     Add(reference, editorID);
+    m_references.push_back(reference);
     if (markerName != nullptr) {
       auto list = std::make_unique<ExtraDataList>();
       auto marker = std::make_unique<MapMarkerData>();
@@ -130,6 +133,7 @@ class FindTextTest : public ::testing::Test {
   HandlerTestScope m_handler;
   std::map<QRNForm*, std::string> m_labels;
   std::vector<std::unique_ptr<ExtraDataList>> m_lists;
+  std::vector<QRNObjectREFR*> m_references;
 };
 
 TEST_F(FindTextTest, TextsFindTheFormsTheyOccurIn) {
