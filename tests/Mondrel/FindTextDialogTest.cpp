@@ -77,7 +77,9 @@ class FindTextTest : public ::testing::Test {
     auto* rock = new ModelStatic();
     rock->SetModelPath("Rocks\\BonFire01.nif");
     m_labels[Add(rock, "RockA")] = "static";
-    m_labels[Add(new GameSetting("sFindTextWarning", "BEWARE OF FIRE"), nullptr)] = "setting";
+    // Game settings are static objects: the clear leaves them to their owner.
+    m_setting = std::make_unique<GameSetting>("sFindTextWarning", "BEWARE OF FIRE");
+    m_labels[Add(m_setting.get(), nullptr)] = "setting";
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "AmberB")] = "a..b";
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "AmberC")] = "a..c";
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "BambooB")] = "b..b";
@@ -89,9 +91,10 @@ class FindTextTest : public ::testing::Test {
   }
   void TearDown() override {
     if (HWND window = GetFindTextWindow()) DestroyWindow(window);
-    m_handler->ClearData();
-    // References belong to their cells, which these have none of.
+    // References belong to their cells, which these have none of; they are only in the form-ID map.
     for (QRNObjectREFR* reference : m_references) QRNObjectREFR::Release(reference);
+    m_handler->ClearData();
+    m_setting.reset();
     ReferenceLists().clear();
     m_lists.clear();
     ExtraDataList::SetFormListFunction(nullptr);
@@ -105,7 +108,8 @@ class FindTextTest : public ::testing::Test {
   QRNForm* Place(const char* editorID, const char* markerName) {
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(QRNForm::LookupByEditorID("RockA"));
-    Add(reference, editorID);
+    reference->SetFormID(m_handler->GetNextID(), false);
+    if (editorID != nullptr) reference->SetEditorID(editorID);
     m_references.push_back(reference);
     if (markerName != nullptr) {
       auto list = std::make_unique<ExtraDataList>();
@@ -134,6 +138,7 @@ class FindTextTest : public ::testing::Test {
   std::map<QRNForm*, std::string> m_labels;
   std::vector<std::unique_ptr<ExtraDataList>> m_lists;
   std::vector<QRNObjectREFR*> m_references;
+  std::unique_ptr<GameSetting> m_setting;
 };
 
 TEST_F(FindTextTest, TextsFindTheFormsTheyOccurIn) {
