@@ -9,6 +9,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataDialog.h"
 #include "Mondrel/misc/EditorPreferences.h"
+#include "Mondrel/misc/FindTextDialog.h"
 #include "Mondrel/misc/UseInfoWindow.h"
 #include "Mondrel/misc/EditorSettingFiles.h"
 #include "Mondrel/misc/EditorShellSettings.h"
@@ -286,6 +287,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40016:  // about
       CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(100), window, &AboutDlgProc, 0);
+      return 0;
+    case kCommandFindText:
+      OpenFindTextWindow(window);
       return 0;
     case kCommandLockList:
       CreateDialogParamA(g_dialogInstance, MAKEINTRESOURCEA(kLockListDialogResource), window, &LockListDlgProc, 0);

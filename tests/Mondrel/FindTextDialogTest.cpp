@@ -1,0 +1,269 @@
+// The text search: which forms a text finds (names, models, string game
+// settings, case, wildcards, form IDs, map-marker names, broken patterns),
+// and the window's search button, tabs and lists over the same results.
+#include "Mondrel/misc/FindTextDialog.h"
+
+#include "Mondrel/misc/FindTextWorkingData.h"
+#include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/MapMarkerData.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXResource/FilePathUtilities.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NamedNPC : public QRNPlaceholderForm, public QRNFullName {
+ public:
+  NamedNPC() : QRNPlaceholderForm(kFormTypeNPC_) { QRNFullName::InitComponent(); }
+  const char* GetFullName() const override { return QRNFullName::GetFullName(); }
+};
+
+class ModelStatic : public QRNPlaceholderForm, public QRNModel {
+ public:
+  ModelStatic() : QRNPlaceholderForm(kFormTypeSTAT) { QRNModel::InitComponent(); }
+};
+
+// The extra-data lists of the test's references.
+std::map<QRNForm*, ExtraDataList*>& ReferenceLists() {
+  static std::map<QRNForm*, ExtraDataList*> lists;
+  return lists;
+}
+ExtraDataList* ReferenceListOf(QRNForm* form) {
+  auto found = ReferenceLists().find(form);
+  return found != ReferenceLists().end() ? found->second : nullptr;
+}
+
+std::string CellText(HWND list, int row, int column) {
+  char text[260] = "";
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+int RowCount(HWND window, int list) { return int(SendMessageA(GetDlgItem(window, list), LVM_GETITEMCOUNT, 0, 0)); }
+
+class FindTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ExtraDataList::SetFormListFunction(&ReferenceListOf);
+    auto* guard = Add(new NamedNPC(), "GuardA");
+    static_cast<NamedNPC*>(guard)->SetFullName("Fire Mage");
+    m_labels[guard] = "npc";
+    auto* camp = Add(new NamedNPC(), "CampNPC");
+    static_cast<NamedNPC*>(camp)->SetFullName("Camp Fire\\");
+    m_labels[camp] = "backslash";
+    auto* rock = new ModelStatic();
+    rock->SetModelPath("Rocks\\BonFire01.nif");
+    m_labels[Add(rock, "RockA")] = "static";
+    // Game settings are static objects: the clear leaves them to their owner.
+    m_setting = std::make_unique<GameSetting>("sFindTextWarning", "BEWARE OF FIRE");
+    m_labels[Add(m_setting.get(), nullptr)] = "setting";
+    m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "AmberB")] = "a..b";
+    m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "AmberC")] = "a..c";
+    m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "BambooB")] = "b..b";
+    QRNForm* plain = Add(new QRNPlaceholderForm(kFormTypeMISC), "Plain", 0x9A3);
+    m_labels[plain] = "9A3";
+    // A reference without an editor ID with a map marker, and one without either.
+    m_labels[Place(nullptr, "Whiterun Gate")] = "marker";
+    m_labels[Place(nullptr, nullptr)] = "plain reference";
+  }
+  void TearDown() override {
+    if (HWND window = GetFindTextWindow()) DestroyWindow(window);
+    // References belong to their cells, which these have none of; they are only in the form-ID map.
+    for (QRNObjectREFR* reference : m_references) QRNObjectREFR::Release(reference);
+    m_handler->ClearData();
+    m_setting.reset();
+    ReferenceLists().clear();
+    m_lists.clear();
+    ExtraDataList::SetFormListFunction(nullptr);
+  }
+  QRNForm* Add(QRNForm* form, const char* editorID, uint32_t formID = 0) {
+    form->SetFormID(formID != 0 ? formID : m_handler->GetNextID(), false);
+    if (editorID != nullptr) form->SetEditorID(editorID);
+    m_handler->AddForm(form);
+    return form;
+  }
+  QRNForm* Place(const char* editorID, const char* markerName) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(QRNForm::LookupByEditorID("RockA"));
+    reference->SetFormID(m_handler->GetNextID(), false);
+    if (editorID != nullptr) reference->SetEditorID(editorID);
+    m_references.push_back(reference);
+    if (markerName != nullptr) {
+      auto list = std::make_unique<ExtraDataList>();
+      auto marker = std::make_unique<MapMarkerData>();
+      marker->SetName(markerName);
+      list->SetMapMarker(std::move(marker));
+      ReferenceLists()[reference] = list.get();
+      m_lists.push_back(std::move(list));
+    }
+    return reference;
+  }
+  // The labels of the forms a search finds, in result order.
+  std::vector<std::string> Find(const char* text, bool caseSensitive) {
+    FindTextWorkingData data;
+    const bool any = SearchAllText(text, data.m_scriptResults, data.m_topicResults, data.m_formResults,
+                                   data.m_questResults, caseSensitive);
+    std::vector<std::string> found;
+    for (uint32_t i = 0; i < data.m_formResults.GetSize(); ++i) {
+      const auto label = m_labels.find(data.m_formResults[i]);
+      found.push_back(label != m_labels.end() ? label->second : data.m_formResults[i]->GetFormEditorID());
+    }
+    EXPECT_EQ(any, !found.empty()) << text;
+    return found;
+  }
+  HandlerTestScope m_handler;
+  std::map<QRNForm*, std::string> m_labels;
+  std::vector<std::unique_ptr<ExtraDataList>> m_lists;
+  std::vector<QRNObjectREFR*> m_references;
+  std::unique_ptr<GameSetting> m_setting;
+};
+
+TEST_F(FindTextTest, TextsFindTheFormsTheyOccurIn) {
+  struct Case {
+    const char* text;
+    bool caseSensitive;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      // A name, a model path and a string game setting, in any case.
+      {"fire", false, {"npc", "static", "setting", "backslash"}},
+      {"FIRE", false, {"npc", "static", "setting", "backslash"}},
+      // Case on: only the exact case.
+      {"FIRE", true, {"setting"}},
+      {"Fire", true, {"npc", "static", "backslash"}},
+      {"fire", true, {}},
+      // An asterisk turns the wrapping off: begins with a, ends with b.
+      {"a*b", false, {"a..b"}},
+      {"amber", false, {"a..b", "a..c"}},
+      // A form ID in hexadecimal, with or without asterisks.
+      {"9a3", false, {"9A3"}},
+      {"*9A3*", false, {"9A3"}},
+      {"9a3x", false, {}},
+      // A reference without an editor ID is found by its map-marker name only.
+      {"whiterun", false, {"marker"}},
+      {"rocka", false, {"static"}},
+      // Broken patterns and an empty text find nothing.
+      {"[", false, {}},
+      {"[fire", false, {}},
+      {"fire\\", false, {}},
+      {"*fire\\", false, {}},
+      {"*fire\\\\", false, {"backslash"}},
+      {"fi[re", false, {}},
+      {"", false, {}},
+      // A closed set and an escaped character are patterns like any other.
+      {"[bg]uard*", false, {"npc"}},
+      {"*\\[*", false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> found = Find(c.text, c.caseSensitive);
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), c.expected) << c.text << " case " << c.caseSensitive;
+    EXPECT_EQ(found.size(), c.expected.size()) << c.text << ": listed once each";
+  }
+}
+
+TEST_F(FindTextTest, TheSearchLeavesTheMatchersCaseSwitchAsItWas) {
+  SetPathMatchOptions(kPathMatchSkipBlanks);
+  Find("Fire", true);
+  EXPECT_EQ(GetPathMatchOptions(), kPathMatchSkipBlanks);
+  SetPathMatchOptions(0);
+}
+
+TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
+  auto* quest = new QRNQuest();
+  quest->AddStage(10).m_logEntries.push_back("Nothing here");
+  quest->AddStage(20).m_logEntries.push_back("The fire spreads");
+  Add(quest, "FireQuest");
+
+  HWND window = OpenFindTextWindow(nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetFindTextWindow(), window);
+  EXPECT_EQ(OpenFindTextWindow(nullptr), window);  // one window at a time
+  HWND tabs = GetDlgItem(window, kFindTextTabs);
+  EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 5);
+
+  // An empty text does nothing.
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kFindTextSearch, BN_CLICKED), 0);
+  EXPECT_TRUE(GetFindTextWorkingData(window)->m_formResults.IsEmpty());
+
+  SetDlgItemTextA(window, kFindTextEdit, "fire");
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kFindTextSearch, BN_CLICKED), 0);
+  FindTextWorkingData* data = GetFindTextWorkingData(window);
+  ASSERT_NE(data, nullptr);
+  // The quest is found by its editor ID and again by its stage's log entry.
+  uint32_t questRows = 0;
+  for (uint32_t i = 0; i < data->m_formResults.GetSize(); ++i) questRows += data->m_formResults[i] == quest ? 1 : 0;
+  EXPECT_EQ(questRows, 2u);
+  EXPECT_EQ(data->m_formResults.GetSize(), 6u);
+
+  const auto selectTab = [&](int tab) {
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR change{};
+    change.hwndFrom = tabs;
+    change.idFrom = kFindTextTabs;
+    change.code = TCN_SELCHANGE;
+    SendMessageA(window, WM_NOTIFY, kFindTextTabs, reinterpret_cast<LPARAM>(&change));
+  };
+  selectTab(2);
+  EXPECT_EQ(data->m_currentTab, 2);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, kFindTextFormList)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kFindTextStageList)));
+  ASSERT_EQ(RowCount(window, kFindTextFormList), 6);
+  char heading[64] = "";
+  GetDlgItemTextA(window, kFindTextHeading, heading, sizeof heading);
+  EXPECT_STREQ(heading, "物件");
+  std::multiset<std::string> secondColumn;
+  for (int row = 0; row < 6; ++row) secondColumn.insert(CellText(GetDlgItem(window, kFindTextFormList), row, 1));
+  // A game setting shows its setting name.
+  EXPECT_EQ(secondColumn.count("sFindTextWarning"), 1u);
+
+  selectTab(3);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kFindTextFormList)));
+  ASSERT_EQ(RowCount(window, kFindTextStageList), 1);
+  EXPECT_EQ(CellText(GetDlgItem(window, kFindTextStageList), 0, 0), "FireQuest");
+  EXPECT_EQ(CellText(GetDlgItem(window, kFindTextStageList), 0, 1), "20");
+
+  // A new search replaces the results; one that finds nothing leaves the lists empty.
+  SetDlgItemTextA(window, kFindTextEdit, "[");
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kFindTextSearch, BN_CLICKED), 0);
+  EXPECT_TRUE(data->m_formResults.IsEmpty());
+  EXPECT_TRUE(data->m_questResults.IsEmpty());
+  EXPECT_EQ(RowCount(window, kFindTextStageList), 0);
+
+  // Close (command 2) ends the window and its registration.
+  SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(GetFindTextWindow(), nullptr);
+}
+
+TEST_F(FindTextTest, TheMainWindowsCommandOpensTheWindow) {
+  HWND main = CreateWindowExA(0, "Static", "main", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetFindTextWindow(), nullptr);
+  MainWindowProc(main, WM_COMMAND, kCommandFindText, 0);
+  EXPECT_NE(GetFindTextWindow(), nullptr);
+  DestroyWindow(main);
+}
+
+}  // namespace
