@@ -5,7 +5,20 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 
+namespace {
+
+// The extra-data list another form's extra data reaches through: a cell's own.
+// References join when they keep lists of their own.
+ExtraDataList* WorldFormExtraDataList(QRNForm* form) {
+  if (form->GetFormType() != kFormTypeCELL) return nullptr;
+  auto* cell = dynamic_cast<QRNObjectCELL*>(form);
+  return cell != nullptr ? &cell->GetExtraDataList() : nullptr;
+}
+
+}  // namespace
+
 void RegisterWorldFormFactories() {
+  ExtraDataList::SetFormListFunction(&WorldFormExtraDataList);
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteFormFactory<QRNObjectCELL, kFormTypeCELL> cellFactory(
       kFormFactoryDescriptions[kFormTypeCELL].displayName);

@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -476,4 +477,13 @@ TEST_F(CellRecordTest, AnotherUsersInteriorCellUnderVersionControlIsWrittenAsIts
   }
   versionControl.m_checkInMaster = nullptr;
   QRNLoadSettings::bUseVersionControl.SetBool(wasOn);
+}
+
+TEST(CellExtraDataList, ExtraDataReachesACellsOwnListThroughTheCellAndNothingForOtherForms) {
+  RegisterWorldFormFactories();  // as start-up does; other tests may have replaced the function
+  QRNObjectCELL cell;
+  EXPECT_EQ(ExtraDataList::GetFormList(&cell), &cell.GetExtraDataList());
+  VLTLightingTemplate lightingTemplate;
+  EXPECT_EQ(ExtraDataList::GetFormList(&lightingTemplate), nullptr);
+  EXPECT_EQ(ExtraDataList::GetFormList(nullptr), nullptr);
 }
