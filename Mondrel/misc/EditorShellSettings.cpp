@@ -67,3 +67,8 @@ INI bDrawShadows(true, "bDrawShadows:Display");
 INI bUseColorControlsHSV(false, "bUseColorControlsHSV:General");
 
 }  // namespace EditorShellSettings
+
+namespace EditorShellSettings {
+INI iLandscapeBrushSizeMin(int32_t(1), "iLandscapeBrushSizeMin:General");
+INI iLandscapeBrushSizeMax(int32_t(60), "iLandscapeBrushSizeMax:General");
+}  // namespace EditorShellSettings

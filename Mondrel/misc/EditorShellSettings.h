@@ -65,3 +65,9 @@ extern INI bDrawShadows;
 // Colour controls: hue, saturation and value instead of red, green and blue.
 extern INI bUseColorControlsHSV;
 }  // namespace EditorShellSettings
+
+namespace EditorShellSettings {
+// The landscape edit module's brush radius bounds.
+extern INI iLandscapeBrushSizeMin;
+extern INI iLandscapeBrushSizeMax;
+}  // namespace EditorShellSettings

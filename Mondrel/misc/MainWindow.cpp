@@ -242,6 +242,18 @@ void ToggleLightRadiusDisplay(HWND window) {
   }
 }
 
+// Commands 40190 and 40191: landscape editing on selects the landscape edit
+// module, off the reference edit module; the menu item and the toolbar
+// button show the state.
+void ToggleLandscapeEditing() {
+  g_landscapeEditing = !g_landscapeEditing;
+  EditModuleManager::SelectModule(g_landscapeEditing ? "LandscapeEditModule" : "ReferenceEditModule");
+  if (HMENU menu = MainWindow::GetMainMenu()) {
+    CheckMenuItem(menu, 40191, MF_BYCOMMAND | (g_landscapeEditing ? MF_CHECKED : MF_UNCHECKED));
+  }
+  if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, TB_CHECKBUTTON, 40190, g_landscapeEditing ? TRUE : FALSE);
+}
+
 // The names and descriptions text files; nothing before data is loaded.
 void RunTextFileCommand(HWND window, uint32_t command) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
@@ -302,6 +314,10 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40199:  // object window
       ShowObjectWindow();
+      return 0;
+    case 40190:  // landscape editing on or off (toolbar 40190, menu 40191)
+    case 40191:
+      ToggleLandscapeEditing();
       return 0;
     case 40031:  // light radius display on or off
       ToggleLightRadiusDisplay(window);

@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class QRNLandTexture;
 class QRNObjectCELL;
 class QRNObjectREFR;
 
@@ -25,6 +26,18 @@ struct VLTLandscapeColorState {
   uint32_t cleared = 0;
   float secondColor[3] = {1.0f, 1.0f, 1.0f};
   uint32_t customColors[16] = {};
+  // The rest of the landscape edit module's shared state, read by the module
+  // on every brush stroke and edited by the landscape settings window.
+  static constexpr uint32_t kFlagShowEditRadius = 0x1;
+  static constexpr uint32_t kFlagAbsoluteHeight = 0x2;
+  int32_t brushRadius = 5;       // cells of the land grid, "iLandscapeBrushSizeMin/Max:General"
+  int32_t falloffPercent = 50;   // 1 to 100
+  int32_t maxOpacity = 100;      // percent
+  float targetHeight = 0.0f;     // world units
+  uint32_t flags = kFlagShowEditRadius;
+  int32_t editMode = 0;          // 0 sculpt, 1 flatten, 2 vertex colour, 3 soften, 4 draw
+  int32_t heightMode = 0;        // 0 increment, 1 raise to, 2 lower to
+  QRNLandTexture* currentLandTexture = nullptr;  // the texture painted, or null (not owned)
 };
 
 // The record a ray pick through the render window works with: the two

@@ -1,5 +1,12 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+
 bool QRNObjectLAND::LoadData(bool, bool) {
   // The land's own sub-records are not read yet: there is nothing to load.
   return m_dataLoaded;
@@ -18,3 +25,161 @@ bool QRNObjectLAND::GetHeightAt(float, float, float& height) const {
 }
 
 QRNLandTexture* QRNObjectLAND::GetTextureAt(float, float) const { return nullptr; }
+
+// ---- Texture layers ----
+
+namespace {
+void AddUse(QRNLandTexture* texture) {
+  if (texture != nullptr) texture->AddUse();
+}
+void RemoveUse(QRNLandTexture* texture) {
+  if (texture != nullptr) texture->RemoveUse();
+}
+}  // namespace
+
+QRNLandTexture* QRNObjectLAND::GetBaseTexture(int quadrant) const {
+  return IsQuadrant(quadrant) && m_quadrants ? m_quadrants[quadrant].base : nullptr;
+}
+
+void QRNObjectLAND::SetBaseTexture(int quadrant, QRNLandTexture* texture) {
+  if (!IsQuadrant(quadrant)) return;
+  if (!m_quadrants) m_quadrants = std::make_unique<Quadrant[]>(kQuadrantCount);
+  Quadrant& target = m_quadrants[quadrant];
+  if (target.base == texture) return;
+  RemoveUse(target.base);
+  target.base = texture;
+  AddUse(texture);
+}
+
+QRNLandTexture* QRNObjectLAND::GetLayerTexture(int quadrant, int layer) const {
+  return IsQuadrant(quadrant) && IsLayer(layer) && m_quadrants ? m_quadrants[quadrant].layers[layer] : nullptr;
+}
+
+int QRNObjectLAND::AddLayer(int quadrant, QRNLandTexture* texture, const float* opacities) {
+  if (!IsQuadrant(quadrant) || texture == nullptr) return -1;
+  if (!m_quadrants) m_quadrants = std::make_unique<Quadrant[]>(kQuadrantCount);
+  Quadrant& target = m_quadrants[quadrant];
+  int slot = 0;
+  while (slot < kLayerCount && target.layers[slot] != nullptr && target.layers[slot] != texture) ++slot;
+  if (slot == kLayerCount) return -1;
+  if (target.layers[slot] == nullptr) {
+    target.layers[slot] = texture;
+    AddUse(texture);
+  }
+  for (int point = 0; point < kQuadrantPoints; ++point) {
+    const float value = opacities != nullptr ? opacities[point] : 0.0f;
+    target.opacity[slot][point] = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+  }
+  return slot;
+}
+
+float QRNObjectLAND::GetPointOpacity(int quadrant, int layer, int point) const {
+  if (GetLayerTexture(quadrant, layer) == nullptr || point < 0 || point >= kQuadrantPoints) return 0.0f;
+  return m_quadrants[quadrant].opacity[layer][point];
+}
+
+float QRNObjectLAND::GetLayerOpacity(int quadrant, int layer) const {
+  if (GetLayerTexture(quadrant, layer) == nullptr) return 0.0f;
+  float total = 0.0f;
+  for (float value : m_quadrants[quadrant].opacity[layer]) total += value;
+  return total;
+}
+
+bool QRNObjectLAND::RemoveAlphaLayer(int quadrant, int layer) {
+  if (GetLayerTexture(quadrant, layer) == nullptr) return false;
+  Quadrant& target = m_quadrants[quadrant];
+  RemoveUse(target.layers[layer]);
+  for (int slot = layer; slot + 1 < kLayerCount; ++slot) {
+    target.layers[slot] = target.layers[slot + 1];
+    std::memcpy(target.opacity[slot], target.opacity[slot + 1], sizeof(target.opacity[slot]));
+  }
+  target.layers[kLayerCount - 1] = nullptr;
+  std::memset(target.opacity[kLayerCount - 1], 0, sizeof(target.opacity[kLayerCount - 1]));
+  return true;
+}
+
+bool QRNObjectLAND::ReplaceTexture(int quadrant, QRNLandTexture* oldTexture, QRNLandTexture* newTexture) {
+  if (!IsQuadrant(quadrant) || !m_quadrants || oldTexture == newTexture) return false;
+  Quadrant& target = m_quadrants[quadrant];
+  bool replaced = false;
+  if (target.base == oldTexture && oldTexture != nullptr) {
+    SetBaseTexture(quadrant, newTexture);
+    replaced = true;
+  }
+  int oldLayer = -1;
+  int newLayer = -1;
+  for (int slot = 0; slot < kLayerCount; ++slot) {
+    if (target.layers[slot] != nullptr && target.layers[slot] == oldTexture) oldLayer = slot;
+    if (target.layers[slot] != nullptr && target.layers[slot] == newTexture) newLayer = slot;
+  }
+  if (oldLayer < 0) return replaced;
+  if (newTexture == nullptr) {
+    RemoveAlphaLayer(quadrant, oldLayer);
+  } else if (newLayer >= 0) {
+    // The new texture already is a layer: the old layer's cover joins it.
+    for (int point = 0; point < kQuadrantPoints; ++point) {
+      const float sum = target.opacity[newLayer][point] + target.opacity[oldLayer][point];
+      target.opacity[newLayer][point] = sum > 1.0f ? 1.0f : sum;
+    }
+    RemoveAlphaLayer(quadrant, oldLayer);
+  } else {
+    RemoveUse(oldTexture);
+    target.layers[oldLayer] = newTexture;
+    AddUse(newTexture);
+  }
+  return true;
+}
+
+bool QRNObjectLAND::IsEditable() const { return IsNotCheckedOutByOther(); }
+
+void QRNObjectLAND::CopyQuadrants(Quadrant* target) const {
+  for (int quadrant = 0; quadrant < kQuadrantCount; ++quadrant) {
+    target[quadrant] = m_quadrants ? m_quadrants[quadrant] : Quadrant{};
+  }
+}
+
+void QRNObjectLAND::ApplyQuadrants(const Quadrant* source) {
+  if (!m_quadrants) m_quadrants = std::make_unique<Quadrant[]>(kQuadrantCount);
+  for (int quadrant = 0; quadrant < kQuadrantCount; ++quadrant) {
+    Quadrant& target = m_quadrants[quadrant];
+    RemoveUse(target.base);
+    for (QRNLandTexture* layer : target.layers) RemoveUse(layer);
+    target = source[quadrant];
+    AddUse(target.base);
+    for (QRNLandTexture* layer : target.layers) AddUse(layer);
+  }
+}
+
+std::unique_ptr<QRNLandTextureSnapshot> QRNObjectLAND::TakeTextureSnapshot(float x, float y, float radius) {
+  auto block = std::make_unique<QRNLandTextureSnapshot>();
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || !(radius >= 0.0f)) return block;
+  constexpr float kCellSize = 4096.0f;
+  const int32_t west = static_cast<int32_t>(std::floor((x - radius) / kCellSize));
+  const int32_t east = static_cast<int32_t>(std::floor((x + radius) / kCellSize));
+  const int32_t south = static_cast<int32_t>(std::floor((y - radius) / kCellSize));
+  const int32_t north = static_cast<int32_t>(std::floor((y + radius) / kCellSize));
+  for (int32_t cellX = west; cellX <= east; ++cellX) {
+    for (int32_t cellY = south; cellY <= north; ++cellY) {
+      QRNObjectCELL* cell = world->GetLoadedCellAtPosition(cellX * kCellSize + kCellSize / 2, cellY * kCellSize + kCellSize / 2);
+      if (cell == nullptr || cell->IsInterior() || cell->GetLand() == nullptr) continue;
+      const QRNObjectLAND* land = cell->GetLand();
+      auto entry = std::make_unique<QRNLandTextureSnapshot::Entry>();
+      entry->landFormID = land->GetFormID();
+      land->CopyQuadrants(entry->quadrants);
+      block->entries.push_back(std::move(entry));
+    }
+  }
+  return block;
+}
+
+void QRNObjectLAND::RestoreTextureSnapshot(const QRNLandTextureSnapshot& block) {
+  for (const auto& entry : block.entries) {
+    QRNForm* form = QRNForm::LookupByID(entry->landFormID);
+    if (form == nullptr || form->GetFormType() != kFormTypeLAND) continue;
+    auto* land = static_cast<QRNObjectLAND*>(form);
+    land->ApplyQuadrants(entry->quadrants);
+    land->RefreshTextures();
+    land->UpdateGeometry(false, false);
+  }
+}

@@ -6,11 +6,14 @@
 // the defaults (height -2048, no texture). Owned by its cell. UI thread only.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 class QRNLandTexture;
 class QRNObjectCELL;
+struct QRNLandTextureSnapshot;
 
 class QRNObjectLAND : public QRNPlaceholderForm {
  public:
@@ -38,4 +41,77 @@ class QRNObjectLAND : public QRNPlaceholderForm {
   bool m_dataLoaded = false;
   uint8_t m_displayFlag = 0;
   uint32_t m_geometryUpdates = 0;
+
+ public:
+  // ---- Texture layers ----
+  // Each of the four quadrants has a base texture and up to six layers, each
+  // a land texture with an opacity (0 to 1) at each of the quadrant's 289
+  // points (17 x 17). Layers are kept packed: an empty slot has no filled
+  // slot after it, and no texture is a layer twice in one quadrant. Every
+  // slot that holds a texture counts one use of it.
+  static constexpr int kQuadrantCount = 4;
+  static constexpr int kLayerCount = 6;
+  static constexpr int kQuadrantPoints = 289;
+
+  // The quadrant's base texture, or null (also for a quadrant outside 0 to 3).
+  QRNLandTexture* GetBaseTexture(int quadrant) const;
+  void SetBaseTexture(int quadrant, QRNLandTexture* texture);
+  // The texture of a layer (0 to 5), or null.
+  QRNLandTexture* GetLayerTexture(int quadrant, int layer) const;
+  // Puts texture (not null) into the first free layer slot with the given
+  // 289 opacities (null: all 0), or overwrites the opacities of the layer
+  // that already holds it. The layer's index, -1 when the quadrant is
+  // outside 0 to 3, the texture is null or all six slots are taken.
+  int AddLayer(int quadrant, QRNLandTexture* texture, const float* opacities);
+  // One point's opacity of a layer; 0 outside the ranges.
+  float GetPointOpacity(int quadrant, int layer, int point) const;
+  // The layer's total opacity over the quadrant's 289 points; 0.0 when there is no such layer.
+  float GetLayerOpacity(int quadrant, int layer) const;
+  // Removes one layer from a quadrant; the later layers move up one slot.
+  // False when there is no such layer.
+  bool RemoveAlphaLayer(int quadrant, int layer);
+  // Replaces a texture of a quadrant, base or layer. When the new texture is
+  // already a layer of the quadrant, the old layer's opacities are added to
+  // it (at most 1) and the old layer is removed. Nothing, and false, when the
+  // two are the same or the old texture is not used in the quadrant.
+  bool ReplaceTexture(int quadrant, QRNLandTexture* oldTexture, QRNLandTexture* newTexture);
+  // Whether the land's layers may be edited: not checked out by another user.
+  bool IsEditable() const;
+  // Rebuilds the land's textures after a layer edit; the count of rebuilds.
+  void RefreshTextures() { ++m_textureRefreshes; }
+  uint32_t GetTextureRefreshCount() const { return m_textureRefreshes; }
+
+  // Copies the texture layers of the loaded exterior lands whose cell square
+  // comes within radius of the point (world units) into a block the caller
+  // owns; empty when no land is loaded there.
+  static std::unique_ptr<QRNLandTextureSnapshot> TakeTextureSnapshot(float x, float y, float radius);
+  // Writes the layers saved in a block back into the lands they came from,
+  // found again by form ID (a land no longer there is skipped).
+  static void RestoreTextureSnapshot(const QRNLandTextureSnapshot& block);
+
+  // One quadrant's texture state.
+  struct Quadrant {
+    QRNLandTexture* base = nullptr;
+    QRNLandTexture* layers[kLayerCount] = {};
+    float opacity[kLayerCount][kQuadrantPoints] = {};
+  };
+  // Appends the land's four quadrants to a snapshot, or writes them back from it.
+  void CopyQuadrants(Quadrant* target) const;
+  void ApplyQuadrants(const Quadrant* source);
+
+ private:
+  static bool IsQuadrant(int quadrant) { return quadrant >= 0 && quadrant < kQuadrantCount; }
+  static bool IsLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+
+  std::unique_ptr<Quadrant[]> m_quadrants;  // null until a texture is set
+  uint32_t m_textureRefreshes = 0;
+};
+
+// The texture layers of some lands, taken by QRNObjectLAND::TakeTextureSnapshot.
+struct QRNLandTextureSnapshot {
+  struct Entry {
+    uint32_t landFormID = 0;
+    QRNObjectLAND::Quadrant quadrants[QRNObjectLAND::kQuadrantCount];
+  };
+  std::vector<std::unique_ptr<Entry>> entries;
 };

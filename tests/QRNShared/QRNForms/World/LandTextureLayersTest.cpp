@@ -1,0 +1,86 @@
+// A land's texture layers: packing, replacement, use counts and the snapshot
+// that undo restores.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+
+namespace {
+
+TEST(LandTextureLayers, LayersStayPackedAndCountTheirUses) {
+  QRNLandTexture grass, dirt, rock;
+  QRNObjectLAND land;
+  std::vector<float> points(QRNObjectLAND::kQuadrantPoints, 0.5f);
+  EXPECT_EQ(land.GetLayerTexture(0, 0), nullptr);
+  EXPECT_EQ(land.AddLayer(0, nullptr, points.data()), -1);
+  EXPECT_EQ(land.AddLayer(4, &dirt, points.data()), -1);
+  EXPECT_EQ(land.AddLayer(2, &dirt, points.data()), 0);
+  EXPECT_EQ(land.AddLayer(2, &rock, nullptr), 1);
+  EXPECT_EQ(land.AddLayer(2, &dirt, nullptr), 0);  // the same texture again overwrites its layer
+  EXPECT_FLOAT_EQ(land.GetLayerOpacity(2, 0), 0.0f);
+  land.SetBaseTexture(2, &grass);
+  EXPECT_EQ(grass.GetUseCount(), 1u);
+  EXPECT_EQ(dirt.GetUseCount(), 1u);
+  // Six slots at most.
+  QRNLandTexture more[5];
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(land.AddLayer(2, &more[i], nullptr), 2 + i);
+  EXPECT_EQ(land.AddLayer(2, &more[4], nullptr), -1);
+  EXPECT_TRUE(land.RemoveAlphaLayer(2, 0));
+  EXPECT_FALSE(land.RemoveAlphaLayer(2, 5));
+  EXPECT_EQ(land.GetLayerTexture(2, 0), &rock);
+  EXPECT_EQ(land.GetLayerTexture(2, 4), &more[3]);
+  EXPECT_EQ(land.GetLayerTexture(2, 5), nullptr);
+  EXPECT_EQ(dirt.GetUseCount(), 0u);
+}
+
+TEST(LandTextureLayers, ReplacingWithAnExistingLayerMergesItsCover) {
+  QRNLandTexture grass, dirt, rock;
+  QRNObjectLAND land;
+  std::vector<float> low(QRNObjectLAND::kQuadrantPoints, 0.25f);
+  std::vector<float> high(QRNObjectLAND::kQuadrantPoints, 0.9f);
+  land.SetBaseTexture(0, &grass);
+  land.AddLayer(0, &dirt, low.data());
+  land.AddLayer(0, &rock, high.data());
+  EXPECT_FALSE(land.ReplaceTexture(0, &dirt, &dirt));
+  EXPECT_FALSE(land.ReplaceTexture(1, &dirt, &rock));  // not used in that quadrant
+  EXPECT_TRUE(land.ReplaceTexture(0, &dirt, &rock));
+  EXPECT_EQ(land.GetLayerTexture(0, 0), &rock);
+  EXPECT_EQ(land.GetLayerTexture(0, 1), nullptr);
+  EXPECT_FLOAT_EQ(land.GetPointOpacity(0, 0, 7), 1.0f);
+  EXPECT_EQ(dirt.GetUseCount(), 0u);
+  EXPECT_EQ(rock.GetUseCount(), 1u);
+  EXPECT_TRUE(land.ReplaceTexture(0, &grass, &dirt));
+  EXPECT_EQ(land.GetBaseTexture(0), &dirt);
+  EXPECT_EQ(grass.GetUseCount(), 0u);
+}
+
+TEST(LandTextureLayers, ASnapshotRestoresTheLayersOfItsLand) {
+  HandlerTestScope handler;
+  auto* land = new QRNObjectLAND();
+  land->SetFormID(handler->GetNextID(), false);
+  handler->AddForm(land);
+  QRNLandTexture dirt, rock;
+  land->AddLayer(3, &dirt, nullptr);
+  QRNLandTextureSnapshot block;
+  block.entries.push_back(std::make_unique<QRNLandTextureSnapshot::Entry>());
+  block.entries.back()->landFormID = land->GetFormID();
+  land->CopyQuadrants(block.entries.back()->quadrants);
+  block.entries.push_back(std::make_unique<QRNLandTextureSnapshot::Entry>());
+  block.entries.back()->landFormID = 0x7FFFFF;  // a land no longer there is skipped
+  land->ReplaceTexture(3, &dirt, &rock);
+  ASSERT_EQ(land->GetLayerTexture(3, 0), &rock);
+  QRNObjectLAND::RestoreTextureSnapshot(block);
+  EXPECT_EQ(land->GetLayerTexture(3, 0), &dirt);
+  EXPECT_EQ(dirt.GetUseCount(), 1u);
+  EXPECT_EQ(rock.GetUseCount(), 0u);
+  EXPECT_EQ(land->GetTextureRefreshCount(), 1u);
+  // Without a world manager no land is loaded around any point.
+  EXPECT_TRUE(QRNObjectLAND::TakeTextureSnapshot(0.0f, 0.0f, 100.0f)->entries.empty());
+  handler->ClearData();
+}
+
+}  // namespace
