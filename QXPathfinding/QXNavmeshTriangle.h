@@ -1,0 +1,43 @@
+#pragma once
+// QXNavmeshTriangle: one triangle of a runtime navmesh: three 16-bit vertex
+// indices, three 16-bit edge links and a 32-bit flag word. The link of edge i
+// reads as 0xFFFF (no neighbour) while bit i of the flag word is set. Edges 0
+// and 1 each have a 6-bit edge-info field in the flag word (at bits 16 and
+// 22): a 4-bit cover value, then a left-cover and a right-cover bit. Plain
+// data; any thread that owns the navmesh.
+
+#include <cstdint>
+
+struct QXNavmeshTriangle {
+  static constexpr uint16_t kNoNeighbour = 0xFFFF;
+  static constexpr uint32_t kEdgeInfoShift[2] = {16, 22};
+  static constexpr uint32_t kEdgeInfoMask = 0x3F;
+  // Cleared whenever the cover of an edge is written by hand.
+  static constexpr uint32_t kFlagBit30 = 1u << 30;
+
+  uint16_t vertices[3] = {0, 0, 0};
+  uint16_t edgeLinks[3] = {kNoNeighbour, kNoNeighbour, kNoNeighbour};
+  uint32_t flags = 0;
+
+  // The neighbour across edge i (0 to 2), 0xFFFF for none.
+  uint16_t GetEdgeLink(uint32_t edge) const {
+    return edge < 3 && (flags & (1u << edge)) == 0 ? edgeLinks[edge] : kNoNeighbour;
+  }
+
+  // The edge-info field of edge 0 or 1 (0 for edge 2 and beyond).
+  uint32_t GetEdgeInfoField(uint32_t edge) const {
+    return edge < 2 ? (flags >> kEdgeInfoShift[edge]) & kEdgeInfoMask : 0;
+  }
+  uint32_t GetCoverValue(uint32_t edge) const { return GetEdgeInfoField(edge) & 0xF; }
+  bool HasLeftCover(uint32_t edge) const { return (GetEdgeInfoField(edge) & 0x10) != 0; }
+  bool HasRightCover(uint32_t edge) const { return (GetEdgeInfoField(edge) & 0x20) != 0; }
+  // Whether an edge-info field holds anything.
+  bool IsEdgeInfoInUse(uint32_t edge) const { return GetEdgeInfoField(edge) != 0; }
+
+  // Writes the edge-info field of edge 0 or 1 (value 0 to 15); other edges are ignored.
+  static void SetEdgeInfo(QXNavmeshTriangle& triangle, uint32_t edge, uint32_t value, bool left, bool right) {
+    if (edge >= 2) return;
+    const uint32_t field = (value & 0xF) | (left ? 0x10u : 0u) | (right ? 0x20u : 0u);
+    triangle.flags = (triangle.flags & ~(kEdgeInfoMask << kEdgeInfoShift[edge])) | (field << kEdgeInfoShift[edge]);
+  }
+};
