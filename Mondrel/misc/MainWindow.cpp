@@ -17,6 +17,7 @@
 #include "Mondrel/misc/EditorUtilities.h"
 #include "Mondrel/misc/ListViewDialog.h"
 #include "Mondrel/misc/LockListDialog.h"
+#include "Mondrel/misc/LocalMap/LocalMapDialog.h"
 #include "Mondrel/misc/QuestVoiceCountDialog.h"
 #include "Mondrel/misc/VLTPreviewWindow.h"
 #include "Mondrel/misc/MainWindowBars.h"
@@ -314,6 +315,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40199:  // object window
       ShowObjectWindow();
+      return 0;
+    case kCommandLocalMaps:
+      LocalMapDialog::Open(window);
       return 0;
     case 40190:  // landscape editing on or off (toolbar 40190, menu 40191)
     case 40191:

@@ -96,7 +96,11 @@ TEST(EditorResources, TheMainMenuAndAContextMenuAreTheHandBuiltOnes) {
                                                    {"声音标记\tS", 40677, MF_STRING, {}},
                                                    {"天空(&y)\t6", 40223, MF_STRING, {}},
                                                    {"深度偏移", 40763, MF_STRING, {}}}},
-                                                 {"世界(&W)", 0, MF_POPUP, {{"调整外部 单元…", 40448, MF_STRING, {}}}},
+                                                 {"世界(&W)",
+                                                  0,
+                                                  MF_POPUP,
+                                                  {{"调整外部 单元…", 40448, MF_STRING, {}},
+                                                   {"创建本地地图(&M)", 40471, MF_STRING, {}}}},
                                                  {"帮助(&H)", 0, MF_POPUP, {{"关于(&A)", 40016, MF_STRING, {}}}}}));
   ASSERT_TRUE(Win32RegisterMenuTemplate(MAKEINTRESOURCEA(64131), {{"",
                                                                    0,

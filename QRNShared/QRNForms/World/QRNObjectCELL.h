@@ -23,6 +23,7 @@
 #include "QXCore/QXTArray.h"
 
 class QRNObjectLAND;
+class IDirect3DBaseTexture9;
 class QRNObjectREFR;
 class QRNPlaceholderForm;
 class QRNWorldSpace;
@@ -289,6 +290,22 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t GetLightingRefreshCount() const { return m_lightingRefreshes; }
   // Switches the marker references' 3D (the markers' own step of the world's marker switch).
   void SetMarkerReferencesHidden(bool hidden);
+
+  // ---- Local map ----
+  // The cell the editor leaves out of its cell lists and of local map
+  // generation: the navmesh generation cell (form ID 0x25).
+  static constexpr uint32_t kNavMeshGenCellID = 0x25;
+  bool IsHiddenInCellLists() const { return GetFormID() == kNavMeshGenCellID; }
+  // Where the cell's local map texture goes: the folder (".\Data\Textures\Maps\"
+  // and, for an exterior cell, its worldspace's editor ID) and the file name
+  // ("%s.%02i.%02i.dds" with the worldspace's editor ID and the grid
+  // coordinates, or "%s.dds" with an interior's editor ID). False, with both
+  // emptied, for an exterior cell without a worldspace or too small buffers.
+  bool GetLocalMapPath(char* folder, uint32_t folderSize, char* fileName, uint32_t fileNameSize) const;
+  // Saves a rendered local map (a DDS file) under GetLocalMapPath, creating
+  // ".\Data\Textures\", ".\Data\Textures\Maps\" and the map folder when
+  // missing. False for a null texture or when the file cannot be written.
+  bool SaveLocalMap(IDirect3DBaseTexture9* texture) const;
 
   // ---- Land ----
   QRNObjectLAND* GetLand() const { return m_land; }

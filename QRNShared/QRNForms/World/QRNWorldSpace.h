@@ -59,7 +59,21 @@ class QRNWorldSpace : public QRNPlaceholderForm {
   // Releases the worldspace's loaded scene data (none is kept yet).
   void ReleaseSceneData() {}
 
+  // The worldspace's bounds in world units (the local map extent): minimum
+  // and maximum X and Y.
+  float GetMinimumX() const { return m_bounds[0]; }
+  float GetMinimumY() const { return m_bounds[1]; }
+  float GetMaximumX() const { return m_bounds[2]; }
+  float GetMaximumY() const { return m_bounds[3]; }
+  void SetBounds(float minimumX, float minimumY, float maximumX, float maximumY) {
+    m_bounds[0] = minimumX;
+    m_bounds[1] = minimumY;
+    m_bounds[2] = maximumX;
+    m_bounds[3] = maximumY;
+  }
+
  private:
+  float m_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // minimum X, Y, maximum X, Y
   uint16_t m_worldSpaceFlags = 0;
   bool m_hasSkyReference = false;
   uint32_t m_preparedCount = 0;
