@@ -129,6 +129,26 @@ TEST_F(LandscapeToolWindowsTest, ColourEditsClampToTheByteRangeAndSetTheColour) 
   }
 }
 
+TEST_F(LandscapeToolWindowsTest, CustomSwatchesAndSpinButtonsSetTheColourEdits) {
+  VLTRenderWindow::GetLandscapeColors().customColors[2] = RGB(10, 20, 30);
+  HWND dialog = LandscapeEditDialog::Create(m_main);
+  HWND swatch = GetDlgItem(dialog, 1510);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1510, STN_CLICKED), reinterpret_cast<LPARAM>(swatch));
+  EXPECT_EQ(ItemText(dialog, 1213), "10");
+  EXPECT_EQ(ItemText(dialog, 1215), "30");
+  EXPECT_FLOAT_EQ(VLTRenderWindow::GetLandscapeColors().paintColor[1], 20.0f / 255.0f);
+  SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(swatch), 0);
+  EXPECT_EQ(ItemText(dialog, 1503), "20");
+  // A spin step of +1 takes one from its edit.
+  NMUPDOWN spin{};
+  spin.hdr.hwndFrom = GetDlgItem(dialog, 1130);
+  spin.hdr.idFrom = 1130;
+  spin.hdr.code = UDN_DELTAPOS;
+  spin.iDelta = 1;
+  SendMessageA(dialog, WM_NOTIFY, 1130, reinterpret_cast<LPARAM>(&spin));
+  EXPECT_EQ(ItemText(dialog, 1213), "9");
+}
+
 TEST_F(LandscapeToolWindowsTest, TheTextureListShowsTexturesWithASetAndSortingUsedTwiceShowsTheMostUsedFirst) {
   AddTexture("Grass", "Landscape\\Grass.dds", 3);
   QRNLandTexture* dirt = AddTexture("Dirt", "Landscape\\Dirt.dds", 7);
