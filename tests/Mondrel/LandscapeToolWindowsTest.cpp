@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/misc/QRNDialogPickers.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
@@ -289,6 +291,32 @@ TEST_F(LandscapeToolWindowsTest, DeleteRemovesALayerButNotTheBase) {
   SendMessageA(window, WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(GetLandTextureUseWindowCount(), 0);
+}
+
+TEST_F(LandscapeToolWindowsTest, ReplaceFromThePopupPicksANewTextureForTheRow) {
+  QRNLandTexture* grass = AddTexture("Grass", "g.dds", 0);
+  QRNLandTexture* dirt = AddTexture("Dirt", "d.dds", 0);
+  QRNLandTexture* rock = AddTexture("Rock", "r.dds", 0);
+  QRNObjectLAND* land = AddLand();
+  land->SetBaseTexture(2, grass);
+  land->AddLayer(2, dirt, nullptr);
+  HWND window = OpenLandTextureUseWindow(land);
+  HWND list = GetDlgItem(window, 2388);
+  ListViewSelectItem(list, 1, false);
+  NMHDR click{list, 2388, UINT(NM_RCLICK)};
+  SendMessageA(window, WM_NOTIFY, 2388, reinterpret_cast<LPARAM>(&click));
+  ModalDialogScript script({[](HWND picker) {
+    HWND rows = GetDlgItem(picker, QRNDialog::kFormPickerList);
+    ListViewSelectItem(rows, ListViewFindItemByText(rows, "Rock"), false);
+    SendMessageA(picker, WM_COMMAND, IDOK, 0);
+  }});
+  SendMessageA(window, WM_COMMAND, 40499, 0);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(land->GetLayerTexture(2, 0), rock);
+  EXPECT_EQ(land->GetBaseTexture(2), grass);
+  EXPECT_EQ(CellText(list, 1, 0), "Rock");
+  EXPECT_EQ(rock->GetUseCount(), 1u);
+  EXPECT_EQ(dirt->GetUseCount(), 0u);
 }
 
 TEST_F(LandscapeToolWindowsTest, FormListColumnsShowTheEditorIDAndTheFormID) {
