@@ -350,6 +350,7 @@ void OnListNotify(HWND dialog, NMHDR* header) {
       const int key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
       const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
       const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      if (key == VK_CONTROL || key == VK_SHIFT) break;
       if (key == VK_F5 && control) {
         ExportListViewToTextFile(header->hwndFrom);
       } else if (key == VK_DELETE && !(control && g_state.canMerge)) {
