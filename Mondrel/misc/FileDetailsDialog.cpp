@@ -457,6 +457,13 @@ INT_PTR CALLBACK FileDetailsDialogProc(HWND dialog, UINT message, WPARAM wParam,
     case WM_CLOSE:
       CloseWindow(dialog);
       return TRUE;
+    case WM_DESTROY:
+      if (g_state.window == dialog) {
+        g_state.list.reset();
+        g_state.window = nullptr;
+        g_state.file = nullptr;
+      }
+      return FALSE;
     default:
       return FALSE;
   }

@@ -19,6 +19,7 @@
 #include "Mondrel/misc/FileDetailsList.h"
 #include "Mondrel/misc/QRNVersionControl.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -312,6 +313,34 @@ TEST_F(FileDetailsWindowTest, KeysOtherThanFAndZNeedALoadedFile) {
   EXPECT_TRUE(editor.m_calls.empty());
   RunFileDetailsCommand(m_dialog, 'Z', editor);
   EXPECT_EQ(editor.m_calls, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(FileDetailsWindowTest, CtrlF5ExportsEveryRowWithTheWindowAnsweringTheTexts) {
+  Open();
+  Win32CommonDialogAnswer chosen;
+  chosen.isAccepted = true;
+  chosen.paths = {(m_folder.GetPath() / "details.txt").string()};
+  Win32QueueCommonDialogAnswer(chosen);
+  Press(VK_F5, true);
+  Win32ClearCommonDialogAnswers();
+  const std::string text = ReadFile((m_folder.GetPath() / "details.txt").string());
+  EXPECT_EQ(text.rfind("类型\tDeleted\tIgnored\tEditor ID\t", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\nQRN4\t"), std::string::npos);  // the first row is not skipped
+  EXPECT_NE(text.find("\tTwo\t00000802\t"), std::string::npos);
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  EXPECT_EQ(lines, 5u);
+}
+
+TEST_F(FileDetailsWindowTest, ATruncatedFileListsItsRecordsUpToTheFaultAndWritesNothing) {
+  const std::string cut = m_bytes.substr(0, m_bytes.size() - 6);
+  std::ofstream("Data/Main.qdm", std::ios::binary | std::ios::trunc) << cut;
+  ReportCapture reports;
+  Open();
+  // The reader stops at the first group, whose size runs past the end.
+  EXPECT_EQ(ItemCount(), 1);
+  EXPECT_EQ(reports.Count("offset 52 in 'Main.qdm'"), 1);
+  EXPECT_EQ(ReadFile("Data/Main.qdm"), cut);
 }
 
 // Every move and removal of the optimisation failing in turn: the master's
