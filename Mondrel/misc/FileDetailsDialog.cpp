@@ -61,7 +61,8 @@ FileDetailsEntry* EntryOfItem(HWND dialog, int item) {
 }
 
 FileDetailsEntry* FocusedEntry(HWND dialog) {
-  const int item = static_cast<int>(SendMessageA(ListOf(dialog), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  const int item =
+      static_cast<int>(SendMessageA(ListOf(dialog), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   return EntryOfItem(dialog, item);
 }
 
@@ -75,7 +76,8 @@ std::vector<SelectedItem> GatherSelected(HWND dialog, bool withFirst) {
   std::vector<SelectedItem> items;
   HWND list = ListOf(dialog);
   for (int item = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-       item >= 0; item = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED))) {
+       item >= 0;
+       item = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED))) {
     if (item == 0 && !withFirst) continue;
     if (FileDetailsEntry* entry = EntryOfItem(dialog, item)) items.push_back({item, entry});
   }
@@ -182,8 +184,7 @@ const CommandText kCommands[] = {
      "be undone. Additionally, this will not remove any links in remaining forms to the deleted ones. Errors may be "
      "encountered on load.\n\n",
      "Confirm Delete."},
-    {'I',
-     "You have chosen to update the form ID for one or more forms from the current file. This operation cannot ",
+    {'I', "You have chosen to update the form ID for one or more forms from the current file. This operation cannot ",
      "be undone. Additionally, this will not remove any links in other forms to the old ID. Errors may be encountered "
      "on load.\n\n",
      "Confirm ID Update."},
@@ -195,8 +196,8 @@ const CommandText kCommands[] = {
      "Confirm FORM Size Update."},
     {'Z', "You have chosen to update the file version of the master file. This operation cannot ", kUndone,
      "Confirm Version Update."},
-    {'S', "You have chosen to remove visible distant groups from the current file. This operation cannot ",
-     kUndoneLong, "Confirm Group Removal."},
+    {'S', "You have chosen to remove visible distant groups from the current file. This operation cannot ", kUndoneLong,
+     "Confirm Group Removal."},
     {'G', "You have chosen to update the form groups in the current file. This operation cannot ", kUndoneLong,
      "Confirm Group Update."},
     {'V', "You have chosen to validate the loaded forms against the current file. This operation ", kLong,
@@ -207,8 +208,7 @@ const CommandText kCommands[] = {
      "Confirm Bit Array File Update."},
     {'A', "You have chosen to validate the bit array files for the current file. This operation ", kLong,
      "Confirm Bit Array File Validation."},
-    {'L',
-     "You have chosen to create a version of the current QDM file with Ilvaris land only. This operation cannot ",
+    {'L', "You have chosen to create a version of the current QDM file with Ilvaris land only. This operation cannot ",
      kUndone, "Confirm QDM Conversion."},
     {'P', "You have chosen to sort all child sub groups in the file. This operation cannot ", kUndone,
      "Confirm Child Sort."},
@@ -228,7 +228,9 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
       SortList(dialog, kOffsetSortValue);
       RemoveSelectedForms(dialog, editor);
       break;
-    case 'I': RenumberSelectedForms(dialog, editor); break;
+    case 'I':
+      RenumberSelectedForms(dialog, editor);
+      break;
     case 'U': {
       FileDetailsEntry* entry = FocusedEntry(dialog);
       uint8_t* group = entry != nullptr && entry->IsGroup() ? editor.FindEntryRecord(*entry) : nullptr;
@@ -312,7 +314,9 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
   }
 }
 
-bool NeedsList(int key) { return key == VK_DELETE || key == 'I' || key == 'T' || key == 'U' || key == 'C' || key == 'F'; }
+bool NeedsList(int key) {
+  return key == VK_DELETE || key == 'I' || key == 'T' || key == 'U' || key == 'C' || key == 'F';
+}
 
 void OnInitDialog(HWND dialog, QRNFile* file) {
   g_state.window = dialog;

@@ -250,7 +250,8 @@ TEST_F(FileDetailsWindowTest, WithoutMergeRightsTheMaintenanceKeysDoNothing) {
   Open();
   Select(1);
   RecordingEditor editor(m_file);
-  for (int key : {int('U'), int('C'), int('Z'), int('O'), int('0'), VK_DELETE}) RunFileDetailsCommand(m_dialog, key, editor);
+  for (int key : {int('U'), int('C'), int('Z'), int('O'), int('0'), VK_DELETE})
+    RunFileDetailsCommand(m_dialog, key, editor);
   EXPECT_TRUE(editor.m_calls.empty());
   Press('U', true, true);
   EXPECT_TRUE(m_boxes.m_boxes.empty());
