@@ -244,7 +244,8 @@ TEST_F(CellMoveTest, ALandCheckedOutByAnotherUserCancelsTheMoveBeforeAnythingCha
   QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
   EXPECT_EQ(editor.m_opens, 0);
   ASSERT_EQ(m_boxes.m_shown.size(), 2u);
-  EXPECT_EQ(m_boxes.m_shown[0].text, "Operation cannot be completed because:\n\tLand (00000950) is checked out by 'Ilsa'");
+  EXPECT_EQ(m_boxes.m_shown[0].text,
+            "Operation cannot be completed because:\n\tLand (00000950) is checked out by 'Ilsa'");
   EXPECT_EQ(m_boxes.m_shown[0].caption, "Operation Failure");
   EXPECT_EQ(CellAt(0, 0)->GetWorldSpace(), m_world);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
@@ -267,6 +268,25 @@ TEST_F(CellMoveTest, WithTheProgramsEditorAMoveStopsBeforeAnyChangeAndNamesTheCe
   for (const ShownBox& box : m_boxes.m_shown) EXPECT_EQ(box.text.find("complete"), std::string::npos);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
   EXPECT_FALSE(std::filesystem::exists("Backup"));  // nothing was about to change
+}
+
+TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillChangesNothing) {
+  OpeningEditor editor;
+  CellMoveDescription move = Block();
+  move.toNorthWestX = 10;
+  EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
+  EXPECT_EQ(editor.m_opens, 1);
+  ASSERT_TRUE(std::filesystem::exists("Backup"));
+  int backups = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("Backup")) {
+    backups += entry.path().filename().string().rfind("World.qdm.", 0) == 0;
+  }
+  EXPECT_EQ(backups, 1);
+  ASSERT_FALSE(m_boxes.m_shown.empty());
+  EXPECT_EQ(
+      m_boxes.m_shown.back().text.rfind("Cell movement stopped: moving cells in the master file is not available", 0),
+      0u);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ class RecordingEditor : public QRNVersionControl {
     m_calls.push_back("group size");
     return true;
   }
+  bool ChangeFormType(const FileDetailsEntry& entry, uint32_t code) override {
+    m_retyped.push_back({entry.formID, code});
+    return true;
+  }
   bool RemoveForm(const FileDetailsEntry& entry) override {
     m_removed.push_back(entry.formID);
     return true;
@@ -97,6 +101,7 @@ class RecordingEditor : public QRNVersionControl {
 
   std::vector<std::string> m_calls;
   std::vector<uint32_t> m_removed;
+  std::vector<std::pair<uint32_t, uint32_t>> m_retyped;
   uint8_t m_recordBytes[24] = {};
   uint8_t* m_record = m_recordBytes;
   std::string m_endianPath = "Data/MainENDIAN.qdm";
@@ -439,6 +444,64 @@ struct ModalLook {
     return DefWindowProcA(window, message, wParam, lParam);
   }
 };
+
+// Types text into the string dialog when its posted message runs inside the
+// dialog's modal loop, then presses OK.
+struct TypeIntoStringDialog {
+  const char* text = "";
+  bool found = false;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+      auto* self = reinterpret_cast<TypeIntoStringDialog*>(lParam);
+      HWND dialog = FindWindowA(nullptr, "New Form Type String");
+      self->found = dialog != nullptr;
+      if (dialog != nullptr) {
+        SetDlgItemTextA(dialog, 1000, self->text);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      }
+      return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+};
+
+TEST_F(FileDetailsWindowTest, RetypingAsksForFourCharactersAndUpperCasesThem) {
+  GiveMergeRights();
+  m_boxes.m_answers = {IDNO, IDYES};
+  Open();
+  Select(2);
+  Select(3);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = &TypeIntoStringDialog::Proc;
+  windowClass.lpszClassName = "FileDetailsTypeInto";
+  RegisterClassA(&windowClass);
+  HWND helper = CreateWindowExA(0, "FileDetailsTypeInto", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  const uint32_t misc = 'M' | 'I' << 8 | 'S' << 16 | uint32_t('C') << 24;
+  struct Case {
+    const char* typed;
+    bool retypes;
+  };
+  for (const Case& c : {Case{"misc", true}, Case{"zzzz", false}, Case{"GRUP", false}, Case{"MIS", false}}) {
+    SCOPED_TRACE(c.typed);
+    RecordingEditor editor(m_file);
+    TypeIntoStringDialog typing;
+    typing.text = c.typed;
+    PostMessageA(helper, WM_APP, 0, reinterpret_cast<LPARAM>(&typing));
+    RunFileDetailsCommand(m_dialog, 'T', editor);
+    EXPECT_TRUE(typing.found);
+    if (c.retypes) {
+      EXPECT_EQ(editor.m_retyped, (std::vector<std::pair<uint32_t, uint32_t>>{{0x801, misc}, {0x802, misc}}));
+      EXPECT_EQ(editor.m_calls, (std::vector<std::string>{"open", "close"}));
+    } else {
+      EXPECT_TRUE(editor.m_calls.empty());
+    }
+  }
+  DestroyWindow(helper);
+  // The entries took the code: both rows now show it.
+  int shown = 0;
+  for (int item = 0; item < ItemCount(); ++item) shown += Cell(item, 0) == "MISC";
+  EXPECT_EQ(shown, 2);
+}
 
 TEST_F(FileDetailsWindowTest, TheDataDialogsDetailsButtonRunsTheWindowForTheShownFile) {
   HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(162), nullptr, &DataDialogProc, 0);

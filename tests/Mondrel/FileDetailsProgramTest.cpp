@@ -38,20 +38,21 @@ TEST(FileDetailsProgram, TheDetailsButtonListsTheMastersRecordsAndDeleteTogglesI
   const std::filesystem::path picture = ScreenshotPath("FileDetails.png");
 
   const std::string& main = kMainWindowCaption;
-  const std::string script =
-      "wait|" + main + "\n" + "command|" + main + "|40017\n" +
-      "wait|数据\n"
-      "click|数据|1185\n"
-      "wait|文件详细资料\n"
-      "select|文件详细资料|1184|2\n"
-      "key|文件详细资料|1184|46\n"
-      "sleep|300\n"
-      "screenshot|文件详细资料|" + picture.string() + "\n" +
-      "close|文件详细资料\n"
-      "gone|文件详细资料\n"
-      "click|数据|2\n"
-      "gone|数据\n"
-      "close|" + main + "\n";
+  const std::string script = "wait|" + main + "\n" + "command|" + main + "|40017\n" +
+                             "wait|数据\n"
+                             "click|数据|1185\n"
+                             "wait|文件详细资料\n"
+                             "select|文件详细资料|1184|2\n"
+                             "key|文件详细资料|1184|46\n"
+                             "sleep|300\n"
+                             "screenshot|文件详细资料|" +
+                             picture.string() + "\n" +
+                             "close|文件详细资料\n"
+                             "gone|文件详细资料\n"
+                             "click|数据|2\n"
+                             "gone|数据\n"
+                             "close|" +
+                             main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
   const std::string after = ReadWholeFile(master);
