@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/misc/CellMoveDialog.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorStartup.h"
@@ -25,26 +26,6 @@
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
-
-struct ShownBox {
-  std::string text;
-  std::string caption;
-};
-
-class Boxes {
- public:
-  Boxes() { Win32SetMessageBoxHook(&Answer, this); }
-  ~Boxes() { Win32SetMessageBoxHook(nullptr, nullptr); }
-  Boxes(const Boxes&) = delete;
-  Boxes& operator=(const Boxes&) = delete;
-  std::vector<ShownBox> m_shown;
-
- private:
-  static int Answer(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
-    static_cast<Boxes*>(context)->m_shown.push_back({text, caption});
-    return IDYES;
-  }
-};
 
 // Users by slot: the current user 3, another user 7.
 class Users : public QRNVersionControlServices {
@@ -129,7 +110,7 @@ class CellMoveTest : public ::testing::Test {
 
   TemporaryWorkingFolder m_folder;
   HandlerTestScope m_handler;
-  Boxes m_boxes;
+  MessageBoxRecorder m_boxes;
   QRNFile* m_master = nullptr;
   QRNWorldSpace* m_world = nullptr;
 };
@@ -243,10 +224,10 @@ TEST_F(CellMoveTest, ALandCheckedOutByAnotherUserCancelsTheMoveBeforeAnythingCha
   EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
   QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
   EXPECT_EQ(editor.m_opens, 0);
-  ASSERT_EQ(m_boxes.m_shown.size(), 2u);
-  EXPECT_EQ(m_boxes.m_shown[0].text,
+  ASSERT_EQ(m_boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(m_boxes.m_boxes[0].text,
             "Operation cannot be completed because:\n\tLand (00000950) is checked out by 'Ilsa'");
-  EXPECT_EQ(m_boxes.m_shown[0].caption, "Operation Failure");
+  EXPECT_EQ(m_boxes.m_boxes[0].caption, "Operation Failure");
   EXPECT_EQ(CellAt(0, 0)->GetWorldSpace(), m_world);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }
@@ -257,15 +238,15 @@ TEST_F(CellMoveTest, WithTheProgramsEditorAMoveStopsBeforeAnyChangeAndNamesTheCe
   CellMoveDescription move = Block();
   move.toNorthWestX = 10;
   EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
-  ASSERT_EQ(m_boxes.m_shown.size(), 1u);
-  EXPECT_EQ(m_boxes.m_shown[0].caption, "Operation Failure");
-  EXPECT_EQ(m_boxes.m_shown[0].text.rfind("Cell movement stopped: 'World.qdm' could not be opened for editing.", 0),
+  ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.m_boxes[0].caption, "Operation Failure");
+  EXPECT_EQ(m_boxes.m_boxes[0].text.rfind("Cell movement stopped: 'World.qdm' could not be opened for editing.", 0),
             0u);
-  EXPECT_NE(m_boxes.m_shown[0].text.find("Cells not done: (0, 0), (0, -1)"), std::string::npos);
+  EXPECT_NE(m_boxes.m_boxes[0].text.find("Cells not done: (0, 0), (0, -1)"), std::string::npos);
   EXPECT_EQ(reports.Count("Cannot open 'World.qdm' for in-place editing"), 1);
   EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
-  EXPECT_EQ(m_boxes.m_shown.back().text.rfind("Cell deletion stopped:", 0), 0u);
-  for (const ShownBox& box : m_boxes.m_shown) EXPECT_EQ(box.text.find("complete"), std::string::npos);
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped:", 0), 0u);
+  for (const ShownBox& box : m_boxes.m_boxes) EXPECT_EQ(box.text.find("complete"), std::string::npos);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
   EXPECT_FALSE(std::filesystem::exists("Backup"));  // nothing was about to change
 }
@@ -282,9 +263,9 @@ TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillCh
     backups += entry.path().filename().string().rfind("World.qdm.", 0) == 0;
   }
   EXPECT_EQ(backups, 1);
-  ASSERT_FALSE(m_boxes.m_shown.empty());
+  ASSERT_FALSE(m_boxes.m_boxes.empty());
   EXPECT_EQ(
-      m_boxes.m_shown.back().text.rfind("Cell movement stopped: moving cells in the master file is not available", 0),
+      m_boxes.m_boxes.back().text.rfind("Cell movement stopped: moving cells in the master file is not available", 0),
       0u);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }

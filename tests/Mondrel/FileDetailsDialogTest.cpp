@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +17,8 @@
 #include "Mondrel/misc/FileDetailsDialog.h"
 #include "Mondrel/misc/FileDetailsList.h"
 #include "Mondrel/misc/QRNVersionControl.h"
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ModalDialogScript.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -26,40 +27,6 @@
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
-
-struct ShownBox {
-  std::string text;
-  std::string caption;
-};
-
-// Records every message box and answers from a queue (Yes when it is empty).
-class BoxRecorder {
- public:
-  BoxRecorder() { Win32SetMessageBoxHook(&Answer, this); }
-  ~BoxRecorder() { Win32SetMessageBoxHook(nullptr, nullptr); }
-  BoxRecorder(const BoxRecorder&) = delete;
-  BoxRecorder& operator=(const BoxRecorder&) = delete;
-
-  std::vector<ShownBox> m_boxes;
-  std::deque<int> m_answers;
-
-  bool Shown(const std::string& text) const {
-    for (const ShownBox& box : m_boxes) {
-      if (box.text == text) return true;
-    }
-    return false;
-  }
-
- private:
-  static int Answer(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
-    auto* self = static_cast<BoxRecorder*>(context);
-    self->m_boxes.push_back({text != nullptr ? text : "", caption != nullptr ? caption : ""});
-    if (self->m_answers.empty()) return IDYES;
-    const int answer = self->m_answers.front();
-    self->m_answers.pop_front();
-    return answer;
-  }
-};
 
 // An editor that opens any file and records what is asked of it.
 class RecordingEditor : public QRNVersionControl {
@@ -187,7 +154,7 @@ class FileDetailsWindowTest : public ::testing::Test {
 
   TemporaryWorkingFolder m_folder;
   HandlerTestScope m_handler;
-  BoxRecorder m_boxes;
+  MessageBoxRecorder m_boxes;
   std::string m_bytes;
   QRNFile* m_file = nullptr;
   HWND m_dialog = nullptr;
@@ -419,63 +386,12 @@ TEST_F(FileDetailsWindowTest, ASecondOptimisationReusesTheConvertedCopyOnYesAndR
   EXPECT_EQ(ReadFile("Data/Main.qdm"), m_bytes);
 }
 
-// What a window of the test saw when its posted message ran inside the
-// file-details window's modal loop; it then closes that window.
-struct ModalLook {
-  HWND window = nullptr;
-  int items = 0;
-  std::string name;
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_APP) {
-      auto* look = reinterpret_cast<ModalLook*>(lParam);
-      look->window = GetFileDetailsWindow();
-      HWND list = GetDlgItem(look->window, kFileDetailsList);
-      look->items = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-      char text[260] = "";
-      LVITEMA request = {};
-      request.iSubItem = 3;
-      request.pszText = text;
-      request.cchTextMax = sizeof(text);
-      SendMessageA(list, LVM_GETITEMTEXTA, 3, reinterpret_cast<LPARAM>(&request));
-      look->name = text;
-      PostMessageA(look->window, WM_COMMAND, IDCANCEL, 0);
-      return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-};
-
-// Types text into the string dialog when its posted message runs inside the
-// dialog's modal loop, then presses OK.
-struct TypeIntoStringDialog {
-  const char* text = "";
-  bool found = false;
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_APP) {
-      auto* self = reinterpret_cast<TypeIntoStringDialog*>(lParam);
-      HWND dialog = FindWindowA(nullptr, "New Form Type String");
-      self->found = dialog != nullptr;
-      if (dialog != nullptr) {
-        SetDlgItemTextA(dialog, 1000, self->text);
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-      }
-      return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-};
-
 TEST_F(FileDetailsWindowTest, RetypingAsksForFourCharactersAndUpperCasesThem) {
   GiveMergeRights();
   m_boxes.m_answers = {IDNO, IDYES};
   Open();
   Select(2);
   Select(3);
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = &TypeIntoStringDialog::Proc;
-  windowClass.lpszClassName = "FileDetailsTypeInto";
-  RegisterClassA(&windowClass);
-  HWND helper = CreateWindowExA(0, "FileDetailsTypeInto", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   const uint32_t misc = 'M' | 'I' << 8 | 'S' << 16 | uint32_t('C') << 24;
   struct Case {
     const char* typed;
@@ -484,11 +400,16 @@ TEST_F(FileDetailsWindowTest, RetypingAsksForFourCharactersAndUpperCasesThem) {
   for (const Case& c : {Case{"misc", true}, Case{"zzzz", false}, Case{"GRUP", false}, Case{"MIS", false}}) {
     SCOPED_TRACE(c.typed);
     RecordingEditor editor(m_file);
-    TypeIntoStringDialog typing;
-    typing.text = c.typed;
-    PostMessageA(helper, WM_APP, 0, reinterpret_cast<LPARAM>(&typing));
+    std::string title;
+    ModalDialogScript script({[&](HWND dialog) {
+      char text[64] = "";
+      GetWindowTextA(dialog, text, sizeof(text));
+      title = text;
+      SetDlgItemTextA(dialog, 1000, c.typed);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }});
     RunFileDetailsCommand(m_dialog, 'T', editor);
-    EXPECT_TRUE(typing.found);
+    EXPECT_EQ(title, "New Form Type String");
     if (c.retypes) {
       EXPECT_EQ(editor.m_retyped, (std::vector<std::pair<uint32_t, uint32_t>>{{0x801, misc}, {0x802, misc}}));
       EXPECT_EQ(editor.m_calls, (std::vector<std::string>{"open", "close"}));
@@ -496,7 +417,6 @@ TEST_F(FileDetailsWindowTest, RetypingAsksForFourCharactersAndUpperCasesThem) {
       EXPECT_TRUE(editor.m_calls.empty());
     }
   }
-  DestroyWindow(helper);
   // The entries took the code: both rows now show it.
   int shown = 0;
   for (int item = 0; item < ItemCount(); ++item) shown += Cell(item, 0) == "MISC";
@@ -507,19 +427,27 @@ TEST_F(FileDetailsWindowTest, TheDataDialogsDetailsButtonRunsTheWindowForTheShow
   HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(162), nullptr, &DataDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kDataDetails)));
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = &ModalLook::Proc;
-  windowClass.lpszClassName = "FileDetailsModalLook";
-  RegisterClassA(&windowClass);
-  HWND helper = CreateWindowExA(0, "FileDetailsModalLook", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  ModalLook look;
-  PostMessageA(helper, WM_APP, 0, reinterpret_cast<LPARAM>(&look));
+  HWND shown = nullptr;
+  int items = 0;
+  std::string name;
+  ModalDialogScript script({[&](HWND details) {
+    shown = details;
+    HWND list = GetDlgItem(details, kFileDetailsList);
+    items = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    char text[260] = "";
+    LVITEMA request = {};
+    request.iSubItem = 3;
+    request.pszText = text;
+    request.cchTextMax = sizeof(text);
+    SendMessageA(list, LVM_GETITEMTEXTA, 3, reinterpret_cast<LPARAM>(&request));
+    name = text;
+    SendMessageA(details, WM_COMMAND, IDCANCEL, 0);
+  }});
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDataDetails, BN_CLICKED), LPARAM(GetDlgItem(dialog, kDataDetails)));
-  EXPECT_NE(look.window, nullptr);
-  EXPECT_EQ(look.items, 4);
-  EXPECT_EQ(look.name, "Two");
+  EXPECT_NE(shown, nullptr);
+  EXPECT_EQ(items, 4);
+  EXPECT_EQ(name, "Two");
   EXPECT_EQ(GetFileDetailsWindow(), nullptr);  // closed again
-  DestroyWindow(helper);
   SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   DestroyWindow(dialog);
 }
