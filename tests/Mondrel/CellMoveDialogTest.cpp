@@ -270,4 +270,45 @@ TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillCh
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }
 
+TEST_F(CellMoveTest, TheDestinationWorldspaceFollowsTheSourceWhileItWasTheSame) {
+  std::ofstream("VardelEditorPrefs.ini") << "[WhoCanMerge]\nanna=1\n";
+  auto* other = new QRNWorldSpace();
+  other->SetEditorID("Tamsk");
+  other->SetFormID(0x00000D01, true);
+  ASSERT_TRUE(m_handler->AddForm(other));
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  HWND from = GetDlgItem(dialog, kCellMoveFromWorld);
+  HWND to = GetDlgItem(dialog, kCellMoveToWorld);
+  auto choose = [&](HWND combo, QRNForm* world) {
+    ComboBoxSetCurSel(combo, ComboBoxFindData(combo, world));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  };
+  choose(from, other);
+  EXPECT_EQ(ComboBoxGetSelectedData(to), static_cast<QRNForm*>(other));
+  choose(to, m_world);
+  ComboBoxSetCurSel(from, 0);  // " Interiors ": the destination was not the previous source and stays
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellMoveFromWorld, CBN_SELCHANGE), reinterpret_cast<LPARAM>(from));
+  EXPECT_EQ(ComboBoxGetSelectedData(to), static_cast<QRNForm*>(m_world));
+}
+
+TEST_F(CellMoveTest, TheButtonsValidateFirstAndTheDeletionAsksBeforeIt) {
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastX, "-2");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellMoveButton, BN_CLICKED), 0);
+  ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.m_boxes[0].caption, "Invalid Move");
+  EXPECT_EQ(m_boxes.m_boxes[0].text, "Movement From Cell Coordinates are not the correct rectangle corners.");
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastX, "3");
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastY, "-3");
+  m_boxes.m_answers = {IDNO};
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellDeleteButton, BN_CLICKED), 0);
+  ASSERT_EQ(m_boxes.m_boxes.size(), 2u);  // only the question
+  EXPECT_EQ(m_boxes.m_boxes[1].text, "Delete all the cells in the described Move From region?");
+  EXPECT_EQ(m_boxes.m_boxes[1].caption, "Confirm");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellDeleteButton, BN_CLICKED), 0);
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped: 'World.qdm' could not be opened for editing.", 0),
+            0u);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
+}
+
 }  // namespace
