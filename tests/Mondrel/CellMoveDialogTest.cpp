@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ class CellMoveTest : public ::testing::Test {
   void SetUp() override {
     CreateDirectoryA("Data", nullptr);
     std::ofstream("Data/World.qdm", std::ios::binary) << BuildDataFile(true, {}, {});
-    m_master = new QRNFile("World.qdm", "Data\\");
+    m_masterFile = std::make_unique<QRNFile>("World.qdm", "Data\\");
+    m_master = m_masterFile.get();
     m_master->SetStateFlag0(true);
     m_world = new QRNWorldSpace();
     m_world->SetEditorID("Ilvaris");
@@ -109,6 +111,7 @@ class CellMoveTest : public ::testing::Test {
   }
 
   TemporaryWorkingFolder m_folder;
+  std::unique_ptr<QRNFile> m_masterFile;  // outlives the forms that list it
   HandlerTestScope m_handler;
   MessageBoxRecorder m_boxes;
   QRNFile* m_master = nullptr;
