@@ -5,6 +5,7 @@
 
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataFileList.h"
+#include "Mondrel/misc/FileDetailsDialog.h"
 #include "Mondrel/misc/FileIndexRemoval.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
@@ -90,9 +91,6 @@ BOOL OnInitDialog(HWND dialog) {
   } else {
     EnableDetails(dialog, false);
   }
-  // The file-details window is not part of this editor yet: its button stays
-  // disabled whatever file is shown.
-  EnableWindow(GetDlgItem(dialog, kDataDetails), FALSE);
   SetDlgItemFloat(dialog, kDataWriteVersion, kWrittenVersion, 4);
   if (!QRNLoadSettings::bUseVersionControl.GetBool()) {
     for (int id : {kDataVersionLabel, kDataWriteVersionLabel, kDataVersion, kDataWriteVersion}) {
@@ -331,6 +329,7 @@ INT_PTR CALLBACK DataDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         DataDialogCleanup(dialog);
         EndDialog(dialog, 0);
       }
+      if (id == kDataDetails && g_currentFile != nullptr) ShowFileDetailsDialog(dialog, g_currentFile);
       if (id == kDataActivate) {
         DataDialogToggleActive(dialog, ListViewGetSelectedIndex(GetDlgItem(dialog, kDataFileList)));
       }

@@ -221,7 +221,9 @@ void FileDetailsList::AnalyzeFile(QRNFile* file, bool showNames) {
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = static_cast<int>(i);
     item.pszText = LPSTR_TEXTCALLBACKA;
-    item.lParam = static_cast<LPARAM>(i);
+    // The entry itself is the item data: the export and the commands read it
+    // from the item, whatever order the list is sorted in.
+    item.lParam = reinterpret_cast<LPARAM>(&m_entries[i]);
     const int row = static_cast<int>(SendMessageA(m_window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
     for (int column = 1; column < m_columnCount; ++column) {
       ListViewSetSubItemText(m_window, LPSTR_TEXTCALLBACKA, row, column);
@@ -247,10 +249,9 @@ bool FileDetailsList::GetCellText(const FileDetailsEntry& entry, int column, cha
 
 bool FileDetailsList::GetItemText(NMLVDISPINFOA* info) const {
   if ((info->item.mask & LVIF_TEXT) == 0) return false;
-  const size_t index = static_cast<size_t>(info->item.lParam);
-  if (index >= m_entries.size()) return false;
-  return GetCellText(m_entries[index], info->item.iSubItem, info->item.pszText,
-                     static_cast<uint32_t>(info->item.cchTextMax));
+  const FileDetailsEntry* entry = FindEntry(info->item.lParam);
+  if (entry == nullptr) return false;
+  return GetCellText(*entry, info->item.iSubItem, info->item.pszText, static_cast<uint32_t>(info->item.cchTextMax));
 }
 
 int CompareFileDetailsEntries(const FileDetailsEntry& a, const FileDetailsEntry& b, int sortValue) {
@@ -299,7 +300,9 @@ void FileDetailsList::ShowSummary() const {
 }
 
 void FileDetailsList::ToggleIgnored(FileDetailsEntry* entry) {
-  if (m_file == nullptr || entry == nullptr) return;
+  // A group keeps its label where a record keeps its flags: flipping the bit
+  // there would rename the group, not ignore anything.
+  if (m_file == nullptr || entry == nullptr || entry->IsGroup()) return;
   if (!m_file->OpenQRN(true, false)) return;
   entry->flags ^= kIgnoredFlag;
   QRNRecordHeader header;
@@ -316,4 +319,18 @@ void FileDetailsList::ToggleIgnored(FileDetailsEntry* entry) {
                 MB_OK | MB_ICONERROR);
   }
   m_file->CloseQRN();
+}
+
+FileDetailsEntry* FileDetailsList::FindEntry(LPARAM itemData) {
+  if (m_entries.empty() || itemData == 0) return nullptr;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(m_entries.data());
+  const uintptr_t data = static_cast<uintptr_t>(itemData);
+  if (data < first) return nullptr;
+  const uintptr_t offset = data - first;
+  if (offset % sizeof(FileDetailsEntry) != 0 || offset / sizeof(FileDetailsEntry) >= m_entries.size()) return nullptr;
+  return &m_entries[offset / sizeof(FileDetailsEntry)];
+}
+
+const FileDetailsEntry* FileDetailsList::FindEntry(LPARAM itemData) const {
+  return const_cast<FileDetailsList*>(this)->FindEntry(itemData);
 }

@@ -52,6 +52,9 @@ class FileDetailsList {
   const std::vector<FileDetailsEntry>& GetEntries() const { return m_entries; }
   std::vector<FileDetailsEntry>& GetEntries() { return m_entries; }
   uint32_t GetTypeCount(int formType) const { return m_counts[formType]; }
+  // The entry a list item's data names (items hold their entry), or null.
+  FileDetailsEntry* FindEntry(LPARAM itemData);
+  const FileDetailsEntry* FindEntry(LPARAM itemData) const;
   float GetTypeKilobytes(int formType) const { return m_kilobytes[formType]; }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "Mondrel/misc/CellView.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/FileDetailsDialog.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
@@ -14,11 +15,12 @@
 namespace {
 
 // The window that answers the list's display-info requests: an Object Window,
-// the Cell View or an open form dialog (the file-details and version-control
-// windows join them here when they are built).
+// the Cell View, the file-details window or an open form dialog (the
+// version-control window joins them here when it is built).
 HWND FindExportOwner(HWND list) {
   for (HWND window = GetParent(list); window != nullptr; window = GetParent(window)) {
-    if (IsObjectWindow(window) || window == GetCellViewWindow() || QRNDialog::GetOpenFormDialogs().Contains(window)) {
+    if (IsObjectWindow(window) || window == GetCellViewWindow() || window == GetFileDetailsWindow() ||
+        QRNDialog::GetOpenFormDialogs().Contains(window)) {
       return window;
     }
   }

@@ -152,6 +152,18 @@ void RunStep(const std::string& line) {
     SendMessageA(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fields[3].c_str()));
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(item));
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(item));
+  } else if (verb == "key") {
+    // key|title|control|virtual key[|ctrl,shift]: the modifiers go down
+    // first and up last, as a keyboard sends them.
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    const std::string modifiers = fields.size() > 4 ? fields[4] : "";
+    std::vector<WPARAM> keys;
+    if (modifiers.find("ctrl") != std::string::npos) keys.push_back(VK_CONTROL);
+    if (modifiers.find("shift") != std::string::npos) keys.push_back(VK_SHIFT);
+    keys.push_back(static_cast<WPARAM>(std::atoi(fields[3].c_str())));
+    for (WPARAM key : keys) PostMessageA(item, WM_KEYDOWN, key, 0);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) PostMessageA(item, WM_KEYUP, *key, 0);
   } else if (verb == "boxes") {
     need(2);
     g_boxAnswer = fields[1] == "no" ? IDNO : (fields[1] == "cancel" ? IDCANCEL : IDYES);

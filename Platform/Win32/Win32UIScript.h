@@ -12,6 +12,7 @@
 //   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
 //   select|<title>|<control id>|<item>  select an item of a list view
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
+//   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   screenshot|<title>|<path>          save a picture of the window (with a presenter)
 //   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line

@@ -306,22 +306,3 @@ TEST(DataDialog, RemovingAMasterRenumbersTheFilesFormIDs) {
   EXPECT_EQ(ids, (std::vector<uint32_t>{0x00000801, 0x02000802, 0x01000803, 0x02000804, 0x02000005, 0x00000005}));
 }
 
-// The file-details window is not part of the editor yet: the Data dialog's
-// Details button stays disabled even with a file shown, and a click on it
-// opens nothing.
-TEST(DataDialog, DetailsButtonStaysDisabledWhileThereIsNoFileDetailsWindow) {
-  TemporaryWorkingFolder folder;
-  CreateDirectoryA("Data", nullptr);
-  std::ofstream("Data/Mod.qdp", std::ios::binary) << BuildDataFile(false, {}, {{"KYWD", 0x00000801, "Only"}});
-  HandlerTestScope handler;
-  ASSERT_TRUE(handler->BuildFileList("Data\\"));
-  ASSERT_GT(handler->GetFileCount(), 0u);
-  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(162), nullptr, &DataDialogProc, 0);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kDataAuthor)));  // a file is shown
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kDataDetails)));
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDataDetails, BN_CLICKED), LPARAM(GetDlgItem(dialog, kDataDetails)));
-  EXPECT_EQ(FindWindowA(nullptr, "详细资料"), nullptr);
-  SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  DestroyWindow(dialog);
-}

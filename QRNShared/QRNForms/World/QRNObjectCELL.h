@@ -346,6 +346,11 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Releases the cell's loaded scene data (the world is cleared).
   void UnloadSceneData() { Release3D(); }
 
+  // The cell's edit check before the cell and its contents change: false,
+  // after the box "Operation Failure" naming the first holder, when the
+  // cell, its land, a navmesh or a reference is checked out by another user.
+  bool CanAlterWithChildForms() const;
+
  private:
   void OpenChildrenGroup(QRNFile* file) const;
   bool LightingFromTemplate(uint32_t mask) const;

@@ -1,0 +1,317 @@
+// The exterior cell adjustment window: its set-up, the input rules of its
+// corner edits, the validation of a move, the cells a move collects and
+// clears, and the edit check and editor failure that stop a move or a
+// deletion before anything changes.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/misc/CellMoveDialog.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/QRNVersionControl.h"
+#include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// Users by slot: the current user 3, another user 7.
+class Users : public QRNVersionControlServices {
+ public:
+  Users() { Install(this); }
+  ~Users() override { Install(nullptr); }
+  uint8_t GetCurrentUser() const override { return 3; }
+  const char* GetUserName(uint32_t slot) const override { return slot == 7 ? "Ilsa" : (slot == 3 ? "Maren" : nullptr); }
+  uint32_t GetDateStamp() const override { return 0; }
+  QRNBitArrayFile* OpenSideFile(QRNFile*, QRNSideFile, bool* opened) override {
+    if (opened != nullptr) *opened = false;
+    return nullptr;
+  }
+  void CloseSideFile(QRNBitArrayFile*) override {}
+  uint8_t GetCheckOutEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
+  void SetCheckOutEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
+  uint8_t GetVersionEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
+  void SetVersionEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
+  bool GetIDEntry(QRNBitArrayFile*, uint32_t) override { return false; }
+  void SetIDEntry(QRNBitArrayFile*, uint32_t, bool) override {}
+  QRNFile* GetPassFile(QRNVersionControl*, uint32_t) override { return nullptr; }
+  bool OpenPassFile(QRNVersionControl*, QRNFile*) override { return false; }
+  bool WriteFormToMaster(QRNVersionControl*, QRNForm*) override { return false; }
+  QRNFile* GetCheckInMasterFile() const override { return nullptr; }
+};
+
+class OpeningEditor : public QRNVersionControl {
+ public:
+  OpeningEditor() : QRNVersionControl(nullptr) {}
+  bool OpenFile(QRNFile*) override {
+    ++m_opens;
+    return true;
+  }
+  int m_opens = 0;
+};
+
+// A 4 x 4 block of cells (0, 0) to (3, -3) in the built-in worldspace, and
+// one more cell east of it at (4, 0).
+class CellMoveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateDirectoryA("Data", nullptr);
+    std::ofstream("Data/World.qdm", std::ios::binary) << BuildDataFile(true, {}, {});
+    m_masterFile = std::make_unique<QRNFile>("World.qdm", "Data\\");
+    m_master = m_masterFile.get();
+    m_master->SetStateFlag0(true);
+    m_world = new QRNWorldSpace();
+    m_world->SetEditorID("Ilvaris");
+    m_world->SetFormID(0x3C, true);
+    m_world->AddFile(m_master);
+    ASSERT_TRUE(m_handler->AddForm(m_world));
+    for (int32_t x = 0; x <= 4; ++x) {
+      for (int32_t y = 0; y >= (x == 4 ? 0 : -3); --y) {
+        auto* cell = new QRNObjectCELL();
+        cell->SetWorldSpace(m_world);
+        cell->SetGridCoordinates(x, y);
+        ASSERT_TRUE(m_world->AddCell(cell));
+      }
+    }
+    EditorStartupState::SetUserName("anna");
+  }
+  void TearDown() override {
+    if (GetCellMoveDialog() != nullptr) DestroyWindow(GetCellMoveDialog());
+    EditorStartupState::SetUserName("");
+  }
+  QRNObjectCELL* CellAt(int32_t x, int32_t y) const { return m_world->GetCellAt(QRNWorldSpace::PackCoordinates(x, y)); }
+  CellMoveDescription Block() const {
+    CellMoveDescription move;
+    move.fromWorld = move.toWorld = m_world;
+    move.fromSouthEastX = 3;
+    move.fromSouthEastY = -3;
+    return move;
+  }
+  std::string Text(HWND dialog, int id) const {
+    char text[64] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+  }
+  void Leave(HWND dialog, int id, const char* text) {
+    SetDlgItemTextA(dialog, id, text);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  }
+
+  TemporaryWorkingFolder m_folder;
+  std::unique_ptr<QRNFile> m_masterFile;  // outlives the forms that list it
+  HandlerTestScope m_handler;
+  MessageBoxRecorder m_boxes;
+  QRNFile* m_master = nullptr;
+  QRNWorldSpace* m_world = nullptr;
+};
+
+TEST_F(CellMoveTest, ValidationRefusesWhatTheRulesRefuse) {
+  const char* kCorners = "Movement From Cell Coordinates are not the correct rectangle corners.";
+  const char* kOverlap =
+      "Overlapping To and From rects are only allowed for moves to different worldspaces, moves for all components, "
+      "or Z only moves.";
+  QRNWorldSpace other;
+  struct Case {
+    const char* name;
+    int32_t seX;
+    int32_t toX;
+    bool referencesOnly;
+    bool toOther;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the 4 x 4 block in place (Z only)", 3, 0, true, false, nullptr},
+      {"south-east X below north-west X", -1, 0, false, false, kCorners},
+      {"references only, one cell east", 3, 1, true, false, kOverlap},
+      {"all three parts, one cell east", 3, 1, false, false, nullptr},
+      {"references only, to another worldspace", 3, 1, true, true, nullptr},
+      {"references only, clear of the block", 3, 4, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellMoveDescription move = Block();
+    move.fromSouthEastX = c.seX;
+    move.toNorthWestX = c.toX;
+    move.movePathGrids = move.moveLandscape = !c.referencesOnly;
+    if (c.toOther) move.toWorld = &other;
+    const char* result = ValidateCellMove(move);
+    EXPECT_STREQ(result != nullptr ? result : "", c.expected != nullptr ? c.expected : "");
+  }
+  CellMoveDescription block = Block();
+  EXPECT_EQ(block.GetWidth(), 4);
+  EXPECT_EQ(block.GetHeight(), 4);
+  block.fromWorld = nullptr;
+  EXPECT_STREQ(ValidateCellMove(block), "A worldspace must be selected to move the cells from.");
+  block = Block();
+  block.toWorld = nullptr;
+  EXPECT_STREQ(ValidateCellMove(block), "A worldspace must be selected to move the cells to.");
+}
+
+TEST_F(CellMoveTest, CellsAreCollectedColumnByColumnAndAZOnlyMoveClearsNoTarget) {
+  CellMoveDescription move = Block();
+  const std::vector<QRNObjectCELL*> cells = CollectSourceCells(move);
+  ASSERT_EQ(cells.size(), 16u);
+  EXPECT_EQ(cells[0], CellAt(0, 0));
+  EXPECT_EQ(cells[1], CellAt(0, -1));
+  EXPECT_EQ(cells[4], CellAt(1, 0));
+  CellAt(4, 0)->SetFlags(CellAt(4, 0)->GetFlags() | 0x8);
+  CellAt(1, 0)->SetFlags(CellAt(1, 0)->GetFlags() | 0x8);
+  move.zOffset = 100.0f;
+  EXPECT_TRUE(CollectTargetAreaCells(move).empty());
+  move.toNorthWestX = 1;  // one east: only (4, 0) lies outside the block, and it is flagged
+  EXPECT_EQ(CollectTargetAreaCells(move), (std::vector<QRNObjectCELL*>{CellAt(4, 0)}));
+}
+
+TEST_F(CellMoveTest, TheWindowStartsOnTheBuiltInWorldspaceAndANonMergeUserCannotSetTheDestination) {
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  ASSERT_NE(dialog, nullptr);
+  for (int id : {kCellMoveFromWorld, kCellMoveToWorld}) {
+    EXPECT_EQ(ComboBoxGetSelectedData(GetDlgItem(dialog, id)), static_cast<QRNForm*>(m_world));
+  }
+  EXPECT_EQ(Text(dialog, kCellMoveFromSouthEastX), "0");
+  EXPECT_EQ(Text(dialog, kCellMoveZIncrement), "0.00");
+  for (int id : {kCellMoveReferences, kCellMovePathGrids, kCellMoveLandscape}) {
+    EXPECT_EQ(IsDlgButtonChecked(dialog, id), static_cast<UINT>(BST_CHECKED));
+  }
+  for (int id : {kCellMoveToNorthWestX, kCellMoveToNorthWestY, kCellMoveToWorld}) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id)));
+  }
+  EXPECT_EQ(ShowCellMoveDialog(nullptr), dialog);  // a second request brings it forward
+
+  Leave(dialog, kCellMoveFromNorthWestX, "5");
+  EXPECT_EQ(Text(dialog, kCellMoveToNorthWestX), "5");  // the destination follows the source
+  Leave(dialog, kCellMoveFromSouthEastX, "8");
+  EXPECT_EQ(Text(dialog, kCellMoveToSouthEastX), "8");
+  Leave(dialog, kCellMoveFromSouthEastX, "4");
+  EXPECT_EQ(Text(dialog, kCellMoveToSouthEastX), "ERR");
+  Leave(dialog, kCellMoveFromNorthWestX, "99999");  // clamped
+  EXPECT_EQ(ReadCellMoveDescription(dialog).fromNorthWestX, 32767);
+}
+
+TEST_F(CellMoveTest, AUserWithMergeRightsKeepsADestinationTheySet) {
+  std::ofstream("VardelEditorPrefs.ini") << "[WhoCanMerge]\nanna=1\n";
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kCellMoveToWorld)));
+  Leave(dialog, kCellMoveToNorthWestY, "-7");
+  Leave(dialog, kCellMoveFromNorthWestY, "2");
+  EXPECT_EQ(Text(dialog, kCellMoveToNorthWestY), "-7");
+  Leave(dialog, kCellMoveToNorthWestX, "0");
+  Leave(dialog, kCellMoveFromNorthWestX, "3");
+  EXPECT_EQ(Text(dialog, kCellMoveToNorthWestX), "3");  // 0 counts as not set
+}
+
+TEST_F(CellMoveTest, ALandCheckedOutByAnotherUserCancelsTheMoveBeforeAnythingChanges) {
+  Users users;
+  const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  QRNObjectLAND* land = CellAt(2, -1)->EnsureLand();
+  land->SetFormID(0x00000950, false);
+  land->SetStamp(7u << 24);
+  OpeningEditor editor;
+  CellMoveDescription move = Block();
+  move.toNorthWestX = 10;
+  EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
+  EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
+  QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
+  EXPECT_EQ(editor.m_opens, 0);
+  ASSERT_EQ(m_boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(m_boxes.m_boxes[0].text,
+            "Operation cannot be completed because:\n\tLand (00000950) is checked out by 'Ilsa'");
+  EXPECT_EQ(m_boxes.m_boxes[0].caption, "Operation Failure");
+  EXPECT_EQ(CellAt(0, 0)->GetWorldSpace(), m_world);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
+}
+
+TEST_F(CellMoveTest, WithTheProgramsEditorAMoveStopsBeforeAnyChangeAndNamesTheCellsNotMoved) {
+  ReportCapture reports;
+  QRNVersionControl editor(nullptr);
+  CellMoveDescription move = Block();
+  move.toNorthWestX = 10;
+  EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
+  ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.m_boxes[0].caption, "Operation Failure");
+  EXPECT_EQ(m_boxes.m_boxes[0].text.rfind("Cell movement stopped: 'World.qdm' could not be opened for editing.", 0),
+            0u);
+  EXPECT_NE(m_boxes.m_boxes[0].text.find("Cells not done: (0, 0), (0, -1)"), std::string::npos);
+  EXPECT_EQ(reports.Count("Cannot open 'World.qdm' for in-place editing"), 1);
+  EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped:", 0), 0u);
+  for (const ShownBox& box : m_boxes.m_boxes) EXPECT_EQ(box.text.find("complete"), std::string::npos);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
+  EXPECT_FALSE(std::filesystem::exists("Backup"));  // nothing was about to change
+}
+
+TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillChangesNothing) {
+  OpeningEditor editor;
+  CellMoveDescription move = Block();
+  move.toNorthWestX = 10;
+  EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
+  EXPECT_EQ(editor.m_opens, 1);
+  ASSERT_TRUE(std::filesystem::exists("Backup"));
+  int backups = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("Backup")) {
+    backups += entry.path().filename().string().rfind("World.qdm.", 0) == 0;
+  }
+  EXPECT_EQ(backups, 1);
+  ASSERT_FALSE(m_boxes.m_boxes.empty());
+  EXPECT_EQ(
+      m_boxes.m_boxes.back().text.rfind("Cell movement stopped: moving cells in the master file is not available", 0),
+      0u);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
+}
+
+TEST_F(CellMoveTest, TheDestinationWorldspaceFollowsTheSourceWhileItWasTheSame) {
+  std::ofstream("VardelEditorPrefs.ini") << "[WhoCanMerge]\nanna=1\n";
+  auto* other = new QRNWorldSpace();
+  other->SetEditorID("Tamsk");
+  other->SetFormID(0x00000D01, true);
+  ASSERT_TRUE(m_handler->AddForm(other));
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  HWND from = GetDlgItem(dialog, kCellMoveFromWorld);
+  HWND to = GetDlgItem(dialog, kCellMoveToWorld);
+  auto choose = [&](HWND combo, QRNForm* world) {
+    ComboBoxSetCurSel(combo, ComboBoxFindData(combo, world));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  };
+  choose(from, other);
+  EXPECT_EQ(ComboBoxGetSelectedData(to), static_cast<QRNForm*>(other));
+  choose(to, m_world);
+  ComboBoxSetCurSel(from, 0);  // " Interiors ": the destination was not the previous source and stays
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellMoveFromWorld, CBN_SELCHANGE), reinterpret_cast<LPARAM>(from));
+  EXPECT_EQ(ComboBoxGetSelectedData(to), static_cast<QRNForm*>(m_world));
+}
+
+TEST_F(CellMoveTest, TheButtonsValidateFirstAndTheDeletionAsksBeforeIt) {
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastX, "-2");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellMoveButton, BN_CLICKED), 0);
+  ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.m_boxes[0].caption, "Invalid Move");
+  EXPECT_EQ(m_boxes.m_boxes[0].text, "Movement From Cell Coordinates are not the correct rectangle corners.");
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastX, "3");
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastY, "-3");
+  m_boxes.m_answers = {IDNO};
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellDeleteButton, BN_CLICKED), 0);
+  ASSERT_EQ(m_boxes.m_boxes.size(), 2u);  // only the question
+  EXPECT_EQ(m_boxes.m_boxes[1].text, "Delete all the cells in the described Move From region?");
+  EXPECT_EQ(m_boxes.m_boxes[1].caption, "Confirm");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellDeleteButton, BN_CLICKED), 0);
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped: 'World.qdm' could not be opened for editing.", 0),
+            0u);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
+}
+
+}  // namespace
