@@ -230,6 +230,8 @@ class QRNForm : public BaseFormComponent {
   bool SetEditorID(const char* text);
   // Removes the form from the maps, the altered forms and the usage map.
   void UnregisterForm();
+  // Drops the form-ID and editor-ID entries that point at this form.
+  void RemoveOwnMapEntries();
   // Null when absent or when no form exists. Any thread.
   static QRNForm* LookupByID(uint32_t formID);
   static QRNForm* LookupByEditorID(const char* text);

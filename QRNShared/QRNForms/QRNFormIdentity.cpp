@@ -186,7 +186,12 @@ bool QRNForm::SetEditorID(const char* text) {
 }
 
 void QRNForm::UnregisterForm() {
-  if (IsTemporary() || State::s_formIDMap == nullptr) {
+  if (State::s_formIDMap == nullptr) {
+    return;
+  }
+  if (IsTemporary()) {
+    // A form flagged temporary after it was registered still holds its entries: they go with it.
+    RemoveOwnMapEntries();
     return;
   }
   State::s_formIDLock.LockForWrite();
@@ -214,6 +219,26 @@ void QRNForm::UnregisterForm() {
   }
   if (ownsID && QRNDataHandler::HasSingleton()) {
     ReleaseFormIDToOwner(m_formID);
+  }
+}
+
+void QRNForm::RemoveOwnMapEntries() {
+  State::s_formIDLock.LockForRead();
+  const bool mapped = m_formID != 0 && FindByID(m_formID) == this;
+  State::s_formIDLock.UnlockRead();
+  if (mapped) {
+    State::s_formIDLock.LockForWrite();
+    if (FindByID(m_formID) == this) {
+      State::s_formIDMap->Remove(m_formID);
+    }
+    State::s_formIDLock.UnlockWrite();
+  }
+  if (m_editorID.GetLength() > 0 && State::s_editorIDMap != nullptr) {
+    State::s_editorIDLock.LockForWrite();
+    if (FindByEditorID(m_editorID) == this) {
+      State::s_editorIDMap->Remove(m_editorID);
+    }
+    State::s_editorIDLock.UnlockWrite();
   }
 }
 

@@ -273,6 +273,19 @@ TEST(QRNFormIdentity, FormsAreFoundByIDUntilTheyAreDestroyedOrMadeTemporary) {
   EXPECT_EQ(QRNForm::LookupByEditorID("Lantern2"), nullptr);
 }
 
+TEST(QRNFormIdentity, AFormFlaggedTemporaryAfterItWasMappedLeavesTheMapsWhenDestroyed) {
+  DataHandlerScope handler(0x3000);
+  QRNForm keeper;  // keeps the maps alive
+  auto form = std::make_unique<QRNForm>();
+  form->SetFormID(0x3100, false);
+  form->SetEditorID("TempChest");
+  form->SetFlags(form->GetFlags() | QRNForm::kFlagTemporary);
+  ASSERT_EQ(QRNForm::LookupByID(0x3100), form.get());
+  form.reset();
+  EXPECT_EQ(QRNForm::LookupByID(0x3100), nullptr);
+  EXPECT_EQ(QRNForm::LookupByEditorID("TempChest"), nullptr);
+}
+
 TEST(QRNFormIdentity, RenumberingOntoATakenIDReportsTheClashAndTakesTheEntry) {
   FatalCapture capture;
   QRNDataHandler::SetFormMapBashed(false);
