@@ -524,8 +524,25 @@ INT_PTR CALLBACK IDListViewDlgProc(HWND window, UINT message, WPARAM wParam, LPA
       if (header != nullptr && header->idFrom == UINT_PTR(kIDListViewList) && HandleListNotify(window, header)) {
         return TRUE;
       }
+      // Ctrl+F5 exports any list view of the window.
+      if (header != nullptr && header->code == LVN_KEYDOWN &&
+          reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        ExportListViewToTextFile(header->hwndFrom);
+        return TRUE;
+      }
       break;
     }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      // The shown form belongs to another user: its controls are greyed.
+      if (Param(window) != nullptr && !IsOKEnabled(window)) {
+        if (const INT_PTR brush = QRNDialog::ReadOnlyControlColor(reinterpret_cast<HDC>(wParam))) return brush;
+      }
+      break;
     case WM_COMMAND:
       if (LOWORD(wParam) == kIDListViewFilter && HIWORD(wParam) == EN_CHANGE) {
         Fill(window);

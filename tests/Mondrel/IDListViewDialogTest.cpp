@@ -456,3 +456,22 @@ TEST_F(IDListViewTest, DraggingTheShownFormOntoAnAcceptingWindowHandsItOver) {
   g_dropSeen = nullptr;
   DestroyWindow(target);
 }
+
+TEST_F(IDListViewTest, ControlsAreGreyedOnlyWhileOKIsDisabled) {
+  HWND empty = Open(nullptr);
+  HDC dc = GetDC(empty);
+  const INT_PTR greyed = SendMessageA(empty, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                      reinterpret_cast<LPARAM>(GetDlgItem(empty, kValueField)));
+  EXPECT_EQ(greyed, reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_GRAYTEXT));
+  ReleaseDC(empty, dc);
+  ListedValue* alpha = Add("Alpha", 1);
+  HWND editable = Open(alpha);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(editable, IDOK)));
+  dc = GetDC(editable);
+  SetTextColor(dc, RGB(1, 2, 3));
+  SendMessageA(editable, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(GetDlgItem(editable, kValueField)));
+  EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));  // left to the defaults
+  ReleaseDC(editable, dc);
+}
