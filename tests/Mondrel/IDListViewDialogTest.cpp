@@ -475,3 +475,31 @@ TEST_F(IDListViewTest, ControlsAreGreyedOnlyWhileOKIsDisabled) {
   EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));  // left to the defaults
   ReleaseDC(editable, dc);
 }
+
+TEST_F(IDListViewTest, ImageSpacesAndActorValuesKeptAsReadOpenInTheirListWindows) {
+  struct Case {
+    uint8_t type;
+    const char* editorID;
+  };
+  const Case cases[] = {{kFormTypeIMGS, "Dusk"}, {kFormTypeIMAD, "Blur"}, {kFormTypeAVIF, "Stamina"}};
+  for (const Case& c : cases) {
+    QRNForm* form = m_handler->CreateFormByType(c.type);
+    ASSERT_NE(form, nullptr);
+    form->SetEditorID(c.editorID);
+    m_handler->AddForm(form);
+    OpenIDListViewDialog(c.type, form, nullptr, false, false);
+    HWND window = QRNDialog::FindFormDialog(form);
+    ASSERT_NE(window, nullptr) << c.editorID;
+    HWND list = GetDlgItem(window, kIDListViewList);
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{c.editorID}));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDOK)));
+    char title[128] = "";
+    GetWindowTextA(window, title, sizeof(title));
+    EXPECT_EQ(std::string(title), std::string(form->GetTypeName()) + ": " + c.editorID);
+    // Moving off the row commits nothing: the working copy is the same record.
+    form->SetAltered(false);
+    SendMessageA(window, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(form->IsAltered()) << c.editorID;
+  }
+}

@@ -2,6 +2,8 @@
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/World/QRNImageSpace.h"
+#include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 
@@ -24,4 +26,8 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeCELL].displayName);
   static ConcreteObjectFormFactory<VLTLightingTemplate, kFormTypeLGTM, 87, 7> lightingTemplateFactory(
       kFormFactoryDescriptions[kFormTypeLGTM].displayName);
+  static ConcreteObjectFormFactory<QRNImageSpace, kFormTypeIMGS, 59, 6> imageSpaceFactory(
+      kFormFactoryDescriptions[kFormTypeIMGS].displayName);
+  static ConcreteObjectFormFactory<QRNImageSpaceModifier, kFormTypeIMAD, 60, 6> imageSpaceModifierFactory(
+      kFormFactoryDescriptions[kFormTypeIMAD].displayName);
 }
