@@ -110,7 +110,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeREFR),
-    QRNPlaceholderFormFactory(kFormTypeWRLD),
     QRNPlaceholderFormFactory(kFormTypeLAND),
     QRNPlaceholderFormFactory(kFormTypeNAVM),
     QRNPlaceholderFormFactory(kFormTypeDIAL),

@@ -476,12 +476,13 @@ TEST_F(IDListViewTest, ControlsAreGreyedOnlyWhileOKIsDisabled) {
   ReleaseDC(editable, dc);
 }
 
-TEST_F(IDListViewTest, ImageSpacesAndActorValuesKeptAsReadOpenInTheirListWindows) {
+TEST_F(IDListViewTest, WorldspacesImageSpacesAndActorValuesKeptAsReadOpenInTheirListWindows) {
   struct Case {
     uint8_t type;
     const char* editorID;
   };
-  const Case cases[] = {{kFormTypeIMGS, "Dusk"}, {kFormTypeIMAD, "Blur"}, {kFormTypeAVIF, "Stamina"}};
+  const Case cases[] = {
+      {kFormTypeIMGS, "Dusk"}, {kFormTypeIMAD, "Blur"}, {kFormTypeAVIF, "Stamina"}, {kFormTypeWRLD, "Vardel"}};
   for (const Case& c : cases) {
     QRNForm* form = m_handler->CreateFormByType(c.type);
     ASSERT_NE(form, nullptr);
