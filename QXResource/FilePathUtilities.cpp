@@ -231,3 +231,8 @@ bool WildcardMatchScratch(const char* name, const char* pattern, uint32_t buffer
   if (preparedName) heap->Deallocate(preparedName);
   return result;
 }
+
+bool WildcardMatchPrepared(const char* name, const char* pattern) {
+  return Match(name != nullptr ? name : "", pattern != nullptr ? pattern : "",
+               (s_matchOptions & kPathMatchCaseSensitive) != 0);
+}

@@ -36,3 +36,7 @@ bool NormalizePath(const char* path, QXString& out);
 bool WildcardMatch(const char* name, const char* pattern);
 // As WildcardMatch, preparing both texts in bufferSize-byte scrap buffers.
 bool WildcardMatchScratch(const char* name, const char* pattern, uint32_t bufferSize);
+// Wildcard matching of a name and a pattern that the caller has prepared
+// itself: used as they stand, whole, under the case option only (the
+// blank, folder and extension options are not applied). Null matches as "".
+bool WildcardMatchPrepared(const char* name, const char* pattern);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Mondrel/Resources/EditorResources.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QXStream::RegisterBlockTypes();
   RegisterWorldFormFactories();
+  RegisterActorValueInfoFactory();
   RegisterEditorResources();
   return RUN_ALL_TESTS();
 }

@@ -585,26 +585,13 @@ void BeginDrag() {
   SetCapture(g_view.window);
 }
 
-HWND DropTarget(HWND window) {
-  if (window == nullptr) return nullptr;
-  HWND parent = GetParent(window);
-  return parent != nullptr && parent != QRNDialog::GetMainWindow() ? parent : window;
-}
-
 void TrackDrag(POINT point, bool released) {
   std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-  HWND target = WindowFromPoint(point);
-  const bool accepted =
-      !group.empty() && target != nullptr && QRNDialog::AcceptsFormDrop(group.front()->GetFormType(), target);
   if (!released) {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(accepted ? kDragAcceptedCursor : kDragRefusedCursor)));
+    ObjectWindow::ShowDragCursor(group.empty() ? uint8_t(0) : group.front()->GetFormType(), point);
     return;
   }
-  if (accepted) {
-    SendMessageA(DropTarget(target), kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
-  } else {
-    group.clear();
-  }
+  ObjectWindow::DropDragGroup(point);
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   ReleaseCapture();
   g_view.dragging = false;

@@ -35,6 +35,7 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXResource/FileFinder.h"
@@ -310,6 +311,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXStream::RegisterBlockTypes();
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
+  RegisterActorValueInfoFactory();
   // The editor's dialog code of the form classes that cannot include it.
   LightingTemplateDialog::Install();
   // The program's dialogs, menus and bitmaps, before any window is made.

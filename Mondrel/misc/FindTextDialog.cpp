@@ -41,11 +41,25 @@ constexpr const char* kTabHeadings[kTabCount] = {"话题", "脚本", "物件", "
 
 HWND g_findTextWindow = nullptr;
 
-// One search's matching state: the pattern and case rule, and the forms
-// already in the form results so that appending stays linear.
+// One search's matching state: the pattern and case rule, and the buffer
+// that every candidate text is copied into. The search sets the matcher's
+// case switch and no other option, so the copy is matched as it stands.
 class TextMatcher {
  public:
-  TextMatcher(const char* pattern, bool caseSensitive) : m_pattern(pattern), m_caseSensitive(caseSensitive) {}
+  TextMatcher(const char* pattern, bool caseSensitive) : m_pattern(pattern), m_caseSensitive(caseSensitive) {
+    m_buffer.reserve(kTextBufferSize);
+    // "*text*" with no wildcard or escape inside (the search's own wrapping)
+    // matches exactly the texts that hold text: both sides are lower-cased
+    // unless the search is case-sensitive, so a plain search finds the same.
+    const size_t length = m_pattern.size();
+    if (length >= 2 && m_pattern.front() == '*' && m_pattern.back() == '*') {
+      const std::string inner = m_pattern.substr(1, length - 2);
+      if (inner.find_first_of("*?[\\") == std::string::npos) {
+        m_literal = inner;
+        m_isLiteral = true;
+      }
+    }
+  }
 
   // Whether text (cut at 4,095 characters unless whole) matches the pattern as a whole.
   bool Matches(const char* text, bool whole = false) const {
@@ -54,36 +68,62 @@ class TextMatcher {
     if (!whole && length > kTextBufferSize - 1) length = kTextBufferSize - 1;
     m_buffer.assign(text, length);
     if (!m_caseSensitive) {
-      for (char& character : m_buffer) character = char(std::tolower(uint8_t(character)));
+      for (char& character : m_buffer) {
+        if (character >= 'A' && character <= 'Z') character = char(character - 'A' + 'a');
+      }
     }
-    const size_t size = std::max(m_buffer.size(), m_pattern.size()) + 1;
-    return WildcardMatchScratch(m_buffer.c_str(), m_pattern.c_str(), uint32_t(std::max<size_t>(size, kTextBufferSize)));
+    if (m_isLiteral) return m_buffer.find(m_literal) != std::string::npos;
+    return WildcardMatchPrepared(m_buffer.c_str(), m_pattern.c_str());
   }
   const char* GetPattern() const { return m_pattern.c_str(); }
 
  private:
   std::string m_pattern;
   bool m_caseSensitive;
+  std::string m_literal;  // the text between the stars of a "*text*" pattern
+  bool m_isLiteral = false;
   mutable std::string m_buffer;
 };
 
+// The form results without duplicates. The walk over the form-ID map meets
+// every form once, so its finds are checked only against the forms that were
+// there before it; the few look-ups after it scan what the walk added, and
+// index it once they grow many.
 class FormResults {
  public:
-  explicit FormResults(QXTArray<QRNForm*>& results) : m_results(results) {
-    for (uint32_t i = 0; i < results.GetSize(); ++i) m_present.insert(results[i]);
-  }
+  explicit FormResults(QXTArray<QRNForm*>& results) : m_results(results) { IndexAll(); }
+
   void AddUnique(QRNForm* form) {
-    if (form != nullptr && m_present.insert(form).second) m_results.Add(form);
+    if (form != nullptr && !Contains(form)) m_results.Add(form);
+  }
+  // Called before a walk that visits every form once.
+  void BeginWalk() { IndexAll(); }
+  // A find of that walk.
+  void AddFromWalk(QRNForm* form) {
+    if (form != nullptr && m_present.count(form) == 0) m_results.Add(form);
   }
   // Appends even when present (a quest found twice is listed twice).
-  void Add(QRNForm* form) {
-    m_present.insert(form);
-    m_results.Add(form);
-  }
+  void Add(QRNForm* form) { m_results.Add(form); }
 
  private:
+  static constexpr uint32_t kScansBeforeIndexing = 16;
+
+  void IndexAll() {
+    for (; m_indexed < m_results.GetSize(); ++m_indexed) m_present.insert(m_results[m_indexed]);
+  }
+  bool Contains(QRNForm* form) {
+    if (m_indexed < m_results.GetSize() && ++m_scans > kScansBeforeIndexing) IndexAll();
+    if (m_present.count(form) != 0) return true;
+    for (uint32_t i = m_indexed; i < m_results.GetSize(); ++i) {
+      if (m_results[i] == form) return true;
+    }
+    return false;
+  }
+
   QXTArray<QRNForm*>& m_results;
-  std::unordered_set<QRNForm*> m_present;
+  std::unordered_set<QRNForm*> m_present;  // the first m_indexed results
+  uint32_t m_indexed = 0;
+  uint32_t m_scans = 0;
 };
 
 // The restoring guard of the wildcard matcher's case switch.
@@ -106,9 +146,9 @@ const char* MapMarkerNameOf(QRNObjectREFR* reference) {
   return marker != nullptr ? marker->GetName() : nullptr;
 }
 
-bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form) {
+// model is the caller's buffer for the form's model path (kept across forms).
+bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form, QXString& model) {
   if (matcher.Matches(form->GetFullName())) return true;
-  QXString model;
   form->GetModelPath(model);
   if (matcher.Matches(model.c_str())) return true;
   if (matcher.Matches(GetFormTexturePath(form, nullptr))) return true;
@@ -120,6 +160,8 @@ bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form) {
 }
 
 void SearchFormIDMap(const TextMatcher& matcher, FormResults& results) {
+  results.BeginWalk();
+  QXString model;
   ForEachFormInFormIDMap([&](QRNForm* form) {
     if (form == nullptr) return;
     bool marked = false;
@@ -129,14 +171,14 @@ void SearchFormIDMap(const TextMatcher& matcher, FormResults& results) {
       QRNForm* base = reference->GetBaseObject();
       // A reference named as its base object would only repeat the base's match.
       if (base != nullptr && std::strcmp(reference->GetFormEditorID(), base->GetFormEditorID()) == 0) {
-        if (marked) results.AddUnique(form);
+        if (marked) results.AddFromWalk(form);
         return;
       }
     }
     const char* editorID = form->GetFormEditorID();
     if ((editorID != nullptr && *editorID != '\0' && matcher.Matches(editorID)) || marked ||
-        MatchesOtherTexts(matcher, form)) {
-      results.AddUnique(form);
+        MatchesOtherTexts(matcher, form, model)) {
+      results.AddFromWalk(form);
     }
   });
 }
@@ -202,11 +244,12 @@ bool IsWellFormedWildcard(const char* text) {
   return true;
 }
 
-void SearchFormText(const char* pattern, QXTArray<QRNForm*>& formResults, bool caseSensitive) {
-  if (pattern == nullptr || *pattern == '\0') return;
+namespace {
+
+// The form part of a search into results that the rest of the search goes on using.
+void SearchFormTextInto(const char* pattern, FormResults& results, bool caseSensitive) {
   const MatchCaseScope caseScope(caseSensitive);
   const TextMatcher matcher(pattern, caseSensitive);
-  FormResults results(formResults);
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ForEachFormOfType(kFormTypeGMST, [&](QRNForm* form) -> uint32_t {
       auto* setting = dynamic_cast<GameSetting*>(form);
@@ -221,6 +264,14 @@ void SearchFormText(const char* pattern, QXTArray<QRNForm*>& formResults, bool c
   results.AddUnique(QRNForm::LookupByEditorID(pattern));
 }
 
+}  // namespace
+
+void SearchFormText(const char* pattern, QXTArray<QRNForm*>& formResults, bool caseSensitive) {
+  if (pattern == nullptr || *pattern == '\0') return;
+  FormResults results(formResults);
+  SearchFormTextInto(pattern, results, caseSensitive);
+}
+
 bool SearchAllText(const char* text, QXTArray<QRNForm*>& scriptResults, QXSimpleList<TopicSearchRow*>& topicResults,
                    QXTArray<QRNForm*>& formResults, QXSimpleList<QuestSearchRecord*>& questResults,
                    bool caseSensitive) {
@@ -233,8 +284,8 @@ bool SearchAllText(const char* text, QXTArray<QRNForm*>& scriptResults, QXSimple
     for (char& character : pattern) character = char(std::tolower(uint8_t(character)));
   }
   const MatchCaseScope caseScope(caseSensitive);
-  SearchFormText(pattern.c_str(), formResults, caseSensitive);
   FormResults forms(formResults);
+  SearchFormTextInto(pattern.c_str(), forms, caseSensitive);
   SearchQuests(TextMatcher(pattern.c_str(), caseSensitive), forms, questResults);
   return anyResults();
 }

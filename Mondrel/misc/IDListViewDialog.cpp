@@ -4,15 +4,20 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogExtraData.h"
 #include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindowCommands.h"
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QXMain/MessageHandler.h"
@@ -21,10 +26,20 @@ namespace {
 
 constexpr int kOK = 1;
 constexpr int kCancel = 2;
+// The form list's context menu and the commands that act on the list.
+constexpr int kPopupMenu = 3114;
+constexpr uint32_t kNewCommand = 249;
+constexpr uint32_t kDuplicateCommand = 248;
+constexpr uint32_t kDeleteCommand = 251;
+constexpr uint32_t kUndoCheckOutCommand = 247;
+constexpr uint32_t kUseInfoCommand = 40237;
 
 std::set<HWND> g_modelessWindows;
 bool g_creatingModeless = false;
+// One list window drags at a time: these are process-wide.
+bool g_dragging = false;
 bool g_ignoreNextBeginDrag = false;
+bool g_duplicateFromMenu = false;
 
 HWND List(HWND window) { return GetDlgItem(window, kIDListViewList); }
 
@@ -127,8 +142,11 @@ void SelectFormRow(HWND window, QRNForm* form) {
   HWND list = List(window);
   int row = form != nullptr ? ListViewFindItemByData(list, form) : -1;
   if (row < 0) row = 0;
+  // A begin-drag that the click itself raises is not the user's; the window
+  // manager raises it during the click, so the flag ends with it.
   g_ignoreNextBeginDrag = true;
   ListViewClickItem(list, row);
+  g_ignoreNextBeginDrag = false;
 }
 
 void Refresh(HWND window) {
@@ -250,6 +268,7 @@ bool InitWindow(HWND window, const IDListViewDialogParams* params) {
   }
   copy->MakeTemporary();
   extra->AddExtra(DialogExtraLocalCopy::Create(copy));
+  AttachComponentPopupMenu(window, kPopupMenu);
   HWND list = List(window);
   copy->SetupListViewColumns(list);
   SetWindowLongPtrA(list, GWLP_USERDATA, 1);
@@ -263,13 +282,132 @@ bool InitWindow(HWND window, const IDListViewDialogParams* params) {
     SelectFormRow(window, params->m_firstForm);
   }
   if (params->m_listLocked != 0) EnableWindow(list, FALSE);
+  g_dragging = false;
   ShowWindow(window, SW_SHOW);
   RefreshOpenWindowsDialog();
   return true;
 }
 
+void TakeFocusOffControls(HWND window) {
+  HWND focus = GetFocus();
+  if (focus != nullptr && (focus == window || IsChild(window, focus))) SetFocus(nullptr);
+}
+
+void EndDrag() {
+  SetSplitterBarsEnabled(true);
+  g_dragging = false;
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  ReleaseCapture();
+}
+
+// LVN_BEGINDRAG: the shown form becomes the drag group while the primary
+// button is down.
+void BeginDrag(HWND window) {
+  if (g_ignoreNextBeginDrag) {
+    g_ignoreNextBeginDrag = false;
+    return;
+  }
+  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  group.clear();
+  const int primary = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
+  if ((GetAsyncKeyState(primary) & 0x8000) == 0) return;
+  DialogExtraParam* param = Param(window);
+  if (param == nullptr || param->m_form == nullptr) return;
+  group.push_back(param->m_form);
+  g_dragging = true;
+  SetSplitterBarsEnabled(false);
+  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kDragRefusedCursor)));
+  SetCapture(window);
+}
+
+void TrackDrag(HWND window, POINT screenPoint) {
+  DialogExtraParam* param = Param(window);
+  ObjectWindow::ShowDragCursor(param != nullptr ? uint8_t(param->m_formType) : uint8_t(0), screenPoint);
+}
+
+// NM_RCLICK: menu 3114 for the selected form at the cursor, noting the list
+// as the menu's source.
+void ShowContextMenu(HWND window) {
+  DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, kPopupMenu);
+  if (menu == nullptr || menu->m_subMenu == nullptr) return;
+  menu->m_reserved = uint32_t(kIDListViewList);
+  POINT cursor = {};
+  GetCursorPos(&cursor);
+  QRNDialog::TrackSelectedFormPopupMenu(menu->m_subMenu, cursor, window, List(window));
+}
+
+// LVN_ENDLABELEDIT: renames the shown form through the working copy; true
+// when the list keeps the new label.
+bool RenameShownForm(HWND window, const NMLVDISPINFOA* info) {
+  if (info == nullptr || info->item.pszText == nullptr || info->item.iItem < 0) return false;
+  QRNForm* copy = QRNDialog::GetLocalCopyForm(window);
+  DialogExtraParam* param = Param(window);
+  if (copy == nullptr || param == nullptr) return false;
+  const char* text = info->item.pszText;
+  if (MessageBoxA(window, "This will change the name of the current form you are editing rather than creating a new one.",
+                  "警告", MB_YESNO | MB_ICONWARNING) != IDYES) {
+    return false;
+  }
+  QRNForm* other = text[0] != '\0' ? QRNForm::LookupByEditorID(text) : nullptr;
+  if (other != nullptr && other != param->m_form) {
+    char message[600];
+    std::snprintf(message, sizeof(message), "Form ID '%s' is not unique!\nPrevious form is type %s.", text,
+                  other->GetTypeName());
+    MessageBoxA(window, message, "Form Editor ID Error", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  copy->SetEditorID(text);
+  TakeFocusOffControls(window);
+  CommitFocusedRow(window);
+  return true;
+}
+
+void SendListKey(HWND window, WORD key) {
+  NMLVKEYDOWN down{};
+  down.hdr.hwndFrom = List(window);
+  down.hdr.idFrom = UINT_PTR(kIDListViewList);
+  down.hdr.code = LVN_KEYDOWN;
+  down.wVKey = key;
+  SendMessageA(window, WM_NOTIFY, WPARAM(kIDListViewList), reinterpret_cast<LPARAM>(&down));
+}
+
+// Shows the selected row's form anew in the controls, without committing
+// the controls into it first.
+void ReshowSelectedRow(HWND window) {
+  HWND list = List(window);
+  auto* form = static_cast<QRNForm*>(ListViewGetSelectedData(list));
+  const int row = form != nullptr ? ListViewFindItemByData(list, form) : -1;
+  if (row < 0) return;
+  if (DialogExtraParam* param = Param(window)) param->m_form = nullptr;
+  LVITEMA state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = 0;
+  SendMessageA(list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
+  SelectFormRow(window, form);
+}
+
+// The commands of menu 3114: they act when the menu was last opened from the
+// list and then forget its source. False for every other command, and for
+// these when the menu was not opened from the list (the working copy gets them).
+bool HandleMenuCommand(HWND window, uint32_t command) {
+  const bool isListCommand = command == kNewCommand || command == kDuplicateCommand || command == kDeleteCommand;
+  if (!isListCommand && !QRNDialog::IsFormListMenuCommand(command)) return false;
+  if (GetComponentPopupMenuControl(window, kPopupMenu) != kIDListViewList) return false;
+  SetComponentPopupMenuControl(window, kPopupMenu, 0);
+  if (isListCommand) {
+    g_duplicateFromMenu = command == kDuplicateCommand;
+    SendListKey(window, command == kNewCommand ? WORD(VK_INSERT) : command == kDeleteCommand ? WORD(VK_DELETE) : WORD('D'));
+    g_duplicateFromMenu = false;
+    return true;
+  }
+  QRNDialog::HandleFormListMenuCommandForSelection(List(window), command);
+  if (command == kUndoCheckOutCommand) ReshowSelectedRow(window);
+  return true;
+}
+
 void DestroyListWindow(HWND window) {
-  if (GetFocus() != nullptr && (GetFocus() == window || IsChild(window, GetFocus()))) SetFocus(nullptr);
+  if (g_dragging && GetCapture() == window) EndDrag();
+  TakeFocusOffControls(window);
   QRNDialog::RemoveOpenFormDialog(window);
   QRNDialog::CleanUpFormDialog(window);
   QRNDialog::DestroyExtraList(window);
@@ -293,6 +431,23 @@ bool HandleListNotify(HWND window, NMHDR* header) {
       if (auto* form = reinterpret_cast<QRNForm*>(info->item.lParam)) form->GetListViewItemText(info);
       return true;
     }
+    case LVN_ENDLABELEDITA:
+      SetWindowLongPtrA(window, DWLP_MSGRESULT,
+                        RenameShownForm(window, reinterpret_cast<NMLVDISPINFOA*>(header)) ? TRUE : FALSE);
+      return true;
+    case NM_RCLICK:
+      ShowContextMenu(window);
+      return true;
+    case LVN_BEGINDRAG:
+      BeginDrag(window);
+      return true;
+    case NM_CUSTOMDRAW:
+      SetWindowLongPtrA(window, DWLP_MSGRESULT,
+                        QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+      return true;
+    case LVN_GETINFOTIPA:
+      QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(header));
+      return true;
     case LVN_COLUMNCLICK: {
       HWND list = header->hwndFrom;
       const int key = int(GetWindowLongPtrA(list, GWLP_USERDATA));
@@ -308,14 +463,16 @@ bool HandleListNotify(HWND window, NMHDR* header) {
         InsertNewForm(window);
       } else if (key == VK_DELETE) {
         DeleteSelectedForm(window);
-      } else if (key == 'D' && control) {
+      } else if (key == 'D' && (control || g_duplicateFromMenu)) {
         DuplicateShownForm(window);
       } else if (key == VK_F2) {
         const int row = int(SendMessageA(header->hwndFrom, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
         if (row >= 0) SendMessageA(header->hwndFrom, LVM_EDITLABELA, WPARAM(row), 0);
       } else if (key == VK_F1) {
         if (SendMessageA(header->hwndFrom, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) >= 0) {
-          SendMessageA(window, WM_COMMAND, 40237, 0);
+          // Use information acts on the list's selection, as from the menu.
+          SetComponentPopupMenuControl(window, kPopupMenu, kIDListViewList);
+          SendMessageA(window, WM_COMMAND, kUseInfoCommand, 0);
         }
       } else if (key == VK_F5 && control) {
         ExportListViewToTextFile(header->hwndFrom);
@@ -367,8 +524,25 @@ INT_PTR CALLBACK IDListViewDlgProc(HWND window, UINT message, WPARAM wParam, LPA
       if (header != nullptr && header->idFrom == UINT_PTR(kIDListViewList) && HandleListNotify(window, header)) {
         return TRUE;
       }
+      // Ctrl+F5 exports any list view of the window.
+      if (header != nullptr && header->code == LVN_KEYDOWN &&
+          reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        ExportListViewToTextFile(header->hwndFrom);
+        return TRUE;
+      }
       break;
     }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      // The shown form belongs to another user: its controls are greyed.
+      if (Param(window) != nullptr && !IsOKEnabled(window)) {
+        if (const INT_PTR brush = QRNDialog::ReadOnlyControlColor(reinterpret_cast<HDC>(wParam))) return brush;
+      }
+      break;
     case WM_COMMAND:
       if (LOWORD(wParam) == kIDListViewFilter && HIWORD(wParam) == EN_CHANGE) {
         Fill(window);
@@ -382,8 +556,20 @@ INT_PTR CALLBACK IDListViewDlgProc(HWND window, UINT message, WPARAM wParam, LPA
         PressCancel(window);
         return TRUE;
       }
-      if (QRNDialog::IsFormListMenuCommand(LOWORD(wParam))) {
-        QRNDialog::HandleFormListMenuCommandForSelection(List(window), LOWORD(wParam));
+      if (HIWORD(wParam) == 0 && HandleMenuCommand(window, LOWORD(wParam))) return TRUE;
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      if (g_dragging && GetCapture() == window) {
+        POINT point = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+        ClientToScreen(window, &point);
+        if (message == WM_MOUSEMOVE) {
+          TrackDrag(window, point);
+        } else if ((message == WM_RBUTTONUP) == (GetSystemMetrics(SM_SWAPBUTTON) != 0)) {
+          ObjectWindow::DropDragGroup(point);
+          EndDrag();
+        }
         return TRUE;
       }
       break;

@@ -334,22 +334,11 @@ void BeginDrag(ObjectWindowState& state) {
 }
 
 void TrackDrag(ObjectWindowState& state, POINT screenPoint) {
-  const uint8_t type = CategoryFormType(state);
-  bool accepted = false;
-  if (type != 0) accepted = QRNDialog::AcceptsFormDrop(type, WindowFromPoint(screenPoint));
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(accepted ? kDragAcceptedCursor : kDragRefusedCursor)));
+  ShowDragCursor(CategoryFormType(state), screenPoint);
 }
 
 void Drop(ObjectWindowState& state, POINT screenPoint) {
-  std::vector<QRNForm*>& group = GetDragGroup();
-  HWND window = WindowFromPoint(screenPoint);
-  const bool accepted =
-      !group.empty() && window != nullptr && QRNDialog::AcceptsFormDrop(group.front()->GetFormType(), window);
-  if (accepted) {
-    SendMessageA(DropTarget(window), kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&screenPoint));
-  } else {
-    group.clear();
-  }
+  DropDragGroup(screenPoint);
   EndDrag(state);
 }
 
@@ -425,3 +414,26 @@ void OnObjectListItemChanged(ObjectWindowState& state, const NMLISTVIEW* change)
   auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, change->iItem));
   if (preview != nullptr && form != nullptr && form->IsBoundObject()) VLTPreviewWindow::ShowObject(preview, form);
 }
+
+namespace ObjectWindow {
+
+bool ShowDragCursor(uint8_t formType, POINT screenPoint) {
+  const bool accepted = formType != 0 && QRNDialog::AcceptsFormDrop(formType, WindowFromPoint(screenPoint));
+  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(accepted ? kDragAcceptedCursor : kDragRefusedCursor)));
+  return accepted;
+}
+
+bool DropDragGroup(POINT screenPoint) {
+  std::vector<QRNForm*>& group = GetDragGroup();
+  HWND window = WindowFromPoint(screenPoint);
+  const bool accepted =
+      !group.empty() && window != nullptr && QRNDialog::AcceptsFormDrop(group.front()->GetFormType(), window);
+  if (accepted) {
+    SendMessageA(DropTarget(window), kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&screenPoint));
+  } else {
+    group.clear();
+  }
+  return accepted;
+}
+
+}  // namespace ObjectWindow

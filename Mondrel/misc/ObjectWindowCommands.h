@@ -54,6 +54,14 @@ void DropFiles(ObjectWindowState& state, HDROP drop);
 // uniqueness suffix): the file name without extension, keeping letters,
 // digits, "%", "&" and "_".
 void MakeEditorIDFromPath(const char* relativePath, char* out, uint32_t size);
+// While forms are dragged: the drop cursor (186) when the window under
+// screenPoint, or its parent unless that is the main window, accepts forms
+// of formType, otherwise the no-drop cursor (184); answers whether it accepts.
+bool ShowDragCursor(uint8_t formType, POINT screenPoint);
+// At the end of a drag: the accepting window under screenPoint (or its
+// parent, by the same rule) takes the drag group (kTakeDragGroupMessage with
+// the screen point); otherwise the group is cleared. True when it was taken.
+bool DropDragGroup(POINT screenPoint);
 
 }  // namespace ObjectWindow
 

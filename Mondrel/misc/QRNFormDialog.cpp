@@ -337,13 +337,7 @@ INT_PTR CALLBACK FormDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
       if (IsReadOnly(window)) {
-        HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
-        if (brush != nullptr) {
-          HDC dc = reinterpret_cast<HDC>(wParam);
-          SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-          SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-          return reinterpret_cast<INT_PTR>(brush);
-        }
+        if (const INT_PTR brush = ReadOnlyControlColor(reinterpret_cast<HDC>(wParam))) return brush;
       }
       break;
     default:
@@ -487,6 +481,14 @@ bool AcceptsFormDrop(uint8_t formType, HWND window) {
   HWND asked = GetParent(window);
   if (asked == nullptr || asked == GetMainWindow()) asked = window;
   return SendMessageA(asked, kAcceptsFormDropMessage, formType, reinterpret_cast<LPARAM>(window)) != 0;
+}
+
+INT_PTR ReadOnlyControlColor(HDC dc) {
+  HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
+  if (brush == nullptr) return 0;
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  return reinterpret_cast<INT_PTR>(brush);
 }
 
 }  // namespace QRNDialog

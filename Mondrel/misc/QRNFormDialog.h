@@ -56,5 +56,9 @@ void HandleFormListMenuCommandForSelection(HWND listView, uint32_t command);
 void HandleFormTreeMenuCommand(HWND treeView, uint32_t command);
 // Whether the window under the cursor (or its parent) accepts a dragged form of the type.
 bool AcceptsFormDrop(uint8_t formType, HWND window);
+// The answer to a WM_CTLCOLOR* message of a window whose form cannot be
+// edited: grey text on the button face, answered with the system
+// button-face brush; 0 when there is no such brush.
+INT_PTR ReadOnlyControlColor(HDC dc);
 
 }  // namespace QRNDialog

@@ -1,6 +1,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ ActorValueInfo* s_infos[ActorValueInfo::kValueCount] = {};
 }  // namespace
 
 ActorValueInfo::ActorValueInfo(const char* storedName, uint32_t flags)
-    : QRNPlaceholderForm(kFormTypeAVIF), m_storedName(storedName), m_flags(flags) {}
+    : QRNListedKeptRecordForm(kFormTypeAVIF), m_storedName(storedName), m_flags(flags) {}
 
 void ActorValueInfo::SetEnumerationTexts(const char* const* texts, uint32_t count) {
   m_enumerationCount = 0;
@@ -50,4 +51,18 @@ const char* GetActorValueName(uint32_t index) {
 const char* GetActorValueStoredName(uint32_t index) {
   const ActorValueInfo* info = GetActorValueInfo(index);
   return info != nullptr ? info->GetStoredName() : nullptr;
+}
+
+void ActorValueInfo::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<ActorValueInfo*>(source);
+  if (other == nullptr || other == this) return;
+  QRNListedKeptRecordForm::CopyForm(other);
+  m_storedName = other->m_storedName;
+  m_flags = other->m_flags;
+  m_enumerationCount = other->m_enumerationCount;
+  for (uint32_t i = 0; i < kMaxEnumerationTexts; ++i) m_enumerationTexts[i] = other->m_enumerationTexts[i];
+}
+
+void RegisterActorValueInfoFactory() {
+  static ConcreteFormFactory<ActorValueInfo, kFormTypeAVIF> factory(kFormFactoryDescriptions[kFormTypeAVIF].displayName);
 }

@@ -5,15 +5,16 @@
 // editor's lists read: 0x2 magic skill, 0x100 has step names, 0x2000 left
 // out of lists. The actor value table keeps one info per index; the AI data
 // module registers them. This is the part the editor shell's lists use; the
-// table's contents and the AVIF record come with the AI data module. UI thread.
+// table's contents and the AVIF record come with the AI data module; until
+// then an AVIF record is kept as read. UI thread.
 
 #include <cstdint>
 #include <memory>
 
 #include "QRNShared/FormComponents/QRNFullName.h"
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
 
-class ActorValueInfo : public QRNPlaceholderForm, public QRNFullName {
+class ActorValueInfo : public QRNListedKeptRecordForm, public QRNFullName {
  public:
   static constexpr uint32_t kValueCount = 164;
   static constexpr uint32_t kMaxEnumerationTexts = 10;
@@ -22,8 +23,10 @@ class ActorValueInfo : public QRNPlaceholderForm, public QRNFullName {
   static constexpr uint32_t kFlagHiddenFromLists = 0x2000;
 
   // storedName must outlive the info (a fixed text of the table); null for
-  // an info that belongs to no index.
+  // an info that belongs to no index (one read from a data file, or a list
+  // window's working copy).
   ActorValueInfo(const char* storedName, uint32_t flags);
+  ActorValueInfo() : ActorValueInfo(nullptr, 0) {}
 
   // The localized full name (the full-name component's).
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
@@ -35,6 +38,8 @@ class ActorValueInfo : public QRNPlaceholderForm, public QRNFullName {
   uint32_t GetEnumerationCount() const { return m_enumerationCount; }
   // The step name at index, null past the count.
   const char* GetEnumerationText(uint32_t index) const;
+  // With the kept record and the components: the stored name, flags and step names.
+  void CopyForm(QRNForm* source) override;
 
  private:
   const char* m_storedName;
@@ -56,3 +61,5 @@ ActorValueInfo* GetActorValueInfo(uint32_t index);
 const char* GetActorValueName(uint32_t index);
 // The stored name; null above 163 or without an info.
 const char* GetActorValueStoredName(uint32_t index);
+// Registers the factory of form type 95 (made on the first call, from start-up).
+void RegisterActorValueInfoFactory();

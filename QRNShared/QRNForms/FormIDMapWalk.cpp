@@ -14,5 +14,16 @@ void ForEachFormInFormIDMap(const std::function<void(QRNForm*)>& visit) {
     }
   }
   QRNFormSharedState::s_formIDLock.UnlockRead();
-  for (QRNForm* form : forms) visit(form);
+  // The forms lie wherever they were allocated and visitors read each one
+  // and its editor ID: both are fetched a few forms ahead of the visit.
+  constexpr size_t kFormsAhead = 16;
+  constexpr size_t kEditorIDsAhead = 8;
+  const size_t count = forms.size();
+  for (size_t index = 0; index < count; ++index) {
+    if (index + kFormsAhead < count) __builtin_prefetch(forms[index + kFormsAhead]);
+    if (index + kEditorIDsAhead < count) {
+      if (const char* editorID = forms[index + kEditorIDsAhead]->GetEditorID().c_str()) __builtin_prefetch(editorID);
+    }
+    visit(forms[index]);
+  }
 }

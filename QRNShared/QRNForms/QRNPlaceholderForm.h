@@ -1,10 +1,8 @@
 #pragma once
 // QRNPlaceholderForm: the form of every type whose own class is not built
-// yet. It keeps the record's sub-records exactly as read, in their order,
-// with the record's form version and compression, and writes them back
-// unchanged, so that loading and saving a data file never drops or changes a
-// record of such a type. The editor ID is taken from EDID; the EDID bytes are
-// written back as read unless the editor ID was changed.
+// yet. It keeps its record exactly as read (QRNTKeptRecordForm), so that
+// loading and saving a data file never drops or changes a record of such a
+// type.
 //
 // A kept record may own child records that its file keeps in its children
 // group (a topic's infos, a cell's navmeshes): the parent destroys them, the
@@ -20,25 +18,14 @@
 
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
 #include "QXCore/QXTArray.h"
 
-class QRNPlaceholderForm : public QRNForm {
+class QRNPlaceholderForm : public QRNTKeptRecordForm<QRNForm> {
  public:
   explicit QRNPlaceholderForm(uint8_t formType);
   // Destroys the child records; a child leaves its parent's list.
   ~QRNPlaceholderForm() override;
-
-  void FreeFormData() override;
-  bool Load(QRNFile* file) override;
-  void SaveData() override;
-  // The groups of the data file layout the record stands in (QRNGroupChain).
-  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
-  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
-
-  // The kept sub-records other than EDID.
-  uint32_t GetSubRecordCount() const { return m_subRecordCount; }
-  // The form version the record was read with (40 for a form not read).
-  uint16_t GetRecordFormVersion() const { return m_formVersion; }
 
   // ---- Child records ----
   // Takes ownership of child and makes this form its group parent.
@@ -52,22 +39,7 @@ class QRNPlaceholderForm : public QRNForm {
   QRNForm* GetGroupParent() const { return m_groupParent; }
   void SetGroupParent(QRNForm* parent) { m_groupParent = parent; }
 
- protected:
-  // The data of the first kept sub-record of that code and its size; null when there is none.
-  const uint8_t* FindKeptSubRecord(uint32_t code, uint32_t* size) const;
-  // The kept sub-record at offset (its code, size and data); offset moves
-  // past it. False at the end.
-  bool KeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size, const uint8_t** data) const;
-
  private:
-  // Each kept sub-record: u32 code, u32 size, then the data (as in the file).
-  QXTArray<uint8_t> m_subRecords;
-  uint32_t m_subRecordCount = 0;
-  uint16_t m_formVersion = 40;
-  bool m_readCompressed = false;
-  bool m_wasRead = false;
-  // The editor ID the kept EDID gave; the EDID bytes are written while it is unchanged.
-  QXFixedString m_loadedEditorID;
   QXTArray<QRNPlaceholderForm*> m_children;  // owned
   QRNForm* m_groupParent = nullptr;
 };

@@ -176,6 +176,11 @@ TEST_F(FindTextTest, TextsFindTheFormsTheyOccurIn) {
       // A closed set and an escaped character are patterns like any other.
       {"[bg]uard*", false, {"npc"}},
       {"*\\[*", false, {}},
+      // A plain text and a text with a wildcard find alike; stars alone find every form.
+      {"re m", false, {"npc"}},
+      {"?ire", false, {"npc", "static", "setting", "backslash"}},
+      {"*", false, {"npc", "backslash", "static", "setting", "a..b", "a..c", "b..b", "9A3", "marker", "plain reference"}},
+      {"**", false, {"npc", "backslash", "static", "setting", "a..b", "a..c", "b..b", "9A3", "marker", "plain reference"}},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> found = Find(c.text, c.caseSensitive);

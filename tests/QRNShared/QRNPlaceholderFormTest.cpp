@@ -12,6 +12,7 @@
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/FormsTestSupport.h"
 
 namespace {
@@ -194,4 +195,39 @@ TEST(QRNPlaceholderForm, TheReadmeListsTheTypesThatStillUseThePlaceholderForm) {
   ASSERT_TRUE(readme.good());
   std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find(line), std::string::npos) << "README.md should carry this line:\n" << line;
+}
+
+TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorkingCopiesCommitARename) {
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  const std::string tail = Bytes().Chunk("DATA", Pattern(20)).Chunk("QQQQ", Pattern(5)).Get();
+  struct Case {
+    char signature[5];
+  };
+  for (const Case& c : {Case{"IMGS"}, Case{"IMAD"}, Case{"AVIF"}, Case{"WRLD"}}) {
+    const char* signature = c.signature;
+    const std::string original =
+        Record(c.signature, 0x00012EB7, Bytes().Chunk("EDID", std::string("Listed", 7)).Raw(tail).Get());
+    std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
+    ASSERT_NE(form, nullptr) << signature;
+    ASSERT_NE(dynamic_cast<QRNFormIDListView*>(form.get()), nullptr) << signature;
+    form->SaveData();
+    EXPECT_EQ(RecordBuffer(), original) << signature;
+    QRNForm::FreeRecordBuffer();
+    // A list window's working copy takes the whole record and gives a rename back.
+    std::unique_ptr<QRNForm> copy(IFormFactory::GetFormFactory(form->GetFormType())->Create());
+    copy->MakeTemporary();
+    copy->CopyForm(form.get());
+    EXPECT_FALSE(form->IsDifferentForm(copy.get())) << signature;
+    copy->SetEditorID("Renamed");
+    ASSERT_TRUE(form->IsDifferentForm(copy.get())) << signature;
+    form->CopyForm(copy.get());
+    EXPECT_STREQ(form->GetFormEditorID(), "Renamed");
+    form->SaveData();
+    EXPECT_EQ(RecordBuffer(),
+              Record(c.signature, 0x00012EB7, Bytes().Chunk("EDID", std::string("Renamed", 8)).Raw(tail).Get()))
+        << signature;
+    QRNForm::FreeRecordBuffer();
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
 }

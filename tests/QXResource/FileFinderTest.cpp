@@ -195,6 +195,10 @@ TEST(FilePathUtilities, WildcardsMatchUnderTheOptions) {
     SetPathMatchOptions(c.options);
     EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
     EXPECT_EQ(WildcardMatchScratch(c.name, c.pattern, 64), c.matches) << c.name << " / " << c.pattern;
+    // Texts prepared by the caller match alike where only the case option applies.
+    if ((c.options & ~kPathMatchCaseSensitive) == 0) {
+      EXPECT_EQ(WildcardMatchPrepared(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
+    }
   }
   SetPathMatchOptions(0);
 }

@@ -4,7 +4,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 
-QRNWorldSpace::QRNWorldSpace() : QRNPlaceholderForm(kFormTypeWRLD) {}
+QRNWorldSpace::QRNWorldSpace() : QRNListedKeptRecordForm(kFormTypeWRLD) {}
 
 QRNWorldSpace::~QRNWorldSpace() {
   QXTArray<QRNObjectCELL*> cells;

@@ -1,17 +1,19 @@
 #pragma once
 // QRNWorldSpace: a worldspace with its map of exterior cells, keyed by
 // (x << 16) | (y & 0xFFFF), and its persistent cell. The worldspace owns its
-// cells and destroys them with itself. UI thread only.
+// cells and destroys them with itself. Its record is kept as read until the
+// class reads its own sub-records; it is listed in its form-ID list window,
+// whose working copy takes the record, never the cells. UI thread only.
 
 #include <cstdint>
 
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
 #include "QXCore/QXTHashMap.h"
 
 class QRNObjectCELL;
 class QRNObjectREFR;
 
-class QRNWorldSpace : public QRNPlaceholderForm {
+class QRNWorldSpace : public QRNListedKeptRecordForm {
  public:
   QRNWorldSpace();
   // Destroys the cells of the map and the persistent cell.

@@ -1,0 +1,183 @@
+#include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
+
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNGroupChain.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kEDID = MakeChunkID("EDID");
+
+// The classes that store their records compressed.
+bool IsStoredCompressed(uint8_t formType) {
+  return formType == kFormTypeCELL || formType == kFormTypeLAND || formType == kFormTypeNAVM ||
+         formType == kFormTypeNPC_;
+}
+
+}  // namespace
+
+template <class Base>
+void QRNTKeptRecordForm<Base>::FreeFormData() {
+  m_subRecords.Clear(true);
+  m_subRecordCount = 0;
+}
+
+template <class Base>
+bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
+  if (file == nullptr) {
+    return false;
+  }
+  this->ReadRecordHeader(file);
+  FreeFormData();
+  m_formVersion = file->GetFormVersion();
+  m_readCompressed = (file->GetCurrentHeader().m_flags & QRNFile::kRecordFlagCompressed) != 0;
+  m_wasRead = true;
+  bool hasEditorID = false;
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    const uint32_t size = file->GetChunkSize();
+    const uint8_t* data = file->GetChunkPointer();
+    if (code == kEDID && !hasEditorID) {
+      // The text up to its terminator (or the whole sub-record when it has none).
+      QXTArray<char> text;
+      for (uint32_t i = 0; i < size && data[i] != '\0'; ++i) {
+        text.Add(char(data[i]));
+      }
+      text.Add('\0');
+      this->SetEditorID(text.GetData());
+      m_loadedEditorID = this->GetEditorID();
+      hasEditorID = true;
+    } else {
+      ++m_subRecordCount;
+    }
+    // Every sub-record, EDID too, is kept in its place.
+    const uint32_t start = m_subRecords.GetSize();
+    if (!m_subRecords.SetSize(start + 8 + size)) {
+      return false;
+    }
+    uint8_t* out = m_subRecords.GetData() + start;
+    std::memcpy(out, &code, 4);
+    std::memcpy(out + 4, &size, 4);
+    if (size > 0) {
+      std::memcpy(out + 8, data, size);
+    }
+  }
+  if (!hasEditorID) m_loadedEditorID = "";
+  return true;
+}
+
+template <class Base>
+bool QRNTKeptRecordForm<Base>::KeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size,
+                                               const uint8_t** data) const {
+  if (offset + 8 > m_subRecords.GetSize()) return false;
+  const uint8_t* at = m_subRecords.GetData() + offset;
+  std::memcpy(code, at, 4);
+  std::memcpy(size, at + 4, 4);
+  *data = at + 8;
+  offset += 8 + *size;
+  return true;
+}
+
+template <class Base>
+const uint8_t* QRNTKeptRecordForm<Base>::FindKeptSubRecord(uint32_t code, uint32_t* size) const {
+  uint32_t kept = 0;
+  uint32_t length = 0;
+  const uint8_t* data = nullptr;
+  for (uint32_t offset = 0; KeptSubRecordAt(offset, &kept, &length, &data);) {
+    if (kept == code) {
+      if (size != nullptr) *size = length;
+      return data;
+    }
+  }
+  return nullptr;
+}
+
+template <class Base>
+void QRNTKeptRecordForm<Base>::SaveData() {
+  if (this->IsTemporary()) return;
+  // The record header as BeginRecord makes it, with the record's own form
+  // version; the sub-records (EDID in its place) follow as read.
+  QRNRecordBuffer::Begin(MakeRecordHeader(this, m_formVersion));
+  const char* editorID = this->GetEditorID().c_str();
+  const bool renamed = !(this->GetEditorID() == m_loadedEditorID);
+  // A changed editor ID replaces the kept EDID in its place, or goes first when there was none.
+  const bool writeNew = renamed && editorID != nullptr && editorID[0] != '\0';
+  const auto writeEditorID = [&] {
+    this->AddChunk(kEDID, editorID, static_cast<uint32_t>(std::strlen(editorID)) + 1);
+  };
+  bool keptEditorIDPending = FindKeptSubRecord(kEDID, nullptr) != nullptr;
+  if (!keptEditorIDPending && writeNew) writeEditorID();
+  uint32_t code = 0;
+  uint32_t size = 0;
+  const uint8_t* data = nullptr;
+  for (uint32_t offset = 0; KeptSubRecordAt(offset, &code, &size, &data);) {
+    if (code == kEDID && keptEditorIDPending) {
+      keptEditorIDPending = false;
+      if (!renamed) {
+        this->AddChunk(code, data, size);
+      } else if (writeNew) {
+        writeEditorID();
+      }
+      continue;
+    }
+    this->AddChunk(code, data, size);
+  }
+  this->EndRecord();
+  if (m_wasRead ? m_readCompressed : IsStoredCompressed(this->GetFormTypeByte())) {
+    this->CompressRecord();
+  }
+}
+
+template <class Base>
+bool QRNTKeptRecordForm<Base>::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
+  const QRNGroupChain chain = QRNGroupChain::Of(this);
+  return anywhere ? chain.Holds(groupHeader) : chain.HoldsDirectly(groupHeader);
+}
+
+template <class Base>
+void QRNTKeptRecordForm<Base>::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
+  if (header == nullptr) return;
+  *header = parent != nullptr ? *parent : QRNRecordHeader();
+  QRNGroupChain::Of(this).FillNext(header);
+}
+
+template <class Base>
+void QRNTKeptRecordForm<Base>::CopyKeptRecord(const QRNTKeptRecordForm& other) {
+  if (&other == this) return;
+  FreeFormData();
+  const uint32_t size = other.m_subRecords.GetSize();
+  if (size > 0) {
+    if (!m_subRecords.SetSize(size)) return;
+    std::memcpy(m_subRecords.GetData(), other.m_subRecords.GetData(), size);
+  }
+  m_subRecordCount = other.m_subRecordCount;
+  m_formVersion = other.m_formVersion;
+  m_readCompressed = other.m_readCompressed;
+  m_wasRead = other.m_wasRead;
+  m_loadedEditorID = other.m_loadedEditorID;
+}
+
+template <class Base>
+bool QRNTKeptRecordForm<Base>::HasSameKeptRecord(const QRNTKeptRecordForm& other) const {
+  const uint32_t size = m_subRecords.GetSize();
+  return size == other.m_subRecords.GetSize() && m_formVersion == other.m_formVersion &&
+         (size == 0 || std::memcmp(m_subRecords.GetData(), other.m_subRecords.GetData(), size) == 0);
+}
+
+template class QRNTKeptRecordForm<QRNForm>;
+template class QRNTKeptRecordForm<QRNFormIDListView>;
+
+void QRNListedKeptRecordForm::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<QRNListedKeptRecordForm*>(source);
+  if (other == nullptr || other == this) return;
+  CopyKeptRecord(*other);
+  CopyComponents(other);
+}
+
+bool QRNListedKeptRecordForm::IsDifferentForm(QRNForm* other) {
+  auto* kept = dynamic_cast<QRNListedKeptRecordForm*>(other);
+  if (kept == nullptr) return true;
+  return !HasSameKeptRecord(*kept) || CompareComponents(kept);
+}

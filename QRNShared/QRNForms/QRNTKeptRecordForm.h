@@ -1,0 +1,76 @@
+#pragma once
+// QRNTKeptRecordForm: a form whose record is kept exactly as read: its
+// sub-records in their order, with the record's form version and
+// compression, written back unchanged, so that loading and saving a data file
+// never drops or changes a record of a class that does not read its own
+// sub-records yet. The editor ID is taken from EDID; the EDID bytes are
+// written back as read unless the editor ID was changed.
+//
+// Base is QRNForm (the placeholder forms) or a class derived from it (the
+// listed forms of the form-ID list windows); it is instantiated for those in
+// QRNTKeptRecordForm.cpp. UI thread, and the loader's thread while loading.
+
+#include <cstdint>
+
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QXCore/QXTArray.h"
+#include "QXSystem/QXFixedString.h"
+
+struct QRNRecordHeader;
+
+template <class Base>
+class QRNTKeptRecordForm : public Base {
+ public:
+  QRNTKeptRecordForm() = default;
+  ~QRNTKeptRecordForm() override = default;
+
+  void FreeFormData() override;
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  // The groups of the data file layout the record stands in (QRNGroupChain).
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
+
+  // The kept sub-records other than EDID.
+  uint32_t GetSubRecordCount() const { return m_subRecordCount; }
+  // The form version the record was read with (40 for a form not read).
+  uint16_t GetRecordFormVersion() const { return m_formVersion; }
+
+ protected:
+  // The data of the first kept sub-record of that code and its size; null when there is none.
+  const uint8_t* FindKeptSubRecord(uint32_t code, uint32_t* size) const;
+  // The kept sub-record at offset (its code, size and data); offset moves
+  // past it. False at the end.
+  bool KeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size, const uint8_t** data) const;
+  // Takes the other form's kept record (sub-records, version, compression)
+  // as its own; the editor ID is the form's, copied with the form.
+  void CopyKeptRecord(const QRNTKeptRecordForm& other);
+  // Whether the other form keeps the same sub-records.
+  bool HasSameKeptRecord(const QRNTKeptRecordForm& other) const;
+
+ private:
+  // Each kept sub-record: u32 code, u32 size, then the data (as in the file).
+  QXTArray<uint8_t> m_subRecords;
+  uint32_t m_subRecordCount = 0;
+  uint16_t m_formVersion = 40;
+  bool m_readCompressed = false;
+  bool m_wasRead = false;
+  // The editor ID the kept EDID gave; the EDID bytes are written while it is unchanged.
+  QXFixedString m_loadedEditorID;
+};
+
+extern template class QRNTKeptRecordForm<QRNForm>;
+extern template class QRNTKeptRecordForm<QRNFormIDListView>;
+
+// A form of a form-ID list window whose record is kept as read (image
+// spaces, image space modifiers, actor value information until their classes
+// read their own sub-records). The list window's working copy copies and
+// compares the kept record with the form's components.
+class QRNListedKeptRecordForm : public QRNTKeptRecordForm<QRNFormIDListView> {
+ public:
+  explicit QRNListedKeptRecordForm(uint8_t formType) { SetFormType(formType); }
+
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+};
