@@ -24,11 +24,15 @@
 #include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderAccumulator.h"
+#include "QXShader/QXShaderPackageFile.h"
+#include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -254,6 +258,27 @@ void RegisterEffectLit(NiGeometry* geometry) {
   if (property != nullptr && property->GetFlag(62) && main != nullptr) main->AddEffectLitGeometry(geometry);
 }
 
+// The shared package: one section per shader in the order the shaders are
+// created. A shader not made yet has its section read and dropped, so that
+// every later shader still finds its own; an empty entry draws nothing.
+void ReadSharedPackage() {
+  char name[64];
+  std::snprintf(name, sizeof(name), "SHADERSFX/Shaders%03d.fxp", 1);
+  QXResource::StreamPtr stream;
+  QXResource::OpenStream(name, stream, 0, &QXShaderPackageManager::GetDataLocation());
+  QXShaderPackageFile package(stream, name);
+  if (!package.IsGood()) {
+    char message[128];
+    std::snprintf(message, sizeof(message), "invalid package file : %s", name);
+    QXShaderManager::ReportError(message);
+    return;
+  }
+  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
+  // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
+  for (int32_t section = 0; section < 9; ++section)
+    if (!packages->DropProgramSection(package)) break;
+  packages->ProcessQueues();
+}
 
 }  // namespace
 
@@ -295,9 +320,9 @@ void QXShaderManager::Initialize() {
   }
   // The first run: default textures, shaders, classes.
   if (!s.m_firstRunDone) {
+    if (!QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Create();
     CreateDefaultTextures();
-    // The nine shaders are created into the table as their classes are
-    // written; an empty entry draws nothing.
+    ReadSharedPackage();
     RegisterClasses();
     s.m_fxaa = bFXAAEnabled.GetBool();
     s.m_haveTexString = true;
@@ -375,6 +400,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     s.m_firstRunDone = false;
     QXEffectShaderStep::Install(nullptr, nullptr);
     QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
+    if (QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Destroy();
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;
