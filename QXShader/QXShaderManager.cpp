@@ -33,6 +33,7 @@
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderPackageFile.h"
 #include "QXShader/QXShaderPackageManager.h"
+#include "QXShader/QXTextureManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -258,6 +259,17 @@ void RegisterEffectLit(NiGeometry* geometry) {
   if (property != nullptr && property->GetFlag(62) && main != nullptr) main->AddEffectLitGeometry(geometry);
 }
 
+NiPointer<QXTextureManager> s_textureManager;
+
+// The render-target pool of the renderer (made again after a device reset),
+// with the targets that should exist from the start.
+void CreateTextureManager(NiDX9Renderer* renderer) {
+  s_textureManager = nullptr;
+  if (renderer == nullptr || renderer->GetD3DDevice() == nullptr) return;
+  s_textureManager = new QXTextureManager(renderer);
+  if (renderer->GetDefaultRenderTargetGroup() != nullptr) s_textureManager->CreateStartupTargets(renderer);
+}
+
 // The shared package: one section per shader in the order the shaders are
 // created. A shader not made yet has its section read and dropped, so that
 // every later shader still finds its own; an empty entry draws nothing.
@@ -321,6 +333,7 @@ void QXShaderManager::Initialize() {
   // The first run: default textures, shaders, classes.
   if (!s.m_firstRunDone) {
     if (!QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Create();
+    CreateTextureManager(renderer);
     CreateDefaultTextures();
     ReadSharedPackage();
     RegisterClasses();
@@ -369,6 +382,7 @@ void QXShaderManager::Reinitialize() {
   }
   // A device reset: the device-side objects are made again.
   S().m_intz = nullptr;
+  CreateTextureManager(NiDX9Renderer::GetRenderer());
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) state->Refresh();
   }
@@ -401,6 +415,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     QXEffectShaderStep::Install(nullptr, nullptr);
     QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
     if (QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Destroy();
+    s_textureManager = nullptr;
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;
@@ -882,3 +897,5 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
       renderer->SetGeometryDeclaration(geometry, declaration, 18, 4);
   }
 }
+
+QXTextureManager* QXShaderManager::GetTextureManager() { return s_textureManager; }

@@ -1,5 +1,7 @@
 #include "Platform/D3D9/D3D9GLPipeline.h"
 
+#include "Platform/D3D9/D3D9GLContext.h"
+
 #include "Platform/D3D9/IDirect3DShader9.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 
@@ -222,7 +224,8 @@ bool D3D9GLPipeline::BindTarget(const D3D9TargetBinding& target) {
   if (target.m_colourTexture == 0) return false;
   if (m_framebuffer == 0) glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.m_colourTexture,
+  const GLenum image = target.m_cubeFace >= 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + target.m_cubeFace) : GL_TEXTURE_2D;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image, target.m_colourTexture,
                          static_cast<GLint>(target.m_colourLevel));
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.m_depthRenderbuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -427,13 +430,20 @@ bool D3D9GLPipeline::Clear(const D3D9TargetBinding& target, DWORD count, const D
   return glGetError() == GL_NO_ERROR;
 }
 
-bool D3D9GLPipeline::ReadTarget(const D3D9TargetBinding& target, uint32_t* texels) {
+bool D3D9GLPipeline::ReadTarget(const D3D9TargetBinding& target, D3DFORMAT format, void* texels) {
+  unsigned pixelFormat = 0, pixelType = 0;
+  if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+    pixelFormat = GL_BGRA;
+    pixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+  } else if (!D3D9GLContext::GetPixelTransfer(format, &pixelFormat, &pixelType)) {
+    return false;
+  }
   if (!BindTarget(target)) return false;
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glReadPixels(0, 0, static_cast<GLsizei>(target.m_width), static_cast<GLsizei>(target.m_height), GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+  glReadPixels(0, 0, static_cast<GLsizei>(target.m_width), static_cast<GLsizei>(target.m_height), pixelFormat,
+               pixelType, texels);
   return glGetError() == GL_NO_ERROR;
 }
 

@@ -50,6 +50,7 @@ struct D3D9TargetBinding {
   UINT m_height = 0;
   unsigned m_depthRenderbuffer = 0;
   bool m_depthHasStencil = false;
+  int m_cubeFace = -1;  // 0-5: a face of a cube texture
 };
 
 class D3D9GLPipeline {
@@ -68,7 +69,7 @@ class D3D9GLPipeline {
   bool Clear(const D3D9TargetBinding& target, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour,
              float z, DWORD stencil, const D3D9RenderState& state);
   // Reads a colour level back as A8R8G8B8 rows, top row first.
-  bool ReadTarget(const D3D9TargetBinding& target, uint32_t* texels);
+  bool ReadTarget(const D3D9TargetBinding& target, D3DFORMAT format, void* texels);
   // A depth-stencil renderbuffer; 0 on failure.
   unsigned CreateDepthRenderbuffer(UINT width, UINT height, bool stencil);
   void DeleteRenderbuffer(unsigned name);

@@ -75,5 +75,7 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWORD
                                       D3DFORMAT CheckFormat) {
   if (Adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
   if ((Usage & D3DUSAGE_DEPTHSTENCIL) != 0) return D3DERR_NOTAVAILABLE;
+  if ((Usage & D3DUSAGE_RENDERTARGET) != 0)
+    return D3D9GLContext::IsRenderable(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   return D3D9Format::IsSupported(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }

@@ -74,6 +74,9 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT Width, UINT Height, UINT Levels, DW
                                         D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
   const HRESULT hr = CheckTexture(Width, Height, 1, Levels, Format, Pool, ppTexture, pSharedHandle);
   if (FAILED(hr)) return hr;
+  // A render target lives in the default pool in a format that can be drawn into.
+  if ((Usage & D3DUSAGE_RENDERTARGET) != 0 && (Pool != D3DPOOL_DEFAULT || !D3D9GLContext::IsRenderable(Format)))
+    return D3DERR_INVALIDCALL;
   IDirect3DTexture9* texture = new IDirect3DTexture9(this, Pool);
   texture->Allocate(Width, Height, 1, Levels, 1, Usage, Format);
   *ppTexture = texture;
@@ -84,6 +87,8 @@ HRESULT IDirect3DDevice9::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD 
                                             IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) {
   const HRESULT hr = CheckTexture(EdgeLength, EdgeLength, 1, Levels, Format, Pool, ppCubeTexture, pSharedHandle);
   if (FAILED(hr)) return hr;
+  if ((Usage & D3DUSAGE_RENDERTARGET) != 0 && (Pool != D3DPOOL_DEFAULT || !D3D9GLContext::IsRenderable(Format)))
+    return D3DERR_INVALIDCALL;
   IDirect3DCubeTexture9* texture = new IDirect3DCubeTexture9(this, Pool);
   texture->Allocate(EdgeLength, EdgeLength, 1, Levels, 6, Usage, Format);
   *ppCubeTexture = texture;

@@ -144,8 +144,8 @@ class IDirect3DDevice9 {
   HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture);
   HRESULT GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture);
 
-  // Render targets: levels of A8R8G8B8 or X8R8G8B8 textures made with
-  // D3DUSAGE_RENDERTARGET in the default pool (index 0 only). Setting one
+  // Render targets: levels of textures of a renderable format (D3D9GLContext::IsRenderable)
+  // made with D3DUSAGE_RENDERTARGET in the default pool (index 0 only). Setting one
   // sets the viewport to the whole target, as Direct3D does.
   HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget);
   HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget);
@@ -208,7 +208,10 @@ class IDirect3DDevice9 {
   float m_vertexConstants[kVertexFloatRegisters * 4] = {};
   float m_pixelConstants[kPixelFloatRegisters * 4] = {};
   IDirect3DBaseTexture9* m_textures[16] = {};
-  IDirect3DTexture9* m_renderTarget = nullptr;
+  IDirect3DBaseTexture9* m_renderTarget = nullptr;  // 2D or cube
   UINT m_renderTargetLevel = 0;
+  UINT m_renderTargetFace = 0;
+  // The bound face for a cube target, -1 for a 2D one.
+  int RenderTargetFace() const;
   IDirect3DSurface9* m_depthStencil = nullptr;
 };
