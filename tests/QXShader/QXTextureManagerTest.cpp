@@ -4,16 +4,27 @@
 
 #include "ShaderTestSupport.h"
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiRenderedCubeMap.h"
 #include "Platform/Gamebryo/NiRenderedTexture.h"
 #include "QXMain/GeometryTestSupport.h"
+#include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXPixelShader.h"
 #include "QXShader/QXRenderTargetStack.h"
+#include "QXShader/QXShaderPackageFile.h"
+#include "QXShader/QXShaderPackageManager.h"
+#include "QXShader/QXVertexShader.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "tools/FxpPack/FxpBuilder.h"
 #include "QXShader/QXTextureManager.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -341,6 +352,138 @@ TEST_F(TextureManagerTest, GroupsNestOnTheStackAndHoldTheRenderLockWhileBegunOnT
   QXRenderTargetStack::RestoreRenderTargetGroup();
   EXPECT_EQ(m_reports.Count("Restoring a render target group with none set."), 1);
   m_pool->ReturnRenderTarget(target);
+}
+
+// --- A program pair from a built package drawn into a borrowed target --------------------
+
+const char kQuadFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "uniform vec4 Scale : register(c3);\n"
+    "vec4 QuadVS() { return vec4(POSITION.xy * Scale.xy + Scale.zw, 0.5, 1.0); }\n"
+    "#endif\n"
+    "#ifdef PSHADER\n"
+    "uniform vec4 Colour : register(c5);\n"
+    "vec4 QuadPS() { return Colour; }\n"
+    "#endif\n"
+    "technique Quad\n{\n  pass\n  {\n"
+    "    VertexShader = compile vs_3_0 QuadVS();\n"
+    "    PixelShader = compile ps_3_0 QuadPS();\n"
+    "  }\n}\n";
+
+// Draws with the programs in its maps: the quad in the bottom half, in HDR green.
+class PackagedShader : public QXShader {
+ public:
+  PackagedShader() : QXShader(3) {}
+  bool SetupTechnique(uint32_t technique) override { return BeginTechnique(technique, technique); }
+  void RestoreTechnique(uint32_t) override { EndTechnique(); }
+  void SetupGeometry(QXRenderPass*) override {
+    const float scale[4] = {1.0f, 0.5f, 0.0f, -0.5f};
+    const float colour[4] = {0.25f, 2.5f, 0.0f, 1.0f};  // past 1: the float target keeps it
+    std::memcpy(GetVertexStaging() + (GetCurrentVertexShader()->m_ausConstants[0] >> 2) * 4, scale, sizeof(scale));
+    std::memcpy(GetPixelStaging() + (GetCurrentPixelShader()->m_ausConstants[0] >> 2) * 4, colour, sizeof(colour));
+    CommitConstants();
+  }
+  IDirect3DVertexDeclaration9* GetVertexDeclaration(NiGeometry*, QXShaderProperty*) override { return m_declaration; }
+  IDirect3DVertexDeclaration9* m_declaration = nullptr;
+};
+
+float HalfToFloat(uint16_t half) {
+  const int exponent = (half >> 10) & 0x1F, mantissa = half & 0x3FF;
+  const float sign = (half & 0x8000) != 0 ? -1.0f : 1.0f;
+  if (exponent == 0) return sign * std::ldexp(float(mantissa), -24);
+  return sign * std::ldexp(float(mantissa | 0x400), exponent - 25);
+}
+
+TEST_F(TextureManagerTest, AProgramPairFromABuiltPackageDrawsIntoABorrowedImageSpaceTarget) {
+  // The package: the pair in the utility shader's section, the other sections empty.
+  TemporaryWorkingFolder folder;
+  std::filesystem::create_directories(folder.GetPath() / "data" / "shaders");
+  std::ofstream(folder.GetPath() / "data" / "shaders" / "Quad.fx", std::ios::binary) << kQuadFx;
+  std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
+  for (bool vertex : {true, false}) {
+    FxpPack::ProgramSource source;
+    source.m_vertex = vertex;
+    source.m_techniqueID = 0x2C;
+    source.m_fxPath = (folder.GetPath() / "data/shaders/Quad.fx").string();
+    source.m_technique = "Quad";
+    source.m_constants = {vertex ? "Scale" : "Colour"};
+    FxpPack::Program program;
+    std::string error;
+    ASSERT_TRUE(FxpPack::CompileProgram(source, &program, &error)) << error;
+    sections[FxpPack::FindSection("Utility")].push_back(program);
+  }
+  std::string error;
+  ASSERT_TRUE(FxpPack::WriteBytes((folder.GetPath() / "data/SHADERSFX/Shaders001.fxp").string(),
+                                  FxpPack::SharedPackageBytes(sections), &error));
+
+  // Read as the shader manager reads it: sections before the utility shader's dropped.
+  QXShaderPackageManager::Create();
+  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
+  NiPointer<PackagedShader> shader = new PackagedShader;
+  {
+    QXResource::StreamPtr stream;
+    ASSERT_EQ(QXShaderPackageManager::GetDataLocation().OpenStream("SHADERSFX/Shaders001.fxp", stream, 0), 0u);
+    QXShaderPackageFile package(stream, "SHADERSFX/Shaders001.fxp");
+    for (uint32_t section = 0; section < 7; ++section) ASSERT_TRUE(packages->DropProgramSection(package));
+    ASSERT_TRUE(packages->ReadProgramSection(package, &shader->GetVertexShaders(), &shader->GetPixelShaders()));
+    ASSERT_TRUE(packages->DropProgramSection(package));
+  }
+  packages->ProcessQueues();
+  ASSERT_EQ(shader->GetVertexShaders().GetCount(), 1u);
+  ASSERT_EQ(shader->GetPixelShaders().GetCount(), 1u);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &shader->m_declaration), D3D_OK);
+
+  // A borrowed kind-4 target, begun through the group stack and cleared.
+  QXRenderTargetGroup* target = m_pool->BorrowRenderTarget(m_renderer.get(), QXTextureManager::kImageSpaceSwap, 0, 0, 0);
+  ASSERT_NE(target, nullptr);
+  auto* texture = NiDynamicCast<NiRenderedTexture>(target->GetTexture());
+  ASSERT_EQ(texture->GetFormat(), D3DFMT_A16B16G16R16F);
+  m_renderer->SetBackgroundColor(0xFF000080u);
+  QXRenderTargetStack::BeginRenderTargetGroup(NiRenderTargetGroup::CLEAR_ALL, target->GetCurrentBuffer());
+  ASSERT_TRUE(m_renderer->IsInRenderTargetGroup());
+
+  const NiPoint3 corners[4] = {NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, 1, 0)};
+  const uint16_t triangles[6] = {3, 2, 1, 3, 1, 0};
+  NiPointer<NiTriShapeData> data = new NiTriShapeData;
+  data->SetData(4, corners, nullptr, nullptr, nullptr, 0);
+  data->SetTriangles(2, triangles);
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  shape->Update(0.0f);
+  NiPointer<TestProperty> property = new TestProperty;
+  shape->SetShaderProperty(property);
+  QXRenderPass* pass = QXShaderProperty::AddRenderPass(property->GetRenderPassList(), shader, property, shape, 0x2C, 0);
+  QXBatchRenderer::DrawPass(pass, 0x2C, false, false);
+  QXBatchRenderer::EndCurrentTechnique();
+  QXRenderTargetStack::EndRenderTargetGroup();
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+
+  // Read back in the target's own format (four half floats a texel).
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(64, 48, D3DFMT_A16B16G16R16F, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_device->GetRenderTargetData(texture->GetSurface(), copy), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto texel = [&](int x, int y) {
+    uint16_t halves[4];
+    std::memcpy(halves, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 8, 8);
+    return std::vector<float>{HalfToFloat(halves[0]), HalfToFloat(halves[1]), HalfToFloat(halves[2]),
+                              HalfToFloat(halves[3])};
+  };
+  EXPECT_EQ(texel(32, 36), (std::vector<float>{0.25f, 2.5f, 0.0f, 1.0f}));            // the quad, bottom half
+  const std::vector<float> clear = texel(32, 12);  // the clear colour, to half precision
+  EXPECT_EQ(clear[0], 0.0f);
+  EXPECT_NEAR(clear[2], 128.0f / 255.0f, 1.0f / 1024.0f);
+  copy->UnlockRect();
+  copy->Release();
+
+  QXShaderProperty::FreeRenderPasses(property->GetRenderPassList());
+  m_pool->ReturnRenderTarget(target);
+  shader->m_declaration->Release();
+  shader = nullptr;
+  QXShaderPackageManager::Destroy();
 }
 
 }  // namespace
