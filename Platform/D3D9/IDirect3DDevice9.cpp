@@ -116,3 +116,12 @@ HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQue
   *ppQuery = new IDirect3DQuery9(this, Type, name);
   return D3D_OK;
 }
+
+HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
+  if (pPresentationParameters == nullptr) return D3DERR_INVALIDCALL;
+  m_presentation = *pPresentationParameters;
+  ++m_resets;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) { return D3D_OK; }

@@ -47,6 +47,13 @@ class IDirect3DDevice9 {
   HRESULT GetDirect3D(IDirect3D9** ppD3D9);
   HRESULT GetDeviceCaps(D3DCAPS9* pCaps);
   HRESULT TestCooperativeLevel() { return D3D_OK; }
+  // A reset takes new presentation parameters (the back-buffer size the
+  // program draws its default target at); resources stay valid. Present
+  // shows nothing: frames reach the desktop through the render window.
+  HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters);
+  HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride, const void* pDirtyRegion);
+  const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentation; }
+  UINT GetResetCount() const { return m_resets; }
 
   // Textures. Levels 0 makes a full mip chain. Fails with D3DERR_INVALIDCALL
   // for a zero or too large size, too many levels, an unsupported format or
@@ -214,4 +221,6 @@ class IDirect3DDevice9 {
   // The bound face for a cube target, -1 for a 2D one.
   int RenderTargetFace() const;
   IDirect3DSurface9* m_depthStencil = nullptr;
+  D3DPRESENT_PARAMETERS m_presentation{};
+  UINT m_resets = 0;
 };

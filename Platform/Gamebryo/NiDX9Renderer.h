@@ -7,6 +7,7 @@
 // declaration recorded per geometry; and the draw of a geometry's triangles.
 // Render thread only, except the texture creation.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -181,6 +182,17 @@ class NiDX9Renderer {
   NiReentrantSpinLock& GetGeometryLock() { return m_kGeometryLock; }
   NiReentrantSpinLock& GetTextureLock() { return m_kTextureLock; }
 
+  // Holders of the renderer (the program's own reference among them). A
+  // renderer made with new and handed to a holder is deleted by the last
+  // DecRefCount; one owned otherwise is never counted.
+  uint32_t IncRefCount() { return ++m_uiRefCount; }
+  uint32_t DecRefCount();
+  uint32_t GetRefCount() const { return m_uiRefCount.load(); }
+  // Makes the back-buffer-bound objects again at a new size: the device is
+  // reset to the size and the default group made anew. False (nothing
+  // changed) without a device or when the device refuses.
+  bool Recreate(uint32_t width, uint32_t height);
+
  private:
   struct GeometryDeclaration {
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
@@ -203,4 +215,5 @@ class NiDX9Renderer {
   NiReentrantSpinLock m_kRenderLock;
   NiReentrantSpinLock m_kGeometryLock;
   NiReentrantSpinLock m_kTextureLock;
+  std::atomic<uint32_t> m_uiRefCount{0};
 };

@@ -47,3 +47,23 @@ bool NiDX9Renderer::IsRenderTargetFormatSupported(D3DFORMAT format) const {
   direct3D->Release();
   return supported;
 }
+
+uint32_t NiDX9Renderer::DecRefCount() {
+  const uint32_t left = --m_uiRefCount;
+  if (left == 0) delete this;
+  return left;
+}
+
+bool NiDX9Renderer::Recreate(uint32_t width, uint32_t height) {
+  if (m_pkD3DDevice == nullptr || width == 0 || height == 0 || m_spCurrentGroup != nullptr) return false;
+  D3DPRESENT_PARAMETERS parameters = m_pkD3DDevice->GetPresentParameters();
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  NiPointer<NiRenderTargetGroup> previous = m_spDefaultGroup;
+  m_spDefaultGroup = nullptr;
+  if (FAILED(m_pkD3DDevice->Reset(&parameters)) || !CreateDefaultRenderTargetGroup(width, height)) {
+    m_spDefaultGroup = previous;
+    return false;
+  }
+  return true;
+}
