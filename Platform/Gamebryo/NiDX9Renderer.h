@@ -20,6 +20,7 @@
 
 class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
+class NiCamera;
 class NiGeometry;
 class NiSkinInstance;
 class NiTransform;
@@ -193,6 +194,16 @@ class NiDX9Renderer {
   // changed) without a device or when the device refuses.
   bool Recreate(uint32_t width, uint32_t height);
 
+  // The set-camera step: stores the camera's world position as the
+  // process-wide camera offset and builds the view matrix with the camera at
+  // the origin (row vectors: right, up and direction as the columns).
+  // World positions are drawn relative to the offset.
+  void SetCameraData(const NiCamera* camera);
+  // 16 floats, row-major.
+  const float* GetViewMatrix() const { return m_afView; }
+  // The offset the last set-camera step stored (process-wide, 0 at start).
+  static NiPoint3 GetCameraOffset();
+
  private:
   struct GeometryDeclaration {
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
@@ -216,4 +227,5 @@ class NiDX9Renderer {
   NiReentrantSpinLock m_kGeometryLock;
   NiReentrantSpinLock m_kTextureLock;
   std::atomic<uint32_t> m_uiRefCount{0};
+  float m_afView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };

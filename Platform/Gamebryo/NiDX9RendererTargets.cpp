@@ -4,7 +4,16 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiRenderedTexture.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+std::mutex s_cameraLock;
+float s_cameraOffset[3] = {0.0f, 0.0f, 0.0f};
+}  // namespace
 
 bool NiDX9Renderer::BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearFlags) {
   if (group == nullptr || m_pkD3DDevice == nullptr || m_spCurrentGroup != nullptr) return false;
@@ -66,4 +75,25 @@ bool NiDX9Renderer::Recreate(uint32_t width, uint32_t height) {
     return false;
   }
   return true;
+}
+
+void NiDX9Renderer::SetCameraData(const NiCamera* camera) {
+  if (camera == nullptr) return;
+  const NiPoint3 position = camera->GetWorldLocation();
+  {
+    std::lock_guard<std::mutex> guard(s_cameraLock);
+    s_cameraOffset[0] = position.x;
+    s_cameraOffset[1] = position.y;
+    s_cameraOffset[2] = position.z;
+  }
+  const NiPoint3 right = camera->GetWorldRightVector(), up = camera->GetWorldUpVector(),
+                 direction = camera->GetWorldDirection();
+  const float view[16] = {right.x, up.x, direction.x, 0.0f, right.y, up.y, direction.y, 0.0f,
+                          right.z, up.z, direction.z, 0.0f, 0.0f,    0.0f, 0.0f,        1.0f};
+  std::copy(view, view + 16, m_afView);
+}
+
+NiPoint3 NiDX9Renderer::GetCameraOffset() {
+  std::lock_guard<std::mutex> guard(s_cameraLock);
+  return NiPoint3(s_cameraOffset[0], s_cameraOffset[1], s_cameraOffset[2]);
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiDX9SystemDesc.h"
 #include "Platform/Win32/Win32.h"
@@ -167,6 +168,32 @@ TEST_F(RendererSetupTest, SizeRequestsAreAppliedToTheRendererAndItsTargets) {
   renderer->DecRefCount();  // the last holder deletes it
   delete warnings;
   direct3D->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RendererCameraTest, TheSetCameraStepStoresTheOffsetAndPutsTheCameraAtTheOrigin) {
+  NiDX9Renderer renderer(nullptr);
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetTranslate(NiPoint3(100.0f, -200.0f, 300.0f));
+  camera->Update(0.0f);
+  renderer.SetCameraData(camera);
+  const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
+  EXPECT_EQ(offset.x, 100.0f);
+  EXPECT_EQ(offset.y, -200.0f);
+  EXPECT_EQ(offset.z, 300.0f);
+  const float* view = renderer.GetViewMatrix();
+  // No translation: world positions are drawn relative to the offset.
+  EXPECT_EQ(view[12], 0.0f);
+  EXPECT_EQ(view[13], 0.0f);
+  EXPECT_EQ(view[14], 0.0f);
+  // The columns are right, up and direction (the camera's rotation columns 2, 1, 0).
+  const NiPoint3 direction = camera->GetWorldDirection();
+  EXPECT_EQ(view[2], direction.x);
+  EXPECT_EQ(view[6], direction.y);
+  EXPECT_EQ(view[10], direction.z);
 }
 
 }  // namespace
