@@ -267,6 +267,7 @@ void CreateTextureManager(NiDX9Renderer* renderer) {
   s_textureManager = nullptr;
   if (renderer == nullptr || renderer->GetD3DDevice() == nullptr) return;
   s_textureManager = new QXTextureManager(renderer);
+  s_textureManager->GetInputs().m_bUsesINTZ = QXShaderManager::IsINTZSupported();
   if (renderer->GetDefaultRenderTargetGroup() != nullptr) s_textureManager->CreateStartupTargets(renderer);
 }
 

@@ -63,6 +63,8 @@ enum D3DFORMAT : DWORD {
   D3DFMT_DXT4 = MAKEFOURCC('D', 'X', 'T', '4'),
   D3DFMT_DXT5 = MAKEFOURCC('D', 'X', 'T', '5'),
   D3DFMT_D24S8 = 75,
+  // A depth-stencil texture that shaders sample as depth (FOURCC "INTZ").
+  D3DFMT_INTZ = MAKEFOURCC('I', 'N', 'T', 'Z'),
   D3DFMT_D16 = 80,
   D3DFMT_L16 = 81,
   D3DFMT_INDEX16 = 101,

@@ -37,8 +37,8 @@ class IDirect3D9 {
   // once per entry object. The window and presentation parameters are
   // accepted but not yet used (nothing is presented).
   // Whether a resource of CheckFormat and usage can be made: the layer's
-  // colour formats as textures; depth-stencil textures (INTZ) are not
-  // offered yet (D3DERR_NOTAVAILABLE).
+  // colour formats as textures, the drawable ones as render targets, D24S8
+  // and D16 depth-stencil surfaces and INTZ depth-stencil textures.
   HRESULT CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
                             D3DRESOURCETYPE RType, D3DFORMAT CheckFormat);
   HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,

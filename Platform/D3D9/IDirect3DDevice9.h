@@ -220,6 +220,10 @@ class IDirect3DDevice9 {
   UINT m_renderTargetFace = 0;
   // The bound face for a cube target, -1 for a 2D one.
   int RenderTargetFace() const;
+  // The GL texture of a bound depth texture (INTZ), 0 for a depth surface or none.
+  unsigned DepthTexture() const;
+  // Copies the bound depth and stencil into an INTZ texture (the depth resolve request).
+  bool CopyDepthInto(IDirect3DBaseTexture9* texture);
   IDirect3DSurface9* m_depthStencil = nullptr;
   D3DPRESENT_PARAMETERS m_presentation{};
   UINT m_resets = 0;

@@ -133,6 +133,28 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurf
   return static_cast<IDirect3DTexture9*>(m_renderTarget)->GetSurfaceLevel(m_renderTargetLevel, ppRenderTarget);
 }
 
+unsigned IDirect3DDevice9::DepthTexture() const {
+  if (m_depthStencil == nullptr || m_depthStencil->GetKind() != IDirect3DSurface9::Kind::kTextureLevel) return 0;
+  return m_depthStencil->GetBaseTexture()->GetGLTexture();
+}
+
+bool IDirect3DDevice9::CopyDepthInto(IDirect3DBaseTexture9* texture) {
+  if (m_gl == nullptr || m_renderTarget == nullptr || texture == nullptr || texture->GetFormat() != D3DFMT_INTZ)
+    return false;
+  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
+  const IDirect3DBaseTexture9::Level* depth = texture->GetLevel(0, 0);
+  D3D9TargetBinding target{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
+                           m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
+                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace(),
+                           DepthTexture()};
+  if (target.m_depthTexture == texture->GetGLTexture()) return false;  // no copy into itself
+  if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
+  bool ok = false;
+  const unsigned name = texture->GetGLTexture();
+  RunOnGL(m_gl.get(), [&] { ok = m_pipeline->CopyDepth(target, name, depth->width, depth->height); });
+  return ok;
+}
+
 int IDirect3DDevice9::RenderTargetFace() const {
   return m_renderTarget != nullptr && m_renderTarget->GetType() == D3DRTYPE_CUBETEXTURE ? int(m_renderTargetFace) : -1;
 }
@@ -157,7 +179,10 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT Width, UINT Height, D3D
 }
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
-  if (pNewZStencil != nullptr && pNewZStencil->GetKind() != IDirect3DSurface9::Kind::kDepthStencil)
+  // A depth-stencil surface, or the level of a depth texture (INTZ).
+  if (pNewZStencil != nullptr && pNewZStencil->GetKind() != IDirect3DSurface9::Kind::kDepthStencil &&
+      (pNewZStencil->GetKind() != IDirect3DSurface9::Kind::kTextureLevel ||
+       (pNewZStencil->GetBaseTexture()->GetUsage() & D3DUSAGE_DEPTHSTENCIL) == 0))
     return D3DERR_INVALIDCALL;
   m_depthStencil = pNewZStencil;
   return D3D_OK;
@@ -220,7 +245,8 @@ HRESULT IDirect3DDevice9::Render(D3D9DrawCall& call) {
   const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
   D3D9TargetBinding target{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
                            m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
-                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace()};
+                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace(),
+                           DepthTexture()};
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
   bool ok = false;
   std::string failure;

@@ -10,7 +10,11 @@
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
   if (State >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
   m_renderState->m_renderStates[State] = Value;
-  if (State == D3DRS_POINTSIZE && Value == kD3DDepthResolveRequest) ++m_renderState->m_counts.m_depthResolves;
+  // The depth resolve request copies the depth buffer into the INTZ texture of sampler 0.
+  if (State == D3DRS_POINTSIZE && Value == kD3DDepthResolveRequest) {
+    ++m_renderState->m_counts.m_depthResolves;
+    if (m_textures[0] != nullptr && m_textures[0]->GetFormat() == D3DFMT_INTZ) CopyDepthInto(m_textures[0]);
+  }
   return D3D_OK;
 }
 
@@ -90,7 +94,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
                            m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
                            m_depthStencil != nullptr && m_depthStencil->GetRenderbuffer() != 0 &&
                                m_depthStencil->m_format == D3DFMT_D24S8,
-                           RenderTargetFace()},
+                           RenderTargetFace(), DepthTexture()},
          Count, pRects, Flags, Color, Z, Stencil, m_renderState.get(), false};
   m_gl->RunCurrent([](void* data) {
     auto* w = static_cast<Work*>(data);

@@ -297,6 +297,23 @@ TEST_F(TextureManagerTest, InitializeMakesThePoolWithItsStartupTargetsAndShutdow
   EXPECT_EQ(QXShaderManager::GetTextureManager(), nullptr);
 }
 
+TEST_F(TextureManagerTest, WithINTZTheMainImageSpaceTargetMakesTheDepthTextureAndNoSceneDepthTargetIsMade) {
+  TemporaryWorkingFolder folder;
+  QXShaderManager::Initialize();
+  ASSERT_TRUE(QXShaderManager::IsINTZSupported());
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_TRUE(pool->GetInputs().m_bUsesINTZ);
+  NiTexture* depth = QXShaderManager::GetINTZDepthTexture(0, 0);  // made by the start-up kind-5 target
+  ASSERT_NE(depth, nullptr);
+  ASSERT_NE(depth->GetRendererData(), nullptr);
+  EXPECT_EQ(depth->GetRendererData()->GetWidth(), 64u);
+  QXTextureManager::EntryInfo info{};
+  for (uint32_t i = 0; pool->GetFreeEntry(i, &info); ++i) EXPECT_NE(info.m_uiKind, 21u);
+  EXPECT_EQ(m_reports.Count("The first time GetINTZDepthTexture a width and height must be supplied."), 0);
+  QXShaderManager::Shutdown(true);
+}
+
 // --- The group stack ----------------------------------------------------------------
 
 TEST_F(TextureManagerTest, GroupsNestOnTheStackAndHoldTheRenderLockWhileBegunOnTheDevice) {
