@@ -187,6 +187,15 @@ uint32_t LooseFileLocation::RenameFile(const char* from, const char* to) {
   return MoveFileExA(fromPath, toPath, 0) ? kResultSuccess : kResultFailed;
 }
 
+uint32_t LooseFileLocation::ReplaceFile(const char* from, const char* to) {
+  char fromPath[kMaxPath];
+  char toPath[kMaxPath];
+  if (from == nullptr || to == nullptr || !MakeFullPath(from, fromPath) || !MakeFullPath(to, toPath)) {
+    return kResultFailed;
+  }
+  return MoveFileExA(fromPath, toPath, MOVEFILE_REPLACE_EXISTING) ? kResultSuccess : kResultFailed;
+}
+
 uint32_t LooseFileLocation::TraversePrefix(const char* prefix, LocationTraverser& traverser) {
   if (prefix == nullptr) {
     return kResultInvalidPath;

@@ -31,6 +31,9 @@ class LooseFileLocation : public Location {
   uint32_t DeleteFile(const char* name);
   // Both under the root; an existing target is not replaced; 0 or 3.
   uint32_t RenameFile(const char* from, const char* to);
+  // As RenameFile, but an existing target is replaced in one step (a reader
+  // sees the old file or the new one, never neither); 0 or 3.
+  uint32_t ReplaceFile(const char* from, const char* to);
 
  private:
   struct SplitName {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QXShaderProgramRecord::Kind kPixelRecord{"QXPS", 153, QXPixelShader::kConstantCount,
-                                               QXPixelShader::kSamplerCount, 48, QXPixelShader::kAbsentConstant};
 
 IDirect3DDevice9* Device() {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
@@ -61,7 +59,7 @@ void QXPixelShader::SetPixelConstant(uint32_t index, uint32_t count, const float
 
 int64_t QXPixelShader::Read(QXFile& file, const char* fileName, uint32_t* sizeTotal) {
   QXShaderProgramRecord record;
-  if (!record.Read(file, kPixelRecord, fileName)) return -1;
+  if (!record.Read(file, QXShaderProgramRecord::GetPixelKind(), fileName)) return -1;
   m_kCode = std::move(record.m_kCode);
   m_uiTechniqueID = record.m_uiTechniqueID;
   m_usFirstRegister = record.m_usFirstRegister;
@@ -78,5 +76,5 @@ bool QXPixelShader::Write(QXFile& file, uint32_t techniqueID) {
   record.TakeCode(m_pShader);
   record.SetProgram(techniqueID, m_usFirstRegister, m_ucRegisterCount, m_ausConstants, kConstantCount);
   record.m_kSamplers.assign(std::begin(m_aucSamplers), std::end(m_aucSamplers));
-  return record.Write(file, kPixelRecord);
+  return record.Write(file, QXShaderProgramRecord::GetPixelKind());
 }

@@ -15,6 +15,7 @@
 #include "QXShader/QXFXSimpleParser.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXVertexShader.h"
 
 #include <algorithm>
@@ -391,6 +392,13 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
   Program* previous = nullptr;
   if (map.Find(request.m_uiTechniqueID, previous) && previous != program) delete previous;
   map.Insert(request.m_uiTechniqueID, program);
+  // Every run-time compile lands in the program cache.
+  if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull()) {
+    if constexpr (std::is_same_v<Program, QXVertexShader>)
+      packages->WriteVertexShaderCache(request.m_pcShaderName, request.m_iVersion, request.m_uiTechniqueID, program);
+    else
+      packages->WritePixelShaderCache(request.m_pcShaderName, request.m_iVersion, request.m_uiTechniqueID, program);
+  }
   return true;
 }
 

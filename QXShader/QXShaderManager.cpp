@@ -24,11 +24,16 @@
 #include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderAccumulator.h"
+#include "QXShader/QXShaderPackageFile.h"
+#include "QXShader/QXShaderPackageManager.h"
+#include "QXShader/QXTextureManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -254,6 +259,39 @@ void RegisterEffectLit(NiGeometry* geometry) {
   if (property != nullptr && property->GetFlag(62) && main != nullptr) main->AddEffectLitGeometry(geometry);
 }
 
+NiPointer<QXTextureManager> s_textureManager;
+
+// The render-target pool of the renderer (made again after a device reset),
+// with the targets that should exist from the start.
+void CreateTextureManager(NiDX9Renderer* renderer) {
+  s_textureManager = nullptr;
+  if (renderer == nullptr || renderer->GetD3DDevice() == nullptr) return;
+  s_textureManager = new QXTextureManager(renderer);
+  s_textureManager->GetInputs().m_bUsesINTZ = QXShaderManager::IsINTZSupported();
+  if (renderer->GetDefaultRenderTargetGroup() != nullptr) s_textureManager->CreateStartupTargets(renderer);
+}
+
+// The shared package: one section per shader in the order the shaders are
+// created. A shader not made yet has its section read and dropped, so that
+// every later shader still finds its own; an empty entry draws nothing.
+void ReadSharedPackage() {
+  char name[64];
+  std::snprintf(name, sizeof(name), "SHADERSFX/Shaders%03d.fxp", 1);
+  QXResource::StreamPtr stream;
+  QXResource::OpenStream(name, stream, 0, &QXShaderPackageManager::GetDataLocation());
+  QXShaderPackageFile package(stream, name);
+  if (!package.IsGood()) {
+    char message[128];
+    std::snprintf(message, sizeof(message), "invalid package file : %s", name);
+    QXShaderManager::ReportError(message);
+    return;
+  }
+  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
+  // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
+  for (int32_t section = 0; section < 9; ++section)
+    if (!packages->DropProgramSection(package)) break;
+  packages->ProcessQueues();
+}
 
 }  // namespace
 
@@ -295,9 +333,10 @@ void QXShaderManager::Initialize() {
   }
   // The first run: default textures, shaders, classes.
   if (!s.m_firstRunDone) {
+    if (!QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Create();
+    CreateTextureManager(renderer);
     CreateDefaultTextures();
-    // The nine shaders are created into the table as their classes are
-    // written; an empty entry draws nothing.
+    ReadSharedPackage();
     RegisterClasses();
     s.m_fxaa = bFXAAEnabled.GetBool();
     s.m_haveTexString = true;
@@ -344,6 +383,7 @@ void QXShaderManager::Reinitialize() {
   }
   // A device reset: the device-side objects are made again.
   S().m_intz = nullptr;
+  CreateTextureManager(NiDX9Renderer::GetRenderer());
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) state->Refresh();
   }
@@ -375,6 +415,8 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     s.m_firstRunDone = false;
     QXEffectShaderStep::Install(nullptr, nullptr);
     QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
+    if (QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Destroy();
+    s_textureManager = nullptr;
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;
@@ -856,3 +898,5 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
       renderer->SetGeometryDeclaration(geometry, declaration, 18, 4);
   }
 }
+
+QXTextureManager* QXShaderManager::GetTextureManager() { return s_textureManager; }

@@ -24,6 +24,7 @@ class QXReadWriteLock;
 class QXShader;
 class QXShaderAccumulator;
 class QXShaderProperty;
+class QXTextureManager;
 class ShadowSceneNode;
 struct QXRenderPass;
 
@@ -240,4 +241,7 @@ class QXShaderManager {
   static void ApplyImageSpaceModifier(const float multiply[16], const float add[12], const float extra[18],
                                       float strength);
   static void NormalizeImageSpaceData();
+
+  // The render-target pool, made at Initialize when a renderer exists (null otherwise).
+  static QXTextureManager* GetTextureManager();
 };

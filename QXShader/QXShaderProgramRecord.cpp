@@ -2,7 +2,9 @@
 
 #include "Platform/D3D9/IDirect3DShader9.h"
 #include "QXCore/QXAssert.h"
+#include "QXShader/QXPixelShader.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXVertexShader.h"
 #include "QXSystem/QXFile.h"
 
 #include <cstdio>
@@ -125,4 +127,20 @@ void QXShaderProgramRecord::SetProgram(uint32_t techniqueID, uint16_t firstRegis
   m_usFirstRegister = firstRegister;
   m_usRegisterCount = registerCount;
   m_kConstants.assign(constants, constants + constantCount);
+}
+
+const QXShaderProgramRecord::Kind& QXShaderProgramRecord::GetVertexKind() {
+  static const Kind kVertex{"QXVS", 163, QXVertexShader::kConstantCount, 0, 512, QXVertexShader::kAbsentConstant};
+  return kVertex;
+}
+
+const QXShaderProgramRecord::Kind& QXShaderProgramRecord::GetPixelKind() {
+  static const Kind kPixel{"QXPS", 153, QXPixelShader::kConstantCount, QXPixelShader::kSamplerCount, 48,
+                           QXPixelShader::kAbsentConstant};
+  return kPixel;
+}
+
+uint32_t QXShaderProgramRecord::GetFixedSize(const Kind& kind) {
+  // Tag, technique ID, code size, first register, register count, tables.
+  return 4 + 4 + 4 + 2 + 2 + kind.m_uiConstantCount * 2 + kind.m_uiSamplerCount;
 }

@@ -35,4 +35,8 @@ struct QXShaderProgramRecord {
   void TakeCode(D3D9ShaderCode* shader);
   void SetProgram(uint32_t techniqueID, uint16_t firstRegister, uint8_t registerCount, const uint16_t* constants,
                   uint32_t constantCount);
+  // The two record kinds, and a kind's size without its code (48 vertex, 90 pixel).
+  static const Kind& GetVertexKind();
+  static const Kind& GetPixelKind();
+  static uint32_t GetFixedSize(const Kind& kind);
 };

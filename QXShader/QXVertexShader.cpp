@@ -10,8 +10,6 @@
 
 namespace {
 
-const QXShaderProgramRecord::Kind kVertexRecord{"QXVS", 163, QXVertexShader::kConstantCount, 0, 512,
-                                                QXVertexShader::kAbsentConstant};
 
 IDirect3DDevice9* Device() {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
@@ -38,7 +36,7 @@ void QXVertexShader::SetVertexConstant(uint32_t index, uint32_t count, const flo
 
 int64_t QXVertexShader::Read(QXFile& file, const char* fileName, uint32_t* sizeTotal) {
   QXShaderProgramRecord record;
-  if (!record.Read(file, kVertexRecord, fileName)) return -1;
+  if (!record.Read(file, QXShaderProgramRecord::GetVertexKind(), fileName)) return -1;
   IDirect3DVertexShader9* shader = nullptr;
   IDirect3DDevice9* device = Device();
   if (device == nullptr || FAILED(device->CreateVertexShader(reinterpret_cast<const DWORD*>(record.m_kCode.data()),
@@ -61,5 +59,5 @@ bool QXVertexShader::Write(QXFile& file, uint32_t techniqueID) {
   QXShaderProgramRecord record;
   record.TakeCode(m_pShader);
   record.SetProgram(techniqueID, m_usFirstRegister, m_ucRegisterCount, m_ausConstants, kConstantCount);
-  return record.Write(file, kVertexRecord);
+  return record.Write(file, QXShaderProgramRecord::GetVertexKind());
 }

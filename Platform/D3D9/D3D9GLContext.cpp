@@ -66,6 +66,7 @@ const GLFormat kGLFormats[] = {
     {D3DFMT_R32F, GL_R32F, GL_RED, GL_FLOAT, {R, ONE, ONE, ONE}},
     {D3DFMT_G32R32F, GL_RG32F, GL_RG, GL_FLOAT, {R, G, ONE, ONE}},
     {D3DFMT_A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, {R, G, B, A}},
+    {D3DFMT_INTZ, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, {R, R, R, R}},
 };
 
 const GLFormat* FindGLFormat(D3DFORMAT format) {
@@ -232,6 +233,26 @@ D3D9GLContext::~D3D9GLContext() {
 }
 
 bool D3D9GLContext::IsUploadable(D3DFORMAT format) { return FindGLFormat(format) != nullptr; }
+
+bool D3D9GLContext::IsRenderable(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_R8G8B8: case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4: case D3DFMT_A16B16G16R16:
+    case D3DFMT_R16F: case D3DFMT_G16R16F: case D3DFMT_A16B16G16R16F: case D3DFMT_R32F: case D3DFMT_G32R32F:
+    case D3DFMT_A32B32G32R32F:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool D3D9GLContext::GetPixelTransfer(D3DFORMAT format, unsigned* pixelFormat, unsigned* pixelType) {
+  const GLFormat* glFormat = FindGLFormat(format);
+  if (glFormat == nullptr || glFormat->pixelFormat == 0) return false;
+  *pixelFormat = glFormat->pixelFormat;
+  *pixelType = glFormat->pixelType;
+  return true;
+}
 
 unsigned D3D9GLContext::CreateTexture(D3DRESOURCETYPE type, D3DFORMAT format, UINT levels) {
   const GLFormat* glFormat = FindGLFormat(format);

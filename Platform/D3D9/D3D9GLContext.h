@@ -40,6 +40,12 @@ class D3D9GLContext {
   UINT GetMax3DTextureSize() const { return m_max3DTextureSize; }
   // Whether a format has a GL form (every format of D3D9Format does).
   static bool IsUploadable(D3DFORMAT format);
+  // Formats a texture of can be drawn into (GL colour-renderable, no swizzle
+  // needed): 20-26, 30, 36 and 111-116.
+  static bool IsRenderable(D3DFORMAT format);
+  // The GL pixel format and type that read and write a format's texels in
+  // Direct3D's memory layout; false for block formats and unknown ones.
+  static bool GetPixelTransfer(D3DFORMAT format, unsigned* pixelFormat, unsigned* pixelType);
 
   // A new GL texture object for a 2D, cube or volume texture with `levels`
   // mip levels; 0 on failure.

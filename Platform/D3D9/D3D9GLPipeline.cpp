@@ -1,5 +1,7 @@
 #include "Platform/D3D9/D3D9GLPipeline.h"
 
+#include "Platform/D3D9/D3D9GLContext.h"
+
 #include "Platform/D3D9/IDirect3DShader9.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 
@@ -162,6 +164,8 @@ void D3D9GLPipeline::Destroy() {
   for (auto& [key, name] : m_vertexArrays) glDeleteVertexArrays(1, &name);
   m_vertexArrays.clear();
   if (m_framebuffer != 0) glDeleteFramebuffers(1, &m_framebuffer);
+  if (m_copyFramebuffer != 0) glDeleteFramebuffers(1, &m_copyFramebuffer);
+  m_copyFramebuffer = 0;
   glDeleteBuffers(D3D9StreamState::kStreamCount, m_streamBuffers);
   if (m_indexBuffer != 0) glDeleteBuffers(1, &m_indexBuffer);
   glDeleteSamplers(16, m_samplers);
@@ -222,11 +226,17 @@ bool D3D9GLPipeline::BindTarget(const D3D9TargetBinding& target) {
   if (target.m_colourTexture == 0) return false;
   if (m_framebuffer == 0) glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.m_colourTexture,
+  const GLenum image = target.m_cubeFace >= 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + target.m_cubeFace) : GL_TEXTURE_2D;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image, target.m_colourTexture,
                          static_cast<GLint>(target.m_colourLevel));
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.m_depthRenderbuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            target.m_depthHasStencil ? target.m_depthRenderbuffer : 0);
+  if (target.m_depthTexture != 0) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.m_depthTexture, 0);
+  } else {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.m_depthRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              target.m_depthHasStencil ? target.m_depthRenderbuffer : 0);
+  }
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -244,7 +254,7 @@ void D3D9GLPipeline::ApplyStates(const D3D9RenderState& state, const D3D9TargetB
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
-  const bool depth = target.m_depthRenderbuffer != 0;
+  const bool depth = target.m_depthRenderbuffer != 0 || target.m_depthTexture != 0;
   if (depth && rs[D3DRS_ZENABLE] != 0) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
   glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
@@ -278,7 +288,7 @@ void D3D9GLPipeline::ApplyStates(const D3D9RenderState& state, const D3D9TargetB
   }
   const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
   glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-  if (target.m_depthHasStencil && rs[D3DRS_STENCILENABLE] != 0) {
+  if ((target.m_depthHasStencil || target.m_depthTexture != 0) && rs[D3DRS_STENCILENABLE] != 0) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(CompareOf(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilOp(StencilOpOf(rs[D3DRS_STENCILFAIL]), StencilOpOf(rs[D3DRS_STENCILZFAIL]),
@@ -390,12 +400,12 @@ bool D3D9GLPipeline::Clear(const D3D9TargetBinding& target, DWORD count, const D
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     mask |= GL_COLOR_BUFFER_BIT;
   }
-  if ((flags & D3DCLEAR_ZBUFFER) && target.m_depthRenderbuffer != 0) {
+  if ((flags & D3DCLEAR_ZBUFFER) && (target.m_depthRenderbuffer != 0 || target.m_depthTexture != 0)) {
     glClearDepth(z);
     glDepthMask(GL_TRUE);
     mask |= GL_DEPTH_BUFFER_BIT;
   }
-  if ((flags & D3DCLEAR_STENCIL) && target.m_depthHasStencil) {
+  if ((flags & D3DCLEAR_STENCIL) && (target.m_depthHasStencil || target.m_depthTexture != 0)) {
     glClearStencil(static_cast<GLint>(stencil));
     glStencilMask(0xFFFFFFFFu);
     mask |= GL_STENCIL_BUFFER_BIT;
@@ -427,14 +437,38 @@ bool D3D9GLPipeline::Clear(const D3D9TargetBinding& target, DWORD count, const D
   return glGetError() == GL_NO_ERROR;
 }
 
-bool D3D9GLPipeline::ReadTarget(const D3D9TargetBinding& target, uint32_t* texels) {
+bool D3D9GLPipeline::ReadTarget(const D3D9TargetBinding& target, D3DFORMAT format, void* texels) {
+  unsigned pixelFormat = 0, pixelType = 0;
+  if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+    pixelFormat = GL_BGRA;
+    pixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+  } else if (!D3D9GLContext::GetPixelTransfer(format, &pixelFormat, &pixelType)) {
+    return false;
+  }
   if (!BindTarget(target)) return false;
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glReadPixels(0, 0, static_cast<GLsizei>(target.m_width), static_cast<GLsizei>(target.m_height), GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+  glReadPixels(0, 0, static_cast<GLsizei>(target.m_width), static_cast<GLsizei>(target.m_height), pixelFormat,
+               pixelType, texels);
   return glGetError() == GL_NO_ERROR;
+}
+
+bool D3D9GLPipeline::CopyDepth(const D3D9TargetBinding& target, unsigned depthTexture, UINT width, UINT height) {
+  if (depthTexture == 0 || (target.m_depthRenderbuffer == 0 && target.m_depthTexture == 0) || !BindTarget(target))
+    return false;
+  if (m_copyFramebuffer == 0) glGenFramebuffers(1, &m_copyFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_copyFramebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+  glDrawBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    const GLint w = static_cast<GLint>(std::min(width, target.m_width)), h = static_cast<GLint>(std::min(height, target.m_height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  return ok && glGetError() == GL_NO_ERROR;
 }
 
 unsigned D3D9GLPipeline::CreateDepthRenderbuffer(UINT width, UINT height, bool stencil) {

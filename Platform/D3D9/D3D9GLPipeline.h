@@ -50,6 +50,8 @@ struct D3D9TargetBinding {
   UINT m_height = 0;
   unsigned m_depthRenderbuffer = 0;
   bool m_depthHasStencil = false;
+  int m_cubeFace = -1;  // 0-5: a face of a cube texture
+  unsigned m_depthTexture = 0;  // a depth-stencil texture (INTZ) in place of the renderbuffer
 };
 
 class D3D9GLPipeline {
@@ -68,7 +70,9 @@ class D3D9GLPipeline {
   bool Clear(const D3D9TargetBinding& target, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour,
              float z, DWORD stencil, const D3D9RenderState& state);
   // Reads a colour level back as A8R8G8B8 rows, top row first.
-  bool ReadTarget(const D3D9TargetBinding& target, uint32_t* texels);
+  bool ReadTarget(const D3D9TargetBinding& target, D3DFORMAT format, void* texels);
+  // Copies the target's depth and stencil into a depth texture (INTZ) of the given size.
+  bool CopyDepth(const D3D9TargetBinding& target, unsigned depthTexture, UINT width, UINT height);
   // A depth-stencil renderbuffer; 0 on failure.
   unsigned CreateDepthRenderbuffer(UINT width, UINT height, bool stencil);
   void DeleteRenderbuffer(unsigned name);
@@ -92,6 +96,7 @@ class D3D9GLPipeline {
   std::map<std::pair<const D3D9ShaderCode*, const D3D9ShaderCode*>, Program> m_programs;
   std::map<const IDirect3DVertexDeclaration9*, unsigned> m_vertexArrays;
   unsigned m_framebuffer = 0;
+  unsigned m_copyFramebuffer = 0;
   unsigned m_streamBuffers[D3D9StreamState::kStreamCount] = {};
   unsigned m_indexBuffer = 0;
   unsigned m_samplers[16] = {};

@@ -63,6 +63,8 @@ enum D3DFORMAT : DWORD {
   D3DFMT_DXT4 = MAKEFOURCC('D', 'X', 'T', '4'),
   D3DFMT_DXT5 = MAKEFOURCC('D', 'X', 'T', '5'),
   D3DFMT_D24S8 = 75,
+  // A depth-stencil texture that shaders sample as depth (FOURCC "INTZ").
+  D3DFMT_INTZ = MAKEFOURCC('I', 'N', 'T', 'Z'),
   D3DFMT_D16 = 80,
   D3DFMT_L16 = 81,
   D3DFMT_INDEX16 = 101,
@@ -206,6 +208,23 @@ struct D3DCAPS9 {
   DWORD MaxTextureAspectRatio;
   DWORD MaxSimultaneousTextures;
   DWORD MaxStreams;
+  DWORD DevCaps;              // D3DDEVCAPS_*
+  DWORD VertexShaderVersion;  // D3DVS_VERSION(major, minor)
+  DWORD PixelShaderVersion;   // D3DPS_VERSION(major, minor)
+};
+
+// Device capabilities (D3DCAPS9::DevCaps).
+#define D3DDEVCAPS_HWTRANSFORMANDLIGHT 0x00010000u
+#define D3DDEVCAPS_NPATCHES 0x01000000u
+#define D3DVS_VERSION(major, minor) (0xFFFE0000u | ((major) << 8) | (minor))
+#define D3DPS_VERSION(major, minor) (0xFFFF0000u | ((major) << 8) | (minor))
+
+// One display mode of an adapter.
+struct D3DDISPLAYMODE {
+  UINT Width;
+  UINT Height;
+  UINT RefreshRate;
+  D3DFORMAT Format;
 };
 
 // The members of the presentation parameters that our device reads.

@@ -47,11 +47,32 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9*
   pCaps->MaxTextureAspectRatio = 1024;
   pCaps->MaxSimultaneousTextures = 8;
   pCaps->MaxStreams = 16;
+  pCaps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+  pCaps->VertexShaderVersion = D3DVS_VERSION(3, 0);
+  pCaps->PixelShaderVersion = D3DPS_VERSION(3, 0);
+  return D3D_OK;
+}
+
+namespace {
+// The offscreen adapter's modes: the common 32-bit desktop sizes.
+constexpr UINT kModes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},  {1280, 800},
+                              {1280, 1024}, {1440, 900},  {1600, 900},  {1680, 1050}, {1920, 1080},
+                              {1920, 1200}};
+}  // namespace
+
+UINT IDirect3D9::GetAdapterModeCount(UINT Adapter, D3DFORMAT Format) {
+  if (Adapter != D3DADAPTER_DEFAULT || Format != D3DFMT_X8R8G8B8) return 0;
+  return static_cast<UINT>(sizeof(kModes) / sizeof(kModes[0]));
+}
+
+HRESULT IDirect3D9::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode) {
+  if (pMode == nullptr || Mode >= GetAdapterModeCount(Adapter, Format)) return D3DERR_INVALIDCALL;
+  *pMode = D3DDISPLAYMODE{kModes[Mode][0], kModes[Mode][1], 60, Format};
   return D3D_OK;
 }
 
 HRESULT IDirect3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND /*hFocusWindow*/, DWORD /*BehaviorFlags*/,
-                                 D3DPRESENT_PARAMETERS* /*pPresentationParameters*/,
+                                 D3DPRESENT_PARAMETERS* pPresentationParameters,
                                  IDirect3DDevice9** ppReturnedDeviceInterface) {
   if (Adapter != D3DADAPTER_DEFAULT || ppReturnedDeviceInterface == nullptr) return D3DERR_INVALIDCALL;
   *ppReturnedDeviceInterface = nullptr;
@@ -68,12 +89,19 @@ HRESULT IDirect3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND /*hFo
     });
   }
   *ppReturnedDeviceInterface = new IDirect3DDevice9(this, DeviceType, std::move(gl));
+  if (pPresentationParameters != nullptr) (*ppReturnedDeviceInterface)->m_presentation = *pPresentationParameters;
   return D3D_OK;
 }
 
-HRESULT IDirect3D9::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWORD Usage, D3DRESOURCETYPE,
+HRESULT IDirect3D9::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWORD Usage, D3DRESOURCETYPE RType,
                                       D3DFORMAT CheckFormat) {
   if (Adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
-  if ((Usage & D3DUSAGE_DEPTHSTENCIL) != 0) return D3DERR_NOTAVAILABLE;
+  // Depth: D24S8 and D16 surfaces, INTZ textures.
+  if ((Usage & D3DUSAGE_DEPTHSTENCIL) != 0) {
+    const bool surface = RType == D3DRTYPE_SURFACE && (CheckFormat == D3DFMT_D24S8 || CheckFormat == D3DFMT_D16);
+    return surface || (RType == D3DRTYPE_TEXTURE && CheckFormat == D3DFMT_INTZ) ? D3D_OK : D3DERR_NOTAVAILABLE;
+  }
+  if ((Usage & D3DUSAGE_RENDERTARGET) != 0)
+    return D3D9GLContext::IsRenderable(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   return D3D9Format::IsSupported(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }

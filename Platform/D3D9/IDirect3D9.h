@@ -25,15 +25,20 @@ class IDirect3D9 {
   ULONG AddRef();
   ULONG Release();
   UINT GetAdapterCount() const { return 1; }
+  // Hardware transform and lighting, no N-patches, shader versions 3.0.
   HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps);
+  // The adapter's modes of a format: the offscreen adapter offers a fixed
+  // list of X8R8G8B8 modes (60 Hz), smallest first; none of other formats.
+  UINT GetAdapterModeCount(UINT Adapter, D3DFORMAT Format);
+  HRESULT EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode);
   // Makes a device. D3DDEVTYPE_HAL (and REF) try for an offscreen OpenGL 3.3
   // core context; where none can be made, and always for NULLREF, the device
   // keeps its resources in system memory only, and the program is told so
   // once per entry object. The window and presentation parameters are
   // accepted but not yet used (nothing is presented).
   // Whether a resource of CheckFormat and usage can be made: the layer's
-  // colour formats as textures; depth-stencil textures (INTZ) are not
-  // offered yet (D3DERR_NOTAVAILABLE).
+  // colour formats as textures, the drawable ones as render targets, D24S8
+  // and D16 depth-stencil surfaces and INTZ depth-stencil textures.
   HRESULT CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
                             D3DRESOURCETYPE RType, D3DFORMAT CheckFormat);
   HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,

@@ -44,7 +44,7 @@ void IDirect3DBaseTexture9::Allocate(UINT width, UINT height, UINT depth, UINT l
     m_glTexture = gl->CreateTexture(GetType(), format, m_levels);
   // A render target's levels are GL's from the start: its (cleared) storage
   // is made now, and later draws are never overwritten by the system copy.
-  if (m_glTexture != 0 && (usage & D3DUSAGE_RENDERTARGET) != 0) GetGLTexture();
+  if (m_glTexture != 0 && (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0) GetGLTexture();
 }
 
 const IDirect3DBaseTexture9::Level* IDirect3DBaseTexture9::GetLevel(UINT face, UINT level) const {

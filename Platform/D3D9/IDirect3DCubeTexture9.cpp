@@ -1,5 +1,7 @@
 #include "Platform/D3D9/IDirect3DCubeTexture9.h"
 
+#include "Platform/D3D9/IDirect3DSurface9.h"
+
 HRESULT IDirect3DCubeTexture9::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
   const IDirect3DBaseTexture9::Level* level = GetLevel(0, Level);
   if (level == nullptr || pDesc == nullptr) return D3DERR_INVALIDCALL;
@@ -27,4 +29,19 @@ HRESULT IDirect3DCubeTexture9::LockRect(D3DCUBEMAP_FACES FaceType, UINT Level, D
 
 HRESULT IDirect3DCubeTexture9::UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level) {
   return UnlockLevel(FaceType, Level);
+}
+
+HRESULT IDirect3DCubeTexture9::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level,
+                                                 IDirect3DSurface9** ppCubeMapSurface) {
+  const IDirect3DBaseTexture9::Level* level = GetLevel(static_cast<UINT>(FaceType), Level);
+  if (level == nullptr || ppCubeMapSurface == nullptr) return D3DERR_INVALIDCALL;
+  IDirect3DSurface9* surface = new IDirect3DSurface9(Device(), GetPool(), IDirect3DSurface9::Kind::kTextureLevel,
+                                                     GetFormat(), level->width, level->height);
+  surface->m_usage = GetUsage();
+  surface->m_baseTexture = this;
+  surface->m_level = Level;
+  surface->m_face = static_cast<UINT>(FaceType);
+  AddRef();
+  *ppCubeMapSurface = surface;
+  return D3D_OK;
 }

@@ -4,6 +4,8 @@
 
 #include "Platform/D3D9/IDirect3DBaseTexture9.h"
 
+class IDirect3DSurface9;
+
 class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
  public:
   D3DRESOURCETYPE GetType() const override { return D3DRTYPE_CUBETEXTURE; }
@@ -11,6 +13,8 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
   HRESULT LockRect(D3DCUBEMAP_FACES FaceType, UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect,
                    DWORD Flags);
   HRESULT UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level);
+  // A face level as a surface (what a cube render target is bound as); the caller gets the reference.
+  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface);
 
  private:
   friend class IDirect3DDevice9;

@@ -72,8 +72,23 @@ HRESULT IDirect3DDevice9::CheckTexture(UINT width, UINT height, UINT depth, UINT
 
 HRESULT IDirect3DDevice9::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                         D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
+  // A depth texture (INTZ): one level in the default pool, a GL depth-stencil texture.
+  if (Format == D3DFMT_INTZ || (Usage & D3DUSAGE_DEPTHSTENCIL) != 0) {
+    if (Format != D3DFMT_INTZ || (Usage & D3DUSAGE_DEPTHSTENCIL) == 0 || Pool != D3DPOOL_DEFAULT || Levels > 1 ||
+        ppTexture == nullptr || pSharedHandle != nullptr || Width == 0 || Height == 0 || Width > kMaxTextureSize ||
+        Height > kMaxTextureSize)
+      return D3DERR_INVALIDCALL;
+    if (m_gl == nullptr) return D3DERR_NOTAVAILABLE;
+    IDirect3DTexture9* texture = new IDirect3DTexture9(this, Pool);
+    texture->Allocate(Width, Height, 1, 1, 1, Usage, Format);
+    *ppTexture = texture;
+    return D3D_OK;
+  }
   const HRESULT hr = CheckTexture(Width, Height, 1, Levels, Format, Pool, ppTexture, pSharedHandle);
   if (FAILED(hr)) return hr;
+  // A render target lives in the default pool in a format that can be drawn into.
+  if ((Usage & D3DUSAGE_RENDERTARGET) != 0 && (Pool != D3DPOOL_DEFAULT || !D3D9GLContext::IsRenderable(Format)))
+    return D3DERR_INVALIDCALL;
   IDirect3DTexture9* texture = new IDirect3DTexture9(this, Pool);
   texture->Allocate(Width, Height, 1, Levels, 1, Usage, Format);
   *ppTexture = texture;
@@ -84,6 +99,8 @@ HRESULT IDirect3DDevice9::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD 
                                             IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) {
   const HRESULT hr = CheckTexture(EdgeLength, EdgeLength, 1, Levels, Format, Pool, ppCubeTexture, pSharedHandle);
   if (FAILED(hr)) return hr;
+  if ((Usage & D3DUSAGE_RENDERTARGET) != 0 && (Pool != D3DPOOL_DEFAULT || !D3D9GLContext::IsRenderable(Format)))
+    return D3DERR_INVALIDCALL;
   IDirect3DCubeTexture9* texture = new IDirect3DCubeTexture9(this, Pool);
   texture->Allocate(EdgeLength, EdgeLength, 1, Levels, 6, Usage, Format);
   *ppCubeTexture = texture;
@@ -111,3 +128,12 @@ HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQue
   *ppQuery = new IDirect3DQuery9(this, Type, name);
   return D3D_OK;
 }
+
+HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
+  if (pPresentationParameters == nullptr) return D3DERR_INVALIDCALL;
+  m_presentation = *pPresentationParameters;
+  ++m_resets;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) { return D3D_OK; }

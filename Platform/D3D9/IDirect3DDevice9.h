@@ -47,6 +47,13 @@ class IDirect3DDevice9 {
   HRESULT GetDirect3D(IDirect3D9** ppD3D9);
   HRESULT GetDeviceCaps(D3DCAPS9* pCaps);
   HRESULT TestCooperativeLevel() { return D3D_OK; }
+  // A reset takes new presentation parameters (the back-buffer size the
+  // program draws its default target at); resources stay valid. Present
+  // shows nothing: frames reach the desktop through the render window.
+  HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters);
+  HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride, const void* pDirtyRegion);
+  const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentation; }
+  UINT GetResetCount() const { return m_resets; }
 
   // Textures. Levels 0 makes a full mip chain. Fails with D3DERR_INVALIDCALL
   // for a zero or too large size, too many levels, an unsupported format or
@@ -144,8 +151,8 @@ class IDirect3DDevice9 {
   HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture);
   HRESULT GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture);
 
-  // Render targets: levels of A8R8G8B8 or X8R8G8B8 textures made with
-  // D3DUSAGE_RENDERTARGET in the default pool (index 0 only). Setting one
+  // Render targets: levels of textures of a renderable format (D3D9GLContext::IsRenderable)
+  // made with D3DUSAGE_RENDERTARGET in the default pool (index 0 only). Setting one
   // sets the viewport to the whole target, as Direct3D does.
   HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget);
   HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget);
@@ -208,7 +215,16 @@ class IDirect3DDevice9 {
   float m_vertexConstants[kVertexFloatRegisters * 4] = {};
   float m_pixelConstants[kPixelFloatRegisters * 4] = {};
   IDirect3DBaseTexture9* m_textures[16] = {};
-  IDirect3DTexture9* m_renderTarget = nullptr;
+  IDirect3DBaseTexture9* m_renderTarget = nullptr;  // 2D or cube
   UINT m_renderTargetLevel = 0;
+  UINT m_renderTargetFace = 0;
+  // The bound face for a cube target, -1 for a 2D one.
+  int RenderTargetFace() const;
+  // The GL texture of a bound depth texture (INTZ), 0 for a depth surface or none.
+  unsigned DepthTexture() const;
+  // Copies the bound depth and stencil into an INTZ texture (the depth resolve request).
+  bool CopyDepthInto(IDirect3DBaseTexture9* texture);
   IDirect3DSurface9* m_depthStencil = nullptr;
+  D3DPRESENT_PARAMETERS m_presentation{};
+  UINT m_resets = 0;
 };

@@ -6,6 +6,7 @@
 #include "Platform/D3D9/IDirect3D9.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DShader9.h"
+#include "Platform/D3D9/IDirect3DCubeTexture9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
 
@@ -111,13 +112,14 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurf
   if (RenderTargetIndex != 0 || pRenderTarget == nullptr ||
       pRenderTarget->GetKind() != IDirect3DSurface9::Kind::kTextureLevel)
     return D3DERR_INVALIDCALL;
-  IDirect3DTexture9* texture = pRenderTarget->GetTexture();
+  IDirect3DBaseTexture9* texture = pRenderTarget->GetBaseTexture();
   if ((texture->GetUsage() & D3DUSAGE_RENDERTARGET) == 0 || texture->GetPool() != D3DPOOL_DEFAULT ||
-      (texture->GetFormat() != D3DFMT_A8R8G8B8 && texture->GetFormat() != D3DFMT_X8R8G8B8))
+      !D3D9GLContext::IsRenderable(texture->GetFormat()))
     return D3DERR_INVALIDCALL;
   m_renderTarget = texture;
   m_renderTargetLevel = pRenderTarget->GetLevel();
-  const IDirect3DBaseTexture9::Level* level = texture->GetLevel(0, m_renderTargetLevel);
+  m_renderTargetFace = pRenderTarget->GetFace();
+  const IDirect3DBaseTexture9::Level* level = texture->GetLevel(m_renderTargetFace, m_renderTargetLevel);
   m_renderState->m_viewport = D3DVIEWPORT9{0, 0, level->width, level->height, 0.0f, 1.0f};
   return D3D_OK;
 }
@@ -125,7 +127,36 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurf
 HRESULT IDirect3DDevice9::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
   if (RenderTargetIndex != 0 || ppRenderTarget == nullptr) return D3DERR_INVALIDCALL;
   if (m_renderTarget == nullptr) return D3DERR_NOTFOUND;
-  return m_renderTarget->GetSurfaceLevel(m_renderTargetLevel, ppRenderTarget);
+  if (m_renderTarget->GetType() == D3DRTYPE_CUBETEXTURE)
+    return static_cast<IDirect3DCubeTexture9*>(m_renderTarget)
+        ->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(m_renderTargetFace), m_renderTargetLevel, ppRenderTarget);
+  return static_cast<IDirect3DTexture9*>(m_renderTarget)->GetSurfaceLevel(m_renderTargetLevel, ppRenderTarget);
+}
+
+unsigned IDirect3DDevice9::DepthTexture() const {
+  if (m_depthStencil == nullptr || m_depthStencil->GetKind() != IDirect3DSurface9::Kind::kTextureLevel) return 0;
+  return m_depthStencil->GetBaseTexture()->GetGLTexture();
+}
+
+bool IDirect3DDevice9::CopyDepthInto(IDirect3DBaseTexture9* texture) {
+  if (m_gl == nullptr || m_renderTarget == nullptr || texture == nullptr || texture->GetFormat() != D3DFMT_INTZ)
+    return false;
+  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
+  const IDirect3DBaseTexture9::Level* depth = texture->GetLevel(0, 0);
+  D3D9TargetBinding target{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
+                           m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
+                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace(),
+                           DepthTexture()};
+  if (target.m_depthTexture == texture->GetGLTexture()) return false;  // no copy into itself
+  if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
+  bool ok = false;
+  const unsigned name = texture->GetGLTexture();
+  RunOnGL(m_gl.get(), [&] { ok = m_pipeline->CopyDepth(target, name, depth->width, depth->height); });
+  return ok;
+}
+
+int IDirect3DDevice9::RenderTargetFace() const {
+  return m_renderTarget != nullptr && m_renderTarget->GetType() == D3DRTYPE_CUBETEXTURE ? int(m_renderTargetFace) : -1;
 }
 
 HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
@@ -148,7 +179,10 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT Width, UINT Height, D3D
 }
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
-  if (pNewZStencil != nullptr && pNewZStencil->GetKind() != IDirect3DSurface9::Kind::kDepthStencil)
+  // A depth-stencil surface, or the level of a depth texture (INTZ).
+  if (pNewZStencil != nullptr && pNewZStencil->GetKind() != IDirect3DSurface9::Kind::kDepthStencil &&
+      (pNewZStencil->GetKind() != IDirect3DSurface9::Kind::kTextureLevel ||
+       (pNewZStencil->GetBaseTexture()->GetUsage() & D3DUSAGE_DEPTHSTENCIL) == 0))
     return D3DERR_INVALIDCALL;
   m_depthStencil = pNewZStencil;
   return D3D_OK;
@@ -177,7 +211,7 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, 
       pRenderTarget->GetKind() != IDirect3DSurface9::Kind::kTextureLevel ||
       pDestSurface->GetKind() != IDirect3DSurface9::Kind::kOffscreenPlain || pDestSurface->m_locked)
     return D3DERR_INVALIDCALL;
-  IDirect3DTexture9* texture = pRenderTarget->GetTexture();
+  IDirect3DBaseTexture9* texture = pRenderTarget->GetBaseTexture();
   D3DSURFACE_DESC source{}, destination{};
   pRenderTarget->GetDesc(&source);
   pDestSurface->GetDesc(&destination);
@@ -187,10 +221,11 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, 
     return D3DERR_INVALIDCALL;
   if (m_gl == nullptr || texture->GetGLTexture() == 0) return D3DERR_INVALIDCALL;
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
-  D3D9TargetBinding target{texture->GetGLTexture(), pRenderTarget->GetLevel(), source.Width, source.Height, 0, false};
+  D3D9TargetBinding target{texture->GetGLTexture(), pRenderTarget->GetLevel(), source.Width, source.Height, 0, false,
+                           texture->GetType() == D3DRTYPE_CUBETEXTURE ? int(pRenderTarget->GetFace()) : -1};
   bool ok = false;
   std::vector<uint8_t>& bytes = pDestSurface->GetBytes();
-  RunOnGL(m_gl.get(), [&] { ok = m_pipeline->ReadTarget(target, reinterpret_cast<uint32_t*>(bytes.data())); });
+  RunOnGL(m_gl.get(), [&] { ok = m_pipeline->ReadTarget(target, source.Format, bytes.data()); });
   return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -207,10 +242,11 @@ HRESULT IDirect3DDevice9::Render(D3D9DrawCall& call) {
     call.m_textures[i] = m_textures[i]->GetGLTexture();
     call.m_textureTypes[i] = m_textures[i]->GetType();
   }
-  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(0, m_renderTargetLevel);
+  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
   D3D9TargetBinding target{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
                            m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
-                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8};
+                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace(),
+                           DepthTexture()};
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
   bool ok = false;
   std::string failure;

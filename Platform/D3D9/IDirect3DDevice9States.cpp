@@ -10,7 +10,11 @@
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
   if (State >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
   m_renderState->m_renderStates[State] = Value;
-  if (State == D3DRS_POINTSIZE && Value == kD3DDepthResolveRequest) ++m_renderState->m_counts.m_depthResolves;
+  // The depth resolve request copies the depth buffer into the INTZ texture of sampler 0.
+  if (State == D3DRS_POINTSIZE && Value == kD3DDepthResolveRequest) {
+    ++m_renderState->m_counts.m_depthResolves;
+    if (m_textures[0] != nullptr && m_textures[0]->GetFormat() == D3DFMT_INTZ) CopyDepthInto(m_textures[0]);
+  }
   return D3D_OK;
 }
 
@@ -73,7 +77,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
   // With a render target and a context the target itself is cleared.
   if (m_gl == nullptr || m_renderTarget == nullptr) return D3D_OK;
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
-  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(0, m_renderTargetLevel);
+  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
   struct Work {
     D3D9GLPipeline* pipeline;
     D3D9TargetBinding target;
@@ -89,7 +93,8 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
          D3D9TargetBinding{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
                            m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
                            m_depthStencil != nullptr && m_depthStencil->GetRenderbuffer() != 0 &&
-                               m_depthStencil->m_format == D3DFMT_D24S8},
+                               m_depthStencil->m_format == D3DFMT_D24S8,
+                           RenderTargetFace(), DepthTexture()},
          Count, pRects, Flags, Color, Z, Stencil, m_renderState.get(), false};
   m_gl->RunCurrent([](void* data) {
     auto* w = static_cast<Work*>(data);

@@ -2,6 +2,7 @@
 
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DBaseTexture9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
 
 IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, D3DPOOL pool, Kind kind, D3DFORMAT format, UINT width,
@@ -15,7 +16,7 @@ IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, D3DPOOL pool, Kin
 
 IDirect3DSurface9::~IDirect3DSurface9() {
   Device()->ForgetSurface(this);
-  if (m_texture != nullptr) m_texture->Release();
+  if (m_baseTexture != nullptr) m_baseTexture->Release();
 }
 
 HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* pDesc) {

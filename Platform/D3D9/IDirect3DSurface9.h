@@ -7,7 +7,9 @@
 
 #include <vector>
 
+class IDirect3DBaseTexture9;
 class IDirect3DTexture9;
+class IDirect3DCubeTexture9;
 
 class IDirect3DSurface9 : public IDirect3DResource9 {
  public:
@@ -20,7 +22,10 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
   // Our layer: what the surface is.
   enum class Kind { kTextureLevel, kDepthStencil, kOffscreenPlain };
   Kind GetKind() const { return m_kind; }
-  IDirect3DTexture9* GetTexture() const { return m_texture; }  // texture levels; not counted for the caller
+  IDirect3DTexture9* GetTexture() const { return m_texture; }  // 2D texture levels; not counted for the caller
+  // The texture of a level, 2D or cube (not counted), and the cube face (0 for 2D levels).
+  IDirect3DBaseTexture9* GetBaseTexture() const { return m_baseTexture; }
+  UINT GetFace() const { return m_face; }
   UINT GetLevel() const { return m_level; }
   unsigned GetRenderbuffer() const { return m_renderbuffer; }
   std::vector<uint8_t>& GetBytes() { return m_bytes; }
@@ -28,6 +33,7 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
  private:
   friend class IDirect3DDevice9;
   friend class IDirect3DTexture9;
+  friend class IDirect3DCubeTexture9;
   IDirect3DSurface9(IDirect3DDevice9* device, D3DPOOL pool, Kind kind, D3DFORMAT format, UINT width, UINT height);
   ~IDirect3DSurface9() override;
 
@@ -36,7 +42,9 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
   UINT m_width;
   UINT m_height;
   DWORD m_usage = 0;
-  IDirect3DTexture9* m_texture = nullptr;  // counted
+  IDirect3DTexture9* m_texture = nullptr;          // 2D levels: the same object as m_baseTexture
+  IDirect3DBaseTexture9* m_baseTexture = nullptr;  // counted
+  UINT m_face = 0;
   UINT m_level = 0;
   unsigned m_renderbuffer = 0;
   UINT m_rowPitch = 0;

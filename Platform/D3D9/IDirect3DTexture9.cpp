@@ -35,6 +35,7 @@ HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSur
                                                      GetFormat(), level->width, level->height);
   surface->m_usage = GetUsage();
   surface->m_texture = this;
+  surface->m_baseTexture = this;
   surface->m_level = Level;
   AddRef();
   *ppSurfaceLevel = surface;

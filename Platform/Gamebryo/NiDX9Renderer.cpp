@@ -43,6 +43,8 @@ NiDX9Renderer::~NiDX9Renderer() {
     if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
   }
   m_kDeclarations.clear();
+  m_spCurrentGroup = nullptr;
+  m_spDefaultGroup = nullptr;
   m_pkRenderState.reset();
   if (m_pkD3DDevice != nullptr) m_pkD3DDevice->Release();
 }

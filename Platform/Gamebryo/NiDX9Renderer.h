@@ -7,15 +7,20 @@
 // declaration recorded per geometry; and the draw of a geometry's triangles.
 // Render thread only, except the texture creation.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "Platform/D3D9/D3D9RenderState.h"
+#include "Platform/D3D9/D3D9Types.h"
+#include "Platform/Gamebryo/NiReentrantSpinLock.h"
+#include "Platform/Gamebryo/NiRenderTargetGroup.h"
 
 class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
+class NiCamera;
 class NiGeometry;
 class NiSkinInstance;
 class NiTransform;
@@ -137,6 +142,68 @@ class NiDX9Renderer {
   bool DrawTriangles(const uint16_t* indices, uint32_t triangleCount, const void* vertices, uint32_t vertexCount,
                      uint32_t stride);
 
+  // --- Render target groups (NiDX9RendererTargets.cpp) -------------------
+  // The frame state the studio's group stack keeps: none, begun for display,
+  // begun without display, ended and awaiting display.
+  enum FrameState : uint32_t {
+    FRAMESTATE_NONE = 0,
+    FRAMESTATE_DISPLAY = 1,
+    FRAMESTATE_OFFSCREEN = 2,
+    FRAMESTATE_AWAITING_DISPLAY = 3
+  };
+  uint32_t GetFrameState() const { return m_uiFrameState; }
+  void SetFrameState(uint32_t state) { m_uiFrameState = state; }
+  // Whether a group is begun on the device (kept by the group stack).
+  bool IsInRenderTargetGroup() const { return m_bInRenderTargetGroup; }
+  void SetInRenderTargetGroup(bool inside) { m_bInRenderTargetGroup = inside; }
+  // Makes group the device's target (its colour surface and depth buffer, or
+  // none) and clears what clearFlags name (NiRenderTargetGroup::CLEAR_*) to
+  // the background colour, depth 1 and stencil 0. False for a null group,
+  // inside another group, or when the device refuses the surface.
+  bool BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearFlags);
+  // False when no group is begun.
+  bool EndUsingRenderTargetGroup();
+  NiRenderTargetGroup* GetCurrentRenderTargetGroup() const { return m_spCurrentGroup; }
+  // Shows the frame: nothing reaches a screen in the offscreen device; true.
+  bool DisplayFrame();
+  // The screen-sized group: made by CreateDefaultRenderTargetGroup (an
+  // A8R8G8B8 target with its own depth buffer), or set by the owner.
+  NiRenderTargetGroup* GetDefaultRenderTargetGroup() const { return m_spDefaultGroup; }
+  void SetDefaultRenderTargetGroup(NiRenderTargetGroup* group) { m_spDefaultGroup = group; }
+  bool CreateDefaultRenderTargetGroup(uint32_t width, uint32_t height);
+  // Whether textures whose sides are not powers of two may be made (true by default).
+  bool GetAllowNonPowerOfTwoTextures() const { return m_bAllowNonPowerOfTwo; }
+  void SetAllowNonPowerOfTwoTextures(bool allow) { m_bAllowNonPowerOfTwo = allow; }
+  // Whether the device draws into textures of the format (CheckDeviceFormat
+  // with D3DUSAGE_RENDERTARGET); false without a device.
+  bool IsRenderTargetFormatSupported(D3DFORMAT format) const;
+  // The studio's three locks: the render lock (held while a group is begun on
+  // the device), the geometry lock and the texture lock.
+  NiReentrantSpinLock& GetRenderLock() { return m_kRenderLock; }
+  NiReentrantSpinLock& GetGeometryLock() { return m_kGeometryLock; }
+  NiReentrantSpinLock& GetTextureLock() { return m_kTextureLock; }
+
+  // Holders of the renderer (the program's own reference among them). A
+  // renderer made with new and handed to a holder is deleted by the last
+  // DecRefCount; one owned otherwise is never counted.
+  uint32_t IncRefCount() { return ++m_uiRefCount; }
+  uint32_t DecRefCount();
+  uint32_t GetRefCount() const { return m_uiRefCount.load(); }
+  // Makes the back-buffer-bound objects again at a new size: the device is
+  // reset to the size and the default group made anew. False (nothing
+  // changed) without a device or when the device refuses.
+  bool Recreate(uint32_t width, uint32_t height);
+
+  // The set-camera step: stores the camera's world position as the
+  // process-wide camera offset and builds the view matrix with the camera at
+  // the origin (row vectors: right, up and direction as the columns).
+  // World positions are drawn relative to the offset.
+  void SetCameraData(const NiCamera* camera);
+  // 16 floats, row-major.
+  const float* GetViewMatrix() const { return m_afView; }
+  // The offset the last set-camera step stored (process-wide, 0 at start).
+  static NiPoint3 GetCameraOffset();
+
  private:
   struct GeometryDeclaration {
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
@@ -151,4 +218,14 @@ class NiDX9Renderer {
   uint32_t m_uiFrameID = 0;
   uint32_t m_uiBackgroundColor = 0xFF000000u;
   bool m_bInFrame = false;
+  uint32_t m_uiFrameState = FRAMESTATE_NONE;
+  bool m_bInRenderTargetGroup = false;
+  bool m_bAllowNonPowerOfTwo = true;
+  NiRenderTargetGroupPtr m_spDefaultGroup;
+  NiRenderTargetGroupPtr m_spCurrentGroup;
+  NiReentrantSpinLock m_kRenderLock;
+  NiReentrantSpinLock m_kGeometryLock;
+  NiReentrantSpinLock m_kTextureLock;
+  std::atomic<uint32_t> m_uiRefCount{0};
+  float m_afView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };

@@ -369,3 +369,96 @@ TEST_F(D3D9DrawTest, AnotherThreadUploadsATextureWhileTheSceneHoldsTheContextAnd
 }
 
 }  // namespace
+
+namespace {
+
+const char kDepthViewFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "VARYING vec2 uv;\n"
+    "vec4 VS() { uv = vec2(POSITION.x * 0.5 + 0.5, 0.5 - POSITION.y * 0.5); return vec4(POSITION.xy, 0.0, 1.0); }\n"
+    "#else\n"
+    "VARYING vec2 uv;\n"
+    "uniform sampler2D Depth : register(s0);\n"
+    "vec4 PS() { float d = texture(Depth, uv).r; return vec4(d, d, d, 1.0); }\n"
+    "#endif\n";
+
+TEST_F(D3D9DrawTest, TheDepthResolveRequestCopiesTheDepthBufferIntoAnINTZTextureThatShadersSample) {
+  EXPECT_EQ(m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                          D3DRTYPE_TEXTURE, D3DFMT_INTZ),
+            D3D_OK);
+  EXPECT_EQ(uint32_t(D3DFMT_INTZ), 0x5A544E49u);
+  IDirect3DTexture9* wrongPool = nullptr;
+  EXPECT_EQ(m_device->CreateTexture(64, 64, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_INTZ, D3DPOOL_MANAGED, &wrongPool, nullptr),
+            D3DERR_INVALIDCALL);
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
+  IDirect3DTexture9* intz = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(64, 64, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_INTZ, D3DPOOL_DEFAULT, &intz, nullptr),
+            D3D_OK);
+
+  // The quad of the top half at depth 0.5 over a cleared depth of 1.
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  const Compiled viewVertex = Compile(kDepthViewFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled viewPixel = Compile(kDepthViewFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(viewPixel.result, D3D_OK) << viewPixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  IDirect3DVertexShader9* viewVs = nullptr;
+  IDirect3DPixelShader9* viewPs = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(viewVertex.code.data()), &viewVs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(viewPixel.code.data()), &viewPs), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const Vertex top[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFFu}, {1.0f, 1.0f, 0.5f, 0xFFFFFFFFu},
+                         {1.0f, 0.0f, 0.5f, 0xFFFFFFFFu}, {-1.0f, 0.0f, 0.5f, 0xFFFFFFFFu}};
+  const Vertex whole[4] = {{-1.0f, 1.0f, 0.0f, 0u}, {1.0f, 1.0f, 0.0f, 0u}, {1.0f, -1.0f, 0.0f, 0u}, {-1.0f, -1.0f, 0.0f, 0u}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  m_device->SetVertexShaderConstantF(4, zero, 1);
+  m_device->SetPixelShaderConstantF(2, one, 1);
+  ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, top, sizeof(Vertex)),
+            D3D_OK);
+
+  // The resolve request with the INTZ texture at sampler 0, then the depth drawn as grey.
+  m_device->SetTexture(0, intz);
+  EXPECT_EQ(m_device->SetRenderState(D3DRS_POINTSIZE, kD3DDepthResolveRequest), D3D_OK);
+  m_device->SetRenderState(D3DRS_ZENABLE, 0);
+  m_device->SetVertexShader(viewVs);
+  m_device->SetPixelShader(viewPs);
+  ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, whole, sizeof(Vertex)),
+            D3D_OK);
+  const std::vector<uint32_t> texels = ReadBack();
+  EXPECT_NEAR(double(texels[16 * 64 + 32] & 0xFF), 128.0, 1.0);  // depth 0.5 where the quad was
+  EXPECT_EQ(texels[48 * 64 + 32], 0xFFFFFFFFu);                  // the cleared depth 1
+
+  // The INTZ level itself serves as the depth buffer.
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(intz->GetSurfaceLevel(0, &level), D3D_OK);
+  m_device->SetTexture(0, nullptr);
+  EXPECT_EQ(m_device->SetDepthStencilSurface(level), D3D_OK);
+  EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(m_device->SetDepthStencilSurface(m_surface), D3DERR_INVALIDCALL);  // a colour level is refused
+  m_device->SetDepthStencilSurface(nullptr);
+  level->Release();
+  declaration->Release();
+  for (IDirect3DVertexShader9* shader : {vs, viewVs}) shader->Release();
+  for (IDirect3DPixelShader9* shader : {ps, viewPs}) shader->Release();
+  intz->Release();
+  depth->Release();
+}
+
+}  // namespace

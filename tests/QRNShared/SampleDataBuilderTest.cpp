@@ -40,9 +40,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   for (const char* name : {SampleData::kMasterName, SampleData::kPluginName, SampleData::kArchiveName,
-                           SampleData::kLooseModel, SampleData::kLooseTexture}) {
+                           SampleData::kLooseModel, SampleData::kLooseTexture, SampleData::kSharedShaderPackage,
+                           SampleData::kImageSpaceShaderPackage}) {
     EXPECT_TRUE(folder.Exists(std::string("Data/") + name)) << name;
   }
+  // The shader packages: nine empty sections (counts 0 and 0), and no image-space records.
+  EXPECT_EQ(folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage), std::string(72, '\0'));
+  EXPECT_EQ(folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage), "");
 
   QRNFile master("Data\\", SampleData::kMasterName, 0, false);
   EXPECT_TRUE(master.GetStateFlag0());

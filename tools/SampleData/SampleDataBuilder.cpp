@@ -1,5 +1,7 @@
 #include "tools/SampleData/SampleDataBuilder.h"
 
+#include "tools/FxpPack/FxpBuilder.h"
+
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -256,6 +258,16 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   result.m_files.push_back(kArchiveName);
   if (!WriteLooseFile(folder, kLooseModel, SampleModel("crate"), result)) return result;
   if (!WriteLooseFile(folder, kLooseTexture, SampleTexture(), result)) return result;
+
+  // The shader packages: no shader's FX source is written yet, so every
+  // section of the shared package is empty (counts 0 and 0) and the
+  // image-space package holds no records.
+  const std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
+  const std::vector<uint8_t> shared = FxpPack::SharedPackageBytes(sections);
+  const std::vector<uint8_t> imageSpace = FxpPack::ImageSpacePackageBytes({});
+  if (!WriteLooseFile(folder, kSharedShaderPackage, std::string(shared.begin(), shared.end()), result)) return result;
+  if (!WriteLooseFile(folder, kImageSpaceShaderPackage, std::string(imageSpace.begin(), imageSpace.end()), result))
+    return result;
   result.m_ok = true;
   return result;
 }

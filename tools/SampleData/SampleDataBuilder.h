@@ -9,6 +9,7 @@
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
 //   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files
+//   SHADERSFX\Shaders001.fxp, SHADERSFX\Imagespace002.fxp  shader packages
 //
 // The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
 // RewriteHeaderData, CloseQRN), so the files have the layout the reader
@@ -25,6 +26,8 @@ constexpr const char* kPluginName = "VardelSample.qdp";
 constexpr const char* kArchiveName = "Vardel.qxa";
 constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
+constexpr const char* kSharedShaderPackage = "SHADERSFX/Shaders001.fxp";
+constexpr const char* kImageSpaceShaderPackage = "SHADERSFX/Imagespace002.fxp";
 // Form IDs: master forms are 0x800 + form type; the plugin's new forms
 // follow from 0x01000800 (file byte 1: the plugin itself).
 constexpr uint32_t kFirstPluginFormID = 0x01000800;

@@ -1,0 +1,71 @@
+// Render targets of every drawable format: what CheckDeviceFormat answers,
+// what CreateTexture refuses, and float targets cleared and read back in
+// their own format.
+
+#include "D3D9TestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+class D3D9RenderTargetTest : public D3D9DeviceFixture {};
+
+TEST_F(D3D9RenderTargetTest, TheDrawableFormatsAreAnsweredAndOthersRefused) {
+  CreateDevice(D3DDEVTYPE_HAL);
+  const struct {
+    D3DFORMAT format;
+    bool drawable;
+  } cases[] = {
+      {D3DFMT_R8G8B8, true},        {D3DFMT_A8R8G8B8, true},  {D3DFMT_X8R8G8B8, true},
+      {D3DFMT_R5G6B5, true},        {D3DFMT_X1R5G5B5, true},  {D3DFMT_A1R5G5B5, true},
+      {D3DFMT_A4R4G4B4, true},      {D3DFMT_R3G3B2, false},   {D3DFMT_A8, false},
+      {D3DFMT_X4R4G4B4, true},      {D3DFMT_A16B16G16R16, true}, {D3DFMT_R16F, true},
+      {D3DFMT_G16R16F, true},       {D3DFMT_A16B16G16R16F, true}, {D3DFMT_R32F, true},
+      {D3DFMT_G32R32F, true},       {D3DFMT_A32B32G32R32F, true}, {D3DFMT_DXT1, false},
+  };
+  for (const auto& c : cases) {
+    const HRESULT answer = m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                         D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, c.format);
+    EXPECT_EQ(answer, c.drawable ? D3D_OK : D3DERR_NOTAVAILABLE) << c.format;
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT made = m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &texture, nullptr);
+    EXPECT_EQ(SUCCEEDED(made), c.drawable) << c.format;
+    if (texture != nullptr) texture->Release();
+  }
+  // Render targets live in the default pool.
+  IDirect3DTexture9* managed = nullptr;
+  EXPECT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr),
+            D3DERR_INVALIDCALL);
+}
+
+TEST_F(D3D9RenderTargetTest, AFloatTargetIsClearedAndReadBackInItsOwnFormat) {
+  CreateDevice(D3DDEVTYPE_HAL);
+  D3D9_SKIP_WITHOUT_GL(!m_device->IsSystemMemoryOnly());
+  for (D3DFORMAT format : {D3DFMT_R32F, D3DFMT_A32B32G32R32F}) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF804020u, 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(4, 4, format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(surface, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    float texel[4] = {};
+    std::memcpy(texel, locked.pBits, format == D3DFMT_R32F ? 4 : 16);
+    EXPECT_NEAR(texel[0], 128.0f / 255.0f, 1e-6) << format;  // red
+    if (format == D3DFMT_A32B32G32R32F) {
+      EXPECT_NEAR(texel[1], 64.0f / 255.0f, 1e-6);
+      EXPECT_NEAR(texel[2], 32.0f / 255.0f, 1e-6);
+      EXPECT_NEAR(texel[3], 1.0f, 1e-6);
+    }
+    copy->UnlockRect();
+    copy->Release();
+    surface->Release();
+    texture->Release();
+  }
+}
+
+}  // namespace
