@@ -505,12 +505,12 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
   return true;
 }
 
-bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t type, bool keepWithoutCell,
+bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, bool keepWithoutCell,
                                         QRNObjectCELL* previousCell, QRNForm* previousBase) {
   auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
   if (cell == nullptr && !keepWithoutCell) return false;
-  // A new reference keeps the record's type, so it is written back with its own signature.
-  QRNObjectREFR* reference = found != nullptr ? found->AsReference() : new QRNObjectREFR(type);
+  // Every reference record loads into a reference of type 61; its base gives the record type back when saved.
+  QRNObjectREFR* reference = found != nullptr ? found->AsReference() : new QRNObjectREFR();
   if (reference == nullptr) return false;
   const bool loaded = LoadForm(reference, file);
   if (cell == nullptr) {
@@ -519,7 +519,6 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t t
     return loaded;
   }
   if (!loaded && reference->GetBaseObject() == nullptr) {
-    reference->SetFormType(type);
     auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
     if (cell->IsInterior() || world == nullptr) {
       ReportWarning(WarningCategory::MasterFile,

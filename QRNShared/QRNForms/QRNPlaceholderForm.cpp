@@ -4,6 +4,7 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
 #include <cstring>
 
@@ -166,7 +167,11 @@ QRNPlaceholderFormFactory::QRNPlaceholderFormFactory(uint8_t formType)
 
 QRNPlaceholderFormFactory::~QRNPlaceholderFormFactory() { ClearFormFactory(m_formType); }
 
-QRNForm* QRNPlaceholderFormFactory::Create() { return new QRNPlaceholderForm(m_formType); }
+QRNForm* QRNPlaceholderFormFactory::Create() {
+  // Bound objects are kept as read too, but references can take them as their base.
+  if (QRNBoundObject::IsBoundObjectType(m_formType)) return new QRNBoundObject(m_formType);
+  return new QRNPlaceholderForm(m_formType);
+}
 
 bool QRNPlaceholderFormFactory::IsListed() const {
   return m_formType < kFormTypeCount && kFormFactoryDescriptions[m_formType].category != kObjectCategoryNotListed;
@@ -243,7 +248,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSPGD),
     QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
-    QRNPlaceholderFormFactory(kFormTypeREFR),
     QRNPlaceholderFormFactory(kFormTypeWRLD),
     QRNPlaceholderFormFactory(kFormTypeLAND),
     QRNPlaceholderFormFactory(kFormTypeNAVM),

@@ -30,7 +30,6 @@
 namespace {
 
 QXSpinLock g_referenceLock;
-int32_t g_referenceLockDepth = 0;
 
 // Names of the root's nine children, in order.
 constexpr const char* kChildNames[QRNObjectCELL::kChildNodeCount] = {
@@ -90,7 +89,7 @@ uint8_t QRNObjectCELL::GetSaveOrderType(const QRNForm* form) {
 }
 
 QRNObjectCELL::~QRNObjectCELL() {
-  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedRefCount() > 0) {
     loader->CancelCellReferences(this);
   }
   // Released from the last to the first: a reference's release never touches the array.
@@ -284,20 +283,23 @@ QRNObjectLAND* QRNObjectCELL::GetOrCreateLand() {
   return m_land;
 }
 
-void QRNObjectCELL::EnterReferenceLock() {
-  g_referenceLock.Lock("QRNObjectCELL::CellRefLockEnter()");
-  ++g_referenceLockDepth;
-}
+void QRNObjectCELL::CellRefLockEnter() { g_referenceLock.Lock("QRNObjectCELL::CellRefLockEnter()"); }
 
-void QRNObjectCELL::LeaveReferenceLock() {
-  --g_referenceLockDepth;
-  g_referenceLock.Unlock();
-}
+void QRNObjectCELL::CellRefLockLeave() { g_referenceLock.Unlock(); }
 
-bool QRNObjectCELL::IsReferenceLockHeld() { return __atomic_load_n(&g_referenceLockDepth, __ATOMIC_SEQ_CST) > 0; }
+bool QRNObjectCELL::IsCellRefLockHeld() { return g_referenceLock.GetOwner() != 0; }
+
+void QRNObjectCELL::DecrementNotBelowZero(int32_t* count) {
+  int32_t value = __atomic_load_n(count, __ATOMIC_SEQ_CST);
+  while (value > 0 && !__atomic_compare_exchange_n(count, &value, value - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+  }
+  // A count found below 0 is brought back to 0 the same way.
+  while (value < 0 && !__atomic_compare_exchange_n(count, &value, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+  }
+}
 
 void QRNObjectCELL::Release3D() {
-  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedRefCount() > 0) {
     loader->CancelCellReferences(this);
   }
   // The tree goes first: its nodes let go of the references' 3D as a whole
@@ -369,26 +371,6 @@ constexpr uint32_t kXCLCSize = 12;
 constexpr float kWaterHeightNotSet = 2147483648.0f;  // 2^31: this and above mean not set
 constexpr uint32_t kRecordFlagOtherUsersCell = 0x4000;
 
-// The sub-records a cell hands to its extra-data list.
-constexpr const char kExtraSignatures[][5] = {
-    "RNAM", "XACR", "XACT", "XALP", "XAMC", "XAMT", "XAPD", "XAPR", "XATR", "XCAS", "XCCM", "XCET", "XCGD", "XCHG",
-    "XCIM", "XCLP", "XCLR", "XCMO", "XCNT", "XCVL", "XCVR", "XCWT", "XCZA", "XCZC", "XCZR", "XDCR", "XEDL", "XEMI",
-    "XENC", "XESP", "XEZN", "XFVC", "XGLB", "XHLP", "XHLT", "XHOR", "XHRS", "XHTW", "XIBS", "XILL", "XIS2", "XLCM",
-    "XLCN", "XLIB", "XLIG", "XLKR", "XLMB", "XLOC", "XLOD", "XLRT", "XLTW", "XMBO", "XMBP", "XMBR", "XMRC", "XMRK",
-    "XNDP", "XNVP", "XOCP", "XORD", "XOWN", "XPCI", "XPOD", "XPPA", "XPRD", "XPRM", "XPSL", "XPSN", "XPTL", "XPWR",
-    "XRAD", "XRDO", "XRDS", "XRGB", "XRGD", "XRMR", "XRNK", "XROO", "XRTM", "XSED", "XSOL", "XSPC", "XTEL", "XTIM",
-    "XTNM", "XTRI", "XUSE", "XWCN", "XWCS", "XWCU", "XWEM", "XWLT", "XWNT"};
-static_assert(sizeof(kExtraSignatures) / sizeof(kExtraSignatures[0]) == 93);
-
-bool IsExtraSignature(uint32_t code) {
-  for (const char* signature : kExtraSignatures) {
-    uint32_t value = 0;
-    std::memcpy(&value, signature, 4);
-    if (value == code) return true;
-  }
-  return false;
-}
-
 void ChunkName(uint32_t code, char (&text)[5]) {
   std::memcpy(text, &code, 4);
   text[4] = '\0';
@@ -413,16 +395,6 @@ bool WorldToGrid(float value, int32_t* grid) {
 
 NiColor ColorVector(uint32_t color) { return VLTLightingTemplate::ToVector(color); }
 
-// The cell a cell child (reference or landscape) belongs to, or null.
-const QRNObjectCELL* CellOfChild(const QRNForm* form) {
-  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetParentCell();
-  if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
-  if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
-    return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
-  }
-  return nullptr;
-}
-
 QRNRecordHeader MakeGroup(uint32_t type, uint32_t label) {
   QRNRecordHeader group;
   group.m_signature = QRNRecordHeader::kGroupSignature;
@@ -437,6 +409,20 @@ QRNRecordHeader MakeGroup(uint32_t type, uint32_t label) {
 QRNObjectCELL::QRNObjectCELL() : m_waterHeight(FLT_MAX) {
   SetFormType(kFormTypeCELL);
   SetInitialized(true);
+}
+
+const QRNObjectCELL* QRNObjectCELL::GetCellOfChild(const QRNForm* form) {
+  if (form == nullptr) return nullptr;
+  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetChildCell();
+  if (form->GetFormTypeByte() == kFormTypeLAND) {
+    if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
+  }
+  if (form->GetFormTypeByte() == kFormTypeNAVM) {
+    if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
+      return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
+    }
+  }
+  return nullptr;
 }
 
 bool QRNObjectCELL::IsCellChildFormType(uint8_t formType) {
@@ -676,7 +662,7 @@ bool QRNObjectCELL::Load(QRNFile* file) {
       case kOBND: LoadObjectBounds(file); break;
       case kFULL: LoadFullName(file); break;
       default:
-        if (IsExtraSignature(code)) m_extraData.LoadChunk(file, this);
+        if (ExtraDataList::IsListSubRecord(code)) m_extraData.LoadChunk(file, this);
         break;
     }
   }
@@ -770,13 +756,13 @@ bool QRNObjectCELL::SaveRecord(QRNFile* file) {
   // 2.
   bool write = file->GetStateFlag0() || IsAltered();
   if (!write) {
-    EnterReferenceLock();
+    CellRefLockEnter();
     for (uint32_t i = 0; i < m_references.GetSize() && !write; ++i) {
       QRNObjectREFR* reference = m_references[i];
       QRNFile* last = reference->GetLastFile();
       write = last == file || last == nullptr || reference->IsAltered();
     }
-    LeaveReferenceLock();
+    CellRefLockLeave();
   }
   // 3.
   if (!write) return false;
@@ -793,6 +779,49 @@ bool QRNObjectCELL::SaveForm(QRNFile* file) {
   if (file->WriteForm(this) != 0) return false;
   OpenChildrenGroup(file);
   return true;
+}
+
+namespace {
+
+// Whether the form's version-control user is the current user or nobody (255).
+bool IsOwnedByCurrentUser(const QRNForm* form) {
+  const uint32_t user = form->GetStamp() >> 24;
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  return user == 0xFF || services == nullptr || !QRNVersionControlServices::IsVersionControlOn() ||
+         user == services->GetCurrentUser();
+}
+
+}  // namespace
+
+void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (file == nullptr || handler == nullptr) return;
+  // 1. The references that belong in the file, persistent ones apart.
+  QXTArray<QRNObjectREFR*> persistent;
+  QXTArray<QRNObjectREFR*> temporary;
+  CellRefLockEnter();
+  for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+    QRNObjectREFR* reference = m_references[i];
+    if (reference == nullptr || reference->IsTemporary()) continue;
+    if (reference->IsDeleted()) {
+      const QRNFile* first = reference->GetFile(0);
+      if (first != nullptr && !first->GetStateFlag0()) continue;
+    }
+    if (reference->GetLastFile() != file && !(reference->IsAltered() && IsOwnedByCurrentUser(reference))) continue;
+    if (reference->IsPersistent() && !IsInterior() && !IsPersistentCell()) continue;
+    (reference->IsPersistent() ? persistent : temporary).Add(reference);
+  }
+  CellRefLockLeave();
+  // 2. The order of the children groups: persistent references (group 8),
+  // then land, navmeshes and temporary references (group 9), each kind in
+  // the order the cell holds it.
+  // 3. A reference through its own SaveRecord (a deleted one keeps its NAME).
+  for (QRNObjectREFR* reference : persistent) reference->SaveRecord(file);
+  // Only a land that exists is written: the landscape class that makes an
+  // empty one for a cell without it is not built yet.
+  if (m_land != nullptr) handler->SaveFormToActiveFile(m_land);
+  for (uint32_t i = 0; i < m_navMeshes.GetSize(); ++i) handler->SaveFormToActiveFile(m_navMeshes[i]);
+  for (QRNObjectREFR* reference : temporary) reference->SaveRecord(file);
 }
 
 // ---- placement in the file ------------------------------------------------------------
@@ -822,7 +851,7 @@ bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
     return world != nullptr && world->FormTypeBelow(other);
   }
   // 4.
-  const QRNObjectCELL* parent = CellOfChild(other);
+  const QRNObjectCELL* parent = GetCellOfChild(other);
   if (parent == this) return true;
   return parent != nullptr ? FormTypeBelow(parent) : QRNForm::FormTypeBelow(other);
 }

@@ -110,6 +110,13 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // children's records fill; false for a deleted or temporary cell.
   bool SaveRecord(QRNFile* file) override;
   bool SaveForm(QRNFile* file) override;
+  // The children writer, after the record and its children group header:
+  // the cell's persistent references, its land, its navmeshes and its
+  // temporary references, each through the data handler's save into the
+  // active file. A reference is left out when it is temporary, when it is
+  // deleted and no master file gave it, or when it is persistent in an
+  // ordinary exterior cell (the worldspace's persistent cell writes it).
+  void SaveReferenceRecords(QRNFile* file);
   // Resolves the lighting template read from LTMP (MASTERFILE warning when it names nothing).
   void InitItem() override;
   // The sort order of records in a file: interior cells by block, sub-block
@@ -134,6 +141,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   // Form types 61-70 (references), 72 (landscape) and 73 (navmesh).
   static bool IsCellChildFormType(uint8_t formType);
+  // The cell whose children groups hold a cell child: a reference's cell
+  // (QRNObjectREFR::GetChildCell), a landscape's cell, a navmesh's parent; else null.
+  static const QRNObjectCELL* GetCellOfChild(const QRNForm* form);
 
   // The form type a form is ordered by among other types in a save: WRLD for
   // an exterior cell of a worldspace, else its own.
@@ -306,15 +316,24 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
   // ---- Queued reference counts (the model loader's, interlocked) ----
-  void RaiseQueuedReferenceCount() { __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
-  void LowerQueuedReferenceCount() { __atomic_sub_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
-  int32_t GetQueuedReferenceCount() const { return __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST); }
+  // The model loader's thread and the UI thread change them; a decrement
+  // never takes a count below 0 (compare-exchange, so no concurrent
+  // increment is lost).
+  void IncrementQueuedRefCount() { __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
+  void DecrementQueuedRefCount() { DecrementNotBelowZero(&m_queuedReferences); }
+  int32_t GetQueuedRefCount() const { return __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST); }
+  void IncrementCriticalQueuedRefCount() { __atomic_add_fetch(&m_criticalQueuedReferences, 1, __ATOMIC_SEQ_CST); }
+  void DecrementCriticalQueuedRefCount() { DecrementNotBelowZero(&m_criticalQueuedReferences); }
+  int32_t GetCriticalQueuedRefCount() const { return __atomic_load_n(&m_criticalQueuedReferences, __ATOMIC_SEQ_CST); }
 
-  // The process-wide cell reference lock, held while a cell's reference list
+  // The process-wide cell reference lock over the reference arrays of all
+  // cells: recursive per thread (enter as often as leave); waiting threads
+  // spin with yields, then 1 ms sleeps. Held while a cell's reference list
   // or 3D is edited; a cell is never unloaded while it is held.
-  static void EnterReferenceLock();
-  static void LeaveReferenceLock();
-  static bool IsReferenceLockHeld();
+  static void CellRefLockEnter();
+  static void CellRefLockLeave();
+  // Whether any thread holds the lock (read without locking).
+  static bool IsCellRefLockHeld();
 
   // ---- Unload steps ----
   bool IsAttached() const { return m_attached; }
@@ -330,6 +349,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void UnloadSceneData() { Release3D(); }
 
  private:
+  static void DecrementNotBelowZero(int32_t* count);
   void OpenChildrenGroup(QRNFile* file) const;
   bool LightingFromTemplate(uint32_t mask) const;
   void LoadDataFlags(QRNFile* file);
@@ -352,6 +372,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   NiNodePtr m_root;
   QRNObjectLAND* m_land = nullptr;  // owned
   int32_t m_queuedReferences = 0;
+  int32_t m_criticalQueuedReferences = 0;
   uint32_t m_frameUpdates = 0;
   float m_lastFrameSeconds = 0.0f;
   uint32_t m_lightingRefreshes = 0;

@@ -3,13 +3,15 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 
 namespace {
 
-// The extra-data list another form's extra data reaches through: a cell's own.
-// References join when they keep lists of their own.
+// The extra-data list another form's extra data reaches through: a cell's or a reference's own.
 ExtraDataList* WorldFormExtraDataList(QRNForm* form) {
+  if (QRNObjectREFR* reference = form->AsReference()) return &reference->GetExtraDataList();
   if (form->GetFormType() != kFormTypeCELL) return nullptr;
   auto* cell = dynamic_cast<QRNObjectCELL*>(form);
   return cell != nullptr ? &cell->GetExtraDataList() : nullptr;
@@ -24,4 +26,5 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeCELL].displayName);
   static ConcreteObjectFormFactory<VLTLightingTemplate, kFormTypeLGTM, 87, 7> lightingTemplateFactory(
       kFormFactoryDescriptions[kFormTypeLGTM].displayName);
+  static QRNObjectREFRFactory referenceFactory;
 }
