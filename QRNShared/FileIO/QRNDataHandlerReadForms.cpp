@@ -548,7 +548,8 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
                   previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
                   cell->GetFormID());
   }
-  if (reference->GetParentCell() != cell) cell->AddReference(reference);
+  // The worldspace's persistent cell holds its references without being their parent.
+  if (reference->GetChildCell() != cell) cell->AddReference(reference);
   return true;
 }
 
@@ -579,6 +580,7 @@ void QRNDataHandler::RemoveBadForms() {
     if (form == nullptr) continue;
     RemoveFormFromLists(form);
     if (QRNObjectREFR* reference = form->AsReference()) {
+      if (QRNObjectCELL* cell = reference->GetChildCell()) cell->RemoveReference(reference);
       if (QRNObjectCELL* cell = reference->GetParentCell()) cell->RemoveReference(reference);
     }
     delete form;

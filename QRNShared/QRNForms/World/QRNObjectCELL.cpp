@@ -15,6 +15,7 @@
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
@@ -321,31 +322,108 @@ void QRNObjectCELL::Release3D() {
 
 void QRNObjectCELL::ReleaseReferencesLoadedData() {}
 
+namespace {
+
+// Whether the calling thread loads or saves data files (nothing is marked altered then).
+bool IsThreadLoadingOrSaving() { return FormThreadMarks::Get().m_busy; }
+
+// Whether the reference's first file shares its form IDs (a master file's state flag 0).
+bool HasSharedIDFile(const QRNObjectREFR* reference) {
+  const QRNFile* first = reference->GetFile(0);
+  return first != nullptr && first->GetStateFlag0();
+}
+
+}  // namespace
+
 void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
+  // A reference without a base object is taken too (a teleport marker before
+  // its door resolves, a reference whose base is missing until it is removed).
   if (reference == nullptr) {
     return;
   }
-  if (m_references.Contains(reference)) {
-    ReportWarning(WarningCategory::Cells, "Reference (%08X) is already in cell '%s' (%08X).", reference->GetFormID(),
-                  GetFormEditorID(), GetFormID());
+  // 1.
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  const bool busy = IsThreadLoadingOrSaving();
+  // 2. The worldspace's persistent cell: the reference keeps its parent cell.
+  if (IsPersistentCell()) {
+    CellRefLockEnter();
+    const bool added = AppendReference(reference);
+    CellRefLockLeave();
+    if (!added) return;
+    reference->GetExtraDataList().SetPersistentCell(this);
+    if (!busy) SetAltered(true);
+    if (HasSharedIDFile(reference) && reference->GetMasterFileCell() == nullptr) {
+      reference->SetMasterFileCell(reference->GetParentCell());
+    }
     return;
   }
-  if (QRNObjectCELL* previous = reference->GetParentCell(); previous != nullptr && previous != this) {
-    previous->RemoveReference(reference);
+  // 3.
+  CellRefLockEnter();
+  if (reference->GetParentCell() != nullptr) {
+    QRNObjectCELL* previous = reference->GetChildCell();
+    if (previous != nullptr && previous != this) {
+      previous->RemoveReference(reference);
+      if (HasSharedIDFile(reference) && reference->GetMasterFileCell() == nullptr) {
+        reference->SetMasterFileCell(previous);
+      }
+    } else if (reference->GetParentCell() != this) {
+      reference->GetParentCell()->RemoveReference(reference);
+    }
   }
-  m_references.Add(reference);
-  reference->SetParentCell(this);
+  const bool added = AppendReference(reference);
+  if (added) reference->SetParentCell(this);
+  CellRefLockLeave();
+  if (!added) return;
+  // 6.
+  if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
+  // 7.
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
+  // 8.
+  if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
 }
 
-void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
-  const uint32_t index = m_references.IndexOf(reference);
-  if (index == QXTArrayBase::kInvalidIndex) {
-    return;
+bool QRNObjectCELL::AppendReference(QRNObjectREFR* reference) {
+  // A second entry of one reference would be released twice when the cell
+  // goes: reported, and the reference stays in the array once.
+  if (m_references.Contains(reference)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Duplicate Ref");
+    ReportWarning(WarningCategory::Cells, "Reference (%08X) is already in cell '%s' (%08X).", reference->GetFormID(),
+                  GetFormEditorID(), GetFormID());
+    return false;
   }
-  m_references.RemoveRange(index, 1);
-  reference->SetParentCell(nullptr);
-  if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
+  m_references.Add(reference);
+  return true;
+}
+
+bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
+  // 1.
+  if (reference == nullptr) return false;
+  // 2.
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  // 3.
+  CellRefLockEnter();
+  const uint32_t index = m_references.IndexOf(reference);
+  if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
+  CellRefLockLeave();
+  // 6. The persistent cell only holds the reference; its parent cell stays.
+  if (IsPersistentCell()) {
+    if (reference->GetExtraDataList().GetPersistentCell() == this) reference->GetExtraDataList().SetPersistentCell(nullptr);
+    return true;
+  }
+  // 7.
+  if (reference->GetParentCell() == this) {
+    reference->SetParentCell(nullptr);
+    if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
+  }
+  // 10.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (!reference->IsTemporary() && !reference->IsPersistent() && handler != nullptr && !handler->IsClearing() &&
+      !IsThreadLoadingOrSaving()) {
+    SetAltered(true);
+  }
+  return true;
 }
 
 // ---- cell data --------------------------------------------------------------------------

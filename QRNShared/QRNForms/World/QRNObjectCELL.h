@@ -247,10 +247,19 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void SetFogMax(float value);
   void SetLightFade(float begin, float end);
 
-  // Adds a reference (a second add of the same one is reported and ignored); the reference's parent becomes this cell.
+  // Puts a reference with a base object into the cell (a second add of the
+  // same one is reported, "Duplicate Ref", and ignored), out of the cell it
+  // was in. Its parent becomes this cell, except for the worldspace's
+  // persistent cell, which only holds it (ExtraPersistentCell). A reference
+  // of a file that shares its IDs records the cell it left as its master-file
+  // cell (cleared when it comes back). Marks the cell altered unless a data
+  // file is being loaded or saved or the reference is temporary or persistent.
   void AddReference(QRNObjectREFR* reference);
-  // Takes the reference out of the array (not destroyed); its parent becomes null.
-  void RemoveReference(QRNObjectREFR* reference);
+  // Takes the reference out of the array (not destroyed); its parent becomes
+  // null (the persistent cell clears its link instead). A reference neither
+  // temporary nor persistent marks the cell altered, unless the data handler
+  // clears its data or a data file is being loaded or saved. False for null.
+  bool RemoveReference(QRNObjectREFR* reference);
   uint32_t GetReferenceCount() const { return m_references.GetSize(); }
   QRNObjectREFR* GetReferenceAt(uint32_t index) const {
     return index < m_references.GetSize() ? m_references[index] : nullptr;
@@ -350,6 +359,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  private:
   static void DecrementNotBelowZero(int32_t* count);
+  // Appends under the held lock; false (reported) when the reference is in the array already.
+  bool AppendReference(QRNObjectREFR* reference);
   void OpenChildrenGroup(QRNFile* file) const;
   bool LightingFromTemplate(uint32_t mask) const;
   void LoadDataFlags(QRNFile* file);

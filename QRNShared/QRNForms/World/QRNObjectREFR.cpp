@@ -84,6 +84,9 @@ QRNObjectREFR::~QRNObjectREFR() {
     IncRefCount();
     DestroyHandle();
   }
+  if (QRNObjectCELL* persistentCell = m_extraData->GetPersistentCell(); persistentCell != nullptr && persistentCell != m_parentCell) {
+    persistentCell->RemoveReference(this);
+  }
   if (m_parentCell != nullptr) {
     m_parentCell->RemoveReference(this);
   }
@@ -380,6 +383,19 @@ QRNObjectCELL* QRNObjectREFR::GetChildCell() const {
 QRNObjectCELL* QRNObjectREFR::GetMasterFileCell() const {
   const auto* extra = m_extraData->Find<ExtraMasterFileCell>();
   return extra != nullptr ? extra->GetValue() : nullptr;
+}
+
+void QRNObjectREFR::SetMasterFileCell(QRNObjectCELL* cell) {
+  auto* extra = m_extraData->Find<ExtraMasterFileCell>();
+  if (cell == nullptr || cell == GetChildCell()) {
+    if (extra != nullptr) m_extraData->RemoveExtra(extra, true);
+    return;
+  }
+  if (extra != nullptr) {
+    extra->SetValue(cell);
+  } else {
+    m_extraData->AddExtra(new ExtraMasterFileCell(cell));
+  }
 }
 
 void QRNObjectREFR::InitFormData() {

@@ -134,8 +134,11 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // The parent cell for an interior or a reference neither persistent nor
   // temporary, else the persistent cell of its extra data.
   QRNObjectCELL* GetChildCell() const override;
-  // The cell a reference of a master file lay in before it was moved, or null.
+  // The cell a reference of a master file lay in before it was moved, or
+  // null (ExtraMasterFileCell). Setting null or the cell the reference is in
+  // now removes it.
   QRNObjectCELL* GetMasterFileCell() const;
+  void SetMasterFileCell(QRNObjectCELL* cell);
   ExtraDataList& GetExtraDataList() { return *m_extraData; }
   const ExtraDataList& GetExtraDataList() const { return *m_extraData; }
   // The base object as a bound object, or null.

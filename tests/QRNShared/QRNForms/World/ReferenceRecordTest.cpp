@@ -16,6 +16,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -249,7 +250,7 @@ TEST(ReferenceRecord, XsclLoadsAsAPercentAndAFactorGivingNoPercentWarnsAndLoads1
   QRNBoundObject rock(kFormTypeSTAT);
   rock.SetFormID(0x900, false);
   for (const Case& row : cases) {
-    YesCapture capture;
+    ReportCapture capture;
     FixtureBuilder b(false);
     const std::string record = b.Record("REFR", 0x901,
                                         b.Sub().Chunk("NAME", b.Sub().U32(0x900).Get()).Get() +
@@ -314,7 +315,7 @@ TEST(ReferenceRecord, BadSubRecordsAreReportedAndTheRestLoads) {
 }
 
 TEST(ReferenceRecord, SetScaleRoundsAndClampsThePercentAndLeavesMarkersAlone) {
-  YesCapture capture;
+  ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
   QRNBoundObject rock(kFormTypeSTAT);
@@ -424,4 +425,67 @@ TEST(CellQueuedReferenceCount, ADecrementNeverGoesBelowZeroNorSwallowsAConcurren
   raiser.join();
   mixer.join();
   EXPECT_EQ(cell.GetQueuedRefCount(), 5000);
+}
+
+// Adding references: a duplicate is reported and kept once; the persistent
+// cell holds a reference without becoming its parent; a reference of a
+// master file remembers the cell it left and forgets it when it comes back;
+// nothing is marked altered while data files load.
+TEST(CellAddReference, DuplicatesPersistentCellMasterFileCellAndLoading) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNBoundObject rock(kFormTypeSTAT);
+  QRNObjectCELL first;
+  QRNObjectCELL second;
+  QRNObjectCELL persistentCell;
+  persistentCell.SetFlags(persistentCell.GetFlags() | kFlagPersistent);
+  for (QRNObjectCELL* cell : {&first, &second, &persistentCell}) cell->SetAltered(false);
+  QRNFile master("Base.qdm");
+  master.SetStateFlag0(true);
+
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&rock);
+  reference->AddFile(&master);
+  reference->SetFlags(reference->GetFlags() | kFlagPersistent);
+  first.AddReference(reference);
+  EXPECT_EQ(reference->GetParentCell(), &first);
+  EXPECT_EQ(reference->GetMasterFileCell(), nullptr);
+  EXPECT_FALSE(first.IsAltered());  // a persistent reference leaves the cell unchanged
+  // 1. A second add: reported, one entry.
+  first.AddReference(reference);
+  EXPECT_EQ(capture.Count("Duplicate Ref"), 1);
+  EXPECT_EQ(first.GetReferenceCount(), 1u);
+  // 2. The persistent cell holds it; its parent stays.
+  persistentCell.AddReference(reference);
+  EXPECT_EQ(reference->GetParentCell(), &first);
+  EXPECT_EQ(reference->GetExtraDataList().GetPersistentCell(), &persistentCell);
+  EXPECT_EQ(persistentCell.GetReferenceCount(), 1u);
+  EXPECT_TRUE(persistentCell.RemoveReference(reference));
+  EXPECT_EQ(reference->GetExtraDataList().GetPersistentCell(), nullptr);
+  EXPECT_EQ(reference->GetParentCell(), &first);
+  // 3. Moved to the second cell: the master-file cell is the first; back again: cleared.
+  reference->SetFlags(reference->GetFlags() & ~kFlagPersistent);
+  second.AddReference(reference);
+  EXPECT_EQ(first.GetReferenceCount(), 0u);
+  EXPECT_EQ(second.GetReferenceCount(), 1u);
+  EXPECT_EQ(reference->GetMasterFileCell(), &first);
+  EXPECT_TRUE(first.IsAltered() && second.IsAltered());
+  first.AddReference(reference);
+  EXPECT_EQ(reference->GetMasterFileCell(), nullptr);
+  // 4. Removing a reference that is not in the cell changes nothing there.
+  EXPECT_FALSE(second.RemoveReference(nullptr));
+  second.RemoveReference(reference);
+  EXPECT_EQ(second.GetReferenceCount(), 0u);
+  EXPECT_EQ(first.GetReferenceCount(), 1u);
+  // 5. While data files load no cell is marked altered.
+  second.SetAltered(false);
+  first.SetAltered(false);
+  FormThreadMarks::Get().m_busy = true;
+  second.AddReference(reference);
+  FormThreadMarks::Get().m_busy = false;
+  EXPECT_FALSE(first.IsAltered());
+  EXPECT_FALSE(second.IsAltered());
+  EXPECT_EQ(reference->GetParentCell(), &second);
+  second.RemoveReference(reference);
+  delete reference;
 }
