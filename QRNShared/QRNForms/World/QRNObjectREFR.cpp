@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/Gamebryo/NiMatrix3.h"
@@ -90,6 +91,7 @@ QRNObjectREFR::~QRNObjectREFR() {
   if (m_parentCell != nullptr) {
     m_parentCell->RemoveReference(this);
   }
+  if (!m_destroyed && m_baseObject != nullptr) Destroy();
 }
 
 void QRNObjectREFR::Release(QRNObjectREFR* reference) {
@@ -216,10 +218,7 @@ void QRNObjectREFR::Update3DPosition() {
     return;
   }
   m_3D->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
-  const float c = std::cos(m_angle.z);
-  const float s = std::sin(m_angle.z);
-  const NiMatrix3 rotation(NiPoint3(c, s, 0.0f), NiPoint3(-s, c, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
-  m_3D->SetRotate(rotation);
+  m_3D->SetRotate(GetRotationMatrix());
   m_3D->SetScale(std::fabs(GetScale()));
 }
 
@@ -572,4 +571,125 @@ void QRNObjectREFR::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordH
   if (header == nullptr) return;
   *header = parent != nullptr ? *parent : QRNRecordHeader();
   QRNGroupChain::Of(this).FillNext(header);
+}
+
+// ---- placement ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+bool SamePoint(const QRNPoint3& a, const QRNPoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+bool QRNObjectREFR::HasMovableBase() const {
+  if (m_baseObject == nullptr) return true;
+  switch (m_baseObject->GetFormType()) {
+    case kFormTypeSCOL:
+    case kFormTypeTREE:
+    case kFormTypeFLOR:
+    case kFormTypeFURN: return false;
+    case kFormTypeSTAT: return IsMarkerBase(m_baseObject);
+    default: return true;
+  }
+}
+
+bool QRNObjectREFR::IsProjectile() const {
+  const uint8_t type = GetFormTypeByte();
+  return type == kFormTypePMIS || (type >= kFormTypePGRE && type <= kFormTypePBAR);
+}
+
+void QRNObjectREFR::SetPosition(const QRNPoint3& position) {
+  // 1.
+  if (SamePoint(position, m_position)) return;
+  // 2.
+  if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
+  // 3.
+  m_position = position;
+  Update3DPosition();
+}
+
+void QRNObjectREFR::SetAngle(const QRNPoint3& angle) {
+  if (SamePoint(angle, m_angle)) return;
+  if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
+  m_angle = angle;
+  // 4. An actor's heading lies in 0..2 pi.
+  if (HasNPCBase() && std::isfinite(m_angle.z)) {
+    m_angle.z = std::fmod(m_angle.z, kTwoPi);
+    if (m_angle.z < 0.0f) m_angle.z += kTwoPi;
+  }
+  Update3DPosition();
+}
+
+NiMatrix3 QRNObjectREFR::GetRotationMatrix() const {
+  const bool actor = HasNPCBase();
+  const float x = actor ? 0.0f : m_angle.x;
+  const float y = actor ? 0.0f : m_angle.y;
+  const float z = m_angle.z;
+  const float cx = std::cos(x), sx = std::sin(x);
+  const float cy = std::cos(y), sy = std::sin(y);
+  const float cz = std::cos(z), sz = std::sin(z);
+  const float rx[3][3] = {{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}};
+  const float ry[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+  const float rz[3][3] = {{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}};
+  float xy[3][3] = {};
+  float r[3][3] = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 3; ++k) xy[i][j] += rx[i][k] * ry[k][j];
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 3; ++k) r[i][j] += xy[i][k] * rz[k][j];
+    }
+  }
+  return NiMatrix3(NiPoint3(r[0][0], r[0][1], r[0][2]), NiPoint3(r[1][0], r[1][1], r[1][2]),
+                   NiPoint3(r[2][0], r[2][1], r[2][2]));
+}
+
+void QRNObjectREFR::SetFullLOD(bool set) {
+  if (m_baseObject != nullptr &&
+      (m_baseObject->GetFormType() == kFormTypeNPC_ || m_baseObject->GetFormType() == kFormTypeLIGH)) {
+    return;
+  }
+  const QRNObjectCELL* cell = GetChildCell();
+  if (cell == nullptr || cell->GetWorldSpace() == nullptr) return;
+  if (set) {
+    SetFlags(GetFlags() | kFlagFullLOD);
+    SetPersistent(true);
+  } else {
+    SetFlags(GetFlags() & ~kFlagFullLOD);
+  }
+}
+
+void QRNObjectREFR::GetDescription(char* buffer, uint32_t size) const {
+  if (buffer == nullptr || size == 0) return;
+  char base[260] = "";
+  if (m_baseObject != nullptr) {
+    std::snprintf(base, sizeof(base), " to %s form '%s' (%08X)", formEnumString[m_baseObject->GetFormType() < kFormTypeCount ? m_baseObject->GetFormType() : 0].pFormString,
+                  m_baseObject->GetEditorID().c_str() != nullptr ? m_baseObject->GetEditorID().c_str() : "",
+                  m_baseObject->GetFormID());
+  }
+  char cell[512] = "";
+  if (m_parentCell != nullptr) m_parentCell->GetDescription(cell, sizeof(cell));
+  const char* editorID = GetEditorID().c_str();
+  std::snprintf(buffer, size, "%s Form '%s' (%08X)%s in Cell %s", formEnumString[GetFormType()].pFormString,
+                editorID != nullptr ? editorID : "", GetFormID(), base, cell);
+}
+
+void QRNObjectREFR::SetAltered(bool altered) {
+  if (altered && !IsTemporary()) {
+    if (QRNObjectCELL* cell = GetChildCell(); cell != nullptr && !cell->IsAltered()) cell->SetAltered(true);
+  }
+  QRNForm::SetAltered(altered);
+}
+
+void QRNObjectREFR::Destroy() {
+  if (m_destroyed) return;
+  FreeFormData();
+  m_baseObject = nullptr;
+  m_parentCell = nullptr;
+  m_destroyed = true;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
@@ -45,9 +46,25 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   QRNObjectCELL* GetParentCell() const { return m_parentCell; }
   void SetParentCell(QRNObjectCELL* cell) { m_parentCell = cell; }
   const QRNPoint3& GetPosition() const { return m_position; }
-  void SetPosition(const QRNPoint3& position) { m_position = position; }
   const QRNPoint3& GetAngle() const { return m_angle; }
-  void SetAngle(const QRNPoint3& angle) { m_angle = angle; }
+  // The placement setters: nothing when the value is the current one; a
+  // movable reference that is not an actor first records where it stood
+  // (ExtraStartingPosition) when it has no record yet; an actor's Z angle
+  // is brought into 0..2 pi. The 3D follows.
+  void SetPosition(const QRNPoint3& position);
+  void SetPositionX(float x) { SetPosition({x, m_position.y, m_position.z}); }
+  void SetPositionY(float y) { SetPosition({m_position.x, y, m_position.z}); }
+  void SetPositionZ(float z) { SetPosition({m_position.x, m_position.y, z}); }
+  void SetAngle(const QRNPoint3& angle);
+  void SetAngleX(float x) { SetAngle({x, m_angle.y, m_angle.z}); }
+  void SetAngleY(float y) { SetAngle({m_angle.x, y, m_angle.z}); }
+  void SetAngleZ(float z) { SetAngle({m_angle.x, m_angle.y, z}); }
+  // Rx(x) Ry(y) Rz(z) of the angles (rows); an actor turns about Z only.
+  NiMatrix3 GetRotationMatrix() const;
+  // False for static collections, trees, flora, furniture and statics that are not markers; true otherwise.
+  bool HasMovableBase() const;
+  // Whether the form-type byte is a projectile's (63, 65-69); never for the editor's references.
+  bool IsProjectile() const;
 
   bool IsPersistent() const { return (GetFlags() & kFlagPersistent) != 0; }
   // Sets or clears the persistent flag 0x400; a reference that stops being persistent is marked altered.
@@ -59,6 +76,8 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool RequiresPersistence(bool withUsers) const;
   // False for NPC and light bases; else form flag 0x10000.
   bool IsFullLOD() const;
+  // Nothing for NPC and light bases or outside a worldspace; setting makes the reference persistent.
+  void SetFullLOD(bool set);
   // Whether the base object carries the distant-LOD flag 0x8000.
   bool BaseObjectHasDistantLOD() const;
   bool HasDistantLOD() const { return (GetFlags() & kFlagDistantLOD) != 0; }
@@ -143,6 +162,12 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   const ExtraDataList& GetExtraDataList() const { return *m_extraData; }
   // The base object as a bound object, or null.
   QRNBoundObject* GetBoundBaseObject() const;
+  // "REFR Form 'id' (formID) to STAT form 'base' (baseID) in Cell ...".
+  void GetDescription(char* buffer, uint32_t size) const override;
+  // Setting also marks the reference's cell altered (not for a temporary reference).
+  void SetAltered(bool altered) override;
+  // The clean-up before destruction, once: the extra data go, base and parent cell become null.
+  void Destroy();
 
  private:
   // Deletes the extra data but the persistent-cell and master-file-cell links.
@@ -157,6 +182,7 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   QRNPoint3 m_angle;
   std::unique_ptr<ExtraDataList> m_extraData;  // never null
   uint16_t m_scale = kDefaultScalePercent;
+  bool m_destroyed = false;
   NiPointer<NiAVObject> m_3D;
   uint8_t m_3DState = 0;
   bool m_disabled = false;

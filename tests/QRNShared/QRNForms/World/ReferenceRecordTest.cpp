@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/ExtraData/ExtraStartingPosition.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -488,4 +489,61 @@ TEST(CellAddReference, DuplicatesPersistentCellMasterFileCellAndLoading) {
   EXPECT_EQ(reference->GetParentCell(), &second);
   second.RemoveReference(reference);
   delete reference;
+}
+
+// The placement setters: the first move of a movable reference records where
+// it stood, later moves and unchanged values record nothing; an actor's
+// heading is brought into 0..2 pi and its rotation uses Z only.
+TEST(ReferencePlacement, MovesRecordTheStartOnceAndActorsTurnAboutZ) {
+  QRNBoundObject chair(kFormTypeMISC);
+  QRNObjectREFR reference;
+  reference.SetBaseObject(&chair);
+  reference.SetAngle({0.0f, 0.0f, 0.0f});  // unchanged: nothing recorded
+  EXPECT_EQ(reference.GetExtraDataList().Find<ExtraStartingPosition>(), nullptr);
+  reference.SetPosition({1.0f, 2.0f, 3.0f});
+  reference.SetPositionX(5.0f);
+  const auto* start = reference.GetExtraDataList().Find<ExtraStartingPosition>();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->m_position.x, 0.0f);  // where it stood before the first move
+  EXPECT_EQ(reference.GetPosition().x, 5.0f);
+  EXPECT_EQ(reference.GetPosition().z, 3.0f);
+
+  QRNBoundObject tree(kFormTypeTREE);
+  QRNObjectREFR fixed;
+  fixed.SetBaseObject(&tree);
+  fixed.SetPositionY(4.0f);
+  EXPECT_EQ(fixed.GetExtraDataList().Find<ExtraStartingPosition>(), nullptr);
+
+  QRNBoundObject guard(kFormTypeNPC_);
+  QRNObjectREFR actor;
+  actor.SetBaseObject(&guard);
+  actor.SetAngle({0.3f, 0.2f, 0.0f});
+  actor.SetAngleZ(-0.5f);
+  EXPECT_FLOAT_EQ(actor.GetAngle().z, 6.28318530717958647692f - 0.5f);
+  EXPECT_EQ(actor.GetExtraDataList().Find<ExtraStartingPosition>(), nullptr);
+  const NiMatrix3 turned = actor.GetRotationMatrix();
+  EXPECT_NEAR(turned.GetEntry(2, 2), 1.0f, 1e-6f);  // X and Y angles ignored
+  EXPECT_NEAR(turned.GetEntry(0, 0), std::cos(actor.GetAngle().z), 1e-6f);
+
+  // Rx(x) Ry(y) Rz(z) for other references: X alone turns the Y and Z rows.
+  QRNObjectREFR tilted;
+  tilted.SetBaseObject(&chair);
+  tilted.SetAngleX(0.5f);
+  const NiMatrix3 rotation = tilted.GetRotationMatrix();
+  EXPECT_NEAR(rotation.GetEntry(1, 1), std::cos(0.5f), 1e-6f);
+  EXPECT_NEAR(rotation.GetEntry(1, 2), std::sin(0.5f), 1e-6f);
+  EXPECT_NEAR(rotation.GetEntry(2, 1), -std::sin(0.5f), 1e-6f);
+}
+
+TEST(ReferencePlacement, TheDescriptionNamesTheRecordTheBaseAndTheCell) {
+  DataFolderScope data;
+  QRNBoundObject guard(kFormTypeNPC_);
+  guard.SetFormID(0x900, false);
+  guard.SetEditorID("Guard");
+  QRNObjectREFR actor;
+  actor.SetFormID(0x901, false);
+  actor.SetBaseObject(&guard);
+  char text[1024];
+  actor.GetDescription(text, sizeof(text));
+  EXPECT_STREQ(text, "ACHR Form '' (00000901) to NPC_ form 'Guard' (00000900) in Cell ");
 }
