@@ -17,6 +17,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -437,7 +438,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     if (cell == nullptr) return false;
     if (type == kFormTypeLAND) return LoadForm(cell->EnsureLand(), file);
     if (isNew) form = CreateFormByType(type);
-    auto* navMesh = dynamic_cast<QRNPlaceholderForm*>(form);
+    auto* navMesh = dynamic_cast<NavMesh*>(form);
     if (navMesh == nullptr) {
       if (isNew) delete form;
       return false;

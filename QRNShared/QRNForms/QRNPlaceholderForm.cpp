@@ -250,7 +250,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeWRLD),
     QRNPlaceholderFormFactory(kFormTypeLAND),
-    QRNPlaceholderFormFactory(kFormTypeNAVM),
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeQUST),

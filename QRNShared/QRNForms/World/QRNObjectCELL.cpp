@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -106,10 +107,8 @@ QRNObjectCELL::~QRNObjectCELL() {
   m_root = nullptr;
   delete m_land;
   m_land = nullptr;
-  while (m_navMeshes.GetSize() > 0) {
-    QRNPlaceholderForm* navMesh = m_navMeshes[m_navMeshes.GetSize() - 1];
-    m_navMeshes.RemoveRange(m_navMeshes.GetSize() - 1, 1);
-    navMesh->SetGroupParent(nullptr);
+  while (NavMesh* navMesh = m_navMeshes.TakeLast()) {
+    navMesh->SetParentCell(nullptr);
     delete navMesh;
   }
   CellWorldSpaceCache::Remove(this);
@@ -426,6 +425,36 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   return true;
 }
 
+bool QRNObjectCELL::RemoveReferenceByHandle(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  return RemoveReference(reference.Get());
+}
+
+uint32_t QRNObjectCELL::CountLights() const {
+  uint32_t count = 0;
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    const QRNObjectREFR* reference = m_references[i - 1];
+    if (reference != nullptr && reference->GetBaseObject() != nullptr &&
+        reference->GetBaseObject()->GetFormType() == kFormTypeLIGH) {
+      ++count;
+    }
+  }
+  CellRefLockLeave();
+  return count;
+}
+
+void QRNObjectCELL::ForEachReference(IReferenceFunctor& functor) const {
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    // The functor may remove references (the lock is recursive): the index is checked again.
+    if (i > m_references.GetSize()) continue;
+    QRNObjectREFR* reference = m_references[i - 1];
+    if (reference != nullptr && functor.Visit(reference) != 1) break;
+  }
+  CellRefLockLeave();
+}
+
 // ---- cell data --------------------------------------------------------------------------
 
 ExteriorCellData::ExteriorCellData() = default;
@@ -472,6 +501,18 @@ bool WorldToGrid(float value, int32_t* grid) {
 }
 
 NiColor ColorVector(uint32_t color) { return VLTLightingTemplate::ToVector(color); }
+
+// The packed grid key of a world position; false when either coordinate
+// gives no grid cell (NaN, or a grid outside the key's 16 bits, which would
+// name another cell).
+bool PositionToCellKey(const QRNPoint3& position, uint32_t* key) {
+  int32_t x = 0;
+  int32_t y = 0;
+  if (!WorldToGrid(position.x, &x) || !WorldToGrid(position.y, &y)) return false;
+  if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) return false;
+  *key = QRNWorldSpace::PackCoordinates(x, y);
+  return true;
+}
 
 QRNRecordHeader MakeGroup(uint32_t type, uint32_t label) {
   QRNRecordHeader group;
@@ -653,10 +694,9 @@ void QRNObjectCELL::SetAltered(bool altered) {
   }
 }
 
-void QRNObjectCELL::AddNavMesh(QRNPlaceholderForm* navMesh) {
-  if (navMesh == nullptr || m_navMeshes.Contains(navMesh)) return;
-  navMesh->SetGroupParent(this);
-  m_navMeshes.Add(navMesh);
+void QRNObjectCELL::AddNavMesh(NavMesh* navMesh) {
+  if (navMesh == nullptr || !m_navMeshes.AddNavMesh(navMesh)) return;
+  navMesh->SetParentCell(this);
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -898,8 +938,39 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
   // Only a land that exists is written: the landscape class that makes an
   // empty one for a cell without it is not built yet.
   if (m_land != nullptr) handler->SaveFormToActiveFile(m_land);
-  for (uint32_t i = 0; i < m_navMeshes.GetSize(); ++i) handler->SaveFormToActiveFile(m_navMeshes[i]);
+  for (uint32_t i = 0; i < m_navMeshes.GetCount(); ++i) handler->SaveFormToActiveFile(m_navMeshes.GetNavMesh(i));
   for (QRNObjectREFR* reference : temporary) reference->SaveRecord(file);
+}
+
+void QRNObjectCELL::DistributePersistentReferences(QRNWorldSpace* worldSpace) {
+  if (worldSpace == nullptr || !IsPersistentCell()) return;
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    if (i > m_references.GetSize()) continue;
+    QRNObjectREFR* reference = m_references[i - 1];
+    uint32_t key = 0;
+    if (reference == nullptr || !PositionToCellKey(reference->GetPosition(), &key)) continue;
+    QRNObjectCELL* cell = worldSpace->GetCellAt(key);
+    if (cell != nullptr && cell != this) cell->AddReference(reference);
+  }
+  CellRefLockLeave();
+}
+
+void QRNObjectCELL::CollectPersistentReferences(QRNObjectCELL* exteriorCell) {
+  if (exteriorCell == nullptr || exteriorCell == this || !IsPersistentCell()) return;
+  const uint32_t cellKey = QRNWorldSpace::PackCoordinates(exteriorCell->GetGridX(), exteriorCell->GetGridY());
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    if (i > m_references.GetSize()) continue;
+    QRNObjectREFR* reference = m_references[i - 1];
+    uint32_t key = 0;
+    if (reference == nullptr || reference->GetParentCell() != nullptr ||
+        !PositionToCellKey(reference->GetPosition(), &key) || key != cellKey) {
+      continue;
+    }
+    exteriorCell->AddReference(reference);
+  }
+  CellRefLockLeave();
 }
 
 // ---- placement in the file ------------------------------------------------------------

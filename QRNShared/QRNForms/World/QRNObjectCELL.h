@@ -19,9 +19,12 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/Pathfinding/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QXCore/QXTArray.h"
+#include "QXSystem/QXPointerHandle.h"
 
+class NavMesh;
 class QRNObjectLAND;
 class QRNObjectREFR;
 class QRNPlaceholderForm;
@@ -260,6 +263,25 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // temporary nor persistent marks the cell altered, unless the data handler
   // clears its data or a data file is being loaded or saved. False for null.
   bool RemoveReference(QRNObjectREFR* reference);
+  // Resolves the handle (a stale one gives null) and removes that reference.
+  bool RemoveReferenceByHandle(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Under the lock: the references whose base object is a light (form type 31).
+  uint32_t CountLights() const;
+  // What ForEachReference calls: 1 goes on with the next reference, anything else stops.
+  class IReferenceFunctor {
+   public:
+    virtual ~IReferenceFunctor() = default;
+    virtual uint32_t Visit(QRNObjectREFR* reference) = 0;
+  };
+  // Calls the functor on each reference from the last to the first (empty slots skipped) under the lock.
+  void ForEachReference(IReferenceFunctor& functor) const;
+  // The worldspace's persistent cell (flag 0x400) only, under the lock: each
+  // reference also goes into the loaded exterior cell at its position (grid
+  // = coordinate >> 12); a position that is NaN or lies outside the grid
+  // range goes nowhere.
+  void DistributePersistentReferences(QRNWorldSpace* worldSpace);
+  // The persistent cell only: each reference without a parent cell whose position lies in the exterior cell joins it.
+  void CollectPersistentReferences(QRNObjectCELL* exteriorCell);
   uint32_t GetReferenceCount() const { return m_references.GetSize(); }
   QRNObjectREFR* GetReferenceAt(uint32_t index) const {
     return index < m_references.GetSize() ? m_references[index] : nullptr;
@@ -315,12 +337,10 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNObjectLAND* GetOrCreateLand();
   // The land record read for this cell: the cell's land, created when missing (any cell).
   QRNObjectLAND* EnsureLand();
-  // Navmesh records, kept as read; the cell owns them and is their group parent.
-  void AddNavMesh(QRNPlaceholderForm* navMesh);
-  uint32_t GetNavMeshCount() const { return m_navMeshes.GetSize(); }
-  QRNPlaceholderForm* GetNavMeshAt(uint32_t index) const {
-    return index < m_navMeshes.GetSize() ? m_navMeshes[index] : nullptr;
-  }
+  // Navmesh records, kept as read; the cell owns them and is their parent cell.
+  void AddNavMesh(NavMesh* navMesh);
+  uint32_t GetNavMeshCount() const { return m_navMeshes.GetCount(); }
+  NavMesh* GetNavMeshAt(uint32_t index) const { return m_navMeshes.GetNavMesh(index); }
   bool HasJoinedAutoWater() const { return m_joinedAutoWater; }
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
@@ -374,7 +394,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   float m_waterHeight;
   VLTLightingTemplate* m_lightingTemplate = nullptr;
   uint32_t m_lightingTemplateID = 0;  // LTMP as read, until InitItem resolves it
-  QXTArray<QRNPlaceholderForm*> m_navMeshes;  // owned
+  NavMeshArray m_navMeshes;  // the navmeshes are owned
   QXTArray<QRNObjectREFR*> m_references;
   bool m_attached = false;
   bool m_unloading = false;

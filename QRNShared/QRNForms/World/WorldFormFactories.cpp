@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -27,4 +28,6 @@ void RegisterWorldFormFactories() {
   static ConcreteObjectFormFactory<VLTLightingTemplate, kFormTypeLGTM, 87, 7> lightingTemplateFactory(
       kFormFactoryDescriptions[kFormTypeLGTM].displayName);
   static QRNObjectREFRFactory referenceFactory;
+  // Navmeshes stay kept as read until game pathfinding reads them.
+  static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
 }

@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 namespace {
 
@@ -546,4 +547,55 @@ TEST(ReferencePlacement, TheDescriptionNamesTheRecordTheBaseAndTheCell) {
   char text[1024];
   actor.GetDescription(text, sizeof(text));
   EXPECT_STREQ(text, "ACHR Form '' (00000901) to NPC_ form 'Guard' (00000900) in Cell ");
+}
+
+// The persistent cell hands its references to the loaded exterior cells
+// under their positions; NaN and positions beyond the grid go nowhere.
+TEST(CellPersistentReferences, DistributeAndCollectPlaceByPositionAndSkipBadPositions) {
+  DataFolderScope data;
+  QRNWorldSpace world;
+  auto* persistentCell = new QRNObjectCELL();
+  persistentCell->SetFlags(persistentCell->GetFlags() | kFlagPersistent);
+  persistentCell->SetWorldSpace(&world);
+  ASSERT_TRUE(world.SetPersistentCell(persistentCell));
+  auto* east = new QRNObjectCELL();
+  east->SetWorldSpace(&world);
+  east->SetGridCoordinates(1, -1);
+  ASSERT_TRUE(world.AddCell(east));
+  auto* origin = new QRNObjectCELL();
+  origin->SetWorldSpace(&world);
+  origin->SetGridCoordinates(0, 0);
+  ASSERT_TRUE(world.AddCell(origin));
+  QRNBoundObject rock(kFormTypeSTAT);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // (4096 * 65536, 0) has grid 65536, which the 16-bit key would take for 0.
+  const QRNPoint3 positions[] = {{5000.0f, -10.0f, 0.0f}, {nan, 10.0f, 0.0f}, {268435456.0f, 10.0f, 0.0f},
+                                 {10.0f, 1e30f, 0.0f}, {100.0f, 100.0f, 0.0f}};
+  std::vector<QRNObjectREFR*> references;
+  for (const QRNPoint3& position : positions) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(&rock);
+    reference->SetFlags(reference->GetFlags() | kFlagPersistent);
+    reference->SetPosition(position);
+    persistentCell->AddReference(reference);
+    references.push_back(reference);
+  }
+  ASSERT_EQ(persistentCell->GetReferenceCount(), 5u);
+  persistentCell->DistributePersistentReferences(&world);
+  EXPECT_EQ(references[0]->GetParentCell(), east);
+  EXPECT_EQ(references[1]->GetParentCell(), nullptr);
+  EXPECT_EQ(references[2]->GetParentCell(), nullptr);
+  EXPECT_EQ(references[3]->GetParentCell(), nullptr);
+  EXPECT_EQ(references[4]->GetParentCell(), origin);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 5u);  // the persistent cell keeps them all
+
+  origin->RemoveReference(references[4]);
+  EXPECT_EQ(references[4]->GetParentCell(), nullptr);
+  persistentCell->CollectPersistentReferences(origin);
+  EXPECT_EQ(references[4]->GetParentCell(), origin);
+  EXPECT_EQ(origin->GetReferenceCount(), 1u);
+  EXPECT_EQ(persistentCell->CountLights(), 0u);
+  for (QRNObjectREFR* reference : references) delete reference;
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
+  EXPECT_EQ(east->GetReferenceCount(), 0u);
 }
