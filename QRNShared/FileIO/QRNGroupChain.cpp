@@ -113,3 +113,14 @@ void QRNGroupChain::FillNext(QRNRecordHeader* header) const {
   }
   *header = QRNRecordHeader();
 }
+
+bool QRNGroupChain::FormIsInGroup(const QRNForm* form, const QRNRecordHeader* group, bool anywhere) {
+  const QRNGroupChain chain = Of(form);
+  return anywhere ? chain.Holds(group) : chain.HoldsDirectly(group);
+}
+
+void QRNGroupChain::FillGroupAfter(const QRNForm* form, QRNRecordHeader* header, const QRNRecordHeader* parent) {
+  if (header == nullptr) return;
+  *header = parent != nullptr ? *parent : QRNRecordHeader();
+  Of(form).FillNext(header);
+}

@@ -141,14 +141,11 @@ void QRNPlaceholderForm::SaveData() {
 }
 
 bool QRNPlaceholderForm::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
-  const QRNGroupChain chain = QRNGroupChain::Of(this);
-  return anywhere ? chain.Holds(groupHeader) : chain.HoldsDirectly(groupHeader);
+  return QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere);
 }
 
 void QRNPlaceholderForm::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
-  if (header == nullptr) return;
-  *header = parent != nullptr ? *parent : QRNRecordHeader();
-  QRNGroupChain::Of(this).FillNext(header);
+  QRNGroupChain::FillGroupAfter(this, header, parent);
 }
 
 void QRNPlaceholderForm::AddChildRecord(QRNPlaceholderForm* child) {

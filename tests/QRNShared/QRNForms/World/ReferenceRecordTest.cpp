@@ -32,16 +32,6 @@ std::string Position(FixtureBuilder& b, float x, float y, float z, float angleZ 
   return b.Sub().U32(b.Bits(x)).U32(b.Bits(y)).U32(b.Bits(z)).U32(0).U32(0).U32(b.Bits(angleZ)).Get();
 }
 
-std::string InteriorCell(FixtureBuilder& b, uint32_t formID, const std::string& editorID) {
-  const std::string data = b.Text("EDID", editorID) + b.Sub()
-                                                         .Chunk("DATA", b.Sub().U16(1).Get())
-                                                         .Chunk("XCLL", std::string(92, '\x01'))
-                                                         .Chunk("LTMP", b.Sub().U32(0).Get())
-                                                         .Chunk("XCLW", b.Sub().U32(0x7F7FFFFF).Get())
-                                                         .Get();
-  return b.CompressedRecord("CELL", formID, data);
-}
-
 // A file of the fixture builder's layout, a master (header flag 1) or a
 // plugin of the named masters.
 std::string FileWithMasters(bool master, const std::vector<std::pair<std::string, uint64_t>>& masters,
@@ -141,7 +131,7 @@ TEST(ReferenceRecord, TheBaseObjectGivesTheRecordSignatureAndTheFileComesBackByt
     ordered = o.Group(0, CodeOf("STAT"), baseRecord(11)) + o.Group(0, CodeOf("NPC_"), baseRecord(0)) +
               o.Group(0, CodeOf("PROJ"), projectiles) + o.Group(0, CodeOf("HAZD"), baseRecord(10)) +
               o.Group(0, CodeOf("CELL"),
-                      o.Group(2, 3, o.Group(3, 5, InteriorCell(o, 0x805, "Hall") + o.Group(6, 0x805, o.Group(9, 0x805, children)))));
+                      o.Group(2, 3, o.Group(3, 5, InteriorCellRecord(o, 0x805, "Hall") + o.Group(6, 0x805, o.Group(9, 0x805, children)))));
     const std::string fixture = o.File(ordered);
     data.WriteFile("Types.qdp", fixture);
     data.Select({}, "Types.qdp");
@@ -173,7 +163,7 @@ TEST(ReferenceRecord, ChildrenOfACellAndADeletedReferenceOfTheMasterComeBackByte
   const std::string masterCells =
       m.Group(0, CodeOf("STAT"), m.Record("STAT", 0x800, m.Text("EDID", "Rock"))) +
       m.Group(0, CodeOf("CELL"),
-              m.Group(2, 9, m.Group(3, 4, InteriorCell(m, 0x801, "Cave") +
+              m.Group(2, 9, m.Group(3, 4, InteriorCellRecord(m, 0x801, "Cave") +
                                               m.Group(6, 0x801, m.Group(9, 0x801,
                                                                          m.Record("REFR", 0x802,
                                                                                   m.Sub().Chunk("NAME", m.Sub().U32(0x800).Get()).Get() +
@@ -198,7 +188,7 @@ TEST(ReferenceRecord, ChildrenOfACellAndADeletedReferenceOfTheMasterComeBackByte
   const std::string pluginBody =
       p.Group(0, CodeOf("NPC_"), p.Record("NPC_", 0x01000904, p.Text("EDID", "Hermit"))) +
       p.Group(0, CodeOf("CELL"),
-              p.Group(2, 9, p.Group(3, 4, InteriorCell(p, 0x801, "Cave") +
+              p.Group(2, 9, p.Group(3, 4, InteriorCellRecord(p, 0x801, "Cave") +
                                               p.Group(6, 0x801, p.Group(8, 0x801, persistent) + p.Group(9, 0x801, temporary)))));
   const std::string plugin = FileWithMasters(false, {{"Base.qdm", master.size()}}, 14, pluginBody);
   data.WriteFile("Mod.qdp", plugin, 10);
