@@ -18,6 +18,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -588,4 +589,34 @@ TEST(CellPersistentReferences, DistributeAndCollectPlaceByPositionAndSkipBadPosi
   for (QRNObjectREFR* reference : references) delete reference;
   EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
   EXPECT_EQ(east->GetReferenceCount(), 0u);
+}
+
+// The factory of type 61 and CreateReference serve every reference record type.
+TEST(ReferenceFactory, TheReferenceFactoryAndCreateReferenceServeTypes61To70) {
+  IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeREFR);
+  ASSERT_NE(factory, nullptr);
+  EXPECT_STREQ(factory->GetName(), "Reference");
+  EXPECT_EQ(factory->GetFormType(), kFormTypeREFR);
+  EXPECT_EQ(factory->GetObjectName(), nullptr);
+  EXPECT_EQ(factory->GetObjectCategory(), 103u);
+  EXPECT_EQ(factory->GetObjectCategoryGroup(), 9u);
+  QRNForm* created = factory->Create();
+  ASSERT_NE(created, nullptr);
+  ASSERT_NE(created->AsReference(), nullptr);
+  EXPECT_TRUE(created->AsReference()->HasHandle());
+  QRNObjectREFR::Release(created->AsReference());
+
+  for (uint32_t type = 60; type <= 71; ++type) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, uint8_t(type));
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+    const bool isReferenceType = type >= 61 && type <= 70;
+    EXPECT_EQ(reference.Get() != nullptr, isReferenceType) << type;
+    if (reference.Get() != nullptr) {
+      EXPECT_EQ(reference->GetFormTypeByte(), kFormTypeREFR);
+      QRNObjectREFR* made = reference.Get();
+      reference = nullptr;
+      QRNObjectREFR::Release(made);
+    }
+  }
 }
