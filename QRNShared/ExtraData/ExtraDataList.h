@@ -497,6 +497,8 @@ class ExtraDataList : public BaseExtraList {
   // file on to their partners and leave it on the last one read. owner is
   // the loading reference or cell (may be null in tools and tests).
   void LoadChunk(QRNFile* file, QRNForm* owner);
+  // Whether a cell's or a reference's sub-record of that code belongs to its extra-data list (LoadChunk).
+  static bool IsListSubRecord(uint32_t code);
   // Resolves the stored form IDs after all files are loaded, with the load
   // warnings; extras that cannot be made valid are removed.
   void InitItem(QRNForm* owner);

@@ -521,3 +521,27 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
       break;
   }
 }
+
+namespace {
+
+// The sub-records that cells and references hand to their extra-data lists.
+constexpr const char kExtraSignatures[][5] = {
+    "RNAM", "XACR", "XACT", "XALP", "XAMC", "XAMT", "XAPD", "XAPR", "XATR", "XCAS", "XCCM", "XCET", "XCGD", "XCHG",
+    "XCIM", "XCLP", "XCLR", "XCMO", "XCNT", "XCVL", "XCVR", "XCWT", "XCZA", "XCZC", "XCZR", "XDCR", "XEDL", "XEMI",
+    "XENC", "XESP", "XEZN", "XFVC", "XGLB", "XHLP", "XHLT", "XHOR", "XHRS", "XHTW", "XIBS", "XILL", "XIS2", "XLCM",
+    "XLCN", "XLIB", "XLIG", "XLKR", "XLMB", "XLOC", "XLOD", "XLRT", "XLTW", "XMBO", "XMBP", "XMBR", "XMRC", "XMRK",
+    "XNDP", "XNVP", "XOCP", "XORD", "XOWN", "XPCI", "XPOD", "XPPA", "XPRD", "XPRM", "XPSL", "XPSN", "XPTL", "XPWR",
+    "XRAD", "XRDO", "XRDS", "XRGB", "XRGD", "XRMR", "XRNK", "XROO", "XRTM", "XSED", "XSOL", "XSPC", "XTEL", "XTIM",
+    "XTNM", "XTRI", "XUSE", "XWCN", "XWCS", "XWCU", "XWEM", "XWLT", "XWNT"};
+static_assert(sizeof(kExtraSignatures) / sizeof(kExtraSignatures[0]) == 93);
+
+}  // namespace
+
+bool ExtraDataList::IsListSubRecord(uint32_t code) {
+  for (const char* signature : kExtraSignatures) {
+    uint32_t value = 0;
+    std::memcpy(&value, signature, 4);
+    if (value == code) return true;
+  }
+  return false;
+}

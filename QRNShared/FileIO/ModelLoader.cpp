@@ -103,7 +103,7 @@ void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bo
     m_queued.emplace(handle, task);
     reference->Set3DState(kQueued);
     if (QRNObjectCELL* cell = reference->GetParentCell()) {
-      cell->RaiseQueuedReferenceCount();
+      cell->IncrementQueuedRefCount();
     }
   }
   IOManager* manager = IOManager::GetSingleton();
@@ -130,7 +130,7 @@ uint32_t ModelLoader::GetQueuedReferenceCount() {
 
 void ModelLoader::LowerCellCounts(QueuedReference* task) {
   if (task->Settle() && task->GetCell() != nullptr) {
-    task->GetCell()->LowerQueuedReferenceCount();
+    task->GetCell()->DecrementQueuedRefCount();
   }
 }
 
@@ -160,7 +160,7 @@ void ModelLoader::CancelReference(QRNObjectREFR* reference, QueuedReference* tas
 }
 
 void ModelLoader::CancelCellReferences(QRNObjectCELL* cell) {
-  if (cell == nullptr || cell->GetQueuedReferenceCount() <= 0) {
+  if (cell == nullptr || cell->GetQueuedRefCount() <= 0) {
     return;
   }
   std::vector<NiPointer<QueuedReference>> taken;

@@ -436,7 +436,7 @@ uint32_t QRN::UnloadExteriorBuffer(bool keepLoaded, QRNWorldSpace* worldSpaceFil
     if (keepLoaded && QRNObjectCELL::IsLoaded(cell, true)) {
       continue;
     }
-    if (QRNObjectCELL::IsReferenceLockHeld()) {
+    if (QRNObjectCELL::IsCellRefLockHeld()) {
       continue;
     }
     if (worldSpaceFilter != nullptr && cell->GetWorldSpace() != worldSpaceFilter) {
@@ -489,7 +489,7 @@ uint32_t QRN::UnloadInteriorBuffer(bool keepCurrent) {
   uint32_t count = 0;
   for (uint32_t position = 0; position < m_interiorBufferSize; ++position) {
     QRNObjectCELL* cell = m_interiorBuffer[position];
-    if (cell == nullptr || (keepCurrent && cell == m_currentInterior) || QRNObjectCELL::IsReferenceLockHeld()) {
+    if (cell == nullptr || (keepCurrent && cell == m_currentInterior) || QRNObjectCELL::IsCellRefLockHeld()) {
       continue;
     }
     UnloadThroughHandler(cell);

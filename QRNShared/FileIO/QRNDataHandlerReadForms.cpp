@@ -17,6 +17,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -437,7 +438,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     if (cell == nullptr) return false;
     if (type == kFormTypeLAND) return LoadForm(cell->EnsureLand(), file);
     if (isNew) form = CreateFormByType(type);
-    auto* navMesh = dynamic_cast<QRNPlaceholderForm*>(form);
+    auto* navMesh = dynamic_cast<NavMesh*>(form);
     if (navMesh == nullptr) {
       if (isNew) delete form;
       return false;
@@ -505,12 +506,12 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
   return true;
 }
 
-bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t type, bool keepWithoutCell,
+bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, bool keepWithoutCell,
                                         QRNObjectCELL* previousCell, QRNForm* previousBase) {
   auto* cell = dynamic_cast<QRNObjectCELL*>(QRNLoadContext::s_currentCell);
   if (cell == nullptr && !keepWithoutCell) return false;
-  // A new reference keeps the record's type, so it is written back with its own signature.
-  QRNObjectREFR* reference = found != nullptr ? found->AsReference() : new QRNObjectREFR(type);
+  // Every reference record loads into a reference of type 61; its base gives the record type back when saved.
+  QRNObjectREFR* reference = found != nullptr ? found->AsReference() : new QRNObjectREFR();
   if (reference == nullptr) return false;
   const bool loaded = LoadForm(reference, file);
   if (cell == nullptr) {
@@ -519,7 +520,6 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t t
     return loaded;
   }
   if (!loaded && reference->GetBaseObject() == nullptr) {
-    reference->SetFormType(type);
     auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
     if (cell->IsInterior() || world == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
@@ -549,7 +549,8 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t t
                   previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
                   cell->GetFormID());
   }
-  if (reference->GetParentCell() != cell) cell->AddReference(reference);
+  // The worldspace's persistent cell holds its references without being their parent.
+  if (reference->GetChildCell() != cell) cell->AddReference(reference);
   return true;
 }
 
@@ -580,6 +581,7 @@ void QRNDataHandler::RemoveBadForms() {
     if (form == nullptr) continue;
     RemoveFormFromLists(form);
     if (QRNObjectREFR* reference = form->AsReference()) {
+      if (QRNObjectCELL* cell = reference->GetChildCell()) cell->RemoveReference(reference);
       if (QRNObjectCELL* cell = reference->GetParentCell()) cell->RemoveReference(reference);
     }
     delete form;

@@ -87,22 +87,11 @@ void SortForSave(std::vector<QRNForm*>& forms) {
 }
 
 // The records a saved form's file keeps after it in its children group: a
-// cell's persistent references, its temporary references and its land; then
-// the kept child records (a cell's navmeshes, a topic's infos).
+// cell's references, land and navmeshes (its children writer); a kept
+// record's child records (a topic's infos).
 void SaveChildRecords(QRNDataHandler& handler, QRNForm* form) {
   if (form->IsDeleted()) return;
-  if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {
-    for (const bool persistent : {true, false}) {
-      for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
-        QRNObjectREFR* reference = cell->GetReferenceAt(i);
-        if (reference->IsPersistent() == persistent) handler.SaveFormToActiveFile(reference);
-      }
-    }
-    // Only a land that exists is written: the landscape class that makes an
-    // empty one for a cell without it is not built yet.
-    if (QRNObjectLAND* land = cell->GetLand()) handler.SaveFormToActiveFile(land);
-    for (uint32_t i = 0; i < cell->GetNavMeshCount(); ++i) handler.SaveFormToActiveFile(cell->GetNavMeshAt(i));
-  }
+  if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) cell->SaveReferenceRecords(handler.GetActiveFile());
   if (auto* kept = dynamic_cast<QRNPlaceholderForm*>(form)) {
     for (uint32_t i = 0; i < kept->GetChildRecordCount(); ++i) handler.SaveFormToActiveFile(kept->GetChildRecordAt(i));
   }

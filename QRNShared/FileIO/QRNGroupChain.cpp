@@ -31,22 +31,6 @@ void Push(QRNGroupChain& chain, uint32_t type, uint32_t label) {
   group.m_stamp = GetCurrentUserGroupStamp();
 }
 
-// The cell a child record belongs to: a reference's parent cell, a
-// landscape's cell, or the parent of a kept navmesh record.
-const QRNObjectCELL* CellOfChild(const QRNForm* form) {
-  const uint8_t type = form->GetFormTypeByte();
-  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetParentCell();
-  if (type == kFormTypeLAND) {
-    if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
-  }
-  if (type == kFormTypeNAVM) {
-    if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
-      return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
-    }
-  }
-  return nullptr;
-}
-
 void AppendCell(QRNGroupChain& chain, const QRNObjectCELL* cell) {
   const uint32_t index = cell->GetFormID() & 0xFFFFFF;
   const QRNWorldSpace* world = cell->GetWorldSpace();
@@ -79,7 +63,7 @@ QRNGroupChain QRNGroupChain::Of(const QRNForm* form) {
       return chain;
     }
   }
-  if (const QRNObjectCELL* cell = CellOfChild(form)) {
+  if (const QRNObjectCELL* cell = QRNObjectCELL::GetCellOfChild(form)) {
     AppendCell(chain, cell);
     const bool persistent =
         form->AsReferenceConst() != nullptr && (form->GetFlags() & QRNForm::kFlagPersistent) != 0;
@@ -128,4 +112,15 @@ void QRNGroupChain::FillNext(QRNRecordHeader* header) const {
     }
   }
   *header = QRNRecordHeader();
+}
+
+bool QRNGroupChain::FormIsInGroup(const QRNForm* form, const QRNRecordHeader* group, bool anywhere) {
+  const QRNGroupChain chain = Of(form);
+  return anywhere ? chain.Holds(group) : chain.HoldsDirectly(group);
+}
+
+void QRNGroupChain::FillGroupAfter(const QRNForm* form, QRNRecordHeader* header, const QRNRecordHeader* parent) {
+  if (header == nullptr) return;
+  *header = parent != nullptr ? *parent : QRNRecordHeader();
+  Of(form).FillNext(header);
 }

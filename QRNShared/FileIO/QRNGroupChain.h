@@ -31,6 +31,12 @@ struct QRNGroupChain {
   // innermost group of the chain or not one of its groups.
   void FillNext(QRNRecordHeader* header) const;
 
+  // The group tests of a form that stands where its chain says (the
+  // forms' IsInTopGroup and FillTopGroupHeader): whether the group holds the
+  // form (nested when anywhere is set), and the group that follows parent.
+  static bool FormIsInGroup(const QRNForm* form, const QRNRecordHeader* group, bool anywhere);
+  static void FillGroupAfter(const QRNForm* form, QRNRecordHeader* header, const QRNRecordHeader* parent);
+
   // The labels of the exterior block (shift 5) and sub-block (shift 3)
   // groups: grid X shifted in the high 16 bits, grid Y in the low 16 bits.
   static uint32_t ExteriorBlockLabel(int32_t x, int32_t y, int shift);

@@ -132,7 +132,7 @@ void QueuedReference::Attach3D() {
     }
   }
   if (Settle() && m_cell != nullptr) {
-    m_cell->LowerQueuedReferenceCount();
+    m_cell->DecrementQueuedRefCount();
   }
   if (reference != nullptr) {
     reference->Set3DState(ModelLoader::kLoaded);

@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+
 QRNPlaceholderForm::QRNPlaceholderForm(uint8_t formType) { SetFormType(formType); }
 
 QRNPlaceholderForm::~QRNPlaceholderForm() {
@@ -32,7 +34,11 @@ QRNPlaceholderFormFactory::QRNPlaceholderFormFactory(uint8_t formType)
 
 QRNPlaceholderFormFactory::~QRNPlaceholderFormFactory() { ClearFormFactory(m_formType); }
 
-QRNForm* QRNPlaceholderFormFactory::Create() { return new QRNPlaceholderForm(m_formType); }
+QRNForm* QRNPlaceholderFormFactory::Create() {
+  // Bound objects are kept as read too, but references can take them as their base.
+  if (QRNBoundObject::IsBoundObjectType(m_formType)) return new QRNBoundObject(m_formType);
+  return new QRNPlaceholderForm(m_formType);
+}
 
 bool QRNPlaceholderFormFactory::IsListed() const {
   return m_formType < kFormTypeCount && kFormFactoryDescriptions[m_formType].category != kObjectCategoryNotListed;
@@ -109,9 +115,7 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSPGD),
     QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
-    QRNPlaceholderFormFactory(kFormTypeREFR),
     QRNPlaceholderFormFactory(kFormTypeLAND),
-    QRNPlaceholderFormFactory(kFormTypeNAVM),
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeQUST),

@@ -132,15 +132,12 @@ void QRNTKeptRecordForm<Base>::SaveData() {
 
 template <class Base>
 bool QRNTKeptRecordForm<Base>::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
-  const QRNGroupChain chain = QRNGroupChain::Of(this);
-  return anywhere ? chain.Holds(groupHeader) : chain.HoldsDirectly(groupHeader);
+  return QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere);
 }
 
 template <class Base>
 void QRNTKeptRecordForm<Base>::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
-  if (header == nullptr) return;
-  *header = parent != nullptr ? *parent : QRNRecordHeader();
-  QRNGroupChain::Of(this).FillNext(header);
+  QRNGroupChain::FillGroupAfter(this, header, parent);
 }
 
 template <class Base>

@@ -53,10 +53,18 @@ std::string ExteriorCellData(const FixtureBuilder& b, int32_t x, int32_t y, uint
       .Get();
 }
 
-// The plugin: keywords; an interior cell in its block and sub-block with
-// persistent and temporary children (REFR, ACHR, PGRE, NAVM); a worldspace with its
-// persistent cell and an exterior cell at (-1, 33) in its block and
-// sub-block, with references, a hazard and a compressed LAND; a topic with two infos.
+// A reference record: its base and a position (the angles zero).
+std::string Reference(FixtureBuilder& b, const char (&type)[5], uint32_t formID, uint32_t base, float x,
+                      uint32_t flags = 0) {
+  const std::string data = b.Sub().U32(b.Bits(x)).U32(b.Bits(2.0f)).U32(b.Bits(-3.0f)).U32(0).U32(0).U32(0).Get();
+  return b.Record(type, formID, b.Sub().Chunk("NAME", b.Sub().U32(base).Get()).Chunk("DATA", data).Get(), flags);
+}
+
+// The plugin: keywords; the base objects (a static, an NPC, a lobber
+// projectile, a hazard); an interior cell in its block and sub-block with
+// persistent and temporary children (REFR; NAVM, then REFR, ACHR, PGRE); a
+// worldspace with its persistent cell and an exterior cell at (-1, 33) in its
+// block and sub-block, with a compressed LAND, a reference and a hazard; a topic with two infos.
 std::string BuildFixture(bool big) {
   FixtureBuilder b(big);
   const uint32_t cellCode = CodeOf("CELL");
@@ -64,17 +72,21 @@ std::string BuildFixture(bool big) {
   // A second "Keyword" (renamed in memory only) and an EDID that is not first, in an old form version.
   keywords += b.Record("KYWD", 0x830, b.Sub().Chunk("DATA", "cd").Get() + b.Text("EDID", "Keyword"), 0, 31);
   const std::string keywordGroup = b.Group(0, CodeOf("KYWD"), keywords);
+  const std::string baseGroups =
+      b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock"))) +
+      b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard"))) +
+      b.Group(0, CodeOf("PROJ"),
+              b.Record("PROJ", 0x842, b.Text("EDID", "Lobbed") + b.Sub().Chunk("DATA", b.Sub().U32(0x20000).Get()).Get())) +
+      b.Group(0, CodeOf("HAZD"), b.Record("HAZD", 0x843, b.Text("EDID", "Fire")));
 
   // Interior cell 0x801: block 2049 % 10 = 9, sub-block (2049 % 100) / 10 = 4.
   const std::string interiorChildren =
       b.Group(6, 0x801,
-              b.Group(8, 0x801, b.Record("REFR", 0x802, b.Sub().Chunk("NAME", "\x07\x00\x00\x00").Get(),
-                                         kReferenceFlagPersistent)) +
+              b.Group(8, 0x801, Reference(b, "REFR", 0x802, 0x840, 1.0f, kReferenceFlagPersistent)) +
                   b.Group(9, 0x801,
-                          b.Record("REFR", 0x803, b.Sub().Chunk("NAME", "\x07\x00\x00\x00").Get()) +
-                              b.Record("ACHR", 0x804, b.Sub().Chunk("NAME", "\x08\x00\x00\x00").Get()) +
-                              b.Record("PGRE", 0x805, b.Sub().Chunk("NAME", "\x09\x00\x00\x00").Get()) +
-                              b.Record("NAVM", 0x806, b.Sub().Chunk("NVNM", std::string(40, '\x05')).Get())));
+                          b.Record("NAVM", 0x806, b.Sub().Chunk("NVNM", std::string(40, '\x05')).Get()) +
+                              Reference(b, "REFR", 0x803, 0x840, 2.0f) + Reference(b, "ACHR", 0x804, 0x841, 3.0f) +
+                              Reference(b, "PGRE", 0x805, 0x842, 4.0f)));
   const std::string interiorCell =
       b.CompressedRecord("CELL", 0x801, b.Text("EDID", "InteriorCell") + InteriorCellData(b, 13.0f));
   const std::string cellGroup = b.Group(0, cellCode, b.Group(2, 9, b.Group(3, 4, interiorCell + interiorChildren)));
@@ -83,16 +95,14 @@ std::string BuildFixture(bool big) {
   const std::string persistentCell =
       b.CompressedRecord("CELL", 0x811, ExteriorCellData(b, 0, 0, 0), kReferenceFlagPersistent) +
       b.Group(6, 0x811,
-              b.Group(8, 0x811, b.Record("REFR", 0x812, b.Sub().Chunk("NAME", "\x07\x00\x00\x00").Get(),
-                                         kReferenceFlagPersistent)));
+              b.Group(8, 0x811, Reference(b, "REFR", 0x812, 0x840, 5.0f, kReferenceFlagPersistent)));
   const std::string land = b.CompressedRecord(
       "LAND", 0x816, b.Sub().Chunk("DATA", std::string(4, '\0')).Chunk("VHGT", std::string(1096, '\x01')).Get());
   const std::string exteriorCell =
       b.CompressedRecord("CELL", 0x813, b.Text("EDID", "Outside") + ExteriorCellData(b, -1, 33, 0x05)) +
       b.Group(6, 0x813,
               b.Group(9, 0x813,
-                      b.Record("REFR", 0x814, b.Sub().Chunk("NAME", "\x07\x00\x00\x00").Get()) +
-                          b.Record("PHZD", 0x815, b.Sub().Chunk("NAME", "\x0A\x00\x00\x00").Get()) + land));
+                      land + Reference(b, "REFR", 0x814, 0x840, -6.0f) + Reference(b, "PHZD", 0x815, 0x843, -7.0f)));
   const uint32_t block = QRNGroupChain::ExteriorBlockLabel(-1, 33, 5);
   const uint32_t subBlock = QRNGroupChain::ExteriorBlockLabel(-1, 33, 3);
   EXPECT_EQ(block, 0xFFFF0001u);
@@ -107,7 +117,7 @@ std::string BuildFixture(bool big) {
                   b.Group(7, 0x820,
                           b.Record("INFO", 0x821, b.Sub().Chunk("NAM1", std::string("Hello", 6)).Get()) +
                               b.Record("INFO", 0x822, b.Sub().Chunk("NAM1", std::string("Bye", 4)).Get())));
-  return b.File(keywordGroup + cellGroup + worldGroup + topicGroup);
+  return b.File(keywordGroup + baseGroups + cellGroup + worldGroup + topicGroup);
 }
 
 // The file as a list of entries: each group header, and each record whole.

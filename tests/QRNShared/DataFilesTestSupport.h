@@ -167,6 +167,18 @@ class FixtureBuilder {
   uint32_t m_count = 0;
 };
 
+// An interior cell's record as the cell writes it (EDID, DATA 1, XCLL of
+// 0x01 bytes, LTMP 0, XCLW not set), compressed.
+inline std::string InteriorCellRecord(FixtureBuilder& b, uint32_t formID, const std::string& editorID) {
+  const std::string data = b.Text("EDID", editorID) + b.Sub()
+                                                         .Chunk("DATA", b.Sub().U16(1).Get())
+                                                         .Chunk("XCLL", std::string(92, '\x01'))
+                                                         .Chunk("LTMP", b.Sub().U32(0).Get())
+                                                         .Chunk("XCLW", b.Sub().U32(0x7F7FFFFF).Get())
+                                                         .Get();
+  return b.CompressedRecord("CELL", formID, data);
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

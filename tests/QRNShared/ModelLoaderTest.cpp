@@ -83,7 +83,7 @@ TEST_F(ModelLoaderTest, ModelOfManyReferencesLoadsOnceAndEachReferenceGetsItsOwn
   }
   EXPECT_NE(references[0]->Get3D(), references[1]->Get3D());
   EXPECT_EQ(ModelLoader::GetSingleton()->GetQueuedReferenceCount(), 0u);
-  EXPECT_EQ(cell->GetQueuedReferenceCount(), 0);
+  EXPECT_EQ(cell->GetQueuedRefCount(), 0);
   EXPECT_FALSE(ModelLoader::GetSingleton()->IsBusy());
 }
 
@@ -133,7 +133,7 @@ TEST_F(ModelLoaderTest, QueuingAQueuedReferenceAgainOnlyChangesItsPriority) {
   EXPECT_EQ(loader->FindQueuedTask(reference), task);
   EXPECT_EQ(task->GetPriority(), 1u);
   EXPECT_EQ(loader->GetQueuedReferenceCount(), 1u);
-  EXPECT_EQ(cell->GetQueuedReferenceCount(), 1);
+  EXPECT_EQ(cell->GetQueuedRefCount(), 1);
   ASSERT_TRUE(manager->Resume());
   WaitForModels();
 }
@@ -150,7 +150,7 @@ TEST_F(ModelLoaderTest, ReferenceCancelledWhileQueuedNeverGets3D) {
   loader->QueueReference(reference, 2, false);
   loader->CancelReference(reference);
   EXPECT_EQ(reference->Get3DState(), ModelLoader::kCancelled);
-  EXPECT_EQ(cell->GetQueuedReferenceCount(), 0);
+  EXPECT_EQ(cell->GetQueuedRefCount(), 0);
   ASSERT_TRUE(manager->Resume());
   WaitForModels();
   EXPECT_EQ(reference->Get3D(), nullptr);

@@ -446,9 +446,9 @@ TEST_F(QRNWorldManagerTest, LoadedAreaQueriesFollowTheGridAndTheInterior) {
 
 TEST_F(QRNWorldManagerTest, CellsAreNotUnloadedWhileTheReferenceLockIsHeld) {
   QRN* world = StartCentred();
-  QRNObjectCELL::EnterReferenceLock();
+  QRNObjectCELL::CellRefLockEnter();
   world->UnloadCells(false, false);
-  QRNObjectCELL::LeaveReferenceLock();
+  QRNObjectCELL::CellRefLockLeave();
   EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
   EXPECT_TRUE(world->IsInExteriorBuffer(Cell(0, 0)));
   EXPECT_EQ(world->UnloadCells(false, false), 0u);

@@ -4,6 +4,10 @@
 // (relative to "Meshes\"). The record itself is kept as read until the class
 // reads its own sub-records, so these fields are set only by code. Its
 // cell-use list counts the references to it that cells hold.
+//
+// The placeholder factory of every bound-object type (IsBoundObjectType)
+// creates this class, so that references loaded from a file find a bound
+// object as their base while the type's own class is not built.
 
 #include <cstdint>
 
@@ -25,9 +29,18 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   void SetModelPath(const char* path) { m_modelPath.AssignCaseSensitive(path != nullptr ? path : ""); }
   bool HasModel() const { return m_modelPath.GetLength() > 0; }
 
+  // Keeps the record as read and remembers the file's byte order.
+  bool Load(QRNFile* file) override;
+  // Whether forms of the type are bound objects (placeable in a cell).
+  static bool IsBoundObjectType(uint8_t formType);
+  // The first 32-bit word of the kept DATA sub-record (a projectile's flag
+  // word); 0 when there is none or it is shorter than 4 bytes.
+  uint32_t GetKeptDataWord() const;
+
  private:
   static const char* Text(const QXFixedString& text) { return text.c_str() != nullptr ? text.c_str() : ""; }
 
   QXFixedString m_fullName;
   QXFixedString m_modelPath;
+  bool m_readSwapped = false;  // the kept sub-records are in the other byte order
 };

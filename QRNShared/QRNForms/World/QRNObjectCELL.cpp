@@ -14,7 +14,9 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
@@ -30,7 +32,6 @@
 namespace {
 
 QXSpinLock g_referenceLock;
-int32_t g_referenceLockDepth = 0;
 
 // Names of the root's nine children, in order.
 constexpr const char* kChildNames[QRNObjectCELL::kChildNodeCount] = {
@@ -90,7 +91,7 @@ uint8_t QRNObjectCELL::GetSaveOrderType(const QRNForm* form) {
 }
 
 QRNObjectCELL::~QRNObjectCELL() {
-  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedRefCount() > 0) {
     loader->CancelCellReferences(this);
   }
   // Released from the last to the first: a reference's release never touches the array.
@@ -106,10 +107,8 @@ QRNObjectCELL::~QRNObjectCELL() {
   m_root = nullptr;
   delete m_land;
   m_land = nullptr;
-  while (m_navMeshes.GetSize() > 0) {
-    QRNPlaceholderForm* navMesh = m_navMeshes[m_navMeshes.GetSize() - 1];
-    m_navMeshes.RemoveRange(m_navMeshes.GetSize() - 1, 1);
-    navMesh->SetGroupParent(nullptr);
+  while (NavMesh* navMesh = m_navMeshes.TakeLast()) {
+    navMesh->SetParentCell(nullptr);
     delete navMesh;
   }
   CellWorldSpaceCache::Remove(this);
@@ -284,20 +283,23 @@ QRNObjectLAND* QRNObjectCELL::GetOrCreateLand() {
   return m_land;
 }
 
-void QRNObjectCELL::EnterReferenceLock() {
-  g_referenceLock.Lock("QRNObjectCELL::CellRefLockEnter()");
-  ++g_referenceLockDepth;
-}
+void QRNObjectCELL::CellRefLockEnter() { g_referenceLock.Lock("QRNObjectCELL::CellRefLockEnter()"); }
 
-void QRNObjectCELL::LeaveReferenceLock() {
-  --g_referenceLockDepth;
-  g_referenceLock.Unlock();
-}
+void QRNObjectCELL::CellRefLockLeave() { g_referenceLock.Unlock(); }
 
-bool QRNObjectCELL::IsReferenceLockHeld() { return __atomic_load_n(&g_referenceLockDepth, __ATOMIC_SEQ_CST) > 0; }
+bool QRNObjectCELL::IsCellRefLockHeld() { return g_referenceLock.GetOwner() != 0; }
+
+void QRNObjectCELL::DecrementNotBelowZero(int32_t* count) {
+  int32_t value = __atomic_load_n(count, __ATOMIC_SEQ_CST);
+  while (value > 0 && !__atomic_compare_exchange_n(count, &value, value - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+  }
+  // A count found below 0 is brought back to 0 the same way.
+  while (value < 0 && !__atomic_compare_exchange_n(count, &value, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+  }
+}
 
 void QRNObjectCELL::Release3D() {
-  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedReferenceCount() > 0) {
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedRefCount() > 0) {
     loader->CancelCellReferences(this);
   }
   // The tree goes first: its nodes let go of the references' 3D as a whole
@@ -319,31 +321,138 @@ void QRNObjectCELL::Release3D() {
 
 void QRNObjectCELL::ReleaseReferencesLoadedData() {}
 
+namespace {
+
+// Whether the calling thread loads or saves data files (nothing is marked altered then).
+bool IsThreadLoadingOrSaving() { return FormThreadMarks::Get().m_busy; }
+
+// Whether the reference's first file shares its form IDs (a master file's state flag 0).
+bool HasSharedIDFile(const QRNObjectREFR* reference) {
+  const QRNFile* first = reference->GetFile(0);
+  return first != nullptr && first->GetStateFlag0();
+}
+
+}  // namespace
+
 void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
+  // A reference without a base object is taken too (a teleport marker before
+  // its door resolves, a reference whose base is missing until it is removed).
   if (reference == nullptr) {
     return;
   }
-  if (m_references.Contains(reference)) {
-    ReportWarning(WarningCategory::Cells, "Reference (%08X) is already in cell '%s' (%08X).", reference->GetFormID(),
-                  GetFormEditorID(), GetFormID());
+  // 1.
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  const bool busy = IsThreadLoadingOrSaving();
+  // 2. The worldspace's persistent cell: the reference keeps its parent cell.
+  if (IsPersistentCell()) {
+    CellRefLockEnter();
+    const bool added = AppendReference(reference);
+    CellRefLockLeave();
+    if (!added) return;
+    reference->GetExtraDataList().SetPersistentCell(this);
+    if (!busy) SetAltered(true);
+    if (HasSharedIDFile(reference) && reference->GetMasterFileCell() == nullptr) {
+      reference->SetMasterFileCell(reference->GetParentCell());
+    }
     return;
   }
-  if (QRNObjectCELL* previous = reference->GetParentCell(); previous != nullptr && previous != this) {
-    previous->RemoveReference(reference);
+  // 3.
+  CellRefLockEnter();
+  if (reference->GetParentCell() != nullptr) {
+    QRNObjectCELL* previous = reference->GetChildCell();
+    if (previous != nullptr && previous != this) {
+      previous->RemoveReference(reference);
+      if (HasSharedIDFile(reference) && reference->GetMasterFileCell() == nullptr) {
+        reference->SetMasterFileCell(previous);
+      }
+    } else if (reference->GetParentCell() != this) {
+      reference->GetParentCell()->RemoveReference(reference);
+    }
   }
-  m_references.Add(reference);
-  reference->SetParentCell(this);
+  const bool added = AppendReference(reference);
+  if (added) reference->SetParentCell(this);
+  CellRefLockLeave();
+  if (!added) return;
+  // 6.
+  if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
+  // 7.
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
+  // 8.
+  if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
 }
 
-void QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
-  const uint32_t index = m_references.IndexOf(reference);
-  if (index == QXTArrayBase::kInvalidIndex) {
-    return;
+bool QRNObjectCELL::AppendReference(QRNObjectREFR* reference) {
+  // A second entry of one reference would be released twice when the cell
+  // goes: reported, and the reference stays in the array once.
+  if (m_references.Contains(reference)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Duplicate Ref");
+    ReportWarning(WarningCategory::Cells, "Reference (%08X) is already in cell '%s' (%08X).", reference->GetFormID(),
+                  GetFormEditorID(), GetFormID());
+    return false;
   }
-  m_references.RemoveRange(index, 1);
-  reference->SetParentCell(nullptr);
-  if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
+  m_references.Add(reference);
+  return true;
+}
+
+bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
+  // 1.
+  if (reference == nullptr) return false;
+  // 2.
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  // 3.
+  CellRefLockEnter();
+  const uint32_t index = m_references.IndexOf(reference);
+  if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
+  CellRefLockLeave();
+  // 6. The persistent cell only holds the reference; its parent cell stays.
+  if (IsPersistentCell()) {
+    if (reference->GetExtraDataList().GetPersistentCell() == this) reference->GetExtraDataList().SetPersistentCell(nullptr);
+    return true;
+  }
+  // 7.
+  if (reference->GetParentCell() == this) {
+    reference->SetParentCell(nullptr);
+    if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
+  }
+  // 10.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (!reference->IsTemporary() && !reference->IsPersistent() && handler != nullptr && !handler->IsClearing() &&
+      !IsThreadLoadingOrSaving()) {
+    SetAltered(true);
+  }
+  return true;
+}
+
+bool QRNObjectCELL::RemoveReferenceByHandle(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  return RemoveReference(reference.Get());
+}
+
+uint32_t QRNObjectCELL::CountLights() const {
+  uint32_t count = 0;
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    const QRNObjectREFR* reference = m_references[i - 1];
+    if (reference != nullptr && reference->GetBaseObject() != nullptr &&
+        reference->GetBaseObject()->GetFormType() == kFormTypeLIGH) {
+      ++count;
+    }
+  }
+  CellRefLockLeave();
+  return count;
+}
+
+void QRNObjectCELL::ForEachReference(IReferenceFunctor& functor) const {
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    // The functor may remove references (the lock is recursive): the index is checked again.
+    if (i > m_references.GetSize()) continue;
+    QRNObjectREFR* reference = m_references[i - 1];
+    if (reference != nullptr && functor.Visit(reference) != 1) break;
+  }
+  CellRefLockLeave();
 }
 
 // ---- cell data --------------------------------------------------------------------------
@@ -369,26 +478,6 @@ constexpr uint32_t kXCLCSize = 12;
 constexpr float kWaterHeightNotSet = 2147483648.0f;  // 2^31: this and above mean not set
 constexpr uint32_t kRecordFlagOtherUsersCell = 0x4000;
 
-// The sub-records a cell hands to its extra-data list.
-constexpr const char kExtraSignatures[][5] = {
-    "RNAM", "XACR", "XACT", "XALP", "XAMC", "XAMT", "XAPD", "XAPR", "XATR", "XCAS", "XCCM", "XCET", "XCGD", "XCHG",
-    "XCIM", "XCLP", "XCLR", "XCMO", "XCNT", "XCVL", "XCVR", "XCWT", "XCZA", "XCZC", "XCZR", "XDCR", "XEDL", "XEMI",
-    "XENC", "XESP", "XEZN", "XFVC", "XGLB", "XHLP", "XHLT", "XHOR", "XHRS", "XHTW", "XIBS", "XILL", "XIS2", "XLCM",
-    "XLCN", "XLIB", "XLIG", "XLKR", "XLMB", "XLOC", "XLOD", "XLRT", "XLTW", "XMBO", "XMBP", "XMBR", "XMRC", "XMRK",
-    "XNDP", "XNVP", "XOCP", "XORD", "XOWN", "XPCI", "XPOD", "XPPA", "XPRD", "XPRM", "XPSL", "XPSN", "XPTL", "XPWR",
-    "XRAD", "XRDO", "XRDS", "XRGB", "XRGD", "XRMR", "XRNK", "XROO", "XRTM", "XSED", "XSOL", "XSPC", "XTEL", "XTIM",
-    "XTNM", "XTRI", "XUSE", "XWCN", "XWCS", "XWCU", "XWEM", "XWLT", "XWNT"};
-static_assert(sizeof(kExtraSignatures) / sizeof(kExtraSignatures[0]) == 93);
-
-bool IsExtraSignature(uint32_t code) {
-  for (const char* signature : kExtraSignatures) {
-    uint32_t value = 0;
-    std::memcpy(&value, signature, 4);
-    if (value == code) return true;
-  }
-  return false;
-}
-
 void ChunkName(uint32_t code, char (&text)[5]) {
   std::memcpy(text, &code, 4);
   text[4] = '\0';
@@ -413,14 +502,16 @@ bool WorldToGrid(float value, int32_t* grid) {
 
 NiColor ColorVector(uint32_t color) { return VLTLightingTemplate::ToVector(color); }
 
-// The cell a cell child (reference or landscape) belongs to, or null.
-const QRNObjectCELL* CellOfChild(const QRNForm* form) {
-  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetParentCell();
-  if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
-  if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
-    return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
-  }
-  return nullptr;
+// The packed grid key of a world position; false when either coordinate
+// gives no grid cell (NaN, or a grid outside the key's 16 bits, which would
+// name another cell).
+bool PositionToCellKey(const QRNPoint3& position, uint32_t* key) {
+  int32_t x = 0;
+  int32_t y = 0;
+  if (!WorldToGrid(position.x, &x) || !WorldToGrid(position.y, &y)) return false;
+  if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) return false;
+  *key = QRNWorldSpace::PackCoordinates(x, y);
+  return true;
 }
 
 QRNRecordHeader MakeGroup(uint32_t type, uint32_t label) {
@@ -437,6 +528,20 @@ QRNRecordHeader MakeGroup(uint32_t type, uint32_t label) {
 QRNObjectCELL::QRNObjectCELL() : m_waterHeight(FLT_MAX) {
   SetFormType(kFormTypeCELL);
   SetInitialized(true);
+}
+
+const QRNObjectCELL* QRNObjectCELL::GetCellOfChild(const QRNForm* form) {
+  if (form == nullptr) return nullptr;
+  if (const QRNObjectREFR* reference = form->AsReferenceConst()) return reference->GetChildCell();
+  if (form->GetFormTypeByte() == kFormTypeLAND) {
+    if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
+  }
+  if (form->GetFormTypeByte() == kFormTypeNAVM) {
+    if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
+      return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
+    }
+  }
+  return nullptr;
 }
 
 bool QRNObjectCELL::IsCellChildFormType(uint8_t formType) {
@@ -589,10 +694,9 @@ void QRNObjectCELL::SetAltered(bool altered) {
   }
 }
 
-void QRNObjectCELL::AddNavMesh(QRNPlaceholderForm* navMesh) {
-  if (navMesh == nullptr || m_navMeshes.Contains(navMesh)) return;
-  navMesh->SetGroupParent(this);
-  m_navMeshes.Add(navMesh);
+void QRNObjectCELL::AddNavMesh(NavMesh* navMesh) {
+  if (navMesh == nullptr || !m_navMeshes.AddNavMesh(navMesh)) return;
+  navMesh->SetParentCell(this);
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -676,7 +780,7 @@ bool QRNObjectCELL::Load(QRNFile* file) {
       case kOBND: LoadObjectBounds(file); break;
       case kFULL: LoadFullName(file); break;
       default:
-        if (IsExtraSignature(code)) m_extraData.LoadChunk(file, this);
+        if (ExtraDataList::IsListSubRecord(code)) m_extraData.LoadChunk(file, this);
         break;
     }
   }
@@ -770,13 +874,13 @@ bool QRNObjectCELL::SaveRecord(QRNFile* file) {
   // 2.
   bool write = file->GetStateFlag0() || IsAltered();
   if (!write) {
-    EnterReferenceLock();
+    CellRefLockEnter();
     for (uint32_t i = 0; i < m_references.GetSize() && !write; ++i) {
       QRNObjectREFR* reference = m_references[i];
       QRNFile* last = reference->GetLastFile();
       write = last == file || last == nullptr || reference->IsAltered();
     }
-    LeaveReferenceLock();
+    CellRefLockLeave();
   }
   // 3.
   if (!write) return false;
@@ -793,6 +897,80 @@ bool QRNObjectCELL::SaveForm(QRNFile* file) {
   if (file->WriteForm(this) != 0) return false;
   OpenChildrenGroup(file);
   return true;
+}
+
+namespace {
+
+// Whether the form's version-control user is the current user or nobody (255).
+bool IsOwnedByCurrentUser(const QRNForm* form) {
+  const uint32_t user = form->GetStamp() >> 24;
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  return user == 0xFF || services == nullptr || !QRNVersionControlServices::IsVersionControlOn() ||
+         user == services->GetCurrentUser();
+}
+
+}  // namespace
+
+void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (file == nullptr || handler == nullptr) return;
+  // 1. The references that belong in the file, persistent ones apart.
+  QXTArray<QRNObjectREFR*> persistent;
+  QXTArray<QRNObjectREFR*> temporary;
+  CellRefLockEnter();
+  for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+    QRNObjectREFR* reference = m_references[i];
+    if (reference == nullptr || reference->IsTemporary()) continue;
+    if (reference->IsDeleted()) {
+      const QRNFile* first = reference->GetFile(0);
+      if (first != nullptr && !first->GetStateFlag0()) continue;
+    }
+    if (reference->GetLastFile() != file && !(reference->IsAltered() && IsOwnedByCurrentUser(reference))) continue;
+    if (reference->IsPersistent() && !IsInterior() && !IsPersistentCell()) continue;
+    (reference->IsPersistent() ? persistent : temporary).Add(reference);
+  }
+  CellRefLockLeave();
+  // 2. The order of the children groups: persistent references (group 8),
+  // then land, navmeshes and temporary references (group 9), each kind in
+  // the order the cell holds it.
+  // 3. A reference through its own SaveRecord (a deleted one keeps its NAME).
+  for (QRNObjectREFR* reference : persistent) reference->SaveRecord(file);
+  // Only a land that exists is written: the landscape class that makes an
+  // empty one for a cell without it is not built yet.
+  if (m_land != nullptr) handler->SaveFormToActiveFile(m_land);
+  for (uint32_t i = 0; i < m_navMeshes.GetCount(); ++i) handler->SaveFormToActiveFile(m_navMeshes.GetNavMesh(i));
+  for (QRNObjectREFR* reference : temporary) reference->SaveRecord(file);
+}
+
+void QRNObjectCELL::DistributePersistentReferences(QRNWorldSpace* worldSpace) {
+  if (worldSpace == nullptr || !IsPersistentCell()) return;
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    if (i > m_references.GetSize()) continue;
+    QRNObjectREFR* reference = m_references[i - 1];
+    uint32_t key = 0;
+    if (reference == nullptr || !PositionToCellKey(reference->GetPosition(), &key)) continue;
+    QRNObjectCELL* cell = worldSpace->GetCellAt(key);
+    if (cell != nullptr && cell != this) cell->AddReference(reference);
+  }
+  CellRefLockLeave();
+}
+
+void QRNObjectCELL::CollectPersistentReferences(QRNObjectCELL* exteriorCell) {
+  if (exteriorCell == nullptr || exteriorCell == this || !IsPersistentCell()) return;
+  const uint32_t cellKey = QRNWorldSpace::PackCoordinates(exteriorCell->GetGridX(), exteriorCell->GetGridY());
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    if (i > m_references.GetSize()) continue;
+    QRNObjectREFR* reference = m_references[i - 1];
+    uint32_t key = 0;
+    if (reference == nullptr || reference->GetParentCell() != nullptr ||
+        !PositionToCellKey(reference->GetPosition(), &key) || key != cellKey) {
+      continue;
+    }
+    exteriorCell->AddReference(reference);
+  }
+  CellRefLockLeave();
 }
 
 // ---- placement in the file ------------------------------------------------------------
@@ -822,7 +1000,7 @@ bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
     return world != nullptr && world->FormTypeBelow(other);
   }
   // 4.
-  const QRNObjectCELL* parent = CellOfChild(other);
+  const QRNObjectCELL* parent = GetCellOfChild(other);
   if (parent == this) return true;
   return parent != nullptr ? FormTypeBelow(parent) : QRNForm::FormTypeBelow(other);
 }

@@ -19,9 +19,12 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/Pathfinding/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QXCore/QXTArray.h"
+#include "QXSystem/QXPointerHandle.h"
 
+class NavMesh;
 class QRNObjectLAND;
 class IDirect3DBaseTexture9;
 class QRNObjectREFR;
@@ -111,6 +114,13 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // children's records fill; false for a deleted or temporary cell.
   bool SaveRecord(QRNFile* file) override;
   bool SaveForm(QRNFile* file) override;
+  // The children writer, after the record and its children group header:
+  // the cell's persistent references, its land, its navmeshes and its
+  // temporary references, each through the data handler's save into the
+  // active file. A reference is left out when it is temporary, when it is
+  // deleted and no master file gave it, or when it is persistent in an
+  // ordinary exterior cell (the worldspace's persistent cell writes it).
+  void SaveReferenceRecords(QRNFile* file);
   // Resolves the lighting template read from LTMP (MASTERFILE warning when it names nothing).
   void InitItem() override;
   // The sort order of records in a file: interior cells by block, sub-block
@@ -135,6 +145,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   // Form types 61-70 (references), 72 (landscape) and 73 (navmesh).
   static bool IsCellChildFormType(uint8_t formType);
+  // The cell whose children groups hold a cell child: a reference's cell
+  // (QRNObjectREFR::GetChildCell), a landscape's cell, a navmesh's parent; else null.
+  static const QRNObjectCELL* GetCellOfChild(const QRNForm* form);
 
   // The form type a form is ordered by among other types in a save: WRLD for
   // an exterior cell of a worldspace, else its own.
@@ -238,10 +251,38 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void SetFogMax(float value);
   void SetLightFade(float begin, float end);
 
-  // Adds a reference (a second add of the same one is reported and ignored); the reference's parent becomes this cell.
+  // Puts a reference with a base object into the cell (a second add of the
+  // same one is reported, "Duplicate Ref", and ignored), out of the cell it
+  // was in. Its parent becomes this cell, except for the worldspace's
+  // persistent cell, which only holds it (ExtraPersistentCell). A reference
+  // of a file that shares its IDs records the cell it left as its master-file
+  // cell (cleared when it comes back). Marks the cell altered unless a data
+  // file is being loaded or saved or the reference is temporary or persistent.
   void AddReference(QRNObjectREFR* reference);
-  // Takes the reference out of the array (not destroyed); its parent becomes null.
-  void RemoveReference(QRNObjectREFR* reference);
+  // Takes the reference out of the array (not destroyed); its parent becomes
+  // null (the persistent cell clears its link instead). A reference neither
+  // temporary nor persistent marks the cell altered, unless the data handler
+  // clears its data or a data file is being loaded or saved. False for null.
+  bool RemoveReference(QRNObjectREFR* reference);
+  // Resolves the handle (a stale one gives null) and removes that reference.
+  bool RemoveReferenceByHandle(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Under the lock: the references whose base object is a light (form type 31).
+  uint32_t CountLights() const;
+  // What ForEachReference calls: 1 goes on with the next reference, anything else stops.
+  class IReferenceFunctor {
+   public:
+    virtual ~IReferenceFunctor() = default;
+    virtual uint32_t Visit(QRNObjectREFR* reference) = 0;
+  };
+  // Calls the functor on each reference from the last to the first (empty slots skipped) under the lock.
+  void ForEachReference(IReferenceFunctor& functor) const;
+  // The worldspace's persistent cell (flag 0x400) only, under the lock: each
+  // reference also goes into the loaded exterior cell at its position (grid
+  // = coordinate >> 12); a position that is NaN or lies outside the grid
+  // range goes nowhere.
+  void DistributePersistentReferences(QRNWorldSpace* worldSpace);
+  // The persistent cell only: each reference without a parent cell whose position lies in the exterior cell joins it.
+  void CollectPersistentReferences(QRNObjectCELL* exteriorCell);
   uint32_t GetReferenceCount() const { return m_references.GetSize(); }
   QRNObjectREFR* GetReferenceAt(uint32_t index) const {
     return index < m_references.GetSize() ? m_references[index] : nullptr;
@@ -313,25 +354,32 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNObjectLAND* GetOrCreateLand();
   // The land record read for this cell: the cell's land, created when missing (any cell).
   QRNObjectLAND* EnsureLand();
-  // Navmesh records, kept as read; the cell owns them and is their group parent.
-  void AddNavMesh(QRNPlaceholderForm* navMesh);
-  uint32_t GetNavMeshCount() const { return m_navMeshes.GetSize(); }
-  QRNPlaceholderForm* GetNavMeshAt(uint32_t index) const {
-    return index < m_navMeshes.GetSize() ? m_navMeshes[index] : nullptr;
-  }
+  // Navmesh records, kept as read; the cell owns them and is their parent cell.
+  void AddNavMesh(NavMesh* navMesh);
+  uint32_t GetNavMeshCount() const { return m_navMeshes.GetCount(); }
+  NavMesh* GetNavMeshAt(uint32_t index) const { return m_navMeshes.GetNavMesh(index); }
   bool HasJoinedAutoWater() const { return m_joinedAutoWater; }
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
   // ---- Queued reference counts (the model loader's, interlocked) ----
-  void RaiseQueuedReferenceCount() { __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
-  void LowerQueuedReferenceCount() { __atomic_sub_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
-  int32_t GetQueuedReferenceCount() const { return __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST); }
+  // The model loader's thread and the UI thread change them; a decrement
+  // never takes a count below 0 (compare-exchange, so no concurrent
+  // increment is lost).
+  void IncrementQueuedRefCount() { __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
+  void DecrementQueuedRefCount() { DecrementNotBelowZero(&m_queuedReferences); }
+  int32_t GetQueuedRefCount() const { return __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST); }
+  void IncrementCriticalQueuedRefCount() { __atomic_add_fetch(&m_criticalQueuedReferences, 1, __ATOMIC_SEQ_CST); }
+  void DecrementCriticalQueuedRefCount() { DecrementNotBelowZero(&m_criticalQueuedReferences); }
+  int32_t GetCriticalQueuedRefCount() const { return __atomic_load_n(&m_criticalQueuedReferences, __ATOMIC_SEQ_CST); }
 
-  // The process-wide cell reference lock, held while a cell's reference list
+  // The process-wide cell reference lock over the reference arrays of all
+  // cells: recursive per thread (enter as often as leave); waiting threads
+  // spin with yields, then 1 ms sleeps. Held while a cell's reference list
   // or 3D is edited; a cell is never unloaded while it is held.
-  static void EnterReferenceLock();
-  static void LeaveReferenceLock();
-  static bool IsReferenceLockHeld();
+  static void CellRefLockEnter();
+  static void CellRefLockLeave();
+  // Whether any thread holds the lock (read without locking).
+  static bool IsCellRefLockHeld();
 
   // ---- Unload steps ----
   bool IsAttached() const { return m_attached; }
@@ -352,6 +400,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool CanAlterWithChildForms() const;
 
  private:
+  static void DecrementNotBelowZero(int32_t* count);
+  // Appends under the held lock; false (reported) when the reference is in the array already.
+  bool AppendReference(QRNObjectREFR* reference);
   void OpenChildrenGroup(QRNFile* file) const;
   bool LightingFromTemplate(uint32_t mask) const;
   void LoadDataFlags(QRNFile* file);
@@ -365,7 +416,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   float m_waterHeight;
   VLTLightingTemplate* m_lightingTemplate = nullptr;
   uint32_t m_lightingTemplateID = 0;  // LTMP as read, until InitItem resolves it
-  QXTArray<QRNPlaceholderForm*> m_navMeshes;  // owned
+  NavMeshArray m_navMeshes;  // the navmeshes are owned
   QXTArray<QRNObjectREFR*> m_references;
   bool m_attached = false;
   bool m_unloading = false;
@@ -374,6 +425,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   NiNodePtr m_root;
   QRNObjectLAND* m_land = nullptr;  // owned
   int32_t m_queuedReferences = 0;
+  int32_t m_criticalQueuedReferences = 0;
   uint32_t m_frameUpdates = 0;
   float m_lastFrameSeconds = 0.0f;
   uint32_t m_lightingRefreshes = 0;

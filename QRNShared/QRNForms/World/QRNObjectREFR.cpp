@@ -1,18 +1,39 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraDataTypes.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FileIO/QRNRecordHeader.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/ExtraData/ExtraMasterFileCell.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
+
+// Default objects by index.
+constexpr uint32_t kDragonLandZoneMarker = 29;
+constexpr uint32_t kDragonCrashZoneMarker = 30;
+constexpr uint32_t kPersistAllLocation = 36;
+constexpr uint32_t kFlagFullLOD = 0x10000;
 
 // The built-in marker statics (their references show only while markers are shown).
 bool IsMarkerBase(const QRNForm* base) {
@@ -49,7 +70,7 @@ bool IsMarkerBase(const QRNForm* base) {
 
 bool QRNObjectREFR::IsMarkerBaseObject(const QRNForm* base) { return IsMarkerBase(base); }
 
-QRNObjectREFR::QRNObjectREFR(uint8_t formType) : QRNPlaceholderForm(formType) {}
+QRNObjectREFR::QRNObjectREFR() : m_extraData(std::make_unique<ExtraDataList>()) { SetFormType(kFormTypeREFR); }
 
 QRNObjectREFR::~QRNObjectREFR() {
   if (m_3DState == ModelLoader::kQueued) {
@@ -64,9 +85,13 @@ QRNObjectREFR::~QRNObjectREFR() {
     IncRefCount();
     DestroyHandle();
   }
+  if (QRNObjectCELL* persistentCell = m_extraData->GetPersistentCell(); persistentCell != nullptr && persistentCell != m_parentCell) {
+    persistentCell->RemoveReference(this);
+  }
   if (m_parentCell != nullptr) {
     m_parentCell->RemoveReference(this);
   }
+  if (!m_destroyed && m_baseObject != nullptr) Destroy();
 }
 
 void QRNObjectREFR::Release(QRNObjectREFR* reference) {
@@ -88,11 +113,48 @@ void QRNObjectREFR::SetPersistent(bool persistent) {
 }
 
 bool QRNObjectREFR::RequiresPersistence(bool withUsers) const {
-  if (withUsers) {
-    const QRNFormList* users = GetUsers();
-    return users != nullptr;
+  if (const QRNForm* base = m_baseObject) {
+    // 1. The always-persistent built-in markers.
+    static constexpr uint32_t kPersistentMarkers[] = {0x04, 0x05, 0x06, 0x10, 0x12, 0x15, 0x1F, 0x34, 0x3B};
+    for (uint32_t formID : kPersistentMarkers) {
+      if (base->GetFormID() == formID) return true;
+    }
+    // 2. By the base's type.
+    const VLTDefaultObjectManager* defaults =
+        VLTDefaultObjectManager::HasSingleton() ? VLTDefaultObjectManager::GetSingleton() : nullptr;
+    switch (base->GetFormType()) {
+      case kFormTypeTXST: return true;
+      case kFormTypeACTI:
+        if (base->HasWaterType()) return true;
+        break;
+      case kFormTypeDOOR:
+        if (m_extraData->GetTeleport() != nullptr) return true;
+        break;
+      case kFormTypeSTAT:
+        if (defaults != nullptr && (base == defaults->GetDefaultObject(kDragonLandZoneMarker) ||
+                                    base == defaults->GetDefaultObject(kDragonCrashZoneMarker))) {
+          return true;
+        }
+        break;
+      default: break;
+    }
+    // 3.
+    if (defaults != nullptr && m_extraData->GetLocation() != nullptr &&
+        m_extraData->GetLocation() == defaults->GetDefaultObject(kPersistAllLocation)) {
+      return true;
+    }
   }
-  return false;
+  // 4, 5.
+  if (IsFullLOD()) return true;
+  return withUsers && GetUsers() != nullptr;
+}
+
+bool QRNObjectREFR::IsFullLOD() const {
+  if (m_baseObject != nullptr &&
+      (m_baseObject->GetFormType() == kFormTypeNPC_ || m_baseObject->GetFormType() == kFormTypeLIGH)) {
+    return false;
+  }
+  return (GetFlags() & kFlagFullLOD) != 0;
 }
 
 bool QRNObjectREFR::BaseObjectHasDistantLOD() const {
@@ -156,11 +218,8 @@ void QRNObjectREFR::Update3DPosition() {
     return;
   }
   m_3D->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
-  const float c = std::cos(m_angle.z);
-  const float s = std::sin(m_angle.z);
-  const NiMatrix3 rotation(NiPoint3(c, s, 0.0f), NiPoint3(-s, c, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
-  m_3D->SetRotate(rotation);
-  m_3D->SetScale(m_scale);
+  m_3D->SetRotate(GetRotationMatrix());
+  m_3D->SetScale(std::fabs(GetScale()));
 }
 
 bool QRNObjectREFR::WantsLoad3D() const {
@@ -205,4 +264,429 @@ bool QRNObjectREFR::HasNPCBase() const {
 
 bool QRNObjectREFR::IsFurniture() const {
   return m_baseObject != nullptr && m_baseObject->GetFormType() == kFormTypeFURN;
+}
+
+// ---- record ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kEDID = MakeChunkID("EDID");
+constexpr uint32_t kOBND = MakeChunkID("OBND");
+constexpr uint32_t kVMAD = MakeChunkID("VMAD");
+constexpr uint32_t kNAME = MakeChunkID("NAME");
+constexpr uint32_t kDATA = MakeChunkID("DATA");
+constexpr uint32_t kXSCL = MakeChunkID("XSCL");
+constexpr uint32_t kONAM = MakeChunkID("ONAM");
+constexpr uint32_t kXLRL = MakeChunkID("XLRL");
+constexpr uint32_t kRCLR = MakeChunkID("RCLR");
+constexpr uint32_t kDATASize = 24;
+constexpr uint8_t kActionOpenByDefault = 0x8;
+constexpr uint8_t kFormTypeLastReference = 70;
+
+void ChunkText(uint32_t code, char (&text)[5]) {
+  std::memcpy(text, &code, 4);
+  text[4] = '\0';
+}
+
+// A sub-record of a fixed size that has another: reported, the field keeps its value.
+bool HasSize(QRNFile* file, const QRNObjectREFR* reference, uint32_t expected) {
+  const uint32_t size = file->GetChunkSize();
+  if (size == expected) return true;
+  char chunk[5];
+  ChunkText(file->GetChunkType(), chunk);
+  ReportWarning(WarningCategory::MasterFile,
+                "Sub-record %s of reference (%08X) in file '%s' is %u bytes instead of %u. The value was kept.", chunk,
+                reference->GetFormID(), file->GetFileName(), size, expected);
+  return false;
+}
+
+// The percent of a scale factor rounded half up; false when it gives no
+// percent from 1 to 65535 (NaN, infinite, zero, negative or too large).
+bool ScalePercent(float factor, uint16_t* percent) {
+  const double rounded = std::floor(double(factor) * 100.0 + 0.5);
+  if (!(rounded >= 1.0 && rounded <= 65535.0)) return false;
+  *percent = uint16_t(rounded);
+  return true;
+}
+
+// "Scale mismatch": the factor rounded to hundredths (clamped when asked)
+// disagrees with the percent by more than 0.0001.
+void CheckScaleMismatch(float factor, uint16_t percent, bool clamp) {
+  double hundredths = std::floor(double(factor) * 100.0 + 0.5) / 100.0;
+  if (clamp) hundredths = std::clamp(hundredths, 0.01, 10.0);
+  if (std::fabs(hundredths - double(percent) / 100.0) > 0.0001) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Scale mismatch");
+  }
+}
+
+}  // namespace
+
+void QRNObjectREFR::CreateReference(QXPointerHandle<QRNObjectREFR>& out, uint8_t formType) {
+  out = QXPointerHandle<QRNObjectREFR>();
+  if (formType < kFormTypeREFR || formType > kFormTypeLastReference) return;
+  auto* reference = new QRNObjectREFR();
+  reference->GetHandle(out);
+}
+
+QRNBoundObject* QRNObjectREFR::GetBoundBaseObject() const { return dynamic_cast<QRNBoundObject*>(m_baseObject); }
+
+uint8_t QRNObjectREFR::GetFormType() const {
+  if (m_baseObject == nullptr) return kFormTypeREFR;
+  switch (m_baseObject->GetFormType()) {
+    case kFormTypeNPC_: return kFormTypeACHR;
+    case kFormTypeHAZD: return kFormTypePHZD;
+    case kFormTypePROJ: {
+      const QRNBoundObject* projectile = GetBoundBaseObject();
+      switch (projectile != nullptr ? projectile->GetKeptDataWord() & 0x7F0000 : 0) {
+        case 0x10000: return kFormTypePMIS;
+        case 0x20000: return kFormTypePGRE;
+        case 0x40000: return kFormTypePBEA;
+        case 0x80000: return kFormTypePFLA;
+        case 0x100000: return kFormTypePCON;
+        case 0x200000: return kFormTypePBAR;
+        case 0x400000: return kFormTypePARW;
+        default: return kFormTypeREFR;
+      }
+    }
+    default: return kFormTypeREFR;
+  }
+}
+
+void QRNObjectREFR::SetScale(float scale) {
+  // 1. Markers keep their size, except texture sets and water current markers.
+  if (m_baseObject != nullptr && IsMarkerBase(m_baseObject) && m_baseObject->GetFormType() != kFormTypeTXST &&
+      m_baseObject != QRNBuiltInForms::Get(BuiltInForm::WaterCurrentMarker)) {
+    return;
+  }
+  // 2. A NaN factor gives the smallest scale.
+  const double rounded = std::floor(double(scale) * 100.0 + 0.5);
+  const uint16_t percent = rounded >= kMaxScalePercent ? kMaxScalePercent
+                           : rounded >= kMinScalePercent ? uint16_t(rounded)
+                                                         : kMinScalePercent;
+  // 3.
+  CheckScaleMismatch(scale, percent, true);
+  // 4, 5.
+  m_scale = percent;
+  Update3DPosition();
+}
+
+QRNObjectCELL* QRNObjectREFR::GetChildCell() const {
+  if ((!IsPersistent() && !IsTemporary()) || (m_parentCell != nullptr && m_parentCell->IsInterior())) {
+    return m_parentCell;
+  }
+  // A persistent reference of a worldspace that the persistent cell holds as its parent answers that cell.
+  QRNObjectCELL* persistentCell = m_extraData->GetPersistentCell();
+  return persistentCell != nullptr ? persistentCell : m_parentCell;
+}
+
+QRNObjectCELL* QRNObjectREFR::GetMasterFileCell() const {
+  const auto* extra = m_extraData->Find<ExtraMasterFileCell>();
+  return extra != nullptr ? extra->GetValue() : nullptr;
+}
+
+void QRNObjectREFR::SetMasterFileCell(QRNObjectCELL* cell) {
+  auto* extra = m_extraData->Find<ExtraMasterFileCell>();
+  if (cell == nullptr || cell == GetChildCell()) {
+    if (extra != nullptr) m_extraData->RemoveExtra(extra, true);
+    return;
+  }
+  if (extra != nullptr) {
+    extra->SetValue(cell);
+  } else {
+    m_extraData->AddExtra(new ExtraMasterFileCell(cell));
+  }
+}
+
+void QRNObjectREFR::InitFormData() {
+  m_position = QRNPoint3();
+  m_angle = QRNPoint3();
+  m_scale = kDefaultScalePercent;
+}
+
+void QRNObjectREFR::KeepOnlyCellLinks() {
+  QXExtraData* persistentCell = m_extraData->GetExtraData(kExtraPersistentCell);
+  QXExtraData* masterFileCell = m_extraData->GetExtraData(kExtraMasterFileCell);
+  if (persistentCell != nullptr) m_extraData->RemoveExtra(persistentCell, false);
+  if (masterFileCell != nullptr) m_extraData->RemoveExtra(masterFileCell, false);
+  m_extraData->RemoveAll(true);
+  if (persistentCell != nullptr) m_extraData->AddExtra(persistentCell);
+  if (masterFileCell != nullptr) m_extraData->AddExtra(masterFileCell);
+}
+
+void QRNObjectREFR::FreeFormData() {
+  Set3D(nullptr, false);
+  KeepOnlyCellLinks();
+}
+
+bool QRNObjectREFR::SetBaseFromFile(uint32_t formID) {
+  QRNForm* found = QRNForm::LookupByID(formID);
+  QRNForm* bound = found != nullptr && found->IsBoundObject() ? found : nullptr;
+  // Levelled lists are never placed themselves.
+  if (bound != nullptr && (bound->GetFormType() == kFormTypeLVLI || bound->GetFormType() == kFormTypeLVLN)) {
+    bound = nullptr;
+  }
+  m_baseObject = bound;
+  return bound != nullptr;
+}
+
+bool QRNObjectREFR::Load(QRNFile* file) {
+  if (file == nullptr) return false;
+  // 1.
+  SetInitialized(false);
+  ReadRecordHeader(file);
+  SetInitialized(false);
+  SetFormType(kFormTypeREFR);
+  QXPointerHandle<QRNObjectREFR> handle;
+  GetHandle(handle);
+  const bool swap = file->NeedsByteSwap();
+  // 2. A deleted record: its NAME only, when no earlier file gave the base.
+  if (IsDeleted()) {
+    KeepOnlyCellLinks();
+    if (m_baseObject != nullptr) return true;
+    for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+      if (code != kNAME) continue;
+      if (!HasSize(file, this, 4)) return false;
+      uint32_t formID = QRNRecordBuffer::GetUInt32(file->GetChunkPointer(), swap);
+      ResolveFormIDLoadOrder(formID, file);
+      return SetBaseFromFile(formID);
+    }
+    return false;
+  }
+  // 3.
+  bool baseFailed = false;
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    const uint8_t* data = file->GetChunkPointer();
+    switch (code) {
+      case kEDID: LoadEditorIDChunk(file); break;
+      case kOBND: LoadObjectBounds(file); break;
+      case kVMAD: LoadScriptData(file); break;
+      case kNAME: {
+        if (!HasSize(file, this, 4)) break;
+        uint32_t formID = QRNRecordBuffer::GetUInt32(data, swap);
+        ResolveFormIDLoadOrder(formID, file);
+        baseFailed = !SetBaseFromFile(formID);
+        if (baseFailed) {
+          ReportWarning(WarningCategory::MasterFile, "Missing/Invalid base object (%08X) for reference (%08X)", formID,
+                        GetFormID());
+        }
+        break;
+      }
+      case kDATA: {
+        if (baseFailed || !HasSize(file, this, kDATASize)) break;
+        SetFlags(GetFlags() & ~kFlagDeleted);
+        float values[6];
+        for (uint32_t i = 0; i < 6; ++i) values[i] = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swap));
+        m_position = {values[0], values[1], values[2]};
+        m_angle = {values[3], values[4], values[5]};
+        break;
+      }
+      case kXSCL: {
+        if (!HasSize(file, this, 4)) break;
+        const float factor = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data, swap));
+        uint16_t percent = kDefaultScalePercent;
+        if (!ScalePercent(factor, &percent)) {
+          ReportWarning(WarningCategory::MasterFile,
+                        "Scale %g of reference (%08X) in file '%s' gives no percent from 1 to 65535. The scale was "
+                        "set to 100 percent.",
+                        double(factor), GetFormID(), file->GetFileName());
+          m_scale = kDefaultScalePercent;
+          break;
+        }
+        CheckScaleMismatch(factor, percent, false);
+        m_scale = percent;
+        break;
+      }
+      case kONAM: m_extraData->AddActionFlags(kActionOpenByDefault); break;
+      case kXLRL:
+      case kRCLR: break;  // the location is worked out again when saving
+      default:
+        if (ExtraDataList::IsListSubRecord(code)) {
+          m_extraData->LoadChunk(file, this);
+        } else {
+          char chunk[5];
+          ChunkText(code, chunk);
+          ReportWarning(WarningCategory::MasterFile, "Chunk %c%c%c%c abnormally terminated QRNObjectREFR::Load.\n\n",
+                        chunk[0], chunk[1], chunk[2], chunk[3]);
+        }
+        break;
+    }
+  }
+  // 4.
+  return m_baseObject != nullptr;
+}
+
+void QRNObjectREFR::SaveData() {
+  if (IsTemporary()) return;
+  const bool swap = IsByteSwappedSave();
+  // 1. The record type follows from the base object (GetFormType).
+  BeginRecord();
+  // 2.
+  AddUInt32Chunk(kNAME, m_baseObject != nullptr ? m_baseObject->GetFormID() : 0, false);
+  // 3.
+  if (!IsDeleted()) {
+    m_extraData->SaveChunks();
+    // XLRL waits for cell locations: without one it is never written.
+    if (m_scale != kDefaultScalePercent) AddUInt32Chunk(kXSCL, QRNRecordBuffer::FloatBits(GetScale()), false);
+    if (m_extraData->IsActionFlagSet(kActionOpenByDefault)) AddEmptyChunk(kONAM, false);
+    const float values[6] = {m_position.x, m_position.y, m_position.z, m_angle.x, m_angle.y, m_angle.z};
+    uint8_t bytes[kDATASize];
+    for (uint32_t i = 0; i < 6; ++i) QRNRecordBuffer::PutUInt32(bytes + 4 * i, QRNRecordBuffer::FloatBits(values[i]), swap);
+    AddChunk(kDATA, bytes, sizeof(bytes));
+  }
+  // 4.
+  EndRecord();
+}
+
+bool QRNObjectREFR::PrecedesGroup(const QRNRecordHeader* groupHeader) const {
+  if (groupHeader == nullptr || !groupHeader->IsGroup()) return false;
+  const QRNObjectCELL* cell = GetChildCell();
+  const uint32_t type = groupHeader->GetGroupType();
+  if (type == QRNObjectCELL::kGroupPersistentChildren || type == QRNObjectCELL::kGroupTemporaryChildren) {
+    return cell != nullptr && cell->HasSameFormIndex(groupHeader->GetGroupLabel()) && IsPersistent() &&
+           type == QRNObjectCELL::kGroupTemporaryChildren;
+  }
+  return cell != nullptr && cell->PrecedesGroup(groupHeader);
+}
+
+bool QRNObjectREFR::FormTypeBelow(const QRNForm* other) const {
+  if (other == nullptr) return false;
+  const QRNObjectCELL* cell = GetChildCell();
+  const uint8_t type = other->GetFormTypeByte();
+  if (QRNObjectCELL::IsCellChildFormType(type)) {
+    const QRNObjectCELL* otherCell = QRNObjectCELL::GetCellOfChild(other);
+    if (otherCell != nullptr && otherCell == cell) {
+      if (type >= kFormTypeREFR && type <= kFormTypeLastReference) return IsPersistent() && (other->GetFlags() & kFlagPersistent) == 0;
+      return IsPersistent();  // land and navmeshes
+    }
+  }
+  return cell != nullptr ? cell->FormTypeBelow(other) : QRNForm::FormTypeBelow(other);
+}
+
+bool QRNObjectREFR::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
+  return QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere);
+}
+
+void QRNObjectREFR::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
+  QRNGroupChain::FillGroupAfter(this, header, parent);
+}
+
+// ---- placement ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+bool SamePoint(const QRNPoint3& a, const QRNPoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+bool QRNObjectREFR::HasMovableBase() const {
+  if (m_baseObject == nullptr) return true;
+  switch (m_baseObject->GetFormType()) {
+    case kFormTypeSCOL:
+    case kFormTypeTREE:
+    case kFormTypeFLOR:
+    case kFormTypeFURN: return false;
+    case kFormTypeSTAT: return IsMarkerBase(m_baseObject);
+    default: return true;
+  }
+}
+
+bool QRNObjectREFR::IsProjectile() const {
+  const uint8_t type = GetFormTypeByte();
+  return type == kFormTypePMIS || (type >= kFormTypePGRE && type <= kFormTypePBAR);
+}
+
+void QRNObjectREFR::SetPosition(const QRNPoint3& position) {
+  // 1.
+  if (SamePoint(position, m_position)) return;
+  // 2.
+  if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
+  // 3.
+  m_position = position;
+  Update3DPosition();
+}
+
+void QRNObjectREFR::SetAngle(const QRNPoint3& angle) {
+  if (SamePoint(angle, m_angle)) return;
+  if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
+  m_angle = angle;
+  // 4. An actor's heading lies in 0..2 pi.
+  if (HasNPCBase() && std::isfinite(m_angle.z)) {
+    m_angle.z = std::fmod(m_angle.z, kTwoPi);
+    if (m_angle.z < 0.0f) m_angle.z += kTwoPi;
+  }
+  Update3DPosition();
+}
+
+NiMatrix3 QRNObjectREFR::GetRotationMatrix() const {
+  const bool actor = HasNPCBase();
+  const float x = actor ? 0.0f : m_angle.x;
+  const float y = actor ? 0.0f : m_angle.y;
+  const float z = m_angle.z;
+  const float cx = std::cos(x), sx = std::sin(x);
+  const float cy = std::cos(y), sy = std::sin(y);
+  const float cz = std::cos(z), sz = std::sin(z);
+  const float rx[3][3] = {{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}};
+  const float ry[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+  const float rz[3][3] = {{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}};
+  float xy[3][3] = {};
+  float r[3][3] = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 3; ++k) xy[i][j] += rx[i][k] * ry[k][j];
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 3; ++k) r[i][j] += xy[i][k] * rz[k][j];
+    }
+  }
+  return NiMatrix3(NiPoint3(r[0][0], r[0][1], r[0][2]), NiPoint3(r[1][0], r[1][1], r[1][2]),
+                   NiPoint3(r[2][0], r[2][1], r[2][2]));
+}
+
+void QRNObjectREFR::SetFullLOD(bool set) {
+  if (m_baseObject != nullptr &&
+      (m_baseObject->GetFormType() == kFormTypeNPC_ || m_baseObject->GetFormType() == kFormTypeLIGH)) {
+    return;
+  }
+  const QRNObjectCELL* cell = GetChildCell();
+  if (cell == nullptr || cell->GetWorldSpace() == nullptr) return;
+  if (set) {
+    SetFlags(GetFlags() | kFlagFullLOD);
+    SetPersistent(true);
+  } else {
+    SetFlags(GetFlags() & ~kFlagFullLOD);
+  }
+}
+
+void QRNObjectREFR::GetDescription(char* buffer, uint32_t size) const {
+  if (buffer == nullptr || size == 0) return;
+  char base[260] = "";
+  if (m_baseObject != nullptr) {
+    std::snprintf(base, sizeof(base), " to %s form '%s' (%08X)", formEnumString[m_baseObject->GetFormType() < kFormTypeCount ? m_baseObject->GetFormType() : 0].pFormString,
+                  m_baseObject->GetEditorID().c_str() != nullptr ? m_baseObject->GetEditorID().c_str() : "",
+                  m_baseObject->GetFormID());
+  }
+  char cell[512] = "";
+  if (m_parentCell != nullptr) m_parentCell->GetDescription(cell, sizeof(cell));
+  const char* editorID = GetEditorID().c_str();
+  std::snprintf(buffer, size, "%s Form '%s' (%08X)%s in Cell %s", formEnumString[GetFormType()].pFormString,
+                editorID != nullptr ? editorID : "", GetFormID(), base, cell);
+}
+
+void QRNObjectREFR::SetAltered(bool altered) {
+  if (altered && !IsTemporary()) {
+    if (QRNObjectCELL* cell = GetChildCell(); cell != nullptr && !cell->IsAltered()) cell->SetAltered(true);
+  }
+  QRNForm::SetAltered(altered);
+}
+
+void QRNObjectREFR::Destroy() {
+  if (m_destroyed) return;
+  FreeFormData();
+  m_baseObject = nullptr;
+  m_parentCell = nullptr;
+  m_destroyed = true;
 }

@@ -1,28 +1,37 @@
 #pragma once
-// QRNObjectREFR: a placed reference: base object, parent cell, position and
-// rotation, persistence, and its loaded 3D with the model loader's 3D state.
+// QRNObjectREFR: a placed reference (form type 61): base object, parent cell,
+// position and rotation (radians), scale in percent, persistence, its extra
+// data, and its loaded 3D with the model loader's 3D state. One class stands
+// for the records REFR, ACHR and the projectile and hazard records (form
+// types 62-70): the record type follows from the base object when saved
+// (GetFormType); in memory the form-type byte is always 61.
 // Others hold it through a handle (QXPointerHandle); the cell that holds it
 // destroys it through Release. UI thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNChildCell.h"
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QXSystem/QXHandleRefObject.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class ExtraDataList;
+class QRNBoundObject;
 class QRNObjectCELL;
 
-struct QRNPoint3 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-};
-
-class QRNObjectREFR : public QRNPlaceholderForm, public QXHandleRefObject {
+class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObject {
  public:
-  explicit QRNObjectREFR(uint8_t formType = kFormTypeREFR);
+  // Scale in percent: the editing setter's range and the value at construction.
+  static constexpr uint16_t kMinScalePercent = 1;
+  static constexpr uint16_t kMaxScalePercent = 1000;
+  static constexpr uint16_t kDefaultScalePercent = 100;
+
+  QRNObjectREFR();
   ~QRNObjectREFR() override;
 
   // Gives up the handle and destroys the reference (the owner's release).
@@ -37,16 +46,38 @@ class QRNObjectREFR : public QRNPlaceholderForm, public QXHandleRefObject {
   QRNObjectCELL* GetParentCell() const { return m_parentCell; }
   void SetParentCell(QRNObjectCELL* cell) { m_parentCell = cell; }
   const QRNPoint3& GetPosition() const { return m_position; }
-  void SetPosition(const QRNPoint3& position) { m_position = position; }
   const QRNPoint3& GetAngle() const { return m_angle; }
-  void SetAngle(const QRNPoint3& angle) { m_angle = angle; }
+  // The placement setters: nothing when the value is the current one; a
+  // movable reference that is not an actor first records where it stood
+  // (ExtraStartingPosition) when it has no record yet; an actor's Z angle
+  // is brought into 0..2 pi. The 3D follows.
+  void SetPosition(const QRNPoint3& position);
+  void SetPositionX(float x) { SetPosition({x, m_position.y, m_position.z}); }
+  void SetPositionY(float y) { SetPosition({m_position.x, y, m_position.z}); }
+  void SetPositionZ(float z) { SetPosition({m_position.x, m_position.y, z}); }
+  void SetAngle(const QRNPoint3& angle);
+  void SetAngleX(float x) { SetAngle({x, m_angle.y, m_angle.z}); }
+  void SetAngleY(float y) { SetAngle({m_angle.x, y, m_angle.z}); }
+  void SetAngleZ(float z) { SetAngle({m_angle.x, m_angle.y, z}); }
+  // Rx(x) Ry(y) Rz(z) of the angles (rows); an actor turns about Z only.
+  NiMatrix3 GetRotationMatrix() const;
+  // False for static collections, trees, flora, furniture and statics that are not markers; true otherwise.
+  bool HasMovableBase() const;
+  // Whether the form-type byte is a projectile's (63, 65-69); never for the editor's references.
+  bool IsProjectile() const;
 
   bool IsPersistent() const { return (GetFlags() & kFlagPersistent) != 0; }
   // Sets or clears the persistent flag 0x400; a reference that stops being persistent is marked altered.
   void SetPersistent(bool persistent);
-  // Whether the built-in rules demand persistence: none of them is known to
-  // this class yet, so only the users test (withUsers) can answer true.
+  // Whether the reference must be persistent: an always-persistent built-in
+  // marker base, a texture set, an activator with water, a door with
+  // teleport data, a dragon zone marker, the "PersistAll Location", full LOD,
+  // or (withUsers) a user in the usage map.
   bool RequiresPersistence(bool withUsers) const;
+  // False for NPC and light bases; else form flag 0x10000.
+  bool IsFullLOD() const;
+  // Nothing for NPC and light bases or outside a worldspace; setting makes the reference persistent.
+  void SetFullLOD(bool set);
   // Whether the base object carries the distant-LOD flag 0x8000.
   bool BaseObjectHasDistantLOD() const;
   bool HasDistantLOD() const { return (GetFlags() & kFlagDistantLOD) != 0; }
@@ -82,19 +113,76 @@ class QRNObjectREFR : public QRNPlaceholderForm, public QXHandleRefObject {
   // Whether the form is one of the built-in marker statics.
   static bool IsMarkerBaseObject(const QRNForm* base);
   bool IsFurniture() const;
-  float GetScale() const { return m_scale; }
-  void SetScale(float scale) { m_scale = scale; }
+  // The scale factor: percent / 100 (an NPC's height is 1.0 until the NPC class reads it).
+  float GetScale() const { return float(m_scale) / 100.0f; }
+  uint16_t GetScalePercent() const { return m_scale; }
+  // The editing setter: nothing for marker bases other than texture sets and
+  // WaterCurrentMarker; else the factor as a percent rounded half up and
+  // clamped to 1..1000 ("Scale mismatch" when it disagrees with the factor
+  // rounded to hundredths); the 3D follows.
+  void SetScale(float scale);
 
   // The reference's handle, made on first request.
   void GetHandle(QXPointerHandle<QRNObjectREFR>& out);
   void DestroyHandle();
 
+  // ---- Record ----
+  // A new reference for form types 61 to 70 (the records REFR to PHZD),
+  // handed out through its handle; the null handle for any other type.
+  static void CreateReference(QXPointerHandle<QRNObjectREFR>& out, uint8_t formType);
+  // The record type of the reference: 61 without a base, 62 for an NPC
+  // base, 70 for a hazard, 63-69 by a projectile's type bits (61 for none).
+  uint8_t GetFormType() const override;
+  // Zeroes position and angle and sets the scale to 100 percent; the base stays.
+  void InitFormData() override;
+  // Deletes the extra data except the persistent-cell and master-file-cell links.
+  void FreeFormData() override;
+  // Reads a REFR, ACHR or projectile record; true when the reference ends
+  // with a base object. Bad sub-records are reported (MASTERFILE) and skipped.
+  bool Load(QRNFile* file) override;
+  // NAME; unless deleted: the extra data, XLRL, XSCL, ONAM and DATA.
+  void SaveData() override;
+  // In the cell's children: a persistent reference sorts before the
+  // temporary children group and before temporary references, land and navmeshes.
+  bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
+  bool FormTypeBelow(const QRNForm* other) const override;
+  // The groups of the cell that holds the reference: its children (6) and
+  // persistent (8) or temporary (9) children.
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
+  // The parent cell for an interior or a reference neither persistent nor
+  // temporary, else the persistent cell of its extra data.
+  QRNObjectCELL* GetChildCell() const override;
+  // The cell a reference of a master file lay in before it was moved, or
+  // null (ExtraMasterFileCell). Setting null or the cell the reference is in
+  // now removes it.
+  QRNObjectCELL* GetMasterFileCell() const;
+  void SetMasterFileCell(QRNObjectCELL* cell);
+  ExtraDataList& GetExtraDataList() { return *m_extraData; }
+  const ExtraDataList& GetExtraDataList() const { return *m_extraData; }
+  // The base object as a bound object, or null.
+  QRNBoundObject* GetBoundBaseObject() const;
+  // "REFR Form 'id' (formID) to STAT form 'base' (baseID) in Cell ...".
+  void GetDescription(char* buffer, uint32_t size) const override;
+  // Setting also marks the reference's cell altered (not for a temporary reference).
+  void SetAltered(bool altered) override;
+  // The clean-up before destruction, once: the extra data go, base and parent cell become null.
+  void Destroy();
+
  private:
+  // Deletes the extra data but the persistent-cell and master-file-cell links.
+  void KeepOnlyCellLinks();
+  // Takes the form of the (resolved) ID as the base when it is a bound object
+  // other than a levelled list; else no base. Whether a base is set.
+  bool SetBaseFromFile(uint32_t formID);
+
   QRNForm* m_baseObject = nullptr;
   QRNObjectCELL* m_parentCell = nullptr;
   QRNPoint3 m_position;
   QRNPoint3 m_angle;
-  float m_scale = 1.0f;
+  std::unique_ptr<ExtraDataList> m_extraData;  // never null
+  uint16_t m_scale = kDefaultScalePercent;
+  bool m_destroyed = false;
   NiPointer<NiAVObject> m_3D;
   uint8_t m_3DState = 0;
   bool m_disabled = false;

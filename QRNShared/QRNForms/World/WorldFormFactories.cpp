@@ -1,18 +1,21 @@
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 
 namespace {
 
-// The extra-data list another form's extra data reaches through: a cell's own.
-// References join when they keep lists of their own.
+// The extra-data list another form's extra data reaches through: a cell's or a reference's own.
 ExtraDataList* WorldFormExtraDataList(QRNForm* form) {
+  if (QRNObjectREFR* reference = form->AsReference()) return &reference->GetExtraDataList();
   if (form->GetFormType() != kFormTypeCELL) return nullptr;
   auto* cell = dynamic_cast<QRNObjectCELL*>(form);
   return cell != nullptr ? &cell->GetExtraDataList() : nullptr;
@@ -33,4 +36,7 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeIMGS].displayName);
   static ConcreteObjectFormFactory<QRNImageSpaceModifier, kFormTypeIMAD, 60, 6> imageSpaceModifierFactory(
       kFormFactoryDescriptions[kFormTypeIMAD].displayName);
+  static QRNObjectREFRFactory referenceFactory;
+  // Navmeshes stay kept as read until game pathfinding reads them.
+  static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
 }

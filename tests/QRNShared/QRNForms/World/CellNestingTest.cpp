@@ -16,13 +16,7 @@
 namespace {
 
 std::string InteriorCell(FixtureBuilder& b, uint32_t formID, const std::string& editorID) {
-  const std::string data = b.Text("EDID", editorID) + b.Sub()
-                                                         .Chunk("DATA", b.Sub().U16(1).Get())
-                                                         .Chunk("XCLL", std::string(92, '\x01'))
-                                                         .Chunk("LTMP", b.Sub().U32(0).Get())
-                                                         .Chunk("XCLW", b.Sub().U32(0x7F7FFFFF).Get())
-                                                         .Get();
-  return b.CompressedRecord("CELL", formID, data) + b.Group(6, formID, "");
+  return InteriorCellRecord(b, formID, editorID) + b.Group(6, formID, "");
 }
 
 class CellNesting : public ::testing::TestWithParam<bool> {};
