@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -25,10 +26,9 @@ bool RefuseFor(const char* kind, const QRNForm& form) {
 bool QRNObjectCELL::CanAlterWithChildForms() const {
   if (!IsNotCheckedOutByOther()) return RefuseFor("Cell", *this);
   if (m_land != nullptr && !m_land->IsNotCheckedOutByOther()) return RefuseFor("Land", *m_land);
-  for (uint32_t i = 0; i < m_navMeshes.GetSize(); ++i) {
-    if (m_navMeshes[i] != nullptr && !m_navMeshes[i]->IsNotCheckedOutByOther()) {
-      return RefuseFor("NavMesh", *m_navMeshes[i]);
-    }
+  for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
+    const NavMesh* navMesh = GetNavMeshAt(i);
+    if (navMesh != nullptr && !navMesh->IsNotCheckedOutByOther()) return RefuseFor("NavMesh", *navMesh);
   }
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     if (m_references[i] != nullptr && !m_references[i]->IsNotCheckedOutByOther()) {
