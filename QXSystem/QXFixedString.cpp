@@ -19,7 +19,6 @@ constexpr uint32_t kReservedBit = 0x8000;
 
 // One block from the memory manager: this header, then the characters.
 struct Entry {
-  Entry* next;
   // Bits 16-31 the bucket, bit 15 reserved (0), bits 0-14 the count.
   uint32_t word;
   // Length in characters in the low 24 bits.
@@ -32,11 +31,25 @@ Entry* EntryOf(const char* data) {
   return reinterpret_cast<Entry*>(const_cast<char*>(data)) - 1;
 }
 
+// The entries of one bucket, in one block from the memory manager: this
+// header, then capacity tags, then capacity entry pointers. The walk order of
+// the bucket runs from the last slot down to slot 0, so pushing at the head is
+// an append. A slot's tag is a 32-bit hash of its entry's text with a-z read as
+// A-Z: a walk compares the text only of entries whose tag matches, and so
+// touches the entries themselves (scattered in memory) only for likely hits.
+struct Bucket {
+  uint32_t count;
+  uint32_t capacity;  // even, so that the pointers after the tags are aligned
+
+  uint32_t* Tags() { return reinterpret_cast<uint32_t*>(this + 1); }
+  Entry** Entries() { return reinterpret_cast<Entry**>(Tags() + capacity); }
+};
+
 // The process-wide table: zero-initialised, so it is ready before any static
 // initialiser runs, and its destructor does nothing (entries still referenced
 // at exit are left).
 struct QXFixedStringTable {
-  Entry* buckets[kBucketCount];
+  Bucket* buckets[kBucketCount];
   QXSpinLock stripes[kStripeCount];
 
   QXSpinLock& StripeOf(uint32_t bucket) { return stripes[bucket & (kStripeCount - 1)]; }
@@ -87,9 +100,82 @@ bool ExchangeWord(Entry* entry, uint32_t expected, uint32_t desired) {
                                     static_cast<LONG>(expected)) == static_cast<LONG>(expected);
 }
 
-// Count 1, the text copied as it is, pushed at the head of bucket (the
-// caller holds the bucket's stripe).
-Entry* CreateEntry(const char* text, uint32_t length, uint32_t bucket, Entry** after) {
+// The CRC-16 bucket of the text with a-z read as A-Z; length receives the
+// text's length and tag its slot tag (FNV-1a over the same characters).
+uint32_t HashFolded(const char* text, uint32_t& length, uint32_t& tag) {
+  uint32_t crc = 0;
+  uint32_t fnv = 2166136261u;
+  uint32_t count = 0;
+  for (; text[count] != '\0'; ++count) {
+    const unsigned char c = FoldCase(static_cast<unsigned char>(text[count]));
+    crc = (crc >> 8) ^ kCRC16.entries[(crc ^ c) & 0xFFu];
+    fnv = (fnv ^ c) * 16777619u;
+  }
+  length = count;
+  tag = fnv;
+  QX_ASSERT_FILE(QX_FIXED_STRING_FILE, crc <= 0x0000FFFFu, "uiCRC <= 0x0000FFFF");
+  return crc & 0xFFFFu;
+}
+
+// Puts entry into the bucket at slot (count for the head of its walk order);
+// false when the bucket cannot grow. The caller holds the bucket's stripe.
+bool InsertSlot(uint32_t bucketIndex, uint32_t slot, uint32_t tag, Entry* entry) {
+  Bucket*& bucket = g_table.buckets[bucketIndex];
+  const uint32_t count = bucket != nullptr ? bucket->count : 0;
+  if (bucket == nullptr || count == bucket->capacity) {
+    const uint32_t capacity = bucket != nullptr ? bucket->capacity * 2 : 2;
+    void* block = MemoryManager::GetSingleton().Allocate(
+        sizeof(Bucket) + size_t(capacity) * (sizeof(uint32_t) + sizeof(Entry*)), 0, false);
+    if (block == nullptr) {
+      return false;
+    }
+    Bucket* grown = static_cast<Bucket*>(block);
+    grown->count = count;
+    grown->capacity = capacity;
+    if (bucket != nullptr) {
+      std::memcpy(grown->Tags(), bucket->Tags(), count * sizeof(uint32_t));
+      std::memcpy(grown->Entries(), bucket->Entries(), count * sizeof(Entry*));
+      MemoryManager::GetSingleton().Deallocate(bucket, false);
+    }
+    bucket = grown;
+  }
+  uint32_t* tags = bucket->Tags();
+  Entry** entries = bucket->Entries();
+  std::memmove(tags + slot + 1, tags + slot, (count - slot) * sizeof(uint32_t));
+  std::memmove(entries + slot + 1, entries + slot, (count - slot) * sizeof(Entry*));
+  tags[slot] = tag;
+  entries[slot] = entry;
+  bucket->count = count + 1;
+  return true;
+}
+
+// Takes entry out of its bucket; false when it is not there. The caller holds
+// the bucket's stripe.
+bool RemoveSlot(uint32_t bucketIndex, const Entry* entry) {
+  Bucket*& bucket = g_table.buckets[bucketIndex];
+  if (bucket == nullptr) {
+    return false;
+  }
+  uint32_t* tags = bucket->Tags();
+  Entry** entries = bucket->Entries();
+  for (uint32_t i = 0; i < bucket->count; ++i) {
+    if (entries[i] == entry) {
+      const uint32_t after = bucket->count - i - 1;
+      std::memmove(tags + i, tags + i + 1, after * sizeof(uint32_t));
+      std::memmove(entries + i, entries + i + 1, after * sizeof(Entry*));
+      if (--bucket->count == 0) {
+        MemoryManager::GetSingleton().Deallocate(bucket, false);
+        bucket = nullptr;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// Count 1, the text copied as it is, put into bucket at slot (see InsertSlot;
+// the caller holds the bucket's stripe).
+Entry* CreateEntry(const char* text, uint32_t length, uint32_t bucket, uint32_t tag, uint32_t slot) {
   void* block = MemoryManager::GetSingleton().Allocate(sizeof(Entry) + length + 1, 0, false);
   if (block == nullptr) {
     return nullptr;
@@ -98,10 +184,35 @@ Entry* CreateEntry(const char* text, uint32_t length, uint32_t bucket, Entry** a
   entry->word = (bucket << 16) | 1u;
   entry->length = length & 0x00FFFFFFu;
   std::memcpy(entry->GetText(), text, length + 1);
-  Entry** link = after != nullptr ? after : &g_table.buckets[bucket];
-  entry->next = *link;
-  *link = entry;
+  if (!InsertSlot(bucket, slot, tag, entry)) {
+    MemoryManager::GetSingleton().Deallocate(entry, false);
+    return nullptr;
+  }
   return entry;
+}
+
+// The head slot of a bucket (where a pushed entry goes).
+uint32_t HeadSlot(uint32_t bucket) { return g_table.buckets[bucket] != nullptr ? g_table.buckets[bucket]->count : 0; }
+
+// Walks bucket from its head over the entries tagged tag; the first for which
+// match(entry) holds is returned with its slot, else null.
+template <typename Match>
+Entry* FindInBucket(uint32_t bucketIndex, uint32_t tag, Match match, uint32_t* slotOut = nullptr) {
+  Bucket* bucket = g_table.buckets[bucketIndex];
+  if (bucket == nullptr) {
+    return nullptr;
+  }
+  const uint32_t* tags = bucket->Tags();
+  Entry* const* entries = bucket->Entries();
+  for (uint32_t i = bucket->count; i-- > 0;) {
+    if (tags[i] == tag && match(entries[i])) {
+      if (slotOut != nullptr) {
+        *slotOut = i;
+      }
+      return entries[i];
+    }
+  }
+  return nullptr;
 }
 
 // Adds one reference unless the entry is permanent.
@@ -120,15 +231,8 @@ void AddReference(Entry* entry) {
 }  // namespace
 
 uint32_t QXFixedString::CalculateHash(const char* text, uint32_t& length) {
-  uint32_t crc = 0;
-  uint32_t count = 0;
-  for (; text[count] != '\0'; ++count) {
-    const unsigned char c = FoldCase(static_cast<unsigned char>(text[count]));
-    crc = (crc >> 8) ^ kCRC16.entries[(crc ^ c) & 0xFFu];
-  }
-  length = count;
-  QX_ASSERT_FILE(QX_FIXED_STRING_FILE, crc <= 0x0000FFFFu, "uiCRC <= 0x0000FFFF");
-  return crc & 0xFFFFu;
+  uint32_t tag = 0;
+  return HashFolded(text, length, tag);
 }
 
 uint32_t QXFixedString::CalculateCaseSensitiveHash(const char* text, uint32_t& length) {
@@ -145,56 +249,60 @@ uint32_t QXFixedString::CalculateCaseSensitiveHash(const char* text, uint32_t& l
 
 const char* QXFixedString::Intern(const char* text) {
   uint32_t length = 0;
-  const uint32_t bucket = CalculateHash(text, length);
+  uint32_t tag = 0;
+  const uint32_t bucket = HashFolded(text, length, tag);
   QXSpinLockGuard guard(&g_table.StripeOf(bucket));
-  for (Entry* entry = g_table.buckets[bucket]; entry != nullptr; entry = entry->next) {
-    if ((LoadWord(entry) & kReservedBit) == 0 && EqualsIgnoringCase(entry->GetText(), text)) {
-      AddReference(entry);
-      return entry->GetText();
-    }
+  Entry* found = FindInBucket(bucket, tag, [text](Entry* entry) {
+    return (LoadWord(entry) & kReservedBit) == 0 && EqualsIgnoringCase(entry->GetText(), text);
+  });
+  if (found != nullptr) {
+    AddReference(found);
+    return found->GetText();
   }
-  Entry* created = CreateEntry(text, length, bucket, nullptr);
+  Entry* created = CreateEntry(text, length, bucket, tag, HeadSlot(bucket));
   return created != nullptr ? created->GetText() : nullptr;
 }
 
 const char* QXFixedString::InternCaseSensitive(const char* text) {
   uint32_t length = 0;
-  const uint32_t insensitive = CalculateHash(text, length);
+  uint32_t tag = 0;
+  const uint32_t insensitive = HashFolded(text, length, tag);
   const uint32_t sensitive = CalculateCaseSensitiveHash(text, length);
+  const auto exact = [text](Entry* entry) { return std::strcmp(entry->GetText(), text) == 0; };
   Entry* created = nullptr;
   if (insensitive == sensitive) {
     QXSpinLockGuard guard(&g_table.StripeOf(insensitive));
-    Entry* firstCaseMatch = nullptr;
-    for (Entry* entry = g_table.buckets[insensitive]; entry != nullptr; entry = entry->next) {
-      if (std::strcmp(entry->GetText(), text) == 0) {
-        AddReference(entry);
-        return entry->GetText();
-      }
-      if (firstCaseMatch == nullptr && EqualsIgnoringCase(entry->GetText(), text)) {
-        firstCaseMatch = entry;
+    // The first entry equal ignoring case; an exact match can only come at or
+    // after it in the walk.
+    uint32_t slot = 0;
+    Entry* firstCaseMatch = FindInBucket(
+        insensitive, tag, [text](Entry* entry) { return EqualsIgnoringCase(entry->GetText(), text); }, &slot);
+    if (firstCaseMatch != nullptr) {
+      Bucket* bucket = g_table.buckets[insensitive];
+      for (uint32_t i = slot + 1; i-- > 0;) {
+        if (bucket->Tags()[i] == tag && exact(bucket->Entries()[i])) {
+          AddReference(bucket->Entries()[i]);
+          return bucket->Entries()[i]->GetText();
+        }
       }
     }
     // Linked after the first case-insensitive match, so that case-insensitive
     // interning still finds the first-made entry of the text.
-    created = CreateEntry(text, length, insensitive, firstCaseMatch != nullptr ? &firstCaseMatch->next : nullptr);
+    created = CreateEntry(text, length, insensitive, tag, firstCaseMatch != nullptr ? slot : HeadSlot(insensitive));
   } else {
     {
       QXSpinLockGuard guard(&g_table.StripeOf(insensitive));
-      for (Entry* entry = g_table.buckets[insensitive]; entry != nullptr; entry = entry->next) {
-        if (std::strcmp(entry->GetText(), text) == 0) {
-          AddReference(entry);
-          return entry->GetText();
-        }
+      if (Entry* found = FindInBucket(insensitive, tag, exact)) {
+        AddReference(found);
+        return found->GetText();
       }
     }
     QXSpinLockGuard guard(&g_table.StripeOf(sensitive));
-    for (Entry* entry = g_table.buckets[sensitive]; entry != nullptr; entry = entry->next) {
-      if (std::strcmp(entry->GetText(), text) == 0) {
-        AddReference(entry);
-        return entry->GetText();
-      }
+    if (Entry* found = FindInBucket(sensitive, tag, exact)) {
+      AddReference(found);
+      return found->GetText();
     }
-    created = CreateEntry(text, length, sensitive, nullptr);
+    created = CreateEntry(text, length, sensitive, tag, HeadSlot(sensitive));
   }
   return created != nullptr ? created->GetText() : nullptr;
 }
@@ -243,12 +351,9 @@ void QXFixedString::ReleaseEntry(const char* data) {
         }
         break;
       }
-      for (Entry** link = &g_table.buckets[bucket]; *link != nullptr; link = &(*link)->next) {
-        if (*link == entry) {
-          *link = entry->next;
-          MemoryManager::GetSingleton().Deallocate(entry, false);
-          return;
-        }
+      if (RemoveSlot(bucket, entry)) {
+        MemoryManager::GetSingleton().Deallocate(entry, false);
+        return;
       }
       ReportAssertionFailure(QX_FIXED_STRING_FILE, __LINE__, "Should have removed entry.");
       return;

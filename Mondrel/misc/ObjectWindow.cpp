@@ -451,11 +451,20 @@ int CompareObjectWindowItems(const QRNForm* a, const QRNForm* b, int32_t sortVal
   if (a == nullptr || b == nullptr) return 0;
   const uint32_t column = static_cast<uint32_t>((sortValue < 0 ? -sortValue : sortValue) - 1);
   int result = 0;
+  constexpr uint32_t kCellTextSize = 260;
   if (column == 1) {
     result = a->GetFormID() < b->GetFormID() ? 1 : (a->GetFormID() > b->GetFormID() ? -1 : 0);
+  } else if (column == 0) {
+    // The editor IDs compared in place, as far as their cells show them:
+    // a sort compares every row many times.
+    const auto shown = [](const QRNForm* form) {
+      const char* text = ObjectWindowColumns::ColumnApplies(0, form, 0) ? form->GetFormEditorID() : nullptr;
+      return text != nullptr ? text : "";
+    };
+    result = _strnicmp(shown(a), shown(b), kCellTextSize - 1);
   } else {
-    char textA[260];
-    char textB[260];
+    char textA[kCellTextSize];
+    char textB[kCellTextSize];
     GetObjectWindowCellText(a, column, textA, sizeof(textA));
     GetObjectWindowCellText(b, column, textB, sizeof(textB));
     if (column < kObjectWindowColumnCount && GetObjectWindowColumn(column).numeric) {

@@ -121,6 +121,16 @@ void DeflateStream::End() {
   }
 }
 
+bool InflateStream::Reset() {
+  if (m_active && inflateReset(StreamOf(m_state)) != Z_OK) End();
+  return m_active;
+}
+
+bool DeflateStream::Reset() {
+  if (m_active && deflateReset(StreamOf(m_state)) != Z_OK) End();
+  return m_active;
+}
+
 size_t CompressBound(size_t size) { return compressBound(static_cast<uLong>(size)); }
 
 bool Compress(const void* input, size_t size, void* output, size_t capacity, size_t* written, int level) {

@@ -37,6 +37,10 @@ class InflateStream {
                  uint32_t* produced);
   void End();
   bool IsActive() const { return m_active; }
+  // Makes an active stream ready for a new input, as a fresh Init would but
+  // keeping its memory. False (and the stream ended) when it is not active or
+  // zlib refused.
+  [[nodiscard]] bool Reset();
 
  private:
   alignas(16) unsigned char m_state[128];  // a z_stream
@@ -60,6 +64,10 @@ class DeflateStream {
                  uint32_t* produced, bool finish);
   void End();
   bool IsActive() const { return m_active; }
+  // Makes an active stream ready for a new input at the level it was started
+  // with, as a fresh Init would but keeping its memory. False (and the stream
+  // ended) when it is not active or zlib refused.
+  [[nodiscard]] bool Reset();
 
  private:
   alignas(16) unsigned char m_state[128];  // a z_stream

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
@@ -63,12 +64,15 @@ bool CellBelow(const QRNForm* a, const QRNForm* b) {
 // worldspace (its children group follows its record), the worldspaces in
 // the order they first appear, its cells in their own order.
 void SortForSave(std::vector<QRNForm*>& forms) {
-  std::stable_sort(forms.begin(), forms.end(), [](const QRNForm* a, const QRNForm* b) {
-    const uint8_t first = QRNObjectCELL::GetSaveOrderType(a);
-    const uint8_t second = QRNObjectCELL::GetSaveOrderType(b);
-    if (first != second) return first < second;
-    return first == kFormTypeCELL && CellBelow(a, b);
+  // Each form's order type is found once, not in every comparison.
+  std::vector<std::pair<uint8_t, QRNForm*>> keyed;
+  keyed.reserve(forms.size());
+  for (QRNForm* form : forms) keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(form), form);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.first == kFormTypeCELL && CellBelow(a.second, b.second);
   });
+  for (size_t i = 0; i < keyed.size(); ++i) forms[i] = keyed[i].second;
   const auto first = std::find_if(forms.begin(), forms.end(), [](const QRNForm* f) { return WorldOf(f) != nullptr; });
   const auto last = std::find_if(first, forms.end(), [](const QRNForm* f) { return WorldOf(f) == nullptr; });
   std::vector<const QRNForm*> worlds;

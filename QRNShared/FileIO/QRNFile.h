@@ -28,6 +28,7 @@
 // UI thread only (all loading and saving of data files runs there).
 
 #include "Platform/Win32/Win32Time.h"
+#include "Platform/Zlib/Zlib.h"
 #include "QRNShared/FileIO/QRNFileStream.h"
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QXCore/QXString.h"
@@ -472,6 +473,10 @@ class QRNFile {
   QRNFile* m_mirroredFile = nullptr;
   uint32_t m_nextStringID = 1;
   std::vector<uint32_t> m_overrides;
+
+  // The inflate stream of the compressed records read, started with the first
+  // and reset for each next one.
+  Zlib::InflateStream m_inflate;
 
   static inline uint32_t s_globalFormCounter = 0;
   static inline bool s_saveFailed = false;

@@ -370,12 +370,11 @@ bool QRNFile::InflateRecord(const uint8_t* raw, uint32_t size) {
   } else if (!m_recordData.Reserve(length)) {
     problem = "QRNFile Error inflating ZLib stream.";
   } else {
-    Zlib::InflateStream stream;
-    if (!stream.Init()) {
+    if (!m_inflate.Reset() && !m_inflate.Init()) {
       problem = "QRNFile Error initializing ZLib inflate stream.";
     } else {
       uint32_t consumed = 0;
-      const Zlib::Status status = stream.Inflate(raw + 4, size - 4, &consumed, m_recordData.m_data.get(), length,
+      const Zlib::Status status = m_inflate.Inflate(raw + 4, size - 4, &consumed, m_recordData.m_data.get(), length,
                                                  &produced);
       if (status == Zlib::Status::Error) {
         problem = "QRNFile Error inflating ZLib stream.";

@@ -36,13 +36,21 @@ uint32_t SavedFlags(const QRNForm* form) {
 }  // namespace
 
 uint32_t GetCurrentUserGroupStamp() {
+  // A save stamps every record and group: the date is read again only when
+  // a tenth of a second has passed since this thread last read it.
+  thread_local ULONGLONG s_readAt = 0;
+  thread_local uint32_t s_stamp = 0;
+  const ULONGLONG tick = GetTickCount64();
+  if (s_readAt != 0 && tick - s_readAt < 100) return s_stamp;
   SYSTEMTIME now = {};
   GetLocalTime(&now);
   // The month count runs over ten years: a year ending in 4 is the first, one ending in 3 the tenth.
   const uint32_t years = (uint32_t(now.wYear) % 10 + 6) % 10 + 1;
   const uint32_t monthCount = uint32_t(now.wMonth) + 12 * years;
   const uint32_t currentUser = 0;
-  return (uint32_t(now.wDay) & 0xFF) | (monthCount & 0xFF) << 8 | currentUser << 16;
+  s_stamp = (uint32_t(now.wDay) & 0xFF) | (monthCount & 0xFF) << 8 | currentUser << 16;
+  s_readAt = tick == 0 ? 1 : tick;
+  return s_stamp;
 }
 
 uint32_t GetFormTypeSignature(uint8_t formType) {

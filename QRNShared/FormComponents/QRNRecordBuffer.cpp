@@ -12,7 +12,9 @@
 #include <cstring>
 
 uint8_t* QRNRecordBuffer::s_data = nullptr;
+Zlib::DeflateStream* QRNRecordBuffer::s_deflate = nullptr;
 uint32_t QRNRecordBuffer::s_length = 0;
+uint32_t QRNRecordBuffer::s_capacity = 0;
 uint32_t QRNRecordBuffer::s_lastChunk = 0;
 
 namespace {
@@ -66,8 +68,9 @@ void SwapBytes32x2InPlace(void* words) {
 
 void QRNRecordBuffer::Begin(const QRNRecordHeader& header) {
   Free();
-  s_data = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(kHeaderSize, 0, false));
+  s_data = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(kFirstCapacity, 0, false));
   if (!s_data) return;
+  s_capacity = kFirstCapacity;
   s_length = kHeaderSize;
   s_lastChunk = 0;
   header.Encode(s_data, false);
@@ -91,6 +94,7 @@ void QRNRecordBuffer::Free() {
   if (s_data) MemoryManager::GetSingleton().Deallocate(s_data, false);
   s_data = nullptr;
   s_length = 0;
+  s_capacity = 0;
   s_lastChunk = 0;
 }
 
@@ -102,9 +106,16 @@ uint8_t* QRNRecordBuffer::Append(uint32_t count) {
     return nullptr;
   }
   if (count > UINT32_MAX - s_length) return nullptr;
-  void* grown = MemoryManager::GetSingleton().Reallocate(s_data, s_length + count, 0, false);
-  if (!grown) return nullptr;
-  s_data = static_cast<uint8_t*>(grown);
+  const uint32_t needed = s_length + count;
+  if (needed > s_capacity) {
+    // Doubling: a record of many sub-records is not copied once per sub-record.
+    const uint32_t doubled = s_capacity > UINT32_MAX / 2 ? UINT32_MAX : s_capacity * 2;
+    const uint32_t capacity = needed > doubled ? needed : doubled;
+    void* grown = MemoryManager::GetSingleton().Reallocate(s_data, capacity, 0, false);
+    if (!grown) return nullptr;
+    s_data = static_cast<uint8_t*>(grown);
+    s_capacity = capacity;
+  }
   uint8_t* end = s_data + s_length;
   s_length += count;
   return end;
@@ -117,8 +128,9 @@ void QRNRecordBuffer::Compress() {
   if (header.m_flags & kCompressedFlag) return;
 
   const uint32_t dataSize = s_length - kHeaderSize;
-  Zlib::DeflateStream stream;
-  if (!stream.Init(9)) {
+  if (s_deflate == nullptr) s_deflate = new Zlib::DeflateStream();
+  Zlib::DeflateStream& stream = *s_deflate;
+  if (!stream.Reset() && !stream.Init(9)) {
     ReportWarning(WarningCategory::MasterFile, "Error initializing ZLib stream for deflate.");
     return;
   }
@@ -131,7 +143,6 @@ void QRNRecordBuffer::Compress() {
   uint32_t produced = 0;
   const Zlib::Status status =
       stream.Deflate(s_data + kHeaderSize, dataSize, &consumed, output, capacity, &produced, true);
-  stream.End();
   if (status == Zlib::Status::Error) {
     ReportWarning(WarningCategory::MasterFile, "Error deflating ZLib stream.");
     MemoryManager::GetSingleton().Deallocate(output, false);
@@ -149,6 +160,7 @@ void QRNRecordBuffer::Compress() {
       Free();
       s_data = record;
       s_length = newLength;
+      s_capacity = newLength;
     }
   }
   MemoryManager::GetSingleton().Deallocate(output, false);

@@ -17,6 +17,9 @@
 #include <cstring>
 
 class QRNFile;
+namespace Zlib {
+class DeflateStream;
+}
 
 // The component fields that the DATA sub-record carries after the caller's
 // bytes, in this order; a null pointer is a component the form class lacks.
@@ -123,8 +126,8 @@ class QRNRecordBuffer {
                             uint8_t formType);
 
  private:
-  // Appends count bytes (growing to the exact new length); null when no
-  // buffer is open.
+  // Appends count bytes (growing the buffer by doubling); null when no buffer
+  // is open.
   static uint8_t* Append(uint32_t count);
   // Writes a record of size bytes whose 32-bit words at wordOffsets (and
   // 16-bit values at shortOffsets) are reversed in the other byte order.
@@ -134,7 +137,12 @@ class QRNRecordBuffer {
 
   static uint8_t* s_data;
   static uint32_t s_length;
+  static uint32_t s_capacity;  // bytes allocated at s_data
+  static constexpr uint32_t kFirstCapacity = 512;
   static uint32_t s_lastChunk;  // offset of the last sub-record's header; 0 = none
+  // The deflate stream of the records compressed, started with the first and
+  // reset for each next one (made on first use, kept until exit).
+  static Zlib::DeflateStream* s_deflate;
 };
 
 // Reverse the byte order of four (two) consecutive 32-bit words in place.

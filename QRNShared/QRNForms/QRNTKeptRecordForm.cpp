@@ -35,18 +35,30 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
   m_formVersion = file->GetFormVersion();
   m_readCompressed = (file->GetCurrentHeader().m_flags & QRNFile::kRecordFlagCompressed) != 0;
   m_wasRead = true;
+  // The kept bytes are sized once: a pass over the sub-records first.
+  uint64_t keptSize = m_subRecords.GetSize();
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    keptSize += 8 + uint64_t{file->GetChunkSize()};
+  }
+  file->FirstChunk();
+  if (keptSize > m_subRecords.GetCapacity() && keptSize < UINT32_MAX && !m_subRecords.SetAllocSize(uint32_t(keptSize))) {
+    return false;
+  }
   bool hasEditorID = false;
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint32_t size = file->GetChunkSize();
     const uint8_t* data = file->GetChunkPointer();
     if (code == kEDID && !hasEditorID) {
       // The text up to its terminator (or the whole sub-record when it has none).
-      QXTArray<char> text;
-      for (uint32_t i = 0; i < size && data[i] != '\0'; ++i) {
-        text.Add(char(data[i]));
+      if (size > 0 && std::memchr(data, '\0', size) != nullptr) {
+        this->SetEditorID(reinterpret_cast<const char*>(data));
+      } else {
+        QXTArray<char> text;
+        if (!text.SetSize(size + 1)) return false;
+        if (size > 0) std::memcpy(text.GetData(), data, size);
+        text[size] = '\0';
+        this->SetEditorID(text.GetData());
       }
-      text.Add('\0');
-      this->SetEditorID(text.GetData());
       m_loadedEditorID = this->GetEditorID();
       hasEditorID = true;
     } else {

@@ -249,8 +249,7 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
     if (!flushed) {
       // Blocks this thread keeps cached may make room.
       flushed = true;
-      FlushThreadBlockCache();
-      continue;
+      if (FlushThreadBlockCache()) continue;
     }
     m_lastFailedSize.store(size, std::memory_order_relaxed);
     bool useSystemAllocator = false;
@@ -271,6 +270,7 @@ void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defau
   if (block) {
     cache.m_heads[index] = block->m_next;
     --cache.m_counts[index];
+    --cache.m_total;
   } else {
     if (!cache.m_enabled) return nullptr;
     block = static_cast<CachedBlock*>(RefillCacheClass(record, index, defaultHeap));
@@ -310,6 +310,7 @@ bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   cached->m_cookie = reinterpret_cast<uintptr_t>(block) ^ kCacheCookie;
   cache.m_heads[index] = cached;
   ++cache.m_counts[index];
+  ++cache.m_total;
   ArmThreadExit(ThreadLocalRecord::Get());
   return true;
 }
@@ -330,6 +331,7 @@ void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, Memo
     cached->m_cookie = reinterpret_cast<uintptr_t>(cached) ^ kCacheCookie;
     cache.m_heads[index] = cached;
     ++cache.m_counts[index];
+    ++cache.m_total;
   }
   ArmThreadExit(record);
   auto* first = static_cast<CachedBlock*>(blocks[0]);
@@ -345,6 +347,7 @@ void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, Memory
     auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
     cache.m_heads[index] = block->m_next;
     --cache.m_counts[index];
+    --cache.m_total;
     block->m_cookie = 0;
     blocks[count] = block;
   }
@@ -352,9 +355,10 @@ void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, Memory
   defaultHeap->HeapFreeMany(blocks, count);
 }
 
-void MemoryManager::FlushThreadBlockCache() {
+bool MemoryManager::FlushThreadBlockCache() {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   ThreadBlockCache& cache = record.m_blockCache;
+  if (cache.m_total == 0) return false;
   MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
   for (int index = 0; index < ThreadBlockCache::kClassCount; ++index) {
     if (defaultHeap) {
@@ -365,6 +369,8 @@ void MemoryManager::FlushThreadBlockCache() {
     cache.m_heads[index] = nullptr;
   }
   for (uint8_t& count : cache.m_counts) count = 0;
+  cache.m_total = 0;
+  return true;
 }
 
 int MemoryManager::HandleOutOfMemory(IMemoryHeap* /*heap*/, int state, bool* useSystemAllocator) {

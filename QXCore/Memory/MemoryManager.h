@@ -97,8 +97,8 @@ class MemoryManager {
   ScrapHeap* GetThreadScrapHeap();
   // Gives the calling thread's cached small blocks back to the default heap
   // (done when the thread ends and before the manager falls back to the
-  // system allocator).
-  void FlushThreadBlockCache();
+  // system allocator). False when it held none.
+  bool FlushThreadBlockCache();
 
   bool IsInitialized() const { return m_initialized.load(std::memory_order_acquire); }
   uint32_t GetHeapCount() const { return m_heapCount; }

@@ -3,11 +3,13 @@
 // that does not serve the form's type stays empty.
 
 #include "Mondrel/misc/ObjectWindowColumns.h"
+#include "Mondrel/misc/ObjectWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
@@ -144,4 +146,34 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
   EXPECT_EQ(Cell(&guard, 80), "--");
   guard.SetTemplate(nullptr);
   handler->ClearData();
+}
+
+// The editor ID column sorts as its cells read: ignoring case, on the first
+// 259 characters that a cell shows, either direction.
+TEST(ObjectWindowColumns, EditorIDOrderIsTheOrderOfTheCellTexts) {
+  HandlerTestScope handler;
+  const std::string longPrefix(259, 'L');
+  const struct {
+    const char* a;
+    const char* b;
+  } cases[] = {
+      {"Apple", "banana"}, {"apple", "APPLE"}, {"Zeta", "alpha"}, {"", "Empty"}, {"Same", "Same"},
+  };
+  uint32_t formID = 0xA00;
+  const auto check = [&](const std::string& a, const std::string& b) {
+    QRNForm* first = Named(handler, kFormTypeSTAT, formID++, a.c_str());
+    QRNForm* second = Named(handler, kFormTypeSTAT, formID++, b.c_str());
+    char textA[260];
+    char textB[260];
+    GetObjectWindowCellText(first, 0, textA, sizeof textA);
+    GetObjectWindowCellText(second, 0, textB, sizeof textB);
+    const int expected = _stricmp(textA, textB);
+    const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+    EXPECT_EQ(sign(CompareObjectWindowItems(first, second, 1)), sign(expected)) << a << " / " << b;
+    EXPECT_EQ(sign(CompareObjectWindowItems(first, second, -1)), -sign(expected)) << a << " / " << b;
+  };
+  for (const auto& row : cases) check(row.a, row.b);
+  // Texts that differ only after what a cell shows sort as equal.
+  check(longPrefix + "A", longPrefix + "B");
+  check(longPrefix.substr(1) + "A", longPrefix.substr(1) + "B");
 }

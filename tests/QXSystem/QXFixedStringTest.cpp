@@ -144,3 +144,44 @@ TEST(QXFixedString, ArraysOfFixedStringsReleaseTheirElements) {
   }
   EXPECT_EQ(text.GetReferenceCount(), 1u);
 }
+
+// Texts of one bucket: each finds its own entry wherever it stands in the
+// bucket, also after entries before and after it were released.
+TEST(QXFixedString, TextsSharingABucketKeepTheirEntriesThroughReleases) {
+  uint32_t length = 0;
+  const uint32_t bucket = QXFixedString::CalculateHash("CrowdedBucket0", length);
+  std::vector<std::string> texts = {"CrowdedBucket0"};
+  for (uint32_t i = 1; texts.size() < 8; ++i) {
+    const std::string text = "CrowdedBucket" + std::to_string(i);
+    if (QXFixedString::CalculateHash(text.c_str(), length) == bucket) texts.push_back(text);
+  }
+  std::vector<QXFixedString> strings;
+  for (const std::string& text : texts) strings.emplace_back(text.c_str());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_STREQ(strings[i].c_str(), texts[i].c_str());
+  // An upper-case text is linked right after the entry it matches ignoring
+  // case; case-insensitive interning still finds the first-made entry.
+  QXFixedString exact;
+  exact.AssignCaseSensitive("CROWDEDBUCKET0");
+  EXPECT_NE(exact.c_str(), strings[0].c_str());
+  EXPECT_EQ(QXFixedString("crowdedbucket0").c_str(), strings[0].c_str());
+  // Releasing the first, the middle and the last made.
+  const char* kept[8];
+  for (size_t i = 0; i < texts.size(); ++i) kept[i] = strings[i].c_str();
+  for (size_t i : {size_t(0), size_t(4), size_t(7)}) strings[i] = QXFixedString();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const QXFixedString again(texts[i].c_str());
+    if (i == 0) {
+      EXPECT_EQ(again.c_str(), exact.c_str());
+    } else if (i == 4 || i == 7) {
+      EXPECT_EQ(again.GetReferenceCount(), 1u) << texts[i];
+      EXPECT_STREQ(again.c_str(), texts[i].c_str());
+    } else {
+      EXPECT_EQ(again.c_str(), kept[i]) << texts[i];
+      EXPECT_EQ(again.GetReferenceCount(), 2u) << texts[i];
+    }
+  }
+  QXFixedString sameCase;
+  sameCase.AssignCaseSensitive("CROWDEDBUCKET0");
+  EXPECT_EQ(sameCase.c_str(), exact.c_str());
+  EXPECT_EQ(exact.GetReferenceCount(), 2u);
+}
