@@ -9,9 +9,11 @@
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -42,6 +44,11 @@ namespace {
 EditorSceneRoots* g_sceneRoots = nullptr;
 uint32_t g_timeQueryCounter = 0;
 float g_storedTimes[2] = {0.0f, 0.0f};
+
+// The data handler's tools choose their text files with no owner and an empty start folder.
+bool ShowDataHandlerTextFileDialog(const char* title, bool open, char* result, uint32_t size) {
+  return QRNDialog::ShowTextFileDialog(nullptr, "", title, open, result, size, nullptr);
+}
 
 }  // namespace
 
@@ -91,6 +98,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
   NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
   QRN::SetStatusTextFunction(&SetStatusBarText);
+  DataHandlerEditorHooks::Install(&SetStatusBarText, &ShowDataHandlerTextFileDialog);
   QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);

@@ -306,6 +306,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case 40031:  // light radius display on or off
       ToggleLightRadiusDisplay(window);
       return 0;
+    case 40458:  // positions of the exterior cells ("COCInfo.dat")
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportExteriorCellPositions();
+      return 0;
     case 40460:  // component data of every form but the world's
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportFormComponents();
       return 0;
@@ -484,7 +487,10 @@ void RunLoadTail(HWND mainWindow) {
   ResetEditorState();
 
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler != nullptr) handler->LoadFiles(false);
+  if (handler != nullptr) {
+    handler->LoadFiles(false);
+    handler->RemoveDuplicateReferences();
+  }
 
   float position[3] = {0.0f, 0.0f, 0.0f};
   if (renderWindow != nullptr) std::memcpy(position, renderWindow->GetSavedStartPosition(), sizeof(position));

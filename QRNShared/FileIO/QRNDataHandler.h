@@ -268,4 +268,27 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QRNWorldSpace* m_cachedWorldSpace = nullptr;  // GetWorldSpaceOfCell's cache
   inline static bool s_formMapBashed = false;
   inline static bool s_unloadingCell = false;
+
+ public:
+  // ---- World data maintenance (QRNDataHandlerMaintenance.cpp) ----
+  // Unless "bDisableDuplicateReferenceCheck:General" is set, asks, then
+  // deletes the duplicate references of every interior cell and every
+  // worldspace's exterior cells; CELLS "%d duplicate references were
+  // removed.\r\n" when any went. The number deleted.
+  uint32_t RemoveDuplicateReferences();
+  // "COCInfo.dat" in the working folder: one line per named exterior cell
+  // that is not a persistent cell, in form-ID map order. False, reported
+  // with the file's name, when the file cannot be written.
+  bool ExportExteriorCellPositions();
+  // Takes persistence away from every reference of the form-ID map whose
+  // rules and users do not need it and writes the changed references into
+  // the first master of the load order through a version-control pass.
+  // Nothing changes when "bMinimizeRefPersistence:General" is clear or no
+  // pass can be started (reported). The number of references rewritten.
+  uint32_t MinimizeRefPersistence();
+  // Whether a user of reference needs it persistent: any user that is not a
+  // reference, or a reference user that is persistent, placed from an NPC,
+  // has a location reference type, is large or lies in another cell.
+  // hasReferenceUsers tells whether any user is a reference.
+  static bool ReferenceUsersRequirePersistence(QRNObjectREFR* reference, bool* hasReferenceUsers);
 };

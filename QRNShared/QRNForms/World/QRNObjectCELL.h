@@ -356,4 +356,18 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   float m_lastFrameSeconds = 0.0f;
   uint32_t m_lightingRefreshes = 0;
   uint32_t m_hiddenNodeTypes = 0;  // node types recorded hidden for this cell
+
+ public:
+  // ---- Duplicate references (QRNObjectCELLDuplicates.cpp) ----
+  // Two references duplicate each other when they share the base object, each
+  // position coordinate differs by less than 1.0 and each angle by less than
+  // one degree.
+  static bool AreDuplicates(const QRNObjectREFR* a, const QRNObjectREFR* b);
+  // Marks deleted the references of this cell that duplicate kept, keeping the
+  // persistent, used or named one of each pair (named and used duplicates are
+  // only reported, DEFAULT, without boxes); the number deleted. 0 for null.
+  uint32_t DeleteDuplicatesOf(QRNObjectREFR* kept);
+  // DeleteDuplicatesOf for every reference that is not deleted and whose base
+  // is neither DoorMarker nor TravelMarker, last to first; the sum.
+  uint32_t DeleteAllDuplicates();
 };

@@ -101,3 +101,11 @@ bool QRNWorldSpace::AddPersistentReference(QRNObjectREFR* reference) {
   GetOrCreatePersistentCell()->AddReference(reference);
   return true;
 }
+
+uint32_t QRNWorldSpace::DeleteAllDuplicates() {
+  uint32_t deleted = 0;
+  for (auto it = m_cells.Begin(); !it.IsEnd(); it.Next()) {
+    if (QRNObjectCELL* cell = *it.GetValue()) deleted += cell->DeleteAllDuplicates();
+  }
+  return deleted;
+}

@@ -65,4 +65,9 @@ class QRNWorldSpace : public QRNPlaceholderForm {
   uint32_t m_preparedCount = 0;
   QXTHashMap<uint32_t, QRNObjectCELL*> m_cells;
   QRNObjectCELL* m_persistentCell = nullptr;
+
+ public:
+  // QRNObjectCELL::DeleteAllDuplicates over every exterior cell of the map in
+  // map order; the sum of the references deleted.
+  uint32_t DeleteAllDuplicates();
 };
