@@ -31,7 +31,6 @@
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
-#include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/FilePathUtilities.h"
 
@@ -690,11 +689,11 @@ void DeleteDuplicatesInSelectedCell() {
   char question[700];
   std::snprintf(question, sizeof question, "Delete duplicate references in cell %s?", description);
   constexpr uint32_t kStyle = MB_YESNO | MB_TASKMODAL | MB_TOPMOST;
-  if (ShowMessageBox(question, "Duplicate Cleanup", kStyle) != IDYES) return;
+  if (MessageBoxA(g_view.window, question, "Duplicate Cleanup", kStyle) != IDYES) return;
   char done[200];
   std::snprintf(done, sizeof done, "Deleted %i duplicate references. Check warnings file for more info.",
                 int(cell->DeleteAllDuplicates()));
-  ShowMessageBox(done, "Duplicate Cleanup", kStyle & ~uint32_t(MB_YESNO));
+  MessageBoxA(g_view.window, done, "Duplicate Cleanup", kStyle & ~uint32_t(MB_YESNO));
 }
 
 void OnCommand(WPARAM wParam) {

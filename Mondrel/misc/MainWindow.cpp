@@ -306,6 +306,19 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case 40031:  // light radius display on or off
       ToggleLightRadiusDisplay(window);
       return 0;
+    case 40476:  // test the models of all forms
+    case 40483:  // update the model bounds
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->TestModels(LOWORD(wParam) == 40483, false);
+      return 0;
+    case 40477:  // test icons and textures
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CheckIconsAndTextures();
+      return 0;
+    case 40522:  // the model size list
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportModelSizes();
+      return 0;
+    case 40545:  // the texture lists of every model
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->UpdateAllModelTextureLists();
+      return 0;
     case 40458:  // positions of the exterior cells ("COCInfo.dat")
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportExteriorCellPositions();
       return 0;

@@ -291,4 +291,20 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // has a location reference type, is large or lies in another cell.
   // hasReferenceUsers tells whether any user is a reference.
   static bool ReferenceUsersRequirePersistence(QRNObjectREFR* reference, bool* hasReferenceUsers);
+
+  // ---- Model and texture checks (QRNDataHandlerModelTests.cpp) ----
+  // Walks every form's models: reports missing models (MODELS), test-loads
+  // them when asked (bounds rewritten with fixBounds, the collision table
+  // with "bFileCheckModelCollision:TestAllCells"). The shader-list mode
+  // needs the renderer: it reports that and writes nothing.
+  void TestModels(bool fixBounds, bool buildShaderLists);
+  // "ModelSize.xls": one line per model of a bound object with a bound radius.
+  void ExportModelSizes();
+  // UpdateModelTextureList for every form but NPCs and levelled lists,
+  // clearing the world every 101 forms.
+  void UpdateAllModelTextureLists();
+  // Rebuilds the texture lists of form's models; true when one changed.
+  bool UpdateModelTextureList(QRNForm* form);
+  // Reports missing icons (FORMS, MENUS) and textures (TEXTURES).
+  void CheckIconsAndTextures();
 };
