@@ -20,11 +20,15 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTEventSink.h"
 #include "QXCore/QXTSingleton.h"
+#include "QXResource/QXResourceEvents.h"
+#include "QXSystem/QXFixedString.h"
 
 class GridCellArray;
 class QRN;
@@ -280,4 +284,64 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   inline static float s_frameSeconds = 0.0f;
   inline static uint32_t s_frameMilliseconds = 0;
   inline static uint32_t s_hiddenNodeTypes = 0;
+
+ public:
+  // ---- File-load log (QRNFileLoadLog.cpp) ----
+  // One archive stream opened while the log runs.
+  struct FileLoadEntry {
+    QXFixedString m_streamName;
+    QXFixedString m_sourceName;
+    uint32_t m_streamPosition = 0;  // 31 bits
+    uint32_t m_streamSize = 0;
+    uint32_t m_openingThreadId = 0;
+  };
+  // A new log (capacity 1024) replaces any old one; its start time is now.
+  // From then on every archive stream opened is recorded.
+  void StartFileLoadLog();
+  // The archive-stream sink (any thread): appends an entry under the log's
+  // lock when a log exists. Always answers Continue.
+  QXEventResult ProcessEvent(const QXResource::ArchiveStreamOpenedEvent* event,
+                             QXTEventSource<QXResource::ArchiveStreamOpenedEvent>* source);
+  // Writes "FileLoad - <cell>.txt" and ".csv" (the cell's grid in the name
+  // for an exterior cell, "Unknown" without a cell) and the summary to the
+  // log channel, then destroys the log. Without entries it only destroys it.
+  void WriteFileLoadLog();
+  // "FileEntries\Cell <form ID>.<archive>.txt" for every archive of the log:
+  // header, then the files read from it; the log is emptied.
+  void WriteCellFileEntries(const char* header, uint32_t cellFormID);
+  // The per-cell callback of the cell test's mode 9.
+  static void WriteCellDescription(QRNObjectCELL* cell, void* userData, uint32_t flag);
+  bool HasFileLoadLog() const;
+  uint32_t GetFileLoadEntryCount() const;
+  // Whether a cell test run is active (cell loads start no log of their own then).
+  bool IsTestingCells() const { return m_testingCells; }
+  void SetTestingCells(bool testing) { m_testingCells = testing; }
+
+ private:
+  // Starts the log for a cell load when "bTrackFileLoading:Archive" is set
+  // and no cell test runs; true when it did.
+  bool StartCellLoadFileLog();
+
+  class FileLoadSink : public QXTEventSink<QXResource::ArchiveStreamOpenedEvent> {
+   public:
+    explicit FileLoadSink(QRN* owner) : m_owner(owner) {}
+    ~FileLoadSink() override;
+    FileLoadSink(const FileLoadSink&) = delete;
+    FileLoadSink& operator=(const FileLoadSink&) = delete;
+    QXEventResult ProcessEvent(const QXResource::ArchiveStreamOpenedEvent* event,
+                               QXTEventSource<QXResource::ArchiveStreamOpenedEvent>* source) override {
+      return m_owner->ProcessEvent(event, source);
+    }
+
+   private:
+    QRN* m_owner;
+  };
+  struct FileLoadLog;
+  struct FileLoadLogDeleter {
+    void operator()(FileLoadLog* log) const;
+  };
+  std::unique_ptr<FileLoadLog, FileLoadLogDeleter> m_fileLoadLog;  // under s_fileLoadLock
+  FileLoadSink m_fileLoadSink{this};  // after the log: it unregisters first
+  bool m_testingCells = false;
+  inline static QXSpinLock s_fileLoadLock;
 };

@@ -36,7 +36,7 @@ class TestAddon : public QRNBoundObject, public QRNBipedModelForm {
 // A form whose type is not listed among the objects.
 class UnlistedForm : public QRNPlaceholderForm, public QRNModel {
  public:
-  UnlistedForm() : QRNPlaceholderForm(kFormTypeMISC) {}
+  UnlistedForm() : QRNPlaceholderForm(kFormTypeAVIF) {}
 };
 
 std::vector<std::string> g_status;
@@ -102,7 +102,6 @@ class ModelChecks : public WorldTest::WorldFixture {
 }  // namespace
 
 TEST_F(ModelChecks, TheSkipSettingLeavesEverythingAloneEvenTheTestingFlag) {
-  ConcreteObjectFormFactory<ModelStatic, kFormTypeSTAT, 3, 1> factory("Static");
   AddStatic("Gone", "nowhere\\gone.nif");
   WorldTest::SettingScope skip("bFileSkipModelChecks:TestAllCells", 1);
   for (bool testing : {false, true}) {
@@ -116,9 +115,13 @@ TEST_F(ModelChecks, TheSkipSettingLeavesEverythingAloneEvenTheTestingFlag) {
 }
 
 TEST_F(ModelChecks, MissingModelsAreReportedWithTheirPassPrefixAndTheWalkGoesOn) {
-  ConcreteObjectFormFactory<ModelStatic, kFormTypeSTAT, 3, 1> staticFactory("Static");
-  ConcreteObjectFormFactory<TestAddon, kFormTypeARMA, 20, 1> addonFactory("Armor Addon");
-  ConcreteFormFactory<UnlistedForm, kFormTypeMISC> unlistedFactory("Unlisted");
+  // The object names and categories are those of the form-type table.
+  IFormFactory* addonFactory = IFormFactory::GetFormFactory(kFormTypeARMA);
+  ASSERT_NE(addonFactory, nullptr);
+  ASSERT_NE(addonFactory->GetObjectCategory(), kObjectCategoryNotListed);
+  ASSERT_EQ(IFormFactory::GetFormFactory(kFormTypeAVIF)->GetObjectCategory(), kObjectCategoryNotListed);
+  const std::string staticName = IFormFactory::GetFormFactory(kFormTypeSTAT)->GetObjectName();
+  const std::string addonName = addonFactory->GetObjectName();
   m_folder.Write("Meshes/a/xb.nif", "stand-in");
   AddStatic("Gone", "nowhere\\gone.nif");
   AddStatic("Standin", "a\\b.nif");  // a\xb.nif stands in for it
@@ -129,19 +132,22 @@ TEST_F(ModelChecks, MissingModelsAreReportedWithTheirPassPrefixAndTheWalkGoesOn)
 
   (*m_handler)->TestModels(false, false);
   EXPECT_FALSE((*m_handler)->IsTestingModels());
-  EXPECT_EQ(m_capture->CountText("Model \"nowhere\\gone.nif\" not found for Static \"Gone\"."), 1);
+  EXPECT_EQ(m_capture->CountText("Model \"nowhere\\gone.nif\" not found for " + staticName + " \"Gone\"."), 1);
   EXPECT_EQ(m_capture->CountText("a\\b.nif"), 0);
-  EXPECT_EQ(m_capture->CountText("No model selected for model Static \"Empty\"."), 1);
+  EXPECT_EQ(m_capture->CountText("No model selected for model " + staticName + " \"Empty\"."), 1);
   // Without a female model the male one is tested twice.
-  EXPECT_EQ(m_capture->CountText("Female ARMA Model \"armor\\helmet.nif\" not found for Armor Addon \"HelmetAddon\"."), 1);
-  EXPECT_EQ(m_capture->CountText("Male ARMA Model \"armor\\helmet.nif\" not found for Armor Addon \"HelmetAddon\"."), 1);
+  for (const char* prefix : {"Female", "Male"}) {
+    EXPECT_EQ(m_capture->CountText(std::string(prefix) + " ARMA Model \"armor\\helmet.nif\" not found for " + addonName +
+                                   " \"HelmetAddon\"."),
+              1)
+        << prefix;
+  }
   EXPECT_EQ(m_capture->CountText("unlisted"), 0);  // category 103 is never reported
   EXPECT_NE(std::find(g_status.begin(), g_status.end(), "2:Standin"), g_status.end());
 }
 
 TEST_F(ModelChecks, TheBoundFixRewritesBoundsFromTheModelAndTheCollisionTableListsIt) {
   TemporaryWorkingFolder working;
-  ConcreteObjectFormFactory<ModelStatic, kFormTypeSTAT, 3, 1> factory("Static");
   // The fixture holds both "meshes" and "Meshes": the model goes into each.
   WriteShapeModel("meshes/Shape.nif");
   WriteShapeModel("Meshes/Shape.nif");
@@ -155,7 +161,8 @@ TEST_F(ModelChecks, TheBoundFixRewritesBoundsFromTheModelAndTheCollisionTableLis
   EXPECT_EQ(shape->GetBound(4), 20);
   EXPECT_EQ(shape->GetBound(5), 30);
   EXPECT_NEAR(shape->GetBoundRadius(), 37.4166f, 0.001f);
-  EXPECT_NE(std::find(g_status.begin(), g_status.end(), "3:读取 model \"Shape.nif\" for Static \"Shape\"."),
+  const std::string staticName = IFormFactory::GetFormFactory(kFormTypeSTAT)->GetObjectName();
+  EXPECT_NE(std::find(g_status.begin(), g_status.end(), "3:读取 model \"Shape.nif\" for " + staticName + " \"Shape\"."),
             g_status.end());
   EXPECT_EQ(Read("TestModels - Collision Info.xls"),
             "Model\tModel Bound\tDisplay Triangle Count\tConvex Vertices Count\tConvex Vertices / Size Ratio\t"
