@@ -319,6 +319,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case 40545:  // the texture lists of every model
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->UpdateAllModelTextureLists();
       return 0;
+    case 40749:  // equipment in perfect condition
+      if (QRN* world = QRN::GetSingletonOrNull()) world->ExportEquipmentInPerfectCondition();
+      return 0;
     case 40458:  // positions of the exterior cells ("COCInfo.dat")
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportExteriorCellPositions();
       return 0;

@@ -315,6 +315,11 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t GetFileLoadEntryCount() const;
   // Whether a cell test run is active (cell loads start no log of their own then).
   bool IsTestingCells() const { return m_testingCells; }
+  // "EquipmentInPerfectCondition.txt" in the working folder: armour, weapons
+  // and armour addons at full health, placed, in containers and in levelled
+  // lists. An existing file is replaced only when the user agrees; false when
+  // nothing was written.
+  bool ExportEquipmentInPerfectCondition();
   void SetTestingCells(bool testing) { m_testingCells = testing; }
 
  private:
