@@ -50,6 +50,13 @@ bool ShowDataHandlerTextFileDialog(const char* title, bool open, char* result, u
   return QRNDialog::ShowTextFileDialog(nullptr, "", title, open, result, size, nullptr);
 }
 
+// The cell test moves the render window's camera to each cell it visits.
+void MoveCameraForCellTest(const float* position) {
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow == nullptr || renderWindow->GetWindow() == nullptr) return;
+  SendMessageA(renderWindow->GetWindow(), WM_USER + 13, 0, reinterpret_cast<LPARAM>(position));
+}
+
 }  // namespace
 
 EditorSceneRoots* GetEditorSceneRootsRecord() { return g_sceneRoots; }
@@ -99,6 +106,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
   QRN::SetStatusTextFunction(&SetStatusBarText);
   DataHandlerEditorHooks::Install(&SetStatusBarText, &ShowDataHandlerTextFileDialog);
+  QRN::SetCellTestCameraFunction(&MoveCameraForCellTest);
   QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);

@@ -319,6 +319,12 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case 40545:  // the texture lists of every model
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->UpdateAllModelTextureLists();
       return 0;
+    case 40232: {  // test the interior cells; a second choice stops the run
+      const bool running = (GetMenuState(GetMenu(window), 40232, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      if (QRN* world = QRN::GetSingletonOrNull()) world->RunCellTest(running ? -1 : 2);
+      CheckMenuItem(GetMenu(window), 40232, MF_BYCOMMAND | (running ? MF_UNCHECKED : MF_CHECKED));
+      return 0;
+    }
     case 40749:  // equipment in perfect condition
       if (QRN* world = QRN::GetSingletonOrNull()) world->ExportEquipmentInPerfectCondition();
       return 0;

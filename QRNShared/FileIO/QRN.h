@@ -26,6 +26,7 @@
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTEventSink.h"
+#include "QXCore/QXTEventSource.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXResource/QXResourceEvents.h"
 #include "QXSystem/QXFixedString.h"
@@ -320,6 +321,62 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // lists. An existing file is replaced only when the user agrees; false when
   // nothing was written.
   bool ExportEquipmentInPerfectCondition();
+
+  // ---- Cell test run (QRNCellTest.cpp) ----
+  // Called after each visited cell with the cell, the user data and 0.
+  using CellTestCallback = void (*)(QRNObjectCELL* cell, void* userData, uint32_t flag);
+  // Moves the render window's camera to a world position (the render window installs it).
+  using CellTestCameraFunction = void (*)(const float* position);
+  // Sent when a run ends (finished or stopped).
+  struct CellTestFinishedEvent {
+    int32_t m_mode;
+  };
+  // The run's single entry: -1 or 100 stop; 0 steps (the render window's
+  // idle frames); 1-5, 8 and 10-49 start a run of that mode after the
+  // step countdown; 6 and 7 run as 1 and 2; 9 writes per-cell file lists.
+  void RunCellTest(int32_t command);
+  static void SetCellTestCameraFunction(CellTestCameraFunction function) { s_cellTestCamera = function; }
+  static QXTEventSource<CellTestFinishedEvent>& GetCellTestFinishedEvents();
+  CellTestCallback GetCellTestCallback() const { return m_cellTestCallback; }
+  void SetCellTestCallback(CellTestCallback callback, void* userData) {
+    m_cellTestCallback = callback;
+    m_cellTestUserData = userData;
+  }
+  QRNForm* GetCellTestLocation() const { return m_cellTestLocation; }
+  void SetCellTestLocation(QRNForm* location) { m_cellTestLocation = location; }
+  int32_t GetCellTestMode() const { return m_cellTest.m_mode; }
+  uint32_t GetCellTestVisitedInteriors() const { return m_cellTest.m_visited; }
+  uint32_t GetCellTestExteriorCount() const { return m_cellTest.m_exteriorCount; }
+
+ private:
+  struct CellTestState {
+    int32_t m_mode = 0;
+    int32_t m_worldSpaceIndex = -1;  // -1: the interior pass
+    bool m_newWorldSpace = false;
+    bool m_interiorsAnnounced = false;
+    bool m_flag = false;             // commands 4, 5 and 9
+    int32_t m_x = 0;                 // the cursor inside the worldspace
+    int32_t m_y = 0;
+    int32_t m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+    uint32_t m_interiorCount = 0;
+    bool m_interiorsCounted = false;
+    uint32_t m_visited = 0;
+    uint32_t m_exteriorCount = 0;
+    uint32_t m_countdown = 0;        // starts at 0: a start runs at once
+    int32_t m_nudge = 1;
+  };
+  void StartCellTest(int32_t mode);
+  void StopCellTest();
+  void StepCellTest();
+  QRNObjectCELL* NextCellToTest();
+  bool ChooseTestWorldSpace();
+  void VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart);
+
+  CellTestState m_cellTest;
+  CellTestCallback m_cellTestCallback = nullptr;
+  void* m_cellTestUserData = nullptr;
+  QRNForm* m_cellTestLocation = nullptr;
+  inline static CellTestCameraFunction s_cellTestCamera = nullptr;
   void SetTestingCells(bool testing) { m_testingCells = testing; }
 
  private:
