@@ -30,6 +30,8 @@ class QRNFile;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
+class QRNRegion;
+class QRNRegionArea;
 class QRNRegionList;
 class QRNWorldSpace;
 class VLTAddonNode;
@@ -291,6 +293,12 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // has a location reference type, is large or lies in another cell.
   // hasReferenceUsers tells whether any user is a reference.
   static bool ReferenceUsersRequirePersistence(QRNObjectREFR* reference, bool* hasReferenceUsers);
+  // Puts region into the region list of every exterior cell of its
+  // worldspace (the world manager's current one) that area, or each of its
+  // areas when area is null, overlaps; cells are made where missing. A cell
+  // that cannot be checked out is a CELLS warning and stays as it was.
+  // Always false.
+  bool AddRegionToCells(QRNRegion* region, QRNRegionArea* area);
 
   // ---- Model and texture checks (QRNDataHandlerModelTests.cpp) ----
   // Walks every form's models: reports missing models (MODELS), test-loads
@@ -308,3 +316,7 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // Reports missing icons (FORMS, MENUS) and textures (TEXTURES).
   void CheckIconsAndTextures();
 };
+
+// Takes the region out of its worldspace's cells; only when every cell let it
+// go does the region lose its worldspace.
+void DetachRegionFromWorldSpace(QRNRegion* region);

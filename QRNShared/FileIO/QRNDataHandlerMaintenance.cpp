@@ -3,6 +3,7 @@
 // persistence in the first master.
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/misc/CheckInPassServices.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
@@ -197,4 +200,59 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
   pass->EndPass(control);
   ReportWarning(WarningCategory::Default, "Cleared persistence on %i refs", int(rewritten));
   return rewritten;
+}
+
+bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
+  // 1.
+  if (region == nullptr) return false;
+  // 2. The region editor comes later: the world manager's worldspace.
+  if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetWorldSpace() != nullptr) {
+    region->SetWorldSpace(world->GetWorldSpace());
+  }
+  QRNWorldSpace* worldSpace = region->GetWorldSpace();
+  // 3.
+  std::vector<QRNRegionArea*> areas;
+  if (area != nullptr) {
+    areas.push_back(area);
+  } else {
+    for (uint32_t i = 0; i < region->GetAreaCount(); ++i) areas.push_back(region->GetArea(i));
+  }
+  // 4.
+  for (QRNRegionArea* current : areas) {
+    if (current == nullptr || current->GetPointCount() < 3 || !current->IsValid() || worldSpace == nullptr) continue;
+    current->RecomputeBounds();
+    const int32_t minX = int32_t(std::trunc(current->GetMinX())) >> 12;
+    const int32_t maxX = int32_t(std::trunc(current->GetMaxX())) >> 12;
+    const int32_t minY = int32_t(std::trunc(current->GetMinY())) >> 12;
+    const int32_t maxY = int32_t(std::trunc(current->GetMaxY())) >> 12;
+    for (int32_t y = minY; y <= maxY; ++y) {
+      for (int32_t x = minX; x <= maxX; ++x) {
+        const float left = float(x) * 4096.0f;
+        const float bottom = float(y) * 4096.0f;
+        if (!current->OverlapsSquare(left, bottom, left + 4096.0f, bottom + 4096.0f)) continue;
+        bool created = false;
+        QRNObjectCELL* cell = GetOrCreateCellAt(left, bottom, 0.0f, &created, worldSpace);
+        if (cell == nullptr) continue;
+        if (cell->TryCheckOut()) {
+          QRNRegionList* regions = cell->GetRegionList(true);
+          if (!regions->Contains(region)) regions->AddFront(region);
+          cell->SetAltered(true);
+        } else {
+          char holder[260] = "";
+          cell->GetCheckOutUserName(holder, sizeof holder);
+          ReportWarning(WarningCategory::Cells,
+                        "Region \"%s\" (%08X) could not be added to cell \"%s\" (%d, %d) (%08X) (checked out by \"%s\").",
+                        region->GetFormEditorID(), region->GetFormID(), cell->GetFormEditorID(), cell->GetGridX(),
+                        cell->GetGridY(), cell->GetFormID(), holder);
+        }
+      }
+    }
+  }
+  // 5. Telling an open Cell View to refill its lists waits for an editor hook.
+  return false;
+}
+
+void DetachRegionFromWorldSpace(QRNRegion* region) {
+  if (region == nullptr || region->GetWorldSpace() == nullptr) return;
+  if (region->GetWorldSpace()->RemoveRegionFromCells(region)) region->SetWorldSpace(nullptr);
 }

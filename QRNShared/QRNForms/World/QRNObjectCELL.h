@@ -20,6 +20,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
+#include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXTArray.h"
 
 class QRNObjectLAND;
@@ -370,4 +371,14 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // DeleteDuplicatesOf for every reference that is not deleted and whose base
   // is neither DoorMarker nor TravelMarker, last to first; the sum.
   uint32_t DeleteAllDuplicates();
+
+  // ---- Regions ----
+  // The regions that cover the cell (not owned); made when asked and absent.
+  QRNRegionList* GetRegionList(bool create) {
+    if (m_regionList == nullptr && create) m_regionList = std::make_unique<QRNRegionList>();
+    return m_regionList.get();
+  }
+
+ private:
+  std::unique_ptr<QRNRegionList> m_regionList;
 };

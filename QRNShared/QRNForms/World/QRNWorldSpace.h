@@ -70,4 +70,8 @@ class QRNWorldSpace : public QRNPlaceholderForm {
   // QRNObjectCELL::DeleteAllDuplicates over every exterior cell of the map in
   // map order; the sum of the references deleted.
   uint32_t DeleteAllDuplicates();
+  // Takes region out of the region list of every exterior cell that holds
+  // it; a cell that cannot be checked out keeps it (CELLS warning naming the
+  // holder) and makes the answer false. Changed cells are marked altered.
+  bool RemoveRegionFromCells(QRNForm* region);
 };

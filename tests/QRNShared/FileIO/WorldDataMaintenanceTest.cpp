@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/misc/CheckInPassServices.h"
 #include "QXMain/INISettingCollection.h"
 
@@ -326,4 +327,38 @@ TEST(ReferencePersistence, TheSettingTurnsThePassOff) {
   EXPECT_EQ(data.handler->MinimizeRefPersistence(), 0u);
   EXPECT_EQ(pass.m_passesBegun, 0);
   EXPECT_TRUE(lonely->IsPersistent());
+}
+
+TEST(RegionCells, AnAreaAcrossACellCornerCoversFourCellsAndAPointCoversNone) {
+  ReportCapture capture;
+  WorldData data;
+  QRN::GetSingleton()->SetWorldSpace(data.world, true);
+  QRNRegion region;
+  region.SetFormID(0x4500, false);
+  QRNRegionArea* dot = region.AddArea();
+  dot->AddPoint(100.0f, 100.0f);
+  EXPECT_FALSE(data.handler->AddRegionToCells(&region, dot));
+  EXPECT_EQ(data.world->GetCellCount(), 0u);
+
+  QRNRegionArea* corner = region.AddArea();
+  for (auto [x, y] : {std::pair{4000.0f, 4000.0f}, {4200.0f, 4000.0f}, {4200.0f, 4200.0f}, {4000.0f, 4200.0f}}) {
+    corner->AddPoint(x, y);
+  }
+  EXPECT_FALSE(data.handler->AddRegionToCells(&region, nullptr));
+  EXPECT_EQ(region.GetWorldSpace(), data.world);
+  ASSERT_EQ(data.world->GetCellCount(), 4u);
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+    QRNObjectCELL* cell = data.world->GetCellAt(QRNWorldSpace::PackCoordinates(x, y));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetRegionList(false), nullptr);
+    EXPECT_TRUE(cell->GetRegionList(false)->Contains(&region));
+    EXPECT_EQ(cell->GetRegionList(false)->GetCount(), 1u);
+    EXPECT_TRUE(cell->IsAltered());
+  }
+  // A second placement keeps the region once; the removal clears every cell and the worldspace.
+  EXPECT_FALSE(data.handler->AddRegionToCells(&region, corner));
+  EXPECT_EQ(data.world->GetCellAt(QRNWorldSpace::PackCoordinates(0, 0))->GetRegionList(false)->GetCount(), 1u);
+  DetachRegionFromWorldSpace(&region);
+  EXPECT_EQ(region.GetWorldSpace(), nullptr);
+  EXPECT_FALSE(data.world->GetCellAt(QRNWorldSpace::PackCoordinates(1, 1))->GetRegionList(false)->Contains(&region));
 }
