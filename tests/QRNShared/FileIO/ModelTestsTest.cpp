@@ -19,7 +19,9 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/FormComponents/QRNIcon.h"
 #include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXResource/FileFinder.h"
@@ -251,4 +253,49 @@ TEST(DismemberableSkins, AnyReportedGeometryMakesTheAnswerTrue) {
   root->DetachChild(plainSkin);
   EXPECT_FALSE(CheckDismemberableSkins(root, "Cuirass"));
   EXPECT_FALSE(CheckDismemberableSkins(nullptr, "Cuirass"));
+}
+
+namespace {
+
+// A form with an icon, and one with a plain texture, as form classes will carry them.
+class IconForm : public QRNBoundObject, public QRNIcon {
+ public:
+  IconForm() : QRNBoundObject(kFormTypeMISC) {}
+};
+class TextureForm : public QRNPlaceholderForm, public QRNTexture {
+ public:
+  explicit TextureForm(uint8_t type) : QRNPlaceholderForm(type) {}
+};
+
+}  // namespace
+
+TEST_F(ModelChecks, MissingIconsAndTexturesAreReportedByKind) {
+  TemporaryWorkingFolder working;
+  m_folder.Write("Data/Textures/icons/found.dds", "dds");
+  m_folder.Write("Data/Textures/Landscape/dirt.dds", "dds");
+  m_finder->AddSearchFolder((m_folder.Path() + "/").c_str());
+  auto* found = Add(new IconForm(), "FoundIcon");
+  found->SetFormID(0x990, false);
+  found->QRNIcon::SetPath("icons\\found.dds");
+  auto* lost = Add(new IconForm(), "LostIcon");
+  lost->SetFormID(0x991, false);
+  lost->QRNIcon::SetPath("icons\\lost.dds");
+  auto* empty = Add(new IconForm(), "NoIcon");
+  empty->SetFormID(0x992, false);
+  auto* dirt = Add(new TextureForm(kFormTypeLTEX), "Dirt");
+  dirt->SetFormID(0x993, false);
+  dirt->SetPath("dirt.dds");  // under Landscape
+  auto* stone = Add(new TextureForm(kFormTypeTXST), "Stone");
+  stone->SetFormID(0x994, false);
+  stone->SetPath("stone.dds");
+  auto* unnamed = Add(new TextureForm(kFormTypeCLAS), "Warrior");  // classes need no texture
+  unnamed->SetFormID(0x995, false);
+
+  (*m_handler)->CheckIconsAndTextures();
+  EXPECT_EQ(m_capture->CountText("FoundIcon"), 0);
+  EXPECT_EQ(m_capture->CountText("Icon 'icons\\lost.dds' missing for"), 1);
+  EXPECT_EQ(m_capture->CountText("Icon missing for"), 1);
+  EXPECT_EQ(m_capture->CountText("'Dirt'"), 0);
+  EXPECT_EQ(m_capture->CountText("Texture 'stone.dds' missing for"), 1);
+  EXPECT_EQ(m_capture->CountText("Warrior"), 0);
 }
