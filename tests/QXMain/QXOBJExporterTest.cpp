@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // One triangle; uvs and normals when asked.
 NiPointer<NiTriShape> Triangle(bool uvs, bool normals) {
   NiPointer<NiTriShapeData> data = new NiTriShapeData();
@@ -58,7 +51,7 @@ TEST(QXOBJExporter, APlainGeometryGetsPlainFacetsAndABlueMaterial) {
   std::filesystem::create_directories(folder.GetPath() / "out" / "sub");
   ASSERT_TRUE(exporter.Export(shape, "out/rock.obj", "out/sub/rock.mtl"));
   const std::string material = MaterialName(shape);
-  EXPECT_EQ(ReadAll(folder.GetPath() / "out/rock.obj"),
+  EXPECT_EQ(folder.Read("out/rock.obj"),
             "# Exported NiTriBasedGeom: Rock\r\n\r\n\r\n"
             "# Vertices:\r\nv 0.000000 0.000000 0.000000\r\nv 1.000000 0.000000 0.000000\r\n"
             "v 0.000000 2.000000 0.500000\r\n\r\n\r\n"
@@ -66,7 +59,7 @@ TEST(QXOBJExporter, APlainGeometryGetsPlainFacetsAndABlueMaterial) {
             "# Normals:\r\n# No normals.\r\n\r\n\r\n"
             "# Facets:\r\nf 1 2 3\r\n\r\n\r\n"
             "# Material def:\r\nmtllib rock.mtl\r\nusemtl " + material + "\r\n");
-  EXPECT_EQ(ReadAll(folder.GetPath() / "out/sub/rock.mtl"),
+  EXPECT_EQ(folder.Read("out/sub/rock.mtl"),
             "# Material for NiTriBasedGeom 'Rock'\r\n\r\n\r\n"
             "newmtl " + material + "\r\n"
             "Ka 0.000000 0.000000 1.000000\r\nKd 0.000000 0.000000 1.000000\r\nKs 0.000000 0.000000 0.000000\r\n"
@@ -88,7 +81,7 @@ TEST(QXOBJExporter, FacetFormsFollowTheTextureCoordinatesAndNormals) {
     ASSERT_TRUE(exporter.Export(shape, "mesh.obj", "mesh.mtl"));
     EXPECT_EQ(exporter.HasTextureCoordinates(), c.uvs);
     EXPECT_EQ(exporter.HasNormals(), c.normals);
-    const std::string obj = ReadAll(folder.GetPath() / "mesh.obj");
+    const std::string obj = folder.Read("mesh.obj");
     EXPECT_NE(obj.find(std::string("# Facets:\r\n") + c.facet + "\r\n"), std::string::npos) << obj;
     EXPECT_NE(obj.find("# Exported NiTriBasedGeom: (unnamed)\r\n"), std::string::npos);
     EXPECT_EQ(obj.find("vt 1.000000 0.750000\r\n") != std::string::npos, c.uvs);  // v flipped
@@ -104,14 +97,14 @@ TEST(QXOBJExporter, ATexturedGeometryNamesItsMapAndAMissingMapFailsTheExport) {
   QXOBJExporter exporter;
   EXPECT_FALSE(exporter.Export(shape, "mesh.obj", "mesh.mtl"));
   EXPECT_STREQ(exporter.GetMessage(), "Diffuse map missing.");
-  EXPECT_EQ(ReadAll(folder.GetPath() / "mesh.mtl"), "");
+  EXPECT_EQ(folder.Read("mesh.mtl"), "");
 
   NiSourceTexture::SetUsePreloading(false);
   texturing->SetBaseTexture(NiSourceTexture::CreateFromPixelData(new NiPixelData(4, 4, D3DFMT_A8R8G8B8),
                                                                  "textures\\rock.dds", NiTexture::GetDefaultFormatPrefs()));
   NiSourceTexture::SetUsePreloading(true);
   ASSERT_TRUE(exporter.Export(shape, "mesh.obj", "mesh.mtl"));
-  const std::string mtl = ReadAll(folder.GetPath() / "mesh.mtl");
+  const std::string mtl = folder.Read("mesh.mtl");
   EXPECT_NE(mtl.find("Ka 1.000000 1.000000 1.000000\r\nKd 1.000000 1.000000 1.000000\r\nKs 0.000000 0.000000 "
                      "0.000000\r\nNs 1.000000\r\nmap_Ka textures\\rock.dds\r\nmap_Kd textures\\rock.dds\r\n"),
             std::string::npos)

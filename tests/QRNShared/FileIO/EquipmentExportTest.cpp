@@ -36,13 +36,6 @@ Form* Add(HandlerTestScope& handler, Form* form, uint32_t formID, const char* ed
   return form;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 TEST(EquipmentExport, FullHealthEquipmentIsListedFromReferencesContainersAndLevelledLists) {
@@ -75,7 +68,7 @@ TEST(EquipmentExport, FullHealthEquipmentIsListedFromReferencesContainersAndLeve
   EXPECT_EQ(capture.Questions()[0], "Export file already exists.  Overwrite?");
   char cellID[16];
   std::snprintf(cellID, sizeof cellID, "%08X", cellar->GetFormID());
-  const std::string text = ReadAll(folder.GetPath() / "EquipmentInPerfectCondition.txt");
+  const std::string text = folder.Read("EquipmentInPerfectCondition.txt");
   EXPECT_EQ(text.rfind("REFERENCE ID\tREFERENCE NAME\tCELL ID\tCELL NAME\tCONTAINER ID\tCONTAINER NAME\tOBJECT ID\tOBJECT "
                        "NAME\r\n",
                        0),

@@ -27,12 +27,7 @@ struct LogFixture {
     const QXResource::ArchiveStreamOpenedEvent event{nullptr, stream, source, position, size, thread};
     world->ProcessEvent(&event, nullptr);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder.GetPath() / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return folder.Read(name); }
 };
 
 }  // namespace

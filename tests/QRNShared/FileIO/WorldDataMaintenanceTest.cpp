@@ -78,13 +78,6 @@ struct WorldData {
   }
 };
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 TEST(CellDuplicates, ReferencesAreDuplicatesOnlyWithinOneUnitAndOneDegree) {
@@ -225,7 +218,7 @@ TEST(ExteriorCellPositions, OnlyNamedExteriorCellsOfAWorldspaceAreListed) {
   QRNObjectCELL* cellar = data.interior;
   ASSERT_NE(QRNForm::LookupByID(cellar->GetFormID()), nullptr);
   ASSERT_TRUE(data.handler->ExportExteriorCellPositions());
-  EXPECT_EQ(ReadAll(folder.GetPath() / "COCInfo.dat"), "Riverside\tTamrel\t-3\t7\n");
+  EXPECT_EQ(folder.Read("COCInfo.dat"), "Riverside\tTamrel\t-3\t7\n");
 }
 
 TEST(ExteriorCellPositions, AnUnwritableFileIsReportedByName) {
