@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Mondrel/misc/AutomatedProcesses.h"
+#include "Mondrel/misc/CellView.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorSceneRoots.h"
 #include "Mondrel/misc/EditorShellSettings.h"
@@ -57,6 +58,14 @@ void MoveCameraForCellTest(const float* position) {
   SendMessageA(renderWindow->GetWindow(), WM_USER + 13, 0, reinterpret_cast<LPARAM>(position));
 }
 
+// After a region was placed the Cell View shows the last cell looked at and refills its objects.
+void RefreshCellViewAfterRegion(const float* corner) {
+  HWND cellView = GetCellViewWindow();
+  if (cellView == nullptr) return;
+  UpdateCellView(corner, true);
+  SendMessageA(cellView, kCellViewRefillObjectsMessage, 0, 0);
+}
+
 }  // namespace
 
 EditorSceneRoots* GetEditorSceneRootsRecord() { return g_sceneRoots; }
@@ -107,6 +116,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   QRN::SetStatusTextFunction(&SetStatusBarText);
   DataHandlerEditorHooks::Install(&SetStatusBarText, &ShowDataHandlerTextFileDialog);
   QRN::SetCellTestCameraFunction(&MoveCameraForCellTest);
+  DataHandlerEditorHooks::InstallCellViewRefresh(&RefreshCellViewAfterRegion);
   QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);

@@ -24,8 +24,15 @@ class DataHandlerEditorHooks {
   static bool ShowTextFileDialog(const char* title, bool open, char* result, uint32_t size) {
     return s_textFileDialog != nullptr && s_textFileDialog(title, open, result, size);
   }
+  // Lets an open Cell View follow the cell whose corner (x, y, z) is given and refill its object list.
+  using CellViewRefreshFunction = void (*)(const float* corner);
+  static void InstallCellViewRefresh(CellViewRefreshFunction refresh) { s_cellViewRefresh = refresh; }
+  static void RefreshCellView(const float* corner) {
+    if (s_cellViewRefresh != nullptr) s_cellViewRefresh(corner);
+  }
 
  private:
   static inline StatusTextFunction s_statusText = nullptr;
   static inline TextFileDialogFunction s_textFileDialog = nullptr;
+  static inline CellViewRefreshFunction s_cellViewRefresh = nullptr;
 };

@@ -218,6 +218,7 @@ bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
     for (uint32_t i = 0; i < region->GetAreaCount(); ++i) areas.push_back(region->GetArea(i));
   }
   // 4.
+  float lastCorner[3] = {0.0f, 0.0f, 0.0f};  // the corner of the last cell looked at
   for (QRNRegionArea* current : areas) {
     if (current == nullptr || current->GetPointCount() < 3 || !current->IsValid() || worldSpace == nullptr) continue;
     current->RecomputeBounds();
@@ -229,6 +230,8 @@ bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
       for (int32_t x = minX; x <= maxX; ++x) {
         const float left = float(x) * 4096.0f;
         const float bottom = float(y) * 4096.0f;
+        lastCorner[0] = left;
+        lastCorner[1] = bottom;
         if (!current->OverlapsSquare(left, bottom, left + 4096.0f, bottom + 4096.0f)) continue;
         bool created = false;
         QRNObjectCELL* cell = GetOrCreateCellAt(left, bottom, 0.0f, &created, worldSpace);
@@ -248,7 +251,8 @@ bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
       }
     }
   }
-  // 5. Telling an open Cell View to refill its lists waits for an editor hook.
+  // 5.
+  DataHandlerEditorHooks::RefreshCellView(lastCorner);
   return false;
 }
 

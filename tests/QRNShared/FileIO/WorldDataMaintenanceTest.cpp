@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -337,7 +338,15 @@ TEST(RegionCells, AnAreaAcrossACellCornerCoversFourCellsAndAPointCoversNone) {
   for (auto [x, y] : {std::pair{4000.0f, 4000.0f}, {4200.0f, 4000.0f}, {4200.0f, 4200.0f}, {4000.0f, 4200.0f}}) {
     corner->AddPoint(x, y);
   }
+  static float s_corner[2] = {-1.0f, -1.0f};
+  DataHandlerEditorHooks::InstallCellViewRefresh([](const float* corner) {
+    s_corner[0] = corner[0];
+    s_corner[1] = corner[1];
+  });
   EXPECT_FALSE(data.handler->AddRegionToCells(&region, nullptr));
+  DataHandlerEditorHooks::InstallCellViewRefresh(nullptr);
+  EXPECT_EQ(s_corner[0], 4096.0f);  // the last cell looked at
+  EXPECT_EQ(s_corner[1], 4096.0f);
   EXPECT_EQ(region.GetWorldSpace(), data.world);
   ASSERT_EQ(data.world->GetCellCount(), 4u);
   for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
