@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
 
 namespace {
@@ -51,5 +52,5 @@ void QRNDataHandler::ExportFormComponents() {
   if (!QRNForm::HasFormMaps()) return;
   char path[260] = "";
   if (!DataHandlerEditorHooks::ShowTextFileDialog("Select Form Component Export File", false, path, sizeof path)) return;
-  WriteFormComponentFile(path);
+  if (!WriteFormComponentFile(path)) ReportWarning(WarningCategory::Default, "Unable to write file \"%s\".", path);
 }
