@@ -3,6 +3,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXDiag/QXDiagMessages.h"
 #include "QXDiag/QXStackWalker.h"
+#include "QXDiag/Win32/PCPolicy.h"
 
 #include <cstring>
 
@@ -122,22 +123,7 @@ uint32_t StackTraceCapture::CaptureStack(uint64_t* frames, uint32_t capacity, ui
   CONTEXT context;
   std::memset(&context, 0, sizeof(context));
   RtlCaptureContext(&context);
-  STACKFRAME64 frame;
-  std::memset(&frame, 0, sizeof(frame));
-  frame.AddrPC.Offset = context.Rip;
-  frame.AddrPC.Mode = AddrModeFlat;
-  frame.AddrStack.Offset = context.Rsp;
-  frame.AddrStack.Mode = AddrModeFlat;
-  frame.AddrFrame.Offset = context.Rbp;
-  frame.AddrFrame.Mode = AddrModeFlat;
-  uint32_t count = 0;
-  // The first frame is this function itself; its caller's return addresses follow.
-  for (uint32_t walked = 0; count < capacity; ++walked) {
-    if (!StackWalk64(IMAGE_FILE_MACHINE_I386, m_process, GetCurrentThread(), &frame, &context, nullptr, nullptr,
-                     nullptr, nullptr))
-      break;
-    if (frame.AddrReturn.Offset == 0) break;
-    if (walked >= skipFrames) frames[count++] = frame.AddrReturn.Offset;
-  }
-  return count;
+  // The first frame's program counter lies in this function; the return
+  // addresses of its callers are the program counters of the frames after it.
+  return QXWalkCallStack(m_process, &context, frames, capacity, skipFrames + 1);
 }

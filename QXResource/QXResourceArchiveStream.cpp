@@ -4,6 +4,7 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXResource/QXResourceEvents.h"
 #include "QXResource/QXResourceReadBuffer.h"
 #include "QXResource/QXResourceWarning.h"
@@ -20,9 +21,15 @@ namespace {
 
 constexpr uint32_t kOutputBufferSize = 65536;
 
-void SendOpenedEvent(Stream* stream) {
+void SendOpenedEvent(Stream* stream, const QXFixedString& name, const QXFixedString& source, uint64_t position,
+                     uint64_t size) {
   if (EventHub* hub = EventHub::GetSingletonOrNull()) {
-    const ArchiveStreamOpenedEvent event{stream};
+    const ArchiveStreamOpenedEvent event{stream,
+                                         name.IsNull() ? "" : name.c_str(),
+                                         source.IsNull() ? "" : source.c_str(),
+                                         uint32_t(position & 0x7FFFFFFF),
+                                         uint32_t(size),
+                                         uint32_t(QXCurrentThreadId())};
     hub->m_archiveStreamOpened.SendEvent(&event);
   }
 }
@@ -102,7 +109,8 @@ uint32_t ArchiveFileStream::DoOpen() {
     return result;
   }
   m_size = static_cast<uint32_t>(m_dataEnd - m_dataStart);
-  SendOpenedEvent(this);
+  SendOpenedEvent(this, m_embeddedName.IsNull() ? m_name : m_embeddedName, m_source->GetArchiveName(), m_dataStart,
+                  m_dataEnd - m_dataStart);
   return kResultSuccess;
 }
 
@@ -233,7 +241,8 @@ uint32_t ArchiveCompressedStream::DoOpen() {
   if (result != kResultSuccess) {
     return result;
   }
-  SendOpenedEvent(this);
+  SendOpenedEvent(this, m_embeddedName.IsNull() ? m_name : m_embeddedName, m_source->GetArchiveName(), m_dataStart,
+                  m_dataEnd - m_dataStart);
   uint8_t sizeBytes[4];
   uint64_t read = 0;
   if (m_dataEnd - m_position < 4 || m_source->Read(sizeBytes, m_position, 4, &read) != kResultSuccess || read != 4) {

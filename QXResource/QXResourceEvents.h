@@ -24,9 +24,14 @@ struct ArchiveRegisteredEvent {
   Archive* m_archive;
 };
 
-// Sent every time an archive file stream opens.
+// Sent every time an archive file stream opens, on the opening thread.
 struct ArchiveStreamOpenedEvent {
   Stream* m_stream;
+  const char* m_streamName;  // the file's name ("" when it has none)
+  const char* m_sourceName;  // the archive's name
+  uint32_t m_position;       // the file's offset in the archive, 31 bits
+  uint32_t m_size;           // the file's stored size in bytes
+  uint32_t m_threadId;       // the opening thread
 };
 
 class EventHub : public QXTSingletonSDM<EventHub> {

@@ -30,6 +30,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/FilePathUtilities.h"
 
@@ -356,6 +357,10 @@ BOOL OnInitDialog(HWND window) {
   if (g_view.menu != nullptr) DestroyMenu(g_view.menu);
   g_view.menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kCellViewPopupMenu));
   g_view.popup = g_view.menu != nullptr ? GetSubMenu(g_view.menu, 0) : nullptr;
+  Setting* noDuplicateCheck = INISettingCollection::GetSingleton()->Find("bDisableDuplicateReferenceCheck:General");
+  if (g_view.popup != nullptr && (noDuplicateCheck == nullptr || !noDuplicateCheck->GetBool())) {
+    AppendMenuA(g_view.popup, MF_STRING, 228, "Delete Duplicate References In Cell");
+  }
   SetDlgItemTextA(window, kCellViewCurrentCellLabel, kNoCellText);
   return TRUE;
 }
@@ -661,6 +666,23 @@ void OnNotify(NMHDR* header, INT_PTR* result) {
   }
 }
 
+// Command 228: the selected cell deletes its duplicate references once the user agrees.
+void DeleteDuplicatesInSelectedCell() {
+  const std::vector<QRNForm*> selected = SelectedForms(g_view.cellList);
+  auto* cell = selected.empty() ? nullptr : dynamic_cast<QRNObjectCELL*>(selected.front());
+  if (cell == nullptr) return;
+  char description[512] = "";
+  cell->GetDescription(description, sizeof description);
+  char question[700];
+  std::snprintf(question, sizeof question, "Delete duplicate references in cell %s?", description);
+  constexpr uint32_t kStyle = MB_YESNO | MB_TASKMODAL | MB_TOPMOST;
+  if (MessageBoxA(g_view.window, question, "Duplicate Cleanup", kStyle) != IDYES) return;
+  char done[200];
+  std::snprintf(done, sizeof done, "Deleted %i duplicate references. Check warnings file for more info.",
+                int(cell->DeleteAllDuplicates()));
+  MessageBoxA(g_view.window, done, "Duplicate Cleanup", kStyle & ~uint32_t(MB_YESNO));
+}
+
 void OnCommand(WPARAM wParam) {
   const uint32_t command = LOWORD(wParam);
   const uint32_t code = HIWORD(wParam);
@@ -699,6 +721,9 @@ void OnCommand(WPARAM wParam) {
     case kCellViewLoadedFirst:
       g_view.loadedFirst = IsDlgButtonChecked(g_view.window, kCellViewLoadedFirst) == BST_CHECKED;
       SortCells();
+      return;
+    case 228:
+      DeleteDuplicatesInSelectedCell();
       return;
     case 229:
     case 230:

@@ -4,14 +4,17 @@
 #include <cstring>
 
 #include "Mondrel/misc/AutomatedProcesses.h"
+#include "Mondrel/misc/CellView.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorSceneRoots.h"
 #include "Mondrel/misc/EditorShellSettings.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -42,6 +45,26 @@ namespace {
 EditorSceneRoots* g_sceneRoots = nullptr;
 uint32_t g_timeQueryCounter = 0;
 float g_storedTimes[2] = {0.0f, 0.0f};
+
+// The data handler's tools choose their text files with no owner and an empty start folder.
+bool ShowDataHandlerTextFileDialog(const char* title, bool open, char* result, uint32_t size) {
+  return QRNDialog::ShowTextFileDialog(nullptr, "", title, open, result, size, nullptr);
+}
+
+// The cell test moves the render window's camera to each cell it visits.
+void MoveCameraForCellTest(const float* position) {
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow == nullptr || renderWindow->GetWindow() == nullptr) return;
+  SendMessageA(renderWindow->GetWindow(), WM_USER + 13, 0, reinterpret_cast<LPARAM>(position));
+}
+
+// After a region was placed the Cell View shows the last cell looked at and refills its objects.
+void RefreshCellViewAfterRegion(const float* corner) {
+  HWND cellView = GetCellViewWindow();
+  if (cellView == nullptr) return;
+  UpdateCellView(corner, true);
+  SendMessageA(cellView, kCellViewRefillObjectsMessage, 0, 0);
+}
 
 }  // namespace
 
@@ -91,6 +114,9 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
   NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
   QRN::SetStatusTextFunction(&SetStatusBarText);
+  DataHandlerEditorHooks::Install(&SetStatusBarText, &ShowDataHandlerTextFileDialog);
+  QRN::SetCellTestCameraFunction(&MoveCameraForCellTest);
+  DataHandlerEditorHooks::InstallCellViewRefresh(&RefreshCellViewAfterRegion);
   QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);

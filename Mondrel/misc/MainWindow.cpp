@@ -326,6 +326,31 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case 40031:  // light radius display on or off
       ToggleLightRadiusDisplay(window);
       return 0;
+    case 40476:  // test the models of all forms
+    case 40483:  // update the model bounds
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->TestModels(LOWORD(wParam) == 40483, false);
+      return 0;
+    case 40477:  // test icons and textures
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CheckIconsAndTextures();
+      return 0;
+    case 40522:  // the model size list
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportModelSizes();
+      return 0;
+    case 40545:  // the texture lists of every model
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->UpdateAllModelTextureLists();
+      return 0;
+    case 40232: {  // test the interior cells; a second choice stops the run
+      const bool running = (GetMenuState(GetMenu(window), 40232, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      if (QRN* world = QRN::GetSingletonOrNull()) world->RunCellTest(running ? -1 : 2);
+      CheckMenuItem(GetMenu(window), 40232, MF_BYCOMMAND | (running ? MF_UNCHECKED : MF_CHECKED));
+      return 0;
+    }
+    case 40749:  // equipment in perfect condition
+      if (QRN* world = QRN::GetSingletonOrNull()) world->ExportEquipmentInPerfectCondition();
+      return 0;
+    case 40458:  // positions of the exterior cells ("COCInfo.dat")
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportExteriorCellPositions();
+      return 0;
     case 40460:  // component data of every form but the world's
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ExportFormComponents();
       return 0;
@@ -504,7 +529,10 @@ void RunLoadTail(HWND mainWindow) {
   ResetEditorState();
 
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler != nullptr) handler->LoadFiles(false);
+  if (handler != nullptr) {
+    handler->LoadFiles(false);
+    handler->RemoveDuplicateReferences();
+  }
 
   float position[3] = {0.0f, 0.0f, 0.0f};
   if (renderWindow != nullptr) std::memcpy(position, renderWindow->GetSavedStartPosition(), sizeof(position));

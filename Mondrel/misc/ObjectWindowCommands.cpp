@@ -215,10 +215,15 @@ void DuplicateSelectedForm(ObjectWindowState& state) {
   QRNForm::FinishDuplicates(&map);
 }
 
-// Ctrl+T (model texture lists) and Ctrl+F4 (FaceGen export) are not bound
-// until those tools exist.
+// Ctrl+F4 (FaceGen export) is not bound until that tool exists.
 void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key) {
   switch (key->wVKey) {
+    case 'T':
+      // The data handler reports forms without a texture list itself.
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull(); handler != nullptr && CtrlHeld()) {
+        for (QRNForm* form : SelectedForms(state)) handler->UpdateModelTextureList(form);
+      }
+      return;
     case VK_RETURN:
       OpenFormDialog(state, FirstSelectedRow(state.list));
       return;

@@ -8,6 +8,8 @@
 #include "Mondrel/misc/EditorPreferences.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
@@ -85,7 +87,20 @@ void VLTRenderWindow::NotifyLoadBegin() { m_loading = true; }
 
 void VLTRenderWindow::NotifyLoadEnd() { m_loading = false; }
 
-void VLTRenderWindow::UpdateFrame() { ++m_frames; }
+// While a cell test runs, each idle frame steps it: nothing waits in the
+// model loader and no key or mouse input is queued.
+void VLTRenderWindow::UpdateFrame() {
+  ++m_frames;
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || !world->IsTestingCells()) return;
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && loader->IsBusy()) return;
+  MSG waiting;
+  if (PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_CHAR, PM_NOREMOVE) ||
+      PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+    return;
+  }
+  world->RunCellTest(0);
+}
 
 void VLTRenderWindow::PlaceCamera(const float* position) {
   if (position != nullptr) std::memcpy(m_camera, position, sizeof(m_camera));

@@ -932,6 +932,26 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
+// Synthesised input (mouse only): a MOUSEEVENTF_MOVE moves the cursor by dx,
+// dy (relative, or to dx, dy with MOUSEEVENTF_ABSOLUTE as screen pixels) and
+// posts WM_MOUSEMOVE to the capture window or the window under the cursor.
+// Answers the number of events inserted.
+#define INPUT_MOUSE 0
+#define MOUSEEVENTF_MOVE 0x0001
+#define MOUSEEVENTF_ABSOLUTE 0x8000
+typedef struct tagMOUSEINPUT {
+  LONG dx;
+  LONG dy;
+  DWORD mouseData;
+  DWORD dwFlags;
+  DWORD time;
+  ULONG_PTR dwExtraInfo;
+} MOUSEINPUT;
+typedef struct tagINPUT {
+  DWORD type;
+  MOUSEINPUT mi;
+} INPUT, *LPINPUT;
+UINT SendInput(UINT count, LPINPUT inputs, int size);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);

@@ -120,6 +120,33 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
+UINT SendInput(UINT count, LPINPUT inputs, int size) {
+  if (inputs == nullptr || size != int(sizeof(INPUT))) return 0;
+  UINT inserted = 0;
+  for (UINT i = 0; i < count; ++i) {
+    const INPUT& input = inputs[i];
+    if (input.type != INPUT_MOUSE) continue;
+    ++inserted;
+    if ((input.mi.dwFlags & MOUSEEVENTF_MOVE) == 0) continue;
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    if ((input.mi.dwFlags & MOUSEEVENTF_ABSOLUTE) != 0) {
+      cursor = POINT{input.mi.dx, input.mi.dy};
+    } else {
+      cursor.x += input.mi.dx;
+      cursor.y += input.mi.dy;
+    }
+    Win32SetCursorPosition(cursor);
+    HWND target = GetCapture();
+    if (target == nullptr) target = WindowFromPoint(cursor);
+    if (target == nullptr) continue;
+    POINT client = cursor;
+    ScreenToClient(target, &client);
+    PostMessageA(target, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+  }
+  return inserted;
+}
+
 void Win32SetCursorPosition(POINT screenPoint) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   TheManager().cursor = screenPoint;

@@ -20,11 +20,16 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTEventSink.h"
+#include "QXCore/QXTEventSource.h"
 #include "QXCore/QXTSingleton.h"
+#include "QXResource/QXResourceEvents.h"
+#include "QXSystem/QXFixedString.h"
 
 class GridCellArray;
 class QRN;
@@ -280,4 +285,125 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   inline static float s_frameSeconds = 0.0f;
   inline static uint32_t s_frameMilliseconds = 0;
   inline static uint32_t s_hiddenNodeTypes = 0;
+
+ public:
+  // ---- File-load log (QRNFileLoadLog.cpp) ----
+  // One archive stream opened while the log runs.
+  struct FileLoadEntry {
+    QXFixedString m_streamName;
+    QXFixedString m_sourceName;
+    uint32_t m_streamPosition = 0;  // 31 bits
+    uint32_t m_streamSize = 0;
+    uint32_t m_openingThreadId = 0;
+  };
+  // A new log (capacity 1024) replaces any old one; its start time is now.
+  // From then on every archive stream opened is recorded.
+  void StartFileLoadLog();
+  // The archive-stream sink (any thread): appends an entry under the log's
+  // lock when a log exists. Always answers Continue.
+  QXEventResult ProcessEvent(const QXResource::ArchiveStreamOpenedEvent* event,
+                             QXTEventSource<QXResource::ArchiveStreamOpenedEvent>* source);
+  // Writes "FileLoad - <cell>.txt" and ".csv" (the cell's grid in the name
+  // for an exterior cell, "Unknown" without a cell) and the summary to the
+  // log channel, then destroys the log. Without entries it only destroys it.
+  void WriteFileLoadLog();
+  // "FileEntries\Cell <form ID>.<archive>.txt" for every archive of the log:
+  // header, then the files read from it; the log is emptied.
+  void WriteCellFileEntries(const char* header, uint32_t cellFormID);
+  // The per-cell callback of the cell test's mode 9.
+  static void WriteCellDescription(QRNObjectCELL* cell, void* userData, uint32_t flag);
+  bool HasFileLoadLog() const;
+  uint32_t GetFileLoadEntryCount() const;
+  // Whether a cell test run is active (cell loads start no log of their own then).
+  bool IsTestingCells() const { return m_testingCells; }
+  // "EquipmentInPerfectCondition.txt" in the working folder: armour, weapons
+  // and armour addons at full health, placed, in containers and in levelled
+  // lists. An existing file is replaced only when the user agrees; false when
+  // nothing was written.
+  bool ExportEquipmentInPerfectCondition();
+
+  // ---- Cell test run (QRNCellTest.cpp) ----
+  // Called after each visited cell with the cell, the user data and 0.
+  using CellTestCallback = void (*)(QRNObjectCELL* cell, void* userData, uint32_t flag);
+  // Moves the render window's camera to a world position (the render window installs it).
+  using CellTestCameraFunction = void (*)(const float* position);
+  // Sent when a run ends (finished or stopped).
+  struct CellTestFinishedEvent {
+    int32_t m_mode;
+  };
+  // The run's single entry: -1 or 100 stop; 0 steps (the render window's
+  // idle frames); 1-5, 8 and 10-49 start a run of that mode after the
+  // step countdown; 6 and 7 run as 1 and 2; 9 writes per-cell file lists.
+  void RunCellTest(int32_t command);
+  static void SetCellTestCameraFunction(CellTestCameraFunction function) { s_cellTestCamera = function; }
+  static QXTEventSource<CellTestFinishedEvent>& GetCellTestFinishedEvents();
+  CellTestCallback GetCellTestCallback() const { return m_cellTestCallback; }
+  void SetCellTestCallback(CellTestCallback callback, void* userData) {
+    m_cellTestCallback = callback;
+    m_cellTestUserData = userData;
+  }
+  QRNForm* GetCellTestLocation() const { return m_cellTestLocation; }
+  void SetCellTestLocation(QRNForm* location) { m_cellTestLocation = location; }
+  int32_t GetCellTestMode() const { return m_cellTest.m_mode; }
+  uint32_t GetCellTestVisitedInteriors() const { return m_cellTest.m_visited; }
+  uint32_t GetCellTestExteriorCount() const { return m_cellTest.m_exteriorCount; }
+
+ private:
+  struct CellTestState {
+    int32_t m_mode = 0;
+    int32_t m_worldSpaceIndex = -1;  // -1: the interior pass
+    bool m_newWorldSpace = false;
+    bool m_interiorsAnnounced = false;
+    bool m_flag = false;             // commands 4, 5 and 9
+    int32_t m_x = 0;                 // the cursor inside the worldspace
+    int32_t m_y = 0;
+    int32_t m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+    uint32_t m_interiorCount = 0;
+    bool m_interiorsCounted = false;
+    uint32_t m_visited = 0;
+    uint32_t m_exteriorCount = 0;
+    uint32_t m_countdown = 0;        // starts at 0: a start runs at once
+    int32_t m_nudge = 1;
+  };
+  void StartCellTest(int32_t mode);
+  void StopCellTest();
+  void StepCellTest();
+  QRNObjectCELL* NextCellToTest();
+  bool ChooseTestWorldSpace();
+  void VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart);
+
+  CellTestState m_cellTest;
+  CellTestCallback m_cellTestCallback = nullptr;
+  void* m_cellTestUserData = nullptr;
+  QRNForm* m_cellTestLocation = nullptr;
+  inline static CellTestCameraFunction s_cellTestCamera = nullptr;
+  void SetTestingCells(bool testing) { m_testingCells = testing; }
+
+ private:
+  // Starts the log for a cell load when "bTrackFileLoading:Archive" is set
+  // and no cell test runs; true when it did.
+  bool StartCellLoadFileLog();
+
+  class FileLoadSink : public QXTEventSink<QXResource::ArchiveStreamOpenedEvent> {
+   public:
+    explicit FileLoadSink(QRN* owner) : m_owner(owner) {}
+    ~FileLoadSink() override;
+    FileLoadSink(const FileLoadSink&) = delete;
+    FileLoadSink& operator=(const FileLoadSink&) = delete;
+    QXEventResult ProcessEvent(const QXResource::ArchiveStreamOpenedEvent* event,
+                               QXTEventSource<QXResource::ArchiveStreamOpenedEvent>* source) override {
+      return m_owner->ProcessEvent(event, source);
+    }
+
+   private:
+    QRN* m_owner;
+  };
+  struct FileLoadLog;
+  struct FileLoadLogDeleter {
+    void operator()(FileLoadLog* log) const;
+  };
+  std::unique_ptr<FileLoadLog, FileLoadLogDeleter> m_fileLoadLog;  // under s_fileLoadLock
+  FileLoadSink m_fileLoadSink{this};  // after the log: it unregisters first
+  bool m_testingCells = false;
+  inline static QXSpinLock s_fileLoadLock;
 };

@@ -26,6 +26,21 @@
 
 namespace {
 
+// Writes the file-load log of a cell load when the load started one.
+class FileLoadLogScope {
+ public:
+  FileLoadLogScope(QRN* world, bool started) : m_world(world), m_started(started) {}
+  ~FileLoadLogScope() {
+    if (m_started) m_world->WriteFileLoadLog();
+  }
+  FileLoadLogScope(const FileLoadLogScope&) = delete;
+  FileLoadLogScope& operator=(const FileLoadLogScope&) = delete;
+
+ private:
+  QRN* m_world;
+  bool m_started;
+};
+
 int32_t ToCell(float world) {
   const float truncated = std::trunc(world);
   if (!(truncated > -2147483648.0f && truncated < 2147483647.0f)) {
@@ -363,6 +378,8 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
   if (cell != nullptr && cell == m_currentInterior) {
     return;
   }
+  // 3. and 10.
+  const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
   QRNObjectCELL* previous = m_currentInterior;
   // The interior shown so far goes into the interior buffer (through its detach).
   if (previous != nullptr) {
@@ -420,6 +437,8 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
 }
 
 void QRN::ReloadWorldAround(const float* position) {
+  // 1. and 11.
+  const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
   // 3.
   if (m_currentInterior != nullptr) {
     QRNObjectCELL* interior = m_currentInterior;

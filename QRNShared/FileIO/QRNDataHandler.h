@@ -30,6 +30,8 @@ class QRNFile;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
+class QRNRegion;
+class QRNRegionArea;
 class QRNRegionList;
 class QRNWorldSpace;
 class VLTAddonNode;
@@ -268,4 +270,53 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QRNWorldSpace* m_cachedWorldSpace = nullptr;  // GetWorldSpaceOfCell's cache
   inline static bool s_formMapBashed = false;
   inline static bool s_unloadingCell = false;
+
+ public:
+  // ---- World data maintenance (QRNDataHandlerMaintenance.cpp) ----
+  // Unless "bDisableDuplicateReferenceCheck:General" is set, asks, then
+  // deletes the duplicate references of every interior cell and every
+  // worldspace's exterior cells; CELLS "%d duplicate references were
+  // removed.\r\n" when any went. The number deleted.
+  uint32_t RemoveDuplicateReferences();
+  // "COCInfo.dat" in the working folder: one line per named exterior cell
+  // that is not a persistent cell, in form-ID map order. False, reported
+  // with the file's name, when the file cannot be written.
+  bool ExportExteriorCellPositions();
+  // Takes persistence away from every reference of the form-ID map whose
+  // rules and users do not need it and writes the changed references into
+  // the first master of the load order through a version-control pass.
+  // Nothing changes when "bMinimizeRefPersistence:General" is clear or no
+  // pass can be started (reported). The number of references rewritten.
+  uint32_t MinimizeRefPersistence();
+  // Whether a user of reference needs it persistent: any user that is not a
+  // reference, or a reference user that is persistent, placed from an NPC,
+  // has a location reference type, is large or lies in another cell.
+  // hasReferenceUsers tells whether any user is a reference.
+  static bool ReferenceUsersRequirePersistence(QRNObjectREFR* reference, bool* hasReferenceUsers);
+  // Puts region into the region list of every exterior cell of its
+  // worldspace (the world manager's current one) that area, or each of its
+  // areas when area is null, overlaps; cells are made where missing. A cell
+  // that cannot be checked out is a CELLS warning and stays as it was.
+  // Always false.
+  bool AddRegionToCells(QRNRegion* region, QRNRegionArea* area);
+
+  // ---- Model and texture checks (QRNDataHandlerModelTests.cpp) ----
+  // Walks every form's models: reports missing models (MODELS), test-loads
+  // them when asked (bounds rewritten with fixBounds, the collision table
+  // with "bFileCheckModelCollision:TestAllCells"). The shader-list mode
+  // needs the renderer: it reports that and writes nothing.
+  void TestModels(bool fixBounds, bool buildShaderLists);
+  // "ModelSize.xls": one line per model of a bound object with a bound radius.
+  void ExportModelSizes();
+  // UpdateModelTextureList for every form but NPCs and levelled lists,
+  // clearing the world every 101 forms.
+  void UpdateAllModelTextureLists();
+  // Rebuilds the texture lists of form's models; true when one changed.
+  bool UpdateModelTextureList(QRNForm* form);
+  // Reports missing icons (FORMS, MENUS) and textures (TEXTURES).
+  void CheckIconsAndTextures();
 };
+
+// Takes the region out of its worldspace's cells; only when every cell let it
+// go does the region lose its worldspace.
+void DetachRegionFromWorldSpace(QRNRegion* region);

@@ -3,12 +3,12 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
-#include "Mondrel/misc/MainWindowBars.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
 
 namespace {
@@ -38,12 +38,12 @@ bool QRNDataHandler::WriteFormComponentFile(const char* path) {
     if (!IsExportedType(form->GetFormType())) return;
     QXString status;
     status.Format("Exporting %s '%s' (%08X).", form->GetSignatureText(), form->GetFormEditorID(), form->GetFormID());
-    SetStatusBarText(kStatusPart, status.c_str());
+    DataHandlerEditorHooks::SetStatusBarText(kStatusPart, status.c_str());
     QXString line;
     form->WriteComponentExportRow(line);
     WriteLine(file, line);
   });
-  SetStatusBarText(kStatusPart, "完成.");
+  DataHandlerEditorHooks::SetStatusBarText(kStatusPart, "完成.");
   file.Close();
   return true;
 }
@@ -51,9 +51,6 @@ bool QRNDataHandler::WriteFormComponentFile(const char* path) {
 void QRNDataHandler::ExportFormComponents() {
   if (!QRNForm::HasFormMaps()) return;
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(nullptr, "", "Select Form Component Export File", false, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  WriteFormComponentFile(path);
+  if (!DataHandlerEditorHooks::ShowTextFileDialog("Select Form Component Export File", false, path, sizeof path)) return;
+  if (!WriteFormComponentFile(path)) ReportWarning(WarningCategory::Default, "Unable to write file \"%s\".", path);
 }

@@ -3,6 +3,9 @@
 #include "Platform/DbgHelp/DbgHelp.h"
 #include "Platform/Win32/Win32.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXSpinLock.h"
+#include "QXDiag/QXDiagMessages.h"
+#include "QXDiag/StackTraceCapture.h"
 #include "QXSystem/QXSystemFile.h"
 
 #include <cstring>
@@ -104,4 +107,73 @@ void WriteModuleHeader(QXSystemFile* stream) {
   WriteLittleEndian(stream, info.BaseOfImage, 8);
   WriteLittleEndian(stream, info.ImageSize, 4);
   WriteLittleEndian(stream, info.TimeDateStamp, 4);
+}
+
+namespace {
+
+QXSpinLock g_walkLock;
+
+BOOL CALLBACK ReadMemory(HANDLE process, DWORD64 address, PVOID buffer, DWORD size, LPDWORD read) {
+  SIZE_T copied = 0;
+  const BOOL result = ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), buffer, size, &copied);
+  if (read != nullptr) *read = DWORD(copied);
+  return result;
+}
+
+}  // namespace
+
+uint32_t QXWalkCallStack(HANDLE process, CONTEXT* context, uint64_t* addresses, uint32_t capacity, uint32_t skipFrames) {
+  if (context == nullptr || addresses == nullptr) return 0;
+  g_walkLock.Lock("PCPolicy::CaptureCallStackToBufferImpl()");
+  // 4.
+  STACKFRAME64 frame;
+  std::memset(&frame, 0, sizeof frame);
+  frame.AddrPC.Offset = context->Rip;
+  frame.AddrPC.Mode = AddrModeFlat;
+  frame.AddrFrame.Offset = context->Rbp;
+  frame.AddrFrame.Mode = AddrModeFlat;
+  frame.AddrStack.Offset = context->Rsp;
+  frame.AddrStack.Mode = AddrModeFlat;
+  // 5. The program is 64-bit: the AMD64 walker.
+  uint32_t count = 0;
+  while (count < capacity) {
+    if (!StackWalk64(IMAGE_FILE_MACHINE_AMD64, process, GetCurrentThread(), &frame, context, &ReadMemory,
+                     &SymFunctionTableAccess64, &SymGetModuleBase64, nullptr)) {
+      QXDiagPrintStackTrace("ERROR: %s, GetLastError: %d (Address: %p)\n", "StackWalk64", int(GetLastError()),
+                            reinterpret_cast<void*>(frame.AddrPC.Offset));
+      break;
+    }
+    if (skipFrames > 0) {
+      --skipFrames;
+    } else if (frame.AddrPC.Offset != 0) {
+      addresses[count++] = frame.AddrPC.Offset;
+    }
+    if (frame.AddrReturn.Offset == 0) {
+      SetLastError(0);
+      break;
+    }
+  }
+  g_walkLock.Unlock();
+  return count;
+}
+
+uint32_t PCPolicy::CaptureCallStackToBufferImpl(const CONTEXT* context, CallStackBuffer* buffer, uint32_t skipFrames) {
+  if (buffer == nullptr) return 0;
+  buffer->m_count = 0;
+  // 1.
+  StackTraceCapture* capture = StackTraceCapture::GetSingleton();
+  if (capture == nullptr) return 0;
+  // 3. The frame of this function itself is not part of the stack.
+  CONTEXT walked;
+  if (context != nullptr) {
+    walked = *context;
+  } else {
+    std::memset(&walked, 0, sizeof walked);
+    walked.ContextFlags = CONTEXT_FULL;
+    RtlCaptureContext(&walked);
+  }
+  // 2., 4.-6.
+  buffer->m_count =
+      QXWalkCallStack(capture->GetProcess(), &walked, buffer->m_addresses, CallStackBuffer::kCapacity, skipFrames);
+  return buffer->m_count;
 }

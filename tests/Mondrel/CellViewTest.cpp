@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include <algorithm>
@@ -418,4 +419,39 @@ TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference
   ExtraDataList::SetFormListFunction(nullptr);
   gateList.RemoveAllLinkedRefs();
   DestroyWindow(helper);
+}
+
+// Command 228 of the cell list's menu: offered once the duplicate check is
+// switched on; on Yes the selected cell deletes its duplicate references.
+TEST(CellView, TheCellMenuDeletesTheDuplicateReferencesOfTheSelectedCell) {
+  CellViewFixture f;
+  QRNObjectCELL* hall = f.handler->NewInteriorCell("Hall");
+  QRNObjectREFR* first = CellViewFixture::Place(hall, f.rock, "", 0x2100);
+  QRNObjectREFR* second = CellViewFixture::Place(hall, f.rock, "", 0x2101);
+  Setting* disabled = INISettingCollection::GetSingleton()->Find("bDisableDuplicateReferenceCheck:General");
+  ASSERT_NE(disabled, nullptr);
+  for (bool checkOn : {false, true}) {
+    SCOPED_TRACE(checkOn);
+    disabled->SetBool(!checkOn);
+    f.Open();
+    f.SelectCell(hall);
+    g_pick = {checkOn ? 228u : 0u, hall, 0, {}};
+    Win32SetPopupMenuHook(&ChooseCommand, nullptr);
+    NMHDR click = {f.cells, static_cast<UINT_PTR>(kCellViewCellList), static_cast<UINT>(NM_RCLICK)};
+    SendMessageA(f.window, WM_NOTIFY, kCellViewCellList, reinterpret_cast<LPARAM>(&click));
+    Win32SetPopupMenuHook(nullptr, nullptr);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    const bool offered = std::find(g_pick.offered.begin(), g_pick.offered.end(), 228u) != g_pick.offered.end();
+    EXPECT_EQ(offered, checkOn);
+    DestroyWindow(GetCellViewWindow());
+  }
+  disabled->SetBool(true);
+  ASSERT_EQ(f.boxes.texts.size(), 2u);
+  char description[200];
+  hall->GetDescription(description, sizeof description);
+  EXPECT_EQ(f.boxes.texts[0], "Delete duplicate references in cell " + std::string(description) + "?");
+  EXPECT_EQ(f.boxes.texts[1], "Deleted 1 duplicate references. Check warnings file for more info.");
+  EXPECT_EQ(f.boxes.captions[1], "Duplicate Cleanup");
+  EXPECT_NE(first->IsDeleted(), second->IsDeleted());
 }

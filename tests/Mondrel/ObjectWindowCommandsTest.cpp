@@ -20,6 +20,7 @@
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/VLTPreviewWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -454,10 +455,9 @@ int TopLevelWindowCount() {
 
 }  // namespace
 
-// Ctrl+T, F3 and Ctrl+F4 are not bound while the model texture lists, the
-// search-and-replace window and the FaceGen export are missing: pressing them
-// on a selected static or NPC asks nothing, opens no window or menu and
-// changes no form.
+// Ctrl+F4 is not bound while the FaceGen export is missing, and Ctrl+T on
+// forms without models has nothing to rebuild: pressing them on a selected
+// static or NPC asks nothing, opens no window or menu and changes no form.
 TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
   ObjectWindowFixture f;
   QRNForm* chair = f.AddStatic("Chair", 0x900);
@@ -502,6 +502,42 @@ TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
     }
   }
   Win32SetPopupMenuHook(nullptr, nullptr);
+}
+
+namespace {
+std::vector<std::string> g_statusTexts;
+void RecordStatusText(int part, const char* text) { g_statusTexts.push_back(std::to_string(part) + ":" + text); }
+}  // namespace
+
+// Ctrl+T rebuilds the model texture list of every selected form; a marker has none.
+TEST(ObjectWindowCommands, CtrlTUpdatesTheTextureListsOfTheSelectedForms) {
+  ObjectWindowFixture f;
+  QRNForm* forms[2] = {};
+  for (uint32_t i = 0; i < 2; ++i) {
+    forms[i] = new QRNObjectSTAT();
+    forms[i]->SetFormID(0x900 + i, false);
+    forms[i]->SetEditorID(i == 0 ? "Chair" : "ChairMarker");
+    f.handler->AddForm(forms[i]);
+  }
+  QRNForm* chair = forms[0];
+  QRNForm* marker = forms[1];
+  marker->SetFlags(marker->GetFlags() | 0x800000);
+  f.Open();
+  SelectObjectWindowCategory(f.window, StaticCategory());
+  g_statusTexts.clear();
+  DataHandlerEditorHooks::Install(&RecordStatusText, nullptr);
+  f.SelectOnly(chair);
+  ListViewSelectItemByData(f.list, marker, true);
+  f.Key('T');  // without Ctrl: nothing
+  EXPECT_TRUE(g_statusTexts.empty());
+  Win32SetKeyDown(VK_CONTROL, true);
+  f.Key('T');
+  Win32SetKeyDown(VK_CONTROL, false);
+  DataHandlerEditorHooks::Install(nullptr, nullptr);
+  ASSERT_EQ(g_statusTexts.size(), 2u);
+  EXPECT_EQ(g_statusTexts[0], "2:Chair's texture list was not updated");
+  EXPECT_EQ(g_statusTexts[1], "2:ChairMarker has no model texture list");
+  EXPECT_TRUE(f.boxes.texts.empty());
 }
 
 // F3 opens search and replace with the selected form to find.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -75,6 +76,34 @@ TEST(FormComponentExportFile, TheHeaderThenOneLinePerFormLeavingOutTheWorldsForm
   // A plain cell and reference are filed nowhere: they are the test's own.
   delete cell;
   delete land;
+  handler->ClearData();
+}
+
+// The command asks for the file through the editor's dialog; a file that
+// cannot be written is reported by name.
+TEST(FormComponentExportFile, TheChosenFileIsWrittenAndAnUnwritableOneReported) {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  auto* actor = new QRNPlaceholderForm(62);  // the form maps exist once a form has an ID
+  actor->SetFormID(0x00000A10, false);
+  ASSERT_TRUE(handler->AddForm(actor));
+  static std::string s_answer;
+  DataHandlerEditorHooks::Install(nullptr, [](const char* title, bool open, char* result, uint32_t size) {
+    EXPECT_STREQ(title, "Select Form Component Export File");
+    EXPECT_FALSE(open);
+    std::snprintf(result, size, "%s", s_answer.c_str());
+    return true;
+  });
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("components-chosen-" + std::to_string(getpid()) + ".txt");
+  s_answer = path.string();
+  handler->ExportFormComponents();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::filesystem::remove(path);
+  s_answer = (path.parent_path() / "no-such-folder" / "x.txt").string();
+  handler->ExportFormComponents();
+  DataHandlerEditorHooks::Install(nullptr, nullptr);
+  EXPECT_EQ(capture.Count("Unable to write file \"" + s_answer + "\"."), 1);
   handler->ClearData();
 }
 

@@ -153,3 +153,50 @@ TEST(ReportLastWindowsError, ReportsTheSystemTextExceptForMissingModulesAndAddre
 }
 
 }  // namespace
+
+namespace DiagnosticsTestSupport {
+
+__attribute__((noinline)) uint32_t CaptureBufferHere(CallStackBuffer* buffer, uint32_t skipFrames) {
+  const uint32_t count = PCPolicy::CaptureCallStackToBufferImpl(nullptr, buffer, skipFrames);
+  asm volatile("" ::: "memory");
+  return count;
+}
+
+__attribute__((noinline)) uint32_t CaptureDeep(CallStackBuffer* buffer, int depth) {
+  const uint32_t count = depth > 0 ? CaptureDeep(buffer, depth - 1) : CaptureBufferHere(buffer, 0);
+  asm volatile("" ::: "memory");
+  return count;
+}
+
+}  // namespace DiagnosticsTestSupport
+
+TEST_F(Diagnostics, ACallStackCaptureStoresTheFramesAfterTheSkippedOnesUpToOneHundred) {
+  CallStackBuffer buffer;
+  const uint32_t all = DiagnosticsTestSupport::CaptureBufferHere(&buffer, 0);
+  ASSERT_GT(all, 2u);
+  EXPECT_EQ(buffer.m_count, all);
+  for (uint32_t i = 0; i < all; ++i) EXPECT_NE(buffer.m_addresses[i], 0u);
+  // Skipping one frame drops the first address and keeps the rest.
+  const uint64_t second = buffer.m_addresses[1];
+  CallStackBuffer skipped;
+  EXPECT_EQ(DiagnosticsTestSupport::CaptureBufferHere(&skipped, 1), all - 1);
+  EXPECT_EQ(skipped.m_addresses[0], second);
+  // Skipping past the stack stores nothing.
+  CallStackBuffer none;
+  EXPECT_EQ(DiagnosticsTestSupport::CaptureBufferHere(&none, 10000), 0u);
+  EXPECT_EQ(none.m_count, 0u);
+  // A deep recursion fills the hundred entries.
+  CallStackBuffer deep;
+  EXPECT_EQ(DiagnosticsTestSupport::CaptureDeep(&deep, 150), 100u);
+  EXPECT_EQ(deep.m_count, 100u);
+}
+
+TEST(CallStackCapture, WithoutTheSymbolHandlerTheAssertionIsReportedAndNothingStored) {
+  CapturingHandler handler;
+  IAssertionHandler* previous = InstallAssertionHandler(&handler);
+  CallStackBuffer buffer;
+  EXPECT_EQ(PCPolicy::CaptureCallStackToBufferImpl(nullptr, &buffer, 0), 0u);
+  InstallAssertionHandler(previous);
+  ASSERT_EQ(handler.m_reports.size(), 1u);
+  EXPECT_NE(handler.m_reports[0].find("QXTSingletonExplicit isn't initialized yet!"), std::string::npos);
+}

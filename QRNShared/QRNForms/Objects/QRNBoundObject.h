@@ -16,6 +16,8 @@
 #include "QXCore/QXString.h"
 #include "QXSystem/QXFixedString.h"
 
+class NiAVObject;
+
 class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
  public:
   explicit QRNBoundObject(uint8_t formType) : QRNPlaceholderForm(formType) {}
@@ -43,4 +45,24 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   QXFixedString m_fullName;
   QXFixedString m_modelPath;
   bool m_readSwapped = false;  // the kept sub-records are in the other byte order
+
+ public:
+  // ---- Object bounds (QRNBoundObjectBounds.cpp) ----
+  // Six i16 in model units relative to the model's origin: min x, y, z, max
+  // x, y, z. Unset when min x is -32768, empty when all six are 0 (the start).
+  static constexpr int16_t kBoundUnset = -32768;
+  int16_t GetBound(uint32_t index) const { return index < 6 ? m_bounds[index] : 0; }
+  void SetBounds(const int16_t (&bounds)[6]);
+  void ResetBounds();
+  void CopyBounds(const QRNBoundObject* other);
+  // Half the length of (min - max).
+  float GetBoundRadius() const;
+  // Recomputes the bounds from a loaded model (only when they are unset or
+  // empty, or "bCheckOutOnBoundFix:General" is on): the triangle geometry
+  // under node carried through the transforms below the root; MODELS warning
+  // and no change when a value leaves -32768..32767. Nothing for null.
+  void UpdateBoundsFromModel(NiAVObject* node);
+
+ private:
+  int16_t m_bounds[6] = {};
 };

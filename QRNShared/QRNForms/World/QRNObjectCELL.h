@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/Pathfinding/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
+#include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXPointerHandle.h"
 
@@ -430,4 +431,28 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   float m_lastFrameSeconds = 0.0f;
   uint32_t m_lightingRefreshes = 0;
   uint32_t m_hiddenNodeTypes = 0;  // node types recorded hidden for this cell
+
+ public:
+  // ---- Duplicate references (QRNObjectCELLDuplicates.cpp) ----
+  // Two references duplicate each other when they share the base object, each
+  // position coordinate differs by less than 1.0 and each angle by less than
+  // one degree.
+  static bool AreDuplicates(const QRNObjectREFR* a, const QRNObjectREFR* b);
+  // Marks deleted the references of this cell that duplicate kept, keeping the
+  // persistent, used or named one of each pair (named and used duplicates are
+  // only reported, DEFAULT, without boxes); the number deleted. 0 for null.
+  uint32_t DeleteDuplicatesOf(QRNObjectREFR* kept);
+  // DeleteDuplicatesOf for every reference that is not deleted and whose base
+  // is neither DoorMarker nor TravelMarker, last to first; the sum.
+  uint32_t DeleteAllDuplicates();
+
+  // ---- Regions ----
+  // The regions that cover the cell (not owned); made when asked and absent.
+  QRNRegionList* GetRegionList(bool create) {
+    if (m_regionList == nullptr && create) m_regionList = std::make_unique<QRNRegionList>();
+    return m_regionList.get();
+  }
+
+ private:
+  std::unique_ptr<QRNRegionList> m_regionList;
 };

@@ -101,3 +101,34 @@ bool QRNWorldSpace::AddPersistentReference(QRNObjectREFR* reference) {
   GetOrCreatePersistentCell()->AddReference(reference);
   return true;
 }
+
+uint32_t QRNWorldSpace::DeleteAllDuplicates() {
+  uint32_t deleted = 0;
+  for (auto it = m_cells.Begin(); !it.IsEnd(); it.Next()) {
+    if (QRNObjectCELL* cell = *it.GetValue()) deleted += cell->DeleteAllDuplicates();
+  }
+  return deleted;
+}
+
+bool QRNWorldSpace::RemoveRegionFromCells(QRNForm* region) {
+  if (region == nullptr) return true;
+  bool removed = true;
+  for (auto it = m_cells.Begin(); !it.IsEnd(); it.Next()) {
+    QRNObjectCELL* cell = *it.GetValue();
+    QRNRegionList* regions = cell != nullptr ? cell->GetRegionList(false) : nullptr;
+    if (regions == nullptr || !regions->Contains(region)) continue;
+    if (!cell->TryCheckOut()) {
+      char holder[260] = "";
+      cell->GetCheckOutUserName(holder, sizeof holder);
+      ReportWarning(WarningCategory::Cells,
+                    "Region \"%s\" (%08X) could not be removed from cell \"%s\" (%d, %d) (%08X) (checked out by \"%s\").",
+                    region->GetFormEditorID(), region->GetFormID(), cell->GetFormEditorID(), cell->GetGridX(),
+                    cell->GetGridY(), cell->GetFormID(), holder);
+      removed = false;
+      continue;
+    }
+    regions->Remove(region);
+    cell->SetAltered(true);
+  }
+  return removed;
+}

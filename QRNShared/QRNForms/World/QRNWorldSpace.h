@@ -81,4 +81,13 @@ class QRNWorldSpace : public QRNListedKeptRecordForm {
   uint32_t m_preparedCount = 0;
   QXTHashMap<uint32_t, QRNObjectCELL*> m_cells;
   QRNObjectCELL* m_persistentCell = nullptr;
+
+ public:
+  // QRNObjectCELL::DeleteAllDuplicates over every exterior cell of the map in
+  // map order; the sum of the references deleted.
+  uint32_t DeleteAllDuplicates();
+  // Takes region out of the region list of every exterior cell that holds
+  // it; a cell that cannot be checked out keeps it (CELLS warning naming the
+  // holder) and makes the answer false. Changed cells are marked altered.
+  bool RemoveRegionFromCells(QRNForm* region);
 };

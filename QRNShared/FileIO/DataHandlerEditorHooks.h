@@ -1,0 +1,38 @@
+#pragma once
+// DataHandlerEditorHooks: the editor services that the data handler's
+// whole-data tools use (status bar text, the text-file dialog). The editor
+// installs its own at start-up; without them no text is shown and no file
+// can be chosen. UI thread only.
+
+#include <cstdint>
+
+class DataHandlerEditorHooks {
+ public:
+  // Shows text in part of the main window's status bar.
+  using StatusTextFunction = void (*)(int part, const char* text);
+  // The save (open false) or open form of the text-file dialog; the chosen
+  // path goes into result (size bytes). False when cancelled.
+  using TextFileDialogFunction = bool (*)(const char* title, bool open, char* result, uint32_t size);
+
+  static void Install(StatusTextFunction statusText, TextFileDialogFunction textFileDialog) {
+    s_statusText = statusText;
+    s_textFileDialog = textFileDialog;
+  }
+  static void SetStatusBarText(int part, const char* text) {
+    if (s_statusText != nullptr) s_statusText(part, text);
+  }
+  static bool ShowTextFileDialog(const char* title, bool open, char* result, uint32_t size) {
+    return s_textFileDialog != nullptr && s_textFileDialog(title, open, result, size);
+  }
+  // Lets an open Cell View follow the cell whose corner (x, y, z) is given and refill its object list.
+  using CellViewRefreshFunction = void (*)(const float* corner);
+  static void InstallCellViewRefresh(CellViewRefreshFunction refresh) { s_cellViewRefresh = refresh; }
+  static void RefreshCellView(const float* corner) {
+    if (s_cellViewRefresh != nullptr) s_cellViewRefresh(corner);
+  }
+
+ private:
+  static inline StatusTextFunction s_statusText = nullptr;
+  static inline TextFileDialogFunction s_textFileDialog = nullptr;
+  static inline CellViewRefreshFunction s_cellViewRefresh = nullptr;
+};

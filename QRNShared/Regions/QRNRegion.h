@@ -1,0 +1,60 @@
+#pragma once
+// QRNRegion: a region (form type 58) as far as the world data tools need it:
+// its worldspace and its areas, each a polygon of world points with its
+// bounds. The region record itself is kept as read until the region class
+// reads its own sub-records, so areas are set by code. UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class QRNWorldSpace;
+
+// One area of a region: a closed polygon in world units.
+class QRNRegionArea {
+ public:
+  struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+  };
+
+  void AddPoint(float x, float y) { m_points.push_back({x, y}); }
+  uint32_t GetPointCount() const { return uint32_t(m_points.size()); }
+  // Three points or more enclosing a non-zero area.
+  bool IsValid() const;
+  // The bounds of the points (0 without points).
+  void RecomputeBounds();
+  float GetMinX() const { return m_minX; }
+  float GetMinY() const { return m_minY; }
+  float GetMaxX() const { return m_maxX; }
+  float GetMaxY() const { return m_maxY; }
+  // Whether the polygon and the square (x0, y0) - (x1, y1) share any area or border.
+  bool OverlapsSquare(float x0, float y0, float x1, float y1) const;
+
+ private:
+  bool ContainsPoint(float x, float y) const;
+
+  std::vector<Point> m_points;
+  float m_minX = 0.0f;
+  float m_minY = 0.0f;
+  float m_maxX = 0.0f;
+  float m_maxY = 0.0f;
+};
+
+class QRNRegion : public QRNPlaceholderForm {
+ public:
+  QRNRegion() : QRNPlaceholderForm(kFormTypeREGN) {}
+
+  QRNWorldSpace* GetWorldSpace() const { return m_worldSpace; }
+  void SetWorldSpace(QRNWorldSpace* worldSpace) { m_worldSpace = worldSpace; }
+  // Areas in list order; the region owns them.
+  QRNRegionArea* AddArea();
+  uint32_t GetAreaCount() const { return uint32_t(m_areas.size()); }
+  QRNRegionArea* GetArea(uint32_t index) const { return index < m_areas.size() ? m_areas[index].get() : nullptr; }
+
+ private:
+  QRNWorldSpace* m_worldSpace = nullptr;
+  std::vector<std::unique_ptr<QRNRegionArea>> m_areas;
+};

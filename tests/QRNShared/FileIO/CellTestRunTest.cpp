@@ -1,0 +1,131 @@
+// The cell test run over a small world: worldspaces and interiors whose
+// editor IDs begin with "test" are skipped, cells with only NPC references
+// are passed over, and one row is written per visited cell.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+namespace {
+
+std::vector<std::string> g_cameraMoves;
+void RecordCamera(const float* position) {
+  g_cameraMoves.push_back(std::to_string(int(position[0])) + "," + std::to_string(int(position[1])));
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct CellTestWorld {
+  ReportCapture capture;
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  QRNObjectSTAT* box = new QRNObjectSTAT();
+  QRNPlaceholderForm* guard = new QRNPlaceholderForm(kFormTypeNPC_);
+  uint32_t nextID = 0x3000;
+
+  CellTestWorld() {
+    world->SetWorldFrozen(true);
+    box->SetFormID(0x2000, false);
+    handler->AddForm(box);
+    guard->SetFormID(0x2001, false);
+    handler->AddForm(guard);
+    g_cameraMoves.clear();
+    QRN::SetCellTestCameraFunction(&RecordCamera);
+  }
+  ~CellTestWorld() {
+    QRN::SetCellTestCameraFunction(nullptr);
+    handler->ClearData();
+    QRN::Destroy();
+  }
+  QRNWorldSpace* AddWorld(const char* editorID) {
+    auto* worldSpace = new QRNWorldSpace();
+    worldSpace->SetFormID(nextID++, false);
+    worldSpace->SetEditorID(editorID);
+    handler->AddForm(worldSpace);
+    return worldSpace;
+  }
+  void Place(QRNObjectCELL* cell, QRNForm* base) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(nextID++, false);
+    reference->SetBaseObject(base);
+    reference->SetPosition({cell->GetGridX() * 4096.0f + 100.0f, cell->GetGridY() * 4096.0f + 100.0f, 0.0f});
+    cell->AddReference(reference);
+  }
+};
+
+}  // namespace
+
+TEST(CellTestRun, VisitsNamedWorldsCellByCellThenTheInteriorsAndEnds) {
+  CellTestWorld w;
+  QRNWorldSpace* tamrel = w.AddWorld("Tamrel");
+  QRNWorldSpace* testing = w.AddWorld("TESTWorld");
+  w.Place(w.handler->NewCell("Farm", 0, 0, tamrel), w.box);
+  w.Place(w.handler->NewCell("Guards", 1, 0, tamrel), w.guard);  // NPC references only
+  w.Place(w.handler->NewCell("Hidden", 0, 0, testing), w.box);
+  w.Place(w.handler->NewInteriorCell("Cellar"), w.box);
+  w.Place(w.handler->NewInteriorCell("TestRoom"), w.box);
+  w.handler->NewInteriorCell("EmptyRoom");
+
+  w.world->RunCellTest(1);  // the countdown starts at 0: the run starts at once and visits the first cell
+  EXPECT_TRUE(w.world->IsTestingCells());
+  for (int step = 0; step < 10 && w.world->IsTestingCells(); ++step) w.world->RunCellTest(0);
+  EXPECT_FALSE(w.world->IsTestingCells());
+  EXPECT_EQ(w.world->GetCellTestExteriorCount(), 1u);
+
+  const std::vector<std::string> rows = Lines(w.folder.GetPath() / "TestAllCells.xls");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].rfind("CellID\tWorldLoc\tNumAnimRefs\tVideoMem\tfTnumber\ttime\tLightCount\t", 0), 0u);
+  EXPECT_EQ(rows[1].rfind("Farm\t0, 0\t0\t\t0\t", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("Cellar\tInterior\t0\t\t0\t", 0), 0u) << rows[2];
+  // Every row has the header's 26 columns.
+  for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 25) << row;
+  const std::vector<std::string> contexts = Lines(w.folder.GetPath() / "TestAllCells-Contexts.csv");
+  ASSERT_EQ(contexts.size(), 3u);
+  EXPECT_EQ(std::count(contexts[1].begin(), contexts[1].end(), ','), 123);
+  EXPECT_EQ(w.capture.Count("**************** Tamrel (0,0) - (1,0) ****************", int(WarningCategory::Cells)), 1);
+  EXPECT_EQ(w.capture.Count("TESTWorld"), 0);
+  EXPECT_EQ(w.capture.Count("Hidden"), 0);
+  EXPECT_EQ(w.capture.Count("TestRoom"), 0);
+  EXPECT_EQ(w.capture.Count("Guards"), 0);
+  EXPECT_EQ(w.capture.Count("Cell \"Farm\" (0, 0) M#:  T#: 0 Time:"), 1);
+  EXPECT_EQ(w.capture.Count("Cell \"Cellar\" (Interior) M#:"), 1);
+  EXPECT_EQ(g_cameraMoves, (std::vector<std::string>{"2048,2048", "2048,2048"}));
+}
+
+TEST(CellTestRun, AStopCommandEndsTheRunAndTellsTheListeners) {
+  CellTestWorld w;
+  w.Place(w.handler->NewInteriorCell("One"), w.box);
+  w.Place(w.handler->NewInteriorCell("Two"), w.box);
+  struct Listener : QXTEventSink<QRN::CellTestFinishedEvent> {
+    int finished = 0;
+    QXEventResult ProcessEvent(const QRN::CellTestFinishedEvent*, QXTEventSource<QRN::CellTestFinishedEvent>*) override {
+      ++finished;
+      return QXEventResult::Continue;
+    }
+  } listener;
+  QRN::GetCellTestFinishedEvents().AddEventSink(&listener);
+  w.world->RunCellTest(2);
+  EXPECT_TRUE(w.world->IsTestingCells());
+  w.world->RunCellTest(-1);
+  EXPECT_FALSE(w.world->IsTestingCells());
+  EXPECT_EQ(listener.finished, 1);
+  QRN::GetCellTestFinishedEvents().UnregisterSink(&listener);
+  EXPECT_EQ(Lines(w.folder.GetPath() / "TestAllCells.xls").size(), 2u);  // the header and the first interior
+}

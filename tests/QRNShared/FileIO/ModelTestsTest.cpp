@@ -1,0 +1,301 @@
+// The data handler's model and texture checks over model files in a
+// temporary data folder.
+
+#include "QRNShared/FileIO/ModelTests.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Platform/Gamebryo/NiTexturingProperty.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/FormComponents/QRNIcon.h"
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "QXResource/FileFinder.h"
+
+namespace {
+
+// A static that carries a plain model component, as object classes will.
+class ModelStatic : public QRNObjectSTAT, public QRNModel {};
+// An armour addon with its biped models.
+class TestAddon : public QRNBoundObject, public QRNBipedModelForm {
+ public:
+  TestAddon() : QRNBoundObject(kFormTypeARMA) {}
+};
+// A form whose type is not listed among the objects.
+class UnlistedForm : public QRNPlaceholderForm, public QRNModel {
+ public:
+  UnlistedForm() : QRNPlaceholderForm(kFormTypeAVIF) {}
+};
+
+std::vector<std::string> g_status;
+void RecordStatus(int part, const char* text) { g_status.push_back(std::to_string(part) + ":" + text); }
+
+class ModelChecks : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    m_finder = new FileFinder(false);
+    m_finder->AddSearchFolder((m_folder.Path() + "/").c_str());
+    g_status.clear();
+    DataHandlerEditorHooks::Install(&RecordStatus, nullptr);
+  }
+  void TearDown() override {
+    DataHandlerEditorHooks::Install(nullptr, nullptr);
+    delete m_finder;
+    WorldFixture::TearDown();
+  }
+
+  template <class Form>
+  Form* Add(Form* form, const char* editorID) {
+    form->SetEditorID(editorID);
+    (*m_handler)->AddForm(form);
+    return form;
+  }
+  ModelStatic* AddStatic(const char* editorID, const char* model) {
+    auto* form = Add(new ModelStatic(), editorID);
+    form->QRNModel::SetModelPath(model);
+    form->QRNObjectSTAT::SetModelPath(model);
+    return form;
+  }
+  // A model whose one triangle shape spans (-10, -20, -30) to (10, 20, 30) below a child moved by +5 on X.
+  void WriteShapeModel(const std::string& relative) {
+    NiNodePtr root = new NiNode();
+    root->SetTranslate({1000.0f, 0.0f, 0.0f});  // the root's own place is not applied
+    NiNodePtr child = new NiNode();
+    child->SetTranslate({5.0f, 0.0f, 0.0f});
+    NiPointer<NiTriShapeData> data = new NiTriShapeData();
+    const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
+    data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
+    const uint16_t triangle[3] = {0, 1, 2};
+    data->SetTriangles(1, triangle);
+    NiPointer<NiTriShape> shape = new NiTriShape(data);
+    child->AttachChild(shape);
+    root->AttachChild(child);
+    QXStream stream;
+    stream.InsertObject(root);
+    m_folder.Write(relative, "");
+    ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/" + relative).c_str()));
+    stream.RemoveAllObjects();
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  FileFinder* m_finder = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelChecks, TheSkipSettingLeavesEverythingAloneEvenTheTestingFlag) {
+  AddStatic("Gone", "nowhere\\gone.nif");
+  WorldTest::SettingScope skip("bFileSkipModelChecks:TestAllCells", 1);
+  for (bool testing : {false, true}) {
+    (*m_handler)->SetTestingModels(testing);
+    (*m_handler)->TestModels(false, false);
+    EXPECT_EQ((*m_handler)->IsTestingModels(), testing);
+  }
+  (*m_handler)->SetTestingModels(false);
+  EXPECT_EQ(m_capture->CountText("not found"), 0);
+  EXPECT_TRUE(g_status.empty());
+}
+
+TEST_F(ModelChecks, MissingModelsAreReportedWithTheirPassPrefixAndTheWalkGoesOn) {
+  // The object names and categories are those of the form-type table.
+  IFormFactory* addonFactory = IFormFactory::GetFormFactory(kFormTypeARMA);
+  ASSERT_NE(addonFactory, nullptr);
+  ASSERT_NE(addonFactory->GetObjectCategory(), kObjectCategoryNotListed);
+  ASSERT_EQ(IFormFactory::GetFormFactory(kFormTypeAVIF)->GetObjectCategory(), kObjectCategoryNotListed);
+  const std::string staticName = IFormFactory::GetFormFactory(kFormTypeSTAT)->GetObjectName();
+  const std::string addonName = addonFactory->GetObjectName();
+  m_folder.Write("Meshes/a/xb.nif", "stand-in");
+  AddStatic("Gone", "nowhere\\gone.nif");
+  AddStatic("Standin", "a\\b.nif");  // a\xb.nif stands in for it
+  AddStatic("Empty", "");
+  auto* addon = Add(new TestAddon(), "HelmetAddon");
+  addon->GetMaleModel().SetModelPath("armor\\helmet.nif");
+  Add(new UnlistedForm(), "Unlisted")->QRNModel::SetModelPath("nowhere\\unlisted.nif");
+
+  (*m_handler)->TestModels(false, false);
+  EXPECT_FALSE((*m_handler)->IsTestingModels());
+  EXPECT_EQ(m_capture->CountText("Model \"nowhere\\gone.nif\" not found for " + staticName + " \"Gone\"."), 1);
+  EXPECT_EQ(m_capture->CountText("a\\b.nif"), 0);
+  EXPECT_EQ(m_capture->CountText("No model selected for model " + staticName + " \"Empty\"."), 1);
+  // Without a female model the male one is tested twice.
+  for (const char* prefix : {"Female", "Male"}) {
+    EXPECT_EQ(m_capture->CountText(std::string(prefix) + " ARMA Model \"armor\\helmet.nif\" not found for " + addonName +
+                                   " \"HelmetAddon\"."),
+              1)
+        << prefix;
+  }
+  EXPECT_EQ(m_capture->CountText("unlisted"), 0);  // category 103 is never reported
+  EXPECT_NE(std::find(g_status.begin(), g_status.end(), "2:Standin"), g_status.end());
+}
+
+TEST_F(ModelChecks, TheBoundFixRewritesBoundsFromTheModelAndTheCollisionTableListsIt) {
+  TemporaryWorkingFolder working;
+  // The fixture holds both "meshes" and "Meshes": the model goes into each.
+  WriteShapeModel("meshes/Shape.nif");
+  WriteShapeModel("Meshes/Shape.nif");
+  ModelStatic* shape = AddStatic("Shape", "Shape.nif");
+  WorldTest::SettingScope collision("bFileCheckModelCollision:TestAllCells", 1);
+  (*m_handler)->TestModels(true, false);
+  EXPECT_EQ(shape->GetBound(0), -5);
+  EXPECT_EQ(shape->GetBound(1), -20);
+  EXPECT_EQ(shape->GetBound(2), -30);
+  EXPECT_EQ(shape->GetBound(3), 15);
+  EXPECT_EQ(shape->GetBound(4), 20);
+  EXPECT_EQ(shape->GetBound(5), 30);
+  EXPECT_NEAR(shape->GetBoundRadius(), 37.4166f, 0.001f);
+  const std::string staticName = IFormFactory::GetFormFactory(kFormTypeSTAT)->GetObjectName();
+  EXPECT_NE(std::find(g_status.begin(), g_status.end(), "3:读取 model \"Shape.nif\" for " + staticName + " \"Shape\"."),
+            g_status.end());
+  EXPECT_EQ(Read("TestModels - Collision Info.xls"),
+            "Model\tModel Bound\tDisplay Triangle Count\tConvex Vertices Count\tConvex Vertices / Size Ratio\t"
+            "Convex Vertices / Display Geometry Ratio\tTriangle Collection Count\tTriangle Collection / Size Ratio\t"
+            "Triangle Collection / Display Geometry Ratio\r\n"
+            "Shape.nif\t37.42\t0\t0\t0.00\t0.00\t0\t0.00\t0.00\r\n");
+
+  (*m_handler)->ExportModelSizes();
+  EXPECT_EQ(Read("ModelSize.xls"), "Meshes\\Shape.nif\t37.417\r\n");
+  EXPECT_EQ(g_status.back(), "2:ModelSize.xls created.");
+}
+
+TEST_F(ModelChecks, TheShaderListModeSaysItNeedsTheRendererAndWritesNothing) {
+  (*m_handler)->TestModels(false, true);
+  EXPECT_EQ(m_capture->CountText("The shader lists need the renderer"), 1);
+  EXPECT_FALSE((*m_handler)->IsTestingModels());
+}
+
+TEST_F(ModelChecks, TextureListsAreRebuiltFromTheLoadedModelAndMarkersHaveNone) {
+  ModelStatic* box = AddStatic("BoxStatic", "Box.nif");
+  QXTArray<QXResource::ID> stale;
+  stale.Add(QXResource::ID("textures\\old.dds"));
+  box->UpdateModelChildData(stale, QXTArray<uint32_t>());
+  box->SetAltered(false);
+  EXPECT_TRUE((*m_handler)->UpdateModelTextureList(box));  // the model has no textures: the stale entry goes
+  EXPECT_EQ(box->GetTextureCount(), 0);
+  EXPECT_EQ(g_status.back(), "2:BoxStatic's texture list was updated");
+  EXPECT_FALSE((*m_handler)->UpdateModelTextureList(box));
+  EXPECT_EQ(g_status.back(), "2:BoxStatic's texture list was not updated");
+
+  ModelStatic* marker = AddStatic("MarkerStatic", "Box.nif");
+  marker->SetFlags(marker->GetFlags() | 0x800000);
+  EXPECT_FALSE((*m_handler)->UpdateModelTextureList(marker));
+  EXPECT_EQ(g_status.back(), "2:MarkerStatic has no model texture list");
+
+  ModelStatic* missing = AddStatic("MissingStatic", "nowhere.nif");
+  EXPECT_FALSE(UpdateTextureListFromModel(missing, missing));
+  EXPECT_EQ(m_capture->CountText("Could not load 3D for model nowhere.nif"), 1);
+}
+
+TEST(ModelTextureCollection, BaseTexturesAreCollectedOnceInWalkOrder) {
+  NiSourceTexture::SetUsePreloading(false);
+  auto texture = [](const char* name) -> NiTexture* {
+    return NiSourceTexture::CreateFromPixelData(new NiPixelData(4, 4, D3DFMT_A8R8G8B8), name,
+                                                NiTexture::GetDefaultFormatPrefs());
+  };
+  NiNodePtr root = new NiNode();
+  NiPointer<NiTexturingProperty> first = new NiTexturingProperty();
+  first->SetBaseTexture(texture("textures\\stone.dds"));
+  root->AttachProperty(first);
+  NiNodePtr child = new NiNode();
+  NiPointer<NiTexturingProperty> again = new NiTexturingProperty();
+  again->SetBaseTexture(texture("textures\\stone.dds"));
+  child->AttachProperty(again);
+  NiPointer<NiTriShape> shape = new NiTriShape();
+  NiPointer<NiTexturingProperty> other = new NiTexturingProperty();
+  other->SetBaseTexture(texture("textures\\moss.dds"));
+  shape->AttachProperty(other);
+  child->AttachChild(shape);
+  root->AttachChild(child);
+  QXTArray<QXResource::ID> textures;
+  CollectModelTextures(root, textures);
+  ASSERT_EQ(textures.GetSize(), 2u);
+  EXPECT_TRUE(textures[0] == QXResource::ID("textures\\stone.dds"));
+  EXPECT_TRUE(textures[1] == QXResource::ID("textures\\moss.dds"));
+  NiSourceTexture::SetUsePreloading(true);
+}
+
+TEST(DismemberableSkins, AnyReportedGeometryMakesTheAnswerTrue) {
+  ReportCapture capture;
+  NiNodePtr root = new NiNode();
+  NiPointer<NiTriShape> plainSkin = new NiTriShape();
+  plainSkin->SetName("Body");
+  plainSkin->SetSkinInstance(new NiSkinInstance());
+  NiPointer<NiTriShape> dismember = new NiTriShape();
+  dismember->SetSkinInstance(new QXDismemberSkinInstance());
+  NiPointer<NiTriShape> unskinned = new NiTriShape();
+  root->AttachChild(plainSkin);
+  root->AttachChild(dismember);
+  root->AttachChild(unskinned);  // the last child answers false
+  EXPECT_TRUE(CheckDismemberableSkins(root, "Cuirass"));
+  EXPECT_EQ(capture.Count("'Cuirass' object 'Body' has a skin instance that is not dismemberable. Add 'W' array to "
+                          "object in max.",
+                          int(WarningCategory::Models)),
+            1);
+  root->DetachChild(plainSkin);
+  EXPECT_FALSE(CheckDismemberableSkins(root, "Cuirass"));
+  EXPECT_FALSE(CheckDismemberableSkins(nullptr, "Cuirass"));
+}
+
+namespace {
+
+// A form with an icon, and one with a plain texture, as form classes will carry them.
+class IconForm : public QRNBoundObject, public QRNIcon {
+ public:
+  IconForm() : QRNBoundObject(kFormTypeMISC) {}
+};
+class TextureForm : public QRNPlaceholderForm, public QRNTexture {
+ public:
+  explicit TextureForm(uint8_t type) : QRNPlaceholderForm(type) {}
+};
+
+}  // namespace
+
+TEST_F(ModelChecks, MissingIconsAndTexturesAreReportedByKind) {
+  TemporaryWorkingFolder working;
+  m_folder.Write("Data/Textures/icons/found.dds", "dds");
+  m_folder.Write("Data/Textures/Landscape/dirt.dds", "dds");
+  m_finder->AddSearchFolder((m_folder.Path() + "/").c_str());
+  auto* found = Add(new IconForm(), "FoundIcon");
+  found->SetFormID(0x990, false);
+  found->QRNIcon::SetPath("icons\\found.dds");
+  auto* lost = Add(new IconForm(), "LostIcon");
+  lost->SetFormID(0x991, false);
+  lost->QRNIcon::SetPath("icons\\lost.dds");
+  auto* empty = Add(new IconForm(), "NoIcon");
+  empty->SetFormID(0x992, false);
+  auto* dirt = Add(new TextureForm(kFormTypeLTEX), "Dirt");
+  dirt->SetFormID(0x993, false);
+  dirt->SetPath("dirt.dds");  // under Landscape
+  auto* stone = Add(new TextureForm(kFormTypeTXST), "Stone");
+  stone->SetFormID(0x994, false);
+  stone->SetPath("stone.dds");
+  auto* unnamed = Add(new TextureForm(kFormTypeCLAS), "Warrior");  // classes need no texture
+  unnamed->SetFormID(0x995, false);
+
+  (*m_handler)->CheckIconsAndTextures();
+  EXPECT_EQ(m_capture->CountText("FoundIcon"), 0);
+  EXPECT_EQ(m_capture->CountText("Icon 'icons\\lost.dds' missing for"), 1);
+  EXPECT_EQ(m_capture->CountText("Icon missing for"), 1);
+  EXPECT_EQ(m_capture->CountText("'Dirt'"), 0);
+  EXPECT_EQ(m_capture->CountText("Texture 'stone.dds' missing for"), 1);
+  EXPECT_EQ(m_capture->CountText("Warrior"), 0);
+}
