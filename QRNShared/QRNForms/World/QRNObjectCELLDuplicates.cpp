@@ -46,7 +46,7 @@ bool QRNObjectCELL::AreDuplicates(const QRNObjectREFR* a, const QRNObjectREFR* b
 uint32_t QRNObjectCELL::DeleteDuplicatesOf(QRNObjectREFR* kept) {
   if (kept == nullptr) return 0;
   IncrementMessageBoxSuppressCount();
-  EnterReferenceLock();
+  CellRefLockEnter();
   uint32_t deleted = 0;
   for (uint32_t i = m_references.GetSize(); i-- > 0;) {
     QRNObjectREFR* candidate = m_references[i];
@@ -76,7 +76,7 @@ uint32_t QRNObjectCELL::DeleteDuplicatesOf(QRNObjectREFR* kept) {
       ++deleted;
     }
   }
-  LeaveReferenceLock();
+  CellRefLockLeave();
   DecrementMessageBoxSuppressCount();
   return deleted;
 }
@@ -84,7 +84,7 @@ uint32_t QRNObjectCELL::DeleteDuplicatesOf(QRNObjectREFR* kept) {
 uint32_t QRNObjectCELL::DeleteAllDuplicates() {
   const QRNForm* doorMarker = QRNBuiltInForms::Get(BuiltInForm::DoorMarker);
   const QRNForm* travelMarker = QRNBuiltInForms::Get(BuiltInForm::TravelMarker);
-  EnterReferenceLock();
+  CellRefLockEnter();
   uint32_t deleted = 0;
   for (uint32_t i = m_references.GetSize(); i-- > 0;) {
     QRNObjectREFR* reference = m_references[i];
@@ -93,6 +93,6 @@ uint32_t QRNObjectCELL::DeleteAllDuplicates() {
     if (base == nullptr || base == doorMarker || base == travelMarker) continue;
     deleted += DeleteDuplicatesOf(reference);
   }
-  LeaveReferenceLock();
+  CellRefLockLeave();
   return deleted;
 }
