@@ -1,5 +1,6 @@
 #include "Platform/Win32/Win32UIScript.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -180,6 +181,27 @@ void RunStep(const std::string& line) {
       Fail(line, "the request was not run");
     }
     if (!g_requestResult) Fail(line, "the request failed");
+  } else if (verb == "rows") {
+    // rows|title|control|path: each row of a list view, its cells separated by tabs.
+    need(4);
+    HWND list = control(WaitFor(line, fields[1]));
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const int columns = header != nullptr ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < std::max(columns, 1); ++column) {
+        char text[512] = "";
+        LVITEMA item = {};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof(text);
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        out << (column > 0 ? "\t" : "") << text;
+      }
+      out << "\n";
+    }
+    if (!out) Fail(line, "the rows could not be written");
   } else if (verb == "close") {
     need(2);
     PostMessageA(WaitFor(line, fields[1]), WM_CLOSE, 0, 0);

@@ -16,6 +16,7 @@
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   screenshot|<title>|<path>          save a picture of the window (with a presenter)
 //   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line
+//   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //   close|<title>                      post WM_CLOSE
 //
 // A step that times out or names a missing window ends the process with

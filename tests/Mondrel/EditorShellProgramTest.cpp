@@ -1,11 +1,13 @@
 // The real editor's shell, started as a user starts it: the main window's
-// menu bar draws every title (read back from the drawn window) and the quest
-// voice counts open from the menu; "tarnwick model.nif" opens the preview
+// menu bar draws every title (read back from the drawn window), the Object
+// Window counts the sample static's reference, and the quest voice counts
+// open from the menu; "tarnwick model.nif" opens the preview
 // window and ends when it is closed; a second editor of the same user brings
 // the first one forward and ends.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,10 +32,12 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=8\r\n";  // the statics
   const std::filesystem::path picture = ScreenshotPath("MainWindowMenuBar.png");
   const std::string& main = kMainWindowCaption;
   const std::string script = LoadMasterScript() +
                              "menutitles|" + main + "|" + (root / "titles.txt").string() + "\n" +
+                             "rows|物件窗口|1041|" + (root / "statics.txt").string() + "\n" +
                              "screenshot|" + main + "|" + picture.string() + "\n" +
                              "boxes|yes\n"
                              "command|" + main + "|40670\n"
@@ -45,6 +49,11 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
   EXPECT_EQ(Lines(ReadWholeFile(root / "titles.txt")),
             (std::vector<std::string>{"文件(&F)", "视图(&V)", "世界(&W)", "帮助(&H)"}));
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+  // The sample static is placed once in the sample cell: its count column says so.
+  const std::vector<std::string> statics = Lines(ReadWholeFile(root / "statics.txt"));
+  EXPECT_TRUE(std::any_of(statics.begin(), statics.end(), [](const std::string& row) {
+    return row.rfind("SampleSTAT\t00000822\t1\t", 0) == 0;  // editor ID, form ID, count
+  })) << ReadWholeFile(root / "statics.txt");
 }
 
 TEST(EditorShellProgram, TheModelViewerShowsThePreviewWindowAndEndsWhenItCloses) {

@@ -59,8 +59,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     const bool child = (type >= kFormTypeREFR && type <= kFormTypePHZD) || type == kFormTypeLAND || type == kFormTypeNAVM;
     types += !child && IFormFactory::GetFormFactory(type) != nullptr;
   }
-  EXPECT_EQ(result.m_masterRecords, types);
-  EXPECT_EQ(masterRecords.m_headers.size(), types);
+  // And the sample cell's one reference, of the sample static.
+  EXPECT_EQ(result.m_masterRecords, types + 1);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 1);
+  const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount);
+  ASSERT_NE(reference, masterRecords.m_headers.end());
+  EXPECT_EQ(reference->second.m_signature, CodeOf("REFR"));
 
   QRNFile plugin("Data\\", SampleData::kPluginName, 0, false);
   EXPECT_FALSE(plugin.GetStateFlag0());

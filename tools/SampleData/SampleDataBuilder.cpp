@@ -8,6 +8,8 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "tools/Qxa/QxaWriter.h"
 
 #include <algorithm>
@@ -21,6 +23,8 @@ namespace SampleData {
 namespace {
 
 constexpr const char* kSeedName = "SampleSeed.seed";
+// The sample reference takes the first ID after the seed records'.
+constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -135,6 +139,10 @@ bool WriteDataFile(QRNFile& file, const std::vector<QRNForm*>& forms, std::strin
   bool ok = file.CreateQRN() && file.WriteHeaderRecord() == QRNFile::kErrorNone;
   for (QRNForm* form : forms) {
     if (ok) ok = form->SaveForm(&file);
+    // A cell's references follow it in its children group.
+    if (auto* cell = dynamic_cast<QRNObjectCELL*>(form); ok && cell != nullptr) {
+      for (uint32_t i = 0; ok && i < cell->GetReferenceCount(); ++i) ok = cell->GetReferenceAt(i)->SaveForm(&file);
+    }
   }
   if (ok) ok = file.RewriteHeaderData() == QRNFile::kErrorNone;
   if (ok) {
@@ -201,18 +209,40 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
+  // The sample cell holds one reference of the sample static, so the static
+  // has a use to count and the cell a children group.
+  QRNObjectCELL* cell = nullptr;
+  QRNForm* placed = nullptr;
+  uint32_t placedReferences = 0;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeCELL) cell = dynamic_cast<QRNObjectCELL*>(form.get());
+    if (form->GetFormTypeByte() == kFormTypeSTAT) placed = form.get();
+  }
+  if (cell != nullptr && placed != nullptr) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
+      QRNObjectREFR* placedReference = reference.Get();
+      placedReference->SetFormID(kSampleReferenceFormID, false);
+      placedReference->SetBaseObject(placed);
+      placedReference->SetPosition({128.0f, 64.0f, 0.0f});
+      cell->AddReference(placedReference);
+      ++placedReferences;
+    }
+  }
 
   // The master, forms in form-type order.
   QRNFile master(kMasterName, folder.c_str());
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(0x800 + kFormTypeCount);
+  master.SetNextFormID(kSampleReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) forms.push_back(form.get());
   if (!WriteDataFile(master, forms, result.m_error)) return result;
   result.m_files.push_back(kMasterName);
-  result.m_masterRecords = static_cast<uint32_t>(forms.size());
+  result.m_masterRecords = static_cast<uint32_t>(forms.size()) + placedReferences;
 
   // The plugin: three overrides (the third deleted) and two new forms.
   std::string pluginSeed;

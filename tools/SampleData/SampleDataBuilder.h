@@ -4,7 +4,9 @@
 //
 //   Vardel.qdm          master: one record of every form type that has a
 //                       factory (editor ID, full name and a DATA word; the
-//                       form classes that exist read and write them their way)
+//                       form classes that exist read and write them their way),
+//                       and in the sample cell's children group one reference
+//                       of the sample static
 //   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
@@ -28,7 +30,8 @@ constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
 constexpr const char* kSharedShaderPackage = "SHADERSFX/Shaders001.fxp";
 constexpr const char* kImageSpaceShaderPackage = "SHADERSFX/Imagespace002.fxp";
-// Form IDs: master forms are 0x800 + form type; the plugin's new forms
+// Form IDs: master forms are 0x800 + form type, the sample reference the
+// next one; the plugin's new forms
 // follow from 0x01000800 (file byte 1: the plugin itself).
 constexpr uint32_t kFirstPluginFormID = 0x01000800;
 
@@ -36,7 +39,7 @@ struct Result {
   bool m_ok = false;
   std::string m_error;               // what failed, when m_ok is false
   std::vector<std::string> m_files;  // written, relative to the folder
-  uint32_t m_masterRecords = 0;      // forms written into the master
+  uint32_t m_masterRecords = 0;      // forms written into the master, references included
 };
 
 // Writes the sample files into folder (created when missing; '/' or '\'

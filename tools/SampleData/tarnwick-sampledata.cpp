@@ -6,6 +6,9 @@
 
 #include "tools/SampleData/SampleDataBuilder.h"
 
+#include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
+
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -13,6 +16,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tarnwick-sampledata <folder>\n");
     return 2;
   }
+  // The form classes' factories, as the editor's start-up registers them.
+  RegisterWorldFormFactories();
+  RegisterActorValueInfoFactory();
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
   if (!result.m_ok) {
     std::fprintf(stderr, "tarnwick-sampledata: %s\n", result.m_error.c_str());
