@@ -52,9 +52,7 @@ void QXGeometryListCullingProcess::Append(NiGeometry& geometry) {
       ++m_kGroupLast[static_cast<uint32_t>(m_iCurrentGroup)];
     }
   }
-  // 2.
   m_kEntries.Add(&geometry);
-  // 3.
   if (m_uiShadowFlag != 0) {
     if (ShadowFlagFunction apply = s_shadowFlagFunction.load()) apply(geometry, m_uiShadowFlag);
   }

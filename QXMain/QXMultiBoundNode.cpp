@@ -57,9 +57,7 @@ void QXMultiBoundNode::CullChildren(NiCullingProcess& process) {
 }
 
 void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
-  // 1.
   if (GetChildCount() == 0) return;
-  // 2.
   QXCullingProcess* culling = NiDynamicCast<QXCullingProcess>(&process);
   if (!culling) {
     ReportAssertionFailure(QX_MULTIBOUND_NODE_FILE, __LINE__, "QXMultiBoundNode::OnVisible called with a non QXCullingProcess");
@@ -87,7 +85,6 @@ void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
     }
     if (!visible) return;
   }
-  // 4-6.
   if (m_iCullingMode == QXCullingProcess::CULL_ALLPASS && mode != QXCullingProcess::CULL_FRUSTUM_ONLY) {
     culling->SetCullingMode(QXCullingProcess::CULL_ALLPASS);
   }
@@ -108,7 +105,6 @@ void QXMultiBoundNode::UpdateDownwardPass(float time, bool updateControllers, ui
     inverse.m_Translate = (inverse.m_Rotate * world.m_Translate) * -inverse.m_fScale;
     shape->Transform(inverse);
   }
-  // 2-4.
   QXNiNode::UpdateDownwardPass(time, updateControllers, flags);
   if (shape) shape->Transform(GetWorldTransform());
   UpdateWorldBound();

@@ -89,15 +89,12 @@ void QXMultiBoundRoom::UpdateWorldBound() {
 }
 
 void QXMultiBoundRoom::OnVisible(NiCullingProcess& process) {
-  // 1.
   if (GetChildCount() == 0 && m_kPortals.GetSize() == 0) return;
-  // 2.
   QXCullingProcess* culling = NiDynamicCast<QXCullingProcess>(&process);
   if (!culling) {
     ReportAssertionFailure(QX_MULTIBOUND_ROOM_FILE, __LINE__, "QXMultiBoundNode::OnVisible called with a non QXCullingProcess");
     return;
   }
-  // 3.
   QXPortalGraphEntry* entry = culling->GetPortalGraphEntry();
   QXCompoundFrustum* frustum = entry ? entry->LookupRoomFrustum(this) : nullptr;
   QXCompoundFrustum* saved = culling->GetCompoundFrustum();
@@ -106,7 +103,6 @@ void QXMultiBoundRoom::OnVisible(NiCullingProcess& process) {
   const bool modeSkipsRooms = mode == QXCullingProcess::CULL_ALLPASS || mode == QXCullingProcess::CULL_FRUSTUM_ONLY;
   // No portal leads into the room in this pass.
   if (!frustum && !modeSkipsRooms && !bypass) return;
-  // 5.
   const int32_t roomMode = GetCullingMode();
   const bool replaced =
       !bypass && roomMode != QXCullingProcess::CULL_ALLPASS && roomMode != QXCullingProcess::CULL_FRUSTUM_ONLY;
@@ -114,10 +110,8 @@ void QXMultiBoundRoom::OnVisible(NiCullingProcess& process) {
     if (frustum) frustum->PrethreadOps();
     culling->SetCompoundFrustum(frustum);
   }
-  // 6-7.
   if (mode != QXCullingProcess::CULL_FRUSTUM_ONLY) culling->SetCullingMode(roomMode);
   CullChildren(process);
-  // 8.
   culling->SetCullingMode(mode);
   // The frustum is put back whenever it was replaced, so a pass of mode 1 or 3
   // leaves the process's compound frustum as it found it.

@@ -20,7 +20,6 @@ std::string QXMultiBoundShape::PointString(const char* label, const NiPoint3& po
 }
 
 bool QXMultiBoundShape::TestOccluder(const NiPoint3& viewpoint, QXCullingProcess& process, QXOcclusionShape* occluder) {
-  // 1.
   const int32_t mode = process.GetCullingMode();
   if (mode == QXCullingProcess::CULL_FRUSTUM_ONLY || mode == QXCullingProcess::CULL_ALLPASS ||
       QXCullingProcess::CompoundFrustumsDisabled() || !occluder) {
@@ -29,7 +28,6 @@ bool QXMultiBoundShape::TestOccluder(const NiPoint3& viewpoint, QXCullingProcess
   const NiCamera* camera = process.GetCamera();
   bool hidden = false;
   if (occluder->IsPlane()) {
-    // 2.
     auto* plane = static_cast<QXOcclusionPlane*>(occluder);
     if (plane->GetState() == QXOcclusionShape::STATE_UNTESTED) {
       const bool visible = camera && plane->IsVisibleFromCamera(camera->GetWorldLocation());
@@ -38,7 +36,6 @@ bool QXMultiBoundShape::TestOccluder(const NiPoint3& viewpoint, QXCullingProcess
     if (plane->GetState() != QXOcclusionShape::STATE_ACTIVE) return true;
     hidden = CompletelyWithin(plane->GetOcclusionPlanes(viewpoint));
   } else {
-    // 3.
     auto* box = static_cast<QXOcclusionBox*>(occluder);
     if (box->GetState() == QXOcclusionShape::STATE_UNTESTED) {
       const bool active = camera && box->IsActive(*camera, process.GetFrustumPlanes()) && box->BuildOcclusionVolume(*camera);
@@ -47,7 +44,6 @@ bool QXMultiBoundShape::TestOccluder(const NiPoint3& viewpoint, QXCullingProcess
     if (box->GetState() != QXOcclusionShape::STATE_ACTIVE) return true;
     hidden = CompletelyWithin(box->GetVolumePlanes(0)) && CompletelyWithin(box->GetVolumePlanes(1));
   }
-  // 4.
   if (!hidden) return true;
   SetCullResult(CULL_HIDDEN);
   return false;

@@ -102,7 +102,6 @@ bool QXOBJExporter::Export(NiTriBasedGeom* geometry, const char* objPath, const 
       return false;
     }
   }
-  // 1.
   char materialName[128];
   std::snprintf(materialName, sizeof materialName, "exported_material_%p", static_cast<void*>(geometry));
   WriteMesh(obj, materialName);
@@ -115,19 +114,16 @@ bool QXOBJExporter::Export(NiTriBasedGeom* geometry, const char* objPath, const 
 void QXOBJExporter::WriteMesh(QXFile& file, const char* materialName) {
   const NiGeometryData* data = m_geometry->GetModelData();
   const uint16_t vertexCount = data != nullptr ? data->GetVertexCount() : 0;
-  // 2.
   char text[kLineSize];
   std::snprintf(text, sizeof text, "Exported NiTriBasedGeom: %s", GeometryName(m_geometry));
   WriteComment(file, text);
   WriteLine(file, "\n");
-  // 3.
   WriteComment(file, "Vertices:");
   const NiPoint3* vertices = data != nullptr ? data->GetVertices() : nullptr;
   for (uint16_t i = 0; vertices != nullptr && i < vertexCount; ++i) {
     WriteLine(file, "v %f %f %f", double(vertices[i].x), double(vertices[i].y), double(vertices[i].z));
   }
   WriteLine(file, "\n");
-  // 4.
   WriteComment(file, "Tex Coords:");
   const NiPoint2* uvs = data != nullptr && data->GetTextureSets() > 0 ? data->GetTextureSet(0) : nullptr;
   if (uvs != nullptr) {
@@ -137,7 +133,6 @@ void QXOBJExporter::WriteMesh(QXFile& file, const char* materialName) {
     WriteComment(file, "No texture coordinates.");
   }
   WriteLine(file, "\n");
-  // 5.
   WriteComment(file, "Normals:");
   const NiPoint3* normals = data != nullptr ? data->GetNormals() : nullptr;
   if (normals != nullptr) {
@@ -149,7 +144,7 @@ void QXOBJExporter::WriteMesh(QXFile& file, const char* materialName) {
     WriteComment(file, "No normals.");
   }
   WriteLine(file, "\n");
-  // 6. Indices go out in 32 bits: meshes of 65,535 vertices and more keep theirs.
+  // Indices go out in 32 bits: meshes of 65,535 vertices and more keep theirs.
   WriteComment(file, "Facets:");
   const std::vector<uint32_t> corners = CollectTriangles(data);
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
@@ -165,7 +160,6 @@ void QXOBJExporter::WriteMesh(QXFile& file, const char* materialName) {
     }
   }
   WriteLine(file, "\n");
-  // 7.
   WriteComment(file, "Material def:");
   const char* fileName = m_mtlPath;
   for (const char* at = m_mtlPath; *at != '\0'; ++at) {

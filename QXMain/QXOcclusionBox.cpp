@@ -101,12 +101,10 @@ QXMultiBoundAABB* QXOcclusionBox::GetBoundShape() {
 }
 
 bool QXOcclusionBox::IsActive(const NiCamera& camera, const NiFrustumPlanes& planes) {
-  // 1-2.
   UpdateCorners();
   if (bDisableOcclusionShapesContainingCamera.GetBool() && m_pkBoundShape && m_pkBoundShape->ContainsPoint(camera.GetWorldLocation())) {
     return false;
   }
-  // 3.
   for (uint32_t i = 0; i < NiFrustumPlanes::MAX_PLANES; ++i) {
     if (!planes.IsPlaneActive(i)) continue;
     bool allOutside = true;
@@ -155,7 +153,6 @@ bool QXOcclusionBox::AddVolumePlane(const NiPlane& plane, int32_t* code) {
 }
 
 bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
-  // 1-2.
   if (m_uiState != STATE_UNTESTED) return m_uiState == STATE_ACTIVE;
   UpdateCorners();
   const NiPoint3 eye = camera.GetWorldLocation();
@@ -216,7 +213,6 @@ bool QXOcclusionBox::BuildOcclusionVolume(const NiCamera& camera) {
       AddVolumePlane(NiPlane(-outward.GetNormal(), -outward.GetConstant()), &m_aiFaceCodes[face]);
     }
   }
-  // 9.
   return CullVolumePlanes(eye);
 }
 

@@ -92,7 +92,6 @@ bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoin
     edgeOutside[e] = inside ? 0 : 1;
     anyInside = anyInside || inside;
   }
-  // 3.
   if (anyInside) return true;
 
   // The quad may cover the whole view: the near plane's normal ray through it.
@@ -134,6 +133,5 @@ bool QXOcclusionShape::IsQuadVisible(const NiFrustumPlanes& planes, const NiPoin
       if (within) return true;
     }
   }
-  // 6.
   return false;
 }

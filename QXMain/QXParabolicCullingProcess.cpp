@@ -67,7 +67,6 @@ bool QXParabolicCullingProcess::TestOcclusionShape(QXOcclusionPlane& occluder) {
 
 void QXParabolicCullingProcess::ProcessObject(NiAVObject* object) {
   if (!object) return;
-  // 1.
   CheckCompoundFrustum();
   const int32_t mode = GetCullingMode();
   const uint32_t flags = object->GetFlags();

@@ -239,7 +239,6 @@ void QXProceduralLightningController::Update(float time) {
     }
   }
 
-  // 9.
   m_bPreviousGeneration = generation;
   m_bPreviousMutation = mutation;
 }

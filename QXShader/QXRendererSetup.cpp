@@ -143,10 +143,10 @@ bool QXRendererSetup::SearchModes(const NiDX9AdapterDesc& adapter, bool windowed
 
 bool QXRendererSetup::CheckDisplaySettings() {
   State& s = S();
-  // 1. The desktop's aspect.
+  // The desktop's aspect.
   const int desktopHeight = GetSystemMetrics(SM_CYSCREEN);
   const float desktopAspect = desktopHeight > 0 ? float(GetSystemMetrics(SM_CXSCREEN)) / float(desktopHeight) : 0.0f;
-  // 2-4. The system description, the adapter, windowed rendering.
+  // The system description, the adapter, windowed rendering.
   const NiDX9SystemDesc* system = NiDX9SystemDesc::GetSystemDesc();
   if (system == nullptr) return Fail("No D3D Device description found.");
   const int32_t index = iAdapter.GetInt();
@@ -156,9 +156,9 @@ bool QXRendererSetup::CheckDisplaySettings() {
   const NiDX9DeviceDesc* device = adapter->GetDeviceDesc();
   if (windowed && (device == nullptr || !device->CanRenderWindowed()))
     return Fail("Windowed mode not supported on this Adapter.");
-  // 5. The modes, for the user who has to pick one.
+  // The modes, for the user who has to pick one.
   WriteRendererInfo(*adapter);
-  // 6. The mode search.
+  // The mode search.
   uint32_t width = s.m_wantedWidth, height = s.m_wantedHeight;
   bool heightChanged = false;
   if (!SearchModes(*adapter, windowed, desktopAspect, GetFormatFromSetting(s.m_formatSetting), &width, &height,
@@ -169,7 +169,7 @@ bool QXRendererSetup::CheckDisplaySettings() {
   s.m_wantedWidth = width;
   s.m_wantedHeight = height;
   s.m_heightChanged = heightChanged;
-  // 7. The device's capabilities.
+  // The device's capabilities.
   if (device != nullptr && bUseShaders.GetBool()) {
     const D3DCAPS9& caps = device->GetCaps();
     if ((caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) == 0)
@@ -184,7 +184,7 @@ bool QXRendererSetup::CheckDisplaySettings() {
     s.m_useNPatches = iNPatches.GetInt() > 1 && (caps.DevCaps & D3DDEVCAPS_NPATCHES) != 0;
     return true;
   }
-  // 8. No device description, or shaders off.
+  // No device description, or shaders off.
   s.m_minimumVertex = s.m_minimumPixel = 0;
   QXShaderManager::SetShaderModel(0, 0, 0);
   return !bUseShaders.GetBool();
@@ -207,9 +207,9 @@ bool QXRendererSetup::ApplyRendererSize() {
   s.m_resizePending = false;
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   if (renderer == nullptr || width == 0 || height == 0) return false;
-  // 2. The back-buffer-bound objects at the new size; a failure keeps the old size.
+  // The back-buffer-bound objects at the new size; a failure keeps the old size.
   if (!renderer->Recreate(width, height)) return Fail("Failed to recreate renderer in desired dimensions.");
-  // 1. The size settings.
+  // The size settings.
   iSizeW.SetInt(static_cast<int32_t>(width));
   iSizeH.SetInt(static_cast<int32_t>(height));
   s.m_wantedWidth = width;
@@ -222,7 +222,7 @@ bool QXRendererSetup::ApplyRendererSize() {
     SetWindowPos(s.m_mainWindow, nullptr, iLocationX.GetInt(), iLocationY.GetInt(), rect.right - rect.left,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_SHOWWINDOW);
   }
-  // 3. The device-reset handling: render targets are made again.
+  // The device-reset handling: render targets are made again.
   QXShaderManager::Reinitialize();
   return true;
 }

@@ -419,13 +419,10 @@ void QXShaderAccumulator::FinishMainFirstHalf(bool drawTransparent) {
   DrawDecals();
   // Utility, effect, lighting and distant-tree techniques.
   RenderBatches(1, 0x4A80002Fu, 0, -1);
-  // 4.
   RenderGroupWithAnisotropy(14, 2);
   // Grass.
   RenderBatches(0x4A800030u, 0x4A80005Cu, 0, -1);
-  // 6.
   RenderGroup(10, 0);
-  // 7.
   RenderGroupWithAnisotropy(0, 1);
   RenderGroupWithAnisotropy(1, 1);
   // The sky up to the cloud blends, and group 18.
@@ -469,13 +466,11 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   if (state != nullptr) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
   RenderGroup(9, 1);
   if (state != nullptr) state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-  // 6.
   if (!m_bEarlyTransparency) DrawTransparentPasses();
   SetStandardBlending(state, false);
   if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
   // The sun glare alone.
   RenderBatches(0x4A801873u, 0x4A801873u, 0, -1);
-  // 10.
   ClearAll(false);
 }
 

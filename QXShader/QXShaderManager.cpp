@@ -737,7 +737,6 @@ const char* QXShaderManager::GetTechniqueName(uint32_t id) {
 
 void QXShaderManager::GetTexture(const char* path, bool demand, NiPointer<NiTexture>& out, bool requireMipmaps,
                                  int32_t kind) {
-  // 1.
   if (path == nullptr) {
     ReportError("TEXTURE ERROR : QXShaderManager::GetTexture() was passed a NULL string.");
     out = nullptr;
@@ -748,12 +747,10 @@ void QXShaderManager::GetTexture(const char* path, bool demand, NiPointer<NiText
     out = FindDefault("QXShader_DefNormalMap")->m_texture;
     return;
   }
-  // 3.
   if (!demand) {
     if (!QXTextureDB::FindTexture(path, out)) out = nullptr;
     return;
   }
-  // 4.
   if (QXTextureDB::DemandTexture(path, out, false, false, static_cast<uint32_t>(kind), false) == 1) return;
   if (requireMipmaps && out != nullptr) {
     NiTexture::RendererData* data = out->GetRendererData();
@@ -828,12 +825,10 @@ void QXShaderManager::SetExternalEmittanceOnSubtree(NiAVObject* object, const fl
 }
 
 void QXShaderManager::PrepareObject(NiAVObject* object, uint32_t flags, uint32_t extra) {
-  // 1.
   if (object == nullptr) {
     QX_REPORT("PrepareObject called on NULL pointer");
     return;
   }
-  // 2.
   const int32_t hookResult = S().m_prePrepare != nullptr ? S().m_prePrepare(object) : 0;
   // The fade node at or above the object.
   QXFadeNode* fadeNode = FindFadeNodeAbove(object);
@@ -870,15 +865,12 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
     geometry->SetShaderProperty(replacement);
     property = replacement;
   }
-  // 3.
   const int32_t index = property->GetShaderTableIndex();
   if (index < 1 || index >= kShaderTableSize) {
     QX_REPORT("Trying to prepare a geometry with a bad shader property.");
     return;
   }
-  // 4.
   property->SetupGeometry(geometry);
-  // 5.
   if (property->GetFadeNode() == QXFadeNode::GetDefault() && fadeNode != nullptr) property->SetFadeNode(fadeNode);
   // The geometry data's render flags.
   QXShader* shader = S().m_shaders[index];

@@ -66,7 +66,6 @@ bool AccessSupported(const NiVertexPackRequest& request) {
 void QXShaderManager::CreateTangentSpaceSimple(NiGeometry* geometry, bool inPlace) {
   NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
   if (data == nullptr) return;
-  // 1.
   if (data->GetNormals() == nullptr) {
     ReportError(
         "QXShaderManager::CreateTangentSpaceSimple(): Trying to create a tangent space for a trigeom with no normals. "
@@ -113,7 +112,6 @@ void QXShaderManager::CreateTangentSpaceSimple(NiGeometry* geometry, bool inPlac
     nbt[n + v] = tangent;
     nbt[2 * static_cast<size_t>(n) + v] = Normalised(bitangent);
   }
-  // 5.
   data->SetNormalTangentSpace(nbt.data());
 }
 

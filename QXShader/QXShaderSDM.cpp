@@ -16,7 +16,6 @@ void QXShaderSDM::Startup() {
   QXFadeNode::InitStatics();
   // The material cache.
   if (!QXShaderMaterialCache::HasSingleton()) QXShaderMaterialCache::Startup();
-  // 3.
   s_started = true;
   // The manager's renderer callbacks, then the default materials.
   QXShaderManager::RegisterRendererCallbacks();

@@ -223,7 +223,7 @@ QXRenderTargetGroup* QXTextureManager::BorrowFromPool(const Description& wanted)
   description.m_eFormat = CheckFormat(description.m_pkRenderer, description.m_eFormat, description.m_uiFlags);
   uint32_t screenWidth = 0, screenHeight = 0;
   ScreenSize(description.m_pkRenderer, &screenWidth, &screenHeight);
-  // 1. A free entry of the same description (0x02 and 0x20 play no part).
+  // A free entry of the same description (0x02 and 0x20 play no part).
   const uint32_t matchFlags = description.m_uiFlags | kFlagIgnored | kFlagKeep;
   for (uint32_t i = 0; i < m_kFree.GetSize(); ++i) {
     PoolEntry* entry = m_kFree[i];
@@ -245,7 +245,7 @@ QXRenderTargetGroup* QXTextureManager::BorrowFromPool(const Description& wanted)
     m_kLock.Unlock();
     return target;
   }
-  // 2. A new entry.
+  // A new entry.
   Description creation = description;
   if (creation.m_uiWidth == 0 || creation.m_uiHeight == 0) {
     creation.m_uiWidth = screenWidth;
@@ -372,13 +372,13 @@ NiDepthStencilBuffer* QXTextureManager::ChooseDepthBuffer(NiDX9Renderer* rendere
 QXRenderTargetGroupPtr QXTextureManager::CreateRenderedTexture(const Description& description) {
   NiDX9Renderer* renderer = description.m_pkRenderer;
   uint32_t width = description.m_uiWidth, height = description.m_uiHeight;
-  // 1. Square powers of two where the renderer wants them.
+  // Square powers of two where the renderer wants them.
   if (renderer != nullptr && !renderer->GetAllowNonPowerOfTwoTextures())
     width = height = NextPowerOfTwo(std::max(width, height));
   QXRenderTargetGroupPtr target;
   const uint32_t level = GetMultisampleLevel(description.m_uiMultisampleCount);
   if ((description.m_uiFlags & kFlagCube) != 0) {
-    // 2. A cube: one kit group per face, all over one depth buffer.
+    // A cube: one kit group per face, all over one depth buffer.
     NiPointer<NiRenderedCubeMap> cube = NiRenderedCubeMap::Create(width, renderer, description.m_eFormat, level);
     if (cube != nullptr) {
       NiPointer<NiDepthStencilBuffer> made;
@@ -405,7 +405,7 @@ QXRenderTargetGroupPtr QXTextureManager::CreateRenderedTexture(const Description
     NiPointer<NiRenderedTexture> texture =
         NiRenderedTexture::Create(width, height, renderer, description.m_eFormat, level);
     if (texture != nullptr) {
-      // 3. The depth buffer: none, one of its own, or the shared one when it fits.
+      // The depth buffer: none, one of its own, or the shared one when it fits.
       NiPointer<NiDepthStencilBuffer> made;
       NiDepthStencilBuffer* depth = nullptr;
       if ((description.m_uiFlags & kFlagNoDepth) == 0) {

@@ -171,16 +171,15 @@ bool CellMoveDescription::IsInDestination(int32_t x, int32_t y) const {
 HWND GetCellMoveDialog() { return g_dialog; }
 
 BOOL CellMoveDialogInit(HWND dialog) {
-  // 1. One window: the open one comes forward.
+  // One window: the open one comes forward.
   if (g_dialog != nullptr && IsWindow(g_dialog) && g_dialog != dialog) {
     ShowWindow(g_dialog, SW_SHOW);
     UpdateWindow(g_dialog);
     SetActiveWindow(g_dialog);
     return TRUE;
   }
-  // 2.
   g_dialog = dialog;
-  // 3. Both worldspace lists, the built-in worldspace selected.
+  // Both worldspace lists, the built-in worldspace selected.
   QRNForm* world = QRNForm::LookupByID(kDefaultWorldSpaceID);
   for (int id : {kCellMoveFromWorld, kCellMoveToWorld}) {
     HWND combo = GetDlgItem(dialog, id);
@@ -189,23 +188,21 @@ BOOL CellMoveDialogInit(HWND dialog) {
     ComboBoxSetCurSel(combo, index >= 0 ? index : 0);
   }
   g_sourceWorld = WorldOf(GetDlgItem(dialog, kCellMoveFromWorld));
-  // 4. The grid edits and the Z increment. The computed south-east corner
+  // The grid edits and the Z increment. The computed south-east corner
   // is only shown, and must be able to show "ERR", so it is not clamped.
   for (int id = kCellMoveFromNorthWestX; id <= kCellMoveToSouthEastY; ++id) {
     if (id < kCellMoveToSouthEastX) ClampEditControl(GetDlgItem(dialog, id), -32768.0f, 32767.0f, true, 0);
     SetDlgItemTextA(dialog, id, "0");
   }
   SetDlgItemFloat(dialog, kCellMoveZIncrement, 0.0f, 2);
-  // 5.
   for (int id : {kCellMoveReferences, kCellMovePathGrids, kCellMoveLandscape}) CheckDlgButton(dialog, id, BST_CHECKED);
-  // 6. Without merge rights the destination follows the source.
+  // Without merge rights the destination follows the source.
   g_canMerge = CanUserMerge(EditorStartupState::GetUserName());
   if (!g_canMerge) {
     for (int id : {kCellMoveToNorthWestX, kCellMoveToNorthWestY, kCellMoveToWorld}) {
       EnableWindow(GetDlgItem(dialog, id), FALSE);
     }
   }
-  // 7.
   return TRUE;
 }
 
@@ -283,7 +280,7 @@ std::vector<QRNObjectCELL*> CollectTargetAreaCells(const CellMoveDescription& mo
 }
 
 bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
-  // 1. Collect the cells; one that fails its edit check stops everything.
+  // Collect the cells; one that fails its edit check stops everything.
   SetStatusBarText(2, "读取数据...");
   const std::vector<QRNObjectCELL*> cells = CollectSourceCells(move);
   if (!PassEditChecks(cells)) return false;
@@ -291,9 +288,8 @@ bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionC
     QRNObjectLAND* land = cell->GetLand();
     if (land != nullptr && !land->IsDataLoaded()) land->LoadData(true, true);
   }
-  // 2.
   CloseAllDataFiles();
-  // 3. The master the cells live in is edited in place, after a backup.
+  // The master the cells live in is edited in place, after a backup.
   QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
   if (master == nullptr) return ReportStopped(dialog, "Cell movement", "the worldspace has no file.", cells);
   if (!OpenMasterForEdit(dialog, "Cell movement", master, editor, cells)) return false;
@@ -305,15 +301,15 @@ bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionC
 }
 
 bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
-  // 1. Close the files, collect the cells and check them.
+  // Close the files, collect the cells and check them.
   CloseAllDataFiles();
   const std::vector<QRNObjectCELL*> cells = CollectSourceCells(move);
   if (!PassEditChecks(cells)) return false;
-  // 2. The worldspace's first file must be a master.
+  // The worldspace's first file must be a master.
   CloseAllDataFiles();
   QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
   if (master == nullptr || !master->GetStateFlag0()) return false;
-  // 3. The master's side files and the master itself.
+  // The master's side files and the master itself.
   QRNVersionControlServices* services = QRNVersionControlServices::Get();
   bool idOpened = false;
   bool userOpened = false;

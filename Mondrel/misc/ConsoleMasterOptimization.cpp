@@ -95,15 +95,15 @@ bool MasterFileMover::Remove(const char* path) { return DeleteFileA(path) != FAL
 
 bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl& editor, MasterFileMover& mover) {
   if (file == nullptr) return false;
-  // 1. Confirm.
+  // Confirm.
   if (window != nullptr &&
       MessageBoxA(window, kConfirmText, "Confirm QDM Conversion.", MB_YESNO | MB_TOPMOST | MB_TASKMODAL) != IDYES) {
     return false;
   }
-  // 2. The three names; a master left under the ORIG name is put back first.
+  // The three names; a master left under the ORIG name is put back first.
   const MasterNames names = NamesOf(file);
   if (!RecoverInterruptedRun(window, file, names, mover)) return false;
-  // 3. An existing converted copy may be reused.
+  // An existing converted copy may be reused.
   bool reuse = false;
   if (window != nullptr && mover.Exists(names.endian.c_str())) {
     const int answer = MessageBoxA(window,
@@ -113,7 +113,7 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
     if (answer == IDCANCEL) return false;
     reuse = answer == IDYES;
   }
-  // 4. Convert the master to the other byte order.
+  // Convert the master to the other byte order.
   if (!reuse) {
     const bool converted = editor.OpenFile(file) && editor.ConvertByteOrder();
     editor.CloseFile();
@@ -123,7 +123,7 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
       return false;
     }
   }
-  // 5. The converted copy takes the master's name; the master waits under ORIG.
+  // The converted copy takes the master's name; the master waits under ORIG.
   if (mover.Exists(names.orig.c_str()) && !mover.Remove(names.orig.c_str())) {
     ReportFailure(window, "Could not delete '%s'; the master file '%s' is unchanged.", names.orig.c_str(),
                   names.master.c_str());
@@ -144,7 +144,7 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
     }
     return false;
   }
-  // 6. Optimise the converted file.
+  // Optimise the converted file.
   const bool optimized = editor.OpenFile(file) && editor.Optimize();
   editor.CloseFile();
   file->CloseQRN();
@@ -153,7 +153,7 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
   } else {
     Box(window, "Optimize Operation failed for unknown reason.", "Failure");
   }
-  // 7. Back: the converted copy to ENDIAN, the master to its own name.
+  // Back: the converted copy to ENDIAN, the master to its own name.
   if (!mover.Move(names.master.c_str(), names.endian.c_str())) {
     // The converted copy can be made again; the master's name cannot wait.
     if (!mover.Remove(names.master.c_str()) || !mover.Move(names.orig.c_str(), names.master.c_str())) {

@@ -92,12 +92,10 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   QX_ASSERT(navmeshRender != nullptr, "The navmesh renderer does not exist.");
   if (navmeshRender != nullptr) roots.m_objectRoot->AttachChild(navmeshRender->GetNode());
 
-  // 9.
   roots.m_flag = 0;
   s_haveSceneRoots = true;
   sceneRoot->Update(0.0f);
 
-  // 10.
   if (VLTGrassManager::GetSingleton() == nullptr) VLTGrassManager::Create();
   return true;
 }

@@ -119,7 +119,6 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
   copy->SetFormDialog(window);
   // Title (read-only when another user has the form).
   SetTitle(window, *request, request->m_form);
-  // 9.
   ShowWindow(window, SW_SHOW);
   RefreshOpenWindowsDialog();
   return true;
@@ -187,7 +186,6 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
   copy->SetAltered(true);
   // The form's own check of the edited data (it reports why it refuses).
   if (!copy->ValidateFormData()) return TRUE;
-  // 3.
   if (!CheckEditorID(window, QRNDialog::GetDialogForm(window), copy)) return TRUE;
   // The form's own handler may take the OK.
   INT_PTR handlerResult = 0;
@@ -230,9 +228,7 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
       }
     }
   }
-  // 7.
   EndFormDialog(window, reinterpret_cast<INT_PTR>(committed));
-  // 8.
   if (handlerResult == QRNDialog::kReopenDialogResult && committed != nullptr) {
     QRNDialog::OpenFormDialog(committed, QRNDialog::GetMainWindow(), false, 1);
   }

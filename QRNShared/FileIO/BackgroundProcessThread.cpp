@@ -64,14 +64,11 @@ void BackgroundProcessThread::Resume() {
 
 uint32_t BackgroundProcessThread::Run() {
   while (GetStopState() != kExit) {
-    // 1.
     WaitForSingleObject(m_workEvent, INFINITE);
     __atomic_add_fetch(&m_busyCount, 1, __ATOMIC_SEQ_CST);
-    // 2.
     QXTaskPtr task;
     const bool popped = m_queue.Pop(task);
     if (popped) {
-      // 3.
       while (task != nullptr && GetStopState() == kRunning) {
         WaitForSingleObject(m_pauseSemaphore, INFINITE);
         const int32_t state = task->GetState();

@@ -96,13 +96,11 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
     m_tempNodeManager->SetName("QXTempNodeManager");
     m_objectRoot->AttachChild(m_tempNodeManager);
   }
-  // 9.
   m_secondaryRoot = secondaryRoot;
   m_userValue = userValue;
   m_sky = sky;
   // The water system lives as long as the world manager.
   CreateWaterSystem();
-  // 10.
   m_worldSpace = nullptr;
   m_landDisplayFlag = 0;
   m_purgeTexturesOnUnload = true;
@@ -119,11 +117,9 @@ void QRN::DestroyWaterSystem() {
 }
 
 QRN::~QRN() {
-  // 1.
   if (QRNDataHandler* handler = Handler()) {
     handler->SetClearing(true);
   }
-  // 2.
   m_sky = nullptr;
   if (m_worldSpace != nullptr) {
     m_worldSpace->ReleaseSceneData();
@@ -500,23 +496,17 @@ uint32_t QRN::UnloadInteriorBuffer(bool keepCurrent) {
 }
 
 uint32_t QRN::UnloadCells(bool keepLoaded, bool keepInterior) {
-  // 1.
   if (!keepLoaded && m_worldSpace != nullptr) {
     m_worldSpace->ReleaseSceneData();
   }
-  // 2.
   if ((!keepLoaded || m_currentInterior != nullptr) && Handler() != nullptr && m_grid != nullptr) {
     m_grid->ClearGrid();
   }
-  // 3.
   UnloadExteriorBuffer(keepLoaded, nullptr);
-  // 4.
   if (!keepLoaded && m_currentInterior != nullptr && !IsInInteriorBuffer(m_currentInterior)) {
     UnloadThroughHandler(m_currentInterior);
   }
-  // 5.
   const uint32_t count = UnloadInteriorBuffer(keepLoaded);
-  // 6.
   if (!keepLoaded && !keepInterior) {
     m_currentInterior = nullptr;
   }
@@ -529,9 +519,7 @@ void QRN::ClearWorld() {
   if (world == nullptr) {
     return;
   }
-  // 1.
   world->RemoveGrassAroundCentre();
-  // 2.
   if (world->m_worldSpace != nullptr) {
     world->m_worldSpace->ReleaseSceneData();
   }
@@ -543,24 +531,20 @@ void QRN::ClearWorld() {
     UnloadThroughHandler(world->m_currentInterior);
   }
   world->UnloadInteriorBuffer(false);
-  // 3.
   QRNObjectCELL* oldInterior = world->m_currentInterior;
   world->m_currentInterior = nullptr;
   if (oldInterior != nullptr) {
     oldInterior->UnloadSceneData();
   }
-  // 4.
   if (world->m_worldSpace != nullptr) {
     world->m_worldSpace->ReleaseSceneData();
   }
-  // 5.
   world->m_worldSpace = nullptr;
   world->m_distanceCell = nullptr;
   // The models nobody holds any more.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
-  // 7.
   world->ReleaseUnusedTextures(false);
   // Scene objects whose last release was queued by other threads.
   NiMainLibrary::FlushQueuedReleases(false);

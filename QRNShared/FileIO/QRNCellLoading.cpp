@@ -86,7 +86,6 @@ constexpr uint32_t kFlagReferenceDeleted = QRNForm::kFlagDeleted;
 }  // namespace
 
 uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
-  // 1.
   if (m_worldSpace == nullptr || m_grid == nullptr) {
     return 0;
   }
@@ -94,12 +93,10 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   if (handler == nullptr) {
     return 0;
   }
-  // 2.
   QRNObjectCELL* cell = handler->GetCellFromCellCoord(int16_t(x), int16_t(y), m_worldSpace, true);
   if (cell == nullptr) {
     return 0;
   }
-  // 3.
   QRNObjectCELL* held = m_grid->GetCell(i, j);
   if (held != nullptr && held->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
     if (held->IsInterior()) {
@@ -109,17 +106,14 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
     }
     return 0;
   }
-  // 4.
   char status[256];
   std::snprintf(status, sizeof(status), "读取中单元...%s (%i, %i) (%08X)", cell->GetFormEditorID(), cell->GetGridX(),
                 cell->GetGridY(), cell->GetFormID());
   ShowStatus(3, status);
-  // 5.
   m_grid->SetCell(i, j, cell);
   if (!QRNObjectCELL::IsLoaded(cell, true)) {
     cell->Attach3D(m_objectRoot);
   }
-  // 6.
   QRNObjectLAND* land = cell->GetOrCreateLand();
   if (land != nullptr && !land->LoadData(true, true)) {
     land->UpdateGeometry(false, false);
@@ -129,7 +123,6 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
       !cell->HasJoinedAutoWater()) {
     cell->SetJoinedAutoWater(true);
   }
-  // 8.
   return land != nullptr ? land->Setup3D(m_landDisplayFlag) : 0;
 }
 
@@ -234,38 +227,31 @@ void QRN::LoadExteriorGrid(const float*, bool reset) {
 }
 
 void QRN::SetExteriorCentre(const float* position, bool reset) {
-  // 1.
   if (Handler() == nullptr || m_currentInterior != nullptr || IsBusy()) {
     return;
   }
   if (position != nullptr && position[0] == 0.0f && position[1] == 0.0f) {
     return;
   }
-  // 2.
   RemoveGrassAroundCentre();
-  // 3.
   if (m_worldSpace == nullptr) {
     SetWorldSpace(dynamic_cast<QRNWorldSpace*>(Handler()->GetFormAt(kFormTypeWRLD, 0)), true);
   }
-  // 4.
   if (position != nullptr) {
     m_centreX = ToCell(position[0]);
     m_centreY = ToCell(position[1]);
   }
-  // 5.
   m_lastX = m_centreX;
   m_lastY = m_centreY;
   m_currentCentre[0] = (float(m_centreX) + 0.5f) * kCellSize;
   m_currentCentre[1] = (float(m_centreY) + 0.5f) * kCellSize;
   m_previousCentre[0] = m_currentCentre[0];
   m_previousCentre[1] = m_currentCentre[1];
-  // 6.
   LoadExteriorGrid(position, reset);
   AddGrassAroundCentre();
 }
 
 uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
-  // 1.
   if (Handler() == nullptr) {
     return 0;
   }
@@ -308,7 +294,6 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
     m_previousCentre[0] = m_currentCentre[0];
     m_previousCentre[1] = m_currentCentre[1];
   }
-  // 5.
   if (m_currentInterior == nullptr && m_grid != nullptr) {
     if (m_worldSpace == nullptr) {
       SetWorldSpace(dynamic_cast<QRNWorldSpace*>(Handler()->GetFormAt(kFormTypeWRLD, 0)), true);
@@ -321,7 +306,6 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
     }
     LoadAndAttachGrid();
   }
-  // 6.
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
@@ -374,23 +358,20 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
 }
 
 void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
-  // 2.
   if (cell != nullptr && cell == m_currentInterior) {
     return;
   }
-  // 3. and 10.
+  // And 10.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
   QRNObjectCELL* previous = m_currentInterior;
   // The interior shown so far goes into the interior buffer (through its detach).
   if (previous != nullptr) {
     previous->Detach3D(true);
   }
-  // 6.
   if (cell != nullptr && !IsInInteriorBuffer(cell) && m_interiorBufferSize > 0 &&
       m_interiorBuffer[m_interiorBufferSize - 1] != nullptr) {
     RemoveInteriorCell(m_interiorBuffer[m_interiorBufferSize - 1]);
   }
-  // 7.
   m_currentInterior = cell;
   m_distanceCell = nullptr;
   if (cell == nullptr) {
@@ -399,47 +380,38 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
     }
     return;
   }
-  // 8a.
   if (m_savedExteriorX == kUnset && previous == nullptr) {
     m_savedExteriorX = m_centreX;
     m_savedExteriorY = m_centreY;
     SetExteriorGridSuspended(true);
   }
-  // 8b.
   if (position != nullptr) {
     m_centreX = ToCell(position[0]);
     m_centreY = ToCell(position[1]);
   }
-  // 8d.
   cell->Attach3D(m_objectRoot);
   cell->Activate(true);
-  // 8e.
   SetSkyModeForCell(cell);
-  // 8f.
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(2);
   }
-  // 8g.
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
   if (QRNDataHandler* handler = Handler()) {
     handler->CloseAllFiles();
   }
-  // 8h.
   cell->Ensure3D();
   cell->RefreshLighting(false);
   AddInteriorCell(cell);
-  // 9.
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
 }
 
 void QRN::ReloadWorldAround(const float* position) {
-  // 1. and 11.
+  // And 11.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
-  // 3.
   if (m_currentInterior != nullptr) {
     QRNObjectCELL* interior = m_currentInterior;
     interior->Detach3D(true);
@@ -471,19 +443,14 @@ void QRN::ReloadWorldAround(const float* position) {
       m_centreX = m_centreY = m_lastX = m_lastY = kUnset;
     }
   }
-  // 4.
   UpdateCentreFromPosition(position, true);
-  // 6.
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(4);
   }
-  // 8.
   RefreshActiveCellLighting();
-  // 9.
   if (!SettingIsSet("bNo3D:General")) {
     SetSkyModeForCell(nullptr);
   }
-  // 10.
   m_currentCentre[0] = m_previousCentre[0] = (float(m_centreX) + 0.5f) * kCellSize;
   m_currentCentre[1] = m_previousCentre[1] = (float(m_centreY) + 0.5f) * kCellSize;
 }
@@ -514,16 +481,13 @@ void QRN::SetSkyModeForCell(QRNObjectCELL* cell) {
 
 void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedReference* queuedReference,
                           uint32_t, NiAVObject* model) {
-  // 1.
   if (reference == nullptr) {
     return;
   }
   DetachReference3D(reference);
-  // 2.
   if ((reference->GetFlags() & kFlagReferenceDeleted) != 0) {
     return;
   }
-  // 3.
   NiAVObject* used = model;
   if (queuedReference != nullptr && queuedReference->GetLoaded3D() != nullptr) {
     if (reference->Get3D() != nullptr) {
@@ -538,11 +502,9 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
   } else if (model != nullptr) {
     reference->Set3D(model, false);
   }
-  // 4.
   if (queuedReference != nullptr) {
     queuedReference->FinishAttach();
   }
-  // 5.
   if (used == nullptr || cell == nullptr) {
     return;
   }

@@ -109,10 +109,8 @@ QXTEventSource<QRN::CellTestFinishedEvent>& QRN::GetCellTestFinishedEvents() {
 }
 
 void QRN::RunCellTest(int32_t command) {
-  // 1.
   Setting* upgrade = nullptr;
   if (FindIniSetting(INISettingCollection::GetSingleton(), "bUseTextureUpgrade:LOD", upgrade)) upgrade->SetBool(false);
-  // 2.
   if (PassesCountdown(command)) {
     if (m_cellTest.m_countdown != 0) {
       --m_cellTest.m_countdown;
@@ -121,19 +119,16 @@ void QRN::RunCellTest(int32_t command) {
     m_cellTest.m_countdown = kCountdown;
   }
   if (command == 4 || command == 5 || command == 9) m_cellTest.m_flag = true;
-  // 3.
   if (command == -1 || command == 100) {
     StopCellTest();
     return;
   }
-  // 4. The cell render test of commands 6 and 7 comes with the renderer.
+  // The cell render test of commands 6 and 7 comes with the renderer.
   int32_t mode = command;
   if (command == 6) mode = 1;
   if (command == 7) mode = 2;
   if (command == 9) m_cellTestCallback = &QRN::WriteCellDescription;
-  // 5.
   if (command != 0) StartCellTest(mode);
-  // 6.
   StepCellTest();
 }
 

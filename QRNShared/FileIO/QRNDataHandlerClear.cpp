@@ -173,7 +173,6 @@ bool QRNDataHandler::ClearData() {
     m_nextFormID = kFirstNewObjectID;
   }
 
-  // 19.
   m_clearing = false;
   return true;
 }
@@ -189,7 +188,6 @@ QRNDataHandler::~QRNDataHandler() {
   for (QRNFile* file : files) {
     delete file;
   }
-  // 3.
   delete m_regionList;
   m_regionList = nullptr;
   // Forms still filed are not destroyed here (ClearData does that); the containers go.

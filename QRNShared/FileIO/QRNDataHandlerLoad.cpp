@@ -204,7 +204,6 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
     }
   }
 
-  // 6.
   for (QRNFile* file : files) file->ResolveMasters(files, false);
   StoreFileList(GetFileList(), files);
   CloseAllFiles();
@@ -213,7 +212,6 @@ bool QRNDataHandler::BuildFileList(const char* folder) {
 
 bool QRNDataHandler::LoadFiles(bool /*option*/) {
   MemoryContextTracker memoryScope(96, true, __FILE__, __LINE__);
-  // 1.
   FormThreadMarks& marks = FormThreadMarks::Get();
   marks.m_busy = true;
   if (!IsMessageHandlerBatchMode()) ClearSilencedWarningCategories();
@@ -226,7 +224,6 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     world->SetCurrentInteriorCell(nullptr);
   }
 
-  // 3.
   ClearData();
   GetMagicEffectsToInit().RemoveAll();
   SetFormMapBashed(false);
@@ -354,7 +351,6 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     InitFormsOfType(uint8_t(type));
   }
 
-  // 12.
   QRNLoadContext::SetStatusText("读取档案...初始化主题...");
   QRNLoadContext::SetStatusText("读取档案...初始化物件...");
   InitializeScripts();
@@ -369,16 +365,13 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     if (effect != nullptr) effect->InitItem();
   }
 
-  // 14.
   QRNLoadContext::SetStatusText("读取档案...完成！");
   CloseAllFiles();
 
-  // 16.
   ValidateForms();
   RemoveBadForms();
   QRNLoadContext::s_currentCell = nullptr;
 
-  // 18.
   marks.m_busy = false;
   return true;
 }

@@ -60,14 +60,12 @@ void ReportFileFailure(const char* action, const char* path, int error) {
 }  // namespace
 
 uint32_t QRNDataHandler::RemoveDuplicateReferences() {
-  // 1.
   if (bDisableDuplicateReferenceCheck.GetBool()) return 0;
   const int answer = ShowMessageBox(
       "Run duplicate reference check for all references in all cells? (This may take some time)\r\n"
       "To no longer see this message set bDisableDuplicateReferenceCheck=1 in your VardelEditorCustom.ini.",
       "Confirm", MB_YESNO | MB_TASKMODAL | MB_TOPMOST);
   if (answer != IDYES) return 0;
-  // 2.
   uint32_t deleted = 0;
   for (QRNObjectCELL* cell : m_interiorCells) {
     if (cell != nullptr) deleted += cell->DeleteAllDuplicates();
@@ -75,20 +73,17 @@ uint32_t QRNDataHandler::RemoveDuplicateReferences() {
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) deleted += worldSpace->DeleteAllDuplicates();
   }
-  // 3.
   if (deleted != 0) ReportWarning(WarningCategory::Cells, "%d duplicate references were removed.\r\n", int(deleted));
   return deleted;
 }
 
 bool QRNDataHandler::ExportExteriorCellPositions() {
-  // 1.
   errno = 0;
   QXFile file(kPositionFile, QXFile::kWrite, kWriteBuffer, false);
   if (!file.IsGood()) {
     ReportFileFailure("create", kPositionFile, errno);
     return false;
   }
-  // 2.
   bool written = true;
   ForEachFormInFormIDMap([&](QRNForm* form) {
     if (!written || form->GetFormType() != kFormTypeCELL) return;
@@ -102,7 +97,6 @@ bool QRNDataHandler::ExportExteriorCellPositions() {
                   cell->GetGridX(), cell->GetGridY());
     written = WriteText(file, line);
   });
-  // 3.
   errno = 0;
   file.Close();
   if (!written) {
@@ -131,7 +125,6 @@ bool QRNDataHandler::ReferenceUsersRequirePersistence(QRNObjectREFR* reference, 
 }
 
 uint32_t QRNDataHandler::MinimizeRefPersistence() {
-  // 1.
   if (!bMinimizeRefPersistence.GetBool()) return 0;
   // The pass opens first: references changed without one would end up in
   // the active plugin instead of the master.
@@ -150,11 +143,10 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
   ForEachFormInFormIDMap([&references](QRNForm* form) {
     if (QRNObjectREFR* reference = form->AsReference()) references.push_back(reference);
   });
-  // 2.
   std::vector<QRNObjectREFR*> candidates;
   candidates.reserve(1024);
   std::unordered_set<QRNObjectREFR*> wasPersistent(1024);
-  // 3. Pass 1: the rules without the users.
+  // Pass 1: the rules without the users.
   for (QRNObjectREFR* reference : references) {
     if (reference->RequiresPersistence(false)) {
       reference->SetPersistent(true);
@@ -164,7 +156,7 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
       reference->SetPersistent(false);
     }
   }
-  // 4. Pass 2: users, until a walk changes nothing.
+  // Pass 2: users, until a walk changes nothing.
   for (bool changed = true; changed;) {
     changed = false;
     std::vector<QRNObjectREFR*> kept;
@@ -179,7 +171,7 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
     }
     candidates.swap(kept);
   }
-  // 5. Pass 3: the references whose persistence changed go into the master.
+  // Pass 3: the references whose persistence changed go into the master.
   uint32_t rewritten = 0;
   for (QRNObjectREFR* reference : references) {
     const bool rewrite = reference->RequiresPersistence(true) ? !reference->IsPersistent()
@@ -189,35 +181,30 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
     reference->SaveData();
     services->WriteFormToMaster(control, reference);
   }
-  // 6.
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form);
     if (worldSpace == nullptr || pass->UpdateWorldSpaceOffsets(control, worldSpace)) continue;
     ReportWarning(WarningCategory::Cells, "Failed to update offset array for worldspace '%s' (%08X).",
                   worldSpace->GetFormEditorID(), worldSpace->GetFormID());
   }
-  // 7.
   pass->EndPass(control);
   ReportWarning(WarningCategory::Default, "Cleared persistence on %i refs", int(rewritten));
   return rewritten;
 }
 
 bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
-  // 1.
   if (region == nullptr) return false;
-  // 2. The region editor comes later: the world manager's worldspace.
+  // The region editor comes later: the world manager's worldspace.
   if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetWorldSpace() != nullptr) {
     region->SetWorldSpace(world->GetWorldSpace());
   }
   QRNWorldSpace* worldSpace = region->GetWorldSpace();
-  // 3.
   std::vector<QRNRegionArea*> areas;
   if (area != nullptr) {
     areas.push_back(area);
   } else {
     for (uint32_t i = 0; i < region->GetAreaCount(); ++i) areas.push_back(region->GetArea(i));
   }
-  // 4.
   float lastCorner[3] = {0.0f, 0.0f, 0.0f};  // the corner of the last cell looked at
   for (QRNRegionArea* current : areas) {
     if (current == nullptr || current->GetPointCount() < 3 || !current->IsValid() || worldSpace == nullptr) continue;
@@ -251,7 +238,6 @@ bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
       }
     }
   }
-  // 5.
   DataHandlerEditorHooks::RefreshCellView(lastCorner);
   return false;
 }

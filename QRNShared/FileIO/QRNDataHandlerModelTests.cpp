@@ -126,17 +126,14 @@ struct ModelTestRun {
 
 void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* objectName) {
   const char* path = pass.m_model->GetModelPath();
-  // 1.
   char status[600];
   std::snprintf(status, sizeof status, "读取 %smodel \"%s\" for %s \"%s\".", pass.m_prefix, path, objectName,
                 form->GetFormEditorID());
   DataHandlerEditorHooks::SetStatusBarText(kStatusModel, status);
-  // 2.
   auto* reference = new QRNObjectREFR();
   reference->IncRefCount();
   reference->SetBaseObject(form);
   auto* bound = dynamic_cast<QRNBoundObject*>(form);
-  // 3.
   const uint8_t type = form->GetFormType();
   if (type == kFormTypeNPC_ && m_fixBounds && m_firstNPC != nullptr && bound != nullptr) {
     const float radius = bound->GetBoundRadius();
@@ -154,10 +151,8 @@ void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* ob
                     pass.m_prefix, path, objectName, form->GetFormEditorID());
     }
   }
-  // 5.
   NiAVObject* loaded = reference->Get3D();
   if (loaded != nullptr && m_fixBounds && bound != nullptr) bound->UpdateBoundsFromModel(loaded);
-  // 6.
   if (m_collision && type != kFormTypeNPC_) {
     const float radius = bound != nullptr ? bound->GetBoundRadius() : 0.0f;
     const uint32_t triangles = loaded != nullptr && QRN::GetSingletonOrNull() != nullptr
@@ -173,12 +168,10 @@ void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* ob
                   ratio(counts.m_triangles, triangles));
     AppendLine(kCollisionFile, line);
   }
-  // 7.
   reference->Set3D(nullptr, false);
   reference->DestroyHandle();
   reference->SetBaseObject(nullptr);
   reference->DecRefCount();
-  // 8.
   if (++m_testLoads >= kTestLoadsBetweenPurges) {
     m_testLoads = 0;
     if (QRN* world = QRN::GetSingletonOrNull()) world->ReleaseUnusedTextures(false);
@@ -279,26 +272,22 @@ bool CheckDismemberableSkins(NiAVObject* object, const char* objectName) {
 }
 
 void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
-  // 1.
   if (bFileSkipModelChecks.GetBool()) return;
   if (buildShaderLists) {
     // The shader lists come from the renderer's technique collection.
     ReportWarning(WarningCategory::Shaders, "The shader lists need the renderer; no shader list was written.");
     return;
   }
-  // 3.
   SetTestingModels(true);
   ModelTestRun run;
   run.m_fixBounds = fixBounds;
   run.m_collision = bFileCheckModelCollision.GetBool();
-  // 4.
   if (run.m_collision) {
     AppendLine(kCollisionFile,
                "Model\tModel Bound\tDisplay Triangle Count\tConvex Vertices Count\tConvex Vertices / Size Ratio\t"
                "Convex Vertices / Display Geometry Ratio\tTriangle Collection Count\tTriangle Collection / Size "
                "Ratio\tTriangle Collection / Display Geometry Ratio");
   }
-  // 5.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
     for (uint32_t index = 0; index < m_formsByType[type].GetSize(); ++index) {
       QRNForm* form = m_formsByType[type][index];
@@ -347,14 +336,11 @@ void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
       }
     }
   }
-  // 7.
   SetTestingModels(false);
 }
 
 void QRNDataHandler::ExportModelSizes() {
-  // 1.
   std::remove(kModelSizeFile);
-  // 2.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
     for (uint32_t index = 0; index < m_formsByType[type].GetSize(); ++index) {
       QRNForm* form = m_formsByType[type][index];
@@ -374,7 +360,6 @@ void QRNDataHandler::ExportModelSizes() {
       }
     }
   }
-  // 3.
   DataHandlerEditorHooks::SetStatusBarText(kStatusForm, "ModelSize.xls created.");
 }
 
@@ -394,13 +379,12 @@ void QRNDataHandler::UpdateAllModelTextureLists() {
 
 bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
   char status[400];
-  // 1.
   if (!HasModelTextureList(form)) {
     std::snprintf(status, sizeof status, "%s has no model texture list", form != nullptr ? form->GetFormEditorID() : "");
     DataHandlerEditorHooks::SetStatusBarText(kStatusForm, status);
     return false;
   }
-  // 2. Other forms' extra models (race bodies, second weapon and projectile
+  // Other forms' extra models (race bodies, second weapon and projectile
   // models, debris, body parts) come with their classes.
   bool changed = false;
   ModelPass passes[2];
@@ -410,7 +394,6 @@ bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
       changed = UpdateTextureListFromModel(passes[p].m_model, form) || changed;
     }
   }
-  // 4.
   if (auto* destructible = dynamic_cast<VLTDestructibleObjectForm*>(form)) {
     if (DestructibleObjectData* data = destructible->GetData()) {
       for (const auto& stage : data->m_stages) {
@@ -420,7 +403,6 @@ bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
       }
     }
   }
-  // 5.
   std::snprintf(status, sizeof status, "%s's texture list %s updated", form->GetFormEditorID(),
                 changed ? "was" : "was not");
   DataHandlerEditorHooks::SetStatusBarText(kStatusForm, status);
@@ -428,9 +410,8 @@ bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
 }
 
 void QRNDataHandler::CheckIconsAndTextures() {
-  // 1.
   if (bFileSkipIconChecks.GetBool() || !QRNForm::HasFormMaps()) return;
-  // 2. The walk gathers the forms under the map's read lock.
+  // The walk gathers the forms under the map's read lock.
   ForEachFormInFormIDMap([](QRNForm* form) {
     auto* icon = dynamic_cast<QRNIcon*>(form);
     auto* texture = dynamic_cast<QRNTexture*>(form);
@@ -440,7 +421,7 @@ void QRNDataHandler::CheckIconsAndTextures() {
     const char* typeName = form->GetTypeName() != nullptr ? form->GetTypeName() : "";
     const char* editorID = form->GetFormEditorID();
     if (icon != nullptr) {
-      // 3. Lights without light flag 0x2 carry no icon of their own (lights have no class yet).
+      // Lights without light flag 0x2 carry no icon of their own (lights have no class yet).
       if (!bFileShowIcons.GetBool()) return;
       if (!icon->HasPath()) {
         ReportWarning(WarningCategory::Forms, "Icon missing for %s '%s'.", typeName, editorID);
@@ -448,7 +429,6 @@ void QRNDataHandler::CheckIconsAndTextures() {
         ReportWarning(WarningCategory::Forms, "Icon '%s' missing for %s '%s'.", icon->GetPath(), typeName, editorID);
       }
     } else if (texture != nullptr) {
-      // 4.
       if (!bFileShowTextures.GetBool()) return;
       const uint8_t type = form->GetFormType();
       if (!texture->HasPath()) {
@@ -464,7 +444,6 @@ void QRNDataHandler::CheckIconsAndTextures() {
                       editorID);
       }
     } else if (bFileShowIcons.GetBool()) {
-      // 5.
       QRNIcon& male = biped->GetMaleIcon();
       if (!male.HasPath()) {
         ReportWarning(WarningCategory::Forms, "Icon missing for %s '%s'.", typeName, editorID);

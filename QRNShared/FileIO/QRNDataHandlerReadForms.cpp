@@ -282,7 +282,6 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
     }
   }
 
-  // 7.
   if (!file->CloseQRN()) {
     ReportDefaultWarning("internal error");
   }
@@ -298,7 +297,6 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
   }
   if (file == nullptr || !file->HasCurrentHeader()) return false;
 
-  // 2.
   const uint8_t type = file->GetFormType();
   const QRNRecordHeader& header = file->GetCurrentHeader();
   char signature[5];

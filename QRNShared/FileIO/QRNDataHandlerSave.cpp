@@ -121,7 +121,6 @@ bool QRNDataHandler::Save(const char* name) {
     return false;
   }
 
-  // 2.
   if (QRNLoadContext::s_gameFolder[0] != '\0') SetCurrentDirectoryA(QRNLoadContext::s_gameFolder);
 
   // Every changed form prepares itself; one refusal stops the save after all were asked.
@@ -141,7 +140,6 @@ bool QRNDataHandler::Save(const char* name) {
     return false;
   }
 
-  // 4.
   const bool setBusy = !marks.m_busy;
   marks.m_busy = true;
   bool result = false;
@@ -182,11 +180,9 @@ bool QRNDataHandler::Save(const char* name) {
   }
 
   if (target != nullptr) {
-    // 6.
     PrintProgramFlow("...Create backup file");
     target->MakeBackup();
 
-    // 7.
     PrintProgramFlow("...Create temp file");
     QRNFile::SetSaveFailed(false);
     // A file of the other byte order is written in its own order: the records
@@ -212,7 +208,6 @@ bool QRNDataHandler::Save(const char* name) {
       }
       target->ResolveMasters(files, true);
 
-      // 9.
       PrintProgramFlow("...Save header");
       // The record count goes on from the header record, which it counts: the
       // loader compares it with every record and group read, the header included.
@@ -253,7 +248,6 @@ bool QRNDataHandler::Save(const char* name) {
                       target->GetFileName());
       }
 
-      // 13.
       PrintProgramFlow("...Shut down other files");
       CloseAllFiles();
       PrintProgramFlow("SAVE COMPLETE.");
@@ -262,14 +256,12 @@ bool QRNDataHandler::Save(const char* name) {
     SetByteSwappedSave(wasSwapped);
   }
 
-  // 14.
   if (setBusy) marks.m_busy = false;
   SendEditorEvent(QRNDataHandlerEditorEvent::kSaveEnded);
   return result;
 }
 
 void QRNDataHandler::AutoSave() {
-  // 1.
   char user[200];
   DWORD length = sizeof(user);
   if (!GetUserNameA(user, &length)) std::snprintf(user, sizeof(user), "User");
@@ -278,7 +270,6 @@ void QRNDataHandler::AutoSave() {
   CreateDirectoryA("Data\\Backup", nullptr);
   auto* file = new QRNFile(name, "Data\\Backup\\");
 
-  // 2.
   SetAutosaving(true);
   QRNFile* previous = GetActiveFile();
   if (previous != nullptr) previous->SetActive(false);
@@ -288,10 +279,8 @@ void QRNDataHandler::AutoSave() {
   if (previous != nullptr) file->SetNativeByteOrder(previous->IsNativeByteOrder());
   SetActiveFile(file);
 
-  // 3.
   Save(nullptr);
 
-  // 4.
   delete file;
   if (previous != nullptr) previous->SetActive(true);
   SetActiveFile(previous);

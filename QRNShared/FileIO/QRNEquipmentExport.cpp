@@ -56,7 +56,6 @@ void WriteLine(QXFile& file, const char* format, ...) {
 
 bool QRN::ExportEquipmentInPerfectCondition() {
   MemoryContextTracker scope(7, true, __FILE__, __LINE__);
-  // 1.
   std::error_code error;
   if (std::filesystem::exists(kEquipmentFile, error)) {
     if (ShowMessageBox("Export file already exists.  Overwrite?", "警告", MB_YESNO) != IDYES) return false;
@@ -65,14 +64,12 @@ bool QRN::ExportEquipmentInPerfectCondition() {
       return false;
     }
   }
-  // 2.
   QXFile file(kEquipmentFile, QXFile::kWrite, kWriteBuffer, false);
   if (!file.IsGood()) {
     ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", kEquipmentFile);
     return false;
   }
   WriteLine(file, "REFERENCE ID\tREFERENCE NAME\tCELL ID\tCELL NAME\tCONTAINER ID\tCONTAINER NAME\tOBJECT ID\tOBJECT NAME\r\n");
-  // 3.
   ForEachFormInFormIDMap([&file](QRNForm* form) {
     QRNObjectREFR* reference = form->GetFormType() == kFormTypeREFR ? form->AsReference() : nullptr;
     if (reference != nullptr) {
@@ -100,7 +97,6 @@ bool QRN::ExportEquipmentInPerfectCondition() {
       }
     }
   });
-  // 4.
   file.Close();
   return true;
 }

@@ -88,13 +88,11 @@ QXEventResult QRN::ProcessEvent(const QXResource::ArchiveStreamOpenedEvent* even
 
 void QRN::WriteFileLoadLog() {
   QXResource::RemoveArchiveStreamOpenedSink(&m_fileLoadSink);
-  // 1.
   QXSpinLockGuard guard(&s_fileLoadLock);
   if (m_fileLoadLog == nullptr) return;
   const uint32_t elapsed = GetTickCount() - m_fileLoadLog->m_startTime;
   const std::vector<FileLoadEntry>& entries = m_fileLoadLog->m_entries;
   if (!entries.empty()) {
-    // 2.
     QRNObjectCELL* cell = m_currentInterior;
     if (cell == nullptr && m_centreX != kUnset && m_centreY != kUnset) cell = GetExteriorCell(m_centreX, m_centreY);
     std::string name = "Unknown";
@@ -115,12 +113,10 @@ void QRN::WriteFileLoadLog() {
     const bool tableOpen = table.IsGood();
     if (!textOpen) ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", textPath.c_str());
     if (!tableOpen) ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", tablePath.c_str());
-    // 3.
     const int count = int(entries.size());
     if (textOpen) WriteFormattedLine(text, "Loaded %i files:", count);
     if (tableOpen) WriteFormattedLine(table, " , File, Position, Size, Source, Thread");
     LogMessage("Loaded %i files:", count);
-    // 4.
     std::map<std::string, uint32_t> switches;
     std::map<uint32_t, std::string> threadNames;
     std::map<std::string, uint32_t> threadFiles;
@@ -168,21 +164,17 @@ void QRN::WriteFileLoadLog() {
       loaded += entry.m_streamSize;
       end = uint64_t(entry.m_streamPosition) + entry.m_streamSize;
     }
-    // 5.
     if (textOpen) WriteFormattedLine(text, " - Summary:");
     LogMessage(" - Loaded %i files:", count);
-    // 6.
     for (const auto& [source, times] : switches) {
       if (times <= 1) continue;
       if (textOpen) WriteFormattedLine(text, "   - Archive '%s' was switched to %i times", source.c_str(), int(times));
       LogMessage("   - Archive '%s' was switched to %i times", source.c_str(), int(times));
     }
-    // 7.
     for (const auto& [thread, files] : threadFiles) {
       if (textOpen) WriteFormattedLine(text, "   - Thread '%s' loaded %i files", thread.c_str(), int(files));
       LogMessage("   - Thread '%s' loaded %i files", thread.c_str(), int(files));
     }
-    // 8.
     const char* summary = "   - %i files loaded, %.1f megs loaded, %.1f megs seeked, %i out of order file reads took %.2fs";
     if (textOpen) {
       WriteFormattedLine(text, summary, count, double(loaded) / 1048576.0, double(seeked) / 1048576.0, outOfOrder,
@@ -190,7 +182,6 @@ void QRN::WriteFileLoadLog() {
     }
     LogMessage(summary, count, double(loaded) / 1048576.0, double(seeked) / 1048576.0, outOfOrder,
                double(elapsed) / 1000.0);
-    // 9.
     text.Close();
     table.Close();
   }

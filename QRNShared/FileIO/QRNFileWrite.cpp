@@ -120,7 +120,6 @@ bool QRNFile::BeginSave(bool writeGroups) {
     m_errorState = kErrorCreate;
     return false;
   }
-  // 4.
   std::unique_ptr<QRNFileStream> stream(new QRNFileStream(m_bufferSize));
   if (!stream->Open(m_tempPath, QRNFileStream::Mode::CreateAlways)) {
     char text[256];
@@ -135,7 +134,6 @@ bool QRNFile::BeginSave(bool writeGroups) {
   m_writing = true;
   m_writingGroups = writeGroups;
 
-  // 5.
   m_version = kHeaderVersion;
   m_recordCount = 0;
   if (m_author.IsEmpty()) {

@@ -238,13 +238,11 @@ void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
   if (type >= 32) {
     return;
   }
-  // 1.
   s_hiddenNodeTypes = visible ? (s_hiddenNodeTypes & ~(1u << type)) : (s_hiddenNodeTypes | (1u << type));
   // The water root belongs to the water system (none exists yet).
   if (type == kNodeTypeWater) {
     return;
   }
-  // 3.
   if (!gridOnly) {
     SwitchCellNodeType(m_currentInterior, type, visible, true);
     for (uint32_t i = 0; i < m_interiorBufferSize; ++i) {
@@ -253,7 +251,6 @@ void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
       }
     }
   }
-  // 4.
   if (gridOnly && m_grid != nullptr) {
     const uint32_t dimension = GetGridDimension();
     for (uint32_t i = 0; i < dimension; ++i) {
@@ -269,7 +266,6 @@ void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
       }
     }
   }
-  // 5.
   if (!gridOnly) {
     for (uint32_t i = 0; i < m_exteriorBufferSize; ++i) {
       SwitchCellNodeType(m_exteriorBuffer[i], type, visible, false);

@@ -159,11 +159,9 @@ void QRNForm::FinishDuplicates(QRNDuplicateMap* map) {
 // ---- Deleting -------------------------------------------------------------------------
 
 void QRNForm::SetDeleted(bool deleted) {
-  // 1.
   if (deleted && !IsDeleted() && !ConfirmDeleteUsedForm()) {
     return;
   }
-  // 2.
   if (deleted != IsDeleted() && IsEditing()) {
     if (HasReservedFormID() || !IsNotCheckedOutByOther() || !CanDelete()) {
       return;
@@ -175,7 +173,6 @@ void QRNForm::SetDeleted(bool deleted) {
       return;
     }
   }
-  // 3.
   m_flags = deleted ? (m_flags | kFlagDeleted) : (m_flags & ~kFlagDeleted);
 }
 
@@ -185,14 +182,12 @@ bool QRNForm::ConfirmDeleteUsedForm() {
   }
   char description[512];
   GetDescription(description, sizeof(description));
-  // 1.
   if (HasReservedFormID()) {
     char text[600];
     std::snprintf(text, sizeof(text), "%s is a Default Object and can not be deleted.", description);
     ShowMessageBox(text, "Can not delete", MB_OK | MB_ICONWARNING);
     return false;
   }
-  // 2.
   if (!IsNotCheckedOutByOther()) {
     return false;
   }
@@ -219,7 +214,6 @@ bool QRNForm::ConfirmDeleteUsedForm() {
     QRNDataHandler::GetSingleton()->ClearFormFromUsers(this, &users);
     DeleteUserList();
   }
-  // 4.
   return true;
 }
 
@@ -227,7 +221,6 @@ bool QRNForm::ConfirmDeleteUsedForm() {
 
 void QRNForm::SetAltered(bool altered) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  // 1.
   if (State::s_alteredForms == nullptr) {
     if (handler != nullptr && !handler->IsClearing()) {
       QX_REPORT("QRNForm: Missing altered forms array.");
@@ -235,7 +228,6 @@ void QRNForm::SetAltered(bool altered) {
     return;
   }
   if (altered) {
-    // 2.
     if (!IsTemporary() && !IsAltered()) {
       AddToAlteredForms();
     }
@@ -244,7 +236,6 @@ void QRNForm::SetAltered(bool altered) {
       QRNFormEditorHooks::Get().m_setUnsavedChanges(true);
     }
   } else {
-    // 3.
     if (IsAltered()) {
       RemoveFromAlteredForms();
     }

@@ -219,7 +219,6 @@ bool QRNForm::TryCheckOut() {
     SetAltered(true);
     return true;
   }
-  // 2.
   const bool wasAltered = IsAltered();
   bool allowed = false;
   if (!NeedsCheckOut(allowed)) {
@@ -228,13 +227,11 @@ bool QRNForm::TryCheckOut() {
     }
     return allowed;
   }
-  // 3.
   if (QRNFile* master = GetLastMasterFile()) {
     SideFileScope checkOutArray(master, QRNSideFile::kCheckOut);
     SideFileScope versionArray(master, QRNSideFile::kVersion);
     return CheckOut(checkOutArray.Get(), versionArray.Get());
   }
-  // 4.
   m_stamp = QRNVersionControlServices::MakeFormStamp(m_stamp);
   SetAltered(true);
   return true;
@@ -254,12 +251,10 @@ bool QRNForm::CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBi
   if (master != nullptr && master->IsLocalized()) {
     return false;
   }
-  // 2.
   bool allowed = false;
   if (!NeedsCheckOut(allowed)) {
     return allowed;
   }
-  // 3.
   if (master == nullptr) {
     m_stamp = QRNVersionControlServices::MakeFormStamp(m_stamp);
     SetAltered(true);
@@ -268,7 +263,6 @@ bool QRNForm::CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBi
   if (checkOutBits == nullptr || versionBits == nullptr) {
     return false;
   }
-  // 4.
   const uint8_t current = services->GetCurrentUser();
   const uint32_t index = m_formID & kIndexMask;
   const uint8_t holder = services->GetCheckOutEntry(checkOutBits, index);
@@ -299,7 +293,6 @@ bool QRNForm::CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBi
     }
     m_revision = version;
   }
-  // 6.
   m_stamp = QRNVersionControlServices::MakeFormStamp(m_stamp);
   SetAltered(true);
   services->SetCheckOutEntry(checkOutBits, index, current);
@@ -316,14 +309,12 @@ bool QRNForm::UndoCheckOut(QRNBitArrayFile* checkOutBits) {
   Services* services = Services::Get();
   const bool keepsAltered = HasChildGroup() && HasAlteredChildren();
   const uint32_t holder = m_stamp >> 24;
-  // 1.
   if (holder == 0) {
     if (!keepsAltered) {
       SetAltered(false);
     }
     return false;
   }
-  // 2.
   uint8_t acting = CurrentUser();
   if (holder != acting) {
     if (holder == Services::kRegionUser && IsAltered()) {
@@ -342,13 +333,11 @@ bool QRNForm::UndoCheckOut(QRNBitArrayFile* checkOutBits) {
       }
     }
   }
-  // 3.
   const bool wasAltered = IsAltered();
   m_stamp = QRNVersionControlServices::MakeUserStamp(acting);
   if (!keepsAltered) {
     SetAltered(false);
   }
-  // 4.
   if (GetLastMasterFile() != nullptr) {
     if (checkOutBits == nullptr || services == nullptr) {
       return false;
@@ -368,25 +357,21 @@ bool QRNForm::Revert() {
   if (file == nullptr || handler == nullptr) {
     return false;
   }
-  // 1.
   if (!file->OpenForRead()) {
     ReportWarning(WarningCategory::MasterFile, "Failed to open file '%s'.", file->GetFileName());
     return false;
   }
-  // 2.
   if (!file->SeekToForm(this)) {
     ReportWarning(WarningCategory::Forms, "Could not find form '%s' (%08X) in file %s.", GetFormEditorID(), m_formID,
                   file->GetFileName());
     file->CloseQRN();
     return false;
   }
-  // 3.
   ClearFileList();
   FormThreadMarks& marks = FormThreadMarks::Get();
   const bool wasBusy = marks.m_busy;
   marks.m_busy = true;
   const bool reloaded = file->LoadRecordData() && handler->ConstructObject(file, false, this, true);
-  // 4.
   if (reloaded) {
     const uint32_t warningsBefore = GetWarningCount();
     IncrementMessageBoxSuppressCount();
@@ -400,7 +385,6 @@ bool QRNForm::Revert() {
     ReportWarning(WarningCategory::Forms, "Failed to reload form '%s' (%08X) from file %s.", GetFormEditorID(),
                   m_formID, file->GetFileName());
   }
-  // 5.
   marks.m_busy = wasBusy;
   file->CloseQRN();
   return reloaded;
@@ -411,7 +395,6 @@ bool QRNForm::Revert() {
 bool QRNForm::CheckIn(QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
                       QRNBitArrayFile* versionBits) {
   Services* services = Services::Get();
-  // 1.
   if (services == nullptr || pass == nullptr || checkOutBits == nullptr || idBits == nullptr ||
       versionBits == nullptr || IsTemporary()) {
     return false;
@@ -423,7 +406,6 @@ bool QRNForm::CheckIn(QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QR
     return false;
   }
   const uint8_t acting = holder == Services::kRegionUser ? Services::kRegionUser : current;
-  // 2.
   QRNFile* master = nullptr;
   for (uint32_t i = 0;; ++i) {
     QRNFile* file = services->GetPassFile(pass, i);
@@ -438,7 +420,6 @@ bool QRNForm::CheckIn(QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QR
   if (master == nullptr || !services->OpenPassFile(pass, master)) {
     return false;
   }
-  // 3.
   const uint32_t index = m_formID & kIndexMask;
   char text[2048];
   if (services->GetIDEntry(idBits, index)) {
@@ -475,7 +456,6 @@ bool QRNForm::CheckIn(QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QR
       }
     }
   }
-  // 4.
   const uint32_t oldStamp = m_stamp;
   m_stamp = QRNVersionControlServices::MakeUserStamp(acting);
   SaveData();
@@ -485,7 +465,6 @@ bool QRNForm::CheckIn(QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QR
     m_stamp = oldStamp;
     return false;
   }
-  // 5.
   services->SetCheckOutEntry(checkOutBits, index, 0);
   services->SetIDEntry(idBits, index, !IsDeleted());
   services->SetVersionEntry(versionBits, index, IsDeleted() ? 0 : m_revision);
@@ -502,13 +481,11 @@ bool QRNForm::CanCheckInReference(QRNForm* referenced, QRNForm* referencing, con
   if (referenced == nullptr) {
     return true;
   }
-  // 1.
   for (uint32_t formID : kAlwaysReferencable) {
     if (referenced->GetFormID() == formID) {
       return true;
     }
   }
-  // 2.
   if (referencing == nullptr) {
     return false;
   }
@@ -522,7 +499,6 @@ bool QRNForm::CanCheckInReference(QRNForm* referenced, QRNForm* referencing, con
       return true;
     }
   }
-  // 4.
   return (referenced->GetStamp() >> 24) == CurrentUser() && list != nullptr && list->Contains(referenced);
 }
 

@@ -71,7 +71,6 @@ QXEventResult DelocalizationManager::ProcessEvent(const LocalizedStringLoadEvent
 }
 
 void DelocalizationManager::Run() {
-  // 1.
   m_seenIDs.clear();
   m_resaved = 0;
   m_errors = 0;
@@ -83,7 +82,6 @@ void DelocalizationManager::Run() {
     End();
     return;
   }
-  // 2.
   CheckInPassServices* pass = CheckInPassServices::Get();
   QRNVersionControlServices* services = QRNVersionControlServices::Get();
   QRNVersionControl* control = pass != nullptr && services != nullptr ? pass->BeginPass(master) : nullptr;
@@ -96,7 +94,6 @@ void DelocalizationManager::Run() {
   }
   pass->RebuildSideFiles(control, master);
   pass->ClearCheckOutArray(master);
-  // 3.
   SetSaveStringsAsIDs(true);
   {
     const LocalizationSideFile checkOutFile(services, master, QRNSideFile::kCheckOut);
@@ -105,7 +102,6 @@ void DelocalizationManager::Run() {
     QRNBitArrayFile* checkOutBits = checkOutFile.Get();
     QRNBitArrayFile* versionBits = versionFile.Get();
     QRNBitArrayFile* idBits = idFile.Get();
-    // 4.
     for (QRNForm* form : m_forms) {
       form->SetStamp(0);
       if (!form->CheckOut(checkOutBits, versionBits)) {
@@ -123,23 +119,19 @@ void DelocalizationManager::Run() {
                       "DELOCALIZATION: Successfully resaved form (formID/type):\t0x%08X\t%s", form->GetFormID(),
                       form->GetSignatureText());
     }
-    // 5.
     handler->ForEachFormOfType(kFormTypeWRLD, [&](QRNForm* form) -> uint32_t {
       if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) pass->UpdateWorldSpaceOffsets(control, worldSpace);
       return 1;
     });
   }
-  // 6.
   m_resaved = uint32_t(m_forms.size()) - m_errors;
   LocalizationLog(LocalizationLogLevel::Information, "FormResaver Results: %u forms resaved.", m_resaved);
   if (m_errors != 0) LocalizationLog(LocalizationLogLevel::Error, "FormResaver Results: %u errors.", m_errors);
-  // 7.
   pass->EndPass(control);
   master->SetLocalized(true);
   if (!master->UpdateHeaderInPlace()) {
     LocalizationLog(LocalizationLogLevel::Error, "DELOCALIZATION: Could not mark %s localized in its header.",
                     m_masterName);
   }
-  // 8.
   End();
 }

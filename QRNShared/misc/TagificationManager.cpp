@@ -74,7 +74,6 @@ QXEventResult TagificationManager::ProcessEvent(const LocalizedStringLoadEvent* 
 }
 
 void TagificationManager::Run() {
-  // 1.
   m_seenIDs.clear();
   m_results = Results();
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
@@ -85,7 +84,6 @@ void TagificationManager::Run() {
     End();
     return;
   }
-  // 2.
   CheckInPassServices* pass = CheckInPassServices::Get();
   QRNVersionControlServices* services = QRNVersionControlServices::Get();
   if (pass == nullptr || services == nullptr || !pass->AcquireCheckInLockWithRetry()) {
@@ -93,7 +91,6 @@ void TagificationManager::Run() {
     End();
     return;
   }
-  // 3.
   QRNVersionControl* control = pass->BeginPass(master);
   if (control == nullptr) {
     LocalizationLog(LocalizationLogLevel::Error,
@@ -108,7 +105,6 @@ void TagificationManager::Run() {
     LocalizationSideFile versionBits(services, master, QRNSideFile::kVersion);
     LocalizationSideFile checkOutBits(services, master, QRNSideFile::kCheckOut);
     LocalizationSideFile idBits(services, master, QRNSideFile::kID);
-    // 4.
     for (const QueuedString& queued : m_queue) {
       QRNForm* form = queued.m_form;
       const uint32_t formIndex = form->GetFormID() & 0xFFFFFF;
@@ -151,20 +147,17 @@ void TagificationManager::Run() {
                         form->GetFormID(), form->GetSignatureText());
       }
     }
-    // 5.
     if (usedAny) {
       handler->ForEachFormOfType(kFormTypeWRLD, [&](QRNForm* form) -> uint32_t {
         if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) pass->UpdateWorldSpaceOffsets(control, worldSpace);
         return 1;
       });
     }
-    // 6.
     LocalizationLog(LocalizationLogLevel::Warning,
                     "TAGIFICATION: Results: %u strings tagged, %u check-out fails, %u SetID fails, %u check-in fails.",
                     m_results.m_tagged, m_results.m_checkOutFailures, m_results.m_setIDFailures,
                     m_results.m_checkInFailures);
   }
-  // 7.
   pass->EndPass(control);
   if (usedAny) {
     master->SetNextStringID(next);
@@ -175,7 +168,6 @@ void TagificationManager::Run() {
                       next, m_masterName);
     }
   }
-  // 8.
   pass->ReleaseCheckInLock();
   End();
 }

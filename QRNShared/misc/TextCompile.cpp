@@ -311,7 +311,6 @@ bool CompileTextExport(const char* masterName, const char* language, const char*
     CloseLocalizationLog();
     return false;
   }
-  // 1.
   QXSystemFile::CreateDirectoryPath("Data/STRINGS/");
   ClearValidCharacterSet();
   if (bValidateStringsOnCompile.GetBool()) LoadValidCharacterSet();

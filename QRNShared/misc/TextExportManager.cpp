@@ -185,7 +185,6 @@ QXEventResult TextExportManager::ProcessEvent(const LocalizedStringLoadEvent* ev
   ChunkIDToString(chunkCode, chunk, sizeof(chunk));
   const char* text = string->GetText() ? string->GetText() : "";
 
-  // 1.
   const uint32_t stringID = string->GetStringID();
   if (stringID == kInvalidStringID) {
     if (text[0] != '\0') {
@@ -194,17 +193,14 @@ QXEventResult TextExportManager::ProcessEvent(const LocalizedStringLoadEvent* ev
     }
     return QXEventResult::Continue;
   }
-  // 2.
   const uint32_t category = GetTextExportCategory(file->GetCurrentFormType(), chunkCode);
   LocalizationLog(LocalizationLogLevel::Information,
                   "Text Export: Found StringID\t0x%08X\ton form (ID/type/chunk/category):\t0x%08X\t%s\t%s\t%s",
                   stringID, formID, type, chunk, GetTextExportCategoryName(category));
-  // 3.
   if (category == kTextExportCategoryBook || category == kTextExportCategoryMessage) {
     WriteSingleStringFile(category, stringID, formID, text);
     return QXEventResult::Continue;
   }
-  // 4.
   if (m_primary == nullptr) return QXEventResult::Continue;
   uint32_t length = 0;
   char* encoded = EncodeTextExportTokens(text, &length);

@@ -125,7 +125,6 @@ BOOL CALLBACK ReadMemory(HANDLE process, DWORD64 address, PVOID buffer, DWORD si
 uint32_t QXWalkCallStack(HANDLE process, CONTEXT* context, uint64_t* addresses, uint32_t capacity, uint32_t skipFrames) {
   if (context == nullptr || addresses == nullptr) return 0;
   g_walkLock.Lock("PCPolicy::CaptureCallStackToBufferImpl()");
-  // 4.
   STACKFRAME64 frame;
   std::memset(&frame, 0, sizeof frame);
   frame.AddrPC.Offset = context->Rip;
@@ -134,7 +133,7 @@ uint32_t QXWalkCallStack(HANDLE process, CONTEXT* context, uint64_t* addresses, 
   frame.AddrFrame.Mode = AddrModeFlat;
   frame.AddrStack.Offset = context->Rsp;
   frame.AddrStack.Mode = AddrModeFlat;
-  // 5. The program is 64-bit: the AMD64 walker.
+  // The program is 64-bit: the AMD64 walker.
   uint32_t count = 0;
   while (count < capacity) {
     if (!StackWalk64(IMAGE_FILE_MACHINE_AMD64, process, GetCurrentThread(), &frame, context, &ReadMemory,
@@ -160,10 +159,9 @@ uint32_t QXWalkCallStack(HANDLE process, CONTEXT* context, uint64_t* addresses, 
 uint32_t PCPolicy::CaptureCallStackToBufferImpl(const CONTEXT* context, CallStackBuffer* buffer, uint32_t skipFrames) {
   if (buffer == nullptr) return 0;
   buffer->m_count = 0;
-  // 1.
   StackTraceCapture* capture = StackTraceCapture::GetSingleton();
   if (capture == nullptr) return 0;
-  // 3. The frame of this function itself is not part of the stack.
+  // The frame of this function itself is not part of the stack.
   CONTEXT walked;
   if (context != nullptr) {
     walked = *context;

@@ -156,17 +156,14 @@ bool RayHitsBound(const NiAVObject& object, const NiPoint3& origin, const NiPoin
 }
 
 bool FindIntersections(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick, NiAVObject* object) {
-  // 1-2.
   if (!object) return false;
   if (pick.GetObserveAppCullFlag() && object->GetAppCulled()) return false;
   NiNode* node = object->IsNode();
   if (node && (node->GetFlags() & kExcludeFromPickingFlag)) return false;
-  // 3.
   if (!RayHitsBound(*object, origin, direction)) {
     if (!node) return false;
     if (!(node->GetFlags() & kEnterWithoutBoundFlag) && !NiIsKindOf(&QXMultiBoundNode::ms_RTTI, node)) return false;
   }
-  // 4-5.
   if (node) return FindNodeIntersections(origin, direction, pick, *node);
   if (NiGeometry* geometry = object->IsGeometry()) {
     if (NiIsKindOf(&NiTriBasedGeom::ms_RTTI, geometry)) return FindGeometryIntersections(origin, direction, pick, *geometry);

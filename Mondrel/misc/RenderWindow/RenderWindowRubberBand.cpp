@@ -63,20 +63,20 @@ void RenderWindowRubberBand::SetAnchor(int32_t x, int32_t y) {
 
 void RenderWindowRubberBand::Update(int32_t x, int32_t y) {
   if (!m_shown || m_camera == nullptr || m_vertices == nullptr) return;
-  // 1. The client area bounds the free corner.
+  // The client area bounds the free corner.
   GetClientRect(BandWindow(), &m_clientRect);
   const int32_t width = m_clientRect.right - m_clientRect.left;
   const int32_t height = m_clientRect.bottom - m_clientRect.top;
   x = std::clamp(x, int32_t(0), std::max(width - 1, int32_t(0)));
   y = std::clamp(y, int32_t(0), std::max(height - 1, int32_t(0)));
-  // 2. A drag moves on both axes.
+  // A drag moves on both axes.
   m_dragged = x != m_anchorX && y != m_anchorY;
-  // 3. The rectangle.
+  // The rectangle.
   m_left = std::min(m_anchorX, x);
   m_right = std::max(m_anchorX, x);
   m_top = std::min(m_anchorY, y);
   m_bottom = std::max(m_anchorY, y);
-  // 4. The corner rays and the corners drawn at the band distance.
+  // The corner rays and the corners drawn at the band distance.
   const int32_t corners[4][2] = {{m_left, m_top}, {m_right, m_top}, {m_right, m_bottom}, {m_left, m_bottom}};
   for (int i = 0; i < 4; ++i) {
     NiPoint3 direction;
@@ -84,7 +84,7 @@ void RenderWindowRubberBand::Update(int32_t x, int32_t y) {
     m_cornerRays[i] = direction;
     m_vertices[i] = m_rayOrigin + direction * m_bandDistance;
   }
-  // 5. The side planes: each normal from two consecutive corner rays; parallel
+  // The side planes: each normal from two consecutive corner rays; parallel
   // rays (an orthographic view) give none, and Contains projects instead.
   const NiPoint3 rays[4] = {m_cornerRays[0], m_cornerRays[1], m_cornerRays[2], m_cornerRays[3]};
   bool allZero = true;
@@ -96,7 +96,7 @@ void RenderWindowRubberBand::Update(int32_t x, int32_t y) {
     m_cornerRays[0] = NiPoint3(0.0f, 0.0f, 1.0f);
     m_cornerRays[1] = NiPoint3(0.0f, 0.0f, -1.0f);
   }
-  // 6. The geometry takes the corners.
+  // The geometry takes the corners.
   NiBound bound;
   bound.ComputeFromData(4, m_vertices);
   m_geometry->GetModelData()->SetBound(bound);

@@ -96,7 +96,6 @@ void QRNBoundObject::UpdateBoundsFromModel(NiAVObject* node) {
   // 1.-3. The root's own transform is not applied.
   BoundsWalk walk;
   walk.Visit(node, NiTransform());
-  // 4.
   NiPoint3 low = walk.m_min;
   NiPoint3 high = walk.m_max;
   if (!walk.m_geometry) {
@@ -107,14 +106,12 @@ void QRNBoundObject::UpdateBoundsFromModel(NiAVObject* node) {
   bool inRange = true;
   for (float value : values) inRange = inRange && InRange(value);
   if (!inRange) {
-    // 6.
     ReportWarning(WarningCategory::Models,
                   "Bound for object '%s' (%08X) exceeds 32000 unit limits (%.0f,%.0f,%.0f),(%.0f,%.0f,%.0f).",
                   GetFormEditorID(), GetFormID(), double(low.x), double(low.y), double(low.z), double(high.x),
                   double(high.y), double(high.z));
     return;
   }
-  // 5.
   int16_t old[6];
   std::memcpy(old, m_bounds, sizeof old);
   for (int i = 0; i < 6; ++i) m_bounds[i] = int16_t(std::trunc(values[i]));

@@ -340,11 +340,10 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (reference == nullptr) {
     return;
   }
-  // 1.
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);
   const bool busy = IsThreadLoadingOrSaving();
-  // 2. The worldspace's persistent cell: the reference keeps its parent cell.
+  // The worldspace's persistent cell: the reference keeps its parent cell.
   if (IsPersistentCell()) {
     CellRefLockEnter();
     const bool added = AppendReference(reference);
@@ -357,7 +356,6 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
     }
     return;
   }
-  // 3.
   CellRefLockEnter();
   if (reference->GetParentCell() != nullptr) {
     QRNObjectCELL* previous = reference->GetChildCell();
@@ -374,11 +372,8 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (added) reference->SetParentCell(this);
   CellRefLockLeave();
   if (!added) return;
-  // 6.
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
-  // 7.
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
-  // 8.
   if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
 }
 
@@ -396,27 +391,22 @@ bool QRNObjectCELL::AppendReference(QRNObjectREFR* reference) {
 }
 
 bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
-  // 1.
   if (reference == nullptr) return false;
-  // 2.
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);
-  // 3.
   CellRefLockEnter();
   const uint32_t index = m_references.IndexOf(reference);
   if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
   CellRefLockLeave();
-  // 6. The persistent cell only holds the reference; its parent cell stays.
+  // The persistent cell only holds the reference; its parent cell stays.
   if (IsPersistentCell()) {
     if (reference->GetExtraDataList().GetPersistentCell() == this) reference->GetExtraDataList().SetPersistentCell(nullptr);
     return true;
   }
-  // 7.
   if (reference->GetParentCell() == this) {
     reference->SetParentCell(nullptr);
     if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
   }
-  // 10.
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (!reference->IsTemporary() && !reference->IsPersistent() && handler != nullptr && !handler->IsClearing() &&
       !IsThreadLoadingOrSaving()) {
@@ -822,18 +812,14 @@ bool QRNObjectCELL::WritesOnlyHeader() const {
 void QRNObjectCELL::SaveData() {
   if (IsTemporary()) return;
   const bool swap = IsByteSwappedSave();
-  // 1.
   BeginRecord();
-  // 2.
   if (WritesOnlyHeader()) {
     QRNRecordBuffer::SetHeaderFlags(kRecordFlagOtherUsersCell);
     EndRecord();
     return;
   }
-  // 3.
   SaveFullName();
   AddShortChunk(kDATA, m_cellFlags, false);
-  // 4.
   if (IsInterior()) {
     const InteriorLightingData lighting = m_lighting != nullptr ? *m_lighting : InteriorLightingData();
     uint8_t bytes[InteriorLightingData::kSize];
@@ -845,7 +831,6 @@ void QRNObjectCELL::SaveData() {
     QRNRecordBuffer::PutUInt32(bytes + 4, uint32_t(GetGridY()), swap);
     bytes[8] = m_exterior != nullptr ? m_exterior->m_landHideBits : 0;
     AddChunk(kXCLC, bytes, sizeof(bytes));
-    // 5.
     if (m_exterior != nullptr && m_exterior->m_terrainVisibility != nullptr) m_exterior->m_terrainVisibility->Save();
     if (m_exterior != nullptr && m_exterior->m_maxHeight != nullptr) {
       uint8_t block[MaxHeightData::kSize];
@@ -855,10 +840,8 @@ void QRNObjectCELL::SaveData() {
     }
     if (swap) SaveCellGrassCache(this);
   }
-  // 6.
   AddUInt32Chunk(kLTMP, GetLightingTemplateID(), false);
   AddUInt32Chunk(kXCLW, QRNRecordBuffer::FloatBits(m_waterHeight), false);
-  // 7.
   m_extraData.SaveChunks();
   EndRecord();
   CompressRecord();
@@ -869,9 +852,7 @@ void QRNObjectCELL::OpenChildrenGroup(QRNFile* file) const {
 }
 
 bool QRNObjectCELL::SaveRecord(QRNFile* file) {
-  // 1.
   if (file == nullptr || IsDeleted() || IsTemporary()) return false;
-  // 2.
   bool write = file->GetStateFlag0() || IsAltered();
   if (!write) {
     CellRefLockEnter();
@@ -882,7 +863,6 @@ bool QRNObjectCELL::SaveRecord(QRNFile* file) {
     }
     CellRefLockLeave();
   }
-  // 3.
   if (!write) return false;
   SaveData();
   if (file->WriteForm(this) != 0) return false;
@@ -914,7 +894,7 @@ bool IsOwnedByCurrentUser(const QRNForm* form) {
 void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (file == nullptr || handler == nullptr) return;
-  // 1. The references that belong in the file, persistent ones apart.
+  // The references that belong in the file, persistent ones apart.
   QXTArray<QRNObjectREFR*> persistent;
   QXTArray<QRNObjectREFR*> temporary;
   CellRefLockEnter();
@@ -930,10 +910,10 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
     (reference->IsPersistent() ? persistent : temporary).Add(reference);
   }
   CellRefLockLeave();
-  // 2. The order of the children groups: persistent references (group 8),
+  // The order of the children groups: persistent references (group 8),
   // then land, navmeshes and temporary references (group 9), each kind in
   // the order the cell holds it.
-  // 3. A reference through its own SaveRecord (a deleted one keeps its NAME).
+  // A reference through its own SaveRecord (a deleted one keeps its NAME).
   for (QRNObjectREFR* reference : persistent) reference->SaveRecord(file);
   // Only a land that exists is written: the landscape class that makes an
   // empty one for a cell without it is not built yet.
@@ -978,9 +958,7 @@ void QRNObjectCELL::CollectPersistentReferences(QRNObjectCELL* exteriorCell) {
 bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
   if (other == nullptr) return false;
   const uint8_t type = other->GetFormType();
-  // 1.
   if (type < kFormTypeCELL || type > kFormTypeNAVM) return QRNForm::FormTypeBelow(other);
-  // 2.
   if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(other)) {
     if (IsInterior() != cell->IsInterior()) return IsInterior();
     if (!IsInterior()) {
@@ -993,13 +971,11 @@ bool QRNObjectCELL::FormTypeBelow(const QRNForm* other) const {
     if (GetSubBlockNumber() != cell->GetSubBlockNumber()) return GetSubBlockNumber() < cell->GetSubBlockNumber();
     return GetFormID() < cell->GetFormID();
   }
-  // 3.
   if (type == kFormTypeWRLD) {
     if (IsInterior()) return true;
     const QRNWorldSpace* world = GetWorldSpace();
     return world != nullptr && world->FormTypeBelow(other);
   }
-  // 4.
   const QRNObjectCELL* parent = GetCellOfChild(other);
   if (parent == this) return true;
   return parent != nullptr ? FormTypeBelow(parent) : QRNForm::FormTypeBelow(other);

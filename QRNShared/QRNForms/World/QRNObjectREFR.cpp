@@ -114,12 +114,12 @@ void QRNObjectREFR::SetPersistent(bool persistent) {
 
 bool QRNObjectREFR::RequiresPersistence(bool withUsers) const {
   if (const QRNForm* base = m_baseObject) {
-    // 1. The always-persistent built-in markers.
+    // The always-persistent built-in markers.
     static constexpr uint32_t kPersistentMarkers[] = {0x04, 0x05, 0x06, 0x10, 0x12, 0x15, 0x1F, 0x34, 0x3B};
     for (uint32_t formID : kPersistentMarkers) {
       if (base->GetFormID() == formID) return true;
     }
-    // 2. By the base's type.
+    // By the base's type.
     const VLTDefaultObjectManager* defaults =
         VLTDefaultObjectManager::HasSingleton() ? VLTDefaultObjectManager::GetSingleton() : nullptr;
     switch (base->GetFormType()) {
@@ -138,7 +138,6 @@ bool QRNObjectREFR::RequiresPersistence(bool withUsers) const {
         break;
       default: break;
     }
-    // 3.
     if (defaults != nullptr && m_extraData->GetLocation() != nullptr &&
         m_extraData->GetLocation() == defaults->GetDefaultObject(kPersistAllLocation)) {
       return true;
@@ -353,17 +352,16 @@ uint8_t QRNObjectREFR::GetFormType() const {
 }
 
 void QRNObjectREFR::SetScale(float scale) {
-  // 1. Markers keep their size, except texture sets and water current markers.
+  // Markers keep their size, except texture sets and water current markers.
   if (m_baseObject != nullptr && IsMarkerBase(m_baseObject) && m_baseObject->GetFormType() != kFormTypeTXST &&
       m_baseObject != QRNBuiltInForms::Get(BuiltInForm::WaterCurrentMarker)) {
     return;
   }
-  // 2. A NaN factor gives the smallest scale.
+  // A NaN factor gives the smallest scale.
   const double rounded = std::floor(double(scale) * 100.0 + 0.5);
   const uint16_t percent = rounded >= kMaxScalePercent ? kMaxScalePercent
                            : rounded >= kMinScalePercent ? uint16_t(rounded)
                                                          : kMinScalePercent;
-  // 3.
   CheckScaleMismatch(scale, percent, true);
   // 4, 5.
   m_scale = percent;
@@ -431,7 +429,6 @@ bool QRNObjectREFR::SetBaseFromFile(uint32_t formID) {
 
 bool QRNObjectREFR::Load(QRNFile* file) {
   if (file == nullptr) return false;
-  // 1.
   SetInitialized(false);
   ReadRecordHeader(file);
   SetInitialized(false);
@@ -439,7 +436,7 @@ bool QRNObjectREFR::Load(QRNFile* file) {
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);
   const bool swap = file->NeedsByteSwap();
-  // 2. A deleted record: its NAME only, when no earlier file gave the base.
+  // A deleted record: its NAME only, when no earlier file gave the base.
   if (IsDeleted()) {
     KeepOnlyCellLinks();
     if (m_baseObject != nullptr) return true;
@@ -452,7 +449,6 @@ bool QRNObjectREFR::Load(QRNFile* file) {
     }
     return false;
   }
-  // 3.
   bool baseFailed = false;
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint8_t* data = file->GetChunkPointer();
@@ -511,18 +507,15 @@ bool QRNObjectREFR::Load(QRNFile* file) {
         break;
     }
   }
-  // 4.
   return m_baseObject != nullptr;
 }
 
 void QRNObjectREFR::SaveData() {
   if (IsTemporary()) return;
   const bool swap = IsByteSwappedSave();
-  // 1. The record type follows from the base object (GetFormType).
+  // The record type follows from the base object (GetFormType).
   BeginRecord();
-  // 2.
   AddUInt32Chunk(kNAME, m_baseObject != nullptr ? m_baseObject->GetFormID() : 0, false);
-  // 3.
   if (!IsDeleted()) {
     m_extraData->SaveChunks();
     // XLRL waits for cell locations: without one it is never written.
@@ -533,7 +526,6 @@ void QRNObjectREFR::SaveData() {
     for (uint32_t i = 0; i < 6; ++i) QRNRecordBuffer::PutUInt32(bytes + 4 * i, QRNRecordBuffer::FloatBits(values[i]), swap);
     AddChunk(kDATA, bytes, sizeof(bytes));
   }
-  // 4.
   EndRecord();
 }
 
@@ -598,11 +590,8 @@ bool QRNObjectREFR::IsProjectile() const {
 }
 
 void QRNObjectREFR::SetPosition(const QRNPoint3& position) {
-  // 1.
   if (SamePoint(position, m_position)) return;
-  // 2.
   if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
-  // 3.
   m_position = position;
   Update3DPosition();
 }
@@ -611,7 +600,7 @@ void QRNObjectREFR::SetAngle(const QRNPoint3& angle) {
   if (SamePoint(angle, m_angle)) return;
   if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
   m_angle = angle;
-  // 4. An actor's heading lies in 0..2 pi.
+  // An actor's heading lies in 0..2 pi.
   if (HasNPCBase() && std::isfinite(m_angle.z)) {
     m_angle.z = std::fmod(m_angle.z, kTwoPi);
     if (m_angle.z < 0.0f) m_angle.z += kTwoPi;

@@ -444,11 +444,11 @@ TEST(CellAddReference, DuplicatesPersistentCellMasterFileCellAndLoading) {
   EXPECT_EQ(reference->GetParentCell(), &first);
   EXPECT_EQ(reference->GetMasterFileCell(), nullptr);
   EXPECT_FALSE(first.IsAltered());  // a persistent reference leaves the cell unchanged
-  // 1. A second add: reported, one entry.
+  // A second add: reported, one entry.
   first.AddReference(reference);
   EXPECT_EQ(capture.Count("Duplicate Ref"), 1);
   EXPECT_EQ(first.GetReferenceCount(), 1u);
-  // 2. The persistent cell holds it; its parent stays.
+  // The persistent cell holds it; its parent stays.
   persistentCell.AddReference(reference);
   EXPECT_EQ(reference->GetParentCell(), &first);
   EXPECT_EQ(reference->GetExtraDataList().GetPersistentCell(), &persistentCell);
@@ -456,7 +456,7 @@ TEST(CellAddReference, DuplicatesPersistentCellMasterFileCellAndLoading) {
   EXPECT_TRUE(persistentCell.RemoveReference(reference));
   EXPECT_EQ(reference->GetExtraDataList().GetPersistentCell(), nullptr);
   EXPECT_EQ(reference->GetParentCell(), &first);
-  // 3. Moved to the second cell: the master-file cell is the first; back again: cleared.
+  // Moved to the second cell: the master-file cell is the first; back again: cleared.
   reference->SetFlags(reference->GetFlags() & ~kFlagPersistent);
   second.AddReference(reference);
   EXPECT_EQ(first.GetReferenceCount(), 0u);
@@ -465,12 +465,12 @@ TEST(CellAddReference, DuplicatesPersistentCellMasterFileCellAndLoading) {
   EXPECT_TRUE(first.IsAltered() && second.IsAltered());
   first.AddReference(reference);
   EXPECT_EQ(reference->GetMasterFileCell(), nullptr);
-  // 4. Removing a reference that is not in the cell changes nothing there.
+  // Removing a reference that is not in the cell changes nothing there.
   EXPECT_FALSE(second.RemoveReference(nullptr));
   second.RemoveReference(reference);
   EXPECT_EQ(second.GetReferenceCount(), 0u);
   EXPECT_EQ(first.GetReferenceCount(), 1u);
-  // 5. While data files load no cell is marked altered.
+  // While data files load no cell is marked altered.
   second.SetAltered(false);
   first.SetAltered(false);
   FormThreadMarks::Get().m_busy = true;
