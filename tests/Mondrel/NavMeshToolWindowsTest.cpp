@@ -21,6 +21,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/Pathfinding/Pathing.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -135,6 +136,9 @@ class NavMeshToolWindowsTest : public ::testing::Test {
     return script.Opened() == 1;
   }
 
+  // The toolbar keeps its placement in the preferences file of the current
+  // folder: each test has a folder of its own (tests run side by side).
+  TemporaryWorkingFolder m_folder;
   RecordingModule m_module;
   RecordingGeneration m_generation;
   uint32_t m_savedDrawMode = 0;
