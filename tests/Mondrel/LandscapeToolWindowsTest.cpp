@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ class LandscapeToolWindowsTest : public ::testing::Test {
     return m_lands.back();
   }
 
+  // Closing the settings window writes the preferences file of the current
+  // folder: each test has a folder of its own (tests run side by side).
+  TemporaryWorkingFolder m_folder;
   HandlerTestScope m_handler;
   HWND m_main = nullptr;
   VLTLandscapeColorState m_savedState;
