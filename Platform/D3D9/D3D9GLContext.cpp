@@ -254,6 +254,13 @@ bool D3D9GLContext::GetPixelTransfer(D3DFORMAT format, unsigned* pixelFormat, un
   return true;
 }
 
+bool D3D9GLContext::GetInternalFormat(D3DFORMAT format, int* internalFormat) {
+  const GLFormat* glFormat = FindGLFormat(format);
+  if (glFormat == nullptr) return false;
+  *internalFormat = glFormat->internalFormat;
+  return true;
+}
+
 unsigned D3D9GLContext::CreateTexture(D3DRESOURCETYPE type, D3DFORMAT format, UINT levels) {
   const GLFormat* glFormat = FindGLFormat(format);
   Current current(*this, Current::Use::kTexture);

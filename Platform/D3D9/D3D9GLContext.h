@@ -46,6 +46,8 @@ class D3D9GLContext {
   // The GL pixel format and type that read and write a format's texels in
   // Direct3D's memory layout; false for block formats and unknown ones.
   static bool GetPixelTransfer(D3DFORMAT format, unsigned* pixelFormat, unsigned* pixelType);
+  // The GL internal format a format's images are stored in; false for formats the layer lacks.
+  static bool GetInternalFormat(D3DFORMAT format, int* internalFormat);
 
   // A new GL texture object for a 2D, cube or volume texture with `levels`
   // mip levels; 0 on failure.
