@@ -1,5 +1,6 @@
 #include "Platform/D3D9/D3D9GLPipeline.h"
 
+#include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9GLContext.h"
 
 #include "Platform/D3D9/IDirect3DShader9.h"
@@ -477,6 +478,13 @@ bool D3D9GLPipeline::Clear(const D3D9TargetBinding& target, DWORD count, const D
 
 bool D3D9GLPipeline::ReadTarget(const D3D9TargetBinding& target, D3DFORMAT format, void* texels) {
   unsigned pixelFormat = 0, pixelType = 0;
+  if (D3D9GLContext::IsConverted(format)) {
+    // Kept as RGBA8: read as A8R8G8B8, then encoded.
+    std::vector<uint32_t> texels32(static_cast<size_t>(target.m_width) * target.m_height);
+    return ReadTarget(target, D3DFMT_A8R8G8B8, texels32.data()) &&
+           D3D9Format::Encode(format, texels32.data(), target.m_width, target.m_height, static_cast<uint8_t*>(texels),
+                              D3D9Format::RowPitch(format, target.m_width));
+  }
   if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
     pixelFormat = GL_BGRA;
     pixelType = GL_UNSIGNED_INT_8_8_8_8_REV;

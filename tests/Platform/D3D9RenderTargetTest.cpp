@@ -18,7 +18,8 @@ TEST_F(D3D9RenderTargetTest, TheDrawableFormatsAreAnsweredAndOthersRefused) {
   } cases[] = {
       {D3DFMT_R8G8B8, true},        {D3DFMT_A8R8G8B8, true},  {D3DFMT_X8R8G8B8, true},
       {D3DFMT_R5G6B5, true},        {D3DFMT_X1R5G5B5, true},  {D3DFMT_A1R5G5B5, true},
-      {D3DFMT_A4R4G4B4, true},      {D3DFMT_R3G3B2, false},   {D3DFMT_A8, false},
+      {D3DFMT_A4R4G4B4, true},      {D3DFMT_R3G3B2, true},    {D3DFMT_A8, true},
+      {D3DFMT_A8R3G3B2, true},      {D3DFMT_L8, false},
       {D3DFMT_X4R4G4B4, true},      {D3DFMT_A16B16G16R16, true}, {D3DFMT_R16F, true},
       {D3DFMT_G16R16F, true},       {D3DFMT_A16B16G16R16F, true}, {D3DFMT_R32F, true},
       {D3DFMT_G32R32F, true},       {D3DFMT_A32B32G32R32F, true}, {D3DFMT_DXT1, false},
@@ -60,6 +61,53 @@ TEST_F(D3D9RenderTargetTest, AFloatTargetIsClearedAndReadBackInItsOwnFormat) {
       EXPECT_NEAR(texel[1], 64.0f / 255.0f, 1e-6);
       EXPECT_NEAR(texel[2], 32.0f / 255.0f, 1e-6);
       EXPECT_NEAR(texel[3], 1.0f, 1e-6);
+    }
+    copy->UnlockRect();
+    copy->Release();
+    surface->Release();
+    texture->Release();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Draws into targets of formats GL cannot draw into as they are, kept as RGBA8.
+class D3D9ConvertedTargetTest : public D3D9DeviceFixture {};
+
+TEST_F(D3D9ConvertedTargetTest, AlphaAndThreeThreeTwoTargetsAreClearedReadBackInTheirFormatAndSampled) {
+  CreateDevice(D3DDEVTYPE_HAL);
+  D3D9_SKIP_WITHOUT_GL(!m_device->IsSystemMemoryOnly());
+  // 0x80FF4020: alpha 0x80, red 0xFF, green 0x40, blue 0x20.
+  const struct {
+    D3DFORMAT format;
+    uint32_t bytes;
+    uint32_t expected;
+  } cases[] = {
+      {D3DFMT_A8, 1, 0x80},
+      {D3DFMT_R3G3B2, 1, 0xE0 | (0x40 * 7 + 127) / 255 << 2 | (0x20 * 3 + 127) / 255},
+      {D3DFMT_A8R3G3B2, 2, 0x8000 | 0xE0 | (0x40 * 7 + 127) / 255 << 2 | (0x20 * 3 + 127) / 255},
+  };
+  for (const auto& c : cases) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF4020u, 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(4, 4, c.format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(surface, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(locked.Pitch, INT(4 * c.bytes));
+    for (int texel = 0; texel < 16; ++texel) {
+      const uint8_t* at = static_cast<const uint8_t*>(locked.pBits) + (texel / 4) * locked.Pitch + (texel % 4) * c.bytes;
+      uint32_t value = at[0];
+      if (c.bytes == 2) value |= uint32_t(at[1]) << 8;
+      EXPECT_EQ(value, c.expected) << c.format << " texel " << texel;
     }
     copy->UnlockRect();
     copy->Release();
