@@ -247,4 +247,7 @@ class IDirect3DDevice9 {
   // The bound target and depth as the pipeline takes them; false without a target.
   bool CurrentTarget(D3D9TargetBinding* out) const;
   IDirect3DSurface9* m_renderTargetSurface = nullptr;  // a bound render-target surface, in place of a texture
+  // A new depth-stencil or colour surface over a GL renderbuffer (0: out of memory).
+  HRESULT RenderbufferSurface(unsigned name, bool depth, UINT width, UINT height, D3DFORMAT format,
+                              D3DMULTISAMPLE_TYPE samples, IDirect3DSurface9** out);
 };

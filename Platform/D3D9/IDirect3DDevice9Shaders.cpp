@@ -178,14 +178,7 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT Width, UINT Height, D3D
   unsigned name = 0;
   RunOnGL(m_gl.get(),
           [&] { name = m_pipeline->CreateDepthRenderbuffer(Width, Height, Format == D3DFMT_D24S8, MultiSample); });
-  if (name == 0) return D3DERR_OUTOFVIDEOMEMORY;
-  IDirect3DSurface9* surface =
-      new IDirect3DSurface9(this, D3DPOOL_DEFAULT, IDirect3DSurface9::Kind::kDepthStencil, Format, Width, Height);
-  surface->m_usage = D3DUSAGE_DEPTHSTENCIL;
-  surface->m_multiSample = MultiSample;
-  surface->m_renderbuffer = name;
-  *ppSurface = surface;
-  return D3D_OK;
+  return RenderbufferSurface(name, true, Width, Height, Format, MultiSample, ppSurface);
 }
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
@@ -328,13 +321,19 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT 
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
   unsigned name = 0;
   RunOnGL(m_gl.get(), [&] { name = m_pipeline->CreateColourRenderbuffer(Width, Height, Format, MultiSample); });
+  return RenderbufferSurface(name, false, Width, Height, Format, MultiSample, ppSurface);
+}
+
+HRESULT IDirect3DDevice9::RenderbufferSurface(unsigned name, bool depth, UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE samples, IDirect3DSurface9** out) {
   if (name == 0) return D3DERR_OUTOFVIDEOMEMORY;
-  IDirect3DSurface9* surface =
-      new IDirect3DSurface9(this, D3DPOOL_DEFAULT, IDirect3DSurface9::Kind::kRenderTarget, Format, Width, Height);
-  surface->m_usage = D3DUSAGE_RENDERTARGET;
+  IDirect3DSurface9* surface = new IDirect3DSurface9(
+      this, D3DPOOL_DEFAULT, depth ? IDirect3DSurface9::Kind::kDepthStencil : IDirect3DSurface9::Kind::kRenderTarget,
+      format, width, height);
+  surface->m_usage = depth ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
   surface->m_renderbuffer = name;
-  surface->m_multiSample = MultiSample;
-  *ppSurface = surface;
+  surface->m_multiSample = samples;
+  *out = surface;
   return D3D_OK;
 }
 

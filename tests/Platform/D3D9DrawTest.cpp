@@ -650,6 +650,7 @@ TEST_F(D3D9DrawTest, AlphaAndThreeThreeTwoTargetsAreDrawnIntoReadBackInTheirForm
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const UINT bytes = c.format == D3DFMT_A8R3G3B2 ? 2 : 1;
+    EXPECT_EQ(locked.Pitch, INT(64 * bytes));
     auto texelAt = [&](int row, int column) {
       const uint8_t* at = static_cast<const uint8_t*>(locked.pBits) + row * locked.Pitch + column * bytes;
       return bytes == 2 ? uint32_t(at[0]) | uint32_t(at[1]) << 8 : uint32_t(at[0]);
