@@ -360,12 +360,14 @@ uint32_t QXTextureManager::GetLentCount() {
 
 NiDepthStencilBuffer* QXTextureManager::ChooseDepthBuffer(NiDX9Renderer* renderer, NiDepthStencilBuffer* offered,
                                                           uint32_t width, uint32_t height,
-                                                          NiPointer<NiDepthStencilBuffer>& made) const {
-  // The offered buffer when it covers the target with the same depth bits (24), else one to measure.
+                                                          NiPointer<NiDepthStencilBuffer>& made,
+                                                          uint32_t multisampleLevel) const {
+  // The offered buffer when it covers the target with the same depth bits (24) and samples, else one to measure.
+  const D3DMULTISAMPLE_TYPE samples = NiRenderedTexture::GetMultiSampleType(multisampleLevel);
   if (offered != nullptr && offered->GetWidth() >= width && offered->GetHeight() >= height &&
-      offered->GetDepthBits() == 24)
+      offered->GetDepthBits() == 24 && offered->GetMultiSampleType() == samples)
     return offered;
-  made = NiDepthStencilBuffer::Create(width, height, renderer);
+  made = NiDepthStencilBuffer::Create(width, height, renderer, samples);
   return made;
 }
 
@@ -385,7 +387,7 @@ QXRenderTargetGroupPtr QXTextureManager::CreateRenderedTexture(const Description
       NiDepthStencilBuffer* depth = nullptr;
       if ((description.m_uiFlags & kFlagNoDepth) == 0) {
         NiDepthStencilBuffer* offered = (description.m_uiFlags & kFlagOwnDepth) != 0 ? nullptr : m_spSharedDepth;
-        depth = ChooseDepthBuffer(renderer, offered, width, width, made);
+        depth = ChooseDepthBuffer(renderer, offered, width, width, made, level);
       }
       NiPointer<QXRenderTargetGroup> built = new QXRenderTargetGroup;
       built->SetCubeMap(true);
@@ -394,6 +396,7 @@ QXRenderTargetGroupPtr QXTextureManager::CreateRenderedTexture(const Description
       for (uint32_t face = 0; complete && face < QXRenderTargetGroup::kFaceCount; ++face) {
         NiPointer<NiRenderTargetGroup> group = NiRenderTargetGroup::Create(cube->GetFaceSurface(face), depth);
         complete = group != nullptr;
+        if (complete) group->SetResolveSurface(cube->GetResolveSurface(face));
         built->SetBuffer(face, group);
       }
       if (complete) {
@@ -410,9 +413,10 @@ QXRenderTargetGroupPtr QXTextureManager::CreateRenderedTexture(const Description
       NiDepthStencilBuffer* depth = nullptr;
       if ((description.m_uiFlags & kFlagNoDepth) == 0) {
         NiDepthStencilBuffer* offered = (description.m_uiFlags & kFlagOwnDepth) != 0 ? nullptr : m_spSharedDepth;
-        depth = ChooseDepthBuffer(renderer, offered, width, height, made);
+        depth = ChooseDepthBuffer(renderer, offered, width, height, made, level);
       }
       NiPointer<NiRenderTargetGroup> group = NiRenderTargetGroup::Create(texture->GetSurface(), depth);
+      if (group != nullptr) group->SetResolveSurface(texture->GetResolveSurface());
       if (group != nullptr && ((description.m_uiFlags & kFlagNoDepth) != 0 || depth != nullptr)) {
         texture->SetName(GetKindName(description.m_uiKind));
         target = new QXRenderTargetGroup;

@@ -155,7 +155,8 @@ class QXTextureManager : public NiRefObject {
   };
   D3DFORMAT CheckFormat(NiDX9Renderer* renderer, D3DFORMAT format, uint32_t flags) const;
   NiDepthStencilBuffer* ChooseDepthBuffer(NiDX9Renderer* renderer, NiDepthStencilBuffer* offered, uint32_t width,
-                                          uint32_t height, NiPointer<NiDepthStencilBuffer>& made) const;
+                                          uint32_t height, NiPointer<NiDepthStencilBuffer>& made,
+                                          uint32_t multisampleLevel) const;
 
   QXTArray<PoolEntry*> m_kFree;
   QXTArray<PoolEntry*> m_kLent;

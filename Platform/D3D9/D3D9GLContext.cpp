@@ -28,6 +28,9 @@ struct GLFormat {
   GLenum pixelFormat;  // 0 for block formats
   GLenum pixelType;
   GLint swizzle[4];
+  // Kept as RGBA8 (converted through A8R8G8B8 on upload and read-back) so
+  // that the format can be drawn into: GL has no drawable form of it.
+  bool converted = false;
 };
 
 constexpr GLint R = GL_RED, G = GL_GREEN, B = GL_BLUE, A = GL_ALPHA, ONE = GL_ONE, ZERO = GL_ZERO;
@@ -45,8 +48,9 @@ const GLFormat kGLFormats[] = {
     {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {R, G, B, ONE}},
     {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {R, G, B, A}},
     {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {R, G, B, A}},
-    {D3DFMT_R3G3B2, GL_R3_G3_B2, GL_RGB, GL_UNSIGNED_BYTE_3_3_2, {R, G, B, ONE}},
-    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {ZERO, ZERO, ZERO, R}},
+    {D3DFMT_R3G3B2, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {R, G, B, ONE}, true},
+    {D3DFMT_A8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {ZERO, ZERO, ZERO, A}, true},
+    {D3DFMT_A8R3G3B2, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {R, G, B, A}, true},
     {D3DFMT_X4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {R, G, B, ONE}},
     {D3DFMT_A2B10G10R10, GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, {R, G, B, A}},
     {D3DFMT_A8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {R, G, B, A}},
@@ -239,7 +243,7 @@ bool D3D9GLContext::IsRenderable(D3DFORMAT format) {
     case D3DFMT_R8G8B8: case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4: case D3DFMT_A16B16G16R16:
     case D3DFMT_R16F: case D3DFMT_G16R16F: case D3DFMT_A16B16G16R16F: case D3DFMT_R32F: case D3DFMT_G32R32F:
-    case D3DFMT_A32B32G32R32F:
+    case D3DFMT_A32B32G32R32F: case D3DFMT_R3G3B2: case D3DFMT_A8: case D3DFMT_A8R3G3B2:
       return true;
     default:
       return false;
@@ -248,9 +252,21 @@ bool D3D9GLContext::IsRenderable(D3DFORMAT format) {
 
 bool D3D9GLContext::GetPixelTransfer(D3DFORMAT format, unsigned* pixelFormat, unsigned* pixelType) {
   const GLFormat* glFormat = FindGLFormat(format);
-  if (glFormat == nullptr || glFormat->pixelFormat == 0) return false;
+  if (glFormat == nullptr || glFormat->pixelFormat == 0 || glFormat->converted) return false;
   *pixelFormat = glFormat->pixelFormat;
   *pixelType = glFormat->pixelType;
+  return true;
+}
+
+bool D3D9GLContext::IsConverted(D3DFORMAT format) {
+  const GLFormat* glFormat = FindGLFormat(format);
+  return glFormat != nullptr && glFormat->converted;
+}
+
+bool D3D9GLContext::GetInternalFormat(D3DFORMAT format, int* internalFormat) {
+  const GLFormat* glFormat = FindGLFormat(format);
+  if (glFormat == nullptr) return false;
+  *internalFormat = glFormat->internalFormat;
   return true;
 }
 
@@ -295,8 +311,8 @@ bool D3D9GLContext::UploadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, 
       glCompressedTexImage3D(imageTarget, glLevel, glFormat->internalFormat, w, h, d, 0, size, data);
     else
       glCompressedTexImage2D(imageTarget, glLevel, glFormat->internalFormat, w, h, 0, size, data);
-  } else if (glFormat->pixelFormat == 0) {
-    // No S3TC in the driver: decode the blocks, slice by slice.
+  } else if (glFormat->pixelFormat == 0 || glFormat->converted) {
+    // No S3TC in the driver, or a format kept as RGBA8: decode, slice by slice.
     std::vector<uint32_t> texels(static_cast<size_t>(width) * height * depth);
     for (UINT z = 0; z < depth; ++z)
       D3D9Format::Decode(format, data + z * sliceSize, rowPitch, width, height,

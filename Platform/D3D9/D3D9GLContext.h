@@ -40,12 +40,16 @@ class D3D9GLContext {
   UINT GetMax3DTextureSize() const { return m_max3DTextureSize; }
   // Whether a format has a GL form (every format of D3D9Format does).
   static bool IsUploadable(D3DFORMAT format);
-  // Formats a texture of can be drawn into (GL colour-renderable, no swizzle
-  // needed): 20-26, 30, 36 and 111-116.
+  // Formats a texture of can be drawn into: 20-30, 36 and 111-116 (27-29 are
+  // kept as RGBA8 in GL and converted on upload and read-back).
   static bool IsRenderable(D3DFORMAT format);
   // The GL pixel format and type that read and write a format's texels in
-  // Direct3D's memory layout; false for block formats and unknown ones.
+  // Direct3D's memory layout; false for block formats, those kept as RGBA8
+  // (IsConverted) and unknown ones.
+  static bool IsConverted(D3DFORMAT format);
   static bool GetPixelTransfer(D3DFORMAT format, unsigned* pixelFormat, unsigned* pixelType);
+  // The GL internal format a format's images are stored in; false for formats the layer lacks.
+  static bool GetInternalFormat(D3DFORMAT format, int* internalFormat);
 
   // A new GL texture object for a 2D, cube or volume texture with `levels`
   // mip levels; 0 on failure.

@@ -1,5 +1,6 @@
 #include "Platform/D3D9/D3D9GLPipeline.h"
 
+#include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9GLContext.h"
 
 #include "Platform/D3D9/IDirect3DShader9.h"
@@ -166,6 +167,8 @@ void D3D9GLPipeline::Destroy() {
   if (m_framebuffer != 0) glDeleteFramebuffers(1, &m_framebuffer);
   if (m_copyFramebuffer != 0) glDeleteFramebuffers(1, &m_copyFramebuffer);
   m_copyFramebuffer = 0;
+  if (m_blitFramebuffer != 0) glDeleteFramebuffers(1, &m_blitFramebuffer);
+  m_blitFramebuffer = 0;
   glDeleteBuffers(D3D9StreamState::kStreamCount, m_streamBuffers);
   if (m_indexBuffer != 0) glDeleteBuffers(1, &m_indexBuffer);
   glDeleteSamplers(16, m_samplers);
@@ -222,13 +225,49 @@ const D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* 
   return &program;
 }
 
+namespace {
+// Attaches the target's colour (texture level, cube face or renderbuffer) to the bound framebuffer.
+void AttachColour(GLenum framebuffer, const D3D9TargetBinding& target) {
+  if (target.m_colourRenderbuffer != 0) {
+    glFramebufferTexture2D(framebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(framebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.m_colourRenderbuffer);
+    return;
+  }
+  glFramebufferRenderbuffer(framebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+  const GLenum image = target.m_cubeFace >= 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + target.m_cubeFace) : GL_TEXTURE_2D;
+  glFramebufferTexture2D(framebuffer, GL_COLOR_ATTACHMENT0, image, target.m_colourTexture,
+                         static_cast<GLint>(target.m_colourLevel));
+}
+
+// Samples a renderbuffer gets: none for 0 or 1, else the request within what the driver offers.
+GLsizei SampleCount(UINT samples) {
+  if (samples <= 1) return 0;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  return std::min(static_cast<GLsizei>(samples), static_cast<GLsizei>(std::max(most, 0)));
+}
+
+// Makes a renderbuffer of the internal format and samples; 0 on failure.
+unsigned MakeRenderbuffer(GLenum internalFormat, UINT width, UINT height, UINT samples) {
+  GLuint name = 0;
+  glGenRenderbuffers(1, &name);
+  glBindRenderbuffer(GL_RENDERBUFFER, name);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, SampleCount(samples), internalFormat, static_cast<GLsizei>(width),
+                                   static_cast<GLsizei>(height));
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteRenderbuffers(1, &name);
+    return 0;
+  }
+  return name;
+}
+}  // namespace
+
 bool D3D9GLPipeline::BindTarget(const D3D9TargetBinding& target) {
-  if (target.m_colourTexture == 0) return false;
+  if (target.m_colourTexture == 0 && target.m_colourRenderbuffer == 0) return false;
   if (m_framebuffer == 0) glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-  const GLenum image = target.m_cubeFace >= 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + target.m_cubeFace) : GL_TEXTURE_2D;
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image, target.m_colourTexture,
-                         static_cast<GLint>(target.m_colourLevel));
+  AttachColour(GL_FRAMEBUFFER, target);
   if (target.m_depthTexture != 0) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.m_depthTexture, 0);
   } else {
@@ -439,6 +478,13 @@ bool D3D9GLPipeline::Clear(const D3D9TargetBinding& target, DWORD count, const D
 
 bool D3D9GLPipeline::ReadTarget(const D3D9TargetBinding& target, D3DFORMAT format, void* texels) {
   unsigned pixelFormat = 0, pixelType = 0;
+  if (D3D9GLContext::IsConverted(format)) {
+    // Kept as RGBA8: read as A8R8G8B8, then encoded.
+    std::vector<uint32_t> texels32(static_cast<size_t>(target.m_width) * target.m_height);
+    return ReadTarget(target, D3DFMT_A8R8G8B8, texels32.data()) &&
+           D3D9Format::Encode(format, texels32.data(), target.m_width, target.m_height, static_cast<uint8_t*>(texels),
+                              D3D9Format::RowPitch(format, target.m_width));
+  }
   if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
     pixelFormat = GL_BGRA;
     pixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
@@ -472,17 +518,7 @@ bool D3D9GLPipeline::CopyDepth(const D3D9TargetBinding& target, unsigned depthTe
 }
 
 unsigned D3D9GLPipeline::CreateDepthRenderbuffer(UINT width, UINT height, bool stencil) {
-  GLuint name = 0;
-  glGenRenderbuffers(1, &name);
-  glBindRenderbuffer(GL_RENDERBUFFER, name);
-  glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
-                        static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  if (glGetError() != GL_NO_ERROR) {
-    glDeleteRenderbuffers(1, &name);
-    return 0;
-  }
-  return name;
+  return CreateDepthRenderbuffer(width, height, stencil, 0);
 }
 
 void D3D9GLPipeline::DeleteRenderbuffer(unsigned name) {
@@ -506,4 +542,36 @@ void D3D9GLPipeline::ForgetDeclaration(const IDirect3DVertexDeclaration9* declar
   if (found == m_vertexArrays.end()) return;
   glDeleteVertexArrays(1, &found->second);
   m_vertexArrays.erase(found);
+}
+
+unsigned D3D9GLPipeline::CreateColourRenderbuffer(UINT width, UINT height, D3DFORMAT format, UINT samples) {
+  GLint internalFormat = 0;
+  if (!D3D9GLContext::IsRenderable(format) || !D3D9GLContext::GetInternalFormat(format, &internalFormat)) return 0;
+  return MakeRenderbuffer(static_cast<GLenum>(internalFormat), width, height, samples);
+}
+
+unsigned D3D9GLPipeline::CreateDepthRenderbuffer(UINT width, UINT height, bool stencil, UINT samples) {
+  return MakeRenderbuffer(stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width, height, samples);
+}
+
+bool D3D9GLPipeline::CopyColour(const D3D9TargetBinding& source, const RECT& from,
+                                const D3D9TargetBinding& destination, const RECT& to, bool linear) {
+  D3D9TargetBinding colourOnly = source;
+  colourOnly.m_depthRenderbuffer = colourOnly.m_depthTexture = 0;
+  colourOnly.m_depthHasStencil = false;
+  if (!BindTarget(colourOnly)) return false;
+  if (m_blitFramebuffer == 0) glGenFramebuffers(1, &m_blitFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_blitFramebuffer);
+  AttachColour(GL_DRAW_FRAMEBUFFER, destination);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  bool ok = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+                      GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  return ok && glGetError() == GL_NO_ERROR;
 }

@@ -52,6 +52,7 @@ struct D3D9TargetBinding {
   bool m_depthHasStencil = false;
   int m_cubeFace = -1;  // 0-5: a face of a cube texture
   unsigned m_depthTexture = 0;  // a depth-stencil texture (INTZ) in place of the renderbuffer
+  unsigned m_colourRenderbuffer = 0;  // a colour renderbuffer (multisampled or not) in place of the texture
 };
 
 class D3D9GLPipeline {
@@ -81,6 +82,15 @@ class D3D9GLPipeline {
   void ForgetShader(const D3D9ShaderCode* shader);
   void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);
 
+  // A colour renderbuffer of a drawable format with the given samples (0: none; at most what the
+  // driver offers), and a depth-stencil one with samples; 0 on failure.
+  unsigned CreateColourRenderbuffer(UINT width, UINT height, D3DFORMAT format, UINT samples);
+  unsigned CreateDepthRenderbuffer(UINT width, UINT height, bool stencil, UINT samples);
+  // Copies a rectangle of one colour target into another (rectangles in Direct3D's top-left rows);
+  // a multisampled source is resolved, which needs rectangles of one size.
+  bool CopyColour(const D3D9TargetBinding& source, const RECT& from, const D3D9TargetBinding& destination,
+                  const RECT& to, bool linear);
+
  private:
   struct Program {
     unsigned m_name = 0;  // 0: the pair did not link
@@ -100,4 +110,5 @@ class D3D9GLPipeline {
   unsigned m_streamBuffers[D3D9StreamState::kStreamCount] = {};
   unsigned m_indexBuffer = 0;
   unsigned m_samplers[16] = {};
+  unsigned m_blitFramebuffer = 0;
 };

@@ -105,3 +105,15 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWORD
     return D3D9GLContext::IsRenderable(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   return D3D9Format::IsSupported(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
+
+HRESULT IDirect3D9::CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE, D3DFORMAT SurfaceFormat, BOOL,
+                                               D3DMULTISAMPLE_TYPE MultiSampleType, DWORD* pQualityLevels) {
+  if (Adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
+  const bool samples = MultiSampleType == D3DMULTISAMPLE_NONE || MultiSampleType == D3DMULTISAMPLE_2_SAMPLES ||
+                       MultiSampleType == D3DMULTISAMPLE_4_SAMPLES || MultiSampleType == D3DMULTISAMPLE_8_SAMPLES;
+  const bool format = D3D9GLContext::IsRenderable(SurfaceFormat) || SurfaceFormat == D3DFMT_D24S8 ||
+                      SurfaceFormat == D3DFMT_D16;
+  if (!samples || !format) return D3DERR_NOTAVAILABLE;
+  if (pQualityLevels != nullptr) *pQualityLevels = 1;
+  return D3D_OK;
+}

@@ -43,6 +43,10 @@ class IDirect3D9 {
                             D3DRESOURCETYPE RType, D3DFORMAT CheckFormat);
   HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                        D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface);
+  // Multisampling of render targets and depth-stencil surfaces: 2, 4 and 8
+  // samples (one quality level) for the drawable formats, D24S8 and D16.
+  HRESULT CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT SurfaceFormat, BOOL Windowed,
+                                     D3DMULTISAMPLE_TYPE MultiSampleType, DWORD* pQualityLevels);
 
  private:
   friend IDirect3D9* Direct3DCreate9(UINT SDKVersion);

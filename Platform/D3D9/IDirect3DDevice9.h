@@ -24,6 +24,7 @@ class IDirect3DPixelShader9;
 class IDirect3DSurface9;
 class IDirect3DVertexShader9;
 struct D3D9DrawCall;
+struct D3D9TargetBinding;
 class IDirect3D9;
 class IDirect3DTexture9;
 class IDirect3DCubeTexture9;
@@ -152,11 +153,11 @@ class IDirect3DDevice9 {
   HRESULT GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture);
 
   // Render targets: levels of textures of a renderable format (D3D9GLContext::IsRenderable)
-  // made with D3DUSAGE_RENDERTARGET in the default pool (index 0 only). Setting one
+  // made with D3DUSAGE_RENDERTARGET in the default pool, or render-target surfaces (index 0 only). Setting one
   // sets the viewport to the whole target, as Direct3D does.
   HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget);
   HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget);
-  // Depth-stencil surfaces: D3DFMT_D24S8 or D3DFMT_D16, no multisampling; GL context needed.
+  // Depth-stencil surfaces: D3DFMT_D24S8 or D3DFMT_D16, with 2, 4 or 8 samples or none; GL context needed.
   HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
                                     DWORD MultisampleQuality, BOOL Discard, IDirect3DSurface9** ppSurface,
                                     HANDLE* pSharedHandle);
@@ -227,4 +228,26 @@ class IDirect3DDevice9 {
   IDirect3DSurface9* m_depthStencil = nullptr;
   D3DPRESENT_PARAMETERS m_presentation{};
   UINT m_resets = 0;
+
+ public:
+  // Colour render-target surfaces (GL renderbuffers) of a drawable format,
+  // with 2, 4 or 8 samples or none; not lockable. GL context needed.
+  HRESULT CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
+                             DWORD MultisampleQuality, BOOL Lockable, IDirect3DSurface9** ppSurface,
+                             HANDLE* pSharedHandle);
+  // Copies a rectangle (null: all) of a render target (surface or texture
+  // level) into one of a render-target texture level or surface; a
+  // multisampled source is resolved, and then the rectangles must be of one size.
+  HRESULT StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect, IDirect3DSurface9* pDestSurface,
+                      const RECT* pDestRect, D3DTEXTUREFILTERTYPE Filter);
+
+ private:
+  // The colour of a surface as the pipeline takes it (no depth); false for what cannot be drawn into.
+  static bool ColourBinding(IDirect3DSurface9* surface, D3D9TargetBinding* out);
+  // The bound target and depth as the pipeline takes them; false without a target.
+  bool CurrentTarget(D3D9TargetBinding* out) const;
+  IDirect3DSurface9* m_renderTargetSurface = nullptr;  // a bound render-target surface, in place of a texture
+  // A new depth-stencil or colour surface over a GL renderbuffer (0: out of memory).
+  HRESULT RenderbufferSurface(unsigned name, bool depth, UINT width, UINT height, D3DFORMAT format,
+                              D3DMULTISAMPLE_TYPE samples, IDirect3DSurface9** out);
 };

@@ -109,14 +109,20 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppText
 }
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
-  if (RenderTargetIndex != 0 || pRenderTarget == nullptr ||
-      pRenderTarget->GetKind() != IDirect3DSurface9::Kind::kTextureLevel)
-    return D3DERR_INVALIDCALL;
+  if (RenderTargetIndex != 0 || pRenderTarget == nullptr) return D3DERR_INVALIDCALL;
+  if (pRenderTarget->GetKind() == IDirect3DSurface9::Kind::kRenderTarget) {
+    m_renderTarget = nullptr;
+    m_renderTargetSurface = pRenderTarget;
+    m_renderState->m_viewport = D3DVIEWPORT9{0, 0, pRenderTarget->m_width, pRenderTarget->m_height, 0.0f, 1.0f};
+    return D3D_OK;
+  }
+  if (pRenderTarget->GetKind() != IDirect3DSurface9::Kind::kTextureLevel) return D3DERR_INVALIDCALL;
   IDirect3DBaseTexture9* texture = pRenderTarget->GetBaseTexture();
   if ((texture->GetUsage() & D3DUSAGE_RENDERTARGET) == 0 || texture->GetPool() != D3DPOOL_DEFAULT ||
       !D3D9GLContext::IsRenderable(texture->GetFormat()))
     return D3DERR_INVALIDCALL;
   m_renderTarget = texture;
+  m_renderTargetSurface = nullptr;
   m_renderTargetLevel = pRenderTarget->GetLevel();
   m_renderTargetFace = pRenderTarget->GetFace();
   const IDirect3DBaseTexture9::Level* level = texture->GetLevel(m_renderTargetFace, m_renderTargetLevel);
@@ -126,6 +132,11 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurf
 
 HRESULT IDirect3DDevice9::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
   if (RenderTargetIndex != 0 || ppRenderTarget == nullptr) return D3DERR_INVALIDCALL;
+  if (m_renderTargetSurface != nullptr) {
+    m_renderTargetSurface->AddRef();
+    *ppRenderTarget = m_renderTargetSurface;
+    return D3D_OK;
+  }
   if (m_renderTarget == nullptr) return D3DERR_NOTFOUND;
   if (m_renderTarget->GetType() == D3DRTYPE_CUBETEXTURE)
     return static_cast<IDirect3DCubeTexture9*>(m_renderTarget)
@@ -139,14 +150,10 @@ unsigned IDirect3DDevice9::DepthTexture() const {
 }
 
 bool IDirect3DDevice9::CopyDepthInto(IDirect3DBaseTexture9* texture) {
-  if (m_gl == nullptr || m_renderTarget == nullptr || texture == nullptr || texture->GetFormat() != D3DFMT_INTZ)
+  D3D9TargetBinding target;
+  if (m_gl == nullptr || !CurrentTarget(&target) || texture == nullptr || texture->GetFormat() != D3DFMT_INTZ)
     return false;
-  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
   const IDirect3DBaseTexture9::Level* depth = texture->GetLevel(0, 0);
-  D3D9TargetBinding target{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
-                           m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
-                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace(),
-                           DepthTexture()};
   if (target.m_depthTexture == texture->GetGLTexture()) return false;  // no copy into itself
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
   bool ok = false;
@@ -163,19 +170,15 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT Width, UINT Height, D3D
                                                     D3DMULTISAMPLE_TYPE MultiSample, DWORD, BOOL,
                                                     IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) {
   if (ppSurface == nullptr || pSharedHandle != nullptr || Width == 0 || Height == 0 || Width > 8192 ||
-      Height > 8192 || MultiSample != D3DMULTISAMPLE_NONE || (Format != D3DFMT_D24S8 && Format != D3DFMT_D16))
+      Height > 8192 || (Format != D3DFMT_D24S8 && Format != D3DFMT_D16) ||
+      FAILED(m_direct3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, m_type, Format, TRUE, MultiSample, nullptr)))
     return D3DERR_INVALIDCALL;
   if (m_gl == nullptr) return D3DERR_NOTAVAILABLE;
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
   unsigned name = 0;
-  RunOnGL(m_gl.get(), [&] { name = m_pipeline->CreateDepthRenderbuffer(Width, Height, Format == D3DFMT_D24S8); });
-  if (name == 0) return D3DERR_OUTOFVIDEOMEMORY;
-  IDirect3DSurface9* surface =
-      new IDirect3DSurface9(this, D3DPOOL_DEFAULT, IDirect3DSurface9::Kind::kDepthStencil, Format, Width, Height);
-  surface->m_usage = D3DUSAGE_DEPTHSTENCIL;
-  surface->m_renderbuffer = name;
-  *ppSurface = surface;
-  return D3D_OK;
+  RunOnGL(m_gl.get(),
+          [&] { name = m_pipeline->CreateDepthRenderbuffer(Width, Height, Format == D3DFMT_D24S8, MultiSample); });
+  return RenderbufferSurface(name, true, Width, Height, Format, MultiSample, ppSurface);
 }
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
@@ -230,7 +233,8 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, 
 }
 
 HRESULT IDirect3DDevice9::Render(D3D9DrawCall& call) {
-  if (m_gl == nullptr || m_vertexShader == nullptr || m_pixelShader == nullptr || m_renderTarget == nullptr)
+  D3D9TargetBinding target;
+  if (m_gl == nullptr || m_vertexShader == nullptr || m_pixelShader == nullptr || !CurrentTarget(&target))
     return D3D_OK;
   call.m_vertexShader = m_vertexShader;
   call.m_pixelShader = m_pixelShader;
@@ -242,11 +246,6 @@ HRESULT IDirect3DDevice9::Render(D3D9DrawCall& call) {
     call.m_textures[i] = m_textures[i]->GetGLTexture();
     call.m_textureTypes[i] = m_textures[i]->GetType();
   }
-  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
-  D3D9TargetBinding target{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
-                           m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
-                           m_depthStencil != nullptr && m_depthStencil->m_format == D3DFMT_D24S8, RenderTargetFace(),
-                           DepthTexture()};
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
   bool ok = false;
   std::string failure;
@@ -270,6 +269,95 @@ void IDirect3DDevice9::ForgetTexture(const IDirect3DBaseTexture9* texture) {
 
 void IDirect3DDevice9::ForgetSurface(const IDirect3DSurface9* surface) {
   if (m_depthStencil == surface) m_depthStencil = nullptr;
+  if (m_renderTargetSurface == surface) m_renderTargetSurface = nullptr;
   if (surface->GetRenderbuffer() != 0 && m_pipeline)
     RunOnGL(m_gl.get(), [&] { m_pipeline->DeleteRenderbuffer(surface->GetRenderbuffer()); });
+}
+
+bool IDirect3DDevice9::ColourBinding(IDirect3DSurface9* surface, D3D9TargetBinding* out) {
+  if (surface == nullptr) return false;
+  if (surface->GetKind() == IDirect3DSurface9::Kind::kRenderTarget) {
+    *out = D3D9TargetBinding{};
+    out->m_colourRenderbuffer = surface->GetRenderbuffer();
+    out->m_width = surface->m_width;
+    out->m_height = surface->m_height;
+    return out->m_colourRenderbuffer != 0;
+  }
+  if (surface->GetKind() != IDirect3DSurface9::Kind::kTextureLevel) return false;
+  IDirect3DBaseTexture9* texture = surface->GetBaseTexture();
+  if ((texture->GetUsage() & D3DUSAGE_RENDERTARGET) == 0 || texture->GetGLTexture() == 0) return false;
+  const IDirect3DBaseTexture9::Level* level = texture->GetLevel(surface->GetFace(), surface->GetLevel());
+  *out = D3D9TargetBinding{texture->GetGLTexture(), surface->GetLevel(), level->width, level->height, 0, false,
+                           texture->GetType() == D3DRTYPE_CUBETEXTURE ? int(surface->GetFace()) : -1};
+  return true;
+}
+
+bool IDirect3DDevice9::CurrentTarget(D3D9TargetBinding* out) const {
+  if (m_renderTargetSurface != nullptr) {
+    if (!ColourBinding(m_renderTargetSurface, out)) return false;
+  } else if (m_renderTarget != nullptr) {
+    const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
+    *out = D3D9TargetBinding{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height, 0,
+                             false, RenderTargetFace()};
+  } else {
+    return false;
+  }
+  out->m_depthRenderbuffer = m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u;
+  out->m_depthHasStencil = m_depthStencil != nullptr && m_depthStencil->GetRenderbuffer() != 0 &&
+                           m_depthStencil->m_format == D3DFMT_D24S8;
+  out->m_depthTexture = DepthTexture();
+  return true;
+}
+
+HRESULT IDirect3DDevice9::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format,
+                                             D3DMULTISAMPLE_TYPE MultiSample, DWORD, BOOL Lockable,
+                                             IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) {
+  if (ppSurface == nullptr || pSharedHandle != nullptr || Width == 0 || Height == 0 || Width > 8192 ||
+      Height > 8192 || Lockable ||
+      FAILED(m_direct3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, m_type, Format, TRUE, MultiSample, nullptr)) ||
+      !D3D9GLContext::IsRenderable(Format))
+    return D3DERR_INVALIDCALL;
+  if (m_gl == nullptr) return D3DERR_NOTAVAILABLE;
+  if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
+  unsigned name = 0;
+  RunOnGL(m_gl.get(), [&] { name = m_pipeline->CreateColourRenderbuffer(Width, Height, Format, MultiSample); });
+  return RenderbufferSurface(name, false, Width, Height, Format, MultiSample, ppSurface);
+}
+
+HRESULT IDirect3DDevice9::RenderbufferSurface(unsigned name, bool depth, UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE samples, IDirect3DSurface9** out) {
+  if (name == 0) return D3DERR_OUTOFVIDEOMEMORY;
+  IDirect3DSurface9* surface = new IDirect3DSurface9(
+      this, D3DPOOL_DEFAULT, depth ? IDirect3DSurface9::Kind::kDepthStencil : IDirect3DSurface9::Kind::kRenderTarget,
+      format, width, height);
+  surface->m_usage = depth ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
+  surface->m_renderbuffer = name;
+  surface->m_multiSample = samples;
+  *out = surface;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                      IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
+                                      D3DTEXTUREFILTERTYPE Filter) {
+  D3D9TargetBinding source, destination;
+  if (m_gl == nullptr || pSourceSurface == pDestSurface || !ColourBinding(pSourceSurface, &source) ||
+      !ColourBinding(pDestSurface, &destination) || pDestSurface->GetMultiSampleType() != D3DMULTISAMPLE_NONE ||
+      Filter > D3DTEXF_LINEAR)
+    return D3DERR_INVALIDCALL;
+  const RECT from = pSourceRect ? *pSourceRect : RECT{0, 0, LONG(source.m_width), LONG(source.m_height)};
+  const RECT to = pDestRect ? *pDestRect : RECT{0, 0, LONG(destination.m_width), LONG(destination.m_height)};
+  auto inside = [](const RECT& r, const D3D9TargetBinding& b) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(b.m_width) &&
+           r.bottom <= LONG(b.m_height);
+  };
+  if (!inside(from, source) || !inside(to, destination)) return D3DERR_INVALIDCALL;
+  // A resolve copies sample for pixel: no scaling.
+  if (pSourceSurface->GetMultiSampleType() != D3DMULTISAMPLE_NONE &&
+      (from.right - from.left != to.right - to.left || from.bottom - from.top != to.bottom - to.top))
+    return D3DERR_INVALIDCALL;
+  if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
+  bool ok = false;
+  RunOnGL(m_gl.get(), [&] { ok = m_pipeline->CopyColour(source, from, destination, to, Filter == D3DTEXF_LINEAR); });
+  return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -75,9 +75,9 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
   state.m_lastClearZ = Z;
   state.m_lastClearStencil = Stencil;
   // With a render target and a context the target itself is cleared.
-  if (m_gl == nullptr || m_renderTarget == nullptr) return D3D_OK;
+  D3D9TargetBinding target;
+  if (m_gl == nullptr || !CurrentTarget(&target)) return D3D_OK;
   if (!m_pipeline) m_pipeline = std::make_unique<D3D9GLPipeline>();
-  const IDirect3DBaseTexture9::Level* level = m_renderTarget->GetLevel(m_renderTargetFace, m_renderTargetLevel);
   struct Work {
     D3D9GLPipeline* pipeline;
     D3D9TargetBinding target;
@@ -89,13 +89,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
     DWORD stencil;
     const D3D9RenderState* state;
     bool ok;
-  } work{m_pipeline.get(),
-         D3D9TargetBinding{m_renderTarget->GetGLTexture(), m_renderTargetLevel, level->width, level->height,
-                           m_depthStencil ? m_depthStencil->GetRenderbuffer() : 0u,
-                           m_depthStencil != nullptr && m_depthStencil->GetRenderbuffer() != 0 &&
-                               m_depthStencil->m_format == D3DFMT_D24S8,
-                           RenderTargetFace(), DepthTexture()},
-         Count, pRects, Flags, Color, Z, Stencil, m_renderState.get(), false};
+  } work{m_pipeline.get(), target, Count, pRects, Flags, Color, Z, Stencil, m_renderState.get(), false};
   m_gl->RunCurrent([](void* data) {
     auto* w = static_cast<Work*>(data);
     w->ok = w->pipeline->Clear(w->target, w->count, w->rects, w->flags, w->colour, w->z, w->stencil, *w->state);

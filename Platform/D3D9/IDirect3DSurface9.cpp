@@ -21,7 +21,7 @@ IDirect3DSurface9::~IDirect3DSurface9() {
 
 HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* pDesc) {
   if (pDesc == nullptr) return D3DERR_INVALIDCALL;
-  *pDesc = D3DSURFACE_DESC{m_format, D3DRTYPE_SURFACE, m_usage, GetPool(), D3DMULTISAMPLE_NONE, 0, m_width, m_height};
+  *pDesc = D3DSURFACE_DESC{m_format, D3DRTYPE_SURFACE, m_usage, GetPool(), m_multiSample, 0, m_width, m_height};
   return D3D_OK;
 }
 

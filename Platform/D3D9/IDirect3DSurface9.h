@@ -20,7 +20,8 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
   HRESULT UnlockRect();
 
   // Our layer: what the surface is.
-  enum class Kind { kTextureLevel, kDepthStencil, kOffscreenPlain };
+  // kRenderTarget: a colour renderbuffer, multisampled or not (CreateRenderTarget).
+  enum class Kind { kTextureLevel, kDepthStencil, kOffscreenPlain, kRenderTarget };
   Kind GetKind() const { return m_kind; }
   IDirect3DTexture9* GetTexture() const { return m_texture; }  // 2D texture levels; not counted for the caller
   // The texture of a level, 2D or cube (not counted), and the cube face (0 for 2D levels).
@@ -29,6 +30,7 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
   UINT GetLevel() const { return m_level; }
   unsigned GetRenderbuffer() const { return m_renderbuffer; }
   std::vector<uint8_t>& GetBytes() { return m_bytes; }
+  D3DMULTISAMPLE_TYPE GetMultiSampleType() const { return m_multiSample; }
 
  private:
   friend class IDirect3DDevice9;
@@ -50,4 +52,5 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
   UINT m_rowPitch = 0;
   std::vector<uint8_t> m_bytes;
   bool m_locked = false;
+  D3DMULTISAMPLE_TYPE m_multiSample = D3DMULTISAMPLE_NONE;
 };

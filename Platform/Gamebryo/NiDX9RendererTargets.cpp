@@ -31,6 +31,9 @@ bool NiDX9Renderer::BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint
 
 bool NiDX9Renderer::EndUsingRenderTargetGroup() {
   if (m_spCurrentGroup == nullptr) return false;
+  // A multisampled group is resolved into its texture.
+  if (IDirect3DSurface9* resolve = m_spCurrentGroup->GetResolveSurface())
+    m_pkD3DDevice->StretchRect(m_spCurrentGroup->GetColourSurface(), nullptr, resolve, nullptr, D3DTEXF_NONE);
   m_spCurrentGroup = nullptr;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Platform/D3D9/D3D9Types.h"
 #include "Platform/Gamebryo/NiObject.h"
 
 class IDirect3DSurface9;
@@ -17,6 +18,10 @@ class NiDepthStencilBuffer : public NiObject {
   // A new buffer of the size on the renderer's device, or null (no device,
   // no GL, a refused size). The caller takes the first reference.
   static NiDepthStencilBuffer* Create(uint32_t width, uint32_t height, NiDX9Renderer* renderer);
+  // The same with the samples of a multisampled colour surface it serves.
+  static NiDepthStencilBuffer* Create(uint32_t width, uint32_t height, NiDX9Renderer* renderer,
+                                      D3DMULTISAMPLE_TYPE samples);
+  D3DMULTISAMPLE_TYPE GetMultiSampleType() const { return m_eSamples; }
 
   uint32_t GetWidth() const { return m_uiWidth; }
   uint32_t GetHeight() const { return m_uiHeight; }
@@ -32,6 +37,7 @@ class NiDepthStencilBuffer : public NiObject {
   IDirect3DSurface9* m_pkSurface = nullptr;
   uint32_t m_uiWidth = 0;
   uint32_t m_uiHeight = 0;
+  D3DMULTISAMPLE_TYPE m_eSamples = D3DMULTISAMPLE_NONE;
 };
 
 using NiDepthStencilBufferPtr = NiPointer<NiDepthStencilBuffer>;

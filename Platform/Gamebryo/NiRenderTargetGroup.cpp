@@ -19,4 +19,11 @@ NiRenderTargetGroup* NiRenderTargetGroup::Create(IDirect3DSurface9* colour, NiDe
 
 NiRenderTargetGroup::~NiRenderTargetGroup() {
   if (m_pkColour != nullptr) m_pkColour->Release();
+  if (m_pkResolve != nullptr) m_pkResolve->Release();
+}
+
+void NiRenderTargetGroup::SetResolveSurface(IDirect3DSurface9* resolve) {
+  if (resolve != nullptr) resolve->AddRef();
+  if (m_pkResolve != nullptr) m_pkResolve->Release();
+  m_pkResolve = resolve;
 }

@@ -33,6 +33,9 @@ class NiRenderTargetGroup : public NiObject {
   uint32_t GetUseCount() const { return m_uiUseCount; }
   void SetUseCount(uint32_t count) { m_uiUseCount = count; }
   void IncrementUseCount() { ++m_uiUseCount; }
+  // Where a multisampled colour surface is resolved when the renderer ends the group (a reference is kept).
+  IDirect3DSurface9* GetResolveSurface() const { return m_pkResolve; }
+  void SetResolveSurface(IDirect3DSurface9* resolve);
 
  protected:
   ~NiRenderTargetGroup() override;
@@ -44,6 +47,7 @@ class NiRenderTargetGroup : public NiObject {
   uint32_t m_uiWidth = 0;
   uint32_t m_uiHeight = 0;
   uint32_t m_uiUseCount = 0;
+  IDirect3DSurface9* m_pkResolve = nullptr;
 };
 
 using NiRenderTargetGroupPtr = NiPointer<NiRenderTargetGroup>;

@@ -19,16 +19,21 @@ class NiRenderedTexture : public NiTexture {
 
   // A new texture of the size and format (0: A8R8G8B8) on the renderer's
   // device, or null when the device refuses it (no device, a format that
-  // cannot be drawn into, a multisample level other than 0, which the
-  // device does not offer). The caller takes the first reference.
+  // cannot be drawn into, a multisample level past 3). Levels 1, 2 and 3
+  // draw into a surface of 2, 4 or 8 samples that is resolved into the
+  // texture (GetResolveSurface). The caller takes the first reference.
+  // The device's sample type of a kit multisample level (1, 2, 3 -> 2, 4, 8; 0 -> none).
+  static D3DMULTISAMPLE_TYPE GetMultiSampleType(uint32_t multisampleLevel);
   static NiRenderedTexture* Create(uint32_t width, uint32_t height, NiDX9Renderer* renderer, D3DFORMAT format,
                                    uint32_t multisampleLevel);
 
   uint32_t GetWidth() const override { return m_uiWidth; }
   uint32_t GetHeight() const override { return m_uiHeight; }
   D3DFORMAT GetFormat() const { return m_eFormat; }
-  // The level drawn into (not counted for the caller).
+  // The surface drawn into: the level, or the multisampled surface (not counted for the caller).
+  // The level a multisampled surface is resolved into, null without multisampling.
   IDirect3DSurface9* GetSurface() const { return m_pkSurface; }
+  IDirect3DSurface9* GetResolveSurface() const { return m_pkResolveSurface; }
   IDirect3DTexture9* GetD3DTexture() const { return m_pkTexture; }
 
  protected:
@@ -41,6 +46,7 @@ class NiRenderedTexture : public NiTexture {
   D3DFORMAT m_eFormat = D3DFMT_UNKNOWN;
   uint32_t m_uiWidth = 0;
   uint32_t m_uiHeight = 0;
+  IDirect3DSurface9* m_pkResolveSurface = nullptr;  // counted
 };
 
 using NiRenderedTexturePtr = NiPointer<NiRenderedTexture>;

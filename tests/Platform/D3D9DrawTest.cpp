@@ -462,3 +462,224 @@ TEST_F(D3D9DrawTest, TheDepthResolveRequestCopiesTheDepthBufferIntoAnINTZTexture
 }
 
 }  // namespace
+
+namespace {
+
+// Draws a triangle over the top-left half of a 64 x 64 target (cleared blue, or as asked) in opaque red.
+void DrawHalfTriangle(IDirect3DDevice9* device, IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps,
+                      IDirect3DVertexDeclaration9* declaration, D3DCOLOR clear = 0xFF0000FFu) {
+  const Vertex vertices[3] = {{-1.0f, 1.0f, 0.5f, 0xFFFF0000u}, {1.0f, 1.0f, 0.5f, 0xFFFF0000u},
+                              {-1.0f, -1.0f, 0.5f, 0xFFFF0000u}};
+  const uint16_t indices[3] = {0, 1, 2};
+  const float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  device->SetVertexShader(vs);
+  device->SetPixelShader(ps);
+  device->SetVertexDeclaration(declaration);
+  device->SetVertexShaderConstantF(4, offset, 1);
+  device->SetPixelShaderConstantF(2, tint, 1);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, vertices,
+                                           sizeof(Vertex)),
+            D3D_OK);
+}
+
+}  // namespace
+
+TEST_F(D3D9DrawTest, AFourSampleTargetDrawsSmoothEdgesThatTheResolveCopiesIntoTheTexture) {
+  for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES, D3DMULTISAMPLE_8_SAMPLES}) {
+    DWORD quality = 0;
+    EXPECT_EQ(m_direct3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                                     samples, &quality),
+              D3D_OK);
+    EXPECT_EQ(quality, 1u);
+    EXPECT_EQ(m_direct3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_D24S8, TRUE, samples,
+                                                     nullptr),
+              D3D_OK);
+  }
+  EXPECT_EQ(m_direct3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                                   static_cast<D3DMULTISAMPLE_TYPE>(3), nullptr),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(m_direct3D->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_DXT1, TRUE,
+                                                   D3DMULTISAMPLE_4_SAMPLES, nullptr),
+            D3DERR_NOTAVAILABLE);
+
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+
+  IDirect3DSurface9* multisampled = nullptr;
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(m_device->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, FALSE, &multisampled,
+                                         nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_4_SAMPLES, 0, FALSE, &depth,
+                                                nullptr),
+            D3D_OK);
+  D3DSURFACE_DESC description{};
+  ASSERT_EQ(multisampled->GetDesc(&description), D3D_OK);
+  EXPECT_EQ(description.MultiSampleType, D3DMULTISAMPLE_4_SAMPLES);
+  EXPECT_EQ(description.Usage, DWORD(D3DUSAGE_RENDERTARGET));
+  ASSERT_EQ(m_device->SetRenderTarget(0, multisampled), D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
+  IDirect3DSurface9* bound = nullptr;
+  ASSERT_EQ(m_device->GetRenderTarget(0, &bound), D3D_OK);
+  EXPECT_EQ(bound, multisampled);
+  bound->Release();
+  m_device->SetRenderState(D3DRS_ZENABLE, 1);
+  DrawHalfTriangle(m_device, vs, ps, declaration);
+
+  // A resolve copies pixel for pixel; it cannot scale, nor go into a multisampled surface.
+  const RECT half{0, 0, 32, 32};
+  EXPECT_EQ(m_device->StretchRect(multisampled, nullptr, m_surface, &half, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->StretchRect(m_surface, nullptr, multisampled, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+  const RECT outside{0, 0, 65, 64};
+  EXPECT_EQ(m_device->StretchRect(multisampled, &outside, m_surface, &outside, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+  ASSERT_EQ(m_device->StretchRect(multisampled, nullptr, m_surface, nullptr, D3DTEXF_NONE), D3D_OK);
+  const std::vector<uint32_t> texels = ReadBack();
+  EXPECT_EQ(texels[2 * 64 + 2], 0xFFFF0000u);     // inside, near the top left
+  EXPECT_EQ(texels[61 * 64 + 61], 0xFF0000FFu);   // outside, near the bottom right
+  // Along the diagonal edge some pixels are covered in part: red and blue mixed.
+  int mixed = 0;
+  for (int row = 8; row < 56; ++row)
+    for (int column = 0; column < 64; ++column) {
+      const uint32_t red = (texels[row * 64 + column] >> 16) & 0xFFu, blue = texels[row * 64 + column] & 0xFFu;
+      if (red > 0x10 && red < 0xF0 && blue > 0x10 && blue < 0xF0) ++mixed;
+    }
+  EXPECT_GT(mixed, 20);
+
+  // A one-sample render-target surface draws hard edges; stretching it scales.
+  IDirect3DSurface9* single = nullptr;
+  ASSERT_EQ(m_device->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &single, nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_device->SetRenderTarget(0, single), D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
+  DrawHalfTriangle(m_device, vs, ps, declaration);
+  ASSERT_EQ(m_device->StretchRect(single, nullptr, m_surface, nullptr, D3DTEXF_POINT), D3D_OK);
+  const std::vector<uint32_t> hard = ReadBack();
+  for (uint32_t texel : hard) EXPECT_TRUE(texel == 0xFFFF0000u || texel == 0xFF0000FFu) << std::hex << texel;
+  // The top-right 4 x 4 corner: its top-left texel is inside, its bottom-right one outside.
+  const RECT corner{60, 0, 64, 4};
+  ASSERT_EQ(m_device->StretchRect(single, &corner, m_surface, nullptr, D3DTEXF_POINT), D3D_OK);
+  const std::vector<uint32_t> scaled = ReadBack();
+  EXPECT_EQ(scaled[0], 0xFFFF0000u);
+  EXPECT_EQ(scaled[63 * 64 + 63], 0xFF0000FFu);
+
+  EXPECT_EQ(m_device->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, static_cast<D3DMULTISAMPLE_TYPE>(3), 0, FALSE,
+                                         &bound, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, &bound, nullptr),
+            D3DERR_INVALIDCALL);
+  ASSERT_EQ(m_device->SetRenderTarget(0, m_surface), D3D_OK);
+  single->Release();
+  depth->Release();
+  multisampled->Release();
+  declaration->Release();
+  ps->Release();
+  vs->Release();
+}
+
+namespace {
+
+const char kSampleFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "VARYING vec2 uv;\n"
+    "vec4 VS() { uv = vec2(POSITION.x * 0.5 + 0.5, 0.5 - POSITION.y * 0.5); return vec4(POSITION.xy, 0.0, 1.0); }\n"
+    "#else\n"
+    "VARYING vec2 uv;\n"
+    "uniform sampler2D Base : register(s0);\n"
+    "vec4 PS() { return texture(Base, uv); }\n"
+    "#endif\n";
+
+}  // namespace
+
+TEST_F(D3D9DrawTest, AlphaAndThreeThreeTwoTargetsAreDrawnIntoReadBackInTheirFormatAndSampled) {
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  const Compiled sampleVertex = Compile(kSampleFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled samplePixel = Compile(kSampleFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(samplePixel.result, D3D_OK) << samplePixel.errors;
+  IDirect3DVertexShader9 *vs = nullptr, *sampleVs = nullptr;
+  IDirect3DPixelShader9 *ps = nullptr, *samplePs = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(sampleVertex.code.data()), &sampleVs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(samplePixel.code.data()), &samplePs), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const Vertex whole[4] = {{-1.0f, 1.0f, 0.0f, 0u}, {1.0f, 1.0f, 0.0f, 0u}, {1.0f, -1.0f, 0.0f, 0u}, {-1.0f, -1.0f, 0.0f, 0u}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  // Inside the triangle opaque red, outside the clear colour: in the format's own bytes
+  // when read back, as A8R8G8B8 when sampled.
+  const struct {
+    D3DFORMAT format;
+    D3DCOLOR clear;
+    uint32_t inside, outside;
+    uint32_t sampledInside, sampledOutside;
+  } cases[] = {
+      {D3DFMT_A8, 0x000000FFu, 0xFF, 0x00, 0xFF000000u, 0x00000000u},
+      {D3DFMT_R3G3B2, 0xFF0000FFu, 0xE0, 0x03, 0xFFFF0000u, 0xFF0000FFu},
+      {D3DFMT_A8R3G3B2, 0x400000FFu, 0xFFE0, 0x4003, 0xFFFF0000u, 0x400000FFu},
+  };
+  for (const auto& c : cases) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+    DrawHalfTriangle(m_device, vs, ps, declaration, c.clear);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(64, 64, c.format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(surface, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const UINT bytes = c.format == D3DFMT_A8R3G3B2 ? 2 : 1;
+    EXPECT_EQ(locked.Pitch, INT(64 * bytes));
+    auto texelAt = [&](int row, int column) {
+      const uint8_t* at = static_cast<const uint8_t*>(locked.pBits) + row * locked.Pitch + column * bytes;
+      return bytes == 2 ? uint32_t(at[0]) | uint32_t(at[1]) << 8 : uint32_t(at[0]);
+    };
+    EXPECT_EQ(texelAt(2, 2), c.inside) << c.format;
+    EXPECT_EQ(texelAt(61, 61), c.outside) << c.format;
+    copy->UnlockRect();
+    copy->Release();
+
+    // Sampled into the A8R8G8B8 target through the format's channels.
+    ASSERT_EQ(m_device->SetRenderTarget(0, m_surface), D3D_OK);
+    m_device->SetVertexShader(sampleVs);
+    m_device->SetPixelShader(samplePs);
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, whole,
+                                               sizeof(Vertex)),
+              D3D_OK);
+    m_device->SetTexture(0, nullptr);
+    const std::vector<uint32_t> texels = ReadBack();
+    EXPECT_EQ(texels[2 * 64 + 2], c.sampledInside) << c.format;
+    EXPECT_EQ(texels[61 * 64 + 61], c.sampledOutside) << c.format;
+    surface->Release();
+    texture->Release();
+  }
+  declaration->Release();
+  samplePs->Release();
+  sampleVs->Release();
+  ps->Release();
+  vs->Release();
+}

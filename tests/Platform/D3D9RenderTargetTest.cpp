@@ -18,7 +18,8 @@ TEST_F(D3D9RenderTargetTest, TheDrawableFormatsAreAnsweredAndOthersRefused) {
   } cases[] = {
       {D3DFMT_R8G8B8, true},        {D3DFMT_A8R8G8B8, true},  {D3DFMT_X8R8G8B8, true},
       {D3DFMT_R5G6B5, true},        {D3DFMT_X1R5G5B5, true},  {D3DFMT_A1R5G5B5, true},
-      {D3DFMT_A4R4G4B4, true},      {D3DFMT_R3G3B2, false},   {D3DFMT_A8, false},
+      {D3DFMT_A4R4G4B4, true},      {D3DFMT_R3G3B2, true},    {D3DFMT_A8, true},
+      {D3DFMT_A8R3G3B2, true},      {D3DFMT_L8, false},
       {D3DFMT_X4R4G4B4, true},      {D3DFMT_A16B16G16R16, true}, {D3DFMT_R16F, true},
       {D3DFMT_G16R16F, true},       {D3DFMT_A16B16G16R16F, true}, {D3DFMT_R32F, true},
       {D3DFMT_G32R32F, true},       {D3DFMT_A32B32G32R32F, true}, {D3DFMT_DXT1, false},

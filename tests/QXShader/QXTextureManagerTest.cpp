@@ -504,3 +504,76 @@ TEST_F(TextureManagerTest, AProgramPairFromABuiltPackageDrawsIntoABorrowedImageS
 }
 
 }  // namespace
+
+namespace {
+
+// The first texel of a render-target surface, read back in its format (at most 8 bytes).
+uint64_t FirstTexel(IDirect3DDevice9* device, IDirect3DSurface9* surface) {
+  D3DSURFACE_DESC description{};
+  surface->GetDesc(&description);
+  IDirect3DSurface9* copy = nullptr;
+  EXPECT_EQ(device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
+  if (copy == nullptr) return 0;
+  EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+  uint64_t value = 0;
+  std::memcpy(&value, locked.pBits, description.Format == D3DFMT_A16B16G16R16F ? 8 : 4);
+  copy->UnlockRect();
+  copy->Release();
+  return value;
+}
+
+}  // namespace
+
+TEST_F(TextureManagerTest, MultisampledKindsAreLentAndResolvedIntoTheirTexturesWhenTheGroupEnds) {
+  m_pool->GetInputs().m_uiMultisampleCount = 4;
+  for (uint32_t samples : {2u, 4u, 8u}) {
+    // Sizes differ: the pool matches entries without their sample counts (the renderer's count is one).
+    QXTextureManager::Description description = Describe(16 * samples, 16, 0x62, D3DFMT_A8R8G8B8, QXTextureManager::kMainMenuBackground);
+    description.m_uiMultisampleCount = samples;
+    QXRenderTargetGroup* target = m_pool->BorrowFromPool(description);
+    ASSERT_NE(target, nullptr) << samples;
+    auto* texture = NiDynamicCast<NiRenderedTexture>(target->GetTexture());
+    ASSERT_NE(texture, nullptr);
+    NiRenderTargetGroup* group = target->GetCurrentBuffer();
+    D3DSURFACE_DESC colour{};
+    group->GetColourSurface()->GetDesc(&colour);
+    EXPECT_EQ(colour.MultiSampleType, static_cast<D3DMULTISAMPLE_TYPE>(samples));
+    ASSERT_NE(group->GetResolveSurface(), nullptr);
+    EXPECT_EQ(group->GetResolveSurface(), texture->GetResolveSurface());
+    // The shared depth buffer has one sample: the target gets one of its own samples.
+    ASSERT_NE(group->GetDepthStencilBuffer(), nullptr);
+    EXPECT_NE(group->GetDepthStencilBuffer(), m_pool->GetSharedDepthStencilBuffer());
+    EXPECT_EQ(group->GetDepthStencilBuffer()->GetMultiSampleType(), static_cast<D3DMULTISAMPLE_TYPE>(samples));
+
+    m_renderer->SetBackgroundColor(0xFF20C040u + samples);
+    QXRenderTargetStack::BeginRenderTargetGroup(NiRenderTargetGroup::CLEAR_ALL, group);
+    QXRenderTargetStack::EndRenderTargetGroup();
+    EXPECT_EQ(FirstTexel(m_device, texture->GetResolveSurface()), 0xFF20C040u + samples);
+    m_pool->ReturnRenderTarget(target);
+  }
+
+  // The start-up kinds that take the renderer's count: the main image space and the reflection cube.
+  QXRenderTargetGroup* main = m_pool->BorrowRenderTarget(m_renderer.get(), QXTextureManager::kMainImageSpace, 0, 0, 0);
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(main->GetCurrentBuffer()->GetResolveSurface(), nullptr);
+  QXRenderTargetGroup* cube =
+      m_pool->BorrowRenderTarget(m_renderer.get(), QXTextureManager::kWaterReflectionCubeMap, 0, 0, 0);
+  ASSERT_NE(cube, nullptr);
+  auto* cubeMap = NiDynamicCast<NiRenderedCubeMap>(cube->GetTexture());
+  ASSERT_NE(cubeMap, nullptr);
+  cube->SetCurrentFace(3);
+  ASSERT_EQ(cube->GetCurrentBuffer()->GetResolveSurface(), cubeMap->GetResolveSurface(3));
+  m_renderer->SetBackgroundColor(0xFF0000FFu);
+  QXRenderTargetStack::BeginRenderTargetGroup(NiRenderTargetGroup::CLEAR_ALL, cube->GetCurrentBuffer());
+  QXRenderTargetStack::EndRenderTargetGroup();
+  // A16B16G16R16F: blue and alpha are half-float ones.
+  EXPECT_EQ(FirstTexel(m_device, cubeMap->GetResolveSurface(3)), 0x3C003C0000000000ull);
+  EXPECT_EQ(FirstTexel(m_device, cubeMap->GetResolveSurface(0)), 0u);
+  m_pool->ReturnRenderTarget(cube);
+  m_pool->ReturnRenderTarget(main);
+  EXPECT_EQ(m_reports.Count("Unable to create rendered texture"), 0);
+}
