@@ -1,10 +1,17 @@
 #pragma once
-// QRNGlobal: a global variable. This is the part the built-in forms need; the record is
-// kept as read until the class reads its own sub-records.
+// QRNGlobal: a global variable. This is the part the built-in forms and the
+// condition lists need; the record is kept as read until the class reads its
+// own sub-records, so the value is set only by code.
 
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 class QRNGlobal : public QRNPlaceholderForm {
  public:
   QRNGlobal() : QRNPlaceholderForm(kFormTypeGLOB) {}
+
+  float GetValue() const { return m_value; }
+  void SetValue(float value) { m_value = value; }
+
+ private:
+  float m_value = 0.0f;
 };

@@ -1,0 +1,61 @@
+#pragma once
+// QRNCondition: an ordered list of condition items. Each item names a
+// condition function with its parameters, the reference it runs on, and
+// compares the function's result with a value (or a global's value); items
+// are AND-ed, or OR-ed with the next one when their OR flag is set. The
+// editor evaluates only the functions of ConditionFunctionTable. UI thread
+// only.
+
+#include <cstdint>
+#include <vector>
+
+class QRNForm;
+class QRNGlobal;
+class QRNObjectREFR;
+
+struct QRNConditionItem {
+  // Flags byte.
+  static constexpr uint8_t kFlagOr = 0x01;
+  static constexpr uint8_t kFlagUseGlobal = 0x04;
+  static constexpr uint8_t kFlagSwapSubjectAndTarget = 0x10;
+  static constexpr uint8_t kOperatorShift = 5;  // bits 5-7: 0 "==" ... 5 "<="
+
+  // Run-on kinds.
+  static constexpr uint8_t kRunOnSubject = 0;
+  static constexpr uint8_t kRunOnTarget = 1;
+  static constexpr uint8_t kRunOnCombatTarget = 3;
+
+  uint16_t m_function = 0;         // 0 to 726
+  uint8_t m_flags = 0;
+  uint8_t m_runOn = kRunOnSubject;  // 0 to 7
+  float m_comparisonValue = 0.0f;
+  QRNGlobal* m_global = nullptr;   // compared instead of the value with kFlagUseGlobal
+  QRNForm* m_parameterForms[2] = {nullptr, nullptr};  // form parameters
+
+  uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
+  void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }
+  // The value compared with: the global's when the use-global flag is set (0 without a global).
+  float GetComparisonValue() const;
+  // Runs the function on the item's subject and compares; false when the
+  // function is not in the table or gives no result. Operators 6 and 7 pass.
+  bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+};
+
+class QRNCondition {
+ public:
+  QRNCondition() = default;
+
+  void AppendItem(const QRNConditionItem& item) { m_items.push_back(item); }
+  const std::vector<QRNConditionItem>& GetItems() const { return m_items; }
+  bool IsEmpty() const { return m_items.empty(); }
+
+  // True when an item's function is marked as testable on a speaker's base.
+  bool HasSpeakerBaseItem() const;
+  // Evaluates the list for one function index: items of that function and
+  // of speaker-base functions are evaluated, items of other functions count
+  // as passed.
+  bool EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const;
+
+ private:
+  std::vector<QRNConditionItem> m_items;
+};
