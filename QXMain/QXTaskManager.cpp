@@ -32,7 +32,7 @@ uint32_t QXTaskManagerThread::Run() {
   while (!IsStopRequested()) {
     MemoryManager::GetSingleton().GetThreadScrapHeap()->CheckForLeaks();
     iteration.Start();
-    WaitForWake();
+    WaitForWakeUnlessPending();
     bool ran = false;
     while (!iteration.IsExhausted()) {
       if (IsStopRequested()) return 0;
@@ -138,7 +138,7 @@ bool QXTaskManager::AddTask(QXTask* task) {
   __atomic_add_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
   __atomic_add_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
   task->SetState(QXTask::kStateQueued);
-  if (m_workerCount > 0) m_workers[0]->Wake();
+  if (m_workerCount > 0) m_workers[0]->WakeIfWaiting();
   return true;
 }
 
