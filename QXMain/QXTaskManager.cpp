@@ -77,7 +77,7 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
   MemoryManager& memory = MemoryManager::GetSingleton();
   const uint32_t buckets = GetBucketCount();
-  m_bucketCounts = static_cast<int32_t*>(memory.Allocate(sizeof(int32_t) * buckets, 0, false));
+  m_bucketCounts = static_cast<int32_t*>(memory.Allocate(sizeof(int32_t) * buckets, 64, false));
   for (uint32_t i = 0; i < buckets; ++i) m_bucketCounts[i] = 0;
   m_workers = static_cast<QXTaskManagerThread**>(
       memory.Allocate(sizeof(QXTaskManagerThread*) * (workerCount > 0 ? workerCount : 1), 0, false));
