@@ -60,10 +60,12 @@ class ScrapHeap final : public IMemoryStore {
   }
   // Null and blocks freed before are ignored; a foreign block is reported.
   void Deallocate(void* block) {
-    if (!block) return;
+    // Null is below start + header and takes the slow path, which ignores it.
+    char* const start = m_start;
+    char* const commitEnd = m_commitEnd;
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    if (address < reinterpret_cast<uintptr_t>(m_start) + sizeof(BlockHeader) ||
-        address >= reinterpret_cast<uintptr_t>(m_commitEnd)) {
+    if (address < reinterpret_cast<uintptr_t>(start) + sizeof(BlockHeader) ||
+        address >= reinterpret_cast<uintptr_t>(commitEnd)) {
       DeallocateSlow(block);
       return;
     }
@@ -76,8 +78,6 @@ class ScrapHeap final : public IMemoryStore {
     BlockHeader* last = header->m_previous;
     uint32_t lastSize = 0;
     while (last && ((lastSize = last->m_size) & kFreedBit)) last = last->m_previous;
-    char* const start = m_start;
-    char* const commitEnd = m_commitEnd;
     m_lastBlock = last;
     m_top = last ? reinterpret_cast<char*>(last + 1) + lastSize : start;
     // Trimming can only release memory above the smallest initial commit.
