@@ -293,9 +293,19 @@ void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
                                           &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
 }
 
-LockFreeMap::Node* LockFreeMap::AllocateNode(int64_t key, QXTask* value) {
-  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-  Node* node = static_cast<Node*>(MemoryManager::GetSingleton().Allocate(sizeof(Node), 0, false));
+LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value) {
+  if (self->m_spare == nullptr && __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED) != nullptr) {
+    self->m_spare = __atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_ACQUIRE);
+    // The count only bounds the stack, so losing pushes made meanwhile is harmless.
+    __atomic_store_n(&m_spareCount, 0, __ATOMIC_RELAXED);
+  }
+  Node* node = self->m_spare;
+  if (node != nullptr) {
+    self->m_spare = node->m_retiredLink;
+  } else {
+    MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+    node = static_cast<Node*>(MemoryManager::GetSingleton().Allocate(sizeof(Node), 0, false));
+  }
   node->m_key = MakeKey(key);
   node->m_value = value;
   if (value != nullptr) value->IncRefCount();
@@ -359,7 +369,7 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
       if (node != nullptr) FreeNode(node);
       return false;
     }
-    if (node == nullptr) node = TakeNode(self, key, value);
+    if (node == nullptr) node = AllocateNode(self, key, value);
     node->m_next = self->m_cur;
     // The hint names the node before it is linked, so no scan can free it
     // while it is the hint.
@@ -463,23 +473,6 @@ bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bo
     if (!crossBuckets) return false;
     iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
   }
-}
-
-LockFreeMap::Node* LockFreeMap::TakeNode(LockFreeMapInterface* self, int64_t key, QXTask* value) {
-  if (self->m_spare == nullptr && __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED) != nullptr) {
-    self->m_spare = __atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_ACQUIRE);
-    // The count only bounds the stack, so losing pushes made meanwhile is harmless.
-    __atomic_store_n(&m_spareCount, 0, __ATOMIC_RELAXED);
-  }
-  Node* node = self->m_spare;
-  if (node == nullptr) return AllocateNode(key, value);
-  self->m_spare = node->m_retiredLink;
-  node->m_key = MakeKey(key);
-  node->m_value = value;
-  if (value != nullptr) value->IncRefCount();
-  node->m_next = 0;
-  node->m_retiredLink = nullptr;
-  return node;
 }
 
 void LockFreeMap::FreeSpareNodes(Node* list) {

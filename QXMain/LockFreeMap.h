@@ -174,7 +174,9 @@ class LockFreeMap : public InterfacedClass {
   // Marks and unlinks the node that the last search left in m_cur; false when
   // another thread changed it first.
   bool RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
-  Node* AllocateNode(int64_t key, QXTask* value);
+  // A node for key and value (taking a reference), from the thread's spare
+  // list when it has one, else from the memory manager.
+  Node* AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value);
   void FreeNode(Node* node);
 
   // Hint entries per thread (a whole number of cache lines).
@@ -199,8 +201,6 @@ class LockFreeMap : public InterfacedClass {
   // list is empty takes the whole stack at once (exchange), so no pop can
   // meet a reused node.
   static constexpr int32_t kMaxSpareNodes = 1024;
-  // A node for key and value: from the thread's spare list when it has one.
-  Node* TakeNode(LockFreeMapInterface* self, int64_t key, QXTask* value);
   // Gives every spare node back to the memory manager (destruction).
   void FreeSpareNodes(Node* list);
   Node* m_spareNodes = nullptr;
