@@ -265,6 +265,8 @@ LockFreeMap::~LockFreeMap() {
     if (self == nullptr) continue;
     // Nobody else runs now, so every retired node can go.
     while (self->GetRetiredCount() != 0) self->Scan();
+    FreeSpareNodes(self->m_spare);
+    self->m_spare = nullptr;
     self->~LockFreeMapInterface();
     memory.Deallocate(self, false);
   }
@@ -279,6 +281,7 @@ LockFreeMap::~LockFreeMap() {
       FreeNode(node);
     }
   }
+  FreeSpareNodes(__atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_SEQ_CST));
   memory.Deallocate(m_buckets, false);
   memory.Deallocate(m_hazards, false);
 }
@@ -290,9 +293,19 @@ void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
                                           &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
 }
 
-LockFreeMap::Node* LockFreeMap::AllocateNode(int64_t key, QXTask* value) {
-  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-  Node* node = static_cast<Node*>(MemoryManager::GetSingleton().Allocate(sizeof(Node), 0, false));
+LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value) {
+  if (self->m_spare == nullptr && __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED) != nullptr) {
+    self->m_spare = __atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_ACQUIRE);
+    // The count only bounds the stack, so losing pushes made meanwhile is harmless.
+    __atomic_store_n(&m_spareCount, 0, __ATOMIC_RELAXED);
+  }
+  Node* node = self->m_spare;
+  if (node != nullptr) {
+    self->m_spare = node->m_retiredLink;
+  } else {
+    MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+    node = static_cast<Node*>(MemoryManager::GetSingleton().Allocate(sizeof(Node), 0, false));
+  }
   node->m_key = MakeKey(key);
   node->m_value = value;
   if (value != nullptr) value->IncRefCount();
@@ -304,7 +317,15 @@ LockFreeMap::Node* LockFreeMap::AllocateNode(int64_t key, QXTask* value) {
 void LockFreeMap::FreeNode(Node* node) {
   ReleaseKey(node->m_key);
   QXTask* value = node->m_value;
-  MemoryManager::GetSingleton().Deallocate(node, false);
+  if (__atomic_load_n(&m_spareCount, __ATOMIC_RELAXED) < kMaxSpareNodes) {
+    __atomic_add_fetch(&m_spareCount, 1, __ATOMIC_RELAXED);
+    Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
+    do {
+      node->m_retiredLink = head;
+    } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, node, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+  } else {
+    MemoryManager::GetSingleton().Deallocate(node, false);
+  }
   if (value != nullptr) value->DecRefCount();
 }
 
@@ -348,7 +369,7 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
       if (node != nullptr) FreeNode(node);
       return false;
     }
-    if (node == nullptr) node = AllocateNode(key, value);
+    if (node == nullptr) node = AllocateNode(self, key, value);
     node->m_next = self->m_cur;
     // The hint names the node before it is linked, so no scan can free it
     // while it is the hint.
@@ -451,5 +472,14 @@ bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bo
     }
     if (!crossBuckets) return false;
     iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
+  }
+}
+
+void LockFreeMap::FreeSpareNodes(Node* list) {
+  MemoryManager& memory = MemoryManager::GetSingleton();
+  while (list != nullptr) {
+    Node* node = list;
+    list = node->m_retiredLink;
+    memory.Deallocate(node, false);
   }
 }

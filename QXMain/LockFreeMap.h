@@ -82,6 +82,9 @@ class LockFreeMapInterface {
   uintptr_t m_next = 0;
   Node* m_retired = nullptr;
   uint32_t m_retiredCount = 0;
+  // Freed nodes this thread took from the map's spare stack, for its next
+  // insertions (linked through m_retiredLink).
+  Node* m_spare = nullptr;
 };
 
 class LockFreeMap : public InterfacedClass {
@@ -171,7 +174,9 @@ class LockFreeMap : public InterfacedClass {
   // Marks and unlinks the node that the last search left in m_cur; false when
   // another thread changed it first.
   bool RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
-  Node* AllocateNode(int64_t key, QXTask* value);
+  // A node for key and value (taking a reference), from the thread's spare
+  // list when it has one, else from the memory manager.
+  Node* AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value);
   void FreeNode(Node* node);
 
   // Hint entries per thread (a whole number of cache lines).
@@ -185,5 +190,19 @@ class LockFreeMap : public InterfacedClass {
   uintptr_t* m_buckets;
   uint32_t m_retireThreshold;
   ThreadSpecificInterfaceManager* m_interfaces;
-  int32_t m_count = 0;
+  // Written by every inserting and removing thread: on a cache line of its
+  // own, so that the read-mostly fields above do not travel with it.
+  alignas(64) int32_t m_count = 0;
+
+  // Freed nodes are kept for reuse instead of going back to the memory
+  // manager: nodes are allocated by the queueing threads and freed by the
+  // workers, and every such free would take the heap's lock. Any thread
+  // pushes onto the shared stack (compare-and-swap); a thread whose own spare
+  // list is empty takes the whole stack at once (exchange), so no pop can
+  // meet a reused node.
+  static constexpr int32_t kMaxSpareNodes = 1024;
+  // Gives every spare node back to the memory manager (destruction).
+  void FreeSpareNodes(Node* list);
+  Node* m_spareNodes = nullptr;
+  int32_t m_spareCount = 0;
 };

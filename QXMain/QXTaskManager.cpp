@@ -32,7 +32,7 @@ uint32_t QXTaskManagerThread::Run() {
   while (!IsStopRequested()) {
     MemoryManager::GetSingleton().GetThreadScrapHeap()->CheckForLeaks();
     iteration.Start();
-    WaitForWake();
+    WaitForWakeUnlessPending();
     bool ran = false;
     while (!iteration.IsExhausted()) {
       if (IsStopRequested()) return 0;
@@ -77,7 +77,7 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
   MemoryManager& memory = MemoryManager::GetSingleton();
   const uint32_t buckets = GetBucketCount();
-  m_bucketCounts = static_cast<int32_t*>(memory.Allocate(sizeof(int32_t) * buckets, 0, false));
+  m_bucketCounts = static_cast<int32_t*>(memory.Allocate(sizeof(int32_t) * buckets, 64, false));
   for (uint32_t i = 0; i < buckets; ++i) m_bucketCounts[i] = 0;
   m_workers = static_cast<QXTaskManagerThread**>(
       memory.Allocate(sizeof(QXTaskManagerThread*) * (workerCount > 0 ? workerCount : 1), 0, false));
@@ -138,7 +138,7 @@ bool QXTaskManager::AddTask(QXTask* task) {
   __atomic_add_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
   __atomic_add_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
   task->SetState(QXTask::kStateQueued);
-  if (m_workerCount > 0) m_workers[0]->Wake();
+  if (m_workerCount > 0) m_workers[0]->WakeIfWaiting();
   return true;
 }
 

@@ -114,5 +114,7 @@ class QXTaskManager : public LockFreeMap {
   int32_t m_pauseCount = 0;
   uint32_t m_workerCount;
   int32_t* m_bucketCounts;
-  int32_t m_queuedCount = 0;
+  // Written on every queueing and finish: on a cache line of its own (see
+  // LockFreeMap's count).
+  alignas(64) int32_t m_queuedCount = 0;
 };

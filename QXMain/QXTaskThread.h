@@ -28,6 +28,23 @@ class QXTaskThread : public QXThread {
   bool IsStopRequested() const { return __atomic_load_n(&m_stop, __ATOMIC_SEQ_CST) != 0; }
   void RequestStop() { __atomic_store_n(&m_stop, static_cast<uint8_t>(1), __ATOMIC_SEQ_CST); }
 
+  // The cheap wake for queueing work: leaves a pending wake and sets the
+  // event only when the thread sleeps in WaitForWakeUnlessPending, so that a
+  // stream of work costs no kernel-object call per item. Call it after the
+  // work is visible to the thread.
+  void WakeIfWaiting() {
+    if (__atomic_exchange_n(&m_wakeState, kWakePending, __ATOMIC_SEQ_CST) == kWakeWaiting) SetEvent(m_wakeEvent);
+  }
+  // Sleeps on the wake event unless a wake through WakeIfWaiting is pending,
+  // and consumes the pending wake; Wake still wakes it at any time.
+  void WaitForWakeUnlessPending() {
+    int32_t idle = kWakeIdle;
+    if (__atomic_compare_exchange_n(&m_wakeState, &idle, kWakeWaiting, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+      WaitForWake();
+    }
+    __atomic_exchange_n(&m_wakeState, kWakeIdle, __ATOMIC_SEQ_CST);
+  }
+
  protected:
   uint32_t Run() override = 0;
 
@@ -35,4 +52,10 @@ class QXTaskThread : public QXThread {
   HANDLE m_wakeEvent;
   HANDLE m_pauseSemaphore;
   uint8_t m_stop = 0;
+  // kWakeIdle, kWakePending (work arrived since the last wait) or
+  // kWakeWaiting (the thread sleeps on the event).
+  static constexpr int32_t kWakeIdle = 0;
+  static constexpr int32_t kWakePending = 1;
+  static constexpr int32_t kWakeWaiting = 2;
+  int32_t m_wakeState = kWakeIdle;
 };

@@ -104,6 +104,7 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
 }
 
 void ScrapHeap::DeallocateSlow(void* block) {
+  if (!block) return;
   Acquire();
   if (!Contains(block) ||
       reinterpret_cast<uintptr_t>(block) < reinterpret_cast<uintptr_t>(m_start) + sizeof(BlockHeader)) {

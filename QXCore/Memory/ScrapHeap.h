@@ -41,37 +41,47 @@ class ScrapHeap final : public IMemoryStore {
   // aligns to the header's own alignment (8), otherwise a power of two.
   // The common case (the block fits the committed memory) is inline.
   void* Allocate(size_t size, uint32_t alignment) override {
-    uintptr_t blockStart = RoundUp(reinterpret_cast<uintptr_t>(m_top), alignof(BlockHeader)) + sizeof(BlockHeader);
+    // Header-aligned top plus the header in one step (the header size is a
+    // multiple of its alignment); members are read once into locals so that
+    // the header stores do not force them to be read again.
+    static_assert(sizeof(BlockHeader) % alignof(BlockHeader) == 0);
+    uintptr_t blockStart = (reinterpret_cast<uintptr_t>(m_top) + sizeof(BlockHeader) + alignof(BlockHeader) - 1) &
+                           ~(uintptr_t(alignof(BlockHeader)) - 1);
     if (alignment > 1) blockStart = RoundUp(blockStart, alignment);
     const uintptr_t commitEnd = reinterpret_cast<uintptr_t>(m_commitEnd);
+    BlockHeader* const previous = m_lastBlock;
     if (size >= commitEnd - blockStart || blockStart >= commitEnd) return AllocateSlow(size, alignment);
     BlockHeader* header = reinterpret_cast<BlockHeader*>(blockStart) - 1;
-    header->m_size = static_cast<uint32_t>(size);
-    header->m_previous = m_lastBlock;
-    m_lastBlock = header;
     m_top = reinterpret_cast<char*>(blockStart + size);
+    m_lastBlock = header;
+    header->m_size = static_cast<uint32_t>(size);
+    header->m_previous = previous;
     return reinterpret_cast<void*>(blockStart);
   }
   // Null and blocks freed before are ignored; a foreign block is reported.
   void Deallocate(void* block) {
-    if (!block) return;
+    // Null is below start + header and takes the slow path, which ignores it.
+    char* const start = m_start;
+    char* const commitEnd = m_commitEnd;
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    if (address < reinterpret_cast<uintptr_t>(m_start) + sizeof(BlockHeader) ||
-        address >= reinterpret_cast<uintptr_t>(m_commitEnd)) {
+    if (address < reinterpret_cast<uintptr_t>(start) + sizeof(BlockHeader) ||
+        address >= reinterpret_cast<uintptr_t>(commitEnd)) {
       DeallocateSlow(block);
       return;
     }
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-    if (header->m_size & kFreedBit) return;
-    header->m_size |= kFreedBit;
+    const uint32_t headerSize = header->m_size;
+    if (headerSize & kFreedBit) return;
+    header->m_size = headerSize | kFreedBit;
     // Only freeing the newest block moves the top (over every freed block below it).
     if (header != m_lastBlock) return;
     BlockHeader* last = header->m_previous;
-    while (last && (last->m_size & kFreedBit)) last = last->m_previous;
+    uint32_t lastSize = 0;
+    while (last && ((lastSize = last->m_size) & kFreedBit)) last = last->m_previous;
     m_lastBlock = last;
-    m_top = last ? reinterpret_cast<char*>(last + 1) + last->m_size : m_start;
+    m_top = last ? reinterpret_cast<char*>(last + 1) + lastSize : start;
     // Trimming can only release memory above the smallest initial commit.
-    if (m_commitEnd - m_start > static_cast<ptrdiff_t>(kCommitUnit)) Trim();
+    if (commitEnd - start > static_cast<ptrdiff_t>(kCommitUnit)) Trim();
   }
   void Deallocate(void** block) override;
   size_t GetBlockSize(const void* block) const override;

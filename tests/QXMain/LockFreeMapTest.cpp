@@ -234,3 +234,40 @@ TEST(LockFreeMapTest, ConcurrentInsertFindAndRemoveKeepTheMapExact) {
   // The map's destruction released every node's reference; the vector the rest.
   EXPECT_EQ(journal.m_destroyed.load(), kThreads);
 }
+
+TEST(LockFreeMapTest, NodesFreedByOneThreadServeAnotherThreadsInsertionsAndReleaseTheirTasks) {
+  // The task manager's pattern: one thread inserts, another removes, so nodes
+  // freed on the remover come back to the inserter.
+  constexpr int kRounds = 20;
+  constexpr int kKeysPerRound = 500;
+  TaskJournal journal;
+  std::atomic<int> failures{0};
+  {
+    LockFreeMap map(3, 4, 12);
+    std::atomic<int64_t> inserted{0};
+    std::thread remover([&] {
+      for (int64_t key = 0; key < kRounds * kKeysPerRound; ++key) {
+        while (inserted.load() <= key) std::this_thread::yield();
+        if (!map.Remove(key)) failures.fetch_add(1);
+      }
+    });
+    for (int64_t key = 0; key < kRounds * kKeysPerRound; ++key) {
+      if (!map.Insert(key, new ProbeTask(&journal, static_cast<int>(key)), false)) failures.fetch_add(1);
+      inserted.store(key + 1);
+    }
+    remover.join();
+    EXPECT_EQ(map.GetCount(), 0);
+    // A node taken from the freed ones carries its new key and task.
+    QXTaskPtr task(new ProbeTask(&journal, -1));
+    ASSERT_TRUE(map.Insert(7, task, false));
+    QXTaskPtr found;
+    ASSERT_TRUE(map.Get(7, found));
+    EXPECT_EQ(found, task);
+    EXPECT_FALSE(map.Get(6, found));
+    ASSERT_TRUE(map.Remove(7));
+  }
+  EXPECT_EQ(failures.load(), 0);
+  // Every removed node released its task, at a scan or at the map's
+  // destruction (and the last task went with its pointer).
+  EXPECT_EQ(journal.m_destroyed.load(), kRounds * kKeysPerRound + 1);
+}
