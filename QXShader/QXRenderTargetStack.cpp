@@ -34,6 +34,24 @@ void EndOnDevice(NiDX9Renderer* renderer) {
   renderer->SetInRenderTargetGroup(false);
 }
 
+// Keeps the render lock across a switch from one begun group to the next, so
+// no other thread takes it between the end of one and the begin of the other.
+class SwitchLock {
+ public:
+  explicit SwitchLock(NiDX9Renderer* renderer)
+      : m_renderer(renderer != nullptr && renderer->IsInRenderTargetGroup() ? renderer : nullptr) {
+    if (m_renderer != nullptr) m_renderer->GetRenderLock().Lock();
+  }
+  ~SwitchLock() {
+    if (m_renderer != nullptr) m_renderer->GetRenderLock().Unlock();
+  }
+  SwitchLock(const SwitchLock&) = delete;
+  SwitchLock& operator=(const SwitchLock&) = delete;
+
+ private:
+  NiDX9Renderer* m_renderer;
+};
+
 void BeginFrameIfNone(NiDX9Renderer* renderer, uint32_t state) {
   if (renderer != nullptr && renderer->GetFrameState() == NiDX9Renderer::FRAMESTATE_NONE && renderer->BeginFrame())
     renderer->SetFrameState(state);
@@ -66,6 +84,7 @@ void QXRenderTargetStack::SetRenderTargetGroup(NiRenderTargetGroup* group, uint3
   if (renderer == nullptr) return;
   if (group == nullptr) group = renderer->GetDefaultRenderTargetGroup();
   if (group == nullptr) return;
+  const SwitchLock keep(renderer);
   EndOnDevice(renderer);
   group->IncrementUseCount();
   BeginOnDevice(renderer, group, clearFlags);
@@ -78,6 +97,7 @@ void QXRenderTargetStack::RestoreRenderTargetGroup() {
     return;
   }
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  const SwitchLock keep(renderer);
   EndOnDevice(renderer);
   PopRenderTargetGroup();
   NiRenderTargetGroup* top = GetTopRenderTargetGroup();

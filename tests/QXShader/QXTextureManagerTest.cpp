@@ -4,6 +4,8 @@
 
 #include "ShaderTestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -332,13 +334,17 @@ TEST_F(TextureManagerTest, GroupsNestOnTheStackAndHoldTheRenderLockWhileBegunOnT
   EXPECT_TRUE(m_renderer->GetRenderLock().IsHeldByCurrentThread());
   EXPECT_EQ(group->GetUseCount(), 2u);
   // Another thread waits for the lock while the group is begun.
-  bool taken = false;
+  std::atomic<bool> taken{false};
+  std::atomic<bool> started{false};
   std::thread other([&] {
+    started = true;
     m_renderer->GetRenderLock().Lock();
     taken = true;
     m_renderer->GetRenderLock().Unlock();
   });
-  // Nesting the default group, then restoring the first.
+  while (!started) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the other thread waits on the lock
+  // Nesting the default group, then restoring the first: the lock stays held across each switch.
   QXRenderTargetStack::SetRenderTargetGroup(nullptr, 0);
   EXPECT_EQ(m_renderer->GetCurrentRenderTargetGroup(), m_renderer->GetDefaultRenderTargetGroup());
   EXPECT_EQ(QXRenderTargetStack::GetCount(), 2u);
