@@ -72,7 +72,9 @@ TEST_F(ModelLoaderTest, ModelOfManyReferencesLoadsOnceAndEachReferenceGetsItsOwn
   WaitForModels();
   EXPECT_EQ(QRNModelDB::GetProcessor()->GetProcessedCount(), 1u);
   EXPECT_TRUE(QRNModelDB::HasModel("Box.nif"));
-  NiNode* statics = cell->GetCellChildNode(QRNObjectCELL::kStaticNode);
+  // Statics of the editor hang under "EditorStaticNode", child 0 of "DynamicNode".
+  NiNode* statics = cell->GetCellChildNode(QRNObjectCELL::kDynamicNode)->GetAt(0)->IsNode();
+  ASSERT_STREQ(NameOf(statics), "EditorStaticNode");
   for (QRNObjectREFR* reference : references) {
     ASSERT_NE(reference->Get3D(), nullptr);
     EXPECT_STREQ(NameOf(reference->Get3D()), "BASE meshes\\Box.nif");

@@ -25,6 +25,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class LoadedCellData;
 class NavMesh;
 class QRNObjectLAND;
 class IDirect3DBaseTexture9;
@@ -455,4 +456,34 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  private:
   std::unique_ptr<QRNRegionList> m_regionList;
+
+ public:
+  // ---- Registrations of the loaded cell ----
+  // What the cell keeps about its placed references while its 3D exists
+  // (made with the 3D, dropped with it); null otherwise.
+  LoadedCellData* GetLoadedData() const { return m_loadedData.get(); }
+  // Each does nothing without loaded data or for a stale handle. An animated
+  // light needs its 3D root to be a node ("Anim ref being added too soon, or
+  // ref is invalid" otherwise); one whose base's bound radius exceeds 3000
+  // is a large one too.
+  void AddAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  void AddAttachedAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Needs the reference's 3D: a light reference enters the light node map;
+  // another with an emittance source the emittance map under that source
+  // (replacing an earlier reference of the same source).
+  void AddEmittanceReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveEmittanceReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void AddWaterReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveWaterReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Needs the reference's 3D; true when appended (the decals then need an update).
+  bool AddDecalReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveDecalReference(const QXPointerHandle<QRNObjectREFR>& handle);
+
+ private:
+  void AddEmittanceReference(QRNObjectREFR* reference);
+  void AddWaterReference(QRNObjectREFR* reference);
+  void AddDecalReference(QRNObjectREFR* reference);
+
+  std::unique_ptr<LoadedCellData> m_loadedData;
 };

@@ -1,5 +1,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -182,11 +185,19 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
   if (m_3D == node) {
     return;
   }
+  if (m_3D != nullptr) {
+    // The old model leaves the shadow scene's lists and no longer names us.
+    if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(m_3D);
+    if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(m_3D)); fade != nullptr && fade->GetOwner() == this) {
+      fade->SetOwner(nullptr);
+    }
+  }
   if (m_3D != nullptr && m_3D->GetParent() != nullptr) {
     NiPointer<NiAVObject> hold(m_3D);
     m_3D->GetParent()->DetachChild(m_3D);
   }
   m_3D = node;
+  if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(node)) fade->SetOwner(this);
 }
 
 NiAVObject* QRNObjectREFR::Load3D() {
