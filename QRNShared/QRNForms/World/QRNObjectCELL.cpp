@@ -29,6 +29,9 @@
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -263,6 +266,22 @@ bool SupportsExternalEmittance(NiAVObject* object) {
 
 }  // namespace
 
+void QRNObjectCELL::CreateOcclusionShape(QRNObjectREFR* reference) {
+  const VLTPrimitive* primitive = reference->GetExtraDataList().GetPrimitive();
+  if (primitive == nullptr) return;
+  const QRNPoint3& at = reference->GetPosition();
+  const NiPoint3 centre(at.x, at.y, at.z);
+  const NiPoint3& extents = primitive->GetBounds();
+  NiPointer<QXOcclusionShape> shape;
+  // A plane spans the primitive's first and third extent, a box all three.
+  if (primitive->GetShapeType() == VLTPrimitive::kPlane) {
+    shape = new QXOcclusionPlane(centre, extents.x, extents.z, reference->GetRotationMatrix());
+  } else if (primitive->GetShapeType() == VLTPrimitive::kBox) {
+    shape = new QXOcclusionBox(centre, extents, reference->GetRotationMatrix());
+  }
+  if (shape != nullptr) reference->GetExtraDataList().SetOcclusionShape(shape);
+}
+
 void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr || reference->Get3D() == nullptr) {
     return;
@@ -295,6 +314,7 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
     parent = GetCellChildNode(kPortalNode);
   } else if (IsBuiltIn(base, BuiltInForm::PlaneMarker)) {
     parent = GetCellChildNode(kOcclusionPlaneNode);
+    if (reference->GetExtraDataList().GetOcclusionShape() == nullptr) CreateOcclusionShape(reference);
   } else if (IsBuiltIn(base, BuiltInForm::CollisionMarker)) {
     parent = GetCellChildNode(kCollisionNode);
   } else if (!QRNObjectREFR::IsMarkerBaseObject(base) && reference->GetExtraDataList().GetPrimitive() == nullptr) {

@@ -483,6 +483,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
  private:
   void AddEmittanceReference(QRNObjectREFR* reference);
   void AddWaterReference(QRNObjectREFR* reference);
+  // An occlusion plane marker's shape from its primitive (plane or box; others make none), at its place.
+  static void CreateOcclusionShape(QRNObjectREFR* reference);
   void AddDecalReference(QRNObjectREFR* reference);
 
   std::unique_ptr<LoadedCellData> m_loadedData;

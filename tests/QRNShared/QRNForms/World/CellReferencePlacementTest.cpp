@@ -20,6 +20,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -251,4 +254,46 @@ TEST(CellReferencePlacement, AnimatedLightsNeedTheir3DAndLargeOnesHaveARadiusAbo
   EXPECT_FALSE(Holds(registered->GetLargeAnimatedLights(), largeHandle.GetValue()));
   EXPECT_FALSE(Holds(registered->GetAttachedAnimatedLights(), largeHandle.GetValue()));
   QRNObjectREFR::Release(largeLight);
+}
+
+TEST(CellReferencePlacement, APlaneMarkerGetsTheOcclusionShapeOfItsPrimitiveAtItsPlace) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::PlaneMarker);
+  ASSERT_NE(marker, nullptr);
+  LoadedCell loaded;
+  struct Case {
+    uint32_t shapeType;
+    bool plane;
+    bool box;
+  };
+  const Case cases[] = {{VLTPrimitive::kPlane, true, false}, {VLTPrimitive::kBox, false, true},
+                        {VLTPrimitive::kSphere, false, false}};
+  for (const Case& row : cases) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(marker);
+    reference->SetPosition({10.0f, 20.0f, 30.0f});
+    reference->GetExtraDataList().AddPrimitive(
+        VLTPrimitive::Create(row.shapeType, NiPoint3(100.0f, 60.0f, 50.0f), VLTPrimitive::Colour()));
+    reference->Set3D(new QXFadeNode(), false);
+    loaded.cell.AddReference(reference);
+    EXPECT_STREQ(reference->Get3D()->GetParent()->GetName(), "OcclusionPlane Node");
+    QXOcclusionShape* shape = reference->GetExtraDataList().GetOcclusionShape();
+    EXPECT_EQ(shape != nullptr, row.plane || row.box) << row.shapeType;
+    if (shape == nullptr) continue;
+    EXPECT_EQ(shape->GetCenter(), NiPoint3(10.0f, 20.0f, 30.0f));
+    if (auto* plane = NiDynamicCast<QXOcclusionPlane>(shape)) {
+      EXPECT_TRUE(row.plane);
+      EXPECT_FLOAT_EQ(plane->GetHalfWidth(), 100.0f);
+      EXPECT_FLOAT_EQ(plane->GetHalfHeight(), 50.0f);
+    } else {
+      auto* box = NiDynamicCast<QXOcclusionBox>(shape);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->GetHalfExtents(), NiPoint3(100.0f, 60.0f, 50.0f));
+    }
+    // Placed again, the reference keeps its shape.
+    loaded.cell.AddReference3D(reference);
+    EXPECT_EQ(reference->GetExtraDataList().GetOcclusionShape(), shape);
+  }
 }
