@@ -123,6 +123,7 @@ TEST_F(ModelLoaderTest, QueuingAQueuedReferenceAgainOnlyChangesItsPriority) {
   QRNObjectCELL* cell = nullptr;
   StartOver(cell);
   QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
+  cell->Ensure3D();  // only a loaded cell counts its queued references
   IOManager* manager = IOManager::GetSingleton();
   ASSERT_TRUE(manager->Pause());
   ModelLoader* loader = ModelLoader::GetSingleton();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Win32/Win32Time.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
@@ -141,6 +142,10 @@ NiNode* QRNObjectCELL::Ensure3D() {
   }
   m_root = new NiNode();
   m_loadedData = std::make_unique<LoadedCellData>();
+  __atomic_store_n(&m_queuedReferences, 0, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
+  m_expiry = 0xFFFFFFFFu;
+  __atomic_store_n(&m_hasLoadedData, true, __ATOMIC_SEQ_CST);
   char name[64];
   std::snprintf(name, sizeof(name), "Cell %08X", GetFormID());
   m_root->SetName(name);
@@ -196,6 +201,8 @@ void QRNObjectCELL::Attach3D(NiNode* parent) {
   }
   m_attached = true;
   m_loadState = kLoadStateAttached;
+  // An exterior cell expires 2 s after its attach (nothing is pending yet).
+  if (!IsInterior()) m_expiry = timeGetTime() + 2000u;
   // The references that have no 3D yet queue their models.
   QRN* world = QRN::GetSingletonOrNull();
   const uint32_t priority = world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3;
@@ -395,6 +402,52 @@ void QRNObjectCELL::CellRefLockLeave() { g_referenceLock.Unlock(); }
 
 bool QRNObjectCELL::IsCellRefLockHeld() { return g_referenceLock.GetOwner() != 0; }
 
+void QRNObjectCELL::IncrementQueuedRefCount() {
+  if (!__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Incrementing QueuedRefCount on unloaded cell.");
+    return;
+  }
+  __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST);
+}
+
+void QRNObjectCELL::DecrementQueuedRefCount() {
+  if (__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) DecrementNotBelowZero(&m_queuedReferences);
+}
+
+int32_t QRNObjectCELL::GetQueuedRefCount() const {
+  return __atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST) ? __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST)
+                                                              : 0;
+}
+
+void QRNObjectCELL::IncrementCriticalQueuedRefCount() {
+  if (!__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Incrementing CriticalQueuedRefCount on unloaded cell.");
+    return;
+  }
+  __atomic_add_fetch(&m_criticalQueuedReferences, 1, __ATOMIC_SEQ_CST);
+}
+
+void QRNObjectCELL::DecrementCriticalQueuedRefCount() {
+  if (__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) DecrementNotBelowZero(&m_criticalQueuedReferences);
+}
+
+int32_t QRNObjectCELL::GetCriticalQueuedRefCount() const {
+  return __atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)
+             ? __atomic_load_n(&m_criticalQueuedReferences, __ATOMIC_SEQ_CST)
+             : 0;
+}
+
+void QRNObjectCELL::CheckQueuedRefCountAllowed() const {
+  if (!__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Incrementing QueuedRefCount on unloaded cell.");
+  }
+}
+
+bool QRNObjectCELL::IsExpired() const {
+  if (m_loadedData == nullptr || m_expiry == 0xFFFFFFFFu) return false;
+  return m_expiry < static_cast<uint32_t>(timeGetTime());
+}
+
 void QRNObjectCELL::DecrementNotBelowZero(int32_t* count) {
   int32_t value = __atomic_load_n(count, __ATOMIC_SEQ_CST);
   while (value > 0 && !__atomic_compare_exchange_n(count, &value, value - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
@@ -415,7 +468,10 @@ void QRNObjectCELL::Release3D() {
     m_root->GetParent()->DetachChild(m_root);
   }
   m_root = nullptr;
+  __atomic_store_n(&m_hasLoadedData, false, __ATOMIC_SEQ_CST);
   m_loadedData.reset();
+  __atomic_store_n(&m_queuedReferences, 0, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
   ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     if (shadow != nullptr && m_references[i]->Get3D() != nullptr) shadow->UnregisterObject(m_references[i]->Get3D());

@@ -400,6 +400,7 @@ TEST(CellReferenceLock, TwoThreadsTakeTurnsWithoutLosingAnUpdate) {
 
 TEST(CellQueuedReferenceCount, ADecrementNeverGoesBelowZeroNorSwallowsAConcurrentIncrement) {
   QRNObjectCELL cell;
+  cell.Ensure3D();  // the counts are those of a loaded cell
   cell.DecrementQueuedRefCount();
   cell.DecrementCriticalQueuedRefCount();
   EXPECT_EQ(cell.GetQueuedRefCount(), 0);
@@ -418,6 +419,34 @@ TEST(CellQueuedReferenceCount, ADecrementNeverGoesBelowZeroNorSwallowsAConcurren
   raiser.join();
   mixer.join();
   EXPECT_EQ(cell.GetQueuedRefCount(), 5000);
+}
+
+// Without loaded data an increment is reported and counts nothing; the
+// counts start again at 0 with the next loaded data.
+TEST(CellQueuedReferenceCount, AnUnloadedCellReportsIncrementsAndCountsNothing) {
+  ReportCapture capture;
+  QRNObjectCELL cell;
+  cell.IncrementQueuedRefCount();
+  cell.IncrementCriticalQueuedRefCount();
+  cell.CheckQueuedRefCountAllowed();
+  EXPECT_EQ(capture.Count("Incrementing QueuedRefCount on unloaded cell."), 2);
+  EXPECT_EQ(capture.Count("Incrementing CriticalQueuedRefCount on unloaded cell."), 1);
+  EXPECT_EQ(cell.GetQueuedRefCount(), 0);
+  EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 0);
+  EXPECT_FALSE(cell.IsExpired());
+  cell.Ensure3D();
+  cell.IncrementQueuedRefCount();
+  cell.IncrementCriticalQueuedRefCount();
+  cell.CheckQueuedRefCountAllowed();
+  EXPECT_EQ(cell.GetQueuedRefCount(), 1);
+  EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 1);
+  EXPECT_EQ(capture.Count("on unloaded cell."), 3);
+  EXPECT_FALSE(cell.IsExpired());  // an interior cell's stamp never expires
+  cell.Release3D();
+  EXPECT_EQ(cell.GetQueuedRefCount(), 0);
+  cell.Ensure3D();
+  EXPECT_EQ(cell.GetQueuedRefCount(), 0);
+  EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 0);
 }
 
 // Adding references: a duplicate is reported and kept once; the persistent
