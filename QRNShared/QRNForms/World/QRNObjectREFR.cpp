@@ -1,8 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
-#include "QXShader/QXFadeNode.h"
-#include "QXShader/ShadowSceneNode.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
@@ -25,10 +23,13 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/ExtraData/ExtraMasterFileCell.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -109,8 +110,16 @@ void QRNObjectREFR::Release(QRNObjectREFR* reference) {
 
 void QRNObjectREFR::SetPersistent(bool persistent) {
   const bool was = IsPersistent();
+  // 1. The cell that holds it now, before the flag changes.
+  QRNObjectCELL* cell = GetChildCell();
   SetFlags(persistent ? (GetFlags() | kFlagPersistent) : (GetFlags() & ~kFlagPersistent));
-  if (was && !persistent) {
+  QRNWorldSpace* worldSpace = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
+  if (persistent && !was) {
+    if (worldSpace != nullptr && !cell->IsPersistentCell()) worldSpace->AddPersistentReference(this);
+  } else if (was && !persistent) {
+    if (worldSpace != nullptr && cell->IsPersistentCell() && worldSpace->GetPersistentCell() == cell) {
+      worldSpace->RemovePersistentReference(this);
+    }
     SetAltered(true);
   }
 }
@@ -700,4 +709,13 @@ void QRNObjectREFR::Destroy() {
   m_baseObject = nullptr;
   m_parentCell = nullptr;
   m_destroyed = true;
+}
+
+const char* QRNObjectREFR::GetFormEditorID() const {
+  const char* own = QRNForm::GetFormEditorID();
+  if (own[0] != '\0') return own;
+  if (m_baseObject == nullptr) return "";
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || handler->IsClearing()) return own;
+  return m_baseObject->GetFormEditorID();
 }

@@ -67,7 +67,10 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool IsProjectile() const;
 
   bool IsPersistent() const { return (GetFlags() & kFlagPersistent) != 0; }
-  // Sets or clears the persistent flag 0x400; a reference that stops being persistent is marked altered.
+  // Sets or clears the persistent flag 0x400; a reference that stops being
+  // persistent is marked altered. A reference of an ordinary exterior cell
+  // that becomes persistent joins its worldspace's persistent cell; one held
+  // by the persistent cell that stops being persistent leaves it.
   void SetPersistent(bool persistent);
   // Whether the reference must be persistent: an always-persistent built-in
   // marker base, a texture set, an activator with water, a door with
@@ -187,4 +190,9 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
+
+ public:
+  // The reference's own editor ID; without one, while a data handler exists
+  // and is not clearing its data, the base object's; "" without a base.
+  const char* GetFormEditorID() const override;
 };

@@ -649,3 +649,67 @@ TEST(ReferenceFactory, TheReferenceFactoryAndCreateReferenceServeTypes61To70) {
     }
   }
 }
+
+// Without its own editor ID a reference answers its base's while a data
+// handler is there; nothing without a base.
+TEST(ReferenceEditorID, FallsBackToTheBaseObjectsEditorID) {
+  QRNBoundObject rock(kFormTypeSTAT);
+  rock.SetEditorID("Rock01");
+  QRNObjectREFR reference;
+  EXPECT_STREQ(reference.GetFormEditorID(), "");
+  reference.SetBaseObject(&rock);
+  EXPECT_STREQ(reference.GetFormEditorID(), "");  // no data handler
+  {
+    DataFolderScope data;
+    EXPECT_STREQ(reference.GetFormEditorID(), "Rock01");
+    reference.SetEditorID("MyRock");
+    EXPECT_STREQ(reference.GetFormEditorID(), "MyRock");
+    reference.SetEditorID("");
+  }
+  reference.SetBaseObject(nullptr);
+}
+
+// A reference of an exterior cell that becomes persistent joins the
+// worldspace's persistent cell and leaves it again when it stops being
+// persistent (marked altered); an interior reference stays where it is.
+TEST(ReferencePersistence, SetPersistentMovesExteriorReferencesInAndOutOfThePersistentCell) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNWorldSpace world;
+  auto* persistentCell = new QRNObjectCELL();
+  persistentCell->SetFlags(persistentCell->GetFlags() | kFlagPersistent);
+  persistentCell->SetWorldSpace(&world);
+  ASSERT_TRUE(world.SetPersistentCell(persistentCell));
+  auto* exterior = new QRNObjectCELL();
+  exterior->SetWorldSpace(&world);
+  ASSERT_TRUE(world.AddCell(exterior));
+  QRNBoundObject rock(kFormTypeSTAT);
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&rock);
+  exterior->AddReference(reference);
+  reference->SetPersistent(true);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 1u);
+  EXPECT_EQ(reference->GetChildCell(), persistentCell);
+  EXPECT_EQ(reference->GetParentCell(), exterior);
+  reference->SetPersistent(true);  // already persistent: nothing more
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 1u);
+  EXPECT_EQ(capture.Count("Duplicate Ref"), 0);
+  reference->SetAltered(false);
+  reference->SetPersistent(false);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
+  EXPECT_EQ(reference->GetChildCell(), exterior);
+  EXPECT_TRUE(reference->IsAltered());
+  // Interior: the flag only.
+  QRNObjectCELL room;
+  room.SetInterior(true);
+  auto* inside = new QRNObjectREFR();
+  inside->SetBaseObject(&rock);
+  room.AddReference(inside);
+  inside->SetPersistent(true);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
+  EXPECT_EQ(inside->GetParentCell(), &room);
+  room.RemoveReference(inside);
+  delete inside;
+  exterior->RemoveReference(reference);
+  delete reference;
+}
