@@ -402,29 +402,37 @@ void QRNObjectCELL::CellRefLockLeave() { g_referenceLock.Unlock(); }
 
 bool QRNObjectCELL::IsCellRefLockHeld() { return g_referenceLock.GetOwner() != 0; }
 
-void QRNObjectCELL::IncrementQueuedRefCount() {
-  if (!__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) {
-    ReportAssertionFailure(__FILE__, __LINE__, "Incrementing QueuedRefCount on unloaded cell.");
+namespace {
+
+// A counter of a loaded cell: raised (interlocked) when the cell has loaded
+// data, else the assertion is reported and nothing changes.
+void IncrementIfLoaded(const bool* loaded, int32_t* count, const char* message) {
+  if (!__atomic_load_n(loaded, __ATOMIC_SEQ_CST)) {
+    ReportAssertionFailure(__FILE__, __LINE__, message);
     return;
   }
-  __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(count, 1, __ATOMIC_SEQ_CST);
+}
+
+int32_t ReadIfLoaded(const bool* loaded, const int32_t* count) {
+  return __atomic_load_n(loaded, __ATOMIC_SEQ_CST) ? __atomic_load_n(count, __ATOMIC_SEQ_CST) : 0;
+}
+
+}  // namespace
+
+void QRNObjectCELL::IncrementQueuedRefCount() {
+  IncrementIfLoaded(&m_hasLoadedData, &m_queuedReferences, "Incrementing QueuedRefCount on unloaded cell.");
 }
 
 void QRNObjectCELL::DecrementQueuedRefCount() {
   if (__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) DecrementNotBelowZero(&m_queuedReferences);
 }
 
-int32_t QRNObjectCELL::GetQueuedRefCount() const {
-  return __atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST) ? __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST)
-                                                              : 0;
-}
+int32_t QRNObjectCELL::GetQueuedRefCount() const { return ReadIfLoaded(&m_hasLoadedData, &m_queuedReferences); }
 
 void QRNObjectCELL::IncrementCriticalQueuedRefCount() {
-  if (!__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) {
-    ReportAssertionFailure(__FILE__, __LINE__, "Incrementing CriticalQueuedRefCount on unloaded cell.");
-    return;
-  }
-  __atomic_add_fetch(&m_criticalQueuedReferences, 1, __ATOMIC_SEQ_CST);
+  IncrementIfLoaded(&m_hasLoadedData, &m_criticalQueuedReferences,
+                    "Incrementing CriticalQueuedRefCount on unloaded cell.");
 }
 
 void QRNObjectCELL::DecrementCriticalQueuedRefCount() {
@@ -432,9 +440,7 @@ void QRNObjectCELL::DecrementCriticalQueuedRefCount() {
 }
 
 int32_t QRNObjectCELL::GetCriticalQueuedRefCount() const {
-  return __atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)
-             ? __atomic_load_n(&m_criticalQueuedReferences, __ATOMIC_SEQ_CST)
-             : 0;
+  return ReadIfLoaded(&m_hasLoadedData, &m_criticalQueuedReferences);
 }
 
 void QRNObjectCELL::CheckQueuedRefCountAllowed() const {

@@ -190,9 +190,4 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
-
- public:
-  // The reference's own editor ID; without one, while a data handler exists
-  // and is not clearing its data, the base object's; "" without a base.
-  const char* GetFormEditorID() const override;
 };

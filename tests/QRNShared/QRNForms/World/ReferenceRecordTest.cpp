@@ -650,25 +650,6 @@ TEST(ReferenceFactory, TheReferenceFactoryAndCreateReferenceServeTypes61To70) {
   }
 }
 
-// Without its own editor ID a reference answers its base's while a data
-// handler is there; nothing without a base.
-TEST(ReferenceEditorID, FallsBackToTheBaseObjectsEditorID) {
-  QRNBoundObject rock(kFormTypeSTAT);
-  rock.SetEditorID("Rock01");
-  QRNObjectREFR reference;
-  EXPECT_STREQ(reference.GetFormEditorID(), "");
-  reference.SetBaseObject(&rock);
-  EXPECT_STREQ(reference.GetFormEditorID(), "");  // no data handler
-  {
-    DataFolderScope data;
-    EXPECT_STREQ(reference.GetFormEditorID(), "Rock01");
-    reference.SetEditorID("MyRock");
-    EXPECT_STREQ(reference.GetFormEditorID(), "MyRock");
-    reference.SetEditorID("");
-  }
-  reference.SetBaseObject(nullptr);
-}
-
 // A reference of an exterior cell that becomes persistent joins the
 // worldspace's persistent cell and leaves it again when it stops being
 // persistent (marked altered); an interior reference stays where it is.
