@@ -33,6 +33,18 @@ void QXFadeNode::ShutdownStatics() {
 QXFadeNode* QXFadeNode::GetDefault() { return s_defaultFadeNode; }
 NiAlphaProperty* QXFadeNode::GetSharedAlphaProperty() { return s_sharedAlpha; }
 
+void QXFadeNode::SetWaterHeightFromCell(float height) {
+  // NaN and a cell without water (FLT_MAX or 2^31 and above) compare false
+  // or land above the range; only real heights are stored as such.
+  if (!(height > -32768.0f) || height >= 2147483648.0f) {
+    m_waterHeight = kNoWaterHeight;
+  } else if (height >= 32767.0f) {
+    m_waterHeight = 32767;
+  } else {
+    m_waterHeight = static_cast<int16_t>(height);
+  }
+}
+
 QXFadeNode* FindFadeNodeAbove(NiAVObject* object) {
   for (NiAVObject* current = object; current != nullptr; current = current->GetParent()) {
     if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(current)) return fade;

@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 
 class NiAlphaProperty;
+class QRNObjectREFR;
 
 class QXFadeNode : public NiNode {
  public:
@@ -43,6 +44,25 @@ class QXFadeNode : public NiNode {
   float m_fNearDistSqr;
   float m_fFarDistSqr;
   float m_fCurrentFade = 1.0f;
+
+ public:
+  // The reference whose 3D this node is the root of (not counted; the
+  // reference clears it when it lets the 3D go), or null.
+  QRNObjectREFR* GetOwner() const { return m_owner; }
+  void SetOwner(QRNObjectREFR* owner) { m_owner = owner; }
+  // The water height of the cell the model stands in, whole units;
+  // kNoWaterHeight for a cell without water (or below that height).
+  static constexpr int16_t kNoWaterHeight = -32768;
+  int16_t GetWaterHeight() const { return m_waterHeight; }
+  void SetWaterHeight(int16_t height) { m_waterHeight = height; }
+  // Stores a cell's water height: truncated to whole units; anything not
+  // above -32768 (a cell without water included) gives kNoWaterHeight, and
+  // heights beyond the 16-bit range are held at 32767.
+  void SetWaterHeightFromCell(float height);
+
+ private:
+  QRNObjectREFR* m_owner = nullptr;
+  int16_t m_waterHeight = kNoWaterHeight;
 };
 
 // Walks up from object (itself first) to the first fade node; null when none.

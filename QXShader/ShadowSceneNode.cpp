@@ -33,3 +33,26 @@ void ShadowSceneNode::RemoveEffectLitGeometry(NiGeometry* geometry) {
     }
   }
 }
+
+void ShadowSceneNode::RegisterObject(NiAVObject* root, bool secondList) {
+  if (root == nullptr || IsObjectRegistered(root, secondList)) return;
+  m_objects[secondList ? 1 : 0].push_back(root);
+}
+
+void ShadowSceneNode::UnregisterObject(NiAVObject* root) {
+  for (std::vector<NiPointer<NiAVObject>>& list : m_objects) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (*it == root) {
+        list.erase(it);
+        break;
+      }
+    }
+  }
+}
+
+bool ShadowSceneNode::IsObjectRegistered(const NiAVObject* root, bool secondList) const {
+  for (const NiPointer<NiAVObject>& held : m_objects[secondList ? 1 : 0]) {
+    if (held == root) return true;
+  }
+  return false;
+}

@@ -45,4 +45,21 @@ class ShadowSceneNode : public NiNode {
  private:
   NiPointer<NiNode> m_skyRoot;
   std::vector<NiPointer<NiGeometry>> m_effectLit;
+
+ public:
+  // The two object lists: the roots of placed models the scene's lighting
+  // passes walk (list 0 the first, list 1 the second). Each root once per
+  // list, counted while registered.
+  static constexpr uint32_t kObjectListCount = 2;
+  // Adds root to the first list (secondList false) or the second; nothing for null or a root already there.
+  void RegisterObject(NiAVObject* root, bool secondList);
+  // Takes root out of both lists (its model goes).
+  void UnregisterObject(NiAVObject* root);
+  bool IsObjectRegistered(const NiAVObject* root, bool secondList) const;
+  uint32_t GetRegisteredObjectCount(bool secondList) const {
+    return static_cast<uint32_t>(m_objects[secondList ? 1 : 0].size());
+  }
+
+ private:
+  std::vector<NiPointer<NiAVObject>> m_objects[kObjectListCount];
 };

@@ -102,8 +102,13 @@ void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bo
     }
     m_queued.emplace(handle, task);
     reference->Set3DState(kQueued);
+    // Only a loaded cell counts its queued references (another is reported).
     if (QRNObjectCELL* cell = reference->GetParentCell()) {
-      cell->IncrementQueuedRefCount();
+      if (cell->GetLoadedData() != nullptr) {
+        cell->IncrementQueuedRefCount();
+      } else {
+        cell->CheckQueuedRefCountAllowed();
+      }
     }
   }
   IOManager* manager = IOManager::GetSingleton();

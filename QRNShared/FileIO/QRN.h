@@ -406,4 +406,13 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   FileLoadSink m_fileLoadSink{this};  // after the log: it unregisters first
   bool m_testingCells = false;
   inline static QXSpinLock s_fileLoadLock;
+
+ public:
+  // The placeable water references placed into loaded cells (counted up as
+  // their 3D joins a cell). UI thread.
+  void IncrementPlaceableWaterCount() { ++m_placeableWaterCount; }
+  uint32_t GetPlaceableWaterCount() const { return m_placeableWaterCount; }
+
+ private:
+  uint32_t m_placeableWaterCount = 0;
 };

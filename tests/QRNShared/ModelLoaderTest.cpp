@@ -72,7 +72,9 @@ TEST_F(ModelLoaderTest, ModelOfManyReferencesLoadsOnceAndEachReferenceGetsItsOwn
   WaitForModels();
   EXPECT_EQ(QRNModelDB::GetProcessor()->GetProcessedCount(), 1u);
   EXPECT_TRUE(QRNModelDB::HasModel("Box.nif"));
-  NiNode* statics = cell->GetCellChildNode(QRNObjectCELL::kStaticNode);
+  // Statics of the editor hang under "EditorStaticNode", child 0 of "DynamicNode".
+  NiNode* statics = cell->GetCellChildNode(QRNObjectCELL::kDynamicNode)->GetAt(0)->IsNode();
+  ASSERT_STREQ(NameOf(statics), "EditorStaticNode");
   for (QRNObjectREFR* reference : references) {
     ASSERT_NE(reference->Get3D(), nullptr);
     EXPECT_STREQ(NameOf(reference->Get3D()), "BASE meshes\\Box.nif");
@@ -121,6 +123,7 @@ TEST_F(ModelLoaderTest, QueuingAQueuedReferenceAgainOnlyChangesItsPriority) {
   QRNObjectCELL* cell = nullptr;
   StartOver(cell);
   QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
+  cell->Ensure3D();  // only a loaded cell counts its queued references
   IOManager* manager = IOManager::GetSingleton();
   ASSERT_TRUE(manager->Pause());
   ModelLoader* loader = ModelLoader::GetSingleton();

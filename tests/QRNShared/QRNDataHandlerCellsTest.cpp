@@ -134,6 +134,9 @@ TEST(QRNDataHandlerCells, ReferencesGoToTheirCellOrTheWorldspacesPersistentCell)
   ASSERT_EQ(cell->GetReferenceCount(), 2u);
   EXPECT_TRUE(cell->GetReferenceAt(1)->IsPersistent());
   EXPECT_NE(cell->GetReferenceAt(1)->GetFlags() & 0x10000u, 0u);
+  // Made persistent in its exterior cell, it is held by the persistent cell too.
+  EXPECT_EQ(cell->GetReferenceAt(1)->GetExtraDataList().GetPersistentCell(), f.world->GetPersistentCell());
+  EXPECT_EQ(f.world->GetPersistentCell()->GetReferenceCount(), 2u);
 
   f.handler->DeleteReferencesOfBase(base, true);
   EXPECT_TRUE(reference->IsDeleted());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Win32/Win32Time.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
@@ -25,7 +26,16 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/World/LoadedCellData.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
@@ -131,6 +141,11 @@ NiNode* QRNObjectCELL::Ensure3D() {
     return m_root;
   }
   m_root = new NiNode();
+  m_loadedData = std::make_unique<LoadedCellData>();
+  __atomic_store_n(&m_queuedReferences, 0, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
+  m_expiry = 0xFFFFFFFFu;
+  __atomic_store_n(&m_hasLoadedData, true, __ATOMIC_SEQ_CST);
   char name[64];
   std::snprintf(name, sizeof(name), "Cell %08X", GetFormID());
   m_root->SetName(name);
@@ -186,6 +201,8 @@ void QRNObjectCELL::Attach3D(NiNode* parent) {
   }
   m_attached = true;
   m_loadState = kLoadStateAttached;
+  // An exterior cell expires 2 s after its attach (nothing is pending yet).
+  if (!IsInterior()) m_expiry = timeGetTime() + 2000u;
   // The references that have no 3D yet queue their models.
   QRN* world = QRN::GetSingletonOrNull();
   const uint32_t priority = world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3;
@@ -232,20 +249,116 @@ void QRNObjectCELL::UpdateFrame(float seconds) {
   m_lastFrameSeconds = seconds;
 }
 
+namespace {
+
+// The shader flag of a property that takes its emittance from outside (a light or a region).
+constexpr uint32_t kExternalEmittanceFlag = 29;
+
+bool IsBuiltIn(const QRNForm* base, BuiltInForm which) { return base != nullptr && base == QRNBuiltInForms::Get(which); }
+
+// Whether a geometry of the tree has a shader property that takes external emittance.
+bool SupportsExternalEmittance(NiAVObject* object) {
+  if (object == nullptr) return false;
+  if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(object)) {
+    auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty());
+    return property != nullptr && property->GetFlag(kExternalEmittanceFlag);
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+      if (SupportsExternalEmittance(node->GetAt(i))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void QRNObjectCELL::CreateOcclusionShape(QRNObjectREFR* reference) {
+  const VLTPrimitive* primitive = reference->GetExtraDataList().GetPrimitive();
+  if (primitive == nullptr) return;
+  const QRNPoint3& at = reference->GetPosition();
+  const NiPoint3 centre(at.x, at.y, at.z);
+  const NiPoint3& extents = primitive->GetBounds();
+  NiPointer<QXOcclusionShape> shape;
+  // A plane spans the primitive's first and third extent, a box all three.
+  if (primitive->GetShapeType() == VLTPrimitive::kPlane) {
+    shape = new QXOcclusionPlane(centre, extents.x, extents.z, reference->GetRotationMatrix());
+  } else if (primitive->GetShapeType() == VLTPrimitive::kBox) {
+    shape = new QXOcclusionBox(centre, extents, reference->GetRotationMatrix());
+  }
+  if (shape != nullptr) reference->GetExtraDataList().SetOcclusionShape(shape);
+}
+
 void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr || reference->Get3D() == nullptr) {
     return;
   }
   Ensure3D();
-  uint32_t index = kDynamicNode;
-  if (reference->HasNPCBase()) {
-    index = kActorNode;
-  } else if (QRNObjectREFR::IsMarkerBaseObject(reference->GetBaseObject())) {
-    index = kMarkerNode;
-  } else if (reference->GetBaseObject() != nullptr && reference->GetBaseObject()->GetFormType() == kFormTypeSTAT) {
-    index = kStaticNode;
+  NiAVObject* model = reference->Get3D();
+  const QRNForm* base = reference->GetBaseObject();
+  const uint8_t baseType = base != nullptr ? base->GetFormType() : 0;
+  const bool placeableWater = base != nullptr && base->HasWaterType();
+  // The model's fade node knows the cell's water height (none: the lowest value).
+  if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(model)) {
+    const bool hasWater = (m_cellFlags & kCellFlagHasWater) != 0 && m_waterHeight < 2147483648.0f;
+    fade->SetWaterHeightFromCell(hasWater ? m_waterHeight : -FLT_MAX);
   }
-  ChildNodeAt(m_root, index)->AttachChild(reference->Get3D());
+  if (placeableWater) {
+    if (QRN* world = QRN::GetSingletonOrNull()) world->IncrementPlaceableWaterCount();
+    if (IsInterior() && (m_cellFlags & kCellFlagHasWater) == 0 && TryCheckOut()) {
+      SetCellFlag(kCellFlagHasWater, true);
+      SetAltered(true);
+    }
+  }
+  // The parent node by the kind of reference.
+  NiNode* parent = nullptr;
+  if (reference->HasNPCBase()) {
+    parent = GetCellChildNode(kActorNode);
+  } else if (IsBuiltIn(base, BuiltInForm::MultiBoundMarker)) {
+    parent = GetCellChildNode(kMultiBoundNode);
+  } else if (IsBuiltIn(base, BuiltInForm::RoomMarker) ||
+             (IsBuiltIn(base, BuiltInForm::PortalMarker) && !reference->IsTemporary())) {
+    parent = GetCellChildNode(kPortalNode);
+  } else if (IsBuiltIn(base, BuiltInForm::PlaneMarker)) {
+    parent = GetCellChildNode(kOcclusionPlaneNode);
+    if (reference->GetExtraDataList().GetOcclusionShape() == nullptr) CreateOcclusionShape(reference);
+  } else if (IsBuiltIn(base, BuiltInForm::CollisionMarker)) {
+    parent = GetCellChildNode(kCollisionNode);
+  } else if (!QRNObjectREFR::IsMarkerBaseObject(base) && reference->GetExtraDataList().GetPrimitive() == nullptr) {
+    NiNode* dynamic = GetCellChildNode(kDynamicNode);
+    switch (baseType) {
+      case kFormTypeSOUN: parent = GetSoundMarkerNode(); break;
+      case kFormTypeACTI: parent = ChildNodeAt(dynamic, placeableWater ? 2 : 1); break;
+      case kFormTypeSTAT:
+      case kFormTypeSCOL:
+      case kFormTypeTREE: parent = ChildNodeAt(dynamic, 0); break;
+      default: parent = ChildNodeAt(dynamic, 1); break;
+    }
+  } else {
+    parent = baseType == kFormTypeASPC ? GetSoundMarkerNode() : GetCellChildNode(kMarkerNode);
+  }
+  // Emittance: a light with a source, or a model that takes external emittance.
+  QRNForm* source = reference->GetExtraDataList().GetEmittanceSource();
+  const bool supportsEmittance = SupportsExternalEmittance(model);
+  if ((baseType == kFormTypeLIGH && source != nullptr) || supportsEmittance) {
+    AddEmittanceReference(reference);
+  } else if (source != nullptr) {
+    ReportWarning(WarningCategory::Models,
+                  "3D for Ref '%s' (%08X) does not support external emittance but ref has explicit emittance data",
+                  reference->GetFormEditorID(), reference->GetFormID());
+  }
+  if (placeableWater) {
+    AddWaterReference(reference);
+    if (IsLoaded(this, true)) {
+      if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->AddWaterObject(model);
+    }
+  }
+  if (parent != nullptr) {
+    parent->AttachChild(model, true);
+    if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(model, false);
+  }
+  // Texture sets place decals.
+  if (baseType == kFormTypeTXST) AddDecalReference(reference);
 }
 
 void QRNObjectCELL::SetNodeTypeVisible(bool visible, uint32_t nodeType) {
@@ -289,6 +402,58 @@ void QRNObjectCELL::CellRefLockLeave() { g_referenceLock.Unlock(); }
 
 bool QRNObjectCELL::IsCellRefLockHeld() { return g_referenceLock.GetOwner() != 0; }
 
+namespace {
+
+// A counter of a loaded cell: raised (interlocked) when the cell has loaded
+// data, else the assertion is reported and nothing changes.
+void IncrementIfLoaded(const bool* loaded, int32_t* count, const char* message) {
+  if (!__atomic_load_n(loaded, __ATOMIC_SEQ_CST)) {
+    ReportAssertionFailure(__FILE__, __LINE__, message);
+    return;
+  }
+  __atomic_add_fetch(count, 1, __ATOMIC_SEQ_CST);
+}
+
+int32_t ReadIfLoaded(const bool* loaded, const int32_t* count) {
+  return __atomic_load_n(loaded, __ATOMIC_SEQ_CST) ? __atomic_load_n(count, __ATOMIC_SEQ_CST) : 0;
+}
+
+}  // namespace
+
+void QRNObjectCELL::IncrementQueuedRefCount() {
+  IncrementIfLoaded(&m_hasLoadedData, &m_queuedReferences, "Incrementing QueuedRefCount on unloaded cell.");
+}
+
+void QRNObjectCELL::DecrementQueuedRefCount() {
+  if (__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) DecrementNotBelowZero(&m_queuedReferences);
+}
+
+int32_t QRNObjectCELL::GetQueuedRefCount() const { return ReadIfLoaded(&m_hasLoadedData, &m_queuedReferences); }
+
+void QRNObjectCELL::IncrementCriticalQueuedRefCount() {
+  IncrementIfLoaded(&m_hasLoadedData, &m_criticalQueuedReferences,
+                    "Incrementing CriticalQueuedRefCount on unloaded cell.");
+}
+
+void QRNObjectCELL::DecrementCriticalQueuedRefCount() {
+  if (__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) DecrementNotBelowZero(&m_criticalQueuedReferences);
+}
+
+int32_t QRNObjectCELL::GetCriticalQueuedRefCount() const {
+  return ReadIfLoaded(&m_hasLoadedData, &m_criticalQueuedReferences);
+}
+
+void QRNObjectCELL::CheckQueuedRefCountAllowed() const {
+  if (!__atomic_load_n(&m_hasLoadedData, __ATOMIC_SEQ_CST)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Incrementing QueuedRefCount on unloaded cell.");
+  }
+}
+
+bool QRNObjectCELL::IsExpired() const {
+  if (m_loadedData == nullptr || m_expiry == 0xFFFFFFFFu) return false;
+  return m_expiry < static_cast<uint32_t>(timeGetTime());
+}
+
 void QRNObjectCELL::DecrementNotBelowZero(int32_t* count) {
   int32_t value = __atomic_load_n(count, __ATOMIC_SEQ_CST);
   while (value > 0 && !__atomic_compare_exchange_n(count, &value, value - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
@@ -309,7 +474,13 @@ void QRNObjectCELL::Release3D() {
     m_root->GetParent()->DetachChild(m_root);
   }
   m_root = nullptr;
+  __atomic_store_n(&m_hasLoadedData, false, __ATOMIC_SEQ_CST);
+  m_loadedData.reset();
+  __atomic_store_n(&m_queuedReferences, 0, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+    if (shadow != nullptr && m_references[i]->Get3D() != nullptr) shadow->UnregisterObject(m_references[i]->Get3D());
     m_references[i]->Set3D(nullptr, false);
     if (m_references[i]->Get3DState() != ModelLoader::kQueued) {
       m_references[i]->Set3DState(ModelLoader::kNotQueued);
@@ -375,6 +546,11 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
   if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
+  // 9. A loaded cell places the reference's loaded 3D at once.
+  if (!busy && !reference->IsTemporary() && !reference->IsDeleted() && IsLoaded(this, false) &&
+      reference->Get3D() != nullptr) {
+    AddReference3D(reference);
+  }
 }
 
 bool QRNObjectCELL::AppendReference(QRNObjectREFR* reference) {
@@ -398,7 +574,14 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   const uint32_t index = m_references.IndexOf(reference);
   if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
   CellRefLockLeave();
-  // The persistent cell only holds the reference; its parent cell stays.
+  // 5. Its registrations with the loaded cell go.
+  if (m_loadedData != nullptr) {
+    RemoveAnimatedLight(handle);
+    RemoveEmittanceReference(handle);
+    RemoveDecalReference(handle);
+    RemoveWaterReference(handle);
+  }
+  // 6. The persistent cell only holds the reference; its parent cell stays.
   if (IsPersistentCell()) {
     if (reference->GetExtraDataList().GetPersistentCell() == this) reference->GetExtraDataList().SetPersistentCell(nullptr);
     return true;
@@ -1176,4 +1359,97 @@ void QRNObjectCELL::SetLightFade(float begin, float end) {
   if (lighting == nullptr || (m_cellFlags & kCellFlagUseSkyLighting) != 0) return;
   lighting->m_lightFadeBegin = begin;
   lighting->m_lightFadeEnd = end;
+}
+
+// ---- registrations of the loaded cell ---------------------------------------------------
+
+namespace {
+
+QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle;
+}
+
+// An animated light's 3D must be there, with a node at its root.
+bool HasNodeRoot(const QRNObjectREFR* reference) {
+  if (reference != nullptr && reference->Get3D() != nullptr && reference->Get3D()->IsNode() != nullptr) return true;
+  ReportAssertionFailure(__FILE__, __LINE__, "Anim ref being added too soon, or ref is invalid");
+  return false;
+}
+
+}  // namespace
+
+void QRNObjectCELL::AddAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData == nullptr) return;
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (!HasNodeRoot(reference.Get())) return;
+  const QRNBoundObject* base = reference->GetBoundBaseObject();
+  const bool large = base != nullptr && base->GetBoundRadius() > LoadedCellData::kLargeLightRadius;
+  m_loadedData->AddAnimatedLight(handle.GetValue(), large);
+}
+
+void QRNObjectCELL::AddAttachedAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData == nullptr) return;
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (!HasNodeRoot(reference.Get())) return;
+  m_loadedData->AddAttachedAnimatedLight(handle.GetValue());
+}
+
+void QRNObjectCELL::RemoveAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData != nullptr) m_loadedData->RemoveAnimatedLight(handle.GetValue());
+}
+
+void QRNObjectCELL::AddEmittanceReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (reference.Get() != nullptr) AddEmittanceReference(reference.Get());
+}
+
+void QRNObjectCELL::AddEmittanceReference(QRNObjectREFR* reference) {
+  if (m_loadedData == nullptr || reference->Get3D() == nullptr) return;
+  const QRNForm* base = reference->GetBaseObject();
+  const uint32_t handle = HandleOf(reference).GetValue();
+  if (base != nullptr && base->GetFormType() == kFormTypeLIGH) {
+    m_loadedData->SetLightNode(handle, reference->Get3D());
+  } else if (QRNForm* source = reference->GetExtraDataList().GetEmittanceSource()) {
+    m_loadedData->SetEmittanceReference(source, handle);
+  }
+}
+
+void QRNObjectCELL::RemoveEmittanceReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData == nullptr) return;
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (reference.Get() == nullptr) return;
+  const QRNForm* base = reference->GetBaseObject();
+  if (base != nullptr && base->GetFormType() == kFormTypeLIGH) {
+    m_loadedData->RemoveLightNode(handle.GetValue());
+  } else if (QRNForm* source = reference->GetExtraDataList().GetEmittanceSource()) {
+    m_loadedData->RemoveEmittanceSource(source);
+  }
+}
+
+void QRNObjectCELL::AddWaterReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (reference.Get() != nullptr) AddWaterReference(reference.Get());
+}
+
+void QRNObjectCELL::AddWaterReference(QRNObjectREFR* reference) {
+  if (m_loadedData != nullptr) m_loadedData->AddWaterReference(HandleOf(reference).GetValue());
+}
+
+void QRNObjectCELL::RemoveWaterReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData != nullptr) m_loadedData->RemoveWaterReference(handle.GetValue());
+}
+
+bool QRNObjectCELL::AddDecalReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (m_loadedData == nullptr || reference.Get() == nullptr || reference->Get3D() == nullptr) return false;
+  m_loadedData->AddDecalReference(handle.GetValue());
+  return true;
+}
+
+void QRNObjectCELL::AddDecalReference(QRNObjectREFR* reference) { AddDecalReference(HandleOf(reference)); }
+
+void QRNObjectCELL::RemoveDecalReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData != nullptr) m_loadedData->RemoveDecalReference(handle.GetValue());
 }

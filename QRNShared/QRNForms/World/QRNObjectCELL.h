@@ -25,6 +25,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class LoadedCellData;
 class NavMesh;
 class QRNObjectLAND;
 class IDirect3DBaseTexture9;
@@ -363,15 +364,24 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
   // ---- Queued reference counts (the model loader's, interlocked) ----
-  // The model loader's thread and the UI thread change them; a decrement
-  // never takes a count below 0 (compare-exchange, so no concurrent
-  // increment is lost).
-  void IncrementQueuedRefCount() { __atomic_add_fetch(&m_queuedReferences, 1, __ATOMIC_SEQ_CST); }
-  void DecrementQueuedRefCount() { DecrementNotBelowZero(&m_queuedReferences); }
-  int32_t GetQueuedRefCount() const { return __atomic_load_n(&m_queuedReferences, __ATOMIC_SEQ_CST); }
-  void IncrementCriticalQueuedRefCount() { __atomic_add_fetch(&m_criticalQueuedReferences, 1, __ATOMIC_SEQ_CST); }
-  void DecrementCriticalQueuedRefCount() { DecrementNotBelowZero(&m_criticalQueuedReferences); }
-  int32_t GetCriticalQueuedRefCount() const { return __atomic_load_n(&m_criticalQueuedReferences, __ATOMIC_SEQ_CST); }
+  // Counts of a loaded cell (one with loaded data): the model loader's
+  // thread and the UI thread change them; a decrement never takes a count
+  // below 0 (compare-exchange, so no concurrent increment is lost). Without
+  // loaded data an increment is reported ("Incrementing QueuedRefCount on
+  // unloaded cell.") and changes nothing, a decrement does nothing and the
+  // counts read 0; they start at 0 with the loaded data.
+  void IncrementQueuedRefCount();
+  void DecrementQueuedRefCount();
+  int32_t GetQueuedRefCount() const;
+  void IncrementCriticalQueuedRefCount();
+  void DecrementCriticalQueuedRefCount();
+  int32_t GetCriticalQueuedRefCount() const;
+  // Reports the assertion of an increment on a cell without loaded data (the model loader asks before queueing).
+  void CheckQueuedRefCountAllowed() const;
+  // Whether the loaded data's expiry stamp lies before the millisecond time
+  // counter (unsigned; the stamp 0xFFFFFFFF never expires); false without
+  // loaded data. An exterior cell's stamp is set to 2 s after its attach.
+  bool IsExpired() const;
 
   // The process-wide cell reference lock over the reference arrays of all
   // cells: recursive per thread (enter as often as leave); waiting threads
@@ -427,6 +437,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNObjectLAND* m_land = nullptr;  // owned
   int32_t m_queuedReferences = 0;
   int32_t m_criticalQueuedReferences = 0;
+  bool m_hasLoadedData = false;  // read by the model loader's thread
+  uint32_t m_expiry = 0xFFFFFFFFu;
   uint32_t m_frameUpdates = 0;
   float m_lastFrameSeconds = 0.0f;
   uint32_t m_lightingRefreshes = 0;
@@ -455,4 +467,36 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  private:
   std::unique_ptr<QRNRegionList> m_regionList;
+
+ public:
+  // ---- Registrations of the loaded cell ----
+  // What the cell keeps about its placed references while its 3D exists
+  // (made with the 3D, dropped with it); null otherwise.
+  LoadedCellData* GetLoadedData() const { return m_loadedData.get(); }
+  // Each does nothing without loaded data or for a stale handle. An animated
+  // light needs its 3D root to be a node ("Anim ref being added too soon, or
+  // ref is invalid" otherwise); one whose base's bound radius exceeds 3000
+  // is a large one too.
+  void AddAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  void AddAttachedAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Needs the reference's 3D: a light reference enters the light node map;
+  // another with an emittance source the emittance map under that source
+  // (replacing an earlier reference of the same source).
+  void AddEmittanceReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveEmittanceReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void AddWaterReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveWaterReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Needs the reference's 3D; true when appended (the decals then need an update).
+  bool AddDecalReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  void RemoveDecalReference(const QXPointerHandle<QRNObjectREFR>& handle);
+
+ private:
+  void AddEmittanceReference(QRNObjectREFR* reference);
+  void AddWaterReference(QRNObjectREFR* reference);
+  // An occlusion plane marker's shape from its primitive (plane or box; others make none), at its place.
+  static void CreateOcclusionShape(QRNObjectREFR* reference);
+  void AddDecalReference(QRNObjectREFR* reference);
+
+  std::unique_ptr<LoadedCellData> m_loadedData;
 };

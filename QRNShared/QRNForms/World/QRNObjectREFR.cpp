@@ -22,10 +22,13 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/ExtraData/ExtraMasterFileCell.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -106,8 +109,16 @@ void QRNObjectREFR::Release(QRNObjectREFR* reference) {
 
 void QRNObjectREFR::SetPersistent(bool persistent) {
   const bool was = IsPersistent();
+  // 1. The cell that holds it now, before the flag changes.
+  QRNObjectCELL* cell = GetChildCell();
   SetFlags(persistent ? (GetFlags() | kFlagPersistent) : (GetFlags() & ~kFlagPersistent));
-  if (was && !persistent) {
+  QRNWorldSpace* worldSpace = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
+  if (persistent && !was) {
+    if (worldSpace != nullptr && !cell->IsPersistentCell()) worldSpace->AddPersistentReference(this);
+  } else if (was && !persistent) {
+    if (worldSpace != nullptr && cell->IsPersistentCell() && worldSpace->GetPersistentCell() == cell) {
+      worldSpace->RemovePersistentReference(this);
+    }
     SetAltered(true);
   }
 }
@@ -181,11 +192,19 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
   if (m_3D == node) {
     return;
   }
+  if (m_3D != nullptr) {
+    // The old model leaves the shadow scene's lists and no longer names us.
+    if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(m_3D);
+    if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(m_3D)); fade != nullptr && fade->GetOwner() == this) {
+      fade->SetOwner(nullptr);
+    }
+  }
   if (m_3D != nullptr && m_3D->GetParent() != nullptr) {
     NiPointer<NiAVObject> hold(m_3D);
     m_3D->GetParent()->DetachChild(m_3D);
   }
   m_3D = node;
+  if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(node)) fade->SetOwner(this);
 }
 
 NiAVObject* QRNObjectREFR::Load3D() {

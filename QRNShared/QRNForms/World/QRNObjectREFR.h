@@ -67,7 +67,10 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool IsProjectile() const;
 
   bool IsPersistent() const { return (GetFlags() & kFlagPersistent) != 0; }
-  // Sets or clears the persistent flag 0x400; a reference that stops being persistent is marked altered.
+  // Sets or clears the persistent flag 0x400; a reference that stops being
+  // persistent is marked altered. A reference of an ordinary exterior cell
+  // that becomes persistent joins its worldspace's persistent cell; one held
+  // by the persistent cell that stops being persistent leaves it.
   void SetPersistent(bool persistent);
   // Whether the reference must be persistent: an always-persistent built-in
   // marker base, a texture set, an activator with water, a door with

@@ -88,6 +88,8 @@ bool QRNWorldSpace::SetPersistentCell(QRNObjectCELL* cell) {
 QRNObjectCELL* QRNWorldSpace::GetOrCreatePersistentCell() {
   if (m_persistentCell == nullptr) {
     m_persistentCell = new QRNObjectCELL();
+    // The flag makes it the persistent cell: it holds references without becoming their parent.
+    m_persistentCell->SetFlags(m_persistentCell->GetFlags() | QRNForm::kFlagPersistent);
     m_persistentCell->AllocateCellData();
     m_persistentCell->SetWorldSpace(this);
   }
@@ -100,6 +102,11 @@ bool QRNWorldSpace::AddPersistentReference(QRNObjectREFR* reference) {
   }
   GetOrCreatePersistentCell()->AddReference(reference);
   return true;
+}
+
+bool QRNWorldSpace::RemovePersistentReference(QRNObjectREFR* reference) {
+  if (reference == nullptr || m_persistentCell == nullptr) return false;
+  return m_persistentCell->RemoveReference(reference);
 }
 
 uint32_t QRNWorldSpace::DeleteAllDuplicates() {

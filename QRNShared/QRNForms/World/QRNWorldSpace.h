@@ -46,6 +46,8 @@ class QRNWorldSpace : public QRNListedKeptRecordForm {
   QRNObjectCELL* GetOrCreatePersistentCell();
   // Adds a persistent reference to the persistent cell (not a temporary one).
   bool AddPersistentReference(QRNObjectREFR* reference);
+  // Takes the reference out of the persistent cell; false when there is none or for null.
+  bool RemovePersistentReference(QRNObjectREFR* reference);
 
   // The worldspace flag word: 0x20 selects sky mode 1 over 2, 0x40 asks for multibound nodes.
   static constexpr uint16_t kFlagSkyModeOne = 0x20;

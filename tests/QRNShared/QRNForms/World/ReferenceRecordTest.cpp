@@ -400,6 +400,7 @@ TEST(CellReferenceLock, TwoThreadsTakeTurnsWithoutLosingAnUpdate) {
 
 TEST(CellQueuedReferenceCount, ADecrementNeverGoesBelowZeroNorSwallowsAConcurrentIncrement) {
   QRNObjectCELL cell;
+  cell.Ensure3D();  // the counts are those of a loaded cell
   cell.DecrementQueuedRefCount();
   cell.DecrementCriticalQueuedRefCount();
   EXPECT_EQ(cell.GetQueuedRefCount(), 0);
@@ -418,6 +419,34 @@ TEST(CellQueuedReferenceCount, ADecrementNeverGoesBelowZeroNorSwallowsAConcurren
   raiser.join();
   mixer.join();
   EXPECT_EQ(cell.GetQueuedRefCount(), 5000);
+}
+
+// Without loaded data an increment is reported and counts nothing; the
+// counts start again at 0 with the next loaded data.
+TEST(CellQueuedReferenceCount, AnUnloadedCellReportsIncrementsAndCountsNothing) {
+  ReportCapture capture;
+  QRNObjectCELL cell;
+  cell.IncrementQueuedRefCount();
+  cell.IncrementCriticalQueuedRefCount();
+  cell.CheckQueuedRefCountAllowed();
+  EXPECT_EQ(capture.Count("Incrementing QueuedRefCount on unloaded cell."), 2);
+  EXPECT_EQ(capture.Count("Incrementing CriticalQueuedRefCount on unloaded cell."), 1);
+  EXPECT_EQ(cell.GetQueuedRefCount(), 0);
+  EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 0);
+  EXPECT_FALSE(cell.IsExpired());
+  cell.Ensure3D();
+  cell.IncrementQueuedRefCount();
+  cell.IncrementCriticalQueuedRefCount();
+  cell.CheckQueuedRefCountAllowed();
+  EXPECT_EQ(cell.GetQueuedRefCount(), 1);
+  EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 1);
+  EXPECT_EQ(capture.Count("on unloaded cell."), 3);
+  EXPECT_FALSE(cell.IsExpired());  // an interior cell's stamp never expires
+  cell.Release3D();
+  EXPECT_EQ(cell.GetQueuedRefCount(), 0);
+  cell.Ensure3D();
+  EXPECT_EQ(cell.GetQueuedRefCount(), 0);
+  EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 0);
 }
 
 // Adding references: a duplicate is reported and kept once; the persistent
@@ -619,4 +648,49 @@ TEST(ReferenceFactory, TheReferenceFactoryAndCreateReferenceServeTypes61To70) {
       QRNObjectREFR::Release(made);
     }
   }
+}
+
+// A reference of an exterior cell that becomes persistent joins the
+// worldspace's persistent cell and leaves it again when it stops being
+// persistent (marked altered); an interior reference stays where it is.
+TEST(ReferencePersistence, SetPersistentMovesExteriorReferencesInAndOutOfThePersistentCell) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNWorldSpace world;
+  auto* persistentCell = new QRNObjectCELL();
+  persistentCell->SetFlags(persistentCell->GetFlags() | kFlagPersistent);
+  persistentCell->SetWorldSpace(&world);
+  ASSERT_TRUE(world.SetPersistentCell(persistentCell));
+  auto* exterior = new QRNObjectCELL();
+  exterior->SetWorldSpace(&world);
+  ASSERT_TRUE(world.AddCell(exterior));
+  QRNBoundObject rock(kFormTypeSTAT);
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&rock);
+  exterior->AddReference(reference);
+  reference->SetPersistent(true);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 1u);
+  EXPECT_EQ(reference->GetChildCell(), persistentCell);
+  EXPECT_EQ(reference->GetParentCell(), exterior);
+  reference->SetPersistent(true);  // already persistent: nothing more
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 1u);
+  EXPECT_EQ(capture.Count("Duplicate Ref"), 0);
+  reference->SetAltered(false);
+  reference->SetPersistent(false);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
+  EXPECT_EQ(reference->GetChildCell(), exterior);
+  EXPECT_TRUE(reference->IsAltered());
+  // Interior: the flag only.
+  QRNObjectCELL room;
+  room.SetInterior(true);
+  auto* inside = new QRNObjectREFR();
+  inside->SetBaseObject(&rock);
+  room.AddReference(inside);
+  inside->SetPersistent(true);
+  EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
+  EXPECT_EQ(inside->GetParentCell(), &room);
+  room.RemoveReference(inside);
+  delete inside;
+  exterior->RemoveReference(reference);
+  delete reference;
 }

@@ -1,0 +1,299 @@
+// Placing a reference's 3D in a loaded cell: each kind of reference goes
+// under the node of its kind and reaches its registrations (shadow scene
+// object list, emittance, placeable water, decals, animated lights), its
+// fade node learns its owner and the cell's water height, and removing the
+// reference takes the registrations back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/LoadedCellData.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+// An activator whose water type is set (placeable water).
+class WaterActivator : public QRNObjectACTI {
+ public:
+  bool HasWaterType() const override { return true; }
+};
+
+// A loaded interior cell and the main shadow scene node for one test.
+struct LoadedCell {
+  QRNObjectCELL cell;
+  LoadedCell() {
+    ShadowSceneNode::CreateMain();
+    cell.SetInterior(true);
+    cell.Ensure3D();
+    cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  }
+  ~LoadedCell() {
+    for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
+      QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
+      cell.RemoveReference(reference);
+      QRNObjectREFR::Release(reference);
+    }
+    ShadowSceneNode::DestroyMain();
+  }
+  // A reference of base with a fade node as its 3D, added to the cell.
+  QRNObjectREFR* Place(QRNForm* base, QRNForm* emittanceSource = nullptr) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(base);
+    if (emittanceSource != nullptr) reference->GetExtraDataList().SetEmittanceSource(emittanceSource);
+    reference->Set3D(new QXFadeNode(), false);
+    cell.AddReference(reference);
+    return reference;
+  }
+};
+
+uint32_t HandleValue(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle.GetValue();
+}
+
+template <typename List>
+bool Holds(const List& list, uint32_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+TEST(CellReferencePlacement, EachKindGoesUnderItsNodeAndIntoTheShadowSceneList) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  QRNBoundObject npc(kFormTypeNPC_);
+  QRNBoundObject sound(kFormTypeSOUN);
+  QRNObjectACTI lever;
+  WaterActivator pool;
+  QRNBoundObject rock(kFormTypeSTAT);
+  QRNBoundObject tree(kFormTypeTREE);
+  QRNBoundObject chair(kFormTypeMISC);
+  struct Case {
+    QRNForm* base;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {&npc, "ActorNode"},
+      {QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker), "MultiBoundNode Node"},
+      {QRNBuiltInForms::Get(BuiltInForm::RoomMarker), "Portal Node"},
+      {QRNBuiltInForms::Get(BuiltInForm::PortalMarker), "Portal Node"},
+      {QRNBuiltInForms::Get(BuiltInForm::PlaneMarker), "OcclusionPlane Node"},
+      {QRNBuiltInForms::Get(BuiltInForm::CollisionMarker), "Collision Node"},
+      {QRNBuiltInForms::Get(BuiltInForm::XMarker), "MarkerNode"},
+      {&sound, "SoundMarker Node"},
+      {&lever, "EditorDynamicNode"},
+      {&pool, "EditorWaterNode"},
+      {&rock, "EditorStaticNode"},
+      {&tree, "EditorStaticNode"},
+      {&chair, "EditorDynamicNode"},
+  };
+  LoadedCell loaded;
+  for (const Case& row : cases) {
+    ASSERT_NE(row.base, nullptr) << row.parent;
+    QRNObjectREFR* reference = loaded.Place(row.base);
+    NiAVObject* model = reference->Get3D();
+    ASSERT_NE(model->GetParent(), nullptr) << row.parent;
+    EXPECT_STREQ(model->GetParent()->GetName(), row.parent);
+    EXPECT_TRUE(ShadowSceneNode::Get(0)->IsObjectRegistered(model, false)) << row.parent;
+    EXPECT_FALSE(ShadowSceneNode::Get(0)->IsObjectRegistered(model, true)) << row.parent;
+    EXPECT_EQ(static_cast<QXFadeNode*>(model)->GetOwner(), reference);
+  }
+  // A temporary portal marker is placed as any other marker.
+  auto* temporary = new QRNObjectREFR();
+  temporary->SetBaseObject(QRNBuiltInForms::Get(BuiltInForm::PortalMarker));
+  temporary->SetFlags(temporary->GetFlags() | QRNForm::kFlagTemporary);
+  temporary->Set3D(new QXFadeNode(), false);
+  loaded.cell.AddReference(temporary);
+  EXPECT_EQ(temporary->Get3D()->GetParent(), nullptr);  // a temporary reference is not placed when added
+  loaded.cell.AddReference3D(temporary);
+  EXPECT_STREQ(temporary->Get3D()->GetParent()->GetName(), "MarkerNode");
+  // Letting the 3D go takes it out of the shadow scene list and clears the owner.
+  NiPointer<NiAVObject> model(loaded.cell.GetReferenceAt(0)->Get3D());
+  loaded.cell.GetReferenceAt(0)->Set3D(nullptr, false);
+  EXPECT_FALSE(ShadowSceneNode::Get(0)->IsObjectRegistered(model, false));
+  EXPECT_EQ(static_cast<QXFadeNode*>(static_cast<NiAVObject*>(model))->GetOwner(), nullptr);
+}
+
+TEST(CellReferencePlacement, AnUnloadedCellPlacesNothingAndRegistersNothing) {
+  ReportCapture capture;
+  DataFolderScope data;
+  ShadowSceneNode::CreateMain();
+  QRNBoundObject rock(kFormTypeSTAT);
+  {
+    QRNObjectCELL cell;
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(&rock);
+    reference->Set3D(new QXFadeNode(), false);
+    cell.AddReference(reference);
+    EXPECT_EQ(reference->Get3D()->GetParent(), nullptr);
+    EXPECT_EQ(cell.GetLoadedData(), nullptr);
+    EXPECT_EQ(ShadowSceneNode::Get(0)->GetRegisteredObjectCount(false), 0u);
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    cell.AddWaterReference(handle);
+    EXPECT_FALSE(cell.AddDecalReference(handle));
+    cell.RemoveReference(reference);
+    QRNObjectREFR::Release(reference);
+  }
+  ShadowSceneNode::DestroyMain();
+}
+
+TEST(CellReferencePlacement, TheFadeNodeTakesTheCellsWaterHeightTruncated) {
+  struct Case {
+    bool hasWater;
+    float height;
+    int16_t stored;
+  };
+  const Case cases[] = {{true, 12.7f, 12},       {true, -12.7f, -12},   {true, -40000.0f, -32768},
+                        {true, 40000.0f, 32767}, {false, 12.0f, -32768}, {true, FLT_MAX, -32768}};
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNBoundObject rock(kFormTypeSTAT);
+  for (const Case& row : cases) {
+    LoadedCell loaded;
+    loaded.cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, row.hasWater);
+    loaded.cell.SetWaterHeightValue(row.height);
+    QRNObjectREFR* reference = loaded.Place(&rock);
+    EXPECT_EQ(static_cast<QXFadeNode*>(reference->Get3D())->GetWaterHeight(), row.stored) << row.height;
+  }
+}
+
+TEST(CellReferencePlacement, WaterDecalAndEmittanceReferencesAreRegisteredAndRemovedWithTheReference) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  QRNWaterSystem::CreateSingleton();
+  WaterActivator pool;
+  QRNBoundObject textureSet(kFormTypeTXST);
+  QRNBoundObject lamp(kFormTypeLIGH);
+  QRNBoundObject rock(kFormTypeSTAT);
+  QRNBoundObject region(kFormTypeREGN);
+  {
+    LoadedCell loaded;
+    loaded.cell.SetAltered(false);
+    QRNObjectREFR* water = loaded.Place(&pool);
+    QRNObjectREFR* decal = loaded.Place(&textureSet);
+    QRNObjectREFR* light = loaded.Place(&lamp, &lamp);
+    QRNObjectREFR* lit = loaded.Place(&rock, &region);  // its model takes no outside emittance
+    LoadedCellData* registered = loaded.cell.GetLoadedData();
+    ASSERT_NE(registered, nullptr);
+    // Placeable water: counted, listed, made a water object, and the interior cell has water now.
+    EXPECT_EQ(world->GetPlaceableWaterCount(), 1u);
+    EXPECT_TRUE(Holds(registered->GetWaterReferences(), HandleValue(water)));
+    EXPECT_NE(QRNWaterSystem::GetSingleton()->FindWaterObject(water->Get3D()), nullptr);
+    EXPECT_TRUE(loaded.cell.GetCellFlags() & QRNObjectCELL::kCellFlagHasWater);
+    // A texture set places decals.
+    EXPECT_TRUE(Holds(registered->GetDecalReferences(), HandleValue(decal)));
+    EXPECT_TRUE(registered->DecalsNeedUpdate());
+    // A light with an emittance source: its node is entered; a model without support only warns.
+    EXPECT_EQ(registered->GetLightNode(HandleValue(light)), light->Get3D());
+    EXPECT_EQ(registered->GetEmittanceReference(&region), 0u);
+    EXPECT_EQ(capture.Count("does not support external emittance but ref has explicit emittance data"), 1);
+    EXPECT_NE(lit->Get3D()->GetParent(), nullptr);
+    // Removal takes each registration back.
+    for (QRNObjectREFR* reference : {water, decal, light}) loaded.cell.RemoveReference(reference);
+    EXPECT_FALSE(Holds(registered->GetWaterReferences(), HandleValue(water)));
+    EXPECT_FALSE(Holds(registered->GetDecalReferences(), HandleValue(decal)));
+    EXPECT_EQ(registered->GetLightNode(HandleValue(light)), nullptr);
+    for (QRNObjectREFR* reference : {water, decal, light}) QRNObjectREFR::Release(reference);
+  }
+  QRNWaterSystem::DestroySingleton();
+  QRN::Destroy();
+}
+
+TEST(CellReferencePlacement, AnimatedLightsNeedTheir3DAndLargeOnesHaveARadiusAbove3000) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNBoundObject small(kFormTypeLIGH);
+  small.SetBounds({3000, 0, 0, -3000, 0, 0});  // radius 3000
+  QRNBoundObject large(kFormTypeLIGH);
+  large.SetBounds({3001, 0, 0, -3000, 0, 0});  // radius 3000.5
+  LoadedCell loaded;
+  QRNObjectREFR* smallLight = loaded.Place(&small);
+  QRNObjectREFR* largeLight = loaded.Place(&large);
+  QXPointerHandle<QRNObjectREFR> smallHandle(HandleValue(smallLight));
+  QXPointerHandle<QRNObjectREFR> largeHandle(HandleValue(largeLight));
+  loaded.cell.AddAnimatedLight(smallHandle);
+  loaded.cell.AddAnimatedLight(smallHandle);  // once only
+  loaded.cell.AddAnimatedLight(largeHandle);
+  loaded.cell.AddAttachedAnimatedLight(largeHandle);
+  const LoadedCellData* registered = loaded.cell.GetLoadedData();
+  EXPECT_EQ(registered->GetAnimatedLights().size(), 2u);
+  EXPECT_FALSE(Holds(registered->GetLargeAnimatedLights(), smallHandle.GetValue()));
+  EXPECT_TRUE(Holds(registered->GetLargeAnimatedLights(), largeHandle.GetValue()));
+  EXPECT_TRUE(Holds(registered->GetAttachedAnimatedLights(), largeHandle.GetValue()));
+  // Without 3D: reported, nothing added.
+  auto* early = new QRNObjectREFR();
+  early->SetBaseObject(&large);
+  loaded.cell.AddReference(early);
+  QXPointerHandle<QRNObjectREFR> earlyHandle(HandleValue(early));
+  loaded.cell.AddAnimatedLight(earlyHandle);
+  EXPECT_EQ(capture.Count("Anim ref being added too soon, or ref is invalid"), 1);
+  EXPECT_EQ(registered->GetAnimatedLights().size(), 2u);
+  // Removal empties all three lists of the light.
+  loaded.cell.RemoveReference(largeLight);
+  EXPECT_FALSE(Holds(registered->GetAnimatedLights(), largeHandle.GetValue()));
+  EXPECT_FALSE(Holds(registered->GetLargeAnimatedLights(), largeHandle.GetValue()));
+  EXPECT_FALSE(Holds(registered->GetAttachedAnimatedLights(), largeHandle.GetValue()));
+  QRNObjectREFR::Release(largeLight);
+}
+
+TEST(CellReferencePlacement, APlaneMarkerGetsTheOcclusionShapeOfItsPrimitiveAtItsPlace) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::PlaneMarker);
+  ASSERT_NE(marker, nullptr);
+  LoadedCell loaded;
+  struct Case {
+    uint32_t shapeType;
+    bool plane;
+    bool box;
+  };
+  const Case cases[] = {{VLTPrimitive::kPlane, true, false}, {VLTPrimitive::kBox, false, true},
+                        {VLTPrimitive::kSphere, false, false}};
+  for (const Case& row : cases) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(marker);
+    reference->SetPosition({10.0f, 20.0f, 30.0f});
+    reference->GetExtraDataList().AddPrimitive(
+        VLTPrimitive::Create(row.shapeType, NiPoint3(100.0f, 60.0f, 50.0f), VLTPrimitive::Colour()));
+    reference->Set3D(new QXFadeNode(), false);
+    loaded.cell.AddReference(reference);
+    EXPECT_STREQ(reference->Get3D()->GetParent()->GetName(), "OcclusionPlane Node");
+    QXOcclusionShape* shape = reference->GetExtraDataList().GetOcclusionShape();
+    EXPECT_EQ(shape != nullptr, row.plane || row.box) << row.shapeType;
+    if (shape == nullptr) continue;
+    EXPECT_EQ(shape->GetCenter(), NiPoint3(10.0f, 20.0f, 30.0f));
+    if (auto* plane = NiDynamicCast<QXOcclusionPlane>(shape)) {
+      EXPECT_TRUE(row.plane);
+      EXPECT_FLOAT_EQ(plane->GetHalfWidth(), 100.0f);
+      EXPECT_FLOAT_EQ(plane->GetHalfHeight(), 50.0f);
+    } else {
+      auto* box = NiDynamicCast<QXOcclusionBox>(shape);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->GetHalfExtents(), NiPoint3(100.0f, 60.0f, 50.0f));
+    }
+    // Placed again, the reference keeps its shape.
+    loaded.cell.AddReference3D(reference);
+    EXPECT_EQ(reference->GetExtraDataList().GetOcclusionShape(), shape);
+  }
+}
