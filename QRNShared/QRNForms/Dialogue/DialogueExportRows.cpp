@@ -121,11 +121,8 @@ bool WriteDialogueExportRows(QRNTopicInfo* info, QRNActorBase* base, DialogueExp
 }
 
 bool CanActorBaseSpeakTopicInfo(QRNTopicInfo* info, QRNActorBase* base) {
-  // 1.
   if (info == nullptr || base == nullptr) return false;
-  // 2.
   if (info->GetSpeaker() != nullptr) return info->GetSpeaker() == base;
-  // 3.
   const QRNCondition* conditions = info->GetConditions();
   if (conditions != nullptr && conditions->HasSpeakerBaseItem()) {
     // A temporary reference never reaches a file or a map.
@@ -145,7 +142,6 @@ bool CanActorBaseSpeakTopicInfo(QRNTopicInfo* info, QRNActorBase* base) {
     reference->DecRefCount();
     return result;
   }
-  // 4.
   std::vector<VLTVoiceType*> voiceTypes;
   base->GetVoiceTypes(voiceTypes);
   for (const VLTVoiceType* voiceType : voiceTypes) {

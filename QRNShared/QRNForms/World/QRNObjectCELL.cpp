@@ -546,7 +546,7 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
   if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
-  // 9. A loaded cell places the reference's loaded 3D at once.
+  // A loaded cell places the reference's loaded 3D at once.
   if (!busy && !reference->IsTemporary() && !reference->IsDeleted() && IsLoaded(this, false) &&
       reference->Get3D() != nullptr) {
     AddReference3D(reference);
@@ -574,14 +574,14 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   const uint32_t index = m_references.IndexOf(reference);
   if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
   CellRefLockLeave();
-  // 5. Its registrations with the loaded cell go.
+  // Its registrations with the loaded cell go.
   if (m_loadedData != nullptr) {
     RemoveAnimatedLight(handle);
     RemoveEmittanceReference(handle);
     RemoveDecalReference(handle);
     RemoveWaterReference(handle);
   }
-  // 6. The persistent cell only holds the reference; its parent cell stays.
+  // The persistent cell only holds the reference; its parent cell stays.
   if (IsPersistentCell()) {
     if (reference->GetExtraDataList().GetPersistentCell() == this) reference->GetExtraDataList().SetPersistentCell(nullptr);
     return true;

@@ -109,7 +109,7 @@ void QRNObjectREFR::Release(QRNObjectREFR* reference) {
 
 void QRNObjectREFR::SetPersistent(bool persistent) {
   const bool was = IsPersistent();
-  // 1. The cell that holds it now, before the flag changes.
+  // The cell that holds it now, before the flag changes.
   QRNObjectCELL* cell = GetChildCell();
   SetFlags(persistent ? (GetFlags() | kFlagPersistent) : (GetFlags() & ~kFlagPersistent));
   QRNWorldSpace* worldSpace = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
