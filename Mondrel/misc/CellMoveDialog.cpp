@@ -9,6 +9,7 @@
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "Mondrel/misc/QRNVersionControl.h"
+#include "Mondrel/misc/EditorUtilities.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -173,9 +174,7 @@ HWND GetCellMoveDialog() { return g_dialog; }
 BOOL CellMoveDialogInit(HWND dialog) {
   // One window: the open one comes forward.
   if (g_dialog != nullptr && IsWindow(g_dialog) && g_dialog != dialog) {
-    ShowWindow(g_dialog, SW_SHOW);
-    UpdateWindow(g_dialog);
-    SetActiveWindow(g_dialog);
+    BringWindowForward(g_dialog);
     return TRUE;
   }
   g_dialog = dialog;

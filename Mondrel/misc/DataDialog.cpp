@@ -9,6 +9,7 @@
 #include "Mondrel/misc/FileIndexRemoval.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/EditorUtilities.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -63,9 +64,7 @@ void EnableDetails(HWND dialog, bool enable) {
 
 BOOL OnInitDialog(HWND dialog) {
   if (g_dialog != nullptr && IsWindow(g_dialog) && g_dialog != dialog) {
-    ShowWindow(g_dialog, SW_SHOW);
-    UpdateWindow(g_dialog);
-    SetActiveWindow(g_dialog);
+    BringWindowForward(g_dialog);
     return TRUE;
   }
   g_dialog = dialog;

@@ -145,3 +145,9 @@ void InitRenderWindowPick(VLTRenderWindowPick& pick) {
   const VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   if (renderWindow != nullptr && renderWindow->GetViewCamera() != nullptr) pick.m_camera = renderWindow->GetViewCamera();
 }
+
+void BringWindowForward(HWND window) {
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  SetActiveWindow(window);
+}

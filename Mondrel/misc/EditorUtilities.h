@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "Platform/Win32/Win32.h"
+
 class NiAVObject;
 class NiPoint3;
 class QRNForm;
@@ -22,6 +24,10 @@ int PrintProgrammerOutput(const char* format, ...) __attribute__((format(printf,
 // printf-style Yes/No question on the confirmation channel (print type 5);
 // answers the button pressed (IDYES for yes; 0 when no box could be shown).
 int PrintConfirmation(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows an open single-instance window, repaints it and makes it active (a
+// second request for such a window brings the open one forward).
+void BringWindowForward(HWND window);
 
 // Removes every carriage return and line feed of text in place and fills the
 // freed tail with zeros. A null text is ignored.

@@ -14,6 +14,7 @@
 #include "Mondrel/misc/FileDetailsList.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
 #include "Mondrel/misc/QRNVersionControl.h"
+#include "Mondrel/misc/EditorUtilities.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -383,8 +384,7 @@ HWND GetFileDetailsWindow() { return g_state.window; }
 
 INT_PTR ShowFileDetailsDialog(HWND owner, QRNFile* file) {
   if (g_state.window != nullptr && IsWindow(g_state.window)) {
-    ShowWindow(g_state.window, SW_SHOW);
-    SetActiveWindow(g_state.window);
+    BringWindowForward(g_state.window);
     return 0;
   }
   return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kFileDetailsDialog), owner, &FileDetailsDialogProc,

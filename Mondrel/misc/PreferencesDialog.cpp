@@ -542,8 +542,7 @@ int GetPreferencesTab() { return g_dialog != nullptr ? CurrentTab(g_dialog) : -1
 HWND OpenPreferencesDialog(HWND parent, int tab) {
   if (g_dialog != nullptr) {
     SelectTab(g_dialog, tab);
-    ShowWindow(g_dialog, SW_SHOW);
-    SetActiveWindow(g_dialog);
+    BringWindowForward(g_dialog);
     return g_dialog;
   }
   return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kPreferencesDialog), parent, &PreferencesDialogProc, tab);

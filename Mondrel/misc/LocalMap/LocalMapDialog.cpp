@@ -9,6 +9,7 @@
 #include "Mondrel/misc/MainWindow.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "Mondrel/misc/ReferenceSelection.h"
+#include "Mondrel/misc/EditorUtilities.h"
 #include "Platform/D3D9/IDirect3DBaseTexture9.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -152,9 +153,7 @@ INT_PTR CALLBACK LocalMapDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   switch (message) {
     case WM_INITDIALOG:
       if (g_window != nullptr && IsWindow(g_window) && g_window != dialog) {
-        ShowWindow(g_window, SW_SHOW);
-        UpdateWindow(g_window);
-        SetActiveWindow(g_window);
+        BringWindowForward(g_window);
         DestroyWindow(dialog);
         return FALSE;
       }
@@ -199,8 +198,7 @@ namespace LocalMapDialog {
 
 HWND Open(HWND owner) {
   if (g_window != nullptr && IsWindow(g_window)) {
-    ShowWindow(g_window, SW_SHOW);
-    SetActiveWindow(g_window);
+    BringWindowForward(g_window);
     return g_window;
   }
   HWND window = CreateDialogParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kLocalMapDialogResource), owner,
