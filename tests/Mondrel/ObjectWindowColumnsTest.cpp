@@ -176,4 +176,6 @@ TEST(ObjectWindowColumns, EditorIDOrderIsTheOrderOfTheCellTexts) {
   // Texts that differ only after what a cell shows sort as equal.
   check(longPrefix + "A", longPrefix + "B");
   check(longPrefix.substr(1) + "A", longPrefix.substr(1) + "B");
+  // The forms go with the handler's data, so no later test finds their editor IDs taken.
+  handler->ClearData();
 }
