@@ -8,6 +8,7 @@
 
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -166,6 +167,8 @@ bool QRNDataHandler::ClearData() {
   CellWorldSpaceCache::Clear();
 
   // The load order and the active file.
+  // The load context points at no form of the cleared data.
+  QRNLoadContext::ClearParents();
   ClearLoadedFiles();
   if (m_activeFile != nullptr) {
     m_activeFile->SetActive(false);

@@ -370,7 +370,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
 
   ValidateForms();
   RemoveBadForms();
-  QRNLoadContext::s_currentCell = nullptr;
+  QRNLoadContext::ClearParents();
 
   marks.m_busy = false;
   return true;

@@ -232,10 +232,8 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
   bool result = true;
   QRNFile::ResetGlobalFormCounter();
 
-  // A new file starts without parents.
-  QRNLoadContext::s_currentCell = nullptr;
-  QRNLoadContext::s_currentWorldSpace = nullptr;
-  QRNLoadContext::s_currentInfo = nullptr;
+  // A new file starts without parents: a topic of an earlier file (maybe freed since) never takes this file's infos.
+  QRNLoadContext::ClearParents();
   SetGameSettingState(0);
 
   // Every record, the current one (the header record) first.

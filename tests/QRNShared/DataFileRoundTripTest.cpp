@@ -197,3 +197,31 @@ INSTANTIATE_TEST_SUITE_P(BothByteOrders, DataFileRoundTrip, ::testing::Values(fa
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";
                          });
+
+// A file's infos belong to that file's topics: an info group of a later file
+// (here at the top, with no topic before it) is filed on its own and never
+// joins a topic of an earlier file, nor one freed by a clear.
+TEST(DataFileLoadContext, AnInfoWithoutATopicInItsFileIsFiledOnItsOwn) {
+  YesCapture capture;
+  DataFolderScope data;
+  FixtureBuilder master(false);
+  const std::string topicGroup =
+      master.Group(0, CodeOf("DIAL"),
+                   master.Record("DIAL", 0x820, master.Text("EDID", "Topic")) +
+                       master.Group(7, 0x820, master.Record("INFO", 0x821, master.Text("NAM1", "Hello"))));
+  data.WriteFile("Topics.qdm", master.File(topicGroup));
+  FixtureBuilder plugin(false);
+  data.WriteFile("Loose.qdp", plugin.File(plugin.Group(0, CodeOf("INFO"),
+                                                       plugin.Record("INFO", 0x900, plugin.Text("NAM1", "Stray")))));
+  for (int round = 0; round < 2; ++round) {
+    data.Select({"Topics.qdm"}, "Loose.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+    auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNForm::LookupByID(0x820));
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->GetChildRecordCount(), 1u) << "round " << round;
+    QRNForm* stray = data->GetFormAt(kFormTypeINFO, 0);
+    ASSERT_NE(stray, nullptr) << "round " << round;
+    EXPECT_EQ(stray->GetFormID() & 0xFFFFFF, 0x900u);
+    data->ClearData();
+  }
+}
