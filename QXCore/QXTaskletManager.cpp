@@ -19,8 +19,22 @@ int s_exitHookCount;
 
 }  // namespace
 
+namespace {
+
+// The process's manager ends with the process: its workers are stopped and
+// joined first, so its destruction has nothing to report (at exit the
+// assertion handler may be gone already).
+struct ShutdownFirst {
+  void operator()(QXWin32TaskletManager* manager) const {
+    manager->Shutdown();
+    delete manager;
+  }
+};
+
+}  // namespace
+
 QXTaskletManager* QXTaskletManager::GetSingleton() {
-  static std::unique_ptr<QXWin32TaskletManager> s_manager(new QXWin32TaskletManager(6));
+  static std::unique_ptr<QXWin32TaskletManager, ShutdownFirst> s_manager(new QXWin32TaskletManager(6));
   return s_manager.get();
 }
 

@@ -27,6 +27,9 @@ class AssertionCapture : public IAssertionHandler {
   // thread is dropped instead of deadlocking on the lock.
   int ReportAssertion(const char* file, int line, const char* message) override {
     if (InsideRecord()) return 0;
+    // The process's first thread beyond the memory context table is reported
+    // once, into whichever test runs then: that report belongs to no test.
+    if (message != nullptr && std::string(message) == "Too many threads for the memory context table") return 0;
     InsideRecord() = true;
     {
       std::lock_guard<std::mutex> guard(m_lock);

@@ -129,18 +129,21 @@ struct WarningCapture : public MessageHandler {
 TEST(QXOBJExporter, NullArgumentsAndUnopenableFilesAreReportedAndFail) {
   InitMessageHandler(true, false, true, true, nullptr);
   MessageHandler* started = GetMessageHandler();
-  WarningCapture warnings;
-  CullingTest::ReportCapture capture;
-  TemporaryWorkingFolder folder;
-  NiPointer<NiTriShape> shape = Triangle(false, false);
-  QXOBJExporter exporter;
-  EXPECT_FALSE(exporter.Export(nullptr, "a.obj", "a.mtl"));
-  EXPECT_FALSE(exporter.Export(shape, nullptr, "a.mtl"));
-  EXPECT_FALSE(exporter.Export(shape, "a.obj", nullptr));
-  EXPECT_TRUE(capture.Saw("QXOBJExporter::Export: Invalid geom ptr"));
-  EXPECT_TRUE(capture.Saw("QXOBJExporter::Export: Invalid mesh filename"));
-  EXPECT_TRUE(capture.Saw("QXOBJExporter::Export: Invalid material filename"));
-  EXPECT_FALSE(exporter.Export(shape, "missing/folder/a.obj", "a.mtl"));
-  EXPECT_TRUE(warnings.Saw("Unable to create file \"missing/folder/a.obj\""));
+  {
+    // The captures put the started handler back when they go, so it is deleted after them.
+    WarningCapture warnings;
+    CullingTest::ReportCapture capture;
+    TemporaryWorkingFolder folder;
+    NiPointer<NiTriShape> shape = Triangle(false, false);
+    QXOBJExporter exporter;
+    EXPECT_FALSE(exporter.Export(nullptr, "a.obj", "a.mtl"));
+    EXPECT_FALSE(exporter.Export(shape, nullptr, "a.mtl"));
+    EXPECT_FALSE(exporter.Export(shape, "a.obj", nullptr));
+    EXPECT_TRUE(capture.Saw("QXOBJExporter::Export: Invalid geom ptr"));
+    EXPECT_TRUE(capture.Saw("QXOBJExporter::Export: Invalid mesh filename"));
+    EXPECT_TRUE(capture.Saw("QXOBJExporter::Export: Invalid material filename"));
+    EXPECT_FALSE(exporter.Export(shape, "missing/folder/a.obj", "a.mtl"));
+    EXPECT_TRUE(warnings.Saw("Unable to create file \"missing/folder/a.obj\""));
+  }
   delete started;
 }
