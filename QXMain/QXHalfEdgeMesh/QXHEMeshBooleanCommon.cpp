@@ -18,10 +18,6 @@
 
 namespace {
 
-bool Equal(const NiPoint3& a, const NiPoint3& b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
-
 void ReportFailure(QXHEMesh& result, const char* text) {
   if (result.GetDebugger() != nullptr) result.GetDebugger()->OnFailure();
   LogMessage("%s", text);
@@ -47,17 +43,6 @@ struct Flat {
 float Cross2(const Flat& a, const Flat& b, const Flat& c) { return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u); }
 
 float Distance2(const Flat& a, const Flat& b) { return std::sqrt((b.u - a.u) * (b.u - a.u) + (b.v - a.v) * (b.v - a.v)); }
-
-// Whether p lies on the segment from a to b (strictly between its ends),
-// with its parameter along it.
-bool OnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t) {
-  const NiPoint3 d = b - a;
-  const float length2 = d.SqrLength();
-  if (length2 <= 0.0f) return false;
-  t = (p - a).Dot(d) / length2;
-  if (t <= 0.0f || t >= 1.0f) return false;
-  return Equal(a + d * t, p, tolerance);
-}
 
 // The new vertex at point in the facet of corners: its attributes other than
 // the position are interpolated from the corners that all carry them.
@@ -134,60 +119,132 @@ bool ClipEars(std::vector<size_t> polygon, const std::vector<Flat>& flat, float 
   return false;
 }
 
+// The points of one facet: its corners first (indices 0 to 2), then the
+// points added, each kept once; with plane coordinates in which the facet's
+// normal is the counter-clockwise turn.
+class FacetPoints {
+ public:
+  FacetPoints(const QXHEFacet& facet, float tolerance) : m_tolerance(tolerance) {
+    const QXHEHalfEdge* e = facet.edge;
+    for (int i = 0; i < 3; ++i, e = e->next) {
+      m_corners[i] = e->vertex;
+      m_points.push_back(e->vertex->GetPosition());
+    }
+    m_normal = (m_points[1] - m_points[0]).Cross(m_points[2] - m_points[0]);
+    m_normal.Unitize();
+  }
+  // False for a facet without area.
+  bool HasArea() const { return m_normal != NiPoint3(); }
+  const NiPoint3& GetNormal() const { return m_normal; }
+  const std::vector<NiPoint3>& GetPoints() const { return m_points; }
+
+  size_t Add(const NiPoint3& p) {
+    for (size_t i = 0; i < m_points.size(); ++i) {
+      if (ArePointsEqual(m_points[i], p, m_tolerance)) return i;
+    }
+    m_points.push_back(p);
+    return m_points.size() - 1;
+  }
+  // Adds the points that the intersections put on the facet's sides.
+  void AddEdgePoints(const QXHEMeshIntersections& intersections) {
+    for (int i = 0; i < 3; ++i) {
+      for (const NiPoint3& p : intersections.GetEdgePoints(m_corners[i], m_corners[(i + 1) % 3])) Add(p);
+    }
+  }
+  // The points on the side from corner i to the next one, in order, both corners included.
+  std::vector<size_t> GetSide(size_t from, size_t to) const {
+    std::vector<std::pair<float, size_t>> along = {{0.0f, from}, {1.0f, to}};
+    for (size_t k = 0; k < m_points.size(); ++k) {
+      float t = 0.0f;
+      if (k != from && k != to && IsPointOnSegment(m_points[k], m_points[from], m_points[to], m_tolerance, t)) {
+        along.push_back({t, k});
+      }
+    }
+    std::sort(along.begin(), along.end());
+    std::vector<size_t> side;
+    for (const auto& [t, k] : along) {
+      if (side.empty() || side.back() != k) side.push_back(k);
+    }
+    return side;
+  }
+  std::vector<Flat> Flatten() const {
+    NiPoint3 axisU = m_points[1] - m_points[0];
+    axisU.Unitize();
+    const NiPoint3 axisV = m_normal.Cross(axisU);
+    std::vector<Flat> flat;
+    for (const NiPoint3& p : m_points) flat.push_back({(p - m_points[0]).Dot(axisU), (p - m_points[0]).Dot(axisV)});
+    return flat;
+  }
+  // Ear-clips the counter-clockwise polygon of point indices and adds its
+  // triangles to result: corners as copies, other points as new vertices.
+  // A polygon that cannot be clipped whole adds nothing. refusedText is
+  // logged for each triangle the result refuses. Returns the facets added.
+  uint32_t AddPolygon(QXHEMesh& result, const std::vector<size_t>& polygon, const std::vector<Flat>& flat,
+                      const char* refusedText) const {
+    std::vector<size_t> triangles;
+    if (!ClipEars(polygon, flat, m_tolerance, triangles)) return 0;
+    uint32_t added = 0;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+      QXHEVertex* vertices[3];
+      for (size_t k = 0; k < 3; ++k) {
+        const size_t index = triangles[i + k];
+        vertices[k] = index < 3 ? FindOrCopyVertex(result, *m_corners[index], m_tolerance)
+                                : FindOrCreateVertexAt(result, m_points[index], m_corners, m_tolerance);
+      }
+      if (result.AddFacet(vertices[0], vertices[1], vertices[2], true) == nullptr) {
+        LogMessage("%s", refusedText);
+      } else {
+        ++added;
+      }
+    }
+    return added;
+  }
+
+ private:
+  float m_tolerance;
+  QXHEVertex* m_corners[3] = {};
+  std::vector<NiPoint3> m_points;
+  NiPoint3 m_normal;
+};
+
 // Cuts facet along segments (at least one) and adds its kept pieces to
 // result. Returns the facets added.
-uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segments, QXHEMesh& result,
-                  float tolerance) {
-  const QXHEHalfEdge* e = facet.edge;
-  QXHEVertex* const corners[3] = {e->vertex, e->next->vertex, e->next->next->vertex};
-  std::vector<NiPoint3> points = {corners[0]->GetPosition(), corners[1]->GetPosition(), corners[2]->GetPosition()};
-  NiPoint3 normal = (points[1] - points[0]).Cross(points[2] - points[0]);
-  if (normal.Unitize() == 0.0f) {
+uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segments,
+                  const QXHEMeshIntersections& intersections, QXHEMesh& result, float tolerance) {
+  FacetPoints facetPoints(facet, tolerance);
+  if (!facetPoints.HasArea()) {
     ReportFailure(result, "FAILURE: No loops created from intersecting facets.");
     return 0;
   }
-  auto pointIndex = [&](const NiPoint3& p) {
-    for (size_t i = 0; i < points.size(); ++i) {
-      if (Equal(points[i], p, tolerance)) return i;
-    }
-    points.push_back(p);
-    return points.size() - 1;
-  };
+  const NiPoint3& normal = facetPoints.GetNormal();
   struct Crossing {
     size_t from, to;
     NiPoint3 keepSide;
   };
   std::vector<Crossing> crossings;
   for (const CutSegment& segment : segments) {
-    const size_t from = pointIndex(segment.p0), to = pointIndex(segment.p1);
+    const size_t from = facetPoints.Add(segment.p0), to = facetPoints.Add(segment.p1);
     if (from != to) crossings.push_back({from, to, segment.keepSide});
   }
+  facetPoints.AddEdgePoints(intersections);
+  const std::vector<NiPoint3>& points = facetPoints.GetPoints();
 
   // 1. The graph's edges: the sides first, so that a crossing lying on a side
   //    becomes that side's piece; every edge is split at the points on it.
   std::vector<CutEdge> edges;
-  auto addUnique = [&edges](const CutEdge& edge) {
-    for (const CutEdge& existing : edges) {
-      if ((existing.from == edge.from && existing.to == edge.to) ||
-          (existing.from == edge.to && existing.to == edge.from)) {
-        return;
-      }
-    }
-    edges.push_back(edge);
-  };
-  auto addSplit = [&](size_t from, size_t to, bool internal, const NiPoint3& keepSide) {
-    std::vector<std::pair<float, size_t>> along = {{0.0f, from}, {1.0f, to}};
-    for (size_t k = 0; k < points.size(); ++k) {
-      float t = 0.0f;
-      if (k != from && k != to && OnSegment(points[k], points[from], points[to], tolerance, t)) along.push_back({t, k});
-    }
-    std::sort(along.begin(), along.end());
-    for (size_t i = 1; i < along.size(); ++i) {
-      if (along[i - 1].second != along[i].second) addUnique({along[i - 1].second, along[i].second, internal, keepSide});
+  auto addPath = [&edges](const std::vector<size_t>& path, bool internal, const NiPoint3& keepSide) {
+    for (size_t i = 1; i < path.size(); ++i) {
+      const size_t from = path[i - 1], to = path[i];
+      const bool known = std::any_of(edges.begin(), edges.end(), [&](const CutEdge& edge) {
+        return (edge.from == from && edge.to == to) || (edge.from == to && edge.to == from);
+      });
+      if (!known) edges.push_back({from, to, internal, keepSide});
     }
   };
-  for (size_t i = 0; i < 3; ++i) addSplit(i, (i + 1) % 3, false, NiPoint3());
-  for (const Crossing& crossing : crossings) addSplit(crossing.from, crossing.to, true, crossing.keepSide);
+  for (size_t i = 0; i < 3; ++i) addPath(facetPoints.GetSide(i, (i + 1) % 3), false, NiPoint3());
+  for (const Crossing& crossing : crossings) {
+    addPath(facetPoints.GetSide(crossing.from, crossing.to), true, crossing.keepSide);
+  }
   // Crossings that all lie on the facet's sides only touch it: the facet
   // stays whole and is kept when it lies on the side the other facet faces.
   const bool touchedOnly = std::none_of(edges.begin(), edges.end(), [](const CutEdge& edge) { return edge.internal; });
@@ -220,14 +277,9 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
     }
   }
 
-  // 3. Plane coordinates with the facet's normal as the counter-clockwise
-  //    turn, and the directed edges leaving each point sorted by angle.
-  //    Directed edge 2k runs edge k forwards, 2k + 1 backwards.
-  NiPoint3 axisU = points[1] - points[0];
-  axisU.Unitize();
-  const NiPoint3 axisV = normal.Cross(axisU);
-  std::vector<Flat> flat;
-  for (const NiPoint3& p : points) flat.push_back({(p - points[0]).Dot(axisU), (p - points[0]).Dot(axisV)});
+  // 3. The directed edges leaving each point sorted by angle in the facet's
+  //    plane. Directed edge 2k runs edge k forwards, 2k + 1 backwards.
+  const std::vector<Flat> flat = facetPoints.Flatten();
   const size_t halfCount = edges.size() * 2;
   auto origin = [&](size_t h) { return (h & 1) == 0 ? edges[h / 2].from : edges[h / 2].to; };
   auto target = [&](size_t h) { return (h & 1) == 0 ? edges[h / 2].to : edges[h / 2].from; };
@@ -301,19 +353,7 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
   // 5. Triangulate the kept pieces into the result.
   uint32_t added = 0;
   for (const std::vector<size_t>& polygon : kept) {
-    // A piece that cannot be clipped whole adds nothing rather than part of itself.
-    std::vector<size_t> triangles;
-    if (!ClipEars(polygon, flat, tolerance, triangles)) triangles.clear();
-    uint32_t made = 0;
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-      QXHEVertex* vertices[3];
-      for (size_t k = 0; k < 3; ++k) vertices[k] = FindOrCreateVertexAt(result, points[triangles[i + k]], corners, tolerance);
-      if (result.AddFacet(vertices[0], vertices[1], vertices[2], true) == nullptr) {
-        LogMessage("Failed to add segment loop facet.");
-      } else {
-        ++made;
-      }
-    }
+    const uint32_t made = facetPoints.AddPolygon(result, polygon, flat, "Failed to add segment loop facet.");
     if (made == 0) ReportFailure(result, "FAILURE: No facets created from a segment loop.");
     added += made;
   }
@@ -343,7 +383,7 @@ uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMes
     }
     const bool last = i + 1 == records.size() || records[i + 1].facet != record.facet;
     if (!last) continue;
-    if (!segments.empty()) added += CutFacet(*record.facet, segments, result, tolerance);
+    if (!segments.empty()) added += CutFacet(*record.facet, segments, intersections, result, tolerance);
     segments.clear();
   }
   return added;
@@ -428,13 +468,28 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
       }
     }
     if (allInside) continue;
-    QXHEVertex* copies[3];
-    for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *corners[i], tolerance);
-    if (result.AddFacet(copies[0], copies[1], copies[2], true) == nullptr) {
-      LogMessage("Failed to add outside facet.");
-    } else {
-      ++added;
+    // Where a neighbour was cut at a point of a shared side, the side is
+    // split there too, so the two meet without a gap.
+    FacetPoints facetPoints(facet, tolerance);
+    facetPoints.AddEdgePoints(intersections);
+    if (facetPoints.GetPoints().size() == 3) {
+      QXHEVertex* copies[3];
+      for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *corners[i], tolerance);
+      if (result.AddFacet(copies[0], copies[1], copies[2], true) == nullptr) {
+        LogMessage("Failed to add outside facet.");
+      } else {
+        ++added;
+      }
+      continue;
     }
+    std::vector<size_t> polygon;
+    for (size_t i = 0; i < 3; ++i) {
+      const std::vector<size_t> side = facetPoints.GetSide(i, (i + 1) % 3);
+      polygon.insert(polygon.end(), side.begin(), side.end() - 1);
+    }
+    const uint32_t made = facetPoints.AddPolygon(result, polygon, facetPoints.Flatten(), "Failed to add outside facet.");
+    if (made == 0) ReportFailure(result, "FAILURE: No facets created from a segment loop.");
+    added += made;
   }
   return added;
 }

@@ -103,6 +103,19 @@ bool CoplanarOverlap(const NiPoint3 a[3], const NiPoint3 b[3], const NiPoint3& n
 
 }  // namespace
 
+bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t) {
+  const NiPoint3 d = b - a;
+  const float length2 = d.SqrLength();
+  if (length2 <= 0.0f) return false;
+  t = (p - a).Dot(d) / length2;
+  if (t <= 0.0f || t >= 1.0f) return false;
+  return ArePointsEqual(a + d * t, p, tolerance);
+}
+
 bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float tolerance, NiPoint3& point0,
                         NiPoint3& point1, bool& coplanar) {
   coplanar = false;
@@ -178,6 +191,12 @@ QXHEMeshIntersections::QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& 
       record.otherFacet = candidate.facet;
       record.coplanar = coplanar ? 1 : 0;
       m_records.push_back(record);
+      if (!coplanar) {
+        for (const NiPoint3& end : {record.point0, record.point1}) {
+          AddEdgePoints(facet, end, tolerance);
+          AddEdgePoints(*candidate.facet, end, tolerance);
+        }
+      }
       m_intersected.insert(&facet);
       m_intersected.insert(candidate.facet);
     }
@@ -200,4 +219,31 @@ void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
                    [&order](const QXHEIntersectionRecord& left, const QXHEIntersectionRecord& right) {
                      return order[left.facet] < order[right.facet];
                    });
+}
+
+void QXHEMeshIntersections::AddEdgePoints(const QXHEFacet& facet, const NiPoint3& point, float tolerance) {
+  const QXHEHalfEdge* e = facet.edge;
+  for (int side = 0; side < 3; ++side, e = e->next) {
+    const QXHEVertex* from = e->vertex;
+    const QXHEVertex* to = e->next->vertex;
+    const NiPoint3 a = from->GetPosition(), b = to->GetPosition();
+    float t = 0.0f;
+    if (ArePointsEqual(point, a, tolerance) || ArePointsEqual(point, b, tolerance)) continue;
+    if (!IsPointOnSegment(point, a, b, tolerance, t)) continue;
+    std::vector<NiPoint3>& points = m_edgePoints[MakeEdgeKey(from, to)];
+    if (std::none_of(points.begin(), points.end(),
+                     [&](const NiPoint3& known) { return ArePointsEqual(known, point, tolerance); })) {
+      points.push_back(point);
+    }
+  }
+}
+
+const std::vector<NiPoint3>& QXHEMeshIntersections::GetEdgePoints(const QXHEVertex* a, const QXHEVertex* b) const {
+  const auto found = m_edgePoints.find(MakeEdgeKey(a, b));
+  return found != m_edgePoints.end() ? found->second : m_noPoints;
+}
+
+QXHEMeshIntersections::EdgeKey QXHEMeshIntersections::MakeEdgeKey(const QXHEVertex* a, const QXHEVertex* b) {
+  const uintptr_t first = reinterpret_cast<uintptr_t>(a), second = reinterpret_cast<uintptr_t>(b);
+  return first < second ? EdgeKey(first, second) : EdgeKey(second, first);
 }

@@ -7,11 +7,14 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 
 #include <cstdint>
+#include <map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class QXHEMesh;
 struct QXHEFacet;
+struct QXHEVertex;
 
 // One crossing: facet belongs to the first mesh, otherFacet to the second.
 struct QXHEIntersectionRecord {
@@ -43,13 +46,29 @@ class QXHEMeshIntersections {
   const std::vector<QXHEIntersectionRecord>& GetRecords() const { return m_records; }
   // Whether facet (of either mesh) crosses a facet of the other mesh.
   bool IsIntersected(const QXHEFacet* facet) const { return m_intersected.count(facet) != 0; }
+  // The crossing ends that lie on the edge between vertices a and b (either
+  // order) strictly between them, so that both facets of the edge split it
+  // at the same points. Empty for most edges.
+  const std::vector<NiPoint3>& GetEdgePoints(const QXHEVertex* a, const QXHEVertex* b) const;
 
  private:
+  using EdgeKey = std::pair<uintptr_t, uintptr_t>;  // the two vertices' addresses, lower first
+  static EdgeKey MakeEdgeKey(const QXHEVertex* a, const QXHEVertex* b);
+  void AddEdgePoints(const QXHEFacet& facet, const NiPoint3& point, float tolerance);
+
   const QXHEMesh* m_first;
   const QXHEMesh* m_second;
   std::vector<QXHEIntersectionRecord> m_records;
   std::unordered_set<const QXHEFacet*> m_intersected;
+  std::map<EdgeKey, std::vector<NiPoint3>> m_edgePoints;
+  const std::vector<NiPoint3> m_noPoints;
 };
+
+// Whether a and b are equal within tolerance in each coordinate.
+bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance);
+// Whether p lies on the segment from a to b, strictly between its ends (its
+// projection is within tolerance of it), with its parameter t along it.
+bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t);
 
 // The triangle-triangle test: whether the triangles a and b cross, with the
 // ends of their common segment. Coplanar overlapping triangles answer true

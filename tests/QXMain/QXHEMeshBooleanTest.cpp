@@ -328,4 +328,65 @@ TEST_F(QXHEMeshBooleanTest, AResultThatIsAnOperandIsRefused) {
   EXPECT_EQ(a.GetFacets().size(), 12u);
 }
 
+// A box of half-size 1 turned by yaw about z, then by roll about x, then moved by offset.
+struct Tilt {
+  float yaw, roll;
+  NiPoint3 offset;
+  NiPoint3 Apply(const NiPoint3& p) const {
+    const NiPoint3 turned(p.x * std::cos(yaw) - p.y * std::sin(yaw), p.x * std::sin(yaw) + p.y * std::cos(yaw), p.z);
+    return NiPoint3(turned.x, turned.y * std::cos(roll) - turned.z * std::sin(roll),
+                    turned.y * std::sin(roll) + turned.z * std::cos(roll)) +
+           offset;
+  }
+  NiPoint3 Undo(const NiPoint3& q) const {
+    const NiPoint3 p = q - offset;
+    const NiPoint3 unrolled(p.x, p.y * std::cos(roll) + p.z * std::sin(roll), -p.y * std::sin(roll) + p.z * std::cos(roll));
+    return NiPoint3(unrolled.x * std::cos(yaw) + unrolled.y * std::sin(yaw),
+                    -unrolled.x * std::sin(yaw) + unrolled.y * std::cos(yaw), unrolled.z);
+  }
+};
+
+void AddTiltedBox(QXHEMesh& mesh, const Tilt& tilt) {
+  AddBox(mesh, {-1, -1, -1}, {1, 1, 1});
+  for (const QXHEVertex& vertex : mesh.GetVertices()) {
+    QXHEVertex& moved = const_cast<QXHEVertex&>(vertex);
+    const NiPoint3 p = tilt.Apply(moved.GetPosition());
+    moved.attributes = {{QXHEAttribute::kPositionTag, p}, {kDoubledTag, p * 2.0f}};
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOtherBox) {
+  const Tilt tilts[] = {
+      {0.543f, 0.301f, {1.964f, 1.765f, 1.932f}},
+      {2.100f, 1.120f, {1.412f, 0.584f, 1.213f}},
+      // One edge of this box passes within the tolerance of the other box's
+      // top front edge: one of its facets is cut there and the facet beside
+      // it, which is not, must be split at the same point.
+      {0.37f + 156 * 0.173f, 0.21f + 156 * 0.091f,
+       {1.0f + std::sin(156 * 1.3f), 1.0f + std::cos(156 * 0.7f), 1.5f + 0.5f * std::sin(156 * 2.1f)}},
+  };
+  for (const Tilt& tilt : tilts) {
+    SCOPED_TRACE(tilt.yaw);
+    QXHEMesh a, b, result;
+    AddBox(a, kLowA, kHighA);
+    AddTiltedBox(b, tilt);
+    m_log->m_lines.clear();
+    CombineHEMeshes(result, a, b, kTolerance, nullptr, nullptr);
+    EXPECT_TRUE(m_log->m_lines.empty()) << m_log->m_lines[0];
+    const Summary summary = Summarise(result);
+    EXPECT_EQ(summary.openHalfEdges, 0u);
+    EXPECT_GT(summary.volume, 8.0 + 1e-3);  // more than either box, less than both apart
+    EXPECT_LT(summary.volume, 16.0 - 1e-3);
+    for (const QXHEFacet& facet : result.GetFacets()) {
+      NiPoint3 c[3];
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
+      const NiPoint3 inB = tilt.Undo(centre);
+      const NiPoint3 unit(1, 1, 1);
+      const bool onA = OnBoxSurface(centre, kLowA, kHighA, 1e-3f) && !StrictlyInside(inB, -unit, unit, 1e-3f);
+      const bool onB = OnBoxSurface(inB, -unit, unit, 1e-3f) && !StrictlyInside(centre, kLowA, kHighA, 1e-3f);
+      EXPECT_TRUE(onA || onB) << centre.x << " " << centre.y << " " << centre.z;
+    }
+  }
+}
 }  // namespace
