@@ -151,7 +151,8 @@ class FacetPoints {
       for (const NiPoint3& p : intersections.GetEdgePoints(m_corners[i], m_corners[(i + 1) % 3])) Add(p);
     }
   }
-  // The points on the side from corner i to the next one, in order, both corners included.
+  // The points on the segment between points from and to, in order from
+  // from, both ends included.
   std::vector<size_t> GetSide(size_t from, size_t to) const {
     std::vector<std::pair<float, size_t>> along = {{0.0f, from}, {1.0f, to}};
     for (size_t k = 0; k < m_points.size(); ++k) {

@@ -328,11 +328,13 @@ TEST_F(QXHEMeshBooleanTest, AResultThatIsAnOperandIsRefused) {
   EXPECT_EQ(a.GetFacets().size(), 12u);
 }
 
-// A box of half-size 1 turned by yaw about z, then by roll about x, then moved by offset.
+// A box of half-size scale turned by yaw about z, then by roll about x, then moved by offset.
 struct Tilt {
   float yaw, roll;
   NiPoint3 offset;
-  NiPoint3 Apply(const NiPoint3& p) const {
+  float scale = 1.0f;
+  NiPoint3 Apply(const NiPoint3& q) const {
+    const NiPoint3 p = q * scale;
     const NiPoint3 turned(p.x * std::cos(yaw) - p.y * std::sin(yaw), p.x * std::sin(yaw) + p.y * std::cos(yaw), p.z);
     return NiPoint3(turned.x, turned.y * std::cos(roll) - turned.z * std::sin(roll),
                     turned.y * std::sin(roll) + turned.z * std::cos(roll)) +
@@ -342,7 +344,8 @@ struct Tilt {
     const NiPoint3 p = q - offset;
     const NiPoint3 unrolled(p.x, p.y * std::cos(roll) + p.z * std::sin(roll), -p.y * std::sin(roll) + p.z * std::cos(roll));
     return NiPoint3(unrolled.x * std::cos(yaw) + unrolled.y * std::sin(yaw),
-                    -unrolled.x * std::sin(yaw) + unrolled.y * std::cos(yaw), unrolled.z);
+                    -unrolled.x * std::sin(yaw) + unrolled.y * std::cos(yaw), unrolled.z) /
+           scale;
   }
 };
 
@@ -389,4 +392,34 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
     }
   }
 }
+TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeftOut) {
+  // A small box standing on one corner, its top corner through a's top:
+  // the crossing closes inside one facet of a, which is not cut.
+  QXHEMesh a, b, result;
+  AddBox(a, kLowA, kHighA);
+  AddTiltedBox(b, {0.7853982f, 0.9553166f, {1.4f, 0.5f, 1.727f}, 0.3f});
+  NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
+  QXHEMeshDebugger debugger(callback);
+  debugger.Attach(&result);
+  debugger.RunFree();
+  CombineHEMeshes(result, a, b, kTolerance, nullptr, nullptr);
+  debugger.Detach();
+  EXPECT_EQ(m_log->Count("Penetration or isolated segment; not handled yet."), 1);
+  EXPECT_EQ(debugger.GetFailureCount(), 1u);
+  // a's other eleven facets and b's tip are there; the hole stays open: the
+  // three sides of the facet left out and the crossings around b's tip.
+  const size_t crossings = QXHEMeshIntersections(a, b, kTolerance).GetRecords().size();
+  EXPECT_GE(crossings, 3u);
+  const Summary summary = Summarise(result);
+  size_t onA = 0;
+  for (const QXHEFacet& facet : result.GetFacets()) {
+    NiPoint3 c[3];
+    ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+    onA += OnBoxSurface((c[0] + c[1] + c[2]) / 3.0f, kLowA, kHighA, 1e-4f) ? 1 : 0;
+  }
+  EXPECT_EQ(onA, 11u);
+  EXPECT_EQ(summary.openHalfEdges, 3u + crossings);
+  EXPECT_NEAR(summary.high.z, 1.727f + 0.3f * std::sqrt(3.0f), 1e-4f);
+}
+
 }  // namespace
