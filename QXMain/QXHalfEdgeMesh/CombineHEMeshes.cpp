@@ -12,16 +12,16 @@ void CombineHEMeshes(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, flo
     QX_REPORT("CombineHEMeshes: The result mesh cannot be an operand.");
     return;
   }
-  // 1. Where the two meshes cross.
+  // Where the two meshes cross.
   QXHEMeshIntersections intersections(a, b, tolerance);
-  // 2. Grouped by a's facets, then by b's.
+  // Grouped by a's facets, then by b's.
   intersections.SortBy(&a);
   intersections.SortBy(&b);
-  // 3. a's pieces outside b.
+  // a's pieces outside b.
   SplitIntersectingFacets(a, result, intersections, tolerance);
   AddOutsideFacets(a, b, result, intersections, tolerance, referencePointA);
-  // 4. b's pieces outside a.
+  // b's pieces outside a.
   SplitIntersectingFacets(b, result, intersections, tolerance);
   AddOutsideFacets(b, a, result, intersections, tolerance, referencePointB);
-  // 5. The intersections go with the scope.
+  // The intersections go with the scope.
 }

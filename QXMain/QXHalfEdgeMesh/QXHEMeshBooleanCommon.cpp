@@ -230,8 +230,8 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
   facetPoints.AddEdgePoints(intersections);
   const std::vector<NiPoint3>& points = facetPoints.GetPoints();
 
-  // 1. The graph's edges: the sides first, so that a crossing lying on a side
-  //    becomes that side's piece; every edge is split at the points on it.
+  // The graph's edges: the sides first, so that a crossing lying on a side
+  // becomes that side's piece; every edge is split at the points on it.
   std::vector<CutEdge> edges;
   auto addPath = [&edges](const std::vector<size_t>& path, bool internal, const NiPoint3& keepSide) {
     for (size_t i = 1; i < path.size(); ++i) {
@@ -252,8 +252,8 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
   const NiPoint3 centre = (points[0] + points[1] + points[2]) / 3.0f;
   const bool keepTouched = (centre - segments[0].p0).Dot(segments[0].keepSide) > 0.0f;
 
-  // 2. Crossings that end inside the facet without meeting another edge
-  //    cannot bound a piece; they are dropped.
+  // Crossings that end inside the facet without meeting another edge
+  // cannot bound a piece; they are dropped.
   bool dangling = false;
   for (bool removed = true; removed;) {
     removed = false;
@@ -278,8 +278,8 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
     }
   }
 
-  // 3. The directed edges leaving each point sorted by angle in the facet's
-  //    plane. Directed edge 2k runs edge k forwards, 2k + 1 backwards.
+  // The directed edges leaving each point sorted by angle in the facet's
+  // plane. Directed edge 2k runs edge k forwards, 2k + 1 backwards.
   const std::vector<Flat> flat = facetPoints.Flatten();
   const size_t halfCount = edges.size() * 2;
   auto origin = [&](size_t h) { return (h & 1) == 0 ? edges[h / 2].from : edges[h / 2].to; };
@@ -304,8 +304,8 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
     return ring[(back + ring.size() - 1) % ring.size()];
   };
 
-  // 4. Walk the faces. Each connected part of the graph has one outer face
-  //    (negative area); a second one means a cut loop floating inside.
+  // Walk the faces. Each connected part of the graph has one outer face
+  // (negative area); a second one means a cut loop floating inside.
   std::vector<uint8_t> visited(halfCount, 0);
   std::vector<std::vector<size_t>> kept;
   int outerFaces = 0;
@@ -351,7 +351,7 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
     return 0;
   }
 
-  // 5. Triangulate the kept pieces into the result.
+  // Triangulate the kept pieces into the result.
   uint32_t added = 0;
   for (const std::vector<size_t>& polygon : kept) {
     const uint32_t made = facetPoints.AddPolygon(result, polygon, flat, "Failed to add segment loop facet.");
