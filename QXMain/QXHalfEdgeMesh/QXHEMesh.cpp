@@ -2,6 +2,7 @@
 
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 
+#include <cmath>
 #include <cstdio>
 
 const QXHEAttribute* QXHEVertex::GetAttribute(uint32_t tag) const {
@@ -107,4 +108,24 @@ NiPoint3 GetHalfEdgeFaceNormal(const QXHEHalfEdge* e) {
   const NiPoint3 b = e->next->vertex->GetPosition();
   const NiPoint3 c = e->next->next->vertex->GetPosition();
   return (c - a).UnitCross(b - a);
+}
+
+bool QXHEMesh::GetFacetCorners(const QXHEFacet& facet, NiPoint3 corners[3]) {
+  const QXHEHalfEdge* e = facet.edge;
+  if (e == nullptr || e->next == nullptr || e->next->next == nullptr) return false;
+  corners[0] = e->vertex->GetPosition();
+  corners[1] = e->next->vertex->GetPosition();
+  corners[2] = e->next->next->vertex->GetPosition();
+  return true;
+}
+
+QXHEVertex* QXHEMesh::FindVertexAt(const NiPoint3& position, float tolerance) {
+  for (QXHEVertex& vertex : m_vertices) {
+    const NiPoint3 at = vertex.GetPosition();
+    if (std::fabs(at.x - position.x) <= tolerance && std::fabs(at.y - position.y) <= tolerance &&
+        std::fabs(at.z - position.z) <= tolerance) {
+      return &vertex;
+    }
+  }
+  return nullptr;
 }

@@ -71,6 +71,14 @@ class QXHEMesh {
   // not meet its stored edge count, or it has no starting edge.
   static bool IsIrregularVertex(const QXHEVertex& vertex);
 
+  // The positions of the facet's three corners in winding order (its
+  // half-edge's vertex, the next one's and the one after). False, with
+  // corners untouched, for a facet without a full ring of half-edges.
+  static bool GetFacetCorners(const QXHEFacet& facet, NiPoint3 corners[3]);
+  // The first vertex of the list whose position equals position within
+  // tolerance in each coordinate, or null.
+  QXHEVertex* FindVertexAt(const NiPoint3& position, float tolerance);
+
  private:
   QXHEHalfEdge* FindHalfEdge(const QXHEVertex* from, const QXHEVertex* to);
 

@@ -1,0 +1,77 @@
+#pragma once
+// QXHEMeshIntersections: every pair of crossing facets of two half-edge
+// meshes with the segment along which they cross. The boolean operations
+// cut each mesh's facets along these segments and leave the uncut facets to
+// the inside/outside test.
+
+#include "Platform/Gamebryo/NiPoint3.h"
+
+#include <cstdint>
+#include <map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class QXHEMesh;
+struct QXHEFacet;
+struct QXHEVertex;
+
+// One crossing: facet belongs to the first mesh, otherFacet to the second.
+struct QXHEIntersectionRecord {
+  const QXHEFacet* facet = nullptr;
+  const QXHEFacet* otherFacet = nullptr;
+  NiPoint3 point0;  // the ends of the crossing segment (unset when coplanar)
+  NiPoint3 point1;
+  uint8_t coplanar = 0;  // the two facets lie in one plane and overlap there
+};
+
+class QXHEMeshIntersections {
+ public:
+  // Finds the crossings of every facet of a with every facet of b. Corners
+  // within tolerance of the other facet's plane count as lying on it, and a
+  // contact shorter than tolerance is a touch, not a crossing. Both meshes
+  // must outlive this object and stay unchanged while it lives.
+  QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& b, float tolerance);
+  ~QXHEMeshIntersections() = default;
+  QXHEMeshIntersections(const QXHEMeshIntersections&) = delete;
+  QXHEMeshIntersections& operator=(const QXHEMeshIntersections&) = delete;
+
+  // Makes mesh the first mesh (swapping the facets of each record when it
+  // was the second) and groups the records by its facets in facet-list
+  // order. A mesh that is neither is reported and nothing changes.
+  void SortBy(const QXHEMesh* mesh);
+
+  const QXHEMesh* GetFirst() const { return m_first; }
+  const QXHEMesh* GetSecond() const { return m_second; }
+  const std::vector<QXHEIntersectionRecord>& GetRecords() const { return m_records; }
+  // Whether facet (of either mesh) crosses a facet of the other mesh.
+  bool IsIntersected(const QXHEFacet* facet) const { return m_intersected.count(facet) != 0; }
+  // The crossing ends that lie on the edge between vertices a and b (either
+  // order) strictly between them, so that both facets of the edge split it
+  // at the same points. Empty for most edges.
+  const std::vector<NiPoint3>& GetEdgePoints(const QXHEVertex* a, const QXHEVertex* b) const;
+
+ private:
+  using EdgeKey = std::pair<uintptr_t, uintptr_t>;  // the two vertices' addresses, lower first
+  static EdgeKey MakeEdgeKey(const QXHEVertex* a, const QXHEVertex* b);
+  void AddEdgePoints(const QXHEFacet& facet, const NiPoint3& point, float tolerance);
+
+  const QXHEMesh* m_first;
+  const QXHEMesh* m_second;
+  std::vector<QXHEIntersectionRecord> m_records;
+  std::unordered_set<const QXHEFacet*> m_intersected;
+  std::map<EdgeKey, std::vector<NiPoint3>> m_edgePoints;
+  const std::vector<NiPoint3> m_noPoints;
+};
+
+// Whether a and b are equal within tolerance in each coordinate.
+bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance);
+// Whether p lies on the segment from a to b, strictly between its ends (its
+// projection is within tolerance of it), with its parameter t along it.
+bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t);
+
+// The triangle-triangle test: whether the triangles a and b cross, with the
+// ends of their common segment. Coplanar overlapping triangles answer true
+// with coplanar set and the points unset. tolerance as above.
+bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float tolerance, NiPoint3& point0,
+                        NiPoint3& point1, bool& coplanar);

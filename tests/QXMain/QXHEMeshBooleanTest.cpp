@@ -1,0 +1,425 @@
+// Combining two closed half-edge meshes: facet crossings, cutting facets
+// along them, keeping what lies outside the other mesh, and the combined
+// result of two boxes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QXCore/IAssertionHandler.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXHalfEdgeMesh/CombineHEMeshes.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshBooleanCommon.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
+
+namespace {
+
+constexpr float kTolerance = 0.0001f;
+constexpr uint32_t kDoubledTag = 0x00007675;  // "uv": twice the position, to follow interpolation
+
+// The current message handler while it lives: log lines and assertions are kept.
+class LogCapture : public MessageHandler {
+ public:
+  LogCapture() { InstallAssertionHandler(this); }
+  void WriteDebuggerOutput(const char* text) override { m_lines.push_back(text); }
+  int ReportAssertion(const char*, int, const char* message) override {
+    m_assertions.push_back(message != nullptr ? message : "");
+    return 0;
+  }
+  int Count(const std::string& line) const {
+    int count = 0;
+    for (const std::string& seen : m_lines) count += seen == line + "\r\n" ? 1 : 0;
+    return count;
+  }
+  std::vector<std::string> m_lines;
+  std::vector<std::string> m_assertions;
+};
+
+class QXHEMeshBooleanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitMessageHandler(true, false, true, true, nullptr);
+    m_started = GetMessageHandler();
+    m_log = std::make_unique<LogCapture>();
+  }
+  void TearDown() override {
+    m_log.reset();
+    delete m_started;
+  }
+  MessageHandler* m_started = nullptr;
+  std::unique_ptr<LogCapture> m_log;
+};
+
+// An axis-aligned box of 12 facets wound counter-clockwise from outside;
+// every vertex also carries twice its position under kDoubledTag.
+void AddBox(QXHEMesh& mesh, const NiPoint3& low, const NiPoint3& high) {
+  QXHEVertex* corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const NiPoint3 p((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
+    corners[i] = mesh.AddVertex(p);
+    corners[i]->attributes.push_back({kDoubledTag, p * 2.0f});
+  }
+  // Each side as a cycle of corners with its outward axis.
+  const int sides[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  const NiPoint3 outward[6] = {-NiPoint3::UNIT_X, NiPoint3::UNIT_X, -NiPoint3::UNIT_Y,
+                               NiPoint3::UNIT_Y,  -NiPoint3::UNIT_Z, NiPoint3::UNIT_Z};
+  for (int s = 0; s < 6; ++s) {
+    QXHEVertex* q[4] = {corners[sides[s][0]], corners[sides[s][1]], corners[sides[s][2]], corners[sides[s][3]]};
+    const NiPoint3 normal = (q[1]->GetPosition() - q[0]->GetPosition()).Cross(q[2]->GetPosition() - q[0]->GetPosition());
+    if (normal.Dot(outward[s]) < 0.0f) std::swap(q[1], q[3]);
+    ASSERT_NE(mesh.AddFacet(q[0], q[1], q[2], true), nullptr);
+    ASSERT_NE(mesh.AddFacet(q[0], q[2], q[3], true), nullptr);
+  }
+}
+
+struct Summary {
+  size_t facets = 0;
+  size_t vertices = 0;
+  size_t openHalfEdges = 0;
+  size_t irregularVertices = 0;
+  double volume = 0.0;
+  double area = 0.0;
+  NiPoint3 low{1e30f, 1e30f, 1e30f};
+  NiPoint3 high{-1e30f, -1e30f, -1e30f};
+};
+
+Summary Summarise(const QXHEMesh& mesh) {
+  Summary summary;
+  summary.facets = mesh.GetFacets().size();
+  summary.vertices = mesh.GetVertices().size();
+  for (const QXHEHalfEdge& e : mesh.GetHalfEdges()) {
+    if (e.twin == nullptr || e.kind != QXHEHalfEdge::kInterior) ++summary.openHalfEdges;
+  }
+  for (const QXHEVertex& vertex : mesh.GetVertices()) {
+    if (QXHEMesh::IsIrregularVertex(vertex)) ++summary.irregularVertices;
+    const NiPoint3 p = vertex.GetPosition();
+    summary.low = {std::min(summary.low.x, p.x), std::min(summary.low.y, p.y), std::min(summary.low.z, p.z)};
+    summary.high = {std::max(summary.high.x, p.x), std::max(summary.high.y, p.y), std::max(summary.high.z, p.z)};
+  }
+  for (const QXHEFacet& facet : mesh.GetFacets()) {
+    NiPoint3 c[3];
+    if (!QXHEMesh::GetFacetCorners(facet, c)) continue;
+    summary.volume += c[0].Dot(c[1].Cross(c[2])) / 6.0;
+    summary.area += (c[1] - c[0]).Cross(c[2] - c[0]).Length() / 2.0;
+  }
+  return summary;
+}
+
+bool StrictlyInside(const NiPoint3& p, const NiPoint3& low, const NiPoint3& high, float margin) {
+  return p.x > low.x + margin && p.x < high.x - margin && p.y > low.y + margin && p.y < high.y - margin &&
+         p.z > low.z + margin && p.z < high.z - margin;
+}
+
+bool OnBoxSurface(const NiPoint3& p, const NiPoint3& low, const NiPoint3& high, float margin) {
+  const bool within = p.x >= low.x - margin && p.x <= high.x + margin && p.y >= low.y - margin &&
+                      p.y <= high.y + margin && p.z >= low.z - margin && p.z <= high.z + margin;
+  const bool onSide = std::fabs(p.x - low.x) <= margin || std::fabs(p.x - high.x) <= margin ||
+                      std::fabs(p.y - low.y) <= margin || std::fabs(p.y - high.y) <= margin ||
+                      std::fabs(p.z - low.z) <= margin || std::fabs(p.z - high.z) <= margin;
+  return within && onSide;
+}
+
+void ExpectNear(const NiPoint3& actual, const NiPoint3& expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class NoStepCallback : public QXHEMeshDebugger::StepCallback {
+ public:
+  void RecordEvent(const QXHEMeshDebugger::StepRecord&) override {}
+  void Refresh() override {}
+  void Reset() override {}
+  void FreeRunEnded() override {}
+  void SetStatusText(const char*) override {}
+};
+
+const NiPoint3 kLowA(0.0f, 0.0f, 0.0f), kHighA(2.0f, 2.0f, 2.0f);
+const NiPoint3 kLowB(0.7f, 0.6f, 0.5f), kHighB(2.7f, 2.6f, 2.5f);
+
+TEST(QXHEMeshIntersectionsTest, TriangleTestGivesTheCrossingSegmentOrNothing) {
+  const NiPoint3 flat[3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+  struct Case {
+    const char* name;
+    NiPoint3 other[3];
+    bool crosses;
+    bool coplanar;
+    NiPoint3 point0, point1;
+  };
+  const Case cases[] = {
+      {"upright through the middle", {{1, -1, -1}, {1, 3, -1}, {1, 1, 2}}, true, false, {1, 0, 0}, {1, 7.0f / 3.0f, 0}},
+      {"upright beside it", {{5, -1, -1}, {5, 3, -1}, {5, 1, 2}}, false, false, {}, {}},
+      {"above, parallel", {{0, 0, 1}, {4, 0, 1}, {0, 4, 1}}, false, false, {}, {}},
+      {"touching with one corner", {{1, 1, 0}, {1, 3, 2}, {3, 1, 2}}, false, false, {}, {}},
+      {"overlapping in its plane", {{1, 1, 0}, {5, 1, 0}, {1, 5, 0}}, true, true, {}, {}},
+      {"in its plane, apart", {{5, 5, 0}, {9, 5, 0}, {5, 9, 0}}, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NiPoint3 p0, p1;
+    bool coplanar = true;
+    EXPECT_EQ(IntersectTriangles(flat, c.other, kTolerance, p0, p1, coplanar), c.crosses);
+    EXPECT_EQ(coplanar, c.coplanar);
+    if (c.crosses && !c.coplanar) {
+      // The segment runs along the line where the planes meet, either way round.
+      const bool forwards = std::fabs(p0.y - c.point0.y) < 1e-4f;
+      ExpectNear(forwards ? p0 : p1, c.point0);
+      ExpectNear(forwards ? p1 : p0, c.point1);
+    }
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, SortingByAMeshThatIsNeitherIsReportedAndChangesNothing) {
+  QXHEMesh a, b, stranger;
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  AddBox(stranger, {5, 5, 5}, {6, 6, 6});
+  QXHEMeshIntersections intersections(a, b, kTolerance);
+  ASSERT_FALSE(intersections.GetRecords().empty());
+  const std::vector<QXHEIntersectionRecord> before = intersections.GetRecords();
+
+  intersections.SortBy(&stranger);
+  EXPECT_EQ(m_log->m_assertions, std::vector<std::string>{"QXHEMeshIntersections::SortBy: Invalid parameter."});
+  EXPECT_EQ(intersections.GetFirst(), &a);
+  ASSERT_EQ(intersections.GetRecords().size(), before.size());
+  EXPECT_EQ(intersections.GetRecords()[0].facet, before[0].facet);
+
+  // Sorting by b swaps every record's facets and groups them by b's facets.
+  intersections.SortBy(&b);
+  EXPECT_EQ(intersections.GetFirst(), &b);
+  EXPECT_EQ(intersections.GetSecond(), &a);
+  std::vector<const QXHEFacet*> bFacets;
+  for (const QXHEFacet& facet : b.GetFacets()) bFacets.push_back(&facet);
+  size_t position = 0;
+  for (const QXHEIntersectionRecord& record : intersections.GetRecords()) {
+    while (position < bFacets.size() && bFacets[position] != record.facet) ++position;
+    ASSERT_LT(position, bFacets.size()) << "records out of b's facet order";
+    EXPECT_TRUE(intersections.IsIntersected(record.otherFacet));
+  }
+  EXPECT_EQ(m_log->m_assertions.size(), 1u);
+}
+
+TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
+  const NiPoint3 farAway(-50.3f, 71.9f, 13.7f);
+  const NiPoint3* modes[] = {nullptr, &farAway};
+  for (const NiPoint3* mode : modes) {
+    SCOPED_TRACE(mode == nullptr ? "rays along reverse normals" : "rays towards a reference point");
+    QXHEMesh a, b, result;
+    AddBox(a, kLowA, kHighA);
+    AddBox(b, kLowB, kHighB);
+    m_log->m_lines.clear();
+    CombineHEMeshes(result, a, b, kTolerance, mode, mode);
+    EXPECT_TRUE(m_log->m_lines.empty()) << m_log->m_lines[0];
+
+    const Summary summary = Summarise(result);
+    EXPECT_EQ(summary.openHalfEdges, 0u);
+    EXPECT_EQ(summary.irregularVertices, 0u);
+    ExpectNear(summary.low, kLowA);
+    ExpectNear(summary.high, kHighB);
+    // Two boxes of 8 less their common 1.3 x 1.4 x 1.5; every face of the
+    // result faces outwards, so the signed volume is the union's.
+    EXPECT_NEAR(summary.volume, 16.0 - 1.3 * 1.4 * 1.5, 1e-3);
+    EXPECT_NEAR(summary.area, 48.0 - 2.0 * (1.4 * 1.5 + 1.3 * 1.5 + 1.3 * 1.4), 1e-3);
+
+    // Every facet lies on one box's surface and outside the other box; the
+    // corner of each box that the other encloses is gone.
+    for (const QXHEFacet& facet : result.GetFacets()) {
+      NiPoint3 c[3];
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
+      const bool onA = OnBoxSurface(centre, kLowA, kHighA, 1e-4f) && !StrictlyInside(centre, kLowB, kHighB, 1e-4f);
+      const bool onB = OnBoxSurface(centre, kLowB, kHighB, 1e-4f) && !StrictlyInside(centre, kLowA, kHighA, 1e-4f);
+      EXPECT_TRUE(onA || onB) << centre.x << " " << centre.y << " " << centre.z;
+    }
+    EXPECT_EQ(result.FindVertexAt(kHighA, kTolerance), nullptr);
+    EXPECT_EQ(result.FindVertexAt(kLowB, kTolerance), nullptr);
+    // New vertices carry the interpolated attributes of the facets they cut.
+    for (const QXHEVertex& vertex : result.GetVertices()) {
+      const QXHEAttribute* doubled = vertex.GetAttribute(kDoubledTag);
+      ASSERT_NE(doubled, nullptr);
+      ExpectNear(doubled->value, vertex.GetPosition() * 2.0f);
+    }
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, EachStepAddsItsShareOfTheFacets) {
+  QXHEMesh a, b, result;
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  QXHEMeshIntersections intersections(a, b, kTolerance);
+  // Each box has three sides the other crosses: those six facets are cut,
+  // the other six copied whole.
+  for (const QXHEMesh* mesh : {&a, &b}) {
+    size_t crossed = 0;
+    for (const QXHEFacet& facet : mesh->GetFacets()) crossed += intersections.IsIntersected(&facet) ? 1 : 0;
+    EXPECT_EQ(crossed, 6u);
+  }
+  EXPECT_GT(SplitIntersectingFacets(a, result, intersections, kTolerance), 0u);
+  EXPECT_EQ(AddOutsideFacets(a, b, result, intersections, kTolerance, nullptr), 6u);
+  const Summary half = Summarise(result);
+  EXPECT_GT(half.openHalfEdges, 0u);  // open where b's surface will join
+  EXPECT_NEAR(half.area, 24.0 - (1.4 * 1.5 + 1.3 * 1.5 + 1.3 * 1.4), 1e-3);
+  EXPECT_GT(SplitIntersectingFacets(b, result, intersections, kTolerance), 0u);
+  EXPECT_EQ(AddOutsideFacets(b, a, result, intersections, kTolerance, nullptr), 6u);
+  EXPECT_EQ(Summarise(result).openHalfEdges, 0u);
+
+  // The result already holds every outside facet: adding them again is refused.
+  m_log->m_lines.clear();
+  EXPECT_EQ(AddOutsideFacets(a, b, result, intersections, kTolerance, nullptr), 0u);
+  EXPECT_EQ(m_log->Count("Failed to add outside facet."), 6);
+}
+
+TEST_F(QXHEMeshBooleanTest, DisjointAndNestedMeshesAreKeptWholeOrDropped) {
+  const NiPoint3 reference(31.7f, -12.3f, 44.1f);
+  struct Case {
+    const char* name;
+    NiPoint3 lowB, highB;
+    const NiPoint3* mode;
+    size_t facets;
+    double volume;
+  };
+  const Case cases[] = {
+      {"disjoint", {5, 5, 5}, {6, 7, 8}, nullptr, 24, 8.0 + 6.0},
+      {"disjoint, towards a point", {5, 5, 5}, {6, 7, 8}, &reference, 24, 8.0 + 6.0},
+      {"b around a", {-1, -1, -1}, {3, 3, 3}, nullptr, 12, 64.0},
+      {"b around a, towards a point", {-1, -1, -1}, {3, 3, 3}, &reference, 12, 64.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QXHEMesh a, b, result;
+    AddBox(a, kLowA, kHighA);
+    AddBox(b, c.lowB, c.highB);
+    EXPECT_TRUE(QXHEMeshIntersections(a, b, kTolerance).GetRecords().empty());
+    CombineHEMeshes(result, a, b, kTolerance, c.mode, c.mode);
+    const Summary summary = Summarise(result);
+    EXPECT_EQ(summary.facets, c.facets);
+    EXPECT_EQ(summary.vertices, c.facets * 2 / 3);
+    EXPECT_EQ(summary.openHalfEdges, 0u);
+    EXPECT_NEAR(summary.volume, c.volume, 1e-3);
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, CoplanarContactIsReportedToTheLogAndTheDebugger) {
+  // b stands on a's top: their touching sides lie in one plane.
+  QXHEMesh a, b, result;
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, {0.5f, 0.5f, 2.0f}, {1.5f, 1.5f, 3.0f});
+  NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
+  QXHEMeshDebugger debugger(callback);
+  debugger.Attach(&result);
+  debugger.RunFree();
+  CombineHEMeshes(result, a, b, kTolerance, nullptr, nullptr);
+  debugger.Detach();
+  EXPECT_GT(m_log->Count("FAILURE: Facets are coplanar, which is not yet handled."), 0);
+  EXPECT_GT(debugger.GetFailureCount(), 0u);
+}
+
+TEST_F(QXHEMeshBooleanTest, AResultThatIsAnOperandIsRefused) {
+  QXHEMesh a, b;
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  CombineHEMeshes(a, a, b, kTolerance, nullptr, nullptr);
+  EXPECT_EQ(m_log->m_assertions, std::vector<std::string>{"CombineHEMeshes: The result mesh cannot be an operand."});
+  EXPECT_EQ(a.GetFacets().size(), 12u);
+}
+
+// A box of half-size scale turned by yaw about z, then by roll about x, then moved by offset.
+struct Tilt {
+  float yaw, roll;
+  NiPoint3 offset;
+  float scale = 1.0f;
+  NiPoint3 Apply(const NiPoint3& q) const {
+    const NiPoint3 p = q * scale;
+    const NiPoint3 turned(p.x * std::cos(yaw) - p.y * std::sin(yaw), p.x * std::sin(yaw) + p.y * std::cos(yaw), p.z);
+    return NiPoint3(turned.x, turned.y * std::cos(roll) - turned.z * std::sin(roll),
+                    turned.y * std::sin(roll) + turned.z * std::cos(roll)) +
+           offset;
+  }
+  NiPoint3 Undo(const NiPoint3& q) const {
+    const NiPoint3 p = q - offset;
+    const NiPoint3 unrolled(p.x, p.y * std::cos(roll) + p.z * std::sin(roll), -p.y * std::sin(roll) + p.z * std::cos(roll));
+    return NiPoint3(unrolled.x * std::cos(yaw) + unrolled.y * std::sin(yaw),
+                    -unrolled.x * std::sin(yaw) + unrolled.y * std::cos(yaw), unrolled.z) /
+           scale;
+  }
+};
+
+void AddTiltedBox(QXHEMesh& mesh, const Tilt& tilt) {
+  AddBox(mesh, {-1, -1, -1}, {1, 1, 1});
+  for (const QXHEVertex& vertex : mesh.GetVertices()) {
+    QXHEVertex& moved = const_cast<QXHEVertex&>(vertex);
+    const NiPoint3 p = tilt.Apply(moved.GetPosition());
+    moved.attributes = {{QXHEAttribute::kPositionTag, p}, {kDoubledTag, p * 2.0f}};
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOtherBox) {
+  const Tilt tilts[] = {
+      {0.543f, 0.301f, {1.964f, 1.765f, 1.932f}},
+      {2.100f, 1.120f, {1.412f, 0.584f, 1.213f}},
+      // One edge of this box passes within the tolerance of the other box's
+      // top front edge: one of its facets is cut there and the facet beside
+      // it, which is not, must be split at the same point.
+      {0.37f + 156 * 0.173f, 0.21f + 156 * 0.091f,
+       {1.0f + std::sin(156 * 1.3f), 1.0f + std::cos(156 * 0.7f), 1.5f + 0.5f * std::sin(156 * 2.1f)}},
+  };
+  for (const Tilt& tilt : tilts) {
+    SCOPED_TRACE(tilt.yaw);
+    QXHEMesh a, b, result;
+    AddBox(a, kLowA, kHighA);
+    AddTiltedBox(b, tilt);
+    m_log->m_lines.clear();
+    CombineHEMeshes(result, a, b, kTolerance, nullptr, nullptr);
+    EXPECT_TRUE(m_log->m_lines.empty()) << m_log->m_lines[0];
+    const Summary summary = Summarise(result);
+    EXPECT_EQ(summary.openHalfEdges, 0u);
+    EXPECT_GT(summary.volume, 8.0 + 1e-3);  // more than either box, less than both apart
+    EXPECT_LT(summary.volume, 16.0 - 1e-3);
+    for (const QXHEFacet& facet : result.GetFacets()) {
+      NiPoint3 c[3];
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
+      const NiPoint3 inB = tilt.Undo(centre);
+      const NiPoint3 unit(1, 1, 1);
+      const bool onA = OnBoxSurface(centre, kLowA, kHighA, 1e-3f) && !StrictlyInside(inB, -unit, unit, 1e-3f);
+      const bool onB = OnBoxSurface(inB, -unit, unit, 1e-3f) && !StrictlyInside(centre, kLowA, kHighA, 1e-3f);
+      EXPECT_TRUE(onA || onB) << centre.x << " " << centre.y << " " << centre.z;
+    }
+  }
+}
+TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeftOut) {
+  // A small box standing on one corner, its top corner through a's top:
+  // the crossing closes inside one facet of a, which is not cut.
+  QXHEMesh a, b, result;
+  AddBox(a, kLowA, kHighA);
+  AddTiltedBox(b, {0.7853982f, 0.9553166f, {1.4f, 0.5f, 1.727f}, 0.3f});
+  NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
+  QXHEMeshDebugger debugger(callback);
+  debugger.Attach(&result);
+  debugger.RunFree();
+  CombineHEMeshes(result, a, b, kTolerance, nullptr, nullptr);
+  debugger.Detach();
+  EXPECT_EQ(m_log->Count("Penetration or isolated segment; not handled yet."), 1);
+  EXPECT_EQ(debugger.GetFailureCount(), 1u);
+  // a's other eleven facets and b's tip are there; the hole stays open: the
+  // three sides of the facet left out and the crossings around b's tip.
+  const size_t crossings = QXHEMeshIntersections(a, b, kTolerance).GetRecords().size();
+  EXPECT_GE(crossings, 3u);
+  const Summary summary = Summarise(result);
+  size_t onA = 0;
+  for (const QXHEFacet& facet : result.GetFacets()) {
+    NiPoint3 c[3];
+    ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+    onA += OnBoxSurface((c[0] + c[1] + c[2]) / 3.0f, kLowA, kHighA, 1e-4f) ? 1 : 0;
+  }
+  EXPECT_EQ(onA, 11u);
+  EXPECT_EQ(summary.openHalfEdges, 3u + crossings);
+  EXPECT_NEAR(summary.high.z, 1.727f + 0.3f * std::sqrt(3.0f), 1e-4f);
+}
+
+}  // namespace
