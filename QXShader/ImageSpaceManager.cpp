@@ -45,9 +45,12 @@ void DestroyEffect(ImageSpaceEffect* effect) {
   else delete effect;
 }
 
+// The held targets are screen sized: without a screen group there is nothing to size them by.
 QXRenderTargetGroup* Borrow(uint32_t kind) {
   QXTextureManager* textures = QXShaderManager::GetTextureManager();
-  return textures != nullptr ? textures->BorrowRenderTarget(NiDX9Renderer::GetRenderer(), kind, 0, 0, 0) : nullptr;
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (textures == nullptr || renderer == nullptr || renderer->GetDefaultRenderTargetGroup() == nullptr) return nullptr;
+  return textures->BorrowRenderTarget(renderer, kind, 0, 0, 0);
 }
 
 void GiveBack(QXRenderTargetGroup*& target) {
@@ -204,6 +207,12 @@ ImageSpaceShaderParam* ImageSpaceManager::CreateParams(int32_t index) const {
   auto* block = new ImageSpaceShaderParam;
   SizeParams(index, block);
   return block;
+}
+
+ImageSpaceEffect* ImageSpaceManager::ReplaceEffect(int32_t index, ImageSpaceEffect* effect) {
+  ImageSpaceEffect* previous = GetEffect(index);
+  SetEntry(index, effect);
+  return previous;
 }
 
 void ImageSpaceManager::CountActiveEffects() {

@@ -110,6 +110,9 @@ class ImageSpaceManager {
   QXRenderTargetGroup* GetIntermediateTarget() const { return m_pIntermediateTarget; }
   // A new block sized for the entry's shader (SizeParams); the caller owns it.
   ImageSpaceShaderParam* CreateParams(int32_t index) const;
+  // Puts effect into entry index and hands back the one it held (the caller
+  // owns it); for a renderer that draws its own effect in the chain, and for tests.
+  ImageSpaceEffect* ReplaceEffect(int32_t index, ImageSpaceEffect* effect);
 
   // Process-wide switches: the effects switch (on at start; off: Process only
   // copies), the float-filtering switch (the device filters A16B16G16R16F),

@@ -195,8 +195,16 @@ bool QXImagespaceShader::LoadShaders() {
   const bool haveVertex = GetVertexShaders().Find(0, vertex) && vertex != nullptr;
   const bool havePixel = GetPixelShaders().Find(0, pixel) && pixel != nullptr;
   auto technique = [](const D3D9ShaderCode* code) { return code != nullptr ? code->GetBlob().m_technique : std::string(); };
+  // A pixel program keeps its code until it is first bound.
+  std::string pixelTechnique;
+  if (havePixel && pixel->m_pShader != nullptr) {
+    pixelTechnique = technique(pixel->m_pShader);
+  } else if (havePixel) {
+    D3D9ProgramBlob blob;
+    if (D3D9ReadProgramBlob(pixel->m_kCode.data(), pixel->m_kCode.size(), &blob)) pixelTechnique = blob.m_technique;
+  }
   const bool vertexWrong = haveVertex && technique(vertex->m_pShader) != m_pcTechniqueName;
-  const bool pixelWrong = havePixel && technique(pixel->m_pShader) != m_pcTechniqueName;
+  const bool pixelWrong = havePixel && pixelTechnique != m_pcTechniqueName;
   if (vertexWrong || pixelWrong) {
     auto* file = dynamic_cast<QXShaderPackageFile*>(s_pPackage);
     char message[400];
