@@ -327,6 +327,37 @@ TEST_F(ImageSpaceTest, TheManagerMakesItsTableOnceAndEveryShaderReadsItsOwnProgr
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+std::vector<std::string>& DeviceMessages() {
+  static std::vector<std::string> s_messages;
+  return s_messages;
+}
+void RecordDeviceMessage(const char* message) { DeviceMessages().push_back(message); }
+
+TEST_F(ImageSpaceTest, EveryShadersProgramsLinkAndDrawOnTheDevice) {
+  QXRenderTargetGroup* input = Target(8, 8);
+  QXRenderTargetGroup* output = Target(8, 8);
+  Fill(input, 0xFF808080u);
+  ImageSpaceTexture extra;
+  extra.SetRenderTarget(input);
+  DeviceMessages().clear();
+  D3D9SetMessageCallback(&RecordDeviceMessage);
+  BeginFrame();
+  int32_t drawn = 0;
+  for (int32_t entry = 3; entry < ImageSpaceManager::kEntryCount; ++entry) {
+    auto* shader = dynamic_cast<QXImagespaceShader*>(m_manager->GetEffect(entry));
+    if (shader == nullptr) continue;
+    for (uint32_t t = 2; t < shader->GetTextureCount(); ++t) shader->SetTexture(t, &extra, 0);
+    std::unique_ptr<ImageSpaceShaderParam> block(m_manager->CreateParams(entry));
+    m_manager->RenderEffectByIndex(entry, m_renderer.get(), input, output, block.get(), true);
+    for (uint32_t t = 0; t < shader->GetTextureCount(); ++t) shader->SetTexture(t, nullptr, 0);
+    ++drawn;
+  }
+  D3D9SetMessageCallback(nullptr);
+  EXPECT_EQ(drawn, 59);
+  EXPECT_TRUE(DeviceMessages().empty()) << DeviceMessages()[0];
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 TEST_F(ImageSpaceTest, TheDefaultBlockIsZeroButWordSixAndTheManagerHoldsTheFramesValues) {
   const float* base = m_manager->GetBaseData();
   for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(base[i], i == 6 ? 1.0f : 0.0f) << i;
