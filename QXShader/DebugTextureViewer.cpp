@@ -6,25 +6,17 @@
 #include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "QXCore/QXAssert.h"
 #include "QXShader/ImageSpaceManager.h"
+#include "QXShader/QXImagespaceShader.h"
 #include "QXShader/QXRenderTargetGroup.h"
 
 namespace {
 constexpr uint32_t kColourWriteMask = 7;  // red, green, blue
 
-void SetColourWrite(uint32_t mask) {
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  if (renderer != nullptr && renderer->GetRenderState() != nullptr)
-    renderer->GetRenderState()->SetRenderState(D3DRS_COLORWRITEENABLE, mask);
-}
+void SetColourWrite(uint32_t mask) { QXImagespaceShader::SetRenderState(D3DRS_COLORWRITEENABLE, mask); }
 }  // namespace
 
 DebugTextureViewer::DebugTextureViewer() {
-  NiPointer<NiScreenElementsData> data = new NiScreenElementsData(false, false, 1, 1, 1, 4, 1, 2, 1);
-  m_spQuad = new NiScreenElements(data);
-  const int32_t polygon = m_spQuad->Insert(4);
-  m_spQuad->SetRectangle(polygon, -1.0f, 1.0f, 2.0f, -2.0f);
-  m_spQuad->SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-  m_spQuad->UpdateBound();
+  m_spQuad = NiScreenElements::CreateQuad(-1.0f, 1.0f, 2.0f, -2.0f, nullptr);
 }
 
 DebugTextureViewer::~DebugTextureViewer() {

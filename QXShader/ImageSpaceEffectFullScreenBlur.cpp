@@ -9,6 +9,7 @@
 #include "QXShader/ImageSpaceEffectBlur.h"
 #include "QXShader/ImageSpaceManager.h"
 #include "QXShader/ImageSpaceShaderParam.h"
+#include "QXShader/QXImagespaceShader.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXTextureManager.h"
 
@@ -33,10 +34,7 @@ float Amount() {
   return manager != nullptr ? manager->GetData().m_afData[24] : 0.0f;
 }
 
-void SetState(D3DRENDERSTATETYPE state, uint32_t value) {
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  if (renderer != nullptr && renderer->GetRenderState() != nullptr) renderer->GetRenderState()->SetRenderState(state, value);
-}
+void SetState(D3DRENDERSTATETYPE state, uint32_t value) { QXImagespaceShader::SetRenderState(state, value); }
 
 }  // namespace
 

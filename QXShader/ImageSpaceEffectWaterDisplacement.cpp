@@ -105,13 +105,7 @@ void ImageSpaceEffectWaterDisplacement::Render(NiGeometry* geometry, NiDX9Render
     inputs.m_uiWadingRippleCount = 0;
     const size_t count = std::min(inputs.m_kWadingPoints.size(), inputs.m_kPreviousWadingPoints.size());
     if (count > 0 && m_spPartialGeometry == nullptr) {
-      NiPointer<NiScreenElementsData> data = new NiScreenElementsData(false, false, 1, 1, 1, 4, 1, 2, 1);
-      m_spPartialGeometry = new NiScreenElements(data);
-      const int32_t polygon = m_spPartialGeometry->Insert(4);
-      m_spPartialGeometry->SetRectangle(polygon, 0.0f, 0.01f, 1.0f, -0.01f);
-      m_spPartialGeometry->SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-      m_spPartialGeometry->SetName("Partial Screen Trishape");
-      m_spPartialGeometry->Update(0.0f);
+      m_spPartialGeometry = NiScreenElements::CreateQuad(0.0f, 0.01f, 1.0f, -0.01f, "Partial Screen Trishape");
     }
     for (size_t i = 0; i < count; ++i) {
       const Point& now = inputs.m_kWadingPoints[i];

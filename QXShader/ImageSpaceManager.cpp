@@ -119,8 +119,12 @@ void ImageSpaceManager::CreateEffects() {
   // 1. The package: each shader reads its two records from it in creation order.
   char name[260];
   std::snprintf(name, sizeof(name), "SHADERSFX/Imagespace%03d.fxp", 2);
+  // Programs are made on the device: without one the shaders stay without
+  // programs (a later Reinitialize with the device makes the manager again).
   QXResource::StreamPtr stream;
-  QXResource::OpenStream(name, stream, 0, &QXShaderPackageManager::GetDataLocation());
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer != nullptr && renderer->GetD3DDevice() != nullptr)
+    QXResource::OpenStream(name, stream, 0, &QXShaderPackageManager::GetDataLocation());
   auto* package = new QXShaderPackageFile(stream, name);
   QXImagespaceShader::SetPackage(package->IsGood() ? package : nullptr);
   // 2. The effects.
@@ -161,14 +165,8 @@ void ImageSpaceManager::CreateEffects() {
 }
 
 void ImageSpaceManager::CreateEffectGeometry() {
-  m_spEffectGeometryData = new NiScreenElementsData(false, false, 1, 1, 1, 4, 1, 2, 1);
-  m_spEffectGeometry = new NiScreenElements(m_spEffectGeometryData);
-  const int32_t polygon = m_spEffectGeometry->Insert(4);
-  m_spEffectGeometry->SetRectangle(polygon, -1.0f, 1.0f, 2.0f, -2.0f);
-  m_spEffectGeometry->SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-  m_spEffectGeometry->UpdateBound();
-  m_spEffectGeometry->SetName("Imagespace Effect Geometry");
-  m_spEffectGeometry->Update(0.0f);
+  m_spEffectGeometry = NiScreenElements::CreateQuad(-1.0f, 1.0f, 2.0f, -2.0f, "Imagespace Effect Geometry");
+  m_spEffectGeometryData = m_spEffectGeometry->GetScreenData();
 }
 
 void ImageSpaceManager::ReleaseEffectGeometry() {
@@ -231,32 +229,28 @@ void ImageSpaceManager::CountActiveEffects() {
 void ImageSpaceManager::RenderEffect(ImageSpaceEffect* effect, NiDX9Renderer* renderer, QXRenderTargetGroup* source,
                                      QXRenderTargetGroup* destination, ImageSpaceShaderParam* parameters,
                                      bool endGroup) {
-  QX_ASSERT_FILE(kSource, m_bInitialized, nullptr);
-  QX_ASSERT_FILE(kSource, effect != nullptr, nullptr);
-  QX_ASSERT_FILE(kSource, renderer != nullptr, nullptr);
-  if (effect == nullptr || renderer == nullptr) return;
-  ImageSpaceTexture output, input;
-  output.SetRenderTarget(destination);
+  ImageSpaceTexture input;
   input.SetRenderTarget(source);
-  effect->SetTexture(0, &output, 0);
-  effect->SetTexture(1, &input, 0);
-  NiGeometry* geometry = m_bUseAlternativeGeometry ? static_cast<NiGeometry*>(m_spAlternativeGeometry)
-                                                   : static_cast<NiGeometry*>(m_spEffectGeometry);
-  effect->Render(geometry, renderer, parameters, endGroup);
-  effect->SetTexture(0, nullptr, 0);
-  effect->SetTexture(1, nullptr, 0);
+  RenderWithInput(effect, renderer, input, destination, parameters, endGroup);
 }
 
 void ImageSpaceManager::RenderEffectFromTexture(ImageSpaceEffect* effect, NiDX9Renderer* renderer, NiTexture* source,
                                                 QXRenderTargetGroup* destination, ImageSpaceShaderParam* parameters,
                                                 bool endGroup) {
+  ImageSpaceTexture input;
+  input.SetTexture(source);
+  RenderWithInput(effect, renderer, input, destination, parameters, endGroup);
+}
+
+void ImageSpaceManager::RenderWithInput(ImageSpaceEffect* effect, NiDX9Renderer* renderer, ImageSpaceTexture& input,
+                                        QXRenderTargetGroup* destination, ImageSpaceShaderParam* parameters,
+                                        bool endGroup) {
   QX_ASSERT_FILE(kSource, m_bInitialized, nullptr);
   QX_ASSERT_FILE(kSource, effect != nullptr, nullptr);
   QX_ASSERT_FILE(kSource, renderer != nullptr, nullptr);
   if (effect == nullptr || renderer == nullptr) return;
-  ImageSpaceTexture output, input;
+  ImageSpaceTexture output;
   output.SetRenderTarget(destination);
-  input.SetTexture(source);
   effect->SetTexture(0, &output, 0);
   effect->SetTexture(1, &input, 0);
   NiGeometry* geometry = m_bUseAlternativeGeometry ? static_cast<NiGeometry*>(m_spAlternativeGeometry)

@@ -131,6 +131,9 @@ class ImageSpaceManager {
   void SetupEffects();
   void DeleteEffects();
   void SetEntry(int32_t index, ImageSpaceEffect* effect);
+  // Runs effect from input into destination on the current quad.
+  void RenderWithInput(ImageSpaceEffect* effect, NiDX9Renderer* renderer, ImageSpaceTexture& input,
+                       QXRenderTargetGroup* destination, ImageSpaceShaderParam* parameters, bool endGroup);
 
   QXRenderTargetGroup* m_pFinalTarget = nullptr;
   std::vector<ImageSpaceEffect*> m_kEffects;

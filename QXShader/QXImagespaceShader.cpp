@@ -29,14 +29,7 @@ constexpr const char* kSource = "QXShader\\QXImagespaceShader";
 QXFile* s_pPackage = nullptr;
 ImageSpaceShaderParam* s_pCurrentParams = nullptr;
 
-NiDX9RenderState* RenderState() {
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  return renderer != nullptr ? renderer->GetRenderState() : nullptr;
-}
-
-void SetState(D3DRENDERSTATETYPE state, uint32_t value) {
-  if (NiDX9RenderState* cache = RenderState()) cache->SetRenderState(state, value);
-}
+void SetState(D3DRENDERSTATETYPE state, uint32_t value) { QXImagespaceShader::SetRenderState(state, value); }
 
 // The size of the group a pass without an output draws into.
 void CurrentGroupSize(uint32_t* width, uint32_t* height) {
@@ -284,6 +277,12 @@ ImageSpaceShaderParam* QXImagespaceShader::GetCurrentParams() { return s_pCurren
 ImageSpaceShaderParam* QXImagespaceShader::GetDefaultParams() {
   static ImageSpaceShaderParam s_default;
   return &s_default;
+}
+
+void QXImagespaceShader::SetRenderState(uint32_t state, uint32_t value) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer != nullptr && renderer->GetRenderState() != nullptr)
+    renderer->GetRenderState()->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
 }
 
 std::string QXImagespaceShader::GetSourceConstantName(const std::string& name) {

@@ -91,6 +91,8 @@ class QXImagespaceShader : public QXShader, public ImageSpaceEffect {
   static ImageSpaceShaderParam* GetCurrentParams();
   // The block with no constants and no clearing, used when a pass is given none.
   static ImageSpaceShaderParam* GetDefaultParams();
+  // Sets a Direct3D render state (a D3DRENDERSTATETYPE) through the kit renderer's render-state cache.
+  static void SetRenderState(uint32_t state, uint32_t value);
   // The identifier the FX source uses for a constant name: the names of the
   // time and colour constants are Chinese words, which GLSL does not take.
   static std::string GetSourceConstantName(const std::string& name);

@@ -189,10 +189,7 @@ const Description kDescriptions[] = {
 
 const int32_t kCreationOrder[kImagespaceShaderCount] = {3, 32, 33, 35, 36, 37, 41, 42, 38, 39, 40, 43, 44, 45, 34, 46, 47, 48, 49, 50, 51, 53, 52, 55, 54, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89};
 
-void SetState(D3DRENDERSTATETYPE state, uint32_t value) {
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  if (renderer != nullptr && renderer->GetRenderState() != nullptr) renderer->GetRenderState()->SetRenderState(state, value);
-}
+void SetState(D3DRENDERSTATETYPE state, uint32_t value) { QXImagespaceShader::SetRenderState(state, value); }
 
 // The wading passes draw only where the ripple geometry marked the stencil.
 void StencilEqualOne() {

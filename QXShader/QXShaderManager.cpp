@@ -30,6 +30,7 @@
 #include "QXShader/ImageSpaceEffect.h"
 #include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
@@ -808,7 +809,12 @@ NiTexture* QXShaderManager::GetINTZDepthTexture(uint32_t width, uint32_t height)
 
 NiTexture* QXShaderManager::GetDepthTexture() {
   if (S().m_depthOverride != nullptr) return S().m_depthOverride;
-  if (!S().m_intzSupported) return nullptr;
+  if (!S().m_intzSupported) {
+    // The scene depth target the image-space manager borrows on first use.
+    ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
+    QXRenderTargetGroup* depth = manager != nullptr ? manager->GetDepthBuffer() : nullptr;
+    return depth != nullptr ? depth->GetTexture() : nullptr;
+  }
   return GetINTZDepthTexture(0, 0);
 }
 

@@ -86,3 +86,16 @@ bool NiScreenElements::SetTextures(int32_t polygon, uint16_t set, float left, fl
 void NiScreenElements::UpdateBound() {
   if (NiScreenElementsData* data = GetScreenData()) data->UpdateBound();
 }
+
+NiPointer<NiScreenElements> NiScreenElements::CreateQuad(float left, float top, float width, float height,
+                                                         const char* name) {
+  NiPointer<NiScreenElementsData> data = new NiScreenElementsData(false, false, 1, 1, 1, 4, 1, 2, 1);
+  NiPointer<NiScreenElements> quad = new NiScreenElements(data);
+  const int32_t polygon = quad->Insert(4);
+  quad->SetRectangle(polygon, left, top, width, height);
+  quad->SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+  quad->UpdateBound();
+  if (name != nullptr) quad->SetName(name);
+  quad->Update(0.0f);
+  return quad;
+}

@@ -59,6 +59,10 @@ class NiScreenElements : public NiTriShape {
   bool SetRectangle(int32_t polygon, float left, float top, float width, float height);
   bool SetTextures(int32_t polygon, uint16_t set, float left, float top, float right, float bottom);
   void UpdateBound();
+
+  // A new shape of one four-vertex polygon over the rectangle with texture
+  // coordinates (0, 0)-(1, 1), named name (may be null), updated at time 0.
+  static NiPointer<NiScreenElements> CreateQuad(float left, float top, float width, float height, const char* name);
 };
 
 using NiScreenElementsPtr = NiPointer<NiScreenElements>;

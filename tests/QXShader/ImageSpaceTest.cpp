@@ -481,7 +481,9 @@ TEST_F(ImageSpaceTest, AUniformGreyThroughHDRComesOutToneMappedByItsWords) {
   Fill(destination, 0xFF000000u);
   BeginFrame();
   m_manager->Process(m_renderer.get(), source, destination);
+  // FXAA off and every amount 0: HDR is the one active effect.
   EXPECT_EQ(m_manager->GetLastActive(), ImageSpaceManager::kHDR);
+  EXPECT_EQ(m_manager->GetActiveCount(), 1);
   ImageSpaceManager::SetNoAdaptation(false);
   // Scaled to the target luminance whatever the grey: 0.5 * (1 + 0.5 / 4) / 1.5.
   const float expected = 0.5f * (1.0f + 0.5f / 4.0f) / 1.5f;
