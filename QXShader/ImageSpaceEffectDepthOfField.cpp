@@ -52,9 +52,7 @@ void ImageSpaceEffectDepthOfField::Setup(ImageSpaceManager* manager) {
   const bool four = ImageSpaceManager::IsFloatFilteringSupported();
   const int32_t downSample = four ? 49 : 48;
   ImageSpaceShaderParam* block = manager->CreateParams(downSample);
-  block->SetPixelConstants(2, four ? &ImageSpaceEffectFullScreenBlur::GetFourTapOffsets()[0][0]
-                                   : &ImageSpaceEffectFullScreenBlur::GetSixteenTapOffsets()[0][0],
-                           (four ? 4 : 16) * 16);
+  ImageSpaceEffectFullScreenBlur::PutDownsampleOffsets(block, 2, four);
   SetPass(0, manager->GetEffect(downSample), block, 2);
   SetLinks(0, 1, 1);
   SetPass(1, manager->GetEffect(11), nullptr, 2);

@@ -45,6 +45,12 @@ const float (*ImageSpaceEffectFullScreenBlur::GetSixteenTapOffsets())[4] {
   return s_taps.m_taps;
 }
 
+void ImageSpaceEffectFullScreenBlur::PutDownsampleOffsets(ImageSpaceShaderParam* block, int32_t first, bool four) {
+  if (block == nullptr) return;
+  block->SetPixelConstants(first, four ? &GetFourTapOffsets()[0][0] : &GetSixteenTapOffsets()[0][0],
+                           (four ? 4 : 16) * 16);
+}
+
 ImageSpaceEffectFullScreenBlur::ImageSpaceEffectFullScreenBlur() { SetTextureCount(4); }
 
 ImageSpaceEffectFullScreenBlur::~ImageSpaceEffectFullScreenBlur() {
@@ -59,10 +65,8 @@ void ImageSpaceEffectFullScreenBlur::Setup(ImageSpaceManager* manager) {
   const bool four = ImageSpaceManager::IsFloatFilteringSupported();
   const int32_t downSample = four ? 49 : 48;
   auto block = [&]() {
-    auto* params = new ImageSpaceShaderParam;
-    manager->SizeParams(downSample, params);
-    params->SetPixelConstants(2, four ? &GetFourTapOffsets()[0][0] : &GetSixteenTapOffsets()[0][0],
-                              (four ? 4 : 16) * 16);
+    ImageSpaceShaderParam* params = manager->CreateParams(downSample);
+    PutDownsampleOffsets(params, 2, four);
     return params;
   };
   SetPass(0, manager->GetEffect(downSample), block(), 2);

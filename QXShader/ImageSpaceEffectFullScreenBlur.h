@@ -31,6 +31,8 @@ class ImageSpaceEffectFullScreenBlur : public ImageSpaceEffect {
   // The down-sample offset tables (x, y in texels, weight, 0): 4 and 16 taps.
   static const float (*GetFourTapOffsets())[4];
   static const float (*GetSixteenTapOffsets())[4];
+  // Copies the four- or sixteen-tap table into the block's "BlurOffsets" from pixel constant first on.
+  static void PutDownsampleOffsets(ImageSpaceShaderParam* block, int32_t first, bool four);
 
  private:
   ImageSpaceTexture m_kTextures[3];

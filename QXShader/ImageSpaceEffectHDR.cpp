@@ -26,11 +26,7 @@ const float* Words() {
 }
 
 void PutOffsets(ImageSpaceShaderParam* block, int32_t first, bool four) {
-  if (block == nullptr) return;
-  block->SetPixelConstants(first,
-                           four ? &ImageSpaceEffectFullScreenBlur::GetFourTapOffsets()[0][0]
-                                : &ImageSpaceEffectFullScreenBlur::GetSixteenTapOffsets()[0][0],
-                           (four ? 4 : 16) * 16);
+  ImageSpaceEffectFullScreenBlur::PutDownsampleOffsets(block, first, four);
 }
 
 // A pool target of w x h for a down-sample level (A16B16G16R16F for 1 x 1).
