@@ -26,7 +26,11 @@
 #include "QXMain/SettingT.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXShader/DebugTextureViewer.h"
+#include "QXShader/ImageSpaceEffect.h"
+#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
@@ -337,8 +341,10 @@ void QXShaderManager::Initialize() {
     CreateTextureManager(renderer);
     CreateDefaultTextures();
     ReadSharedPackage();
+    CreateImageSpaceManager(renderer);
     RegisterClasses();
     s.m_fxaa = bFXAAEnabled.GetBool();
+    if (ImageSpaceEffect* fxaa = GetImageSpaceEffect(ImageSpaceManager::kFXAA)) fxaa->SetEnabled(s.m_fxaa);
     s.m_haveTexString = true;
     s.m_firstRunDone = true;
     s.m_initialized = true;
@@ -383,11 +389,14 @@ void QXShaderManager::Reinitialize() {
   }
   // A device reset: the device-side objects are made again.
   S().m_intz = nullptr;
+  DestroyImageSpaceManager();
   CreateTextureManager(NiDX9Renderer::GetRenderer());
+  CreateImageSpaceManager(NiDX9Renderer::GetRenderer());
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) state->Refresh();
   }
   S().m_fxaa = bFXAAEnabled.GetBool();
+  if (ImageSpaceEffect* fxaa = GetImageSpaceEffect(ImageSpaceManager::kFXAA)) fxaa->SetEnabled(S().m_fxaa);
 }
 
 void QXShaderManager::Shutdown(bool releaseAll) {
@@ -415,6 +424,8 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     s.m_firstRunDone = false;
     QXEffectShaderStep::Install(nullptr, nullptr);
     QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
+    DestroyImageSpaceManager();
+    DestroyDebugTextureViewer();
     if (QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Destroy();
     s_textureManager = nullptr;
   }
@@ -454,6 +465,7 @@ void QXShaderManager::ClearAllShaders(bool value) {
   for (NiPointer<QXShader>& shader : S().m_shaders) {
     if (shader != nullptr) shader->ClearShaders(value);
   }
+  if (ImageSpaceManager* manager = ImageSpaceManager::GetSingleton()) manager->ForwardClearShaders();
 }
 
 // --- Hooks -------------------------------------------------------------------
@@ -797,7 +809,12 @@ NiTexture* QXShaderManager::GetINTZDepthTexture(uint32_t width, uint32_t height)
 
 NiTexture* QXShaderManager::GetDepthTexture() {
   if (S().m_depthOverride != nullptr) return S().m_depthOverride;
-  if (!S().m_intzSupported) return nullptr;
+  if (!S().m_intzSupported) {
+    // The scene depth target the image-space manager borrows on first use.
+    ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
+    QXRenderTargetGroup* depth = manager != nullptr ? manager->GetDepthBuffer() : nullptr;
+    return depth != nullptr ? depth->GetTexture() : nullptr;
+  }
   return GetINTZDepthTexture(0, 0);
 }
 

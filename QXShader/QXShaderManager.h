@@ -18,7 +18,10 @@ class NiNode;
 class NiSourceTexture;
 class NiTexture;
 struct NiVertexPackRequest;
+class DebugTextureViewer;
 class ImageSpaceData;
+class ImageSpaceEffect;
+class NiDX9Renderer;
 class QXFadeNode;
 class QXReadWriteLock;
 class QXShader;
@@ -244,4 +247,14 @@ class QXShaderManager {
 
   // The render-target pool, made at Initialize when a renderer exists (null otherwise).
   static QXTextureManager* GetTextureManager();
+
+  // The image-space manager: made by Initialize's first run (and again by
+  // Reinitialize), destroyed by Shutdown (true). It takes over the frame's
+  // image-space values. GetImageSpaceEffect is its entry, or null.
+  static void CreateImageSpaceManager(NiDX9Renderer* renderer);
+  static void DestroyImageSpaceManager();
+  static ImageSpaceEffect* GetImageSpaceEffect(int32_t index);
+  // The debug texture viewer, made on first use; destroyed by Shutdown (true).
+  static DebugTextureViewer* GetDebugTextureViewer();
+  static void DestroyDebugTextureViewer();
 };

@@ -9,6 +9,7 @@
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiScreenElements.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -168,6 +169,18 @@ bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, u
   }
   if (triangleCount == 0) return true;
   if (m_pkD3DDevice->GetStreamState().m_declaration == nullptr) PrepareDeclaration(geometry, nullptr);
+  // Screen elements go as position and first texture set interleaved (the
+  // full-screen passes' declaration: three floats, then two).
+  if (NiDynamicCast<NiScreenElementsData>(data) != nullptr && data->GetTextureSets() > 0) {
+    const NiPoint3* positions = data->GetVertices();
+    const NiPoint2* uvs = data->GetTextureSet(0);
+    std::vector<float> interleaved;
+    interleaved.reserve(size_t(data->GetVertexCount()) * 5);
+    for (uint16_t v = 0; v < data->GetVertexCount(); ++v)
+      interleaved.insert(interleaved.end(), {positions[v].x, positions[v].y, positions[v].z, uvs[v].x, uvs[v].y});
+    return DrawTriangles(list + 3 * firstTriangle, triangleCount, interleaved.data(), data->GetVertexCount(),
+                         5 * sizeof(float));
+  }
   return DrawTriangles(list + 3 * firstTriangle, triangleCount, data->GetVertices(), data->GetVertexCount(),
                        sizeof(NiPoint3));
 }

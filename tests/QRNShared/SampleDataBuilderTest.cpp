@@ -44,9 +44,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
                            SampleData::kImageSpaceShaderPackage}) {
     EXPECT_TRUE(folder.Exists(std::string("Data/") + name)) << name;
   }
-  // The shader packages: nine empty sections (counts 0 and 0), and no image-space records.
+  // The shader packages: nine empty sections (counts 0 and 0), and the image-space shaders' records,
+  // the first FXAA's vertex program.
   EXPECT_EQ(folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage), std::string(72, '\0'));
-  EXPECT_EQ(folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage), "");
+  const std::string imageSpace = folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage);
+  ASSERT_GT(imageSpace.size(), 59u * (48 + 90));
+  EXPECT_EQ(imageSpace.substr(0, 4), "QXVS");
+  EXPECT_NE(imageSpace.find("technique ISFXAA"), std::string::npos);
 
   QRNFile master("Data\\", SampleData::kMasterName, 0, false);
   EXPECT_TRUE(master.GetStateFlag0());

@@ -288,7 +288,7 @@ TEST_F(TextureManagerTest, InitializeMakesThePoolWithItsStartupTargetsAndShutdow
   QXShaderManager::Initialize();
   NiPointer<QXTextureManager> pool = QXShaderManager::GetTextureManager();
   ASSERT_NE(pool, nullptr);
-  EXPECT_EQ(pool->GetLentCount(), 0u);
+  EXPECT_EQ(pool->GetLentCount(), 3u);  // the image-space manager holds kinds 5, 20 and 4
   EXPECT_GE(pool->GetFreeCount(), 20u);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"invalid package file : SHADERSFX/Shaders001.fxp"}));
   QXShaderManager::Reinitialize();

@@ -2,6 +2,8 @@
 
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "QXShader/QXFXSimpleParser.h"
+#include "QXShader/QXImagespaceShaderClasses.h"
+#include "QXShader/QXImagespaceShaderFXAA.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXVertexShader.h"
 #include "QXSystem/QXFile.h"
@@ -154,12 +156,22 @@ bool CompileProgram(const ProgramSource& source, Program* out, std::string* erro
   record.m_kConstants.assign(constantCount, absent);
   uint32_t first = 512, end = 0;
   for (size_t i = 0; i < source.m_constants.size(); ++i) {
-    const D3DXHANDLE handle = table->GetConstantByName(0, source.m_constants[i].c_str());
+    // "Name[k]" is register k of the array Name.
+    std::string name = source.m_constants[i];
+    uint32_t element = 0;
+    const size_t bracket = name.find('[');
+    if (bracket != std::string::npos && name.back() == ']') {
+      element = static_cast<uint32_t>(std::strtoul(name.c_str() + bracket + 1, nullptr, 10));
+      name.resize(bracket);
+    }
+    const D3DXHANDLE handle = table->GetConstantByName(0, name.c_str());
     D3DXCONSTANT_DESC description{};
     UINT descriptions = 0;
     if (handle == 0 || FAILED(table->GetConstantDesc(handle, &description, &descriptions)) ||
-        description.RegisterSet != D3DXRS_FLOAT4)
+        description.RegisterSet != D3DXRS_FLOAT4 || element >= std::max<UINT>(description.RegisterCount, 1))
       continue;
+    description.RegisterIndex += element;
+    description.RegisterCount = element > 0 ? 1 : description.RegisterCount;
     record.m_kConstants[i] = static_cast<uint16_t>(description.RegisterIndex << 2);
     first = std::min<uint32_t>(first, description.RegisterIndex);
     end = std::max<uint32_t>(end, description.RegisterIndex + std::max<UINT>(description.RegisterCount, 1));
@@ -343,6 +355,47 @@ bool BuildImageSpacePackage(const std::vector<ManifestEntry>& entries, std::vect
       *error = owners[i] + " needs one vertex and one pixel program";
       return false;
     }
+  *bytes = ImageSpacePackageBytes(shaders);
+  return true;
+}
+
+bool BuildImageSpaceShaders(const std::string& fxFolder, std::vector<uint8_t>* bytes, std::string* error) {
+  std::vector<std::pair<Program, Program>> shaders;
+  const int32_t* order = GetImagespaceShaderCreationOrder();
+  for (uint32_t i = 0; i < kImagespaceShaderCount; ++i) {
+    const QXImagespaceShader::Description* description =
+        order[i] == 3 ? &QXImagespaceShaderFXAA::GetDescription() : GetImagespaceShaderDescription(order[i]);
+    if (description == nullptr) {
+      *error = "no image-space shader at entry " + std::to_string(order[i]);
+      return false;
+    }
+    std::pair<Program, Program> pair;
+    for (bool vertex : {true, false}) {
+      ProgramSource source;
+      source.m_vertex = vertex;
+      source.m_techniqueID = 0;
+      source.m_fxPath = (std::filesystem::path(fxFolder) / description->m_pcFxFile).string();
+      // Every image-space FX file names its entries ISVS and ISPS (ISBlur.fx
+      // has more techniques than the FX parser's table holds); the technique
+      // still names the blob.
+      source.m_entry = vertex ? "ISVS" : "ISPS";
+      source.m_technique = description->m_pcTechnique;
+      if (vertex) {
+        source.m_constants.push_back("GeometryOffset");
+        for (const std::string& name : description->m_kVertexConstants) source.m_constants.push_back(name);
+      } else {
+        for (const std::string& name : description->m_kPixelConstants)
+          source.m_constants.push_back(QXImagespaceShader::GetSourceConstantName(name));
+        source.m_samplers = description->m_kSamplers;
+      }
+      source.m_macros = description->m_kMacros;
+      if (!CompileProgram(source, vertex ? &pair.first : &pair.second, error)) {
+        *error = std::string(description->m_pcClassName) + ": " + *error;
+        return false;
+      }
+    }
+    shaders.push_back(std::move(pair));
+  }
   *bytes = ImageSpacePackageBytes(shaders);
   return true;
 }

@@ -70,4 +70,10 @@ bool BuildSharedPackage(const std::vector<ManifestEntry>& entries, std::vector<u
 bool BuildImageSpacePackage(const std::vector<ManifestEntry>& entries, std::vector<uint8_t>* bytes,
                             std::string* error);
 
+// The image-space package of the engine's 59 image-space shaders, in their
+// creation order, compiled from the FX files in fxFolder
+// (QXShader/Shaders/ImageSpace): each shader's technique, macros, constants
+// and samplers as its class names them, entry points ISVS and ISPS; both programs keyed 0.
+bool BuildImageSpaceShaders(const std::string& fxFolder, std::vector<uint8_t>* bytes, std::string* error);
+
 }  // namespace FxpPack

@@ -4,6 +4,9 @@
 //   fxp-pack imagespace <manifest> <out.fxp>    the image-space package
 //   fxp-pack program <manifest> <out folder>    one program file per manifest line,
 //                                               named V%X.fxp / P%X.fxp by technique ID
+//   fxp-pack engine-imagespace <fx folder> <out.fxp>
+//                                               the engine's image-space package from
+//                                               QXShader/Shaders/ImageSpace
 
 #include "tools/FxpPack/FxpBuilder.h"
 
@@ -12,9 +15,20 @@
 #include <string>
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "engine-imagespace") == 0) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FxpPack::BuildImageSpaceShaders(argv[2], &bytes, &error) || !FxpPack::WriteBytes(argv[3], bytes, &error)) {
+      std::fprintf(stderr, "fxp-pack: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("%s: %zu bytes\n", argv[3], bytes.size());
+    return 0;
+  }
   if (argc != 4 || (std::strcmp(argv[1], "shared") != 0 && std::strcmp(argv[1], "imagespace") != 0 &&
                     std::strcmp(argv[1], "program") != 0)) {
-    std::fprintf(stderr, "usage: fxp-pack shared|imagespace|program <manifest> <output>\n");
+    std::fprintf(stderr, "usage: fxp-pack shared|imagespace|program <manifest> <output>\n"
+                         "       fxp-pack engine-imagespace <fx folder> <output>\n");
     return 2;
   }
   std::vector<FxpPack::ManifestEntry> entries;

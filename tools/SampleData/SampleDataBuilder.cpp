@@ -289,12 +289,17 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, kLooseModel, SampleModel("crate"), result)) return result;
   if (!WriteLooseFile(folder, kLooseTexture, SampleTexture(), result)) return result;
 
-  // The shader packages: no shader's FX source is written yet, so every
-  // section of the shared package is empty (counts 0 and 0) and the
-  // image-space package holds no records.
+  // The shader packages: the shared package's shaders have no FX source
+  // yet, so its every section is empty (counts 0 and 0); the image-space
+  // package is compiled from the engine's image-space FX sources.
   const std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
   const std::vector<uint8_t> shared = FxpPack::SharedPackageBytes(sections);
-  const std::vector<uint8_t> imageSpace = FxpPack::ImageSpacePackageBytes({});
+  std::vector<uint8_t> imageSpace;
+  std::string buildError;
+  if (!FxpPack::BuildImageSpaceShaders(TARNWICK_IMAGESPACE_FX_DIR, &imageSpace, &buildError)) {
+    result.m_error = "cannot build " + std::string(kImageSpaceShaderPackage) + ": " + buildError;
+    return result;
+  }
   if (!WriteLooseFile(folder, kSharedShaderPackage, std::string(shared.begin(), shared.end()), result)) return result;
   if (!WriteLooseFile(folder, kImageSpaceShaderPackage, std::string(imageSpace.begin(), imageSpace.end()), result))
     return result;

@@ -1,0 +1,154 @@
+// HDR: down-samples (DOWNSAMPLE taps of "BlurOffsets" in texels, scaled by
+// "BlurScale"; LUM to luminance; LUMCLAMP clamps to "Param" x; DOWNADAPT
+// blends the previous adapted luminance "Adapt" towards this one by "Param" z
+// when brighter, w when darker) and the tone map (BLEND): the scene "Blend"
+// and the adapted luminance "Avg" in linear units (stored times C), scaled to
+// the target luminance "Param" x and mapped with Reinhard's operator with the
+// white point squared "Param" y; the bloom "Image" is added; then saturation
+// "Cinematic" x, tint "Tint" (colour, amount), brightness "Cinematic" w,
+// contrast "Cinematic" z around 0.5 and, with FADE, the fade colour.
+// A down-sample writes alpha "BlurScale" z when it is above 0, else 1.
+#include "ISCommon.fx"
+#ifdef PSHADER
+uniform sampler2D Image : register(s0);
+uniform vec4 ColorRange : register(c0);
+uniform vec4 Param : register(c1);
+#ifdef DOWNSAMPLE
+uniform vec4 BlurScale : register(c3);
+uniform vec4 BlurOffsets[16] : register(c4);
+#ifdef DOWNADAPT
+uniform sampler2D Adapt : register(s1);
+#endif
+vec4 ISPS() {
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < DOWNSAMPLE; ++i) sum += texture(Image, uv + BlurOffsets[i].xy * BlurScale.xy) * BlurOffsets[i].z;
+  float alpha = BlurScale.z > 0.0 ? BlurScale.z : 1.0;
+#ifdef LUM
+  float l = dot(sum.rgb, LUMINANCE);
+#ifdef LUMCLAMP
+  if (Param.x > 0.0) l = min(l, Param.x);
+#endif
+  sum = vec4(l, l, l, alpha);
+#endif
+#ifdef DOWNADAPT
+  float now = dot(sum.rgb, LUMINANCE);
+  float before = texture(Adapt, vec2(0.5)).r;
+  float a = mix(before, now, now > before ? Param.z : Param.w);
+  sum = vec4(a, a, a, alpha);
+#endif
+#if !defined(LUM) && !defined(DOWNADAPT)
+#ifdef LUMCLAMP
+  if (Param.x > 0.0) sum.rgb = min(sum.rgb, vec3(Param.x));
+#endif
+  sum.a = alpha;
+#endif
+  return sum;
+}
+#endif
+#ifdef BLEND
+uniform sampler2D Blend : register(s1);
+uniform sampler2D Avg : register(s2);
+uniform vec4 Cinematic : register(c20);
+uniform vec4 Tint : register(c21);
+#ifdef FADE
+uniform vec4 Fade : register(c22);
+#endif
+vec4 ISPS() {
+  float range = ColorRange.x > 0.0 ? ColorRange.x : 1.0;
+  vec3 scene = texture(Blend, uv).rgb * range;
+  float average = max(texture(Avg, vec2(0.5)).r * range, 0.0001);
+  vec3 scaled = scene * (Param.x / average);
+  vec3 mapped = Param.y > 0.0 ? scaled * (vec3(1.0) + scaled / Param.y) / (vec3(1.0) + scaled) : scaled / (vec3(1.0) + scaled);
+  mapped += texture(Image, uv).rgb * range;
+  float grey = dot(mapped, LUMINANCE);
+  mapped = mix(vec3(grey), mapped, Cinematic.x);
+  mapped = mix(mapped, Tint.rgb * grey, Tint.a);
+  mapped *= Cinematic.w;
+  mapped = (mapped - vec3(0.5)) * Cinematic.z + vec3(0.5);
+#ifdef FADE
+  mapped = mix(mapped, Fade.rgb, Fade.a);
+#endif
+  return vec4(mapped, 1.0);
+}
+#endif
+#endif
+technique ISHDRTonemapBlendCinematic
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRTonemapBlendCinematicFade
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample16
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample4
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample16Lum
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample4RGB2Lum
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample4LumClamp
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample4LightAdapt
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample16LumClamp
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
+technique ISHDRDownSample16LightAdapt
+{
+  pass
+  {
+    VertexShader = compile vs_3_0 ISVS();
+    PixelShader = compile ps_3_0 ISPS();
+  }
+}
