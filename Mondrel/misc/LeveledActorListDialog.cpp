@@ -119,19 +119,8 @@ INT_PTR CALLBACK LeveledActorListDlgProc(HWND window, UINT message, WPARAM wPara
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header == nullptr || header->idFrom != static_cast<UINT_PTR>(kLockListListItem)) return FALSE;
+      if (HandleReportListNotify(list, header, &FillRowText, &CompareLeveledActorRows)) return TRUE;
       switch (header->code) {
-        case LVN_GETDISPINFOA:
-          FillRowText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
-          return TRUE;
-        case LVN_COLUMNCLICK:
-          SortReportListByColumn(list, reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem, &CompareLeveledActorRows);
-          return TRUE;
-        case LVN_KEYDOWN:
-          if (reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            ExportListViewToTextFile(list);
-            return TRUE;
-          }
-          return FALSE;
         case NM_DBLCLK:
           // A row names an actor and a zone, not one reference: the selection is only cleared.
           if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->ClearSelectionGroup();

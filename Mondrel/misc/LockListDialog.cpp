@@ -206,19 +206,8 @@ INT_PTR CALLBACK LockListDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header == nullptr || header->idFrom != static_cast<UINT_PTR>(kLockListListItem)) return FALSE;
+      if (HandleReportListNotify(list, header, &FillRowText, &CompareLockListRows)) return TRUE;
       switch (header->code) {
-        case LVN_GETDISPINFOA:
-          FillRowText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
-          return TRUE;
-        case LVN_COLUMNCLICK:
-          SortReportListByColumn(list, reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem, &CompareLockListRows);
-          return TRUE;
-        case LVN_KEYDOWN:
-          if (reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            ExportListViewToTextFile(list);
-            return TRUE;
-          }
-          return FALSE;
         case NM_DBLCLK: {
           // The render window goes to the row's reference; outside the rows nothing happens.
           const int row = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;

@@ -27,3 +27,22 @@ void PlaceReportList(HWND window, HWND list) {
   GetClientRect(window, &client);
   MoveWindow(list, 10, 10, client.right - 30, client.bottom - 45, TRUE);
 }
+
+bool HandleReportListNotify(HWND list, const NMHDR* header, void (*fillRow)(NMLVDISPINFOA*), PFNLVCOMPARE compare) {
+  switch (header->code) {
+    case LVN_GETDISPINFOA:
+      fillRow(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header)));
+      return true;
+    case LVN_COLUMNCLICK:
+      SortReportListByColumn(list, reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem, compare);
+      return true;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        ExportListViewToTextFile(list);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}

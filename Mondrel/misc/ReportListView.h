@@ -19,3 +19,6 @@ void SortReportListByColumn(HWND list, int column, PFNLVCOMPARE compare);
 // The list 10 pixels in from the client area's left and top, as wide as
 // the client's right edge less 30 and as high as its bottom edge less 45.
 void PlaceReportList(HWND window, HWND list);
+// The list's notifications that both reports treat alike: row texts through
+// fillRow, a column click sorts by compare, Ctrl+F5 exports the list. True when handled.
+bool HandleReportListNotify(HWND list, const NMHDR* header, void (*fillRow)(NMLVDISPINFOA*), PFNLVCOMPARE compare);

@@ -32,6 +32,8 @@ UndoStack* g_undoStack = nullptr;
 
 constexpr uint32_t kEditorFlagNotSelectable = 0x1;
 constexpr float kLandVertexSpacing = QRNObjectLAND::kVertexSpacing;
+// The widest land change recorded, in land vertices (eight cells each way).
+constexpr int32_t kMaxLandRadius = 256;
 
 QRNObjectREFR* Resolve(uint32_t handle) {
   return MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(handle)).Get();
@@ -273,6 +275,13 @@ uint32_t UndoStack::AddReferenceChange(uint32_t kind, ReferenceSelection& list) 
 void UndoStack::AddLandChange(uint32_t kind, LandChange* change) {
   if (change == nullptr) {
     ReportWarning(WarningCategory::Default, "Program tried to add null land change to undo list.\r\n(safe to continue)\r\n");
+    return;
+  }
+  // The square's arrays grow with the square of the radius: a radius past
+  // any brush is refused rather than allocated.
+  if (change->radius > kMaxLandRadius) {
+    ReportWarning(WarningCategory::Default, "Program tried to add a land change of radius %d to undo list.\r\n(safe to continue)\r\n",
+                  int(change->radius));
     return;
   }
   auto* record = new UndoRecord();

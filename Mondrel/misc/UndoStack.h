@@ -88,8 +88,9 @@ class UndoStack {
   // references whose editor flag bit 0 is set out of the list (clearing the
   // bit), then trims. The number of records the trim freed.
   uint32_t AddReferenceChange(uint32_t kind, ReferenceSelection& list);
-  // Records one land change (kind 4, 5 or 6), then trims; a null change is
-  // reported (DEFAULT warning) and nothing recorded.
+  // Records one land change (kind 4, 5 or 6), then trims; a null change, or
+  // one of a radius above 256 vertices, is reported (DEFAULT warning) and
+  // nothing recorded.
   void AddLandChange(uint32_t kind, LandChange* change);
   // Steps back over one group (nothing at the head) / forward over the next
   // group (nothing at the last record) and applies its snapshots.

@@ -282,6 +282,11 @@ TEST_F(UndoStackTest, ANullLandChangeIsReportedAndNotRecorded) {
   history.AddLandChange(kUndoLandHeights, nullptr);
   EXPECT_EQ(history.GetCount(), 0u);
   EXPECT_EQ(m_capture->CountText("Program tried to add null land change to undo list."), 1);
+  LandChange huge;
+  huge.radius = 0x40000000;  // (2r+1)^2 would not even fit 32 bits
+  history.AddLandChange(kUndoLandHeights, &huge);
+  EXPECT_EQ(history.GetCount(), 0u);
+  EXPECT_EQ(m_capture->CountText("Program tried to add a land change of radius 1073741824"), 1);
 }
 
 TEST_F(UndoStackTest, TheEditorMakesClearsAndDeletesTheHistory) {

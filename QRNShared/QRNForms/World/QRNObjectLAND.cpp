@@ -23,16 +23,8 @@ uint32_t QRNObjectLAND::Setup3D(uint8_t displayFlag) {
 bool QRNObjectLAND::GetHeightAt(float x, float y, float& height) const {
   height = kDefaultHeight;
   if (!m_heights) return false;
-  float column = 0.0f;
-  float row = 0.0f;
-  GetVertexCoordinates(x, y, column, row);
-  const int i = std::min(int(column), kVerticesPerSide - 2);
-  const int j = std::min(int(row), kVerticesPerSide - 2);
-  const float u = column - float(i);
-  const float v = row - float(j);
-  const float* h = m_heights.get();
-  const auto at = [h](int c, int r) { return h[r * kVerticesPerSide + c]; };
-  height = (at(i, j) * (1.0f - u) + at(i + 1, j) * u) * (1.0f - v) + (at(i, j + 1) * (1.0f - u) + at(i + 1, j + 1) * u) * v;
+  const float* heights = m_heights.get();
+  height = Interpolate(x, y, [heights](int vertex) { return heights[vertex]; });
   return true;
 }
 
@@ -198,6 +190,18 @@ void QRNObjectLAND::RestoreTextureSnapshot(const QRNLandTextureSnapshot& block) 
 
 // ---- Vertex heights and colours ----
 
+float QRNObjectLAND::Interpolate(float x, float y, const std::function<float(int)>& valueAt) const {
+  float column = 0.0f;
+  float row = 0.0f;
+  GetVertexCoordinates(x, y, column, row);
+  const int i = std::min(int(column), kVerticesPerSide - 2);
+  const int j = std::min(int(row), kVerticesPerSide - 2);
+  const float u = column - float(i);
+  const float v = row - float(j);
+  const auto at = [&valueAt](int c, int r) { return valueAt(r * kVerticesPerSide + c); };
+  return (at(i, j) * (1.0f - u) + at(i + 1, j) * u) * (1.0f - v) + (at(i, j + 1) * (1.0f - u) + at(i + 1, j + 1) * u) * v;
+}
+
 void QRNObjectLAND::GetVertexCoordinates(float x, float y, float& column, float& row) const {
   const float cornerX = m_cell != nullptr ? float(m_cell->GetGridX()) * 4096.0f : 0.0f;
   const float cornerY = m_cell != nullptr ? float(m_cell->GetGridY()) * 4096.0f : 0.0f;
@@ -234,17 +238,9 @@ bool QRNObjectLAND::SetHeightAt(float height, float x, float y) {
 
 QRNObjectLAND::VertexValue QRNObjectLAND::GetVertexValueAt(float x, float y) const {
   if (!m_colours) return VertexValue{};
-  float column = 0.0f;
-  float row = 0.0f;
-  GetVertexCoordinates(x, y, column, row);
-  const int i = std::min(int(column), kVerticesPerSide - 2);
-  const int j = std::min(int(row), kVerticesPerSide - 2);
-  const float u = column - float(i);
-  const float v = row - float(j);
   const VertexValue* values = m_colours.get();
-  const auto blend = [&](float VertexValue::*component) {
-    const auto at = [&](int c, int r) { return values[r * kVerticesPerSide + c].*component; };
-    return (at(i, j) * (1.0f - u) + at(i + 1, j) * u) * (1.0f - v) + (at(i, j + 1) * (1.0f - u) + at(i + 1, j + 1) * u) * v;
+  const auto blend = [this, values, x, y](float VertexValue::*component) {
+    return Interpolate(x, y, [values, component](int vertex) { return values[vertex].*component; });
   };
   return VertexValue{blend(&VertexValue::r), blend(&VertexValue::g), blend(&VertexValue::b), blend(&VertexValue::a)};
 }

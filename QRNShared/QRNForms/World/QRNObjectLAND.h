@@ -7,6 +7,7 @@
 // colours into the land. Owned by its cell. UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,8 @@ class QRNObjectLAND : public QRNPlaceholderForm {
   bool GetNearestVertex(float x, float y, int& column, int& row) const;
   // The point's position in vertex units from the corner, clamped into the square.
   void GetVertexCoordinates(float x, float y, float& column, float& row) const;
+  // The value between the four vertices around the point; valueAt gives a vertex's value by its slot.
+  float Interpolate(float x, float y, const std::function<float(int)>& valueAt) const;
 
   std::unique_ptr<float[]> m_heights;        // 33 x 33, row major by y; null until written
   std::unique_ptr<VertexValue[]> m_colours;  // 33 x 33; null until written
