@@ -131,17 +131,7 @@ INT_PTR CALLBACK LeveledActorListDlgProc(HWND window, UINT message, WPARAM wPara
     }
 
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case kLockListExportButton:
-          ExportListViewToTextFile(list);
-          return TRUE;
-        case IDOK:
-        case IDCANCEL:
-          DestroyWindow(window);
-          return TRUE;
-        default:
-          return FALSE;
-      }
+      return HandleReportListCommand(window, list, wParam) ? TRUE : FALSE;
 
     case WM_CLOSE:
       DestroyWindow(window);

@@ -227,17 +227,7 @@ INT_PTR CALLBACK LockListDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case kLockListExportButton:
-          ExportListViewToTextFile(list);
-          return TRUE;
-        case IDOK:
-        case IDCANCEL:
-          DestroyWindow(window);
-          return TRUE;
-        default:
-          return FALSE;
-      }
+      return HandleReportListCommand(window, list, wParam) ? TRUE : FALSE;
 
     case WM_SIZE:
       PlaceReportList(window, list);

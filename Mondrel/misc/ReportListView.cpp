@@ -46,3 +46,18 @@ bool HandleReportListNotify(HWND list, const NMHDR* header, void (*fillRow)(NMLV
       return false;
   }
 }
+
+bool HandleReportListCommand(HWND window, HWND list, WPARAM wParam) {
+  constexpr int kExportButton = 1593;
+  switch (LOWORD(wParam)) {
+    case kExportButton:
+      ExportListViewToTextFile(list);
+      return true;
+    case IDOK:
+    case IDCANCEL:
+      DestroyWindow(window);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -22,3 +22,5 @@ void PlaceReportList(HWND window, HWND list);
 // The list's notifications that both reports treat alike: row texts through
 // fillRow, a column click sorts by compare, Ctrl+F5 exports the list. True when handled.
 bool HandleReportListNotify(HWND list, const NMHDR* header, void (*fillRow)(NMLVDISPINFOA*), PFNLVCOMPARE compare);
+// The reports' buttons: Export (1593) exports the list, OK and Cancel destroy the window. True when handled.
+bool HandleReportListCommand(HWND window, HWND list, WPARAM wParam);
