@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
 
@@ -277,6 +278,35 @@ TEST_F(UndoStackTest, ColourStrokesRestoreTheVertexValues) {
   EXPECT_EQ(value[2], 0.125f);
 }
 
+TEST_F(UndoStackTest, TextureStrokesRestoreTheLayersOfTheLand) {
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  const float centre[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(centre, false);
+  QRNObjectLAND* land = Cell(0, 0)->GetOrCreateLand();
+  if (land->GetFormID() == 0) land->SetFormID((*m_handler)->GetNextID(), false);
+  QRNLandTexture dirt, rock;
+  land->AddLayer(1, &dirt, nullptr);
+  UndoStack history;
+  LandChange before;
+  before.point[0] = 2048.0f;
+  before.point[1] = 2048.0f;
+  before.radius = 4;
+  history.AddLandChange(kUndoLandTextures, &before);
+  land->ReplaceTexture(1, &dirt, &rock);
+  LandChange after;
+  after.point[0] = 2048.0f;
+  after.point[1] = 2048.0f;
+  after.radius = 4;
+  history.AddLandChange(kUndoLandTextures, &after);
+  history.Undo();
+  EXPECT_EQ(land->GetLayerTexture(1, 0), &dirt);
+  history.Redo();
+  EXPECT_EQ(land->GetLayerTexture(1, 0), &rock);
+  history.Clear();  // the snapshots go with their records
+  EXPECT_EQ(history.GetCount(), 0u);
+}
+
 TEST_F(UndoStackTest, ANullLandChangeIsReportedAndNotRecorded) {
   UndoStack history;
   history.AddLandChange(kUndoLandHeights, nullptr);
@@ -287,6 +317,15 @@ TEST_F(UndoStackTest, ANullLandChangeIsReportedAndNotRecorded) {
   history.AddLandChange(kUndoLandHeights, &huge);
   EXPECT_EQ(history.GetCount(), 0u);
   EXPECT_EQ(m_capture->CountText("Program tried to add a land change of radius 1073741824"), 1);
+}
+
+TEST(UndoStackSettings, TheLimitsAreINISettingsWithTheirDefaults) {
+  const Setting* maximum = INISettingCollection::GetSingleton()->Find("uMaxUndoCount:General");
+  const Setting* buffer = INISettingCollection::GetSingleton()->Find("uUndoClearBuffer:General");
+  ASSERT_NE(maximum, nullptr);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(maximum->GetUnsigned(), 10000u);
+  EXPECT_EQ(buffer->GetUnsigned(), 2000u);
 }
 
 TEST_F(UndoStackTest, TheEditorMakesClearsAndDeletesTheHistory) {
