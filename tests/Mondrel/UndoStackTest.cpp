@@ -94,6 +94,21 @@ TEST_F(UndoStackTest, MovingThreeReferencesUndoesAndRedoesInOneStep) {
   EXPECT_EQ(references[2]->GetPosition().z, 64.0f);
 }
 
+TEST_F(UndoStackTest, AMoveIntoAnotherCellIsUndoneIntoTheFirstCell) {
+  QRNObjectREFR* reference = NewReference(4000, 100);
+  ReferenceSelection selection = SelectionOf({reference});
+  UndoStack history;
+  history.AddReferenceChange(kUndoReferenceTransform, selection);
+  reference->SetPosition({4200.0f, 100.0f, 0.0f});
+  ASSERT_TRUE((*m_handler)->MoveReferenceToCell(Cell(1, 0), reference));
+  history.AddReferenceChange(kUndoReferenceTransform, selection);
+  history.Undo();
+  EXPECT_EQ(reference->GetPosition().x, 4000.0f);
+  EXPECT_EQ(reference->GetParentCell(), Cell(0, 0));
+  history.Redo();
+  EXPECT_EQ(reference->GetParentCell(), Cell(1, 0));
+}
+
 TEST_F(UndoStackTest, AReferenceGoneSinceTheMoveIsSkippedButTheHistoryStepsBack) {
   QRNObjectREFR* kept = NewReference(100, 100);
   QRNObjectREFR* gone = NewReference(500, 500);
