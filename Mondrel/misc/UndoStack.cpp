@@ -182,7 +182,7 @@ uint32_t UndoStack::Trim() {
   const uint32_t target = maximum - buffer;
   uint32_t freed = 0;
   // Whole groups (a transform's or a stroke's two halves together) go, so
-  // that no group is left in part.
+  // that no group is ever cut.
   while (m_count > target && m_head->next != nullptr) {
     const uint32_t unit = UnitSize(m_head->next);
     for (uint32_t i = 0; i < unit && m_head->next != nullptr; ++i) {

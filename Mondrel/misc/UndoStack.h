@@ -4,7 +4,7 @@
 // landscape's heights, vertex colours and textures. The history is a list of
 // snapshot records after a permanent empty head, with a current record;
 // undo steps back and applies the older snapshots, redo steps forward and
-// applies the newer ones. Form edits in dialogs are not part of it.
+// applies the newer ones. Form edits in dialogs are kept out of it.
 // Made in the second half of start-up, cleared when the editor state is
 // reset, deleted when the main window closes. UI thread only.
 //
