@@ -12,6 +12,7 @@
 #include "Mondrel/misc/MainWindow.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/UndoStack.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
@@ -148,6 +149,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   // The built-in default objects.
   if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
   QRNDataHandler::GetSingleton()->CreateDefaultObjects();
+  // The undo history of the render window's edits.
+  UndoStack::Create();
   // A batch job closes the editor when it is done.
   if (RunAutomatedProcesses()) SendMessageA(mainWindow, WM_CLOSE, 0, 0);
   return 0;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "Mondrel/misc/SoundDescriptorFields.h"
 #include "Mondrel/misc/AboutDialog.h"
 #include "Mondrel/misc/AutomatedProcesses.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -314,6 +315,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterActorValueInfoFactory();
   // The editor's dialog code of the form classes that cannot include it.
   LightingTemplateDialog::Install();
+  // The text that stands for no sound in the dialogs' sound fields.
+  InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.
   if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 

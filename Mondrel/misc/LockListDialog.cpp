@@ -2,6 +2,7 @@
 
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/ReportListView.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
@@ -32,11 +33,7 @@ constexpr LevelClassName kLevelClassNames[6] = {
     {"sLockLevelNameVeryHard", "Very Hard"}, {"sLockLevelNameImpossible", "Requires Key"},
 };
 
-struct Column {
-  const char* header;
-  double width;  // fraction of the list's width less a scroll bar
-};
-constexpr Column kColumns[kColumnCount] = {
+constexpr ReportListColumn kColumns[kColumnCount] = {
     {"类型", 0.1}, {"Ref ID", 0.15}, {"Cell", 0.2}, {"等级", 0.1}, {"Difficulty", 0.1}, {"物主", 0.2}, {"Leveled", 0.1},
 };
 
@@ -59,15 +56,7 @@ bool IsListedReference(QRNForm* form) {
 void AppendRow(HWND list, QRNObjectREFR* reference) { ListViewInsertCallbackRow(list, reference, kColumnCount, -1); }
 
 void SetupList(HWND list) {
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  RECT client = {};
-  GetClientRect(list, &client);
-  const double width = static_cast<double>(client.right - client.left - GetSystemMetrics(SM_CXVSCROLL));
-  for (int column = 0; column < kColumnCount; ++column) {
-    ListViewInsertColumn(list, column, kColumns[column].header, static_cast<int>(kColumns[column].width * width),
-                         LVCFMT_CENTER);
-  }
+  SetupReportListColumns(list, kColumns, kColumnCount);
   ForEachFormInFormIDMap([list](QRNForm* form) {
     if (IsListedReference(form)) AppendRow(list, form->AsReference());
   });
@@ -82,14 +71,6 @@ void FillRowText(NMLVDISPINFOA* info) {
     return;
   }
   GetLockListRowText(reference, item.iSubItem, item.pszText, static_cast<uint32_t>(item.cchTextMax));
-}
-
-void SortByColumn(HWND list, int column) {
-  const LONG_PTR current = GetWindowLongPtrA(list, GWLP_USERDATA);
-  const LONG_PTR ascending = column + 1;
-  const LONG_PTR key = (current == ascending || current == -ascending) ? -current : ascending;
-  SendMessageA(list, LVM_SORTITEMS, static_cast<WPARAM>(key), reinterpret_cast<LPARAM>(&CompareLockListRows));
-  SetWindowLongPtrA(list, GWLP_USERDATA, key);
 }
 
 // -1, 0 or 1 for a against b.
@@ -225,19 +206,8 @@ INT_PTR CALLBACK LockListDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header == nullptr || header->idFrom != static_cast<UINT_PTR>(kLockListListItem)) return FALSE;
+      if (HandleReportListNotify(list, header, &FillRowText, &CompareLockListRows)) return TRUE;
       switch (header->code) {
-        case LVN_GETDISPINFOA:
-          FillRowText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
-          return TRUE;
-        case LVN_COLUMNCLICK:
-          SortByColumn(list, reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
-          return TRUE;
-        case LVN_KEYDOWN:
-          if (reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            ExportListViewToTextFile(list);
-            return TRUE;
-          }
-          return FALSE;
         case NM_DBLCLK: {
           // The render window goes to the row's reference; outside the rows nothing happens.
           const int row = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
@@ -257,24 +227,11 @@ INT_PTR CALLBACK LockListDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case kLockListExportButton:
-          ExportListViewToTextFile(list);
-          return TRUE;
-        case IDOK:
-        case IDCANCEL:
-          DestroyWindow(window);
-          return TRUE;
-        default:
-          return FALSE;
-      }
+      return HandleReportListCommand(window, list, wParam) ? TRUE : FALSE;
 
-    case WM_SIZE: {
-      RECT client = {};
-      GetClientRect(window, &client);
-      MoveWindow(list, 10, 10, client.right - 30, client.bottom - 45, TRUE);
+    case WM_SIZE:
+      PlaceReportList(window, list);
       return TRUE;
-    }
 
     case WM_DESTROY:
       QRNDialog::RemoveOpenFormDialog(window);

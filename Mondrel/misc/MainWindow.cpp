@@ -26,6 +26,7 @@
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/ShellServices.h"
+#include "Mondrel/misc/UndoStack.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -97,6 +98,7 @@ LRESULT RunCloseSequence(HWND window) {
   }
   ResetEditorState();
   CloseEditorDialogs();
+  UndoStack::Destroy();
   delete[] g_titleBuffer;
   g_titleBuffer = nullptr;
   SaveWindowPlacement(window, EditorStartupState::GetApplicationName(0));
@@ -483,6 +485,7 @@ void ResetEditorState() {
   }
   ResetObjectWindows();
   CloseListViewDialogs();
+  if (UndoStack* history = UndoStack::Get()) history->Clear();
 }
 
 void CloseEditorDialogs() {

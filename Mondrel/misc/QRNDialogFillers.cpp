@@ -2,6 +2,7 @@
 
 #include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "QRNShared/misc/ActionNames.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -442,15 +443,13 @@ void FillUsageComboBox(HWND combo) {
 }
 
 void FillActionComboBox(HWND combo, bool leading) {
-  static const char* const kActions[] = {
-      "Unarmed Attack", "One Hand Melee Attack", "Two Hand Melee Attack", "Magic Attack",
-      "Ranged Attack",  "Reload",                "Crouch",                "Stand",
-      "Switch Weapon",  "Toggle Weapon Drawn",   "Heal",                  "Player Death",
-  };
+  // The first twelve actions, "Unarmed Attack" to "Player Death".
+  constexpr uint32_t kListedActions = 12;
   if (combo == nullptr) return;
   if (leading) AddLeading(combo, " NONE ", 0);
-  for (intptr_t i = 0; i < 12; ++i) {
-    if (kActions[i][0] != '\0') ComboBoxAddItem(combo, kActions[i], Datum(i), true);
+  for (uint32_t i = 0; i < kListedActions; ++i) {
+    const char* name = GetActionName(i);
+    if (name[0] != '\0') ComboBoxAddItem(combo, name, Datum(intptr_t(i)), true);
   }
 }
 

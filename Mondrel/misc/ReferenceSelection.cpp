@@ -72,3 +72,11 @@ bool ReferenceSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents
   extents = NiPoint3((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
   return true;
 }
+
+void ReferenceSelection::RemoveAtIndex(uint32_t index) {
+  if (index < m_handles.size()) m_handles.erase(m_handles.begin() + index);
+}
+
+void ReferenceSelection::FinishIteration() {
+  if (!m_paused) RefreshDisplay();
+}

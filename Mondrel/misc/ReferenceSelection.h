@@ -43,4 +43,13 @@ class ReferenceSelection {
 
   std::vector<uint32_t> m_handles;
   bool m_paused = false;
+
+ public:
+  // Iteration by index over the handles: the handle at an index (null past
+  // the end), removal at an index (nothing past the end), and the end of an
+  // iteration that changed the list, which refreshes the display unless
+  // notifications are paused.
+  Handle GetHandleAt(uint32_t index) const { return index < m_handles.size() ? Handle(m_handles[index]) : Handle(); }
+  void RemoveAtIndex(uint32_t index);
+  void FinishIteration();
 };

@@ -192,6 +192,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // (exact floor) when that cell is in state 3 to 7.
   bool GetLandHeight(const float* position, float& height);
   QRNLandTexture* GetLandTextureAt(const float* position);
+  // The land's four-component vertex value (r, g, b, a) interpolated at the
+  // position into value; white where no land is loaded or it has no colours.
+  void GetLandVertexValueAt(const float* position, float* value);
 
   // ---- Per-frame update, display switches, services (QRNWorldDisplay.cpp) ----
   // Once per frame from the render window: the current interior's, or else

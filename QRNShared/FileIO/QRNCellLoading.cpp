@@ -552,6 +552,23 @@ bool QRN::GetLandHeight(const float* position, float& height) {
   return cell->GetLand()->GetHeightAt(position[0], position[1], height);
 }
 
+void QRN::GetLandVertexValueAt(const float* position, float* value) {
+  if (value == nullptr) {
+    return;
+  }
+  QRNObjectLAND::VertexValue result;
+  if (position != nullptr) {
+    QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
+    if (QRNObjectCELL::IsLoaded(cell, false) && cell->GetLand() != nullptr) {
+      result = cell->GetLand()->GetVertexValueAt(position[0], position[1]);
+    }
+  }
+  value[0] = result.r;
+  value[1] = result.g;
+  value[2] = result.b;
+  value[3] = result.a;
+}
+
 QRNLandTexture* QRN::GetLandTextureAt(const float* position) {
   if (position == nullptr) {
     return nullptr;

@@ -63,6 +63,10 @@ class VLTPrimitive {
   NiPointer<NiAVObject> m_geometry;
   NiPointer<NiAVObject> m_secondGeometry;
   NiPointer<NiNode> m_node;
+
+ public:
+  // Replaces the bounds (the half size on each axis); the 3D is not rebuilt.
+  void SetBounds(const NiPoint3& bounds) { m_bounds = bounds; }
 };
 
 // A box of the size; its bounds are half the size.

@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,9 +20,12 @@ uint32_t QRNObjectLAND::Setup3D(uint8_t displayFlag) {
   return 0;
 }
 
-bool QRNObjectLAND::GetHeightAt(float, float, float& height) const {
+bool QRNObjectLAND::GetHeightAt(float x, float y, float& height) const {
   height = kDefaultHeight;
-  return false;
+  if (!m_heights) return false;
+  const float* heights = m_heights.get();
+  height = Interpolate(x, y, [heights](int vertex) { return heights[vertex]; });
+  return true;
 }
 
 QRNLandTexture* QRNObjectLAND::GetTextureAt(float, float) const { return nullptr; }
@@ -182,4 +186,77 @@ void QRNObjectLAND::RestoreTextureSnapshot(const QRNLandTextureSnapshot& block) 
     land->RefreshTextures();
     land->UpdateGeometry(false, false);
   }
+}
+
+// ---- Vertex heights and colours ----
+
+float QRNObjectLAND::Interpolate(float x, float y, const std::function<float(int)>& valueAt) const {
+  float column = 0.0f;
+  float row = 0.0f;
+  GetVertexCoordinates(x, y, column, row);
+  const int i = std::min(int(column), kVerticesPerSide - 2);
+  const int j = std::min(int(row), kVerticesPerSide - 2);
+  const float u = column - float(i);
+  const float v = row - float(j);
+  const auto at = [&valueAt](int c, int r) { return valueAt(r * kVerticesPerSide + c); };
+  return (at(i, j) * (1.0f - u) + at(i + 1, j) * u) * (1.0f - v) + (at(i, j + 1) * (1.0f - u) + at(i + 1, j + 1) * u) * v;
+}
+
+void QRNObjectLAND::GetVertexCoordinates(float x, float y, float& column, float& row) const {
+  const float cornerX = m_cell != nullptr ? float(m_cell->GetGridX()) * 4096.0f : 0.0f;
+  const float cornerY = m_cell != nullptr ? float(m_cell->GetGridY()) * 4096.0f : 0.0f;
+  const float last = float(kVerticesPerSide - 1);
+  column = std::clamp((x - cornerX) / kVertexSpacing, 0.0f, last);
+  row = std::clamp((y - cornerY) / kVertexSpacing, 0.0f, last);
+  if (std::isnan(column)) column = 0.0f;
+  if (std::isnan(row)) row = 0.0f;
+}
+
+bool QRNObjectLAND::GetNearestVertex(float x, float y, int& column, int& row) const {
+  const float cornerX = m_cell != nullptr ? float(m_cell->GetGridX()) * 4096.0f : 0.0f;
+  const float cornerY = m_cell != nullptr ? float(m_cell->GetGridY()) * 4096.0f : 0.0f;
+  const float c = std::round((x - cornerX) / kVertexSpacing);
+  const float r = std::round((y - cornerY) / kVertexSpacing);
+  // The comparisons also turn a NaN away.
+  if (!(c >= 0.0f && c < float(kVerticesPerSide) && r >= 0.0f && r < float(kVerticesPerSide))) return false;
+  column = int(c);
+  row = int(r);
+  return true;
+}
+
+bool QRNObjectLAND::SetHeightAt(float height, float x, float y) {
+  int column = 0;
+  int row = 0;
+  if (!GetNearestVertex(x, y, column, row)) return false;
+  if (!m_heights) {
+    m_heights = std::make_unique<float[]>(kVerticesPerSide * kVerticesPerSide);
+    std::fill_n(m_heights.get(), kVerticesPerSide * kVerticesPerSide, kDefaultHeight);
+  }
+  m_heights[row * kVerticesPerSide + column] = height;
+  return true;
+}
+
+QRNObjectLAND::VertexValue QRNObjectLAND::GetVertexValueAt(float x, float y) const {
+  if (!m_colours) return VertexValue{};
+  const VertexValue* values = m_colours.get();
+  const auto blend = [this, values, x, y](float VertexValue::*component) {
+    return Interpolate(x, y, [values, component](int vertex) { return values[vertex].*component; });
+  };
+  return VertexValue{blend(&VertexValue::r), blend(&VertexValue::g), blend(&VertexValue::b), blend(&VertexValue::a)};
+}
+
+bool QRNObjectLAND::SetVertexValueAt(float x, float y, const VertexValue& value) {
+  int column = 0;
+  int row = 0;
+  if (!GetNearestVertex(x, y, column, row)) return false;
+  if (!m_colours) m_colours = std::make_unique<VertexValue[]>(kVerticesPerSide * kVerticesPerSide);
+  m_colours[row * kVerticesPerSide + column] = value;
+  return true;
+}
+
+void QRNObjectLAND::UpdateArea(const float*) {
+  // Normals and the other derived data are not kept yet: the geometry is refreshed whole.
+  ++m_areaUpdates;
+  UpdateGeometry(false, false);
+  SetAltered(true);
 }

@@ -3,9 +3,11 @@
 // manager needs it: loading its data, its geometry and 3D set-up, and the
 // queries at a world point. Height, normal, colour and texture data are not
 // read from the record yet, so LoadData answers false and the queries give
-// the defaults (height -2048, no texture). Owned by its cell. UI thread only.
+// the defaults (height -2048, no texture) until the editor writes heights or
+// colours into the land. Owned by its cell. UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,6 +107,46 @@ class QRNObjectLAND : public QRNPlaceholderForm {
 
   std::unique_ptr<Quadrant[]> m_quadrants;  // null until a texture is set
   uint32_t m_textureRefreshes = 0;
+
+ public:
+  // ---- Vertex heights and colours ----
+  // The land's 33 x 33 vertices, 128 units apart, from the cell's south-west
+  // corner (grid x times 4096, grid y times 4096); vertex (i, j) lies at
+  // corner + (128 i, 128 j). Heights in world units, colours as four
+  // components 0 to 1. Until a height or colour is written the land has no
+  // such data: heights read -2048 (false), colours white.
+  static constexpr int kVerticesPerSide = 33;
+  static constexpr float kVertexSpacing = 128.0f;
+  struct VertexValue {
+    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+  };
+  // Whether the land has heights (one was written).
+  bool HasHeights() const { return m_heights != nullptr; }
+  // Writes the height of the vertex nearest to the point; false (nothing
+  // written) when the point lies outside the land's square.
+  bool SetHeightAt(float height, float x, float y);
+  // The colour interpolated between the four vertices around the point
+  // (clamped into the land's square).
+  VertexValue GetVertexValueAt(float x, float y) const;
+  // Writes the colour of the vertex nearest to the point; false outside the square.
+  bool SetVertexValueAt(float x, float y, const VertexValue& value);
+  // Recomputes the land's derived data over a rectangle {minimum x, maximum
+  // y, maximum x, minimum y} (world units), then its geometry, and marks the
+  // land changed. The count of such updates.
+  void UpdateArea(const float* rectangle);
+  uint32_t GetAreaUpdateCount() const { return m_areaUpdates; }
+
+ private:
+  // The vertex nearest to a point, false outside the square.
+  bool GetNearestVertex(float x, float y, int& column, int& row) const;
+  // The point's position in vertex units from the corner, clamped into the square.
+  void GetVertexCoordinates(float x, float y, float& column, float& row) const;
+  // The value between the four vertices around the point; valueAt gives a vertex's value by its slot.
+  float Interpolate(float x, float y, const std::function<float(int)>& valueAt) const;
+
+  std::unique_ptr<float[]> m_heights;        // 33 x 33, row major by y; null until written
+  std::unique_ptr<VertexValue[]> m_colours;  // 33 x 33; null until written
+  uint32_t m_areaUpdates = 0;
 };
 
 // The texture layers of some lands, taken by QRNObjectLAND::TakeTextureSnapshot.

@@ -84,3 +84,25 @@ TEST(LandTextureLayers, ASnapshotRestoresTheLayersOfItsLand) {
 }
 
 }  // namespace
+
+TEST(LandVertexData, HeightsAndColoursAreWrittenAtTheNearestVertexAndReadBetweenThem) {
+  QRNObjectLAND land;  // without a cell the square starts at (0, 0)
+  float height = 0.0f;
+  EXPECT_FALSE(land.GetHeightAt(64.0f, 64.0f, height));
+  EXPECT_EQ(height, QRNObjectLAND::kDefaultHeight);
+  EXPECT_TRUE(land.SetHeightAt(100.0f, 130.0f, 0.0f));  // vertex (1, 0)
+  EXPECT_FALSE(land.SetHeightAt(1.0f, 4200.0f, 0.0f));  // past the last vertex
+  EXPECT_FALSE(land.SetHeightAt(1.0f, -100.0f, 0.0f));
+  EXPECT_TRUE(land.GetHeightAt(128.0f, 0.0f, height));
+  EXPECT_EQ(height, 100.0f);
+  EXPECT_TRUE(land.GetHeightAt(64.0f, 0.0f, height));  // halfway to an unwritten vertex
+  EXPECT_EQ(height, (100.0f + QRNObjectLAND::kDefaultHeight) / 2.0f);
+  EXPECT_EQ(land.GetVertexValueAt(10.0f, 10.0f).r, 1.0f);  // white without colours
+  EXPECT_TRUE(land.SetVertexValueAt(4096.0f, 4096.0f, {0.0f, 0.5f, 0.0f, 1.0f}));
+  EXPECT_EQ(land.GetVertexValueAt(4096.0f, 4096.0f).g, 0.5f);
+  EXPECT_EQ(land.GetVertexValueAt(4096.0f, 4032.0f).g, 0.75f);
+  const float rectangle[4] = {0.0f, 128.0f, 128.0f, 0.0f};
+  land.UpdateArea(rectangle);
+  EXPECT_EQ(land.GetAreaUpdateCount(), 1u);
+  EXPECT_TRUE(land.IsAltered());
+}
