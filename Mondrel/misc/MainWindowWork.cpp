@@ -230,7 +230,7 @@ uint32_t CheckWaterObjectGeometry() {
 
 void RunDropPositionExport(HWND mainWindow, bool selection) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(mainWindow, nullptr, "Select Export File", false, path, sizeof(path), nullptr) ||
+  if (!QRNDialog::ShowTextFileDialog(mainWindow, "", "Select Export File", false, path, sizeof(path), nullptr) ||
       path[0] == '\0') {
     return;
   }

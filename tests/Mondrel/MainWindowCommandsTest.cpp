@@ -381,3 +381,37 @@ TEST(MainWindowWork, FaceGenSlotFlagsFollowTheModelFilesAndMarkTheFormAltered) {
   EXPECT_EQ(FixArmorFaceGenFlags(&plain, nullptr), 1u);
   EXPECT_FALSE(plain.IsAltered());
 }
+
+TEST_F(MainWindowCommandsTest, TheCurrentCellsDropPositionsAreNumberedUnderTheExportHeader) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  auto* crate = new QRNBoundObject(kFormTypeSTAT);
+  crate->SetFormID(0x20, false);
+  crate->SetEditorID("Crate");
+  handler->AddForm(crate);
+  QRNObjectCELL* cellar = handler->NewInteriorCell("Cellar");
+  const float places[2][4] = {{1.0f, 2.0f, 3.0f, 1.5f}, {-10.25f, 0.0f, 64.0f, 0.0f}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(0xA10 + i, false);
+    reference->SetBaseObject(crate);
+    reference->SetPosition({places[i][0], places[i][1], places[i][2]});
+    reference->SetAngle({0.0f, 0.0f, places[i][3]});
+    cellar->AddReference(reference);
+  }
+  m_filePath = "";  // cancelled: nothing is written
+  Send(40575);
+  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "drops.txt"));
+  m_filePath = (folder.GetPath() / "drops.txt").string();
+  Send(40575);  // no current cell yet: nothing happens
+  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "drops.txt"));
+  world->SetCurrentInteriorCell(cellar);
+  Send(40575);
+  EXPECT_EQ(folder.Read("drops.txt"),
+            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
+            "Crate001\t1.0000\t2.0000\t3.0000\t0.0000\t0.0000\t1.5000\t1.0000\r\n"
+            "Crate002\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+  world->SetCurrentInteriorCell(nullptr);
+  QRN::Destroy();
+}
