@@ -23,6 +23,7 @@
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/MainWindowCommands.h"
 #include "Mondrel/misc/MainWindowWork.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -32,9 +33,11 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/FaceGenModelSlots.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -414,4 +417,35 @@ TEST_F(MainWindowCommandsTest, TheCurrentCellsDropPositionsAreNumberedUnderTheEx
             "Crate002\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
   world->SetCurrentInteriorCell(nullptr);
   QRN::Destroy();
+}
+
+TEST(MainWindowWork, WaterObjectsWithoutUsableGeometryAreWarnedAbout) {
+  TemporaryWorkingFolder folder;
+  ReportCapture capture;
+  HandlerTestScope handler;
+  std::filesystem::create_directories(folder.GetPath() / "Meshes");
+  {
+    NiNodePtr root = new NiNode();
+    root->AttachChild(new NiNode());  // a plain node, not a multibound node
+    QXStream stream;
+    stream.InsertObject(root);
+    ASSERT_TRUE(stream.SaveToFile("Meshes/Pond.nif"));
+    stream.RemoveAllObjects();
+  }
+  auto* water = new QRNBoundObject(kFormTypeSTAT);
+  water->SetFormID(0x30, false);
+  handler->AddForm(water);
+  const char* models[3] = {"Pond.nif", "Missing.nif", "Pond.nif"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    auto* activator = new QRNObjectACTI();
+    activator->SetFormID(0x40 + i, false);
+    activator->SetEditorID(("Water" + std::to_string(i)).c_str());
+    activator->SetModelPath(models[i]);
+    if (i < 2) activator->SetWaterForm(water);  // the third names no water: not checked
+    handler->AddForm(activator);
+  }
+  EXPECT_EQ(CheckWaterObjectGeometry(), 2u);
+  EXPECT_EQ(capture.Count("The first child of water object Water0 (00000040) is not a multibound node."), 1);
+  EXPECT_EQ(capture.Count("Could not load geometry for water object Water1 (00000041)."), 1);
+  EXPECT_EQ(capture.Count("Water2"), 0);
 }
