@@ -289,8 +289,10 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       DestroyOtherTopLevelWindows(window);
       return 0;
     case kCommandRenderWindow:
+      if (EditorShellSettings::bNoRenderer.GetBool()) return 0;
       if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
         renderWindow->Show(window, g_dialogInstance);
+        CheckMenuItem(GetMenu(window), 40423, MF_BYCOMMAND | MF_CHECKED);
       }
       return 0;
     case kCommandCellView:

@@ -19,6 +19,7 @@
 #include "Mondrel/misc/CommandAvailability.h"
 #include "Mondrel/misc/EditorPreferences.h"
 #include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/IDListViewDialog.h"
 #include "Mondrel/misc/MainWindow.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/MainWindowCommands.h"
@@ -36,6 +37,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -448,4 +450,35 @@ TEST(MainWindowWork, WaterObjectsWithoutUsableGeometryAreWarnedAbout) {
   EXPECT_EQ(capture.Count("The first child of water object Water0 (00000040) is not a multibound node."), 1);
   EXPECT_EQ(capture.Count("Could not load geometry for water object Water1 (00000041)."), 1);
   EXPECT_EQ(capture.Count("Water2"), 0);
+}
+
+TEST_F(MainWindowCommandsTest, TheWorldspaceListIsASingleInstanceWindow) {
+  HandlerTestScope handler;
+  auto* worldSpace = new QRNWorldSpace();
+  worldSpace->SetFormID(0x50, false);
+  worldSpace->SetEditorID("Tamber");
+  handler->AddForm(worldSpace);
+  Send(283);
+  HWND list = FindIDListViewWindow(kFormTypeWRLD);
+  ASSERT_NE(list, nullptr);
+  Send(283);  // the open one comes forward
+  EXPECT_EQ(FindIDListViewWindow(kFormTypeWRLD), list);
+  // Only one window carries the list's caption.
+  struct Count {
+    char caption[256] = "";
+    int windows = 0;
+  } count;
+  GetWindowTextA(list, count.caption, sizeof count.caption);
+  EnumWindows(
+      [](HWND window, LPARAM context) {
+        auto* self = reinterpret_cast<Count*>(context);
+        char caption[256] = "";
+        GetWindowTextA(window, caption, sizeof caption);
+        self->windows += std::strcmp(caption, self->caption) == 0 ? 1 : 0;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(count.windows, 1);
+  DestroyWindow(list);
+  EXPECT_EQ(FindIDListViewWindow(kFormTypeWRLD), nullptr);
 }
