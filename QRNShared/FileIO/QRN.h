@@ -429,7 +429,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void RefreshCollisionGeometry();
   // Asks "Yes = all cells. No = loaded area only." (caption "Detect broken
   // portals"); Yes checks every cell of the data handler, No the current
-  // interior or else every grid cell. The number of cells checked.
+  // interior or else every grid cell. The number of broken portal sides
+  // found; 0 without an answer (batch mode).
   uint32_t DetectBrokenPortals();
 
  private:

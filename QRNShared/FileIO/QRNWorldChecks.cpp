@@ -1,6 +1,7 @@
 // The world manager's collision display switch and its broken-portal check.
 
 #include "Platform/Win32/Win32Window.h"
+#include "QXMain/MessageHandler.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -38,32 +39,23 @@ void QRN::RefreshCollisionGeometry() {
 }
 
 uint32_t QRN::DetectBrokenPortals() {
-  const int answer = MessageBoxA(nullptr, "Yes = all cells. No = loaded area only.", "Detect broken portals", MB_YESNO);
-  uint32_t checked = 0;
+  const int answer = ShowMessageBox("Yes = all cells. No = loaded area only.", "Detect broken portals", MB_YESNO);
+  uint32_t broken = 0;
   if (answer == IDYES) {
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
     const uint32_t count = handler != nullptr ? handler->GetTotalCellCount() : 0;
     for (uint32_t index = 0; index < count; ++index) {
-      if (QRNObjectCELL* cell = handler->GetCellByIndex(index)) {
-        cell->CheckPortals();
-        ++checked;
-      }
+      if (QRNObjectCELL* cell = handler->GetCellByIndex(index)) broken += cell->CheckPortals();
     }
-    return checked;
+    return broken;
   }
   if (answer != IDNO) return 0;
-  if (m_currentInterior != nullptr) {
-    m_currentInterior->CheckPortals();
-    return 1;
-  }
+  if (m_currentInterior != nullptr) return m_currentInterior->CheckPortals();
   const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
   for (uint32_t i = 0; i < dimension; ++i) {
     for (uint32_t j = 0; j < dimension; ++j) {
-      if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) {
-        cell->CheckPortals();
-        ++checked;
-      }
+      if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) broken += cell->CheckPortals();
     }
   }
-  return checked;
+  return broken;
 }

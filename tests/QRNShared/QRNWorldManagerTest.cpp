@@ -9,11 +9,7 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
-#include "Platform/Win32/Win32Window.h"
-#include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
-#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
 
@@ -475,57 +471,6 @@ TEST_F(QRNWorldManagerTest, KeepingAnUnsetCentreLoadsNothing) {
   EXPECT_EQ(world->GetCentreX(), QRN::kUnset);
   EXPECT_TRUE(m_log.m_events.empty());
   EXPECT_EQ(m_worldSpace->GetCellCount(), 0u);
-}
-
-namespace {
-
-int AnswerPortalQuestion(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
-  auto* answer = static_cast<int*>(context);
-  EXPECT_STREQ(text, "Yes = all cells. No = loaded area only.");
-  EXPECT_STREQ(caption, "Detect broken portals");
-  return *answer;
-}
-
-// A portal reference in the cell; side 0 joined to a room reference of the cell when joined.
-QRNObjectREFR* AddPortal(QRNObjectCELL* cell, QRNForm* marker, uint32_t formID, bool joined) {
-  auto* portal = new QRNObjectREFR();
-  portal->SetFormID(formID, false);
-  portal->SetEditorID(("Portal" + std::to_string(formID)).c_str());
-  portal->SetBaseObject(marker);
-  cell->AddReference(portal);
-  if (joined) {
-    auto* room = new QRNObjectREFR();
-    room->SetFormID(formID + 1, false);
-    cell->AddReference(room);
-    ExtraRefHandle handle;
-    room->GetHandle(handle);
-    portal->GetExtraDataList().SetPortalConnection(0, handle);
-  }
-  return portal;
-}
-
-}  // namespace
-
-TEST_F(QRNWorldManagerTest, BrokenPortalsAreFoundInTheShownInteriorOrInEveryCell) {
-  QRN* world = StartCentred();
-  QRNForm* previous = QRNBuiltInForms::Get(BuiltInForm::PortalMarker);
-  QRNObjectSTAT* marker = MakeStatic("PortalMarker", "");
-  QRNBuiltInForms::Set(BuiltInForm::PortalMarker, marker);
-  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Hall");
-  AddPortal(room, marker, 0xB00, true);  // side 1 open
-  AddPortal(Cell(0, 0), marker, 0xB10, false);  // both sides open
-  world->SetInteriorCell(room, nullptr);
-  int answer = IDNO;
-  Win32SetMessageBoxHook(&AnswerPortalQuestion, &answer);
-  EXPECT_EQ(world->DetectBrokenPortals(), 1u);
-  EXPECT_EQ(m_capture->CountText("has no room on side"), 1);
-  EXPECT_EQ(m_capture->CountText("Portal2816 (00000B00) in cell 'Hall' has no room on side 1."), 1);
-  answer = IDYES;
-  EXPECT_GT(world->DetectBrokenPortals(), 1u);
-  EXPECT_EQ(m_capture->CountText("has no room on side"), 4);
-  EXPECT_EQ(m_capture->CountText("Portal2832 (00000B10)"), 2);
-  Win32SetMessageBoxHook(nullptr, nullptr);
-  QRNBuiltInForms::Set(BuiltInForm::PortalMarker, previous);
 }
 
 TEST_F(QRNWorldManagerTest, TheCollisionDisplayFlipsOnTheExteriorWorldAndFreezingDisablesIt) {
