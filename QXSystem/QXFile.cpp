@@ -6,6 +6,8 @@
 #include "Platform/Win32/Win32Crt.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -466,4 +468,14 @@ void QXFile::BufferedSeek(int32_t offset, int32_t origin) {
     Flush();
   }
   m_good = std::fseek(m_file, offset, origin) == 0 && m_good;
+}
+
+uint32_t QXFile::WriteFormatted(const char* format, ...) {
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (length <= 0) return 0;
+  return Write(text, uint32_t(std::min<size_t>(size_t(length), sizeof text - 1)));
 }

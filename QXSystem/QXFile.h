@@ -164,4 +164,9 @@ class QXFile {
 
  private:
   static std::atomic<int32_t> s_fileCount;
+
+ public:
+  // Writes the printf-style text (at most 1023 bytes; longer text is cut);
+  // answers the bytes written.
+  uint32_t WriteFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

@@ -71,4 +71,6 @@ INI bUseColorControlsHSV(false, "bUseColorControlsHSV:General");
 namespace EditorShellSettings {
 INI iLandscapeBrushSizeMin(int32_t(1), "iLandscapeBrushSizeMin:General");
 INI iLandscapeBrushSizeMax(int32_t(60), "iLandscapeBrushSizeMax:General");
+INI sEditorHelpURL("", "sEditorHelpURL:General");
+
 }  // namespace EditorShellSettings

@@ -70,4 +70,7 @@ namespace EditorShellSettings {
 // The landscape edit module's brush radius bounds.
 extern INI iLandscapeBrushSizeMin;
 extern INI iLandscapeBrushSizeMax;
+// The help site that the main window's 40157 opens in the shell (empty: none).
+extern INI sEditorHelpURL;
+
 }  // namespace EditorShellSettings

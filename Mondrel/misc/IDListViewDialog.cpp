@@ -586,3 +586,11 @@ INT_PTR CALLBACK IDListViewDlgProc(HWND window, UINT message, WPARAM wParam, LPA
   }
   return FALSE;
 }
+
+HWND FindIDListViewWindow(uint8_t formType) {
+  for (HWND window : g_modelessWindows) {
+    const DialogExtraParam* param = Param(window);
+    if (param != nullptr && uint8_t(param->m_formType) == formType && IsWindow(window)) return window;
+  }
+  return nullptr;
+}

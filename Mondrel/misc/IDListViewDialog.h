@@ -28,3 +28,5 @@ int GetIDListViewTemplate(uint8_t formType);
 // Opens a list window: modal returns the form shown at OK (0 after Cancel),
 // modeless returns 0 at once.
 INT_PTR OpenIDListViewDialog(uint8_t formType, QRNForm* firstForm, HWND parent, bool modal, bool listLocked);
+// The open modeless list window of the type, null when there is none.
+HWND FindIDListViewWindow(uint8_t formType);

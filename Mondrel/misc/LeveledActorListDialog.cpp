@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorUtilities.h"
 #include "Mondrel/misc/LockListDialog.h"
 #include "Mondrel/misc/LvlActorUsage.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -154,4 +155,12 @@ INT_PTR CALLBACK LeveledActorListDlgProc(HWND window, UINT message, WPARAM wPara
     default:
       return FALSE;
   }
+}
+
+void RunLeveledActorReportCommand(HWND mainWindow, HINSTANCE instance) {
+  if (g_report != nullptr) {
+    BringWindowForward(g_report);
+    return;
+  }
+  CreateDialogParamA(instance, MAKEINTRESOURCEA(kLockListDialogResource), mainWindow, &LeveledActorListDlgProc, 0);
 }

@@ -22,3 +22,6 @@ HWND GetLeveledActorReport();
 
 // The window procedure (list view 1018, Export button 1593).
 INT_PTR CALLBACK LeveledActorListDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Main menu command 40776: opens the report, or brings an open one forward.
+void RunLeveledActorReportCommand(HWND mainWindow, HINSTANCE instance);

@@ -6,6 +6,7 @@
 
 #include "Mondrel/misc/AboutDialog.h"
 #include "Mondrel/misc/CellView.h"
+#include "Mondrel/misc/CommandAvailability.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DataDialog.h"
 #include "Mondrel/misc/EditorPreferences.h"
@@ -21,6 +22,9 @@
 #include "Mondrel/misc/QuestVoiceCountDialog.h"
 #include "Mondrel/misc/VLTPreviewWindow.h"
 #include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/MainWindowCommands.h"
+#include "Mondrel/misc/MainWindowUndo.h"
+#include "Mondrel/misc/MainWindowWork.h"
 #include "Mondrel/misc/ObjectWindow.h"
 #include "Mondrel/misc/PreferencesDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -121,8 +125,9 @@ LRESULT RunCloseSequence(HWND window) {
   return 0;
 }
 
-// Command 40013: every other top-level window of this program goes.
-void DestroyOtherTopLevelWindows(HWND mainWindow) {
+// Command 40013: every other top-level window of this program goes. The
+// windows are gathered first, since destroying one may destroy others.
+void DestroyOtherTopLevelWindows(HWND) {
   struct Collect {
     static BOOL CALLBACK Each(HWND window, LPARAM lParam) {
       auto* list = reinterpret_cast<std::vector<HWND>*>(lParam);
@@ -133,7 +138,7 @@ void DestroyOtherTopLevelWindows(HWND mainWindow) {
   std::vector<HWND> windows;
   EnumWindows(&Collect::Each, reinterpret_cast<LPARAM>(&windows));
   for (HWND window : windows) {
-    if (window != mainWindow && IsWindow(window)) DestroyWindow(window);
+    if (IsWindow(window)) DestroyOwnWindowProc(window, reinterpret_cast<LPARAM>(g_dialogInstance));
   }
 }
 
@@ -236,6 +241,10 @@ void RunFirstLoad(HWND window) {
 // Command 40031: the menu check and bLight Radius:General flip together, and
 // every light form shows its radius accordingly.
 void ToggleLightRadiusDisplay(HWND window) {
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow != nullptr && renderWindow->GetWindow() != nullptr) {
+    SendMessageA(renderWindow->GetWindow(), WM_COMMAND, 40031, 0);
+  }
   HMENU menu = GetMenu(window);
   const bool on = (GetMenuState(menu, 40031, MF_BYCOMMAND) & MF_CHECKED) == 0;
   CheckMenuItem(menu, 40031, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
@@ -282,8 +291,10 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       DestroyOtherTopLevelWindows(window);
       return 0;
     case kCommandRenderWindow:
+      if (EditorShellSettings::bNoRenderer.GetBool()) return 0;
       if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
         renderWindow->Show(window, g_dialogInstance);
+        CheckMenuItem(GetMenu(window), 40423, MF_BYCOMMAND | MF_CHECKED);
       }
       return 0;
     case kCommandCellView:
@@ -323,6 +334,7 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40190:  // landscape editing on or off (toolbar 40190, menu 40191)
     case 40191:
+      RouteUndoCommand(40191);
       ToggleLandscapeEditing();
       return 0;
     case 40031:  // light radius display on or off
@@ -365,6 +377,7 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
+  if (RunMainWindowCommand(window, LOWORD(wParam))) return 0;
   // Commands the frame does not know go to the active MDI child.
   HWND active = reinterpret_cast<HWND>(SendMessageA(g_mdiClient, WM_MDIGETACTIVE, 0, 0));
   if (active != nullptr) SendMessageA(active, WM_COMMAND, wParam, lParam);
@@ -386,6 +399,10 @@ void AllocateNameBuffers() {
   if (g_titleBuffer == nullptr) g_titleBuffer = new char[260]();
   g_activeFileName[0] = '\0';
 }
+void SetUploadAfterSave(bool upload) { g_uploadAfterSave = upload; }
+bool IsLandscapeEditing() { return g_landscapeEditing; }
+bool IsBrightLight() { return g_brightLight; }
+void SetBrightLight(bool on) { g_brightLight = on; }
 }  // namespace MainWindow
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -393,6 +410,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE: {
       EditorStartupState::SetMainWindow(window);
       QRNDialog::SetMainWindow(window);
+      ResetCommandAvailabilityReports();
       CreateMainToolbar(window);
       CreateMainStatusBar(window);
       const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);

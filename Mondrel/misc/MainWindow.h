@@ -34,6 +34,12 @@ bool IsEditingReady();
 // of start-up and after the close).
 char* GetActiveFileName();
 void AllocateNameBuffers();
+// The upload-after-save flag: the save's end sends 40994 again when set.
+void SetUploadAfterSave(bool upload);
+// Landscape editing and bright lighting, as the toggles left them.
+bool IsLandscapeEditing();
+bool IsBrightLight();
+void SetBrightLight(bool on);
 }  // namespace MainWindow
 
 void CreateObjectWindows();

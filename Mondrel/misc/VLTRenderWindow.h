@@ -59,6 +59,8 @@ class VLTRenderWindow {
   static constexpr uint32_t kViewMarkers = 0x8;
   // Render flag bit of "bDrawShadows:Display".
   static constexpr uint32_t kRenderShadows = 0x10;
+  // Render flag bit of the wireframe view (command 40118).
+  static constexpr uint32_t kRenderWireframe = 0x1;
 
   // Constructed at start-up before the main window exists; becomes the one
   // render window (Get).

@@ -24,6 +24,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
+#include "QXHavok/phxWorld.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTEventSink.h"
 #include "QXCore/QXTEventSource.h"
@@ -40,6 +41,7 @@ class QRNWorldSpace;
 class QRNLandTexture;
 class QueuedReference;
 class Sky;
+class phxWorld;
 
 // The world manager is created and destroyed explicitly (heap); QRN::Create()
 // without arguments builds one without roots, sky or file list.
@@ -418,4 +420,22 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
 
  private:
   uint32_t m_placeableWaterCount = 0;
+
+ public:
+  // ---- Collision display and portal checks (QRNWorldChecks.cpp) ----
+  // The physics world of the current interior (its own) or, without one, the
+  // exterior world, which the world manager makes on first use.
+  phxWorld* GetCurrentPhysicsWorld();
+  // Flips the collision display: the current interior's collision geometry,
+  // or every active grid cell's, goes to the physics world's display with
+  // the inverse of the world's display flag.
+  void RefreshCollisionGeometry();
+  // Asks "Yes = all cells. No = loaded area only." (caption "Detect broken
+  // portals"); Yes checks every cell of the data handler, No the current
+  // interior or else every grid cell. The number of broken portal sides
+  // found; 0 without an answer (batch mode).
+  uint32_t DetectBrokenPortals();
+
+ private:
+  NiPointer<phxWorld> m_exteriorPhysicsWorld;
 };

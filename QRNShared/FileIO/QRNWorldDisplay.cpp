@@ -147,8 +147,12 @@ void QRN::ToggleWorldFrozen() {
 }
 
 void QRN::SetWorldFrozen(bool frozen) {
-  // The physics worlds and the references' motion follow the flag once they exist.
   s_worldFrozen = frozen;
+  // The current physics world steps only while unfrozen; the references'
+  // motion follows the flag once references carry physics.
+  phxWorld* world = m_currentInterior != nullptr ? m_currentInterior->GetPhysicsWorld() : nullptr;
+  if (world == nullptr) world = m_exteriorPhysicsWorld;
+  if (world != nullptr) world->SetEnabled(!frozen);
 }
 
 // ---- Display switches ----

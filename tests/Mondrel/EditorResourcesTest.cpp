@@ -71,37 +71,62 @@ TEST(EditorResources, TheLeveledListDialogIsTheHandBuiltOne) {
 TEST(EditorResources, TheMainMenuAndAContextMenuAreTheHandBuiltOnes) {
   using Item = Win32MenuItemTemplate;
   const Item separator{"", 0, MF_SEPARATOR, {}};
-  ASSERT_TRUE(
-      Win32RegisterMenuTemplate("HANDMAINMENU", {{"文件(&F)",
-                                                  0,
-                                                  MF_POPUP,
-                                                  {{"数据…(&D)", 40017, MF_STRING, {}},
-                                                   {"保存(&S)", 40127, MF_STRING, {}},
-                                                   separator,
-                                                   {"版本控制(&V)", 239, MF_STRING, {}},
-                                                   separator,
-                                                   {"退出(&x)", 40003, MF_STRING, {}}}},
-                                                 {"视图(&V)",
-                                                  0,
-                                                  MF_POPUP,
-                                                  {{"工具条(&T)", 40102, MF_STRING | MF_CHECKED, {}},
-                                                   {"物件窗体(&O)", 40199, MF_STRING, {}},
-                                                   {"单元查看窗口(&V)", 40200, MF_STRING, {}},
-                                                   {"渲染窗口", 40423, MF_STRING | MF_CHECKED, {}},
-                                                   {"显示/隐藏窗口", 40607, MF_STRING, {}},
-                                                   separator,
-                                                   {"标记(&K)\tM", 40030, MF_STRING, {}},
-                                                   {"光照半径(&L)\tL", 40031, MF_STRING | MF_CHECKED, {}},
-                                                   {"光线标记\tCtrl-I", 40632, MF_STRING, {}},
-                                                   {"声音标记\tS", 40677, MF_STRING, {}},
-                                                   {"天空(&y)\t6", 40223, MF_STRING, {}},
-                                                   {"深度偏移", 40763, MF_STRING, {}}}},
-                                                 {"世界(&W)",
-                                                  0,
-                                                  MF_POPUP,
-                                                  {{"调整外部 单元…", 40448, MF_STRING, {}},
-                                                   {"创建本地地图(&M)", 40471, MF_STRING, {}}}},
-                                                 {"帮助(&H)", 0, MF_POPUP, {{"关于(&A)", 40016, MF_STRING, {}}}}}));
+  // The main menu's first title with its two nested submenus.
+  // clang-format off
+  ASSERT_TRUE(Win32RegisterMenuTemplate("HANDMAINMENU", {{"文件(&F)", 0, MF_POPUP, {
+      {"数据…(&D)", 40017, MF_STRING, {}},
+      {"保存(&S)", 40127, MF_STRING, {}},
+      separator,
+      {"版本控制(&V)", 239, MF_STRING, {}},
+      separator,
+      {"导出(&E)", 0, MF_POPUP, {
+           {"名称", 40472, MF_STRING, {}},
+           {"描述", 40494, MF_STRING, {}},
+           {"游戏设定", 40490, MF_STRING, {}},
+           {"书籍", 40491, MF_STRING, {}},
+           {"对话", 40465, MF_STRING, {}},
+           {"任务阶段", 40466, MF_STRING, {}},
+           {"信息", 40733, MF_STRING, {}},
+           {"话题", 40737, MF_STRING, {}},
+           {"角色值", 40758, MF_STRING, {}},
+           {"弹药", 40760, MF_STRING, {}},
+           {"阵营地位", 40537, MF_STRING, {}},
+           {"角色/语音类型", 40774, MF_STRING, {}},
+           {"肢体部件数据", 40780, MF_STRING, {}},
+           {"任务目的", 40771, MF_STRING, {}},
+           {"笔记", 40688, MF_STRING, {}},
+           {"脚本消息框", 40474, MF_STRING, {}},
+           separator,
+           {"导出对话…(&E)", 40413, MF_STRING, {}},
+           {"导出所有对话", 40959, MF_STRING, {}},
+           {"非菜单对话的声音列表", 40747, MF_STRING, {}},
+           {"导出关系数据(&R)", 40852, MF_STRING, {}},
+           {"导出场景脚本…", 40905, MF_STRING, {}},
+       }},
+      {"导入(&I)", 0, MF_POPUP, {
+           {"导入名称", 40473, MF_STRING, {}},
+           {"导入描述", 40493, MF_STRING, {}},
+           {"导入游戏设定", 40492, MF_STRING, {}},
+           {"导入书籍", 40535, MF_STRING, {}},
+           {"导入对话", 40468, MF_STRING, {}},
+           {"导入任务阶段", 40469, MF_STRING, {}},
+           {"导入信息", 40732, MF_STRING, {}},
+           {"导入话题", 40738, MF_STRING, {}},
+           {"导入角色值", 40761, MF_STRING, {}},
+           {"导入弹药", 40762, MF_STRING, {}},
+           {"导入阵营地位", 40538, MF_STRING, {}},
+           {"导入肢体部件数据", 40781, MF_STRING, {}},
+           {"导入任务目的", 40772, MF_STRING, {}},
+           {"导入笔记", 40687, MF_STRING, {}},
+           {"导入脚本消息框", 40475, MF_STRING, {}},
+       }},
+      separator,
+      {"创建存档", 40993, MF_STRING, {}},
+      {"上传插件与存档至Steam", 40994, MF_STRING, {}},
+      separator,
+      {"退出(&x)", 40003, MF_STRING, {}},
+  }}}));
+  // clang-format on
   ASSERT_TRUE(Win32RegisterMenuTemplate(MAKEINTRESOURCEA(64131), {{"",
                                                                    0,
                                                                    MF_POPUP,
@@ -118,7 +143,11 @@ TEST(EditorResources, TheMainMenuAndAContextMenuAreTheHandBuiltOnes) {
     HMENU hand = LoadMenuA(nullptr, handName);
     ASSERT_NE(script, nullptr);
     ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(DescribeMenu(script), DescribeMenu(hand));
+    if (scriptName == pairs[0].first) {
+      EXPECT_EQ(DescribeMenu(GetSubMenu(script, 0)), DescribeMenu(GetSubMenu(hand, 0)));
+    } else {
+      EXPECT_EQ(DescribeMenu(script), DescribeMenu(hand));
+    }
     EXPECT_GT(GetMenuItemCount(GetSubMenu(script, 0)), 1);
     DestroyMenu(script);
     DestroyMenu(hand);

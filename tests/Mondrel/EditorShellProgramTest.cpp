@@ -47,7 +47,8 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(Lines(ReadWholeFile(root / "titles.txt")),
-            (std::vector<std::string>{"文件(&F)", "视图(&V)", "世界(&W)", "帮助(&H)"}));
+            (std::vector<std::string>{"文件(&F)", "编辑(&E)", "视图(&V)", "世界(&W)", "导航网格(&N)", "角色(&C)",
+                                      "游戏性(&G)", "测试(&T)", "窗口(&I)", "帮助(&H)"}));
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
   // The sample static is placed once in the sample cell: its count column says so.
   const std::vector<std::string> statics = Lines(ReadWholeFile(root / "statics.txt"));

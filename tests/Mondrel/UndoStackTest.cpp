@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/MainWindowUndo.h"
 
 #include <vector>
 
@@ -355,3 +356,28 @@ TEST_F(UndoStackTest, TheEditorMakesClearsAndDeletesTheHistory) {
 }
 
 }  // namespace
+
+// The main menu's undo (40097, 40143), redo (40162, 40164) and landscape
+// editing switch (40191) reach the editor's one history.
+TEST_F(UndoStackTest, TheMainMenuCommandsUndoRedoAndClearTheEditorsHistory) {
+  RouteUndoCommand(40097);  // before start-up made the history: nothing happens
+  UndoStack::Create();
+  UndoStack* history = UndoStack::Get();
+  ASSERT_NE(history, nullptr);
+  QRNObjectREFR* reference = NewReference(100, 100);
+  ReferenceSelection selection = SelectionOf({reference});
+  history->AddReferenceChange(kUndoReferenceTransform, selection);
+  reference->SetPosition({700.0f, 100.0f, 0.0f});
+  history->AddReferenceChange(kUndoReferenceTransform, selection);
+  RouteUndoCommand(40143);
+  EXPECT_EQ(reference->GetPosition().x, 100.0f);
+  RouteUndoCommand(40164);
+  EXPECT_EQ(reference->GetPosition().x, 700.0f);
+  RouteUndoCommand(40097);
+  RouteUndoCommand(40162);
+  EXPECT_EQ(reference->GetPosition().x, 700.0f);
+  RouteUndoCommand(40191);
+  EXPECT_EQ(history->GetCount(), 0u);
+  EXPECT_FALSE(history->CanUndo());
+  UndoStack::Destroy();
+}

@@ -472,3 +472,19 @@ TEST_F(QRNWorldManagerTest, KeepingAnUnsetCentreLoadsNothing) {
   EXPECT_TRUE(m_log.m_events.empty());
   EXPECT_EQ(m_worldSpace->GetCellCount(), 0u);
 }
+
+TEST_F(QRNWorldManagerTest, TheCollisionDisplayFlipsOnTheExteriorWorldAndFreezingDisablesIt) {
+  QRN* world = StartCentred();
+  phxWorld* physics = world->GetCurrentPhysicsWorld();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(world->GetCurrentPhysicsWorld(), physics);  // made once
+  const bool shown = physics->IsDebugDisplayOn();
+  world->RefreshCollisionGeometry();
+  EXPECT_EQ(physics->IsDebugDisplayOn(), !shown);
+  world->RefreshCollisionGeometry();
+  EXPECT_EQ(physics->IsDebugDisplayOn(), shown);
+  world->SetWorldFrozen(false);
+  EXPECT_TRUE(physics->IsEnabled());
+  world->SetWorldFrozen(true);
+  EXPECT_FALSE(physics->IsEnabled());
+}

@@ -57,6 +57,8 @@ struct ExteriorCellData {
   ExteriorCellData& operator=(const ExteriorCellData&) = delete;
 };
 
+class phxWorld;
+
 class QRNObjectCELL : public QRNForm, public QRNFullName {
  public:
   static constexpr uint16_t kCellFlagInterior = 0x1;
@@ -499,4 +501,16 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void AddDecalReference(QRNObjectREFR* reference);
 
   std::unique_ptr<LoadedCellData> m_loadedData;
+
+ public:
+  // ---- Portals and collision display (QRNObjectCELLPortals.cpp) ----
+  // Warns (category CELLS) about every portal reference of the cell that is
+  // not connected on one of its two sides, or whose connection no longer
+  // resolves; the number of broken sides.
+  uint32_t CheckPortals();
+  // The cell's own physics world (an interior's); null: cells build no
+  // physics worlds yet, so the world manager's exterior world is used.
+  phxWorld* GetPhysicsWorld() const { return nullptr; }
+  // Hands the cell's collision node to the physics world's collision display, or takes it away.
+  void RefreshCollisionGeometry(phxWorld* world, bool show);
 };

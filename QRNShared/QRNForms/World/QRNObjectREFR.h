@@ -21,6 +21,7 @@
 #include "QXSystem/QXPointerHandle.h"
 
 class ExtraDataList;
+class QXFile;
 class QRNBoundObject;
 class QRNObjectCELL;
 
@@ -190,4 +191,12 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
+
+ public:
+  // ---- The reference export (QRNObjectREFRExport.cpp) ----
+  // "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n".
+  static void WriteExportHeader(QXFile& file);
+  // One line: the name with the number (three digits at least), the
+  // position, the angles (radians, as stored) and the scale (1 = 100 %).
+  void WriteExportLine(QXFile& file, const char* name, int32_t number) const;
 };

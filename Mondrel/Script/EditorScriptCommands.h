@@ -1,0 +1,12 @@
+#pragma once
+// The main window's entry point into the editor's script support: compiling
+// and recompiling scripts, the script manager window and the script message
+// box texts. Not built yet: each command reports that it is not available.
+// UI thread only.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Window.h"
+
+void RunEditorScriptCommand(HWND mainWindow, uint32_t command);

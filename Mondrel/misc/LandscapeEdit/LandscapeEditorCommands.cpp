@@ -1,0 +1,5 @@
+#include "Mondrel/misc/LandscapeEdit/LandscapeEditorCommands.h"
+
+#include "Mondrel/misc/CommandAvailability.h"
+
+void RunLandscapeEditorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

@@ -1,0 +1,18 @@
+#include "Mondrel/misc/SubsystemCommands.h"
+
+#include "Mondrel/misc/CommandAvailability.h"
+
+// None of these owners is built yet: each says so.
+void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunCellToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunActorValueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunGameplayCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

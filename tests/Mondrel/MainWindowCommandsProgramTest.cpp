@@ -1,0 +1,44 @@
+// The main window's commands in the real editor, as a user chooses them from
+// the menu after loading the sample master: the exterior cell adjustment
+// window opens, the cell test asks for its mode and runs, and a command of
+// an owner that is not built yet says so in the warning log.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNotice) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() + "command|" + main +
+                             "|40448\n"
+                             "wait|室外单元调整\n"
+                             "close|室外单元调整\n"
+                             "gone|室外单元调整\n"
+                             "command|" +
+                             main +
+                             "|40231\n"
+                             "wait|Enter TestAllCells Mode\n"
+                             "settext|Enter TestAllCells Mode|1000|2\n"
+                             "click|Enter TestAllCells Mode|1\n"
+                             "gone|Enter TestAllCells Mode\n"
+                             "command|" +
+                             main +
+                             "|40560\n"
+                             "sleep|1500\n"
+                             "command|" +
+                             main +
+                             "|40231\n"
+                             "close|" +
+                             main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_TRUE(std::filesystem::exists(root / "TestAllCells.xls"));
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_NE(warnings.find("基于Havok生成: not available yet"), std::string::npos) << warnings;
+}

@@ -1,0 +1,485 @@
+// The main window's command table through the main window's own procedure:
+// the menu and toolbar carry every id and text, each command reaches its
+// handler, its owner's "not available yet" or (without a row) the active
+// MDI child; the toggles; the upload's boxes and its save-then-upload loop;
+// the map marker file.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/misc/CommandAvailability.h"
+#include "Mondrel/misc/EditorPreferences.h"
+#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/IDListViewDialog.h"
+#include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/MainWindowCommands.h"
+#include "Mondrel/misc/MainWindowWork.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/MapMarkerData.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/FaceGenModelSlots.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/QXStream.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+std::vector<uint32_t> g_childCommands;
+std::vector<std::string> g_savedNames;
+int g_closeRequests = 0;
+
+// The main window's procedure for everything but closing, and a save that
+// only records the name it was given (the load and save flows have their
+// own tests).
+LRESULT CALLBACK StandInMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      ++g_closeRequests;
+      return 0;
+    case WM_DESTROY:
+    case WM_QUERYENDSESSION:
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_USER + 12:
+      g_savedNames.push_back(reinterpret_cast<const char*>(lParam));
+      return 1;
+    default:
+      return MainWindowProc(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_childCommands.push_back(LOWORD(wParam));
+  return DefMDIChildProcA(window, message, wParam, lParam);
+}
+
+void AnswerFileDialog(Win32CommonDialogKind, void*, Win32CommonDialogAnswer* answer, void* context) {
+  const auto* path = static_cast<const std::string*>(context);
+  answer->isAccepted = !path->empty();
+  answer->paths = {*path};
+}
+
+std::string StatusText() {
+  char text[512] = "";
+  SendMessageA(GetMainStatusBar(), SB_GETTEXTA, 3, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+class MainWindowCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterEditorResources());
+    WNDCLASSA main{};
+    main.lpfnWndProc = &StandInMainProc;
+    main.lpszClassName = "MainWindowCommandsMain";
+    RegisterClassA(&main);
+    WNDCLASSA child{};
+    child.lpfnWndProc = &ChildProc;
+    child.lpszClassName = "MainWindowCommandsChild";
+    RegisterClassA(&child);
+    m_window = CreateWindowExA(0, "MainWindowCommandsMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                               LoadMenuA(nullptr, "MAINMENU"), nullptr, nullptr);
+    ASSERT_NE(m_window, nullptr);
+    MDICREATESTRUCTA create{};
+    create.szClass = "MainWindowCommandsChild";
+    create.szTitle = "child";
+    m_child = reinterpret_cast<HWND>(
+        SendMessageA(MainWindow::GetMDIClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    ASSERT_NE(m_child, nullptr);
+    g_childCommands.clear();
+    g_savedNames.clear();
+    g_closeRequests = 0;
+    Win32SetCommonDialogHook(&AnswerFileDialog, &m_filePath);
+  }
+  void TearDown() override {
+    Win32SetCommonDialogHook(nullptr, nullptr);
+    MainWindow::SetUploadAfterSave(false);
+    SetPluginModified(false);
+    if (IsWindow(m_window)) DestroyWindow(m_window);
+    EditorStartupState::SetMainWindow(nullptr);
+  }
+  void Send(uint32_t command) { SendMessageA(m_window, WM_COMMAND, command, 0); }
+  bool IsChecked(uint32_t item) const {
+    return (GetMenuState(GetMenu(m_window), item, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  }
+
+  HWND m_window = nullptr;
+  HWND m_child = nullptr;
+  std::string m_filePath;  // the file dialogs' answer; empty: cancelled
+};
+
+// Toolbar buttons of the main toolbar: their texts are the tooltips.
+bool IsToolbarCommand(uint32_t command) {
+  NMTTDISPINFOA info{};
+  info.hdr.idFrom = command;
+  GetMainToolbarTooltip(&info);
+  return std::strcmp(info.lpszText, "无效按钮的序列") != 0;
+}
+
+}  // namespace
+
+TEST_F(MainWindowCommandsTest, TheMenuAndTheToolbarCarryEveryIdAndTextOfTheTable) {
+  uint32_t count = 0;
+  const MainCommandRow* rows = GetMainCommandRows(&count);
+  ASSERT_EQ(count, 214u);
+  // Accelerator and internal ids that neither the menu nor the toolbar shows.
+  const std::set<uint32_t> unshown = {40013, 40123, 40124, 40140, 40194, 40644};
+  HMENU menu = GetMenu(m_window);
+  for (uint32_t i = 0; i < count; ++i) {
+    const MainCommandRow& row = rows[i];
+    if (unshown.count(row.m_command) != 0) continue;
+    if (IsToolbarCommand(row.m_command)) {
+      NMTTDISPINFOA info{};
+      info.hdr.idFrom = row.m_command;
+      GetMainToolbarTooltip(&info);
+      EXPECT_STREQ(info.lpszText, row.m_text) << row.m_command;
+      continue;
+    }
+    char text[256] = "";
+    ASSERT_GT(GetMenuStringA(menu, row.m_command, text, sizeof text, MF_BYCOMMAND), 0) << row.m_command;
+    EXPECT_STREQ(text, row.m_text) << row.m_command;
+  }
+  // The ids the MDI children answer are in the menu too, without a row.
+  for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) {
+    EXPECT_EQ(FindMainCommandRow(command), nullptr);
+    EXPECT_NE(GetMenuState(menu, command, MF_BYCOMMAND), UINT(-1)) << command;
+  }
+}
+
+// Before any load: every command of the table reaches its handler (which
+// does nothing without data) or says once that its owner is not there yet;
+// only the ids without a row reach the active MDI child.
+TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheMdiChild) {
+  ReportCapture capture;
+  MessageBoxRecorder boxes;
+  // The data dialog, the save and the upload run their own flows (tested apart).
+  const std::set<uint32_t> ownFlows = {40017, 40145, 40127, 40146, 40994, 40013};
+  // Rows of later owners whose part the shell does now.
+  const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
+                                         40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228,
+                                         40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971,
+                                         40097, 40143, 40162, 40164, 40776};
+  uint32_t count = 0;
+  const MainCommandRow* rows = GetMainCommandRows(&count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const MainCommandRow& row = rows[i];
+    if (ownFlows.count(row.m_command) != 0) continue;
+    const bool pending = (row.m_owner != MainCommandOwner::kShell && handledNow.count(row.m_command) == 0) ||
+                         row.m_command == 40901;  // its prompts come first; the generation waits
+    char expected[300];
+    GetCommandNotAvailableText(row.m_command, expected, sizeof expected);
+    for (int time = 0; time < 2; ++time) {
+      SetStatusBarText(3, "");
+      Send(row.m_command);
+      if (pending) {
+        EXPECT_EQ(StatusText(), expected) << row.m_command;
+      } else {
+        EXPECT_EQ(StatusText().find("not available yet"), std::string::npos) << row.m_command;
+      }
+    }
+    int logged = 0;
+    for (const CapturedReport& report : capture.m_reports) logged += report.m_text == expected;
+    EXPECT_EQ(logged, pending ? 1 : 0) << row.m_command;
+  }
+  EXPECT_TRUE(g_childCommands.empty());
+  EXPECT_EQ(g_closeRequests, 2);  // 40003, sent twice
+  for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) Send(command);
+  EXPECT_EQ(g_childCommands, (std::vector<uint32_t>{290, 40028, 40524, 40620, 40756, 40936, 40937}));
+  Send(40013);  // the windows the sweep opened go; the main window stays
+  EXPECT_TRUE(IsWindow(m_window));
+}
+
+TEST_F(MainWindowCommandsTest, TogglesFlipTheMenuCheckTheToolbarButtonAndTheMovementFlags) {
+  HWND toolbar = GetMainToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  // Bright lighting: menu 40206 and toolbar 40208 follow each other.
+  const bool bright = MainWindow::IsBrightLight();
+  Send(40208);
+  EXPECT_EQ(IsChecked(40206), !bright);
+  EXPECT_EQ(SendMessageA(toolbar, TB_ISBUTTONCHECKED, 40208, 0) != 0, !bright);
+  Send(40206);
+  EXPECT_EQ(IsChecked(40206), bright);
+  EXPECT_EQ(MainWindow::IsBrightLight(), bright);
+  // The snaps and the T key are read from their buttons into uFlags:Movement bits 0, 1 and 9.
+  Setting& flags = EditorPreferences::Get().movement.uFlags;
+  const uint32_t saved = flags.GetUnsigned();
+  flags.SetUnsigned(0x10);
+  SendMessageA(toolbar, TB_CHECKBUTTON, 40134, TRUE);
+  Send(40134);
+  SendMessageA(toolbar, TB_CHECKBUTTON, 40135, TRUE);
+  Send(40135);
+  EXPECT_EQ(flags.GetUnsigned(), 0x13u);
+  SendMessageA(toolbar, TB_CHECKBUTTON, 40134, FALSE);
+  Send(40134);
+  EXPECT_EQ(flags.GetUnsigned(), 0x12u);
+  flags.SetUnsigned(0x200);
+  Send(40644);  // no button of its own: unchecked
+  EXPECT_EQ(flags.GetUnsigned(), 0u);
+  flags.SetUnsigned(saved);
+  // The status bar hides and comes back with its check.
+  ASSERT_TRUE(IsChecked(40026));
+  Send(40026);
+  EXPECT_FALSE(IsChecked(40026));
+  EXPECT_EQ(GetWindowLongA(GetMainStatusBar(), GWL_STYLE) & WS_VISIBLE, 0);
+  Send(40026);
+  EXPECT_TRUE(IsChecked(40026));
+  EXPECT_NE(GetWindowLongA(GetMainStatusBar(), GWL_STYLE) & WS_VISIBLE, 0);
+}
+
+TEST_F(MainWindowCommandsTest, TheHavokToggleFlipsTheFrozenWorldAndTheCollisionDisplayFollowsThePhysicsWorld) {
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  const bool frozen = QRN::IsWorldFrozen();
+  Send(40426);
+  EXPECT_EQ(QRN::IsWorldFrozen(), !frozen);
+  EXPECT_EQ(IsChecked(40426), frozen);
+  EXPECT_EQ(SendMessageA(GetMainToolbar(), TB_ISBUTTONCHECKED, 40425, 0) != 0, frozen);
+  Send(40425);
+  EXPECT_EQ(QRN::IsWorldFrozen(), frozen);
+  const bool shown = world->GetCurrentPhysicsWorld()->IsDebugDisplayOn();
+  Send(40189);
+  EXPECT_EQ(world->GetCurrentPhysicsWorld()->IsDebugDisplayOn(), !shown);
+  EXPECT_EQ(IsChecked(40189), !shown);
+  Send(40189);
+  EXPECT_EQ(IsChecked(40189), shown);
+  QRN::Destroy();
+}
+
+TEST_F(MainWindowCommandsTest, UploadingAModifiedPluginOnlyAsksToSaveFirst) {
+  MessageBoxRecorder boxes;
+  SetPluginModified(true);
+  Send(40994);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "There are altered forms that need to be saved before you can upload your plugin.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Save changes");
+  EXPECT_TRUE(g_savedNames.empty());
+  EXPECT_EQ(StatusText(), "");
+}
+
+TEST_F(MainWindowCommandsTest, UploadingWithoutAnActivePluginSavesOneAndThenRunsTheUploadAgain) {
+  TemporaryWorkingFolder folder;
+  MessageBoxRecorder boxes;
+  boxes.m_answers = {IDOK, IDNO};
+  MainWindow::AllocateNameBuffers();  // no active file
+  m_filePath = "C:\\Game\\Data\\Mine.qdp";
+  Send(40994);
+  EXPECT_EQ(g_savedNames, (std::vector<std::string>{"Mine.qdp"}));
+  ASSERT_EQ(boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "No active plugin loaded. Create a plugin first to contain data changes for this mod.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Save changes");
+  // The second run has the plugin: no asset files, and No skips the archive.
+  EXPECT_EQ(boxes.m_boxes[1].text, "An archive might not be necessary. Add files to an archive by hand?");
+  EXPECT_EQ(boxes.m_boxes[1].caption, "No files required");
+  EXPECT_EQ(StatusText(), "上传插件与存档至Steam: not available yet");
+  // Cancel leaves the plugin unsaved and does not come back.
+  g_savedNames.clear();
+  boxes.m_boxes.clear();
+  boxes.m_answers = {IDCANCEL};
+  MainWindow::AllocateNameBuffers();
+  Send(40994);
+  EXPECT_TRUE(g_savedNames.empty());
+  EXPECT_EQ(boxes.m_boxes.size(), 1u);
+}
+
+TEST_F(MainWindowCommandsTest, AnExistingArchiveIsOfferedForTheUpload) {
+  TemporaryWorkingFolder folder;
+  std::filesystem::create_directories(folder.GetPath() / "Data");
+  std::ofstream(folder.GetPath() / "Data" / "Mine.qxa") << "archive";
+  MessageBoxRecorder boxes;
+  MainWindow::AllocateNameBuffers();
+  std::strcpy(MainWindow::GetActiveFileName(), "Mine.qdp");
+  Send(40994);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "Archive Data\\Mine.qxa already exists. Use it?");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Archive exists");
+  EXPECT_EQ(StatusText(), "上传插件与存档至Steam: not available yet");
+}
+
+TEST(MainWindowWork, TheMapMarkerFileListsEveryMarkerReferenceInMapOrder) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  auto* marker = new QRNBoundObject(kFormTypeSTAT);
+  marker->SetFormID(0x10, false);
+  marker->SetEditorID("MapMarker");
+  handler->AddForm(marker);
+  QRNBuiltInForms::Set(BuiltInForm::MapMarker, marker);
+  auto* cell = new QRNObjectCELL();
+  cell->SetFormID(0x900, false);
+  cell->SetEditorID("Tamber_3_m2");
+  cell->SetFullName("Riverbend");
+  cell->SetGridCoordinates(3, -2);
+  handler->AddForm(cell);
+  auto* place = new QRNBoundObject(kFormTypeSTAT);
+  place->SetFormID(0x901, false);
+  place->SetEditorID("RiverbendLocation");
+  handler->AddForm(place);
+  auto* town = new QRNObjectREFR();
+  town->SetFormID(0xA00, false);
+  town->SetBaseObject(marker);
+  auto data = std::make_unique<MapMarkerData>();
+  data->SetName("Riverbend");
+  data->SetType(2);
+  town->GetExtraDataList().SetMapMarker(std::move(data));
+  town->GetExtraDataList().SetLocation(place);
+  cell->AddReference(town);
+  auto* bare = new QRNObjectREFR();
+  bare->SetFormID(0xA01, false);
+  bare->SetBaseObject(marker);
+  cell->AddReference(bare);
+  auto* other = new QRNObjectREFR();  // not a marker: not listed
+  other->SetFormID(0xA02, false);
+  other->SetBaseObject(place);
+  cell->AddReference(other);
+
+  ASSERT_TRUE(WriteMapMarkerData("MapMarkerData.txt"));
+  const std::string header = "MarkerName\tType\tID\tCell\tLocation\tFlaggedClearable\tBossCount\r\n";
+  const std::string townLine = "Riverbend\tTown\t'(00000A00)'\tRiverbend (3, -2)\tRiverbendLocation\tN\t0\r\n";
+  const std::string bareLine = "NONE\tNONE\t'(00000A01)'\tRiverbend (3, -2)\tNONE\tN\t0\r\n";
+  const std::string text = folder.Read("MapMarkerData.txt");
+  EXPECT_TRUE(text == header + townLine + bareLine || text == header + bareLine + townLine) << text;
+  // A second export replaces the file.
+  ASSERT_TRUE(WriteMapMarkerData("MapMarkerData.txt"));
+  EXPECT_EQ(folder.Read("MapMarkerData.txt"), text);
+  QRNBuiltInForms::Set(BuiltInForm::MapMarker, nullptr);
+}
+
+namespace {
+
+class FaceGenTestForm : public QRNBoundObject, public FaceGenModelSlots {
+ public:
+  FaceGenTestForm() : QRNBoundObject(kFormTypeARMO) {}
+  bool DoesFaceGenModelExist(uint32_t slot) const override { return m_exists[slot]; }
+  bool m_exists[2] = {false, false};
+};
+
+}  // namespace
+
+TEST(MainWindowWork, FaceGenSlotFlagsFollowTheModelFilesAndMarkTheFormAltered) {
+  HandlerTestScope handler;
+  FaceGenTestForm form;
+  form.m_exists[0] = true;
+  form.SetFaceGenSlotFlags(1, FaceGenModelSlots::kFlagAvailable | 0x4);
+  EXPECT_EQ(FixArmorFaceGenFlags(&form, nullptr), 1u);
+  EXPECT_TRUE(form.IsFaceGenModelAvailable(0));
+  EXPECT_EQ(form.GetFaceGenSlotFlags(1), 0x4);  // only the availability bit changes
+  EXPECT_TRUE(form.IsAltered());
+  QRNBoundObject plain(kFormTypeARMO);
+  EXPECT_EQ(FixArmorFaceGenFlags(&plain, nullptr), 1u);
+  EXPECT_FALSE(plain.IsAltered());
+}
+
+TEST_F(MainWindowCommandsTest, TheCurrentCellsDropPositionsAreNumberedUnderTheExportHeader) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  auto* crate = new QRNBoundObject(kFormTypeSTAT);
+  crate->SetFormID(0x20, false);
+  crate->SetEditorID("Crate");
+  handler->AddForm(crate);
+  QRNObjectCELL* cellar = handler->NewInteriorCell("Cellar");
+  const float places[2][4] = {{1.0f, 2.0f, 3.0f, 1.5f}, {-10.25f, 0.0f, 64.0f, 0.0f}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(0xA10 + i, false);
+    reference->SetBaseObject(crate);
+    reference->SetPosition({places[i][0], places[i][1], places[i][2]});
+    reference->SetAngle({0.0f, 0.0f, places[i][3]});
+    cellar->AddReference(reference);
+  }
+  m_filePath = "";  // cancelled: nothing is written
+  Send(40575);
+  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "drops.txt"));
+  m_filePath = (folder.GetPath() / "drops.txt").string();
+  Send(40575);  // no current cell yet: nothing happens
+  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "drops.txt"));
+  world->SetCurrentInteriorCell(cellar);
+  Send(40575);
+  EXPECT_EQ(folder.Read("drops.txt"),
+            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
+            "Crate001\t1.0000\t2.0000\t3.0000\t0.0000\t0.0000\t1.5000\t1.0000\r\n"
+            "Crate002\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+  world->SetCurrentInteriorCell(nullptr);
+  QRN::Destroy();
+}
+
+TEST(MainWindowWork, WaterObjectsWithoutUsableGeometryAreWarnedAbout) {
+  TemporaryWorkingFolder folder;
+  ReportCapture capture;
+  HandlerTestScope handler;
+  std::filesystem::create_directories(folder.GetPath() / "Meshes");
+  {
+    NiNodePtr root = new NiNode();
+    root->AttachChild(new NiNode());  // a plain node, not a multibound node
+    QXStream stream;
+    stream.InsertObject(root);
+    ASSERT_TRUE(stream.SaveToFile("Meshes/Pond.nif"));
+    stream.RemoveAllObjects();
+  }
+  auto* water = new QRNBoundObject(kFormTypeSTAT);
+  water->SetFormID(0x30, false);
+  handler->AddForm(water);
+  const char* models[3] = {"Pond.nif", "Missing.nif", "Pond.nif"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    auto* activator = new QRNObjectACTI();
+    activator->SetFormID(0x40 + i, false);
+    activator->SetEditorID(("Water" + std::to_string(i)).c_str());
+    activator->SetModelPath(models[i]);
+    if (i < 2) activator->SetWaterForm(water);  // the third names no water: not checked
+    handler->AddForm(activator);
+  }
+  EXPECT_EQ(CheckWaterObjectGeometry(), 2u);
+  EXPECT_EQ(capture.Count("The first child of water object Water0 (00000040) is not a multibound node."), 1);
+  EXPECT_EQ(capture.Count("Could not load geometry for water object Water1 (00000041)."), 1);
+  EXPECT_EQ(capture.Count("Water2"), 0);
+}
+
+TEST_F(MainWindowCommandsTest, TheWorldspaceListIsASingleInstanceWindow) {
+  HandlerTestScope handler;
+  auto* worldSpace = new QRNWorldSpace();
+  worldSpace->SetFormID(0x50, false);
+  worldSpace->SetEditorID("Tamber");
+  handler->AddForm(worldSpace);
+  Send(283);
+  HWND list = FindIDListViewWindow(kFormTypeWRLD);
+  ASSERT_NE(list, nullptr);
+  Send(283);  // the open one comes forward
+  EXPECT_EQ(FindIDListViewWindow(kFormTypeWRLD), list);
+  // Only one window carries the list's caption.
+  struct Count {
+    char caption[256] = "";
+    int windows = 0;
+  } count;
+  GetWindowTextA(list, count.caption, sizeof count.caption);
+  EnumWindows(
+      [](HWND window, LPARAM context) {
+        auto* self = reinterpret_cast<Count*>(context);
+        char caption[256] = "";
+        GetWindowTextA(window, caption, sizeof caption);
+        self->windows += std::strcmp(caption, self->caption) == 0 ? 1 : 0;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(count.windows, 1);
+  DestroyWindow(list);
+  EXPECT_EQ(FindIDListViewWindow(kFormTypeWRLD), nullptr);
+}
