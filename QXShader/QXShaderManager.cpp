@@ -28,6 +28,7 @@
 #include "QXResource/QXResourceSystem.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderAccumulator.h"
@@ -338,6 +339,7 @@ void QXShaderManager::Initialize() {
     CreateDefaultTextures();
     ReadSharedPackage();
     RegisterClasses();
+    QXLight::InitStatics();
     s.m_fxaa = bFXAAEnabled.GetBool();
     s.m_haveTexString = true;
     s.m_firstRunDone = true;
@@ -417,6 +419,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     QXGeometryListCullingProcess::InstallShadowFlagFunction(nullptr);
     if (QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Destroy();
     s_textureManager = nullptr;
+    QXLight::ShutdownStatics();
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;
