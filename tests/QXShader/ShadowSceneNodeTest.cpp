@@ -289,15 +289,15 @@ TEST_F(ShadowSceneNodeTest, ShadowSlotsGiveReplacedLightsMaskIndex255AndRemovalE
   NiPointer<NiPointLight> second = PointLight(100.0f);
   ShadowSceneNode::LightParams params;
   params.m_bCastsShadow = true;
-  auto* a = static_cast<QXShadowLight*>(m_node->AddLight(first, params));
-  auto* b = static_cast<QXShadowLight*>(m_node->AddLight(second, params));
+  NiPointer<QXShadowLight> a = static_cast<QXShadowLight*>(m_node->AddLight(first, params));
+  NiPointer<QXShadowLight> b = static_cast<QXShadowLight*>(m_node->AddLight(second, params));
   m_node->UpdateLighting(nullptr);
   m_node->AssignShadowSlots(a, 2, 2);
   a->SetMaskIndex(1);
   m_node->AssignShadowSlots(b, 3, 1);
   EXPECT_EQ(a->GetMaskIndex(), 255u);
-  EXPECT_EQ(m_node->GetShadowSlotLight(2), a);
-  EXPECT_EQ(m_node->GetShadowSlotLight(3), b);
+  EXPECT_EQ(m_node->GetShadowSlotLight(2), static_cast<QXLight*>(a));
+  EXPECT_EQ(m_node->GetShadowSlotLight(3), static_cast<QXLight*>(b));
   EXPECT_TRUE(m_node->IsLightInShadowSlots(second));
   m_node->RemoveLight(second);
   m_node->UpdateLighting(nullptr);
@@ -335,4 +335,47 @@ TEST_F(ShadowSceneNodeTest, LoaderThreadsQueueLightsAndObjectsWhileTheUpdateRuns
   EXPECT_EQ(m_node->GetLightCount(), static_cast<uint32_t>(kThreads * kPerThread));
   EXPECT_EQ(DataOf(shape).GetLightCount(), static_cast<uint32_t>(kThreads * kPerThread));
   EXPECT_EQ(m_reports.Reports().size(), 0u);
+}
+
+namespace {
+
+// A node whose portal-graph rebuild switch the test sets.
+class RebuildingNode : public ShadowSceneNode {
+ public:
+  RebuildingNode() : ShadowSceneNode(0, 0, 0, 0, 0, 0) {}
+  using ShadowSceneNode::SetAccepting;
+};
+
+}  // namespace
+
+TEST_F(ShadowSceneNodeTest, RemovalsQueuedWhileTheNodeIsNotAcceptingAreDroppedAndOthersCanBeProcessedAtOnce) {
+  NiPointer<RebuildingNode> node = new RebuildingNode;
+  NiPointer<NiPointLight> point = PointLight(100.0f);
+  QXLightPtr light = node->AddLight(point, false);
+  node->UpdateLighting(nullptr);
+  node->SetAccepting(false);
+  node->QueueLightRemoval(light);
+  node->SetAccepting(true);
+  node->ProcessQueuedRemovals();
+  EXPECT_EQ(node->FindLight(point), light);
+  // Queued while accepting: gone at once, without an update.
+  node->QueueLightRemoval(light);
+  node->ProcessQueuedRemovals();
+  EXPECT_EQ(node->FindLight(point), nullptr);
+  EXPECT_EQ(QXShaderManager::GetShadowSceneNode(0), m_node);
+}
+
+TEST_F(ShadowSceneNodeTest, TheSunTakesTheGivenDirectionalLightOrAFreshOne) {
+  NiPointer<NiDirectionalLight> sky = new NiDirectionalLight;
+  m_node->SetSunLight(sky);
+  EXPECT_EQ(m_node->GetSunLight()->GetLight(), sky);
+  EXPECT_EQ(m_node->GetSunShadowLight()->GetLight(), sky);
+  m_node->SetSunLight(nullptr);
+  NiLight* own = m_node->GetSunLight()->GetLight();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, sky);
+  EXPECT_TRUE(NiIsExactKindOf(&NiDirectionalLight::ms_RTTI, own));
+  EXPECT_EQ(own->GetDiffuseColor(), own->GetAmbientColor());
+  EXPECT_EQ(m_node->GetSunShadowLight()->GetLight(), sky);
+  EXPECT_EQ(m_node->GetSunLight()->GetFade(), 1.0f);
 }
