@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXParabolicCullingProcess.h"
@@ -29,6 +30,12 @@ NiPointer<ShadowSceneNode> s_main;
 uint32_t s_statistics[static_cast<uint32_t>(ShadowSceneNode::Statistic::Count)] = {};
 
 void Count(ShadowSceneNode::Statistic statistic) { ++s_statistics[static_cast<uint32_t>(statistic)]; }
+
+// Memory contexts of the node's allocations.
+constexpr int kLightContext = 29;
+constexpr int kGeometryListContext = 32;
+constexpr int kFogContext = 26;
+constexpr int kDirtyListContext = 62;
 
 constexpr uint32_t kHiddenBit = 1u << 0;
 constexpr uint32_t kAlwaysDrawBit = 1u << 11;
@@ -176,6 +183,7 @@ void ShadowSceneNode::RemoveEffectLitGeometry(NiGeometry* geometry) {
 
 void ShadowSceneNode::RegisterObject(NiAVObject* root, bool dynamicOnly) {
   if (root == nullptr) return;
+  MemoryContextTracker context(kGeometryListContext, true, __FILE__, __LINE__);
   QXSpinLockGuard guard(&m_kGeometryLock);
   (dynamicOnly ? m_kDynamicRelightList : m_kRelightList).Add(NiAVObjectPtr(root));
 }
@@ -208,6 +216,7 @@ void ShadowSceneNode::RemoveFromObjectList(QXTArray<NiAVObjectPtr>& list, const 
 
 void ShadowSceneNode::RegisterObjectIfShown(NiAVObject* object) {
   if (object == nullptr || IsHidden(object)) return;
+  MemoryContextTracker context(kGeometryListContext, true, __FILE__, __LINE__);
   QXSpinLockGuard guard(&m_kGeometryLock);
   m_kRelightList.Add(NiAVObjectPtr(object));
 }
@@ -215,6 +224,7 @@ void ShadowSceneNode::RegisterObjectIfShown(NiAVObject* object) {
 void ShadowSceneNode::QueueGeometryDetach(NiAVObject* object, bool portalGraph, bool deferDetach) {
   QXSpinLockGuard guard(&m_kGeometryLock);
   if (object == nullptr) return;
+  MemoryContextTracker context(kGeometryListContext, true, __FILE__, __LINE__);
   ForEachGeometry(object, [](NiGeometry* geometry) {
     if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->ClearRenderPasses();
   });
@@ -285,6 +295,7 @@ void ShadowSceneNode::SetFogProperty(QXFogProperty* fog) {
     m_spFogProperty = fog;
     return;
   }
+  MemoryContextTracker context(kFogContext, true, __FILE__, __LINE__);
   QXFogPropertyPtr fresh = new QXFogProperty;
   fresh->SetStartDistance(kFogFar);
   fresh->SetEndDistance(kFogFar);
@@ -304,6 +315,7 @@ QXLight* ShadowSceneNode::AddLight(NiLight* light, const LightParams& params) {
   if (!NiIsExactKindOf(&NiDirectionalLight::ms_RTTI, light) && !NiIsExactKindOf(&NiPointLight::ms_RTTI, light)) {
     return nullptr;
   }
+  MemoryContextTracker context(kLightContext, true, __FILE__, __LINE__);
   QXSpinLockGuard guard(&m_kLightsLock);
   const int32_t queued = FindIn(m_kQueuedRemovals, light);
   QXLight* record = nullptr;
@@ -366,6 +378,7 @@ void ShadowSceneNode::RemoveAllLights() {
 
 void ShadowSceneNode::MarkLightDirty(QXLight* light) {
   if (light == nullptr) return;
+  MemoryContextTracker context(kDirtyListContext, true, __FILE__, __LINE__);
   QXSpinLockGuard guard(&m_kLightsLock);
   m_kDirtyLights.Add(light);
 }
