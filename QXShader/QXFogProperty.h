@@ -32,7 +32,7 @@ class QXFogProperty : public NiFogProperty {
     if (index < 2) m_afFactors[index] = factor;
   }
 
-  // A new QXFogProperty with only the kit part copied.
+  // A new QXFogProperty with only the kit's members copied.
   NiObject* CreateClone(NiCloningProcess& process) override;
   // The kit's strings, then "fog start distance" and "fog end distance".
   void GetViewerStrings(NiViewerStringsArray* strings) override;

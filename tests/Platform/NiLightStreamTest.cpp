@@ -25,9 +25,9 @@ using NiStreamTest::File;
 std::vector<uint8_t> Save(NiObject* root) { return NiStreamTest::SaveToBytes(root); }
 bool Load(NiStream& stream, const std::vector<uint8_t>& bytes) { return NiStreamTest::LoadFromBytes(stream, bytes); }
 
-// The NiAVObject part of a block: no name, no extra data or controller,
+// The NiAVObject fields of a block: no name, no extra data or controller,
 // translation (1, 2, 3), identity rotation, scale 1, no properties.
-Bytes SceneObjectPart() {
+Bytes SceneObjectFields() {
   Bytes bytes;
   bytes.U32(0xFFFFFFFFu).U32(0).I32(-1);
   bytes.U32(0).F32(1).F32(2).F32(3);
@@ -37,7 +37,7 @@ Bytes SceneObjectPart() {
 }
 
 // NiLight's fields: dimmer 0.5, ambient (0.1 0.2 0.3), diffuse (0.4 0.5 0.6), specular (250 0 0).
-Bytes LightPart() {
+Bytes LightFields() {
   Bytes bytes;
   bytes.F32(0.5f).F32(0.1f).F32(0.2f).F32(0.3f).F32(0.4f).F32(0.5f).F32(0.6f).F32(250.0f).F32(0).F32(0);
   return bytes;
@@ -96,8 +96,8 @@ TEST_F(NiLightStream, EveryLightKindAndTheFogSaveAndLoadBackEqual) {
 }
 
 TEST_F(NiLightStream, APointLightBlockReadsFieldByFieldInTheDocumentedOrder) {
-  Bytes block = SceneObjectPart();
-  block.Append(LightPart()).F32(1.0f).F32(0.125f).F32(0.0625f);
+  Bytes block = SceneObjectFields();
+  block.Append(LightFields()).F32(1.0f).F32(0.125f).F32(0.0625f);
   const Bytes file = File({"NiPointLight"}, {Block{0, block}}, {0});
   NiStream stream;
   ASSERT_TRUE(Load(stream, file.Data())) << stream.GetLastErrorMessage();
@@ -120,11 +120,11 @@ TEST_F(NiLightStream, LightAndFogBlocksCutShortAreRefusedNamingTheBlock) {
     const char* type;
     Bytes block;
   };
-  Bytes point = SceneObjectPart();
-  point.Append(LightPart()).F32(1.0f).F32(0.0f);  // one attenuation missing
-  Bytes spot = SceneObjectPart();
-  spot.Append(LightPart()).F32(1.0f).F32(0.0f).F32(0.0f).F32(30.0f);  // the exponent missing
-  Bytes directional = SceneObjectPart();
+  Bytes point = SceneObjectFields();
+  point.Append(LightFields()).F32(1.0f).F32(0.0f);  // one attenuation missing
+  Bytes spot = SceneObjectFields();
+  spot.Append(LightFields()).F32(1.0f).F32(0.0f).F32(0.0f).F32(30.0f);  // the exponent missing
+  Bytes directional = SceneObjectFields();
   directional.F32(1.0f).F32(0).F32(0).F32(0);  // colours missing
   Bytes fog;
   fog.U32(0xFFFFFFFFu).U32(0).I32(-1).U16(1).F32(1.0f).F32(0.5f);  // colours missing
