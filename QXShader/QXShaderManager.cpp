@@ -32,6 +32,7 @@
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderAccumulator.h"
@@ -343,6 +344,7 @@ void QXShaderManager::Initialize() {
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();
+    QXLight::InitStatics();
     s.m_fxaa = bFXAAEnabled.GetBool();
     if (ImageSpaceEffect* fxaa = GetImageSpaceEffect(ImageSpaceManager::kFXAA)) fxaa->SetEnabled(s.m_fxaa);
     s.m_haveTexString = true;
@@ -428,6 +430,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     DestroyDebugTextureViewer();
     if (QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Destroy();
     s_textureManager = nullptr;
+    QXLight::ShutdownStatics();
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;

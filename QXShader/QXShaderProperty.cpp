@@ -8,10 +8,12 @@
 #include "Platform/Gamebryo/NiTimeController.h"
 #include "QXCore/QXAssert.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderMaterial.h"
 #include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/QXShaderPropertyLightData.h"
 
 const NiRTTI QXShaderProperty::ms_RTTI("QXShaderProperty", &NiShadeProperty::ms_RTTI);
 
@@ -330,7 +332,13 @@ void QXShaderProperty::SetShadowAccumFlags(uint32_t value) {
   // The shadow-accumulation word lives in the per-geometry light data; a
   // property without light data has none to change.
   if (value == 0 || m_pLightData == nullptr) return;
-  if (value != 0xFFFF) QX_ASSERT(value < 0x4000, "Shadows : invalid shadow accum flag");
+  if (value == 0xFFFF) {
+    if (m_pLightData->GetShadowAccumFlags() != 0) m_iLastRenderPassState = kNoRenderPassState;
+    m_pLightData->SetShadowAccumFlags(0);
+    return;
+  }
+  QX_ASSERT(value < 0x4000, "Shadows : invalid shadow accum flag");
+  m_pLightData->SetShadowAccumFlags(m_pLightData->GetShadowAccumFlags() | value);
 }
 
 bool QXShaderProperty::SetShaderFlagOnSubtree(NiAVObject* node, uint32_t bit, bool on, bool lightingOnly) {
@@ -349,4 +357,9 @@ void QXShaderProperty::SetFadeNodeOnSubtree(NiAVObject* node, QXFadeNode* fadeNo
   ForEachGeometry(node, [&](NiGeometry* geometry) {
     if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->SetFadeNode(fadeNode);
   });
+}
+
+bool QXShaderProperty::AcceptsLight(const QXLight* light) const {
+  if (light == nullptr || light->GetLightsLandscape()) return true;
+  return !GetFlag(14) && !GetFlag(46);
 }

@@ -128,12 +128,17 @@ class QXShaderProperty : public NiShadeProperty {
   static bool SetShaderFlagOnSubtree(NiAVObject* node, uint32_t bit, bool on, bool lightingOnly);
   static void SetFadeNodeOnSubtree(NiAVObject* node, QXFadeNode* fadeNode);
 
+  // False when light does not light landscape and the property has flag 14 or 46.
+  bool AcceptsLight(const QXLight* light) const;
+
  protected:
   QXShaderProperty();
   ~QXShaderProperty() override;
   // The kit's copy, the flags, the material (unique when the source has a
   // controller or its material is unique), the alpha; the clone's state key reset.
   void CopyCloneFields(QXShaderProperty* clone, NiCloningProcess& process);
+  // Points the property at its light data (owned by the concrete property; null: none).
+  void SetLightData(QXShaderPropertyLightData* data) { m_pLightData = data; }
 
  private:
   float m_fAlpha = 1.0f;

@@ -1,7 +1,16 @@
 #pragma once
-// ShadowSceneNode: the node at the top of a lit scene. The main one is
-// registered as shadow scene node 0 and holds the sky's root node; it lives
-// until DestroyMain at shutdown. UI thread.
+// ShadowSceneNode: the root node of a rendered scene. Its children are the
+// scene's content; around them it keeps the scene's lights and shadow lights,
+// which lights reach which geometry, the sun light with its two-split shadow
+// light, the fog property, ten shadow slots and the hidden "DebugGeometry"
+// child 0. The shader manager's table (QXShaderManager::SetShadowSceneNode)
+// names the registered nodes; entry 0 is the main world scene.
+//
+// Lights and objects may be queued from any thread (loaders, the game and
+// editor code); the lists the renderer reads change only in UpdateLighting,
+// once per frame before the scene is culled. The lights lock guards the five
+// light arrays, the geometry lock the three object arrays; whoever needs both
+// takes the lights lock first.
 
 #include <cstdint>
 
@@ -9,7 +18,19 @@
 
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTArray.h"
+#include "QXShader/QXFogProperty.h"
+#include "QXShader/QXLight.h"
+#include "QXShader/QXShadowDirectionalLight.h"
+
+class NiCamera;
+class NiCullingProcess;
+class NiDirectionalLight;
+class NiLight;
+class QXPortalGraph;
 
 class ShadowSceneNode : public NiNode {
  public:
@@ -18,24 +39,46 @@ class ShadowSceneNode : public NiNode {
 
   // Registered shadow scene nodes.
   static constexpr uint32_t kMaxNodes = 4;
+  static constexpr uint32_t kShadowSlotCount = 10;
+  // Nodes with a world bound radius below this get one sorted light list for all their geometry.
+  static constexpr float kSortedLightingRadius = 150.0f;
 
-  // A node without lights.
-  ShadowSceneNode() = default;
+  // What AddLight is told about a new light; the defaults are those of the
+  // short AddLight form.
+  struct LightParams {
+    bool m_bDynamic = false;
+    bool m_bCastsShadow = false;
+    bool m_bPortalStrict = false;
+    bool m_bLightsLandscape = true;
+    bool m_bLightsWater = true;
+    bool m_bFadesWithDistance = true;
+    float m_fFieldOfView = 1.0f;  // radians; chooses the kind of shadow light
+    float m_fSpotParameter = 1.0f;
+    float m_fNearDistance = 5.0f;
+    float m_fShadowBias = 1.0f;
+    NiAVObject* m_pRestrictingNode = nullptr;
+  };
 
-  // Makes a new node without lights and registers it as node 0 (replacing
-  // and releasing the previous main node); the new node.
+  // The six initial capacities: queued additions, queued removals, dirty
+  // lights, detach list, relight list, dynamic relight list (callers pass 0).
+  ShadowSceneNode(uint32_t additions, uint32_t removals, uint32_t dirty, uint32_t detach, uint32_t relight,
+                  uint32_t dynamicRelight);
+  ~ShadowSceneNode() override;
+
+  // Makes a new node, holds it process-wide and registers it as entry 0
+  // (replacing and releasing the previous main node); the new node.
   static ShadowSceneNode* CreateMain();
-  // Releases the registered node 0 (a second call does nothing).
+  // Releases the main node and clears entry 0 (a second call does nothing).
   static void DestroyMain();
-  // The registered node at index, or null.
+  // The shader manager's entry at index, or null.
   static ShadowSceneNode* Get(uint32_t index);
 
   // The sky's root node (held; attached as a child by the scene's builder).
   NiNode* GetSkyRoot() const { return m_skyRoot; }
   void SetSkyRoot(NiNode* root) { m_skyRoot = root; }
 
-  // Whether the node holds lights (false for a node made here).
-  bool HasLights() const { return false; }
+  // Whether the node holds plain or shadow lights (the sun is not counted).
+  bool HasLights() const;
 
   // Geometry lit by the effect lighting (its property has flag 62); each once.
   void AddEffectLitGeometry(NiGeometry* geometry);
@@ -47,19 +90,154 @@ class ShadowSceneNode : public NiNode {
   std::vector<NiPointer<NiGeometry>> m_effectLit;
 
  public:
-  // The two object lists: the roots of placed models the scene's lighting
-  // passes walk (list 0 the first, list 1 the second). Each root once per
-  // list, counted while registered.
+  // The two relight lists: objects whose lighting is computed again at the
+  // next update, with all lights (dynamicOnly false) or with the visible
+  // ones only (true). Nothing for null; held until the update.
   static constexpr uint32_t kObjectListCount = 2;
-  // Adds root to the first list (secondList false) or the second; nothing for null or a root already there.
-  void RegisterObject(NiAVObject* root, bool secondList);
-  // Takes root out of both lists (its model goes).
+  void RegisterObject(NiAVObject* root, bool dynamicOnly);
+  // An object's 3D goes: it leaves both relight lists at once and its
+  // geometry leaves every light at the next update (QueueGeometryDetach).
   void UnregisterObject(NiAVObject* root);
-  bool IsObjectRegistered(const NiAVObject* root, bool secondList) const;
-  uint32_t GetRegisteredObjectCount(bool secondList) const {
-    return static_cast<uint32_t>(m_objects[secondList ? 1 : 0].size());
-  }
+  // Whether root waits in the relight list (dynamicOnly false) or the dynamic one.
+  bool IsObjectRegistered(const NiAVObject* root, bool dynamicOnly) const;
+  uint32_t GetRegisteredObjectCount(bool dynamicOnly) const;
+
+  // --- Queries ---
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  // The plain or shadow light whose NiLight is light, or null.
+  QXLight* FindLight(const NiLight* light) const;
+  QXLight* GetShadowLight(uint32_t index) const;
+  uint32_t GetLightCount() const;
+  uint32_t GetShadowLightCount() const;
+  QXLight* GetLightAt(uint32_t index) const;
+  uint16_t CountVisibleLights() const;
+  // A non-null property replaces the fog; null makes a default one (start and end 500000).
+  void SetFogProperty(QXFogProperty* fog);
+  QXFogProperty* GetFogProperty() const { return m_spFogProperty; }
+
+  // --- Lights ---
+  // Queues a new light for the next update; null for a light of another kit
+  // class than NiDirectionalLight or NiPointLight (nothing queued).
+  QXLight* AddLight(NiLight* light, const LightParams& params);
+  QXLight* AddLight(NiLight* light, bool dynamic);
+  void RemoveLight(NiLight* light);
+  void QueueLightRemoval(QXLight* light);
+  void RemoveAllLights();
+  void MarkLightDirty(QXLight* light);
+  void MarkLightDirty(NiLight* light);
+  void MarkAllLightsDirty(bool enable, bool keepLights);
+  void ReleaseAllShadowMaps();
+  // Null gives the sun a new directional light of its own.
+  void SetSunLight(NiDirectionalLight* light);
+  QXLight* GetSunLight() const { return m_spSunLight; }
+  QXShadowDirectionalLight* GetSunShadowLight() const { return m_spSunShadowLight; }
+  QXLight* GetSecondaryDirectionalLight() const { return m_pSecondaryDirectionalLight; }
+  void SetSecondaryDirectionalLight(QXLight* light) { m_pSecondaryDirectionalLight = light; }
+
+  // --- Geometry and objects ---
+  void QueueGeometryDetach(NiAVObject* object, bool portalGraph, bool deferDetach);
+  void RegisterObjectIfShown(NiAVObject* object);
+  // Which lights light object's geometry now (candidates from the room or
+  // shared node it hangs under, else this node's lights). True but for a subtree that could not be lit.
+  static bool UpdateObjectLighting(NiAVObject* object, ShadowSceneNode* node, bool dynamicOnly, bool sorted);
+
+  // --- Shadow slots ---
+  void AssignShadowSlots(QXLight* light, uint32_t first, uint32_t count);
+  QXLight* GetShadowSlotLight(uint32_t index) const;
+  void ClearShadowSlots();
+  bool IsLightInShadowSlots(const NiLight* light) const;
+  uint32_t GetForcedSlotMask() const { return m_uiForcedSlotMask; }
+  void SetForcedSlotMask(uint32_t mask) { m_uiForcedSlotMask = mask; }
+
+  // --- Per frame ---
+  // Applies the queued changes in their fixed order (process may be null).
+  void UpdateLighting(NiCullingProcess* process);
+  // Zeroes the statistics, then UpdateLighting on every registered node.
+  static void UpdateAllLighting(NiCullingProcess* process);
+  void ProcessQueuedRemovals();
+  // Collects again what light reaches.
+  void UpdateLightGeometry(QXLight* light);
+
+  // Statistics of the last update: objects lit in a room, in a shared node,
+  // elsewhere; relight outcomes (dynamic sorted, dynamic unsorted, plain
+  // sorted, plain unsorted). Written only by the updating thread.
+  enum class Statistic : uint32_t {
+    RoomObjects,
+    SharedNodeObjects,
+    OtherObjects,
+    DynamicSorted,
+    DynamicUnsorted,
+    PlainSorted,
+    PlainUnsorted,
+    Unused,
+    Count
+  };
+  static uint32_t GetStatistic(Statistic statistic);
+
+  // --- Fields ---
+  uint8_t GetSceneIndex() const { return m_ucSceneIndex; }
+  void SetSceneIndex(uint8_t index) { m_ucSceneIndex = index; }
+  bool GetSkipLightRefresh() const { return m_bSkipLightRefresh; }
+  void SetSkipLightRefresh(bool skip) { m_bSkipLightRefresh = skip; }
+  bool GetModeTwelveSwitch() const { return m_bModeTwelveSwitch; }
+  void SetModeTwelveSwitch(bool on) { m_bModeTwelveSwitch = on; }
+  QXPortalGraph* GetPortalGraph() const { return m_pPortalGraph; }
+  bool IsAccepting() const { return m_bAccepting; }
+  const NiPoint3& GetOriginOffset() const { return m_kOriginOffset; }
+  void SetOriginOffset(const NiPoint3& offset) { m_kOriginOffset = offset; }
+  NiNode* GetDebugGeometry() const { return m_spDebugGeometry; }
+  uint32_t GetDebugFlags() const { return m_uiDebugFlags; }
+  void SetDebugFlags(uint32_t flags) { m_uiDebugFlags = flags; }
+  float GetTreeAnimationValue() const { return m_fTreeAnimationValue; }
+  void SetTreeAnimationValue(float value) { m_fTreeAnimationValue = value; }
+
+ protected:
+  // Sets accepting (the portal-graph rebuild clears it for its duration).
+  void SetAccepting(bool accepting) { m_bAccepting = accepting; }
+  void SetPortalGraphPointer(QXPortalGraph* graph) { m_pPortalGraph = graph; }
 
  private:
-  std::vector<NiPointer<NiAVObject>> m_objects[kObjectListCount];
+  using LightArray = QXTArray<QXLightPtr>;
+
+  void AttachLight(QXLight* light);
+  void RemoveLightImmediate(QXLight* light);
+  void RefreshLights(NiCullingProcess* process);
+  void UpdateDynamicLight(QXLight* light);
+  void CollectLightGeometry(QXLight* light, bool dynamicOnly);
+  void DetachObjectFromLights(NiAVObject* object);
+  static void DetachSubtreeFromLights(NiAVObject* object);
+  static bool UpdateGeometryLighting(NiGeometry* geometry, ShadowSceneNode* node, bool dynamicOnly, NiNode* room,
+                                     NiNode* sharedNode);
+  static bool UpdateSubtreeLighting(NiAVObject* object, ShadowSceneNode* node, bool dynamicOnly, NiNode* room,
+                                    NiNode* sharedNode);
+  static void ApplyLightList(NiAVObject* object, QXLight* const* list);
+  static int32_t FindIn(const LightArray& array, const NiLight* light);
+  void RemoveFromObjectList(QXTArray<NiAVObjectPtr>& list, const NiAVObject* object);
+
+  LightArray m_kLights;
+  LightArray m_kShadowLights;
+  LightArray m_kQueuedAdditions;
+  LightArray m_kQueuedRemovals;
+  QXTArray<QXLight*> m_kDirtyLights;
+  mutable QXSpinLock m_kLightsLock;
+  // Held counted while queued, so an object whose 3D goes before the update stays valid.
+  QXTArray<NiAVObjectPtr> m_kDetachList;
+  QXTArray<NiAVObjectPtr> m_kRelightList;
+  QXTArray<NiAVObjectPtr> m_kDynamicRelightList;
+  mutable QXSpinLock m_kGeometryLock;
+  QXLightPtr m_spSunLight;
+  QXLight* m_pSecondaryDirectionalLight = nullptr;
+  NiPointer<QXShadowDirectionalLight> m_spSunShadowLight;
+  uint8_t m_ucSceneIndex = 0;
+  bool m_bSkipLightRefresh = false;
+  bool m_bModeTwelveSwitch = false;
+  QXFogPropertyPtr m_spFogProperty;
+  QXPortalGraph* m_pPortalGraph = nullptr;
+  QXTArray<QXLight*> m_kShadowSlots;
+  uint32_t m_uiForcedSlotMask = 0;
+  NiPoint3 m_kOriginOffset;
+  bool m_bAccepting = true;
+  NiPointer<NiNode> m_spDebugGeometry;
+  uint32_t m_uiDebugFlags = 0;
+  float m_fTreeAnimationValue = 3.0f;
 };

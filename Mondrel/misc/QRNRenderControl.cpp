@@ -217,6 +217,8 @@ void QRNRenderControl::Render() {
   NiVisibleArray visible;
   NiPointer<NiCullingProcess> culler = new NiCullingProcess(&visible);
   culler->SetCamera(m_camera);
+  // The queued light changes of every scene reach its lists before the cull.
+  ShadowSceneNode::UpdateAllLighting(culler);
   const uint32_t passMode = QXRenderer::GetRenderPassMode();
   QXRenderer::SetRenderPassMode(2);
   float background[4];

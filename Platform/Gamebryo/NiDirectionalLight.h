@@ -1,31 +1,18 @@
 #pragma once
-// NiDirectionalLight: a light from one direction (the object's x axis) with
-// ambient, diffuse and specular colours and a dimmer. Not streamed here.
+// NiDirectionalLight: a light from one direction (the object's x axis); no
+// members beyond NiLight's.
 
-#include "Platform/Gamebryo/NiAVObject.h"
-#include "Platform/Gamebryo/NiColor.h"
+#include "Platform/Gamebryo/NiLight.h"
 
-class NiDirectionalLight : public NiAVObject {
+class NiDirectionalLight : public NiLight {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  static NiObject* CreateObject();
 
   NiDirectionalLight() = default;
 
-  const NiColor& GetAmbientColor() const { return m_kAmb; }
-  void SetAmbientColor(const NiColor& colour) { m_kAmb = colour; }
-  const NiColor& GetDiffuseColor() const { return m_kDiff; }
-  void SetDiffuseColor(const NiColor& colour) { m_kDiff = colour; }
-  const NiColor& GetSpecularColor() const { return m_kSpec; }
-  void SetSpecularColor(const NiColor& colour) { m_kSpec = colour; }
-  float GetDimmer() const { return m_fDimmer; }
-  void SetDimmer(float dimmer) { m_fDimmer = dimmer; }
-
- private:
-  NiColor m_kAmb;
-  NiColor m_kDiff;
-  NiColor m_kSpec;
-  float m_fDimmer = 1.0f;
+  NiObject* CreateClone(NiCloningProcess& process) override;
 };
 
 using NiDirectionalLightPtr = NiPointer<NiDirectionalLight>;

@@ -7,10 +7,13 @@
 
 #include "Platform/Gamebryo/NiAdditionalGeometryData.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiAmbientLight.h"
 #include "Platform/Gamebryo/NiBillboardNode.h"
 #include "Platform/Gamebryo/NiBinaryExtraData.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiDirectionalLight.h"
 #include "Platform/Gamebryo/NiExtraData.h"
+#include "Platform/Gamebryo/NiFogProperty.h"
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Platform/Gamebryo/NiIntegersExtraData.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -23,9 +26,11 @@
 #include "Platform/Gamebryo/NiPSysSphericalCollider.h"
 #include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiParticlesData.h"
+#include "Platform/Gamebryo/NiPointLight.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
+#include "Platform/Gamebryo/NiSpotLight.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
@@ -67,6 +72,11 @@ const BlockType kBlockTypes[] = {
     {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
     {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
     {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
+    {"NiAmbientLight", &NiAmbientLight::CreateObject},
+    {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
+    {"NiPointLight", &NiPointLight::CreateObject},
+    {"NiSpotLight", &NiSpotLight::CreateObject},
+    {"NiFogProperty", &NiFogProperty::CreateObject},
     // The kit's last own name: InsertBlockTypesAfterKitNames places tables after it.
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
 };

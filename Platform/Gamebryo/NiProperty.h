@@ -12,7 +12,7 @@ class NiProperty : public NiObjectNET {
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
 
-  enum PropertyType { ALPHA = 0, MATERIAL = 2, SHADE = 4, STENCIL = 5, TEXTURING = 6, MAX_TYPES = 12 };
+  enum PropertyType { ALPHA = 0, FOG = 1, MATERIAL = 2, SHADE = 4, STENCIL = 5, TEXTURING = 6, MAX_TYPES = 12 };
   virtual int Type() const = 0;
 
  protected:

@@ -1,8 +1,15 @@
 #include "QRNShared/Sky/QXTreeManager.h"
 
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
+
 namespace {
 bool s_forceFullLOD = false;
 }  // namespace
 
 bool QXTreeManager::GetForceFullLOD() { return s_forceFullLOD; }
 void QXTreeManager::SetForceFullLOD(bool force) { s_forceFullLOD = force; }
+
+void QXTreeManager::SetTreeAnimationValue(float value) {
+  if (ShadowSceneNode* main = QXShaderManager::GetShadowSceneNode(0)) main->SetTreeAnimationValue(value);
+}

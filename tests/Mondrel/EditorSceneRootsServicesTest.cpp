@@ -58,12 +58,14 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
   EXPECT_FALSE(main->HasLights());
   EXPECT_EQ(main->GetSkyRoot(), skyRoot);
 
-  // Slots in the order they were filled: the sky root in the first free slot,
-  // the object root in 4, the extra child in 7, the LOD root after it.
+  // Slots in the order they were filled: the node's own hidden debug
+  // geometry in 0, the sky root in the first free slot, the object root in
+  // 4, the extra child in 7, the LOD root after it.
   NiNode* scene = roots.m_sceneRoot;
   ASSERT_EQ(scene->GetArrayCount(), 9u);
-  EXPECT_EQ(scene->GetAt(0), skyRoot);
-  for (uint32_t slot : {1u, 2u, 3u, 5u, 6u}) EXPECT_EQ(scene->GetAt(slot), nullptr) << slot;
+  EXPECT_EQ(scene->GetAt(0), main->GetDebugGeometry());
+  EXPECT_EQ(scene->GetAt(1), skyRoot);
+  for (uint32_t slot : {2u, 3u, 5u, 6u}) EXPECT_EQ(scene->GetAt(slot), nullptr) << slot;
   EXPECT_EQ(scene->GetAt(kSceneRootObjectSlot), roots.m_objectRoot);
   EXPECT_EQ(scene->GetAt(kSceneRootExtraChildSlot), GetShadowSceneChildNode());
   EXPECT_EQ(scene->GetAt(8), roots.m_lodRoot);

@@ -114,19 +114,12 @@ class NiStreamFixture : public ::testing::Test {
   }
 
   static std::vector<uint8_t> Save(NiObject* root) {
-    NiStream stream;
-    stream.InsertObject(root);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    EXPECT_TRUE(stream.SaveToBuffer(buffer, size));
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    NiFree(buffer);
+    std::vector<uint8_t> bytes = NiStreamTest::SaveToBytes(root);
+    EXPECT_FALSE(bytes.empty());
     return bytes;
   }
 
-  static bool Load(NiStream& stream, const std::vector<uint8_t>& bytes) {
-    return stream.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  }
+  static bool Load(NiStream& stream, const std::vector<uint8_t>& bytes) { return NiStreamTest::LoadFromBytes(stream, bytes); }
 };
 
 TEST_F(NiStreamFixture, ASceneGraphSavesToABufferAndLoadsBackEqual) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/KitMemoryManager.h"
+#include "Platform/Gamebryo/NiStream.h"
+
 namespace NiStreamTest {
 
 class Bytes {
@@ -91,6 +94,22 @@ inline Bytes File(const std::vector<std::string>& types, const std::vector<Block
   bytes.U32(static_cast<uint32_t>(roots.size()));
   for (int32_t root : roots) bytes.I32(root);
   return bytes;
+}
+
+// The bytes of a stream holding root alone.
+inline std::vector<uint8_t> SaveToBytes(NiObject* root) {
+  NiStream stream;
+  stream.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  if (!stream.SaveToBuffer(buffer, size)) return {};
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  NiFree(buffer);
+  return bytes;
+}
+
+inline bool LoadFromBytes(NiStream& stream, const std::vector<uint8_t>& bytes) {
+  return stream.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 }  // namespace NiStreamTest
