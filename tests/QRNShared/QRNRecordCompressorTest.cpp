@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "Platform/Zlib/Zlib.h"
@@ -119,15 +117,7 @@ TEST(RecordCompression, ADiskFullWhileRecordsAreQueuedFailsTheSaveNamesAFormAndK
   ASSERT_TRUE(data->LoadFiles(false));
 
   // The process may not write past 4 KiB in any file: the disk is "full" for the new file.
-  rlimit previous{};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = previous;
-  limited.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const bool saved = data->Save(nullptr);
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
+  const bool saved = SaveWithDiskFullAfter(4096);
 
   EXPECT_FALSE(saved);
   EXPECT_TRUE(data.ReadFile("Many.qdp") == plugin);
