@@ -28,6 +28,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNRecordCompressor.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -280,6 +281,14 @@ void BM_SaveForms(benchmark::State& state) {
   state.counters["saved_MB"] = double(std::filesystem::file_size(Data().m_file)) / 1048576.0;
 }
 
+// (b) the same save with every record compressed on the saving thread, for
+// the gain of compressing on several threads.
+void BM_SaveFormsOnOneThread(benchmark::State& state) {
+  QRNRecordCompressor::SetThreadCount(1);
+  BM_SaveForms(state);
+  QRNRecordCompressor::SetThreadCount(0);
+}
+
 // (b) baseline: copying the file.
 void BM_CopyFile(benchmark::State& state) {
   const std::filesystem::path copy = Data().m_root / "copy.qdp";
@@ -306,5 +315,6 @@ void BM_CopyFileAndFlush(benchmark::State& state) {
 BENCHMARK(BM_LoadFilesIntoForms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CatPlusInflate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SaveForms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SaveFormsOnOneThread)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CopyFileAndFlush)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

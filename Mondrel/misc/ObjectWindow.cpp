@@ -1,10 +1,12 @@
 #include "Mondrel/misc/ObjectWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Mondrel/misc/ControlWrappers.h"
@@ -124,12 +126,88 @@ bool PassesFilter(const ObjectWindowState& state, const QRNForm* form) {
   return WildcardMatch(id, state.pattern);
 }
 
+constexpr size_t kShownEditorIDLength = 259;  // what a cell of 260 bytes shows
+
+// _strnicmp's order (ASCII letters folded, other bytes unsigned) over at most count bytes, inline.
+int CompareFoldedASCII(const char* a, const char* b, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
+    if (x != y) return x < y ? -1 : 1;
+    if (x == '\0') return 0;
+  }
+  return 0;
+}
+
+// Puts the rows in the order the list's stable sort by the editor-ID or
+// form-ID column gives them (other columns are left to the list's sort).
+// Each row's editor ID is looked up once, not in every comparison.
+void OrderForSort(const ObjectWindowState& state, std::vector<QRNForm*>& rows) {
+  const uint32_t slot = state.category < kSortSlots ? state.category : kSortSlots - 1;
+  const int32_t sortValue = state.sortValues[slot];
+  const uint32_t column = static_cast<uint32_t>((sortValue < 0 ? -sortValue : sortValue) - 1);
+  if (column == 1) {
+    std::stable_sort(rows.begin(), rows.end(), [sortValue](const QRNForm* a, const QRNForm* b) {
+      return CompareObjectWindowItems(a, b, sortValue) < 0;
+    });
+    return;
+  }
+  if (column != 0 || rows.size() < 2) return;
+  // The first 16 folded bytes of each editor ID as two big-endian words:
+  // most comparisons end there without reading the texts.
+  struct Key {
+    uint64_t high;
+    uint64_t low;
+    const char* text;
+    QRNForm* form;
+    bool whole;  // the text ends within the 16 bytes
+  };
+  std::vector<Key> keyed;
+  keyed.reserve(rows.size());
+  for (QRNForm* form : rows) {
+    const char* shown = ObjectWindowColumns::ColumnApplies(0, form, 0) ? form->GetFormEditorID() : nullptr;
+    Key key{0, 0, shown != nullptr ? shown : "", form, false};
+    for (size_t i = 0; i < 16; ++i) {
+      unsigned char c = static_cast<unsigned char>(key.text[i]);
+      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+      uint64_t& word = i < 8 ? key.high : key.low;
+      word = (word << 8) | c;
+      if (c == '\0') {
+        // The rest of the word stays zero, below any byte of a longer text.
+        const size_t left = (i < 8 ? 7 - i : 15 - i);
+        word <<= 8 * left;
+        if (i < 8) key.low = 0;
+        key.whole = true;
+        break;
+      }
+    }
+    keyed.push_back(key);
+  }
+  const bool descending = sortValue < 0;
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const Key& a, const Key& b) {
+    int result = 0;
+    if (a.high != b.high) {
+      result = a.high < b.high ? -1 : 1;
+    } else if (a.low != b.low) {
+      result = a.low < b.low ? -1 : 1;
+    } else if (!a.whole) {
+      // Equal 16 bytes with no end among them in either text.
+      result = CompareFoldedASCII(a.text + 16, b.text + 16, kShownEditorIDLength - 16);
+    }
+    return descending ? result > 0 : result < 0;
+  });
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].form;
+}
+
 void FillList(ObjectWindowState& state, const char* folder) {
   ClearColumns(state);
   CopyString(state.folder, sizeof(state.folder), folder != nullptr ? folder : "");
   const size_t prefix = std::strlen(state.folder);
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   const QRNForm* first = nullptr;
+  std::vector<QRNForm*> listed;
   if (handler != nullptr) {
     SendMessageA(state.list, WM_SETREDRAW, FALSE, 0);
     for (uint32_t category = 0; category < kObjectCategoryNotListed; ++category) {
@@ -147,10 +225,13 @@ void FillList(ObjectWindowState& state, const char* folder) {
           if (model.c_str() == nullptr || _strnicmp(model.c_str(), state.folder, prefix) != 0) continue;
         }
         if (!PassesFilter(state, form)) continue;
-        ListViewInsertCallbackItem(state.list, form, true, -1);
+        listed.push_back(form);
         if (first == nullptr) first = form;
       }
     }
+    // The rows go in in the order the list's sort gives them, so that sort finds them in order.
+    OrderForSort(state, listed);
+    for (QRNForm* form : listed) ListViewInsertCallbackItem(state.list, form, true, -1);
     SendMessageA(state.list, WM_SETREDRAW, TRUE, 0);
   }
   for (uint32_t id = 0; id < kObjectWindowColumnCount; ++id) {

@@ -570,6 +570,14 @@ int FindItem(HWND window, ListViewState& state, int start, const LVFINDINFOA* fi
 
 void Sort(ListViewState& state, PFNLVCOMPARE compare, LPARAM sortParam, bool byIndex) {
   if (!compare) return;
+  // Items already in order stay where they are, as the stable sort would leave
+  // them: one pass instead of a sort (a list filled in its sort order).
+  bool ordered = true;
+  for (size_t i = 1; i < state.m_items.size() && ordered; ++i) {
+    ordered = byIndex ? compare((LPARAM)i, (LPARAM)(i - 1), sortParam) >= 0
+                      : compare(state.m_items[i].lParam, state.m_items[i - 1].lParam, sortParam) >= 0;
+  }
+  if (ordered) return;
   std::vector<std::pair<int, Item>> indexed;
   for (size_t i = 0; i < state.m_items.size(); ++i) indexed.emplace_back((int)i, std::move(state.m_items[i]));
   // A merge sort: safe with callbacks that do not order consistently.

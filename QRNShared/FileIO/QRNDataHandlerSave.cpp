@@ -101,6 +101,15 @@ void SaveChildRecords(QRNDataHandler& handler, QRNForm* form) {
   }
 }
 
+// The form whose record a write error lost: the one queued for compression
+// that failed to reach the file, else the form being saved.
+void ReportUnwrittenForm(QRNFile& target, QRNForm* saving) {
+  QRNForm* form = target.GetUnwrittenForm() != nullptr ? target.GetUnwrittenForm() : saving;
+  if (form == nullptr) return;
+  ReportWarning(WarningCategory::Plugins, "Form '%s' (%08X) could not be written to '%s'.", form->GetFormEditorID(),
+                form->GetFormID(), target.GetFileName());
+}
+
 }  // namespace
 
 bool QRNDataHandler::Save(const char* name) {
@@ -228,10 +237,14 @@ bool QRNDataHandler::Save(const char* name) {
         SaveFormToActiveFile(form);
         SaveChildRecords(*this, form);
         if (target->GetErrorState() == QRNFile::kErrorWrite) {
-          ReportWarning(WarningCategory::Plugins, "Form '%s' (%08X) could not be written to '%s'.",
-                        form->GetFormEditorID(), form->GetFormID(), target->GetFileName());
+          ReportUnwrittenForm(*target, form);
           written = false;
         }
+      }
+      // The records still being compressed are written before the file is closed.
+      if (written && !target->WriteQueuedRecords()) {
+        ReportUnwrittenForm(*target, nullptr);
+        written = false;
       }
 
       // Commit: the temporary file replaces the target only when everything was written.

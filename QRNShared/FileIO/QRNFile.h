@@ -42,6 +42,7 @@
 #include <vector>
 
 class QRNForm;
+class QRNRecordCompressor;
 
 // Writes one sub-record into the record being built (QRNForm::AddChunk). In
 // a save in the other byte order nothing is written when skipWhenSwapped is
@@ -373,6 +374,13 @@ class QRNFile {
   // (network shares); answers whether the file may be changed.
   static bool TakeOwnership(const char* path);
 
+  // Writes every record still being compressed for this save, in order
+  // (see QRNRecordCompressor); false, with the error state 10, when any
+  // record of the save could not be written.
+  bool WriteQueuedRecords();
+  // The form whose record could not be written while queued (null when none).
+  QRNForm* GetUnwrittenForm() const;
+
  private:
   struct GroupEntry {
     QRNRecordHeader m_header;
@@ -412,6 +420,14 @@ class QRNFile {
   bool BeginSave(bool writeGroups);
   void ReportDirectories();
   void RemoveCreatedTarget();
+  // Hands the finished record buffer to the compressor (write order kept).
+  int32_t QueueFormRecord(QRNForm* form);
+  // Write without writing the queued records first.
+  int32_t WriteBytes(const void* data, uint32_t count);
+  // Writes one record handed back by the compressor at the end of the file.
+  bool WriteQueuedRecord(const uint8_t* data, uint32_t length);
+  // Ends the deferred compression of a save and drops what was not written.
+  void StopRecordCompression();
 
   int32_t m_errorState = kErrorNone;
   std::unique_ptr<QRNFileStream> m_stream;
@@ -477,6 +493,11 @@ class QRNFile {
   // The inflate stream of the compressed records read, started with the first
   // and reset for each next one.
   Zlib::InflateStream m_inflate;
+
+  // While a save writes: the records queued for compression on other
+  // threads, written in order before anything else reaches the stream.
+  std::unique_ptr<QRNRecordCompressor> m_compressor;
+  bool m_deferringCompression = false;  // this file turned on the record buffer's deferred compression
 
   static inline uint32_t s_globalFormCounter = 0;
   static inline bool s_saveFailed = false;

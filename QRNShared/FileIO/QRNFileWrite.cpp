@@ -12,6 +12,7 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFileInternal.h"
+#include "QRNShared/FileIO/QRNRecordCompressor.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -42,6 +43,7 @@ bool SaveChunkSafe(uint32_t type, const void* data, uint32_t size, bool skipWhen
 // ---- streams ------------------------------------------------------------------------
 
 void QRNFile::ReleaseStreams() {
+  StopRecordCompression();
   if (m_stream) m_stream->Close();
   m_stream.reset();
   if (m_targetStream) m_targetStream->Close();
@@ -142,7 +144,54 @@ bool QRNFile::BeginSave(bool writeGroups) {
     if (GetUserNameA(user, &size)) m_author = user;
   }
   m_errorState = kErrorNone;
+  // Records to compress go to the compressor's threads while the next ones are built.
+  if (QRNRecordCompressor::GetThreadCount() > 1 && !QRNRecordBuffer::IsDeferredCompression()) {
+    QRNRecordBuffer::SetDeferredCompression(true);
+    m_deferringCompression = true;
+  }
   return true;
+}
+
+void QRNFile::StopRecordCompression() {
+  m_compressor.reset();
+  if (m_deferringCompression) QRNRecordBuffer::SetDeferredCompression(false);
+  m_deferringCompression = false;
+}
+
+bool QRNFile::WriteQueuedRecords() {
+  if (!m_compressor) return true;
+  if (m_compressor->WriteAll()) return true;
+  m_errorState = kErrorWrite;
+  m_writeFailed = true;
+  return false;
+}
+
+QRNForm* QRNFile::GetUnwrittenForm() const { return m_compressor ? m_compressor->GetFailedForm() : nullptr; }
+
+int32_t QRNFile::QueueFormRecord(QRNForm* form) {
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  bool compress = false;
+  if (!QRNRecordBuffer::TakeRecord(&data, &length, &compress)) return kErrorNone;
+  if (!m_compressor) {
+    m_compressor = std::make_unique<QRNRecordCompressor>(
+        QRNRecordCompressor::GetThreadCount(),
+        [this](const uint8_t* bytes, uint32_t count) { return WriteQueuedRecord(bytes, count); });
+  }
+  m_compressor->Queue(data, length, compress, IsByteSwappedSave(), form);
+  if (m_compressor->HasFailed()) {
+    m_errorState = kErrorWrite;
+    m_writeFailed = true;
+    return m_errorState;
+  }
+  ++m_recordCount;
+  m_errorState = kErrorNone;
+  return m_errorState;
+}
+
+bool QRNFile::WriteQueuedRecord(const uint8_t* data, uint32_t length) {
+  (void)m_stream->Seek(m_stream->GetSize());
+  return WriteBytes(data, length) == kErrorNone;
 }
 
 void QRNFile::DiscardWrite() {
@@ -159,6 +208,7 @@ void QRNFile::DiscardWrite() {
 // ---- closing -----------------------------------------------------------------------------
 
 bool QRNFile::CloseQRN() {
+  if (m_stream && m_writing) WriteQueuedRecords();
   if (!m_targetStream) {
     // Opened for reading, or changed in place.
     const bool ok = !m_stream || !m_writing || (!m_writeFailed && m_stream->FlushToDisk());
@@ -170,6 +220,7 @@ bool QRNFile::CloseQRN() {
   }
   // Open groups get their sizes: the file must be whole before it replaces anything.
   CloseAllGroups();
+  StopRecordCompression();
   const bool written = !m_writeFailed && m_stream->FlushToDisk();
   const bool closed = m_stream->Close();
   m_stream.reset();
@@ -228,6 +279,11 @@ int32_t QRNFile::Write(const void* data, uint32_t count) {
     m_errorState = kErrorNotOpen;
     return m_errorState;
   }
+  if (!WriteQueuedRecords()) return m_errorState;
+  return WriteBytes(data, count);
+}
+
+int32_t QRNFile::WriteBytes(const void* data, uint32_t count) {
   if (!m_stream->Write(data, count)) {
     m_writeFailed = true;
     m_errorState = kErrorWrite;
@@ -244,12 +300,13 @@ int32_t QRNFile::Append(const void* data, uint32_t count) {
     m_errorState = kErrorNotOpen;
     return m_errorState;
   }
+  if (!WriteQueuedRecords()) return m_errorState;
   (void)m_stream->Seek(m_stream->GetSize());
   return Write(data, count);
 }
 
 bool QRNFile::WriteHeaderAt(const QRNRecordHeader& header, uint32_t offset) {
-  if (!m_stream || !m_stream->Seek(offset)) return false;
+  if (!m_stream || !WriteQueuedRecords() || !m_stream->Seek(offset)) return false;
   uint8_t bytes[QRNRecordHeader::kSize];
   header.Encode(bytes, IsByteSwappedSave());
   return Write(bytes, sizeof(bytes)) == kErrorNone;
@@ -309,6 +366,7 @@ int32_t QRNFile::RewriteHeaderData() {
     m_errorState = kErrorNotOpen;
     return m_errorState;
   }
+  if (!WriteQueuedRecords()) return m_errorState;
   // A save writes in the save's byte order; a file changed in place keeps its own.
   const bool swapped = m_targetStream ? IsByteSwappedSave() : NeedsByteSwap();
   if (!m_targetStream) {
@@ -360,6 +418,7 @@ int32_t QRNFile::WriteFormRecord(QRNForm* form) {
     m_writeFailed = true;
     return m_errorState;
   }
+  if (m_deferringCompression) return QueueFormRecord(form);
   int32_t result = kErrorNone;
   if (QRNRecordBuffer::IsOpen() && QRNRecordBuffer::GetLength() > 0) {
     result = Append(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
@@ -388,6 +447,7 @@ int32_t QRNFile::OpenForm(QRNForm* form) {
   header.m_formVersion = kFormVersion;
   header.m_revision = form->GetRevision();
   m_formBeingWritten = header;
+  if (!WriteQueuedRecords()) return m_errorState;
   m_saveFormOffset = static_cast<uint32_t>(m_stream->GetSize());
   m_formBytesWritten = 0;
   if (!WriteFormHeaderAt(header, m_saveFormOffset)) return m_errorState;
@@ -397,6 +457,7 @@ int32_t QRNFile::OpenForm(QRNForm* form) {
 
 int32_t QRNFile::CloseForm() {
   if (!m_stream || !m_writing) return kErrorNotOpen;
+  if (!WriteQueuedRecords()) return m_errorState;
   ++m_recordCount;
   m_formBeingWritten.m_dataSize = m_formBytesWritten;
   char problems[512] = "";
@@ -432,6 +493,8 @@ void QRNFile::PopGroup() {
 
 void QRNFile::OpenGroup(const QRNRecordHeader& group) {
   if (!m_stream || !m_writing) return;
+  // The group starts after every record before it.
+  if (!WriteQueuedRecords()) return;
   const uint32_t offset = static_cast<uint32_t>(m_stream->GetSize());
   PushGroup(group, offset);
   // A group this file had when it was read keeps the stamp it had.
@@ -445,7 +508,7 @@ void QRNFile::OpenGroup(const QRNRecordHeader& group) {
 void QRNFile::CloseGroup() {
   if (m_groupStack.empty()) return;
   GroupEntry entry = m_groupStack.back();
-  if (m_stream && m_writing) {
+  if (m_stream && m_writing && WriteQueuedRecords()) {
     entry.m_header.m_dataSize = static_cast<uint32_t>(m_stream->GetSize() - entry.m_offset);
     WriteHeaderAt(entry.m_header, entry.m_offset);
     (void)m_stream->Seek(m_stream->GetSize());

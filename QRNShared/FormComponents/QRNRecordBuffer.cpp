@@ -16,6 +16,8 @@ Zlib::DeflateStream* QRNRecordBuffer::s_deflate = nullptr;
 uint32_t QRNRecordBuffer::s_length = 0;
 uint32_t QRNRecordBuffer::s_capacity = 0;
 uint32_t QRNRecordBuffer::s_lastChunk = 0;
+bool QRNRecordBuffer::s_deferCompression = false;
+bool QRNRecordBuffer::s_compressPending = false;
 
 namespace {
 
@@ -77,6 +79,7 @@ void QRNRecordBuffer::Begin(const QRNRecordHeader& header) {
 }
 
 void QRNRecordBuffer::End() {
+  CompletePendingCompression();
   if (!s_data) return;
   QRNRecordHeader header = QRNRecordHeader::Decode(s_data, false);
   header.m_dataSize = s_length - kHeaderSize;
@@ -84,6 +87,7 @@ void QRNRecordBuffer::End() {
 }
 
 void QRNRecordBuffer::SetHeaderFlags(uint32_t bits) {
+  CompletePendingCompression();
   if (!s_data) return;
   QRNRecordHeader header = QRNRecordHeader::Decode(s_data, false);
   header.m_flags |= bits;
@@ -96,11 +100,26 @@ void QRNRecordBuffer::Free() {
   s_length = 0;
   s_capacity = 0;
   s_lastChunk = 0;
+  s_compressPending = false;
 }
 
-uint8_t* QRNRecordBuffer::GetLastChunk() { return s_data && s_lastChunk ? s_data + s_lastChunk : nullptr; }
+uint8_t* QRNRecordBuffer::GetLastChunk() {
+  CompletePendingCompression();
+  return s_data && s_lastChunk ? s_data + s_lastChunk : nullptr;
+}
+
+const uint8_t* QRNRecordBuffer::GetData() {
+  CompletePendingCompression();
+  return s_data;
+}
+
+uint32_t QRNRecordBuffer::GetLength() {
+  CompletePendingCompression();
+  return s_length;
+}
 
 uint8_t* QRNRecordBuffer::Append(uint32_t count) {
+  CompletePendingCompression();
   if (!s_data) {
     ReportAssertionFailure(__FILE__, __LINE__, "Sub-record added without an open record buffer.");
     return nullptr;
@@ -123,52 +142,102 @@ uint8_t* QRNRecordBuffer::Append(uint32_t count) {
 
 void QRNRecordBuffer::Compress() {
   if (!s_data || s_length <= kHeaderSize) return;
-  const bool swapped = IsByteSwappedSave();
-  QRNRecordHeader header = QRNRecordHeader::Decode(s_data, swapped);
-  if (header.m_flags & kCompressedFlag) return;
-
-  const uint32_t dataSize = s_length - kHeaderSize;
-  if (s_deflate == nullptr) s_deflate = new Zlib::DeflateStream();
-  Zlib::DeflateStream& stream = *s_deflate;
-  if (!stream.Reset() && !stream.Init(9)) {
-    ReportWarning(WarningCategory::MasterFile, "Error initializing ZLib stream for deflate.");
+  if (s_deferCompression) {
+    s_compressPending = true;
     return;
   }
+  if (s_deflate == nullptr) s_deflate = new Zlib::DeflateStream();
+  std::vector<uint8_t> compressed;
+  const CompressOutcome outcome = CompressRecordBytes(*s_deflate, s_data, s_length, IsByteSwappedSave(), compressed);
+  if (const char* failure = GetCompressFailureText(outcome)) {
+    ReportWarning(WarningCategory::MasterFile, "%s", failure);
+    return;
+  }
+  if (outcome != CompressOutcome::kCompressed) return;
+  const uint32_t newLength = static_cast<uint32_t>(compressed.size());
+  uint8_t* record = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(newLength, 0, false));
+  if (!record) return;
+  std::memcpy(record, compressed.data(), newLength);
+  Free();
+  s_data = record;
+  s_length = newLength;
+  s_capacity = newLength;
+}
+
+void QRNRecordBuffer::CompletePendingCompression() {
+  if (!s_compressPending) return;
+  s_compressPending = false;
+  const bool deferred = s_deferCompression;
+  s_deferCompression = false;
+  Compress();
+  s_deferCompression = deferred;
+}
+
+void QRNRecordBuffer::SetDeferredCompression(bool on) {
+  if (!on) CompletePendingCompression();
+  s_deferCompression = on;
+}
+
+bool QRNRecordBuffer::TakeRecord(uint8_t** data, uint32_t* length, bool* compress) {
+  if (!s_data) return false;
+  *data = s_data;
+  *length = s_length;
+  *compress = s_compressPending;
+  s_data = nullptr;
+  Free();
+  return true;
+}
+
+const char* QRNRecordBuffer::GetCompressFailureText(CompressOutcome outcome) {
+  switch (outcome) {
+    case CompressOutcome::kInitFailed:
+      return "Error initializing ZLib stream for deflate.";
+    case CompressOutcome::kDeflateFailed:
+      return "Error deflating ZLib stream.";
+    default:
+      return nullptr;
+  }
+}
+
+QRNRecordBuffer::CompressOutcome QRNRecordBuffer::CompressRecordBytes(Zlib::DeflateStream& stream,
+                                                                      const uint8_t* data, uint32_t length,
+                                                                      bool swapped, std::vector<uint8_t>& out) {
+  if (!data || length <= kHeaderSize) return CompressOutcome::kUnchanged;
+  QRNRecordHeader header = QRNRecordHeader::Decode(data, swapped);
+  if (header.m_flags & kCompressedFlag) return CompressOutcome::kUnchanged;
+
+  const uint32_t dataSize = length - kHeaderSize;
+  if (!stream.Reset() && !stream.Init(9)) return CompressOutcome::kInitFailed;
   // Twice the data size: a record that does not fit there does not shrink either.
   const uint64_t capacity64 = uint64_t{dataSize} * 2;
   const uint32_t capacity = capacity64 > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(capacity64);
-  uint8_t* output = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(capacity, 0, false));
-  if (!output) return;
+  const size_t start = out.size();
+  out.resize(start + kHeaderSize + 4 + capacity);
+  uint8_t* record = out.data() + start;
   uint32_t consumed = 0;
   uint32_t produced = 0;
   const Zlib::Status status =
-      stream.Deflate(s_data + kHeaderSize, dataSize, &consumed, output, capacity, &produced, true);
+      stream.Deflate(data + kHeaderSize, dataSize, &consumed, record + kHeaderSize + 4, capacity, &produced, true);
   if (status == Zlib::Status::Error) {
-    ReportWarning(WarningCategory::MasterFile, "Error deflating ZLib stream.");
-    MemoryManager::GetSingleton().Deallocate(output, false);
-    return;
+    out.resize(start);
+    return CompressOutcome::kDeflateFailed;
   }
-  if (status == Zlib::Status::StreamEnd && produced < dataSize) {
-    const uint32_t newLength = produced + kHeaderSize + 4;
-    uint8_t* record = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(newLength, 0, false));
-    if (record) {
-      header.m_flags |= kCompressedFlag;
-      header.m_dataSize = produced + 4;
-      header.Encode(record, swapped);
-      PutUInt32(record + kHeaderSize, dataSize, swapped);
-      std::memcpy(record + kHeaderSize + 4, output, produced);
-      Free();
-      s_data = record;
-      s_length = newLength;
-      s_capacity = newLength;
-    }
+  if (status != Zlib::Status::StreamEnd || produced >= dataSize) {
+    out.resize(start);
+    return CompressOutcome::kUnchanged;
   }
-  MemoryManager::GetSingleton().Deallocate(output, false);
+  header.m_flags |= kCompressedFlag;
+  header.m_dataSize = produced + 4;
+  header.Encode(record, swapped);
+  PutUInt32(record + kHeaderSize, dataSize, swapped);
+  out.resize(start + kHeaderSize + 4 + produced);
+  return CompressOutcome::kCompressed;
 }
 
 // ---- sub-record writers -------------------------------------------------------
 
 bool QRNRecordBuffer::AddChunk(uint32_t code, const void* data, uint32_t length) {
+  CompletePendingCompression();
   if (!s_data) {
     ReportAssertionFailure(__FILE__, __LINE__, "Sub-record added without an open record buffer.");
     return false;

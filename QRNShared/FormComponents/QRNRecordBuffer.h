@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class QRNFile;
 namespace Zlib {
@@ -70,8 +71,9 @@ class QRNRecordBuffer {
   // Frees the buffer (nothing when none is open).
   static void Free();
   static bool IsOpen() { return s_data != nullptr; }
-  static const uint8_t* GetData() { return s_data; }
-  static uint32_t GetLength() { return s_length; }
+  // The record's bytes and length (a deferred compression is done first).
+  static const uint8_t* GetData();
+  static uint32_t GetLength();
   // The header of the sub-record added last (null when none).
   static uint8_t* GetLastChunk();
 
@@ -81,6 +83,35 @@ class QRNRecordBuffer {
   // already compressed, empty records and zlib failures (reported) stay as
   // they are. The header ends in the save's byte order either way.
   static void Compress();
+
+  // The outcome of compressing one finished record (CompressRecordBytes).
+  enum class CompressOutcome : uint8_t {
+    kUnchanged,      // already compressed, empty, or not smaller: the record stays as it is
+    kCompressed,     // the compressed record was appended to the output
+    kInitFailed,     // "Error initializing ZLib stream for deflate."
+    kDeflateFailed,  // "Error deflating ZLib stream."
+  };
+  // What Compress does to a finished record of length bytes at data (header
+  // in the save's byte order swapped), with the caller's stream (started at
+  // level 9 on first use, reset for each record): on kCompressed the
+  // compressed record (header with the compressed flag, the u32 size, the
+  // zlib stream) is appended to out, otherwise out stays as it was. Touches
+  // nothing else: any thread may call it with its own stream and output; the
+  // caller reports the failures.
+  static CompressOutcome CompressRecordBytes(Zlib::DeflateStream& stream, const uint8_t* data, uint32_t length,
+                                             bool swapped, std::vector<uint8_t>& out);
+  // The warning text of a failed outcome, null for the others.
+  static const char* GetCompressFailureText(CompressOutcome outcome);
+
+  // While on, Compress only marks the open record; whoever takes the record
+  // (TakeRecord) compresses it later, on any thread, with the same bytes as
+  // a result. Any other use of the record compresses it first. UI thread.
+  static void SetDeferredCompression(bool on);
+  static bool IsDeferredCompression() { return s_deferCompression; }
+  // Hands the finished record to the caller (a memory-manager block it frees)
+  // and leaves no record open; *compress tells whether Compress was asked
+  // for it. False (nothing handed) when no record is open.
+  static bool TakeRecord(uint8_t** data, uint32_t* length, bool* compress);
 
   // ---- sub-record writers ----------------------------------------------------
   // One sub-record of length bytes (the escape for 0x10000 and more). The
@@ -143,6 +174,10 @@ class QRNRecordBuffer {
   // The deflate stream of the records compressed, started with the first and
   // reset for each next one (made on first use, kept until exit).
   static Zlib::DeflateStream* s_deflate;
+  // Compresses the open record now when a deferred compression is pending.
+  static void CompletePendingCompression();
+  static bool s_deferCompression;
+  static bool s_compressPending;  // Compress was asked for the open record while deferred
 };
 
 // Reverse the byte order of four (two) consecutive 32-bit words in place.

@@ -10,6 +10,8 @@
 #include "QXMain/MessageHandler.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -136,13 +138,10 @@ void QRNForm::SetFormID(uint32_t formID, bool updateFileCounters) {
 }
 
 bool QRNForm::SetEditorID(const char* text) {
-  QXTArray<char> buffer;
-  for (const char* in = text; in != nullptr && *in != '\0'; ++in) {
-    buffer.Add(*in);
-  }
-  buffer.Add('\0');
-  FilterEditorID(buffer.GetData());
-  const QXString filtered(buffer.GetData());
+  // One copy of the text (short editor IDs stay on the stack), filtered in place.
+  std::string buffer(text != nullptr ? text : "");
+  FilterEditorID(buffer.data());
+  const QXString filtered(buffer.c_str());
   QXString candidate(filtered);
   if (m_editorID == candidate.c_str()) {
     return false;
@@ -153,15 +152,18 @@ bool QRNForm::SetEditorID(const char* text) {
   }
 
   QRNForm* previous = nullptr;
+  // The text is interned once: the same entry serves the lookups and becomes the form's editor ID.
+  QXFixedString key(candidate.c_str());
   State::s_editorIDLock.LockForWrite();
   if (candidate.GetLength() > 0) {
-    previous = FindByEditorID(QXFixedString(candidate.c_str()));
+    previous = FindByEditorID(key);
     if (previous == this) {
       previous = nullptr;
     }
     for (int number = 0; previous != nullptr; ++number) {
       candidate.Format("%sDUPLICATE%03i", filtered.c_str(), number);
-      if (FindByEditorID(QXFixedString(candidate.c_str())) == nullptr) {
+      key = candidate.c_str();
+      if (FindByEditorID(key) == nullptr) {
         break;
       }
     }
@@ -169,7 +171,7 @@ bool QRNForm::SetEditorID(const char* text) {
   if (m_editorID.GetLength() > 0 && FindByEditorID(m_editorID) == this) {
     State::s_editorIDMap->Remove(m_editorID);
   }
-  m_editorID = candidate.c_str();
+  m_editorID = std::move(key);
   if (m_editorID.GetLength() > 0 && State::s_editorIDMap != nullptr) {
     State::s_editorIDMap->Insert(m_editorID, this);
   }

@@ -563,3 +563,41 @@ TEST(ObjectWindowCommands, F3OpensSearchAndReplaceForTheSelectedForm) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_FALSE(chair->IsAltered());
 }
+
+TEST(ObjectWindowCommands, AFilledListIsInTheOrderOfItsSortColumnEitherWay) {
+  ObjectWindowFixture fixture;
+  // Case apart, common beginnings of 16 letters and more, a text of exactly 16.
+  const std::vector<std::string> ascending = {"a",
+                                              "alp",
+                                              "ALPHA2",
+                                              "Beta",
+                                              "LongCommonPrefix",
+                                              "LongCommonPrefix_",
+                                              "longcommonprefix_AA",
+                                              "LongCommonPrefix_zz",
+                                              "Static000002",
+                                              "Static000010"};
+  const std::vector<size_t> added = {8, 3, 9, 0, 6, 2, 5, 7, 1, 4};
+  for (size_t i = 0; i < added.size(); ++i) fixture.AddStatic(ascending[added[i]].c_str(), 0x900 + uint32_t(i));
+  fixture.Open();
+  const auto shown = [&fixture] {
+    std::vector<std::string> rows;
+    for (int row = 0; row < fixture.Rows(); ++row) {
+      rows.emplace_back(static_cast<QRNForm*>(ListViewGetItemData(fixture.list, row))->GetFormEditorID());
+    }
+    return rows;
+  };
+  EXPECT_EQ(shown(), ascending);
+
+  // A click on the editor-ID column turns the order round; a refill keeps it.
+  NMLISTVIEW click = {};
+  click.hdr.hwndFrom = fixture.list;
+  click.hdr.idFrom = kObjectWindowList;
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iSubItem = 0;
+  SendMessageA(fixture.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&click));
+  const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+  EXPECT_EQ(shown(), descending);
+  SelectObjectWindowCategory(fixture.window, StaticCategory());
+  EXPECT_EQ(shown(), descending);
+}

@@ -6,11 +6,13 @@
 // handler scope that works in a temporary "Data" folder.
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/resource.h>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -256,3 +258,18 @@ class DataFolderScope {
  private:
   TemporaryWorkingFolder m_folder;
 };
+
+// The data handler's save while the process may write no file past bytes
+// (the disk is "full"); the limit is lifted afterwards.
+inline bool SaveWithDiskFullAfter(rlim_t bytes) {
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  const bool saved = QRNDataHandler::GetSingleton()->Save(nullptr);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  return saved;
+}

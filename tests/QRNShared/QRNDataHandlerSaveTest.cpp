@@ -263,15 +263,7 @@ TEST(QRNDataHandlerSave, ASaveThatRunsOutOfDiskSpaceLeavesThePreviousFileUntouch
   for (int i = 0; i < 400; ++i) NewKeyword(("Filler" + std::to_string(i)).c_str());
 
   // The process may not write past 4 KiB in any file: the disk is "full" for the new file.
-  rlimit previous{};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = previous;
-  limited.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const bool saved = data->Save(nullptr);
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
+  const bool saved = SaveWithDiskFullAfter(4096);
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(data.ReadFile("Mod.qdp"), before);

@@ -1,0 +1,175 @@
+// Records compressed on other threads during a save: the file is the same,
+// byte for byte, as one whose records were compressed one by one on the
+// calling thread; a write error while records are queued still fails the
+// save, names a form and keeps the previous file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Zlib/Zlib.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNRecordCompressor.h"
+#include "QXCore/Memory/MemoryManager.h"
+
+namespace {
+
+// Restores the automatic thread count after a test chose one.
+struct ThreadCountScope {
+  explicit ThreadCountScope(uint32_t threads) { QRNRecordCompressor::SetThreadCount(threads); }
+  ~ThreadCountScope() { QRNRecordCompressor::SetThreadCount(0); }
+};
+
+// Text that deflate shrinks, different in every record.
+std::string Words(uint32_t seed, size_t length) {
+  static const char* kWords[] = {"iron ", "sword ", "of ", "the ", "north ", "wind ", "stone ", "keep "};
+  std::string text;
+  uint32_t state = seed * 2654435761u + 1;
+  while (text.size() < length) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    text += (state & 0x100) ? std::to_string(state % 1000) + " " : kWords[state % 8];
+  }
+  return text.substr(0, length);
+}
+
+// A plugin of many batches of records: keywords every other one compressed,
+// globals uncompressed, statics all compressed (one of them larger than a
+// batch), and an interior cell in its block and sub-block whose children
+// group opens in the middle of the records.
+std::string BuildPlugin(bool big) {
+  FixtureBuilder b(big);
+  std::string keywords;
+  for (uint32_t i = 0; i < 700; ++i) {
+    const std::string data = b.Text("EDID", "Keyword" + std::to_string(i)) + b.Sub().Chunk("DATA", Words(i, 200)).Get();
+    keywords += i % 2 == 0 ? b.CompressedRecord("KYWD", 0x800 + i, data) : b.Record("KYWD", 0x800 + i, data);
+  }
+  std::string globals;
+  for (uint32_t i = 0; i < 300; ++i) {
+    globals += b.Record("GLOB", 0x1000 + i, b.Text("EDID", "Global" + std::to_string(i)) +
+                                                b.Sub().Chunk("FLTV", b.Sub().U32(i).Get()).Get());
+  }
+  std::string statics;
+  for (uint32_t i = 0; i < 200; ++i) {
+    const size_t length = i == 100 ? 60000 : 150;
+    statics += b.CompressedRecord("STAT", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
+                                                          b.Sub().Chunk("MODL", Words(i + 9000, length)).Get());
+  }
+  const uint32_t cellID = 0x3001;  // block 12289 % 10 = 9, sub-block (12289 % 100) / 10 = 8
+  const std::string cell = InteriorCellRecord(b, cellID, "Hall");
+  const std::string children = b.Group(
+      6, cellID,
+      b.Group(9, cellID,
+              b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
+                                           .Chunk("DATA", std::string(24, '\0')).Get())));
+  const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
+  return b.File(b.Group(0, CodeOf("KYWD"), keywords) + b.Group(0, CodeOf("GLOB"), globals) +
+                b.Group(0, CodeOf("STAT"), statics) + cells);
+}
+
+// Loads the plugin as the active file and saves it with the given threads; the saved bytes.
+std::string LoadAndSave(const std::string& plugin, uint32_t threads) {
+  ThreadCountScope scope(threads);
+  ReportCapture capture;
+  DataFolderScope data;
+  // With version control the loaded forms keep their stamps (without it they are dropped).
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  data.WriteFile("Many.qdp", plugin);
+  data.Select({}, "Many.qdp");
+  EXPECT_TRUE(data->LoadFiles(false));
+  EXPECT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(capture.Count("ZLib"), 0);
+  EXPECT_EQ(capture.Count("Write Error"), 0);
+  return data.ReadFile("Many.qdp");
+}
+
+class RecordCompressionThreads : public ::testing::TestWithParam<bool> {};
+
+}  // namespace
+
+TEST_P(RecordCompressionThreads, ASaveOnSeveralThreadsWritesTheSameBytesAsOneOnTheCallingThread) {
+  const bool big = GetParam();
+  const std::string plugin = BuildPlugin(big);
+  const std::string single = LoadAndSave(plugin, 1);
+  // Every record kept as read, compressed where it was: the plugin comes back as it was.
+  EXPECT_TRUE(single == plugin);
+  for (uint32_t threads : {2u, 5u}) {
+    const std::string several = LoadAndSave(plugin, threads);
+    ASSERT_EQ(several.size(), single.size()) << threads << " threads";
+    EXPECT_TRUE(several == single) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, RecordCompressionThreads, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BigEndian" : "LittleEndian";
+                         });
+
+TEST(RecordCompression, ADiskFullWhileRecordsAreQueuedFailsTheSaveNamesAFormAndKeepsThePreviousFile) {
+  ThreadCountScope scope(4);
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string plugin = BuildPlugin(false);
+  data.WriteFile("Many.qdp", plugin);
+  data.Select({}, "Many.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+
+  // The process may not write past 4 KiB in any file: the disk is "full" for the new file.
+  const bool saved = SaveWithDiskFullAfter(4096);
+
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(data.ReadFile("Many.qdp") == plugin);
+  EXPECT_FALSE(data.Exists("Data/Many.qrn"));
+  EXPECT_GE(capture.Count("Write Error in QRN file", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(capture.Count("could not be written to 'Many.qdp'", int(WarningCategory::Plugins)), 1);
+  EXPECT_EQ(capture.Count("Save of 'Many.qdp' failed. The previous file was left unchanged.",
+                          int(WarningCategory::Plugins)),
+            1);
+}
+
+TEST(RecordCompression, ADeferredCompressionGivesTheSameRecordToWhoeverReadsTheBuffer) {
+  ReportCapture capture;
+  QRNRecordHeader header;
+  header.m_signature = CodeOf("KYWD");
+  header.m_formID = 0x801;
+  header.m_formVersion = 40;
+  const std::string text = Words(7, 400);
+  auto build = [&] {
+    QRNRecordBuffer::Begin(header);
+    QRNRecordBuffer::AddChunk(CodeOf("DATA"), text.data(), uint32_t(text.size()));
+    QRNRecordBuffer::End();
+    QRNRecordBuffer::Compress();
+  };
+  build();
+  const std::string now(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+  QRNRecordBuffer::Free();
+
+  QRNRecordBuffer::SetDeferredCompression(true);
+  build();
+  const std::string later(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+  // Taken by a writer, the record comes raw with the request to compress it.
+  build();
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  bool compress = false;
+  ASSERT_TRUE(QRNRecordBuffer::TakeRecord(&data, &length, &compress));
+  QRNRecordBuffer::SetDeferredCompression(false);
+  EXPECT_TRUE(compress);
+  EXPECT_FALSE(QRNRecordBuffer::IsOpen());
+  EXPECT_EQ(length, 24u + 6u + text.size());
+  Zlib::DeflateStream stream;
+  std::vector<uint8_t> compressed(3, 0xEE);  // appended after what the output holds
+  EXPECT_EQ(QRNRecordBuffer::CompressRecordBytes(stream, data, length, false, compressed),
+            QRNRecordBuffer::CompressOutcome::kCompressed);
+  MemoryManager::GetSingleton().Deallocate(data, false);
+  ASSERT_GT(compressed.size(), 3u);
+  EXPECT_EQ(compressed[2], 0xEE);
+  const std::string taken(reinterpret_cast<const char*>(compressed.data() + 3), compressed.size() - 3);
+
+  EXPECT_LT(now.size(), 24u + text.size());
+  EXPECT_TRUE(later == now);
+  EXPECT_TRUE(taken == now);
+  EXPECT_TRUE(capture.m_reports.empty());
+}
