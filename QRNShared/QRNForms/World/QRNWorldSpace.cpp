@@ -280,7 +280,7 @@ QRNForm* QRNWorldSpace::GetLocation() const {
 
 void QRNWorldSpace::SwapUsedForm(QRNForm*& slot, QRNForm* form) {
   if (slot == form) return;
-  if (slot != nullptr && m_idsResolved && !IsTemporary()) slot->RemoveFormUser(this);
+  if (slot != nullptr && !IsTemporary()) slot->RemoveFormUser(this);
   slot = form;
   if (form != nullptr && !IsTemporary()) form->AddFormUser(this);
 }
@@ -293,7 +293,7 @@ void QRNWorldSpace::InitFormData() {
   m_location = nullptr;
   m_dataFlags = HasReservedFormID() ? 0 : kDataSmallWorld;
   m_parentUseFlags = 0;
-  if (m_idsResolved && !IsTemporary()) {
+  if (!IsTemporary()) {
     for (QRNForm* form : {m_climate, m_water, m_lodWater}) {
       if (form != nullptr) form->RemoveFormUser(this);
     }
@@ -317,7 +317,7 @@ void QRNWorldSpace::InitFormData() {
   m_centreX = 0;
   m_centreY = 0;
   for (uint32_t& formID : m_storedIDs) formID = 0;
-  m_idsResolved = false;
+  m_idsPending = false;
 }
 
 void QRNWorldSpace::FreeFormData() { m_maxHeight.reset(); }
@@ -326,6 +326,7 @@ bool QRNWorldSpace::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeWRLD) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  m_idsPending = true;
   const bool swap = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint32_t size = file->GetChunkSize();
@@ -425,7 +426,7 @@ bool QRNWorldSpace::Load(QRNFile* file) {
 }
 
 uint32_t QRNWorldSpace::IDToSave(StoredID slot, const QRNForm* form) const {
-  return m_idsResolved ? SavedID(form) : m_storedIDs[slot];
+  return m_idsPending ? m_storedIDs[slot] : SavedID(form);
 }
 
 void QRNWorldSpace::SaveReducedRecord() {
@@ -579,13 +580,13 @@ void QRNWorldSpace::ResolveStoredForms() {
               "Unable to find landscape world (%08X) on owner worldspace (%08X).");
   m_parent = static_cast<QRNWorldSpace*>(parent);
   if (m_parent == nullptr) m_parentUseFlags = 0;
-  m_idsResolved = true;
+  m_idsPending = false;
 }
 #pragma GCC diagnostic pop
 
 void QRNWorldSpace::InitItem() {
-  if (!IsInitialized() || !m_idsResolved) {
-    if (!m_idsResolved) ResolveStoredForms();
+  if (!IsInitialized() || m_idsPending) {
+    if (m_idsPending) ResolveStoredForms();
     SetInitialized(true);
   }
   if (m_terrainManager == nullptr) m_terrainManager = std::make_unique<DistantTerrainManager>(this);
@@ -636,7 +637,7 @@ void QRNWorldSpace::CopyForm(QRNForm* source) {
   m_lodDiffuse.SetPath(other->m_lodDiffuse.GetPath());
   m_lodNormal.SetPath(other->m_lodNormal.GetPath());
   if (other->IsTemporary() && m_terrainManager == nullptr) m_terrainManager = std::make_unique<DistantTerrainManager>(this);
-  m_idsResolved = true;
+  m_idsPending = false;
 }
 
 bool QRNWorldSpace::IsDifferentForm(QRNForm* other) {

@@ -303,7 +303,7 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   QRNTexture m_lodDiffuse;
   QRNTexture m_lodNormal;
   std::unique_ptr<WorldSpaceMaxHeightData> m_maxHeight;
-  bool m_idsResolved = false;  // the stored IDs were resolved (InitItem)
+  bool m_idsPending = false;  // Load read IDs that InitItem has not resolved yet
   bool m_hasSkyReference = false;
   uint32_t m_preparedCount = 0;
 
