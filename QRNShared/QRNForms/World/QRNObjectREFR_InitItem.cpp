@@ -232,10 +232,9 @@ void QRNObjectREFR::InitItem() {
   if (baseType == kFormTypeDOOR) {
     TeleportData* teleport = m_extraData->GetTeleport();
     if (teleport != nullptr) {
-      if (QRNObjectREFR* marker = teleport->GetMarker()) {
-        marker->GetExtraDataList().SetOwner(this);
-        if (QRNObjectREFR* linked = teleport->GetLinkedDoor()) linked->GetExtraDataList().SetOwner(nullptr);
-      }
+      // The marker belongs to its door (so that checking out the marker reaches the door). The
+      // linked door keeps its own owner: clearing it here would drop loaded ownership data.
+      if (QRNObjectREFR* marker = teleport->GetMarker()) marker->GetExtraDataList().SetOwner(this);
       if (IsRandomTeleportDoor(this)) {
         ReportWarning(WarningCategory::MasterFile,
                       "Random teleport doors cannot have preexisting teleport data. Teleport data will be removed.");
