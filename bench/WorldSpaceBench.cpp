@@ -30,6 +30,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -204,6 +205,8 @@ struct HandlerScope {
     InitMessageHandler(true, false, true, true, nullptr);
     SetCurrentDirectoryA(Data().m_root.c_str());
     QRNLoadSettings::bUseVersionControl.SetBool(false);
+    // The start-up registrations the load needs: the cell, worldspace and reference factories.
+    RegisterWorldFormFactories();
     QRNDataHandler::Create();
   }
 };
@@ -251,9 +254,12 @@ void BM_ReaderWalk(benchmark::State& state) {
       break;
     }
     uint64_t chunks = 0;
+    uint64_t records = 0;
     while (file.ReadNextRecord()) {
+      ++records;
       for (uint32_t code = file.GetChunkType(); code != 0; file.NextChunk(), code = file.GetChunkType()) ++chunks;
     }
+    state.counters["records_walked"] = double(records);
     file.CloseQRN();
     benchmark::DoNotOptimize(chunks);
   }
