@@ -386,3 +386,32 @@ TEST_F(WorldSpaceTest, AnotherUsersWorldInAVersionControlledMasterKeepsOnlyItsBo
   versionControl.m_checkInMaster = nullptr;
   QRNLoadSettings::bUseVersionControl.SetBool(wasOn);
 }
+
+TEST_F(WorldSpaceTest, ATemporaryCopySharesTheCellsAndLeavesThemWhenItGoes) {
+  QRNWorldSpace world;
+  world.SetFormID(0x960, false);
+  // A reserved ID gives no small-world flag; an ordinary one does.
+  world.InitFormData();
+  EXPECT_EQ(world.GetDataFlags() & QRNWorldSpace::kDataSmallWorld, QRNWorldSpace::kDataSmallWorld);
+  QRNWorldSpace reserved;
+  reserved.SetFormID(0x3D, false);
+  reserved.InitFormData();
+  EXPECT_EQ(reserved.GetDataFlags() & QRNWorldSpace::kDataSmallWorld, 0u);
+
+  auto cell = ExteriorCell(2, 3);
+  ASSERT_TRUE(world.AddCell(cell.get()));
+  world.SetDefaultLandHeight(-500.0f);
+  {
+    QRNWorldSpace copy;
+    copy.MakeTemporary();
+    copy.CopyForm(&world);
+    EXPECT_EQ(copy.GetCellAt(QRNWorldSpace::PackCoordinates(2, 3)), cell.get());
+    EXPECT_FALSE(copy.IsDifferentForm(&world));
+    copy.SetDefaultLandHeight(-400.0f);
+    EXPECT_TRUE(copy.IsDifferentForm(&world));
+  }
+  // The copy is gone; the cell is still the world's.
+  EXPECT_EQ(world.GetCellAt(QRNWorldSpace::PackCoordinates(2, 3)), cell.get());
+  EXPECT_EQ(cell->GetGridY(), 3);
+  Detach(world, {cell.get()});
+}
