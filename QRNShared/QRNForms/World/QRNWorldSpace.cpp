@@ -145,7 +145,7 @@ bool QRNWorldSpace::AddCell(QRNObjectCELL* cell) {
   }
   m_cells.Insert(key, cell);
   GrowBounds(cell);
-  guard.Release();
+  // Under the lock too: the cell-to-worldspace cache is one map for all cells.
   cell->SetWorldSpace(this);
   return true;
 }
