@@ -530,3 +530,5 @@ int PrintMessage(int type, const char* format, ...) {
   va_end(arguments);
   return result;
 }
+
+void SetWarningCount(uint32_t count) { t_warningCount = count; }

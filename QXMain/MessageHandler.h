@@ -192,3 +192,7 @@ int LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));  
 int PrintProgramFlow(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int PrintStackTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int PrintMessage(int type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Puts back the calling thread's warning count (a caller that counts the
+// warnings of one step saves it, sets 0 and restores it afterwards).
+void SetWarningCount(uint32_t count);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
+#include "bench/BenchFileLayout.h"
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -43,14 +44,6 @@ uint32_t RecordCount() {
   return value > 0 ? uint32_t(value) : 1000000u;
 }
 
-void PutU16(std::string& out, uint16_t value) {
-  out.push_back(char(value & 0xFF));
-  out.push_back(char(value >> 8));
-}
-void PutU32(std::string& out, uint32_t value) {
-  PutU16(out, uint16_t(value & 0xFFFF));
-  PutU16(out, uint16_t(value >> 16));
-}
 void PutHeader(std::string& out, const char* signature, uint32_t size, uint32_t flags, uint32_t id) {
   out.append(signature, 4);
   PutU32(out, size);

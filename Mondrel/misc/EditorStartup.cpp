@@ -18,6 +18,7 @@
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -410,6 +411,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // Common controls, tasklets, display switches, object icons.
   InitCommonControls();
   QXTaskletManager::GetSingleton()->Start();
+  MondrelVM::Start();
   VLTRenderWindow::ShowPortals() = false;
   g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);
 

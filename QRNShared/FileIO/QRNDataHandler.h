@@ -315,6 +315,16 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool UpdateModelTextureList(QRNForm* form);
   // Reports missing icons (FORMS, MENUS) and textures (TEXTURES).
   void CheckIconsAndTextures();
+
+  // ---- Worldspaces ----
+  // Drops the one-entry worldspace cache of GetWorldSpaceOfCell when it holds
+  // worldSpace (a worldspace being destroyed).
+  void ForgetCachedWorldSpace(const QRNWorldSpace* worldSpace) {
+    if (m_cachedWorldSpace == worldSpace) m_cachedWorldSpace = nullptr;
+  }
+  // After a load: the persistent references of every worldspace join the
+  // exterior cells under their positions.
+  void DistributeWorldSpacePersistentReferences();
 };
 
 // Takes the region out of its worldspace's cells; only when every cell let it

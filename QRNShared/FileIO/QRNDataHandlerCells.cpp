@@ -425,3 +425,9 @@ void QRNDataHandler::UnloadCell(QRNObjectCELL* cell) {
 void QRNDataHandler::ClearCellArrays(QRNObjectCELL*) {
   // The per-cell working arrays come with the cell's 3D; nothing is held yet.
 }
+
+void QRNDataHandler::DistributeWorldSpacePersistentReferences() {
+  for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
+    if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->DistributePersistentReferences();
+  }
+}

@@ -364,6 +364,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   for (QRNForm* effect : GetMagicEffectsToInit()) {
     if (effect != nullptr) effect->InitItem();
   }
+  // Persistent references of the worldspaces also stand in the exterior cells under them.
+  DistributeWorldSpacePersistentReferences();
 
   QRNLoadContext::SetStatusText("读取档案...完成！");
   CloseAllFiles();

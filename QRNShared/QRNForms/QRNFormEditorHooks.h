@@ -33,6 +33,8 @@ struct QRNFormEditorHooks {
   const char* (*m_getArchiveList)(uint32_t which) = nullptr;
   // Appends "folder\file" for every file of the named archive; false when it cannot be read.
   bool (*m_listArchiveFiles)(const char* archiveName, QXTArray<QXFixedString>& files) = nullptr;
+  // The editor's script VM: the first binding pass over the scripts bound to the form of that ID.
+  void (*m_processFormScripts1)(uint32_t formID) = nullptr;
 
   static QRNFormEditorHooks& Get() {
     static QRNFormEditorHooks s_hooks;

@@ -147,10 +147,17 @@ TEST_F(LocalMapTest, AllWorldspacesIgnoreTheCoordinatesAndUseTheirWholeExtent) {
   EXPECT_EQ(extent.northY, 0);
   EXPECT_EQ(extent.eastX, 1);
   EXPECT_EQ(extent.southY, -1);
+  // A worldspace without cells has no extent.
+  QRNWorldSpace* empty = AddWorldSpace("Void");
+  const LocalMapDialog::Rectangle none = LocalMapDialog::GetWholeExtent(empty);
+  EXPECT_LT(none.eastX, none.westX);
   AddExterior(first, -2, -1);
   AddExterior(first, 1, 0);
   AddExterior(first, 2, 0);  // outside the extent
   AddExterior(second, 1, 1);
+  // Adding cells grows the bounds: set back, they leave (2, 0) outside.
+  first->SetBounds(-8192.0f, -4096.0f, 8192.0f, 4096.0f);
+  second->SetBounds(4096.0f, 4096.0f, 8192.0f, 8192.0f);
   HWND dialog = LocalMapDialog::Open(nullptr);
   CheckDlgButton(dialog, 1006, BST_CHECKED);
   SetDlgItemInt(dialog, 2257, 5, TRUE);

@@ -60,6 +60,56 @@ std::string Reference(FixtureBuilder& b, const char (&type)[5], uint32_t formID,
   return b.Record(type, formID, b.Sub().Chunk("NAME", b.Sub().U32(base).Get()).Chunk("DATA", data).Get(), flags);
 }
 
+// The worldspace 0x810 as it writes itself: max-height data over (0, 0) to
+// (1, 2), a name, the centre cell (fixed dimensions), climate 0x850, water
+// and LOD water 0x851, default heights, map picture and data, map offset,
+// LOD multiplier, flags, the bounds of its one exterior cell (-1, 33) and
+// its texture paths; the LOD textures only in the native byte order.
+std::string WorldRecord(FixtureBuilder& b) {
+  Layout heights = b.Sub();
+  heights.U16(0).U16(0).U16(1).U16(2);
+  std::string entries;
+  for (int i = 0; i < 2 * 3 * 4; ++i) entries += char(i * 7);
+  heights.Raw(entries);
+  Layout data = b.Sub();
+  data.Chunk("MHDT", heights.Get())
+      .Chunk("FULL", std::string("Wide World", 11))
+      .Chunk("WCTR", b.Sub().U16(uint16_t(-3)).U16(7).Get())
+      .Chunk("CNAM", b.Sub().U32(0x850).Get())
+      .Chunk("NAM2", b.Sub().U32(0x851).Get())
+      .Chunk("NAM3", b.Sub().U32(0x851).Get())
+      .Chunk("NAM4", b.Sub().U32(b.Bits(-20.5f)).Get())
+      .Chunk("DNAM", b.Sub().U32(b.Bits(-1000.0f)).U32(b.Bits(12.0f)).Get())
+      .Chunk("ICON", std::string("Maps\\World.dds", 15))
+      .Chunk("MNAM", b.Sub().U32(1024).U32(768).U16(uint16_t(-10)).U16(20).U16(10).U16(uint16_t(-20)).Get())
+      .Chunk("ONAM", b.Sub().U32(b.Bits(0.5f)).U32(b.Bits(1.0f)).U32(b.Bits(2.0f)).U32(b.Bits(3.0f)).Get())
+      .Chunk("NAMA", b.Sub().U32(b.Bits(2.5f)).Get())
+      .Chunk("DATA", std::string(1, char(0x41)))
+      .Chunk("NAM0", b.Sub().U32(b.Bits(-4096.0f)).U32(b.Bits(33.0f * 4096.0f)).Get())
+      .Chunk("NAM9", b.Sub().U32(b.Bits(0.0f)).U32(b.Bits(34.0f * 4096.0f)).Get())
+      .Chunk("NNAM", std::string("Canopy.dds", 11))
+      .Chunk("XWEM", std::string("Cube.dds", 9));
+  if (!b.IsBig()) data.Chunk("TNAM", std::string("LodD.dds", 9)).Chunk("UNAM", std::string("LodN.dds", 9));
+  return b.Record("WRLD", 0x810, b.Text("EDID", "World") + data.Get());
+}
+
+// The worldspace 0x860 with parent 0x810, taking its water (bit 3) and climate (bit 4) from it.
+std::string ChildWorldRecord(FixtureBuilder& b) {
+  const float none = 3.4028235e38f;
+  return b.Record("WRLD", 0x860,
+                  b.Text("EDID", "Child") + b.Sub()
+                                                .Chunk("WNAM", b.Sub().U32(0x810).Get())
+                                                .Chunk("PNAM", b.Sub().U16(0x18).Get())
+                                                .Chunk("DNAM", b.Sub().U32(b.Bits(-2048.0f)).U32(0).Get())
+                                                .Chunk("MNAM", std::string(16, '\0'))
+                                                .Chunk("ONAM", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).Get())
+                                                .Chunk("NAMA", b.Sub().U32(b.Bits(1.0f)).Get())
+                                                .Chunk("DATA", std::string(1, char(0x01)))
+                                                .Chunk("NAM0", b.Sub().U32(b.Bits(none)).U32(b.Bits(none)).Get())
+                                                .Chunk("NAM9", b.Sub().U32(b.Bits(-none)).U32(b.Bits(-none)).Get())
+                                                .Get());
+}
+
 // The plugin: keywords; the base objects (a static, an NPC, a lobber
 // projectile, a hazard); an interior cell in its block and sub-block with
 // persistent and temporary children (REFR; NAVM, then REFR, ACHR, PGRE); a
@@ -72,6 +122,9 @@ std::string BuildFixture(bool big) {
   // A second "Keyword" (renamed in memory only) and an EDID that is not first, in an old form version.
   keywords += b.Record("KYWD", 0x830, b.Sub().Chunk("DATA", "cd").Get() + b.Text("EDID", "Keyword"), 0, 31);
   const std::string keywordGroup = b.Group(0, CodeOf("KYWD"), keywords);
+  // A climate and a water type for the worldspace to name (top groups in form-type order).
+  const std::string climateGroup = b.Group(0, CodeOf("CLMT"), b.Record("CLMT", 0x850, b.Text("EDID", "Mild")));
+  const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake")));
   const std::string baseGroups =
       b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock"))) +
       b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard"))) +
@@ -91,11 +144,18 @@ std::string BuildFixture(bool big) {
       b.CompressedRecord("CELL", 0x801, b.Text("EDID", "InteriorCell") + InteriorCellData(b, 13.0f));
   const std::string cellGroup = b.Group(0, cellCode, b.Group(2, 9, b.Group(3, 4, interiorCell + interiorChildren)));
 
-  // Worldspace 0x810: its persistent cell 0x811 and exterior cell 0x813 at (-1, 33).
+  // Worldspace 0x810: its persistent cell 0x811 and exterior cell 0x813 at
+  // (-1, 33); the persistent actor 0x817 stands inside that cell.
+  const std::string insideOutside =
+      b.Sub().U32(b.Bits(-100.0f)).U32(b.Bits(33.0f * 4096.0f + 10.0f)).U32(0).U32(0).U32(0).U32(0).Get();
   const std::string persistentCell =
       b.CompressedRecord("CELL", 0x811, ExteriorCellData(b, 0, 0, 0), kReferenceFlagPersistent) +
       b.Group(6, 0x811,
-              b.Group(8, 0x811, Reference(b, "REFR", 0x812, 0x840, 5.0f, kReferenceFlagPersistent)));
+              b.Group(8, 0x811,
+                      Reference(b, "REFR", 0x812, 0x840, 5.0f, kReferenceFlagPersistent) +
+                          b.Record("ACHR", 0x817,
+                                   b.Sub().Chunk("NAME", b.Sub().U32(0x841).Get()).Chunk("DATA", insideOutside).Get(),
+                                   kReferenceFlagPersistent)));
   const std::string land = b.CompressedRecord(
       "LAND", 0x816, b.Sub().Chunk("DATA", std::string(4, '\0')).Chunk("VHGT", std::string(1096, '\x01')).Get());
   const std::string exteriorCell =
@@ -108,8 +168,9 @@ std::string BuildFixture(bool big) {
   EXPECT_EQ(block, 0xFFFF0001u);
   const std::string worldGroup =
       b.Group(0, CodeOf("WRLD"),
-              b.Record("WRLD", 0x810, b.Text("EDID", "World")) +
-                  b.Group(1, 0x810, persistentCell + b.Group(4, block, b.Group(5, subBlock, exteriorCell))));
+              WorldRecord(b) +
+                  b.Group(1, 0x810, persistentCell + b.Group(4, block, b.Group(5, subBlock, exteriorCell))) +
+                  ChildWorldRecord(b));
 
   const std::string topicGroup =
       b.Group(0, CodeOf("DIAL"),
@@ -117,7 +178,7 @@ std::string BuildFixture(bool big) {
                   b.Group(7, 0x820,
                           b.Record("INFO", 0x821, b.Sub().Chunk("NAM1", std::string("Hello", 6)).Get()) +
                               b.Record("INFO", 0x822, b.Sub().Chunk("NAM1", std::string("Bye", 4)).Get())));
-  return b.File(keywordGroup + baseGroups + cellGroup + worldGroup + topicGroup);
+  return b.File(keywordGroup + baseGroups + climateGroup + cellGroup + worldGroup + topicGroup + waterGroup);
 }
 
 // The file as a list of entries: each group header, and each record whole.
@@ -173,6 +234,28 @@ TEST_P(DataFileRoundTrip, EveryRecordAndGroupComesBackByteForByteAndReloadsWitho
   ASSERT_NE(outside->GetLand(), nullptr);
   EXPECT_EQ(outside->GetLand()->GetFormID(), 0x816u);
   EXPECT_EQ(QRNForm::LookupByID(0x815)->GetFormType(), kFormTypePHZD);
+  // The worldspace's settings, its bounds from its cell, the child's inherited groups.
+  EXPECT_EQ(world->GetClimate(), QRNForm::LookupByID(0x850));
+  EXPECT_EQ(world->GetWater(), QRNForm::LookupByID(0x851));
+  EXPECT_EQ(world->GetDefaultLandHeight(), -1000.0f);
+  EXPECT_EQ(world->GetCentreCellX(), -3);
+  EXPECT_STREQ(world->GetFullName(), "Wide World");
+  ASSERT_NE(world->GetMaxHeightData(), nullptr);
+  EXPECT_EQ(world->GetMaxHeightData()->m_entries.size(), 24u);
+  EXPECT_EQ(world->GetMinimumX(), -4096.0f);
+  EXPECT_EQ(world->GetMaximumY(), 34.0f * 4096.0f);
+  auto* child = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(0x860));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetParent(), world);
+  EXPECT_EQ(child->GetWater(), QRNForm::LookupByID(0x851));
+  EXPECT_EQ(child->GetClimate(), QRNForm::LookupByID(0x850));
+  EXPECT_EQ(child->GetDefaultLandHeight(), -2048.0f);  // bit 0 clear: its own
+  // The persistent actor stands in the exterior cell under it too, and is written once.
+  QRNObjectREFR* actor = QRNForm::LookupByID(0x817)->AsReference();
+  ASSERT_NE(actor, nullptr);
+  bool inOutside = false;
+  for (uint32_t i = 0; i < outside->GetReferenceCount(); ++i) inOutside = inOutside || outside->GetReferenceAt(i) == actor;
+  EXPECT_TRUE(inOutside);
   auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNForm::LookupByID(0x820));
   ASSERT_NE(topic, nullptr);
   EXPECT_EQ(topic->GetChildRecordCount(), 2u);

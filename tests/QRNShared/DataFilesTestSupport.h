@@ -97,6 +97,7 @@ inline std::string BuildDataFile(bool master, const std::vector<std::pair<std::s
 class FixtureBuilder {
  public:
   explicit FixtureBuilder(bool big) : m_big(big) {}
+  bool IsBig() const { return m_big; }
 
   // A record: header with a stamp and a second stamp byte of its own, then the sub-records.
   std::string Record(const char (&type)[5], uint32_t formID, const std::string& data, uint32_t flags = 0,

@@ -111,6 +111,7 @@ class YesCapture : private YesCaptureStart, public MessageHandler {
   }
   int Warning(const char* text) override {
     m_reports.push_back({GetCurrentWarningCategory(), text ? text : ""});
+    SetWarningCount(GetWarningCount() + 1);  // counted as the program's handler counts
     return 0;
   }
   int Count(const std::string& text) const {

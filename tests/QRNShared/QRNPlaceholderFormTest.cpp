@@ -204,7 +204,7 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
   struct Case {
     char signature[5];
   };
-  for (const Case& c : {Case{"IMGS"}, Case{"IMAD"}, Case{"AVIF"}, Case{"WRLD"}}) {
+  for (const Case& c : {Case{"IMGS"}, Case{"IMAD"}, Case{"AVIF"}}) {
     const char* signature = c.signature;
     const std::string original =
         Record(c.signature, 0x00012EB7, Bytes().Chunk("EDID", std::string("Listed", 7)).Raw(tail).Get());

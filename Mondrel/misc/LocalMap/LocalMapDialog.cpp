@@ -243,8 +243,17 @@ Rectangle GetWholeExtent(QRNWorldSpace* worldSpace) {
   Rectangle rectangle;
   rectangle.worldSpace = worldSpace;
   if (worldSpace == nullptr) return rectangle;
-  // Each bound moves 5 units inwards, is truncated and then shifted down to its cell.
-  auto cellOf = [](float value) { return static_cast<int32_t>(value) >> 12; };
+  // Each bound moves 5 units inwards, is truncated and then shifted down to its cell. A
+  // worldspace without cells has empty bounds (FLT_MAX, -FLT_MAX): no rectangle.
+  if (worldSpace->GetMinimumX() > worldSpace->GetMaximumX() || worldSpace->GetMinimumY() > worldSpace->GetMaximumY()) {
+    rectangle.westX = 1;
+    rectangle.eastX = 0;
+    return rectangle;
+  }
+  auto cellOf = [](float value) {
+    int32_t grid = 0;
+    return QRNWorldSpace::WorldToGrid(value, &grid) ? grid : 0;
+  };
   rectangle.westX = cellOf(worldSpace->GetMinimumX() + 5.0f);
   rectangle.northY = cellOf(worldSpace->GetMaximumY() - 5.0f);
   rectangle.eastX = cellOf(worldSpace->GetMaximumX() - 5.0f);

@@ -38,3 +38,28 @@ uint32_t QRNBoundObject::GetKeptDataWord() const {
   if (data == nullptr || size < 4) return 0;
   return QRNRecordBuffer::GetUInt32(data, m_readSwapped);
 }
+
+bool QRNBoundObject::GetKeptWord(uint32_t code, uint32_t offset, uint32_t* value) const {
+  uint32_t size = 0;
+  const uint8_t* data = FindKeptSubRecord(code, &size);
+  if (data == nullptr || value == nullptr || size < 4 || offset > size - 4) return false;
+  *value = QRNRecordBuffer::GetUInt32(data + offset, m_readSwapped);
+  return true;
+}
+
+uint8_t QRNBoundObject::GetKeptByte(uint32_t code, uint32_t offset) const {
+  uint32_t size = 0;
+  const uint8_t* data = FindKeptSubRecord(code, &size);
+  return data != nullptr && offset < size ? data[offset] : 0;
+}
+
+uint32_t QRNBoundObject::CountKeptSubRecords(uint32_t code) const {
+  uint32_t count = 0;
+  uint32_t kept = 0;
+  uint32_t size = 0;
+  const uint8_t* data = nullptr;
+  for (uint32_t offset = 0; KeptSubRecordAt(offset, &kept, &size, &data);) {
+    if (kept == code) ++count;
+  }
+  return count;
+}

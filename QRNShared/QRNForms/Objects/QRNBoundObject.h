@@ -65,4 +65,14 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
 
  private:
   int16_t m_bounds[6] = {};
+
+ public:
+  // ---- Kept sub-records read by the classes still kept as read ----
+  // The 32-bit word at offset in the first kept sub-record of that code (the
+  // file's byte order undone); false when there is none or it is too short.
+  bool GetKeptWord(uint32_t code, uint32_t offset, uint32_t* value) const;
+  // The byte at offset of the first kept sub-record of that code; 0 without one.
+  uint8_t GetKeptByte(uint32_t code, uint32_t offset) const;
+  // How many kept sub-records have that code.
+  uint32_t CountKeptSubRecords(uint32_t code) const;
 };

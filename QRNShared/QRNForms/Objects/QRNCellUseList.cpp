@@ -4,10 +4,8 @@ QRNCellUseList::~QRNCellUseList() { Clear(); }
 
 QRNCellUseEntry* QRNCellUseList::FindEntry(const QRNObjectCELL* cell) const {
   if (cell == nullptr) return nullptr;
-  for (QRNCellUseEntry* entry : m_entries) {
-    if (entry->m_cell == cell) return entry;
-  }
-  return nullptr;
+  const auto found = m_index.find(cell);
+  return found != m_index.end() ? found->second : nullptr;
 }
 
 void QRNCellUseList::AddCellUse(QRNObjectCELL* cell, uint32_t count) {
@@ -16,7 +14,9 @@ void QRNCellUseList::AddCellUse(QRNObjectCELL* cell, uint32_t count) {
     entry->m_count += count;
     return;
   }
-  m_entries.PushBack(new QRNCellUseEntry{cell, count});
+  auto* entry = new QRNCellUseEntry{cell, count};
+  m_entries.PushBack(entry);
+  m_index[cell] = entry;
 }
 
 void QRNCellUseList::RemoveCellUse(QRNObjectCELL* cell, uint32_t count) {
@@ -27,16 +27,22 @@ void QRNCellUseList::RemoveCellUse(QRNObjectCELL* cell, uint32_t count) {
     return;
   }
   m_entries.Remove(entry);
+  m_index.erase(cell);
   delete entry;
 }
 
 void QRNCellUseList::Clear() {
   for (QRNCellUseEntry* entry : m_entries) delete entry;
   m_entries.RemoveAll();
+  m_index.clear();
 }
 
 void QRNCellUseList::CopyFrom(const QRNCellUseList& other) {
   if (&other == this) return;
   Clear();
-  for (const QRNCellUseEntry* entry : other.m_entries) m_entries.PushBack(new QRNCellUseEntry{*entry});
+  for (const QRNCellUseEntry* entry : other.m_entries) {
+    auto* copy = new QRNCellUseEntry{*entry};
+    m_entries.PushBack(copy);
+    m_index[copy->m_cell] = copy;
+  }
 }

@@ -1,9 +1,12 @@
 #pragma once
 // QRNCellUseList: which cells hold references to a bound object, and how
 // many: one entry per cell, in the order the cells first got one. Cells add
-// and remove as references are added to or removed from them. UI thread only.
+// and remove as references are added to or removed from them. An index by
+// cell beside the list keeps the look-up of a base used in thousands of
+// cells constant-time while a worldspace loads. UI thread only.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "QXCore/QXSimpleList.h"
 
@@ -35,4 +38,5 @@ class QRNCellUseList {
 
  private:
   QXSimpleList<QRNCellUseEntry*> m_entries;
+  std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*> m_index;  // the entries of m_entries by cell
 };

@@ -976,6 +976,11 @@ void QRNObjectCELL::InitItem() {
     }
   }
   SetInitialized(true);
+  // The references of the cell check themselves (each once, also when it stands in two cells).
+  QXTArray<QRNObjectREFR*> references = m_references;
+  for (QRNObjectREFR* reference : references) {
+    if (reference != nullptr) reference->InitItem();
+  }
 }
 
 uint32_t QRNObjectCELL::GetLightingTemplateID() const {

@@ -22,6 +22,10 @@
 
 class ExtraDataList;
 class QXFile;
+class MapMarkerData;
+class TeleportData;
+struct LockRecord;
+class NiPoint3;
 class QRNBoundObject;
 class QRNObjectCELL;
 
@@ -199,4 +203,86 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // One line: the name with the number (three digits at least), the
   // position, the angles (radians, as stored) and the scale (1 = 100 %).
   void WriteExportLine(QXFile& file, const char* name, int32_t number) const;
+  // ---- Extra-data accessors (QRNObjectREFR_ExtraData.cpp) ----
+  // Light values answer 0 (or change nothing) unless the base is a light
+  // (form type 31); "within 0.001" is an absolute difference below 0.001.
+  // The base light's values come from its DATA and FNAM as read.
+  // The light's radius plus the ExtraRadius offset; for the MapMarker static
+  // the ExtraRadius value or, within 0.001 of 0, the default map-marker
+  // radius; for form flag 0x2000 and other types the ExtraRadius value.
+  float GetRadius() const;
+  // Stores value minus the base radius for a light (0 within 0.001 of it),
+  // for the map marker 0 within 0.001 of the default radius, else the value;
+  // for other references the value with form flag 0x2000, else 0.
+  void SetRadius(float value);
+  float GetFOV() const;
+  void SetFOV(float value);
+  // An offset equal to FLT_MAX is returned as it is.
+  float GetFade() const;
+  void SetFade(float value);
+  // The stored cap, or the radius when it is 0.
+  float GetEndDistanceCap() const;
+  void SetEndDistanceCap(float value);
+  float GetShadowDepthBias() const;
+  // Stores the bias; the shadow scene's lights take it when the renderer's lights exist.
+  void SetShadowDepthBias(float value);
+  // With r = min(radius + offset, end distance cap) and d = max(1, 11.59782 r
+  // - 2770.8442): max(2, 8.063175 ln d - 42.72844).
+  float GetDefaultShadowDepthBias() const;
+  // ExtraTimeLeft, else the base light's time; setting the base time removes the extra.
+  float GetLightTime() const;
+  void SetLightTime(float value);
+  // The own owner; a reference that is not an NPC and has none takes its destination door's.
+  QRNForm* GetOwner() const;
+  QRNForm* GetOwnOwner() const;
+  // The own rank when not -1, else the destination door's.
+  int32_t GetOwnerRank() const;
+  // Stores the owner and removes the destination door's owner.
+  void SetOwner(QRNForm* owner);
+  // Owner, global and rank go from this reference and from its destination door.
+  void ClearOwnership();
+  // The own lock, else the destination door's; the own only; the own, created zeroed.
+  LockRecord* GetLockData() const;
+  LockRecord* GetOwnLockData() const;
+  LockRecord* GetOrCreateLockData();
+  TeleportData* GetTeleportData() const;
+  // The own teleport data, created with its marker when missing; the marker is owned by this door.
+  TeleportData* GetOrCreateTeleportData();
+  // Removes the teleport data and the navmesh portal record of the door.
+  void RemoveTeleportData();
+  // The marker of the door this door leads to (a zero point without teleport data).
+  QRNPoint3 GetTeleportArrivalPosition() const;
+  QRNPoint3 GetTeleportArrivalRotation() const;
+  // The destination door of the teleport data, or null.
+  QRNObjectREFR* GetDestinationDoor() const;
+  // Multibound and room markers: their ExtraMultiBoundData half extents; else null.
+  const NiPoint3* GetMultiBoundHalfExtents() const;
+  // Stores a multibound or room marker (or null); anything else, and the reference itself, is ignored.
+  void SetMultiBoundRef(QRNObjectREFR* marker);
+  QRNObjectREFR* GetMultiBoundRef() const;
+  void ClearMultiBound();
+  MapMarkerData* GetMapMarkerData() const;
+  // "" without map-marker data.
+  const char* GetMapMarkerName() const;
+  QRNForm* GetLocationRefType() const;
+  void GetSpawnContainer(QXPointerHandle<QRNObjectREFR>& out) const;
+  QRNForm* GetEmittanceSource() const;
+  // A light, a region or null; other forms are ignored.
+  void SetEmittanceSource(QRNForm* source);
+  QRNObjectREFR* GetRandomTeleportMarker() const;
+  void SetRandomTeleportMarker(QRNObjectREFR* marker);
+  // The own encounter zone, else the worldspace's.
+  QRNForm* GetEncounterZone() const;
+
+  // ---- Initialisation (QRNObjectREFR_InitItem.cpp) ----
+  // Once per load (form flag 0x8): checks, repairs and reports the loaded
+  // data with warning boxes held back, then one summary warning naming base,
+  // reference and cell when anything was reported; resolves the extra data;
+  // lets the editor bind the scripts; fixes persistence as the settings say;
+  // tells the worldspace's terrain manager about distant-LOD references.
+  void InitItem() override;
+  // Whether following activate parents from this reference comes back to it.
+  bool CheckActivateParentLoop() const;
+  // The enable-state parent, or null.
+  QRNObjectREFR* GetEnableStateParent() const;
 };

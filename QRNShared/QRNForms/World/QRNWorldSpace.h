@@ -1,70 +1,137 @@
 #pragma once
-// QRNWorldSpace: a worldspace with its map of exterior cells, keyed by
-// (x << 16) | (y & 0xFFFF), and its persistent cell. The worldspace owns its
-// cells and destroys them with itself. Its record is kept as read until the
-// class reads its own sub-records; it is listed in its form-ID list window,
-// whose working copy takes the record, never the cells. UI thread only.
+// QRNWorldSpace: a worldspace (form type 71, record WRLD): the exterior
+// cells of one world in a map keyed by (x << 16) | (y & 0xFFFF), one
+// persistent cell for the world's persistent references, and the settings
+// that cells fall back on (water, default heights, climate, lighting
+// template, encounter zone, location, music), of which groups may come from
+// a parent worldspace (the parent-use bits of PNAM). The worldspace owns its
+// cells and destroys them with itself, except a temporary copy, which shares
+// the cells of the worldspace it was copied from. UI thread only, but for
+// the cell map: see AddCell and GetCellAt.
 
 #include <cstdint>
+#include <memory>
 
-#include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
-#include "QXCore/QXTHashMap.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/World/WorldSpaceCellMap.h"
+#include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
 
 class QRNObjectCELL;
 class QRNObjectREFR;
+struct QRNPoint3;
+class QXSpinLock;
+class DistantTerrainManager;
 
-class QRNWorldSpace : public QRNListedKeptRecordForm {
+class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTexture {
  public:
+  // DATA flags (one byte).
+  static constexpr uint8_t kDataSmallWorld = 0x01;
+  static constexpr uint8_t kDataNoFastTravel = 0x02;
+  static constexpr uint8_t kDataBorderRegions = 0x04;
+  static constexpr uint8_t kDataNoLODWater = 0x08;
+  static constexpr uint8_t kDataNoLandscape = 0x10;
+  static constexpr uint8_t kDataNoSky = 0x20;
+  static constexpr uint8_t kDataFixedDimensions = 0x40;
+  static constexpr uint8_t kDataNoGrass = 0x80;
+  // The sky-mode reading of the world manager: 0x20 selects sky mode 1 over 2,
+  // 0x40 asks for multibound nodes.
+  static constexpr uint16_t kFlagSkyModeOne = kDataNoSky;
+  static constexpr uint16_t kFlagMultiBoundNodes = kDataFixedDimensions;
+  // Parent-use bits (PNAM): bit n set takes data group n from the parent.
+  static constexpr uint32_t kUseLand = 0;
+  static constexpr uint32_t kUseLOD = 1;
+  static constexpr uint32_t kUseMap = 2;
+  static constexpr uint32_t kUseWater = 3;
+  static constexpr uint32_t kUseClimate = 4;
+  static constexpr uint32_t kUseSkyCell = 6;
+  static constexpr uint32_t kLastUseBit = 6;
+  // A cell is 4096 world units on a side; grid coordinates lie in -32768..32767.
+  static constexpr float kCellSize = 4096.0f;
+  static constexpr int32_t kMinGrid = -32768;
+  static constexpr int32_t kMaxGrid = 32767;
+  // The key of no exterior cell.
+  static constexpr uint32_t kNoCellKey = 0x7FFF7FFF;
+  static constexpr float kDefaultLandHeight = -2048.0f;
+
+  struct MapData {
+    uint32_t usableWidth = 0;
+    uint32_t usableHeight = 0;
+    int16_t northWestX = 0;
+    int16_t northWestY = 0;
+    int16_t southEastX = 0;
+    int16_t southEastY = 0;
+    bool operator==(const MapData&) const = default;
+  };
+  struct MapOffset {
+    float scale = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    bool operator==(const MapOffset&) const = default;
+  };
+
+  // An empty map, empty bounds (FLT_MAX minimum, -FLT_MAX maximum), then InitFormData.
   QRNWorldSpace();
-  // Destroys the cells of the map and the persistent cell.
+  // Destroys the cells of the map (unless temporary) and the persistent cell.
   ~QRNWorldSpace() override;
+  QRNWorldSpace(const QRNWorldSpace&) = delete;
+  QRNWorldSpace& operator=(const QRNWorldSpace&) = delete;
 
   static uint32_t PackCoordinates(int32_t x, int32_t y) {
     return (uint32_t(x) << 16) | (uint32_t(y) & 0xFFFF);
   }
+  // The grid coordinate of a world coordinate: the value truncated toward
+  // zero, then shifted right by 12 (-0.5 gives 0, -1 gives -1). False for
+  // NaN and values outside the 32-bit range.
+  static bool WorldToGrid(float value, int32_t* grid);
+  // The process-wide recursive lock over the cell maps of all worldspaces.
+  static QXSpinLock& GetCellMapLock();
 
-  // Enters a cell at its grid coordinates; false, with the CELLS warning
-  // "Cell (%08X) %s already exists at coord (%i, %i ).", when another cell is there.
+  // ---- Cells ----
+  // Null and interior cells are refused (false). A persistent cell (form
+  // flag 0x400) becomes the persistent cell (SetPersistentCell). Otherwise,
+  // under the cell-map lock, the cell goes in at its key and the bounds grow
+  // by its square; a taken key is reported under CELLS ("Cell (%08X) %s
+  // already exists at coord (%i, %i ).") and the map stays unchanged (false;
+  // the caller keeps the cell).
   bool AddCell(QRNObjectCELL* cell);
-  // Removes the cell only when the map holds that very cell at its coordinates.
+  // Under the lock: removes the key's entry only when it holds that very cell. Bounds stay.
   void RemoveCell(QRNObjectCELL* cell);
-  QRNObjectCELL* GetCellAt(uint32_t packedCoordinates) const;
+  // The cell of the key, or null; a cell not yet initialised (form flag 0x8
+  // clear) only while the calling thread loads, saves or reverts data. Reads without the lock.
+  QRNObjectCELL* GetCellAt(uint32_t key) const;
+  // The cell under a world position (WorldToGrid of X and Y); outside the
+  // grid (NaN, huge values too) the CELLS warning "Trying to get exterior
+  // cell for invalid cell coordinate. Values must be between %i and %i."
+  // and null.
+  QRNObjectCELL* GetCellAtPosition(const QRNPoint3& position) const;
   uint32_t GetCellCount() const { return m_cells.GetCount(); }
-  // The cell at that position of the map's iteration order, null past the end.
-  QRNObjectCELL* GetCellByIndex(uint32_t index) const;
-
-  // Save order: the worldspace before its exterior cells (QRNObjectCELL::GetSaveOrderType).
-  bool FormTypeBelow(const QRNForm* other) const override;
+  // The cell at that position of the map's bucket order, null past the end.
+  QRNObjectCELL* GetCellByIndex(uint32_t index) const { return m_cells.GetAt(index); }
+  const WorldSpaceCellMap& GetCellMap() const { return m_cells; }
 
   QRNObjectCELL* GetPersistentCell() const { return m_persistentCell; }
   // Makes a cell read from a file (flag 0x400) the persistent cell: the
-  // references of an earlier persistent cell move to it and that cell goes.
-  // False, with nothing changed, when the worldspace already has another
-  // persistent cell that came from a file.
+  // references of an earlier persistent cell made on demand move to it and
+  // that cell goes. False, with nothing changed, when the worldspace already
+  // has another persistent cell that came from a file.
   bool SetPersistentCell(QRNObjectCELL* cell);
   // Creates an empty persistent cell of this worldspace when there is none.
   QRNObjectCELL* GetOrCreatePersistentCell();
   // Adds a persistent reference to the persistent cell (not a temporary one).
   bool AddPersistentReference(QRNObjectREFR* reference);
-  // Takes the reference out of the persistent cell; false when there is none or for null.
+  // Takes the reference out of the persistent cell; a reference of a
+  // version-controlled master without a master-file cell records the
+  // persistent cell as that. False when there is none or for null.
   bool RemovePersistentReference(QRNObjectREFR* reference);
+  // The persistent cell's references join the loaded exterior cells under their positions.
+  void DistributePersistentReferences();
+  // The persistent references that lie inside the exterior cell join it.
+  void CollectPersistentReferences(QRNObjectCELL* exteriorCell);
 
-  // The worldspace flag word: 0x20 selects sky mode 1 over 2, 0x40 asks for multibound nodes.
-  static constexpr uint16_t kFlagSkyModeOne = 0x20;
-  static constexpr uint16_t kFlagMultiBoundNodes = 0x40;
-  uint16_t GetWorldSpaceFlags() const { return m_worldSpaceFlags; }
-  void SetWorldSpaceFlags(uint16_t flags) { m_worldSpaceFlags = flags; }
-  // Whether the worldspace's sky reference member is set.
-  bool HasSkyReference() const { return m_hasSkyReference; }
-  void SetHasSkyReference(bool set) { m_hasSkyReference = set; }
-  // Prepares the worldspace when it becomes current (counted).
-  void PrepareForUse() { ++m_preparedCount; }
-  uint32_t GetPreparedCount() const { return m_preparedCount; }
-  // Releases the worldspace's loaded scene data (none is kept yet).
-  void ReleaseSceneData() {}
-
-  // The worldspace's bounds in world units (the local map extent): minimum
-  // and maximum X and Y.
+  // ---- Bounds (world units; NAM0 and NAM9 as written) ----
   float GetMinimumX() const { return m_bounds[0]; }
   float GetMinimumY() const { return m_bounds[1]; }
   float GetMaximumX() const { return m_bounds[2]; }
@@ -76,13 +143,169 @@ class QRNWorldSpace : public QRNListedKeptRecordForm {
     m_bounds[3] = maximumY;
   }
 
+  // ---- Settings and parent ----
+  uint16_t GetWorldSpaceFlags() const { return m_dataFlags; }
+  void SetWorldSpaceFlags(uint16_t flags) { m_dataFlags = uint8_t(flags); }
+  uint8_t GetDataFlags() const { return m_dataFlags; }
+  void SetDataFlag(uint8_t flag, bool set) { m_dataFlags = set ? uint8_t(m_dataFlags | flag) : uint8_t(m_dataFlags & ~flag); }
+  uint16_t GetParentUseFlags() const { return m_parentUseFlags; }
+  // Bit n of the parent-use flags; indexes above 6 give true.
+  bool UsesParentData(uint32_t bit) const { return bit > kLastUseBit || (m_parentUseFlags & (1u << bit)) != 0; }
+  // Sets or clears bit n; n above 6 is ignored.
+  void SetParentUseFlag(uint32_t bit, bool set);
+  QRNWorldSpace* GetParent() const { return m_parent; }
+  // Stores the parent; null also clears the parent-use flags.
+  void SetParent(QRNWorldSpace* parent);
+  // The parent when there is one and bit n is set (or n is above 6); else null.
+  QRNWorldSpace* GetParentForUseFlag(uint32_t bit) const;
+  // The worldspace whose data group n applies: this one, followed up the
+  // parents while the current one has a parent and bit n set.
+  const QRNWorldSpace* GetWorldForUseFlag(uint32_t bit) const;
+
+  // The effective values, each of its data group's worldspace: climate
+  // (bit 4), water (bit 3) and LOD water (bit 1), both falling back on
+  // "DefaultWater" (0x18), default land and water heights (bit 0), map data
+  // (bit 2), terrain manager (bit 1).
+  QRNForm* GetClimate() const;
+  QRNForm* GetWater() const;
+  QRNForm* GetLODWater() const;
+  float GetDefaultLandHeight() const;
+  float GetDefaultWaterHeight() const;
+  const MapData& GetMapData() const;
+  DistantTerrainManager* GetTerrainManager() const;
+  // The own fields, whatever the parent-use bits say.
+  QRNForm* GetOwnClimate() const { return m_climate; }
+  QRNForm* GetOwnWater() const { return m_water; }
+  QRNForm* GetOwnLODWater() const { return m_lodWater; }
+  float GetOwnDefaultLandHeight() const { return m_defaultLandHeight; }
+  float GetOwnDefaultWaterHeight() const { return m_defaultWaterHeight; }
+  const MapData& GetOwnMapData() const { return m_mapData; }
+  // Setters of the own fields; the form setters keep the forms' user lists
+  // (a temporary worldspace is nobody's user).
+  void SetClimate(QRNForm* climate) { SwapUsedForm(m_climate, climate); }
+  void SetWater(QRNForm* water) { SwapUsedForm(m_water, water); }
+  void SetLODWater(QRNForm* water) { SwapUsedForm(m_lodWater, water); }
+  void SetMusic(QRNForm* music) { SwapUsedForm(m_music, music); }
+  void SetLightingTemplate(QRNForm* lightingTemplate) { SwapUsedForm(m_lightingTemplate, lightingTemplate); }
+  void SetEncounterZone(QRNForm* zone) { SwapUsedForm(m_encounterZone, zone); }
+  void SetLocation(QRNForm* location) { SwapUsedForm(m_location, location); }
+  QRNForm* GetMusic() const { return m_music; }
+  QRNForm* GetLightingTemplate() const { return m_lightingTemplate; }
+  QRNForm* GetEncounterZone() const { return m_encounterZone; }
+  QRNForm* GetOwnLocation() const { return m_location; }
+  // The own location; else the encounter zone's location (the data
+  // handler's default zone counts as none); else null. Zones keep no
+  // location yet (their class is not built), so only the own location is found.
+  QRNForm* GetLocation() const;
+  void SetCentreCell(int16_t x, int16_t y) {
+    m_centreX = x;
+    m_centreY = y;
+  }
+  int16_t GetCentreCellX() const { return m_centreX; }
+  int16_t GetCentreCellY() const { return m_centreY; }
+  void SetDefaultLandHeight(float height) { m_defaultLandHeight = height; }
+  // Stores the default water height.
+  void SetLandDataValue2(float height) { m_defaultWaterHeight = height; }
+  float GetLODWaterHeight() const { return m_lodWaterHeight; }
+  void SetLODWaterHeight(float height) { m_lodWaterHeight = height; }
+  float GetDistantLODMultiplier() const { return m_distantLODMultiplier; }
+  void SetDistantLODMultiplier(float multiplier) { m_distantLODMultiplier = multiplier; }
+  void SetMapData(const MapData& data) { m_mapData = data; }
+  const MapOffset& GetMapOffset() const { return m_mapOffset; }
+  void SetMapOffset(const MapOffset& offset) { m_mapOffset = offset; }
+  // True when the map offset is exactly {-1, 0, 0, 0}.
+  bool AreMapMarkersHidden() const { return m_mapOffset == MapOffset{-1.0f, 0.0f, 0.0f, 0.0f}; }
+  QRNTexture& GetCanopyShadowTexture() { return m_canopyShadow; }
+  QRNTexture& GetWaterEnvironmentMap() { return m_waterEnvironmentMap; }
+  QRNTexture& GetHighDetailLODTexture(uint32_t index) { return index == 0 ? m_lodDiffuse : m_lodNormal; }
+  // The maximum-height block (MHDT), or null.
+  const WorldSpaceMaxHeightData* GetMaxHeightData() const { return m_maxHeight.get(); }
+  // Whether the worldspace's sky reference member is set.
+  bool HasSkyReference() const { return m_hasSkyReference; }
+  void SetHasSkyReference(bool set) { m_hasSkyReference = set; }
+  // Prepares the worldspace when it becomes current (counted).
+  void PrepareForUse() { ++m_preparedCount; }
+  uint32_t GetPreparedCount() const { return m_preparedCount; }
+  // Releases the worldspace's loaded scene data (none is kept yet).
+  void ReleaseSceneData() {}
+
+  // ---- Form operations ----
+  void InitFormData() override;
+  void FreeFormData() override;
+  // Reads a WRLD record (false for another form type); see the .cpp for each sub-record.
+  bool Load(QRNFile* file) override;
+  bool LoadPartial(QRNFile*) override { return true; }
+  // The sub-records in their order, or the reduced record (NAM0, NAM9, header
+  // flag 0x4000) of another user's worldspace in a version-controlled master.
+  void SaveData() override;
+  // Resolves the stored IDs once (MASTERFILE, CELLS warnings; unresolved
+  // become null), makes the terrain manager, runs InitItem on every cell and
+  // the persistent cell.
+  void InitItem() override;
+  // Save order: the worldspace before its exterior cells (QRNObjectCELL::GetSaveOrderType).
+  bool FormTypeBelow(const QRNForm* other) const override;
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+  const char* GetFullName() const override { return QRNFullName::GetFullName(); }
+  // Cells (60) and TLOD (74), and what a cell holds (61-70, 72, 73).
+  bool HoldsChildType(uint8_t formType) const override;
+  bool HasTreeChildren() const override { return true; }
+  // One of the cells or the persistent cell is altered and checked out to the
+  // current user, or answers true itself.
+  bool HasAlteredChildren() const override;
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+
  private:
-  float m_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // minimum X, Y, maximum X, Y
-  uint16_t m_worldSpaceFlags = 0;
+  // The form IDs read from the file, until InitItem resolves them.
+  enum StoredID : uint32_t {
+    kStoredClimate,
+    kStoredLightingTemplate,
+    kStoredEncounterZone,
+    kStoredLocation,
+    kStoredWater,
+    kStoredLODWater,
+    kStoredMusic,
+    kStoredParent,
+    kStoredCount
+  };
+  void SwapUsedForm(QRNForm*& slot, QRNForm* form);
+  void ResolveStoredForms();
+  // The ID to save for a slot: the form's once resolved, else the ID read.
+  uint32_t IDToSave(StoredID slot, const QRNForm* form) const;
+  void SaveReducedRecord();
+  void GrowBounds(const QRNObjectCELL* cell);
+
+  WorldSpaceCellMap m_cells;
+  QRNObjectCELL* m_persistentCell = nullptr;
+  std::unique_ptr<DistantTerrainManager> m_terrainManager;
+  uint32_t m_storedIDs[kStoredCount] = {};
+  QRNForm* m_climate = nullptr;
+  uint8_t m_dataFlags = 0;
+  uint16_t m_parentUseFlags = 0;
+  int16_t m_centreX = 0;
+  int16_t m_centreY = 0;
+  QRNWorldSpace* m_parent = nullptr;
+  QRNForm* m_lightingTemplate = nullptr;
+  QRNForm* m_water = nullptr;
+  QRNForm* m_lodWater = nullptr;
+  float m_lodWaterHeight = 0.0f;
+  MapData m_mapData;
+  MapOffset m_mapOffset;
+  QRNForm* m_music = nullptr;
+  float m_bounds[4];  // minimum X, Y, maximum X, Y
+  float m_defaultLandHeight = kDefaultLandHeight;
+  float m_defaultWaterHeight = 0.0f;
+  float m_distantLODMultiplier = 1.0f;
+  QRNForm* m_encounterZone = nullptr;
+  QRNForm* m_location = nullptr;
+  QRNTexture m_canopyShadow;
+  QRNTexture m_waterEnvironmentMap;
+  QRNTexture m_lodDiffuse;
+  QRNTexture m_lodNormal;
+  std::unique_ptr<WorldSpaceMaxHeightData> m_maxHeight;
+  bool m_idsPending = false;  // Load read IDs that InitItem has not resolved yet
   bool m_hasSkyReference = false;
   uint32_t m_preparedCount = 0;
-  QXTHashMap<uint32_t, QRNObjectCELL*> m_cells;
-  QRNObjectCELL* m_persistentCell = nullptr;
 
  public:
   // QRNObjectCELL::DeleteAllDuplicates over every exterior cell of the map in
