@@ -33,6 +33,7 @@
 
 class GridCellArray;
 class QRN;
+class QXMultiBoundNode;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
@@ -415,4 +416,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
 
  private:
   uint32_t m_placeableWaterCount = 0;
+
+ public:
+  // Takes a multibound node out of the loaded scene: it leaves its parent,
+  // and the objects it held hang under that parent instead. UI thread.
+  void DropMultiBound(QXMultiBoundNode* node);
 };

@@ -190,4 +190,20 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
+
+ public:
+  // ---- Copy, compare and duplicate (QRNObjectREFRCopy.cpp) ----
+  // A copy without the source's teleport data, enable parent, random
+  // teleport marker, linked and activate references, multibound link,
+  // parent cell, 3D and persistence (a copy held by a worldspace's
+  // persistent cell leaves it, marked altered). The source keeps all of them.
+  QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
+  // Takes another reference's form data, persistence, base object, position
+  // and rotation (only the base for a reference with occlusion-plane links,
+  // unless this is a working copy), extra data, scale and cell; the 3D is
+  // dropped when the base or scale changes or the source has none.
+  void CopyForm(QRNForm* source) override;
+  // True unless other is a reference with equal form data, base object,
+  // rotation and position (bit for bit), parent cell, extra data and scale.
+  bool IsDifferentForm(QRNForm* other) override;
 };
