@@ -206,4 +206,10 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // True unless other is a reference with equal form data, base object,
   // rotation and position (bit for bit), parent cell, extra data and scale.
   bool IsDifferentForm(QRNForm* other) override;
+
+  // The reference's own editor ID (GetEditorID); without one, while a data
+  // handler exists and is not clearing its data, the base object's; ""
+  // without a base. Texts that name a reference use it; what is the
+  // reference's own (its record, a copy, the has-an-ID tests) reads GetEditorID.
+  const char* GetFormEditorID() const override;
 };

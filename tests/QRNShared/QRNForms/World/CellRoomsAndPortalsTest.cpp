@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -29,33 +30,14 @@
 
 namespace {
 
-// A loaded interior cell whose references are released at the end.
-struct LoadedCell {
-  QRNObjectCELL cell;
-  LoadedCell() {
-    ShadowSceneNode::CreateMain();
-    cell.SetInterior(true);
-    cell.Ensure3D();
-    cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
-  }
-  ~LoadedCell() {
-    for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
-      QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
-      cell.RemoveReference(reference);
-      QRNObjectREFR::Release(reference);
-    }
-    ShadowSceneNode::DestroyMain();
-  }
-  // A reference of the built-in base at position, in the cell (placed when with3D).
-  QRNObjectREFR* Make(BuiltInForm base, const QRNPoint3& position, bool with3D = true) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetBaseObject(QRNBuiltInForms::Get(base));
-    reference->SetPosition(position);
-    if (with3D) reference->Set3D(new QXFadeNode(), false);
-    return reference;
-  }
-  void Add(QRNObjectREFR* reference) { cell.AddReference(reference); }
-};
+// A reference of the built-in base at position (with a fade node as its 3D when with3D), not yet in a cell.
+QRNObjectREFR* Make(BuiltInForm base, const QRNPoint3& position, bool with3D = true) {
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(QRNBuiltInForms::Get(base));
+  reference->SetPosition(position);
+  if (with3D) reference->Set3D(new QXFadeNode(), false);
+  return reference;
+}
 
 QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
   QXPointerHandle<QRNObjectREFR> handle;
@@ -91,10 +73,10 @@ TEST(CellRoomsAndPortals, RoomsJoinTheGraphAndPortalsLinkTheirTwoSidesOrTheOutsi
   QXPortalGraph* graph = loaded.cell.GetPortalGraph();
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->GetOwnerID(), loaded.cell.GetFormID());
-  QRNObjectREFR* hall = loaded.Make(BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f});
-  QRNObjectREFR* cellar = loaded.Make(BuiltInForm::RoomMarker, {500.0f, 0.0f, 0.0f});
-  loaded.Add(hall);
-  loaded.Add(cellar);
+  QRNObjectREFR* hall = Make(BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f});
+  QRNObjectREFR* cellar = Make(BuiltInForm::RoomMarker, {500.0f, 0.0f, 0.0f});
+  loaded.cell.AddReference(hall);
+  loaded.cell.AddReference(cellar);
   QXMultiBoundRoom* hallRoom = hall->GetExtraDataList().GetRoom();
   QXMultiBoundRoom* cellarRoom = cellar->GetExtraDataList().GetRoom();
   ASSERT_NE(hallRoom, nullptr);
@@ -104,16 +86,16 @@ TEST(CellRoomsAndPortals, RoomsJoinTheGraphAndPortalsLinkTheirTwoSidesOrTheOutsi
   EXPECT_STREQ(hall->Get3D()->GetParent()->GetName(), "Portal Node");
   EXPECT_EQ(QRNObjectCELL::GetOrCreateRoomNode(HandleOf(hall)), hallRoom);  // made once
   // A door between the two rooms, and a window from the hall to the outside.
-  QRNObjectREFR* door = loaded.Make(BuiltInForm::PortalMarker, {250.0f, 0.0f, 0.0f});
+  QRNObjectREFR* door = Make(BuiltInForm::PortalMarker, {250.0f, 0.0f, 0.0f});
   door->SetAngleZ(0.5f);
   door->GetExtraDataList().AddPrimitive(Primitive(VLTPrimitive::kPlane));
   door->GetExtraDataList().SetPortalConnection(0, HandleOf(hall));
   door->GetExtraDataList().SetPortalConnection(1, HandleOf(cellar));
-  QRNObjectREFR* window = loaded.Make(BuiltInForm::PortalMarker, {-250.0f, 0.0f, 0.0f});
+  QRNObjectREFR* window = Make(BuiltInForm::PortalMarker, {-250.0f, 0.0f, 0.0f});
   window->GetExtraDataList().AddPrimitive(Primitive(VLTPrimitive::kPlane));
   window->GetExtraDataList().SetPortalConnection(0, HandleOf(hall));
-  loaded.Add(door);
-  loaded.Add(window);
+  loaded.cell.AddReference(door);
+  loaded.cell.AddReference(window);
   QXPortal* doorPortal = door->GetExtraDataList().GetPortal();
   QXPortal* windowPortal = window->GetExtraDataList().GetPortal();
   ASSERT_NE(doorPortal, nullptr);
@@ -147,13 +129,13 @@ TEST(CellRoomsAndPortals, APortalWhoseSidesAreOneRoomWarnsAndLinksNothing) {
   DataFolderScope data;
   data->CreateDefaultObjects();
   LoadedCell loaded;
-  QRNObjectREFR* hall = loaded.Make(BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f});
-  loaded.Add(hall);
-  QRNObjectREFR* door = loaded.Make(BuiltInForm::PortalMarker, {250.0f, 0.0f, 0.0f});
+  QRNObjectREFR* hall = Make(BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f});
+  loaded.cell.AddReference(hall);
+  QRNObjectREFR* door = Make(BuiltInForm::PortalMarker, {250.0f, 0.0f, 0.0f});
   door->GetExtraDataList().AddPrimitive(Primitive(VLTPrimitive::kPlane));
   door->GetExtraDataList().SetPortalConnection(0, HandleOf(hall));
   door->GetExtraDataList().SetPortalConnection(1, HandleOf(hall));
-  loaded.Add(door);
+  loaded.cell.AddReference(door);
   char expected[128];
   std::snprintf(expected, sizeof(expected),
                 "Invalid Portal (ref : %8x) : both sides connect to the same room or space", door->GetFormID());
@@ -169,11 +151,11 @@ TEST(CellRoomsAndPortals, AJoinedRoomAttachedTwiceAssertsOnceAndIsHeldTwiceByIts
   DataFolderScope data;
   data->CreateDefaultObjects();
   LoadedCell loaded;
-  QRNObjectREFR* master = loaded.Make(BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f});
-  QRNObjectREFR* joined = loaded.Make(BuiltInForm::RoomMarker, {300.0f, 0.0f, 0.0f});
+  QRNObjectREFR* master = Make(BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f});
+  QRNObjectREFR* joined = Make(BuiltInForm::RoomMarker, {300.0f, 0.0f, 0.0f});
   JoinRoom(joined, master);
-  loaded.Add(master);
-  loaded.Add(joined);
+  loaded.cell.AddReference(master);
+  loaded.cell.AddReference(joined);
   EXPECT_TRUE(QRNObjectCELL::IsMasterRoom(master));
   EXPECT_FALSE(QRNObjectCELL::IsMasterRoom(joined));
   EXPECT_EQ(joined->GetExtraDataList().GetRoom(), nullptr);  // a joined room has no room of its own
@@ -205,8 +187,8 @@ TEST(CellRoomsAndPortals, AMultiBoundMarkerGetsOneMappedNodeThatLeavesTheSceneWi
   QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
   {
     LoadedCell loaded;
-    QRNObjectREFR* marker = loaded.Make(BuiltInForm::MultiBoundMarker, {40.0f, 50.0f, 60.0f});
-    loaded.Add(marker);
+    QRNObjectREFR* marker = Make(BuiltInForm::MultiBoundMarker, {40.0f, 50.0f, 60.0f});
+    loaded.cell.AddReference(marker);
     EXPECT_STREQ(marker->Get3D()->GetParent()->GetName(), "MultiBoundNode Node");
     QXMultiBoundNode* node = loaded.cell.GetMultiBoundNode(HandleOf(marker));
     ASSERT_NE(node, nullptr);
@@ -220,8 +202,8 @@ TEST(CellRoomsAndPortals, AMultiBoundMarkerGetsOneMappedNodeThatLeavesTheSceneWi
     ASSERT_NE(node->GetParent(), nullptr);
     EXPECT_STREQ(node->GetParent()->GetName(), "MultiBoundNode Node");
     // Neither other references nor stale handles have a node.
-    QRNObjectREFR* stone = loaded.Make(BuiltInForm::XMarker, {0.0f, 0.0f, 0.0f});
-    loaded.Add(stone);
+    QRNObjectREFR* stone = Make(BuiltInForm::XMarker, {0.0f, 0.0f, 0.0f});
+    loaded.cell.AddReference(stone);
     EXPECT_EQ(loaded.cell.GetMultiBoundNode(HandleOf(stone)), nullptr);
     EXPECT_EQ(loaded.cell.GetMultiBoundNode(QXPointerHandle<QRNObjectREFR>()), nullptr);
     // Removing the marker takes its node out of the maps and the scene; what it held stays in the scene.
@@ -251,10 +233,10 @@ TEST(CellRoomsAndPortals, RemovingAPlaneMarkerClearsTheLinksOfOtherPlanesBackToI
   DataFolderScope data;
   data->CreateDefaultObjects();
   LoadedCell loaded;
-  QRNObjectREFR* a = loaded.Make(BuiltInForm::PlaneMarker, {0.0f, 0.0f, 0.0f}, false);
-  QRNObjectREFR* b = loaded.Make(BuiltInForm::PlaneMarker, {100.0f, 0.0f, 0.0f}, false);
-  QRNObjectREFR* c = loaded.Make(BuiltInForm::PlaneMarker, {200.0f, 0.0f, 0.0f}, false);
-  for (QRNObjectREFR* plane : {a, b, c}) loaded.Add(plane);
+  QRNObjectREFR* a = Make(BuiltInForm::PlaneMarker, {0.0f, 0.0f, 0.0f}, false);
+  QRNObjectREFR* b = Make(BuiltInForm::PlaneMarker, {100.0f, 0.0f, 0.0f}, false);
+  QRNObjectREFR* c = Make(BuiltInForm::PlaneMarker, {200.0f, 0.0f, 0.0f}, false);
+  for (QRNObjectREFR* plane : {a, b, c}) loaded.cell.AddReference(plane);
   a->GetExtraDataList().SetOcclusionPlaneLink(HandleOf(b), 0);
   a->GetExtraDataList().SetOcclusionPlaneLink(HandleOf(c), 2);
   b->GetExtraDataList().SetOcclusionPlaneLink(HandleOf(a), 1);

@@ -103,3 +103,34 @@ TEST(ReferenceDuplicate, APersistentLinkedDoorDuplicatesWithoutLinksAndTheSource
   QRNObjectREFR::Release(door);
   QRNObjectREFR::Release(other);
 }
+
+// Without its own editor ID a reference answers its base's while a data
+// handler is there (nothing without a base); a copy takes only the source's
+// own editor ID.
+TEST(ReferenceEditorID, FallsBackToTheBaseObjectsEditorIDAndACopyKeepsItsOwn) {
+  QRNBoundObject rock(kFormTypeSTAT);
+  rock.SetEditorID("Rock01");
+  QRNObjectREFR reference;
+  EXPECT_STREQ(reference.GetFormEditorID(), "");
+  reference.SetBaseObject(&rock);
+  EXPECT_STREQ(reference.GetFormEditorID(), "");  // no data handler
+  {
+    ReportCapture capture;
+    DataFolderScope data;
+    EXPECT_STREQ(reference.GetFormEditorID(), "Rock01");
+    EXPECT_STREQ(reference.GetEditorID().c_str(), "");
+    QRNObjectREFR copy;
+    copy.CopyForm(&reference);
+    EXPECT_STREQ(copy.GetEditorID().c_str(), "");
+    EXPECT_STREQ(copy.GetFormEditorID(), "Rock01");
+    EXPECT_FALSE(copy.IsDifferentForm(&reference));
+    reference.SetEditorID("MyRock");
+    EXPECT_STREQ(reference.GetFormEditorID(), "MyRock");
+    EXPECT_TRUE(copy.IsDifferentForm(&reference));
+    reference.SetEditorID("");
+    copy.SetBaseObject(nullptr);
+    EXPECT_STREQ(copy.GetFormEditorID(), "");
+  }
+  reference.SetBaseObject(nullptr);
+  rock.SetEditorID("");
+}
