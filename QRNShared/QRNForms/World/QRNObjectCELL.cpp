@@ -597,6 +597,7 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   // Linked occlusion planes forget a plane marker; a multibound marker's node leaves the scene.
   if (IsBuiltIn(reference->GetBaseObject(), BuiltInForm::PlaneMarker)) UnlinkOcclusionPlanes(reference);
   if (IsBuiltIn(reference->GetBaseObject(), BuiltInForm::MultiBoundMarker)) DropMultiBound(reference);
+  UnlinkRoomOrPortal(reference);
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (!reference->IsTemporary() && !reference->IsPersistent() && handler != nullptr && !handler->IsClearing() &&
       !IsThreadLoadingOrSaving()) {

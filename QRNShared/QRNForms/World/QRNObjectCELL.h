@@ -544,4 +544,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // the reference; the marker's multibound node leaves the maps and the scene.
   static void UnlinkOcclusionPlanes(QRNObjectREFR* reference);
   void DropMultiBound(QRNObjectREFR* reference);
+  // A room or portal marker that leaves the cell takes its room or portal
+  // out of the portal graph and out of the portals and rooms that name it,
+  // so that none of them keeps a pointer to it.
+  void UnlinkRoomOrPortal(QRNObjectREFR* reference);
 };

@@ -319,3 +319,26 @@ void QRNObjectCELL::DropMultiBound(QRNObjectREFR* reference) {
   m_loadedData->GetMultiBoundNodeMap().erase(node);
   if (QRN* world = QRN::GetSingletonOrNull()) world->DropMultiBound(node);
 }
+
+void QRNObjectCELL::UnlinkRoomOrPortal(QRNObjectREFR* reference) {
+  QXPortalGraph* graph = GetPortalGraph();
+  const ExtraDataList& extra = reference->GetExtraDataList();
+  if (QXMultiBoundRoom* room = IsBase(reference, BuiltInForm::RoomMarker) ? extra.GetRoom() : nullptr) {
+    for (uint32_t i = 0; i < room->GetPortalCount(); ++i) {
+      QXPortal* portal = room->GetPortal(i);
+      portal->SetRooms(portal->GetRoom(0) == room ? nullptr : portal->GetRoom(0),
+                       portal->GetRoom(1) == room ? nullptr : portal->GetRoom(1));
+    }
+    if (graph != nullptr) graph->RemoveRoom(room);
+  }
+  if (QXPortal* portal = IsBase(reference, BuiltInForm::PortalMarker) ? extra.GetPortal() : nullptr) {
+    for (uint32_t side = 0; side < 2; ++side) {
+      if (QXMultiBoundRoom* room = portal->GetRoom(side)) room->RemovePortal(portal);
+    }
+    portal->SetRooms(nullptr, nullptr);
+    if (graph != nullptr) graph->RemoveOutsidePortal(portal);
+    if (QXPortalSharedNode* shared = portal->GetSharedNode(); shared != nullptr && shared->GetParent() != nullptr) {
+      shared->GetParent()->DetachChild(shared);
+    }
+  }
+}

@@ -122,6 +122,18 @@ TEST(CellRoomsAndPortals, RoomsJoinTheGraphAndPortalsLinkTheirTwoSidesOrTheOutsi
   EXPECT_EQ(door->GetExtraDataList().GetPortal(), doorPortal);
   EXPECT_EQ(hallRoom->GetPortalCount(), 2u);
   EXPECT_EQ(capture.Count("Invalid Portal"), 0);
+  // Removed, a portal leaves its rooms and the outside; a room leaves the graph and its portals.
+  loaded.cell.RemoveReference(window);
+  EXPECT_EQ(hallRoom->GetPortalCount(), 1u);
+  EXPECT_EQ(graph->GetOutsidePortalCount(), 0u);
+  EXPECT_EQ(windowPortal->GetRoom(0), nullptr);
+  EXPECT_EQ(windowPortal->GetSharedNode()->GetParent(), nullptr);
+  loaded.cell.RemoveReference(cellar);
+  EXPECT_FALSE(GraphHoldsRoom(graph, cellarRoom));
+  EXPECT_EQ(doorPortal->GetRoom(1), nullptr);
+  EXPECT_EQ(doorPortal->GetRoom(0), hallRoom);
+  QRNObjectREFR::Release(window);
+  QRNObjectREFR::Release(cellar);
 }
 
 TEST(CellRoomsAndPortals, APortalWhoseSidesAreOneRoomWarnsAndLinksNothing) {
