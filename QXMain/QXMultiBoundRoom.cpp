@@ -132,3 +132,16 @@ void QXMultiBoundRoom::GetViewerStrings(NiViewerStringsArray* strings) {
     }
   }
 }
+
+void QXMultiBoundRoom::AddJoinedRoom(QXMultiBound* multiBound) {
+  if (multiBound == nullptr) return;
+  m_kJoinedRooms.Add(NiPointer<QXMultiBound>(multiBound));
+  AddChildMultiBound(multiBound);
+}
+
+bool QXMultiBoundRoom::HasJoinedRoom(const QXMultiBound* multiBound) const {
+  for (uint32_t i = 0; i < m_kJoinedRooms.GetSize(); ++i) {
+    if (m_kJoinedRooms[i] == multiBound) return true;
+  }
+  return false;
+}

@@ -56,6 +56,17 @@ class QXMultiBoundRoom : public QXMultiBoundNode {
   QXTArray<QXOcclusionShape*> m_kOccluders;
   QXTArray<QXMultiBound*> m_kChildMultiBounds;
   QXTArray<QXLight*> m_kLights;
+
+ public:
+  // The multibounds of the rooms joined to this master room (counted; one
+  // appended twice is held twice). Each also extends the room's space.
+  void AddJoinedRoom(QXMultiBound* multiBound);
+  uint32_t GetJoinedRoomCount() const { return m_kJoinedRooms.GetSize(); }
+  QXMultiBound* GetJoinedRoom(uint32_t index) const { return m_kJoinedRooms[index]; }
+  bool HasJoinedRoom(const QXMultiBound* multiBound) const;
+
+ private:
+  QXTArray<NiPointer<QXMultiBound>> m_kJoinedRooms;
 };
 
 using QXMultiBoundRoomPtr = NiPointer<QXMultiBoundRoom>;

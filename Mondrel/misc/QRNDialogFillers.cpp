@@ -47,6 +47,8 @@ constexpr size_t kReferenceTextSize = 260;  // texts are cut to 259 characters
 void* Datum(intptr_t value) { return reinterpret_cast<void*>(value); }
 
 bool HasEditorID(const QRNForm* form) { return form->GetFormEditorID()[0] != '\0'; }
+// A reference's own editor ID (the one it reports falls back to its base's).
+bool HasOwnEditorID(const QRNObjectREFR* reference) { return reference->GetEditorID().c_str()[0] != '\0'; }
 
 bool MatchesPattern(const QRNForm* form, const char* pattern) {
   if (pattern == nullptr || pattern[0] == '\0') return true;
@@ -132,7 +134,7 @@ void AddReference(HWND combo, QRNObjectREFR* reference, bool isPlayer) {
   char basePart[kReferenceTextSize];
   // Long texts are cut to the buffer on purpose.
   if (std::snprintf(basePart, sizeof(basePart), isPlayer ? "'%s' " : "%s", baseID) < 0) basePart[0] = '\0';
-  const int written = HasEditorID(reference)
+  const int written = HasOwnEditorID(reference)
                           ? std::snprintf(text, sizeof(text), "%s (%s)", reference->GetFormEditorID(), basePart)
                           : std::snprintf(text, sizeof(text), "%s %08X", basePart, reference->GetFormID());
   if (written < 0) text[0] = '\0';
@@ -357,7 +359,7 @@ void FillReferenceComboBox(HWND combo, QRNObjectCELL* cell, ReferenceFilterFunct
     for (uint32_t i = 0; i < from->GetReferenceCount(); ++i) {
       QRNObjectREFR* reference = from->GetReferenceAt(i);
       if (!IsLiveReference(reference) || reference->GetFormID() == kPlayerReferenceID) continue;
-      if (namedOnly && (reference->GetFormTypeByte() != kFormTypeREFR || !HasEditorID(reference))) continue;
+      if (namedOnly && (reference->GetFormTypeByte() != kFormTypeREFR || !HasOwnEditorID(reference))) continue;
       if (passes(reference)) AddReference(combo, reference, false);
     }
   };
@@ -365,7 +367,7 @@ void FillReferenceComboBox(HWND combo, QRNObjectCELL* cell, ReferenceFilterFunct
     ForEachFormInFormIDMap([&](QRNForm* form) {
       if (form->GetFormTypeByte() != kFormTypeREFR || form->GetFormID() == kPlayerReferenceID) return;
       QRNObjectREFR* reference = form->AsReference();
-      if (!IsLiveReference(reference) || !HasEditorID(reference)) return;
+      if (!IsLiveReference(reference) || !HasOwnEditorID(reference)) return;
       if (passes(reference)) AddReference(combo, reference, false);
     });
   } else {

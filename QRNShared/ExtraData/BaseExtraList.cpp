@@ -179,3 +179,12 @@ void BaseExtraList::RemoveAll(bool deleteAll) {
     delete extra;
   }
 }
+
+void BaseExtraList::InsertExtraAfter(QXExtraData* previous, QXExtraData* extra) {
+  if (extra == nullptr) return;
+  ExtraDataLockScope lock("BaseExtraList::InsertExtraAfter()");
+  QXExtraData*& link = previous != nullptr ? previous->m_next : m_head;
+  extra->m_next = link;
+  link = extra;
+  InvalidateCache(false, extra->m_type);
+}

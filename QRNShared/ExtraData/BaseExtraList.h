@@ -61,6 +61,12 @@ class BaseExtraList {
   static QXExtraData*& NextOf(QXExtraData* extra) { return extra->m_next; }
 
   QXExtraData* m_head = nullptr;
+
+ public:
+  // Links extra in right after previous (at the head for null), so that an
+  // extra taken out with RemoveExtra(extra, false) goes back where it was.
+  // previous must be in this list. The list owns extra again.
+  void InsertExtraAfter(QXExtraData* previous, QXExtraData* extra);
 };
 
 // Holds the extra-data lock for a scope.

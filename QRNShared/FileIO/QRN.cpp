@@ -2,6 +2,8 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include "QXMain/QXMultiBoundNode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -557,4 +559,15 @@ void QRN::ReleaseUnusedTextures(bool force) {
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {
     textures->ReleasePass();
   }
+}
+
+void QRN::DropMultiBound(QXMultiBoundNode* node) {
+  if (node == nullptr || node->GetParent() == nullptr) return;
+  NiPointer<QXMultiBoundNode> hold(node);
+  NiNode* parent = node->GetParent();
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+    NiAVObjectPtr child = node->DetachChildAt(i);
+    if (child != nullptr) parent->AttachChild(child, true);
+  }
+  parent->DetachChild(node);
 }

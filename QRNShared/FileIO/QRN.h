@@ -34,6 +34,7 @@
 
 class GridCellArray;
 class QRN;
+class QXMultiBoundNode;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
@@ -422,6 +423,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t m_placeableWaterCount = 0;
 
  public:
+  // Takes a multibound node out of the loaded scene: it leaves its parent,
+  // and the objects it held hang under that parent instead. UI thread.
+  void DropMultiBound(QXMultiBoundNode* node);
+
   // ---- Collision display and portal checks (QRNWorldChecks.cpp) ----
   // The physics world of the current interior (its own) or, without one, the
   // exterior world, which the world manager makes on first use.

@@ -66,7 +66,8 @@ void QRNForm::CopyComponent(BaseFormComponent* source) {
     m_stamp = form->m_stamp;
     m_fileList = form->m_fileList;
   }
-  SetEditorID(form->GetFormEditorID());
+  // The form's own editor ID: a reference without one answers its base's.
+  SetEditorID(form->QRNForm::GetFormEditorID());
   if (QRNFormEditorHooks::Get().m_copyFormScripts != nullptr) {
     QRNFormEditorHooks::Get().m_copyFormScripts(form, this);
   }

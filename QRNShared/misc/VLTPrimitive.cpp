@@ -2,6 +2,13 @@
 
 #include "QRNShared/misc/VLTPrimitive.h"
 
+#include <cmath>
+
+#include "QXMain/QXMultiBoundAABB.h"
+#include "QXMain/QXMultiBoundOBB.h"
+#include "QXMain/QXMultiBoundSphere.h"
+#include "QXMain/QXPortal.h"
+
 VLTPrimitive::~VLTPrimitive() { Release3D(); }
 
 std::unique_ptr<VLTPrimitive> VLTPrimitive::Create(uint32_t shapeType, const NiPoint3& bounds, const Colour& colour) {
@@ -68,3 +75,24 @@ VLTPrimitivePlane::VLTPrimitivePlane(float width, float height, const Colour& co
 
 VLTPrimitiveLine::VLTPrimitiveLine(float extent, const Colour& colour)
     : VLTPrimitive(kLine, NiPoint3(extent, 0.0f, 0.0f), colour) {}
+
+QXMultiBoundShape* VLTPrimitive::CreateMultiBoundShape(const NiPoint3& angles, const NiMatrix3& rotation) const {
+  const NiPoint3 origin(0.0f, 0.0f, 0.0f);
+  switch (m_shapeType) {
+    case kBox:
+    case kLine: {
+      constexpr float kTurned = 0.01f;
+      if (std::fabs(angles.x) > kTurned || std::fabs(angles.y) > kTurned || std::fabs(angles.z) > kTurned) {
+        return new QXMultiBoundOBB(origin, m_bounds, rotation);
+      }
+      return new QXMultiBoundAABB(origin, m_bounds);
+    }
+    case kSphere: return new QXMultiBoundSphere(origin, m_bounds.x);
+    default: return nullptr;
+  }
+}
+
+QXPortal* VLTPrimitive::CreatePortal() const {
+  if (m_shapeType != kPlane) return nullptr;
+  return new QXPortal(NiPoint3(0.0f, 0.0f, 0.0f), m_bounds.x, m_bounds.z, NiMatrix3::IDENTITY);
+}

@@ -11,6 +11,10 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
+
+class QXMultiBoundShape;
+class QXPortal;
 
 class VLTPrimitive {
  public:
@@ -67,6 +71,15 @@ class VLTPrimitive {
  public:
   // Replaces the bounds (the half size on each axis); the 3D is not rebuilt.
   void SetBounds(const NiPoint3& bounds) { m_bounds = bounds; }
+  // The culling shape of the primitive, centred at the origin (the caller
+  // owns it, counted): a box or line gives an oriented box of the bounds
+  // turned by rotation (the matrix of angles) when any angle exceeds 0.01 in
+  // magnitude, else an axis-aligned box; a sphere a sphere of its radius; a
+  // plane none.
+  QXMultiBoundShape* CreateMultiBoundShape(const NiPoint3& angles, const NiMatrix3& rotation) const;
+  // A plane's portal at the origin, of the plane's x and z half sizes, not
+  // turned (the caller owns it, counted); null for the other shapes.
+  QXPortal* CreatePortal() const;
 };
 
 // A box of the size; its bounds are half the size.

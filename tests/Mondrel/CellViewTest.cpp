@@ -161,10 +161,10 @@ TEST(CellView, ListsTheInteriorCellsAndTheObjectsOfTheSelectedCell) {
   char label[100] = "";
   GetDlgItemTextA(f.window, kCellViewCurrentCellLabel, label, sizeof(label));
   EXPECT_STREQ(label, "Kitchen Objects");
-  // References sorted by editor ID.
-  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{"", "KitchenTree"}));
-  EXPECT_EQ(Column(f.objects, 1), (std::vector<std::string>{"00002001", "00002000"}));
-  EXPECT_EQ(Column(f.objects, 7), (std::vector<std::string>{"Y", ""}));
+  // References sorted by the editor ID they report: a reference without one answers its base's.
+  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{"KitchenTree", "RockBig"}));
+  EXPECT_EQ(Column(f.objects, 1), (std::vector<std::string>{"00002000", "00002001"}));
+  EXPECT_EQ(Column(f.objects, 7), (std::vector<std::string>{"", "Y"}));
   EXPECT_EQ(Column(f.objects, 5), (std::vector<std::string>{"--", "--"}));
   EXPECT_EQ(Column(f.objects, 3), (std::vector<std::string>{"", ""}));
 }

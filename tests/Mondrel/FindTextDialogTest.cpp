@@ -85,7 +85,9 @@ class FindTextTest : public ::testing::Test {
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "BambooB")] = "b..b";
     QRNForm* plain = Add(new QRNPlaceholderForm(kFormTypeMISC), "Plain", 0x9A3);
     m_labels[plain] = "9A3";
-    // A reference without an editor ID with a map marker, and one without either.
+    // A reference without an editor ID with a map marker, and one without
+    // either: it answers its base's editor ID, so it only repeats the base
+    // and is never listed itself.
     m_labels[Place(nullptr, "Whiterun Gate")] = "marker";
     m_labels[Place(nullptr, nullptr)] = "plain reference";
   }
@@ -179,8 +181,8 @@ TEST_F(FindTextTest, TextsFindTheFormsTheyOccurIn) {
       // A plain text and a text with a wildcard find alike; stars alone find every form.
       {"re m", false, {"npc"}},
       {"?ire", false, {"npc", "static", "setting", "backslash"}},
-      {"*", false, {"npc", "backslash", "static", "setting", "a..b", "a..c", "b..b", "9A3", "marker", "plain reference"}},
-      {"**", false, {"npc", "backslash", "static", "setting", "a..b", "a..c", "b..b", "9A3", "marker", "plain reference"}},
+      {"*", false, {"npc", "backslash", "static", "setting", "a..b", "a..c", "b..b", "9A3", "marker"}},
+      {"**", false, {"npc", "backslash", "static", "setting", "a..b", "a..c", "b..b", "9A3", "marker"}},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> found = Find(c.text, c.caseSensitive);

@@ -13,6 +13,8 @@
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXPortalGraph.h"
 
 class QRNForm;
 
@@ -67,4 +69,21 @@ class LoadedCellData {
   std::forward_list<uint32_t> m_placeableWater;
   std::vector<uint32_t> m_decals;
   bool m_decalsNeedUpdate = false;
+
+ public:
+  // ---- Rooms, portals and multibounds ----
+  // The interior cell's portal graph (counted; null for exterior cells).
+  QXPortalGraph* GetPortalGraph() const { return m_portalGraph; }
+  void SetPortalGraph(QXPortalGraph* graph) { m_portalGraph = graph; }
+  // The multibound or room node of each multibound or room marker, by the
+  // marker's handle value (counted), and the handle of each such node.
+  using MultiBoundRefMap = std::unordered_map<uint32_t, NiPointer<QXMultiBoundNode>>;
+  using MultiBoundNodeMap = std::unordered_map<const QXMultiBoundNode*, uint32_t>;
+  MultiBoundRefMap& GetMultiBoundRefMap() { return m_multiBoundRefs; }
+  MultiBoundNodeMap& GetMultiBoundNodeMap() { return m_multiBoundNodes; }
+
+ private:
+  NiPointer<QXPortalGraph> m_portalGraph;
+  MultiBoundRefMap m_multiBoundRefs;
+  MultiBoundNodeMap m_multiBoundNodes;
 };

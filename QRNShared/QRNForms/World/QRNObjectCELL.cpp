@@ -146,6 +146,7 @@ NiNode* QRNObjectCELL::Ensure3D() {
   __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
   m_expiry = 0xFFFFFFFFu;
   __atomic_store_n(&m_hasLoadedData, true, __ATOMIC_SEQ_CST);
+  CreatePortalGraph();
   char name[64];
   std::snprintf(name, sizeof(name), "Cell %08X", GetFormID());
   m_root->SetName(name);
@@ -316,8 +317,11 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
     parent = GetCellChildNode(kActorNode);
   } else if (IsBuiltIn(base, BuiltInForm::MultiBoundMarker)) {
     parent = GetCellChildNode(kMultiBoundNode);
-  } else if (IsBuiltIn(base, BuiltInForm::RoomMarker) ||
-             (IsBuiltIn(base, BuiltInForm::PortalMarker) && !reference->IsTemporary())) {
+  } else if (IsBuiltIn(base, BuiltInForm::RoomMarker)) {
+    PlaceRoomMarker(reference);
+    parent = GetCellChildNode(kPortalNode);
+  } else if (IsBuiltIn(base, BuiltInForm::PortalMarker) && !reference->IsTemporary()) {
+    PlacePortalMarker(reference);
     parent = GetCellChildNode(kPortalNode);
   } else if (IsBuiltIn(base, BuiltInForm::PlaneMarker)) {
     parent = GetCellChildNode(kOcclusionPlaneNode);
@@ -590,6 +594,10 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
     reference->SetParentCell(nullptr);
     if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->RemoveCellUse(this, 1);
   }
+  // Linked occlusion planes forget a plane marker; a multibound marker's node leaves the scene.
+  if (IsBuiltIn(reference->GetBaseObject(), BuiltInForm::PlaneMarker)) UnlinkOcclusionPlanes(reference);
+  if (IsBuiltIn(reference->GetBaseObject(), BuiltInForm::MultiBoundMarker)) DropMultiBound(reference);
+  UnlinkRoomOrPortal(reference);
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (!reference->IsTemporary() && !reference->IsPersistent() && handler != nullptr && !handler->IsClearing() &&
       !IsThreadLoadingOrSaving()) {

@@ -21,12 +21,16 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/Pathfinding/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
+#include "QRNShared/QRNForms/World/LoadedCellData.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXPointerHandle.h"
 
-class LoadedCellData;
 class NavMesh;
+class QXMultiBound;
+class QXMultiBoundNode;
+class QXMultiBoundRoom;
+class QXPortalGraph;
 class QRNObjectLAND;
 class IDirect3DBaseTexture9;
 class QRNObjectREFR;
@@ -513,4 +517,47 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   phxWorld* GetPhysicsWorld() const { return nullptr; }
   // Hands the cell's collision node to the physics world's collision display, or takes it away.
   void RefreshCollisionGeometry(phxWorld* world, bool show);
+  // ---- Rooms, portals and multibounds (QRNObjectCELLRooms.cpp) ----
+  // An interior cell's own portal graph, made with its loaded data (its cell
+  // field the cell's form ID); without loaded data "trying to create portal
+  // graph on cell too soon" is reported and null answered. Exterior cells
+  // keep none (null).
+  QXPortalGraph* CreatePortalGraph();
+  QXPortalGraph* GetPortalGraph() const;
+  // The maps between multibound and room markers (handle values) and their
+  // nodes, in the loaded data; without it the assertion is reported and null answered.
+  LoadedCellData::MultiBoundRefMap* GetMultiboundRefMap() const;
+  LoadedCellData::MultiBoundNodeMap* GetMultiboundNodeMap() const;
+  // The multibound node (or room) of a multibound or room marker, made on
+  // first use and entered in both maps; null for other references, stale
+  // handles, a cell without loaded data and joined rooms. A joined room is
+  // appended to its master room's joined list unless joinOnly is set.
+  QXMultiBoundNode* GetOrCreateMultiBoundNode(const QXPointerHandle<QRNObjectREFR>& handle, bool joinOnly);
+  // The map's node of the marker, else GetOrCreateMultiBoundNode(handle, false).
+  QXMultiBoundNode* GetMultiBoundNode(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Hangs every mapped node without a parent under "MultiBoundNode Node".
+  void AttachLooseMultiBoundNodes();
+  // The room of a master room marker that is not deleted (ExtraRoom), built
+  // from the marker's data on first use and then linked with the rooms of
+  // its room list both ways; null for anything else.
+  static QXMultiBoundRoom* GetOrCreateRoomNode(const QXPointerHandle<QRNObjectREFR>& handle);
+  // The multibound of a multibound or room marker that is not deleted (kept
+  // by its ExtraMultiBound node), built from the marker's data on first use; null otherwise.
+  static QXMultiBound* GetOrCreateMarkerMultiBound(const QXPointerHandle<QRNObjectREFR>& handle);
+  // A room marker is a master room without room data, with the data's flag
+  // set or with an empty room list; else it is joined to the first room listed.
+  static bool IsMasterRoom(const QRNObjectREFR* marker);
+
+ private:
+  // The marker steps of placing a room or portal marker's 3D.
+  void PlaceRoomMarker(QRNObjectREFR* reference);
+  void PlacePortalMarker(QRNObjectREFR* reference);
+  // The removal steps of plane and multibound markers: linked planes forget
+  // the reference; the marker's multibound node leaves the maps and the scene.
+  static void UnlinkOcclusionPlanes(QRNObjectREFR* reference);
+  void DropMultiBound(QRNObjectREFR* reference);
+  // A room or portal marker that leaves the cell takes its room or portal
+  // out of the portal graph and out of the portals and rooms that name it,
+  // so that none of them keeps a pointer to it.
+  void UnlinkRoomOrPortal(QRNObjectREFR* reference);
 };

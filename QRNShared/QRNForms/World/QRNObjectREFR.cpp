@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
@@ -697,4 +698,13 @@ void QRNObjectREFR::Destroy() {
   m_baseObject = nullptr;
   m_parentCell = nullptr;
   m_destroyed = true;
+}
+
+const char* QRNObjectREFR::GetFormEditorID() const {
+  const char* own = QRNForm::GetFormEditorID();
+  if (own[0] != '\0') return own;
+  if (m_baseObject == nullptr) return "";
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || handler->IsClearing()) return own;
+  return m_baseObject->GetFormEditorID();
 }

@@ -285,4 +285,24 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool CheckActivateParentLoop() const;
   // The enable-state parent, or null.
   QRNObjectREFR* GetEnableStateParent() const;
+  // ---- Copy, compare and duplicate (QRNObjectREFRCopy.cpp) ----
+  // A copy without the source's teleport data, enable parent, random
+  // teleport marker, linked and activate references, multibound link,
+  // parent cell, 3D and persistence (a copy held by a worldspace's
+  // persistent cell leaves it, marked altered). The source keeps all of them.
+  QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
+  // Takes another reference's form data, persistence, base object, position
+  // and rotation (only the base for a reference with occlusion-plane links,
+  // unless this is a working copy), extra data, scale and cell; the 3D is
+  // dropped when the base or scale changes or the source has none.
+  void CopyForm(QRNForm* source) override;
+  // True unless other is a reference with equal form data, base object,
+  // rotation and position (bit for bit), parent cell, extra data and scale.
+  bool IsDifferentForm(QRNForm* other) override;
+
+  // The reference's own editor ID (GetEditorID); without one, while a data
+  // handler exists and is not clearing its data, the base object's; ""
+  // without a base. Texts that name a reference use it; what is the
+  // reference's own (its record, a copy, the has-an-ID tests) reads GetEditorID.
+  const char* GetFormEditorID() const override;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -32,34 +33,6 @@ namespace {
 class WaterActivator : public QRNObjectACTI {
  public:
   bool HasWaterType() const override { return true; }
-};
-
-// A loaded interior cell and the main shadow scene node for one test.
-struct LoadedCell {
-  QRNObjectCELL cell;
-  LoadedCell() {
-    ShadowSceneNode::CreateMain();
-    cell.SetInterior(true);
-    cell.Ensure3D();
-    cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
-  }
-  ~LoadedCell() {
-    for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
-      QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
-      cell.RemoveReference(reference);
-      QRNObjectREFR::Release(reference);
-    }
-    ShadowSceneNode::DestroyMain();
-  }
-  // A reference of base with a fade node as its 3D, added to the cell.
-  QRNObjectREFR* Place(QRNForm* base, QRNForm* emittanceSource = nullptr) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetBaseObject(base);
-    if (emittanceSource != nullptr) reference->GetExtraDataList().SetEmittanceSource(emittanceSource);
-    reference->Set3D(new QXFadeNode(), false);
-    cell.AddReference(reference);
-    return reference;
-  }
 };
 
 uint32_t HandleValue(QRNObjectREFR* reference) {

@@ -1,0 +1,38 @@
+#pragma once
+// A loaded interior cell (3D built, attached) and the main shadow scene node
+// for one test; the references left in the cell are removed and released at
+// the end.
+
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
+
+struct LoadedCell {
+  QRNObjectCELL cell;
+  LoadedCell() {
+    ShadowSceneNode::CreateMain();
+    cell.SetInterior(true);
+    cell.Ensure3D();
+    cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  }
+  ~LoadedCell() {
+    for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
+      QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
+      cell.RemoveReference(reference);
+      QRNObjectREFR::Release(reference);
+    }
+    ShadowSceneNode::DestroyMain();
+  }
+  LoadedCell(const LoadedCell&) = delete;
+  LoadedCell& operator=(const LoadedCell&) = delete;
+  // A reference of base with a fade node as its 3D, added to the cell.
+  QRNObjectREFR* Place(QRNForm* base, QRNForm* emittanceSource = nullptr) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(base);
+    if (emittanceSource != nullptr) reference->GetExtraDataList().SetEmittanceSource(emittanceSource);
+    reference->Set3D(new QXFadeNode(), false);
+    cell.AddReference(reference);
+    return reference;
+  }
+};
