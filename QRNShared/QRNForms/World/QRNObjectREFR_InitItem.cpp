@@ -254,12 +254,12 @@ void QRNObjectREFR::InitItem() {
             ReportWarning(WarningCategory::MasterFile,
                           "Automatic door '%s' (%08X) [%.0f units] in cell '%s' has its teleport marker too close to "
                           "the linked door.",
-                          GetFormEditorID(), GetFormID(), double(distance), m_parentCell->GetFormEditorID());
+                          QRNForm::GetFormEditorID(), GetFormID(), double(distance), m_parentCell->GetFormEditorID());
           } else {
             ReportWarning(WarningCategory::MasterFile,
                           "Automatic door '%s' (%08X) [%.0f units] has its teleport marker too close to the linked "
                           "door.",
-                          GetFormEditorID(), GetFormID(), double(distance));
+                          QRNForm::GetFormEditorID(), GetFormID(), double(distance));
           }
         }
       }
@@ -268,11 +268,11 @@ void QRNObjectREFR::InitItem() {
       if (m_parentCell != nullptr) {
         ReportWarning(WarningCategory::MasterFile,
                       "Automatic door '%s' (%08X) in cell '%s' needs to have the lock removed from the masterfile.",
-                      GetFormEditorID(), GetFormID(), m_parentCell->GetFormEditorID());
+                      QRNForm::GetFormEditorID(), GetFormID(), m_parentCell->GetFormEditorID());
       } else {
         ReportWarning(WarningCategory::MasterFile,
                       "Automatic door '%s' (%08X) needs to have the lock removed from the masterfile.",
-                      GetFormEditorID(), GetFormID());
+                      QRNForm::GetFormEditorID(), GetFormID());
       }
     }
   }
@@ -293,7 +293,7 @@ void QRNObjectREFR::InitItem() {
     ReportWarning(WarningCategory::MasterFile, "Invalid base object. No refs to QRNGrass objects are allowed.");
   }
 
-  // One summary when anything was reported.
+  // One summary when anything was reported; the reference is named by its own editor ID (empty when it has none).
   if (count.Finish() > 0) {
     const char* baseID = base != nullptr ? base->GetFormEditorID() : "";
     const uint32_t baseFormID = base != nullptr ? base->GetFormID() : 0;
@@ -302,20 +302,20 @@ void QRNObjectREFR::InitItem() {
       ReportWarning(WarningCategory::MasterFile,
                     "初始化引用过程中出现错误:\n\nBase: '%s' (%08X)\nRef: '%s' (%08X)\nCell: '%s' (%08X)\n\n"
                     "有关详细信息，查看Warnings。",
-                    baseID, baseFormID, GetFormEditorID(), GetFormID(), cell->GetFormEditorID(), cell->GetFormID());
+                    baseID, baseFormID, QRNForm::GetFormEditorID(), GetFormID(), cell->GetFormEditorID(), cell->GetFormID());
     } else if (cell != nullptr) {
       const QRNWorldSpace* world = cell->GetWorldSpace();
       ReportWarning(WarningCategory::MasterFile,
                     "初始化过程中出现错误:\n\nBase: '%s' (%08X)\nRef: '%s' (%08X)\nCell: '%s' (%08X) (%i, %i) in world "
                     "'%s' (%08X) \n\n有关详细信息，查看Warnings。",
-                    baseID, baseFormID, GetFormEditorID(), GetFormID(), cell->GetFormEditorID(), cell->GetFormID(),
+                    baseID, baseFormID, QRNForm::GetFormEditorID(), GetFormID(), cell->GetFormEditorID(), cell->GetFormID(),
                     int(cell->GetGridX()), int(cell->GetGridY()), world != nullptr ? world->GetFormEditorID() : "",
                     world != nullptr ? world->GetFormID() : 0);
     } else {
       ReportWarning(WarningCategory::MasterFile,
                     "Errors were encountered during InitItem for reference:\n\nBase: '%s' (%08X)\nRef: '%s' "
                     "(%08X)\nCell: NONE\n\nSee Warnings file for more information.",
-                    baseID, baseFormID, GetFormEditorID(), GetFormID());
+                    baseID, baseFormID, QRNForm::GetFormEditorID(), GetFormID());
     }
   }
 
