@@ -127,7 +127,6 @@ bool ImageSpaceEffectHDR::UpdateParams(NiDX9Renderer*) {
 
 void ImageSpaceEffectHDR::Render(NiGeometry* geometry, NiDX9Renderer* renderer, ImageSpaceShaderParam*,
                                  bool endGroup) {
-  // 1.
   if (m_bUpdateParams) m_bUpdateParams = UpdateParams(renderer);
   if (GetPassCount() < 10) return;
   const bool four = ImageSpaceManager::IsFloatFilteringSupported();
@@ -152,12 +151,12 @@ void ImageSpaceEffectHDR::Render(NiGeometry* geometry, NiDX9Renderer* renderer, 
     sub->Render(geometry, renderer, block, endGroup);
     for (uint32_t t = 0; t < sub->GetTextureCount(); ++t) sub->SetTexture(t, nullptr, 0);
   };
-  // 2-3. The first down-sample into L.
+  // The first down-sample into L.
   ImageSpaceTexture large;
   large.Borrow(QXTextureManager::kHDRDownsample);
   if (large.IsEmpty() || input == nullptr) return;
   draw(4, input, &large, four ? 1 : 0, 1);
-  // 4. Quarters down to 1 x 1.
+  // Quarters down to 1 x 1.
   ImageSpaceTexture levels[2];
   ImageSpaceTexture* current = &large;
   int which = 0;
@@ -177,7 +176,7 @@ void ImageSpaceEffectHDR::Render(NiGeometry* geometry, NiDX9Renderer* renderer, 
     if (current != &large) current->Return();
     current = next;
   }
-  // 5. The adapted luminance.
+  // The adapted luminance.
   if (!stoppedForAdaptation) {
     if (current != &large) {
       adapted.Return();
@@ -193,7 +192,7 @@ void ImageSpaceEffectHDR::Render(NiGeometry* geometry, NiDX9Renderer* renderer, 
     adapted = *next;
     next->Clear();
   }
-  // 6. Bloom: the bright-pass blur of L in place, B its intermediate.
+  // Bloom: the bright-pass blur of L in place, B its intermediate.
   ImageSpaceTexture swap;
   swap.Borrow(QXTextureManager::kHDRBlurSwap);
   const float* words = Words();
@@ -210,7 +209,7 @@ void ImageSpaceEffectHDR::Render(NiGeometry* geometry, NiDX9Renderer* renderer, 
     bloom->Render(geometry, renderer, nullptr, endGroup);
     for (uint32_t t = 0; t < bloom->GetTextureCount(); ++t) bloom->SetTexture(t, nullptr, 0);
   }
-  // 7. Tone map: "Image" the bloom, "Blend" the scene, "Avg" the adapted luminance.
+  // Tone map: "Image" the bloom, "Blend" the scene, "Avg" the adapted luminance.
   const uint32_t toneMapPass = GetToneMapPass(words[20]);
   if (ImageSpaceEffect* toneMap = GetPass(toneMapPass)) {
     toneMap->SetTexture(0, GetTexture(0), 0);
@@ -220,7 +219,6 @@ void ImageSpaceEffectHDR::Render(NiGeometry* geometry, NiDX9Renderer* renderer, 
     toneMap->Render(geometry, renderer, GetParams(toneMapPass), endGroup);
     for (uint32_t t = 0; t < toneMap->GetTextureCount(); ++t) toneMap->SetTexture(t, nullptr, 0);
   }
-  // 8.
   large.Return();
   swap.Return();
 }

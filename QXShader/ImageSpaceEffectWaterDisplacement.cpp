@@ -73,7 +73,7 @@ void ImageSpaceEffectWaterDisplacement::Render(NiGeometry* geometry, NiDX9Render
   if (GetPassCount() < 9) return;
   Inputs& inputs = GetInputs();
   const float dt = GetFrameTimer().GetFrameTime();
-  // 2. The height maps.
+  // The height maps.
   if (m_spHeightmapA == nullptr) {
     if (QXTextureManager* textures = QXShaderManager::GetTextureManager()) {
       m_spHeightmapA = textures->BorrowRenderTarget(renderer, QXTextureManager::kWaterGrey, 0, 0, 0);
@@ -93,13 +93,13 @@ void ImageSpaceEffectWaterDisplacement::Render(NiGeometry* geometry, NiDX9Render
     pass->Render(shape, renderer, GetParams(p), endGroup);
     for (uint32_t t = 0; t < pass->GetTextureCount(); ++t) pass->SetTexture(t, nullptr, 0);
   };
-  // 3. Clearing.
+  // Clearing.
   if (inputs.m_bClearSimulation) {
     draw(0, nullptr, &heightB, geometry);
     draw(0, nullptr, GetTexture(1), geometry);
     inputs.m_bClearSimulation = false;
   }
-  // 4. The offset, then the wading ripples.
+  // The offset, then the wading ripples.
   if (inputs.m_bSimulationActive) {
     draw(1, GetTexture(1), &heightB, geometry);
     inputs.m_uiWadingRippleCount = 0;
@@ -124,7 +124,7 @@ void ImageSpaceEffectWaterDisplacement::Render(NiGeometry* geometry, NiDX9Render
     inputs.m_kWadingPoints.clear();
     inputs.m_kPreviousWadingPoints.clear();
   }
-  // 5. Fixed steps, alternating between texture 1 and the second height map.
+  // Fixed steps, alternating between texture 1 and the second height map.
   inputs.m_bSteppedThisFrame = false;
   ImageSpaceTexture* previous = GetTexture(1);
   ImageSpaceTexture* current = &heightB;

@@ -116,7 +116,7 @@ void ImageSpaceManager::SetEntry(int32_t index, ImageSpaceEffect* effect) {
 }
 
 void ImageSpaceManager::CreateEffects() {
-  // 1. The package: each shader reads its two records from it in creation order.
+  // The package: each shader reads its two records from it in creation order.
   char name[260];
   std::snprintf(name, sizeof(name), "SHADERSFX/Imagespace%03d.fxp", 2);
   // Programs are made on the device: without one the shaders stay without
@@ -127,7 +127,7 @@ void ImageSpaceManager::CreateEffects() {
     QXResource::OpenStream(name, stream, 0, &QXShaderPackageManager::GetDataLocation());
   auto* package = new QXShaderPackageFile(stream, name);
   QXImagespaceShader::SetPackage(package->IsGood() ? package : nullptr);
-  // 2. The effects.
+  // The effects.
   SetEntry(kRefraction, new ImageSpaceEffectRefraction);
   SetEntry(kGetHit, new ImageSpaceEffectGetHit);
   SetEntry(kFXAA, CreateImagespaceShader(kFXAA));  // the first shader to read from the package
@@ -139,7 +139,7 @@ void ImageSpaceManager::CreateEffects() {
   SetEntry(kWorldMap, new ImageSpaceEffectWorldMap);
   SetEntry(kWaterDisplacement, new ImageSpaceEffectWaterDisplacement);
   SetEntry(kNoise, new ImageSpaceEffectNoise);
-  // 3. The blurs.
+  // The blurs.
   for (int32_t r = 1; r <= ImageSpaceEffectBlur::kMaxRadius; ++r) {
     auto* hdr = new ImageSpaceEffectBlur;
     hdr->SetBlurRadius(r);
@@ -155,11 +155,10 @@ void ImageSpaceManager::CreateEffects() {
     plain->SetHDR(false);
     SetEntry(kNonHDRBlurs - 1 + r, plain);
   }
-  // 4. The other 58 shaders, in creation order after FXAA.
+  // The other 58 shaders, in creation order after FXAA.
   const int32_t* order = GetImagespaceShaderCreationOrder();
   for (uint32_t i = 0; i < kImagespaceShaderCount; ++i)
     if (order[i] != kFXAA) SetEntry(order[i], CreateImagespaceShader(order[i]));
-  // 5.
   QXImagespaceShader::SetPackage(nullptr);
   delete package;
 }
@@ -280,19 +279,17 @@ void ImageSpaceManager::RenderEffectFromTextureByIndex(int32_t index, NiDX9Rende
 
 void ImageSpaceManager::Process(NiDX9Renderer* renderer, QXRenderTargetGroup* source,
                                 QXRenderTargetGroup* destination) {
-  // 1.
   if (renderer != nullptr && renderer->GetRenderState() != nullptr)
     renderer->GetRenderState()->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
-  // 2-4.
   QX_ASSERT_FILE(kSource, m_bInitialized, nullptr);
   CountActiveEffects();
   m_pFinalTarget = destination;
-  // 5. Nothing active: the frame is copied unchanged.
+  // Nothing active: the frame is copied unchanged.
   if (m_iLastActive == -1) {
     RenderEffectByIndex(kCopyShader, renderer, source, destination, nullptr, true);
     return;
   }
-  // 6-7. Only the last active effect writes the destination.
+  // Only the last active effect writes the destination.
   QXRenderTargetGroup* src = source;
   QXRenderTargetGroup* dst = m_iActiveCount != 1 ? m_pIntermediateTarget : destination;
   for (int32_t i = 0; i <= m_iLastActive; ++i) {

@@ -105,7 +105,7 @@ void QXImagespaceShader::SetupGeometry(QXRenderPass*) {
   QXVertexShader* vertex = GetCurrentVertexShader();
   QXPixelShader* pixel = GetCurrentPixelShader();
   if (vertex == nullptr || pixel == nullptr) return;
-  // 1. Half a texel of the output, so that texels map onto pixels.
+  // Half a texel of the output, so that texels map onto pixels.
   uint32_t width = 0, height = 0;
   ImageSpaceTexture* output = GetTexture(0);
   if (output != nullptr && output->GetRenderTarget() != nullptr && output->GetRenderTarget()->GetCurrentBuffer()) {
@@ -126,7 +126,7 @@ void QXImagespaceShader::SetupGeometry(QXRenderPass*) {
     std::memcpy(vertexStaging + (slot >> 2) * 4, value, 4 * sizeof(float));
   };
   putVertex(0, offset);
-  // 2-3. The block's constants; a block holding fewer than the names is read only as far as it goes.
+  // The block's constants; a block holding fewer than the names is read only as far as it goes.
   const ImageSpaceShaderParam* block = s_pCurrentParams != nullptr ? s_pCurrentParams : GetDefaultParams();
   for (uint32_t i = 1; i < m_kVertexConstantNames.size(); ++i) {
     if (static_cast<int32_t>(i - 1) >= block->vertexConstantCount) break;
@@ -138,9 +138,9 @@ void QXImagespaceShader::SetupGeometry(QXRenderPass*) {
     if (slot == QXPixelShader::kAbsentConstant || (slot >> 2) >= kPixelStagingRegisters) continue;
     std::memcpy(pixelStaging + (slot >> 2) * 4, block->pixelConstants + i * 4, 4 * sizeof(float));
   }
-  // 4. Upload.
+  // Upload.
   CommitConstants();
-  // 5. Sampler i reads texture i + 1; an empty texture leaves its sampler unbound.
+  // Sampler i reads texture i + 1; an empty texture leaves its sampler unbound.
   for (uint32_t i = 0; i < m_kSamplerNames.size() && i < QXPixelShader::kSamplerCount; ++i) {
     ImageSpaceTexture* texture = GetTexture(i + 1);
     const uint8_t stage = pixel->m_aucSamplers[i];
@@ -223,19 +223,19 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
                                 bool endGroup) {
   if (renderer == nullptr) renderer = NiDX9Renderer::GetRenderer();
   if (renderer == nullptr) return;
-  // 1. The block.
+  // The block.
   s_pCurrentParams = parameters != nullptr ? parameters : GetDefaultParams();
-  // 2. The output's render target (none for an empty output or a plain texture).
+  // The output's render target (none for an empty output or a plain texture).
   ImageSpaceTexture* outputTexture = GetTexture(0);
   NiPointer<QXRenderTargetGroup> output = outputTexture != nullptr ? outputTexture->GetRenderTarget() : nullptr;
   const uint32_t flags = s_pCurrentParams->clearFlags;
-  // 3. Clear colour, then the group (the frame is begun when none is open).
+  // Clear colour, then the group (the frame is begun when none is open).
   const uint32_t savedBackground = renderer->GetBackgroundColor();
   if ((flags & 1) != 0) renderer->SetBackgroundColor(ToColour(s_pCurrentParams->clearColour));
   QXRenderTargetStack::BeginRenderTargetGroup(flags, output != nullptr ? output->GetCurrentBuffer() : nullptr);
-  // 4. The viewport: the kit renderer here always draws the whole group, which
+  // The viewport: the kit renderer here always draws the whole group, which
   // is what the manager's viewport (0, 1, 1, 0) asks for.
-  // 5. Scissor.
+  // Scissor.
   ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
   bool scissor = false;
   if (manager != nullptr && manager->GetScissor()[0] != -1 && manager->GetScissor()[1] != -1) {
@@ -245,7 +245,7 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
     QXShaderManager::SetScissorRect(rect, 0);
     scissor = true;
   }
-  // 6-8. The pass.
+  // The pass.
   SetupPassStates();
   QXRenderPass pass;
   pass.Init(this, nullptr, geometry, kTechniqueID, 0, nullptr);
@@ -253,10 +253,9 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
   QXBatchRenderer::EndCurrentTechnique();
   RestorePassStates();
   if (scissor) SetState(D3DRS_SCISSORTESTENABLE, 0);
-  // 9. End the output's group.
+  // End the output's group.
   if (output != nullptr && endGroup && renderer->GetCurrentRenderTargetGroup() != renderer->GetDefaultRenderTargetGroup())
     QXRenderTargetStack::EndRenderTargetGroup();
-  // 10.
   if ((flags & 1) != 0) renderer->SetBackgroundColor(savedBackground);
   s_pCurrentParams = nullptr;
   pass.Clear();

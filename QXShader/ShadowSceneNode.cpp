@@ -741,13 +741,13 @@ void ShadowSceneNode::UpdateLightGeometry(QXLight* light) {
 }
 
 void ShadowSceneNode::CollectLightGeometry(QXLight* light, bool dynamicOnly) {
-  // 1. Every geometry the light holds becomes unconfirmed.
+  // Every geometry the light holds becomes unconfirmed.
   light->InsertUnusedFence();
   if (NiAVObject* restricting = light->GetRestrictingNode()) {
-    // 2. A restricted light reaches that subtree only.
+    // A restricted light reaches that subtree only.
     light->AddGeometryForObject(restricting, nullptr, dynamicOnly);
   } else {
-    // 3. The subtrees lights reach: children 4 and 8 of the main node, every
+    // The subtrees lights reach: children 4 and 8 of the main node, every
     //    child of another node, and the graph's always-render objects that
     //    hang nowhere.
     if (QXShaderManager::GetShadowSceneNode(0) == this) {
@@ -767,6 +767,6 @@ void ShadowSceneNode::CollectLightGeometry(QXLight* light, bool dynamicOnly) {
       }
     }
   }
-  // 4. What is still behind the fence is no longer reached.
+  // What is still behind the fence is no longer reached.
   light->RemoveUnusedGeom();
 }
