@@ -698,3 +698,5 @@ void QRNObjectREFR::Destroy() {
   m_parentCell = nullptr;
   m_destroyed = true;
 }
+
+TeleportData* QRNObjectREFR::GetTeleportData() const { return m_extraData->GetTeleport(); }

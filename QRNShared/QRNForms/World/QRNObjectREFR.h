@@ -23,6 +23,7 @@
 class ExtraDataList;
 class QRNBoundObject;
 class QRNObjectCELL;
+class TeleportData;
 
 class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObject {
  public:
@@ -171,6 +172,8 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   void SetAltered(bool altered) override;
   // The clean-up before destruction, once: the extra data go, base and parent cell become null.
   void Destroy();
+  // The door's teleport record of the extra data, or null.
+  TeleportData* GetTeleportData() const;
 
  private:
   // Deletes the extra data but the persistent-cell and master-file-cell links.
