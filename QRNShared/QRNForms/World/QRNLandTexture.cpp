@@ -36,6 +36,19 @@ QRNForm* ResolveTyped(uint32_t& formID, QRNFile* file, uint8_t formType) {
   return form != nullptr && form->GetFormType() == formType ? form : nullptr;
 }
 
+// As ResolveTyped; a form found gets owner as its user, an ID that does not
+// resolve is reported (MASTERFILE) with the format's (ID, owner's editor ID, owner's form ID).
+QRNForm* ResolveUsed(QRNForm* owner, uint32_t id, uint8_t formType, const char* format) {
+  uint32_t formID = id;
+  QRNForm* form = ResolveTyped(formID, owner->GetLastFile(), formType);
+  if (form == nullptr) {
+    ReportWarning(WarningCategory::MasterFile, format, formID, owner->GetFormEditorID(), owner->GetFormID());
+  } else {
+    form->AddFormUser(owner);
+  }
+  return form;
+}
+
 }  // namespace
 
 QRNLandTexture::QRNLandTexture() { SetFormType(kFormTypeLTEX); }
@@ -117,31 +130,16 @@ void QRNLandTexture::SaveData() {
 
 void QRNLandTexture::InitItem() {
   if (IsInitialized()) return;
-  QRNFile* file = GetLastFile();
   // 1. Grasses, in order; one that does not resolve is dropped.
   for (uint32_t id : m_grassIDs) {
-    uint32_t formID = id;
-    QRNForm* grass = ResolveTyped(formID, file, kFormTypeGRAS);
-    if (grass == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find Grass (%08X) for LandTexture '%s' (%08X).", formID,
-                    GetFormEditorID(), GetFormID());
-      continue;
-    }
-    if (std::find(m_grasses.begin(), m_grasses.end(), grass) != m_grasses.end()) continue;
-    m_grasses.push_back(grass);
-    grass->AddFormUser(this);
+    QRNForm* grass = ResolveUsed(this, id, kFormTypeGRAS, "Could not find Grass (%08X) for LandTexture '%s' (%08X).");
+    if (grass != nullptr) m_grasses.push_back(grass);
   }
   m_grassIDs.clear();
   // 2. The texture set and its two maps.
   if (m_textureSet == nullptr && m_textureSetID != 0) {
-    uint32_t formID = m_textureSetID;
-    m_textureSet = ResolveTyped(formID, file, kFormTypeTXST);
-    if (m_textureSet == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find Texture Set (%08X) for LandTexture '%s' (%08X).", formID,
-                    GetFormEditorID(), GetFormID());
-    } else {
-      m_textureSet->AddFormUser(this);
-    }
+    m_textureSet = ResolveUsed(this, m_textureSetID, kFormTypeTXST,
+                               "Could not find Texture Set (%08X) for LandTexture '%s' (%08X).");
     m_textureSetID = 0;
   }
   if (VLTTextureSet* set = GetTextureSet()) {
@@ -158,14 +156,8 @@ void QRNLandTexture::InitItem() {
   }
   // 3. The material type.
   if (m_materialType == nullptr && m_materialTypeID != 0) {
-    uint32_t formID = m_materialTypeID;
-    m_materialType = ResolveTyped(formID, file, kFormTypeMATT);
-    if (m_materialType == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Unable to find material type (%08X) for texture '%s' (%08X).", formID,
-                    GetFormEditorID(), GetFormID());
-    } else {
-      m_materialType->AddFormUser(this);
-    }
+    m_materialType = ResolveUsed(this, m_materialTypeID, kFormTypeMATT,
+                                 "Unable to find material type (%08X) for texture '%s' (%08X).");
     m_materialTypeID = 0;
   }
   // 4.
