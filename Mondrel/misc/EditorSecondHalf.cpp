@@ -21,6 +21,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
@@ -120,6 +121,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   DataHandlerEditorHooks::InstallCellViewRefresh(&RefreshCellViewAfterRegion);
   QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
+  // The loaded reference collection exists before any cell loads.
+  VLTLoadedReferenceCollection::Startup();
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
   RegisterAppResourceLoaders();
   // No cell yet; the sky follows the sky toggle (menu item 40223 checked

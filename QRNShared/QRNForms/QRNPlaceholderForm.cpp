@@ -76,7 +76,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeMGEF),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
-    QRNPlaceholderFormFactory(kFormTypeLTEX),
     QRNPlaceholderFormFactory(kFormTypeENCH),
     QRNPlaceholderFormFactory(kFormTypeSPEL),
     QRNPlaceholderFormFactory(kFormTypeSCRL),

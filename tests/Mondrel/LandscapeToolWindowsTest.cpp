@@ -21,6 +21,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -237,7 +238,12 @@ TEST_F(LandscapeToolWindowsTest, ModeBoxesFollowTheStateAndClosingEndsLandscapeE
 
 TEST_F(LandscapeToolWindowsTest, ABaseOnlyQuadrantShowsFullUseAndNoLayers) {
   QRNLandTexture* grass = AddTexture("Grass", "Landscape\\Grass.dds", 0);
-  grass->SetGrassCount(2);
+  for (int i = 0; i < 2; ++i) {
+    auto* plant = new QRNPlaceholderForm(kFormTypeGRAS);
+    plant->SetFormID(m_handler->GetNextID(), false);
+    m_handler->AddForm(plant);
+    ASSERT_TRUE(grass->AddGrass(plant));
+  }
   QRNObjectLAND* land = AddLand();
   land->SetBaseTexture(0, grass);
   HWND window = OpenLandTextureUseWindow(land);

@@ -25,6 +25,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
@@ -202,6 +203,12 @@ void QRNObjectCELL::Attach3D(NiNode* parent) {
   }
   m_attached = true;
   m_loadState = kLoadStateAttached;
+  // The attached cell's references join the loaded reference collection.
+  if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
+    CellRefLockEnter();
+    for (uint32_t i = m_references.GetSize(); i > 0; --i) loaded->AddReference(m_references[i - 1]);
+    CellRefLockLeave();
+  }
   // An exterior cell expires 2 s after its attach (nothing is pending yet).
   if (!IsInterior()) m_expiry = timeGetTime() + 2000u;
   // The references that have no 3D yet queue their models.
@@ -221,6 +228,11 @@ void QRNObjectCELL::Detach3D(bool) {
   }
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetaching);
   m_loadState = kLoadStateDetaching;
+  if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
+    CellRefLockEnter();
+    for (uint32_t i = m_references.GetSize(); i > 0; --i) loaded->RemoveReference(m_references[i - 1]);
+    CellRefLockLeave();
+  }
   if (m_root != nullptr && m_root->GetParent() != nullptr) {
     NiNodePtr hold(m_root);
     m_root->GetParent()->DetachChild(m_root);
@@ -547,6 +559,9 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (added) reference->SetParentCell(this);
   CellRefLockLeave();
   if (!added) return;
+  if (m_loadState == kLoadStateActive) {
+    if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) loaded->AddReference(reference);
+  }
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
   if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
@@ -578,6 +593,9 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   const uint32_t index = m_references.IndexOf(reference);
   if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
   CellRefLockLeave();
+  if (m_loadState == kLoadStateAttached || m_loadState == kLoadStateActive) {
+    if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) loaded->RemoveReference(reference);
+  }
   // Its registrations with the loaded cell go.
   if (m_loadedData != nullptr) {
     RemoveAnimatedLight(handle);

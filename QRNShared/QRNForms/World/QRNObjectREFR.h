@@ -28,6 +28,7 @@ struct LockRecord;
 class NiPoint3;
 class QRNBoundObject;
 class QRNObjectCELL;
+class TeleportData;
 
 class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObject {
  public:

@@ -5,6 +5,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
@@ -36,6 +37,8 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeIMGS].displayName);
   static ConcreteObjectFormFactory<QRNImageSpaceModifier, kFormTypeIMAD, 60, 6> imageSpaceModifierFactory(
       kFormFactoryDescriptions[kFormTypeIMAD].displayName);
+  static ConcreteObjectFormFactory<QRNLandTexture, kFormTypeLTEX, 24, 4> landTextureFactory(
+      kFormFactoryDescriptions[kFormTypeLTEX].displayName);
   static QRNObjectREFRFactory referenceFactory;
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
