@@ -130,13 +130,13 @@ void QRNLandTexture::SaveData() {
 
 void QRNLandTexture::InitItem() {
   if (IsInitialized()) return;
-  // 1. Grasses, in order; one that does not resolve is dropped.
+  // Grasses, in order; one that does not resolve is dropped.
   for (uint32_t id : m_grassIDs) {
     QRNForm* grass = ResolveUsed(this, id, kFormTypeGRAS, "Could not find Grass (%08X) for LandTexture '%s' (%08X).");
     if (grass != nullptr) m_grasses.push_back(grass);
   }
   m_grassIDs.clear();
-  // 2. The texture set and its two maps.
+  // The texture set and its two maps.
   if (m_textureSet == nullptr && m_textureSetID != 0) {
     m_textureSet = ResolveUsed(this, m_textureSetID, kFormTypeTXST,
                                "Could not find Texture Set (%08X) for LandTexture '%s' (%08X).");
@@ -154,13 +154,12 @@ void QRNLandTexture::InitItem() {
                     set->GetFormEditorID(), set->GetFormID());
     }
   }
-  // 3. The material type.
+  // The material type.
   if (m_materialType == nullptr && m_materialTypeID != 0) {
     m_materialType = ResolveUsed(this, m_materialTypeID, kFormTypeMATT,
                                  "Unable to find material type (%08X) for texture '%s' (%08X).");
     m_materialTypeID = 0;
   }
-  // 4.
   SetInitialized(true);
 }
 
