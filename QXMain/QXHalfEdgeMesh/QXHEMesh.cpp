@@ -1,9 +1,9 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 
+#include "QXMain/MessageHandler.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 
 #include <cmath>
-#include <cstdio>
 
 const QXHEAttribute* QXHEVertex::GetAttribute(uint32_t tag) const {
   for (const QXHEAttribute& attribute : attributes) {
@@ -33,7 +33,7 @@ QXHEHalfEdge* QXHEMesh::FindHalfEdge(const QXHEVertex* from, const QXHEVertex* t
 QXHEFacet* QXHEMesh::AddFacet(QXHEVertex* a, QXHEVertex* b, QXHEVertex* c, bool check) {
   if (a == nullptr || b == nullptr || c == nullptr || a == b || b == c || c == a) {
     if (m_debugger != nullptr) m_debugger->OnFailure();
-    std::fprintf(stderr, "FAILURE: Degenerate facet.\n");
+    LogMessage("FAILURE: Degenerate facet.");
     return nullptr;
   }
   QXHEVertex* corners[3] = {a, b, c};
@@ -41,7 +41,7 @@ QXHEFacet* QXHEMesh::AddFacet(QXHEVertex* a, QXHEVertex* b, QXHEVertex* c, bool 
     for (int i = 0; i < 3; ++i) {
       if (FindHalfEdge(corners[i], corners[(i + 1) % 3]) != nullptr) {
         if (m_debugger != nullptr) m_debugger->OnFailure();
-        std::fprintf(stderr, "FAILURE: Facet edge already in use.\n");
+        LogMessage("FAILURE: Facet edge already in use.");
         return nullptr;
       }
     }
@@ -107,7 +107,7 @@ NiPoint3 GetHalfEdgeFaceNormal(const QXHEHalfEdge* e) {
   const NiPoint3 a = e->vertex->GetPosition();
   const NiPoint3 b = e->next->vertex->GetPosition();
   const NiPoint3 c = e->next->next->vertex->GetPosition();
-  return (c - a).UnitCross(b - a);
+  return (b - a).UnitCross(c - a);
 }
 
 bool QXHEMesh::GetFacetCorners(const QXHEFacet& facet, NiPoint3 corners[3]) {

@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/MessageHandler.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugDisplay.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
@@ -86,8 +87,8 @@ TEST(QXHEMeshDebuggerTest, EdgeStepAddsTheNormalsOfItsFacesAndSpansTheWholeEdge)
   QXHEMesh mesh;
   QXHEVertex* p = mesh.AddVertex({0, 0, 0});
   QXHEVertex* q = mesh.AddVertex({2, 0, 0});
-  QXHEVertex* r = mesh.AddVertex({0, -1, 0});  // face p, q, r has normal (0, 0, 1)
-  QXHEVertex* s = mesh.AddVertex({2, 0, -1});  // face q, p, s has normal (0, 1, 0)
+  QXHEVertex* r = mesh.AddVertex({0, 1, 0});  // face p, q, r has normal (0, 0, 1)
+  QXHEVertex* s = mesh.AddVertex({2, 0, 1});  // face q, p, s has normal (0, 1, 0)
   ASSERT_NE(mesh.AddFacet(p, q, r, true), nullptr);
   const QXHEHalfEdge* edge = nullptr;
   for (const QXHEHalfEdge& e : mesh.GetHalfEdges()) {
@@ -198,6 +199,13 @@ TEST(QXHEMeshDebuggerTest, AStepLetsExactlyOneEventPass) {
   EXPECT_EQ(callback->m_freeRunEnds, 1);
 }
 
+// The current message handler while it lives: it keeps the log lines.
+class LogLines : public MessageHandler {
+ public:
+  void WriteDebuggerOutput(const char* text) override { m_lines.push_back(text); }
+  std::vector<std::string> m_lines;
+};
+
 TEST(QXHEMeshTest, FacetsShareTwinsAndACheckedAddRefusesAUsedEdge) {
   QXHEMesh mesh;
   QXHEVertex* a = mesh.AddVertex({0, 0, 0});
@@ -215,9 +223,17 @@ TEST(QXHEMeshTest, FacetsShareTwinsAndACheckedAddRefusesAUsedEdge) {
   QXHEMeshDebugger debugger(callback);
   debugger.Attach(&mesh);
   debugger.RunFree();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(mesh.AddFacet(a, b, d, true), nullptr);  // a -> b is taken
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("FAILURE"), std::string::npos);
+  {
+    // The refusal is printed on the log channel.
+    InitMessageHandler(true, false, true, true, nullptr);
+    MessageHandler* started = GetMessageHandler();
+    {
+      LogLines log;
+      EXPECT_EQ(mesh.AddFacet(a, b, d, true), nullptr);  // a -> b is taken
+      EXPECT_EQ(log.m_lines, std::vector<std::string>{"FAILURE: Facet edge already in use.\r\n"});
+    }
+    delete started;
+  }
   EXPECT_EQ(debugger.GetFailureCount(), 1u);
   EXPECT_EQ(debugger.GetEventCount(), 0u);
   debugger.Detach();
