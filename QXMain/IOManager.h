@@ -33,7 +33,7 @@ class IOWorkerYield {
   void Yield();
 
  private:
-  IOManager* m_manager;
+  [[maybe_unused]] IOManager* m_manager;
   QXTaskManagerThread* m_worker;
 };
 

@@ -87,7 +87,7 @@ class LooseAsyncStream : public AsyncStream {
   uint32_t GetOpenCount() const { return __atomic_load_n(&m_openCount, __ATOMIC_SEQ_CST); }
 
  private:
-  Location* m_location;
+  [[maybe_unused]] Location* m_location;
   uint32_t m_packetSize;
   QXFixedString m_root;
   QXFixedString m_directory;

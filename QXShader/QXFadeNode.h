@@ -41,8 +41,8 @@ class QXFadeNode : public NiNode {
   static NiAlphaProperty* GetSharedAlphaProperty();
 
  private:
-  float m_fNearDistSqr;
-  float m_fFarDistSqr;
+  [[maybe_unused]] float m_fNearDistSqr;
+  [[maybe_unused]] float m_fFarDistSqr;
   float m_fCurrentFade = 1.0f;
 
  public:

@@ -30,7 +30,5 @@ class DataFileList {
 
  private:
   HWND m_window;
-  uint32_t m_cleared = 0;
-  int32_t m_unset = -1;
   HIMAGELIST m_images = nullptr;
 };

@@ -36,7 +36,6 @@ namespace {
 
 constexpr uint32_t kRecordFlagPartial = 0x4000;
 constexpr uint8_t kFormTypeHeader = 1;
-constexpr uint8_t kFormTypeGroup = 2;
 constexpr uint8_t kFormTypeGameSetting = 3;
 constexpr uint8_t kFormTypeFirstReference = 61;
 constexpr uint8_t kFormTypeLastReference = 70;

@@ -48,6 +48,7 @@ constexpr uint32_t kMaxRowName = 127;
 class PreviewStatic : public QRNObjectSTAT, public QRNModelTextureSwap {
  public:
   PreviewStatic() { QRNModelTextureSwap::InitComponent(); }
+  using QRNModelTextureSwap::GetModelPath;
   void GetModelPath(QXString& path) const override { path = QRNModelTextureSwap::GetModelPath(); }
 };
 

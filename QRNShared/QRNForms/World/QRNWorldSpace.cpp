@@ -52,7 +52,6 @@ constexpr uint32_t kUNAM = MakeChunkID("UNAM");
 
 // The header flag of the reduced record of another user's worldspace.
 constexpr uint32_t kRecordFlagOtherUsersWorld = 0x4000;
-constexpr uint32_t kDefaultEncounterZoneID = 0x1E;
 
 // The one lock over the cell maps of all worldspaces (zeroed static storage: no initialiser runs).
 constinit QXSpinLock s_cellMapLock;
