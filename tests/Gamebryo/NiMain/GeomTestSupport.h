@@ -15,19 +15,10 @@
 namespace GeomTest {
 
 // Saves root and answers the file's bytes.
-inline std::vector<uint8_t> Save(NiObject* root) {
-  NiStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  if (!stream.SaveToBuffer(buffer, size)) return {};
-  std::vector<uint8_t> bytes(buffer, buffer + size);
-  NiFree(buffer);
-  return bytes;
-}
+inline std::vector<uint8_t> Save(NiObject* root) { return NiStreamTest::SaveToBytes(root); }
 
 inline bool Load(NiStream& stream, const std::vector<uint8_t>& bytes) {
-  return stream.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  return NiStreamTest::LoadFromBytes(stream, bytes);
 }
 
 // The fields of NiObjectNET and NiAVObject for an unnamed object at the origin.
