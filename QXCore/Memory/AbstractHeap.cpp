@@ -5,6 +5,7 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/QXTEventSource.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdio>
 
@@ -31,9 +32,22 @@ inline bool MayBeUncommitted(const Header* header) {
   return (header->m_sizeAndFlags & AbstractHeap::kUncommittedBit) != 0;
 }
 inline char* EndOf(Header* header) { return DataOf(header) + Size(header); }
-inline void SetSize(Header* header, size_t size) {
-  header->m_sizeAndFlags = (header->m_sizeAndFlags & ~static_cast<uintptr_t>(AbstractHeap::kSizeMask)) | size;
+// The fields the unlocked free check reads (a used block's size, the back
+// link of the block after it, the first and last block) are written through
+// relaxed atomic stores; every other access happens under the heap lock.
+template <class T>
+inline void Publish(T& field, std::type_identity_t<T> value) {
+  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
 }
+template <class T>
+inline T Observe(const T& field) {
+  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+inline void SetSize(Header* header, size_t size) {
+  Publish(header->m_sizeAndFlags,
+          (header->m_sizeAndFlags & ~static_cast<uintptr_t>(AbstractHeap::kSizeMask)) | size);
+}
+inline void SetPrevious(Header* header, Header* previous) { Publish(header->m_previous, previous); }
 inline Header* NextInList(const Header* header) { return reinterpret_cast<Header*>(header->m_word3); }
 inline Header* PreviousInList(const Header* header) { return reinterpret_cast<Header*>(header->m_word2); }
 inline void SetNextInList(Header* header, Header* next) { header->m_word3 = reinterpret_cast<uintptr_t>(next); }
@@ -414,9 +428,9 @@ struct AbstractHeap::Impl {
     SetSize(first, Size(first) + Size(second) + kHeaderSize);
     first->m_sizeAndFlags |= uncommitted;
     if (second == m_heap.m_lastBlock) {
-      m_heap.m_lastBlock = first;
+      Publish(m_heap.m_lastBlock, first);
     } else {
-      reinterpret_cast<Header*>(EndOf(first))->m_previous = first;
+      SetPrevious(reinterpret_cast<Header*>(EndOf(first)), first);
     }
     --m_heap.m_blockCount;
   }
@@ -479,7 +493,7 @@ struct AbstractHeap::Impl {
       // The leading part stays a free block.
       SetSize(block, gap - kHeaderSize);
       result = HeaderAt(aligned);
-      result->m_previous = block;
+      SetPrevious(result, block);
       ++m_heap.m_blockCount;
       InsertFree(block);
     } else if (gap > 0) {
@@ -498,16 +512,16 @@ struct AbstractHeap::Impl {
         m_heap.m_allocatedBytes += gap;  // a used block grew
       }
       result = HeaderAt(aligned);
-      result->m_previous = previous;
-      if (m_heap.m_firstBlock == block) m_heap.m_firstBlock = result;
+      SetPrevious(result, previous);
+      if (m_heap.m_firstBlock == block) Publish(m_heap.m_firstBlock, result);
     } else {
       result = block;
     }
     result->m_sizeAndFlags = static_cast<uintptr_t>(blockEnd - aligned);
     result->m_word2 = 0;
     result->m_word3 = 0;
-    if (after) after->m_previous = result;
-    if (wasLast) m_heap.m_lastBlock = result;
+    if (after) SetPrevious(after, result);
+    if (wasLast) Publish(m_heap.m_lastBlock, result);
 
     const size_t remainder = static_cast<size_t>(blockEnd - requestEnd);
     if (remainder >= m_heap.m_minimumSplitSize) {
@@ -515,9 +529,9 @@ struct AbstractHeap::Impl {
       Header* trailing = reinterpret_cast<Header*>(requestEnd);
       trailing->m_sizeAndFlags = remainder - kHeaderSize;
       if (remainderUncommitted) trailing->m_sizeAndFlags |= kUncommittedBit;
-      trailing->m_previous = result;
-      if (after) after->m_previous = trailing;
-      if (m_heap.m_lastBlock == result) m_heap.m_lastBlock = trailing;
+      SetPrevious(trailing, result);
+      if (after) SetPrevious(after, trailing);
+      if (m_heap.m_lastBlock == result) Publish(m_heap.m_lastBlock, trailing);
       ++m_heap.m_blockCount;
       if (EndOf(result) != reinterpret_cast<char*>(trailing)) {
         ReportAssertionFailure(kFile, __LINE__, "trailing block is not at the end of the block we just allocated");
@@ -622,9 +636,9 @@ struct AbstractHeap::Impl {
         ReportAssertionFailure(kFile, __LINE__, "Block linking error -- new blocks must be added at the end.");
       }
       block->m_sizeAndFlags = newUsed - m_heap.m_usedSize - kHeaderSize;
-      block->m_previous = last;
-      m_heap.m_lastBlock = block;
-      if (!m_heap.m_firstBlock) m_heap.m_firstBlock = block;
+      SetPrevious(block, last);
+      Publish(m_heap.m_lastBlock, block);
+      if (!m_heap.m_firstBlock) Publish(m_heap.m_firstBlock, block);
       ++m_heap.m_blockCount;
       InsertFree(block);
     }
@@ -640,8 +654,8 @@ struct AbstractHeap::Impl {
       RemoveFree(last);
       --m_heap.m_blockCount;
       m_heap.m_usedSize -= Size(last) + kHeaderSize;
-      m_heap.m_lastBlock = last->m_previous;
-      if (!m_heap.m_lastBlock) m_heap.m_firstBlock = nullptr;
+      Publish(m_heap.m_lastBlock, last->m_previous);
+      if (!m_heap.m_lastBlock) Publish(m_heap.m_firstBlock, nullptr);
     }
     if (m_heap.m_granularity == 0 || !m_heap.m_decommitEnabled) return;
     const size_t keep = m_heap.m_usedSize > m_heap.m_initialCommitSize ? m_heap.m_usedSize : m_heap.m_initialCommitSize;
@@ -671,7 +685,8 @@ void AbstractHeap::InitializeRange(char* base, size_t reservedSize, size_t initi
   m_committedSize = base ? initialCommit : 0;
   m_usedSize = m_peakUsedSize = m_allocatedBytes = 0;
   m_blockCount = m_freeBlockCount = 0;
-  m_firstBlock = m_lastBlock = nullptr;
+  Publish(m_firstBlock, nullptr);
+  Publish(m_lastBlock, nullptr);
   for (auto& list : m_smallLists) list = nullptr;
   for (auto& tree : m_treeRoots) tree = nullptr;
   m_smallListMask = m_treeMask = 0;
@@ -684,7 +699,8 @@ void AbstractHeap::ClearRange() {
   m_smallListMask = m_treeMask = 0;
   m_freeBlockCount = 0;
   m_blockCount = 0;
-  m_firstBlock = m_lastBlock = nullptr;
+  Publish(m_firstBlock, nullptr);
+  Publish(m_lastBlock, nullptr);
   m_base = nullptr;
   m_reservedSize = 0;
   m_committedSize = 0;
@@ -763,7 +779,28 @@ bool AbstractHeap::CheckFreeLocked(void* pointer) {
   return true;
 }
 
+// The checks of a free without the heap lock, for the common case: a used
+// block that is not the last and whose follower lies in memory the heap never
+// decommits. It answers false whenever it cannot be sure; the locked check
+// then decides and reports.
+bool AbstractHeap::CheckFreeUnlocked(void* pointer) const {
+  char* data = static_cast<char*>(pointer);
+  if (!HeapContains(data) || data < m_base + kHeaderSize) return false;
+  const Header* block = HeaderAt(data);
+  const Header* first = Observe(m_firstBlock);
+  const Header* last = Observe(m_lastBlock);
+  if (!first || block < first || block >= last) return false;
+  const uintptr_t word = Observe(block->m_sizeAndFlags);
+  if (word & kFreeBit) return false;
+  const char* next = data + (word & kSizeMask);
+  if (next > reinterpret_cast<const char*>(last)) return false;
+  const bool mayDecommit = m_granularity != 0 && Observe(m_decommitEnabled);
+  if (mayDecommit && next + kHeaderSize > m_base + m_initialCommitSize) return false;
+  return Observe(reinterpret_cast<const Header*>(next)->m_previous) == block;
+}
+
 bool AbstractHeap::IsFreeable(void* pointer) {
+  if (CheckFreeUnlocked(pointer)) return true;
   QXSpinLockGuard guard(&m_lock);
   return m_reservedSize != 0 && CheckFreeLocked(pointer);
 }

@@ -11,6 +11,7 @@
 #include "QXCore/Memory/IMemoryStore.h"
 #include "QXCore/QXSpinLock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -105,7 +106,9 @@ class AbstractHeap : public IMemoryHeap {
   void InitializeRange(char* base, size_t reservedSize, size_t initialCommit);
   // Takes every free block out of the lists and trees and forgets the range.
   void ClearRange();
-  void SetDecommitEnabled(bool enabled) { m_decommitEnabled = enabled; }
+  void SetDecommitEnabled(bool enabled) {
+    std::atomic_ref<bool>(m_decommitEnabled).store(enabled, std::memory_order_relaxed);
+  }
 
  private:
   struct Impl;
@@ -113,6 +116,7 @@ class AbstractHeap : public IMemoryHeap {
 
   // The checks of a free, under the lock.
   bool CheckFreeLocked(void* pointer);
+  bool CheckFreeUnlocked(void* pointer) const;
 
   QXSpinLock m_lock;
   const char* m_name;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -318,6 +320,56 @@ TEST_F(TestHeap, RandomWorkloadKeepsEveryStructureSoundAndEveryByteIntact) {
   EXPECT_EQ(Validate(m_heap), "");
   EXPECT_EQ(m_heap.GetBlockCount(), 0u);
   EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+}
+
+// Frees are checked without the heap lock while other threads split, grow,
+// trim and decommit around the block: every sound block is still freeable,
+// and a trashed one is still refused.
+TEST_F(TestHeap, ThreadsCheckingFreesWhileOthersReshapeTheHeapSeeSoundAnswers) {
+  std::atomic<int> refused{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t, &refused] {
+      std::mt19937 random(t);
+      const uint32_t alignments[] = {0, 0, 32, 64, 256};
+      std::vector<void*> live;
+      for (int step = 0; step < 4000; ++step) {
+        if (live.size() < 48 && (live.empty() || random() % 2)) {
+          const size_t size = (size_t(16) << (random() % 13)) + random() % 40;  // up to about 64 KiB
+          void* block = m_heap.HeapAllocate(size, alignments[random() % std::size(alignments)]);
+          if (block) live.push_back(block);
+        } else {
+          const size_t index = random() % live.size();
+          if (!m_heap.IsFreeable(live[index])) ++refused;
+          m_heap.HeapFree(live[index]);
+          live[index] = live.back();
+          live.pop_back();
+        }
+      }
+      for (void* block : live) m_heap.HeapFree(block);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(Validate(m_heap), "");
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+
+  // Neither path accepts a block whose follower no longer links back.
+  MemoryAssertSink sink;
+  GetMemoryAssertEventSource().AddEventSink(&sink);
+  auto* first = static_cast<char*>(m_heap.HeapAllocate(64, 0));
+  void* second = m_heap.HeapAllocate(64, 0);
+  void* third = m_heap.HeapAllocate(64, 0);
+  char saved[kHeader];
+  std::memcpy(saved, first + 64, kHeader);
+  std::memset(first, 0xEE, 64 + kHeader);  // overruns into the second block's header
+  EXPECT_FALSE(m_heap.IsFreeable(first));
+  EXPECT_TRUE(m_heap.IsFreeable(third));
+  std::memcpy(first + 64, saved, kHeader);
+  GetMemoryAssertEventSource().UnregisterSink(&sink);
+  ASSERT_EQ(sink.m_texts.size(), 1u);
+  EXPECT_EQ(sink.m_texts[0].rfind("MemoryAssert: Pointer has been trashed", 0), 0u);
+  for (void* block : {static_cast<void*>(first), second, third}) m_heap.HeapFree(block);
 }
 
 }  // namespace
