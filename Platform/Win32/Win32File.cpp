@@ -226,6 +226,20 @@ std::shared_ptr<FileObject> SeekableFile(HANDLE hFile) {
   return file;
 }
 
+// Makes the handle of a file opened (and, when reserved, entered in the
+// open-file table) by CreateFileA.
+HANDLE RegisterOpenedFile(int fd, const std::string& path, const FileStatus& opened, DWORD access, DWORD share,
+                          DWORD flags, bool reserved) {
+  if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (flags & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  FileObject::Options options;
+  options.access = access;
+  options.share = share;
+  options.flags = flags;
+  options.reserved = reserved;
+  return Win32Internal::RegisterObject(std::make_shared<FileObject>(fd, path, opened, options));
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -244,6 +258,38 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     return INVALID_HANDLE_VALUE;
   }
   bool truncates = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
+
+  // Opening an existing file to read: open the path as given first and check
+  // the descriptor, one path walk instead of two. Anything else (a name that
+  // needs the case-insensitive search, an unreadable file, a refused open)
+  // takes the general path below.
+  if (dwCreationDisposition == OPEN_EXISTING && !writes) {
+    std::string converted = Win32ConvertPath(lpFileName);
+    int fd = converted.empty() ? -1 : open(converted.c_str(), OpenFlags(dwDesiredAccess, dwFlagsAndAttributes));
+    if (fd >= 0) {
+      FileStatus opened;
+      if (!Win32Internal::QueryDescriptorStatus(fd, &opened)) {
+        int error = errno;
+        close(fd);
+        Win32Internal::SetLastErrorFromErrnoForPath(error, converted);
+        return INVALID_HANDLE_VALUE;
+      }
+      if (S_ISDIR(opened.mode) && !(dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+      }
+      if (!Win32Internal::ReserveOpenFile(opened.device, opened.inode, dwDesiredAccess, dwShareMode)) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+      }
+      HANDLE handle =
+          RegisterOpenedFile(fd, converted, opened, dwDesiredAccess, dwShareMode, dwFlagsAndAttributes, true);
+      SetLastError(ERROR_SUCCESS);
+      return handle;
+    }
+  }
 
   FileStatus status;
   std::string path;
@@ -318,15 +364,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   }
   if (!reserved) reserved = Win32Internal::ReserveOpenFile(opened.device, opened.inode, dwDesiredAccess, dwShareMode);
 
-  if (dwFlagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  if (dwFlagsAndAttributes & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-
-  FileObject::Options options;
-  options.access = dwDesiredAccess;
-  options.share = dwShareMode;
-  options.flags = dwFlagsAndAttributes;
-  options.reserved = reserved;
-  HANDLE handle = Win32Internal::RegisterObject(std::make_shared<FileObject>(fd, path, opened, options));
+  HANDLE handle = RegisterOpenedFile(fd, path, opened, dwDesiredAccess, dwShareMode, dwFlagsAndAttributes, reserved);
   bool reportsExisting = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
   SetLastError(reportsExisting && exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;

@@ -167,6 +167,23 @@ TEST_F(Win32File, ShareModesAreEnforcedBetweenHandlesOfThisProcess) {
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   CloseHandle(again);
   EXPECT_TRUE(DeleteFileA(PathOf("log.txt").c_str()));
+
+  // A reader naming the file exactly (the direct open) meets the same rules.
+  Write("solo.txt", "x");
+  HANDLE exclusive = Open(PathOf("solo.txt"), GENERIC_WRITE, OPEN_EXISTING, 0);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(PathOf("solo.txt"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+  CloseHandle(exclusive);
+  HANDLE reader2 = Open(PathOf("solo.txt"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+  ASSERT_NE(reader2, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(PathOf("solo.txt"), GENERIC_WRITE, OPEN_EXISTING, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+  CloseHandle(reader2);
+  Write("dir/inner.txt", "y");
+  EXPECT_EQ(Open(PathOf("dir"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
 }
 
 TEST_F(Win32File, ReadOnlyFilesCannotBeWrittenDeletedOrReplaced) {
