@@ -93,4 +93,29 @@ class QRNLandTexture : public QRNForm {
   std::vector<QRNForm*> m_grasses;
   std::vector<uint32_t> m_grassIDs;
   uint32_t m_useCount = 0;
+
+ public:
+  // ---- Version control and the dialog ----
+  // The base check, then every grass, the texture set and the material type
+  // (QRNForm::CanCheckInReference); true when all may stay referred to.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  // The base report, then "草 (%08X) '%s',", "Texture Set (%08X) '%s', " and
+  // "Material Type (%08X) '%s', " for each of those that fails the check.
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+
+  // The land texture dialog. Game data cannot include the editor's dialog
+  // code, so the editor installs it at start-up; without it the slots do the
+  // form's part only.
+  struct DialogFunctions {
+    bool (*m_handleMessage)(QRNLandTexture* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                            INT_PTR* result) = nullptr;
+    void (*m_setFormDialog)(QRNLandTexture* form, HWND window) = nullptr;
+    void (*m_getFormDialog)(QRNLandTexture* form, HWND window) = nullptr;
+    void (*m_closeFormDialog)(QRNLandTexture* form, HWND window) = nullptr;
+  };
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 };
