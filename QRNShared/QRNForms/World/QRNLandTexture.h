@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormDialogFunctions.h"
 
 class VLTTextureSet;
 
@@ -103,16 +104,8 @@ class QRNLandTexture : public QRNForm {
   // "Material Type (%08X) '%s', " for each of those that fails the check.
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
 
-  // The land texture dialog. Game data cannot include the editor's dialog
-  // code, so the editor installs it at start-up; without it the slots do the
-  // form's part only.
-  struct DialogFunctions {
-    bool (*m_handleMessage)(QRNLandTexture* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                            INT_PTR* result) = nullptr;
-    void (*m_setFormDialog)(QRNLandTexture* form, HWND window) = nullptr;
-    void (*m_getFormDialog)(QRNLandTexture* form, HWND window) = nullptr;
-    void (*m_closeFormDialog)(QRNLandTexture* form, HWND window) = nullptr;
-  };
+  // The land texture dialog, installed by the editor at start-up.
+  using DialogFunctions = QRNFormDialogFunctions<QRNLandTexture>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;

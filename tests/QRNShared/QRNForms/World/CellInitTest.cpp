@@ -14,6 +14,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QRNShared/Regions/QRNRegion.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 
@@ -231,6 +233,39 @@ TEST_F(CellInit, ACellWithMoreThanFiveMissingNeighboursMayBeDangling) {
   EXPECT_EQ(m_capture.Count("may be a dangling cell."), 0);
 }
 
+TEST_F(CellInit, RegionsThatDoNotTouchTheCellAreReportedAndRemovedInTheSecondMode) {
+  // A square region over cell (2, 2) and one far away, both listed for that cell.
+  auto makeRegion = [this](const char* editorID, float x0, float y0, float x1, float y1) {
+    auto* region = new QRNRegion();
+    region->SetEditorID(editorID);
+    region->SetWorldSpace(m_world);
+    QRNRegionArea* area = region->AddArea();
+    area->AddPoint(x0, y0);
+    area->AddPoint(x1, y0);
+    area->AddPoint(x1, y1);
+    area->AddPoint(x0, y1);
+    area->RecomputeBounds();
+    m_data->AddForm(region);
+    return region;
+  };
+  QRNRegion* near = makeRegion("Near", 9000.0f, 9000.0f, 10000.0f, 10000.0f);
+  QRNRegion* far = makeRegion("Far", 50000.0f, 50000.0f, 60000.0f, 60000.0f);
+  QRNObjectCELL* cell = Exterior(2, 2);
+  cell->GetRegionList(true)->AddFront(far);
+  cell->GetRegionList(true)->AddFront(near);
+  const std::string text = "Cell (2, 2) in worldspace 'Tamber' has invalid region 'Far' (";
+  for (int32_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    m_capture.m_reports.clear();
+    SettingValue setting("iCheckCellRegionsOnInit:General", mode);
+    cell->InitItem();
+    EXPECT_EQ(m_capture.Count(text, int(WarningCategory::MasterFile)), mode == 0 ? 0 : 1);
+    EXPECT_EQ(m_capture.Count("has invalid region 'Near'"), 0);
+    EXPECT_EQ(cell->GetRegionList(false)->Contains(far), mode != 2);
+    EXPECT_TRUE(cell->GetRegionList(false)->Contains(near));
+  }
+}
+
 TEST_F(CellInit, AnExteriorDuplicateTakesItsReferencesAndNavMeshesAndAnInteriorHasNone) {
   QRNObjectCELL* hall = Interior("Hall");
   EXPECT_EQ(hall->CreateDuplicate(false, nullptr), nullptr);
@@ -303,6 +338,40 @@ TEST_F(CellInit, ACellIsEmptyOnlyWithoutAnythingWorthKeepingAndWithoutAnEditorID
   EXPECT_TRUE(vault->IsEmptyCell());
   vault->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
   EXPECT_FALSE(vault->IsEmptyCell());
+}
+
+TEST(CellInitLoad, TheLightingTemplateResolvesAndOnlyAMissingFormIsReported) {
+  CountingCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  auto cell = [&b](uint32_t formID, const char* editorID, uint32_t lightingTemplate) {
+    const std::string record = b.Record("CELL", formID,
+                                        b.Text("EDID", editorID) + b.Sub()
+                                                                       .Chunk("DATA", b.Sub().U16(1).Get())
+                                                                       .Chunk("LTMP", b.Sub().U32(lightingTemplate).Get())
+                                                                       .Get());
+    const uint32_t index = formID & 0xFFFFFF;
+    return b.Group(2, index % 10, b.Group(3, (index % 100) / 10, record + b.Group(6, formID, "")));
+  };
+  const std::string grasses = b.Group(0, CodeOf("GRAS"), b.Record("GRAS", 0x830, b.Text("EDID", "Reed")));
+  const std::string cells = b.Group(0, CodeOf("CELL"), cell(0x805, "Lit", 0x901) + cell(0x806, "Grassy", 0x830) +
+                                                           cell(0x807, "Lost", 0x899) + cell(0x808, "Plain", 0));
+  const std::string templates = b.Group(0, CodeOf("LGTM"), b.Record("LGTM", 0x901, b.Text("EDID", "Dusk")));
+  data.WriteFile("Cells.qdp", b.File(grasses + cells + templates));
+  data.Select({}, "Cells.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto find = [](uint32_t formID) { return dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(formID)); };
+  ASSERT_NE(find(0x805), nullptr);
+  EXPECT_EQ(find(0x805)->GetLightingTemplate(), QRNForm::LookupByID(0x901));
+  EXPECT_EQ(find(0x806)->GetLightingTemplate(), nullptr);
+  EXPECT_EQ(find(0x807)->GetLightingTemplate(), nullptr);
+  EXPECT_EQ(find(0x808)->GetLightingTemplate(), nullptr);
+  EXPECT_EQ(capture.Count("Unable to find lighting template"), 1);
+  EXPECT_EQ(capture.Count("Unable to find lighting template (00000899) for cell 'Lost' (00000807).",
+                          int(WarningCategory::MasterFile)),
+            1);
+  // What did not resolve is written back as it was read.
+  EXPECT_EQ(find(0x807)->GetLightingTemplateID(), 0x899u);
 }
 
 }  // namespace
