@@ -588,7 +588,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void InitOnce();
   void CheckDanglingCell() const;
   // Initialises the references not initialised yet (last to first, under
-  // the lock); those lying outside an exterior cell go to misplaced.
+  // the lock); those lying outside an exterior cell other than the
+  // worldspace's persistent cell go to misplaced, the most recent first.
   void InitReferences(QXTArray<QRNObjectREFR*>& misplaced);
   void FixMisplacedReferences(const QXTArray<QRNObjectREFR*>& misplaced);
   void CheckGridCoordinates();

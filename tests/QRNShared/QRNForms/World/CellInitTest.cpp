@@ -12,6 +12,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
@@ -280,6 +281,7 @@ TEST_F(CellInit, AnExteriorDuplicateTakesItsReferencesAndNavMeshesAndAnInteriorH
   gone->SetFlags(QRNForm::kFlagDeleted);
   source->AddNavMesh(kept);
   source->AddNavMesh(gone);
+  ASSERT_NE(source->GetOrCreateLand(), nullptr);
 
   QRNForm* form = source->CreateDuplicate(false, nullptr);
   auto* copy = dynamic_cast<QRNObjectCELL*>(form);
@@ -295,6 +297,11 @@ TEST_F(CellInit, AnExteriorDuplicateTakesItsReferencesAndNavMeshesAndAnInteriorH
   EXPECT_NE(copy->GetNavMeshAt(0), kept);
   EXPECT_EQ(copy->GetNavMeshAt(0)->GetParentCell(), copy);
   EXPECT_EQ(source->GetReferenceCount(), 3u);
+  // A land of its own.
+  ASSERT_NE(copy->GetLand(), nullptr);
+  EXPECT_NE(copy->GetLand(), source->GetLand());
+  EXPECT_EQ(copy->GetLand()->GetCell(), copy);
+  EXPECT_TRUE(copy->GetLand()->IsAltered());
   m_data->AddForm(copy);
 }
 
