@@ -199,7 +199,8 @@ void QRNObjectCELL::FixMisplacedReferences(const QXTArray<QRNObjectREFR*>& mispl
         target = worldSpace->GetCellAtPosition(QRNPoint3{});
       }
     }
-    if (target != nullptr && reference->TryCheckOut()) {
+    // Forced back into this very cell, the reference would stay where it is.
+    if (target != nullptr && target != this && reference->TryCheckOut()) {
       worldSpace->SetAltered(true);
       target->SetAltered(true);
       target->AddReference(reference);

@@ -204,6 +204,12 @@ TEST_F(CellInit, ReferencesOutsideTheirCellAreReportedAndMovedWhenTheSettingAsks
   EXPECT_EQ(m_capture.Count("Bad cell value. Attempting to force ref to (0, 0)"), 1);
   EXPECT_EQ(lost->GetParentCell(), home);
   EXPECT_EQ(m_capture.Count("-Unable to fix reference."), 0);
+  // Forced into its own cell at (0, 0), a reference cannot be fixed.
+  QRNObjectREFR* nowhere = Place(home, marker, -40000.0f, 40000.0f);
+  InitAsLoaded(home);
+  EXPECT_EQ(nowhere->GetParentCell(), home);
+  EXPECT_EQ(m_capture.Count("-Unable to fix reference."), 1);
+  EXPECT_EQ(m_capture.Count("Duplicate Ref"), 0);
 
   // The persistent cell holds references from anywhere: none is misplaced there.
   m_capture.m_reports.clear();
