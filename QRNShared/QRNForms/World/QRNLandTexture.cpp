@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -8,6 +9,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr uint32_t kSNAM = MakeChunkID("SNAM");
 constexpr uint32_t kGNAM = MakeChunkID("GNAM");
 
 QRNLandTexture* g_defaultLandTexture = nullptr;
+QRNLandTexture::DialogFunctions g_dialogFunctions;
 
 uint32_t ReadU32(const uint8_t* bytes, bool swap) {
   return swap ? (uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3])
@@ -235,3 +238,58 @@ bool QRNLandTexture::MoveGrass(uint32_t index, int direction) {
 
 QRNLandTexture* QRNLandTexture::GetDefault() { return g_defaultLandTexture; }
 void QRNLandTexture::SetDefault(QRNLandTexture* texture) { g_defaultLandTexture = texture; }
+
+bool QRNLandTexture::CheckFormReferences(const QRNFormList* list) {
+  bool result = QRNForm::CheckFormReferences(list);
+  for (QRNForm* grass : m_grasses) result = CanCheckInReference(grass, this, list) && result;
+  if (m_textureSet != nullptr) result = CanCheckInReference(m_textureSet, this, list) && result;
+  if (m_materialType != nullptr) result = CanCheckInReference(m_materialType, this, list) && result;
+  return result;
+}
+
+void QRNLandTexture::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  char text[600];
+  auto report = [&](QRNForm* form, const char* format) {
+    if (form == nullptr || CanCheckInReference(form, this, list)) return;
+    std::snprintf(text, sizeof(text), format, form->GetFormID(), form->GetFormEditorID());
+    message.Append(text);
+  };
+  for (QRNForm* grass : m_grasses) report(grass, "草 (%08X) '%s',");
+  report(m_textureSet, "Texture Set (%08X) '%s', ");
+  report(m_materialType, "Material Type (%08X) '%s', ");
+}
+
+void QRNLandTexture::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
+
+bool QRNLandTexture::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                         INT_PTR* result) {
+  if (g_dialogFunctions.m_handleMessage != nullptr) {
+    return g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result);
+  }
+  return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
+}
+
+void QRNLandTexture::SetFormDialog(HWND window) {
+  if (g_dialogFunctions.m_setFormDialog != nullptr) {
+    g_dialogFunctions.m_setFormDialog(this, window);
+  } else {
+    QRNForm::SetFormDialog(window);
+  }
+}
+
+void QRNLandTexture::GetFormDialog(HWND window) {
+  if (g_dialogFunctions.m_getFormDialog != nullptr) {
+    g_dialogFunctions.m_getFormDialog(this, window);
+  } else {
+    QRNForm::GetFormDialog(window);
+  }
+}
+
+void QRNLandTexture::CloseFormDialog(HWND window) {
+  if (g_dialogFunctions.m_closeFormDialog != nullptr) {
+    g_dialogFunctions.m_closeFormDialog(this, window);
+  } else {
+    QRNForm::CloseFormDialog(window);
+  }
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormDialogFunctions.h"
 
 class VLTTextureSet;
 
@@ -93,4 +94,21 @@ class QRNLandTexture : public QRNForm {
   std::vector<QRNForm*> m_grasses;
   std::vector<uint32_t> m_grassIDs;
   uint32_t m_useCount = 0;
+
+ public:
+  // ---- Version control and the dialog ----
+  // The base check, then every grass, the texture set and the material type
+  // (QRNForm::CanCheckInReference); true when all may stay referred to.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  // The base report, then "草 (%08X) '%s',", "Texture Set (%08X) '%s', " and
+  // "Material Type (%08X) '%s', " for each of those that fails the check.
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+
+  // The land texture dialog, installed by the editor at start-up.
+  using DialogFunctions = QRNFormDialogFunctions<QRNLandTexture>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 };

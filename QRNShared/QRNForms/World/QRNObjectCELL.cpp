@@ -987,28 +987,6 @@ bool QRNObjectCELL::Load(QRNFile* file) {
   return true;
 }
 
-void QRNObjectCELL::InitItem() {
-  if (m_lightingTemplateID != 0 && m_lightingTemplate == nullptr) {
-    uint32_t formID = m_lightingTemplateID;
-    ResolveFormIDLoadOrder(formID, GetLastFile());
-    auto* found = dynamic_cast<VLTLightingTemplate*>(QRNForm::LookupByID(formID));
-    if (found == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Cell '%s' (%08X) names lighting template (%08X), which was not found.",
-                    GetFormEditorID(), GetFormID(), formID);
-    } else {
-      m_lightingTemplate = found;
-      m_lightingTemplateID = formID;
-      if (!IsTemporary()) found->AddFormUser(this);
-    }
-  }
-  SetInitialized(true);
-  // The references of the cell check themselves (each once, also when it stands in two cells).
-  QXTArray<QRNObjectREFR*> references = m_references;
-  for (QRNObjectREFR* reference : references) {
-    if (reference != nullptr) reference->InitItem();
-  }
-}
-
 uint32_t QRNObjectCELL::GetLightingTemplateID() const {
   return m_lightingTemplate != nullptr ? m_lightingTemplate->GetFormID() : m_lightingTemplateID;
 }

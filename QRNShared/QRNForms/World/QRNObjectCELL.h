@@ -67,6 +67,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
  public:
   static constexpr uint16_t kCellFlagInterior = 0x1;
   static constexpr uint16_t kCellFlagHasWater = 0x2;
+  // Exteriors: fast travel from here is forbidden; interiors: it is allowed.
+  static constexpr uint16_t kCellFlagFastTravel = 0x4;
   static constexpr uint16_t kCellFlagUseSkyLighting = 0x100;
   // Group types of the data file layout that hold cells and their children.
   static constexpr uint32_t kGroupTop = 0;
@@ -129,7 +131,10 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // deleted and no master file gave it, or when it is persistent in an
   // ordinary exterior cell (the worldspace's persistent cell writes it).
   void SaveReferenceRecords(QRNFile* file);
-  // Resolves the lighting template read from LTMP (MASTERFILE warning when it names nothing).
+  // After all files are loaded (QRNObjectCELLInit.cpp): once per load the
+  // extra data, the name and the lighting template; on every call the checks
+  // and repairs that the "...OnInit:General" settings ask for, and the
+  // references and navmeshes not initialised yet. Problems are warnings.
   void InitItem() override;
   // The sort order of records in a file: interior cells by block, sub-block
   // and form ID; exterior cells after their worldspace, the persistent cell
@@ -560,4 +565,33 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // out of the portal graph and out of the portals and rooms that name it,
   // so that none of them keeps a pointer to it.
   void UnlinkRoomOrPortal(QRNObjectREFR* reference);
+
+ public:
+  // ---- Initialisation, duplication and emptiness (QRNObjectCELLInit.cpp) ----
+  // Form flag of an interior cell where the player cannot wait.
+  static constexpr uint32_t kFlagCannotWait = 0x80000;
+  // The number of cells whose once-per-load initialisation runs now (any thread reads it).
+  static int32_t GetInitializingCellCount();
+  // A copy of an exterior cell with its land, its navmeshes that are not
+  // deleted and its references (persistent ones only from a persistent
+  // cell; working copies never), each copy marked altered; null for interior cells.
+  QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
+  // Cell flag 0x4 read the way of the cell's kind (set forbids for exteriors,
+  // clear forbids for interiors); an exterior without the flag asks its worldspace.
+  bool CannotFastTravel() const;
+  // Nothing worth keeping: no references, no land data, no fast-travel or
+  // wait limits, no interior water, no name, no sky region, image space,
+  // water type or music, no water height; then true exactly without an editor ID.
+  bool IsEmptyCell() const;
+
+ private:
+  void InitOnce();
+  void CheckDanglingCell() const;
+  // Initialises the references not initialised yet (last to first, under
+  // the lock); those lying outside an exterior cell other than the
+  // worldspace's persistent cell go to misplaced, the most recent first.
+  void InitReferences(QXTArray<QRNObjectREFR*>& misplaced);
+  void FixMisplacedReferences(const QXTArray<QRNObjectREFR*>& misplaced);
+  void CheckGridCoordinates();
+  void CheckRegions();
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiColor.h"
+#include "QRNShared/QRNForms/QRNFormDialogFunctions.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 
@@ -32,13 +33,7 @@ class VLTLightingTemplate : public QRNFormIDListView {
   // The template dialog. Game data cannot include the editor's dialog code,
   // so the editor installs it at start-up; without it the slots do the form's
   // part only.
-  struct DialogFunctions {
-    bool (*m_handleMessage)(VLTLightingTemplate* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                            INT_PTR* result) = nullptr;
-    void (*m_setFormDialog)(VLTLightingTemplate* form, HWND window) = nullptr;
-    void (*m_getFormDialog)(VLTLightingTemplate* form, HWND window) = nullptr;
-    void (*m_closeFormDialog)(VLTLightingTemplate* form, HWND window) = nullptr;
-  };
+  using DialogFunctions = QRNFormDialogFunctions<VLTLightingTemplate>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;

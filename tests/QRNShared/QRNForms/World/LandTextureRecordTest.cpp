@@ -12,6 +12,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QXCore/QXString.h"
 
 namespace {
 
@@ -170,4 +171,39 @@ TEST(LandTextureRecord, ATextureSetWithNeitherMapGivesBothWarnings) {
   EXPECT_TRUE(texture.IsInitialized());
   texture.InitItem();  // once
   EXPECT_EQ(capture.Count("missing diffuse texture"), 1);
+}
+
+TEST(LandTextureRecord, ACheckInNamesTheGrassesTextureSetAndMaterialTypeLeftOutOfIt) {
+  ReportCapture capture;
+  QRNLandTexture texture;
+  texture.SetFormID(0x910, false);
+  QRNPlaceholderForm reed(kFormTypeGRAS), fern(kFormTypeGRAS), mud(kFormTypeMATT);
+  VLTTextureSet set;
+  reed.SetFormID(0x901, false);
+  fern.SetFormID(0x902, false);
+  set.SetFormID(0x903, false);
+  mud.SetFormID(0x904, false);
+  fern.SetEditorID("Fern");
+  mud.SetEditorID("Mud");
+  texture.AddGrass(&reed);
+  texture.AddGrass(&fern);
+  texture.SetTextureSet(&set);
+  texture.SetMaterialType(&mud);
+  // Checked in together: the reed and the texture set; the fern and the material type stay behind.
+  QRNFormList list;
+  list.Add(&reed);
+  list.Add(&set);
+  EXPECT_FALSE(texture.CheckFormReferences(&list));
+  QXString message;
+  texture.ReportFormReferences(&list, message);
+  const std::string text = message.c_str();
+  EXPECT_NE(text.find("草 (00000902) 'Fern',"), std::string::npos) << text;
+  EXPECT_NE(text.find("Material Type (00000904) 'Mud', "), std::string::npos) << text;
+  EXPECT_EQ(text.find("00000901"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Texture Set ("), std::string::npos) << text;
+  list.Add(&fern);
+  list.Add(&mud);
+  EXPECT_TRUE(texture.CheckFormReferences(&list));
+  texture.RemoveGrass(&reed);
+  texture.RemoveGrass(&fern);
 }
