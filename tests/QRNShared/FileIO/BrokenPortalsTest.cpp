@@ -104,6 +104,7 @@ TEST(BrokenPortals, NoChecksTheShownInteriorOnlyAndYesEveryCell) {
   EXPECT_TRUE(capture.m_warnings.empty());
 
   world->SetCurrentInteriorCell(nullptr);
-  QRN::Destroy();
   QRNBuiltInForms::Set(BuiltInForm::PortalMarker, previous);
+  handler->ClearData();
+  QRN::Destroy();
 }
