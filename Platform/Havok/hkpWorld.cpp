@@ -90,4 +90,32 @@ void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
+}
+
+void hkpWorld::addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (listener != nullptr && std::find(m_postListeners.begin(), m_postListeners.end(), listener) == m_postListeners.end()) {
+    m_postListeners.push_back(listener);
+  }
+}
+
+void hkpWorld::removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_postListeners.erase(std::remove(m_postListeners.begin(), m_postListeners.end(), listener), m_postListeners.end());
+}
+
+void hkpWorld::shiftOrigin(const hkVector4& shift) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const btVector3 delta(shift.x, shift.y, shift.z);
+  for (hkpEntity* entity : m_entities) {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr) continue;
+    btRigidBody* bullet = body->GetBulletBody();
+    btTransform transform = bullet->getWorldTransform();
+    transform.setOrigin(transform.getOrigin() - delta);
+    bullet->setWorldTransform(transform);
+    bullet->setInterpolationWorldTransform(transform);
+    m_bullet->world.updateSingleAabb(bullet);
+  }
 }

@@ -99,8 +99,6 @@ QXPortalGraph* QRNObjectCELL::CreatePortalGraph() {
   if (m_loadedData->GetPortalGraph() == nullptr) {
     NiPointer<QXPortalGraph> graph(new QXPortalGraph());
     graph->SetOwnerID(GetFormID());
-    // The shared geometry of the graph's portals hangs under one node.
-    graph->SetPortalGeometryRoot(new NiNode());
     m_loadedData->SetPortalGraph(graph);
   }
   return m_loadedData->GetPortalGraph();

@@ -13,7 +13,7 @@ struct LoadedCell {
   LoadedCell() {
     ShadowSceneNode::CreateMain();
     cell.SetInterior(true);
-    cell.Ensure3D();
+    cell.Create3D();
     cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
   }
   ~LoadedCell() {
