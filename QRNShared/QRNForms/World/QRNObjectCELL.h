@@ -580,8 +580,23 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // objects, 4 non-lights); other kinds do nothing.
   void SetMarkerNodesCulled(bool culled, uint32_t kind);
   // The per-frame update of a loaded cell: an attached interior steps its
-  // world, the root updates for the time.
+  // world, the root updates for the time, animated lights whose handle no
+  // longer resolves leave their lists (the others' 3D outside "DynamicNode"
+  // updates for the time), then QueueDecals.
   void UpdateLoadedCell(float time);
+  // With loaded data whose decals were not queued yet or are due again, and
+  // no reference queued: sends the cell on the decal source of entry 6 the
+  // first time, of entry 7 when due again; then the decals count as queued.
+  void QueueDecals();
+  // What ForEachDecalReference calls: 1 goes on, anything else stops.
+  class IDecalRefFunctor {
+   public:
+    virtual ~IDecalRefFunctor() = default;
+    virtual uint32_t Visit(QRNObjectREFR* reference) = 0;
+  };
+  // Calls the functor on each decal reference of the loaded cell that still
+  // resolves, in order, while it answers 1; nothing without loaded data.
+  void ForEachDecalReference(IDecalRefFunctor& functor);
   // The viewing position of the cell: its centre (on the land for an
   // exterior cell), then FindCameraStart.
   void GetCenterPoint(NiPoint3& position, NiPoint3& rotation) const;

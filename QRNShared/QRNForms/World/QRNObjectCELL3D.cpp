@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32Time.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -459,6 +460,65 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
   }
   // 2. The tree for the time.
   if (m_root != nullptr) m_root->Update(time);
+  if (m_loadedData != nullptr) {
+    // 3. Attached animated lights: a handle that no longer resolves leaves the list.
+    for (uint32_t i = 0; i < m_loadedData->GetAttachedAnimatedLights().size();) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      handle.SetValue(m_loadedData->GetAttachedAnimatedLights()[i]);
+      if (MakeReferencePointerFromConstHandle(handle).Get() == nullptr) {
+        m_loadedData->RemoveAttachedAnimatedLightAt(i);
+      } else {
+        ++i;
+      }
+    }
+    // 4. Animated lights: stale handles leave the same way; the 3D of the
+    // others that hang outside "DynamicNode" updates for the time.
+    NiNode* dynamic = GetCellChildNode(kDynamicNode);
+    for (uint32_t i = 0; i < m_loadedData->GetAnimatedLights().size();) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      handle.SetValue(m_loadedData->GetAnimatedLights()[i]);
+      QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+      if (reference.Get() == nullptr) {
+        m_loadedData->RemoveAnimatedLightAt(i);
+        continue;
+      }
+      ++i;
+      NiAVObject* model = reference->Get3D();
+      if (model != nullptr && model->GetParent() != dynamic &&
+          !QRNObjectREFR::IsMarkerBaseObject(reference->GetBaseObject())) {
+        model->Update(time);
+      }
+    }
+  }
+  // 7. The decals.
+  QueueDecals();
+}
+
+void QRNObjectCELL::QueueDecals() {
+  if (m_loadedData == nullptr) return;
+  const bool queued = m_loadedData->AreDecalsQueued();
+  const bool due = m_loadedData->DecalsNeedUpdate();
+  if ((queued && !due) || GetQueuedRefCount() != 0 || GetCriticalQueuedRefCount() != 0) return;
+  const CellDecalEvent event{this};
+  AIEventSourceTable::GetCellDecalSource(queued ? AIEventSourceTable::kCellDecalRequeueEntry
+                                                : AIEventSourceTable::kCellDecalEntry)
+      .SendEvent(&event);
+  // A sink may have unloaded the cell.
+  if (m_loadedData == nullptr) return;
+  m_loadedData->SetDecalsQueued(true);
+  m_loadedData->SetDecalsNeedUpdate(false);
+}
+
+void QRNObjectCELL::ForEachDecalReference(IDecalRefFunctor& functor) {
+  if (m_loadedData == nullptr) return;
+  // A copy: the functor may change the list.
+  const std::vector<uint32_t> decals = m_loadedData->GetDecalReferences();
+  for (uint32_t value : decals) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    handle.SetValue(value);
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+    if (reference.Get() != nullptr && functor.Visit(reference.Get()) != 1) return;
+  }
 }
 
 void QRNObjectCELL::GetCenterPoint(NiPoint3& position, NiPoint3& rotation) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -269,4 +270,88 @@ TEST(Cell3D, TheCameraStartsAtTheBestMarkerOfTheCell) {
   EXPECT_EQ(position, NiPoint3(7.0f, 8.0f, 9.0f));
   EXPECT_EQ(rotation, NiPoint3(0.5f, 0.0f, 0.0f));
   ReleaseAll(cell);
+}
+
+namespace {
+
+// Counts the cells sent on one decal source.
+class DecalSink : public QXTEventSink<CellDecalEvent> {
+ public:
+  explicit DecalSink(uint32_t entry) : m_source(AIEventSourceTable::GetCellDecalSource(entry)) {
+    m_source.AddEventSink(this);
+  }
+  ~DecalSink() override { m_source.UnregisterSink(this); }
+  QXEventResult ProcessEvent(const CellDecalEvent* event, QXTEventSource<CellDecalEvent>*) override {
+    m_cells.push_back(event->m_cell);
+    return QXEventResult::Continue;
+  }
+  QXTEventSource<CellDecalEvent>& m_source;
+  std::vector<QRNObjectCELL*> m_cells;
+};
+
+struct StopAfterFirst : QRNObjectCELL::IDecalRefFunctor {
+  uint32_t Visit(QRNObjectREFR* reference) override {
+    m_seen.push_back(reference);
+    return 0;
+  }
+  std::vector<QRNObjectREFR*> m_seen;
+};
+
+}  // namespace
+
+TEST(Cell3D, DecalsAreQueuedOnceWhenNothingIsLoadingAndAgainOnTheSecondSourceWhenDue) {
+  DecalSink first(AIEventSourceTable::kCellDecalEntry);
+  DecalSink again(AIEventSourceTable::kCellDecalRequeueEntry);
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.QueueDecals();  // not loaded: nothing
+  EXPECT_TRUE(first.m_cells.empty());
+  cell.Create3D();
+  cell.IncrementQueuedRefCount();
+  cell.UpdateLoadedCell(0.0f);  // a reference is still loading
+  EXPECT_TRUE(first.m_cells.empty());
+  cell.DecrementQueuedRefCount();
+  cell.UpdateLoadedCell(0.0f);
+  cell.UpdateLoadedCell(0.0f);
+  EXPECT_EQ(first.m_cells, std::vector<QRNObjectCELL*>{&cell});
+  EXPECT_TRUE(again.m_cells.empty());
+  // A new decal reference makes them due again.
+  auto* decal = new QRNObjectREFR();
+  decal->Set3D(new QXFadeNode(), false);
+  cell.AddReference(decal);
+  QXPointerHandle<QRNObjectREFR> handle;
+  decal->GetHandle(handle);
+  EXPECT_TRUE(cell.AddDecalReference(handle));
+  cell.QueueDecals();
+  cell.QueueDecals();
+  EXPECT_EQ(first.m_cells.size(), 1u);
+  EXPECT_EQ(again.m_cells, std::vector<QRNObjectCELL*>{&cell});
+  EXPECT_TRUE(cell.AddDecalReference(handle));
+  StopAfterFirst functor;
+  cell.ForEachDecalReference(functor);
+  EXPECT_EQ(functor.m_seen, std::vector<QRNObjectREFR*>{decal});
+  cell.ClearLoadedState();
+  ReleaseAll(cell);
+}
+
+TEST(Cell3D, AnAnimatedLightWhoseReferenceIsGoneLeavesTheListsOnTheNextUpdate) {
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  // A light of another cell's: this cell does not see it go.
+  auto* light = new QRNObjectREFR();
+  light->Set3D(new NiNode(), false);
+  QXPointerHandle<QRNObjectREFR> handle;
+  light->GetHandle(handle);
+  cell.AddAnimatedLight(handle);
+  cell.AddAttachedAnimatedLight(handle);
+  cell.UpdateLoadedCell(0.5f);
+  EXPECT_EQ(cell.GetLoadedData()->GetAnimatedLights().size(), 1u);
+  EXPECT_EQ(cell.GetLoadedData()->GetAttachedAnimatedLights().size(), 1u);
+  QRNObjectREFR::Release(light);
+  EXPECT_EQ(cell.GetLoadedData()->GetAnimatedLights().size(), 1u);
+  cell.UpdateLoadedCell(0.5f);
+  EXPECT_TRUE(cell.GetLoadedData()->GetAnimatedLights().empty());
+  EXPECT_TRUE(cell.GetLoadedData()->GetAttachedAnimatedLights().empty());
+  cell.ClearLoadedState();
 }
