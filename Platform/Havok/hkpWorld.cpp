@@ -74,16 +74,31 @@ hkVector4 hkpWorld::getGravity() const {
   return {float(g.x()), float(g.y()), float(g.z()), 0.0f};
 }
 
+namespace {
+
+// A listener list holds each listener once; null is ignored.
+template <class Listener>
+void AddOnce(std::vector<Listener*>& listeners, Listener* listener) {
+  if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+    listeners.push_back(listener);
+  }
+}
+
+template <class Listener>
+void RemoveFrom(std::vector<Listener*>& listeners, Listener* listener) {
+  listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+}  // namespace
+
 void hkpWorld::addEntityListener(hkpEntityListener* listener) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  if (listener != nullptr && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
-    m_listeners.push_back(listener);
-  }
+  AddOnce(m_listeners, listener);
 }
 
 void hkpWorld::removeEntityListener(hkpEntityListener* listener) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+  RemoveFrom(m_listeners, listener);
 }
 
 void hkpWorld::stepDeltaTime(float seconds) {
@@ -95,14 +110,12 @@ void hkpWorld::stepDeltaTime(float seconds) {
 
 void hkpWorld::addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  if (listener != nullptr && std::find(m_postListeners.begin(), m_postListeners.end(), listener) == m_postListeners.end()) {
-    m_postListeners.push_back(listener);
-  }
+  AddOnce(m_postListeners, listener);
 }
 
 void hkpWorld::removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_postListeners.erase(std::remove(m_postListeners.begin(), m_postListeners.end(), listener), m_postListeners.end());
+  RemoveFrom(m_postListeners, listener);
 }
 
 void hkpWorld::shiftOrigin(const hkVector4& shift) {

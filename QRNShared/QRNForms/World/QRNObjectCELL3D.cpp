@@ -18,6 +18,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/CellReferencePoints.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -82,16 +83,6 @@ bool HasBaseType(const QRNObjectREFR* reference, uint8_t type) {
 bool UsesWorldPortals(const QRNObjectCELL* cell) {
   const QRNWorldSpace* world = cell->IsInterior() ? nullptr : cell->GetWorldSpace();
   return world != nullptr && (world->GetWorldSpaceFlags() & kWorldSpacePortalFlag) != 0;
-}
-
-NiPoint3 PositionOf(const QRNObjectREFR* reference) {
-  const QRNPoint3& at = reference->GetPosition();
-  return NiPoint3(at.x, at.y, at.z);
-}
-
-NiPoint3 AnglesOf(const QRNObjectREFR* reference) {
-  const QRNPoint3& angle = reference->GetAngle();
-  return NiPoint3(angle.x, angle.y, angle.z);
 }
 
 }  // namespace

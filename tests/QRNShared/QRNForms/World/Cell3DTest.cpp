@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXMultiBound.h"
@@ -61,14 +62,6 @@ QRNObjectREFR* Make(BuiltInForm base, const QRNPoint3& position, const QRNPoint3
   reference->SetPosition(position);
   reference->SetAngle(angle);
   return reference;
-}
-
-void ReleaseAll(QRNObjectCELL& cell) {
-  for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
-    QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
-    cell.RemoveReference(reference);
-    QRNObjectREFR::Release(reference);
-  }
 }
 
 }  // namespace
@@ -242,7 +235,7 @@ TEST(Cell3D, FinishingAnAttachPlacesMarkersAndOtherReferencesAndReportsMarkersOf
       EXPECT_EQ(marker->Get3D()->GetParent(), nullptr);
     }
     cell.ClearLoadedState();
-    ReleaseAll(cell);
+    ReleaseReferences(cell);
   }
   ShadowSceneNode::DestroyMain();
 }
@@ -269,7 +262,7 @@ TEST(Cell3D, TheCameraStartsAtTheBestMarkerOfTheCell) {
   cell.FindCameraStart(position, rotation);
   EXPECT_EQ(position, NiPoint3(7.0f, 8.0f, 9.0f));
   EXPECT_EQ(rotation, NiPoint3(0.5f, 0.0f, 0.0f));
-  ReleaseAll(cell);
+  ReleaseReferences(cell);
 }
 
 namespace {
@@ -331,7 +324,7 @@ TEST(Cell3D, DecalsAreQueuedOnceWhenNothingIsLoadingAndAgainOnTheSecondSourceWhe
   cell.ForEachDecalReference(functor);
   EXPECT_EQ(functor.m_seen, std::vector<QRNObjectREFR*>{decal});
   cell.ClearLoadedState();
-  ReleaseAll(cell);
+  ReleaseReferences(cell);
 }
 
 TEST(Cell3D, AnAnimatedLightWhoseReferenceIsGoneLeavesTheListsOnTheNextUpdate) {

@@ -14,11 +14,13 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXHavok/CellMopp.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/VLTAcousticSpaceListener.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/MessageHandler.h"
@@ -39,38 +41,9 @@ QRNObjectREFR* Place(QRNObjectCELL& cell, QRNForm* base, const QRNPoint3& positi
   return reference;
 }
 
-void ReleaseAll(QRNObjectCELL& cell) {
-  for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
-    QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
-    cell.RemoveReference(reference);
-    QRNObjectREFR::Release(reference);
-  }
-}
-
-// A flat quad mesh 17 x 17 at the height above the base.
-NiPointer<NiTriShape> FlatQuad(float height) {
-  std::vector<NiPoint3> vertices(17 * 17, NiPoint3(0.0f, 0.0f, height));
-  NiPointer<NiTriShapeData> data = new NiTriShapeData();
-  data->SetData(uint16_t(vertices.size()), vertices.data(), nullptr, nullptr, nullptr, 0);
-  return new NiTriShape(data);
-}
-
-NiPointer<phxRigidBody> DropBox(phxWorld* world, const NiPoint3& at) {
-  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = hkpMotionType::MOTION_DYNAMIC;
-  info.m_mass = 10.0f;
-  info.m_position = world->ToWorldPosition(at);
-  NiPointer<phxRigidBody> body = new phxRigidBody(info);
-  world->GetWorld()->addEntity(body->GetBody());
-  return body;
-}
-
-float BottomAfterSeconds(phxWorld* world, phxRigidBody* box, float seconds) {
-  for (float t = 0.0f; t < seconds; t += phxWorld::kFrameSeconds) world->Update(0);
-  return world->FromWorldPosition(box->GetBody()->getPosition()).z - PhysicsGlue::ToWorld(0.5f);
-}
+using PhysicsTest::BottomAfter;
+using PhysicsTest::DropBox;
+using PhysicsTest::FlatQuad;
 
 }  // namespace
 
@@ -159,7 +132,7 @@ TEST(CellPhysics, AnInteriorWorldIsCentredBetweenItsReferencesIgnoringLightsAndA
     cell.ClearLoadedState();
     EXPECT_EQ(cell.GetPhysicsWorld(), nullptr);
     EXPECT_EQ(cell.GetCollisionTree(), nullptr);
-    ReleaseAll(cell);
+    ReleaseReferences(cell);
   }
   const std::string text = "Interior is too large for the havok world! World must be expanded or cell must be made "
                            "smaller. Cell: 'Vault' (00000000)\nCell Extents:\t x:240000.000000 y:10.000000 z:0.000000";
@@ -186,10 +159,10 @@ TEST(CellPhysics, ABoxRestsOnAnAttachedExteriorCellsLandAndFallsOnceTheCellIsDet
   ASSERT_TRUE(tree->Build(land));
   cell.FinishAttach(true);
   NiPointer<phxRigidBody> box = DropBox(world, NiPoint3(4096.0f + 3000.0f, 1000.0f, 0.0f));
-  EXPECT_NEAR(BottomAfterSeconds(world, box, 3.0f), -460.0f, 4.0f);
+  EXPECT_NEAR(BottomAfter(world, box, 3.0f), -460.0f, 4.0f);
   cell.DetachCell(true);
   EXPECT_EQ(tree->GetWorld(), nullptr);
-  EXPECT_LT(BottomAfterSeconds(world, box, 1.0f), -600.0f);
+  EXPECT_LT(BottomAfter(world, box, 1.0f), -600.0f);
   world->GetWorld()->removeEntity(box->GetBody());
   cell.ClearLoadedState();
 }

@@ -8,6 +8,15 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
+// Takes every reference out of the cell and releases it.
+inline void ReleaseReferences(QRNObjectCELL& cell) {
+  for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
+    QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
+    cell.RemoveReference(reference);
+    QRNObjectREFR::Release(reference);
+  }
+}
+
 struct LoadedCell {
   QRNObjectCELL cell;
   LoadedCell() {
@@ -17,11 +26,7 @@ struct LoadedCell {
     cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
   }
   ~LoadedCell() {
-    for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
-      QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
-      cell.RemoveReference(reference);
-      QRNObjectREFR::Release(reference);
-    }
+    ReleaseReferences(cell);
     ShadowSceneNode::DestroyMain();
   }
   LoadedCell(const LoadedCell&) = delete;
