@@ -615,7 +615,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void BuildCellTree();
   void CreateLoadedData();
   void AttachReference3D(QRNObjectREFR* reference);
-  void DetachReference3D(QRNObjectREFR* reference, bool* refreshTerrain);
+  void DetachReference3D(QRNObjectREFR* reference);
   // The attach step of one reference: its model queued, or its 3D updated with its collision.
   void AttachStep(QRNObjectREFR* reference, uint32_t priority);
   void ProcessReferencesForAttach();

@@ -30,6 +30,7 @@
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXPortalGraph.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -238,6 +239,13 @@ void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t priority) {
   }
   model->Update(0.0f);
   if (phxWorld* world = FindPhysicsWorld()) world->ApplyToNodeCollision(model, true);
+  // A reference seen from afar starts its fade again.
+  if (reference->HasDistantLOD()) {
+    if (auto* fade = NiDynamicCast<QXFadeNode>(model)) {
+      fade->SetFlags(fade->GetFlags() & ~QXFadeNode::kFadedInMask);
+      fade->SetCurrentFade(0.0f);
+    }
+  }
 }
 
 void QRNObjectCELL::ProcessReferencesForAttach() {
@@ -316,9 +324,8 @@ void QRNObjectCELL::DetachCell(bool removeCollision) {
   }
   m_attached = false;
   // 3. The references, last to first.
-  bool refreshTerrain = false;
   CellRefLockEnter();
-  for (uint32_t i = m_references.GetSize(); i > 0; --i) DetachReference3D(m_references[i - 1], &refreshTerrain);
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) DetachReference3D(m_references[i - 1]);
   CellRefLockLeave();
   // 5. Detached.
   m_loadState = kLoadStateDetached;
@@ -333,7 +340,7 @@ void QRNObjectCELL::DetachCell(bool removeCollision) {
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetachEnd);
 }
 
-void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference, bool* refreshTerrain) {
+void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr) return;
   if (!IsInterior() && reference->Get3D() != nullptr) {
     if (phxWorld* world = FindPhysicsWorld()) world->RemoveNodeCollision(reference->Get3D());
@@ -341,7 +348,6 @@ void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference, bool* refreshTer
   if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
     loaded->RemoveReference(reference);
   }
-  if (HasBaseType(reference, kFormTypeTREE)) *refreshTerrain = true;
 }
 
 void QRNObjectCELL::CollectPortalGraphNodes(QXTArray<NiNode*>& nodes, bool detaching) const {

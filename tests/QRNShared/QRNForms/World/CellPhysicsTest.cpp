@@ -24,6 +24,7 @@
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace {
 
@@ -165,4 +166,31 @@ TEST(CellPhysics, ABoxRestsOnAnAttachedExteriorCellsLandAndFallsOnceTheCellIsDet
   EXPECT_LT(BottomAfter(world, box, 1.0f), -600.0f);
   world->GetWorld()->removeEntity(box->GetBody());
   cell.ClearLoadedState();
+}
+
+TEST(CellPhysics, FinishingAnAttachAddsTheReferencesCollisionAndRestartsTheFadeOfDistantOnes) {
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  auto* reference = new QRNObjectREFR();
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->SetFlags(model->GetFlags() | QXFadeNode::kFadedInMask);
+  model->SetCurrentFade(1.0f);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject(new phxRigidBody(info));
+  model->SetCollisionObject(collision);
+  reference->Set3D(model, false);
+  reference->SetHasDistantLOD(true);
+  cell.AddReference(reference);
+  cell.AttachCell(nullptr);
+  cell.FinishAttach(true);
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  EXPECT_TRUE(world->ContainsObject(collision));
+  EXPECT_EQ(model->GetFlags() & QXFadeNode::kFadedInMask, 0u);
+  EXPECT_FLOAT_EQ(model->GetCurrentFade(), 0.0f);
+  cell.DetachCell(true);
+  cell.ClearLoadedState();
+  ReleaseReferences(cell);
 }
