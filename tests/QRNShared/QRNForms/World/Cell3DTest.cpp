@@ -13,6 +13,8 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -347,4 +349,46 @@ TEST(Cell3D, AnAnimatedLightWhoseReferenceIsGoneLeavesTheListsOnTheNextUpdate) {
   EXPECT_TRUE(cell.GetLoadedData()->GetAnimatedLights().empty());
   EXPECT_TRUE(cell.GetLoadedData()->GetAttachedAnimatedLights().empty());
   cell.ClearLoadedState();
+}
+
+TEST(Cell3D, MarkerNodeCullingPicksTheReferencesUnderTheMultiboundsByKind) {
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  QRNPlaceholderForm object(kFormTypeSTAT);
+  QRNPlaceholderForm light(kFormTypeLIGH);
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  // Under a multibound node of "MultiBoundNode Node": an XMarker, a static and a light.
+  NiPointer<QXMultiBoundNode> multiBound = new QXMultiBoundNode();
+  cell.GetCellChildNode(QRNObjectCELL::kMultiBoundNode)->AttachChild(multiBound, true);
+  QRNObjectREFR* marker = Make(BuiltInForm::XMarker, {0.0f, 0.0f, 0.0f});
+  auto* plain = new QRNObjectREFR();
+  plain->SetBaseObject(&object);
+  auto* lamp = new QRNObjectREFR();
+  lamp->SetBaseObject(&light);
+  // A static outside the multibounds is never touched.
+  auto* outside = new QRNObjectREFR();
+  outside->SetBaseObject(&object);
+  for (QRNObjectREFR* reference : {marker, plain, lamp, outside}) {
+    reference->Set3D(new QXFadeNode(), false);
+    cell.AddReference(reference);
+    if (reference != outside) multiBound->AttachChild(reference->Get3D(), true);
+  }
+  struct Case {
+    uint32_t kind;
+    bool marker, plain, lamp;
+  };
+  const Case cases[] = {{0, false, false, false}, {1, true, false, false}, {7, true, false, false},
+                        {3, false, true, true},   {4, false, true, false}, {14, false, false, false}};
+  for (const Case& test : cases) {
+    for (QRNObjectREFR* reference : {marker, plain, lamp, outside}) reference->Get3D()->SetAppCulled(false);
+    cell.SetMarkerNodesCulled(true, test.kind);
+    EXPECT_EQ(marker->Get3D()->GetAppCulled(), test.marker) << test.kind;
+    EXPECT_EQ(plain->Get3D()->GetAppCulled(), test.plain) << test.kind;
+    EXPECT_EQ(lamp->Get3D()->GetAppCulled(), test.lamp) << test.kind;
+    EXPECT_FALSE(outside->Get3D()->GetAppCulled()) << test.kind;
+  }
+  cell.ClearLoadedState();
+  ReleaseReferences(cell);
 }
