@@ -274,20 +274,20 @@ void QRNObjectCELL::QueueReferencesForAttach() {
   QRN* world = QRN::GetSingletonOrNull();
   const uint32_t priority = world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3;
   // Room, portal and multibound markers come first (their rooms and
-  // multibounds must exist before the references they hold are placed); an
-  // exterior world without its own portal graph takes none, and one found
-  // there is reported.
+  // multibounds must exist before the references they hold are placed). An
+  // exterior world without its own portal graph has no use for them: one
+  // found there is reported and placed like any other reference, so that it
+  // can still be seen and mended.
   const bool markersAllowed = IsInterior() || UsesWorldPortals(this);
   CellRefLockEnter();
   for (uint32_t pass = 0; pass < 2; ++pass) {
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       QRNObjectREFR* reference = m_references[i];
       if (reference == nullptr || reference->IsDeleted()) continue;
-      const bool marker = IsCullingMarker(reference);
+      const bool marker = IsCullingMarker(reference) && markersAllowed;
       if (marker != (pass == 0)) continue;
-      if (marker && !markersAllowed) {
+      if (pass == 1 && !markersAllowed && IsCullingMarker(reference)) {
         ReportAssertionFailure(__FILE__, __LINE__, "Found portal, room, or multibound in non-fixed exterior world");
-        continue;
       }
       if (reference->Get3D() == nullptr) {
         if (reference->Get3DState() != ModelLoader::kQueued && reference->WantsLoad3D()) {

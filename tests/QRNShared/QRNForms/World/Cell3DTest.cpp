@@ -206,7 +206,7 @@ TEST(Cell3D, AnAttachedExteriorCellExpiresTwoSecondsLaterAndAnInteriorNever) {
   EXPECT_FALSE(exterior.IsExpired());
 }
 
-TEST(Cell3D, FinishingAnAttachPlacesMarkersAndOtherReferencesAndReportsMarkersOfAPlainExteriorWorld) {
+TEST(Cell3D, FinishingAnAttachPlacesMarkersAndOtherReferencesAndReportsMarkersOfAPlainExteriorWorldButPlacesThemToo) {
   ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
@@ -229,13 +229,9 @@ TEST(Cell3D, FinishingAnAttachPlacesMarkersAndOtherReferencesAndReportsMarkersOf
     EXPECT_EQ(cell.GetLoadState(), QRNObjectCELL::kLoadStateActive);
     EXPECT_NE(xMarker->Get3D()->GetParent(), nullptr) << interior;
     const int reported = capture.Count("Found portal, room, or multibound in non-fixed exterior world") - before;
-    if (interior) {
-      EXPECT_EQ(reported, 0);
-      EXPECT_EQ(marker->Get3D()->GetParent(), cell.GetCellChildNode(QRNObjectCELL::kMultiBoundNode));
-    } else {
-      EXPECT_EQ(reported, 1);
-      EXPECT_EQ(marker->Get3D()->GetParent(), nullptr);
-    }
+    // Reported in a plain exterior world, and placed all the same.
+    EXPECT_EQ(reported, interior ? 0 : 1);
+    EXPECT_EQ(marker->Get3D()->GetParent(), cell.GetCellChildNode(QRNObjectCELL::kMultiBoundNode));
     cell.ClearLoadedState();
     ReleaseReferences(cell);
   }
