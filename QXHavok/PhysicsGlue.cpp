@@ -2,6 +2,7 @@
 
 namespace {
 double g_time = 0.0;
+bool g_paused = false;
 }  // namespace
 
 void PhysicsGlue::AdvanceTime(float seconds) {
@@ -9,3 +10,27 @@ void PhysicsGlue::AdvanceTime(float seconds) {
 }
 
 double PhysicsGlue::GetTime() { return g_time; }
+
+bool IsPhysicsPaused() { return g_paused; }
+
+void SetPhysicsPaused(bool paused) { g_paused = paused; }
+
+void ConvertPhysicsToWorldUnits(NiPoint3& out, const hkVector4& vector) {
+  out = NiPoint3(PhysicsGlue::ToWorld(vector.x), PhysicsGlue::ToWorld(vector.y), PhysicsGlue::ToWorld(vector.z));
+}
+
+hkVector4 ConvertWorldToPhysicsUnits(const NiPoint3& point) {
+  return {PhysicsGlue::ToPhysics(point.x), PhysicsGlue::ToPhysics(point.y), PhysicsGlue::ToPhysics(point.z), 0.0f};
+}
+
+void ConvertRotationToPhysics(hkRotation& out, const NiMatrix3& rotation) {
+  hkVector4* columns[3] = {&out.m_col0, &out.m_col1, &out.m_col2};
+  for (int row = 0; row < 3; ++row) {
+    *columns[row] = {rotation.GetEntry(row, 0), rotation.GetEntry(row, 1), rotation.GetEntry(row, 2), 0.0f};
+  }
+}
+
+void ConvertTransformToPhysics(hkTransform& out, const NiTransform& transform) {
+  ConvertRotationToPhysics(out.m_rotation, transform.m_Rotate);
+  out.m_translation = ConvertWorldToPhysicsUnits(transform.m_Translate);
+}

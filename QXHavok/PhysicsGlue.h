@@ -3,6 +3,11 @@
 // (128 game units are 6 feet), and the physics time the editor advances.
 // UI thread only.
 
+#include "Platform/Gamebryo/NiMatrix3.h"
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Havok/hkTransform.h"
+
 class PhysicsGlue {
  public:
   // Game units per metre (128 / (6 x 0.3048)), and its inverse.
@@ -17,3 +22,19 @@ class PhysicsGlue {
   // The physics time advanced so far, in seconds.
   static double GetTime();
 };
+
+// The engine's global physics pause: while on, worlds made or attached are
+// left inactive. Off at start-up.
+bool IsPhysicsPaused();
+void SetPhysicsPaused(bool paused);
+
+// Physics units to world units (x 69.99125), into out.
+void ConvertPhysicsToWorldUnits(NiPoint3& out, const hkVector4& vector);
+// World units to physics units (/ 69.99125); the fourth component 0.
+hkVector4 ConvertWorldToPhysicsUnits(const NiPoint3& point);
+// The kit's rotation of a scene-graph rotation: row i of the matrix becomes
+// column i, each fourth component 0.
+void ConvertRotationToPhysics(hkRotation& out, const NiMatrix3& rotation);
+// Rotation as ConvertRotationToPhysics, translation in physics units; the
+// transform's scale is not used.
+void ConvertTransformToPhysics(hkTransform& out, const NiTransform& transform);

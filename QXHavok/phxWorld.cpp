@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/PhysicsGlue.h"
 
 phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {}
 
@@ -10,6 +11,7 @@ phxWorld::~phxWorld() {
   LockForWrite();
   while (!m_objects.empty()) RemoveObject(m_objects.back());
   UnlockWrite();
+  ReleaseOwnedListeners();
 }
 
 bool phxWorld::ContainsObject(const phxCollisionObject* object) const {
@@ -34,22 +36,31 @@ void phxWorld::RemoveObject(phxCollisionObject* object) {
   UnlockWrite();
 }
 
-void phxWorld::ApplyToNodeCollision(NiAVObject* node, bool add) {
+namespace {
+
+// Calls visit on the collision object of node and of every node under it.
+template <class Visit>
+void ForEachCollisionObject(NiAVObject* node, Visit&& visit) {
   if (node == nullptr) return;
   if (NiCollisionObject* collision = node->GetCollisionObject()) {
-    if (collision->IsKindOf(&phxCollisionObject::ms_RTTI)) {
-      auto* object = static_cast<phxCollisionObject*>(collision);
-      if (add) {
-        AddObject(object);
-      } else {
-        RemoveObject(object);
-      }
-    }
+    if (collision->IsKindOf(&phxCollisionObject::ms_RTTI)) visit(static_cast<phxCollisionObject*>(collision));
   }
   if (node->IsKindOf(&NiNode::ms_RTTI)) {
     NiNode* parent = static_cast<NiNode*>(node);
-    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) ApplyToNodeCollision(parent->GetAt(i), add);
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) ForEachCollisionObject(parent->GetAt(i), visit);
   }
+}
+
+}  // namespace
+
+void phxWorld::ApplyToNodeCollision(NiAVObject* node, bool add) {
+  ForEachCollisionObject(node, [this, add](phxCollisionObject* object) {
+    if (add) {
+      AddObject(object);
+    } else {
+      RemoveObject(object);
+    }
+  });
 }
 
 void phxWorld::SetGravity(const hkVector4& gravity) {
@@ -68,4 +79,51 @@ bool phxWorld::Step(float seconds) {
   m_world->stepDeltaTime(seconds);
   ++m_steps;
   return true;
+}
+
+void phxWorld::ReleaseOwnedListeners() {
+  // The kit's world may still tell them of entities added directly: they leave it first.
+  for (auto& listener : m_ownedEntityListeners) m_world->removeEntityListener(listener.get());
+  for (auto& listener : m_ownedPostListeners) m_world->removeWorldPostSimulationListener(listener.get());
+  m_acousticListener = nullptr;
+}
+
+void phxWorld::CenterAt(const NiPoint3& worldPoint) {
+  const hkVector4 from = ConvertWorldToPhysicsUnits(m_center);
+  const hkVector4 to = ConvertWorldToPhysicsUnits(worldPoint);
+  LockForWrite();
+  m_world->shiftOrigin({to.x - from.x, to.y - from.y, to.z - from.z, 0.0f});
+  m_center = worldPoint;
+  UnlockWrite();
+}
+
+hkVector4 phxWorld::ToWorldPosition(const NiPoint3& worldPoint) const {
+  return ConvertWorldToPhysicsUnits(worldPoint - m_center);
+}
+
+NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
+  NiPoint3 point;
+  ConvertPhysicsToWorldUnits(point, position);
+  return point + m_center;
+}
+
+void phxWorld::Update(uint32_t) { Step(kFrameSeconds); }
+
+void phxWorld::AddOwnedEntityListener(std::unique_ptr<hkpEntityListener> listener) {
+  if (listener == nullptr) return;
+  m_world->addEntityListener(listener.get());
+  m_ownedEntityListeners.push_back(std::move(listener));
+}
+
+void phxWorld::AddOwnedPostSimulationListener(std::unique_ptr<hkpWorldPostSimulationListener> listener) {
+  if (listener == nullptr) return;
+  m_world->addWorldPostSimulationListener(listener.get());
+  m_ownedPostListeners.push_back(std::move(listener));
+}
+
+void phxWorld::AddNodeCollision(NiAVObject* node, bool asFixed) {
+  ForEachCollisionObject(node, [this, asFixed](phxCollisionObject* object) {
+    if (asFixed && object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(hkpMotionType::MOTION_FIXED);
+    AddObject(object);
+  });
 }

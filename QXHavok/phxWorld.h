@@ -11,9 +11,11 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "QXHavok/phxCollisionObject.h"
 
 class NiAVObject;
+class VLTAcousticSpaceListener;
 
 class phxWorld : public NiRefObject {
  public:
@@ -55,6 +57,41 @@ class phxWorld : public NiRefObject {
   bool m_simulationActive = true;
   bool m_debugDisplay = false;
   uint32_t m_steps = 0;
+
+ public:
+  // The world point (world units) at the kit's origin. Centring moves the
+  // origin there; bodies already in the world keep their place in the scene.
+  void CenterAt(const NiPoint3& worldPoint);
+  const NiPoint3& GetCenter() const { return m_center; }
+  // A world point (world units) as a position in this world (physics units, from its origin), and back.
+  hkVector4 ToWorldPosition(const NiPoint3& worldPoint) const;
+  NiPoint3 FromWorldPosition(const hkVector4& position) const;
+
+  // One simulation step of the frame (kFrameSeconds) when enabled and
+  // active; flag 0 is the ordinary frame step and the only one callers use.
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  void Update(uint32_t flag);
+
+  // Listeners the world owns, kept until it is destroyed (entity listeners
+  // and the second kind, told after each step).
+  void AddOwnedEntityListener(std::unique_ptr<hkpEntityListener> listener);
+  void AddOwnedPostSimulationListener(std::unique_ptr<hkpWorldPostSimulationListener> listener);
+  // The world's acoustic listener (one of its owned entity listeners), or null.
+  VLTAcousticSpaceListener* GetAcousticListener() const { return m_acousticListener; }
+  void SetAcousticListener(VLTAcousticSpaceListener* listener) { m_acousticListener = listener; }
+
+  // Adds the collision of every collision object under node, as fixed
+  // bodies when asFixed is set; RemoveNodeCollision takes them out again.
+  void AddNodeCollision(NiAVObject* node, bool asFixed);
+  void RemoveNodeCollision(NiAVObject* node) { ApplyToNodeCollision(node, false); }
+
+ private:
+  void ReleaseOwnedListeners();
+
+  NiPoint3 m_center;
+  std::vector<std::unique_ptr<hkpEntityListener>> m_ownedEntityListeners;
+  std::vector<std::unique_ptr<hkpWorldPostSimulationListener>> m_ownedPostListeners;
+  VLTAcousticSpaceListener* m_acousticListener = nullptr;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;

@@ -240,4 +240,8 @@ class ShadowSceneNode : public NiNode {
   NiPointer<NiNode> m_spDebugGeometry;
   uint32_t m_uiDebugFlags = 0;
   float m_fTreeAnimationValue = 3.0f;
+ public:
+  // The portal graph the scene culls through (not counted: its owner clears
+  // it before releasing the graph); null for none. UI thread.
+  void SetPortalGraph(QXPortalGraph* graph) { SetPortalGraphPointer(graph); }
 };

@@ -15,6 +15,7 @@
 #include "Mondrel/misc/UndoStack.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -211,6 +212,8 @@ void ShutdownEditor() {
     QRNDataHandler::Destroy();
   }
   QXShaderSDM::ShutdownMaterialCache();
+  // The cells' exterior physics world, once no cell holds it.
+  QRNObjectCELL::ReleaseWorldPhysics();
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
   // Diagnostics; the other editors no longer see this one's windows.

@@ -24,6 +24,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/QXTextureDB.h"
@@ -179,6 +180,7 @@ void ShutdownEarly() {
 }
 
 void ClassFailureExit() {
+  QRNObjectCELL::ReleaseWorldPhysics();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -387,8 +389,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     return 0;
   }
 
-  // The model database.
+  // The model database; the cells' exterior physics world.
   QRNModelDB::Init();
+  QRNObjectCELL::InitWorldPhysics();
 
   // The render window object and the two navmesh renderers, the UI
   // thread, the shell associations.

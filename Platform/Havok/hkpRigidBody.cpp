@@ -5,6 +5,10 @@
 hkpShape::hkpShape(btCollisionShape* shape) : m_shape(shape) {}
 hkpShape::~hkpShape() = default;
 
+void hkpShape::SetBulletShape(btCollisionShape* shape) { m_shape.reset(shape); }
+
+void hkpShape::ReleaseBulletShape() { m_shape.reset(); }
+
 hkpBoxShape::hkpBoxShape(const hkVector4& halfExtents, float radius)
     : hkpShape(new btBoxShape(btVector3(halfExtents.x, halfExtents.y, halfExtents.z))),
       m_halfExtents(halfExtents),
@@ -23,8 +27,13 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
   const float mass = moves && m_mass > 0.0f ? m_mass : 0.0f;
   if (shape != nullptr && mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo construction(mass, nullptr, shape, inertia);
+  const hkRotation& r = info.m_rotation;
+  start.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z,
+                             r.m_col1.z, r.m_col2.z));
   construction.m_startWorldTransform = start;
+  construction.m_friction = info.m_friction;
   m_body = std::make_unique<btRigidBody>(construction);
+  m_collisionFilterInfo = info.m_collisionFilterInfo;
   ApplyMotionType();
 }
 
@@ -61,4 +70,34 @@ void hkpRigidBody::setPosition(const hkVector4& position) {
   btTransform transform = m_body->getWorldTransform();
   transform.setOrigin(btVector3(position.x, position.y, position.z));
   m_body->setWorldTransform(transform);
+}
+
+hkTransform hkpRigidBody::getTransform() const {
+  const btTransform& t = m_body->getWorldTransform();
+  const btMatrix3x3& b = t.getBasis();
+  hkTransform out;
+  out.m_rotation.m_col0 = {float(b[0][0]), float(b[1][0]), float(b[2][0]), 0.0f};
+  out.m_rotation.m_col1 = {float(b[0][1]), float(b[1][1]), float(b[2][1]), 0.0f};
+  out.m_rotation.m_col2 = {float(b[0][2]), float(b[1][2]), float(b[2][2]), 0.0f};
+  out.m_translation = getPosition();
+  return out;
+}
+
+void hkpRigidBody::setTransform(const hkTransform& transform) {
+  const hkRotation& r = transform.m_rotation;
+  btTransform t;
+  t.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z, r.m_col1.z,
+                         r.m_col2.z));
+  t.setOrigin(btVector3(transform.m_translation.x, transform.m_translation.y, transform.m_translation.z));
+  m_body->setWorldTransform(t);
+  m_body->setInterpolationWorldTransform(t);
+}
+
+float hkpRigidBody::getFriction() const { return float(m_body->getFriction()); }
+
+void hkpRigidBody::setFriction(float friction) { m_body->setFriction(friction); }
+
+hkVector4 hkpRigidBody::getLinearVelocity() const {
+  const btVector3& v = m_body->getLinearVelocity();
+  return {float(v.x()), float(v.y()), float(v.z()), 0.0f};
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpWorld.h"
 
 class btCollisionShape;
@@ -20,6 +21,11 @@ class hkpShape {
 
  protected:
   explicit hkpShape(btCollisionShape* shape);
+  // For shapes whose Bullet shape refers to data of their own: made after
+  // that data, and released before it.
+  hkpShape() = default;
+  void SetBulletShape(btCollisionShape* shape);
+  void ReleaseBulletShape();
 
  private:
   std::unique_ptr<btCollisionShape> m_shape;
@@ -52,6 +58,10 @@ struct hkpRigidBodyCinfo {
   hkpMotionType m_motionType = hkpMotionType::MOTION_FIXED;
   hkVector4 m_position;
   float m_mass = 0.0f;
+  hkRotation m_rotation;
+  float m_friction = 0.5f;
+  // The collision filter word: layer in the low seven bits, system group above.
+  uint32_t m_collisionFilterInfo = 0;
 };
 
 class hkpEntity {
@@ -89,4 +99,16 @@ class hkpRigidBody : public hkpEntity {
   hkpMotionType m_motionType;
   float m_mass;
   std::unique_ptr<btRigidBody> m_body;
+
+ public:
+  hkTransform getTransform() const;
+  void setTransform(const hkTransform& transform);
+  float getFriction() const;
+  void setFriction(float friction);
+  uint32_t getCollisionFilterInfo() const { return m_collisionFilterInfo; }
+  void setCollisionFilterInfo(uint32_t info) { m_collisionFilterInfo = info; }
+  hkVector4 getLinearVelocity() const;
+
+ private:
+  uint32_t m_collisionFilterInfo = 0;
 };

@@ -74,20 +74,61 @@ hkVector4 hkpWorld::getGravity() const {
   return {float(g.x()), float(g.y()), float(g.z()), 0.0f};
 }
 
+namespace {
+
+// A listener list holds each listener once; null is ignored.
+template <class Listener>
+void AddOnce(std::vector<Listener*>& listeners, Listener* listener) {
+  if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+    listeners.push_back(listener);
+  }
+}
+
+template <class Listener>
+void RemoveFrom(std::vector<Listener*>& listeners, Listener* listener) {
+  listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+}  // namespace
+
 void hkpWorld::addEntityListener(hkpEntityListener* listener) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  if (listener != nullptr && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
-    m_listeners.push_back(listener);
-  }
+  AddOnce(m_listeners, listener);
 }
 
 void hkpWorld::removeEntityListener(hkpEntityListener* listener) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+  RemoveFrom(m_listeners, listener);
 }
 
 void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
+}
+
+void hkpWorld::addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  AddOnce(m_postListeners, listener);
+}
+
+void hkpWorld::removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  RemoveFrom(m_postListeners, listener);
+}
+
+void hkpWorld::shiftOrigin(const hkVector4& shift) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const btVector3 delta(shift.x, shift.y, shift.z);
+  for (hkpEntity* entity : m_entities) {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr) continue;
+    btRigidBody* bullet = body->GetBulletBody();
+    btTransform transform = bullet->getWorldTransform();
+    transform.setOrigin(transform.getOrigin() - delta);
+    bullet->setWorldTransform(transform);
+    bullet->setInterpolationWorldTransform(transform);
+    m_bullet->world.updateSingleAabb(bullet);
+  }
 }

@@ -31,6 +31,14 @@ class hkpEntityListener {
   virtual void entityRemovedCallback(hkpEntity* entity) = 0;
 };
 
+// Told after every simulation step of a world (the kit's second listener
+// kind; called under its write lock).
+class hkpWorldPostSimulationListener {
+ public:
+  virtual ~hkpWorldPostSimulationListener() = default;
+  virtual void postSimulationCallback(hkpWorld* world) = 0;
+};
+
 class hkpWorld {
  public:
   explicit hkpWorld(const hkpWorldCinfo& info);
@@ -69,4 +77,17 @@ class hkpWorld {
   float m_broadPhaseWorldSize;
   std::vector<hkpEntity*> m_entities;
   std::vector<hkpEntityListener*> m_listeners;
+
+ public:
+  // The listener is the caller's; it must stay until removed. Called after
+  // each step that ran.
+  void addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
+  void removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
+  uint32_t getNumWorldPostSimulationListeners() const { return static_cast<uint32_t>(m_postListeners.size()); }
+  // Moves the world's origin by shift (the kit's units): every entity keeps
+  // its place in the scene, so its position in the world moves by -shift.
+  void shiftOrigin(const hkVector4& shift);
+
+ private:
+  std::vector<hkpWorldPostSimulationListener*> m_postListeners;
 };

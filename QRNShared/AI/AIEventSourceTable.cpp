@@ -60,3 +60,8 @@ void AIEventSourceTable::RemoveOpenCloseSink(OpenCloseEventSink* sink) {
   std::lock_guard guard(source.lock);
   source.sinks.erase(std::remove(source.sinks.begin(), source.sinks.end(), sink), source.sinks.end());
 }
+
+QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetCellDecalSource(uint32_t entry) {
+  static QXTEventSource<CellDecalEvent> s_sources[2];
+  return s_sources[entry == kCellDecalRequeueEntry ? 1 : 0];
+}

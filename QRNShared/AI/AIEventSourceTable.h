@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "QXCore/QXTEventSource.h"
+
 class QRNObjectREFR;
 
 struct OpenCloseEvent {
@@ -22,6 +24,13 @@ class OpenCloseEventSink {
   virtual void HandleOpenCloseEvent(const OpenCloseEvent& event) = 0;
 };
 
+class QRNObjectCELL;
+
+// A loaded cell whose decals are to be placed.
+struct CellDecalEvent {
+  QRNObjectCELL* m_cell = nullptr;
+};
+
 class AIEventSourceTable {
  public:
   static constexpr uint32_t kOpenCloseEntry = 26;
@@ -32,4 +41,12 @@ class AIEventSourceTable {
   // The sink is told of every later open/close event until removed; null and repeats are ignored.
   static void AddOpenCloseSink(OpenCloseEventSink* sink);
   static void RemoveOpenCloseSink(OpenCloseEventSink* sink);
+
+  // Entries 6 and 7, the cells' decal sources: a cell's decals are queued on
+  // entry 6 the first time and on entry 7 when they are queued again. Made
+  // on first use; any thread (each source locks itself).
+  static constexpr uint32_t kCellDecalEntry = 6;
+  static constexpr uint32_t kCellDecalRequeueEntry = 7;
+  // The source of entry 6 or 7; any other entry answers entry 6's.
+  static QXTEventSource<CellDecalEvent>& GetCellDecalSource(uint32_t entry);
 };

@@ -14,7 +14,9 @@ class QRNObjectCELL;
 struct CellAttachDetachEvent {
   enum Kind : uint32_t {
     kAttached = 0,   // the cell's 3D is about to be built under the world root
+    kAttachEnd = 1,  // the cell is attached
     kDetaching = 2,  // an attached cell begins to detach
+    kDetachEnd = 3,  // the cell is detached
   };
   QRNObjectCELL* m_cell = nullptr;
   uint32_t m_kind = kAttached;

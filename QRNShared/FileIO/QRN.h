@@ -429,7 +429,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
 
   // ---- Collision display and portal checks (QRNWorldChecks.cpp) ----
   // The physics world of the current interior (its own) or, without one, the
-  // exterior world, which the world manager makes on first use.
+  // cells' exterior world (before it exists, one the world manager makes on first use).
   phxWorld* GetCurrentPhysicsWorld();
   // Flips the collision display: the current interior's collision geometry,
   // or every active grid cell's, goes to the physics world's display with
@@ -443,4 +443,13 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
 
  private:
   NiPointer<phxWorld> m_exteriorPhysicsWorld;
+
+ public:
+  // Whether the render window shows collision geometry (the cells' "Collision
+  // Node" is culled while it does not); RefreshCollisionGeometry flips it.
+  static bool IsCollisionGeometryShown() { return s_collisionGeometryShown; }
+  static void SetCollisionGeometryShown(bool shown) { s_collisionGeometryShown = shown; }
+
+ private:
+  inline static bool s_collisionGeometryShown = false;
 };

@@ -112,7 +112,7 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   ShowStatus(3, status);
   m_grid->SetCell(i, j, cell);
   if (!QRNObjectCELL::IsLoaded(cell, true)) {
-    cell->Attach3D(m_objectRoot);
+    cell->AttachCell(m_objectRoot);
   }
   QRNObjectLAND* land = cell->GetOrCreateLand();
   if (land != nullptr && !land->LoadData(true, true)) {
@@ -165,7 +165,7 @@ void QRN::LoadAndAttachGrid() {
       QRNObjectCELL* cell =
           handler->GetCellFromCellCoord(int16_t(originX + i), int16_t(originY + j), m_worldSpace, false);
       if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached) {
-        cell->Activate(true);
+        cell->FinishAttach(true);
         refreshBuffer(cell);
       }
     }
@@ -336,7 +336,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
       for (uint32_t j = 0; j < dimension; ++j) {
         QRNObjectCELL* cell = m_grid->GetCell(i, j);
         if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
-          cell->Detach3D(false);
+          cell->DetachCell(false);
         }
       }
     }
@@ -346,8 +346,8 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
       for (uint32_t j = 0; j < dimension; ++j) {
         QRNObjectCELL* cell = m_grid->GetCell(i, j);
         if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateDetached) {
-          cell->Attach3D(m_objectRoot);
-          cell->Activate(false);
+          cell->AttachCell(m_objectRoot);
+          cell->FinishAttach(false);
         }
       }
     }
@@ -366,7 +366,7 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
   QRNObjectCELL* previous = m_currentInterior;
   // The interior shown so far goes into the interior buffer (through its detach).
   if (previous != nullptr) {
-    previous->Detach3D(true);
+    previous->DetachCell(true);
   }
   if (cell != nullptr && !IsInInteriorBuffer(cell) && m_interiorBufferSize > 0 &&
       m_interiorBuffer[m_interiorBufferSize - 1] != nullptr) {
@@ -389,8 +389,8 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
     m_centreX = ToCell(position[0]);
     m_centreY = ToCell(position[1]);
   }
-  cell->Attach3D(m_objectRoot);
-  cell->Activate(true);
+  cell->AttachCell(m_objectRoot);
+  cell->FinishAttach(true);
   SetSkyModeForCell(cell);
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(2);
@@ -401,7 +401,7 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
   if (QRNDataHandler* handler = Handler()) {
     handler->CloseAllFiles();
   }
-  cell->Ensure3D();
+  cell->Create3D();
   cell->RefreshLighting(false);
   AddInteriorCell(cell);
   if (m_purgeTexturesOnUnload) {
@@ -414,7 +414,7 @@ void QRN::ReloadWorldAround(const float* position) {
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
   if (m_currentInterior != nullptr) {
     QRNObjectCELL* interior = m_currentInterior;
-    interior->Detach3D(true);
+    interior->DetachCell(true);
     if (!IsInInteriorBuffer(interior)) {
       if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
         handler->UnloadCell(interior);
@@ -508,7 +508,7 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
   if (used == nullptr || cell == nullptr) {
     return;
   }
-  cell->Ensure3D();
+  cell->Create3D();
   if (!reference->IsHeldOutsideCellNodes()) {
     cell->AddReference3D(reference);
     reference->Update3DPosition();

@@ -6,11 +6,13 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QXHavok/phxWorldM.h"
 
 phxWorld* QRN::GetCurrentPhysicsWorld() {
   if (m_currentInterior != nullptr && m_currentInterior->GetPhysicsWorld() != nullptr) {
     return m_currentInterior->GetPhysicsWorld();
   }
+  if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) return exterior;
   if (m_exteriorPhysicsWorld == nullptr) m_exteriorPhysicsWorld = new phxWorld(hkpWorldCinfo{});
   return m_exteriorPhysicsWorld;
 }
@@ -19,6 +21,7 @@ void QRN::RefreshCollisionGeometry() {
   phxWorld* world = GetCurrentPhysicsWorld();
   // One answer for every cell: the flag flips with the first of them.
   const bool show = !world->IsDebugDisplayOn();
+  SetCollisionGeometryShown(show);
   if (m_currentInterior != nullptr) {
     m_currentInterior->RefreshCollisionGeometry(world, show);
     return;

@@ -13,6 +13,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QXHavok/phxWorldM.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/SettingCollectionList.h"
 
@@ -126,7 +127,7 @@ void QRN::UpdateFrame(float) {
   }
   LockWorldUpdate(true);
   if (m_currentInterior != nullptr) {
-    m_currentInterior->UpdateFrame(s_frameSeconds);
+    m_currentInterior->UpdateLoadedCell(s_frameSeconds);
   } else if (m_grid != nullptr) {
     m_grid->UpdateFrame(s_frameSeconds);
   }
@@ -151,6 +152,7 @@ void QRN::SetWorldFrozen(bool frozen) {
   // The current physics world steps only while unfrozen; the references'
   // motion follows the flag once references carry physics.
   phxWorld* world = m_currentInterior != nullptr ? m_currentInterior->GetPhysicsWorld() : nullptr;
+  if (world == nullptr) world = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (world == nullptr) world = m_exteriorPhysicsWorld;
   if (world != nullptr) world->SetEnabled(!frozen);
 }

@@ -57,7 +57,7 @@ void GridCellArray::DetachSlot(uint32_t i, uint32_t j) {
   }
   QRNObjectCELL* cell = *slot;
   *slot = nullptr;
-  cell->Detach3D(false);
+  cell->DetachCell(false);
 }
 
 void GridCellArray::ClearAll() {
@@ -127,12 +127,14 @@ void GridCellArray::SetCentre(int32_t x, int32_t y) {
   m_centreY = y;
   m_centrePointX = float(x) * kCellSize;
   m_centrePointY = float(y) * kCellSize;
+  // The exterior physics world follows the grid.
+  QRNObjectCELL::ShiftPhysicsWorld(NiPoint3(m_centrePointX, m_centrePointY, 0.0f));
 }
 
 void GridCellArray::UpdateFrame(float seconds) {
   for (QRNObjectCELL* cell : m_slots) {
     if (cell != nullptr) {
-      cell->UpdateFrame(seconds);
+      cell->UpdateLoadedCell(seconds);
     }
   }
 }

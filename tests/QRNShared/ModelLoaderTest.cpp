@@ -123,7 +123,7 @@ TEST_F(ModelLoaderTest, QueuingAQueuedReferenceAgainOnlyChangesItsPriority) {
   QRNObjectCELL* cell = nullptr;
   StartOver(cell);
   QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
-  cell->Ensure3D();  // only a loaded cell counts its queued references
+  cell->Create3D();  // only a loaded cell counts its queued references
   IOManager* manager = IOManager::GetSingleton();
   ASSERT_TRUE(manager->Pause());
   ModelLoader* loader = ModelLoader::GetSingleton();
@@ -145,7 +145,7 @@ TEST_F(ModelLoaderTest, ReferenceCancelledWhileQueuedNeverGets3D) {
   QRNObjectCELL* cell = nullptr;
   StartOver(cell);
   QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
-  cell->Ensure3D();
+  cell->Create3D();
   cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
   IOManager* manager = IOManager::GetSingleton();
   ASSERT_TRUE(manager->Pause());

@@ -36,9 +36,13 @@ class QRNWorldManagerTest : public WorldTest::WorldFixture {
     const float position[2] = {x, y};
     return world->UpdateCentreFromPosition(position, false);
   }
+  // Each cell of the column begins and ends its attach (kinds 0 and 1) or detach (2 and 3).
   std::vector<EventRecord> Column(int32_t x, uint32_t kind) {
     std::vector<EventRecord> events;
-    for (int32_t y = -2; y <= 2; ++y) events.push_back({x, y, kind});
+    for (int32_t y = -2; y <= 2; ++y) {
+      events.push_back({x, y, kind});
+      events.push_back({x, y, kind + 1});
+    }
     return events;
   }
 };
@@ -102,7 +106,7 @@ TEST_F(QRNWorldManagerTest, CentringLoadsTheGridInSlotOrderAndActivatesIt) {
   QRN* world = StartCentred();
   std::vector<EventRecord> expected;
   for (int32_t x = -2; x <= 2; ++x) {
-    for (int32_t y = -2; y <= 2; ++y) expected.push_back({x, y, CellAttachDetachEvent::kAttached});
+    for (const EventRecord& event : Column(x, CellAttachDetachEvent::kAttached)) expected.push_back(event);
   }
   EXPECT_EQ(m_log.m_events, expected);
   for (int32_t x = -2; x <= 2; ++x) {
@@ -182,7 +186,8 @@ TEST_F(QRNWorldManagerTest, JumpFartherThanTheGridDetachesEveryCell) {
   uint32_t detached = 0;
   uint32_t attached = 0;
   for (const EventRecord& event : m_log.m_events) {
-    (event.m_kind == CellAttachDetachEvent::kDetaching ? detached : attached) += 1;
+    if (event.m_kind == CellAttachDetachEvent::kDetaching) ++detached;
+    if (event.m_kind == CellAttachDetachEvent::kAttached) ++attached;
   }
   EXPECT_EQ(detached, 25u);
   EXPECT_EQ(attached, 25u);
@@ -276,9 +281,11 @@ TEST_F(QRNWorldManagerTest, HidingTheWaterRootChangesOnlyTheMask) {
   world->SetInteriorCell(room, nullptr);
   world->SetCellNodeTypeVisible(QRN::kNodeTypeWater, false, false);
   EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), 1u << 14);
-  for (uint32_t i = 0; i < QRNObjectCELL::kChildNodeCount; ++i) {
+  for (uint32_t i = 0; i < QRNObjectCELL::kCollisionNode; ++i) {
     EXPECT_FALSE(room->GetCellChildNode(i)->GetAppCulled()) << i;
   }
+  // The collision node follows the collision display alone.
+  EXPECT_EQ(room->GetCellChildNode(QRNObjectCELL::kCollisionNode)->GetAppCulled(), !QRN::IsCollisionGeometryShown());
 }
 
 TEST_F(QRNWorldManagerTest, HiddenNodeTypesApplyToCellsBuiltLater) {

@@ -52,3 +52,11 @@ void LoadedCellData::AddDecalReference(uint32_t handle) {
 }
 
 void LoadedCellData::RemoveDecalReference(uint32_t handle) { RemoveFirst(m_decals, handle); }
+
+void LoadedCellData::RemoveAnimatedLightAt(uint32_t index) {
+  if (index < m_animatedLights.size()) m_animatedLights.erase(m_animatedLights.begin() + index);
+}
+
+void LoadedCellData::RemoveAttachedAnimatedLightAt(uint32_t index) {
+  if (index < m_attachedAnimatedLights.size()) m_attachedAnimatedLights.erase(m_attachedAnimatedLights.begin() + index);
+}

@@ -86,4 +86,15 @@ class LoadedCellData {
   NiPointer<QXPortalGraph> m_portalGraph;
   MultiBoundRefMap m_multiBoundRefs;
   MultiBoundNodeMap m_multiBoundNodes;
+
+ public:
+  // Whether the cell's decals were queued once (QRNObjectCELL::QueueDecals).
+  bool AreDecalsQueued() const { return m_decalsQueued; }
+  void SetDecalsQueued(bool queued) { m_decalsQueued = queued; }
+  // Removes entry index of the animated or the attached animated lights (nothing past the end).
+  void RemoveAnimatedLightAt(uint32_t index);
+  void RemoveAttachedAnimatedLightAt(uint32_t index);
+
+ private:
+  bool m_decalsQueued = false;
 };

@@ -44,13 +44,6 @@ namespace {
 
 QXSpinLock g_referenceLock;
 
-// Names of the root's nine children, in order.
-constexpr const char* kChildNames[QRNObjectCELL::kChildNodeCount] = {
-    "ActorNode",           "MarkerNode",           "LandNode",
-    "StaticNode",          "DynamicNode",          "OcclusionPlane Node",
-    "Portal Node",         "MultiBoundNode Node",  "Collision Node"};
-constexpr const char* kDynamicChildNames[3] = {"EditorStaticNode", "EditorDynamicNode", "EditorWaterNode"};
-
 NiNode* ChildNodeAt(NiNode* parent, uint32_t index) {
   if (parent == nullptr) {
     return nullptr;
@@ -137,130 +130,14 @@ bool QRNObjectCELL::IsLoaded(const QRNObjectCELL* cell, bool strict) {
   return !strict && state >= kLoadStateBuilding && state <= kLoadStateDetaching;
 }
 
-NiNode* QRNObjectCELL::Ensure3D() {
-  if (m_root != nullptr) {
-    return m_root;
-  }
-  m_root = new NiNode();
-  m_loadedData = std::make_unique<LoadedCellData>();
-  __atomic_store_n(&m_queuedReferences, 0, __ATOMIC_SEQ_CST);
-  __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
-  m_expiry = 0xFFFFFFFFu;
-  __atomic_store_n(&m_hasLoadedData, true, __ATOMIC_SEQ_CST);
-  CreatePortalGraph();
-  char name[64];
-  std::snprintf(name, sizeof(name), "Cell %08X", GetFormID());
-  m_root->SetName(name);
-  for (uint32_t index = 0; index < kChildNodeCount; ++index) {
-    auto* child = new NiNode();
-    child->SetName(kChildNames[index]);
-    m_root->SetAt(index, child);
-  }
-  NiNode* markers = ChildNodeAt(m_root, kMarkerNode);
-  auto* lightMarkers = new NiNode();
-  lightMarkers->SetName("LightMarker Node");
-  markers->SetAt(0, lightMarkers);
-  auto* soundMarkers = new NiNode();
-  soundMarkers->SetName("SoundMarker Node");
-  markers->SetAt(1, soundMarkers);
-  NiNode* land = ChildNodeAt(m_root, kLandNode);
-  for (uint32_t quad = 0; quad < 4; ++quad) {
-    auto* node = new NiNode();
-    std::snprintf(name, sizeof(name), "Land %i", int(quad));
-    node->SetName(name);
-    land->SetAt(quad, node);
-  }
-  NiNode* dynamic = ChildNodeAt(m_root, kDynamicNode);
-  for (uint32_t index = 0; index < 3; ++index) {
-    auto* node = new NiNode();
-    node->SetName(kDynamicChildNames[index]);
-    dynamic->SetAt(index, node);
-  }
-  // The world's hidden node types and the cell's own record.
-  const uint32_t hidden = QRN::GetHiddenNodeTypeMask() | m_hiddenNodeTypes;
-  for (uint32_t nodeType = 0; nodeType < 14; ++nodeType) {
-    if (NiNode* node = NodeOfType(m_root, nodeType); node != nullptr && (hidden & (1u << nodeType)) != 0) {
-      node->SetAppCulled(true);
-    }
-  }
-  return m_root;
-}
-
 NiNode* QRNObjectCELL::GetCellChildNode(uint32_t index) const {
-  return index < kChildNodeCount ? ChildNodeAt(m_root, index) : nullptr;
+  if (index < kChildNodeCount) return ChildNodeAt(m_root, index);
+  return index > 10 ? ChildNodeAt(ChildNodeAt(m_root, kDynamicNode), index - 11) : nullptr;
 }
 
 NiNode* QRNObjectCELL::GetLightMarkerNode() const { return NodeOfType(m_root, 9); }
 
 NiNode* QRNObjectCELL::GetSoundMarkerNode() const { return NodeOfType(m_root, 10); }
-
-void QRNObjectCELL::Attach3D(NiNode* parent) {
-  ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttached);
-  m_loadState = kLoadStateBuilding;
-  Ensure3D();
-  if (parent != nullptr && m_root->GetParent() != parent) {
-    parent->AttachChild(m_root, true);
-  }
-  m_attached = true;
-  m_loadState = kLoadStateAttached;
-  // The attached cell's references join the loaded reference collection.
-  if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
-    CellRefLockEnter();
-    for (uint32_t i = m_references.GetSize(); i > 0; --i) loaded->AddReference(m_references[i - 1]);
-    CellRefLockLeave();
-  }
-  // An exterior cell expires 2 s after its attach (nothing is pending yet).
-  if (!IsInterior()) m_expiry = timeGetTime() + 2000u;
-  // The references that have no 3D yet queue their models.
-  QRN* world = QRN::GetSingletonOrNull();
-  const uint32_t priority = world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3;
-  for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
-    QRNObjectREFR* reference = m_references[i];
-    if (reference->Get3D() == nullptr && reference->WantsLoad3D()) {
-      reference->QueueLoad3D(priority);
-    }
-  }
-}
-
-void QRNObjectCELL::Detach3D(bool) {
-  if (m_loadState != kLoadStateAttached && m_loadState != kLoadStateActive) {
-    return;
-  }
-  ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetaching);
-  m_loadState = kLoadStateDetaching;
-  if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
-    CellRefLockEnter();
-    for (uint32_t i = m_references.GetSize(); i > 0; --i) loaded->RemoveReference(m_references[i - 1]);
-    CellRefLockLeave();
-  }
-  if (m_root != nullptr && m_root->GetParent() != nullptr) {
-    NiNodePtr hold(m_root);
-    m_root->GetParent()->DetachChild(m_root);
-  }
-  m_attached = false;
-  m_loadState = kLoadStateDetached;
-  if (QRN* world = QRN::GetSingletonOrNull()) {
-    if (IsInterior()) {
-      world->AddInteriorCell(this);
-    } else {
-      world->RequeueDetachedExteriorCell(this);
-    }
-  }
-}
-
-void QRNObjectCELL::Activate(bool) {
-  if (m_loadState == kLoadStateAttached) {
-    m_loadState = kLoadStateActive;
-  }
-}
-
-void QRNObjectCELL::UpdateFrame(float seconds) {
-  if (m_loadState != kLoadStateActive) {
-    return;
-  }
-  ++m_frameUpdates;
-  m_lastFrameSeconds = seconds;
-}
 
 namespace {
 
@@ -306,7 +183,7 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr || reference->Get3D() == nullptr) {
     return;
   }
-  Ensure3D();
+  Create3D();
   NiAVObject* model = reference->Get3D();
   const QRNForm* base = reference->GetBaseObject();
   const uint8_t baseType = base != nullptr ? base->GetFormType() : 0;
@@ -485,15 +362,7 @@ void QRNObjectCELL::Release3D() {
   }
   // The tree goes first: its nodes let go of the references' 3D as a whole
   // instead of one detach (a search of the node's children) per reference.
-  if (m_root != nullptr && m_root->GetParent() != nullptr) {
-    NiNodePtr hold(m_root);
-    m_root->GetParent()->DetachChild(m_root);
-  }
-  m_root = nullptr;
-  __atomic_store_n(&m_hasLoadedData, false, __ATOMIC_SEQ_CST);
-  m_loadedData.reset();
-  __atomic_store_n(&m_queuedReferences, 0, __ATOMIC_SEQ_CST);
-  __atomic_store_n(&m_criticalQueuedReferences, 0, __ATOMIC_SEQ_CST);
+  ClearLoadedState();
   ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     if (shadow != nullptr && m_references[i]->Get3D() != nullptr) shadow->UnregisterObject(m_references[i]->Get3D());

@@ -62,6 +62,8 @@ struct ExteriorCellData {
 };
 
 class phxWorld;
+class phxWorldM;
+class CellMopp;
 
 class QRNObjectCELL : public QRNForm, public QRNFullName {
  public:
@@ -314,25 +316,12 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   static bool IsLoaded(const QRNObjectCELL* cell, bool strict);
   // The root of the cell's 3D, or null.
   NiNode* Get3D() const { return m_root; }
-  // Builds the root and its nine children when missing (the hidden node
-  // types of the world manager are applied); the root.
-  NiNode* Ensure3D();
-  // Child 0-8 of the root, or null.
+  // Child 0-8 of the root, or the children of node 4 ("DynamicNode") for
+  // 11-13; null otherwise and while the cell has no 3D.
   NiNode* GetCellChildNode(uint32_t index) const;
   NiNode* GetLightMarkerNode() const;
   NiNode* GetSoundMarkerNode() const;
-  // Sends the attach event (kind 0), builds the 3D (state 3 meanwhile),
-  // attaches it under parent and queues the 3D of every reference that has
-  // none; state 6.
-  void Attach3D(NiNode* parent);
-  // For a cell in state 6 or 7: the detach event (kind 2), state 5, the 3D
-  // taken from its parent, state 4; then the cell is handed to the world
-  // manager's interior or exterior buffer.
-  void Detach3D(bool flag);
-  // For a cell in state 6: state 7 (its per-frame updates run from now on).
-  void Activate(bool flag);
-  // The per-frame update of an active cell (counts the updates).
-  void UpdateFrame(float seconds);
+  // The frames UpdateLoadedCell ran in state 7, and the last frame's time.
   uint32_t GetFrameUpdateCount() const { return m_frameUpdates; }
   float GetLastFrameSeconds() const { return m_lastFrameSeconds; }
   // Puts a reference's 3D under the node of its kind (actors, statics, dynamic objects).
@@ -517,9 +506,6 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // not connected on one of its two sides, or whose connection no longer
   // resolves; the number of broken sides.
   uint32_t CheckPortals();
-  // The cell's own physics world (an interior's); null: cells build no
-  // physics worlds yet, so the world manager's exterior world is used.
-  phxWorld* GetPhysicsWorld() const { return nullptr; }
   // Hands the cell's collision node to the physics world's collision display, or takes it away.
   void RefreshCollisionGeometry(phxWorld* world, bool show);
   // ---- Rooms, portals and multibounds (QRNObjectCELLRooms.cpp) ----
@@ -594,4 +580,145 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void FixMisplacedReferences(const QXTArray<QRNObjectREFR*>& misplaced);
   void CheckGridCoordinates();
   void CheckRegions();
+
+ public:
+  // ---- 3D, attaching and detaching (QRNObjectCELL3D.cpp) ----
+  // Kinds of hidden cell nodes: bit n hides node kind n (the nine children,
+  // 9 and 10 the light and sound marker nodes, 11-13 the editor nodes under
+  // "DynamicNode", which itself is always shown).
+  static uint32_t GetHiddenKindBit(uint32_t kind);
+  // The cell's 3D root, built on first use: a multibound node named
+  // "Cell \"<editor ID>\" (Interior) " or "Cell \"<editor ID>\" (x, y) " with
+  // its nine children, the loaded data and the cell's physics (load state 3
+  // while it is built, then 4). Every call makes "Collision Node" follow
+  // the collision-geometry display and makes sure of the portal graph.
+  NiNode* Create3D();
+  // Attaches the root under parent (load state 6): the cell's collision for
+  // an exterior cell, its portal graph, and its references' registrations.
+  // Sends the attach events 0 and 1.
+  void AttachCell(NiNode* parent);
+  // Queues the references' models or places their loaded 3D (markers
+  // first), adds the cell's collision when asked; load state 7.
+  void FinishAttach(bool withCollision);
+  // For a cell in state 6 or 7 only: detach events 2 and 3, load state 5,
+  // then 4; the cell's collision goes when asked.
+  void DetachCell(bool removeCollision);
+  // Drops the loaded data and the cell's physics; load state 1, then 0.
+  void ClearLoadedState();
+  // Frees the loaded data (with the root, detached from its parent).
+  void DestroyLoadedData();
+  // Under the lock, every reference's 3D loses the cell's 3D (Set3D with null).
+  void DisableReferences3D();
+  // Sets the cull flag of the 3D of the references under the multibound
+  // nodes of "MultiBoundNode Node" by kind (0 NPCs, 1 or 7 markers, 3 other
+  // objects, 4 non-lights); other kinds do nothing.
+  void SetMarkerNodesCulled(bool culled, uint32_t kind);
+  // The per-frame update of a loaded cell: an attached interior steps its
+  // world, the root updates for the time, animated lights whose handle no
+  // longer resolves leave their lists (the others' 3D outside "DynamicNode"
+  // updates for the time), then QueueDecals.
+  void UpdateLoadedCell(float time);
+  // With loaded data whose decals were not queued yet or are due again, and
+  // no reference queued: sends the cell on the decal source of entry 6 the
+  // first time, of entry 7 when due again; then the decals count as queued.
+  void QueueDecals();
+  // What ForEachDecalReference calls: 1 goes on, anything else stops.
+  class IDecalRefFunctor {
+   public:
+    virtual ~IDecalRefFunctor() = default;
+    virtual uint32_t Visit(QRNObjectREFR* reference) = 0;
+  };
+  // Calls the functor on each decal reference of the loaded cell that still
+  // resolves, in order, while it answers 1; nothing without loaded data.
+  void ForEachDecalReference(IDecalRefFunctor& functor);
+  // The viewing position of the cell: its centre (on the land for an
+  // exterior cell), then FindCameraStart.
+  void GetCenterPoint(NiPoint3& position, NiPoint3& rotation) const;
+  // The position and rotation (radians) of the cell's best camera marker:
+  // COC marker, XMarkerHeading, XMarker, a teleport destination, a static,
+  // the last reference; unchanged when the cell has no reference.
+  void FindCameraStart(NiPoint3& position, NiPoint3& rotation) const;
+  // Children 0, 3 and 4 of the root; null while the cell has no 3D.
+  NiNode* GetActorNode() const { return GetCellChildNode(kActorNode); }
+  NiNode* GetStaticNode() const { return GetCellChildNode(kStaticNode); }
+  NiNode* GetDynamicNode() const { return GetCellChildNode(kDynamicNode); }
+  bool IsDetached() const { return m_detached; }
+
+ private:
+  static NiNode* ChildNodeOf(NiNode* parent, uint32_t index);
+  void BuildCellTree();
+  void CreateLoadedData();
+  void AttachReference3D(QRNObjectREFR* reference);
+  void DetachReference3D(QRNObjectREFR* reference);
+  // The attach step of one reference: its model queued, or its 3D updated with its collision.
+  void AttachStep(QRNObjectREFR* reference, uint32_t priority);
+  void ProcessReferencesForAttach();
+  void QueueReferencesForAttach();
+  // The nodes the portal graph culls for the cell, as AttachToPortalGraph
+  // enters them ("StaticNode" among them) or DetachCell takes them out.
+  void CollectPortalGraphNodes(QXTArray<NiNode*>& nodes, bool detaching) const;
+
+  bool m_detached = false;
+  int32_t m_pendingCount = 0;
+
+ public:
+  // ---- Physics worlds and collision (QRNObjectCELLPhysics.cpp) ----
+  // A new world (counted; the caller holds it): an interior's (cell given
+  // and interior: broad phase 3250 physics units) or the exterior world
+  // (147456 world units), with its listeners, centred at centre (the
+  // exterior world at Z 0), updated once and active unless physics is paused.
+  static phxWorld* CreatePhysicsWorld(const NiPoint3& centre, const QRNObjectCELL* cell);
+  // At start-up: clears the hidden cell node kinds, makes the exterior world
+  // and its holder (a second call reports "QXTSingletonExplicit is already
+  // initialized" and keeps the first) and caps "fSeenDataUpdateRadius" at 2048.
+  static void InitWorldPhysics();
+  // At shutdown: drops the exterior world and its holder ("QXTSingletonExplicit
+  // wasn't ever initialized" when there is none).
+  static void ReleaseWorldPhysics();
+  // The exterior world, null before InitWorldPhysics (no report).
+  static phxWorldM* GetExteriorPhysicsWorld();
+  // Interior: its own world (null when none); exterior: the exterior world
+  // ("QXTSingletonExplicit isn't initialized yet!" and null before InitWorldPhysics).
+  phxWorld* GetPhysicsWorld() const;
+  // The cell's collision tree (ExtraHavok), or null.
+  CellMopp* GetCollisionTree() const;
+  // From Create3D: an interior's world at its centre; an empty collision
+  // tree, and the "LandNode" collision added to the cell's world as fixed.
+  void InitCellPhysics();
+  // Exterior cells: the collision tree joins the exterior world at the
+  // cell's centre (origin + 2048 on X and Y, Z 0), no rotation, scale 1.
+  void CreateCellCollision();
+  // Interior: its world and acoustic listener stop; exterior: the tree and
+  // the "LandNode" collision leave the exterior world.
+  void RemoveCellCollision();
+  // Moves the exterior world's origin to the world point.
+  static void ShiftPhysicsWorld(const NiPoint3& point);
+  // Adds (true) or removes (false) the collision under the cell's root in its world.
+  void AddLandCollision(bool add);
+  // AddLandCollision with whether the cell's world is enabled.
+  void SyncLandCollision();
+  // The middle of the references' extremes (lights, NPCs and levelled
+  // actors left out; the origin without any); a HAVOK warning when the
+  // interior is larger than its world on an axis.
+  void ComputeInteriorCenter(NiPoint3& centre) const;
+
+ private:
+  // The cell's world without the missing-holder report.
+  phxWorld* FindPhysicsWorld() const;
+  // The collision tree leaves its world and ExtraHavok goes (with an interior's world).
+  void ReleaseCellPhysics();
+
+ public:
+  // ---- Building and attaching rooms and portals (QRNObjectCELLMultiBounds.cpp) ----
+  // From Create3D: the loaded data, then under the lock the multibound node
+  // or room of every room and multibound marker that is not deleted; a
+  // marker linked to another marker hangs its node under the other's.
+  void BuildRoomsAndPortals();
+  // From AttachCell: the cell's nodes join the portal graph (own, else the
+  // worldspace's; none is reported) as culled nodes, and an interior's
+  // shared portal geometry hangs under "Portal Node".
+  void AttachToPortalGraph();
+  // The cell's own graph leaves the shadow scene (when it is the current
+  // one) and is released.
+  void ReleasePortalGraph();
 };

@@ -13,6 +13,7 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/World/CellReferencePoints.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/IAssertionHandler.h"
@@ -40,16 +41,6 @@ QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);
   return handle;
-}
-
-NiPoint3 PositionOf(const QRNObjectREFR* reference) {
-  const QRNPoint3& at = reference->GetPosition();
-  return NiPoint3(at.x, at.y, at.z);
-}
-
-NiPoint3 AnglesOf(const QRNObjectREFR* reference) {
-  const QRNPoint3& angle = reference->GetAngle();
-  return NiPoint3(angle.x, angle.y, angle.z);
 }
 
 // The room list of a room marker's room data, copied (empty without data).
@@ -99,8 +90,6 @@ QXPortalGraph* QRNObjectCELL::CreatePortalGraph() {
   if (m_loadedData->GetPortalGraph() == nullptr) {
     NiPointer<QXPortalGraph> graph(new QXPortalGraph());
     graph->SetOwnerID(GetFormID());
-    // The shared geometry of the graph's portals hangs under one node.
-    graph->SetPortalGeometryRoot(new NiNode());
     m_loadedData->SetPortalGraph(graph);
   }
   return m_loadedData->GetPortalGraph();

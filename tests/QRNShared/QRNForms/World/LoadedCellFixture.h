@@ -8,20 +8,25 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
+// Takes every reference out of the cell and releases it.
+inline void ReleaseReferences(QRNObjectCELL& cell) {
+  for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
+    QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
+    cell.RemoveReference(reference);
+    QRNObjectREFR::Release(reference);
+  }
+}
+
 struct LoadedCell {
   QRNObjectCELL cell;
   LoadedCell() {
     ShadowSceneNode::CreateMain();
     cell.SetInterior(true);
-    cell.Ensure3D();
+    cell.Create3D();
     cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
   }
   ~LoadedCell() {
-    for (uint32_t i = cell.GetReferenceCount(); i > 0; --i) {
-      QRNObjectREFR* reference = cell.GetReferenceAt(i - 1);
-      cell.RemoveReference(reference);
-      QRNObjectREFR::Release(reference);
-    }
+    ReleaseReferences(cell);
     ShadowSceneNode::DestroyMain();
   }
   LoadedCell(const LoadedCell&) = delete;

@@ -184,14 +184,14 @@ TEST(LoadedReferenceCollection, AttachedCellsKeepTheProcessCollectionCurrent) {
   Reference second(kFormTypeCONT, 0x7002);
   cell.AddReference(first.reference);
   EXPECT_EQ(containers.GetCount(), before);  // not attached: not indexed
-  cell.Attach3D(nullptr);
+  cell.AttachCell(nullptr);
   EXPECT_EQ(containers.GetCount(), before + 1);
-  cell.Activate(false);
+  cell.FinishAttach(false);
   cell.AddReference(second.reference);  // added to the attached cell
   EXPECT_EQ(containers.GetCount(), before + 2);
   cell.RemoveReference(first.reference);
   EXPECT_EQ(containers.GetCount(), before + 1);
-  cell.Detach3D(false);
+  cell.DetachCell(false);
   EXPECT_EQ(containers.GetCount(), before);
   cell.RemoveReference(second.reference);
 }

@@ -400,7 +400,7 @@ TEST(CellReferenceLock, TwoThreadsTakeTurnsWithoutLosingAnUpdate) {
 
 TEST(CellQueuedReferenceCount, ADecrementNeverGoesBelowZeroNorSwallowsAConcurrentIncrement) {
   QRNObjectCELL cell;
-  cell.Ensure3D();  // the counts are those of a loaded cell
+  cell.Create3D();  // the counts are those of a loaded cell
   cell.DecrementQueuedRefCount();
   cell.DecrementCriticalQueuedRefCount();
   EXPECT_EQ(cell.GetQueuedRefCount(), 0);
@@ -434,7 +434,7 @@ TEST(CellQueuedReferenceCount, AnUnloadedCellReportsIncrementsAndCountsNothing) 
   EXPECT_EQ(cell.GetQueuedRefCount(), 0);
   EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 0);
   EXPECT_FALSE(cell.IsExpired());
-  cell.Ensure3D();
+  cell.Create3D();
   cell.IncrementQueuedRefCount();
   cell.IncrementCriticalQueuedRefCount();
   cell.CheckQueuedRefCountAllowed();
@@ -444,7 +444,7 @@ TEST(CellQueuedReferenceCount, AnUnloadedCellReportsIncrementsAndCountsNothing) 
   EXPECT_FALSE(cell.IsExpired());  // an interior cell's stamp never expires
   cell.Release3D();
   EXPECT_EQ(cell.GetQueuedRefCount(), 0);
-  cell.Ensure3D();
+  cell.Create3D();
   EXPECT_EQ(cell.GetQueuedRefCount(), 0);
   EXPECT_EQ(cell.GetCriticalQueuedRefCount(), 0);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// hkpBvTreeShape: a fixed triangle-mesh shape with a bounding-volume tree
+// over its triangles (the kit's tree shape), built once from a vertex list
+// and triangle index triples. The kit's own tree code is not kept: Bullet
+// builds its tree from the triangles. Units are the kit's (metres).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/Havok/hkpRigidBody.h"
+
+class btTriangleMesh;
+
+struct hkpTriangleMeshCinfo {
+  std::vector<hkVector4> m_vertices;
+  std::vector<uint32_t> m_indices;  // three per triangle, into m_vertices
+};
+
+class hkpBvTreeShape : public hkpShape {
+ public:
+  // Triangles naming a vertex outside the list are left out. A mesh without
+  // a triangle still makes a valid shape that touches nothing.
+  explicit hkpBvTreeShape(const hkpTriangleMeshCinfo& info);
+  ~hkpBvTreeShape() override;
+  uint32_t getNumTriangles() const { return m_triangles; }
+
+ private:
+
+  std::unique_ptr<btTriangleMesh> m_mesh;
+  uint32_t m_triangles = 0;
+};

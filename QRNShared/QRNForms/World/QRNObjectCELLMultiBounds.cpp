@@ -1,0 +1,80 @@
+// Building a loaded cell's rooms and multibound nodes from its markers, and
+// joining its nodes to the portal graph (see QRNObjectCELL.h).
+
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+
+#include <vector>
+
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+bool IsRoomOrMultiBoundMarker(const QRNObjectREFR* reference) {
+  const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+  return base != nullptr && (base == QRNBuiltInForms::Get(BuiltInForm::RoomMarker) ||
+                             base == QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker));
+}
+
+QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle;
+}
+
+}  // namespace
+
+void QRNObjectCELL::BuildRoomsAndPortals() {
+  // 1. The loaded data.
+  CreateLoadedData();
+  // 2. The markers' nodes; the linked ones are remembered.
+  std::vector<QXHandleRefPointer<QRNObjectREFR>> linked;
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    QRNObjectREFR* reference = m_references[i - 1];
+    if (reference == nullptr || reference->IsDeleted() || !IsRoomOrMultiBoundMarker(reference)) continue;
+    GetOrCreateMultiBoundNode(HandleOf(reference), false);
+    if (reference->GetMultiBoundRef() != nullptr) {
+      linked.push_back(MakeReferencePointerFromConstHandle(HandleOf(reference)));
+    }
+  }
+  CellRefLockLeave();
+  // 3. A linked marker's node hangs under the node of the marker it links to.
+  for (const QXHandleRefPointer<QRNObjectREFR>& marker : linked) {
+    if (marker.Get() == nullptr || marker->GetMultiBoundRef() == nullptr) continue;
+    QXMultiBoundNode* node = GetMultiBoundNode(HandleOf(marker.Get()));
+    QXMultiBoundNode* target = GetMultiBoundNode(HandleOf(marker->GetMultiBoundRef()));
+    if (node != nullptr && target != nullptr && node != target) target->AttachChild(node, true);
+  }
+}
+
+void QRNObjectCELL::AttachToPortalGraph() {
+  QXPortalGraph* graph = GetPortalGraph();
+  if (graph == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Attaching cell to portal graph with no portal graph set");
+    return;
+  }
+  QXTArray<NiNode*> nodes;
+  CollectPortalGraphNodes(nodes, false);
+  for (uint32_t i = 0; i < nodes.GetSize(); ++i) {
+    graph->RemoveCellNode(nodes[i]);  // a second attach enters each node once
+    graph->AddCellNode(nodes[i]);
+  }
+  if (IsInterior()) {
+    NiNode* portals = GetCellChildNode(kPortalNode);
+    NiNode* shared = graph->GetPortalGeometryRoot();
+    if (portals != nullptr && shared != nullptr && shared->GetParent() != portals) portals->AttachChild(shared, true);
+  }
+}
+
+void QRNObjectCELL::ReleasePortalGraph() {
+  QXPortalGraph* graph = GetPortalGraph();
+  if (graph == nullptr) return;
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  if (IsInterior() && shadow != nullptr && shadow->GetPortalGraph() == graph) shadow->SetPortalGraph(nullptr);
+  m_loadedData->SetPortalGraph(nullptr);
+}

@@ -1,0 +1,196 @@
+// The cells' physics worlds: the exterior world of start-up and its holder,
+// an interior's own world centred between its references, and a cell's land
+// collision in the exterior world from attach to detach.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXHavok/CellMopp.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/VLTAcousticSpaceListener.h"
+#include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxWorldM.h"
+#include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
+
+namespace {
+
+// The exterior world for one test.
+struct WorldPhysicsScope {
+  WorldPhysicsScope() { QRNObjectCELL::InitWorldPhysics(); }
+  ~WorldPhysicsScope() { QRNObjectCELL::ReleaseWorldPhysics(); }
+};
+
+QRNObjectREFR* Place(QRNObjectCELL& cell, QRNForm* base, const QRNPoint3& position) {
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(base);
+  reference->SetPosition(position);
+  cell.AddReference(reference);
+  return reference;
+}
+
+using PhysicsTest::BottomAfter;
+using PhysicsTest::DropBox;
+using PhysicsTest::FlatQuad;
+
+}  // namespace
+
+TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt) {
+  ReportCapture capture;
+  QRNObjectCELL exterior;
+  exterior.SetGridCoordinates(0, 0);
+  EXPECT_EQ(exterior.GetPhysicsWorld(), nullptr);
+  EXPECT_EQ(capture.Count("QXTSingletonExplicit isn't initialized yet!"), 1);
+  {
+    DataFolderScope data;
+    GameSetting radius("fSeenDataUpdateRadius", 5000.0f);
+    QRN::SetHiddenNodeTypeMask(0x8);
+    WorldPhysicsScope physics;
+    EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), 0u);
+    EXPECT_FLOAT_EQ(radius.GetFloat(), 2048.0f);
+    phxWorldM* world = QRNObjectCELL::GetExteriorPhysicsWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(exterior.GetPhysicsWorld(), world);
+    EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 147456.0f / 69.99125f);
+    EXPECT_FLOAT_EQ(world->GetFirstExtent().x, 262144.0f / 69.99125f);
+    EXPECT_FLOAT_EQ(world->GetSecondExtent().z, 63488.0f / 69.99125f);
+    // The acoustic space and wind listeners, and the trap listener of the second kind.
+    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 2u);
+    EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 1u);
+    ASSERT_NE(world->GetAcousticListener(), nullptr);
+    EXPECT_TRUE(world->IsSimulationActive());
+    EXPECT_EQ(world->GetCenter(), NiPoint3(0.0f, 0.0f, 0.0f));
+    QRNObjectCELL::InitWorldPhysics();  // a second start keeps the first world
+    EXPECT_EQ(capture.Count("QXTSingletonExplicit is already initialized"), 1);
+    EXPECT_EQ(QRNObjectCELL::GetExteriorPhysicsWorld(), world);
+    QRNObjectCELL::ShiftPhysicsWorld(NiPoint3(8192.0f, 4096.0f, 0.0f));
+    EXPECT_EQ(world->GetCenter(), NiPoint3(8192.0f, 4096.0f, 0.0f));
+  }
+  EXPECT_EQ(QRNObjectCELL::GetExteriorPhysicsWorld(), nullptr);
+  QRNObjectCELL::ReleaseWorldPhysics();
+  EXPECT_EQ(capture.Count("QXTSingletonExplicit wasn't ever initialized"), 1);
+}
+
+TEST(CellPhysics, AnInteriorWorldIsCentredBetweenItsReferencesIgnoringLightsAndActors) {
+  ReportCapture capture;
+  QRNPlaceholderForm object(kFormTypeSTAT);
+  QRNPlaceholderForm light(kFormTypeLIGH);
+  QRNPlaceholderForm npc(kFormTypeNPC_);
+  QRNPlaceholderForm levelled(kFormTypeLVLN);
+  struct Case {
+    std::vector<std::pair<QRNForm*, QRNPoint3>> references;
+    NiPoint3 centre;
+    bool tooLarge;
+  };
+  const std::vector<Case> cases = {
+      {{}, NiPoint3(0.0f, 0.0f, 0.0f), false},
+      {{{&light, {5000.0f, 0.0f, 0.0f}}, {&npc, {-9000.0f, 0.0f, 0.0f}}}, NiPoint3(0.0f, 0.0f, 0.0f), false},
+      {{{&object, {100.0f, -200.0f, 10.0f}},
+        {&object, {300.0f, 600.0f, 50.0f}},
+        {&light, {99999.0f, 99999.0f, 99999.0f}},
+        {&npc, {-99999.0f, 0.0f, 0.0f}},
+        {&levelled, {0.0f, -99999.0f, 0.0f}}},
+       NiPoint3(200.0f, 200.0f, 30.0f),
+       false},
+      {{{&object, {-120000.0f, 0.0f, 0.0f}}, {&object, {120000.0f, 10.0f, 0.0f}}}, NiPoint3(0.0f, 5.0f, 0.0f), true},
+  };
+  for (const Case& test : cases) {
+    QRNObjectCELL cell;
+    cell.SetInterior(true);
+    cell.SetEditorID("Vault");
+    for (const auto& [base, at] : test.references) Place(cell, base, at);
+    const int warned = capture.Count("Interior is too large for the havok world!", int(WarningCategory::Havok));
+    cell.Create3D();
+    phxWorld* world = cell.GetPhysicsWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(dynamic_cast<phxWorldM*>(world), nullptr);
+    EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 3250.0f);
+    EXPECT_EQ(world->GetCenter(), test.centre);
+    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 1u);  // no wind inside
+    EXPECT_EQ(capture.Count("Interior is too large for the havok world!", int(WarningCategory::Havok)) - warned,
+              test.tooLarge ? 1 : 0);
+    ASSERT_NE(cell.GetCollisionTree(), nullptr);
+    // Detaching with collision stops the world and its acoustic listener.
+    cell.AttachCell(nullptr);
+    cell.FinishAttach(true);
+    EXPECT_TRUE(world->IsSimulationActive());
+    cell.DetachCell(true);
+    EXPECT_FALSE(world->IsSimulationActive());
+    EXPECT_FALSE(world->GetAcousticListener()->IsActive());
+    cell.ClearLoadedState();
+    EXPECT_EQ(cell.GetPhysicsWorld(), nullptr);
+    EXPECT_EQ(cell.GetCollisionTree(), nullptr);
+    ReleaseReferences(cell);
+  }
+  const std::string text = "Interior is too large for the havok world! World must be expanded or cell must be made "
+                           "smaller. Cell: 'Vault' (00000000)\nCell Extents:\t x:240000.000000 y:10.000000 z:0.000000";
+  EXPECT_EQ(capture.Count(text), 1);
+}
+
+TEST(CellPhysics, ABoxRestsOnAnAttachedExteriorCellsLandAndFallsOnceTheCellIsDetached) {
+  WorldPhysicsScope physics;
+  phxWorldM* world = QRNObjectCELL::GetExteriorPhysicsWorld();
+  world->ShiftOrigin(NiPoint3(4096.0f, 0.0f, 0.0f));
+  QRNObjectCELL cell;
+  cell.SetGridCoordinates(1, 0);
+  cell.AttachCell(nullptr);
+  CellMopp* tree = cell.GetCollisionTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetWorld(), world);
+  // The land arrives later and builds into the tree where it stands.
+  NiPointer<NiTriShape> quads[4] = {FlatQuad(40.0f), FlatQuad(40.0f), FlatQuad(40.0f), FlatQuad(40.0f)};
+  NiGeometry* meshes[4] = {quads[0], quads[1], quads[2], quads[3]};
+  CellMoppLandscapeInfo land;
+  land.m_meshes = meshes;
+  land.m_meshCount = 4;
+  land.m_baseHeight = -500.0f;
+  ASSERT_TRUE(tree->Build(land));
+  cell.FinishAttach(true);
+  NiPointer<phxRigidBody> box = DropBox(world, NiPoint3(4096.0f + 3000.0f, 1000.0f, 0.0f));
+  EXPECT_NEAR(BottomAfter(world, box, 3.0f), -460.0f, 4.0f);
+  cell.DetachCell(true);
+  EXPECT_EQ(tree->GetWorld(), nullptr);
+  EXPECT_LT(BottomAfter(world, box, 1.0f), -600.0f);
+  world->GetWorld()->removeEntity(box->GetBody());
+  cell.ClearLoadedState();
+}
+
+TEST(CellPhysics, FinishingAnAttachAddsTheReferencesCollisionAndRestartsTheFadeOfDistantOnes) {
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  auto* reference = new QRNObjectREFR();
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->SetFlags(model->GetFlags() | QXFadeNode::kFadedInMask);
+  model->SetCurrentFade(1.0f);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject(new phxRigidBody(info));
+  model->SetCollisionObject(collision);
+  reference->Set3D(model, false);
+  reference->SetHasDistantLOD(true);
+  cell.AddReference(reference);
+  cell.AttachCell(nullptr);
+  cell.FinishAttach(true);
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  EXPECT_TRUE(world->ContainsObject(collision));
+  EXPECT_EQ(model->GetFlags() & QXFadeNode::kFadedInMask, 0u);
+  EXPECT_FLOAT_EQ(model->GetCurrentFade(), 0.0f);
+  cell.DetachCell(true);
+  cell.ClearLoadedState();
+  ReleaseReferences(cell);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Physics test helpers: a land quad mesh of 17 x 17 vertices and a dynamic
+// box dropped into a world, whose bottom is read after some frames.
+
+#include <vector>
+
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxWorld.h"
+
+namespace PhysicsTest {
+
+// A quad mesh whose heights above the base come from height(column, row).
+template <class Height>
+NiPointer<NiTriShape> QuadMesh(Height height) {
+  std::vector<NiPoint3> vertices;
+  for (int row = 0; row < 17; ++row) {
+    for (int column = 0; column < 17; ++column) vertices.emplace_back(128.0f * column, 128.0f * row, height(column, row));
+  }
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(uint16_t(vertices.size()), vertices.data(), nullptr, nullptr, nullptr, 0);
+  return new NiTriShape(data);
+}
+
+inline NiPointer<NiTriShape> FlatQuad(float height) {
+  return QuadMesh([height](int, int) { return height; });
+}
+
+// A dynamic one-metre box (physics units) whose centre starts at the world point.
+inline NiPointer<phxRigidBody> DropBox(phxWorld* world, const NiPoint3& at) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+  info.m_mass = 10.0f;
+  info.m_position = world->ToWorldPosition(at);
+  NiPointer<phxRigidBody> body = new phxRigidBody(info);
+  world->LockForWrite();
+  world->GetWorld()->addEntity(body->GetBody());
+  world->UnlockWrite();
+  return body;
+}
+
+// The box's bottom in world units after seconds of frame updates.
+inline float BottomAfter(phxWorld* world, phxRigidBody* box, float seconds) {
+  for (float t = 0.0f; t < seconds; t += phxWorld::kFrameSeconds) world->Update(0);
+  return world->FromWorldPosition(box->GetBody()->getPosition()).z - PhysicsGlue::ToWorld(0.5f);
+}
+
+}  // namespace PhysicsTest
