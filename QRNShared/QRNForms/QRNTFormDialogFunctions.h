@@ -16,4 +16,15 @@ struct QRNTFormDialogFunctions {
                           INT_PTR* result) = nullptr;
   void (*m_setFormDialog)(Form* form, HWND window) = nullptr;
   void (*m_getFormDialog)(Form* form, HWND window) = nullptr;
+
+  // The installed slot's answer; false (the base handles it) without one.
+  bool Handle(Form* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) const {
+    return m_handleMessage != nullptr && m_handleMessage(form, window, message, wParam, lParam, result);
+  }
+  void Set(Form* form, HWND window) const {
+    if (m_setFormDialog != nullptr) m_setFormDialog(form, window);
+  }
+  void Get(Form* form, HWND window) const {
+    if (m_getFormDialog != nullptr) m_getFormDialog(form, window);
+  }
 };

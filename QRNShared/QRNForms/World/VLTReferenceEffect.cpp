@@ -124,19 +124,16 @@ void VLTReferenceEffect::SetDialogFunctions(const QRNTFormDialogFunctions<VLTRef
 
 bool VLTReferenceEffect::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                              INT_PTR* result) {
-  if (g_dialogFunctions.m_handleMessage != nullptr &&
-      g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result)) {
-    return true;
-  }
+  if (g_dialogFunctions.Handle(this, window, message, wParam, lParam, result)) return true;
   return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }
 
 void VLTReferenceEffect::SetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_setFormDialog != nullptr) g_dialogFunctions.m_setFormDialog(this, window);
+  g_dialogFunctions.Set(this, window);
   QRNForm::SetFormDialog(window);
 }
 
 void VLTReferenceEffect::GetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_getFormDialog != nullptr) g_dialogFunctions.m_getFormDialog(this, window);
+  g_dialogFunctions.Get(this, window);
   QRNForm::GetFormDialog(window);
 }

@@ -153,21 +153,18 @@ void VLTShaderParticleGeometryData::SetDialogFunctions(
 
 bool VLTShaderParticleGeometryData::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                         INT_PTR* result) {
-  if (g_dialogFunctions.m_handleMessage != nullptr &&
-      g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result)) {
-    return true;
-  }
+  if (g_dialogFunctions.Handle(this, window, message, wParam, lParam, result)) return true;
   // The form part walks the components, the texture among them.
   return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }
 
 void VLTShaderParticleGeometryData::SetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_setFormDialog != nullptr) g_dialogFunctions.m_setFormDialog(this, window);
+  g_dialogFunctions.Set(this, window);
   QRNForm::SetFormDialog(window);
 }
 
 void VLTShaderParticleGeometryData::GetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_getFormDialog != nullptr) g_dialogFunctions.m_getFormDialog(this, window);
+  g_dialogFunctions.Get(this, window);
   QRNForm::GetFormDialog(window);
 }
 
