@@ -91,10 +91,13 @@ void VLTLargeRefData::AddReference(QRNObjectREFR* reference) {
 }
 
 void VLTLargeRefData::Clear() {
-  // Entry by entry, so that the table keeps its capacity for the rebuild.
-  for (auto it = m_cells.Begin(); !it.IsEnd();) {
-    delete *it.GetValue();
-    it = m_cells.EraseAt(it);
+  // Key by key, so that the table keeps its capacity for the rebuild; the
+  // keys are taken first because a removal may move entries of a chain.
+  QXTArray<uint32_t, QXScrapArrayAllocator> keys;
+  for (auto it = m_cells.Begin(); !it.IsEnd(); it.Next()) keys.Add(*it.GetKey());
+  for (uint32_t key : keys) {
+    EntryArray* entries = nullptr;
+    if (m_cells.Remove(key, entries)) delete entries;
   }
 }
 

@@ -118,6 +118,13 @@ bool VLTReferenceEffect::IsDifferentForm(QRNForm* other) {
          m_artObjectID != effect->m_artObjectID || m_effectShaderID != effect->m_effectShaderID;
 }
 
+void VLTReferenceEffect::RemoveFormReferences(QRNForm* deletedForm) {
+  QRNForm::RemoveFormReferences(deletedForm);
+  if (deletedForm == nullptr) return;
+  if (m_artObject == deletedForm) m_artObject = nullptr;
+  if (m_effectShader == deletedForm) m_effectShader = nullptr;
+}
+
 void VLTReferenceEffect::SetDialogFunctions(const QRNTFormDialogFunctions<VLTReferenceEffect>& functions) {
   g_dialogFunctions = functions;
 }

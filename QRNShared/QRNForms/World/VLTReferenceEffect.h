@@ -41,6 +41,8 @@ class VLTReferenceEffect : public QRNForm {
   // From another reference effect: its forms (user lists kept) and flags; the components in every case.
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
+  // A deleted art object or effect shader is no longer named.
+  void RemoveFormReferences(QRNForm* deletedForm) override;
   // The dialog (template 446), through the editor's installed code.
   static void SetDialogFunctions(const QRNTFormDialogFunctions<VLTReferenceEffect>& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;

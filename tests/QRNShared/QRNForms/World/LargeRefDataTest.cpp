@@ -117,6 +117,7 @@ TEST(LargeRefData, TheSaveWritesOneRnamPerCellWithEntriesAndNothingAfterClear) {
     VLTLargeRefData back;
     EXPECT_EQ(LoadAll(back, saved, swap), 0);
     EXPECT_EQ(EntriesOf(back, 0xFFFF0000), (Entries{{0x901, 1}, {0x902, 1}}));
+    for (uint32_t cell = 0; cell < 40; ++cell) data.AddEntry(0x903, 0, cell);  // chains in a table of 64
     const uint32_t capacity = data.GetCapacity();
     data.Clear();
     EXPECT_EQ(data.GetCellCount(), 0u);

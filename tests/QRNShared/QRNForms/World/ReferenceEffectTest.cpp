@@ -140,5 +140,9 @@ TEST(ReferenceEffect, CopyingMovesTheUserEntriesAndComparingSeesFormsAndFlags) {
   EXPECT_EQ(shader->GetUserCount(), 1u);
   source->SetFlags(0);
   EXPECT_TRUE(effect->IsDifferentForm(source));
+  // A deleted form is no longer named, so nothing points at it once it goes.
+  effect->RemoveFormReferences(art);
+  EXPECT_EQ(effect->GetArtObject(), nullptr);
+  EXPECT_EQ(effect->GetEffectShader(), shader);
   handler->ClearData();
 }
