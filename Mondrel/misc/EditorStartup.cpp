@@ -18,6 +18,8 @@
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
+#include "Mondrel/QRNForms/ReferenceEffectDialog.h"
+#include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -320,6 +322,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The editor's dialog code of the form classes that cannot include it.
   LightingTemplateDialog::Install();
   LandTextureDialog::Install();
+  ShaderParticleGeometryDialog::Install();
+  ReferenceEffectDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -555,6 +555,9 @@ void QRNDataHandler::ValidateForms() {
   // The subsystems' load-time checks (locations, worldspaces, material and movement types, quests, scenes,
   // inventory items, script bindings, collision layers, topic infos, books) join here as their classes arrive.
   CheckInventoryItemNameLengths();
+  for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
+    if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
+  }
   QRNLoadContext::SetStatusText("Finished validating forms");
 }
 

@@ -111,8 +111,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeLVLI),
     QRNPlaceholderFormFactory(kFormTypeWTHR),
     QRNPlaceholderFormFactory(kFormTypeCLMT),
-    QRNPlaceholderFormFactory(kFormTypeSPGD),
-    QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeLAND),
     QRNPlaceholderFormFactory(kFormTypeDIAL),

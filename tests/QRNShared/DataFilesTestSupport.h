@@ -274,3 +274,20 @@ inline bool SaveWithDiskFullAfter(rlim_t bytes) {
   std::signal(SIGXFSZ, previousHandler);
   return saved;
 }
+
+// Where two files first differ, with the next bytes of each in hex (for failure messages).
+inline std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const auto hex = [at](const std::string& bytes) {
+    std::string out;
+    char text[4];
+    for (size_t i = at; i < bytes.size() && i < at + 24; ++i) {
+      std::snprintf(text, sizeof text, "%02X ", uint8_t(bytes[i]));
+      out += text;
+    }
+    return out;
+  };
+  return "first difference at " + std::to_string(at) + " of " + std::to_string(actual.size()) + "/" +
+         std::to_string(expected.size()) + ": actual " + hex(actual) + "expected " + hex(expected);
+}

@@ -16,6 +16,7 @@ constexpr uint8_t kBoundObjectTypes[] = {
     kFormTypeADDN, kFormTypeARTO};
 
 constexpr uint32_t kDATA = MakeChunkID("DATA");
+constexpr uint32_t kOBND = MakeChunkID("OBND");
 
 }  // namespace
 
@@ -29,7 +30,14 @@ bool QRNBoundObject::IsBoundObjectType(uint8_t formType) {
 bool QRNBoundObject::Load(QRNFile* file) {
   if (file == nullptr) return false;
   m_readSwapped = file->NeedsByteSwap();
-  return QRNPlaceholderForm::Load(file);
+  const bool loaded = QRNPlaceholderForm::Load(file);
+  // The object bounds (six i16) are read for what asks a base's size; the
+  // record is still written back as it was read.
+  uint32_t size = 0;
+  if (const uint8_t* bounds = FindKeptSubRecord(kOBND, &size); bounds != nullptr && size == 12) {
+    for (uint32_t i = 0; i < 6; ++i) m_bounds[i] = int16_t(QRNRecordBuffer::GetUInt16(bounds + 2 * i, m_readSwapped));
+  }
+  return loaded;
 }
 
 uint32_t QRNBoundObject::GetKeptDataWord() const {

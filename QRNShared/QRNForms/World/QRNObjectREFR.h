@@ -306,4 +306,10 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // without a base. Texts that name a reference use it; what is the
   // reference's own (its record, a copy, the has-an-ID tests) reads GetEditorID.
   const char* GetFormEditorID() const override;
+
+  // ---- Cells the reference reaches (QRNObjectREFRCells.cpp) ----
+  // Every cell of the reference's worldspace map whose grid square meets the
+  // square of half side bound radius x scale around the position, X-major
+  // then Y; nothing for a reference outside a worldspace.
+  void GetCellsInRadius(QXTArray<QRNObjectCELL*>& out) const;
 };

@@ -16,6 +16,9 @@
 #include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/VLTLargeRefData.h"
+#include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QXCore/QXTHashMap.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
@@ -49,6 +52,7 @@ constexpr uint32_t kNNAM = MakeChunkID("NNAM");
 constexpr uint32_t kXWEM = MakeChunkID("XWEM");
 constexpr uint32_t kTNAM = MakeChunkID("TNAM");
 constexpr uint32_t kUNAM = MakeChunkID("UNAM");
+constexpr uint32_t kRNAM = MakeChunkID("RNAM");
 
 // The header flag of the reduced record of another user's worldspace.
 constexpr uint32_t kRecordFlagOtherUsersWorld = 0x4000;
@@ -94,7 +98,7 @@ bool QRNWorldSpace::WorldToGrid(float value, int32_t* grid) {
   return true;
 }
 
-QRNWorldSpace::QRNWorldSpace() {
+QRNWorldSpace::QRNWorldSpace() : m_largeRefData(std::make_unique<VLTLargeRefData>()) {
   SetFormType(kFormTypeWRLD);
   m_bounds[0] = FLT_MAX;
   m_bounds[1] = FLT_MAX;
@@ -418,7 +422,8 @@ bool QRNWorldSpace::Load(QRNFile* file) {
         m_maxHeight = std::move(block);
         break;
       }
-      default: break;  // NAM0 and NAM9 are rebuilt from the cells; RNAM waits for the large reference data
+      case kRNAM: m_largeRefData->Load(file); break;
+      default: break;  // NAM0 and NAM9 are rebuilt from the cells
     }
   }
   return true;
@@ -446,6 +451,12 @@ void QRNWorldSpace::SaveData() {
       services->GetCheckInMasterFile() == nullptr) {
     SaveReducedRecord();
     return;
+  }
+  // The large references are listed again before a check-in save and a save in the other byte order.
+  if (QRNVersionControlServices::IsVersionControlOn() &&
+      (swap || (services != nullptr && services->GetCheckInMasterFile() != nullptr))) {
+    RebuildLargeRefData();
+    m_largeRefData->Save(kRNAM);
   }
   if (m_maxHeight != nullptr) {
     const std::vector<uint8_t> bytes = m_maxHeight->Serialize(swap);
@@ -718,4 +729,39 @@ bool QRNWorldSpace::RemoveRegionFromCells(QRNForm* region) {
     cell->SetAltered(true);
   });
   return removed;
+}
+
+// ---- large reference data ----------------------------------------------------------------
+
+void QRNWorldSpace::RebuildLargeRefData() {
+  m_largeRefData->Clear();
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  QRNFile* checkInMaster = services != nullptr ? services->GetCheckInMasterFile() : nullptr;
+  // A persistent reference is held by the persistent cell and by the cell
+  // under it: offered once, so that its entries are not listed twice.
+  QXTHashMap<QRNObjectREFR*, bool> offered;
+  const auto offer = [&](QRNObjectCELL* cell) {
+    if (cell == nullptr) return;
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
+      if (reference == nullptr || offered.ContainsKey(reference)) continue;
+      offered.Insert(reference, true);
+      const QRNFileArray* files = reference->GetFileList();
+      if (checkInMaster != nullptr && (files == nullptr || files->IndexOf(checkInMaster) >= files->GetCount())) continue;
+      m_largeRefData->AddReference(reference);
+    }
+  };
+  offer(m_persistentCell);
+  m_cells.ForEach([&](QRNObjectCELL* cell) { offer(cell); });
+}
+
+bool QRNWorldSpace::ValidateLargeRefData() {
+  IncrementMessageBoxSuppressCount();
+  const bool valid = m_largeRefData->Validate();
+  DecrementMessageBoxSuppressCount();
+  if (!valid) {
+    ReportWarning(WarningCategory::MasterFile, "Invalid large ref data found for world '%s' (%08X).", GetFormEditorID(),
+                  GetFormID());
+  }
+  return valid;
 }

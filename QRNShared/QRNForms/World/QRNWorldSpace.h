@@ -23,6 +23,7 @@ class QRNObjectREFR;
 struct QRNPoint3;
 class QXSpinLock;
 class DistantTerrainManager;
+class VLTLargeRefData;
 
 class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTexture {
  public:
@@ -315,4 +316,20 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // it; a cell that cannot be checked out keeps it (CELLS warning naming the
   // holder) and makes the answer false. Changed cells are marked altered.
   bool RemoveRegionFromCells(QRNForm* region);
+
+  // ---- Large reference data (RNAM) ----
+  // The large references reaching into each exterior cell (never null).
+  VLTLargeRefData& GetLargeRefData() { return *m_largeRefData; }
+  const VLTLargeRefData& GetLargeRefData() const { return *m_largeRefData; }
+  // Clears the data, then offers it every reference of the persistent cell
+  // and of each cell in map order (a cell's from last to first), each
+  // reference once; while a check-in saves a master, only references whose
+  // file list holds that master.
+  void RebuildLargeRefData();
+  // Validates the data with message boxes held back; an invalid one is
+  // reported (MASTERFILE) naming the world. The answer of the validation.
+  bool ValidateLargeRefData();
+
+ private:
+  std::unique_ptr<VLTLargeRefData> m_largeRefData;
 };

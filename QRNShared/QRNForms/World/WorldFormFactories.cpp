@@ -11,6 +11,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QRNShared/QRNForms/World/VLTReferenceEffect.h"
+#include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
 
 namespace {
 
@@ -42,4 +44,8 @@ void RegisterWorldFormFactories() {
   static QRNObjectREFRFactory referenceFactory;
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
+  static ConcreteObjectFormFactory<VLTShaderParticleGeometryData, kFormTypeSPGD, 88, 7> shaderParticleGeometryFactory(
+      kFormFactoryDescriptions[kFormTypeSPGD].displayName);
+  static ConcreteObjectFormFactory<VLTReferenceEffect, kFormTypeRFCT, 89, 7> referenceEffectFactory(
+      kFormFactoryDescriptions[kFormTypeRFCT].displayName);
 }

@@ -1,0 +1,3 @@
+#include "QXShader/Shaders/QXParticleShaderSnowEmitter.h"
+
+const NiRTTI QXParticleShaderSnowEmitter::ms_RTTI("QXParticleShaderSnowEmitter", &QXParticleShaderCubeEmitter::ms_RTTI);
