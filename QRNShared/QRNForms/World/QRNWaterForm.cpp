@@ -285,19 +285,21 @@ void QRNWaterForm::InitItem() {
   }
   // 2. Damage spell: only one that stays on the player's self.
   if (m_damageSpell == nullptr && m_damageSpellID != 0) {
-    QRNForm* form = ResolveUsed(this, m_damageSpellID, kFormTypeSPEL,
+    m_damageSpell = ResolveUsed(this, m_damageSpellID, kFormTypeSPEL,
                                 "Could not find spell (%08X) for water type '%s' (%08X).");
     m_damageSpellID = 0;
-    m_damageSpell = dynamic_cast<SpellItem*>(form);
-    if (form != nullptr && m_damageSpell == nullptr) form->RemoveFormUser(this);
   }
-  if (m_damageSpell != nullptr && m_damageSpell->TargetsMoreThanSelf()) {
-    ReportWarning(WarningCategory::MasterFile, "Spell '%s' (%08X) targets more than the player's self!",
-                  m_damageSpell->GetFormEditorID(), m_damageSpell->GetFormID());
-    m_damageSpell->RemoveFormUser(this);
-    m_damageSpell = nullptr;
+  // A spell whose record is kept as read has no effects to judge yet: it stays.
+  if (const auto* spell = dynamic_cast<const SpellItem*>(m_damageSpell)) {
+    if (spell->TargetsMoreThanSelf()) {
+      ReportWarning(WarningCategory::MasterFile, "Spell '%s' (%08X) targets more than the player's self!",
+                    m_damageSpell->GetFormEditorID(), m_damageSpell->GetFormID());
+      m_damageSpell->RemoveFormUser(this);
+      m_damageSpell = nullptr;
+    } else {
+      ReadDamagePerSecond(*spell);
+    }
   }
-  if (m_damageSpell != nullptr) ReadDamagePerSecond();
   // 3. Image-space modifier.
   if (m_imageSpaceModifier == nullptr && m_imageSpaceModifierID != 0) {
     m_imageSpaceModifier = ResolveUsed(this, m_imageSpaceModifierID, kFormTypeIMAD,
@@ -321,8 +323,8 @@ void QRNWaterForm::InitItem() {
   SetInitialized(true);
 }
 
-void QRNWaterForm::ReadDamagePerSecond() {
-  for (const EffectItem& effect : m_damageSpell->GetEffects()) {
+void QRNWaterForm::ReadDamagePerSecond(const SpellItem& spell) {
+  for (const EffectItem& effect : spell.GetEffects()) {
     const EffectSetting* setting = effect.m_setting;
     if (setting == nullptr) continue;
     const uint32_t archetype = setting->GetArchetype();

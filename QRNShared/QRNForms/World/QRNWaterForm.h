@@ -152,8 +152,9 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
   void SetSound(QRNForm* sound) { m_sound = sound; }
   QRNForm* GetMaterialType() const { return m_materialType; }
   void SetMaterialType(QRNForm* material) { m_materialType = material; }
-  SpellItem* GetDamageSpell() const { return m_damageSpell; }
-  void SetDamageSpell(SpellItem* spell) { m_damageSpell = spell; }
+  // The damage spell (form type 22); its class may be a spell whose record is not read yet.
+  QRNForm* GetDamageSpell() const { return m_damageSpell; }
+  void SetDamageSpell(QRNForm* spell) { m_damageSpell = spell; }
   QRNForm* GetImageSpaceModifier() const { return m_imageSpaceModifier; }
   void SetImageSpaceModifier(QRNForm* modifier) { m_imageSpaceModifier = modifier; }
   QRNWaterForm* GetRelatedWater(uint32_t index) const {
@@ -181,7 +182,7 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
 
  private:
   void FillMaterialData(WaterMaterialData& data) const;
-  void ReadDamagePerSecond();
+  void ReadDamagePerSecond(const SpellItem& spell);
   void LoadOldData(QRNFile* file, const uint8_t* data, uint32_t size);
 
   QRNTexture m_noiseTextures[kNoiseLayerCount];
@@ -191,7 +192,7 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
   QRNForm* m_sound = nullptr;
   WaterVisualData m_visualData;
   QRNWaterForm* m_relatedWaters[kRelatedWaterCount] = {};
-  SpellItem* m_damageSpell = nullptr;
+  QRNForm* m_damageSpell = nullptr;
   std::unique_ptr<QRNObjectACTI> m_proceduralActivator;
   std::unique_ptr<QRNObjectACTI> m_lodActivator;
   NiPointer<WaterMaterialData> m_materialData;
