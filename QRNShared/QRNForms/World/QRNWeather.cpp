@@ -308,7 +308,7 @@ void QRNWeather::SaveData() {
     const uint32_t words[2] = {sound.m_soundID, sound.m_type};
     AddUInt32ArrayChunk(kSNAM, words, 2, false);
   }
-  for (const QRNObjectSTAT* object : m_skyStatics) AddUInt32Chunk(kTNAM, object->GetFormID(), false);
+  for (const QRNForm* object : m_skyStatics) AddUInt32Chunk(kTNAM, object->GetFormID(), false);
   for (uint32_t id : m_skyStaticIDs) AddUInt32Chunk(kTNAM, id, false);
   uint32_t imageSpaces[kTimeCount];
   for (uint32_t time = 0; time < kTimeCount; ++time) imageSpaces[time] = IDOf(m_imageSpaces[time], m_imageSpaceIDs[time]);
@@ -372,13 +372,13 @@ void QRNWeather::InitItem() {
   }
   // 4. Sky statics; those not found leave the array.
   for (uint32_t id : m_skyStaticIDs) {
-    auto* object = dynamic_cast<QRNObjectSTAT*>(resolve(id, kFormTypeSTAT, formID));
+    QRNForm* object = resolve(id, kFormTypeSTAT, formID);
     if (object == nullptr) {
       ReportUnresolved("Unable to find sky static data (%08X) on owner weather \"%s\".",
                        "Unable to find sky static data (%08X) on owner weather (%08X).", formID);
       continue;
     }
-    object->SetSkyStatic(true);
+    if (auto* skyStatic = dynamic_cast<QRNObjectSTAT*>(object)) skyStatic->SetSkyStatic(true);
     object->AddFormUser(this);
     m_skyStatics.push_back(object);
   }
@@ -481,9 +481,9 @@ void QRNWeather::CopyForm(QRNForm* source) {
     m_imageSpaceIDs[time] = other->m_imageSpaceIDs[time];
   }
   m_sounds = other->m_sounds;
-  for (QRNObjectSTAT* object : m_skyStatics) object->RemoveFormUser(this);
+  for (QRNForm* object : m_skyStatics) object->RemoveFormUser(this);
   m_skyStatics = other->m_skyStatics;
-  for (QRNObjectSTAT* object : m_skyStatics) object->AddFormUser(this);
+  for (QRNForm* object : m_skyStatics) object->AddFormUser(this);
   m_skyStaticIDs = other->m_skyStaticIDs;
   std::copy(std::begin(other->m_directionalAmbient), std::end(other->m_directionalAmbient), m_directionalAmbient);
   m_auroraModel.CopyComponent(&other->m_auroraModel);
@@ -544,7 +544,7 @@ bool QRNWeather::CheckFormReferences(const QRNFormList* list) {
     if (!CanCheckInReference(GetImageSpace(time), this, list)) return false;
   }
   if (!CanCheckInReference(m_precipitation, this, list)) return false;
-  for (QRNObjectSTAT* object : m_skyStatics) {
+  for (QRNForm* object : m_skyStatics) {
     if (!CanCheckInReference(object, this, list)) return false;
   }
   return true;
@@ -560,7 +560,7 @@ void QRNWeather::ReportFormReferences(const QRNFormList* list, QXString& message
   };
   for (uint32_t time = 0; time < kTimeCount; ++time) append(GetImageSpace(time), "ImageSpace (%08X) '%s', ");
   append(m_precipitation, "Precipitation Data (%08X) '%s', ");
-  for (QRNObjectSTAT* object : m_skyStatics) append(object, "Sky Static (%08X) '%s', ");
+  for (QRNForm* object : m_skyStatics) append(object, "Sky Static (%08X) '%s', ");
 }
 
 void QRNWeather::CollectAssetPaths(QXTArray<QXFixedString>& paths) {

@@ -148,7 +148,8 @@ class QRNWeather : public QRNForm {
   }
   const std::vector<Sound>& GetSounds() const { return m_sounds; }
   void AddSound(const Sound& sound) { m_sounds.push_back(sound); }
-  const std::vector<QRNObjectSTAT*>& GetSkyStatics() const { return m_skyStatics; }
+  // The sky statics (form type 34; a static whose record is not read yet keeps its place).
+  const std::vector<QRNForm*>& GetSkyStatics() const { return m_skyStatics; }
   const DirectionalAmbientColors& GetDirectionalAmbient(uint32_t time) const {
     return m_directionalAmbient[time < kTimeCount ? time : 0];
   }
@@ -181,7 +182,7 @@ class QRNWeather : public QRNForm {
   float m_fog[kFogCount] = {};
   uint32_t m_colors[kColorTypeCount * kTimeCount] = {};
   std::vector<Sound> m_sounds;
-  std::vector<QRNObjectSTAT*> m_skyStatics;
+  std::vector<QRNForm*> m_skyStatics;
   int32_t m_cloudLayerCount = kDefaultCloudLayerCount;
   QRNForm* m_imageSpaces[kTimeCount] = {};
   DirectionalAmbientColors m_directionalAmbient[kTimeCount];
