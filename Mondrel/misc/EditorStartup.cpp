@@ -17,6 +17,7 @@
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
+#include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -316,6 +317,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterActorValueInfoFactory();
   // The editor's dialog code of the form classes that cannot include it.
   LightingTemplateDialog::Install();
+  WeatherListDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.
