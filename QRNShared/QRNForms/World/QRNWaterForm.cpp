@@ -11,10 +11,13 @@
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/FormReferenceSlots.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
+
+using FormReferenceSlots::IDOf;
 
 constexpr uint32_t kEDID = MakeChunkID("EDID");
 constexpr uint32_t kFULL = MakeChunkID("FULL");
@@ -80,17 +83,6 @@ QRNForm* ResolveUsed(QRNForm* owner, uint32_t id, uint8_t formType, const char* 
   form->AddFormUser(owner);
   return form;
 }
-
-// Moves the user bookkeeping of owner from the form in slot to next.
-template <class Form>
-void ReplaceUsed(Form*& slot, Form* next, QRNForm* owner) {
-  if (slot == next) return;
-  if (slot != nullptr) slot->RemoveFormUser(owner);
-  slot = next;
-  if (slot != nullptr) slot->AddFormUser(owner);
-}
-
-uint32_t IDOf(const QRNForm* form, uint32_t storedID) { return form != nullptr ? form->GetFormID() : storedID; }
 
 void AppendFailing(QRNForm* referenced, QRNForm* owner, const QRNFormList* list, const char* format,
                    QXString& message) {
@@ -349,12 +341,12 @@ void QRNWaterForm::CopyForm(QRNForm* source) {
   m_waterFlags = other->m_waterFlags;
   m_opacity = other->m_opacity;
   m_visualData = other->m_visualData;
-  ReplaceUsed(m_sound, other->m_sound, this);
-  ReplaceUsed(m_damageSpell, other->m_damageSpell, this);
-  ReplaceUsed(m_imageSpaceModifier, other->m_imageSpaceModifier, this);
-  ReplaceUsed(m_materialType, other->m_materialType, this);
+  FormReferenceSlots::Replace(m_sound, other->m_sound, this);
+  FormReferenceSlots::Replace(m_damageSpell, other->m_damageSpell, this);
+  FormReferenceSlots::Replace(m_imageSpaceModifier, other->m_imageSpaceModifier, this);
+  FormReferenceSlots::Replace(m_materialType, other->m_materialType, this);
   for (uint32_t i = 0; i < kRelatedWaterCount; ++i) {
-    ReplaceUsed(m_relatedWaters[i], other->m_relatedWaters[i], this);
+    FormReferenceSlots::Replace(m_relatedWaters[i], other->m_relatedWaters[i], this);
     m_relatedWaterIDs[i] = other->m_relatedWaterIDs[i];
   }
   m_soundID = other->m_soundID;

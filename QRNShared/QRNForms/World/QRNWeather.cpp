@@ -9,10 +9,13 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/FormReferenceSlots.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
+
+using FormReferenceSlots::IDOf;
 
 constexpr uint32_t kEDID = MakeChunkID("EDID");
 constexpr uint32_t kVMAD = MakeChunkID("VMAD");
@@ -52,8 +55,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 constexpr uint32_t kBuiltInCloudColors[QRNWeather::kTimeCount] = {0x5B4B46, 0x9B9B9B, 0x6C5953, 0x1C140F};
 
-uint32_t IDOf(const QRNForm* form, uint32_t storedID) { return form != nullptr ? form->GetFormID() : storedID; }
-
 // Whole 32-bit words of data (at most count), swapped when swap is set; the others keep their values.
 void ReadWords(uint32_t* out, uint32_t count, const uint8_t* data, uint32_t size, bool swap) {
   if (data == nullptr) return;
@@ -71,14 +72,6 @@ void AddFloatArrayChunk(uint32_t code, const float* values, uint32_t count) {
   uint32_t words[QRNWeather::kCloudLayerCount * QRNWeather::kTimeCount];
   for (uint32_t i = 0; i < count; ++i) words[i] = QRNRecordBuffer::FloatBits(values[i]);
   QRNForm::AddUInt32ArrayChunk(code, words, count, false);
-}
-
-template <class Form>
-void ReplaceUsed(Form*& slot, Form* next, QRNForm* owner) {
-  if (slot == next) return;
-  if (slot != nullptr) slot->RemoveFormUser(owner);
-  slot = next;
-  if (slot != nullptr) slot->AddFormUser(owner);
 }
 
 }  // namespace
@@ -470,14 +463,14 @@ void QRNWeather::CopyForm(QRNForm* source) {
   std::memcpy(m_colors, other->m_colors, sizeof(m_colors));
   std::memcpy(m_fog, other->m_fog, sizeof(m_fog));
   m_disabledCloudLayers = other->m_disabledCloudLayers;
-  ReplaceUsed(m_precipitation, other->m_precipitation, this);
-  ReplaceUsed(m_visualEffect, other->m_visualEffect, this);
+  FormReferenceSlots::Replace(m_precipitation, other->m_precipitation, this);
+  FormReferenceSlots::Replace(m_visualEffect, other->m_visualEffect, this);
   m_precipitationID = other->m_precipitationID;
   m_visualEffectID = other->m_visualEffectID;
   for (uint32_t time = 0; time < kTimeCount; ++time) {
     QRNForm* imageSpace = other->m_imageSpaces[time];
     if (imageSpace == nullptr && other->m_imageSpaceIDs[time] == 0) imageSpace = QRNForm::LookupByID(kDefaultImageSpaceID);
-    ReplaceUsed(m_imageSpaces[time], imageSpace, this);
+    FormReferenceSlots::Replace(m_imageSpaces[time], imageSpace, this);
     m_imageSpaceIDs[time] = other->m_imageSpaceIDs[time];
   }
   m_sounds = other->m_sounds;
