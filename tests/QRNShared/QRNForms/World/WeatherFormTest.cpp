@@ -126,6 +126,9 @@ TEST(WeatherFormRecord, CloudGettersFallBackToLayerZeroOrTheBuiltInColours) {
   EXPECT_EQ(weather.GetCloudColor(7, 0), 0x5B4B46u);
   EXPECT_EQ(weather.GetCloudColor(7, 2), 0x6C5953u);
   EXPECT_EQ(weather.GetCloudAlpha(7, 2), 1.0f);
+  ReportCapture capture;
+  EXPECT_EQ(weather.GetImageSpace(4), nullptr);
+  EXPECT_EQ(capture.Count("Array out of bounds."), 1);
 }
 
 TEST_P(WeatherRoundTrip, WeathersLoadResolveAndSaveByteForByte) {
