@@ -492,24 +492,21 @@ void QRNWaterForm::FillMaterialData(WaterMaterialData& data) const {
   data.m_uvScale[3] = 0.0f;
 }
 
-QRNObjectACTI* QRNWaterForm::GetProceduralWaterActivator() {
-  if (!m_proceduralActivator) {
-    m_proceduralActivator = std::make_unique<QRNObjectACTI>();
-    m_proceduralActivator->MakeTemporary();
-    m_proceduralActivator->SetEditorID("ProceduralWater");
-    m_proceduralActivator->SetActivatorFlags(QRNObjectACTI::kFlagProceduralWater);
-    m_proceduralActivator->SetWaterForm(this);
+QRNObjectACTI* QRNWaterForm::GetActivator(std::unique_ptr<QRNObjectACTI>& slot, const char* name, uint32_t flags) {
+  if (!slot) {
+    slot = std::make_unique<QRNObjectACTI>();
+    slot->MakeTemporary();  // out of the form maps before it gets its name
+    slot->SetEditorID(name);
+    slot->SetActivatorFlags(flags);
+    slot->SetWaterForm(this);
   }
-  return m_proceduralActivator.get();
+  return slot.get();
+}
+
+QRNObjectACTI* QRNWaterForm::GetProceduralWaterActivator() {
+  return GetActivator(m_proceduralActivator, "ProceduralWater", QRNObjectACTI::kFlagProceduralWater);
 }
 
 QRNObjectACTI* QRNWaterForm::GetLODWaterActivator() {
-  if (!m_lodActivator) {
-    m_lodActivator = std::make_unique<QRNObjectACTI>();
-    m_lodActivator->MakeTemporary();
-    m_lodActivator->SetEditorID("LODWater");
-    m_lodActivator->SetActivatorFlags(QRNObjectACTI::kFlagLODWater);
-    m_lodActivator->SetWaterForm(this);
-  }
-  return m_lodActivator.get();
+  return GetActivator(m_lodActivator, "LODWater", QRNObjectACTI::kFlagLODWater);
 }

@@ -184,6 +184,7 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
   void FillMaterialData(WaterMaterialData& data) const;
   void ReadDamagePerSecond(const SpellItem& spell);
   void LoadOldData(QRNFile* file, const uint8_t* data, uint32_t size);
+  QRNObjectACTI* GetActivator(std::unique_ptr<QRNObjectACTI>& slot, const char* name, uint32_t flags);
 
   QRNTexture m_noiseTextures[kNoiseLayerCount];
   uint8_t m_opacity = kDefaultOpacity;

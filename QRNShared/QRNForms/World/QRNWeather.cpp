@@ -329,40 +329,32 @@ void QRNWeather::InitItem() {
     return form != nullptr && form->GetFormType() == formType ? form : nullptr;
   };
   uint32_t formID = 0;
+  // One form of a slot: resolved with the type it must have, reported by the two wordings when missing.
+  auto resolveSlot = [&](QRNForm*& slot, uint32_t& id, uint8_t formType, const char* withEditorID,
+                         const char* withFormID) {
+    if (slot != nullptr || id == 0) return;
+    slot = resolve(id, formType, formID);
+    if (slot == nullptr) {
+      ReportUnresolved(withEditorID, withFormID, formID);
+    } else {
+      slot->AddFormUser(this);
+    }
+    id = 0;
+  };
   // 1. Image spaces; a missing one means the default image space.
   for (uint32_t time = 0; time < kTimeCount; ++time) {
-    if (m_imageSpaces[time] != nullptr || m_imageSpaceIDs[time] == 0) continue;
-    m_imageSpaces[time] = resolve(m_imageSpaceIDs[time], kFormTypeIMGS, formID);
-    if (m_imageSpaces[time] == nullptr) {
-      ReportUnresolved("Unable to find imagespace (%08X) on owner weather \"%s\".",
-                       "Unable to find imagespace (%08X) on owner weather (%08X).", formID);
-    } else {
-      m_imageSpaces[time]->AddFormUser(this);
-    }
-    m_imageSpaceIDs[time] = 0;
+    resolveSlot(m_imageSpaces[time], m_imageSpaceIDs[time], kFormTypeIMGS,
+                "Unable to find imagespace (%08X) on owner weather \"%s\".",
+                "Unable to find imagespace (%08X) on owner weather (%08X).");
   }
   // 2. Precipitation.
-  if (m_precipitation == nullptr && m_precipitationID != 0) {
-    m_precipitation = resolve(m_precipitationID, kFormTypeSPGD, formID);
-    if (m_precipitation == nullptr) {
-      ReportUnresolved("Unable to find shader particle data (%08X) on owner weather \"%s\".",
-                       "Unable to find shader particle data (%08X) on owner weather (%08X).", formID);
-    } else {
-      m_precipitation->AddFormUser(this);
-    }
-    m_precipitationID = 0;
-  }
+  resolveSlot(m_precipitation, m_precipitationID, kFormTypeSPGD,
+              "Unable to find shader particle data (%08X) on owner weather \"%s\".",
+              "Unable to find shader particle data (%08X) on owner weather (%08X).");
   // 3. Visual effect.
-  if (m_visualEffect == nullptr && m_visualEffectID != 0) {
-    m_visualEffect = resolve(m_visualEffectID, kFormTypeRFCT, formID);
-    if (m_visualEffect == nullptr) {
-      ReportUnresolved("Unable to find reference effect data (%08X) on owner weather \"%s\".",
-                       "Unable to find reference effect data (%08X) on owner weather (%08X).", formID);
-    } else {
-      m_visualEffect->AddFormUser(this);
-    }
-    m_visualEffectID = 0;
-  }
+  resolveSlot(m_visualEffect, m_visualEffectID, kFormTypeRFCT,
+              "Unable to find reference effect data (%08X) on owner weather \"%s\".",
+              "Unable to find reference effect data (%08X) on owner weather (%08X).");
   // 4. Sky statics; those not found leave the array.
   for (uint32_t id : m_skyStaticIDs) {
     QRNForm* object = resolve(id, kFormTypeSTAT, formID);
