@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
 
 namespace {
 
@@ -82,6 +85,24 @@ QRNWeather* LoadWeather(DataFolderScope& data, const std::string& subRecords, ui
 }
 
 }  // namespace
+
+TEST(WeatherFormRecord, StartUpRegistersTheWeatherAndWaterFactoriesUnderTheirObjectCategories) {
+  struct Case {
+    uint8_t formType;
+    uint32_t category;
+  };
+  for (const Case& c : {Case{kFormTypeWTHR, 55}, Case{kFormTypeWATR, 29}}) {
+    IFormFactory* factory = IFormFactory::GetFormFactory(c.formType);
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->GetObjectCategory(), c.category);
+    EXPECT_EQ(factory->GetObjectCategoryGroup(), 7u);
+    std::unique_ptr<QRNForm> form(factory->Create());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetFormType(), c.formType);
+    EXPECT_TRUE(c.formType == kFormTypeWTHR ? dynamic_cast<QRNWeather*>(form.get()) != nullptr
+                                            : dynamic_cast<QRNWaterForm*>(form.get()) != nullptr);
+  }
+}
 
 TEST(WeatherFormRecord, AFreshWeatherAndTheBuiltInWeatherHoldTheirDefaults) {
   QRNWeather weather;
