@@ -20,6 +20,7 @@
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
 #include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
+#include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -324,6 +325,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   LandTextureDialog::Install();
   ShaderParticleGeometryDialog::Install();
   ReferenceEffectDialog::Install();
+  WeatherListDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -18,6 +18,12 @@ class SpellItem : public MagicItem {
   void SetCastingType(uint32_t castingType) { m_castingType = castingType; }
   void SetDelivery(uint32_t delivery) { m_delivery = delivery; }
 
+  static constexpr uint32_t kDeliverySelf = 0;
+  // Whether the spell reaches more than its caster: its delivery is known
+  // (not none) and is not self. A spell whose record is not read yet keeps
+  // delivery none and is not judged.
+  bool TargetsMoreThanSelf() const { return m_delivery != kDeliverySelf && m_delivery != kDeliveryNone; }
+
  private:
   uint32_t m_spellType = 0;
   uint32_t m_castingType = kCastingTypeNone;

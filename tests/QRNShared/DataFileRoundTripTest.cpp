@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/WaterTestSupport.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ std::string BuildFixture(bool big) {
   const std::string keywordGroup = b.Group(0, CodeOf("KYWD"), keywords);
   // A climate and a water type for the worldspace to name (top groups in form-type order).
   const std::string climateGroup = b.Group(0, CodeOf("CLMT"), b.Record("CLMT", 0x850, b.Text("EDID", "Mild")));
-  const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake")));
+  const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake") + FreshWaterSubRecords(b)));
   const std::string baseGroups =
       b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock"))) +
       b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard"))) +

@@ -56,7 +56,8 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    PutChunk(data, "DATA", word);
+    // Water types and weathers give DATA a layout of their own: their defaults stand.
+    if (formType != kFormTypeWATR && formType != kFormTypeWTHR) PutChunk(data, "DATA", word);
   }
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));

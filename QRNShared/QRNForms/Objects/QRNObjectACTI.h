@@ -14,6 +14,13 @@ class QRNObjectACTI : public QRNBoundObject {
   QRNForm* GetWaterForm() const { return m_waterForm; }
   void SetWaterForm(QRNForm* water) { m_waterForm = water; }
 
+  static constexpr uint32_t kFlagProceduralWater = 0x4;
+  static constexpr uint32_t kFlagLODWater = 0x8;
+  // The activator flags; set by code until the activator reads its record.
+  uint32_t GetActivatorFlags() const { return m_activatorFlags; }
+  void SetActivatorFlags(uint32_t flags) { m_activatorFlags = flags; }
+
  private:
   QRNForm* m_waterForm = nullptr;
+  uint32_t m_activatorFlags = 0;
 };

@@ -13,6 +13,11 @@ class QRNObjectSTAT : public QRNBoundObject {
   bool HasSpecialPlacement() const { return m_specialPlacement; }
   void SetSpecialPlacement(bool set) { m_specialPlacement = set; }
 
+  // Set by a weather that draws the static in its sky.
+  bool IsSkyStatic() const { return m_skyStatic; }
+  void SetSkyStatic(bool set) { m_skyStatic = set; }
+
  private:
   bool m_specialPlacement = false;
+  bool m_skyStatic = false;
 };

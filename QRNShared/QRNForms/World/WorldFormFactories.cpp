@@ -9,6 +9,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/QRNForms/World/VLTReferenceEffect.h"
@@ -42,6 +44,10 @@ void RegisterWorldFormFactories() {
   static ConcreteObjectFormFactory<QRNLandTexture, kFormTypeLTEX, 24, 4> landTextureFactory(
       kFormFactoryDescriptions[kFormTypeLTEX].displayName);
   static QRNObjectREFRFactory referenceFactory;
+  static ConcreteObjectFormFactory<QRNWaterForm, kFormTypeWATR, 29, 7> waterFactory(
+      kFormFactoryDescriptions[kFormTypeWATR].displayName);
+  static ConcreteObjectFormFactory<QRNWeather, kFormTypeWTHR, 55, 7> weatherFactory(
+      kFormFactoryDescriptions[kFormTypeWTHR].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
   static ConcreteObjectFormFactory<VLTShaderParticleGeometryData, kFormTypeSPGD, 88, 7> shaderParticleGeometryFactory(
