@@ -114,7 +114,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSPGD),
     QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
-    QRNPlaceholderFormFactory(kFormTypeLAND),
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeQUST),

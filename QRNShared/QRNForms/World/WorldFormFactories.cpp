@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -40,6 +41,7 @@ void RegisterWorldFormFactories() {
   static ConcreteObjectFormFactory<QRNLandTexture, kFormTypeLTEX, 24, 4> landTextureFactory(
       kFormFactoryDescriptions[kFormTypeLTEX].displayName);
   static QRNObjectREFRFactory referenceFactory;
+  static ConcreteFormFactory<QRNObjectLAND, kFormTypeLAND> landFactory(kFormFactoryDescriptions[kFormTypeLAND].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
 }
