@@ -283,6 +283,37 @@ TEST_P(LandRecord, AMasterLandIsReadOnDemandAndOneThatCannotBeReadIsNeverSaved) 
   EXPECT_EQ(data.ReadFile("Edit.qdp").find(GetParam() ? "DNAL" : "LAND"), std::string::npos);
 }
 
+TEST_P(LandRecord, ASaveRecomputesTheNormalsAndRoundsThemToTheBytesOfTheFile) {
+  LoadCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(GetParam());
+  // z = -0.75 x: every face normal is (0.6, 0, 0.8); the stored normals say otherwise.
+  std::vector<int8_t> slope(1089, -12);
+  for (int row = 0; row < 33; ++row) slope[row * 33] = 0;
+  const std::string land =
+      b.Sub().Chunk("DATA", b.Sub().U32(0x1).Get()).Chunk("VNML", std::string(3267, '\x10')).Chunk("VHGT", Heights(b, 0.0f, slope)).Get();
+  data.WriteFile("Land.qdp", LandPlugin(b, {land}));
+  data.Select({}, "Land.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_NE(LandAt(0), nullptr);
+  EXPECT_EQ(LandAt(0)->GetVertexPosition(3, 0).z, -0.75f * 2048.0f);
+  ASSERT_TRUE(data->Save(nullptr));
+  ASSERT_TRUE(data->LoadFiles(false));
+  QRNObjectLAND* saved = LandAt(0);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_TRUE(saved->LoadData(false, false));
+  // The bytes 76, 0, 101 read back as that vector normalised.
+  const float length = std::sqrt(76.0f * 76.0f + 101.0f * 101.0f);
+  for (int quad = 0; quad < 4; ++quad) {
+    for (int vertex : {18, 100, 270}) {
+      const QRNPoint3 normal = saved->GetVertexNormal(quad, vertex);
+      EXPECT_FLOAT_EQ(normal.x, 76.0f / length) << quad << " " << vertex;
+      EXPECT_EQ(normal.y, 0.0f);
+      EXPECT_FLOAT_EQ(normal.z, 101.0f / length) << quad << " " << vertex;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, LandRecord, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";
