@@ -23,6 +23,9 @@ void ForEachQuadVertex(Visit&& visit) {
   }
 }
 
+// Truncation toward zero without a library call (the values fit in 32 bits).
+inline float Truncated(float value) { return float(int32_t(value)); }
+
 QRNPoint3 Normalised(QRNPoint3 vector) {
   const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
   if (length <= 1e-6f) return QRNPoint3{};
@@ -59,10 +62,10 @@ void LandRecordGrid::DecodeHeights(const uint8_t* data, bool swap, LandData& blo
   for (int row = 0; row < kGridSide; ++row) {
     float value = rowStart + float(deltas[row * kGridSide]);
     rowStart = value;
-    heights[row * kGridSide] = std::trunc(value) * 8.0f;
+    heights[row * kGridSide] = Truncated(value) * 8.0f;
     for (int column = 1; column < kGridSide; ++column) {
       value += float(deltas[row * kGridSide + column]);
-      heights[row * kGridSide + column] = std::trunc(value) * 8.0f;
+      heights[row * kGridSide + column] = Truncated(value) * 8.0f;
     }
   }
   float minimum = FLT_MAX;
@@ -84,7 +87,7 @@ bool LandRecordGrid::EncodeHeights(const LandData& block, bool swap, uint8_t* ou
     int quad = 0;
     int vertex = 0;
     GridPointSource(point, quad, vertex);
-    values[point] = int32_t(std::trunc(block.vertices[quad][vertex].z + block.baseHeight)) >> 3;
+    values[point] = int32_t(block.vertices[quad][vertex].z + block.baseHeight) >> 3;
   }
   QRNRecordBuffer::PutUInt32(out, QRNRecordBuffer::FloatBits(float(values[0])), swap);
   int32_t running = values[0];
@@ -121,9 +124,9 @@ void LandRecordGrid::EncodeNormals(const LandData& block, uint8_t* out) {
     int vertex = 0;
     GridPointSource(point, quad, vertex);
     const QRNPoint3 normal = Normalised(block.normals[quad][vertex]);
-    out[3 * point] = uint8_t(int8_t(std::trunc(normal.x * 127.0f)));
-    out[3 * point + 1] = uint8_t(int8_t(std::trunc(normal.y * 127.0f)));
-    out[3 * point + 2] = uint8_t(int8_t(std::trunc(normal.z * 127.0f)));
+    out[3 * point] = uint8_t(int8_t(int32_t(normal.x * 127.0f)));
+    out[3 * point + 1] = uint8_t(int8_t(int32_t(normal.y * 127.0f)));
+    out[3 * point + 2] = uint8_t(int8_t(int32_t(normal.z * 127.0f)));
   }
 }
 
@@ -136,8 +139,8 @@ void LandRecordGrid::DecodeColours(const uint8_t* data, LandData& block) {
 
 void LandRecordGrid::EncodeColours(const LandData& block, uint8_t* out) {
   const auto channel = [](float value) {
-    const float scaled = std::trunc(value * 255.0f);
-    return uint8_t(scaled < 0.0f ? 0.0f : (scaled > 255.0f ? 255.0f : scaled));
+    const float scaled = value * 255.0f;
+    return uint8_t(scaled < 0.0f ? 0 : (scaled >= 255.0f ? 255 : int32_t(scaled)));
   };
   for (int point = 0; point < kGridPoints; ++point) {
     int quad = 0;

@@ -22,9 +22,10 @@ constexpr uint32_t kReaderBufferSize = 16 * 1024;
 
 // The cell, quad or square index of an offset: a point on an inner or outer
 // edge belongs to the western or southern side.
+// size is a power of two, so its reciprocal is exact.
 int32_t IndexOf(float offset, float size) {
-  int32_t index = int32_t(std::trunc(offset / size));
-  const int32_t whole = int32_t(std::trunc(offset));
+  int32_t index = int32_t(offset * (1.0f / size));
+  const int32_t whole = int32_t(offset);
   if (whole != 0 && whole % int32_t(size) == 0) --index;
   return index;
 }
@@ -271,11 +272,10 @@ bool QRNObjectLAND::Locate(const QRNPoint3& point, LandPosition& position, uint3
   }
   position.vertex = position.triangle[0];
   if ((flags & kLocateNearest) != 0) {
-    const int32_t wholeX = int32_t(std::trunc(point.x));
-    const int32_t wholeY = int32_t(std::trunc(point.y));
+    const int32_t wholeX = int32_t(point.x);
+    const int32_t wholeY = int32_t(point.y);
     if (wholeX % 128 == 0 && wholeY % 128 == 0) {
-      position.vertex = (int32_t(std::trunc(position.quadOffsetY)) / 128) * LandData::kSide +
-                        int32_t(std::trunc(position.quadOffsetX)) / 128;
+      position.vertex = (int32_t(position.quadOffsetY) / 128) * LandData::kSide + int32_t(position.quadOffsetX) / 128;
     } else {
       float best = FLT_MAX;
       for (int32_t vertex : position.triangle) {
