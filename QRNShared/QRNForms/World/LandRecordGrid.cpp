@@ -26,13 +26,13 @@ void ForEachQuadVertex(Visit&& visit) {
 // Truncation toward zero without a library call (the values fit in 32 bits).
 inline float Truncated(float value) { return float(int32_t(value)); }
 
-QRNPoint3 Normalised(QRNPoint3 vector) {
+}  // namespace
+
+QRNPoint3 LandRecordGrid::Normalised(const QRNPoint3& vector) {
   const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
   if (length <= 1e-6f) return QRNPoint3{};
   return QRNPoint3{vector.x / length, vector.y / length, vector.z / length};
 }
-
-}  // namespace
 
 void LandRecordGrid::GridPointSource(int gridPoint, int& quad, int& vertex) {
   const int gridRow = gridPoint / kGridSide;

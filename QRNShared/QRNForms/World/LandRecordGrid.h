@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
+
 struct LandData;
 
 class LandRecordGrid {
@@ -33,6 +35,8 @@ class LandRecordGrid {
   // VCLR: trunc(component x 255).
   static void EncodeColours(const LandData& block, uint8_t* out);
 
+  // The vector scaled to length 1; one of length 1e-6 or less becomes zero.
+  static QRNPoint3 Normalised(const QRNPoint3& vector);
   // The quad and vertex a grid point is written from.
   static void GridPointSource(int gridPoint, int& quad, int& vertex);
 };

@@ -48,6 +48,14 @@ struct LandPosition {
   bool oddSquare = false;  // split from south-east to north-west
 };
 
+// The layers of one quad of a land, kept for undo of the texture brush.
+struct LandTextureCapture {
+  uint32_t landFormID = 0;
+  int32_t quad = 0;
+  QRNLandTexture* layers[LandData::kLayerCount] = {};
+  float opacities[LandData::kVertexCount][LandData::kLayerCount] = {};
+};
+
 class QRNObjectLAND : public QRNForm, public QRNChildCell {
  public:
   static constexpr float kDefaultHeight = -2048.0f;
@@ -172,6 +180,14 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   int32_t GetOriginY() const;
   // rect {left, top, right, bottom} in world units; null contains every point. point is local to the land centre.
   bool IsPointInRect(const int32_t* rect, const QRNPoint3& localPoint) const;
+  // Copies each group whose destination is given (per quad 289 vertices,
+  // 289 normals, 289 colours, the base texture, six layer textures, 289 x 6
+  // opacities) and sets or clears its flag bit in flags (0x1 vertices and
+  // normals, 0x2 colours, 0x4 textures); false without data or flags.
+  bool ExportData(QRNPoint3 (*vertices)[LandData::kVertexCount], QRNPoint3 (*normals)[LandData::kVertexCount],
+                  LandColour (*colours)[LandData::kVertexCount], QRNLandTexture** baseTextures,
+                  QRNLandTexture* (*layerTextures)[LandData::kLayerCount],
+                  float (*opacities)[LandData::kVertexCount][LandData::kLayerCount], uint32_t* flags) const;
   // Clears flag 0x800; z becomes z + value when adding, else value - base height.
   void SetVertexHeight(bool add, int quad, int vertex, float value);
   void SetVertexColor(int quad, int vertex, const LandColour& colour);
@@ -219,6 +235,13 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // True when anything changed.
   bool ReplaceTexture(int quad, QRNLandTexture* oldTexture, QRNLandTexture* newTexture);
   void ResetTextures();
+  // Undo of the texture brush: the layers under nine points, the point and
+  // the points radius x 128 units away in x, y or both ((-x, +y), (0, +y),
+  // (+x, +y), (-x, 0), (0, 0), (+x, 0), (-x, -y), (0, -y), (+x, -y)), taken
+  // from the loaded cells of the world manager's current worldspace.
+  static void CaptureTextureState(const QRNPoint3& point, int32_t radius, LandTextureCapture (&records)[9]);
+  // Writes the records back into the lands they came from (found by form ID) and refreshes their geometry.
+  static void RestoreTextureState(const LandTextureCapture (&records)[9]);
 
   // ---- The editor's tools (QRNObjectLANDEditing.cpp) ----
   // The 3D of the landscape is built by the land's 3D; until then these

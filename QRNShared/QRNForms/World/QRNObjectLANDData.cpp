@@ -464,3 +464,28 @@ void QRNObjectLAND::SetVertexColor(int quad, int vertex, const LandColour& colou
   if (m_data == nullptr || !IsQuad(quad) || !IsVertex(vertex)) return;
   m_data->colours[quad][vertex] = colour;
 }
+
+bool QRNObjectLAND::ExportData(QRNPoint3 (*vertices)[LandData::kVertexCount], QRNPoint3 (*normals)[LandData::kVertexCount],
+                               LandColour (*colours)[LandData::kVertexCount], QRNLandTexture** baseTextures,
+                               QRNLandTexture* (*layerTextures)[LandData::kLayerCount],
+                               float (*opacities)[LandData::kVertexCount][LandData::kLayerCount], uint32_t* flags) const {
+  if (!IsDataLoaded() || flags == nullptr) return false;
+  const auto mark = [flags](uint32_t bit, bool set) { *flags = set ? (*flags | bit) : (*flags & ~bit); };
+  for (int quad = 0; quad < kQuadrantCount; ++quad) {
+    if (vertices != nullptr) std::memcpy(vertices[quad], m_data->vertices[quad], sizeof(vertices[quad]));
+    if (normals != nullptr) std::memcpy(normals[quad], m_data->normals[quad], sizeof(normals[quad]));
+    if (colours != nullptr) std::memcpy(colours[quad], m_data->colours[quad], sizeof(colours[quad]));
+    if (baseTextures != nullptr) baseTextures[quad] = m_data->baseTextures[quad];
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      if (layerTextures != nullptr) layerTextures[quad][layer] = m_data->layerTextures[quad][layer];
+      if (opacities == nullptr) continue;
+      for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) opacities[quad][vertex][layer] = m_data->Opacity(quad, vertex, layer);
+    }
+  }
+  mark(kFlagVertexData, vertices != nullptr || normals != nullptr ? (m_landFlags & kFlagVertexData) != 0 : (*flags & kFlagVertexData) != 0);
+  mark(kFlagColours, colours != nullptr ? (m_landFlags & kFlagColours) != 0 : (*flags & kFlagColours) != 0);
+  mark(kFlagTextures, baseTextures != nullptr || layerTextures != nullptr || opacities != nullptr
+                          ? (m_landFlags & kFlagTextures) != 0
+                          : (*flags & kFlagTextures) != 0);
+  return true;
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -268,5 +269,47 @@ void QRNObjectLAND::ResetTextures() {
       AssignTexture(m_data->layerTextures[quad][layer], nullptr);
       for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) m_data->Opacity(quad, vertex, layer) = 0.0f;
     }
+  }
+}
+
+void QRNObjectLAND::CaptureTextureState(const QRNPoint3& point, int32_t radius, LandTextureCapture (&records)[9]) {
+  static constexpr int kSteps[9][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  const float reach = float(radius) * 128.0f;
+  QRN* world = QRN::GetSingletonOrNull();
+  for (int i = 0; i < 9; ++i) {
+    records[i] = LandTextureCapture{};
+    const QRNPoint3 sample{point.x + reach * float(kSteps[i][0]), point.y + reach * float(kSteps[i][1]), point.z};
+    QRNObjectCELL* cell = world != nullptr ? world->GetLoadedCellAtPosition(sample.x, sample.y) : nullptr;
+    const QRNObjectLAND* land = cell != nullptr && !cell->IsInterior() ? cell->GetLand() : nullptr;
+    if (land == nullptr) continue;
+    LandTextureCapture& record = records[i];
+    record.landFormID = land->GetFormID();
+    LandPosition position;
+    if (!land->Locate(sample, position, kLocateQuadOnly)) continue;  // empty layers and zero opacities
+    record.quad = position.quad;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      record.layers[layer] = land->GetLayerTexture(position.quad, layer);
+      for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) {
+        record.opacities[vertex][layer] = land->GetLayerOpacity(position.quad, vertex, layer);
+      }
+    }
+  }
+}
+
+void QRNObjectLAND::RestoreTextureState(const LandTextureCapture (&records)[9]) {
+  for (const LandTextureCapture& record : records) {
+    if (record.landFormID == 0) continue;
+    QRNForm* form = QRNForm::LookupByID(record.landFormID);
+    if (form == nullptr || form->GetFormType() != kFormTypeLAND) continue;
+    auto* land = static_cast<QRNObjectLAND*>(form);
+    if (!land->IsDataLoaded()) land->LoadData(false, false);
+    if (land->m_data == nullptr || !land->IsQuad(record.quad)) continue;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      land->SetLayerTexture(record.quad, layer, record.layers[layer]);
+      for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) {
+        land->m_data->Opacity(record.quad, vertex, layer) = record.opacities[vertex][layer];
+      }
+    }
+    land->UpdateGeometry(true, false);
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "QRNShared/QRNForms/World/LandRecordGrid.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 
 namespace {
@@ -28,11 +29,7 @@ constexpr std::array<uint16_t, QRNObjectLAND::kTriangleCount * 3> BuildTriangleL
 
 constexpr std::array<uint16_t, QRNObjectLAND::kTriangleCount * 3> kTriangleList = BuildTriangleList();
 
-QRNPoint3 Normalised(const QRNPoint3& vector) {
-  const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
-  if (length <= 1e-6f) return QRNPoint3{};
-  return QRNPoint3{vector.x / length, vector.y / length, vector.z / length};
-}
+QRNPoint3 Normalised(const QRNPoint3& vector) { return LandRecordGrid::Normalised(vector); }
 
 QRNPoint3 Minus(const QRNPoint3& a, const QRNPoint3& b) { return QRNPoint3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 

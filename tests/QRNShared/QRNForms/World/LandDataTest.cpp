@@ -387,3 +387,24 @@ TEST(LandLayers, TheCleanUpMakesAWiderLayerTheBase) {
   EXPECT_EQ(land->GetDominantTexture(2, 26), &rock);
   EXPECT_EQ(land->GetTextureAt(1160.0f, 2180.0f), &rock);
 }
+
+TEST(LandData, ExportCopiesTheGroupsAskedForAndTheirFlags) {
+  auto land = LoadedLand();
+  QRNLandTexture rock;
+  land->SetHeightAt(64.0f, 0.0f, 0.0f);
+  land->AddLayer(3, &rock, nullptr);
+  land->SetLayerOpacity(3, 4, 0, 0.75f);
+  auto vertices = std::make_unique<QRNPoint3[][289]>(4);
+  auto opacities = std::make_unique<float[][289][6]>(4);
+  QRNLandTexture* layers[4][6] = {};
+  uint32_t flags = QRNObjectLAND::kFlagColours;
+  ASSERT_TRUE(land->ExportData(vertices.get(), nullptr, nullptr, nullptr, layers, opacities.get(), &flags));
+  EXPECT_EQ(vertices[0][0].z, 64.0f);
+  EXPECT_EQ(layers[3][0], &rock);
+  EXPECT_EQ(opacities[3][4][0], 0.75f);
+  EXPECT_EQ(flags, QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours | QRNObjectLAND::kFlagTextures);
+  EXPECT_FALSE(land->ExportData(vertices.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  QRNObjectLAND empty;
+  EXPECT_FALSE(empty.ExportData(vertices.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &flags));
+  land.reset();
+}
