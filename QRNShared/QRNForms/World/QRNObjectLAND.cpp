@@ -41,8 +41,8 @@ QRNLandTexture* g_ownDefaultTexture = nullptr;
 // texture is a form, and the form maps go with the last form.
 void PrepareSharedResources() {
   if (QRNLandTexture::GetDefault() != nullptr) return;
+  // Without an editor ID: it is no record of any file and stays out of the editor-ID map.
   g_ownDefaultTexture = new QRNLandTexture();
-  g_ownDefaultTexture->SetEditorID("LAND_DEFAULT");
   QRNLandTexture::SetDefault(g_ownDefaultTexture);
 }
 

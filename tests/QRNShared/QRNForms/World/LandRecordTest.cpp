@@ -11,6 +11,7 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/World/LandData.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -256,7 +257,7 @@ TEST_P(LandRecord, AMasterLandIsReadOnDemandAndOneThatCannotBeReadIsNeverSaved) 
   data.WriteFile("Edit.qdp", plugin.File(""));
   data.Select({"Lands.qdm"}, "Edit.qdp");
   ASSERT_TRUE(data->LoadFiles(false));
-  // A master's land keeps only its flags until asked.
+  // A master's land keeps only its flags until asked, unless the loading thread asks for land data.
   QRNObjectLAND* first = LandAt(0);
   QRNObjectLAND* second = LandAt(1);
   ASSERT_NE(first, nullptr);
@@ -312,6 +313,25 @@ TEST_P(LandRecord, ASaveRecomputesTheNormalsAndRoundsThemToTheBytesOfTheFile) {
       EXPECT_FLOAT_EQ(normal.z, 101.0f / length) << quad << " " << vertex;
     }
   }
+}
+
+TEST_P(LandRecord, AThreadThatAsksForLandDataGetsAMastersLandDecodedAtLoad) {
+  LoadCapture capture;
+  DataFolderScope data;
+  FixtureBuilder master(GetParam());
+  data.WriteFile("Lands.qdm", LandPlugin(master, {master.Sub()
+                                                      .Chunk("DATA", master.Sub().U32(kFlagsHeightsSettled).Get())
+                                                      .Chunk("VHGT", Heights(master, -3.0f, {}))
+                                                      .Get()}));
+  data.Select({"Lands.qdm"});
+  FormThreadMarks::Get().m_loadLandData = true;
+  const bool loaded = data->LoadFiles(false);
+  FormThreadMarks::Get().m_loadLandData = false;
+  ASSERT_TRUE(loaded);
+  QRNObjectLAND* land = LandAt(0);
+  ASSERT_NE(land, nullptr);
+  EXPECT_TRUE(land->IsDataLoaded());
+  EXPECT_EQ(land->GetVertexPosition(1, 7).z, -24.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, LandRecord, ::testing::Values(false, true),
