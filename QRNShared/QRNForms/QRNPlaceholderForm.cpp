@@ -112,7 +112,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeWTHR),
     QRNPlaceholderFormFactory(kFormTypeCLMT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
-    QRNPlaceholderFormFactory(kFormTypeLAND),
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeQUST),

@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -111,6 +112,31 @@ std::string ChildWorldRecord(FixtureBuilder& b) {
                                                 .Get());
 }
 
+// A decoded land that saves back to the same bytes: heights in steps of 8
+// from a whole offset, normals on the byte grid with their seams settled
+// (flag 0x10), colours, a base texture and a packed layer of the default
+// texture (ATXT ID 0) with opacities exact in float.
+std::string LandRecordData(const FixtureBuilder& b) {
+  std::string normals;
+  std::string colours;
+  std::string deltas;
+  for (int i = 0; i < 1089; ++i) {
+    normals += i % 7 == 3 ? std::string{char(76), char(0), char(101)} : std::string{char(0), char(0), char(127)};
+    colours += std::string{char(i % 256), char((i * 7) % 256), char(255)};
+    deltas += i == 0 ? char(0) : char(i % 33 == 0 ? 1 : (i % 3) - 1);
+  }
+  const std::string heights = b.Sub().U32(b.Bits(-12.0f)).Get() + deltas + std::string(3, '\0');
+  return b.Sub()
+      .Chunk("DATA", b.Sub().U32(0x1F).Get())
+      .Chunk("VNML", normals)
+      .Chunk("VHGT", heights)
+      .Chunk("VCLR", colours)
+      .Chunk("BTXT", b.Sub().U32(0x870).Raw(std::string(2, '\0')).U16(0xFFFF).Get())
+      .Chunk("ATXT", b.Sub().U32(0).Raw(std::string("\x01\x00", 2)).U16(0).Get())
+      .Chunk("VTXT", b.Sub().U16(5).U16(0).U32(b.Bits(0.5f)).U16(40).U16(0).U32(b.Bits(0.25f)).Get())
+      .Get();
+}
+
 // The plugin: keywords; the base objects (a static, an NPC, a lobber
 // projectile, a hazard); an interior cell in its block and sub-block with
 // persistent and temporary children (REFR; NAVM, then REFR, ACHR, PGRE); a
@@ -123,6 +149,11 @@ std::string BuildFixture(bool big) {
   // A second "Keyword" (renamed in memory only) and an EDID that is not first, in an old form version.
   keywords += b.Record("KYWD", 0x830, b.Sub().Chunk("DATA", "cd").Get() + b.Text("EDID", "Keyword"), 0, 31);
   const std::string keywordGroup = b.Group(0, CodeOf("KYWD"), keywords);
+  // The land texture the landscape's base names.
+  const std::string landTextureGroup = b.Group(
+      0, CodeOf("LTEX"),
+      b.Record("LTEX", 0x870,
+               b.Text("EDID", "Grassy") + b.Sub().Chunk("HNAM", std::string(2, char(30))).Chunk("SNAM", std::string(1, char(30))).Get()));
   // A climate and a water type for the worldspace to name (top groups in form-type order).
   const std::string climateGroup = b.Group(0, CodeOf("CLMT"), b.Record("CLMT", 0x850, b.Text("EDID", "Mild")));
   const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake") + FreshWaterSubRecords(b)));
@@ -157,8 +188,7 @@ std::string BuildFixture(bool big) {
                           b.Record("ACHR", 0x817,
                                    b.Sub().Chunk("NAME", b.Sub().U32(0x841).Get()).Chunk("DATA", insideOutside).Get(),
                                    kReferenceFlagPersistent)));
-  const std::string land = b.CompressedRecord(
-      "LAND", 0x816, b.Sub().Chunk("DATA", std::string(4, '\0')).Chunk("VHGT", std::string(1096, '\x01')).Get());
+  const std::string land = b.CompressedRecord("LAND", 0x816, LandRecordData(b));
   const std::string exteriorCell =
       b.CompressedRecord("CELL", 0x813, b.Text("EDID", "Outside") + ExteriorCellData(b, -1, 33, 0x05)) +
       b.Group(6, 0x813,
@@ -179,7 +209,7 @@ std::string BuildFixture(bool big) {
                   b.Group(7, 0x820,
                           b.Record("INFO", 0x821, b.Sub().Chunk("NAM1", std::string("Hello", 6)).Get()) +
                               b.Record("INFO", 0x822, b.Sub().Chunk("NAM1", std::string("Bye", 4)).Get())));
-  return b.File(keywordGroup + baseGroups + climateGroup + cellGroup + worldGroup + topicGroup + waterGroup);
+  return b.File(keywordGroup + landTextureGroup + baseGroups + climateGroup + cellGroup + worldGroup + topicGroup + waterGroup);
 }
 
 // The file as a list of entries: each group header, and each record whole.
@@ -234,6 +264,13 @@ TEST_P(DataFileRoundTrip, EveryRecordAndGroupComesBackByteForByteAndReloadsWitho
   EXPECT_EQ(world->GetPersistentCell(), QRNForm::LookupByID(0x811));
   ASSERT_NE(outside->GetLand(), nullptr);
   EXPECT_EQ(outside->GetLand()->GetFormID(), 0x816u);
+  // The land of the active file is decoded at load.
+  QRNObjectLAND* land = outside->GetLand();
+  ASSERT_TRUE(land->IsDataLoaded());
+  EXPECT_EQ(land->GetBaseTexture(0), QRNForm::LookupByID(0x870));
+  EXPECT_EQ(land->GetLayerTexture(1, 0), QRNLandTexture::GetDefault());
+  EXPECT_EQ(land->GetLayerOpacity(1, 5, 0), 0.5f);
+  EXPECT_EQ(land->GetVertexPosition(0, 0).z, -96.0f);  // offset -12 in units of 8
   EXPECT_EQ(QRNForm::LookupByID(0x815)->GetFormType(), kFormTypePHZD);
   // The worldspace's settings, its bounds from its cell, the child's inherited groups.
   EXPECT_EQ(world->GetClimate(), QRNForm::LookupByID(0x850));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
@@ -239,7 +240,13 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
   EXPECT_FLOAT_EQ(height, -2048.0f);
   // -4096.5 lies in cell -2 for the landscape queries (exact floor).
   const float border[2] = {-4096.5f, 100.0f};
-  EXPECT_EQ(world->GetLandTextureAt(border), nullptr);
+  QRNObjectLAND* land = world->GetExteriorCell(-2, 0)->GetLand();
+  ASSERT_NE(land, nullptr);
+  EXPECT_EQ(world->GetLandTextureAt(border), QRNLandTexture::GetDefault());
+  QRNLandTexture rock;
+  land->SetBaseTexture(1, &rock);  // the south-east quad of cell -2
+  EXPECT_EQ(world->GetLandTextureAt(border), &rock);
+  land->SetBaseTexture(1, QRNLandTexture::GetDefault());
 }
 
 TEST_F(QRNWorldManagerTest, AttachingADeletedReferenceDoesNothing) {

@@ -51,7 +51,7 @@ void FillQuadrant(HWND list, const QRNObjectLAND* land, int quadrant) {
     const int item = ListViewInsertTextItem(list, TextureName(texture), row, -1, const_cast<QRNLandTexture*>(texture));
     if (item < 0) continue;
     if (row > 0) {
-      const float use = land->GetLayerOpacity(quadrant, row - 1) / float(QRNObjectLAND::kQuadrantPoints) * 100.0f;
+      const float use = land->GetLayerTotal(quadrant, row - 1) / float(QRNObjectLAND::kQuadrantPoints) * 100.0f;
       layerTotal += use;
       std::snprintf(text, sizeof(text), "%.3f", double(use));
       ListViewSetSubItemText(list, text, item, 1);
@@ -105,7 +105,7 @@ void DeleteLayer(HWND window, HWND list) {
   const int quadrant = QuadrantOf(list);
   const int row = ListViewGetSelectedIndex(list);
   if (land == nullptr || quadrant < 0 || row < 1 || !land->IsEditable()) return;
-  if (land->RemoveAlphaLayer(quadrant, row - 1)) AfterEdit(window, land);
+  if (land->RemoveLayer(quadrant, row - 1)) AfterEdit(window, land);
 }
 
 void ReplaceTexture(HWND window, HWND list) {

@@ -68,10 +68,10 @@ class MarkerCount {
   uint32_t m_count = 0;
 };
 
-// Whether the land holds data worth keeping. The land keeps its record as
-// read and has no data flags of its own yet: the heights the editor wrote
-// stand for them.
-bool LandHasData(const QRNObjectLAND* land) { return land != nullptr && land->HasHeights(); }
+// A land holds data when any of its height, colour or texture flags is set.
+bool LandHasData(const QRNObjectLAND* land) {
+  return land != nullptr && (land->GetLandFlags() & QRNObjectLAND::kContentFlags) != 0;
+}
 
 }  // namespace
 
@@ -273,6 +273,7 @@ QRNForm* QRNObjectCELL::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map)
   if (m_land != nullptr) {
     QRNObjectLAND* land = copy->EnsureLand();
     land->CopyForm(m_land);
+    land->SetParentCell(copy);  // the copy takes this land's cell along with its data
     land->SetAltered(true);
   }
   // The navmeshes that are not deleted, each with the copy as its parent.

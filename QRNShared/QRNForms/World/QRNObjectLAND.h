@@ -1,151 +1,331 @@
 #pragma once
-// QRNObjectLAND: the landscape of one exterior cell, as far as the world
-// manager needs it: loading its data, its geometry and 3D set-up, and the
-// queries at a world point. Height, normal, colour and texture data are not
-// read from the record yet, so LoadData answers false and the queries give
-// the defaults (height -2048, no texture) until the editor writes heights or
-// colours into the land. Owned by its cell. UI thread only.
+// QRNObjectLAND: the landscape of one exterior cell (form type 72, record
+// LAND): heights, normals, vertex colours and texture layers of a 4096 x 4096
+// square, split into four quads of 17 x 17 vertices (LandData.h). Between uses
+// the form keeps only its flags; the data is a pooled LandData block taken
+// when the land is loaded or edited and given back by UnloadData. Owned by its
+// parent cell. The pool may be used from any thread; everything else here on
+// the thread that works on the land (the UI thread in the editor).
+//
+// The record and the form's operations are in QRNObjectLAND.cpp, the data and
+// the queries in QRNObjectLANDData.cpp, the texture layers in
+// QRNObjectLANDLayers.cpp, the normals in QRNObjectLANDNormals.cpp and the
+// editing calls of the editor's tools in QRNObjectLANDEditing.cpp.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/LandData.h"
+#include "QRNShared/QRNForms/World/QRNChildCell.h"
 
+class QRNFile;
 class QRNLandTexture;
 class QRNObjectCELL;
+class QRNWorldSpace;
 struct QRNLandTextureSnapshot;
 
-class QRNObjectLAND : public QRNPlaceholderForm {
+// Where a world point falls on a land (QRNObjectLAND::Locate).
+struct LandPosition {
+  float cellOffsetX = 0.0f;  // from the cell's south-west corner, 0 to 4096
+  float cellOffsetY = 0.0f;
+  float quadOffsetX = 0.0f;  // from the quad's south-west corner
+  float quadOffsetY = 0.0f;
+  int32_t quadColumn = 0;  // 0 or 1
+  int32_t quadRow = 0;
+  int32_t quad = 0;  // column + 2 row
+  float squareOffsetX = 0.0f;  // from the south-west vertex of the 128-unit square
+  float squareOffsetY = 0.0f;
+  int32_t squareColumn = 0;  // 0 to 15 within the quad
+  int32_t squareRow = 0;
+  int32_t quadAgain = 0;
+  QRNPoint3 snappedPoint;  // world position of the chosen vertex (flags 1 and 2)
+  int32_t vertex = 0;      // the chosen vertex, 0 to 288
+  int32_t triangle[3] = {};  // the corner off the diagonal, then the diagonal's two ends
+  bool upperTriangle = false;
+  bool oddSquare = false;  // split from south-east to north-west
+};
+
+// The layers of one quad of a land, kept for undo of the texture brush.
+struct LandTextureCapture {
+  uint32_t landFormID = 0;
+  int32_t quad = 0;
+  QRNLandTexture* layers[LandData::kLayerCount] = {};
+  float opacities[LandData::kVertexCount][LandData::kLayerCount] = {};
+};
+
+class QRNObjectLAND : public QRNForm, public QRNChildCell {
  public:
   static constexpr float kDefaultHeight = -2048.0f;
+  // Flag bits of the land (saved whole as DATA).
+  static constexpr uint32_t kFlagVertexData = 0x1;
+  static constexpr uint32_t kFlagColours = 0x2;
+  static constexpr uint32_t kFlagTextures = 0x4;
+  static constexpr uint32_t kFlagDataLoaded = 0x8;
+  static constexpr uint32_t kFlagSeamsSettled = 0x10;
+  static constexpr uint32_t kFlagParentLandData = 0x400;
+  static constexpr uint32_t kFlagMoppLoaded = 0x800;
+  static constexpr uint32_t kContentFlags = kFlagVertexData | kFlagColours | kFlagTextures;
+  // Locate flags.
+  static constexpr uint32_t kLocateFillSnapped = 1;
+  static constexpr uint32_t kLocateSnap = 2;
+  static constexpr uint32_t kLocateNearest = 4;
+  static constexpr uint32_t kLocateQuadOnly = 8;
+  static constexpr int kQuadrantCount = LandData::kQuadCount;
+  static constexpr int kLayerCount = LandData::kLayerCount;
+  static constexpr int kQuadrantPoints = LandData::kVertexCount;
 
-  explicit QRNObjectLAND(QRNObjectCELL* cell = nullptr) : QRNPlaceholderForm(kFormTypeLAND), m_cell(cell) {}
+  explicit QRNObjectLAND(QRNObjectCELL* cell = nullptr);
+  // Unloads the data and counts one land less.
+  ~QRNObjectLAND() override;
+  QRNObjectLAND(const QRNObjectLAND&) = delete;
+  QRNObjectLAND& operator=(const QRNObjectLAND&) = delete;
 
+  // ---- Form operations (QRNObjectLAND.cpp) ----
+  // Gives the data back (a re-read starts from defaults).
+  void FreeFormData() override;
+  // False unless the current record is a LAND. Reads the flags, and the data
+  // when the file is the active one or the thread asks for land data.
+  bool Load(QRNFile* file) override;
+  // DATA, VNML, VHGT, VCLR, BTXT, ATXT and VTXT; nothing without content flags.
+  void SaveData() override;
+  bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
+  bool FormTypeBelow(const QRNForm* other) const override;
+  QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
+  // Also marks the parent cell when setting.
+  void SetAltered(bool altered) override;
+  // Copies another land's data (its data is loaded for that and unloaded again).
+  void CopyForm(QRNForm* source) override;
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
+  bool IsNotCheckedOutByOther() const override;
+  bool TryCheckOut() override;
+  bool CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBits) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  bool UndoCheckOut(QRNBitArrayFile* checkOutBits) override;
+  void ClearFileList() override;
+  QRNObjectCELL* GetChildCell() const override { return m_cell; }
+
+  // ---- Form fields ----
   QRNObjectCELL* GetCell() const { return m_cell; }
-  // Loads the height, normal, colour and texture data once; false when there are none.
-  bool LoadData(bool flag, bool secondFlag);
-  bool IsDataLoaded() const { return m_dataLoaded; }
-  // Refreshes the geometry (from defaults without data).
-  void UpdateGeometry(bool flag, bool secondFlag);
-  // Sets up the land's 3D for the world's land display flag; 0 when nothing was built.
+  QRNObjectCELL* GetParentCell() const { return m_cell; }
+  // Stores the cell and sets or clears flag 0x400 from its worldspace.
+  void SetParentCell(QRNObjectCELL* cell);
+  uint32_t GetLandFlags() const { return m_landFlags; }
+  void SetLandFlags(uint32_t flags) { m_landFlags = flags; }
+  // Marks the land altered unless its worldspace uses its parent's land data.
+  void MarkAltered();
+  QRNWorldSpace* GetWorldSpace() const;
+  // Whether the parent cell's worldspace takes its land data from its parent worldspace.
+  bool UsesParentLandData() const;
+  // The data's cell coordinates, else the parent cell's, else 0.
+  int32_t GetCellX() const;
+  int32_t GetCellY() const;
+  float GetBaseHeight() const { return m_data != nullptr ? m_data->baseHeight : 0.0f; }
+  const LandMoppCode* GetMoppCode() const { return m_data != nullptr ? &m_data->collisionCode : nullptr; }
+  // The data block while taken (read it on the land's thread only), or null.
+  LandData* GetLandData() const { return m_data; }
+  // Whether the last load of the data failed: the land then holds default data and is never saved.
+  bool HasDataLoadFailed() const { return m_dataLoadFailed; }
+  // Lands alive now.
+  static uint32_t GetLiveLandCount();
+
+  // ---- Data (QRNObjectLANDData.cpp) ----
+  // Takes a block from the pool and fills it with defaults; false when the land has data already.
+  bool AllocateData();
+  // Loads the data once (flag 0x8); false only when reading the file or the
+  // parent land failed. The 3D belongs to the land's 3D and is not built here.
+  bool LoadData(bool build3D, bool buildCollision);
+  bool IsDataLoaded() const { return (m_landFlags & kFlagDataLoaded) != 0 && m_data != nullptr; }
+  // Reads the land's record again from its file, or the parent worldspace's land record.
+  bool LoadDataFromFile();
+  // Clears flag 0x8 and gives the block back to the pool; true.
+  bool UnloadData();
+  // Copies the parent worldspace's land at the same coordinates into this land.
+  bool PullParentData();
+  // Copies this land's data into the parent worldspace's land.
+  bool PushDataToParent();
+  // The lands of the eight neighbouring cells (north-west, north, north-east,
+  // west, east, south-west, south, south-east) of the same worldspace; one
+  // without data is loaded only when asked, and its loaded flag set.
+  void GetNeighbourLands(QRNObjectLAND* (&lands)[8], bool loadMissing, bool (&loadedHere)[8]) const;
+  // Where the world point falls; false without data or outside the cell (its edges belong to it).
+  bool Locate(const QRNPoint3& point, LandPosition& position, uint32_t flags) const;
+  // The interpolated height; without data or outside the cell the default land height and false.
+  bool GetHeightAt(const QRNPoint3& point, float& height) const;
+  bool GetHeightAt(float x, float y, float& height) const { return GetHeightAt(QRNPoint3{x, y, 0.0f}, height); }
+  // The interpolation on a located triangle.
+  float GetHeightAtPosition(const LandPosition& position) const;
+  bool GetNormalsAt(const QRNPoint3& point, QRNPoint3& smooth, QRNPoint3& face) const;
+  bool GetColorAt(const QRNPoint3& point, LandColour& colour) const;
+  // Height, the nearest vertex's normal (as both normals) and its colour in one pass.
+  bool GetSurfaceAt(const LandPosition& position, float& height, QRNPoint3& smooth, QRNPoint3& face,
+                    LandColour& colour) const;
+  // The dominant texture at the nearest vertex, or null.
+  QRNLandTexture* GetTextureAt(const QRNPoint3& point) const;
+  QRNLandTexture* GetTextureAt(float x, float y) const { return GetTextureAt(QRNPoint3{x, y, 0.0f}); }
+  // Height bounds (computed once when unknown); without data FLT_MAX and -FLT_MAX.
+  void GetHeightBounds(float& minimum, float& maximum) const;
+  bool GetQuadHeightBounds(int quad, float& minimum, float& maximum) const;
+  // A vertex's local x, y and absolute z; without data (0, 0, default height).
+  QRNPoint3 GetVertexPosition(int quad, int vertex) const;
+  QRNPoint3 GetVertexNormal(int quad, int vertex) const;  // (0, 0, 1) without data
+  LandColour GetVertexColour(int quad, int vertex) const;  // opaque white without data
+  QRNPoint3 GetVertexWorldPosition(int quad, int vertex) const;  // z 0
+  QRNPoint3 GetCenter() const;
+  int32_t GetOriginX() const;
+  int32_t GetOriginY() const;
+  // rect {left, top, right, bottom} in world units; null contains every point. point is local to the land centre.
+  bool IsPointInRect(const int32_t* rect, const QRNPoint3& localPoint) const;
+  // Copies each group whose destination is given (per quad 289 vertices,
+  // 289 normals, 289 colours, the base texture, six layer textures, 289 x 6
+  // opacities) and sets or clears its flag bit in flags (0x1 vertices and
+  // normals, 0x2 colours, 0x4 textures); false without data or flags.
+  bool ExportData(QRNPoint3 (*vertices)[LandData::kVertexCount], QRNPoint3 (*normals)[LandData::kVertexCount],
+                  LandColour (*colours)[LandData::kVertexCount], QRNLandTexture** baseTextures,
+                  QRNLandTexture* (*layerTextures)[LandData::kLayerCount],
+                  float (*opacities)[LandData::kVertexCount][LandData::kLayerCount], uint32_t* flags) const;
+  // Clears flag 0x800; z becomes z + value when adding, else value - base height.
+  void SetVertexHeight(bool add, int quad, int vertex, float value);
+  void SetVertexColor(int quad, int vertex, const LandColour& colour);
+
+  // ---- Normals (QRNObjectLANDNormals.cpp) ----
+  // The 512 triangles over a quad's 17 x 17 grid, 1536 vertex indices, shared by all lands.
+  static const uint16_t* GetTriangleList();
+  static constexpr int kTriangleCount = 512;
+  // Recomputes the normals from the heights inside rect (all with null); false without data.
+  bool RecomputeNormals(const int32_t* rect);
+  // The normal of a seam vertex matched with its copies in the other quads and the neighbours.
+  void MatchSeamNormal(int quad, int vertex, QRNPoint3& normal, QRNObjectLAND* const* neighbours);
+  // Matches every quad-border vertex (inside rect when given); sets 0x10 when all eight neighbours exist.
+  bool MatchSeams(QRNObjectLAND* const* neighbours, const int32_t* rect);
+  // The seam flag of the vertex nearest to the point; false when it cannot be located.
+  bool GetSeamFlagAt(const QRNPoint3& point) const;
+  // Recomputes the normals with the neighbours, matches the seams and rounds
+  // each component to what the file holds; false without data or with parent land data.
+  bool FinalizeNormalsForSave();
+
+  // ---- Texture layers (QRNObjectLANDLayers.cpp) ----
+  // Out-of-range arguments or a land without data give null, -1, 0 or no change.
+  QRNLandTexture* GetBaseTexture(int quad) const;
+  void SetBaseTexture(int quad, QRNLandTexture* texture);
+  QRNLandTexture* GetLayerTexture(int quad, int layer) const;
+  void SetLayerTexture(int quad, int layer, QRNLandTexture* texture);
+  int FindLayer(int quad, const QRNLandTexture* texture) const;
+  int FindFreeLayer(int quad) const;
+  float GetLayerOpacity(int quad, int vertex, int layer) const;
+  // Stores the value when above 0, else 0.
+  void SetLayerOpacity(int quad, int vertex, int layer, float value);
+  float GetBaseOpacity(int quad, int vertex) const;
+  // The sum of the layer's 289 opacities; 0 for an empty slot.
+  float GetLayerTotal(int quad, int layer) const;
+  // Slots above move down one; slot 5 becomes empty. True when the slot held a texture.
+  bool RemoveLayer(int quad, int layer);
+  void SwapBaseWithLayer(int quad, int layer);
+  bool RemoveFaintLayers(int quad, float threshold);
+  // Empties faint slots, packs the slots and makes the widest texture the base.
+  void CleanUpLayers();
+  QRNLandTexture* GetDominantTexture(int quad, int vertex) const;
+  void PaintTexture(int quad, int vertex, QRNLandTexture* texture, float strength);
+  // PaintTexture on the vertex and every copy of it in this land and the neighbouring lands.
+  void PaintTextureShared(int quad, int vertex, QRNLandTexture* texture, float strength);
+  // True when anything changed.
+  bool ReplaceTexture(int quad, QRNLandTexture* oldTexture, QRNLandTexture* newTexture);
+  void ResetTextures();
+  // Undo of the texture brush: the layers under nine points, the point and
+  // the points radius x 128 units away in x, y or both ((-x, +y), (0, +y),
+  // (+x, +y), (-x, 0), (0, 0), (+x, 0), (-x, -y), (0, -y), (+x, -y)), taken
+  // from the loaded cells of the world manager's current worldspace.
+  static void CaptureTextureState(const QRNPoint3& point, int32_t radius, LandTextureCapture (&records)[9]);
+  // Writes the records back into the lands they came from (found by form ID) and refreshes their geometry.
+  static void RestoreTextureState(const LandTextureCapture (&records)[9]);
+
+  // ---- The editor's tools (QRNObjectLANDEditing.cpp) ----
+  // The 3D of the landscape is built by the land's 3D; until then these
+  // only count what was asked of them.
+  void UpdateGeometry(bool refresh, bool secondFlag);
   uint32_t Setup3D(uint8_t displayFlag);
   uint8_t GetDisplayFlag() const { return m_displayFlag; }
-  // The height under the point; without data -2048 and false.
-  bool GetHeightAt(float x, float y, float& height) const;
-  // The base texture of the quad under the point, or null.
-  QRNLandTexture* GetTextureAt(float x, float y) const;
   uint32_t GetGeometryUpdateCount() const { return m_geometryUpdates; }
-
- private:
-  QRNObjectCELL* m_cell;
-  bool m_dataLoaded = false;
-  uint8_t m_displayFlag = 0;
-  uint32_t m_geometryUpdates = 0;
-
- public:
-  // ---- Texture layers ----
-  // Each of the four quadrants has a base texture and up to six layers, each
-  // a land texture with an opacity (0 to 1) at each of the quadrant's 289
-  // points (17 x 17). Layers are kept packed: an empty slot has no filled
-  // slot after it, and no texture is a layer twice in one quadrant. Every
-  // slot that holds a texture counts one use of it.
-  static constexpr int kQuadrantCount = 4;
-  static constexpr int kLayerCount = 6;
-  static constexpr int kQuadrantPoints = 289;
-
-  // The quadrant's base texture, or null (also for a quadrant outside 0 to 3).
-  QRNLandTexture* GetBaseTexture(int quadrant) const;
-  void SetBaseTexture(int quadrant, QRNLandTexture* texture);
-  // The texture of a layer (0 to 5), or null.
-  QRNLandTexture* GetLayerTexture(int quadrant, int layer) const;
-  // Puts texture (not null) into the first free layer slot with the given
-  // 289 opacities (null: all 0), or overwrites the opacities of the layer
-  // that already holds it. The layer's index, -1 when the quadrant is
-  // outside 0 to 3, the texture is null or all six slots are taken.
-  int AddLayer(int quadrant, QRNLandTexture* texture, const float* opacities);
-  // One point's opacity of a layer; 0 outside the ranges.
-  float GetPointOpacity(int quadrant, int layer, int point) const;
-  // The layer's total opacity over the quadrant's 289 points; 0.0 when there is no such layer.
-  float GetLayerOpacity(int quadrant, int layer) const;
-  // Removes one layer from a quadrant; the later layers move up one slot.
-  // False when there is no such layer.
-  bool RemoveAlphaLayer(int quadrant, int layer);
-  // Replaces a texture of a quadrant, base or layer. When the new texture is
-  // already a layer of the quadrant, the old layer's opacities are added to
-  // it (at most 1) and the old layer is removed. Nothing, and false, when the
-  // two are the same or the old texture is not used in the quadrant.
-  bool ReplaceTexture(int quadrant, QRNLandTexture* oldTexture, QRNLandTexture* newTexture);
+  // Puts texture into the layer that holds it or the first free one, with the
+  // given 289 opacities (null: all 0); the slot, or -1 (no quad, no texture, no free slot).
+  int AddLayer(int quad, QRNLandTexture* texture, const float* opacities);
   // Whether the land's layers may be edited: not checked out by another user.
   bool IsEditable() const;
   // Rebuilds the land's textures after a layer edit; the count of rebuilds.
   void RefreshTextures() { ++m_textureRefreshes; }
   uint32_t GetTextureRefreshCount() const { return m_textureRefreshes; }
-
-  // Copies the texture layers of the loaded exterior lands whose cell square
-  // comes within radius of the point (world units) into a block the caller
-  // owns; empty when no land is loaded there.
-  static std::unique_ptr<QRNLandTextureSnapshot> TakeTextureSnapshot(float x, float y, float radius);
-  // Writes the layers saved in a block back into the lands they came from,
-  // found again by form ID (a land no longer there is skipped).
-  static void RestoreTextureSnapshot(const QRNLandTextureSnapshot& block);
-
-  // One quadrant's texture state.
+  // One quadrant's texture state, as undo keeps it.
   struct Quadrant {
     QRNLandTexture* base = nullptr;
     QRNLandTexture* layers[kLayerCount] = {};
     float opacity[kLayerCount][kQuadrantPoints] = {};
   };
-  // Appends the land's four quadrants to a snapshot, or writes them back from it.
   void CopyQuadrants(Quadrant* target) const;
   void ApplyQuadrants(const Quadrant* source);
-
- private:
-  static bool IsQuadrant(int quadrant) { return quadrant >= 0 && quadrant < kQuadrantCount; }
-  static bool IsLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
-
-  std::unique_ptr<Quadrant[]> m_quadrants;  // null until a texture is set
-  uint32_t m_textureRefreshes = 0;
-
- public:
-  // ---- Vertex heights and colours ----
-  // The land's 33 x 33 vertices, 128 units apart, from the cell's south-west
-  // corner (grid x times 4096, grid y times 4096); vertex (i, j) lies at
-  // corner + (128 i, 128 j). Heights in world units, colours as four
-  // components 0 to 1. Until a height or colour is written the land has no
-  // such data: heights read -2048 (false), colours white.
+  // Copies the layers of the loaded exterior lands within radius of the point into a block the caller owns.
+  static std::unique_ptr<QRNLandTextureSnapshot> TakeTextureSnapshot(float x, float y, float radius);
+  // Writes the layers back into the lands they came from, found again by form ID.
+  static void RestoreTextureSnapshot(const QRNLandTextureSnapshot& block);
   static constexpr int kVerticesPerSide = 33;
   static constexpr float kVertexSpacing = 128.0f;
   struct VertexValue {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
   };
-  // Whether the land has heights (one was written).
-  bool HasHeights() const { return m_heights != nullptr; }
-  // Writes the height of the vertex nearest to the point; false (nothing
-  // written) when the point lies outside the land's square.
+  bool HasHeights() const { return (m_landFlags & kFlagVertexData) != 0; }
+  // Writes the height (world units) of the vertex nearest to the point, every
+  // copy of it in this land; false outside the land's square.
   bool SetHeightAt(float height, float x, float y);
-  // The colour interpolated between the four vertices around the point
-  // (clamped into the land's square).
+  // The colour at the point (white without colours).
   VertexValue GetVertexValueAt(float x, float y) const;
-  // Writes the colour of the vertex nearest to the point; false outside the square.
   bool SetVertexValueAt(float x, float y, const VertexValue& value);
-  // Recomputes the land's derived data over a rectangle {minimum x, maximum
-  // y, maximum x, minimum y} (world units), then its geometry, and marks the
-  // land changed. The count of such updates.
+  // Recomputes the normals over rect {minimum x, maximum y, maximum x, minimum
+  // y} (world units), refreshes the geometry and marks the land changed.
   void UpdateArea(const float* rectangle);
   uint32_t GetAreaUpdateCount() const { return m_areaUpdates; }
 
  private:
-  // The vertex nearest to a point, false outside the square.
-  bool GetNearestVertex(float x, float y, int& column, int& row) const;
-  // The point's position in vertex units from the corner, clamped into the square.
-  void GetVertexCoordinates(float x, float y, float& column, float& row) const;
-  // The value between the four vertices around the point; valueAt gives a vertex's value by its slot.
-  float Interpolate(float x, float y, const std::function<float(int)>& valueAt) const;
+  struct ReadState;
+  enum class ReadKind : uint8_t { kFileLoad, kOwnRecord, kParentRecord };
+  // Reads the current record's sub-records; ids resolve through idFile.
+  void ReadSubRecords(QRNFile* reader, QRNFile* idFile, ReadKind kind, bool loading);
+  void ReadTextureSubRecord(QRNFile* reader, QRNFile* idFile, uint32_t code, ReadKind kind, ReadState& state);
+  // A sub-record of a wrong size or quad: reported (MASTERFILE) and skipped.
+  void ReportBadSubRecord(const QRNFile* file, uint32_t code, const char* problem, uint32_t value) const;
+  void WriteTextureSubRecords(bool swap);
+  // The edits of a texture slot go through here so the textures' use counts
+  // follow them. Loading, copying and giving the data back leave the counts
+  // alone: the data handler may destroy the textures before the lands.
+  void AssignTexture(QRNLandTexture*& slot, QRNLandTexture* texture);
+  // Empties the layer slots without touching the textures.
+  void ReleaseTextureUses();
+  // Calls visit(land, quad, vertex) for every other copy of the vertex: in
+  // this land's other quads and, with neighbours, in the lands of the
+  // neighbouring cells of the worldspace (created when missing).
+  void VisitVertexCopies(int quad, int vertex, bool neighbours,
+                         const std::function<void(QRNObjectLAND*, int, int)>& visit);
+  bool IsQuad(int quad) const { return quad >= 0 && quad < kQuadrantCount; }
+  bool IsVertex(int vertex) const { return vertex >= 0 && vertex < kQuadrantPoints; }
+  bool IsLayer(int layer) const { return layer >= 0 && layer < kLayerCount; }
+  float DefaultLandHeight() const;
+  // Copies the other land's vertices, normals, colours, seam flags, layers,
+  // bases, bounds and base height into this land's data (both must have data).
+  void CopyLandData(const QRNObjectLAND& source);
+  // Opens a reader of its own on the land's file at the land's record; null when that fails.
+  std::unique_ptr<QRNFile> OpenRecordReader(QRNFile* file) const;
 
-  std::unique_ptr<float[]> m_heights;        // 33 x 33, row major by y; null until written
-  std::unique_ptr<VertexValue[]> m_colours;  // 33 x 33; null until written
+  QRNObjectCELL* m_cell = nullptr;  // not owned
+  LandData* m_data = nullptr;        // from the pool
+  uint32_t m_landFlags = 0;
+  bool m_dataLoadFailed = false;
+  QRNFile* m_recordFile = nullptr;   // the file and offset the record was last read from
+  uint32_t m_recordOffset = 0;
+  uint8_t m_displayFlag = 0;
+  uint32_t m_geometryUpdates = 0;
+  uint32_t m_textureRefreshes = 0;
   uint32_t m_areaUpdates = 0;
 };
 

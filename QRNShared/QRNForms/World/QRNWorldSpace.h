@@ -19,6 +19,8 @@
 #include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
 
 class QRNObjectCELL;
+class QRNObjectLAND;
+class QRNFile;
 class QRNObjectREFR;
 struct QRNPoint3;
 class QXSpinLock;
@@ -329,6 +331,19 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // Validates the data with message boxes held back; an invalid one is
   // reported (MASTERFILE) naming the world. The answer of the validation.
   bool ValidateLargeRefData();
+
+  // ---- Landscape of a child world (QRNWorldSpaceLand.cpp) ----
+  // The landscape at the land's cell coordinates in the worldspace that
+  // supplies land data (parent-use bit 0); null when none does or it has no
+  // land there. UI thread.
+  QRNObjectLAND* GetParentLand(const QRNObjectLAND* land) const;
+  // Searches the files of the worldspace that supplies land data, newest
+  // first, for the exterior cell record at (x, y) that holds a landscape
+  // record; on success reader is open on that file (the caller closes it),
+  // idFile is the loaded file its form IDs resolve through, and position is
+  // the landscape record's offset.
+  bool FindLandCellRecord(int32_t x, int32_t y, std::unique_ptr<QRNFile>& reader, QRNFile*& idFile,
+                          uint32_t& position) const;
 
  private:
   std::unique_ptr<VLTLargeRefData> m_largeRefData;

@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
@@ -48,6 +49,7 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeWATR].displayName);
   static ConcreteObjectFormFactory<QRNWeather, kFormTypeWTHR, 55, 7> weatherFactory(
       kFormFactoryDescriptions[kFormTypeWTHR].displayName);
+  static ConcreteFormFactory<QRNObjectLAND, kFormTypeLAND> landFactory(kFormFactoryDescriptions[kFormTypeLAND].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
   static ConcreteObjectFormFactory<VLTShaderParticleGeometryData, kFormTypeSPGD, 88, 7> shaderParticleGeometryFactory(

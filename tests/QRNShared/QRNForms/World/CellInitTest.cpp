@@ -308,7 +308,8 @@ TEST_F(CellInit, AnExteriorDuplicateTakesItsReferencesAndNavMeshesAndAnInteriorH
   EXPECT_NE(copy->GetLand(), source->GetLand());
   EXPECT_EQ(copy->GetLand()->GetCell(), copy);
   EXPECT_TRUE(copy->GetLand()->IsAltered());
-  m_data->AddForm(copy);
+  // The copy is in no worldspace yet, so clearing the data would not reach it.
+  delete copy;
 }
 
 TEST_F(CellInit, ACellIsEmptyOnlyWithoutAnythingWorthKeepingAndWithoutAnEditorID) {

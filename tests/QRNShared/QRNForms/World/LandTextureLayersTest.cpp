@@ -21,7 +21,7 @@ TEST(LandTextureLayers, LayersStayPackedAndCountTheirUses) {
   EXPECT_EQ(land.AddLayer(2, &dirt, points.data()), 0);
   EXPECT_EQ(land.AddLayer(2, &rock, nullptr), 1);
   EXPECT_EQ(land.AddLayer(2, &dirt, nullptr), 0);  // the same texture again overwrites its layer
-  EXPECT_FLOAT_EQ(land.GetLayerOpacity(2, 0), 0.0f);
+  EXPECT_FLOAT_EQ(land.GetLayerTotal(2, 0), 0.0f);
   land.SetBaseTexture(2, &grass);
   EXPECT_EQ(grass.GetUseCount(), 1u);
   EXPECT_EQ(dirt.GetUseCount(), 1u);
@@ -29,8 +29,8 @@ TEST(LandTextureLayers, LayersStayPackedAndCountTheirUses) {
   QRNLandTexture more[5];
   for (int i = 0; i < 4; ++i) EXPECT_EQ(land.AddLayer(2, &more[i], nullptr), 2 + i);
   EXPECT_EQ(land.AddLayer(2, &more[4], nullptr), -1);
-  EXPECT_TRUE(land.RemoveAlphaLayer(2, 0));
-  EXPECT_FALSE(land.RemoveAlphaLayer(2, 5));
+  EXPECT_TRUE(land.RemoveLayer(2, 0));
+  EXPECT_FALSE(land.RemoveLayer(2, 5));
   EXPECT_EQ(land.GetLayerTexture(2, 0), &rock);
   EXPECT_EQ(land.GetLayerTexture(2, 4), &more[3]);
   EXPECT_EQ(land.GetLayerTexture(2, 5), nullptr);
@@ -48,14 +48,20 @@ TEST(LandTextureLayers, ReplacingWithAnExistingLayerMergesItsCover) {
   EXPECT_FALSE(land.ReplaceTexture(0, &dirt, &dirt));
   EXPECT_FALSE(land.ReplaceTexture(1, &dirt, &rock));  // not used in that quadrant
   EXPECT_TRUE(land.ReplaceTexture(0, &dirt, &rock));
-  EXPECT_EQ(land.GetLayerTexture(0, 0), &rock);
-  EXPECT_EQ(land.GetLayerTexture(0, 1), nullptr);
-  EXPECT_FLOAT_EQ(land.GetPointOpacity(0, 0, 7), 1.0f);
+  // The old layer's slot is emptied and its cover added to the new one's, kept above 1 as added.
+  EXPECT_EQ(land.GetLayerTexture(0, 0), nullptr);
+  EXPECT_EQ(land.GetLayerTexture(0, 1), &rock);
+  EXPECT_FLOAT_EQ(land.GetLayerOpacity(0, 7, 1), 1.15f);
   EXPECT_EQ(dirt.GetUseCount(), 0u);
   EXPECT_EQ(rock.GetUseCount(), 1u);
   EXPECT_TRUE(land.ReplaceTexture(0, &grass, &dirt));
   EXPECT_EQ(land.GetBaseTexture(0), &dirt);
   EXPECT_EQ(grass.GetUseCount(), 0u);
+  // The next clean-up packs the slots; the rock covering every vertex then becomes the base.
+  land.CleanUpLayers();
+  EXPECT_EQ(land.GetBaseTexture(0), &rock);
+  EXPECT_EQ(land.GetLayerTexture(0, 0), &dirt);
+  EXPECT_EQ(land.GetLayerTexture(0, 1), nullptr);
 }
 
 TEST(LandTextureLayers, ASnapshotRestoresTheLayersOfItsLand) {
