@@ -988,6 +988,8 @@ bool QRNObjectCELL::Load(QRNFile* file) {
 }
 
 void QRNObjectCELL::InitItem() {
+  // The forms its extra data name (encounter zone, location, ...) are IDs until now.
+  if (!IsInitialized()) m_extraData.InitItem(this);
   if (m_lightingTemplateID != 0 && m_lightingTemplate == nullptr) {
     uint32_t formID = m_lightingTemplateID;
     ResolveFormIDLoadOrder(formID, GetLastFile());

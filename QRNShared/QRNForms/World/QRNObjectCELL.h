@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -560,4 +561,15 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // out of the portal graph and out of the portals and rooms that name it,
   // so that none of them keeps a pointer to it.
   void UnlinkRoomOrPortal(QRNObjectREFR* reference);
+
+ public:
+  // ---- Location (QRNObjectCELLLocation.cpp) ----
+  // The own encounter zone (ExtraEncounterZone), else the worldspace's; null without one.
+  QRNForm* GetEncounterZone() const;
+  // The location of the encounter zone (own, else the worldspace's; a zone
+  // not initialised yet resolves its IDs first), else the own ExtraLocation,
+  // else the worldspace's location; null when none.
+  QRNForm* GetLocation() const;
+  // Appends the handle of every reference that is not deleted and has a location reference type.
+  void CollectLocationRefTypeHandles(std::vector<QXPointerHandle<QRNObjectREFR>>& handles) const;
 };

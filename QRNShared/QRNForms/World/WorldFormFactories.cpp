@@ -10,7 +10,10 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 
 namespace {
 
@@ -40,6 +43,12 @@ void RegisterWorldFormFactories() {
   static ConcreteObjectFormFactory<QRNLandTexture, kFormTypeLTEX, 24, 4> landTextureFactory(
       kFormFactoryDescriptions[kFormTypeLTEX].displayName);
   static QRNObjectREFRFactory referenceFactory;
+  static ConcreteObjectFormFactory<VLTLocationRefType, kFormTypeLCRT, 72, 7> locationRefTypeFactory(
+      kFormFactoryDescriptions[kFormTypeLCRT].displayName);
+  static ConcreteObjectFormFactory<VLTEncounterZone, kFormTypeECZN, 61, 7> encounterZoneFactory(
+      kFormFactoryDescriptions[kFormTypeECZN].displayName);
+  static ConcreteObjectFormFactory<VLTLocation, kFormTypeLCTN, 71, 7> locationFactory(
+      kFormFactoryDescriptions[kFormTypeLCTN].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
 }
