@@ -4,7 +4,11 @@
 // a special reference of its location (a boss, a map marker). Record, copy
 // and dialog are the keyword's. UI thread only.
 
+#include <vector>
+
 #include "QRNShared/Actors/VLTKeyword.h"
+
+class QRNObjectREFR;
 
 class VLTLocationRefType : public VLTKeyword {
  public:
@@ -14,4 +18,9 @@ class VLTLocationRefType : public VLTKeyword {
 
   // Nothing to resolve: marks the form initialised.
   void InitItem() override;
+
+  // Appends every reference whose location reference type is this one: the
+  // data handler's interior cells, then each worldspace's persistent cell and
+  // cells; in each cell from the last reference to the first.
+  void CollectUsers(std::vector<QRNObjectREFR*>& references) const;
 };
