@@ -16,9 +16,13 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 
 namespace {
@@ -310,4 +314,70 @@ TEST(LocationParentSpace, AnEntrySaysWhereAReferenceIs) {
                         {8192.0f, -1.0f, 0x0002FFFF}};
   for (const Case& c : cases) EXPECT_EQ(VLTLocation::GetCellKey(c.x, c.y), c.key) << c.x << ", " << c.y;
   EXPECT_EQ(VLTLocation::GetCellKey(3.0e10f, 0.0f), kNoCellKey);
+}
+
+namespace {
+
+// A location's reference data written into a fresh record buffer.
+std::string SavedReferenceData(VLTLocation& location) {
+  return record_test::SavedChunks([&location] { location.SaveReferenceData(); });
+}
+
+}  // namespace
+
+TEST(LocationReferenceDataLists, AZonesCellCountsAndAReferenceInTwoListsIsRecordedTwice) {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  auto* town = new VLTLocation();
+  town->SetFormID(0x900, true);
+  town->SetEditorID("Town");
+  handler->AddForm(town);
+  VLTEncounterZone zone;
+  zone.SetFormID(0x901, true);
+  zone.SetLocation(town);
+  VLTLocationRefType boss;
+  boss.SetFormID(0x902, true);
+  QRNObjectSTAT rock;
+  QRNObjectCELL* inn = handler->NewInteriorCell("Inn");
+  inn->SetFormID(0x903, true);
+  // The inn belongs to the town only through its zone.
+  inn->GetExtraDataList().SetEncounterZone(&zone);
+  zone.AddFormUser(inn);
+  EXPECT_EQ(inn->GetLocation(), town);
+
+  auto* chief = new QRNObjectREFR();
+  chief->SetFormID(0x904, true);
+  chief->SetBaseObject(&rock);
+  inn->AddReference(chief);
+  chief->SetPersistent(true);
+  chief->SetFlags(chief->GetFlags() | 0x800);  // initially disabled
+  chief->GetExtraDataList().SetLocation(town);
+  chief->GetExtraDataList().SetLocationRefType(&boss);
+  town->AddFormUser(chief);
+
+  // Full lists (the location is in no file); the chief is in two lists, so twice in LCID.
+  const std::string expected = Bytes()
+                                   .Chunk("LCPR", Words({0x904, 0x903, kNoCellKey}))
+                                   .Chunk("LCUN", "")
+                                   .Chunk("LCSR", Words({0x902, 0x904, 0x903, kNoCellKey}))
+                                   .Chunk("LCID", Words({0x904, 0x904}))
+                                   .Get();
+  EXPECT_EQ(SavedReferenceData(*town), expected);
+  // Its stored lists are empty, so the check finds the chief missing ...
+  VLTLocation::ValidateAllLocations();
+  EXPECT_EQ(capture.Count("(00000904) uses location but is not in the unloaded ref data."), 1);
+
+  // ... unless it is the "PersistAll Location", which writes nothing and is not checked.
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(VLTLocation::kPersistAllLocationIndex, town);
+  EXPECT_EQ(SavedReferenceData(*town), "");
+  capture.m_reports.clear();
+  VLTLocation::ValidateAllLocations();
+  EXPECT_TRUE(capture.m_reports.empty());
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(VLTLocation::kPersistAllLocationIndex, nullptr);
+
+  inn->RemoveReference(chief);
+  QRNObjectREFR::Release(chief);
+  inn->GetExtraDataList().SetEncounterZone(nullptr);
+  zone.SetLocation(nullptr);
+  handler->ClearData();
 }
