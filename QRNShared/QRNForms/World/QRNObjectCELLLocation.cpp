@@ -28,6 +28,8 @@ class LocationRefTypeCollector : public QRNObjectCELL::IReferenceFunctor {
 }  // namespace
 
 QRNForm* QRNObjectCELL::GetEncounterZone() const {
+  // Until InitItem the extra data hold form IDs, not forms.
+  if (!IsInitialized()) return nullptr;
   if (QRNForm* zone = m_extraData.GetEncounterZone()) return zone;
   const QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
   return world != nullptr ? world->GetEncounterZone() : nullptr;
@@ -38,6 +40,7 @@ QRNForm* QRNObjectCELL::GetLocation() const {
     if (!zone->IsInitialized()) zone->InitItem();
     if (VLTLocation* location = zone->GetLocation()) return location;
   }
+  if (!IsInitialized()) return nullptr;
   if (QRNForm* location = m_extraData.GetLocation()) return location;
   const QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
   return world != nullptr ? world->GetLocation() : nullptr;
