@@ -381,3 +381,43 @@ TEST(LocationReferenceDataLists, AZonesCellCountsAndAReferenceInTwoListsIsRecord
   zone.SetLocation(nullptr);
   handler->ClearData();
 }
+
+TEST(LocationReferenceDataLists, TheOtherByteOrderTurnsEveryWordButTheEnableFlagsAndPadding) {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  VLTLocation town;
+  town.SetFormID(0x900, true);
+  QRNObjectSTAT rock;
+  QRNObjectCELL* inn = handler->NewInteriorCell("Inn");
+  inn->SetFormID(0x903, true);
+  auto* lever = new QRNObjectREFR();
+  lever->SetFormID(0x905, true);
+  lever->SetBaseObject(&rock);
+  inn->AddReference(lever);
+  auto* gate = new QRNObjectREFR();
+  gate->SetFormID(0x904, true);
+  gate->SetBaseObject(&rock);
+  inn->AddReference(gate);
+  gate->SetPersistent(true);
+  ExtraRefHandle leverHandle;
+  lever->GetHandle(leverHandle);
+  gate->GetExtraDataList().SetEnableStateParent(leverHandle);
+  gate->GetExtraDataList().SetEnableStateParentFlag(0, true);  // opposite
+  gate->GetExtraDataList().SetLocation(&town);
+  town.AddFormUser(gate);
+
+  using record_test::SwappedBytes;
+  const std::string expected = SwappedBytes()
+                                   .Chunk("LCPR", SwappedBytes().U32(0x904).U32(0x903).U32(kNoCellKey))
+                                   .Chunk("LCUN", "")
+                                   .Chunk("LCSR", "")
+                                   .Chunk("LCEP", SwappedBytes().U32(0x904).U32(0x905).U8(1).U8(0).U8(0).U8(0))
+                                   .Get();
+  EXPECT_EQ(record_test::SavedChunks([&town] { town.SaveReferenceData(); }, true), expected);
+
+  inn->RemoveReference(gate);
+  inn->RemoveReference(lever);
+  QRNObjectREFR::Release(gate);
+  QRNObjectREFR::Release(lever);
+  handler->ClearData();
+}
