@@ -279,3 +279,24 @@ TEST(LocationRecord, ACopyTakesTheFieldsAndMarkersButNotTheLists) {
   target.SetParentLocation(nullptr);
   QRNObjectREFR::Release(marker);
 }
+
+TEST(LocationRecord, OldUniqueActorDataIsReportedAndADeletedActorsEntryLeavesAtInit) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string npcs = b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x803, b.Text("EDID", "Hero")) +
+                                                          b.Record("NPC_", 0x806, b.Text("EDID", "Gone"), 0x20) +
+                                                          b.Record("NPC_", 0x807, b.Text("EDID", "Other")));
+  const std::string list = b.Sub().U32(0x803).U32(0x903).U32(0).U32(0x806).U32(0x906).U32(0).U32(0x807).U32(0x907).U32(0).Get();
+  const std::string locations =
+      b.Group(0, CodeOf("LCTN"), b.Record("LCTN", 0x810, b.Text("EDID", "Town") + b.Sub().Chunk("LCUN", list).Get(), 0, 18));
+  LoadPlugin(data, b.File(npcs + locations));
+  VLTLocation* location = Location(0x810);
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(capture.Count("File contains old location data.", -1), 1);
+  // The deleted actor resolved at load; InitItem took its entry out, the others kept their order.
+  EXPECT_EQ(capture.Count("Unable to find unique NPC"), 0);
+  ASSERT_EQ(location->GetUniqueNPCs().size(), 2u);
+  EXPECT_EQ(location->GetUniqueNPCs()[0].m_refID, 0x903u);
+  EXPECT_EQ(location->GetUniqueNPCs()[1].m_refID, 0x907u);
+}
