@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_set>
 #include <vector>
 
 #include "QRNShared/FormComponents/QRNFullName.h"
