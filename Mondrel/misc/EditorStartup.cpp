@@ -17,6 +17,8 @@
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
+#include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/KeywordDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
 #include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
@@ -326,6 +328,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   ShaderParticleGeometryDialog::Install();
   ReferenceEffectDialog::Install();
   WeatherListDialog::Install();
+  EncounterZoneDialog::Install();
+  KeywordDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Mondrel/QRNForms/LocationRefTypeUsers.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/MainWindow.h"
@@ -16,6 +17,7 @@
 #include "Mondrel/misc/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Mondrel/misc/VLTPreviewWindow.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -23,6 +25,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXStringUtilities.h"
 
@@ -30,6 +33,7 @@ namespace {
 
 // Context-menu command: the object in the preview window.
 constexpr uint32_t kPreviewCommand = 40668;
+constexpr uint32_t kShowLocationRefTypeUsersCommand = 40824;
 
 bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
@@ -262,14 +266,17 @@ void ShowContextMenu(ObjectWindowState& state) {
   if (resource == nullptr) return;
   HMENU menu = GetSubMenu(resource, 0);
   // Offered only where the command works: fitting bounds to the model, the
-  // object navmesh, the base objects of a location reference type and the
-  // sound priorities wait for the bound-object forms, the navmesh edit module,
-  // the location forms and the sound descriptor forms.
+  // object navmesh and the sound priorities wait for the bound-object forms,
+  // the navmesh edit module and the sound descriptor forms.
   if (QRNForm* form = FirstSelectedForm(state)) {
     const uint8_t type = form->GetFormType();
     if (form->IsBoundObject()) AppendMenuA(menu, MF_STRING, kPreviewCommand, "预览");
     if (IsOneOf(type, {kFormTypeACTI, kFormTypeTACT, kFormTypeSTAT, kFormTypeSCOL, kFormTypeMSTT, kFormTypeTREE})) {
       AppendMenuA(menu, MF_STRING, 40240, "切换地图");
+    }
+    if (type == kFormTypeLCRT) {
+      AppendSeparator(menu);
+      AppendMenuA(menu, MF_STRING, kShowLocationRefTypeUsersCommand, "显示基础对象");
     }
   }
   AppendSeparator(menu);
@@ -312,6 +319,12 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
         if (!form->IsBoundObject()) continue;
         VLTPreviewWindow::ShowObject(VLTPreviewWindow::Open(MainOwner(), MainWindow::GetDialogInstance()), form);
         break;
+      }
+      return true;
+    case kShowLocationRefTypeUsersCommand:
+      // The list is offered while the render window exists.
+      if (VLTRenderWindow::Get() != nullptr) {
+        if (auto* type = dynamic_cast<VLTLocationRefType*>(FirstSelectedForm(state))) ShowLocationRefTypeUsers(type, MainOwner());
       }
       return true;
     case 40240:

@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 
 namespace {
@@ -153,7 +154,6 @@ const ModuleDefault kModuleDefaults[] = {
     {0x1D, "DefaultBodyPartData", kFormTypeBPTD},
     {0x1C, "PlayerBodyPartData", kFormTypeBPTD},
     {0x28, "NullTextureSet", kFormTypeTXST},
-    {0x1E, "NoZoneZone", kFormTypeECZN},
 };
 
 // Gives a newly made built-in form its identity and files it.
@@ -278,6 +278,11 @@ void QRNDataHandler::CreateDefaultObjects() {
     if (QRNForm::LookupByID(entry.formID) == nullptr) {
       SetUpNewForm(this, new QRNPlaceholderForm(entry.formType), entry.formID, entry.editorID, true);
     }
+  }
+
+  // The built-in encounter zone, of the zone class.
+  if (QRNForm::LookupByID(VLTEncounterZone::kNoZoneZoneID) == nullptr) {
+    SetUpNewForm(this, new VLTEncounterZone(), VLTEncounterZone::kNoZoneZoneID, "NoZoneZone", true);
   }
 
   // PlayCredits, then the story manager's root node.

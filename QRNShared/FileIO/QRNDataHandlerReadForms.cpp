@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
@@ -552,8 +553,9 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks (locations, worldspaces, material and movement types, quests, scenes,
+  // The subsystems' load-time checks (worldspaces, material and movement types, quests, scenes,
   // inventory items, script bindings, collision layers, topic infos, books) join here as their classes arrive.
+  VLTLocation::ValidateAllLocations();
   CheckInventoryItemNameLengths();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();

@@ -62,7 +62,6 @@ namespace {
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeGMST),
     QRNPlaceholderFormFactory(kFormTypeKYWD),
-    QRNPlaceholderFormFactory(kFormTypeLCRT),
     QRNPlaceholderFormFactory(kFormTypeAACT),
     QRNPlaceholderFormFactory(kFormTypeTXST),
     QRNPlaceholderFormFactory(kFormTypeMICN),
@@ -136,8 +135,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeIPCT),
     QRNPlaceholderFormFactory(kFormTypeIPDS),
     QRNPlaceholderFormFactory(kFormTypeARMA),
-    QRNPlaceholderFormFactory(kFormTypeECZN),
-    QRNPlaceholderFormFactory(kFormTypeLCTN),
     QRNPlaceholderFormFactory(kFormTypeMESG),
     QRNPlaceholderFormFactory(kFormTypeRGDL),
     QRNPlaceholderFormFactory(kFormTypeMUSC),

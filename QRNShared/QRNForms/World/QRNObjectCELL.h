@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -721,4 +722,16 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // The cell's own graph leaves the shadow scene (when it is the current
   // one) and is released.
   void ReleasePortalGraph();
+
+ public:
+  // ---- Location (QRNObjectCELLLocation.cpp) ----
+  // The own encounter zone (ExtraEncounterZone), else the worldspace's; null
+  // without one and for a loaded cell not initialised yet (its extra data hold IDs).
+  QRNForm* GetEncounterZone() const;
+  // The location of the encounter zone (own, else the worldspace's; a zone
+  // not initialised yet resolves its IDs first), else the own ExtraLocation,
+  // else the worldspace's location; null when none or not initialised yet.
+  QRNForm* GetLocation() const;
+  // Appends the handle of every reference that is not deleted and has a location reference type.
+  void CollectLocationRefTypeHandles(std::vector<QXPointerHandle<QRNObjectREFR>>& handles) const;
 };

@@ -19,6 +19,8 @@
 #include "QRNShared/QRNForms/World/VLTLargeRefData.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
 #include "QXCore/QXTHashMap.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
@@ -277,8 +279,10 @@ DistantTerrainManager* QRNWorldSpace::GetTerrainManager() const {
 
 QRNForm* QRNWorldSpace::GetLocation() const {
   if (m_location != nullptr) return m_location;
-  // An encounter zone's location comes with the zone class; until then a zone names none.
-  return nullptr;
+  // The built-in "NoZoneZone" gives no location.
+  const auto* zone = dynamic_cast<const VLTEncounterZone*>(m_encounterZone);
+  if (zone == nullptr || zone->GetFormID() == VLTEncounterZone::kNoZoneZoneID) return nullptr;
+  return zone->GetLocation();
 }
 
 void QRNWorldSpace::SwapUsedForm(QRNForm*& slot, QRNForm* form) {

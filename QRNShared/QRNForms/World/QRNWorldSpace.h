@@ -197,8 +197,7 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   QRNForm* GetEncounterZone() const { return m_encounterZone; }
   QRNForm* GetOwnLocation() const { return m_location; }
   // The own location; else the encounter zone's location (the data
-  // handler's default zone counts as none); else null. Zones keep no
-  // location yet (their class is not built), so only the own location is found.
+  // handler's default zone "NoZoneZone" counts as none); else null.
   QRNForm* GetLocation() const;
   void SetCentreCell(int16_t x, int16_t y) {
     m_centreX = x;

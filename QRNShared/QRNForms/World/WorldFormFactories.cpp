@@ -13,9 +13,12 @@
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/QRNForms/World/VLTReferenceEffect.h"
 #include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 
 namespace {
 
@@ -50,6 +53,12 @@ void RegisterWorldFormFactories() {
   static ConcreteObjectFormFactory<QRNWeather, kFormTypeWTHR, 55, 7> weatherFactory(
       kFormFactoryDescriptions[kFormTypeWTHR].displayName);
   static ConcreteFormFactory<QRNObjectLAND, kFormTypeLAND> landFactory(kFormFactoryDescriptions[kFormTypeLAND].displayName);
+  static ConcreteObjectFormFactory<VLTLocationRefType, kFormTypeLCRT, 72, 7> locationRefTypeFactory(
+      kFormFactoryDescriptions[kFormTypeLCRT].displayName);
+  static ConcreteObjectFormFactory<VLTEncounterZone, kFormTypeECZN, 61, 7> encounterZoneFactory(
+      kFormFactoryDescriptions[kFormTypeECZN].displayName);
+  static ConcreteObjectFormFactory<VLTLocation, kFormTypeLCTN, 71, 7> locationFactory(
+      kFormFactoryDescriptions[kFormTypeLCTN].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
   static ConcreteObjectFormFactory<VLTShaderParticleGeometryData, kFormTypeSPGD, 88, 7> shaderParticleGeometryFactory(
