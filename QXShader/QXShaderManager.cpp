@@ -44,6 +44,8 @@
 #include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
@@ -313,6 +315,8 @@ void QXShaderManager::RegisterClasses() {
   // The studio's model-stream classes written so far; the other shader
   // properties, controllers and nodes join with their own classes.
   NiStream::RegisterLoader("QXFadeNode", &QXFadeNode::CreateObject);
+  NiStream::RegisterLoader("QXShaderTextureSet", &QXShaderTextureSet::CreateObject);
+  NiStream::RegisterLoader("QXLightingShaderProperty", &QXLightingShaderProperty::CreateObject);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
