@@ -456,8 +456,9 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
     SetLastRenderPassState(renderMode);
     return list;
   }
-  NiGeometryData* data = geometry->GetModelData();
-  const bool blended = alpha < 1.0f || (data != nullptr && (data->GetRenderFlags() & 1) != 0);
+  // Blended by the material's alpha; the data's render-flag byte always has
+  // bit 0 after preparation (0x33), so it cannot mark blending as well.
+  const bool blended = alpha < 1.0f;
   ShadowSceneNode* node = accumulator != nullptr ? accumulator->m_pShadowSceneNode : nullptr;
   if (node == nullptr) node = QXShaderManager::GetShadowSceneNode(0);
   QXLight* lights[kMaxPassLights] = {};
