@@ -584,12 +584,7 @@ IDirect3DVertexDeclaration9* QXLightingShader::GetVertexDeclaration(NiGeometry*,
 
 void QXLightingShader::CreateVertexShader(uint32_t vertexKey) {
   D3DXMACRO macros[kMaxMacros];
-  GetMacros(vertexKey, macros);
-  CompileRequest request;
-  request.m_uiTechniqueID = vertexKey;
-  request.m_pcShaderName = "Lighting";
-  request.m_iVersion = kPackageVersion;
-  request.m_pkMacros = macros;
+  CompileRequest request = MakeCompileRequest(vertexKey, macros);
   request.m_uiConstantCount = kVertexConstantCount;
   request.m_pfnConstantName = &GetVertexConstantName;
   request.m_pfnVertexConstantSize = &GetVertexConstantSize;
@@ -598,18 +593,23 @@ void QXLightingShader::CreateVertexShader(uint32_t vertexKey) {
 
 void QXLightingShader::CreatePixelShader(uint32_t pixelKey) {
   D3DXMACRO macros[kMaxMacros];
-  GetMacros(pixelKey, macros);
-  CompileRequest request;
-  request.m_uiTechniqueID = pixelKey;
-  request.m_pcShaderName = "Lighting";
-  request.m_iVersion = kPackageVersion;
-  request.m_pkMacros = macros;
+  CompileRequest request = MakeCompileRequest(pixelKey, macros);
   request.m_uiConstantCount = kPixelConstantCount;
   request.m_pfnConstantName = &GetPixelConstantName;
   request.m_pfnPixelConstantSize = &GetPixelConstantSize;
   request.m_uiSamplerCount = kSamplerCount;
   request.m_pfnSamplerName = &GetSamplerName;
   CompilePixelShader(request);
+}
+
+QXShader::CompileRequest QXLightingShader::MakeCompileRequest(uint32_t key, D3DXMACRO* macros) {
+  GetMacros(key, macros);
+  CompileRequest request;
+  request.m_uiTechniqueID = key;
+  request.m_pcShaderName = "Lighting";
+  request.m_iVersion = kPackageVersion;
+  request.m_pkMacros = macros;
+  return request;
 }
 
 // --- Packages -----------------------------------------------------------------------------
@@ -688,4 +688,6 @@ void QXLightingShader::LoadBasePackages() {
   RequestPackage(0x800C05);
   for (const char* name : {"V800405.fxp", "VC00401.fxp", "V800400.fxp"}) LoadPackageFile(name);
   FlushPackageQueue();
+  // Start-up runs on the render thread: the programs go into the maps now.
+  if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull()) packages->ProcessQueues();
 }

@@ -95,7 +95,8 @@ class QXLightingShader : public QXShader {
   void ReleasePackage(uint32_t packageKey);
   // Loads every queued key's "P%X.fxp" (sorted), dropping the queue's reference.
   void FlushPackageQueue();
-  // At start-up: package 0x800C05, then "V800405.fxp", "VC00401.fxp" and "V800400.fxp".
+  // At start-up (render thread): package 0x800C05, then "V800405.fxp",
+  // "VC00401.fxp" and "V800400.fxp"; the programs read go into the maps.
   void LoadBasePackages();
   // The key's reference count (0: not in the table).
   uint32_t GetPackageCount(uint32_t packageKey);
@@ -106,6 +107,8 @@ class QXLightingShader : public QXShader {
 
  private:
   void LoadPackageFile(const char* fileName);
+  // A compile of "Lighting" (version 59) with the macros of key, written into macros (kMaxMacros).
+  static CompileRequest MakeCompileRequest(uint32_t key, D3DXMACRO* macros);
 
   uint32_t m_uiCurrentTechnique = 0;
   int32_t m_iCurrentDeclaration = 0;

@@ -7,7 +7,6 @@
 
 #include "LightingTestSupport.h"
 
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +36,10 @@
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "QXMain/ModelStreamTestSupport.h"
 #include "tools/FxpPack/FxpBuilder.h"
+#include "tools/SampleData/SampleBox.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 using namespace LightingTest;
 
@@ -65,40 +67,8 @@ std::vector<uint8_t> TwoColourTexture() {
   return bytes;
 }
 
-// A box of half-size 1 with outward normals and per-face texture coordinates
-// (v down the face), wound clockwise as seen from outside.
 NiPointer<NiTriShape> Box() {
-  std::vector<NiPoint3> positions, normals;
-  std::vector<NiPoint2> uvs;
-  std::vector<uint16_t> triangles;
-  const NiPoint3 axes[3] = {NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)};
-  for (int axis = 0; axis < 3; ++axis) {
-    for (float sign : {-1.0f, 1.0f}) {
-      const NiPoint3 n = axes[axis] * sign;
-      // Two directions across the face, "up" along +Y where the face allows.
-      const NiPoint3 up = axis == 1 ? axes[2] : axes[1];
-      const NiPoint3 across = NiPoint3(up.y * n.z - up.z * n.y, up.z * n.x - up.x * n.z, up.x * n.y - up.y * n.x);
-      const uint16_t first = static_cast<uint16_t>(positions.size());
-      const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};  // (across, up)
-      for (const auto& c : corners) {
-        positions.push_back(n + across * c[0] + up * c[1]);
-        normals.push_back(n);
-        uvs.push_back(NiPoint2((c[0] + 1.0f) * 0.5f, (1.0f - c[1]) * 0.5f));
-      }
-      for (const std::array<uint16_t, 3>& t : {std::array<uint16_t, 3>{0, 1, 2}, std::array<uint16_t, 3>{0, 2, 3}}) {
-        uint16_t a = first + t[0], b = first + t[1], c = first + t[2];
-        const NiPoint3 e1 = positions[b] - positions[a], e2 = positions[c] - positions[a];
-        const NiPoint3 cross(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
-        // Clockwise on screen: the cross product points into the box.
-        if (cross.x * n.x + cross.y * n.y + cross.z * n.z > 0.0f) std::swap(b, c);
-        triangles.insert(triangles.end(), {a, b, c});
-      }
-    }
-  }
-  NiPointer<NiTriShapeData> data = new NiTriShapeData;
-  data->SetData(static_cast<uint16_t>(positions.size()), positions.data(), normals.data(), nullptr, uvs.data(), 1);
-  data->SetTriangles(static_cast<uint16_t>(triangles.size() / 3), triangles.data());
-  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  NiPointer<NiTriShape> shape = new NiTriShape(SampleData::BuildBoxData(1.0f));
   shape->SetName("Box");
   return shape;
 }
@@ -173,23 +143,10 @@ class LightingPictureTest : public LightingFixture {
   static std::vector<uint8_t> LightingPackage(const std::string& fxPath) {
     std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
     for (bool vertex : {true, false}) {
-      FxpPack::ProgramSource source;
-      source.m_vertex = vertex;
-      source.m_techniqueID = vertex ? QXLightingShader::GetVertexKey(0) : QXLightingShader::GetPixelKey(0);
-      source.m_fxPath = fxPath;
-      D3DXMACRO macros[QXLightingShader::kMaxMacros];
-      const uint32_t count = QXLightingShader::GetMacros(source.m_techniqueID, macros);
-      for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
-      const uint32_t constants = vertex ? QXLightingShader::kVertexConstantCount : QXLightingShader::kPixelConstantCount;
-      for (uint32_t i = 0; i < constants; ++i)
-        source.m_constants.push_back(vertex ? QXLightingShader::GetVertexConstantName(i)
-                                            : QXLightingShader::GetPixelConstantName(i));
-      if (!vertex)
-        for (uint32_t i = 0; i < QXLightingShader::kSamplerCount; ++i)
-          source.m_samplers.push_back(QXLightingShader::GetSamplerName(i));
       FxpPack::Program program;
       std::string error;
-      EXPECT_TRUE(FxpPack::CompileProgram(source, &program, &error)) << error;
+      const uint32_t key = vertex ? QXLightingShader::GetVertexKey(0) : QXLightingShader::GetPixelKey(0);
+      EXPECT_TRUE(SampleData::CompileLightingProgram(fxPath.c_str(), vertex, key, &program, &error)) << error;
       sections[FxpPack::FindSection("Lighting")].push_back(program);
     }
     return FxpPack::SharedPackageBytes(sections);
@@ -210,7 +167,7 @@ class LightingPictureTest : public LightingFixture {
       property->SetMaterial(&material, true);
       box->SetShaderProperty(property);
       root->AttachChild(box);
-      Write("data/meshes/lighttest.nif", ModelStreamBytes(root));
+      Write("data/meshes/lighttest.nif", ModelStreamTest::Save(root));
     }
     QXShaderManager::Initialize();
     const float colours[18] = {kAmbient, kAmbient, kAmbient, kAmbient, kAmbient, kAmbient, kAmbient, kAmbient, kAmbient,
@@ -282,16 +239,6 @@ class LightingPictureTest : public LightingFixture {
     QXShaderManager::SetShadowSceneNode(0, nullptr);
     return pixels;
   }
-  static std::vector<uint8_t> ModelStreamBytes(NiObject* root) {
-    QXStream stream;
-    stream.InsertObject(root);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    EXPECT_TRUE(stream.SaveToBuffer(buffer, size));
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    NiFree(buffer);
-    return bytes;
-  }
   // The pixel expected for a texel lit by factor (ambient + sun x N.L per channel).
   static void ExpectLit(uint32_t pixel, const uint8_t texel[3], const float factor[3], const char* what) {
     const int channels[3] = {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
@@ -347,4 +294,17 @@ TEST_F(LightingPictureTest, ALitTexturedBoxDrawsWithProgramsCompiledFromLighting
   ASSERT_TRUE(std::filesystem::exists(cache));
   EXPECT_TRUE(std::filesystem::exists(cache / "CacheV0000.fxp"));
   EXPECT_TRUE(std::filesystem::exists(cache / "CacheP0001.fxp"));
+}
+
+TEST_F(LightingPictureTest, UnderTheBrightLightSwitchEveryFaceTakesTheBrightLightColour) {
+  std::ofstream(m_folder.GetPath() / "data" / "shaders" / "Lighting.fx", std::ios::binary) << FxSource();
+  QXShader::SetCompileOnDemand(true);
+  QXShaderManager::SetBrightLight(true);
+  const std::vector<uint32_t> pixels = DrawModel();
+  QXShaderManager::SetBrightLight(false);
+  ASSERT_EQ(pixels.size(), 64u * 64u);
+  // The emission (1, 1, 1) on top of the ambient saturates; no sun reaches the lit face.
+  EXPECT_EQ(pixels[22 * 64 + 20], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels[42 * 64 + 44], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels[2 * 64 + 2], 0xFF102030u);
 }

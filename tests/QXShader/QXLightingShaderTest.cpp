@@ -191,3 +191,24 @@ TEST_F(LightingShaderTest, PackageReferencesStartAtTwoAndTheQueueDropsItsOwn) {
   shader = nullptr;
   EXPECT_EQ(QXLightingShader::GetShader(), nullptr);
 }
+
+TEST_F(LightingShaderTest, TheRenderWindowsFrameValuesAndSwitchesAreKeptProcessWide) {
+  EXPECT_FALSE(QXShaderManager::GetBrightLight());
+  EXPECT_FLOAT_EQ(QXShaderManager::GetBrightLightColor()[0], 1.0f);
+  const uint32_t parity = QXShaderManager::GetFrameParity();
+  QXShaderManager::FlipFrameParity();
+  EXPECT_EQ(QXShaderManager::GetFrameParity(), parity ^ 1u);
+  QXShaderManager::FlipFrameParity();
+  QXShaderManager::SetFrameTime(0.05f);
+  EXPECT_FLOAT_EQ(QXShaderManager::GetFrameTime(), 0.05f);
+  // Without a callback the five timers read 0; with one they take its values.
+  QXShaderManager::UpdateFrameTimers();
+  EXPECT_EQ(QXShaderManager::GetFrameTimer(0), 0.0f);
+  QXShaderManager::SetFrameTimerCallback([](uint32_t index) { return 10.0f + static_cast<float>(index); });
+  QXShaderManager::UpdateFrameTimers();
+  EXPECT_EQ(QXShaderManager::GetFrameTimer(4), 14.0f);
+  EXPECT_EQ(QXShaderManager::GetFrameTimer(5), 0.0f);
+  QXShaderManager::SetFrameTimerCallback(nullptr);
+  QXShaderManager::UpdateFrameTimers();
+  QXShaderManager::SetFrameTime(0.0f);
+}
