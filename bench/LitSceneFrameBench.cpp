@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/D3D9StreamState.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
@@ -32,6 +33,7 @@
 #include "QXResource/QXResourceSystem.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXPixelShader.h"
+#include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
@@ -54,7 +56,7 @@ std::vector<uint8_t> Texture() {
   auto put = [&out](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  out.insert(out.end(), {'D', 'D', 'S', ' '});
+  put(0x20534444u);  // "DDS "
   const uint32_t header[31] = {124, 0x2100F, 16, 16, 64, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                32,  0x41,    0,  32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x401008,
                                0,   0,       0,  0};
