@@ -423,6 +423,10 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     s.m_intz = nullptr;
     s.m_depthOverride = nullptr;
     s.m_currentAccumulator = nullptr;
+    if (QXLightingShader* lighting = QXLightingShader::GetShader()) {
+      lighting->ReleaseAll();
+      if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull()) packages->ProcessQueues();
+    }
     for (int32_t index = 0; index < kShaderTableSize; ++index) {
       QXShader* shader = s.m_shaders[index];
       if (shader == nullptr) continue;

@@ -353,7 +353,17 @@ QXLightingShader::QXLightingShader() : QXShader(kShaderType) {
 }
 
 QXLightingShader::~QXLightingShader() {
+  // The maps go with the shader: nothing is left queued for them.
+  m_pDeclarations->ReleaseAll();
+  m_kPackageCounts.clear();
   if (s_pShader == this) s_pShader = nullptr;
+}
+
+void QXLightingShader::ReleaseAll() {
+  m_pDeclarations->ReleaseAll();
+  for (uint32_t key : {0x1u, 0x401u, 0x5u, 0x7u, 0x10001u, 0x1200005u, 0x1000001u, 0x2600001u, 0x1280005u, 0x2480005u,
+                       0x1A80001u, 0x1A90001u, 0x1E80001u, 0x1E90001u})
+    ReleasePackage(key);
 }
 
 QXLightingShader* QXLightingShader::GetShader() { return s_pShader; }

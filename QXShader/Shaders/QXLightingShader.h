@@ -98,6 +98,10 @@ class QXLightingShader : public QXShader {
   // At start-up (render thread): package 0x800C05, then "V800405.fxp",
   // "VC00401.fxp" and "V800400.fxp"; the programs read go into the maps.
   void LoadBasePackages();
+  // Releases the declarations and the packages the start-up and the common
+  // technique list requested; the shader manager's shutdown runs it while the
+  // program maps still exist.
+  void ReleaseAll();
   // The key's reference count (0: not in the table).
   uint32_t GetPackageCount(uint32_t packageKey);
 

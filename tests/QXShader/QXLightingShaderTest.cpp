@@ -188,6 +188,12 @@ TEST_F(LightingShaderTest, PackageReferencesStartAtTwoAndTheQueueDropsItsOwn) {
   shader->ReleasePackage(0x401);
   shader->ReleasePackage(0x401);
   EXPECT_EQ(shader->GetPackageCount(0x401), 0u);
+  // The shutdown's release drops one reference of each of its keys.
+  shader->RequestPackage(0x1200005);
+  shader->RequestPackage(0x800C05);
+  shader->ReleaseAll();
+  EXPECT_EQ(shader->GetPackageCount(0x1200005), 1u);
+  EXPECT_EQ(shader->GetPackageCount(0x800C05), 2u);
   shader = nullptr;
   EXPECT_EQ(QXLightingShader::GetShader(), nullptr);
 }
