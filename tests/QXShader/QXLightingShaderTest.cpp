@@ -36,8 +36,13 @@ class LightingShaderTest : public LightingFixture {
  protected:
   // Puts empty programs under the keys of technique, as a package would.
   void MakeAvailable(QXLightingShader& shader, uint32_t technique) {
-    shader.GetVertexShaders().Insert(QXLightingShader::GetVertexKey(technique), new QXVertexShader);
-    shader.GetPixelShaders().Insert(QXLightingShader::GetPixelKey(technique), new QXPixelShader);
+    QXVertexShader* vertex = nullptr;
+    QXPixelShader* pixel = nullptr;
+    // Techniques may share a key: a program already there stays.
+    if (!shader.GetVertexShaders().Find(QXLightingShader::GetVertexKey(technique), vertex))
+      shader.GetVertexShaders().Insert(QXLightingShader::GetVertexKey(technique), new QXVertexShader);
+    if (!shader.GetPixelShaders().Find(QXLightingShader::GetPixelKey(technique), pixel))
+      shader.GetPixelShaders().Insert(QXLightingShader::GetPixelKey(technique), new QXPixelShader);
   }
 };
 

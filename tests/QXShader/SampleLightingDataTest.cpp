@@ -13,7 +13,6 @@
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
-using namespace LightingTest;
 
 namespace {
 
@@ -28,11 +27,12 @@ uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
   return value;
 }
 
-class SampleLightingDataTest : public LightingFixture {};
-
 }  // namespace
 
-TEST_F(SampleLightingDataTest, TheCrateIsALitBoxWhoseTextureHasMipsAndTheLightingPackagesHoldPrograms) {
+// No message handler of its own: the crate's texture warnings (no texture database here) are dropped.
+TEST(SampleLightingData, TheCrateIsALitBoxWhoseTextureHasMipsAndTheLightingPackagesHoldPrograms) {
+  QXShaderSDM::Startup();
+  QXShaderManager::RegisterClasses();
   TemporaryWorkingFolder folder;
   const std::filesystem::path data = folder.GetPath() / "Data";
   const SampleData::Result result = SampleData::BuildSampleDataFolder(data.string());
