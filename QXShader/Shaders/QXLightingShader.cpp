@@ -396,19 +396,16 @@ uint32_t QXLightingShader::FindBestTechnique(uint32_t technique) {
 }
 
 bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
-  // 1.
   uint32_t technique = techniqueID - kFirstTechnique;
   if (techniqueID < kFirstTechnique || technique >= kTechniqueLimit) {
     QX_REPORT("Bad technique id in lighting shader.");
     return false;
   }
-  // 2., 3.
   if (Feature(technique) == 18 && !s_bLandNoise) technique = (technique & ~kFeatureMask) | (9u << 21);
   if (!IsCompileOnDemand()) technique = FindBestTechnique(technique);
-  // 4., 5.
   if (!BeginTechnique(GetVertexKey(technique), GetPixelKey(technique))) return false;
   m_uiCurrentTechnique = technique;
-  // 6., 7. Filters, and the declaration of the attribute bits.
+  // Filters, and the declaration of the attribute bits.
   Filter(kDiffuseSampler, 6);
   Filter(kNormalSampler, 6);
   const uint32_t feature = Feature(technique);
@@ -419,7 +416,7 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   } else {
     m_iCurrentDeclaration = static_cast<int32_t>(2 * (technique & 0xF));
   }
-  // 8. Skinned vertices come in world space.
+  // Skinned vertices come in world space.
   if (technique & 0x2) StageColumns(kWorldViewProj, ViewProjection(), 4);
   return true;
 }
@@ -429,11 +426,11 @@ void QXLightingShader::RestoreTechnique(uint32_t) { EndTechnique(); }
 void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
   if (material == nullptr || material->GetType() != 2) return;
   const auto* lighting = static_cast<const QXLightingShaderMaterial*>(material);
-  // 2. The current texture-coordinate pair.
+  // The current texture-coordinate pair.
   const float texcoord[4] = {lighting->m_fCurrentOffsetU, lighting->m_fCurrentOffsetV, lighting->m_fCurrentScaleU,
                              lighting->m_fCurrentScaleV};
   StageVertex(kTexcoordOffset, texcoord, 1);
-  // 3. Specular.
+  // Specular.
   if (m_uiCurrentTechnique & 0x400) {
     const float scale = lighting->m_fSpecularColorScale;
     const float specular[4] = {lighting->m_afSpecularColor[0] * scale, lighting->m_afSpecularColor[1] * scale,
@@ -444,7 +441,7 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
       Filter(kSpecularSampler, 6);
     }
   }
-  // 7. The diffuse and normal maps.
+  // The diffuse and normal maps.
   const uint32_t feature = Feature(m_uiCurrentTechnique);
   if (feature != 8 && feature != 19) {
     Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);
@@ -458,15 +455,14 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
   auto* property = NiDynamicCast<QXLightingShaderProperty>(pass->m_pShaderProperty);
   const uint32_t technique = m_uiCurrentTechnique;
   const uint32_t feature = Feature(technique);
-  // 1. Lighting in model space unless skinned or reflecting.
+  // Lighting in model space unless skinned or reflecting.
   const bool modelSpace = (technique & 0x2) == 0 && feature != 1 && feature != 11 && feature != 16;
   const NiTransform& world = geometry->GetWorldTransform();
   const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
-  // 2., 3.
   if (!modelSpace && (technique & 0x2) == 0) StageColumns(kWorld, WorldMatrix(world, offset), 3);
   if ((technique & 0x2) == 0) StageColumns(kWorldViewProj, WorldMatrix(world, offset) * ViewProjection(), 4);
   const bool bright = QXShaderManager::GetBrightLight();
-  // 5. The sun.
+  // The sun.
   QXLight* sun = pass->m_ucLightCount > 0 && pass->m_ppLights != nullptr ? pass->m_ppLights[0] : nullptr;
   NiLight* sunLight = sun != nullptr ? sun->GetLight() : nullptr;
   float sunColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -487,7 +483,7 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
   }
   StagePixel(kDirLightColor, sunColour, 1);
   StagePixel(kDirLightDirection, sunDirection, 1);
-  // 6. Directional ambient: per colour channel (+X-X, +Y-Y, +Z-Z halves, average).
+  // Directional ambient: per colour channel (+X-X, +Y-Y, +Z-Z halves, average).
   const QXShaderManager::DirectionalAmbient& ambient = QXShaderManager::GetDirectionalAmbient();
   float rows[12];
   for (int c = 0; c < 3; ++c) {
@@ -499,12 +495,12 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     rows[c * 4 + 3] = ambient.m_afAverage[c];
   }
   StagePixel(kDirectionalAmbient, rows, 3);
-  // 7. Alpha, and the fades.
+  // Alpha, and the fades.
   float materialData[4] = {property != nullptr ? property->m_fEnvmapLODFade : 1.0f,
                            property != nullptr ? property->m_fSpecularLODFade : 1.0f,
                            property != nullptr ? property->GetAlpha() : 1.0f, 0.0f};
   StagePixel(kMaterialData, materialData, 1);
-  // 8. Emission.
+  // Emission.
   float emit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   if (bright) {
     const float* colour = QXShaderManager::GetBrightLightColor();
@@ -513,7 +509,7 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     for (int i = 0; i < 3; ++i) emit[i] = property->GetEmitColor()[i] * property->m_fEmissiveMultiple;
   }
   StagePixel(kEmitColor, emit, 1);
-  // 9. Point lights after the sun.
+  // Point lights after the sun.
   const uint32_t points = (technique >> 4) & 7;
   if (points > 0) {
     float positions[7 * 4] = {}, colours[7 * 4] = {};
@@ -548,7 +544,7 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     StagePixel(kPointLightPosition, positions, points);
     StagePixel(kPointLightColor, colours, points);
   }
-  // 12. The eye, for the specular and rim terms.
+  // The eye, for the specular and rim terms.
   if (technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) {
     NiPoint3 eye = offset;
     if (const NiCamera* camera = QXShaderManager::GetCurrentCamera()) eye = camera->GetWorldLocation();
@@ -556,14 +552,13 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     const float position[4] = {at.x, at.y, at.z, 1.0f};
     StageVertex(kEyePosition, position, 1);
   }
-  // 14. Depth states.
+  // Depth states.
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer(); renderer != nullptr && property != nullptr) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) {
       if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
       if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 0);
     }
   }
-  // 15.
   CommitStaged();
 }
 

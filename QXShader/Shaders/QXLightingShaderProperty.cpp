@@ -96,11 +96,11 @@ void QXLightingShaderProperty::CopyCloneFields(QXLightingShaderProperty* clone, 
 }
 
 void QXLightingShaderProperty::LoadBinary(NiStream& stream) {
-  // 1. The material of the block's feature.
+  // The material of the block's feature.
   uint32_t feature = 0;
   stream.Read(feature);
   m_pLoadingMaterial.reset(QXLightingShaderMaterial::CreateOnScrapHeap(feature));
-  // 2. The property holds it alone until the link.
+  // The property holds it alone until the link.
   SetMaterial(nullptr);
   if (!m_pLoadingMaterial) {
     char reason[96];
@@ -108,7 +108,7 @@ void QXLightingShaderProperty::LoadBinary(NiStream& stream) {
     stream.RefuseBlock(reason);
     return;
   }
-  // 3. The kit data, the flags, the texture-coordinate offset and scale.
+  // The kit data, the flags, the texture-coordinate offset and scale.
   NiShadeProperty::LoadBinary(stream);
   uint32_t low = 0, high = 0;
   stream.Read(low);
@@ -123,13 +123,12 @@ void QXLightingShaderProperty::LoadBinary(NiStream& stream) {
   material->m_fCurrentOffsetV = material->m_fTexCoordOffsetV;
   material->m_fCurrentScaleU = material->m_fTexCoordScaleU;
   material->m_fCurrentScaleV = material->m_fTexCoordScaleV;
-  // 4. The texture set.
+  // The texture set.
   stream.ReadLinkID();
-  // 5. The emit colour, kept only with an own colour.
+  // The emit colour, kept only with an own colour.
   float emit[3] = {0.0f, 0.0f, 0.0f};
   for (float& component : emit) stream.Read(component);
   if (GetFlag(22) && m_pfEmitColor != nullptr) std::memcpy(m_pfEmitColor, emit, sizeof(emit));
-  // 6., 7.
   stream.Read(m_fEmissiveMultiple);
   material->LoadFromStream(stream);
 }
@@ -138,11 +137,11 @@ void QXLightingShaderProperty::LinkObject(NiStream& stream) {
   NiShadeProperty::LinkObject(stream);
   QXShaderTextureSet* textureSet = stream.GetObjectFromLinkIDAs<QXShaderTextureSet>();
   if (!m_pLoadingMaterial) return;
-  // 1. The linked set, 2. the cache's shared copy of the material.
+  // The linked set, the cache's shared copy of the material.
   m_pLoadingMaterial->SetTextureSet(textureSet);
   SetMaterial(m_pLoadingMaterial.get());
   m_pLoadingMaterial.reset();
-  // 3. The textures.
+  // The textures.
   QXLightingShaderMaterial* material = GetLightingMaterial();
   if (material == nullptr || GetFlag(24)) return;
   if (material->GetTextureSet() == nullptr) material->SetTextureSet(QXShaderTextureSet::Create());
@@ -226,40 +225,32 @@ bool QXLightingShaderProperty::SetupGeometry(NiGeometry* geometry) {
 void QXLightingShaderProperty::ValidateGeometry(NiGeometry* geometry) {
   if (geometry == nullptr) return;
   NiGeometryData* data = geometry->GetModelData();
-  // 1.
   if (data != nullptr && data->GetColors() != nullptr && !GetFlag(37)) QX_REPORT("");
-  // 2.
   const char* model = ModelName(geometry);
   const char* name = geometry->GetName().Exists() ? geometry->GetName().c_str() : "";
-  // 3., 4.
   CheckUniqueFeatures(model, name);
   QXLightingShaderMaterial* material = GetLightingMaterial();
   if (material != nullptr)
     material->CheckMissingMaps(GetFlag(0) || GetFlag(41), GetFlag(58), GetFlag(57), GetFlag(59), GetFlag(12), model, name);
-  // 5.
   if (GetFlag(20) && material != nullptr) {
     material->m_spDiffuseTexture = QXShaderManager::GetDefaultTexture("QXShader_HideSecretMap");
     material->m_uiClampMode = 3;
   }
-  // 6.
   if (GetFlag(0) && material != nullptr && material->m_fSpecularPower <= 0.0f) {
     ReportWarning(WarningCategory::Models, "%s : %s has a specular power of <= 0.0 which will cause HDR errors on ps3.",
                   model, name);
     material->m_fSpecularPower = 1.0f;
   }
-  // 7.
   if (GetFlag(61) && !GetFlag(37)) {
     ReportWarning(WarningCategory::Models,
                   "%s : %s marked for flutter animation, but has no vertex colors.  Animation will be disabled.", model,
                   name);
     SetFlag(61, false);
   }
-  // 8.
   if (GetFlag(17) && geometry->GetSkinInstance() == nullptr) {
     ReportWarning(WarningCategory::Models, "%s : %s marked for eye reflection, but is not skinned.", model, name);
     SetFlag(17, false);
   }
-  // 9.
   if (GetFlag(0) && material != nullptr && IsBlack(material->m_afSpecularColor, material->m_fSpecularColorScale))
     SetFlag(0, false);
 }
