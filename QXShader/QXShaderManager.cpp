@@ -44,6 +44,8 @@
 #include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
@@ -58,6 +60,9 @@ INI fLeafAnimDampenDistEnd(4600.0f, "fLeafAnimDampenDistEnd:Display");
 INI iMaxAnisotropy(int32_t(8), "iMaxAnisotropy:Display");
 INI iTrilinearThreshold(int32_t(3), "iTrilinearThreshold:Display");
 INI fMipBias(0.0f, "fMipBias:Display");
+INI fBrightLightColorR(1.0f, "fBrightLightColorR:General");
+INI fBrightLightColorG(1.0f, "fBrightLightColorG:General");
+INI fBrightLightColorB(1.0f, "fBrightLightColorB:General");
 INI bFXAAEnabled(false, "bFXAAEnabled:Display");
 
 constexpr uint32_t kINTZ = MAKEFOURCC('I', 'N', 'T', 'Z');
@@ -293,8 +298,13 @@ void ReadSharedPackage() {
   }
   QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
   // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
-  for (int32_t section = 0; section < 9; ++section)
-    if (!packages->DropProgramSection(package)) break;
+  constexpr int32_t kLightingSection = 6;
+  QXLightingShader* lighting = QXLightingShader::GetShader();
+  for (int32_t section = 0; section < 9; ++section) {
+    const bool read = section == kLightingSection && lighting != nullptr ? lighting->LoadFromPackage(package)
+                                                                         : packages->DropProgramSection(package);
+    if (!read) break;
+  }
   packages->ProcessQueues();
 }
 
@@ -313,6 +323,8 @@ void QXShaderManager::RegisterClasses() {
   // The studio's model-stream classes written so far; the other shader
   // properties, controllers and nodes join with their own classes.
   NiStream::RegisterLoader("QXFadeNode", &QXFadeNode::CreateObject);
+  NiStream::RegisterLoader("QXShaderTextureSet", &QXShaderTextureSet::CreateObject);
+  NiStream::RegisterLoader("QXLightingShaderProperty", &QXLightingShaderProperty::CreateObject);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
@@ -341,6 +353,8 @@ void QXShaderManager::Initialize() {
     if (!QXShaderPackageManager::HasSingleton()) QXShaderPackageManager::Create();
     CreateTextureManager(renderer);
     CreateDefaultTextures();
+    // The shaders made so far, before the package that holds their programs.
+    SetShader(kLightingShader, new QXLightingShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();
@@ -409,6 +423,10 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     s.m_intz = nullptr;
     s.m_depthOverride = nullptr;
     s.m_currentAccumulator = nullptr;
+    if (QXLightingShader* lighting = QXLightingShader::GetShader()) {
+      lighting->ReleaseAll();
+      if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull()) packages->ProcessQueues();
+    }
     for (int32_t index = 0; index < kShaderTableSize; ++index) {
       QXShader* shader = s.m_shaders[index];
       if (shader == nullptr) continue;
@@ -766,7 +784,8 @@ void QXShaderManager::GetTexture(const char* path, bool demand, NiPointer<NiText
     if (!QXTextureDB::FindTexture(path, out)) out = nullptr;
     return;
   }
-  if (QXTextureDB::DemandTexture(path, out, false, false, static_cast<uint32_t>(kind), false) == 1) return;
+  // A demand by path: a file the database has no entry for yet is found in the data folder.
+  if (QXTextureDB::DemandTexture(path, out, true, false, static_cast<uint32_t>(kind), false) == 1) return;
   if (requireMipmaps && out != nullptr) {
     NiTexture::RendererData* data = out->GetRendererData();
     if (data != nullptr && data->GetMipmapLevels() <= 1) {
@@ -912,3 +931,32 @@ void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode
 }
 
 QXTextureManager* QXShaderManager::GetTextureManager() { return s_textureManager; }
+
+// --- Switches and frame values of the render window ------------------------------
+
+namespace {
+bool s_brightLight = false;
+uint32_t s_frameParity = 0;
+float s_frameTime = 0.0f;
+QXShaderManager::FrameTimerCallback s_frameTimerCallback = nullptr;
+float s_frameTimers[QXShaderManager::kFrameTimerCount] = {};
+}  // namespace
+
+bool QXShaderManager::GetBrightLight() { return s_brightLight; }
+void QXShaderManager::SetBrightLight(bool on) { s_brightLight = on; }
+const float* QXShaderManager::GetBrightLightColor() {
+  static thread_local float s_colour[3];
+  s_colour[0] = fBrightLightColorR.GetFloat();
+  s_colour[1] = fBrightLightColorG.GetFloat();
+  s_colour[2] = fBrightLightColorB.GetFloat();
+  return s_colour;
+}
+uint32_t QXShaderManager::GetFrameParity() { return s_frameParity; }
+void QXShaderManager::FlipFrameParity() { s_frameParity ^= 1u; }
+float QXShaderManager::GetFrameTime() { return s_frameTime; }
+void QXShaderManager::SetFrameTime(float seconds) { s_frameTime = seconds; }
+void QXShaderManager::SetFrameTimerCallback(FrameTimerCallback callback) { s_frameTimerCallback = callback; }
+void QXShaderManager::UpdateFrameTimers() {
+  for (uint32_t i = 0; i < kFrameTimerCount; ++i) s_frameTimers[i] = s_frameTimerCallback ? s_frameTimerCallback(i) : 0.0f;
+}
+float QXShaderManager::GetFrameTimer(uint32_t index) { return index < kFrameTimerCount ? s_frameTimers[index] : 0.0f; }

@@ -257,4 +257,26 @@ class QXShaderManager {
   // The debug texture viewer, made on first use; destroyed by Shutdown (true).
   static DebugTextureViewer* GetDebugTextureViewer();
   static void DestroyDebugTextureViewer();
+
+  // Process-wide switches and frame values the render window sets (the
+  // compile-on-demand switch is QXShader's, the HDR no-adaptation switch the
+  // image-space manager's, the colour range and debug view mode are above).
+  // Bright light: the lighting shader emits the bright-light colour
+  // ("fBrightLightColorR/G/B:General", 1.0 each) and drops the sun and point lights.
+  static bool GetBrightLight();
+  static void SetBrightLight(bool on);
+  static const float* GetBrightLightColor();
+  // The frame parity (0 or 1; flipped once per frame by the render window).
+  static uint32_t GetFrameParity();
+  static void FlipFrameParity();
+  // Seconds since the previous frame (the fade nodes read it).
+  static float GetFrameTime();
+  static void SetFrameTime(float seconds);
+  // The five frame-timer floats (0 a running clock, 1 the frame time),
+  // refreshed from the installed callback (all 0 without one).
+  using FrameTimerCallback = float (*)(uint32_t index);
+  static constexpr uint32_t kFrameTimerCount = 5;
+  static void SetFrameTimerCallback(FrameTimerCallback callback);
+  static void UpdateFrameTimers();
+  static float GetFrameTimer(uint32_t index);
 };

@@ -363,3 +363,9 @@ bool QXShaderProperty::AcceptsLight(const QXLight* light) const {
   if (light == nullptr || light->GetLightsLandscape()) return true;
   return !GetFlag(14) && !GetFlag(46);
 }
+
+void QXShaderProperty::SetFlagWords(uint32_t low, uint32_t high) {
+  m_auiFlags[0] = low;
+  m_auiFlags[1] = high;
+  m_iLastRenderPassState = kNoRenderPassState;
+}

@@ -139,6 +139,8 @@ class QXShaderProperty : public NiShadeProperty {
   void CopyCloneFields(QXShaderProperty* clone, NiCloningProcess& process);
   // Points the property at its light data (owned by the concrete property; null: none).
   void SetLightData(QXShaderPropertyLightData* data) { m_pLightData = data; }
+  // Sets all 64 flags at once (a stream block's two words); the state key is reset.
+  void SetFlagWords(uint32_t low, uint32_t high);
 
  private:
   float m_fAlpha = 1.0f;

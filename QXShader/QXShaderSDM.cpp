@@ -5,6 +5,7 @@
 #include "QXShader/QXShaderMaterial.h"
 #include "QXShader/QXShaderMaterialCache.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
 
 namespace {
 bool s_started = false;
@@ -21,6 +22,7 @@ void QXShaderSDM::Startup() {
   QXShaderManager::RegisterRendererCallbacks();
   QXShaderMaterial::CreateDefault();
   QXEffectShaderMaterial::CreateDefault();
+  QXLightingShaderMaterial::CreateDefaultMaterial();
 }
 
 void QXShaderSDM::Shutdown() {
@@ -29,6 +31,7 @@ void QXShaderSDM::Shutdown() {
   s_started = false;
   QXShaderMaterial::ReleaseDefault();
   QXEffectShaderMaterial::ReleaseDefault();
+  QXLightingShaderMaterial::ReleaseDefaultMaterial();
 }
 
 void QXShaderSDM::ShutdownMaterialCache() {

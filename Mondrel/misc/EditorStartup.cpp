@@ -35,6 +35,7 @@
 #include "QXMain/QXTextureDB.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXLightingShader.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
@@ -411,6 +412,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXShaderSDM::Startup();
   QXShaderManager::SetErrorReporter(&ReportShaderError);
   QXShaderManager::Initialize();
+  // The lighting programs every scene needs, from the lighting packages.
+  if (QXLightingShader* lighting = QXLightingShader::GetShader()) lighting->LoadBasePackages();
   QXNavmeshRender::CreateRenderers();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;

@@ -2,6 +2,8 @@
 
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -16,6 +18,102 @@
 #include "Platform/Gamebryo/NiTriStripsData.h"
 
 namespace {
+
+// IEEE half of a float (rounded toward zero; no denormals).
+uint16_t HalfOf(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  const uint32_t sign = (bits >> 16) & 0x8000u;
+  const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127 + 15;
+  if (exponent <= 0) return static_cast<uint16_t>(sign);
+  if (exponent >= 31) return static_cast<uint16_t>(sign | 0x7C00u);
+  return static_cast<uint16_t>(sign | (static_cast<uint32_t>(exponent) << 10) | ((bits >> 13) & 0x3FFu));
+}
+
+// Writes count floats of source (missing: zeros, w = 1) as an element of type at out.
+void PutElement(uint8_t* out, BYTE type, const float* source, uint32_t count) {
+  float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (uint32_t i = 0; i < count && i < 4 && source != nullptr; ++i) values[i] = source[i];
+  switch (type) {
+    case D3DDECLTYPE_FLOAT1:
+    case D3DDECLTYPE_FLOAT2:
+    case D3DDECLTYPE_FLOAT3:
+    case D3DDECLTYPE_FLOAT4:
+      std::memcpy(out, values, IDirect3DVertexDeclaration9::GetTypeSize(type));
+      break;
+    case D3DDECLTYPE_FLOAT16_2:
+    case D3DDECLTYPE_FLOAT16_4:
+      for (uint32_t i = 0; i < (type == D3DDECLTYPE_FLOAT16_2 ? 2u : 4u); ++i) {
+        const uint16_t half = HalfOf(values[i]);
+        std::memcpy(out + 2 * i, &half, 2);
+      }
+      break;
+    case D3DDECLTYPE_D3DCOLOR: {
+      // Bytes B, G, R, A.
+      auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      const uint8_t bgra[4] = {byte(values[2]), byte(values[1]), byte(values[0]), byte(values[3])};
+      std::memcpy(out, bgra, 4);
+      break;
+    }
+    default:
+      std::memset(out, 0, IDirect3DVertexDeclaration9::GetTypeSize(type));
+      break;
+  }
+}
+
+// The geometry's vertices laid out as declaration reads stream 0; false when
+// the declaration reads positions alone (three floats at offset 0).
+bool PackVertices(const NiGeometryData* data, const IDirect3DVertexDeclaration9* declaration,
+                  std::vector<uint8_t>& out, uint32_t& stride) {
+  if (declaration == nullptr) return false;
+  const std::vector<D3DVERTEXELEMENT9>& elements = declaration->GetElements();
+  stride = 0;
+  for (const D3DVERTEXELEMENT9& element : elements)
+    if (element.Stream == 0)
+      stride = std::max<uint32_t>(stride, element.Offset + IDirect3DVertexDeclaration9::GetTypeSize(element.Type));
+  if (elements.size() == 1 && elements[0].Usage == D3DDECLUSAGE_POSITION && elements[0].Type == D3DDECLTYPE_FLOAT3 &&
+      elements[0].Offset == 0 && stride == sizeof(NiPoint3))
+    return false;
+  const uint32_t vertices = data->GetVertexCount();
+  out.assign(size_t(vertices) * stride, 0);
+  for (const D3DVERTEXELEMENT9& element : elements) {
+    if (element.Stream != 0) continue;
+    for (uint32_t v = 0; v < vertices; ++v) {
+      uint8_t* at = out.data() + size_t(v) * stride + element.Offset;
+      const float* source = nullptr;
+      uint32_t count = 0;
+      float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      switch (element.Usage) {
+        case D3DDECLUSAGE_POSITION:
+          source = &data->GetVertices()[v].x;
+          count = 3;
+          break;
+        case D3DDECLUSAGE_NORMAL:
+          if (data->GetNormals() != nullptr) source = &data->GetNormals()[v].x, count = 3;
+          break;
+        case D3DDECLUSAGE_COLOR:
+          source = data->GetColors() != nullptr ? &data->GetColors()[v].r : white;
+          count = 4;
+          break;
+        case D3DDECLUSAGE_TEXCOORD:
+          if (element.UsageIndex < data->GetTextureSets() && data->GetTextureSet(element.UsageIndex) != nullptr)
+            source = &data->GetTextureSet(element.UsageIndex)[v].x, count = 2;
+          break;
+        case D3DDECLUSAGE_TANGENT:
+          if (data->GetTangents() != nullptr) source = &data->GetTangents()[v].x, count = 3;
+          break;
+        case D3DDECLUSAGE_BINORMAL:
+          if (data->GetBitangents() != nullptr) source = &data->GetBitangents()[v].x, count = 3;
+          break;
+        default:
+          break;
+      }
+      PutElement(at, element.Type, source, count);
+    }
+  }
+  return true;
+}
+
 std::mutex s_packerLock;
 std::unordered_map<uint32_t, NiDX9Renderer::VertexPacker>& Packers() {
   static std::unordered_map<uint32_t, NiDX9Renderer::VertexPacker> s_packers;
@@ -181,6 +279,11 @@ bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, u
     return DrawTriangles(list + 3 * firstTriangle, triangleCount, interleaved.data(), data->GetVertexCount(),
                          5 * sizeof(float));
   }
+  // The declaration's layout of the vertex data (positions alone go as they are).
+  std::vector<uint8_t> packed;
+  uint32_t stride = 0;
+  if (PackVertices(data, m_pkD3DDevice->GetStreamState().m_declaration, packed, stride))
+    return DrawTriangles(list + 3 * firstTriangle, triangleCount, packed.data(), data->GetVertexCount(), stride);
   return DrawTriangles(list + 3 * firstTriangle, triangleCount, data->GetVertices(), data->GetVertexCount(),
                        sizeof(NiPoint3));
 }

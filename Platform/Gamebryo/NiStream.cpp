@@ -941,3 +941,11 @@ int32_t NiStream::GetLinkIDFromObject(const NiObject* object) const {
 }
 
 void NiStream::SaveLinkID(const NiObject* object) { Write(GetLinkIDFromObject(object)); }
+
+void NiStream::RefuseBlock(const char* reason) {
+  std::string type;
+  if (m_uiLoadingObject < m_objectTypes.size() && m_objectTypes[m_uiLoadingObject] < m_blockTypes.size())
+    type = m_blockTypes[m_objectTypes[m_uiLoadingObject]];
+  m_bReadFailed = true;
+  SetCorrupt(m_fileName + ": " + type + ": " + (reason != nullptr ? reason : ""));
+}

@@ -143,6 +143,8 @@ class NiStream {
   }
   // Marks the current block corrupt (a count that cannot fit, an index out of range).
   void MarkReadFailed() { m_bReadFailed = true; }
+  // Refuses the block being read: the load fails with "<file>: <block type>: <reason>".
+  void RefuseBlock(const char* reason);
 
   // Link ids: LoadBinary reads them, LinkObject resolves them in the same order.
   // An owning link keeps its target alive; owning links must not form a cycle.

@@ -1,8 +1,249 @@
 #include "QXShader/Shaders/QXLightingShader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiLight.h"
+#include "QXCore/QXAssert.h"
+#include "QXShader/ImageSpaceData.h"
+#include "QXShader/QXLight.h"
+#include "QXShader/QXPixelShader.h"
+#include "QXShader/QXRenderPass.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderPackageManager.h"
+#include "QXShader/QXVertexShader.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXLightingShaderDeclarations.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
+
+namespace {
+
+QXLightingShader* s_pShader = nullptr;
+bool s_bLandNoise = true;
+thread_local bool t_bBatching = false;
+
+constexpr uint32_t kFeatureMask = 0x3Fu << 21;
+constexpr uint32_t Feature(uint32_t technique) { return (technique >> 21) & 0x3F; }
+
+const char* const kDigits[8] = {"0", "1", "2", "3", "4", "5", "6", "7"};
+
+const char* const kVertexConstants[QXLightingShader::kVertexConstantCount] = {
+    "WorldViewProj", "World",        "Bones",      "EyePosition",  "LandBlendParams",  "TexcoordOffset",
+    "TreeParams",    "IndexScale",   "HighDetailRange", "FogParam", "FogNearColor",    "FogFarColor",
+    "TextureProj",   "LeftEyeCenter", "RightEyeCenter", "WorldMapOverlayParameters"};
+constexpr uint32_t kVertexSizes[QXLightingShader::kVertexConstantCount] = {4, 3, 0, 1, 1, 0, 1, 0,
+                                                                           0, 0, 0, 0, 3, 0, 0, 0};
+const char* const kPixelConstants[QXLightingShader::kPixelConstantCount] = {
+    "PointLightPosition", "PointLightColor", "DirLightDirection", "DirLightColor", "DirectionalAmbient",
+    "AmbientSpecularTintAndFresnelPower", "MaterialData", "EmitColor", "AlphaTestRef", "ShadowLightMaskSelect",
+    "VPOSOffset", "ProjectedUVParams", "ProjectedUVParams2", "SplitDistance", "WorldMapOverlayParameters",
+    "AmbientColor", "FogColor", "EnvmapData", "ParallaxOccData", "TintColor", "LODTexParams", "SpecularColor",
+    "SparkleParams", "MultiLayerParallaxData", "LightingEffectParams"};
+const char* const kSamplers[QXLightingShader::kSamplerCount] = {
+    "DiffuseSampler", "NormalSampler", "SpecularSampler", "HeightSampler", "EnvSampler", "EnvMaskSampler",
+    "GlowSampler", "Facegen0Sampler", "Facegen1Sampler", "SubSurfaceSampler", "LODParentDiffuseSampler",
+    "LODParentNormalSampler", "LODNoiseSampler", "VolumetricNoiseSampler", "MultiLayerParallaxSampler",
+    "BackLightMaskSampler", "SparkleSampler", "ShadowMaskSampler", "ProjectedNoiseSampler",
+    "WorldMapOverlayNormalSampler", "WorldMapOverlayNormalSnowSampler"};
+
+// Constant and sampler numbers used below.
+enum VertexConstant : uint32_t { kWorldViewProj = 0, kWorld = 1, kBones = 2, kEyePosition = 3, kTexcoordOffset = 5 };
+enum PixelConstant : uint32_t {
+  kPointLightPosition = 0,
+  kPointLightColor = 1,
+  kDirLightDirection = 2,
+  kDirLightColor = 3,
+  kDirectionalAmbient = 4,
+  kMaterialData = 6,
+  kEmitColor = 7,
+  kAmbientColor = 15,
+  kSpecularColor = 21,
+};
+enum Sampler : uint32_t { kDiffuseSampler = 0, kNormalSampler = 1, kSpecularSampler = 2 };
+
+IDirect3DDevice9* Device() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  return renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+}
+
+// The first register of a constant of the current program, or -1 when the program lacks it.
+int32_t VertexRegister(uint32_t index) {
+  QXVertexShader* program = QXShader::GetCurrentVertexShader();
+  if (program == nullptr || index >= QXVertexShader::kConstantCount) return -1;
+  const uint16_t value = program->m_ausConstants[index];
+  return value == QXVertexShader::kAbsentConstant ? -1 : value >> 2;
+}
+int32_t PixelRegister(uint32_t index) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (program == nullptr || index >= QXPixelShader::kConstantCount) return -1;
+  const uint16_t value = program->m_ausConstants[index];
+  return value == QXPixelShader::kAbsentConstant ? -1 : value >> 2;
+}
+
+void StageVertex(uint32_t index, const float* values, uint32_t registers) {
+  const int32_t first = VertexRegister(index);
+  if (first < 0 || uint32_t(first) + registers > QXShader::kVertexStagingRegisters) return;
+  std::memcpy(QXShader::GetVertexStaging() + first * 4, values, registers * 4 * sizeof(float));
+}
+void StagePixel(uint32_t index, const float* values, uint32_t registers) {
+  const int32_t first = PixelRegister(index);
+  if (first < 0 || uint32_t(first) + registers > QXShader::kPixelStagingRegisters) return;
+  std::memcpy(QXShader::GetPixelStaging() + first * 4, values, registers * 4 * sizeof(float));
+}
+
+// The sampler stage of a sampler of the current pixel program (or -1).
+int32_t SamplerStage(uint32_t sampler) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (program == nullptr || sampler >= QXPixelShader::kSamplerCount) return -1;
+  const uint8_t stage = program->m_aucSamplers[sampler];
+  return stage == QXPixelShader::kAbsentSampler ? -1 : stage;
+}
+
+void Bind(uint32_t sampler, NiTexture* texture, uint32_t clampMode) {
+  const int32_t stage = SamplerStage(sampler);
+  if (stage < 0) return;
+  if (texture == nullptr) {
+    QX_REPORT("GeometrySetup has a NULL texture pointer.");
+    return;
+  }
+  QXShader::SetSamplerTextureAndClampMode(static_cast<uint32_t>(stage), texture, 16, clampMode);
+}
+
+void Filter(uint32_t sampler, uint32_t mode) {
+  const int32_t stage = SamplerStage(sampler);
+  if (stage >= 0) QXShader::SetSamplerFilterMode(static_cast<uint32_t>(stage), mode);
+}
+
+// Uploads the registers the current programs use: one block per program from
+// its lowest to its highest constant register (bones go with the skin partitions).
+void CommitStaged() {
+  IDirect3DDevice9* device = Device();
+  if (device == nullptr) return;
+  int32_t low = INT32_MAX, high = -1;
+  const uint32_t technique = QXLightingShader::GetShader() ? QXLightingShader::GetShader()->GetCurrentTechnique() : 0;
+  for (uint32_t i = 0; i < QXLightingShader::kVertexConstantCount; ++i) {
+    const int32_t first = VertexRegister(i);
+    if (first < 0 || i == kBones) continue;
+    const uint32_t size = std::max<uint32_t>(QXLightingShader::GetVertexConstantSize(i), 1);
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(size));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
+    device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
+  low = INT32_MAX;
+  high = -1;
+  for (uint32_t i = 0; i < QXLightingShader::kPixelConstantCount; ++i) {
+    const int32_t first = PixelRegister(i);
+    if (first < 0) continue;
+    const uint32_t size = std::max<uint32_t>(QXLightingShader::GetPixelConstantSize(i, technique), 1);
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(size));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
+    device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
+}
+
+// A row-vector 4 x 4 matrix.
+struct Matrix {
+  float m[4][4] = {};
+  Matrix operator*(const Matrix& o) const {
+    Matrix r;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k) r.m[i][j] += m[i][k] * o.m[k][j];
+    return r;
+  }
+};
+
+// The world matrix of a transform (row vectors), positions relative to offset.
+Matrix WorldMatrix(const NiTransform& world, const NiPoint3& offset) {
+  Matrix w;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) w.m[r][c] = world.m_Rotate.GetEntry(c, r) * world.m_fScale;
+  w.m[3][0] = world.m_Translate.x - offset.x;
+  w.m[3][1] = world.m_Translate.y - offset.y;
+  w.m[3][2] = world.m_Translate.z - offset.z;
+  w.m[3][3] = 1.0f;
+  return w;
+}
+
+// The current camera's view and projection (camera at the origin), Direct3D clip space.
+Matrix ViewProjection() {
+  Matrix view, projection;
+  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
+  if (camera == nullptr) {
+    for (int i = 0; i < 4; ++i) view.m[i][i] = projection.m[i][i] = 1.0f;
+    return view;
+  }
+  const NiPoint3 right = camera->GetWorldRightVector(), up = camera->GetWorldUpVector(),
+                 direction = camera->GetWorldDirection();
+  const float axes[3][3] = {{right.x, right.y, right.z}, {up.x, up.y, up.z}, {direction.x, direction.y, direction.z}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) view.m[r][c] = axes[c][r];
+  view.m[3][3] = 1.0f;
+  const NiFrustum& f = camera->GetViewFrustum();
+  const float width = f.m_fRight - f.m_fLeft, height = f.m_fTop - f.m_fBottom, depth = f.m_fFar - f.m_fNear;
+  if (width == 0.0f || height == 0.0f || depth == 0.0f) return view;
+  projection.m[0][0] = 2.0f / width;
+  projection.m[1][1] = 2.0f / height;
+  if (f.m_bOrtho) {
+    projection.m[3][0] = -(f.m_fLeft + f.m_fRight) / width;
+    projection.m[3][1] = -(f.m_fTop + f.m_fBottom) / height;
+    projection.m[2][2] = 1.0f / depth;
+    projection.m[3][2] = -f.m_fNear / depth;
+    projection.m[3][3] = 1.0f;
+  } else {
+    projection.m[2][0] = -(f.m_fLeft + f.m_fRight) / width;
+    projection.m[2][1] = -(f.m_fTop + f.m_fBottom) / height;
+    projection.m[2][2] = f.m_fFar / depth;
+    projection.m[3][2] = -f.m_fNear * f.m_fFar / depth;
+    projection.m[2][3] = 1.0f;
+  }
+  return view * projection;
+}
+
+// Stages the columns of matrix (count of them) at a vertex constant: the transposed matrix.
+void StageColumns(uint32_t index, const Matrix& matrix, uint32_t count) {
+  float columns[16];
+  for (uint32_t c = 0; c < count; ++c)
+    for (int r = 0; r < 4; ++r) columns[c * 4 + r] = matrix.m[r][c];
+  StageVertex(index, columns, count);
+}
+
+// The inverse of a rotation-scale-translation transform applied to a world point.
+NiPoint3 ToModel(const NiTransform& world, const NiPoint3& point) {
+  const NiPoint3 d = point - world.m_Translate;
+  const float scale = world.m_fScale != 0.0f ? 1.0f / world.m_fScale : 0.0f;
+  NiPoint3 out;
+  out.x = (world.m_Rotate.GetEntry(0, 0) * d.x + world.m_Rotate.GetEntry(1, 0) * d.y + world.m_Rotate.GetEntry(2, 0) * d.z) * scale;
+  out.y = (world.m_Rotate.GetEntry(0, 1) * d.x + world.m_Rotate.GetEntry(1, 1) * d.y + world.m_Rotate.GetEntry(2, 1) * d.z) * scale;
+  out.z = (world.m_Rotate.GetEntry(0, 2) * d.x + world.m_Rotate.GetEntry(1, 2) * d.y + world.m_Rotate.GetEntry(2, 2) * d.z) * scale;
+  return out;
+}
+// A world direction in model space (rotation only).
+NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction) {
+  NiTransform rotation = world;
+  rotation.m_Translate = NiPoint3(0.0f, 0.0f, 0.0f);
+  rotation.m_fScale = 1.0f;
+  return ToModel(rotation, direction);
+}
+
+NiPoint3 Normalised(const NiPoint3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0.0f ? NiPoint3(v.x / length, v.y / length, v.z / length) : v;
+}
+
+}  // namespace
+
+// --- Names, macros, keys ---------------------------------------------------------------
 
 const char* QXLightingShader::GetFeatureName(uint32_t feature) {
   // Feature 12 is the two-character tree word shared with the tree form's type name.
@@ -30,4 +271,428 @@ void QXLightingShader::GetTechniqueName(uint32_t technique, char* buffer, size_t
     if (technique & part.m_bit) name.Append(part.m_name);
   }
   name.Append(GetFeatureName((technique >> 21) & 0x3F));
+}
+
+uint32_t QXLightingShader::GetMacros(uint32_t technique, D3DXMACRO* list) {
+  if (list == nullptr) return 0;
+  uint32_t count = 0;
+  list[count++] = {"NUM_POINT_LIGHTS", kDigits[(technique >> 4) & 7]};
+  list[count++] = {"NUM_POINT_SHADOW_LIGHTS", kDigits[(technique >> 7) & 7]};
+  struct Bit {
+    uint32_t m_bit;
+    const char* m_name;
+  };
+  static constexpr Bit kBits[] = {{0x1, "VC"},          {0x2, "SKINNED"},         {0x4, "MODELSPACENORMALS"},
+                                  {0x8, "PACKED_TANGENT"}, {0x400, "SPECULAR"},   {0x800, "SOFT_LIGHTING"},
+                                  {0x4000, "SHADOW_DIR"}, {0x8000, "DEFSHADOW"},  {0x1000, "RIM_LIGHTING"},
+                                  {0x2000, "BACK_LIGHTING"}, {0x10000, "PROJECTED_UV"}, {0x20000, "ANISO_LIGHTING"},
+                                  {0x40000, "AMBIENT_SPECULAR"}, {0x80000, "WORLD_MAP"}};
+  for (const Bit& bit : kBits)
+    if (technique & bit.m_bit) list[count++] = {bit.m_name, ""};
+  static const char* const kFeatureMacros[20][3] = {
+      {}, {"ENVMAP"}, {"GLOWMAP"}, {"PARALLAX"}, {"FACEGEN"}, {"FACEGEN_RGB_TINT"}, {"HAIR"}, {"PARALLAX_OCC"},
+      {"MULTI_TEXTURE", "LANDSCAPE"}, {"LODLANDSCAPE"}, {}, {"MULTI_LAYER_PARALLAX", "ENVMAP"}, {"TREE_ANIM"},
+      {"LODOBJECTS"}, {"MULTI_INDEX", "SPARKLE"}, {"LODOBJECTSHD"}, {"EYE"}, {"CLOUD", "INSTANCED"},
+      {"LODLANDSCAPE", "LODLANDNOISE"}, {"MULTI_TEXTURE", "LANDSCAPE", "LOD_LAND_BLEND"}};
+  const uint32_t feature = Feature(technique);
+  if (feature < 20)
+    for (const char* macro : kFeatureMacros[feature])
+      if (macro != nullptr) list[count++] = {macro, ""};
+  list[count] = {nullptr, nullptr};
+  return count;
+}
+
+uint32_t QXLightingShader::GetVertexKey(uint32_t technique) {
+  uint32_t key = technique & 0x9000Fu;
+  if (technique & 0x70u) key += 0x10;
+  if (technique & (0x400u | 0x1000u | 0x40000u)) key |= 0x400;
+  return key | (technique & kFeatureMask);
+}
+
+uint32_t QXLightingShader::GetPixelKey(uint32_t technique) {
+  uint32_t key = technique;
+  if (key & 0x100000u) {
+    key = (key & ~0x100000u) | 0x2u | 0x4u;
+  } else if ((key & 0x4u) == 0) {
+    key &= ~0x2u;
+  }
+  return (key & ~0x8u) | 0x1u;
+}
+
+void QXLightingShader::FormatPackageFileName(uint32_t packageKey, char* buffer, size_t size) {
+  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "P%X.fxp", packageKey);
+}
+
+const char* QXLightingShader::GetVertexConstantName(uint32_t index) {
+  return index < kVertexConstantCount ? kVertexConstants[index]
+                                      : "Add-your-constant-to-QXLightingShaderVertexConstants::GetString()";
+}
+const char* QXLightingShader::GetPixelConstantName(uint32_t index) {
+  return index < kPixelConstantCount ? kPixelConstants[index]
+                                     : "Add-your-constant-to-QXLightingShaderPixelConstants::GetString()";
+}
+const char* QXLightingShader::GetSamplerName(uint32_t index) {
+  return index < kSamplerCount ? kSamplers[index] : "Add-your-texture-to-QXLightingShaderTextures::GetString";
+}
+uint32_t QXLightingShader::GetVertexConstantSize(uint32_t index) {
+  return index < kVertexConstantCount ? kVertexSizes[index] : 0;
+}
+uint32_t QXLightingShader::GetPixelConstantSize(uint32_t index, uint32_t technique) {
+  if (index <= 1) return (technique >> 4) & 7;
+  if (index == 4) return 3;
+  if (index == 5 || index >= 14) return 0;
+  return 1;
+}
+
+// --- The shader ------------------------------------------------------------------------
+
+QXLightingShader::QXLightingShader() : QXShader(kShaderType) {
+  m_kPackageCounts.reserve(256);
+  m_pDeclarations = std::make_unique<QXLightingShaderDeclarations>();
+  s_pShader = this;
+}
+
+QXLightingShader::~QXLightingShader() {
+  // The maps go with the shader: nothing is left queued for them.
+  m_pDeclarations->ReleaseAll();
+  m_kPackageCounts.clear();
+  if (s_pShader == this) s_pShader = nullptr;
+}
+
+void QXLightingShader::ReleaseAll() {
+  m_pDeclarations->ReleaseAll();
+  for (uint32_t key : {0x1u, 0x401u, 0x5u, 0x7u, 0x10001u, 0x1200005u, 0x1000001u, 0x2600001u, 0x1280005u, 0x2480005u,
+                       0x1A80001u, 0x1A90001u, 0x1E80001u, 0x1E90001u})
+    ReleasePackage(key);
+}
+
+QXLightingShader* QXLightingShader::GetShader() { return s_pShader; }
+
+void QXLightingShader::SetLandNoise(bool on) { s_bLandNoise = on; }
+bool QXLightingShader::GetLandNoise() { return s_bLandNoise; }
+
+bool QXLightingShader::IsTechniqueAvailable(uint32_t technique) {
+  QXVertexShader* vertex = nullptr;
+  QXPixelShader* pixel = nullptr;
+  return GetVertexShaders().Find(GetVertexKey(technique), vertex) && GetPixelShaders().Find(GetPixelKey(technique), pixel);
+}
+
+uint32_t QXLightingShader::FindBestTechnique(uint32_t technique) {
+  static constexpr uint32_t kMasks[] = {0x800, 0x1000, 0x2000, 0x3800, 0x20000, 0x400, 0x40000, 0x40400, 0x3C00, 0x23C00};
+  uint32_t last = technique;
+  auto search = [&](uint32_t from) {
+    last = from;
+    if (IsTechniqueAvailable(from)) return true;
+    for (uint32_t mask : kMasks) {
+      last = from & ~mask;
+      if (IsTechniqueAvailable(last)) return true;
+    }
+    return false;
+  };
+  if (search(technique)) return last;
+  if (Feature(technique) == 14) return technique;
+  search(technique & ~kFeatureMask);
+  return last;
+}
+
+bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
+  uint32_t technique = techniqueID - kFirstTechnique;
+  if (techniqueID < kFirstTechnique || technique >= kTechniqueLimit) {
+    QX_REPORT("Bad technique id in lighting shader.");
+    return false;
+  }
+  if (Feature(technique) == 18 && !s_bLandNoise) technique = (technique & ~kFeatureMask) | (9u << 21);
+  if (!IsCompileOnDemand()) technique = FindBestTechnique(technique);
+  if (!BeginTechnique(GetVertexKey(technique), GetPixelKey(technique))) return false;
+  m_uiCurrentTechnique = technique;
+  // Filters, and the declaration of the attribute bits.
+  Filter(kDiffuseSampler, 6);
+  Filter(kNormalSampler, 6);
+  const uint32_t feature = Feature(technique);
+  if (feature == 8 || feature == 19) {
+    m_iCurrentDeclaration = QXLightingShaderDeclarations::kLandscape;
+  } else if (feature == 16) {
+    m_iCurrentDeclaration = QXLightingShaderDeclarations::kEye;
+  } else {
+    m_iCurrentDeclaration = static_cast<int32_t>(2 * (technique & 0xF));
+  }
+  // Skinned vertices come in world space.
+  if (technique & 0x2) StageColumns(kWorldViewProj, ViewProjection(), 4);
+  return true;
+}
+
+void QXLightingShader::RestoreTechnique(uint32_t) { EndTechnique(); }
+
+void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
+  if (material == nullptr || material->GetType() != 2) return;
+  const auto* lighting = static_cast<const QXLightingShaderMaterial*>(material);
+  // The current texture-coordinate pair.
+  const float texcoord[4] = {lighting->m_fCurrentOffsetU, lighting->m_fCurrentOffsetV, lighting->m_fCurrentScaleU,
+                             lighting->m_fCurrentScaleV};
+  StageVertex(kTexcoordOffset, texcoord, 1);
+  // Specular.
+  if (m_uiCurrentTechnique & 0x400) {
+    const float scale = lighting->m_fSpecularColorScale;
+    const float specular[4] = {lighting->m_afSpecularColor[0] * scale, lighting->m_afSpecularColor[1] * scale,
+                               lighting->m_afSpecularColor[2] * scale, lighting->m_fSpecularPower};
+    StagePixel(kSpecularColor, specular, 1);
+    if (m_uiCurrentTechnique & (0x4 | 0x100000)) {
+      Bind(kSpecularSampler, lighting->m_spFourthTexture, lighting->m_uiClampMode);
+      Filter(kSpecularSampler, 6);
+    }
+  }
+  // The diffuse and normal maps.
+  const uint32_t feature = Feature(m_uiCurrentTechnique);
+  if (feature != 8 && feature != 19) {
+    Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);
+    Bind(kNormalSampler, lighting->m_spNormalTexture, lighting->m_uiClampMode);
+  }
+}
+
+void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
+  if (pass == nullptr || pass->m_pGeometry == nullptr) return;
+  NiGeometry* geometry = pass->m_pGeometry;
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(pass->m_pShaderProperty);
+  const uint32_t technique = m_uiCurrentTechnique;
+  const uint32_t feature = Feature(technique);
+  // Lighting in model space unless skinned or reflecting.
+  const bool modelSpace = (technique & 0x2) == 0 && feature != 1 && feature != 11 && feature != 16;
+  const NiTransform& world = geometry->GetWorldTransform();
+  const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
+  if (!modelSpace && (technique & 0x2) == 0) StageColumns(kWorld, WorldMatrix(world, offset), 3);
+  if ((technique & 0x2) == 0) StageColumns(kWorldViewProj, WorldMatrix(world, offset) * ViewProjection(), 4);
+  const bool bright = QXShaderManager::GetBrightLight();
+  // The sun.
+  QXLight* sun = pass->m_ucLightCount > 0 && pass->m_ppLights != nullptr ? pass->m_ppLights[0] : nullptr;
+  NiLight* sunLight = sun != nullptr ? sun->GetLight() : nullptr;
+  float sunColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float sunDirection[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  if (sunLight != nullptr) {
+    const float scale = bright ? 0.0f : sunLight->GetDimmer() * QXShaderManager::GetImageSpaceData().m_afData[6];
+    const NiColor diffuse = sunLight->GetDiffuseColor();
+    sunColour[0] = diffuse.r * scale;
+    sunColour[1] = diffuse.g * scale;
+    sunColour[2] = diffuse.b * scale;
+    // A directional light shines along its x axis.
+    const NiMatrix3& rotation = sunLight->GetWorldRotate();
+    NiPoint3 toLight = Normalised(NiPoint3(-rotation.GetEntry(0, 0), -rotation.GetEntry(1, 0), -rotation.GetEntry(2, 0)));
+    if (modelSpace) toLight = Normalised(DirectionToModel(world, toLight));
+    sunDirection[0] = toLight.x;
+    sunDirection[1] = toLight.y;
+    sunDirection[2] = toLight.z;
+  }
+  StagePixel(kDirLightColor, sunColour, 1);
+  StagePixel(kDirLightDirection, sunDirection, 1);
+  // Directional ambient: per colour channel (+X-X, +Y-Y, +Z-Z halves, average).
+  const QXShaderManager::DirectionalAmbient& ambient = QXShaderManager::GetDirectionalAmbient();
+  float rows[12];
+  for (int c = 0; c < 3; ++c) {
+    NiPoint3 axis(ambient.m_afDifferences[0][c], ambient.m_afDifferences[1][c], ambient.m_afDifferences[2][c]);
+    if (modelSpace) axis = DirectionToModel(world, axis);
+    rows[c * 4 + 0] = axis.x;
+    rows[c * 4 + 1] = axis.y;
+    rows[c * 4 + 2] = axis.z;
+    rows[c * 4 + 3] = ambient.m_afAverage[c];
+  }
+  StagePixel(kDirectionalAmbient, rows, 3);
+  // Alpha, and the fades.
+  float materialData[4] = {property != nullptr ? property->m_fEnvmapLODFade : 1.0f,
+                           property != nullptr ? property->m_fSpecularLODFade : 1.0f,
+                           property != nullptr ? property->GetAlpha() : 1.0f, 0.0f};
+  StagePixel(kMaterialData, materialData, 1);
+  // Emission.
+  float emit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (bright) {
+    const float* colour = QXShaderManager::GetBrightLightColor();
+    for (int i = 0; i < 3; ++i) emit[i] = colour[i];
+  } else if (property != nullptr && property->GetEmitColor() != nullptr) {
+    for (int i = 0; i < 3; ++i) emit[i] = property->GetEmitColor()[i] * property->m_fEmissiveMultiple;
+  }
+  StagePixel(kEmitColor, emit, 1);
+  // Point lights after the sun.
+  const uint32_t points = (technique >> 4) & 7;
+  if (points > 0) {
+    float positions[7 * 4] = {}, colours[7 * 4] = {};
+    for (uint32_t i = 0; i < points && i + 1 < pass->m_ucLightCount; ++i) {
+      QXLight* light = pass->m_ppLights[i + 1];
+      NiLight* kit = light != nullptr ? light->GetLight() : nullptr;
+      if (kit == nullptr) {
+        QX_REPORT("If the SSL is non-null, the NiLight should also be non-NULL.");
+        continue;
+      }
+      const float scale = bright ? 0.0f : kit->GetDimmer() * light->GetFade();
+      const NiColor diffuse = kit->GetDiffuseColor();
+      colours[i * 4 + 0] = diffuse.r * scale;
+      colours[i * 4 + 1] = diffuse.g * scale;
+      colours[i * 4 + 2] = diffuse.b * scale;
+      const NiPoint3 position = kit->GetWorldTranslate();
+      const float radius = light->GetRadius();
+      if (modelSpace) {
+        const NiPoint3 local = ToModel(world, position);
+        const float worldScale = world.m_fScale != 0.0f ? world.m_fScale : 1.0f;
+        positions[i * 4 + 0] = local.x;
+        positions[i * 4 + 1] = local.y;
+        positions[i * 4 + 2] = local.z;
+        positions[i * 4 + 3] = radius / worldScale;
+      } else {
+        positions[i * 4 + 0] = position.x - offset.x;
+        positions[i * 4 + 1] = position.y - offset.y;
+        positions[i * 4 + 2] = position.z - offset.z;
+        positions[i * 4 + 3] = radius;
+      }
+    }
+    StagePixel(kPointLightPosition, positions, points);
+    StagePixel(kPointLightColor, colours, points);
+  }
+  // The eye, for the specular and rim terms.
+  if (technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) {
+    NiPoint3 eye = offset;
+    if (const NiCamera* camera = QXShaderManager::GetCurrentCamera()) eye = camera->GetWorldLocation();
+    const NiPoint3 at = modelSpace ? ToModel(world, eye) : eye - offset;
+    const float position[4] = {at.x, at.y, at.z, 1.0f};
+    StageVertex(kEyePosition, position, 1);
+  }
+  // Depth states.
+  if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer(); renderer != nullptr && property != nullptr) {
+    if (NiDX9RenderState* state = renderer->GetRenderState()) {
+      if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+      if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 0);
+    }
+  }
+  CommitStaged();
+}
+
+void QXLightingShader::RestoreGeometry(QXRenderPass* pass) {
+  auto* property = pass != nullptr ? NiDynamicCast<QXLightingShaderProperty>(pass->m_pShaderProperty) : nullptr;
+  if (property == nullptr) return;
+  if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) {
+    if (NiDX9RenderState* state = renderer->GetRenderState()) {
+      if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+      if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 1);
+    }
+  }
+}
+
+IDirect3DVertexDeclaration9* QXLightingShader::GetVertexDeclaration(NiGeometry*, QXShaderProperty* property) {
+  if (property == nullptr) return nullptr;
+  int32_t index = 0;
+  if (property->GetFlag(14) || property->GetFlag(46)) {
+    index = QXLightingShaderDeclarations::kLandscape;
+  } else if (property->GetFlag(17)) {
+    index = QXLightingShaderDeclarations::kEye;
+  } else {
+    index = 2 * ((property->GetFlag(40) ? 8 : 0) | (property->GetFlag(12) ? 4 : 0) | (property->GetFlag(1) ? 2 : 0) |
+                 (property->GetFlag(37) ? 1 : 0));
+  }
+  return m_pDeclarations->GetDeclaration(static_cast<uint32_t>(index));
+}
+
+void QXLightingShader::CreateVertexShader(uint32_t vertexKey) {
+  D3DXMACRO macros[kMaxMacros];
+  CompileRequest request = MakeCompileRequest(vertexKey, macros);
+  request.m_uiConstantCount = kVertexConstantCount;
+  request.m_pfnConstantName = &GetVertexConstantName;
+  request.m_pfnVertexConstantSize = &GetVertexConstantSize;
+  CompileVertexShader(request);
+}
+
+void QXLightingShader::CreatePixelShader(uint32_t pixelKey) {
+  D3DXMACRO macros[kMaxMacros];
+  CompileRequest request = MakeCompileRequest(pixelKey, macros);
+  request.m_uiConstantCount = kPixelConstantCount;
+  request.m_pfnConstantName = &GetPixelConstantName;
+  request.m_pfnPixelConstantSize = &GetPixelConstantSize;
+  request.m_uiSamplerCount = kSamplerCount;
+  request.m_pfnSamplerName = &GetSamplerName;
+  CompilePixelShader(request);
+}
+
+QXShader::CompileRequest QXLightingShader::MakeCompileRequest(uint32_t key, D3DXMACRO* macros) {
+  GetMacros(key, macros);
+  CompileRequest request;
+  request.m_uiTechniqueID = key;
+  request.m_pcShaderName = "Lighting";
+  request.m_iVersion = kPackageVersion;
+  request.m_pkMacros = macros;
+  return request;
+}
+
+// --- Packages -----------------------------------------------------------------------------
+
+bool QXLightingShader::LoadFromPackage(QXFile& package) {
+  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
+  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
+}
+
+void QXLightingShader::RequestPackage(uint32_t packageKey) {
+  m_kPackageLock.Lock();
+  auto found = m_kPackageCounts.find(packageKey);
+  const bool added = found == m_kPackageCounts.end();
+  if (added) {
+    // One reference for the caller, one for the pending load.
+    m_kPackageCounts.emplace(packageKey, 2u);
+  } else {
+    ++found->second;
+  }
+  m_kPackageLock.Unlock();
+  if (!added) return;
+  if (t_bBatching) {
+    m_kBatchQueue.push_back(packageKey);
+  } else {
+    m_kPendingLock.Lock();
+    m_kPendingQueue.push_back(packageKey);
+    m_kPendingLock.Unlock();
+  }
+}
+
+void QXLightingShader::ReleasePackage(uint32_t packageKey) {
+  m_kPackageLock.Lock();
+  auto found = m_kPackageCounts.find(packageKey);
+  bool unload = false;
+  if (found != m_kPackageCounts.end() && --found->second == 0) {
+    m_kPackageCounts.erase(found);
+    unload = true;
+  }
+  m_kPackageLock.Unlock();
+  if (unload) {
+    if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull())
+      packages->RequestUnload(packageKey, &GetPixelShaders());
+  }
+}
+
+uint32_t QXLightingShader::GetPackageCount(uint32_t packageKey) {
+  m_kPackageLock.Lock();
+  auto found = m_kPackageCounts.find(packageKey);
+  const uint32_t count = found != m_kPackageCounts.end() ? found->second : 0;
+  m_kPackageLock.Unlock();
+  return count;
+}
+
+void QXLightingShader::LoadPackageFile(const char* fileName) {
+  if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull())
+    packages->LoadShaderCacheFile("Lighting", fileName, kPackageVersion, &GetVertexShaders(), &GetPixelShaders());
+}
+
+void QXLightingShader::FlushPackageQueue() {
+  m_kPendingLock.Lock();
+  m_kBatchQueue.insert(m_kBatchQueue.end(), m_kPendingQueue.begin(), m_kPendingQueue.end());
+  m_kPendingQueue.clear();
+  m_kPendingLock.Unlock();
+  std::sort(m_kBatchQueue.begin(), m_kBatchQueue.end());
+  for (uint32_t key : m_kBatchQueue) {
+    char name[32];
+    FormatPackageFileName(key, name, sizeof(name));
+    LoadPackageFile(name);
+    ReleasePackage(key);
+  }
+  m_kBatchQueue.clear();
+  t_bBatching = false;
+}
+
+void QXLightingShader::LoadBasePackages() {
+  RequestPackage(0x800C05);
+  for (const char* name : {"V800405.fxp", "VC00401.fxp", "V800400.fxp"}) LoadPackageFile(name);
+  FlushPackageQueue();
+  // Start-up runs on the render thread: the programs go into the maps now.
+  if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull()) packages->ProcessQueues();
 }

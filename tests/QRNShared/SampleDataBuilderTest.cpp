@@ -44,9 +44,15 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
                            SampleData::kImageSpaceShaderPackage}) {
     EXPECT_TRUE(folder.Exists(std::string("Data/") + name)) << name;
   }
-  // The shader packages: nine empty sections (counts 0 and 0), and the image-space shaders' records,
+  // The shader packages: nine sections, all empty (counts 0 and 0) but the lighting section (the
+  // seventh), which holds two vertex and eight pixel programs; and the image-space shaders' records,
   // the first FXAA's vertex program.
-  EXPECT_EQ(folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage), std::string(72, '\0'));
+  const std::string shared = folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage);
+  ASSERT_GT(shared.size(), 72u);
+  EXPECT_EQ(shared.substr(0, 48), std::string(48, '\0'));
+  EXPECT_EQ(shared.substr(48, 8), std::string("\x02\0\0\0\x08\0\0\0", 8));
+  EXPECT_EQ(shared.substr(56, 4), "QXVS");
+  EXPECT_EQ(shared.substr(shared.size() - 16), std::string(16, '\0'));
   const std::string imageSpace = folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage);
   ASSERT_GT(imageSpace.size(), 59u * (48 + 90));
   EXPECT_EQ(imageSpace.substr(0, 4), "QXVS");

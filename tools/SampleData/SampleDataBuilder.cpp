@@ -11,6 +11,16 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "tools/Qxa/QxaWriter.h"
+#include "tools/SampleData/SampleBox.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXMain/QXStream.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +182,60 @@ std::string SampleModel(const char* name) {
   return std::string("Tarnwick sample model stand-in: ") + name + "\n";
 }
 
+// A 4 x 4 uncompressed 32-bit DDS texture with its mip chain (4, 2, 1):
+// lighting materials refuse textures without mips.
+std::string MippedTexture() {
+  std::string dds = "DDS ";
+  const uint32_t header[31] = {124,  0x2100F, 4, 4, 16, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               32,   0x41,   0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x401008,
+                               0,    0,      0, 0};
+  for (uint32_t word : header) PutU32(dds, word);
+  for (int i = 0; i < 16 + 4 + 1; ++i) PutU32(dds, i % 2 ? 0xFF8B5A2Bu : 0xFF6B4423u);
+  return dds;
+}
+
+// The crate: a box of half-size 32 with a lighting property whose texture set names the crate texture.
+std::string CrateModel() {
+  NiPointer<NiTriShapeData> data = BuildBoxData(32.0f);
+  NiPointer<NiTriShape> box = new NiTriShape(data);
+  box->SetName("Crate01");
+  QXShaderSDM::Startup();
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, "textures\\sample\\crate.dds");
+  material.SetTextureSet(set);
+  property->SetMaterial(&material, true);
+  box->SetShaderProperty(property);
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Crate");
+  root->AttachChild(box);
+  QXStream stream;
+  stream.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  std::string bytes;
+  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
+  NiFree(buffer);
+  return bytes;
+}
+
+// A program file of several records ("QXFX", counts, vertex records, pixel records).
+std::string ProgramFile(const std::vector<FxpPack::Program>& programs) {
+  std::string out = "QXFX";
+  uint32_t vertices = 0;
+  for (const FxpPack::Program& program : programs) vertices += program.m_vertex ? 1 : 0;
+  PutU32(out, vertices);
+  PutU32(out, static_cast<uint32_t>(programs.size()) - vertices);
+  for (bool vertex : {true, false})
+    for (const FxpPack::Program& program : programs)
+      if (program.m_vertex == vertex) {
+        const std::vector<uint8_t> record = FxpPack::RecordBytes(program);
+        out.append(record.begin(), record.end());
+      }
+  return out;
+}
+
 bool WriteLooseFile(const std::string& folder, const char* relative, const std::string& contents, Result& result) {
   const std::filesystem::path path = std::filesystem::path(folder) / relative;
   std::error_code ignored;
@@ -287,16 +351,70 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
   result.m_files.push_back(kArchiveName);
-  if (!WriteLooseFile(folder, kLooseModel, SampleModel("crate"), result)) return result;
-  if (!WriteLooseFile(folder, kLooseTexture, SampleTexture(), result)) return result;
+  if (!WriteLooseFile(folder, kLooseModel, CrateModel(), result)) return result;
+  if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
 
-  // The shader packages: the shared package's shaders have no FX source
-  // yet, so its every section is empty (counts 0 and 0); the image-space
+  // The shader packages. The shared package's lighting section holds the
+  // programs of the plain lit technique with 0 to 7 point lights; the other
+  // shaders have no FX source yet, so their sections are empty (counts 0
+  // and 0). The lighting folder gets the base packages the editor loads at
+  // start-up and the package of the plain lit technique; the image-space
   // package is compiled from the engine's image-space FX sources.
-  const std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
+  std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
+  std::string buildError;
+  std::vector<FxpPack::Program> plainPixels;
+  for (uint32_t lights = 0; lights < 8; ++lights) {
+    const uint32_t technique = lights << 4;
+    FxpPack::Program pixel;
+    const uint32_t pixelKey = QXLightingShader::GetPixelKey(technique);
+    if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, pixelKey, &pixel, &buildError)) {
+      result.m_error = "cannot build the lighting programs: " + buildError;
+      return result;
+    }
+    plainPixels.push_back(pixel);
+    sections[FxpPack::FindSection("Lighting")].push_back(pixel);
+    if (lights > 1) continue;
+    FxpPack::Program vertex;
+    const uint32_t vertexKey = QXLightingShader::GetVertexKey(technique);
+    if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, vertexKey, &vertex, &buildError)) {
+      result.m_error = "cannot build the lighting programs: " + buildError;
+      return result;
+    }
+    sections[FxpPack::FindSection("Lighting")].push_back(vertex);
+  }
+  const std::string lightingFolder = "shadersfx/Lighting/059/";
+  char fileName[32];
+  std::snprintf(fileName, sizeof(fileName), "P%X.fxp", QXLightingShader::GetPackageKey(QXLightingShader::GetPixelKey(0)));
+  if (!WriteLooseFile(folder, (lightingFolder + fileName).c_str(), ProgramFile(plainPixels), result)) return result;
+  for (uint32_t key : {0x800405u, 0xC00401u, 0x800400u}) {
+    FxpPack::Program vertex;
+    std::snprintf(fileName, sizeof(fileName), "V%X.fxp", key);
+    if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, key, &vertex, &buildError) ||
+        !WriteLooseFile(folder, (lightingFolder + fileName).c_str(), ProgramFile({vertex}), result)) {
+      result.m_error = "cannot build the lighting programs: " + buildError;
+      return result;
+    }
+  }
+  {
+    std::vector<FxpPack::Program> pixels;
+    for (uint32_t lights = 0; lights < 8; ++lights) {
+      FxpPack::Program pixel;
+      if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, 0x800C05u | (lights << 4), &pixel, &buildError)) {
+        result.m_error = "cannot build the lighting programs: " + buildError;
+        return result;
+      }
+      pixels.push_back(pixel);
+    }
+    if (!WriteLooseFile(folder, (lightingFolder + "P800C05.fxp").c_str(), ProgramFile(pixels), result)) return result;
+  }
+  // The FX source for run-time compiles.
+  {
+    std::ifstream source(TARNWICK_LIGHTING_FX, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    if (!WriteLooseFile(folder, "Shaders/Lighting.fx", text, result)) return result;
+  }
   const std::vector<uint8_t> shared = FxpPack::SharedPackageBytes(sections);
   std::vector<uint8_t> imageSpace;
-  std::string buildError;
   if (!FxpPack::BuildImageSpaceShaders(TARNWICK_IMAGESPACE_FX_DIR, &imageSpace, &buildError)) {
     result.m_error = "cannot build " + std::string(kImageSpaceShaderPackage) + ": " + buildError;
     return result;
@@ -306,6 +424,25 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   result.m_ok = true;
   return result;
+}
+
+bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
+                            std::string* error) {
+  FxpPack::ProgramSource source;
+  source.m_vertex = vertex;
+  source.m_techniqueID = key;
+  source.m_fxPath = fxPath;
+  D3DXMACRO macros[QXLightingShader::kMaxMacros];
+  const uint32_t count = QXLightingShader::GetMacros(key, macros);
+  for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
+  const uint32_t constants = vertex ? QXLightingShader::kVertexConstantCount : QXLightingShader::kPixelConstantCount;
+  for (uint32_t i = 0; i < constants; ++i)
+    source.m_constants.push_back(vertex ? QXLightingShader::GetVertexConstantName(i)
+                                        : QXLightingShader::GetPixelConstantName(i));
+  if (!vertex)
+    for (uint32_t i = 0; i < QXLightingShader::kSamplerCount; ++i)
+      source.m_samplers.push_back(QXLightingShader::GetSamplerName(i));
+  return FxpPack::CompileProgram(source, out, error);
 }
 
 }  // namespace SampleData

@@ -10,8 +10,9 @@
 //   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
-//   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files
+//   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files (a lit box, its texture with mips)
 //   SHADERSFX\Shaders001.fxp, SHADERSFX\Imagespace002.fxp  shader packages
+//   shadersfx\Lighting\059\*.fxp, Shaders\Lighting.fx     lighting packages and FX source
 //
 // The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
 // RewriteHeaderData, CloseQRN), so the files have the layout the reader
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/FxpPack/FxpBuilder.h"
 
 namespace SampleData {
 
@@ -45,5 +48,10 @@ struct Result {
 // Writes the sample files into folder (created when missing; '/' or '\'
 // separators). Existing files of the same names are replaced.
 Result BuildSampleDataFolder(const std::string& folder);
+
+// One program of the lighting shader's program key (vertex or pixel),
+// compiled from the FX file at fxPath with the key's macros and the shader's
+// constant and sampler tables; false with the reason in error.
+bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
 
 }  // namespace SampleData

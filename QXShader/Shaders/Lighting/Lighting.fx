@@ -1,0 +1,149 @@
+// The lighting shader's programs (QXLightingShader): one source for every
+// technique, chosen by the macros of the program key. Covered: the base
+// feature, vertex colours (VC), skinning (SKINNED), model-space normal maps
+// (MODELSPACENORMALS), packed tangents, specular (SPECULAR), 0-7 point lights
+// and the sun; other features draw as the base feature.
+//
+// Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
+// projection), World c4-c6, EyePosition c7, TexcoordOffset c13 (offset U, V,
+// scale U, V), Bones c22 on (three rows per bone). Pixel: PointLightPosition
+// c0-c6 (position, radius), PointLightColor c7-c13, DirLightDirection c14
+// (towards the sun), DirLightColor c15, DirectionalAmbient c16-c18 (per
+// channel: axis weights and the average), MaterialData c19 (envmap fade,
+// specular fade, alpha), EmitColor c20, SpecularColor c22 (colour, power).
+// Samplers: DiffuseSampler s0, NormalSampler s1, SpecularSampler s2.
+
+VARYING vec2 uv;
+VARYING vec3 surfacePosition;
+VARYING vec3 normalV;
+VARYING vec3 tangentV;
+VARYING vec3 binormalV;
+VARYING vec4 vertexColor;
+VARYING vec3 eyeV;
+
+#ifdef VSHADER
+in vec4 POSITION;
+in vec4 TEXCOORD0;
+#ifndef MODELSPACENORMALS
+in vec4 NORMAL;
+in vec4 BINORMAL;
+#ifndef PACKED_TANGENT
+in vec4 TANGENT;
+#endif
+#endif
+#ifdef VC
+in vec4 COLOR0;
+#endif
+#ifdef SKINNED
+in vec4 BLENDWEIGHT;
+in vec4 BLENDINDICES;
+uniform vec4 Bones[180] : register(c22);
+#endif
+uniform vec4 WorldViewProj[4] : register(c0);
+uniform vec4 EyePosition : register(c7);
+uniform vec4 TexcoordOffset : register(c13);
+
+#ifdef SKINNED
+// Row r of bone b's 3 x 4 matrix applied to v.
+vec3 BoneTransform(int b, vec4 v) {
+  return vec3(dot(Bones[3 * b], v), dot(Bones[3 * b + 1], v), dot(Bones[3 * b + 2], v));
+}
+#endif
+
+vec4 VS() {
+  vec4 p = vec4(POSITION.xyz, 1.0);
+  vec3 n = vec3(0.0, 0.0, 1.0);
+  vec3 b = vec3(0.0);
+  vec3 t = vec3(0.0);
+#ifndef MODELSPACENORMALS
+  n = NORMAL.xyz;
+  b = BINORMAL.xyz;
+#ifdef PACKED_TANGENT
+  t = cross(BINORMAL.xyz, NORMAL.xyz);
+#else
+  t = TANGENT.xyz;
+#endif
+#endif
+#ifdef SKINNED
+  vec3 position = vec3(0.0);
+  vec3 normal = vec3(0.0);
+  vec3 binormal = vec3(0.0);
+  vec3 tangent = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    int bone = int(BLENDINDICES[i] * 255.0 + 0.5);
+    float weight = BLENDWEIGHT[i];
+    position += weight * BoneTransform(bone, p);
+    normal += weight * BoneTransform(bone, vec4(n, 0.0));
+    binormal += weight * BoneTransform(bone, vec4(b, 0.0));
+    tangent += weight * BoneTransform(bone, vec4(t, 0.0));
+  }
+  p = vec4(position, 1.0);
+  n = normal;
+  b = binormal;
+  t = tangent;
+#endif
+  uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
+  surfacePosition = p.xyz;
+  normalV = n;
+  tangentV = t;
+  binormalV = b;
+#ifdef VC
+  vertexColor = COLOR0;
+#else
+  vertexColor = vec4(1.0);
+#endif
+  eyeV = EyePosition.xyz - p.xyz;
+  return vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+}
+#endif
+
+#ifdef PSHADER
+uniform vec4 PointLightPosition[7] : register(c0);
+uniform vec4 PointLightColor[7] : register(c7);
+uniform vec4 DirLightDirection : register(c14);
+uniform vec4 DirLightColor : register(c15);
+uniform vec4 DirectionalAmbient[3] : register(c16);
+uniform vec4 MaterialData : register(c19);
+uniform vec4 EmitColor : register(c20);
+uniform vec4 SpecularColor : register(c22);
+uniform sampler2D DiffuseSampler : register(s0);
+uniform sampler2D NormalSampler : register(s1);
+uniform sampler2D SpecularSampler : register(s2);
+
+vec4 PS() {
+  vec4 base = texture(DiffuseSampler, uv);
+  vec4 normalMap = texture(NormalSampler, uv);
+  vec3 mapped = normalMap.xyz * 2.0 - 1.0;
+#ifdef MODELSPACENORMALS
+  vec3 n = normalize(mapped);
+#else
+  vec3 n = normalize(tangentV * mapped.x + binormalV * mapped.y + normalize(normalV) * mapped.z);
+#endif
+  vec4 n4 = vec4(n, 1.0);
+  vec3 light = vec3(dot(DirectionalAmbient[0], n4), dot(DirectionalAmbient[1], n4), dot(DirectionalAmbient[2], n4));
+  light += DirLightColor.rgb * max(dot(n, DirLightDirection.xyz), 0.0);
+#if NUM_POINT_LIGHTS != 0
+  for (int i = 0; i < NUM_POINT_LIGHTS; ++i) {
+    vec3 toLight = PointLightPosition[i].xyz - surfacePosition;
+    float distance = length(toLight);
+    float radius = max(PointLightPosition[i].w, 0.0001);
+    float attenuation = clamp(1.0 - (distance * distance) / (radius * radius), 0.0, 1.0);
+    light += PointLightColor[i].rgb * attenuation * max(dot(n, toLight / max(distance, 0.0001)), 0.0);
+  }
+#endif
+  vec3 colour = base.rgb * light;
+#ifdef SPECULAR
+#ifdef MODELSPACENORMALS
+  float gloss = texture(SpecularSampler, uv).r;
+#else
+  float gloss = normalMap.a;
+#endif
+  vec3 halfway = normalize(DirLightDirection.xyz + normalize(eyeV));
+  colour += SpecularColor.rgb * DirLightColor.rgb * pow(max(dot(n, halfway), 0.0), max(SpecularColor.w, 1.0)) *
+            gloss * MaterialData.y;
+#endif
+  colour *= vertexColor.rgb;
+  colour += EmitColor.rgb;
+  return vec4(colour, base.a * vertexColor.a * MaterialData.z);
+}
+#endif

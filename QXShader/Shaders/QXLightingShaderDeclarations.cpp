@@ -1,0 +1,95 @@
+#include "QXShader/Shaders/QXLightingShaderDeclarations.h"
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+
+namespace {
+
+constexpr uint8_t kFloat1 = 0, kFloat2 = 1, kFloat3 = 2, kFloat4 = 3, kColor = 4, kHalf2 = 15, kHalf4 = 16;
+
+// The Direct3D usage and usage index of a kit shader parameter.
+bool UsageOf(uint8_t parameter, BYTE* usage, BYTE* index) {
+  *index = 0;
+  switch (parameter) {
+    case 0: *usage = D3DDECLUSAGE_POSITION; return true;
+    case 1: *usage = D3DDECLUSAGE_BLENDWEIGHT; return true;
+    case 2: *usage = D3DDECLUSAGE_BLENDINDICES; return true;
+    case 3: *usage = D3DDECLUSAGE_NORMAL; return true;
+    case 4: *usage = D3DDECLUSAGE_COLOR; return true;
+    case 5: *usage = D3DDECLUSAGE_TEXCOORD; return true;
+    case 13: *usage = D3DDECLUSAGE_TANGENT; return true;
+    case 14: *usage = D3DDECLUSAGE_BINORMAL; return true;
+    case 64: *usage = D3DDECLUSAGE_TEXCOORD; *index = 1; return true;
+    case 65: *usage = D3DDECLUSAGE_TEXCOORD; *index = 2; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+QXLightingShaderDeclarations::QXLightingShaderDeclarations() {
+  for (uint32_t attributes = 0; attributes < 16; ++attributes) {
+    for (uint32_t precision = 0; precision < 2; ++precision) {
+      const uint8_t position = precision == 0 ? kFloat3 : kHalf4;
+      const uint8_t vector = precision == 0 ? kFloat4 : kHalf4;
+      std::vector<Entry>& entries = m_akEntries[2 * attributes + precision];
+      entries.push_back({0, position});
+      if (attributes & 2) {
+        entries.push_back({1, vector});
+        entries.push_back({2, kColor});
+      }
+      if (attributes & 1) entries.push_back({4, vector});
+      entries.push_back({5, precision == 0 ? kFloat2 : kHalf2});
+      if ((attributes & 4) == 0) {
+        if (attributes & 8) {
+          entries.push_back({3, vector});
+          entries.push_back({14, vector});
+        } else {
+          entries.push_back({3, position});
+          entries.push_back({14, position});
+          entries.push_back({13, position});
+        }
+      }
+    }
+  }
+  m_akEntries[kLandscape] = {{0, kHalf4}, {3, kHalf4}, {4, kColor}, {5, kHalf2},
+                             {13, kHalf4}, {14, kHalf4}, {64, kColor}, {65, kColor}};
+  m_akEntries[kEye] = {{0, kFloat3}, {1, kFloat4}, {2, kColor}, {5, kFloat2},
+                       {3, kFloat3}, {14, kFloat3}, {13, kFloat3}, {64, kFloat1}};
+  for (uint32_t i = 0; i < kCount; ++i) GetDeclaration(i);
+}
+
+QXLightingShaderDeclarations::~QXLightingShaderDeclarations() { ReleaseAll(); }
+
+const std::vector<QXLightingShaderDeclarations::Entry>& QXLightingShaderDeclarations::GetEntries(uint32_t index) const {
+  static const std::vector<Entry> s_none;
+  return index < kCount ? m_akEntries[index] : s_none;
+}
+
+IDirect3DVertexDeclaration9* QXLightingShaderDeclarations::GetDeclaration(uint32_t index) {
+  if (index >= kCount) return nullptr;
+  if (m_apDeclarations[index] != nullptr) return m_apDeclarations[index];
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (device == nullptr) return nullptr;
+  std::vector<D3DVERTEXELEMENT9> elements;
+  WORD offset = 0;
+  for (const Entry& entry : m_akEntries[index]) {
+    BYTE usage = 0, usageIndex = 0;
+    if (!UsageOf(entry.m_ucParameter, &usage, &usageIndex)) continue;
+    elements.push_back({0, offset, entry.m_ucType, D3DDECLMETHOD_DEFAULT, usage, usageIndex});
+    offset = static_cast<WORD>(offset + IDirect3DVertexDeclaration9::GetTypeSize(entry.m_ucType));
+  }
+  elements.push_back(D3DDECL_END());
+  if (FAILED(device->CreateVertexDeclaration(elements.data(), &m_apDeclarations[index])))
+    m_apDeclarations[index] = nullptr;
+  return m_apDeclarations[index];
+}
+
+void QXLightingShaderDeclarations::ReleaseAll() {
+  for (IDirect3DVertexDeclaration9*& declaration : m_apDeclarations) {
+    if (declaration != nullptr) declaration->Release();
+    declaration = nullptr;
+  }
+}

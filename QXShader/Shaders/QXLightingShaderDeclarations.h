@@ -1,0 +1,40 @@
+#pragma once
+// QXLightingShaderDeclarations: the lighting shader's 34 vertex declarations,
+// one stream each: 0-31 by 2 x attribute bits (Vc, Sk, Msn, Pt) + precision
+// (0 full floats, 1 half floats), 32 the landscape's, 33 the eye's. Entries
+// are (kit shader parameter, kit type) pairs; the Direct3D objects are made
+// when the renderer has a device (at once, or on the first request).
+// Render thread.
+
+#include <cstdint>
+#include <vector>
+
+class IDirect3DVertexDeclaration9;
+
+class QXLightingShaderDeclarations {
+ public:
+  static constexpr uint32_t kCount = 34;
+  static constexpr int32_t kLandscape = 32;
+  static constexpr int32_t kEye = 33;
+
+  struct Entry {
+    uint8_t m_ucParameter;  // 0 position, 1 blend weights, 2 blend indices, 3 normal, 4 colour,
+                            // 5 texture coordinate 0, 13 tangent, 14 binormal, 64/65 extra texture coordinates
+    uint8_t m_ucType;       // the Direct3D declaration type numbers (1 FLOAT2, 2 FLOAT3, 3 FLOAT4, 4 D3DCOLOR, 15, 16)
+  };
+
+  QXLightingShaderDeclarations();
+  ~QXLightingShaderDeclarations();
+  QXLightingShaderDeclarations(const QXLightingShaderDeclarations&) = delete;
+  QXLightingShaderDeclarations& operator=(const QXLightingShaderDeclarations&) = delete;
+
+  const std::vector<Entry>& GetEntries(uint32_t index) const;
+  // The Direct3D declaration (not counted), or null without a device or index.
+  IDirect3DVertexDeclaration9* GetDeclaration(uint32_t index);
+  // Releases the Direct3D objects (made again on request).
+  void ReleaseAll();
+
+ private:
+  std::vector<Entry> m_akEntries[kCount];
+  IDirect3DVertexDeclaration9* m_apDeclarations[kCount] = {};
+};

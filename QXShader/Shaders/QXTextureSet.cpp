@@ -1,0 +1,3 @@
+#include "QXShader/Shaders/QXTextureSet.h"
+
+const NiRTTI QXTextureSet::ms_RTTI("QXTextureSet", &NiObject::ms_RTTI);

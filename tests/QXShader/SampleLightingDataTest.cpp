@@ -1,0 +1,71 @@
+// The sample Data folder's lit crate and lighting programs: Crate.nif holds a
+// box with a lighting property whose texture set names Crate.dds, the texture
+// has its mip chain, and the lighting packages hold their programs.
+
+#include "LightingTestSupport.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXStream.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+}  // namespace
+
+// No message handler of its own: the crate's texture warnings (no texture database here) are dropped.
+TEST(SampleLightingData, TheCrateIsALitBoxWhoseTextureHasMipsAndTheLightingPackagesHoldPrograms) {
+  QXShaderSDM::Startup();
+  QXShaderManager::RegisterClasses();
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path data = folder.GetPath() / "Data";
+  const SampleData::Result result = SampleData::BuildSampleDataFolder(data.string());
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+
+  QXStream::RegisterBlockTypes();
+  QXStream stream;
+  ASSERT_TRUE(stream.LoadFromFile((data / SampleData::kLooseModel).string().c_str())) << stream.GetLastErrorMessage();
+  auto* root = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetArrayCount(), 1u);
+  NiGeometry* box = root->GetAt(0)->IsGeometry();
+  ASSERT_NE(box, nullptr);
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(box->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  ASSERT_NE(property->GetLightingMaterial(), nullptr);
+  EXPECT_EQ(property->GetLightingMaterial()->GetFeature(), 0);
+  ASSERT_NE(property->GetLightingMaterial()->GetTextureSet(), nullptr);
+  EXPECT_STREQ(property->GetLightingMaterial()->GetTextureSet()->GetTexturePath(0), "textures\\sample\\crate.dds");
+  EXPECT_EQ(box->GetModelData()->GetVertexCount(), 24u);
+
+  // The texture: "DDS ", the header's mip count 3 and all three levels' texels.
+  const std::vector<uint8_t> texture = ReadFile(data / SampleData::kLooseTexture);
+  EXPECT_EQ(Word(texture, 28), 3u);
+  EXPECT_EQ(texture.size(), 128u + (16 + 4 + 1) * 4);
+
+  // The plain lit technique's package: its eight pixel programs (0 to 7 point lights).
+  const std::vector<uint8_t> package = ReadFile(data / "shadersfx/Lighting/059/P1.fxp");
+  ASSERT_GE(package.size(), 12u);
+  EXPECT_EQ(std::memcmp(package.data(), "QXFX", 4), 0);
+  EXPECT_EQ(Word(package, 4), 0u);
+  EXPECT_EQ(Word(package, 8), 8u);
+  for (const char* base : {"V800405.fxp", "VC00401.fxp", "V800400.fxp", "P800C05.fxp"})
+    EXPECT_TRUE(std::filesystem::exists(data / "shadersfx/Lighting/059" / base)) << base;
+  EXPECT_TRUE(std::filesystem::exists(data / "Shaders/Lighting.fx"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// SampleBox: the geometry data of a box for sample models, tests and
+// benchmarks: 24 vertices (four per face) with outward normals and texture
+// coordinates running across each face (u) and down it (v, with +y as up
+// where the face allows, else +z), 12 triangles wound clockwise as seen from
+// outside (the front faces of Direct3D's default culling).
+
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+
+namespace SampleData {
+
+// A box centred on the origin; halfSize is half its edge length (world units).
+NiPointer<NiTriShapeData> BuildBoxData(float halfSize);
+
+}  // namespace SampleData
