@@ -16,6 +16,8 @@
 #include "Mondrel/misc/ShellServices.h"
 #include "Mondrel/misc/VersionControlUser.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/QRNForms/ClimateDialog.h"
+#include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -316,6 +318,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterActorValueInfoFactory();
   // The editor's dialog code of the form classes that cannot include it.
   LightingTemplateDialog::Install();
+  ClimateDialog::Install();
+  ImageSpaceDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

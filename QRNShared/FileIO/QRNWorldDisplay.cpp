@@ -131,6 +131,7 @@ void QRN::UpdateFrame(float) {
     m_grid->UpdateFrame(s_frameSeconds);
   }
   LockWorldUpdate(false);
+  ApplyImageSpaceModifierInstances();
 }
 
 void QRN::LockWorldUpdate(bool lock) {

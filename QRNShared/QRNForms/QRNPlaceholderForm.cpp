@@ -110,7 +110,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSLGM),
     QRNPlaceholderFormFactory(kFormTypeLVLI),
     QRNPlaceholderFormFactory(kFormTypeWTHR),
-    QRNPlaceholderFormFactory(kFormTypeCLMT),
     QRNPlaceholderFormFactory(kFormTypeSPGD),
     QRNPlaceholderFormFactory(kFormTypeRFCT),
     QRNPlaceholderFormFactory(kFormTypeREGN),

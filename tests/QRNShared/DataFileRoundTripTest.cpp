@@ -123,7 +123,9 @@ std::string BuildFixture(bool big) {
   keywords += b.Record("KYWD", 0x830, b.Sub().Chunk("DATA", "cd").Get() + b.Text("EDID", "Keyword"), 0, 31);
   const std::string keywordGroup = b.Group(0, CodeOf("KYWD"), keywords);
   // A climate and a water type for the worldspace to name (top groups in form-type order).
-  const std::string climateGroup = b.Group(0, CodeOf("CLMT"), b.Record("CLMT", 0x850, b.Text("EDID", "Mild")));
+  const std::string climateGroup =
+      b.Group(0, CodeOf("CLMT"),
+              b.Record("CLMT", 0x850, b.Text("EDID", "Mild") + b.Sub().Chunk("TNAM", std::string("\0\0\0\0\0\3", 6)).Get()));
   const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake")));
   const std::string baseGroups =
       b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock"))) +

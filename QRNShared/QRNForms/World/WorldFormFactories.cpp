@@ -3,6 +3,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -40,6 +41,8 @@ void RegisterWorldFormFactories() {
   static ConcreteObjectFormFactory<QRNLandTexture, kFormTypeLTEX, 24, 4> landTextureFactory(
       kFormFactoryDescriptions[kFormTypeLTEX].displayName);
   static QRNObjectREFRFactory referenceFactory;
+  static ConcreteObjectFormFactory<QRNClimate, kFormTypeCLMT, 56, 7> climateFactory(
+      kFormFactoryDescriptions[kFormTypeCLMT].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
 }
