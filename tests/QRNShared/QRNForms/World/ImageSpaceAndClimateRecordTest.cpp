@@ -1,4 +1,5 @@
-// The image space (IMGS) and climate (CLMT) records: defaults, the four
+// The image space (IMGS) and climate (CLMT) records, and the three world
+// forms in a plugin that loads and saves byte for byte: defaults, the four
 // block sub-records byte for byte in both byte orders, the older ENAM layout
 // read and never written, the depth-of-field flags word; the climate's
 // timing, textures, model and weather list through a save and a load, the
@@ -6,6 +7,7 @@
 
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
+#include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 
 #include <gtest/gtest.h>
 
@@ -191,3 +193,84 @@ TEST(ClimateRecordTest, TheDefaultClimateWarnsWhenItsWeatherIsMissing) {
   EXPECT_STREQ(climate.GetSkyModel(), "Sky\\Stars.nif");
   EXPECT_STREQ(climate.GetSunGlareTexture(), "Sky\\SunGlare.dds");
 }
+
+namespace {
+
+class WorldFormsRoundTrip : public ::testing::TestWithParam<bool> {};
+
+// A plugin with a weather, a climate naming it, an image space and a new
+// image space modifier's record, each as its class writes it.
+std::string BuildWorldFormsPlugin(bool big, const std::string& modifierChunks) {
+  FixtureBuilder b(big);
+  const std::string weather = b.Group(0, CodeOf("WTHR"), b.Record("WTHR", 0x15E, b.Text("EDID", "Clear")));
+  const std::string climate = b.Group(
+      0, CodeOf("CLMT"),
+      b.Record("CLMT", 0x850,
+               b.Text("EDID", "Mild") + b.Sub()
+                                            .Chunk("WLST", b.Sub().U32(0x15E).U32(100).U32(0).Get())
+                                            .Chunk("FNAM", std::string("Sky\\Sun.dds", 12))
+                                            .Chunk("GNAM", std::string("Sky\\Glare.dds", 14))
+                                            .Chunk("MODL", std::string("Sky\\Stars.nif", 14))
+                                            .Chunk("MODT", b.Sub().U32(2).U32(0).U32(0).Get())
+                                            .Chunk("TNAM", std::string("\x24\x2A\x6C\x72\x07\xC3", 6))
+                                            .Get()));
+  float values[20];
+  for (int i = 0; i < 20; ++i) values[i] = 0.25f * float(i);
+  const std::string imageSpace =
+      b.Group(0, CodeOf("IMGS"), b.Record("IMGS", 0x851, b.Text("EDID", "Cave") + b.Sub()
+                                                                                     .Chunk("HNAM", Floats(big, values, 9))
+                                                                                     .Chunk("CNAM", Floats(big, values + 9, 3))
+                                                                                     .Chunk("TNAM", Floats(big, values + 12, 4))
+                                                                                     .Chunk("DNAM", Floats(big, values + 16, 4))
+                                                                                     .Get()));
+  const std::string modifier =
+      b.Group(0, CodeOf("IMAD"), b.Record("IMAD", 0x852, b.Text("EDID", "Hit") + modifierChunks));
+  return b.File(weather + climate + imageSpace + modifier);
+}
+
+}  // namespace
+
+TEST_P(WorldFormsRoundTrip, ClimatesImageSpacesAndModifiersLoadAndSaveByteForByte) {
+  const bool big = GetParam();
+  ReportCapture capture;
+  QRNImageSpaceModifier fresh;
+  const std::string modifierChunks = SavedSubRecords(fresh, big);
+  DataFolderScope data;
+  QRNLoadSettings::bUseVersionControl.SetBool(true);  // the records' version-control words are written back
+  const std::string fixture = BuildWorldFormsPlugin(big, modifierChunks);
+  data.WriteFile("World.qdp", fixture);
+  data.Select({}, "World.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* climate = dynamic_cast<QRNClimate*>(QRNForm::LookupByID(0x850));
+  auto* imageSpace = dynamic_cast<QRNImageSpace*>(QRNForm::LookupByID(0x851));
+  auto* modifier = dynamic_cast<QRNImageSpaceModifier*>(QRNForm::LookupByID(0x852));
+  ASSERT_NE(climate, nullptr);
+  ASSERT_NE(imageSpace, nullptr);
+  ASSERT_NE(modifier, nullptr);
+  ASSERT_EQ(climate->GetWeatherList().GetCount(), 1u);
+  EXPECT_EQ(static_cast<QRNForm*>(climate->GetWeatherList().GetEntry(0).m_weather), QRNForm::LookupByID(0x15E));
+  EXPECT_EQ(climate->GetTiming(QRNClimate::kVolatility), 7);
+  EXPECT_STREQ(climate->GetSunGlareTexture(), "Sky\\Glare.dds");
+  EXPECT_EQ(imageSpace->GetValue(19), 4.75f);
+  EXPECT_TRUE(modifier->GetData() == fresh.GetData());
+  EXPECT_EQ(capture.Count("cannot identify QRNWeather"), 0);
+  EXPECT_EQ(capture.Count("Warnings were encountered"), 0);
+  EXPECT_EQ(capture.Count("the count is corrected"), 0);
+
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_TRUE(data.ReadFile("World.qdp") == fixture);
+
+  // A change is saved: the climate's volatility and a modifier key.
+  climate->SetTiming(QRNClimate::kVolatility, 9);
+  climate->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string changed = data.ReadFile("World.qdp");
+  const size_t tnam = changed.find(big ? "MANT" : "TNAM");
+  ASSERT_NE(tnam, std::string::npos);
+  EXPECT_EQ(changed[tnam + 6 + 4], 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, WorldFormsRoundTrip, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BigEndian" : "LittleEndian";
+                         });

@@ -387,3 +387,29 @@ TEST_F(ImageSpaceModifierTest, TheWorldManagerKeepsInstancesNewestFirstAndClears
   kept->DecRefCount();
   EXPECT_EQ(ended, 3);
 }
+
+TEST_F(ImageSpaceModifierTest, EachFrameTheWorldManagerAppliesItsInstancesToTheImageSpaceManager) {
+  HandlerTestScope handler;
+  ImageSpaceManager manager;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  QRNImageSpaceModifier modifier;
+  modifier.SetColorKeyValue(QRNImageSpaceModifier::kTint, 0, NiColorA(0.2f, 0.3f, 0.4f, 0.8f));
+  modifier.SetKeyValue(QRNImageSpaceModifier::kBlurRadius, 0, 4.0f);
+  NiPointer<ImageSpaceModifierInstanceForm> instance = new ImageSpaceModifierInstanceForm;
+  instance->SetModifier(&modifier);
+  instance->SetStrength(0.5f);
+  world->PushImageSpaceModifierInstance(instance);
+
+  world->UpdateFrame(0.0f);
+  const float* w = manager.GetData().m_afData;
+  EXPECT_FLOAT_EQ(w[12], 0.4f);  // tint amount x strength
+  EXPECT_FLOAT_EQ(w[13], 0.2f);
+  EXPECT_FLOAT_EQ(w[24], 2.0f);  // blur radius x strength
+  // Strength 0: the next frame starts from the block again and applies nothing.
+  instance->SetStrength(0.0f);
+  world->UpdateFrame(0.0f);
+  EXPECT_FLOAT_EQ(w[12], 0.0f);
+  EXPECT_FLOAT_EQ(w[24], 0.0f);
+  world->PopImageSpaceModifierInstance();
+  QRN::Destroy();
+}
