@@ -101,3 +101,11 @@ uint32_t NiInsertKeyAtTime(std::vector<Key>& keys, const Key& key) {
   keys.insert(keys.begin() + index, key);
   return index;
 }
+// Removes the key whose time equals time exactly; false when there is none.
+template <class Key>
+bool NiRemoveKeyAtTime(std::vector<Key>& keys, float time) {
+  const uint32_t found = NiFindKeyAtTime(keys, time);
+  if (found >= keys.size()) return false;
+  keys.erase(keys.begin() + found);
+  return true;
+}

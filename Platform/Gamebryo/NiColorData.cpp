@@ -14,12 +14,7 @@ uint32_t NiColorData::InsertKey(float time) {
   return NiInsertKeyAtTime(m_kKeys, key);
 }
 
-bool NiColorData::RemoveKey(float time) {
-  const uint32_t found = NiFindKeyAtTime(m_kKeys, time);
-  if (found >= m_kKeys.size()) return false;
-  m_kKeys.erase(m_kKeys.begin() + found);
-  return true;
-}
+bool NiColorData::RemoveKey(float time) { return NiRemoveKeyAtTime(m_kKeys, time); }
 
 void NiColorData::SetKeyValue(uint32_t index, const NiColorA& value) {
   if (index < m_kKeys.size()) m_kKeys[index].m_kValue = value;

@@ -39,12 +39,7 @@ uint32_t NiFloatData::InsertKey(float time) {
   return NiInsertKeyAtTime(m_kKeys, key);
 }
 
-bool NiFloatData::RemoveKey(float time) {
-  const uint32_t found = NiFindKeyAtTime(m_kKeys, time);
-  if (found >= m_kKeys.size()) return false;
-  m_kKeys.erase(m_kKeys.begin() + found);
-  return true;
-}
+bool NiFloatData::RemoveKey(float time) { return NiRemoveKeyAtTime(m_kKeys, time); }
 
 void NiFloatData::SetKeyValue(uint32_t index, float value) {
   if (index < m_kKeys.size()) m_kKeys[index].m_fValue = value;

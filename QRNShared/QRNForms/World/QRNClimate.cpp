@@ -29,35 +29,14 @@ QRNClimate::DialogFunctions g_dialogFunctions;
 void QRNClimate::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
 
 bool QRNClimate::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
-  if (g_dialogFunctions.m_handleMessage != nullptr) {
-    return g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result);
-  }
-  return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
+  return g_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void QRNClimate::SetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_setFormDialog != nullptr) {
-    g_dialogFunctions.m_setFormDialog(this, window);
-  } else {
-    QRNForm::SetFormDialog(window);
-  }
-}
+void QRNClimate::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog(this, window); }
 
-void QRNClimate::GetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_getFormDialog != nullptr) {
-    g_dialogFunctions.m_getFormDialog(this, window);
-  } else {
-    QRNForm::GetFormDialog(window);
-  }
-}
+void QRNClimate::GetFormDialog(HWND window) { g_dialogFunctions.GetFormDialog(this, window); }
 
-void QRNClimate::CloseFormDialog(HWND window) {
-  if (g_dialogFunctions.m_closeFormDialog != nullptr) {
-    g_dialogFunctions.m_closeFormDialog(this, window);
-  } else {
-    QRNForm::CloseFormDialog(window);
-  }
-}
+void QRNClimate::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }
 
 QRNClimate::QRNClimate() {
   SetFormType(kFormTypeCLMT);

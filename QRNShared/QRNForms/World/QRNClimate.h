@@ -15,6 +15,7 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/QRNWeatherList.h"
 #include "QXSystem/QXFixedString.h"
 
@@ -62,13 +63,7 @@ class QRNClimate : public QRNForm {
   // The dialog (resource 285). Game data cannot include the editor's dialog
   // code, so the editor installs it at start-up; without it the slots do the
   // form's part only.
-  struct DialogFunctions {
-    bool (*m_handleMessage)(QRNClimate* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                            INT_PTR* result) = nullptr;
-    void (*m_setFormDialog)(QRNClimate* form, HWND window) = nullptr;
-    void (*m_getFormDialog)(QRNClimate* form, HWND window) = nullptr;
-    void (*m_closeFormDialog)(QRNClimate* form, HWND window) = nullptr;
-  };
+  using DialogFunctions = QRNTFormDialogFunctions<QRNClimate, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;

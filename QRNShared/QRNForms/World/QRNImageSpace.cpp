@@ -35,37 +35,15 @@ QRNImageSpace::DialogFunctions g_dialogFunctions;
 
 void QRNImageSpace::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
 
-bool QRNImageSpace::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                        INT_PTR* result) {
-  if (g_dialogFunctions.m_handleMessage != nullptr) {
-    return g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result);
-  }
-  return QRNFormIDListView::HandleDialogMessage(window, message, wParam, lParam, result);
+bool QRNImageSpace::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  return g_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void QRNImageSpace::SetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_setFormDialog != nullptr) {
-    g_dialogFunctions.m_setFormDialog(this, window);
-  } else {
-    QRNFormIDListView::SetFormDialog(window);
-  }
-}
+void QRNImageSpace::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog(this, window); }
 
-void QRNImageSpace::GetFormDialog(HWND window) {
-  if (g_dialogFunctions.m_getFormDialog != nullptr) {
-    g_dialogFunctions.m_getFormDialog(this, window);
-  } else {
-    QRNFormIDListView::GetFormDialog(window);
-  }
-}
+void QRNImageSpace::GetFormDialog(HWND window) { g_dialogFunctions.GetFormDialog(this, window); }
 
-void QRNImageSpace::CloseFormDialog(HWND window) {
-  if (g_dialogFunctions.m_closeFormDialog != nullptr) {
-    g_dialogFunctions.m_closeFormDialog(this, window);
-  } else {
-    QRNFormIDListView::CloseFormDialog(window);
-  }
-}
+void QRNImageSpace::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }
 
 QRNImageSpace::QRNImageSpace() {
   SetFormType(kFormTypeIMGS);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QXShader/ImageSpaceData.h"
 #include "QXSystem/QXFixedString.h"
 
@@ -56,13 +57,7 @@ class QRNImageSpace : public QRNFormIDListView {
   // The dialog (resource 331). Game data cannot include the editor's dialog
   // code, so the editor installs it at start-up; without it the slots do the
   // form's part only.
-  struct DialogFunctions {
-    bool (*m_handleMessage)(QRNImageSpace* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                            INT_PTR* result) = nullptr;
-    void (*m_setFormDialog)(QRNImageSpace* form, HWND window) = nullptr;
-    void (*m_getFormDialog)(QRNImageSpace* form, HWND window) = nullptr;
-    void (*m_closeFormDialog)(QRNImageSpace* form, HWND window) = nullptr;
-  };
+  using DialogFunctions = QRNTFormDialogFunctions<QRNImageSpace, QRNFormIDListView>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;
