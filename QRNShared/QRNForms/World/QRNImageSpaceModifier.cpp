@@ -170,7 +170,10 @@ QRNImageSpaceModifier::QRNImageSpaceModifier() {
   InitFormData();
 }
 
-QRNImageSpaceModifier::~QRNImageSpaceModifier() { FreeFormData(); }
+QRNImageSpaceModifier::~QRNImageSpaceModifier() {
+  for (auto& track : m_floatTracks) track = nullptr;
+  for (auto& track : m_colorTracks) track = nullptr;
+}
 
 void QRNImageSpaceModifier::SetDefaultTracks() {
   for (uint32_t i = 0; i < kFloatTrackCount; ++i) m_floatTracks[i] = new NiFloatInterpolator(TwoFloatKeys(GetNeutralValue(i)));

@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t kEntrySize = 12;
 
-uint32_t FormIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0; }
+// The form's ID, or the ID as read when the form did not resolve.
+uint32_t FormIDOf(const QRNForm* form, uint32_t readID) { return form != nullptr ? form->GetFormID() : readID; }
 
 }  // namespace
 
@@ -31,6 +32,8 @@ void QRNWeatherList::Load(QRNFile* file, QRNForm* owner) {
     uint32_t globalID = QRNRecordBuffer::GetUInt32(entry + 8, swap);
     Entry loaded;
     loaded.m_chance = int32_t(QRNRecordBuffer::GetUInt32(entry + 4, swap));
+    loaded.m_weatherID = weatherID;
+    loaded.m_globalID = globalID;
     ResolveFormIDLoadOrder(weatherID, file);
     loaded.m_weather = dynamic_cast<QRNWeather*>(QRNForm::LookupByID(weatherID));
     if (loaded.m_weather == nullptr) {
@@ -54,9 +57,9 @@ void QRNWeatherList::Save(uint32_t signature) const {
   std::vector<uint8_t> bytes(m_entries.size() * kEntrySize);
   for (size_t i = 0; i < m_entries.size(); ++i) {
     uint8_t* out = &bytes[i * kEntrySize];
-    QRNRecordBuffer::PutUInt32(out, FormIDOf(m_entries[i].m_weather), swap);
+    QRNRecordBuffer::PutUInt32(out, FormIDOf(m_entries[i].m_weather, m_entries[i].m_weatherID), swap);
     QRNRecordBuffer::PutUInt32(out + 4, uint32_t(m_entries[i].m_chance), swap);
-    QRNRecordBuffer::PutUInt32(out + 8, FormIDOf(m_entries[i].m_global), swap);
+    QRNRecordBuffer::PutUInt32(out + 8, FormIDOf(m_entries[i].m_global, m_entries[i].m_globalID), swap);
   }
   QRNRecordBuffer::AddChunk(signature, bytes.data(), uint32_t(bytes.size()));
 }
@@ -72,8 +75,9 @@ bool QRNWeatherList::Compare(const QRNWeatherList* other) const {
   if (m_entries.size() != other->m_entries.size()) return true;
   for (const Entry& entry : m_entries) {
     const bool found = std::any_of(other->m_entries.begin(), other->m_entries.end(), [&](const Entry& candidate) {
-      return candidate.m_weather == entry.m_weather && candidate.m_chance == entry.m_chance &&
-             candidate.m_global == entry.m_global;
+      return FormIDOf(candidate.m_weather, candidate.m_weatherID) == FormIDOf(entry.m_weather, entry.m_weatherID) &&
+             candidate.m_chance == entry.m_chance &&
+             FormIDOf(candidate.m_global, candidate.m_globalID) == FormIDOf(entry.m_global, entry.m_globalID);
     });
     if (!found) return true;
   }

@@ -21,13 +21,16 @@ class QRNWeatherList {
     QRNWeather* m_weather = nullptr;  // null when the ID named no weather
     int32_t m_chance = 0;
     QRNGlobal* m_global = nullptr;
+    // The IDs as read, written back for a weather or global that did not resolve.
+    uint32_t m_weatherID = 0;
+    uint32_t m_globalID = 0;
   };
 
   QRNWeatherList() = default;
 
   // Reads the file's current sub-record (whole entries only; one shorter
   // than an entry leaves the list as it was). Unknown weathers are reported
-  // (DEFAULT) and kept without a weather.
+  // (DEFAULT) and kept without a weather; their IDs are saved as read.
   void Load(QRNFile* file, QRNForm* owner);
   // Writes the entries under signature; nothing when empty.
   void Save(uint32_t signature) const;

@@ -143,6 +143,7 @@ TEST(ClimateRecordTest, AClimateSavesInRecordOrderAndLoadsBackWithItsWeathers) {
   loaded.SetTiming(QRNClimate::kVolatility, 8);
   EXPECT_TRUE(loaded.IsDifferentForm(&climate));
   EXPECT_EQ(capture.m_reports.size(), 0u);
+  handler->ClearData();  // the weathers and their users
 }
 
 namespace {
@@ -179,6 +180,9 @@ TEST(ClimateRecordTest, WeatherListWarningsAreLoggedWithoutBoxesThenTheClimatesO
   EXPECT_EQ(capture.m_reports[2].m_category, 13);
   EXPECT_EQ(capture.m_boxesHeld, std::vector<bool>({true, true, before > 0}));
   EXPECT_EQ(climate.GetWeatherList().GetCount(), 2u);  // kept without weathers
+  // Nothing is lost: the entries are saved with the IDs they were read with.
+  const std::string list = Layout().U32(0x7001).U32(60).U32(0).U32(0x7002).U32(40).U32(0).Get();
+  EXPECT_NE(SavedSubRecords(climate).find(Layout().Chunk("WLST", list).Get()), std::string::npos);
 }
 
 TEST(ClimateRecordTest, TheDefaultClimateWarnsWhenItsWeatherIsMissing) {

@@ -316,6 +316,20 @@ TEST_F(ImageSpaceModifierTest, DebugTextsNameTheModifierOrNullAndTheMarker) {
   instance->SetStrength(0.5f);
   instance->GetDebugText(text, sizeof(text));
   EXPECT_STREQ(text, "  (NULL) Str: 0.500 ");
+
+  // With a second form: "B", the modifier and the second form.
+  HandlerTestScope handler;
+  QRNImageSpaceModifier modifier;
+  modifier.SetEditorID("Hit");
+  QRNImageSpaceModifier second;
+  second.SetEditorID("Blast");
+  instance->SetModifier(&modifier);
+  instance->SetSecondForm(&second);
+  instance->GetDebugText(text, sizeof(text));
+  EXPECT_STREQ(text, "B Hit Blast");
+  char small[6];
+  instance->GetDebugText(small, sizeof(small));
+  EXPECT_STREQ(small, "B Hit");
 }
 
 TEST_F(ImageSpaceModifierTest, ADestroyedInstanceClearsTheImageSpaceManagersPointersToIt) {

@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers for the world forms' records: the sub-records a form's own
 // SaveData writes (the record header cut off), and one record written into a
-// data file of its own and handed to a form's Load.
+// data file of its own and handed to a form's Load (the form forgets the
+// file afterwards).
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ inline bool LoadOneRecord(const char (&signature)[5], const std::string& chunks,
   file.SetNeedsByteSwap(big);
   if (!file.ReadNextRecord()) return false;
   const bool loaded = form.Load(&file);
+  // The file goes with this call: the form must not keep it in its file list.
+  while (form.GetFile(-1) == &file) form.AddFile(nullptr);
   file.CloseQRN();
   return loaded;
 }
