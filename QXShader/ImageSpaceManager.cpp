@@ -359,3 +359,21 @@ bool ImageSpaceManager::IsFloatFilteringSupported() { return s_floatFiltering; }
 void ImageSpaceManager::SetFloatFilteringSupported(bool supported) { s_floatFiltering = supported; }
 bool ImageSpaceManager::GetNoAdaptation() { return s_noAdaptation; }
 void ImageSpaceManager::SetNoAdaptation(bool on) { s_noAdaptation = on; }
+
+namespace {
+NiObject* s_instancePointers[ImageSpaceManager::kInstancePointerCount] = {};
+}  // namespace
+
+NiObject* ImageSpaceManager::GetInstancePointer(uint32_t which) {
+  return which < kInstancePointerCount ? s_instancePointers[which] : nullptr;
+}
+
+void ImageSpaceManager::SetInstancePointer(uint32_t which, NiObject* instance) {
+  if (which < kInstancePointerCount) s_instancePointers[which] = instance;
+}
+
+void ImageSpaceManager::ForgetInstance(const NiObject* instance) {
+  for (NiObject*& pointer : s_instancePointers) {
+    if (pointer == instance) pointer = nullptr;
+  }
+}

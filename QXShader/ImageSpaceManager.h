@@ -24,6 +24,7 @@
 class ImageSpaceEffect;
 class ImageSpaceShaderParam;
 class NiDX9Renderer;
+class NiObject;
 class NiGeometry;
 class NiTexture;
 class QXRenderTargetGroup;
@@ -154,4 +155,13 @@ class ImageSpaceManager {
   const float* m_pBaseData = nullptr;
   const float* m_pOverrideData = nullptr;
   ImageSpaceData m_kData;
+
+ public:
+  // Two process-wide instance pointers: image space modifier instances the
+  // game singles out (not owned; the editor sets none). An instance clears
+  // the ones that name it when it is destroyed. UI thread.
+  static constexpr uint32_t kInstancePointerCount = 2;
+  static NiObject* GetInstancePointer(uint32_t which);
+  static void SetInstancePointer(uint32_t which, NiObject* instance);
+  static void ForgetInstance(const NiObject* instance);
 };

@@ -33,7 +33,7 @@ QRNForm* SelectedForm(HWND window, int control) {
 }  // namespace
 
 void ReferenceEffectDialog::Install() {
-  QRNTFormDialogFunctions<Effect> functions;
+  QRNTFormDialogFunctions<Effect, QRNForm> functions;
   functions.m_handleMessage = &HandleMessage;
   functions.m_setFormDialog = &SetFormDialog;
   functions.m_getFormDialog = &GetFormDialog;

@@ -24,7 +24,7 @@ constexpr uint32_t kNoType = 0xFFFFFFFFu;
 }  // namespace
 
 void ShaderParticleGeometryDialog::Install() {
-  QRNTFormDialogFunctions<Geometry> functions;
+  QRNTFormDialogFunctions<Geometry, QRNForm> functions;
   functions.m_setFormDialog = &SetFormDialog;
   functions.m_getFormDialog = &GetFormDialog;
   Geometry::SetDialogFunctions(functions);

@@ -19,6 +19,8 @@
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/ClimateDialog.h"
+#include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
 #include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
@@ -331,6 +333,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   WeatherListDialog::Install();
   EncounterZoneDialog::Install();
   KeywordDialog::Install();
+  ClimateDialog::Install();
+  ImageSpaceDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -151,3 +151,16 @@ void NiSaveKeys(NiStream& stream, const std::vector<NiRotKey>& keys, NiAnimation
 void NiSaveKeys(NiStream& stream, const std::vector<NiBoolKey>& keys, NiAnimationKey::KeyType type) {
   SaveKeyArray(stream, keys, type);
 }
+
+NiColorA NiEvaluateColorKeys(float time, const NiColorKey* keys, NiAnimationKey::KeyType type, uint32_t count,
+                             uint32_t& lastIndex) {
+  if (!keys || count == 0) return NiColorA();
+  float fraction = 0.0f;
+  if (!FindKeyPair(time, keys, count, lastIndex, fraction) || type == NiAnimationKey::STEPKEY) {
+    return keys[lastIndex].m_kValue;
+  }
+  const NiColorA& a = keys[lastIndex].m_kValue;
+  const NiColorA& b = keys[lastIndex + 1].m_kValue;
+  return NiColorA(a.r + (b.r - a.r) * fraction, a.g + (b.g - a.g) * fraction, a.b + (b.b - a.b) * fraction,
+                  a.a + (b.a - a.a) * fraction);
+}

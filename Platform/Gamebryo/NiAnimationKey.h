@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiFixedString.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiQuaternion.h"
@@ -71,3 +72,40 @@ void NiSaveKeys(NiStream& stream, const std::vector<NiFloatKey>& keys, NiAnimati
 void NiSaveKeys(NiStream& stream, const std::vector<NiPosKey>& keys, NiAnimationKey::KeyType type);
 void NiSaveKeys(NiStream& stream, const std::vector<NiRotKey>& keys, NiAnimationKey::KeyType type);
 void NiSaveKeys(NiStream& stream, const std::vector<NiBoolKey>& keys, NiAnimationKey::KeyType type);
+
+// A colour key: red, green, blue and alpha at a time (20 bytes of floats).
+struct NiColorKey {
+  float m_fTime = 0.0f;
+  NiColorA m_kValue;
+};
+
+// The colour at time of count keys (linear or step); count 0 answers (0, 0, 0, 0).
+NiColorA NiEvaluateColorKeys(float time, const NiColorKey* keys, NiAnimationKey::KeyType type, uint32_t count,
+                             uint32_t& lastIndex);
+
+// Edits of a key array kept sorted by time (float and colour data use them).
+// The index of the key whose time equals time exactly, or the key count when there is none.
+template <class Key>
+uint32_t NiFindKeyAtTime(const std::vector<Key>& keys, float time) {
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].m_fTime == time) return i;
+  }
+  return static_cast<uint32_t>(keys.size());
+}
+// Inserts key before the first key with a later time; the new key's index.
+// The caller checks that no key has that time yet.
+template <class Key>
+uint32_t NiInsertKeyAtTime(std::vector<Key>& keys, const Key& key) {
+  uint32_t index = 0;
+  while (index < keys.size() && keys[index].m_fTime < key.m_fTime) ++index;
+  keys.insert(keys.begin() + index, key);
+  return index;
+}
+// Removes the key whose time equals time exactly; false when there is none.
+template <class Key>
+bool NiRemoveKeyAtTime(std::vector<Key>& keys, float time) {
+  const uint32_t found = NiFindKeyAtTime(keys, time);
+  if (found >= keys.size()) return false;
+  keys.erase(keys.begin() + found);
+  return true;
+}

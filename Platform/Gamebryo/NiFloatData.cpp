@@ -28,3 +28,19 @@ bool NiFloatData::IsEqual(NiObject* other) {
   }
   return true;
 }
+
+uint32_t NiFloatData::InsertKey(float time) {
+  const uint32_t found = NiFindKeyAtTime(m_kKeys, time);
+  if (found < m_kKeys.size()) return found;
+  uint32_t lastIndex = 0;
+  NiFloatKey key;
+  key.m_fTime = time;
+  key.m_fValue = NiEvaluateFloatKeys(time, GetAnim(), m_eType, GetNumKeys(), lastIndex);
+  return NiInsertKeyAtTime(m_kKeys, key);
+}
+
+bool NiFloatData::RemoveKey(float time) { return NiRemoveKeyAtTime(m_kKeys, time); }
+
+void NiFloatData::SetKeyValue(uint32_t index, float value) {
+  if (index < m_kKeys.size()) m_kKeys[index].m_fValue = value;
+}

@@ -29,6 +29,16 @@ class NiFloatData : public NiObject {
   void SaveBinary(NiStream& stream) override;
   bool IsEqual(NiObject* other) override;
 
+  // The keys, sorted by time; the editors replace or edit them through these.
+  const std::vector<NiFloatKey>& GetKeys() const { return m_kKeys; }
+  // The index of the key at exactly time; without one, a key with the
+  // value interpolated at time is inserted in time order first.
+  uint32_t InsertKey(float time);
+  // Removes the key at exactly time; false when there is none.
+  bool RemoveKey(float time);
+  // Sets the value of the key at index; nothing past the end.
+  void SetKeyValue(uint32_t index, float value);
+
  private:
   std::vector<NiFloatKey> m_kKeys;
   NiAnimationKey::KeyType m_eType = NiAnimationKey::LINKEY;

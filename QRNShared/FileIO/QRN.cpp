@@ -152,6 +152,8 @@ QRN::~QRN() {
       ModelLoader::Destroy();
     }
 
+    // The keyed tasks are cancelled while the I/O manager still runs them.
+    m_keyedTasks->Clear(IOManager::GetSingleton());
     if (IOManager* manager = IOManager::GetSingleton()) {
       IOManager::SetSingleton(nullptr);
       delete manager;

@@ -20,10 +20,13 @@
 
 #include <climits>
 #include <cstdint>
+#include <list>
 #include <memory>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
+#include "QRNShared/FileIO/QRNKeyedTaskTable.h"
+#include "QRNShared/QRNForms/World/ImageSpaceModifierInstance.h"
 #include "QXHavok/phxWorld.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTEventSink.h"
@@ -445,11 +448,29 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   NiPointer<phxWorld> m_exteriorPhysicsWorld;
 
  public:
+  // ---- Image space modifier instances and keyed tasks (QRNImageSpaceModifiers.cpp) ----
+  // The active instances, newest first; the list holds a reference to each. UI thread.
+  void PushImageSpaceModifierInstance(ImageSpaceModifierInstance* instance);
+  // Takes the newest instance out of the list (null when empty).
+  NiPointer<ImageSpaceModifierInstance> PopImageSpaceModifierInstance();
+  const std::list<NiPointer<ImageSpaceModifierInstance>>& GetImageSpaceModifierInstances() const {
+    return m_imageSpaceModifierInstances;
+  }
+  // Once per frame: the image space manager's values are refilled from its
+  // block, every instance applies itself (those of strength 0 do nothing), and the sums
+  // are normalised. Nothing without an image space manager.
+  void ApplyImageSpaceModifierInstances();
+  // The keyed task table (made with the world manager, cleared when it is destroyed).
+  QRNKeyedTaskTable* GetKeyedTaskTable() const { return m_keyedTasks.get(); }
+
   // Whether the render window shows collision geometry (the cells' "Collision
   // Node" is culled while it does not); RefreshCollisionGeometry flips it.
   static bool IsCollisionGeometryShown() { return s_collisionGeometryShown; }
   static void SetCollisionGeometryShown(bool shown) { s_collisionGeometryShown = shown; }
 
+
  private:
   inline static bool s_collisionGeometryShown = false;
+  std::list<NiPointer<ImageSpaceModifierInstance>> m_imageSpaceModifierInstances;
+  std::unique_ptr<QRNKeyedTaskTable> m_keyedTasks = std::make_unique<QRNKeyedTaskTable>();
 };

@@ -35,7 +35,7 @@
 namespace {
 
 // What a row does beyond making its form.
-enum class Extra : uint8_t { None, ModelWhenEmpty, Weather, Climate };
+enum class Extra : uint8_t { None, ModelWhenEmpty, Weather, Climate, AnimatableModifier };
 
 struct DefaultRow {
   uint32_t formID;
@@ -126,9 +126,9 @@ const DefaultRow kImageSpaceRows[] = {
     ROW(0x161, "DefaultImageSpaceExterior", QRNImageSpace, nullptr, nullptr, kNoPointer, Extra::None),
 };
 const DefaultRow kModifierRows[] = {
-    ROW(0x162, "GetHit", QRNImageSpaceModifier, nullptr, nullptr, kNoPointer, Extra::None),
-    ROW(0x166, "ExplosionInFace", QRNImageSpaceModifier, nullptr, nullptr, kNoPointer, Extra::None),
-    ROW(0x164, "ImageSpaceConcussion", QRNImageSpaceModifier, nullptr, nullptr, kNoPointer, Extra::None),
+    ROW(0x162, "GetHit", QRNImageSpaceModifier, nullptr, nullptr, kNoPointer, Extra::AnimatableModifier),
+    ROW(0x166, "ExplosionInFace", QRNImageSpaceModifier, nullptr, nullptr, kNoPointer, Extra::AnimatableModifier),
+    ROW(0x164, "ImageSpaceConcussion", QRNImageSpaceModifier, nullptr, nullptr, kNoPointer, Extra::AnimatableModifier),
 };
 const DefaultRow kPlayCreditsRow = ROW(0x63, "PlayCredits", QRNGlobal, nullptr, nullptr, BuiltInForm::PlayCredits, Extra::None);
 
@@ -185,7 +185,10 @@ QRNForm* CreateRow(QRNDataHandler* handler, const DefaultRow& row) {
     if (row.extra == Extra::Weather) {
       static_cast<QRNWeather*>(form)->SetDefaults();
     } else if (row.extra == Extra::Climate) {
-      static_cast<QRNClimate*>(form)->SetDefaults();
+      static_cast<QRNClimate*>(form)->MakeDefault();
+    } else if (row.extra == Extra::AnimatableModifier) {
+      // The default tracks come with the construction.
+      static_cast<QRNImageSpaceModifier*>(form)->SetAnimatable(true);
     }
     form->SetAltered(false);
     handler->AddForm(form);

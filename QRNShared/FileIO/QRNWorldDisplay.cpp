@@ -132,6 +132,7 @@ void QRN::UpdateFrame(float) {
     m_grid->UpdateFrame(s_frameSeconds);
   }
   LockWorldUpdate(false);
+  ApplyImageSpaceModifierInstances();
 }
 
 void QRN::LockWorldUpdate(bool lock) {

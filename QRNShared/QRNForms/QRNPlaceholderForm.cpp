@@ -109,7 +109,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSLGM),
     QRNPlaceholderFormFactory(kFormTypeLVLI),
     QRNPlaceholderFormFactory(kFormTypeWTHR),
-    QRNPlaceholderFormFactory(kFormTypeCLMT),
     QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),

@@ -1,7 +1,7 @@
 #pragma once
-// QRNTFormDialogFunctions: the editor's code for the dialog slots of one form
-// class. Game data cannot include the editor, so the editor installs these at
-// start-up; a slot left null makes the form do only its base part. UI thread.
+// QRNTFormDialogFunctions: the editor's dialog code of one form class. Game
+// data cannot include the editor, so the editor installs these at start-up;
+// a slot left null does the form's part only (Base's slot). UI thread only.
 
 #include <cstdint>
 
@@ -10,21 +10,38 @@
 struct HWND__;
 typedef HWND__* HWND;
 
-template <class Form>
+template <class Form, class Base>
 struct QRNTFormDialogFunctions {
   bool (*m_handleMessage)(Form* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                           INT_PTR* result) = nullptr;
   void (*m_setFormDialog)(Form* form, HWND window) = nullptr;
   void (*m_getFormDialog)(Form* form, HWND window) = nullptr;
+  void (*m_closeFormDialog)(Form* form, HWND window) = nullptr;
 
-  // The installed slot's answer; false (the base handles it) without one.
-  bool Handle(Form* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) const {
-    return m_handleMessage != nullptr && m_handleMessage(form, window, message, wParam, lParam, result);
+  bool HandleMessage(Form* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                     INT_PTR* result) const {
+    return m_handleMessage != nullptr ? m_handleMessage(form, window, message, wParam, lParam, result)
+                                      : form->Base::HandleDialogMessage(window, message, wParam, lParam, result);
   }
-  void Set(Form* form, HWND window) const {
-    if (m_setFormDialog != nullptr) m_setFormDialog(form, window);
+  void SetFormDialog(Form* form, HWND window) const {
+    if (m_setFormDialog != nullptr) {
+      m_setFormDialog(form, window);
+    } else {
+      form->Base::SetFormDialog(window);
+    }
   }
-  void Get(Form* form, HWND window) const {
-    if (m_getFormDialog != nullptr) m_getFormDialog(form, window);
+  void GetFormDialog(Form* form, HWND window) const {
+    if (m_getFormDialog != nullptr) {
+      m_getFormDialog(form, window);
+    } else {
+      form->Base::GetFormDialog(window);
+    }
+  }
+  void CloseFormDialog(Form* form, HWND window) const {
+    if (m_closeFormDialog != nullptr) {
+      m_closeFormDialog(form, window);
+    } else {
+      form->Base::CloseFormDialog(window);
+    }
   }
 };

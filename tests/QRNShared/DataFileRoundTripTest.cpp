@@ -155,7 +155,9 @@ std::string BuildFixture(bool big) {
       b.Record("LTEX", 0x870,
                b.Text("EDID", "Grassy") + b.Sub().Chunk("HNAM", std::string(2, char(30))).Chunk("SNAM", std::string(1, char(30))).Get()));
   // A climate and a water type for the worldspace to name (top groups in form-type order).
-  const std::string climateGroup = b.Group(0, CodeOf("CLMT"), b.Record("CLMT", 0x850, b.Text("EDID", "Mild")));
+  const std::string climateGroup =
+      b.Group(0, CodeOf("CLMT"),
+              b.Record("CLMT", 0x850, b.Text("EDID", "Mild") + b.Sub().Chunk("TNAM", std::string("\0\0\0\0\0\3", 6)).Get()));
   const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake") + FreshWaterSubRecords(b)));
   const std::string baseGroups =
       b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock"))) +

@@ -10,6 +10,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -69,8 +70,10 @@ TEST(QRNDataHandlerDefaults, BuiltInFormsExistWithTheirIDsNamesAndPointers) {
   auto* climate = dynamic_cast<QRNClimate*>(QRNForm::LookupByID(0x15F));
   ASSERT_NE(climate, nullptr);
   EXPECT_STREQ(climate->GetSunTexture(), "Sky\\Sun.dds");
-  ASSERT_EQ(climate->GetWeatherIDs().GetSize(), 1u);
-  EXPECT_EQ(climate->GetWeatherIDs()[0], 0x15Eu);
+  ASSERT_EQ(climate->GetWeatherList().GetCount(), 1u);
+  EXPECT_EQ(static_cast<QRNForm*>(climate->GetWeatherList().GetEntry(0)->m_weather), QRNForm::LookupByID(0x15E));
+  EXPECT_NE(QRNForm::LookupByID(0x15E), nullptr);
+  EXPECT_EQ(climate->GetWeatherList().GetEntry(0)->m_chance, 100);
 
   // DefaultWorld first; the player reference persistent and not in the REFR array.
   ASSERT_GT(handler->GetFormCount(kFormTypeWRLD), 0u);

@@ -204,7 +204,8 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
   struct Case {
     char signature[5];
   };
-  for (const Case& c : {Case{"IMGS"}, Case{"IMAD"}, Case{"AVIF"}}) {
+  // Actor value information is the listed type still kept as read (image spaces and their modifiers read their own).
+  for (const Case& c : {Case{"AVIF"}}) {
     const char* signature = c.signature;
     const std::string original =
         Record(c.signature, 0x00012EB7, Bytes().Chunk("EDID", std::string("Listed", 7)).Raw(tail).Get());

@@ -14,7 +14,7 @@ constexpr uint32_t kEDID = MakeChunkID("EDID");
 constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 constexpr uint32_t kDATA = MakeChunkID("DATA");
 
-QRNTFormDialogFunctions<VLTReferenceEffect> g_dialogFunctions;
+QRNTFormDialogFunctions<VLTReferenceEffect, QRNForm> g_dialogFunctions;
 
 uint32_t SavedID(const QRNForm* form, uint32_t rawID) { return form != nullptr ? form->GetFormID() : rawID; }
 
@@ -125,22 +125,25 @@ void VLTReferenceEffect::RemoveFormReferences(QRNForm* deletedForm) {
   if (m_effectShader == deletedForm) m_effectShader = nullptr;
 }
 
-void VLTReferenceEffect::SetDialogFunctions(const QRNTFormDialogFunctions<VLTReferenceEffect>& functions) {
+void VLTReferenceEffect::SetDialogFunctions(const QRNTFormDialogFunctions<VLTReferenceEffect, QRNForm>& functions) {
   g_dialogFunctions = functions;
 }
 
 bool VLTReferenceEffect::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                              INT_PTR* result) {
-  if (g_dialogFunctions.Handle(this, window, message, wParam, lParam, result)) return true;
+  if (g_dialogFunctions.m_handleMessage != nullptr &&
+      g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result)) {
+    return true;
+  }
   return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }
 
 void VLTReferenceEffect::SetFormDialog(HWND window) {
-  g_dialogFunctions.Set(this, window);
+  if (g_dialogFunctions.m_setFormDialog != nullptr) g_dialogFunctions.m_setFormDialog(this, window);
   QRNForm::SetFormDialog(window);
 }
 
 void VLTReferenceEffect::GetFormDialog(HWND window) {
-  g_dialogFunctions.Get(this, window);
+  if (g_dialogFunctions.m_getFormDialog != nullptr) g_dialogFunctions.m_getFormDialog(this, window);
   QRNForm::GetFormDialog(window);
 }

@@ -44,7 +44,7 @@ class VLTReferenceEffect : public QRNForm {
   // A deleted art object or effect shader is no longer named.
   void RemoveFormReferences(QRNForm* deletedForm) override;
   // The dialog (template 446), through the editor's installed code.
-  static void SetDialogFunctions(const QRNTFormDialogFunctions<VLTReferenceEffect>& functions);
+  static void SetDialogFunctions(const QRNTFormDialogFunctions<VLTReferenceEffect, QRNForm>& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;
   void GetFormDialog(HWND window) override;

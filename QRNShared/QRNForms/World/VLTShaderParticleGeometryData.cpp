@@ -19,7 +19,7 @@ constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 // The type checks belong to the class header's typed accessors.
 constexpr const char* kHeaderFile = "QRN Shared\\QRNForms\\World\\VLTShaderParticleGeometryData.h";
 
-QRNTFormDialogFunctions<VLTShaderParticleGeometryData> g_dialogFunctions;
+QRNTFormDialogFunctions<VLTShaderParticleGeometryData, QRNForm> g_dialogFunctions;
 
 bool IsFloatIndex(uint32_t index) { return index <= 6 || index == 11; }
 bool IsUIntIndex(uint32_t index) { return index >= 7 && index <= 10; }
@@ -147,24 +147,27 @@ bool VLTShaderParticleGeometryData::IsDifferentForm(QRNForm* other) {
 }
 
 void VLTShaderParticleGeometryData::SetDialogFunctions(
-    const QRNTFormDialogFunctions<VLTShaderParticleGeometryData>& functions) {
+    const QRNTFormDialogFunctions<VLTShaderParticleGeometryData, QRNForm>& functions) {
   g_dialogFunctions = functions;
 }
 
 bool VLTShaderParticleGeometryData::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                         INT_PTR* result) {
-  if (g_dialogFunctions.Handle(this, window, message, wParam, lParam, result)) return true;
+  if (g_dialogFunctions.m_handleMessage != nullptr &&
+      g_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result)) {
+    return true;
+  }
   // The form part walks the components, the texture among them.
   return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }
 
 void VLTShaderParticleGeometryData::SetFormDialog(HWND window) {
-  g_dialogFunctions.Set(this, window);
+  if (g_dialogFunctions.m_setFormDialog != nullptr) g_dialogFunctions.m_setFormDialog(this, window);
   QRNForm::SetFormDialog(window);
 }
 
 void VLTShaderParticleGeometryData::GetFormDialog(HWND window) {
-  g_dialogFunctions.Get(this, window);
+  if (g_dialogFunctions.m_getFormDialog != nullptr) g_dialogFunctions.m_getFormDialog(this, window);
   QRNForm::GetFormDialog(window);
 }
 

@@ -58,7 +58,7 @@ class VLTShaderParticleGeometryData : public QRNForm, public QRNTexture {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
   // The dialog (template 428), through the editor's installed code.
-  static void SetDialogFunctions(const QRNTFormDialogFunctions<VLTShaderParticleGeometryData>& functions);
+  static void SetDialogFunctions(const QRNTFormDialogFunctions<VLTShaderParticleGeometryData, QRNForm>& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;
   void GetFormDialog(HWND window) override;

@@ -3,6 +3,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -59,6 +60,8 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeECZN].displayName);
   static ConcreteObjectFormFactory<VLTLocation, kFormTypeLCTN, 71, 7> locationFactory(
       kFormFactoryDescriptions[kFormTypeLCTN].displayName);
+  static ConcreteObjectFormFactory<QRNClimate, kFormTypeCLMT, 56, 7> climateFactory(
+      kFormFactoryDescriptions[kFormTypeCLMT].displayName);
   // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
   static ConcreteObjectFormFactory<VLTShaderParticleGeometryData, kFormTypeSPGD, 88, 7> shaderParticleGeometryFactory(

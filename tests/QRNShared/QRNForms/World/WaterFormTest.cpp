@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
+#include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -84,10 +86,12 @@ TEST_P(WaterRoundTrip, WaterTypesLoadResolveAndSaveByteForByte) {
                                    .Chunk("NAM1", Floats(b, 0.0f, 0.25f, 4.0f))
                                    .Get());
   const std::string pool = b.Record("WATR", 0x852, b.Text("EDID", "Pool") + FreshWaterSubRecords(b));
+  QRNImageSpaceModifier blur;  // the modifier as a new one writes itself
+  const std::string blurRecord =
+      b.Record("IMAD", 0x830, b.Text("EDID", "Blur") + world_record_test::SavedSubRecords(blur, big));
   const std::string fixture =
       b.File(b.Group(0, CodeOf("SPEL"), b.Record("SPEL", 0x820, b.Text("EDID", "Scald"))) +
-             b.Group(0, CodeOf("WATR"), lake + pool) +
-             b.Group(0, CodeOf("IMAD"), b.Record("IMAD", 0x830, b.Text("EDID", "Blur"))) +
+             b.Group(0, CodeOf("WATR"), lake + pool) + b.Group(0, CodeOf("IMAD"), blurRecord) +
              b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "WaterMat"))) +
              b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x841, b.Text("EDID", "Lapping"))));
   data.WriteFile("Lake.qdp", fixture);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNImageSpace.h"
+#include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 
@@ -69,6 +71,7 @@ std::string WeatherSubRecords(FixtureBuilder& b, uint32_t layerCount) {
 }
 
 std::string OtherForms(FixtureBuilder& b) {
+  QRNImageSpace noon;  // the image space as a new one writes itself
   // The precipitation and the visual effect as their forms write them: an
   // all-zero geometry after its fix-ups (one column and row, a 4096 box, density 1).
   const std::vector<uint32_t> rain = {0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 4096, FixtureBuilder::Bits(1.0f)};
@@ -79,7 +82,8 @@ std::string OtherForms(FixtureBuilder& b) {
                  b.Record("SPGD", 0x860, b.Text("EDID", "Rain") + b.Sub().Chunk("DATA", rainData).Get())) +
          b.Group(0, CodeOf("RFCT"),
                  b.Record("RFCT", 0x861, b.Text("EDID", "Glow") + b.Sub().Chunk("DATA", glowData).Get())) +
-         b.Group(0, CodeOf("IMGS"), b.Record("IMGS", 0x850, b.Text("EDID", "Noon"))) +
+         b.Group(0, CodeOf("IMGS"),
+                 b.Record("IMGS", 0x850, b.Text("EDID", "Noon") + world_record_test::SavedSubRecords(noon, b.IsBig()))) +
          b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x862, b.Text("EDID", "Thunder")));
 }
 
