@@ -13,7 +13,14 @@ class QRNObjectACTI : public QRNBoundObject {
   // by code until the activator reads its record.
   QRNForm* GetWaterForm() const { return m_waterForm; }
   void SetWaterForm(QRNForm* water) { m_waterForm = water; }
+  // An activator that names a water form is a water activator.
+  bool HasWaterType() const override { return m_waterForm != nullptr; }
+  // The activator flags (bit 0x4 marks a temporary water activator); set by
+  // code until the activator reads its record.
+  uint8_t GetActivatorFlags() const { return m_activatorFlags; }
+  void SetActivatorFlags(uint8_t flags) { m_activatorFlags = flags; }
 
  private:
   QRNForm* m_waterForm = nullptr;
+  uint8_t m_activatorFlags = 0;
 };
