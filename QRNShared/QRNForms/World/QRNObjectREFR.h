@@ -364,4 +364,15 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool IsNPCExtraFlagSet() const { return false; }
   // The version-control check-in's choice among references: always true.
   bool PrefersOver(const QRNObjectREFR* /*other*/) const { return true; }
+
+  // ---- Animation state (QRNObjectREFRAnimation.cpp) ----
+  // hasGraph: a graph manager (ExtraAnimGraphManager); isFurniture: a
+  // furniture base; saveControllers (only without a graph and teleport
+  // data): extra data of type 64, or an active controller manager on the 3D
+  // root with a sequence other than "Idle" and "SpecialIdle".
+  void GetAnimationState(bool& hasGraph, bool& isFurniture, bool& saveControllers) const;
+  // (hasGraph and not furniture) or saveControllers.
+  bool NeedsAnimationUpdate() const;
+  // hasGraph and (not furniture or the parent cell active, load state 7), or saveControllers.
+  bool NeedsAnimationUpdateInCell() const;
 };
