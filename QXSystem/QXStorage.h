@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QXFixedString;
+
 // Held through QXTSmartPointer<QXStorage>.
 class QXStorage : public QXIntrusiveRefCounted {
  public:
@@ -23,4 +25,22 @@ class QXStorage : public QXIntrusiveRefCounted {
   virtual uint32_t Seek(int32_t offset, uint32_t origin) = 0;
   virtual uint32_t Read(uint32_t count, void* destination) = 0;
   virtual uint32_t Write(uint32_t count, const void* source) = 0;
+
+  // ---- Typed reads and writes ----
+  // Numbers in a big-endian storage are byte-swapped on the way in and out.
+  bool IsBigEndian() const { return m_bigEndian; }
+  void SetBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
+  // 2 or 4 bytes into out; the read status (0 success, out untouched otherwise).
+  uint32_t ReadU16(uint16_t& out);
+  uint32_t ReadU32(uint32_t& out);
+  uint32_t WriteU32(uint32_t value);
+  // A length (16 bits with shortHeader, else 32), then that many bytes of
+  // text assigned to out (length 0 assigns ""). A length past what the
+  // storage has left is refused (1) and nothing is assigned. The status of the last read.
+  uint32_t ReadString(QXFixedString& out, bool shortHeader);
+  // ReadString into a temporary string, then assigned to out.
+  uint32_t ReadFixedString(QXFixedString& out, bool shortHeader);
+
+ private:
+  bool m_bigEndian = false;
 };

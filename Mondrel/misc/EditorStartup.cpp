@@ -48,6 +48,7 @@
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/MessageHandler.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXResource/FileFinder.h"
@@ -325,6 +326,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
+  // The kinds of reference event callback a save may hold.
+  RegisterEventCallbackFactories();
   // The editor's dialog code of the form classes that cannot include it.
   LightingTemplateDialog::Install();
   LandTextureDialog::Install();

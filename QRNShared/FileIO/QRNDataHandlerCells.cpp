@@ -416,6 +416,7 @@ void QRNDataHandler::UnloadCell(QRNObjectCELL* cell) {
   ClearCellArrays(cell);
   cell->Release3D();
   cell->ReleaseReferencesLoadedData();
+  cell->ReleaseTemporaryWaterReferences();
   cell->ReleaseCollisionData();
   cell->SetAttached(false);
   cell->SetUnloading(false);

@@ -13,10 +13,12 @@ class QRNObjectACTI : public QRNBoundObject {
   // by code until the activator reads its record.
   QRNForm* GetWaterForm() const { return m_waterForm; }
   void SetWaterForm(QRNForm* water) { m_waterForm = water; }
-
+  // An activator that names a water form is a water activator.
+  bool HasWaterType() const override { return m_waterForm != nullptr; }
   static constexpr uint32_t kFlagProceduralWater = 0x4;
   static constexpr uint32_t kFlagLODWater = 0x8;
-  // The activator flags; set by code until the activator reads its record.
+  // The activator flags (0x4 marks procedural water, a temporary water
+  // activator); set by code until the activator reads its record.
   uint32_t GetActivatorFlags() const { return m_activatorFlags; }
   void SetActivatorFlags(uint32_t flags) { m_activatorFlags = flags; }
 

@@ -734,4 +734,27 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNForm* GetLocation() const;
   // Appends the handle of every reference that is not deleted and has a location reference type.
   void CollectLocationRefTypeHandles(std::vector<QXPointerHandle<QRNObjectREFR>>& handles) const;
+
+ public:
+  // ---- Reference queries and maintenance (QRNObjectCELLReferenceQueries.cpp) ----
+  // Under the lock: the last reference of the array whose base object is
+  // baseObject (deleted ones passed over with skipDeleted); null for a null
+  // form or when none matches.
+  QRNObjectREFR* FindReferenceByBaseObject(const QRNForm* baseObject, bool skipDeleted) const;
+  // Zeroes total and the per-form-type counts, then under the lock counts each
+  // reference (deleted ones only with includeDeleted) by its base object's
+  // form type. References without a base count in the total only.
+  void CountReferencesByFormType(bool includeDeleted, uint32_t& total, uint32_t (&counts)[kFormTypeCount]) const;
+  // When the cell is unloaded: every reference of a temporary water activator
+  // (water form and activator flag 0x4) leaves the array, then their handles
+  // are destroyed (which destroys them). The number released.
+  uint32_t ReleaseTemporaryWaterReferences();
+  // The loaded cell's animated lights; 0 without loaded data.
+  uint32_t GetAnimatedLightCount() const;
+  // The first element of the reference array, or null (no lock taken).
+  QRNObjectREFR* GetFirstReference() const { return m_references.GetSize() != 0 ? m_references[0] : nullptr; }
 };
+
+// An angle in radians brought into 0..2 pi (2 pi itself stays), single
+// precision; non-finite angles are returned as they are.
+float NormalizeAngle(float angle);

@@ -3,6 +3,9 @@
 // the reference array cannot change meanwhile.
 
 #include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -43,14 +46,18 @@ bool QRNObjectCELL::AreDuplicates(const QRNObjectREFR* a, const QRNObjectREFR* b
   return std::fabs(ra.x - rb.x) < kDegree && std::fabs(ra.y - rb.y) < kDegree && std::fabs(ra.z - rb.z) < kDegree;
 }
 
-uint32_t QRNObjectCELL::DeleteDuplicatesOf(QRNObjectREFR* kept) {
-  if (kept == nullptr) return 0;
-  IncrementMessageBoxSuppressCount();
-  CellRefLockEnter();
+namespace {
+
+// Step 2 of DeleteDuplicatesOf over candidates, last to first: reports each
+// duplicate of kept, keeps the persistent, used or named one of each pair
+// and deletes the other when it is neither named nor used. The number deleted.
+template <class Candidates>
+uint32_t DeleteDuplicatesAmong(const QRNObjectCELL* cell, QRNObjectREFR* kept, const Candidates& candidates) {
   uint32_t deleted = 0;
-  for (uint32_t i = m_references.GetSize(); i-- > 0;) {
-    QRNObjectREFR* candidate = m_references[i];
-    if (candidate == nullptr || candidate == kept || candidate->IsDeleted() || !AreDuplicates(kept, candidate)) {
+  for (size_t i = candidates.size(); i-- > 0;) {
+    QRNObjectREFR* candidate = candidates[i];
+    if (candidate == nullptr || candidate == kept || candidate->IsDeleted() ||
+        !QRNObjectCELL::AreDuplicates(kept, candidate)) {
       continue;
     }
     ReportWarning(WarningCategory::Default,
@@ -61,21 +68,38 @@ uint32_t QRNObjectCELL::DeleteDuplicatesOf(QRNObjectREFR* kept) {
     if (HasEditorID(candidate)) {
       ReportCandidate(
           "Did not delete NAMED duplicate reference (%08X) to object \"%s\" (%08X) at (%0.f,%0.f,%0.f) in cell %s.\r\n",
-          candidate, this);
+          candidate, cell);
     } else if (candidate->GetUserCount() != 0) {
       ReportCandidate(
           "Did not delete USED duplicate reference (%08X) to object \"%s\" (%08X) at (%0.f,%0.f,%0.f) in cell %s.\r\n",
-          candidate, this);
+          candidate, cell);
     } else {
       candidate->SetDeleted(true);
       if (candidate->IsDeleted()) {
         ReportCandidate(
             "DELETED Duplicate reference (%08X) to object \"%s\" (%08X) at (%0.f,%0.f,%0.f) in cell %s.\r\n", candidate,
-            this);
+            cell);
       }
       ++deleted;
     }
   }
+  return deleted;
+}
+
+// The reference array seen as the candidates of DeleteDuplicatesAmong.
+struct ArrayCandidates {
+  const QXTArray<QRNObjectREFR*>& references;
+  size_t size() const { return references.GetSize(); }
+  QRNObjectREFR* operator[](size_t i) const { return references[uint32_t(i)]; }
+};
+
+}  // namespace
+
+uint32_t QRNObjectCELL::DeleteDuplicatesOf(QRNObjectREFR* kept) {
+  if (kept == nullptr) return 0;
+  IncrementMessageBoxSuppressCount();
+  CellRefLockEnter();
+  const uint32_t deleted = DeleteDuplicatesAmong(this, kept, ArrayCandidates{m_references});
   CellRefLockLeave();
   DecrementMessageBoxSuppressCount();
   return deleted;
@@ -85,13 +109,23 @@ uint32_t QRNObjectCELL::DeleteAllDuplicates() {
   const QRNForm* doorMarker = QRNBuiltInForms::Get(BuiltInForm::DoorMarker);
   const QRNForm* travelMarker = QRNBuiltInForms::Get(BuiltInForm::TravelMarker);
   CellRefLockEnter();
+  // Only references of one base object can duplicate each other: each search
+  // looks at its base's references only, in array order, so every result and
+  // report is the one a walk over the whole array gives.
+  std::unordered_map<const QRNForm*, std::vector<QRNObjectREFR*>> byBase;
+  for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+    QRNObjectREFR* reference = m_references[i];
+    if (reference != nullptr && reference->GetBaseObject() != nullptr) byBase[reference->GetBaseObject()].push_back(reference);
+  }
   uint32_t deleted = 0;
   for (uint32_t i = m_references.GetSize(); i-- > 0;) {
     QRNObjectREFR* reference = m_references[i];
     if (reference == nullptr || reference->IsDeleted()) continue;
     const QRNForm* base = reference->GetBaseObject();
     if (base == nullptr || base == doorMarker || base == travelMarker) continue;
-    deleted += DeleteDuplicatesOf(reference);
+    IncrementMessageBoxSuppressCount();
+    deleted += DeleteDuplicatesAmong(this, reference, byBase[base]);
+    DecrementMessageBoxSuppressCount();
   }
   CellRefLockLeave();
   return deleted;

@@ -586,8 +586,6 @@ void QRNObjectREFR::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordH
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
-
 bool SamePoint(const QRNPoint3& a, const QRNPoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
@@ -621,10 +619,7 @@ void QRNObjectREFR::SetAngle(const QRNPoint3& angle) {
   if (!HasNPCBase() && HasMovableBase()) m_extraData->GetOrCreateStartingPosition(this);
   m_angle = angle;
   // An actor's heading lies in 0..2 pi.
-  if (HasNPCBase() && std::isfinite(m_angle.z)) {
-    m_angle.z = std::fmod(m_angle.z, kTwoPi);
-    if (m_angle.z < 0.0f) m_angle.z += kTwoPi;
-  }
+  if (HasNPCBase()) m_angle.z = NormalizeAngle(m_angle.z);
   Update3DPosition();
 }
 

@@ -28,6 +28,8 @@ struct LockRecord;
 class NiPoint3;
 class QRNBoundObject;
 class QRNObjectCELL;
+class QRNWorldSpace;
+struct DecalGroupRecord;
 class TeleportData;
 
 class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObject {
@@ -312,4 +314,71 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // square of half side bound radius x scale around the position, X-major
   // then Y; nothing for a reference outside a worldspace.
   void GetCellsInRadius(QXTArray<QRNObjectCELL*>& out) const;
+
+  // ---- Pick filters and small queries (QRNObjectREFRQueries.cpp) ----
+  // The filters reference pickers use; "valid" is a reference that exists and
+  // is neither deleted (0x20) nor a temporary working copy (0x4000). Null never passes.
+  static bool IsValidForFilter(const QRNObjectREFR* reference);
+  // Whether target is reached by following activate parents from from
+  // (references whose handle no longer resolves are passed over).
+  static bool ActivateParentsReach(const QRNObjectREFR* from, const QRNObjectREFR* target);
+  static bool IsPrisonMarkerRef(QRNObjectREFR* reference, QRNObjectREFR* other);
+  static bool IsContainerRef(QRNObjectREFR* reference, QRNObjectREFR* other);
+  static bool HasInventory(QRNObjectREFR* reference, QRNObjectREFR* other);
+  static bool CanSpeak(QRNObjectREFR* reference, QRNObjectREFR* other);
+  // Not deleted, in the cell, and not a water activator.
+  static bool IsInCellAndNotWater(QRNObjectREFR* reference, QRNObjectCELL* cell);
+  // With other given, any valid reference; else statics that are not markers
+  // need an editor ID, trees and flora never pass.
+  static bool IsPickable(QRNObjectREFR* reference, QRNObjectREFR* other);
+  static bool IsInWorldSpace(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
+  // Pickable, not the target, and already an activate parent of the target or
+  // one that would close no activation loop. The target is left unchanged.
+  static bool CanBeActivateParent(QRNObjectREFR* reference, QRNObjectREFR* target);
+  static bool IsPickableNonContainer(QRNObjectREFR* reference, QRNObjectREFR* other);
+  // The Bound Contents picker: pickable and not a multibound or room marker.
+  static bool IsPickableNonBoundMarker(QRNObjectREFR* reference, QRNObjectREFR* other);
+  // Pickable and, as the target's enable-state parent, closing no loop.
+  static bool CanBeEnableParent(QRNObjectREFR* reference, QRNObjectREFR* target);
+  static bool IsWaterActivatorRef(QRNObjectREFR* reference, QRNObjectREFR* other);
+  static bool IsMultiBoundOrRoomRef(QRNObjectREFR* reference, QRNObjectREFR* other);
+  // The reference whose 3D holds the node (its fade node names it), or null.
+  static QRNObjectREFR* FindForNode(NiAVObject* node);
+  // The pick category of the reference owning node: 0 none; 1 activators,
+  // doors, statics, collections; 2 containers, furniture; 3 NPCs; 4 types 26,
+  // 41, 42; 5 types 30, 32, 33, 45, 49; 6 anything else.
+  static uint32_t GetPickCategory(NiAVObject* node);
+  // Whether node or a node below it has a time controller, on itself or on
+  // one of its properties.
+  static bool HasAnimatedTree(NiAVObject* node);
+  // "" without a base object.
+  const char* GetBaseFullName() const;
+  // 1.0 without a bound base object.
+  float GetBaseBoundRadius() const;
+  bool HasNonNPCBase() const { return !HasNPCBase(); }
+  // The parent cell's interior flag; without one, false only when the child
+  // cell has a worldspace.
+  bool IsInInterior() const;
+  // An activator base with a water form and activator flag 0x4.
+  bool HasWaterFlag4() const;
+  void SetFlag80000(bool set);
+  // The decal group the reference's ExtraDecalGroup holds, or null.
+  DecalGroupRecord* GetDecalGroup() const;
+  // Releases the decal group and removes ExtraDecalGroup; nothing without one.
+  void ClearDecalGroup();
+  // Always false: the extra list answers no for every reference.
+  bool IsNPCExtraFlagSet() const { return false; }
+  // The version-control check-in's choice among references: always true.
+  bool PrefersOver(const QRNObjectREFR* /*other*/) const { return true; }
+
+  // ---- Animation state (QRNObjectREFRAnimation.cpp) ----
+  // hasGraph: a graph manager (ExtraAnimGraphManager); isFurniture: a
+  // furniture base; saveControllers (only without a graph and teleport
+  // data): extra data of type 64, or an active controller manager on the 3D
+  // root with a sequence other than "Idle" and "SpecialIdle".
+  void GetAnimationState(bool& hasGraph, bool& isFurniture, bool& saveControllers) const;
+  // (hasGraph and not furniture) or saveControllers.
+  bool NeedsAnimationUpdate() const;
+  // hasGraph and (not furniture or the parent cell active, load state 7), or saveControllers.
+  bool NeedsAnimationUpdateInCell() const;
 };

@@ -74,11 +74,6 @@ float Distance(const QRNPoint3& a, const QRNPoint3& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-QRNObjectREFR* ReferenceOfHandle(uint32_t value) {
-  const QXPointerHandle<QRNObjectREFR> handle(value);
-  return MakeReferencePointerFromConstHandle(handle).Get();
-}
-
 // Holds warning boxes back and counts the thread's warnings from zero; both
 // go back as they were when it ends.
 class WarningCount {
@@ -114,23 +109,7 @@ QRNObjectREFR* QRNObjectREFR::GetEnableStateParent() const {
   return handle.IsNull() ? nullptr : MakeReferencePointerFromConstHandle(handle).Get();
 }
 
-bool QRNObjectREFR::CheckActivateParentLoop() const {
-  // Breadth first over the activate parents; a reference seen twice is walked once.
-  std::unordered_set<const QRNObjectREFR*> seen;
-  QXTArray<const QRNObjectREFR*> pending;
-  pending.Add(this);
-  for (uint32_t next = 0; next < pending.GetSize(); ++next) {
-    const QXSimpleList<ActivateParentEntry*>* parents = pending[next]->GetExtraDataList().GetActivateParents();
-    if (parents == nullptr) continue;
-    for (const ActivateParentEntry* entry : *parents) {
-      const QRNObjectREFR* parent = entry != nullptr ? ReferenceOfHandle(entry->m_parent) : nullptr;
-      if (parent == nullptr) continue;
-      if (parent == this) return true;
-      if (seen.insert(parent).second) pending.Add(parent);
-    }
-  }
-  return false;
-}
+bool QRNObjectREFR::CheckActivateParentLoop() const { return ActivateParentsReach(this, this); }
 
 void QRNObjectREFR::InitItem() {
   if (IsInitialized()) return;

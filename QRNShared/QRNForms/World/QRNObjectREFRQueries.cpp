@@ -1,0 +1,237 @@
+// The reference pickers' filters, the category of a picked reference and
+// small queries over the base object, the cell and the decal group.
+
+#include <unordered_set>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiProperty.h"
+#include "QRNShared/ExtraData/ExtraActivateRef.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXShader/QXFadeNode.h"
+
+namespace {
+
+constexpr uint32_t kFlag80000 = 0x80000;
+constexpr uint8_t kActivatorFlagTemporaryWater = 0x4;
+
+uint8_t BaseType(const QRNObjectREFR* reference) {
+  const QRNForm* base = reference->GetBaseObject();
+  return base != nullptr ? base->GetFormType() : 0;
+}
+
+bool BaseIs(const QRNObjectREFR* reference, BuiltInForm form) {
+  const QRNForm* base = reference->GetBaseObject();
+  return base != nullptr && base == QRNBuiltInForms::Get(form);
+}
+
+bool HasWaterActivatorBase(const QRNObjectREFR* reference) {
+  const QRNForm* base = reference->GetBaseObject();
+  return base != nullptr && base->GetFormType() == kFormTypeACTI && base->HasWaterType();
+}
+
+bool IsBoundMarker(const QRNObjectREFR* reference) {
+  return BaseIs(reference, BuiltInForm::MultiBoundMarker) || BaseIs(reference, BuiltInForm::RoomMarker);
+}
+
+bool HasTimeController(const NiObjectNET* object) { return object != nullptr && object->GetControllers() != nullptr; }
+
+}  // namespace
+
+bool QRNObjectREFR::ActivateParentsReach(const QRNObjectREFR* from, const QRNObjectREFR* target) {
+  // Breadth first; a reference seen twice is walked once.
+  std::unordered_set<const QRNObjectREFR*> seen;
+  QXTArray<const QRNObjectREFR*> pending;
+  pending.Add(from);
+  for (uint32_t next = 0; next < pending.GetSize(); ++next) {
+    const QXSimpleList<ActivateParentEntry*>* parents = pending[next]->GetExtraDataList().GetActivateParents();
+    if (parents == nullptr) continue;
+    for (const ActivateParentEntry* entry : *parents) {
+      if (entry == nullptr) continue;
+      const QXPointerHandle<QRNObjectREFR> handle(entry->m_parent);
+      const QRNObjectREFR* parent = MakeReferencePointerFromConstHandle(handle).Get();
+      if (parent == nullptr) continue;
+      if (parent == target) return true;
+      if (seen.insert(parent).second) pending.Add(parent);
+    }
+  }
+  return false;
+}
+
+bool QRNObjectREFR::IsValidForFilter(const QRNObjectREFR* reference) {
+  return reference != nullptr && !reference->IsDeleted() && !reference->IsTemporary();
+}
+
+bool QRNObjectREFR::IsPrisonMarkerRef(QRNObjectREFR* reference, QRNObjectREFR*) {
+  return IsValidForFilter(reference) && BaseIs(reference, BuiltInForm::PrisonMarker);
+}
+
+bool QRNObjectREFR::IsContainerRef(QRNObjectREFR* reference, QRNObjectREFR*) {
+  return IsValidForFilter(reference) && BaseType(reference) == kFormTypeCONT;
+}
+
+bool QRNObjectREFR::HasInventory(QRNObjectREFR* reference, QRNObjectREFR*) {
+  if (!IsValidForFilter(reference)) return false;
+  const uint8_t type = BaseType(reference);
+  return type == kFormTypeCONT || type == kFormTypeNPC_;
+}
+
+bool QRNObjectREFR::CanSpeak(QRNObjectREFR* reference, QRNObjectREFR*) {
+  if (!IsValidForFilter(reference)) return false;
+  const uint8_t type = BaseType(reference);
+  return type == kFormTypeTACT || type == kFormTypeNPC_;
+}
+
+bool QRNObjectREFR::IsInCellAndNotWater(QRNObjectREFR* reference, QRNObjectCELL* cell) {
+  return reference != nullptr && !reference->IsDeleted() && reference->GetParentCell() == cell &&
+         !HasWaterActivatorBase(reference);
+}
+
+bool QRNObjectREFR::IsPickable(QRNObjectREFR* reference, QRNObjectREFR* other) {
+  if (!IsValidForFilter(reference)) return false;
+  if (other != nullptr) return true;
+  switch (BaseType(reference)) {
+    case kFormTypeSTAT:
+      return IsMarkerBaseObject(reference->GetBaseObject()) || reference->GetEditorID().c_str()[0] != '\0';
+    case kFormTypeTREE:
+    case kFormTypeFLOR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool QRNObjectREFR::IsInWorldSpace(QRNObjectREFR* reference, QRNWorldSpace* worldSpace) {
+  if (!IsValidForFilter(reference)) return false;
+  const QRNObjectCELL* cell = reference->GetChildCell();
+  const QRNWorldSpace* own = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
+  return own == worldSpace;
+}
+
+bool QRNObjectREFR::CanBeActivateParent(QRNObjectREFR* reference, QRNObjectREFR* target) {
+  if (!IsPickable(reference, nullptr) || target == nullptr || reference->GetFormID() == target->GetFormID()) {
+    return false;
+  }
+  if (target->GetExtraDataList().FindActivateParentEntry(reference) != nullptr) return true;
+  // With reference added to target's parents, a loop through target exists when
+  // target already loops or target can be reached from reference; answered
+  // without touching target's parents.
+  return !target->CheckActivateParentLoop() && !ActivateParentsReach(reference, target);
+}
+
+bool QRNObjectREFR::IsPickableNonContainer(QRNObjectREFR* reference, QRNObjectREFR* other) {
+  if (!IsValidForFilter(reference) || BaseType(reference) == kFormTypeCONT) return false;
+  return IsPickable(reference, other);
+}
+
+bool QRNObjectREFR::IsPickableNonBoundMarker(QRNObjectREFR* reference, QRNObjectREFR*) {
+  return IsPickable(reference, nullptr) && !IsBoundMarker(reference);
+}
+
+bool QRNObjectREFR::CanBeEnableParent(QRNObjectREFR* reference, QRNObjectREFR* target) {
+  if (!IsPickable(reference, nullptr)) return false;
+  if (target == nullptr) return true;
+  // As target's parent, reference closes a loop when target is reference or one of its enable-state ancestors.
+  std::unordered_set<const QRNObjectREFR*> visited;
+  for (const QRNObjectREFR* at = reference; at != nullptr && visited.insert(at).second; at = at->GetEnableStateParent()) {
+    if (at == target) return false;
+  }
+  return true;
+}
+
+bool QRNObjectREFR::IsWaterActivatorRef(QRNObjectREFR* reference, QRNObjectREFR* other) {
+  return reference != nullptr && !reference->IsDeleted() && IsPickable(reference, other) &&
+         HasWaterActivatorBase(reference);
+}
+
+bool QRNObjectREFR::IsMultiBoundOrRoomRef(QRNObjectREFR* reference, QRNObjectREFR* other) {
+  return IsValidForFilter(reference) && IsBoundMarker(reference) && reference != other;
+}
+
+QRNObjectREFR* QRNObjectREFR::FindForNode(NiAVObject* node) {
+  for (NiAVObject* at = node; at != nullptr; at = at->GetParent()) {
+    if (const QXFadeNode* fade = NiDynamicCast<QXFadeNode>(at); fade != nullptr && fade->GetOwner() != nullptr) {
+      return fade->GetOwner();
+    }
+  }
+  return nullptr;
+}
+
+uint32_t QRNObjectREFR::GetPickCategory(NiAVObject* node) {
+  const QRNObjectREFR* reference = FindForNode(node);
+  if (reference == nullptr) return 0;
+  switch (BaseType(reference)) {
+    case kFormTypeACTI:
+    case kFormTypeDOOR:
+    case kFormTypeSTAT:
+    case kFormTypeSCOL:
+      return 1;
+    case kFormTypeCONT:
+    case kFormTypeFURN:
+      return 2;
+    case kFormTypeNPC_:
+      return 3;
+    case 26:
+    case 41:
+    case 42:
+      return 4;
+    case 30:
+    case kFormTypeMISC:
+    case 33:
+    case 45:
+    case 49:
+      return 5;
+    default:
+      return 6;
+  }
+}
+
+bool QRNObjectREFR::HasAnimatedTree(NiAVObject* node) {
+  if (node == nullptr) return false;
+  if (HasTimeController(node)) return true;
+  for (uint32_t i = 0; i < node->GetPropertyCount(); ++i) {
+    if (HasTimeController(node->GetPropertyAt(i))) return true;
+  }
+  if (const NiNode* parent = NiDynamicCast<NiNode>(node)) {
+    for (uint32_t i = 0; i < parent->GetChildCount(); ++i) {
+      if (HasAnimatedTree(parent->GetAt(i))) return true;
+    }
+  }
+  return false;
+}
+
+const char* QRNObjectREFR::GetBaseFullName() const {
+  return m_baseObject != nullptr ? m_baseObject->GetFullName() : "";
+}
+
+float QRNObjectREFR::GetBaseBoundRadius() const {
+  const QRNBoundObject* bound = GetBoundBaseObject();
+  return bound != nullptr ? bound->GetBoundRadius() : 1.0f;
+}
+
+bool QRNObjectREFR::IsInInterior() const {
+  if (m_parentCell != nullptr) return m_parentCell->IsInterior();
+  const QRNObjectCELL* cell = GetChildCell();
+  return cell == nullptr || cell->GetWorldSpace() == nullptr;
+}
+
+bool QRNObjectREFR::HasWaterFlag4() const {
+  if (!HasWaterActivatorBase(this)) return false;
+  const auto* activator = dynamic_cast<const QRNObjectACTI*>(m_baseObject);
+  return activator != nullptr && (activator->GetActivatorFlags() & kActivatorFlagTemporaryWater) != 0;
+}
+
+void QRNObjectREFR::SetFlag80000(bool set) { SetFlags(set ? GetFlags() | kFlag80000 : GetFlags() & ~kFlag80000); }
+
+DecalGroupRecord* QRNObjectREFR::GetDecalGroup() const { return m_extraData->GetDecalGroup(); }
+
+void QRNObjectREFR::ClearDecalGroup() {
+  // Deleting the extra releases and frees its group.
+  if (GetDecalGroup() != nullptr) m_extraData->RemoveExtra(kExtraDecalGroup);
+}

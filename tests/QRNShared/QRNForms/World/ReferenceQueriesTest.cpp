@@ -1,0 +1,354 @@
+// The reference pickers' filters, the pick category of a picked node, the
+// animated-tree test and the small reference and cell queries.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTimeController.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/ExtraData/ExtraActivateRef.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraDecalGroup.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXShader/QXFadeNode.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+// A handler with its built-in forms and an interior cell to place references in.
+struct QueryWorld {
+  DataFolderScope data;
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  QRNObjectCELL* cell = nullptr;
+  uint32_t nextID = 0x6000;
+
+  QueryWorld() {
+    handler->CreateDefaultObjects();
+    cell = handler->NewInteriorCell("QueryCellar");
+  }
+
+  template <typename T = QRNBoundObject, typename... Args>
+  T* Base(const char* editorID, Args... args) {
+    T* base = new T(args...);
+    base->SetFormID(nextID++, false);
+    if (editorID != nullptr) base->SetEditorID(editorID);
+    handler->AddForm(base);
+    return base;
+  }
+
+  QRNObjectREFR* Place(QRNForm* base, const char* editorID = nullptr, QRNPoint3 position = {}) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(nextID++, false);
+    reference->SetBaseObject(base);
+    if (editorID != nullptr) reference->SetEditorID(editorID);
+    reference->SetPosition(position);
+    cell->AddReference(reference);
+    return reference;
+  }
+};
+
+void SetFlag(QRNForm* form, uint32_t flag) { form->SetFlags(form->GetFlags() | flag); }
+
+QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle;
+}
+
+class TestController : public NiTimeController {
+ public:
+  void Update(float) override {}
+};
+
+}  // namespace
+
+TEST(ReferenceFilters, EachFilterAcceptsExactlyItsKindsOfReference) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNForm* statik = world.Base("Rock", kFormTypeSTAT);
+  auto* water = world.Base("PondWater", kFormTypeWATR);
+  auto* waterActivator = world.Base<QRNObjectACTI>("Pond");
+  waterActivator->SetWaterForm(water);
+  QRNObjectREFR* target = world.Place(statik, "TargetRef");
+
+  struct Row {
+    const char* name;
+    QRNObjectREFR* reference;
+    // Prison, container, inventory, speaks, pickable, pickable with other,
+    // non-container, non-bound-marker, water activator, bound marker,
+    // activate parent, enable parent, in cell and not water, in no worldspace.
+    const char* expected;
+  };
+  QRNObjectREFR* deleted = world.Place(statik, "Gone");
+  SetFlag(deleted, QRNForm::kFlagDeleted);
+  QRNObjectREFR* temporary = world.Place(statik, "Working");
+  SetFlag(temporary, QRNForm::kFlagTemporary);
+  const std::vector<Row> rows = {
+      {"deleted", deleted, "00000000000000"},
+      {"temporary", temporary, "00000000000010"},
+      {"marker without ID", world.Place(QRNBuiltInForms::Get(BuiltInForm::XMarker)), "00001111001111"},
+      {"static without ID", world.Place(statik), "00000100000011"},
+      {"static with ID", world.Place(statik, "NamedRock"), "00001111001111"},
+      {"tree", world.Place(world.Base("Oak", kFormTypeTREE), "OakRef"), "00000100000011"},
+      {"flora", world.Place(world.Base("Herb", kFormTypeFLOR), "HerbRef"), "00000100000011"},
+      {"container", world.Place(world.Base("Chest", kFormTypeCONT)), "01101101001111"},
+      {"NPC", world.Place(world.Base("Guard", kFormTypeNPC_)), "00111111001111"},
+      {"talking activator", world.Place(world.Base("Skull", kFormTypeTACT)), "00011111001111"},
+      {"water activator", world.Place(waterActivator), "00001111101101"},
+      {"room marker", world.Place(QRNBuiltInForms::Get(BuiltInForm::RoomMarker)), "00001110011111"},
+      {"multibound marker", world.Place(QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker)), "00001110011111"},
+      {"prison marker", world.Place(QRNBuiltInForms::Get(BuiltInForm::PrisonMarker)), "10001111001111"},
+      {"the target itself", target, "00001111000011"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QRNObjectREFR* r = row.reference;
+    std::string got;
+    for (bool accepted : {QRNObjectREFR::IsPrisonMarkerRef(r, nullptr), QRNObjectREFR::IsContainerRef(r, nullptr),
+                          QRNObjectREFR::HasInventory(r, nullptr), QRNObjectREFR::CanSpeak(r, nullptr),
+                          QRNObjectREFR::IsPickable(r, nullptr), QRNObjectREFR::IsPickable(r, target),
+                          QRNObjectREFR::IsPickableNonContainer(r, nullptr),
+                          QRNObjectREFR::IsPickableNonBoundMarker(r, nullptr),
+                          QRNObjectREFR::IsWaterActivatorRef(r, nullptr),
+                          QRNObjectREFR::IsMultiBoundOrRoomRef(r, target),
+                          QRNObjectREFR::CanBeActivateParent(r, target), QRNObjectREFR::CanBeEnableParent(r, target),
+                          QRNObjectREFR::IsInCellAndNotWater(r, world.cell),
+                          QRNObjectREFR::IsInWorldSpace(r, nullptr)}) {
+      got += accepted ? '1' : '0';
+    }
+    EXPECT_EQ(got, row.expected);
+  }
+  // Null passes no filter; another cell is not this one.
+  EXPECT_FALSE(QRNObjectREFR::IsPickable(nullptr, target));
+  EXPECT_FALSE(QRNObjectREFR::IsInCellAndNotWater(nullptr, world.cell));
+  EXPECT_FALSE(QRNObjectREFR::IsInCellAndNotWater(target, nullptr));
+  // A multibound marker is no candidate for itself.
+  QRNObjectREFR* bound = rows[12].reference;
+  EXPECT_FALSE(QRNObjectREFR::IsMultiBoundOrRoomRef(bound, bound));
+}
+
+TEST(ReferenceFilters, CanBeActivateParentRefusesALoopAndLeavesTheTargetsParentsAsTheyWere) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNForm* statik = world.Base("Lever", kFormTypeSTAT);
+  QRNObjectREFR* target = world.Place(statik, "Door");
+  QRNObjectREFR* child = world.Place(statik, "Child");
+  QRNObjectREFR* grandChild = world.Place(statik, "GrandChild");
+  QRNObjectREFR* free = world.Place(statik, "Free");
+  // grandChild -> child -> target by activate parents.
+  child->GetExtraDataList().AddActivateParent(target);
+  grandChild->GetExtraDataList().AddActivateParent(child);
+
+  EXPECT_FALSE(QRNObjectREFR::CanBeActivateParent(grandChild, target));
+  EXPECT_FALSE(QRNObjectREFR::CanBeActivateParent(child, target));
+  EXPECT_EQ(target->GetExtraDataList().GetActivateParents(), nullptr);
+  EXPECT_TRUE(QRNObjectREFR::CanBeActivateParent(free, target));
+  EXPECT_EQ(target->GetExtraDataList().GetActivateParents(), nullptr);
+
+  // An existing parent stays acceptable, and the list keeps its one entry.
+  target->GetExtraDataList().AddActivateParent(free);
+  EXPECT_TRUE(QRNObjectREFR::CanBeActivateParent(free, target));
+  EXPECT_FALSE(QRNObjectREFR::CanBeActivateParent(child, target));
+  ASSERT_NE(target->GetExtraDataList().GetActivateParents(), nullptr);
+  uint32_t entries = 0;
+  for (const ActivateParentEntry* entry : *target->GetExtraDataList().GetActivateParents()) {
+    if (entry != nullptr) ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  EXPECT_NE(target->GetExtraDataList().FindActivateParentEntry(free), nullptr);
+  EXPECT_EQ(target->GetExtraDataList().FindActivateParentEntry(child), nullptr);
+}
+
+TEST(ReferenceFilters, CanBeEnableParentRefusesAReferenceWhoseParentsLeadToTheTarget) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNForm* statik = world.Base("Torch", kFormTypeSTAT);
+  QRNObjectREFR* target = world.Place(statik, "Target");
+  QRNObjectREFR* child = world.Place(statik, "Child");
+  QRNObjectREFR* grandChild = world.Place(statik, "GrandChild");
+  child->GetExtraDataList().SetEnableStateParent(HandleOf(target));
+  grandChild->GetExtraDataList().SetEnableStateParent(HandleOf(child));
+  EXPECT_FALSE(QRNObjectREFR::CanBeEnableParent(grandChild, target));
+  EXPECT_FALSE(QRNObjectREFR::CanBeEnableParent(target, target));
+  EXPECT_TRUE(QRNObjectREFR::CanBeEnableParent(target, grandChild));
+  EXPECT_EQ(target->GetEnableStateParent(), nullptr);
+}
+
+TEST(ReferencePick, ThePickCategoryFollowsTheOwningReferencesBaseType) {
+  ReportCapture capture;
+  QueryWorld world;
+  const struct {
+    uint8_t type;
+    uint32_t category;
+  } cases[] = {{24, 1}, {29, 1}, {34, 1}, {35, 1}, {28, 2}, {40, 2}, {43, 3}, {26, 4}, {41, 4}, {42, 4},
+               {30, 5}, {32, 5}, {33, 5}, {45, 5}, {49, 5}, {31, 6}, {38, 6}, {25, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    QRNObjectREFR* reference = world.Place(world.Base(nullptr, c.type));
+    auto* root = new QXFadeNode();
+    NiNodePtr inner = new NiNode();
+    NiNodePtr leaf = new NiNode();
+    root->AttachChild(inner);
+    inner->AttachChild(leaf);
+    reference->Set3D(root, false);
+    EXPECT_EQ(QRNObjectREFR::GetPickCategory(leaf), c.category);
+    EXPECT_EQ(QRNObjectREFR::FindForNode(leaf), reference);
+  }
+  NiNodePtr orphan = new NiNode();
+  EXPECT_EQ(QRNObjectREFR::GetPickCategory(orphan), 0u);
+  EXPECT_EQ(QRNObjectREFR::GetPickCategory(nullptr), 0u);
+}
+
+TEST(ReferencePick, ATreeIsAnimatedWhenANodeOrAPropertyBelowItHasAController) {
+  NiNodePtr root = new NiNode();
+  NiNodePtr branch = new NiNode();
+  NiNodePtr leaf = new NiNode();
+  root->AttachChild(branch);
+  branch->AttachChild(leaf);
+  EXPECT_FALSE(QRNObjectREFR::HasAnimatedTree(root));
+  NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty();
+  leaf->AttachProperty(alpha);
+  EXPECT_FALSE(QRNObjectREFR::HasAnimatedTree(root));
+  alpha->PrependController(new TestController());
+  EXPECT_TRUE(QRNObjectREFR::HasAnimatedTree(root));
+  EXPECT_FALSE(QRNObjectREFR::HasAnimatedTree(nullptr));
+  alpha->RemoveAllControllers();
+  branch->PrependController(new TestController());
+  EXPECT_TRUE(QRNObjectREFR::HasAnimatedTree(root));
+  EXPECT_FALSE(QRNObjectREFR::HasAnimatedTree(leaf));
+}
+
+TEST(ReferenceQueries, BaseCellAndFlagQueries) {
+  ReportCapture capture;
+  QueryWorld world;
+  auto* chest = world.Base<QRNObjectACTI>("Chest");
+  chest->SetFullName("Old Chest");
+  QRNObjectREFR* reference = world.Place(chest);
+  EXPECT_STREQ(reference->GetBaseFullName(), "Old Chest");
+  EXPECT_TRUE(reference->HasNonNPCBase());
+  EXPECT_TRUE(reference->IsInInterior());
+  EXPECT_FALSE(reference->HasWaterFlag4());
+
+  QRNObjectREFR loose;
+  EXPECT_FLOAT_EQ(loose.GetBaseBoundRadius(), 1.0f);
+  EXPECT_STREQ(loose.GetBaseFullName(), "");
+  EXPECT_TRUE(loose.IsInInterior());  // no cell at all
+  EXPECT_FALSE(loose.IsNPCExtraFlagSet());
+  EXPECT_TRUE(loose.PrefersOver(nullptr));
+  loose.SetFlag80000(true);
+  EXPECT_EQ(loose.GetFlags() & 0x80000u, 0x80000u);
+  loose.SetFlag80000(false);
+  EXPECT_EQ(loose.GetFlags() & 0x80000u, 0u);
+
+  // The water flag needs both a water form and activator flag 0x4.
+  chest->SetActivatorFlags(0x4);
+  EXPECT_FALSE(reference->HasWaterFlag4());
+  chest->SetWaterForm(world.Base("Water", kFormTypeWATR));
+  EXPECT_TRUE(reference->HasWaterFlag4());
+
+  // The decal group goes with its extra; a second clear does nothing.
+  reference->GetExtraDataList().AddExtra(new ExtraDecalGroup(std::make_unique<DecalGroupRecord>()));
+  EXPECT_NE(reference->GetDecalGroup(), nullptr);
+  reference->ClearDecalGroup();
+  EXPECT_EQ(reference->GetDecalGroup(), nullptr);
+  EXPECT_FALSE(reference->GetExtraDataList().HasType(kExtraDecalGroup));
+  reference->ClearDecalGroup();
+}
+
+TEST(CellReferenceQueries, FindByBaseObjectSearchesFromTheEndAndCanSkipDeleted) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNForm* rock = world.Base("Rock", kFormTypeSTAT);
+  QRNForm* other = world.Base("Other", kFormTypeSTAT);
+  EXPECT_EQ(world.cell->GetFirstReference(), nullptr);
+  QRNObjectREFR* first = world.Place(rock);
+  QRNObjectREFR* last = world.Place(rock);
+  world.Place(other);
+  EXPECT_EQ(world.cell->GetFirstReference(), first);
+  EXPECT_EQ(world.cell->FindReferenceByBaseObject(rock, false), last);
+  SetFlag(last, QRNForm::kFlagDeleted);
+  EXPECT_EQ(world.cell->FindReferenceByBaseObject(rock, false), last);
+  EXPECT_EQ(world.cell->FindReferenceByBaseObject(rock, true), first);
+  SetFlag(first, QRNForm::kFlagDeleted);
+  EXPECT_EQ(world.cell->FindReferenceByBaseObject(rock, true), nullptr);
+  EXPECT_EQ(world.cell->FindReferenceByBaseObject(nullptr, false), nullptr);
+}
+
+TEST(CellReferenceQueries, CountsByFormTypeLeaveDeletedOutUnlessAsked) {
+  ReportCapture capture;
+  QueryWorld world;
+  uint32_t total = 99;
+  uint32_t counts[kFormTypeCount];
+  for (uint32_t& count : counts) count = 7;
+  world.cell->CountReferencesByFormType(false, total, counts);
+  EXPECT_EQ(total, 0u);
+  for (uint32_t count : counts) EXPECT_EQ(count, 0u);
+
+  QRNForm* rock = world.Base("Rock", kFormTypeSTAT);
+  QRNForm* guard = world.Base("Guard", kFormTypeNPC_);
+  world.Place(rock);
+  world.Place(rock);
+  world.Place(guard);
+  SetFlag(world.Place(rock), QRNForm::kFlagDeleted);
+  world.cell->CountReferencesByFormType(false, total, counts);
+  EXPECT_EQ(total, 3u);
+  EXPECT_EQ(counts[kFormTypeSTAT], 2u);
+  EXPECT_EQ(counts[kFormTypeNPC_], 1u);
+  world.cell->CountReferencesByFormType(true, total, counts);
+  EXPECT_EQ(total, 4u);
+  EXPECT_EQ(counts[kFormTypeSTAT], 3u);
+  EXPECT_EQ(counts[kFormTypeCONT], 0u);
+}
+
+TEST(CellReferenceQueries, UnloadingACellReleasesOnlyItsTemporaryWaterReferences) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNForm* water = world.Base("Water", kFormTypeWATR);
+  auto* temporaryWater = world.Base<QRNObjectACTI>("Splash");
+  temporaryWater->SetWaterForm(water);
+  temporaryWater->SetActivatorFlags(0x4);
+  auto* lastingWater = world.Base<QRNObjectACTI>("Pond");
+  lastingWater->SetWaterForm(water);
+  auto* dryActivator = world.Base<QRNObjectACTI>("Lever");
+  dryActivator->SetActivatorFlags(0x4);
+  QRNObjectREFR* splash = world.Place(temporaryWater);
+  QXPointerHandle<QRNObjectREFR> splashHandle = HandleOf(splash);
+  world.Place(temporaryWater);
+  QRNObjectREFR* pond = world.Place(lastingWater);
+  QRNObjectREFR* lever = world.Place(dryActivator);
+  world.handler->UnloadCell(world.cell);
+  ASSERT_EQ(world.cell->GetReferenceCount(), 2u);
+  EXPECT_EQ(world.cell->GetReferenceAt(0), pond);
+  EXPECT_EQ(world.cell->GetReferenceAt(1), lever);
+  EXPECT_EQ(MakeReferencePointerFromConstHandle(splashHandle).Get(), nullptr);
+  EXPECT_EQ(world.cell->ReleaseTemporaryWaterReferences(), 0u);
+  EXPECT_EQ(world.cell->GetAnimatedLightCount(), 0u);  // not loaded
+}
+
+TEST(CellReferenceQueries, NormalizeAngleBringsAnglesIntoZeroToTwoPi) {
+  const struct {
+    float angle;
+    float expected;
+  } cases[] = {{-0.5f, kTwoPi - 0.5f}, {7.0f, 7.0f - kTwoPi}, {kTwoPi, kTwoPi}, {0.0f, 0.0f},
+               {1.0f, 1.0f},           {-kTwoPi, 0.0f},        {3.0f * kTwoPi + 1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    EXPECT_NEAR(NormalizeAngle(c.angle), c.expected, 1e-5f);
+  }
+  // Far-off angles still end in the range instead of looping for ever.
+  const float far = NormalizeAngle(1.0e30f);
+  EXPECT_GE(far, 0.0f);
+  EXPECT_LE(far, kTwoPi);
+  EXPECT_TRUE(std::isinf(NormalizeAngle(INFINITY)));
+}
