@@ -581,6 +581,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void FixMisplacedReferences(const QXTArray<QRNObjectREFR*>& misplaced);
   void CheckGridCoordinates();
   void CheckRegions();
+  // A hand-set location that the cell's encounter zone overrides is reported.
+  void CheckHandTaggedLocation() const;
 
  public:
   // ---- 3D, attaching and detaching (QRNObjectCELL3D.cpp) ----

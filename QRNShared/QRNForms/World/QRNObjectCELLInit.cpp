@@ -14,6 +14,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QXMain/INISettingCollection.h"
@@ -85,6 +87,7 @@ void QRNObjectCELL::InitItem() {
   // Each navmesh under the array's read lock (GetNavMeshAt takes it per element).
   for (uint32_t index = 0; NavMesh* navMesh = GetNavMeshAt(index); ++index) navMesh->InitItem();
   FixMisplacedReferences(misplaced);
+  CheckHandTaggedLocation();
   if (!IsInterior()) {
     CheckGridCoordinates();
     CheckRegions();
@@ -327,4 +330,22 @@ bool QRNObjectCELL::IsEmptyCell() const {
   }
   if (m_waterHeight < 2147483648.0f) return false;
   return GetEditorID().c_str()[0] == '\0';
+}
+
+void QRNObjectCELL::CheckHandTaggedLocation() const {
+  // The encounter zone's location wins in game over a location tagged on the cell by hand.
+  auto* zone = dynamic_cast<VLTEncounterZone*>(GetEncounterZone());
+  if (zone == nullptr || zone->GetFormID() == VLTEncounterZone::kNoZoneZoneID) return;
+  const QRNForm* handTagged = m_extraData.GetLocation();
+  if (handTagged == nullptr) return;
+  if (zone->IsInitialized()) {
+    const QRNForm* applied = zone->GetLocation();
+    if (applied == nullptr || applied == handTagged) return;
+  } else if (zone->GetLocationID() == 0 || zone->GetLocationID() == handTagged->GetFormID()) {
+    return;  // not initialised yet: the zone's location is still a form ID
+  }
+  ReportWarning(WarningCategory::MasterFile,
+                "Cell '%s' (%08X) has a hand tagged location and an encounter zone applied location. Hand tagged "
+                "location will be ignored in game.",
+                GetFormEditorID(), GetFormID());
 }

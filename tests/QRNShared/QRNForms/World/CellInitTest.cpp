@@ -15,6 +15,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QXMain/INISettingCollection.h"
@@ -389,3 +391,45 @@ TEST(CellInitLoad, TheLightingTemplateResolvesAndOnlyAMissingFormIsReported) {
 }
 
 }  // namespace
+
+TEST_F(CellInit, AHandTaggedLocationThatTheEncounterZoneOverridesIsReported) {
+  auto* village = new VLTLocation();
+  village->SetFormID(0x901, false);
+  m_data->AddForm(village);
+  auto* keep = new VLTLocation();
+  keep->SetFormID(0x902, false);
+  m_data->AddForm(keep);
+  auto zone = [this](uint32_t formID, VLTLocation* location) {
+    auto* made = new VLTEncounterZone();
+    made->SetFormID(formID, false);
+    made->SetLocation(location);
+    made->SetInitialized(true);
+    m_data->AddForm(made);
+    return made;
+  };
+  struct Case {
+    const char* what;
+    VLTEncounterZone* zone;
+    VLTLocation* handTagged;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the zone's location differs", zone(0x911, village), keep, true},
+      {"the same location", zone(0x912, village), village, false},
+      {"a zone without location", zone(0x913, nullptr), keep, false},
+      {"the engine's default zone", zone(VLTEncounterZone::kNoZoneZoneID, village), keep, false},
+      {"no zone", nullptr, keep, false},
+      {"nothing tagged by hand", zone(0x914, village), nullptr, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    QRNObjectCELL* cell = Interior("Hall");
+    if (row.zone != nullptr) cell->GetExtraDataList().SetEncounterZone(row.zone);
+    if (row.handTagged != nullptr) cell->GetExtraDataList().SetLocation(row.handTagged);
+    m_capture.m_reports.clear();
+    cell->InitItem();
+    EXPECT_EQ(m_capture.Count("has a hand tagged location and an encounter zone applied location. Hand tagged "
+                              "location will be ignored in game."),
+              row.reported ? 1 : 0);
+  }
+}
