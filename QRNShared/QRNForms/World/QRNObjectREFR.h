@@ -327,4 +327,16 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
   void RemoveCollision();
+
+  // ---- Links (QRNObjectREFRLinks.cpp) ----
+  // True when following enable-state parents from this reference never
+  // comes back to it (a loop of others further up is not its loop).
+  bool CheckEnableStateParentLoop() const;
+  // The line "SpawnContLine" (cyan at both ends) from the 3D to the spawn
+  // container; the earlier one goes first, and without show none is drawn.
+  void DrawSpawnContainerLine(bool show);
+  // A node "EnableLine" with a line to the enable-state parent and one to
+  // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
+  void DrawEnableLines(bool show);
 };
+
