@@ -116,8 +116,8 @@ TEST_F(Reference3DTest, ReleasingTheUnloaded3DOfAQueuedReferenceCancelsItsLoad) 
 
 TEST(Reference3D, SettingTheCurrentNodeChangesNothingAndANewNodeTakesItsPlaceTransformAndParent) {
   ReportCapture capture;
+  QRNObjectSTAT base;  // outlives the cell's references
   LoadedCell loaded;
-  QRNObjectSTAT base;
   QRNObjectREFR* reference = loaded.Place(&base);
   NiPointer<NiAVObject> first(reference->Get3D());
   first->SetTranslate(NiPoint3(10.0f, 20.0f, 30.0f));
@@ -151,8 +151,8 @@ TEST(Reference3D, SettingTheCurrentNodeChangesNothingAndANewNodeTakesItsPlaceTra
 }
 
 TEST(Reference3D, ATreeKeepsIts3DWhenANewNodeIsOfferedAndAReleasedFadeNodeForgetsItsOwner) {
+  TestTree tree;  // outlives the cell's references
   LoadedCell loaded;
-  TestTree tree;
   QRNObjectREFR* reference = loaded.Place(&tree);
   NiPointer<QXFadeNode> kept(static_cast<QXFadeNode*>(reference->Get3D()));
   reference->Set3D(new QXFadeNode(), false);

@@ -47,8 +47,8 @@ void ExpectColour(const NiColorA& actual, const NiColorA& expected) {
 }  // namespace
 
 TEST(ReferenceLinks, EnableStateParentLoopsAreFoundOnlyWhereTheyComeBackToTheReference) {
+  QRNObjectSTAT base;  // outlives the cell's references
   LoadedCell loaded;
-  QRNObjectSTAT base;
   QRNObjectREFR* own = loaded.Place(&base);
   QRNObjectREFR* first = loaded.Place(&base);
   QRNObjectREFR* second = loaded.Place(&base);
@@ -68,8 +68,8 @@ TEST(ReferenceLinks, EnableStateParentLoopsAreFoundOnlyWhereTheyComeBackToTheRef
 }
 
 TEST(ReferenceLinks, EnableAndSpawnContainerLinesAreNamedColouredAndDrawnOnceInTheLocalFrame) {
+  QRNObjectSTAT base;  // outlives the cell's references
   LoadedCell loaded;
-  QRNObjectSTAT base;
   QRNObjectREFR* reference = loaded.Place(&base);
   QRNObjectREFR* parent = loaded.Place(&base);
   QRNObjectREFR* child = loaded.Place(&base);
