@@ -141,17 +141,17 @@ NiAVObject* QRNObjectREFR::Load3D() {
   if (node == nullptr) return nullptr;
   // 3. Stored.
   SetLoaded3D(node);
-  // 6.1 An NPC's 3D is named after its base and itself.
+  // 4. An NPC's 3D is named after its base and itself.
   if (HasNPCBase()) {
     char name[512];
     std::snprintf(name, sizeof(name), "%s (%08X) -> %s (%08X)", m_baseObject->GetFullName(),
                   m_baseObject->GetFormID(), GetEditorID().c_str(), GetFormID());
     node->SetName(name);
   }
-  // 6.6 Placed at the reference.
+  // 5. Placed at the reference.
   node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
   node->SetRotate(GetRotationMatrix());
-  // 6.8 The fade node names its reference, through which it is picked.
+  // 6. The fade node names its reference, through which it is picked.
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(node))) {
     fade->SetOwner(this);
   } else if (!IsProjectile() && !IsTemporary()) {
@@ -159,7 +159,7 @@ NiAVObject* QRNObjectREFR::Load3D() {
                   "Root 3D for reference '%s' (%08X) is not a Fade Node. This reference can not be picked.",
                   GetEditorID().c_str(), GetFormID());
   }
-  // 6.9 The absolute effective scale.
+  // 7. The absolute effective scale.
   node->SetScale(std::fabs(GetScale()));
   return node;
 }
@@ -189,16 +189,16 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
   if (current != nullptr && node != nullptr && tree) return;
   NiNode* parent = nullptr;
   if (current != nullptr) {
-    // 6.1 Out of its parent; the transform is kept for the new node.
+    // 6. Out of its parent; the transform is kept for the new node.
     parent = current->GetParent();
     if (parent != nullptr && !(tree && IsTemporary())) parent->DetachChild(current);
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(current);
-    // 6.2 The released node no longer names us.
+    // The released node no longer names us.
     if (node == nullptr) {
       auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
       if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
     }
-    // 6.3 Dropped.
+    // Dropped.
     SetLoaded3D(nullptr);
     if (node == nullptr) {
       if (m_baseObject != nullptr && queued == ModelLoader::kQueued) CancelQueuedLoad(this);
@@ -234,13 +234,13 @@ void QRNObjectREFR::Detach3D() {
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);
   QRNObjectCELL* cell = m_parentCell;
-  // 6. Nothing more without a cell.
+  // 2. Nothing more without a cell.
   if (cell == nullptr) return;
   const bool unloaded = cell->GetLoadState() == QRNObjectCELL::kLoadStateUnloaded;
   if (unloaded) return;
   // 3. Texture sets and decal projectiles leave the cell's decals.
   if (HasBaseType(this, kFormTypeTXST) || HasBaseType(this, kFormTypePROJ)) cell->RemoveDecalReference(handle);
-  // 7. Animated light, emittance and water.
+  // 4. Animated light, emittance and water.
   cell->RemoveAnimatedLight(handle);
   cell->RemoveEmittanceReference(handle);
   if (m_baseObject != nullptr && m_baseObject->HasWaterType()) cell->RemoveWaterReference(handle);
