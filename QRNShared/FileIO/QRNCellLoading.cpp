@@ -494,7 +494,9 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
       ReportAssertionFailure(__FILE__, __LINE__,
                              "Potential double-load. Object already has 3D but queued reference has 3D cloned.");
     } else {
-      reference->Set3D(queuedReference->GetLoaded3D(), false);
+      // The loader's node is stored and finished like one built here.
+      reference->SetLoaded3D(queuedReference->GetLoaded3D());
+      reference->Load3D();
     }
     used = reference->Get3D();
   } else if (queuedReference == nullptr && model == nullptr) {

@@ -229,16 +229,11 @@ void QRNObjectCELL::FinishAttach(bool withCollision) {
   m_loadState = kLoadStateActive;
 }
 
-void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t priority) {
+void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t) {
+  // Queued without 3D; updated and given its collision with it.
+  reference->Prepare3D();
   NiAVObject* model = reference->Get3D();
-  if (model == nullptr) {
-    if (reference->Get3DState() != ModelLoader::kQueued && !reference->IsDeleted() && reference->WantsLoad3D()) {
-      reference->QueueLoad3D(priority);
-    }
-    return;
-  }
-  model->Update(0.0f);
-  if (phxWorld* world = FindPhysicsWorld()) world->ApplyToNodeCollision(model, true);
+  if (model == nullptr) return;
   // A reference seen from afar starts its fade again.
   if (reference->HasDistantLOD()) {
     if (auto* fade = NiDynamicCast<QXFadeNode>(model)) {

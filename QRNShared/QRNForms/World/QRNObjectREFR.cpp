@@ -189,56 +189,14 @@ void QRNObjectREFR::DestroyHandle() {
   QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandle(handle);
 }
 
-void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
-  if (m_3D == node) {
-    return;
-  }
-  if (m_3D != nullptr) {
-    // The old model leaves the shadow scene's lists and no longer names us.
-    if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(m_3D);
-    if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(m_3D)); fade != nullptr && fade->GetOwner() == this) {
-      fade->SetOwner(nullptr);
-    }
-  }
-  if (m_3D != nullptr && m_3D->GetParent() != nullptr) {
-    NiPointer<NiAVObject> hold(m_3D);
-    m_3D->GetParent()->DetachChild(m_3D);
-  }
-  m_3D = node;
-  if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(node)) fade->SetOwner(this);
-}
-
-NiAVObject* QRNObjectREFR::Load3D() {
-  if (m_3D != nullptr) {
-    return m_3D;
-  }
-  if (!WantsLoad3D()) {
-    return nullptr;
-  }
-  QXString path;
-  m_baseObject->GetModelPath(path);
-  NiPointer<NiNode> model;
-  if (!QRNModelDB::RequestModel(m_baseObject, path.c_str(), model)) {
-    return nullptr;
-  }
-  NiPointer<NiObject> copy(model->CloneWithDefaultProcess());
-  NiAVObject* node = copy != nullptr ? copy->IsAVObject() : nullptr;
-  if (node == nullptr) {
-    return nullptr;
-  }
-  QRNModelTextureSwap::ApplyBaseObjectSwaps(m_baseObject, node);
-  Set3D(node, false);
-  Update3DPosition();
-  return m_3D;
-}
-
 void QRNObjectREFR::Update3DPosition() {
-  if (m_3D == nullptr) {
+  NiAVObject* node = Get3D();
+  if (node == nullptr) {
     return;
   }
-  m_3D->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
-  m_3D->SetRotate(GetRotationMatrix());
-  m_3D->SetScale(std::fabs(GetScale()));
+  node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
+  node->SetRotate(GetRotationMatrix());
+  node->SetScale(std::fabs(GetScale()));
 }
 
 bool QRNObjectREFR::WantsLoad3D() const {
@@ -424,11 +382,15 @@ void QRNObjectREFR::InitFormData() {
 void QRNObjectREFR::KeepOnlyCellLinks() {
   QXExtraData* persistentCell = m_extraData->GetExtraData(kExtraPersistentCell);
   QXExtraData* masterFileCell = m_extraData->GetExtraData(kExtraMasterFileCell);
+  // The 3D is not form data: only Set3D releases it (its fade node names us).
+  QXExtraData* loaded3D = m_extraData->GetExtraData(kExtraEditorRef3DData);
   if (persistentCell != nullptr) m_extraData->RemoveExtra(persistentCell, false);
   if (masterFileCell != nullptr) m_extraData->RemoveExtra(masterFileCell, false);
+  if (loaded3D != nullptr) m_extraData->RemoveExtra(loaded3D, false);
   m_extraData->RemoveAll(true);
   if (persistentCell != nullptr) m_extraData->AddExtra(persistentCell);
   if (masterFileCell != nullptr) m_extraData->AddExtra(masterFileCell);
+  if (loaded3D != nullptr) m_extraData->AddExtra(loaded3D);
 }
 
 void QRNObjectREFR::FreeFormData() {

@@ -98,12 +98,15 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // The model loader's 3D state: 0 never queued, 1 queued, 2 loaded, 3 cancelled.
   uint8_t Get3DState() const { return m_3DState; }
   void Set3DState(uint8_t state) { m_3DState = state; }
-  NiAVObject* Get3D() const { return m_3D; }
-  // Replaces the loaded 3D (null drops it).
+  // The loaded 3D held in ExtraEditorRef3DData, or null.
+  NiAVObject* Get3D() const;
+  // Replaces the 3D by node in place (keeping transform and parent), or
+  // releases it with null (see QRNObjectREFR3D.cpp).
   void Set3D(NiAVObject* node, bool flag);
-  // Builds the 3D from the base object's model now (the error model where it
-  // is missing) and keeps it; the 3D, or null without a model.
-  virtual NiAVObject* Load3D();
+  // Takes the current 3D or builds it from the base object's model (the
+  // error model where it is missing), stores and finishes it; the 3D, or
+  // null for a deleted reference or one without a model.
+  NiAVObject* Load3D();
   // Moves the 3D to the reference's position, rotation (Z) and scale.
   void Update3DPosition();
   // Whether the reference wants 3D: it is not deleted and its base object has a model path.
@@ -194,7 +197,6 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   std::unique_ptr<ExtraDataList> m_extraData;  // never null
   uint16_t m_scale = kDefaultScalePercent;
   bool m_destroyed = false;
-  NiPointer<NiAVObject> m_3D;
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
@@ -381,4 +383,35 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool NeedsAnimationUpdate() const;
   // hasGraph and (not furniture or the parent cell active, load state 7), or saveControllers.
   bool NeedsAnimationUpdateInCell() const;
+
+  // ---- 3D life cycle (QRNObjectREFR3D.cpp) ----
+  // When the reference's cell attaches: without 3D, queues its model load
+  // (unless queued already or deleted) at the world manager's priority for
+  // the cell; with 3D (or a primitive) updates it and adds its collision.
+  void Prepare3D();
+  // The storing step of Set3D and Load3D: room and portal data of a marker
+  // go with a null node, a different current 3D loses its collision, then Store3D.
+  void SetLoaded3D(NiAVObject* node);
+  // Puts node into ExtraEditorRef3DData (created on demand); null removes
+  // the extra, releasing the primitive's 3D first.
+  void Store3D(NiAVObject* node);
+  // Takes the 3D out of the loaded cell's lists (decals, animated lights,
+  // emittance, water). Nothing without 3D.
+  void Detach3D();
+  // The collision of the 3D joins (leaves) the parent cell's physics world;
+  // nothing for a temporary reference or a cell that is not attached.
+  void AddCollision();
+  void RemoveCollision();
+
+  // ---- Links (QRNObjectREFRLinks.cpp) ----
+  // True when following enable-state parents from this reference never
+  // comes back to it (a loop of others further up is not its loop).
+  bool CheckEnableStateParentLoop() const;
+  // The line "SpawnContLine" (cyan at both ends) from the 3D to the spawn
+  // container; the earlier one goes first, and without show none is drawn.
+  void DrawSpawnContainerLine(bool show);
+  // A node "EnableLine" with a line to the enable-state parent and one to
+  // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
+  void DrawEnableLines(bool show);
 };
+

@@ -46,7 +46,7 @@ void QRNObjectREFR::GetAnimationState(bool& hasGraph, bool& isFurniture, bool& s
   hasGraph = m_extraData->HasType(kExtraAnimGraphManager);
   isFurniture = IsFurniture();
   saveControllers = !hasGraph && m_extraData->GetTeleport() == nullptr &&
-                    (m_extraData->HasType(kExtraSavedAnimation) || HasSavedSequences(m_3D));
+                    (m_extraData->HasType(kExtraSavedAnimation) || HasSavedSequences(Get3D()));
   if (hasGraph && saveControllers) {
     ReportAssertionFailure(__FILE__, __LINE__, "Postcondition: Both HasGraph and SaveControllers cannot be true.");
   }

@@ -86,7 +86,7 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
   } else if (m_parentCell != nullptr) {
     m_parentCell->RemoveReference(this);
   }
-  if (source->m_3D == nullptr) rebuild3D = true;
+  if (source->Get3D() == nullptr) rebuild3D = true;
   if (rebuild3D) {
     Set3D(nullptr, false);
   } else {

@@ -145,15 +145,7 @@ void QRNObjectREFR::InitItem() {
     m_extraData->RemoveExtra(kExtraActivateRef);
   }
   if (QRNObjectREFR* parent = GetEnableStateParent()) {
-    std::unordered_set<const QRNObjectREFR*> visited;
-    bool loops = false;
-    for (const QRNObjectREFR* at = parent; at != nullptr && visited.insert(at).second; at = at->GetEnableStateParent()) {
-      if (at == this) {
-        loops = true;
-        break;
-      }
-    }
-    if (loops) {
+    if (!CheckEnableStateParentLoop()) {
       ReportWarning(WarningCategory::MasterFile,
                     "Enable state parent '%s' (%08X) causes loop. Enable state parent will be cleared.",
                     parent->GetFormEditorID(), parent->GetFormID());

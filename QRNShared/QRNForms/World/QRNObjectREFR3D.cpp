@@ -1,0 +1,247 @@
+// A reference's 3D life: preparing and queueing it when its cell attaches,
+// building or taking it, storing it in ExtraEditorRef3DData, replacing and
+// releasing it, and taking it out of the loaded cell's lists (see
+// QRNObjectREFR.h). UI thread.
+
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraDataTypes.h"
+#include "QRNShared/ExtraData/ExtraEditorRef3DData.h"
+#include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXString.h"
+#include "QXHavok/phxWorld.h"
+#include "QXHavok/phxWorldM.h"
+#include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+bool HasBaseType(const QRNObjectREFR* reference, uint8_t type) {
+  return reference->GetBaseObject() != nullptr && reference->GetBaseObject()->GetFormType() == type;
+}
+
+bool HasBuiltInBase(const QRNObjectREFR* reference, BuiltInForm which) {
+  return reference->GetBaseObject() != nullptr && reference->GetBaseObject() == QRNBuiltInForms::Get(which);
+}
+
+// A copy of the base object's model for one reference (the error model where
+// the model is missing), with the base's texture swaps; null without a model.
+NiPointer<NiAVObject> CloneBaseModel(QRNForm* base) {
+  if (base == nullptr) return nullptr;
+  QXString path;
+  base->GetModelPath(path);
+  if (path.c_str() == nullptr || path.c_str()[0] == '\0') return nullptr;
+  NiPointer<NiNode> model;
+  if (!QRNModelDB::RequestModel(base, path.c_str(), model)) return nullptr;
+  NiPointer<NiObject> copy(model->CloneWithDefaultProcess());
+  NiPointer<NiAVObject> node(copy != nullptr ? copy->IsAVObject() : nullptr);
+  if (node != nullptr) QRNModelTextureSwap::ApplyBaseObjectSwaps(base, node);
+  return node;
+}
+
+// Cancels the reference's queued model load, if any.
+void CancelQueuedLoad(QRNObjectREFR* reference) {
+  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->CancelReference(reference);
+}
+
+// The cell's physics world without reports: an interior's own, else the exterior world.
+phxWorld* CellWorld(const QRNObjectCELL* cell) {
+  return cell->IsInterior() ? cell->GetPhysicsWorld() : QRNObjectCELL::GetExteriorPhysicsWorld();
+}
+
+// Whether the cell's 3D hangs in the scene (its physics world is live).
+bool IsCellAttached(const QRNObjectCELL* cell) {
+  return cell != nullptr && (cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached ||
+                             cell->GetLoadState() == QRNObjectCELL::kLoadStateActive);
+}
+
+}  // namespace
+
+NiAVObject* QRNObjectREFR::Get3D() const {
+  const auto* extra = m_extraData->Find<ExtraEditorRef3DData>();
+  return extra != nullptr ? static_cast<NiAVObject*>(extra->m_3D) : nullptr;
+}
+
+void QRNObjectREFR::Store3D(NiAVObject* node) {
+  auto* extra = m_extraData->Find<ExtraEditorRef3DData>();
+  if (node == nullptr) {
+    if (VLTPrimitive* primitive = m_extraData->GetPrimitive()) primitive->Release3D();
+    if (extra != nullptr) m_extraData->RemoveExtra(extra, true);
+    return;
+  }
+  if (extra == nullptr) extra = static_cast<ExtraEditorRef3DData*>(m_extraData->AddExtra(new ExtraEditorRef3DData()));
+  extra->m_3D = node;
+}
+
+void QRNObjectREFR::SetLoaded3D(NiAVObject* node) {
+  NiPointer<NiAVObject> hold(node);
+  if (node == nullptr) {
+    if (HasBuiltInBase(this, BuiltInForm::RoomMarker)) m_extraData->SetRoom(nullptr);
+    if (HasBuiltInBase(this, BuiltInForm::PortalMarker)) m_extraData->SetPortal(nullptr);
+  }
+  NiAVObject* current = Get3D();
+  if (current != nullptr && current != node) RemoveCollision();
+  Store3D(node);
+}
+
+void QRNObjectREFR::AddCollision() {
+  NiAVObject* node = Get3D();
+  if (node == nullptr || IsTemporary() || !IsCellAttached(m_parentCell)) return;
+  if (phxWorld* world = CellWorld(m_parentCell)) world->ApplyToNodeCollision(node, true);
+}
+
+void QRNObjectREFR::RemoveCollision() {
+  NiAVObject* node = Get3D();
+  if (node == nullptr || IsTemporary() || !IsCellAttached(m_parentCell)) return;
+  if (phxWorld* world = CellWorld(m_parentCell)) world->RemoveNodeCollision(node);
+}
+
+void QRNObjectREFR::Prepare3D() {
+  NiAVObject* node = Get3D();
+  // 1. Without 3D: queued with the model loader at the cell's priority.
+  if (node == nullptr && m_3DState != ModelLoader::kQueued && !IsDeleted()) {
+    QRN* world = QRN::GetSingletonOrNull();
+    QueueLoad3D(world != nullptr ? world->GetCellDistanceLevel(m_parentCell, nullptr) : 3);
+    node = Get3D();
+  }
+  // 2. With 3D (or a primitive): updated, with its collision.
+  if (node != nullptr) {
+    node->Update(0.0f);
+    AddCollision();
+  } else if (m_extraData->GetPrimitive() != nullptr) {
+    AddCollision();
+  }
+}
+
+NiAVObject* QRNObjectREFR::Load3D() {
+  // 1. A deleted reference has no 3D.
+  if (IsDeleted()) return nullptr;
+  // 2. The current 3D, else a new one: the primitive's own, or the base's model.
+  NiPointer<NiAVObject> node(Get3D());
+  VLTPrimitive* primitive = m_extraData->GetPrimitive();
+  if (primitive != nullptr && primitive->GetNode() != nullptr) {
+    node = primitive->GetNode();
+  } else if (node == nullptr) {
+    node = CloneBaseModel(m_baseObject);
+  }
+  if (node == nullptr) return nullptr;
+  // 3. Stored.
+  SetLoaded3D(node);
+  // 4. An NPC's 3D is named after its base and itself.
+  if (HasNPCBase()) {
+    char name[512];
+    std::snprintf(name, sizeof(name), "%s (%08X) -> %s (%08X)", m_baseObject->GetFullName(),
+                  m_baseObject->GetFormID(), GetEditorID().c_str(), GetFormID());
+    node->SetName(name);
+  }
+  // 5. Placed at the reference.
+  node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
+  node->SetRotate(GetRotationMatrix());
+  // 6. The fade node names its reference, through which it is picked.
+  if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(node))) {
+    fade->SetOwner(this);
+  } else if (!IsProjectile() && !IsTemporary()) {
+    ReportWarning(WarningCategory::Models,
+                  "Root 3D for reference '%s' (%08X) is not a Fade Node. This reference can not be picked.",
+                  GetEditorID().c_str(), GetFormID());
+  }
+  // 7. The absolute effective scale.
+  node->SetScale(std::fabs(GetScale()));
+  return node;
+}
+
+void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
+  NiPointer<NiAVObject> next(node);
+  // 1. The queued byte, cleared when the 3D goes.
+  const uint8_t queued = m_3DState;
+  if (node == nullptr && m_3DState == ModelLoader::kQueued) m_3DState = ModelLoader::kNotQueued;
+  NiPointer<NiAVObject> current(Get3D());
+  // 2. The current node again: only a queued load of a reference without 3D is cancelled.
+  if (node == current) {
+    if (node == nullptr && queued == ModelLoader::kQueued) CancelQueuedLoad(this);
+    return;
+  }
+  // 3. A 3D not placed yet may still be queued.
+  if (current != nullptr && current->GetParent() == nullptr && queued == ModelLoader::kQueued) {
+    CancelQueuedLoad(this);
+  }
+  // 4. Releasing: the primitive's 3D goes and the cell lets go of the reference.
+  if (node == nullptr) {
+    if (VLTPrimitive* primitive = m_extraData->GetPrimitive()) primitive->Release3D();
+    Detach3D();
+  }
+  const bool tree = HasBaseType(this, kFormTypeTREE);
+  // 5. Trees keep their 3D.
+  if (current != nullptr && node != nullptr && tree) return;
+  NiNode* parent = nullptr;
+  if (current != nullptr) {
+    // 6. Out of its parent; the transform is kept for the new node.
+    parent = current->GetParent();
+    if (parent != nullptr && !(tree && IsTemporary())) parent->DetachChild(current);
+    if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(current);
+    // The released node no longer names us.
+    if (node == nullptr) {
+      auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
+      if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
+    }
+    // Dropped.
+    SetLoaded3D(nullptr);
+    if (node == nullptr) {
+      if (m_baseObject != nullptr && queued == ModelLoader::kQueued) CancelQueuedLoad(this);
+      m_extraData->RemoveExtra(kExtraEditorRefMoveData);
+      return;
+    }
+  } else if (node == nullptr) {
+    // 7. Nothing to release.
+    SetLoaded3D(nullptr);
+    if (queued == ModelLoader::kQueued) CancelQueuedLoad(this);
+    return;
+  }
+  // 8. The new node takes the old one's place.
+  SetLoaded3D(node);
+  if (current != nullptr && parent != nullptr) {
+    node->SetTranslate(current->GetTranslate());
+    node->SetRotate(current->GetRotate());
+    node->SetScale(current->GetScale());
+    parent->AttachChild(node, true);
+    node->Update(0.0f);
+  }
+  // 9. Picking goes through the root's fade node (a tree's root may be another kind).
+  if (auto* fade = NiDynamicCast<QXFadeNode>(node)) {
+    fade->SetOwner(this);
+  } else if (!tree) {
+    ReportAssertionFailure(__FILE__, __LINE__, "ref 3D is not a fade node");
+  }
+}
+
+void QRNObjectREFR::Detach3D() {
+  // 1. Nothing without 3D; the cell's lists hold references by handle.
+  if (Get3D() == nullptr || !HasHandle()) return;
+  QXPointerHandle<QRNObjectREFR> handle;
+  GetHandle(handle);
+  QRNObjectCELL* cell = m_parentCell;
+  // 2. Nothing more without a cell.
+  if (cell == nullptr) return;
+  const bool unloaded = cell->GetLoadState() == QRNObjectCELL::kLoadStateUnloaded;
+  if (unloaded) return;
+  // 3. Texture sets and decal projectiles leave the cell's decals.
+  if (HasBaseType(this, kFormTypeTXST) || HasBaseType(this, kFormTypePROJ)) cell->RemoveDecalReference(handle);
+  // 4. Animated light, emittance and water.
+  cell->RemoveAnimatedLight(handle);
+  cell->RemoveEmittanceReference(handle);
+  if (m_baseObject != nullptr && m_baseObject->HasWaterType()) cell->RemoveWaterReference(handle);
+}

@@ -1,0 +1,164 @@
+// A reference's 3D life: prepared and loaded when its cell attaches, kept
+// in ExtraEditorRef3DData, swapped in place, released with its cell, and
+// never built for a deleted reference.
+
+#include <gtest/gtest.h>
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraEditorRef3DData.h"
+#include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+
+namespace {
+
+class Reference3DTest : public WorldTest::WorldFixture {
+ protected:
+  QRNObjectCELL* Open(QRN*& world) {
+    world = StartWorld();
+    world->SetWorldSpace(m_worldSpace, true);
+    return Cell(0, 0);
+  }
+  static void Centre(QRN* world) {
+    const float position[2] = {100.0f, 100.0f};
+    world->SetExteriorCentre(position, false);
+  }
+  static const char* NameOf(const NiAVObject* node) { return node != nullptr ? node->GetName().c_str() : ""; }
+};
+
+class TestTree : public QRNBoundObject {
+ public:
+  TestTree() : QRNBoundObject(kFormTypeTREE) {}
+};
+
+bool Has3DExtra(const QRNObjectREFR* reference) {
+  return reference->GetExtraDataList().Find<ExtraEditorRef3DData>() != nullptr;
+}
+
+}  // namespace
+
+TEST_F(Reference3DTest, AReferenceGetsItsModelUnderItsCellNodeWhenTheCellAttachesAndLosesItWithTheCell) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  QRNObjectREFR* placed = Place(cell, box);
+  QRNObjectREFR* deleted = Place(cell, box);
+  deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  QRNObjectREFR* disabled = Place(cell, box);
+  disabled->SetDisabled(true);
+  Centre(world);
+  WaitForModels();
+  // The model's copy, held in the 3D extra, under "EditorStaticNode" at the reference.
+  ASSERT_NE(placed->Get3D(), nullptr);
+  EXPECT_TRUE(Has3DExtra(placed));
+  EXPECT_STREQ(NameOf(placed->Get3D()->GetParent()), "EditorStaticNode");
+  EXPECT_EQ(placed->Get3D()->GetParent()->GetParent(), cell->GetCellChildNode(QRNObjectCELL::kDynamicNode));
+  EXPECT_FLOAT_EQ(placed->Get3D()->GetTranslate().x, 2048.0f);
+  EXPECT_FALSE(placed->Get3D()->GetAppCulled());
+  // A deleted reference gets nothing; a disabled one is loaded but hidden.
+  EXPECT_EQ(deleted->Get3D(), nullptr);
+  EXPECT_FALSE(Has3DExtra(deleted));
+  ASSERT_NE(disabled->Get3D(), nullptr);
+  EXPECT_TRUE(disabled->Get3D()->GetAppCulled());
+  // The test model's root is a plain node: each loaded reference is reported once.
+  EXPECT_EQ(m_capture->CountText("is not a Fade Node. This reference can not be picked."), 2);
+  // Detached, the cell's tree leaves the scene with the reference's 3D still in it.
+  NiPointer<NiAVObject> model(placed->Get3D());
+  cell->DetachCell(true);
+  EXPECT_EQ(cell->Get3D()->GetParent(), nullptr);
+  EXPECT_EQ(placed->Get3D(), model);
+  // Unloaded, the reference lets go of its 3D and the extra goes.
+  cell->Release3D();
+  EXPECT_EQ(placed->Get3D(), nullptr);
+  EXPECT_FALSE(Has3DExtra(placed));
+  EXPECT_EQ(model->GetParent(), nullptr);
+}
+
+TEST_F(Reference3DTest, ATemporaryReferenceWithAPlainRootIsNotReportedAndADeletedOneLoadsNothing) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  QRNObjectREFR* temporary = Place(cell, box);
+  temporary->SetFlags(temporary->GetFlags() | QRNForm::kFlagTemporary);
+  ASSERT_NE(temporary->Load3D(), nullptr);
+  EXPECT_EQ(m_capture->CountText("is not a Fade Node"), 0);
+  QRNObjectREFR* deleted = Place(cell, box);
+  deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  EXPECT_EQ(deleted->Load3D(), nullptr);
+  EXPECT_FALSE(Has3DExtra(deleted));
+  temporary->Set3D(nullptr, false);
+}
+
+TEST_F(Reference3DTest, ReleasingTheUnloaded3DOfAQueuedReferenceCancelsItsLoad) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
+  cell->Create3D();
+  cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
+  IOManager* manager = IOManager::GetSingleton();
+  ASSERT_TRUE(manager->Pause());
+  ModelLoader* loader = ModelLoader::GetSingleton();
+  reference->Prepare3D();
+  ASSERT_NE(loader->FindQueuedTask(reference), nullptr);
+  EXPECT_EQ(reference->Get3DState(), ModelLoader::kQueued);
+  // Prepared again while queued: still one task.
+  reference->Prepare3D();
+  EXPECT_EQ(loader->GetQueuedReferenceCount(), 1u);
+  reference->Set3D(nullptr, false);
+  EXPECT_EQ(loader->FindQueuedTask(reference), nullptr);
+  EXPECT_EQ(cell->GetQueuedRefCount(), 0);
+  ASSERT_TRUE(manager->Resume());
+  WaitForModels();
+  EXPECT_EQ(reference->Get3D(), nullptr);
+}
+
+TEST(Reference3D, SettingTheCurrentNodeChangesNothingAndANewNodeTakesItsPlaceTransformAndParent) {
+  ReportCapture capture;
+  QRNObjectSTAT base;  // outlives the cell's references
+  LoadedCell loaded;
+  QRNObjectREFR* reference = loaded.Place(&base);
+  NiPointer<NiAVObject> first(reference->Get3D());
+  first->SetTranslate(NiPoint3(10.0f, 20.0f, 30.0f));
+  first->SetScale(2.0f);
+  NiNode* parent = first->GetParent();
+  ASSERT_NE(parent, nullptr);
+  // The current node again.
+  reference->Set3D(first, false);
+  EXPECT_EQ(reference->Get3D(), first);
+  EXPECT_EQ(first->GetParent(), parent);
+  EXPECT_EQ(static_cast<QXFadeNode*>(static_cast<NiAVObject*>(first))->GetOwner(), reference);
+  // A new node swaps in place.
+  NiPointer<QXFadeNode> second(new QXFadeNode());
+  reference->Set3D(second, false);
+  EXPECT_EQ(reference->Get3D(), second);
+  EXPECT_EQ(first->GetParent(), nullptr);
+  EXPECT_EQ(second->GetParent(), parent);
+  EXPECT_EQ(second->GetTranslate().z, 30.0f);
+  EXPECT_EQ(second->GetScale(), 2.0f);
+  EXPECT_EQ(second->GetOwner(), reference);
+  // A node that is not a fade node is kept but reported.
+  NiPointer<NiNode> plain(new NiNode());
+  reference->Set3D(plain, false);
+  EXPECT_EQ(reference->Get3D(), plain);
+  EXPECT_EQ(capture.Count("ref 3D is not a fade node"), 1);
+  // Released: out of the cell, the extra gone.
+  reference->Set3D(nullptr, false);
+  EXPECT_EQ(reference->Get3D(), nullptr);
+  EXPECT_EQ(plain->GetParent(), nullptr);
+  EXPECT_FALSE(Has3DExtra(reference));
+}
+
+TEST(Reference3D, ATreeKeepsIts3DWhenANewNodeIsOfferedAndAReleasedFadeNodeForgetsItsOwner) {
+  TestTree tree;  // outlives the cell's references
+  LoadedCell loaded;
+  QRNObjectREFR* reference = loaded.Place(&tree);
+  NiPointer<QXFadeNode> kept(static_cast<QXFadeNode*>(reference->Get3D()));
+  reference->Set3D(new QXFadeNode(), false);
+  EXPECT_EQ(reference->Get3D(), kept);
+  EXPECT_EQ(kept->GetOwner(), reference);
+  reference->Set3D(nullptr, false);
+  EXPECT_EQ(reference->Get3D(), nullptr);
+  EXPECT_EQ(kept->GetOwner(), nullptr);
+}
