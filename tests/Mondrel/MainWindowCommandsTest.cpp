@@ -419,6 +419,7 @@ TEST_F(MainWindowCommandsTest, TheCurrentCellsDropPositionsAreNumberedUnderTheEx
             "Crate001\t1.0000\t2.0000\t3.0000\t0.0000\t0.0000\t1.5000\t1.0000\r\n"
             "Crate002\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
   world->SetCurrentInteriorCell(nullptr);
+  handler->ClearData();  // the forms filed here do not outlive the test
   QRN::Destroy();
 }
 
