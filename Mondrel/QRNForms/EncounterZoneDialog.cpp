@@ -52,9 +52,8 @@ void EncounterZoneDialog::Install() {
 HWND EncounterZoneDialog::GetOpenDialog() { return g_openDialog; }
 
 void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
-  // 1.
   if (g_openDialog == nullptr) g_openDialog = window;
-  // 2. Levels and flags.
+  // Levels and flags.
   for (int edit : {kMinLevelEdit, kMaxLevelEdit}) ClampEditControl(Item(window, edit), 0.0f, 255.0f, true, 0);
   SetDlgItemInt(window, kMinLevelEdit, form->GetMinLevel(), FALSE);
   SetDlgItemInt(window, kMaxLevelEdit, form->GetMaxLevel(), FALSE);
@@ -62,7 +61,7 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
   Check(window, kMatchPlayerLevelCheck, (flags & VLTEncounterZone::kFlagMatchPlayerLevel) != 0);
   Check(window, kNeverResetsCheck, (flags & VLTEncounterZone::kFlagNeverResets) != 0);
   Check(window, kCombatBoundaryCheck, (flags & VLTEncounterZone::kFlagCombatBoundaryDisabled) != 0);
-  // 3. The owner combos.
+  // The owner combos.
   HWND actors = Item(window, kOwnerActorCombo);
   HWND factions = Item(window, kOwnerFactionCombo);
   QRNDialog::FillFormComboBox(actors, kFormTypeNPC_, true, true, nullptr, nullptr, nullptr, nullptr);
@@ -72,7 +71,6 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
   QRNForm* owner = form->GetOwner();
   const bool actorOwner = owner != nullptr && owner->GetFormType() == kFormTypeNPC_;
   const bool factionOwner = owner != nullptr && owner->GetFormType() == kFormTypeFACT;
-  // 4.
   if (actorOwner) {
     ComboBoxSelectByData(actors, owner);
     ComboBoxSelectByData(factions, nullptr);
@@ -80,7 +78,6 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
   } else {
     ComboBoxSelectByData(actors, nullptr);
   }
-  // 5.
   HWND ranks = Item(window, kRankCombo);
   if (factionOwner) {
     ComboBoxSelectByData(factions, owner);
@@ -93,18 +90,15 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
     SendMessageA(ranks, CB_RESETCONTENT, 0, 0);
     Enable(window, kRankCombo, false);
   }
-  // 6.
   HWND locations = Item(window, kLocationCombo);
   QRNDialog::FillFormComboBox(locations, kFormTypeLCTN, true, true, nullptr, nullptr, nullptr, nullptr);
   ComboBoxSelectByData(locations, form->GetLocation());
-  // 7.
   HWND trackbar = Item(window, kLootLevelTrackbar);
   SendMessageA(trackbar, TBM_SETRANGEMIN, FALSE, kLootLevelMinimum);
   SendMessageA(trackbar, TBM_SETPOS, TRUE, kLootLevelMinimum);
   SendMessageA(trackbar, TBM_SETRANGEMAX, TRUE, kLootLevelMaximum);
   ClampEditControl(Item(window, kLootLevelEdit), float(kLootLevelMinimum), float(kLootLevelMaximum), true, 0);
   SetDlgItemTextA(window, kLootLevelEdit, "1");
-  // 8.
   form->QRNForm::SetFormDialog(window);
 }
 

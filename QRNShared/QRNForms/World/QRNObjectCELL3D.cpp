@@ -146,20 +146,20 @@ NiNode* QRNObjectCELL::ChildNodeOf(NiNode* parent, uint32_t index) {
 
 NiNode* QRNObjectCELL::Create3D() {
   if (m_root == nullptr) {
-    // 1. Building.
+    // Building.
     m_loadState = kLoadStateBuilding;
     m_detached = false;
-    // 2-4. The tree, its world transforms updated.
+    // The tree, its world transforms updated.
     BuildCellTree();
-    // 5. Rooms and portals, with the loaded data.
+    // Rooms and portals, with the loaded data.
     BuildRoomsAndPortals();
-    // 6. The cell's physics.
+    // The cell's physics.
     InitCellPhysics();
-    // 7. The tree's size.
+    // The tree's size.
     if (m_root->GetChildCount() != kChildNodeCount) {
       ReportAssertionFailure(__FILE__, __LINE__, "Improperly sized cell node array.");
     }
-    // 8. Built.
+    // Built.
     m_loadState = kLoadStateDetached;
   }
   if (NiNode* collision = GetCellChildNode(kCollisionNode)) collision->SetAppCulled(!QRN::IsCollisionGeometryShown());
@@ -174,26 +174,26 @@ NiNode* QRNObjectCELL::Create3D() {
 }
 
 void QRNObjectCELL::AttachCell(NiNode* parent) {
-  // 1. Attach begins; the 3D hangs under parent.
+  // Attach begins; the 3D hangs under parent.
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttached);
   Create3D();
   m_loadState = kLoadStateAttached;
   if (parent != nullptr && m_root->GetParent() != parent) parent->AttachChild(m_root, true);
   m_attached = true;
-  // 2. Physics.
+  // Physics.
   if (!IsInterior()) CreateCellCollision();
   if (phxWorld* world = FindPhysicsWorld()) world->SetSimulationActive(!IsPhysicsPaused());
-  // 3. The portal graph.
+  // The portal graph.
   if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->SetPortalGraph(GetPortalGraph());
   AttachToPortalGraph();
-  // 4. The references, last to first.
+  // The references, last to first.
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) AttachReference3D(m_references[i - 1]);
   CellRefLockLeave();
-  // 5. Attached.
+  // Attached.
   m_detached = false;
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttachEnd);
-  // 6. An exterior cell with nothing pending expires 2 s from now.
+  // An exterior cell with nothing pending expires 2 s from now.
   if (!IsInterior() && m_loadedData != nullptr) {
     m_expiry = m_pendingCount == 0 ? uint32_t(timeGetTime()) + 2000u : 0xFFFFFFFFu;
   }
@@ -207,7 +207,7 @@ void QRNObjectCELL::AttachReference3D(QRNObjectREFR* reference) {
 }
 
 void QRNObjectCELL::FinishAttach(bool withCollision) {
-  // 1. A loaded cell places what it has.
+  // A loaded cell places what it has.
   Create3D();
   if (IsLoaded(this, false)) {
     m_root->Update(0.0f);
@@ -221,10 +221,10 @@ void QRNObjectCELL::FinishAttach(bool withCollision) {
     }
     CellRefLockLeave();
   } else {
-    // 2. Otherwise every reference is queued or placed.
+    // Otherwise every reference is queued or placed.
     QueueReferencesForAttach();
   }
-  // 3. Collision, then active.
+  // Collision, then active.
   if (withCollision) CreateCellCollision();
   m_loadState = kLoadStateActive;
 }
@@ -300,7 +300,7 @@ void QRNObjectCELL::QueueReferencesForAttach() {
 
 void QRNObjectCELL::DetachCell(bool removeCollision) {
   if (m_loadState != kLoadStateAttached && m_loadState != kLoadStateActive) return;
-  // 1. Detach begins: queued loads cancelled, the world manager told, the collision removed.
+  // Detach begins: queued loads cancelled, the world manager told, the collision removed.
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetaching);
   m_loadState = kLoadStateDetaching;
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->CancelCellReferences(this);
@@ -312,26 +312,26 @@ void QRNObjectCELL::DetachCell(bool removeCollision) {
     }
   }
   if (removeCollision) RemoveCellCollision();
-  // 2. The root leaves the scene.
+  // The root leaves the scene.
   if (m_root != nullptr && m_root->GetParent() != nullptr) {
     NiNodePtr hold(m_root);
     m_root->GetParent()->DetachChild(m_root);
   }
   m_attached = false;
-  // 3. The references, last to first.
+  // The references, last to first.
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) DetachReference3D(m_references[i - 1]);
   CellRefLockLeave();
-  // 5. Detached.
+  // Detached.
   m_loadState = kLoadStateDetached;
   m_detached = true;
-  // 6. The portal graph lets go of the cell's nodes.
+  // The portal graph lets go of the cell's nodes.
   if (QXPortalGraph* graph = GetPortalGraph()) {
     QXTArray<NiNode*> nodes;
     CollectPortalGraphNodes(nodes, true);
     for (uint32_t i = 0; i < nodes.GetSize(); ++i) graph->RemoveCellNode(nodes[i]);
   }
-  // 7. Detach ends.
+  // Detach ends.
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetachEnd);
 }
 
@@ -446,14 +446,14 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
     ++m_frameUpdates;
     m_lastFrameSeconds = time;
   }
-  // 1. An attached interior runs its own world.
+  // An attached interior runs its own world.
   if (IsInterior() && m_loadState == kLoadStateActive) {
     if (phxWorld* world = FindPhysicsWorld()) world->Update(0);
   }
-  // 2. The tree for the time.
+  // The tree for the time.
   if (m_root != nullptr) m_root->Update(time);
   if (m_loadedData != nullptr) {
-    // 3. Attached animated lights: a handle that no longer resolves leaves the list.
+    // Attached animated lights: a handle that no longer resolves leaves the list.
     for (uint32_t i = 0; i < m_loadedData->GetAttachedAnimatedLights().size();) {
       QXPointerHandle<QRNObjectREFR> handle;
       handle.SetValue(m_loadedData->GetAttachedAnimatedLights()[i]);
@@ -463,7 +463,7 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
         ++i;
       }
     }
-    // 4. Animated lights: stale handles leave the same way; the 3D of the
+    // Animated lights: stale handles leave the same way; the 3D of the
     // others that hang outside "DynamicNode" updates for the time.
     NiNode* dynamic = GetCellChildNode(kDynamicNode);
     for (uint32_t i = 0; i < m_loadedData->GetAnimatedLights().size();) {
@@ -482,7 +482,7 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
       }
     }
   }
-  // 7. The decals.
+  // The decals.
   QueueDecals();
 }
 

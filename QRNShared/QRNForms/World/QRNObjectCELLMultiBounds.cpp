@@ -29,9 +29,9 @@ QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
 }  // namespace
 
 void QRNObjectCELL::BuildRoomsAndPortals() {
-  // 1. The loaded data.
+  // The loaded data.
   CreateLoadedData();
-  // 2. The markers' nodes; the linked ones are remembered.
+  // The markers' nodes; the linked ones are remembered.
   std::vector<QXHandleRefPointer<QRNObjectREFR>> linked;
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) {
@@ -43,7 +43,7 @@ void QRNObjectCELL::BuildRoomsAndPortals() {
     }
   }
   CellRefLockLeave();
-  // 3. A linked marker's node hangs under the node of the marker it links to.
+  // A linked marker's node hangs under the node of the marker it links to.
   for (const QXHandleRefPointer<QRNObjectREFR>& marker : linked) {
     if (marker.Get() == nullptr || marker->GetMultiBoundRef() == nullptr) continue;
     QXMultiBoundNode* node = GetMultiBoundNode(HandleOf(marker.Get()));

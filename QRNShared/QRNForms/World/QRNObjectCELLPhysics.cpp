@@ -59,22 +59,22 @@ ExtraHavok& GetOrAddHavok(ExtraDataList& list) {
 
 phxWorld* QRNObjectCELL::CreatePhysicsWorld(const NiPoint3& centre, const QRNObjectCELL* cell) {
   const bool interior = cell != nullptr && cell->IsInterior();
-  // 1. The world description: the broad-phase size in physics units.
+  // The world description: the broad-phase size in physics units.
   hkpWorldCinfo info;
   info.m_broadPhaseWorldSize = interior ? kInteriorWorldSize : PhysicsGlue::ToPhysics(kExteriorWorldSize);
-  // 2. The world of its kind.
+  // The world of its kind.
   phxWorld* world = interior ? new phxWorld(info)
                              : new phxWorldM(info, Uniform(PhysicsGlue::ToPhysics(kExteriorFirstExtent)),
                                              Uniform(PhysicsGlue::ToPhysics(kExteriorSecondExtent)));
-  // 3. Its listeners.
+  // Its listeners.
   auto acoustic = std::make_unique<VLTAcousticSpaceListener>();
   world->SetAcousticListener(acoustic.get());
   world->AddOwnedEntityListener(std::move(acoustic));
   world->AddOwnedPostSimulationListener(std::make_unique<QRNTrapListener>());
   if (!interior) world->AddOwnedEntityListener(std::make_unique<QRNWindListener>());
-  // 4. Its centre (the exterior world's on the ground plane).
+  // Its centre (the exterior world's on the ground plane).
   world->CenterAt(interior ? centre : NiPoint3(centre.x, centre.y, 0.0f));
-  // 5. One update, then active unless physics is paused.
+  // One update, then active unless physics is paused.
   world->Update(0);
   world->SetSimulationActive(!IsPhysicsPaused());
   return world;
@@ -127,14 +127,14 @@ CellMopp* QRNObjectCELL::GetCollisionTree() const {
 }
 
 void QRNObjectCELL::InitCellPhysics() {
-  // 1. An interior's own world, at the middle of its references.
+  // An interior's own world, at the middle of its references.
   if (IsInterior() && FindPhysicsWorld() == nullptr) {
     NiPoint3 centre;
     ComputeInteriorCenter(centre);
     NiPointer<phxWorld> world = CreatePhysicsWorld(centre, this);
     GetOrAddHavok(m_extraData).SetWorld(world);
   }
-  // 2. An empty collision tree; the land node's collision joins the world.
+  // An empty collision tree; the land node's collision joins the world.
   if (GetCollisionTree() == nullptr) {
     GetOrAddHavok(m_extraData).SetCollisionTree(new CellMopp());
     phxWorld* world = FindPhysicsWorld();

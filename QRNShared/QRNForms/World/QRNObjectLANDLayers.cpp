@@ -117,7 +117,7 @@ bool QRNObjectLAND::RemoveFaintLayers(int quad, float threshold) {
 void QRNObjectLAND::CleanUpLayers() {
   if (m_data == nullptr) return;
   for (int quad = 0; quad < kQuadrantCount; ++quad) {
-    // 1. Slots too faint to show are emptied.
+    // Slots too faint to show are emptied.
     for (int layer = 0; layer < kLayerCount; ++layer) {
       if (GetLayerTexture(quad, layer) == nullptr || GetLayerTotal(quad, layer) / float(kQuadrantPoints) >= kFaintOpacity) {
         continue;
@@ -125,13 +125,13 @@ void QRNObjectLAND::CleanUpLayers() {
       AssignTexture(m_data->layerTextures[quad][layer], nullptr);
       for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) m_data->Opacity(quad, vertex, layer) = 0.0f;
     }
-    // 2. The used slots are packed from slot 0.
+    // The used slots are packed from slot 0.
     int used = 0;
     for (int layer = 0; layer < kLayerCount; ++layer) used += m_data->layerTextures[quad][layer] != nullptr ? 1 : 0;
     for (int layer = 0; layer < used; ++layer) {
       while (m_data->layerTextures[quad][layer] == nullptr) RemoveLayer(quad, layer);
     }
-    // 3. and 4. The widest texture becomes the base (the base wins ties, then the lower slot).
+    // And 4. The widest texture becomes the base (the base wins ties, then the lower slot).
     float baseTotal = 0.0f;
     for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) {
       const float share = GetBaseOpacity(quad, vertex);

@@ -122,18 +122,18 @@ void QRNObjectLAND::MatchSeamNormal(int quad, int vertex, QRNPoint3& normal, QRN
   const auto ownCopy = [&](int copyQuad, int copyVertex) {
     take(m_data->normals[copyQuad][copyVertex], m_data->SeamFlag(copyQuad, copyVertex) != 0);
   };
-  // 1. Across the cell's north or south edge.
+  // Across the cell's north or south edge.
   const bool onNorthEdge = northHalf && row == 16;
   const bool onSouthEdge = !northHalf && row == 0;
   if (onNorthEdge) neighbourCopy(kNorth);
   if (onSouthEdge) neighbourCopy(kSouth);
-  // 2. Across the west or east edge, and the diagonal neighbour at a corner.
+  // Across the west or east edge, and the diagonal neighbour at a corner.
   const bool onWestEdge = !eastHalf && column == 0;
   const bool onEastEdge = eastHalf && column == 16;
   if (onWestEdge) neighbourCopy(kWest);
   if (onEastEdge) neighbourCopy(kEast);
   if ((onWestEdge || onEastEdge) && (onNorthEdge || onSouthEdge)) neighbourCopy(DiagonalIndex(onNorthEdge, onWestEdge));
-  // 3. The other quads of this land across the inner edges.
+  // The other quads of this land across the inner edges.
   const bool onInnerRow = northHalf ? row == 0 : row == 16;
   const bool onInnerColumn = eastHalf ? column == 0 : column == 16;
   if (onInnerRow) ownCopy(quad ^ 2, northHalf ? vertex + 272 : vertex - 272);
@@ -169,7 +169,7 @@ bool QRNObjectLAND::MatchSeams(QRNObjectLAND* const* neighbours, const int32_t* 
 
 bool QRNObjectLAND::FinalizeNormalsForSave() {
   if (!IsDataLoaded() || UsesParentLandData()) return false;
-  // 1. The neighbours' normals are recomputed for the match and put back afterwards.
+  // The neighbours' normals are recomputed for the match and put back afterwards.
   QRNObjectLAND* neighbours[8] = {};
   bool loadedHere[8] = {};
   GetNeighbourLands(neighbours, true, loadedHere);
@@ -183,10 +183,10 @@ bool QRNObjectLAND::FinalizeNormalsForSave() {
     }
     neighbours[i]->RecomputeNormals(nullptr);
   }
-  // 2. Own normals, matched along the seams.
+  // Own normals, matched along the seams.
   RecomputeNormals(nullptr);
   MatchSeams(neighbours, nullptr);
-  // 3. Each component as the file will hold it.
+  // Each component as the file will hold it.
   for (int quad = 0; quad < kQuadrantCount; ++quad) {
     for (QRNPoint3& normal : std::span(m_data->normals[quad], kQuadrantPoints)) {
       const QRNPoint3 unit = Normalised(normal);
@@ -194,7 +194,7 @@ bool QRNObjectLAND::FinalizeNormalsForSave() {
                                     std::trunc(unit.z * 127.0f) / 127.0f});
     }
   }
-  // 4. The neighbours get their normals back; those loaded for this are given back.
+  // The neighbours get their normals back; those loaded for this are given back.
   for (int i = 0; i < 8; ++i) {
     if (saved[i] == nullptr) continue;
     for (int quad = 0; quad < kQuadrantCount; ++quad) {

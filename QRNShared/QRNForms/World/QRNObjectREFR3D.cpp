@@ -112,13 +112,13 @@ void QRNObjectREFR::RemoveCollision() {
 
 void QRNObjectREFR::Prepare3D() {
   NiAVObject* node = Get3D();
-  // 1. Without 3D: queued with the model loader at the cell's priority.
+  // Without 3D: queued with the model loader at the cell's priority.
   if (node == nullptr && m_3DState != ModelLoader::kQueued && !IsDeleted()) {
     QRN* world = QRN::GetSingletonOrNull();
     QueueLoad3D(world != nullptr ? world->GetCellDistanceLevel(m_parentCell, nullptr) : 3);
     node = Get3D();
   }
-  // 2. With 3D (or a primitive): updated, with its collision.
+  // With 3D (or a primitive): updated, with its collision.
   if (node != nullptr) {
     node->Update(0.0f);
     AddCollision();
@@ -128,9 +128,9 @@ void QRNObjectREFR::Prepare3D() {
 }
 
 NiAVObject* QRNObjectREFR::Load3D() {
-  // 1. A deleted reference has no 3D.
+  // A deleted reference has no 3D.
   if (IsDeleted()) return nullptr;
-  // 2. The current 3D, else a new one: the primitive's own, or the base's model.
+  // The current 3D, else a new one: the primitive's own, or the base's model.
   NiPointer<NiAVObject> node(Get3D());
   VLTPrimitive* primitive = m_extraData->GetPrimitive();
   if (primitive != nullptr && primitive->GetNode() != nullptr) {
@@ -139,19 +139,19 @@ NiAVObject* QRNObjectREFR::Load3D() {
     node = CloneBaseModel(m_baseObject);
   }
   if (node == nullptr) return nullptr;
-  // 3. Stored.
+  // Stored.
   SetLoaded3D(node);
-  // 4. An NPC's 3D is named after its base and itself.
+  // An NPC's 3D is named after its base and itself.
   if (HasNPCBase()) {
     char name[512];
     std::snprintf(name, sizeof(name), "%s (%08X) -> %s (%08X)", m_baseObject->GetFullName(),
                   m_baseObject->GetFormID(), GetEditorID().c_str(), GetFormID());
     node->SetName(name);
   }
-  // 5. Placed at the reference.
+  // Placed at the reference.
   node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
   node->SetRotate(GetRotationMatrix());
-  // 6. The fade node names its reference, through which it is picked.
+  // The fade node names its reference, through which it is picked.
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(node))) {
     fade->SetOwner(this);
   } else if (!IsProjectile() && !IsTemporary()) {
@@ -159,37 +159,37 @@ NiAVObject* QRNObjectREFR::Load3D() {
                   "Root 3D for reference '%s' (%08X) is not a Fade Node. This reference can not be picked.",
                   GetEditorID().c_str(), GetFormID());
   }
-  // 7. The absolute effective scale.
+  // The absolute effective scale.
   node->SetScale(std::fabs(GetScale()));
   return node;
 }
 
 void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
   NiPointer<NiAVObject> next(node);
-  // 1. The queued byte, cleared when the 3D goes.
+  // The queued byte, cleared when the 3D goes.
   const uint8_t queued = m_3DState;
   if (node == nullptr && m_3DState == ModelLoader::kQueued) m_3DState = ModelLoader::kNotQueued;
   NiPointer<NiAVObject> current(Get3D());
-  // 2. The current node again: only a queued load of a reference without 3D is cancelled.
+  // The current node again: only a queued load of a reference without 3D is cancelled.
   if (node == current) {
     if (node == nullptr && queued == ModelLoader::kQueued) CancelQueuedLoad(this);
     return;
   }
-  // 3. A 3D not placed yet may still be queued.
+  // A 3D not placed yet may still be queued.
   if (current != nullptr && current->GetParent() == nullptr && queued == ModelLoader::kQueued) {
     CancelQueuedLoad(this);
   }
-  // 4. Releasing: the primitive's 3D goes and the cell lets go of the reference.
+  // Releasing: the primitive's 3D goes and the cell lets go of the reference.
   if (node == nullptr) {
     if (VLTPrimitive* primitive = m_extraData->GetPrimitive()) primitive->Release3D();
     Detach3D();
   }
   const bool tree = HasBaseType(this, kFormTypeTREE);
-  // 5. Trees keep their 3D.
+  // Trees keep their 3D.
   if (current != nullptr && node != nullptr && tree) return;
   NiNode* parent = nullptr;
   if (current != nullptr) {
-    // 6. Out of its parent; the transform is kept for the new node.
+    // Out of its parent; the transform is kept for the new node.
     parent = current->GetParent();
     if (parent != nullptr && !(tree && IsTemporary())) parent->DetachChild(current);
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(current);
@@ -206,12 +206,12 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
       return;
     }
   } else if (node == nullptr) {
-    // 7. Nothing to release.
+    // Nothing to release.
     SetLoaded3D(nullptr);
     if (queued == ModelLoader::kQueued) CancelQueuedLoad(this);
     return;
   }
-  // 8. The new node takes the old one's place.
+  // The new node takes the old one's place.
   SetLoaded3D(node);
   if (current != nullptr && parent != nullptr) {
     node->SetTranslate(current->GetTranslate());
@@ -220,7 +220,7 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
     parent->AttachChild(node, true);
     node->Update(0.0f);
   }
-  // 9. Picking goes through the root's fade node (a tree's root may be another kind).
+  // Picking goes through the root's fade node (a tree's root may be another kind).
   if (auto* fade = NiDynamicCast<QXFadeNode>(node)) {
     fade->SetOwner(this);
   } else if (!tree) {
@@ -229,18 +229,18 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
 }
 
 void QRNObjectREFR::Detach3D() {
-  // 1. Nothing without 3D; the cell's lists hold references by handle.
+  // Nothing without 3D; the cell's lists hold references by handle.
   if (Get3D() == nullptr || !HasHandle()) return;
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);
   QRNObjectCELL* cell = m_parentCell;
-  // 2. Nothing more without a cell.
+  // Nothing more without a cell.
   if (cell == nullptr) return;
   const bool unloaded = cell->GetLoadState() == QRNObjectCELL::kLoadStateUnloaded;
   if (unloaded) return;
-  // 3. Texture sets and decal projectiles leave the cell's decals.
+  // Texture sets and decal projectiles leave the cell's decals.
   if (HasBaseType(this, kFormTypeTXST) || HasBaseType(this, kFormTypePROJ)) cell->RemoveDecalReference(handle);
-  // 4. Animated light, emittance and water.
+  // Animated light, emittance and water.
   cell->RemoveAnimatedLight(handle);
   cell->RemoveEmittanceReference(handle);
   if (m_baseObject != nullptr && m_baseObject->HasWaterType()) cell->RemoveWaterReference(handle);

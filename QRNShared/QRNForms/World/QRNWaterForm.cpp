@@ -270,12 +270,12 @@ void QRNWaterForm::SaveData() {
 
 void QRNWaterForm::InitItem() {
   if (IsInitialized()) return;
-  // 1. Sound.
+  // Sound.
   if (m_sound == nullptr && m_soundID != 0) {
     m_sound = ResolveUsed(this, m_soundID, kFormTypeSNDR, "Could not find sound (%08X) for water type '%s' (%08X).");
     m_soundID = 0;
   }
-  // 2. Damage spell: only one that stays on the player's self.
+  // Damage spell: only one that stays on the player's self.
   if (m_damageSpell == nullptr && m_damageSpellID != 0) {
     m_damageSpell = ResolveUsed(this, m_damageSpellID, kFormTypeSPEL,
                                 "Could not find spell (%08X) for water type '%s' (%08X).");
@@ -292,13 +292,13 @@ void QRNWaterForm::InitItem() {
       ReadDamagePerSecond(*spell);
     }
   }
-  // 3. Image-space modifier.
+  // Image-space modifier.
   if (m_imageSpaceModifier == nullptr && m_imageSpaceModifierID != 0) {
     m_imageSpaceModifier = ResolveUsed(this, m_imageSpaceModifierID, kFormTypeIMAD,
                                        "Could not find imagespace modifier (%08X) for water type '%s' (%08X).");
     m_imageSpaceModifierID = 0;
   }
-  // 4. Related water types.
+  // Related water types.
   for (uint32_t i = 0; i < kRelatedWaterCount; ++i) {
     if (m_relatedWaters[i] != nullptr || m_relatedWaterIDs[i] == 0) continue;
     QRNForm* form = ResolveUsed(this, m_relatedWaterIDs[i], kFormTypeWATR,
@@ -306,7 +306,7 @@ void QRNWaterForm::InitItem() {
     m_relatedWaters[i] = dynamic_cast<QRNWaterForm*>(form);
     m_relatedWaterIDs[i] = 0;
   }
-  // 5. Material type.
+  // Material type.
   if (m_materialType == nullptr && m_materialTypeID != 0) {
     m_materialType = ResolveUsed(this, m_materialTypeID, kFormTypeMATT,
                                  "Could not find Material Type (%08X) for water type '%s' (%08X).");

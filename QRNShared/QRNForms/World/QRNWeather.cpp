@@ -341,21 +341,21 @@ void QRNWeather::InitItem() {
     }
     id = 0;
   };
-  // 1. Image spaces; a missing one means the default image space.
+  // Image spaces; a missing one means the default image space.
   for (uint32_t time = 0; time < kTimeCount; ++time) {
     resolveSlot(m_imageSpaces[time], m_imageSpaceIDs[time], kFormTypeIMGS,
                 "Unable to find imagespace (%08X) on owner weather \"%s\".",
                 "Unable to find imagespace (%08X) on owner weather (%08X).");
   }
-  // 2. Precipitation.
+  // Precipitation.
   resolveSlot(m_precipitation, m_precipitationID, kFormTypeSPGD,
               "Unable to find shader particle data (%08X) on owner weather \"%s\".",
               "Unable to find shader particle data (%08X) on owner weather (%08X).");
-  // 3. Visual effect.
+  // Visual effect.
   resolveSlot(m_visualEffect, m_visualEffectID, kFormTypeRFCT,
               "Unable to find reference effect data (%08X) on owner weather \"%s\".",
               "Unable to find reference effect data (%08X) on owner weather (%08X).");
-  // 4. Sky statics; those not found leave the array.
+  // Sky statics; those not found leave the array.
   for (uint32_t id : m_skyStaticIDs) {
     QRNForm* object = resolve(id, kFormTypeSTAT, formID);
     if (object == nullptr) {

@@ -341,7 +341,7 @@ void VLTLocation::ResolveMarker(QXPointerHandle<QRNObjectREFR>& marker, uint32_t
 
 void VLTLocation::InitItem() {
   if (IsInitialized()) return;
-  // 1. The three forms, each checked against its type.
+  // The three forms, each checked against its type.
   auto resolve = [this](uint32_t& id, uint8_t formType, const char* format) -> QRNForm* {
     if (id == 0) return nullptr;
     uint32_t formID = 0;
@@ -361,11 +361,11 @@ void VLTLocation::InitItem() {
     m_unassignedCrimeFaction =
         resolve(m_crimeFactionID, kFormTypeFACT, "Failed to find Faction (%08X) for Location '%s' (%08X).");
   }
-  // 2. The markers, each on its own.
+  // The markers, each on its own.
   ResolveMarker(m_worldLocationMarker, m_worldLocationMarkerID,
                 "Unable to find world marker ref (%08X) on location '%s' (%08X).");
   ResolveMarker(m_horseMarker, m_horseMarkerID, "Unable to find horse marker ref (%08X) on location '%s' (%08X).");
-  // 3. The master list of unique actors: entries whose actor is gone leave, the others keep their order.
+  // The master list of unique actors: entries whose actor is gone leave, the others keep their order.
   for (size_t i = 0; i < m_uniqueNPCs.size();) {
     UniqueNPCData& entry = m_uniqueNPCs[i];
     if (entry.m_actor == nullptr || entry.m_actor->IsDeleted()) {
@@ -389,7 +389,7 @@ void VLTLocation::InitItem() {
     }
     ++i;
   }
-  // 4. Keywords.
+  // Keywords.
   AddFormUses(this);
   SetInitialized(true);
 }
@@ -397,14 +397,14 @@ void VLTLocation::InitItem() {
 void VLTLocation::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<VLTLocation*>(source);
   if (other == nullptr || other == this) return;
-  // 1. The three forms, users moved along.
+  // The three forms, users moved along.
   SetParentLocation(other->m_parentLocation);
   SetMusicType(other->m_musicType);
   SetUnassignedCrimeFaction(other->m_unassignedCrimeFaction);
   m_parentLocationID = other->m_parentLocationID;
   m_musicTypeID = other->m_musicTypeID;
   m_crimeFactionID = other->m_crimeFactionID;
-  // 2. and 3. Keywords and name (the keyword component moves the location's
+  // And 3. Keywords and name (the keyword component moves the location's
   // use from the old keywords to the copied ones), then the markers.
   RemoveFormUses(this);
   CopyComponents(other);
@@ -414,7 +414,7 @@ void VLTLocation::CopyForm(QRNForm* source) {
   m_horseMarkerID = other->m_horseMarkerID;
   m_worldLocationRadius = other->m_worldLocationRadius;
   m_color = other->m_color;
-  // 4. The keywords' users again.
+  // The keywords' users again.
   AddFormUses(this);
 }
 

@@ -221,15 +221,15 @@ bool VLTLocation::IsDifferenceSave() const {
 }
 
 void VLTLocation::SaveReferenceData() {
-  // 1. The world's lists; nothing at all without them.
+  // The world's lists; nothing at all without them.
   HandleList persistentRefs, uniqueRefs, specialRefs;
   CellsByWorldSpace cells;
   if (!CollectReferenceData(persistentRefs, uniqueRefs, specialRefs, cells)) return;
-  // 2. Full lists, or differences against the defining master.
+  // Full lists, or differences against the defining master.
   const bool difference = IsDifferenceSave();
   EnableStateRecords enableStates;
 
-  // 3. Persistent references.
+  // Persistent references.
   {
     std::vector<UnloadedRefData> master;
     if (difference) ReadMasterPersistentRefs(master);
@@ -263,7 +263,7 @@ void VLTLocation::SaveReferenceData() {
     if (!removed.empty()) AddWords(kRCPR, removed);
   }
 
-  // 4. Unique actors.
+  // Unique actors.
   {
     std::vector<bool> found(difference ? m_uniqueNPCs.size() : 0, false);
     std::vector<uint32_t> written;
@@ -299,7 +299,7 @@ void VLTLocation::SaveReferenceData() {
     if (!removed.empty()) AddWords(kRCUN, removed);
   }
 
-  // 5. Special references.
+  // Special references.
   {
     std::unordered_map<uint32_t, size_t> byID;
     if (difference) {
@@ -335,7 +335,7 @@ void VLTLocation::SaveReferenceData() {
     if (!removed.empty()) AddWords(kRCSR, removed);
   }
 
-  // 6. Exterior cells, per worldspace in form ID order.
+  // Exterior cells, per worldspace in form ID order.
   std::unordered_set<const QRNWorldSpace*> handled;
   for (QRNWorldSpace* world : WorldsInFormIDOrder(cells)) {
     const std::vector<QRNObjectCELL*>& worldCells = cells[world];
@@ -374,7 +374,7 @@ void VLTLocation::SaveReferenceData() {
     }
   }
 
-  // 7. The enable state of the written references.
+  // The enable state of the written references.
   if (!enableStates.m_disabled.empty()) AddWords(difference ? kACID : kLCID, enableStates.m_disabled);
   if (!enableStates.m_links.empty()) {
     AddChunk(difference ? kACEP : kLCEP, enableStates.m_links.data(), uint32_t(enableStates.m_links.size()));
@@ -456,7 +456,7 @@ void VLTLocation::ValidateReferenceData() {
     ReportWarning(WarningCategory::MasterFile, format, arguments...);
   };
 
-  // 2. Persistent references: the master's list, then the added one.
+  // Persistent references: the master's list, then the added one.
   std::unordered_set<uint32_t> seenPersistent;
   std::vector<UnloadedRefData> persistent;
   ReadMasterPersistentRefs(persistent);
@@ -478,7 +478,7 @@ void VLTLocation::ValidateReferenceData() {
     CheckParentSpace(found, entry);
   }
 
-  // 3. Unique actors.
+  // Unique actors.
   std::unordered_set<uint32_t> seenUnique;
   for (const std::vector<UniqueNPCData>* list : {&m_uniqueNPCs, &m_addedUniqueNPCs}) {
     for (const UniqueNPCData& entry : *list) {
@@ -507,7 +507,7 @@ void VLTLocation::ValidateReferenceData() {
     }
   }
 
-  // 4. Special references.
+  // Special references.
   std::unordered_set<uint32_t> seenSpecial;
   for (const std::vector<SpecialRefData>* list : {&m_specialRefs, &m_addedSpecialRefs}) {
     for (const SpecialRefData& entry : *list) {
@@ -531,7 +531,7 @@ void VLTLocation::ValidateReferenceData() {
     }
   }
 
-  // 5. The master's exterior cells.
+  // The master's exterior cells.
   for (QRNWorldSpace* world : WorldsInFormIDOrder(m_exteriorCells)) {
     for (uint32_t key : m_exteriorCells[world]) {
       const int32_t x = int32_t(key) >> 16;
@@ -547,7 +547,7 @@ void VLTLocation::ValidateReferenceData() {
     }
   }
 
-  // 6. The forms that use the location.
+  // The forms that use the location.
   auto hasKey = [](const LocationCellKeys& map, QRNWorldSpace* world, uint32_t key) {
     auto it = map.find(world);
     return it != map.end() && std::find(it->second.begin(), it->second.end(), key) != it->second.end();
@@ -600,7 +600,6 @@ void VLTLocation::ValidateReferenceData() {
     }
   }
 
-  // 7.
   DecrementMessageBoxSuppressCount();
   if (GetWarningCount() != warnings) {
     SetForceNextWarningBox(true);

@@ -51,14 +51,14 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   // the lattice below divides by: the load's fix-ups hold here too.
   ApplyLoadFixUps();
 
-  // 1. Buffers; the extra records are assembled on the thread's scrap heap.
+  // Buffers; the extra records are assembled on the thread's scrap heap.
   std::vector<NiPoint3> positions(kVertexCount);
   std::vector<NiPoint2> textures(kVertexCount);
   std::vector<uint16_t> indices(kTriangleCount * 3);
   QXTArray<float, QXScrapArrayAllocator> extra;
   extra.SetSize(kVertexCount * kExtraFloatsPerVertex);
 
-  // 2. The lattice.
+  // The lattice.
   const float box = float(GetUInt(kBoxSize));
   const float cell = box / 9.0f;
   const float jitter = cell / 2.0f;
@@ -66,7 +66,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   const uint32_t columns = GetUInt(kSubtextureCountX);
   const uint32_t rows = GetUInt(kSubtextureCountY);
 
-  // 3. The corners of a quad, in vertex order, and of its subtexture.
+  // The corners of a quad, in vertex order, and of its subtexture.
   const float sizeX = GetFloat(kParticleSizeX);
   const float sizeY = GetFloat(kParticleSizeY);
   const float corners[4][2] = {{sizeX, sizeY}, {sizeX, -sizeY}, {-sizeX, -sizeY}, {-sizeX, sizeY}};
@@ -74,7 +74,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
       {1.0f / float(columns), 1.0f / float(rows)}, {1.0f / float(columns), 0.0f}, {0.0f, 0.0f}, {0.0f, 1.0f / float(rows)}};
   const float rotationRange = GetFloat(kInitialRotationRange);
 
-  // 4. The particles, 100 a + 10 b + c.
+  // The particles, 100 a + 10 b + c.
   uint32_t vertex = 0;
   uint32_t index = 0;
   for (uint32_t a = 0; a < kLatticeSide; ++a) {
@@ -118,7 +118,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
     }
   }
 
-  // 5. The shape with its extra stream.
+  // The shape with its extra stream.
   NiPointer<NiTriShapeData> data = new NiTriShapeData();
   data->SetData(uint16_t(kVertexCount), positions.data(), nullptr, nullptr, textures.data(), 1);
   data->SetTriangles(uint16_t(kTriangleCount), indices.data());
@@ -136,7 +136,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   NiPointer<NiTriShape> shape = new NiTriShape(data);
   shape->SetFlags(shape->GetFlags() | kShapeFlagPrecipitation);
 
-  // 6. The shader property and its texture.
+  // The shader property and its texture.
   NiPointer<QXParticleShaderProperty> property = new QXParticleShaderProperty();
   property->SetFlag(kShaderFlagParticle, true);
   property->SetFlag(kShaderFlagSecond, false);
@@ -150,7 +150,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   property->SetTexture(texture);
   shape->SetShaderProperty(property);
 
-  // 7. The emitter of the particle type.
+  // The emitter of the particle type.
   const uint32_t type = GetUInt(kParticleType);
   NiPointer<QXParticleShaderCubeEmitter> emitter;
   if (type == kTypeSnow) {
@@ -161,7 +161,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   }
   property->AttachEmitter(emitter);
 
-  // 8. Its parameters.
+  // Its parameters.
   emitter->SetWindVelocity({std::cos(windDirection) * windSpeed, std::sin(windDirection) * windSpeed, 0.0f});
   emitter->SetGravity({0.0f, 0.0f, -GetFloat(kGravityVelocity)});
   emitter->SetRotationVelocity(GetFloat(kRotationVelocity) * kPi / 180.0f);
@@ -174,7 +174,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
     emitter->SetRandomOffset(i, {x, y, z});
   }
 
-  // 9. The shape goes to the caller, prepared for drawing.
+  // The shape goes to the caller, prepared for drawing.
   out = shape;
   QXShaderManager::PrepareObject(shape, 0, 0);
 }
