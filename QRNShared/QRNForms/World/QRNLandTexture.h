@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "QRNShared/QRNForms/QRNFormDialogFunctions.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
 class VLTTextureSet;
 
@@ -105,7 +105,7 @@ class QRNLandTexture : public QRNForm {
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
 
   // The land texture dialog, installed by the editor at start-up.
-  using DialogFunctions = QRNFormDialogFunctions<QRNLandTexture>;
+  using DialogFunctions = QRNTFormDialogFunctions<QRNLandTexture, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;

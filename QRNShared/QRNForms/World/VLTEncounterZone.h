@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
 class VLTLocation;
 
@@ -49,13 +50,7 @@ class VLTEncounterZone : public QRNForm {
   // The zone dialog (resource 3312). Game data cannot include the editor's
   // dialog code, so the editor installs it at start-up; without it the slots
   // do the form's part only.
-  struct DialogFunctions {
-    bool (*m_handleMessage)(VLTEncounterZone* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                            INT_PTR* result) = nullptr;
-    void (*m_setFormDialog)(VLTEncounterZone* form, HWND window) = nullptr;
-    void (*m_getFormDialog)(VLTEncounterZone* form, HWND window) = nullptr;
-    void (*m_closeFormDialog)(VLTEncounterZone* form, HWND window) = nullptr;
-  };
+  using DialogFunctions = QRNTFormDialogFunctions<VLTEncounterZone, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiColor.h"
-#include "QRNShared/QRNForms/QRNFormDialogFunctions.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 
@@ -33,7 +33,7 @@ class VLTLightingTemplate : public QRNFormIDListView {
   // The template dialog. Game data cannot include the editor's dialog code,
   // so the editor installs it at start-up; without it the slots do the form's
   // part only.
-  using DialogFunctions = QRNFormDialogFunctions<VLTLightingTemplate>;
+  using DialogFunctions = QRNTFormDialogFunctions<VLTLightingTemplate, QRNFormIDListView>;
   static void SetDialogFunctions(const DialogFunctions& functions);
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
   void SetFormDialog(HWND window) override;
