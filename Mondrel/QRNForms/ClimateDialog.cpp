@@ -95,6 +95,7 @@ void ClimateDialog::KeepTimesInOrder(HWND window, uint32_t moved) {
 void ClimateDialog::SetFormDialog(QRNClimate* form, HWND window) {
   if (g_openDialog == nullptr) {
     g_openDialog = window;
+    form->GetWeatherList().SetupColumns(window);
     g_sliders = std::make_unique<DialogSlider[]>(kSliderCount);
     for (int i = 0; i < kSliderCount; ++i) {
       const SliderRow& row = kSliders[i];
@@ -102,6 +103,7 @@ void ClimateDialog::SetFormDialog(QRNClimate* form, HWND window) {
                               row.m_timeTexts ? GetTimeTexts().m_pointers : nullptr);
     }
   }
+  form->GetWeatherList().LoadDialog(window);
   form->GetSunTextureComponent().LoadDialog(window);
   form->GetSunGlareTextureComponent().LoadDialog(window);
   form->GetNightSkyComponent().LoadDialog(window);
@@ -118,6 +120,7 @@ void ClimateDialog::SetFormDialog(QRNClimate* form, HWND window) {
 }
 
 void ClimateDialog::GetFormDialog(QRNClimate* form, HWND window) {
+  form->GetWeatherList().GetDialog(window);
   form->GetSunTextureComponent().GetComponentDialog(window);
   form->GetSunGlareTextureComponent().GetComponentDialog(window);
   form->GetNightSkyComponent().GetComponentDialog(window);
@@ -141,7 +144,8 @@ bool ClimateDialog::HandleMessage(QRNClimate* form, HWND window, uint32_t messag
       ShowCycleDays(window);
     }
   }
-  if (form->GetSunTextureComponent().HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
+  if (form->GetWeatherList().HandleDialogMessage(window, message, wParam, lParam, result) ||
+      form->GetSunTextureComponent().HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
       form->GetSunGlareTextureComponent().HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
       form->GetNightSkyComponent().HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
     return true;
@@ -155,6 +159,7 @@ bool ClimateDialog::HandleMessage(QRNClimate* form, HWND window, uint32_t messag
 }
 
 void ClimateDialog::CloseFormDialog(QRNClimate* form, HWND window) {
+  form->GetWeatherList().ClearDialog(window);
   form->GetSunTextureComponent().CloseComponentDialog(window);
   form->GetSunGlareTextureComponent().CloseComponentDialog(window);
   form->GetNightSkyComponent().CloseComponentDialog(window);

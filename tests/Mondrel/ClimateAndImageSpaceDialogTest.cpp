@@ -6,12 +6,14 @@
 
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
+#include "Mondrel/QRNForms/WeatherListDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
@@ -19,6 +21,8 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
+#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXShader/ImageSpaceManager.h"
 
@@ -51,6 +55,7 @@ class ClimateDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClimateDialog::Install();
+    WeatherListDialog::Install();
     m_climate = static_cast<QRNClimate*>(m_handler->CreateFormByType(kFormTypeCLMT));
     ASSERT_NE(m_climate, nullptr);
     m_climate->SetEditorID("Temperate");
@@ -122,6 +127,37 @@ TEST_F(ClimateDialogTest, TheDialogShowsTheTimingAndOKTakesTheSlidersAndMoonsBac
   EXPECT_EQ(m_climate->GetTiming(QRNClimate::kVolatility), 40);
   EXPECT_EQ(m_climate->GetTiming(QRNClimate::kSunsetBegin), 108);
   EXPECT_STREQ(m_climate->GetSunGlareTexture(), "Sky\\SunGlare.dds");
+}
+
+TEST_F(ClimateDialogTest, TheWeatherListIsEditedOnTheClimateDialog) {
+  QRNWeather* weathers[3] = {};
+  const char* names[3] = {"Clear", "Rain", "Snow"};
+  for (int i = 0; i < 3; ++i) {
+    weathers[i] = new QRNWeather();
+    weathers[i]->SetEditorID(names[i]);
+    m_handler->AddForm(weathers[i]);
+  }
+  m_climate->GetWeatherList().Clear();
+  m_climate->GetWeatherList().AddEntry(weathers[0], 60, nullptr);
+  m_climate->GetWeatherList().AddEntry(weathers[1], 40, nullptr);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, int(QRNClimate::kWeatherListView));
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, int(QRNClimate::kWeatherCombo)), CB_GETCOUNT, 0, 0), 1);  // "Snow"
+
+  // The popup's delete command on the selected row reaches the list through the dialog.
+  ListViewSelectItem(list, 1, false);
+  SetComponentPopupMenuControl(dialog, int(QRNClimate::kWeatherPopup), int(QRNClimate::kWeatherListView));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(QRNClimate::kWeatherDeleteCommand, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, int(QRNClimate::kWeatherCombo)), CB_GETCOUNT, 0, 0), 2);
+
+  Command(dialog, IDOK);
+  EXPECT_FALSE(IsWindow(dialog));
+  ASSERT_EQ(m_climate->GetWeatherList().GetCount(), 1u);
+  EXPECT_EQ(m_climate->GetWeatherList().GetEntry(0)->m_weather, weathers[0]);
+  EXPECT_EQ(m_climate->GetWeatherList().GetEntry(0)->m_chance, 60);
 }
 
 TEST_F(ClimateDialogTest, AMovedTimePushesLaterTimesAndPullsEarlierOnesWithinTheDay) {

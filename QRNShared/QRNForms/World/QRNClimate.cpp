@@ -58,6 +58,11 @@ void QRNClimate::SetComponentControlIds() {
   m_nightSky.SetControlIds(kNightSkyPathEdit, int32_t(kNightSkyEditButton));
   m_sunTexture.SetControlIds(kSunTexturePathEdit, kSunTextureEditButton, kSunTexturePreview);
   m_sunGlareTexture.SetControlIds(kGlareTexturePathEdit, kGlareTextureEditButton, kGlareTexturePreview);
+  m_weathers.m_uiWeatherListID = kWeatherListView;
+  m_weathers.m_uiComboBoxID = kWeatherCombo;
+  m_weathers.m_uiAddButtonID = kWeatherAddButton;
+  m_weathers.m_uiPopupID = kWeatherPopup;
+  m_weathers.m_deleteCommandID = kWeatherDeleteCommand;
 }
 
 void QRNClimate::InitFormData() { std::memcpy(m_timing, kInitialTiming, kTimingSize); }

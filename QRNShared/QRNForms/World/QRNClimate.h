@@ -38,6 +38,8 @@ class QRNClimate : public QRNForm {
   static constexpr uint32_t kNightSkyPathEdit = 2488, kNightSkyEditButton = 1029;
   static constexpr uint32_t kSunTexturePathEdit = 2489, kSunTextureEditButton = 1027, kSunTexturePreview = 2272;
   static constexpr uint32_t kGlareTexturePathEdit = 2490, kGlareTextureEditButton = 1028, kGlareTexturePreview = 2273;
+  static constexpr uint32_t kWeatherListView = 1019, kWeatherCombo = 1032, kWeatherAddButton = 1016;
+  static constexpr uint32_t kWeatherPopup = 3113, kWeatherDeleteCommand = 251;
 
   QRNClimate();
   // Frees the name, the textures, the weather list and the model.
