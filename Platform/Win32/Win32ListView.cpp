@@ -188,7 +188,8 @@ SubItem* SubItemOf(ListViewState& state, int index, int subItem, bool create) {
   Item& item = state.m_items[(size_t)index];
   if ((size_t)subItem >= item.subItems.size()) {
     if (!create) return nullptr;
-    item.subItems.resize((size_t)subItem + 1);
+    // Room for every column at once: filling a row cell by cell then grows it once.
+    item.subItems.resize(std::max((size_t)subItem + 1, state.m_columns.size()));
   }
   return &item.subItems[(size_t)subItem];
 }

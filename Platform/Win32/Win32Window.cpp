@@ -221,9 +221,30 @@ ThreadState* FindThread(DWORD threadId) {
 
 std::shared_ptr<Window> FindWindowObject(HWND window) {
   if (!window) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  auto found = TheManager().windows.find((uintptr_t)window);
-  return found == TheManager().windows.end() ? nullptr : found->second;
+  // Each thread remembers its last look-up: a control's messages look up the
+  // same window many times in a row. It holds while no window has left the table.
+  struct Remembered {
+    HWND handle = nullptr;
+    uint64_t removals = 0;
+    std::shared_ptr<Window> window;
+  };
+  thread_local Remembered last;
+  Manager& manager = TheManager();
+  if (last.handle == window && last.removals == manager.removals.load(std::memory_order_acquire)) return last.window;
+  std::shared_ptr<Window> found;
+  uint64_t removals = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto entry = manager.windows.find((uintptr_t)window);
+    if (entry != manager.windows.end()) found = entry->second;
+    removals = manager.removals.load(std::memory_order_relaxed);
+  }
+  // The window remembered before is let go outside the lock, after the new one is in place.
+  std::shared_ptr<Window> previous = std::move(last.window);
+  last.handle = found ? window : nullptr;
+  last.removals = removals;
+  last.window = found;
+  return found;
 }
 
 std::shared_ptr<Window> FindOwnWindow(HWND window) {
@@ -358,6 +379,7 @@ void DestroyTree(HWND window) {
     if (!(w->style & WS_CHILD)) menu = w->menu;
     w->menu = nullptr;
     TheManager().windows.erase((uintptr_t)window);
+    TheManager().removals.fetch_add(1, std::memory_order_release);
   }
   if (menu) DestroyWindowMenu(menu);
   ForgetScrollBars(window);

@@ -11,6 +11,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -136,6 +137,9 @@ struct ThreadState {
 // The process-wide window table, classes and desktop state. Guarded by Lock().
 struct Manager {
   std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
+  // Counts the windows taken out of the table, so that a thread's remembered
+  // look-up knows when it may be stale (handles are never reused).
+  std::atomic<uint64_t> removals{0};
   std::vector<HWND> topLevel;  // z-order, topmost first
   std::vector<std::shared_ptr<WindowClass>> classes;
   ATOM nextAtom = 0xC000;
