@@ -10,6 +10,7 @@
 #include "QXMain/MessageHandler.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -141,27 +142,29 @@ bool QRNForm::SetEditorID(const char* text) {
   // One copy of the text (short editor IDs stay on the stack), filtered in place.
   std::string buffer(text != nullptr ? text : "");
   FilterEditorID(buffer.data());
-  const QXString filtered(buffer.c_str());
-  QXString candidate(filtered);
-  if (m_editorID == candidate.c_str()) {
+  const char* filtered = buffer.c_str();
+  if (m_editorID == filtered) {
     return false;
   }
   if (IsTemporary()) {
-    m_editorID = candidate.c_str();
+    m_editorID = filtered;
     return true;
   }
 
   QRNForm* previous = nullptr;
+  // The name taken when the filtered text is in use by another form.
+  std::string candidate;
   // The text is interned once: the same entry serves the lookups and becomes the form's editor ID.
-  QXFixedString key(candidate.c_str());
+  QXFixedString key(filtered);
   State::s_editorIDLock.LockForWrite();
-  if (candidate.GetLength() > 0) {
+  if (filtered[0] != '\0') {
     previous = FindByEditorID(key);
     if (previous == this) {
       previous = nullptr;
     }
     for (int number = 0; previous != nullptr; ++number) {
-      candidate.Format("%sDUPLICATE%03i", filtered.c_str(), number);
+      candidate.resize(std::strlen(filtered) + 32);
+      candidate.resize(size_t(std::snprintf(candidate.data(), candidate.size(), "%sDUPLICATE%03i", filtered, number)));
       key = candidate.c_str();
       if (FindByEditorID(key) == nullptr) {
         break;
@@ -181,7 +184,7 @@ bool QRNForm::SetEditorID(const char* text) {
     ReportWarning(WarningCategory::Editor,
                   "Editor ID '%s' for %s (%08X) is not unique, previous object (%08X) is type %s. Editor ID will be "
                   "set to '%s'.",
-                  filtered.c_str(), GetSignatureText(), m_formID, previous->GetFormID(), previous->GetSignatureText(),
+                  filtered, GetSignatureText(), m_formID, previous->GetFormID(), previous->GetSignatureText(),
                   candidate.c_str());
   }
   return true;
