@@ -77,8 +77,10 @@ void QRNWorldSpace::FillCellComboBox(HWND combo, bool reset, bool addNone, bool 
   }
   m_cells.ForEach([&](QRNObjectCELL* cell) {
     if (cell == nullptr || cell->IsDeleted()) return;
+    // The cell's own editor ID decides; an unnamed one is shown as the cell names itself.
+    const char* ownID = cell->QRNForm::GetFormEditorID();
+    if (namedOnly && (ownID == nullptr || ownID[0] == '\0')) return;
     const char* editorID = cell->GetFormEditorID();
-    if (namedOnly && (editorID == nullptr || editorID[0] == '\0')) return;
     QXString text;
     text.Format("%s (%02i, %02i)", editorID != nullptr ? editorID : "", cell->GetGridX(), cell->GetGridY());
     const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
