@@ -305,8 +305,13 @@ void RunLandNormalsCommand(HWND mainWindow) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNForm* first = handler != nullptr ? handler->GetFormAt(kFormTypeWRLD, 0) : nullptr;
   if (first == nullptr) return;
+  QXTArray<QRNForm*> worldSpaces;
+  handler->ForEachFormOfType(kFormTypeWRLD, [&](QRNForm* form) -> uint32_t {
+    worldSpaces.Add(form);
+    return 1;
+  });
   auto* chosen = dynamic_cast<QRNWorldSpace*>(
-      QRNDialog::ShowFormSelectionDialog(mainWindow, first, nullptr, nullptr, nullptr, false));
+      QRNDialog::ShowFormSelectionDialog(mainWindow, first, &worldSpaces, nullptr, nullptr, false));
   if (chosen == nullptr) return;
   // A world that takes its land from another recalculates that one's.
   auto* worldSpace = const_cast<QRNWorldSpace*>(chosen->GetWorldForUseFlag(QRNWorldSpace::kUseLand));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/CommandAvailability.h"
 #include "Mondrel/misc/EditorPreferences.h"
@@ -24,6 +25,8 @@
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/MainWindowCommands.h"
 #include "Mondrel/misc/MainWindowWork.h"
+#include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -515,6 +518,47 @@ TEST_F(MainWindowCommandsTest, TheSelectionIsExportedInItsOrderWithItsOwnNumberi
   renderWindow.ClearSelectionGroup();
   handler->ClearData();
   QRN::Destroy();
+}
+
+TEST_F(MainWindowCommandsTest, LandNormalsAskAboutTheWorldThatSuppliesTheLandAndSayWhenDone) {
+  HandlerTestScope handler;
+  MessageBoxRecorder boxes;
+  auto* other = new QRNWorldSpace();  // the first worldspace, shown selected
+  other->SetEditorID("Other");
+  handler->AddForm(other);
+  auto* mother = new QRNWorldSpace();
+  mother->SetEditorID("Mother");
+  handler->AddForm(mother);
+  auto* child = new QRNWorldSpace();
+  child->SetEditorID("Child");
+  child->SetParent(mother);
+  child->SetParentUseFlag(QRNWorldSpace::kUseLand, true);
+  handler->AddForm(child);
+  const auto pickChild = [child](HWND dialog) {
+    ListViewSelectItemByData(GetDlgItem(dialog, QRNDialog::kFormPickerList), child, false);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  };
+  char question[260];
+  std::snprintf(question, sizeof(question),
+                "Recalculate normals for all land in world 'Mother' (%08X)?\r\n\r\nThis may take a long time.",
+                mother->GetFormID());
+  {
+    ModalDialogScript script({pickChild});
+    boxes.m_answers = {IDNO};
+    Send(40528);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, question);
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Are you sure?");
+  {
+    ModalDialogScript script({pickChild});
+    Send(40528);
+  }
+  ASSERT_EQ(boxes.m_boxes.size(), 3u);
+  EXPECT_EQ(boxes.m_boxes[2].text, "Done");
+  EXPECT_EQ(boxes.m_boxes[2].caption, "Done");
+  handler->ClearData();
 }
 
 TEST(MainWindowWork, WaterObjectsWithoutUsableGeometryAreWarnedAbout) {
