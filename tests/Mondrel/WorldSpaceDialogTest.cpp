@@ -21,6 +21,7 @@
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -336,4 +337,57 @@ TEST_F(WorldSpaceDialogTest, CellFillersNameTheGridAndLeaveOutDeletedAndWithName
   EXPECT_EQ(entries(), (std::vector<std::pair<std::string, void*>>{{"Coast (03, -7)", coast}}));
   DestroyWindow(list);
   DestroyWindow(combo);
+}
+
+namespace {
+
+void AnswerTexture(Win32CommonDialogKind, void* dialog, Win32CommonDialogAnswer* answer, void* context) {
+  EXPECT_STREQ(static_cast<OPENFILENAMEA*>(dialog)->lpstrTitle, "Select Texture File");
+  const auto* path = static_cast<const std::string*>(context);
+  answer->isAccepted = !path->empty();
+  answer->paths = {*path};
+}
+
+}  // namespace
+
+TEST_F(WorldSpaceDialogTest, TexturesAreChosenBelowTheirStartFoldersAndCleared) {
+  std::string chosen;
+  Win32SetCommonDialogHook(&AnswerTexture, &chosen);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  const struct {
+    int choose;
+    int path;
+    int clear;
+    const char* picked;
+    const char* stored;
+  } cases[] = {
+      {W::kCanopyChoose, W::kCanopyPath, W::kCanopyClear, "C:\\Game\\Data\\Textures\\Trees\\Canopy.dds",
+       "Data\\Textures\\Trees\\Canopy.dds"},
+      {W::kEnvironmentChoose, W::kEnvironmentPath, W::kEnvironmentClear, "C:\\Game\\Data\\Textures\\Cubemaps\\Sea.dds",
+       "Data\\Textures\\Cubemaps\\Sea.dds"},
+      {W::kLODDiffuseChoose, W::kLODDiffusePath, W::kLODDiffuseClear, "C:\\Game\\Data\\Textures\\Lod\\Far.dds",
+       "Data\\Textures\\Lod\\Far.dds"},
+      {W::kLODNormalChoose, W::kLODNormalPath, W::kLODNormalClear, "C:\\Game\\Data\\Textures\\Lod\\Far_n.dds",
+       "Data\\Textures\\Lod\\Far_n.dds"},
+  };
+  for (const auto& c : cases) {
+    chosen = c.picked;
+    Command(dialog, c.choose);
+    EXPECT_EQ(Text(dialog, c.path), c.stored) << c.choose;
+  }
+  QRNWorldSpace* copy = Copy(dialog);
+  EXPECT_STREQ(copy->GetCanopyShadowTexture().GetPath(), "Data\\Textures\\Trees\\Canopy.dds");
+  EXPECT_STREQ(copy->GetHighDetailLODTexture(1).GetPath(), "Data\\Textures\\Lod\\Far_n.dds");
+  // A cancelled choice keeps the path; clearing empties it.
+  chosen = "";
+  Command(dialog, W::kCanopyChoose);
+  EXPECT_EQ(Text(dialog, W::kCanopyPath), "Data\\Textures\\Trees\\Canopy.dds");
+  Command(dialog, W::kEnvironmentClear);
+  EXPECT_EQ(Text(dialog, W::kEnvironmentPath), "");
+  Command(dialog, IDOK);
+  Win32SetCommonDialogHook(nullptr, nullptr);
+  EXPECT_STREQ(m_world->GetCanopyShadowTexture().GetPath(), "Data\\Textures\\Trees\\Canopy.dds");
+  EXPECT_STREQ(m_world->GetWaterEnvironmentMap().GetPath(), "");
+  EXPECT_STREQ(m_world->GetHighDetailLODTexture(0).GetPath(), "Data\\Textures\\Lod\\Far.dds");
 }
