@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "Mondrel/misc/CommandAvailability.h"
@@ -31,7 +32,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
-#include "QRNShared/misc/ExportFileTarget.h"
+#include "QRNShared/misc/ExportTextFile.h"
 #include "QXCore/QXTArray.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -248,15 +249,11 @@ void RunDropPositionExport(HWND mainWindow, bool selection) {
       path[0] == '\0') {
     return;
   }
-  if (!ClearExportFileTarget(path)) return;
-  QXFile file(path, QXFile::kWrite, kExportBuffer, false);
-  if (!file.IsGood()) {
-    ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", path);
-    return;
-  }
-  WriteReferenceExportHeader(&file);
+  const std::unique_ptr<QXFile> file = OpenExportTextFile(path);
+  if (file == nullptr) return;
+  WriteReferenceExportHeader(file.get());
   if (!selection) {
-    cell->ExportReferencesText(&file);
+    cell->ExportReferencesText(file.get());
     return;
   }
   QRNObjectREFR::ExportNumbering numbering(QRNObjectREFR::kExportNumberingBuckets);
@@ -266,7 +263,7 @@ void RunDropPositionExport(HWND mainWindow, bool selection) {
     QXPointerHandle<QRNObjectREFR> handle;
     handle.SetValue(value);
     QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromHandle(handle);
-    if (reference.Get() != nullptr) reference->WriteExportLine(&file, &numbering);
+    if (reference.Get() != nullptr) reference->WriteExportLine(file.get(), &numbering);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -11,12 +12,13 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QRNShared/QRNForms/QRNSideFileScope.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/CheckInPassServices.h"
-#include "QRNShared/misc/ExportFileTarget.h"
+#include "QRNShared/misc/ExportTextFile.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
@@ -25,7 +27,6 @@ namespace {
 
 QRNWorldSpace::DialogFunctions g_dialogFunctions;
 
-constexpr uint32_t kExportBuffer = 10240;
 constexpr uint32_t kPathSize = 260;
 constexpr int32_t kCountRadii = 3;
 
@@ -33,25 +34,6 @@ bool HasFile(const QRNForm* form) {
   const QRNFileArray* files = form->GetFileList();
   return files != nullptr && files->GetCount() > 0;
 }
-
-// One side file of a master, closed again when this batch opened it.
-class BatchSideFile {
- public:
-  BatchSideFile(QRNVersionControlServices* services, QRNFile* master, QRNSideFile which) : m_services(services) {
-    if (m_services != nullptr && master != nullptr) m_file = m_services->OpenSideFile(master, which, &m_opened);
-  }
-  ~BatchSideFile() {
-    if (m_opened && m_file != nullptr) m_services->CloseSideFile(m_file);
-  }
-  BatchSideFile(const BatchSideFile&) = delete;
-  BatchSideFile& operator=(const BatchSideFile&) = delete;
-  QRNBitArrayFile* Get() const { return m_file; }
-
- private:
-  QRNVersionControlServices* m_services;
-  QRNBitArrayFile* m_file = nullptr;
-  bool m_opened = false;
-};
 
 }  // namespace
 
@@ -113,12 +95,8 @@ void QRNWorldSpace::ExportCellReferenceCounts() const {
       path[0] == '\0') {
     return;
   }
-  if (!ClearExportFileTarget(path)) return;
-  QXFile file(path, QXFile::kWrite, kExportBuffer, false);
-  if (!file.IsGood()) {
-    ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", path);
-    return;
-  }
+  const std::unique_ptr<QXFile> file = OpenExportTextFile(path);
+  if (file == nullptr) return;
   m_cells.ForEach([&](QRNObjectCELL* cell) {
     if (cell == nullptr) return;
     const int32_t x = cell->GetGridX();
@@ -145,7 +123,7 @@ void QRNWorldSpace::ExportCellReferenceCounts() const {
     line.Format("%i\t%i\t%s\t%i\t%i\t%i\t%i\t%i\t%i\r\n", x, y, editorID != nullptr ? editorID : "",
                 int32_t(totals[0]), int32_t(trees[0]), int32_t(totals[1]), int32_t(trees[1]), int32_t(totals[2]),
                 int32_t(trees[2]));
-    file.WriteString(line, false);
+    file->WriteString(line, false);
   });
 }
 
@@ -190,9 +168,9 @@ void QRNWorldSpace::CheckInLandBatch(std::vector<QRNObjectLAND*>& batch) const {
   QRNVersionControlServices* services = QRNVersionControlServices::Get();
   CheckInPassServices* passes = CheckInPassServices::Get();
   {
-    const BatchSideFile checkOutFile(services, master, QRNSideFile::kCheckOut);
-    const BatchSideFile idFile(services, master, QRNSideFile::kID);
-    const BatchSideFile versionFile(services, master, QRNSideFile::kVersion);
+    const QRNSideFileScope checkOutFile(services, master, QRNSideFile::kCheckOut);
+    const QRNSideFileScope idFile(services, master, QRNSideFile::kID);
+    const QRNSideFileScope versionFile(services, master, QRNSideFile::kVersion);
     QRNVersionControl* view =
         passes != nullptr && master != nullptr && checkOutFile.Get() != nullptr && idFile.Get() != nullptr &&
                 versionFile.Get() != nullptr
