@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
+#include <memory>
+#include <vector>
 
 #include "Mondrel/misc/CommandAvailability.h"
 #include "Mondrel/misc/EditorShellSettings.h"
@@ -31,6 +32,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/ExportTextFile.h"
 #include "QXCore/QXTArray.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -41,6 +43,8 @@
 namespace {
 
 constexpr uint32_t kExportBuffer = 0x2800;
+// The reference export's file filter: "Text Files" with "*.txt".
+constexpr char kTextFilesFilter[] = "Text Files\0*.txt\0";
 constexpr uint32_t kDefaultObjectClearableKeyword = 209;
 constexpr uint32_t kDefaultObjectBoss = 34;
 
@@ -229,43 +233,37 @@ uint32_t CheckWaterObjectGeometry() {
 }
 
 void RunDropPositionExport(HWND mainWindow, bool selection) {
+  QRNObjectCELL* cell = nullptr;
+  VLTRenderWindow* renderWindow = nullptr;
+  if (selection) {
+    renderWindow = VLTRenderWindow::Get();
+    if (renderWindow == nullptr || renderWindow->GetSelectionGroup().empty()) return;
+  } else {
+    QRN* world = QRN::GetSingletonOrNull();
+    cell = world != nullptr ? world->GetCurrentCell() : nullptr;
+    if (cell == nullptr) return;
+  }
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(mainWindow, "", "Select Export File", false, path, sizeof(path), nullptr) ||
+  if (!QRNDialog::ShowFileDialog(mainWindow, "", kTextFilesFilter, "Select Export File", "txt", nullptr, 0, true, path,
+                                 sizeof(path), nullptr) ||
       path[0] == '\0') {
     return;
   }
-  std::vector<QRNObjectREFR*> references;
-  if (selection) {
-    VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
-    if (renderWindow == nullptr) return;
-    for (uint32_t value : renderWindow->GetSelectionGroup()) {
-      QXPointerHandle<QRNObjectREFR> handle;
-      handle.SetValue(value);
-      QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
-      if (reference.Get() != nullptr) references.push_back(reference.Get());
-    }
-  } else {
-    QRN* world = QRN::GetSingletonOrNull();
-    QRNObjectCELL* cell = world != nullptr ? world->GetCurrentCell() : nullptr;
-    if (cell == nullptr) return;
-    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
-      if (QRNObjectREFR* reference = cell->GetReferenceAt(i)) references.push_back(reference);
-    }
-  }
-  if (references.empty()) return;
-  if (!RemoveOldFile(path)) return;
-  QXFile file(path, QXFile::kWrite, kExportBuffer, false);
-  if (!file.IsGood()) {
-    ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", path);
+  const std::unique_ptr<QXFile> file = OpenExportTextFile(path);
+  if (file == nullptr) return;
+  WriteReferenceExportHeader(file.get());
+  if (!selection) {
+    cell->ExportReferencesText(file.get());
     return;
   }
-  QRNObjectREFR::WriteExportHeader(file);
-  std::unordered_set<uint32_t> written;
-  written.reserve(37);
-  int32_t number = 0;
-  for (QRNObjectREFR* reference : references) {
-    if (!written.insert(reference->GetFormID()).second) continue;
-    reference->WriteExportLine(file, EditorID(reference->GetBaseObject()), ++number);
+  QRNObjectREFR::ExportNumbering numbering(QRNObjectREFR::kExportNumberingBuckets);
+  // A copy: resolving a handle must not meet a selection that changes meanwhile.
+  const std::vector<uint32_t> handles = renderWindow->GetSelectionGroup();
+  for (uint32_t value : handles) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    handle.SetValue(value);
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromHandle(handle);
+    if (reference.Get() != nullptr) reference->WriteExportLine(file.get(), &numbering);
   }
 }
 
@@ -304,16 +302,23 @@ void RunLandNormalsCommand(HWND mainWindow) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNForm* first = handler != nullptr ? handler->GetFormAt(kFormTypeWRLD, 0) : nullptr;
   if (first == nullptr) return;
-  QRNForm* worldSpace = QRNDialog::ShowFormSelectionDialog(mainWindow, first, nullptr, nullptr, nullptr, false);
-  if (worldSpace == nullptr) return;
-  // Worldspaces do not name a parent whose land they use yet: the chosen one is used.
+  QXTArray<QRNForm*> worldSpaces;
+  handler->ForEachFormOfType(kFormTypeWRLD, [&](QRNForm* form) -> uint32_t {
+    worldSpaces.Add(form);
+    return 1;
+  });
+  auto* chosen = dynamic_cast<QRNWorldSpace*>(
+      QRNDialog::ShowFormSelectionDialog(mainWindow, first, &worldSpaces, nullptr, nullptr, false));
+  if (chosen == nullptr) return;
+  // A world that takes its land from another recalculates that one's.
+  auto* worldSpace = const_cast<QRNWorldSpace*>(chosen->GetWorldForUseFlag(QRNWorldSpace::kUseLand));
   char text[260];
   std::snprintf(text, sizeof(text),
                 "Recalculate normals for all land in world '%s' (%08X)?\r\n\r\nThis may take a long time.",
                 DisplayName(worldSpace), worldSpace->GetFormID());
   if (MessageBoxA(mainWindow, text, "Are you sure?", MB_YESNO) != IDYES) return;
-  // The land normal recalculation is not built yet.
-  ReportCommandNotAvailable(40528);
+  worldSpace->RecalculateLandNormals();
+  MessageBoxA(mainWindow, "Done", "Done", MB_OK);
 }
 
 void OpenEditorHelpSite(HWND mainWindow) {

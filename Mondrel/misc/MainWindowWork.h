@@ -30,7 +30,10 @@ bool WriteMapMarkerData(const char* path);
 // Command 40779: warnings (category WATER) for every activator naming a
 // water form whose model has no usable geometry; the activators checked.
 uint32_t CheckWaterObjectGeometry();
-// Commands 40574 (the render window's selection) and 40575 (the current cell).
+// Commands 40574 (the render window's selection) and 40575 (the current
+// cell): without a selection or a current cell nothing is asked; otherwise
+// "Select Export File" and the reference text export into the chosen file
+// (the header, then a line per reference, numbered per base object).
 void RunDropPositionExport(HWND mainWindow, bool selection);
 // Commands 40971, 40902 and 40901.
 void RunMaxHeightCommand(HWND mainWindow, uint32_t command);

@@ -113,12 +113,7 @@ void AddAllCells(HWND combo, bool namedOnly) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   if (handler == nullptr) return;
   handler->ForEachFormOfType(kFormTypeWorldSpace, [&](QRNForm* form) -> uint32_t {
-    auto* worldSpace = static_cast<QRNWorldSpace*>(form);
-    const uint32_t count = worldSpace->GetCellCount();
-    for (uint32_t i = 0; i < count; ++i) {
-      QRNObjectCELL* cell = worldSpace->GetCellByIndex(i);
-      if (IsListedCell(cell, namedOnly)) ComboBoxAddItem(combo, cell->GetFormEditorID(), cell, false);
-    }
+    static_cast<QRNWorldSpace*>(form)->FillCellComboBox(combo, false, false, namedOnly);
     return 1;
   });
 }
@@ -334,7 +329,11 @@ void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilt
 }
 
 void FillCellListView(HWND list, QRNWorldSpace* worldSpace, bool reset) {
-  if (list == nullptr || worldSpace != nullptr) return;
+  if (list == nullptr) return;
+  if (worldSpace != nullptr) {
+    worldSpace->FillCellListView(list, reset);
+    return;
+  }
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   if (handler == nullptr) return;
   const uint32_t count = handler->GetInteriorCellCount();

@@ -56,8 +56,8 @@ void FillShoutComboBox(HWND combo, bool reset, bool leading, const char* pattern
 // Interior cells that are not deleted, by editor ID; leading " NONE " (0);
 // always reset; no widening and no form editing.
 void FillInteriorCellComboBox(HWND combo, bool leading);
-// Interior cells (with namedOnly only those with an editor ID), then the
-// cells of the worldspaces; always reset; no form editing.
+// Interior cells (with namedOnly only those with an editor ID), then each
+// worldspace's cells as its own filler lists them; always reset; no form editing.
 void FillCellComboBox(HWND combo, bool leading, bool namedOnly);
 // Text-on-request rows of the forms of array (count forms) passing filter and
 // pattern, in array order. Without an array but with a filter, every form of
@@ -66,8 +66,8 @@ void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilt
                       const char* pattern);
 // Without a worldspace: the interior cells except the cell with form ID
 // 0x25, as text-on-request rows; with reset the list is emptied and its item
-// count set to the interior-cell count first. A worldspace lists nothing yet
-// (its own cell-list filler belongs to the worldspace).
+// count set to the interior-cell count first. With a worldspace, the
+// worldspace's own cell-list filler.
 void FillCellListView(HWND list, QRNWorldSpace* worldSpace, bool reset);
 // References as "%s (%s)" (reference and base editor IDs) or "%s %08X" (base
 // editor ID, reference form ID), datum the reference handle: of cell (not

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Controls.h"
 
 namespace {
@@ -165,6 +166,12 @@ void RunStep(const std::string& line) {
     keys.push_back(static_cast<WPARAM>(std::atoi(fields[3].c_str())));
     for (WPARAM key : keys) PostMessageA(item, WM_KEYDOWN, key, 0);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) PostMessageA(item, WM_KEYUP, *key, 0);
+  } else if (verb == "filedialog") {
+    need(2);
+    Win32CommonDialogAnswer answer;
+    answer.isAccepted = true;
+    answer.paths = {fields[1]};
+    Win32QueueCommonDialogAnswer(answer);
   } else if (verb == "boxes") {
     need(2);
     g_boxAnswer = fields[1] == "no" ? IDNO : (fields[1] == "cancel" ? IDCANCEL : IDYES);

@@ -14,6 +14,7 @@
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
+//   filedialog|<path>                  the next file dialog is answered with the path
 //   screenshot|<title>|<path>          save a picture of the window (with a presenter)
 //   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated

@@ -11,6 +11,7 @@
 #include "QRNShared/FormComponents/ComponentTable.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QRNShared/QRNForms/QRNSideFileScope.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -66,26 +67,7 @@ void ShowRefusal(const char* text) { ShowMessageBox(text, "Warning", MB_OK | MB_
 
 // Opens one side file of master (reusing an open one) and remembers whether
 // this call opened it, so that it is closed again afterwards.
-class SideFileScope {
- public:
-  SideFileScope(QRNFile* master, QRNSideFile which) {
-    if (Services* services = Services::Get()) {
-      m_file = services->OpenSideFile(master, which, &m_opened);
-    }
-  }
-  ~SideFileScope() {
-    if (m_opened && m_file != nullptr && Services::Get() != nullptr) {
-      Services::Get()->CloseSideFile(m_file);
-    }
-  }
-  SideFileScope(const SideFileScope&) = delete;
-  SideFileScope& operator=(const SideFileScope&) = delete;
-  QRNBitArrayFile* Get() const { return m_file; }
-
- private:
-  QRNBitArrayFile* m_file = nullptr;
-  bool m_opened = false;
-};
+using SideFileScope = QRNSideFileScope;
 
 // The form whose check-in must go with this one's: a cell's worldspace, the
 // cell of a reference or a land.

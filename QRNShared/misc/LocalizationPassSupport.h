@@ -8,6 +8,7 @@
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNSideFileScope.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 
 // The record a string was read from, as the log names it.
@@ -25,21 +26,4 @@ struct LocalizedStringSource {
 };
 
 // One of the master's side files for the run; closed again when this run opened it.
-class LocalizationSideFile {
- public:
-  LocalizationSideFile(QRNVersionControlServices* services, QRNFile* master, QRNSideFile which)
-      : m_services(services) {
-    if (m_services != nullptr) m_file = m_services->OpenSideFile(master, which, &m_opened);
-  }
-  ~LocalizationSideFile() {
-    if (m_opened && m_file != nullptr) m_services->CloseSideFile(m_file);
-  }
-  LocalizationSideFile(const LocalizationSideFile&) = delete;
-  LocalizationSideFile& operator=(const LocalizationSideFile&) = delete;
-  QRNBitArrayFile* Get() const { return m_file; }
-
- private:
-  QRNVersionControlServices* m_services;
-  QRNBitArrayFile* m_file = nullptr;
-  bool m_opened = false;
-};
+using LocalizationSideFile = QRNSideFileScope;

@@ -15,7 +15,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
-#include "Platform/Win32/Qt/Win32QtPresenter.h"
+#include "Mondrel/OffscreenPresenter.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
@@ -172,11 +172,7 @@ TEST_F(EncounterZoneDialogTest, TheLootLevelEditAndTrackbarFollowEachOther) {
 }
 
 TEST(EncounterZoneDialogDrawn, TheDialogIsDrawnWithItsControls) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "test_Mondrel";
-  static char* argv[] = {name, nullptr};
-  auto presenter = std::make_unique<Win32QtPresenter>(argc, argv);
+  auto presenter = StartOffscreenPresenter();
   ReportCapture capture;
   HandlerTestScope handler;
   EncounterZoneDialog::Install();
@@ -186,14 +182,8 @@ TEST(EncounterZoneDialogDrawn, TheDialogIsDrawnWithItsControls) {
   QRNDialog::OpenFormDialog(zone, nullptr, false, 1);
   HWND dialog = QRNDialog::FindFormDialog(zone);
   ASSERT_NE(dialog, nullptr);
-  presenter->ProcessEvents();
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  presenter->ProcessEvents();
-  Win32QtImage image;
-  ASSERT_TRUE(presenter->Grab(dialog, &image));
-  std::set<uint32_t> colours(image.pixels.begin(), image.pixels.end());
-  EXPECT_GT(colours.size(), 3u);
+  SettlePresenter(*presenter);
+  EXPECT_GT(DrawnColourCount(*presenter, dialog), 3u);
   QRNDialog::CloseAllFormDialogs();
   presenter->ProcessEvents();
   presenter.reset();

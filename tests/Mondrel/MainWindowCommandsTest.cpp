@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/CommandAvailability.h"
 #include "Mondrel/misc/EditorPreferences.h"
@@ -24,6 +25,10 @@
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/MainWindowCommands.h"
 #include "Mondrel/misc/MainWindowWork.h"
+#include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -388,39 +393,172 @@ TEST(MainWindowWork, FaceGenSlotFlagsFollowTheModelFilesAndMarkTheFormAltered) {
   EXPECT_FALSE(plain.IsAltered());
 }
 
-TEST_F(MainWindowCommandsTest, TheCurrentCellsDropPositionsAreNumberedUnderTheExportHeader) {
+namespace {
+
+// Counts the file dialogs shown and answers them with the path (empty: cancelled).
+struct CountedFileAnswer {
+  std::string path;
+  int shown = 0;
+};
+void AnswerCountedFileDialog(Win32CommonDialogKind, void* dialog, Win32CommonDialogAnswer* answer, void* context) {
+  auto* counted = static_cast<CountedFileAnswer*>(context);
+  ++counted->shown;
+  EXPECT_STREQ(static_cast<OPENFILENAMEA*>(dialog)->lpstrTitle, "Select Export File");
+  answer->isAccepted = !counted->path.empty();
+  answer->paths = {counted->path};
+}
+
+// Three references of a crate and one of a barrel in one interior cell.
+struct ExportFixture {
+  explicit ExportFixture(HandlerTestScope& handler) {
+    crate = new QRNBoundObject(kFormTypeSTAT);
+    crate->SetFormID(0x20, false);
+    crate->SetEditorID("Crate");
+    handler->AddForm(crate);
+    barrel = new QRNBoundObject(kFormTypeSTAT);
+    barrel->SetFormID(0x21, false);
+    barrel->SetEditorID("Barrel");
+    handler->AddForm(barrel);
+    cellar = handler->NewInteriorCell("Cellar");
+    const struct {
+      QRNForm* base;
+      QRNPoint3 position;
+      QRNPoint3 angle;
+      float scale;
+    } places[] = {{crate, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.57079632679f}, 1.0f},
+                  {crate, {-10.25f, 0.0f, 64.0f}, {0.0f, 0.0f, 0.0f}, 0.5f},
+                  {crate, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 1.0f},
+                  {barrel, {5.0f, 6.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, 2.0f}};
+    for (const auto& place : places) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      handler->CreateReference(handle, place.base, place.position, place.angle, cellar, nullptr, nullptr, nullptr,
+                               nullptr, false);
+      QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+      if (reference.Get() != nullptr) reference->SetScale(place.scale);
+      handles.push_back(handle);
+    }
+  }
+  QRNBoundObject* crate = nullptr;
+  QRNBoundObject* barrel = nullptr;
+  QRNObjectCELL* cellar = nullptr;
+  std::vector<QXPointerHandle<QRNObjectREFR>> handles;
+};
+
+const char kExportHeader[] = "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n";
+const char kCellarLines[] =
+    "Crate001\t1.0000\t2.0000\t3.0000\t0.0000\t0.0000\t90.0000\t1.0000\r\n"
+    "Crate002\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.5000\r\n"
+    "Crate003\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "Barrel001\t5.0000\t6.0000\t7.0000\t0.0000\t0.0000\t0.0000\t2.0000\r\n";
+
+}  // namespace
+
+TEST_F(MainWindowCommandsTest, TheCurrentCellsReferencesAreExportedNumberedPerBaseWithoutZeroBytes) {
   TemporaryWorkingFolder folder;
   HandlerTestScope handler;
   QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
-  auto* crate = new QRNBoundObject(kFormTypeSTAT);
-  crate->SetFormID(0x20, false);
-  crate->SetEditorID("Crate");
-  handler->AddForm(crate);
-  QRNObjectCELL* cellar = handler->NewInteriorCell("Cellar");
-  const float places[2][4] = {{1.0f, 2.0f, 3.0f, 1.5f}, {-10.25f, 0.0f, 64.0f, 0.0f}};
-  for (uint32_t i = 0; i < 2; ++i) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetFormID(0xA10 + i, false);
-    reference->SetBaseObject(crate);
-    reference->SetPosition({places[i][0], places[i][1], places[i][2]});
-    reference->SetAngle({0.0f, 0.0f, places[i][3]});
-    cellar->AddReference(reference);
-  }
-  m_filePath = "";  // cancelled: nothing is written
+  ExportFixture fixture(handler);
+  CountedFileAnswer answer;
+  Win32SetCommonDialogHook(&AnswerCountedFileDialog, &answer);
+  const std::filesystem::path target = folder.GetPath() / "refs.txt";
+
+  // No current cell: no dialog and no file.
+  answer.path = target.string();
   Send(40575);
-  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "drops.txt"));
-  m_filePath = (folder.GetPath() / "drops.txt").string();
-  Send(40575);  // no current cell yet: nothing happens
-  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "drops.txt"));
-  world->SetCurrentInteriorCell(cellar);
+  EXPECT_EQ(answer.shown, 0);
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  // Cancelled: nothing is written.
+  world->SetCurrentInteriorCell(fixture.cellar);
+  answer.path = "";
   Send(40575);
-  EXPECT_EQ(folder.Read("drops.txt"),
-            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
-            "Crate001\t1.0000\t2.0000\t3.0000\t0.0000\t0.0000\t1.5000\t1.0000\r\n"
-            "Crate002\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+  EXPECT_EQ(answer.shown, 1);
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  // Two runs into the same, longer file: each restarts its numbering and the file holds only the last run.
+  std::ofstream(target, std::ios::binary) << std::string(2000, 'x');
+  answer.path = target.string();
+  Send(40575);
+  Send(40575);
+  const std::string written = folder.Read("refs.txt");
+  EXPECT_EQ(written, std::string(kExportHeader) + kCellarLines);
+  EXPECT_EQ(written.find('\0'), std::string::npos);
+
   world->SetCurrentInteriorCell(nullptr);
   handler->ClearData();  // the forms filed here do not outlive the test
   QRN::Destroy();
+}
+
+TEST_F(MainWindowCommandsTest, TheSelectionIsExportedInItsOrderWithItsOwnNumbering) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  (void)world;
+  VLTRenderWindow renderWindow;
+  ExportFixture fixture(handler);
+  CountedFileAnswer answer;
+  Win32SetCommonDialogHook(&AnswerCountedFileDialog, &answer);
+  answer.path = (folder.GetPath() / "selected.txt").string();
+
+  // An empty selection asks nothing.
+  Send(40574);
+  EXPECT_EQ(answer.shown, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / "selected.txt"));
+
+  // The barrel, then the second crate: numbered in the selection's order.
+  renderWindow.GetSelection().AddReference(fixture.handles[3], false);
+  renderWindow.GetSelection().AddReference(fixture.handles[1], false);
+  Send(40574);
+  EXPECT_EQ(answer.shown, 1);
+  EXPECT_EQ(folder.Read("selected.txt"),
+            std::string(kExportHeader) +
+                "Barrel001\t5.0000\t6.0000\t7.0000\t0.0000\t0.0000\t0.0000\t2.0000\r\n"
+                "Crate001\t-10.2500\t0.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.5000\r\n");
+
+  renderWindow.ClearSelectionGroup();
+  handler->ClearData();
+  QRN::Destroy();
+}
+
+TEST_F(MainWindowCommandsTest, LandNormalsAskAboutTheWorldThatSuppliesTheLandAndSayWhenDone) {
+  HandlerTestScope handler;
+  MessageBoxRecorder boxes;
+  auto* other = new QRNWorldSpace();  // the first worldspace, shown selected
+  other->SetEditorID("Other");
+  handler->AddForm(other);
+  auto* mother = new QRNWorldSpace();
+  mother->SetEditorID("Mother");
+  handler->AddForm(mother);
+  auto* child = new QRNWorldSpace();
+  child->SetEditorID("Child");
+  child->SetParent(mother);
+  child->SetParentUseFlag(QRNWorldSpace::kUseLand, true);
+  handler->AddForm(child);
+  const auto pickChild = [child](HWND dialog) {
+    ListViewSelectItemByData(GetDlgItem(dialog, QRNDialog::kFormPickerList), child, false);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  };
+  char question[260];
+  std::snprintf(question, sizeof(question),
+                "Recalculate normals for all land in world 'Mother' (%08X)?\r\n\r\nThis may take a long time.",
+                mother->GetFormID());
+  {
+    ModalDialogScript script({pickChild});
+    boxes.m_answers = {IDNO};
+    Send(40528);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, question);
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Are you sure?");
+  {
+    ModalDialogScript script({pickChild});
+    Send(40528);
+  }
+  ASSERT_EQ(boxes.m_boxes.size(), 3u);
+  EXPECT_EQ(boxes.m_boxes[2].text, "Done");
+  EXPECT_EQ(boxes.m_boxes[2].caption, "Done");
+  handler->ClearData();
 }
 
 TEST(MainWindowWork, WaterObjectsWithoutUsableGeometryAreWarnedAbout) {

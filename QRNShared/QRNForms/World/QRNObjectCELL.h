@@ -35,6 +35,7 @@ class QXPortalGraph;
 class QRNObjectLAND;
 class IDirect3DBaseTexture9;
 class QRNObjectREFR;
+class QXFile;
 class QRNPlaceholderForm;
 class QRNWorldSpace;
 class TerrainVisibilityData;
@@ -755,6 +756,10 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t GetAnimatedLightCount() const;
   // The first element of the reference array, or null (no lock taken).
   QRNObjectREFR* GetFirstReference() const { return m_references.GetSize() != 0 ? m_references[0] : nullptr; }
+  // Under the lock: the export line of every reference in array order
+  // (QRNObjectREFR::WriteExportLine), numbered by one map for this call; the
+  // header is the caller's. A null file writes nothing.
+  void ExportReferencesText(QXFile* file) const;
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

@@ -71,3 +71,16 @@ float NormalizeAngle(float angle) {
   while (angle > kTwoPi) angle -= kTwoPi;
   return angle;
 }
+
+void QRNObjectCELL::ExportReferencesText(QXFile* file) const {
+  if (file == nullptr) return;
+  QRNObjectREFR::ExportNumbering numbering(QRNObjectREFR::kExportNumberingBuckets);
+  CellRefLockEnter();
+  for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+    QRNObjectREFR* reference = m_references[i];
+    if (reference == nullptr) continue;
+    const QXHandleRefPointer<QRNObjectREFR> held(reference);
+    held->WriteExportLine(file, &numbering);
+  }
+  CellRefLockLeave();
+}

@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTMapBase.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -202,12 +203,15 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   bool m_editorHidden = false;
 
  public:
-  // ---- The reference export (QRNObjectREFRExport.cpp) ----
-  // "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n".
-  static void WriteExportHeader(QXFile& file);
-  // One line: the name with the number (three digits at least), the
-  // position, the angles (radians, as stored) and the scale (1 = 100 %).
-  void WriteExportLine(QXFile& file, const char* name, int32_t number) const;
+  // ---- The reference text export (QRNObjectREFRExport.cpp) ----
+  // The running numbers of one export run: base object form ID -> references written.
+  using ExportNumbering = NiTMapBase<uint32_t, uint32_t>;
+  static constexpr uint32_t kExportNumberingBuckets = 37;
+  // One tab-separated line: the base's editor ID followed by its running
+  // number in this run (001, 002, ...; more digits past 999), the position,
+  // the angles in degrees and the scale (1 = 100 %), ended by CR LF. Counts
+  // the reference in numbering. A null file or map writes nothing.
+  void WriteExportLine(QXFile* file, ExportNumbering* numbering) const;
   // ---- Extra-data accessors (QRNObjectREFR_ExtraData.cpp) ----
   // Light values answer 0 (or change nothing) unless the base is a light
   // (form type 31); "within 0.001" is an absolute difference below 0.001.
@@ -415,3 +419,6 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   void DrawEnableLines(bool show);
 };
 
+// The header line of the reference text export:
+// "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n". A null file writes nothing.
+void WriteReferenceExportHeader(QXFile* file);

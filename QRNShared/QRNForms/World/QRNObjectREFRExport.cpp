@@ -1,13 +1,37 @@
-// The reference export lines of the drop-position exports.
+// The reference text export: one tab-separated line per reference with the
+// base object's editor ID and a running number, the position, the rotation
+// in degrees and the scale. Texts go to the file without a terminating zero,
+// so that the export is a plain text file.
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXString.h"
 #include "QXSystem/QXFile.h"
 
-void QRNObjectREFR::WriteExportHeader(QXFile& file) {
-  file.WriteFormatted("Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n");
+namespace {
+
+// One unit in the last place below the nearest single-precision value of 180 / pi.
+constexpr float kDegreesPerRadian = 57.2957763671875f;
+
+}  // namespace
+
+void WriteReferenceExportHeader(QXFile* file) {
+  if (file == nullptr) return;
+  const QXString header("Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n");
+  file->WriteString(header, false);
 }
 
-void QRNObjectREFR::WriteExportLine(QXFile& file, const char* name, int32_t number) const {
-  file.WriteFormatted("%s%03i\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\r\n", name != nullptr ? name : "", number,
-                      m_position.x, m_position.y, m_position.z, m_angle.x, m_angle.y, m_angle.z, GetScale());
+void QRNObjectREFR::WriteExportLine(QXFile* file, ExportNumbering* numbering) const {
+  if (file == nullptr || numbering == nullptr) return;
+  const QRNForm* base = GetBaseObject();
+  const uint32_t baseID = base != nullptr ? base->GetFormID() : 0;
+  uint32_t count = 0;
+  (void)numbering->GetAt(baseID, count);  // a base not met yet counts 0
+  numbering->SetAt(baseID, count + 1);
+  const char* name = base != nullptr ? base->GetFormEditorID() : "";
+  QXString line;
+  line.Format("%s%03i\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\r\n", name != nullptr ? name : "", int32_t(count + 1),
+              double(m_position.x), double(m_position.y), double(m_position.z), double(m_angle.x * kDegreesPerRadian),
+              double(m_angle.y * kDegreesPerRadian), double(m_angle.z * kDegreesPerRadian),
+              double(float(m_scale) / 100.0f));
+  file->WriteString(line, false);
 }

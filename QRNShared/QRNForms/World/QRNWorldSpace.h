@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/WorldSpaceCellMap.h"
 #include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
 
@@ -346,4 +348,43 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
 
  private:
   std::unique_ptr<VLTLargeRefData> m_largeRefData;
+
+ public:
+  // ---- Dialog slots and world tools (QRNWorldSpaceTools.cpp) ----
+  // The editor's dialog code (installed at start-up); without it the form list's own.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNWorldSpace, QRNFormIDListView>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+  // Fills combo with the cells of the map that are not deleted (with
+  // namedOnly only those with an editor ID) as "%s (%02i, %02i)" (editor ID,
+  // grid x, grid y), the cell as item data; reset empties it first and
+  // addNone puts " NONE " (null) in front. A null combo does nothing. UI thread.
+  void FillCellComboBox(HWND combo, bool reset, bool addNone, bool namedOnly) const;
+  // Inserts every cell of the map as a text-on-request row at the end (the
+  // cell as item data); reset empties the list and sets its item count to
+  // the cell count first. An empty map first gets a new unnamed cell at
+  // (0, 0) from the data handler. UI thread.
+  void FillCellListView(HWND list, bool reset);
+  // Asks for a text file ("Select Export File") and writes one line per cell
+  // of the map: grid x, grid y, editor ID, then for the squares of radius 0,
+  // 1 and 2 around the cell the references (not deleted) and of them the
+  // trees (base form type 38). Stops quietly when no file is chosen; a file
+  // that cannot be written is reported naming the path. UI thread.
+  void ExportCellReferenceCounts() const;
+  // Recomputes and settles the normals of every landscape with a defining
+  // file inside the bounds, checking them in 1,024 at a time into the
+  // worldspace's defining master. Nothing for a world that takes its land
+  // from its parent or has no defining file; a landscape that cannot be
+  // checked out is reported ("Failed to check out land (%i, %i).") and left
+  // alone; a batch whose side files or master view cannot be opened is not
+  // checked in. Message boxes are held back meanwhile. UI thread.
+  void RecalculateLandNormals();
+
+ private:
+  static constexpr uint32_t kNormalsBatchSize = 1024;
+  // Checks the batch in (when the side files and the master view open) and empties it.
+  void CheckInLandBatch(std::vector<QRNObjectLAND*>& batch) const;
 };

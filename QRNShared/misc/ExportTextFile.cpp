@@ -1,0 +1,29 @@
+#include "QRNShared/misc/ExportTextFile.h"
+
+#include "Platform/Win32/Win32.h"
+#include "QXMain/MessageHandler.h"
+#include "QXSystem/QXFile.h"
+
+namespace {
+
+constexpr uint32_t kExportBuffer = 10240;
+
+// Removes a previous file at path; a missing one is fine.
+bool RemovePreviousFile(const char* path) {
+  if (DeleteFileA(path)) return true;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+std::unique_ptr<QXFile> OpenExportTextFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  std::unique_ptr<QXFile> file;
+  if (RemovePreviousFile(path)) file = std::make_unique<QXFile>(path, QXFile::kWrite, kExportBuffer, false);
+  if (file == nullptr || !file->IsGood()) {
+    ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", path);
+    return nullptr;
+  }
+  return file;
+}

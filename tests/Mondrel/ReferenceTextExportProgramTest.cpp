@@ -1,0 +1,32 @@
+// The reference text export in the real editor: after loading the sample
+// master the user opens the sample interior cell from the Cell View, chooses
+// File > Export for the current cell (40575) and names the file; the file
+// holds the header and the cell's reference, numbered, without zero bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path target = root / "CellReferences.txt";
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "sleep|500\n"
+                             "filedialog|" + target.string() + "\n" +
+                             "command|" + main + "|40575\n" +
+                             "sleep|1000\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(target),
+            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
+            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+}
