@@ -452,5 +452,8 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   void SetAngleFromMatrix(const NiMatrix3& rotation);
   // Whether the 16-bit mask of the extra data of type 92 has bit (0 to 15); false without that extra.
   bool HasExtra92Bit(uint32_t bit) const;
+  // The node of the 3D that the well-known name of the index names
+  // (FixedStrings); null without 3D or for a name the table does not know.
+  NiAVObject* FindNamed3DNode(uint32_t nameIndex) const;
 };
 

@@ -30,6 +30,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
@@ -584,4 +585,25 @@ TEST(CellClearReferences, ReferencesAnotherCellHoldsLiveOnAndTheOthersAreDestroy
   EXPECT_FALSE(Resolves(standing));
   EXPECT_EQ(exterior->GetReferenceCount(), 0u);
   EXPECT_EQ(persistentCell->GetReferenceCount(), 0u);
+}
+
+TEST(ReferenceHelpers, AWellKnownNodeIsFoundInTheTwoDByItsTableIndex) {
+  ReportCapture capture;
+  DeletionWorld world;
+  QRNObjectREFR* reference = world.Place(world.Base("Mannequin"), "MannequinRef");
+  EXPECT_EQ(reference->FindNamed3DNode(FixedStrings::kNPCHead), nullptr);
+  auto* root = new NiNode();
+  NiNodePtr body = new NiNode();
+  body->SetName("Body");
+  NiNodePtr head = new NiNode();
+  head->SetName("NPC Head [Head]");
+  body->AttachChild(head, false);
+  root->AttachChild(body, false);
+  reference->Store3D(root);
+  EXPECT_EQ(reference->FindNamed3DNode(FixedStrings::kNPCHead), static_cast<NiAVObject*>(head));
+  EXPECT_EQ(reference->FindNamed3DNode(FixedStrings::kNPCRoot), nullptr);
+  // An entry whose text is not known, and one past the table.
+  EXPECT_EQ(reference->FindNamed3DNode(5), nullptr);
+  EXPECT_EQ(reference->FindNamed3DNode(FixedStrings::kEntryCount), nullptr);
+  EXPECT_STREQ(FixedStrings::GetSingleton().Get(FixedStrings::kNPCRootAgain).c_str(), "NPC Root [Root]");
 }
