@@ -437,6 +437,8 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   void RemoveRoomFromPortal(uint32_t roomHandle);
   // SetDeleted(true), marked altered, the 3D released.
   void DeleteAndRelease();
+  // Every link of the linked occlusion planes back to this plane is cleared (its own links stay).
+  void UnlinkFromNeighbourPlanes();
 
   // ---- Check-in (QRNObjectREFRCheckIn.cpp) ----
   // Whether every form the reference points at may go with a check-in of

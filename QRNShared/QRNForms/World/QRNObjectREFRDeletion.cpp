@@ -45,23 +45,6 @@ void FollowDeletedState(QRNObjectREFR* marker, bool deleted) {
   marker->SetDeleted(deleted);
 }
 
-// Every link of the linked occlusion planes back to plane is cleared.
-void UnlinkFromNeighbourPlanes(QRNObjectREFR* plane) {
-  QXPointerHandle<QRNObjectREFR> self;
-  plane->GetHandle(self);
-  for (uint32_t index = 0; index < 4; ++index) {
-    QXPointerHandle<QRNObjectREFR> linked;
-    plane->GetExtraDataList().GetOcclusionPlaneLink(linked, index);
-    ReferencePointer neighbour = MakeReferencePointerFromConstHandle(linked);
-    if (neighbour.Get() == nullptr) continue;
-    for (uint32_t back = 0; back < 4; ++back) {
-      QXPointerHandle<QRNObjectREFR> link;
-      neighbour->GetExtraDataList().GetOcclusionPlaneLink(link, back);
-      if (link == self) neighbour->GetExtraDataList().SetOcclusionPlaneLink(QXPointerHandle<QRNObjectREFR>(), back);
-    }
-  }
-}
-
 // A master room marker (one that belongs to no other room) gives the master
 // flag to the first room of its room list, so the rooms joined to it keep a master.
 void PassOnMasterRoomFlag(QRNObjectREFR* room) {
@@ -95,7 +78,7 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
   // 2. Occlusion planes and rooms that name it.
   if (IsInitialized()) {
     if (BaseIs(this, BuiltInForm::PlaneMarker)) {
-      UnlinkFromNeighbourPlanes(this);
+      UnlinkFromNeighbourPlanes();
     } else if (BaseIs(this, BuiltInForm::RoomMarker) && !IsTemporary()) {
       PassOnMasterRoomFlag(this);
     }
@@ -212,4 +195,20 @@ void QRNObjectREFR::DeleteAndRelease() {
   SetDeleted(true);
   SetAltered(true);
   Set3D(nullptr, false);
+}
+
+void QRNObjectREFR::UnlinkFromNeighbourPlanes() {
+  QXPointerHandle<QRNObjectREFR> self;
+  GetHandle(self);
+  for (uint32_t index = 0; index < 4; ++index) {
+    QXPointerHandle<QRNObjectREFR> linked;
+    m_extraData->GetOcclusionPlaneLink(linked, index);
+    ReferencePointer neighbour = MakeReferencePointerFromConstHandle(linked);
+    if (neighbour.Get() == nullptr) continue;
+    for (uint32_t back = 0; back < 4; ++back) {
+      QXPointerHandle<QRNObjectREFR> link;
+      neighbour->GetExtraDataList().GetOcclusionPlaneLink(link, back);
+      if (link == self) neighbour->GetExtraDataList().SetOcclusionPlaneLink(QXPointerHandle<QRNObjectREFR>(), back);
+    }
+  }
 }
