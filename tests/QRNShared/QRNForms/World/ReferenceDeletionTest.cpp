@@ -607,3 +607,19 @@ TEST(ReferenceHelpers, AWellKnownNodeIsFoundInTheTwoDByItsTableIndex) {
   EXPECT_EQ(reference->FindNamed3DNode(FixedStrings::kEntryCount), nullptr);
   EXPECT_STREQ(FixedStrings::GetSingleton().Get(FixedStrings::kNPCRootAgain).c_str(), "NPC Root [Root]");
 }
+
+TEST(CellClearReferences, ThePlayerReferenceOnlyLeavesTheCellAndIsReleasedOnceWithTheData) {
+  ReportCapture capture;
+  DeletionWorld world;
+  QRNObjectREFR* player = QRNBuiltInForms::GetPlayerRef();
+  ASSERT_NE(player, nullptr);
+  world.cell->AddReference(player);
+  const QXPointerHandle<QRNObjectREFR> playerHandle = HandleOf(player);
+  const QXPointerHandle<QRNObjectREFR> other = HandleOf(world.Place(world.Base("Stool")));
+  world.cell->ClearReferences();
+  EXPECT_FALSE(Resolves(other));
+  ASSERT_TRUE(Resolves(playerHandle));
+  EXPECT_EQ(player->GetParentCell(), nullptr);
+  // Back in the cell: the data's clear destroys the cell first and releases the player after it.
+  world.cell->AddReference(player);
+}
