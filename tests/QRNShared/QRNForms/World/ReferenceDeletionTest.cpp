@@ -291,8 +291,12 @@ TEST(ReferenceDeletion, ForcedCheckOutUndoesTheOtherUsersCheckOutWhenAsked) {
   QRNLoadSettings::bUseVersionControl.SetBool(true);
   SettingScope force("bForceCheckOutOnRefFix:General", true);
   ASSERT_TRUE(force.Found());
-  QRNFile* master = new QRNFile("ForceMaster.qdm", "NoSuchFolder\\");
-  master->SetStateFlag0(true);
+  // Form file lists are pooled for the whole run: the master outlives the test.
+  static QRNFile* master = [] {
+    auto* file = new QRNFile("ForceMaster.qdm", "NoSuchFolder\\");
+    file->SetStateFlag0(true);
+    return file;
+  }();
   QRNObjectREFR* held = world.Place(world.Base("Pillar"), "HeldPillar");
   held->AddFile(master);
   held->SetStamp(0x05000000 | versionControl.m_dateStamp);
