@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Mondrel/misc/SoundDescriptorFields.h"
+#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Mondrel/misc/AboutDialog.h"
 #include "Mondrel/misc/AutomatedProcesses.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -417,6 +418,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();
   VLTRenderWindow::InstallSelectionBox();
+  InstallWaterCurrentZoneLinks();
   // The renderer's shader state; its failures become SHADERS warnings.
   QXShaderSDM::Startup();
   QXShaderManager::SetErrorReporter(&ReportShaderError);

@@ -1,7 +1,7 @@
 #pragma once
 // The type numbers of the extra data that references and cells carry (0 to
 // 181). Every number with a class here is listed; the others (45, 63, 64, 73,
-// 78, 88, 92, 153 ...) are only read or named in type sets and never created.
+// 78, 88, 153 ...) are only read or named in type sets and never created.
 
 #include <cstdint>
 
@@ -62,6 +62,7 @@ enum ExtraDataType : uint8_t {
   kExtraNavMeshPortal = 87,
   kExtraRadius = 89,
   kExtraFactionChanges = 91,
+  kExtraBodyPartFlags = 92,
   kExtraActorCause = 93,
   kExtraMultiBound = 94,
   kExtraMultiBoundData = 95,

@@ -5,7 +5,14 @@
 
 namespace {
 std::atomic<bool> s_updatesEnabled{true};
+std::atomic<NavMeshObstacleManager*> s_instance{nullptr};
 }  // namespace
+
+NavMeshObstacleManager::NavMeshObstacleManager() { s_instance.store(this); }
+
+NavMeshObstacleManager::~NavMeshObstacleManager() { s_instance.store(nullptr); }
+
+NavMeshObstacleManager* NavMeshObstacleManager::GetSingletonOrNull() { return s_instance.load(); }
 
 NavMeshObstacleManager* NavMeshObstacleManager::GetSingleton() {
   static NavMeshObstacleManager instance;
@@ -49,3 +56,12 @@ void NavMeshObstacleManager::Clear() {
 bool NavMeshObstacleManager::UpdatesEnabled() { return s_updatesEnabled.load(); }
 
 void NavMeshObstacleManager::SetUpdatesEnabled(bool enabled) { s_updatesEnabled.store(enabled); }
+
+void NavMeshObstacleManager::RemoveDoor(uint32_t doorHandle) {
+  if (doorHandle == 0) {
+    return;
+  }
+  std::unique_lock lock(m_lock);
+  m_openDoors.erase(doorHandle);
+  m_closedDoors.erase(doorHandle);
+}

@@ -26,8 +26,14 @@ class NavMeshObstacleManager {
   static bool UpdatesEnabled();
   static void SetUpdatesEnabled(bool enabled);
 
+  // Forgets the door in both sets (write lock).
+  void RemoveDoor(uint32_t doorHandle);
+  // The instance while it exists (made and not yet destroyed at exit), else null; never makes it.
+  static NavMeshObstacleManager* GetSingletonOrNull();
+
  private:
-  NavMeshObstacleManager() = default;
+  NavMeshObstacleManager();
+  ~NavMeshObstacleManager();
 
   mutable std::shared_mutex m_lock;
   std::set<uint32_t> m_openDoors;

@@ -98,13 +98,7 @@ QRNObjectCELL::~QRNObjectCELL() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedRefCount() > 0) {
     loader->CancelCellReferences(this);
   }
-  // Released from the last to the first: a reference's release never touches the array.
-  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
-    QRNObjectREFR* reference = m_references[i - 1];
-    reference->SetParentCell(nullptr);
-    QRNObjectREFR::Release(reference);
-  }
-  m_references.Clear(true);
+  ClearReferences();
   if (m_root != nullptr && m_root->GetParent() != nullptr) {
     m_root->GetParent()->DetachChild(m_root);
   }

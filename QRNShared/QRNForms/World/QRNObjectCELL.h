@@ -760,6 +760,18 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // (QRNObjectREFR::WriteExportLine), numbered by one map for this call; the
   // header is the caller's. A null file writes nothing.
   void ExportReferencesText(QXFile* file) const;
+
+ public:
+  // ---- Emptying the reference array (QRNObjectCELLClearReferences.cpp) ----
+  // When the navmesh obstacle manager exists, under the lock: the cell's door references leave it.
+  void RemoveDoorObstacles();
+  // When the cell is destroyed, under the lock and a second lock of its own:
+  // the array is emptied from the front. The player reference, and a
+  // persistent reference of an ordinary exterior cell that a persistent cell
+  // still holds, only lose their parent cell; a persistent reference of the
+  // persistent cell while all data is cleared keeps its parent cell and is
+  // destroyed; every other reference leaves its parent cell and is destroyed.
+  void ClearReferences();
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

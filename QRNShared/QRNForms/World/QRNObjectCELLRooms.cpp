@@ -282,20 +282,7 @@ void QRNObjectCELL::PlacePortalMarker(QRNObjectREFR* reference) {
   }
 }
 
-void QRNObjectCELL::UnlinkOcclusionPlanes(QRNObjectREFR* reference) {
-  const QXPointerHandle<QRNObjectREFR> self = HandleOf(reference);
-  for (uint32_t index = 0; index < 4; ++index) {
-    QXPointerHandle<QRNObjectREFR> linked;
-    reference->GetExtraDataList().GetOcclusionPlaneLink(linked, index);
-    QXHandleRefPointer<QRNObjectREFR> plane = MakeReferencePointerFromConstHandle(linked);
-    if (plane.Get() == nullptr) continue;
-    for (uint32_t back = 0; back < 4; ++back) {
-      QXPointerHandle<QRNObjectREFR> link;
-      plane->GetExtraDataList().GetOcclusionPlaneLink(link, back);
-      if (link == self) plane->GetExtraDataList().SetOcclusionPlaneLink(QXPointerHandle<QRNObjectREFR>(), back);
-    }
-  }
-}
+void QRNObjectCELL::UnlinkOcclusionPlanes(QRNObjectREFR* reference) { reference->UnlinkFromNeighbourPlanes(); }
 
 void QRNObjectCELL::DropMultiBound(QRNObjectREFR* reference) {
   if (m_loadedData == nullptr) return;

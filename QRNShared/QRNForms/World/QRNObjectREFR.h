@@ -417,6 +417,50 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // A node "EnableLine" with a line to the enable-state parent and one to
   // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
   void DrawEnableLines(bool show);
+
+  // ---- Deletion, form users and check-out (QRNObjectREFRDeletion.cpp) ----
+  // Before the form's own SetDeleted (which may refuse, leaving these steps
+  // done): the teleport marker and the water current marker follow the
+  // deleted state (their 3D goes on deleting), linked occlusion planes
+  // forget a plane marker, a master room marker hands the master flag to the
+  // first room of its list, a deleted water current zone marker is unlinked
+  // from the currents it drives, and the editor visibility entry goes.
+  void SetDeleted(bool deleted) override;
+  // A user that is neither null nor temporary is recorded; the reference then
+  // becomes persistent when it can be checked out (outside file loading and
+  // saving unless "bFixPersistenceOnRefInit:General"), else an EDITOR warning.
+  void AddFormUser(QRNForm* user) override;
+  // The form's own test and, for a door, its destination door's.
+  bool IsNotCheckedOutByOther() const override;
+  // Removes every link to the deleted form: destination door, teleport name,
+  // reflector and lit-water entries, linked references, activate and
+  // enable-state parents, attach ref and portal rooms (references only, not
+  // actors), keyword links, lock key, encounter zone, ownership and horse.
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  // Clears each side of the portal's room data that names the room (handle value).
+  void RemoveRoomFromPortal(uint32_t roomHandle);
+  // SetDeleted(true), marked altered, the 3D released.
+  void DeleteAndRelease();
+  // Every link of the linked occlusion planes back to this plane is cleared (its own links stay).
+  void UnlinkFromNeighbourPlanes();
+
+  // ---- Check-in (QRNObjectREFRCheckIn.cpp) ----
+  // Whether every form the reference points at may go with a check-in of
+  // list (QRNForm::CanCheckInReference); absent and stale links pass.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  // The form's report, then "<Link> (%08X) '%s', " for each link that may
+  // not go with the check-in (linked references are checked, not named).
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+
+  // ---- Small helpers (QRNObjectREFRHelpers.cpp) ----
+  // The angles become those of the rotation matrix (the inverse of
+  // GetRotationMatrix); nothing else, not even the 3D, is updated.
+  void SetAngleFromMatrix(const NiMatrix3& rotation);
+  // Whether the 16-bit mask of the extra data of type 92 has bit (0 to 15); false without that extra.
+  bool HasExtra92Bit(uint32_t bit) const;
+  // The node of the 3D that the well-known name of the index names
+  // (FixedStrings); null without 3D or for a name the table does not know.
+  NiAVObject* FindNamed3DNode(uint32_t nameIndex) const;
 };
 
 // The header line of the reference text export:

@@ -435,10 +435,11 @@ TEST(FormVersionControl, TheReferenceReportNamesAParentThatMustBeCheckedInToo) {
 
   QXString message;
   reference.ReportFormReferences(nullptr, message);
+  // The form's parent line, then the reference's own entries for its cell.
   std::snprintf(expected, sizeof(expected),
                 "Form (%08X) 'AnvilRef' needs to have these other forms checked in too: Parent Form CELL (%08X) "
-                "'SmithyCell'",
-                reference.GetFormID(), cell.GetFormID());
+                "'SmithyCell'ParentCell (%08X) 'SmithyCell', File Parent Cell (%08X) 'SmithyCell', ",
+                reference.GetFormID(), cell.GetFormID(), cell.GetFormID(), cell.GetFormID());
   EXPECT_STREQ(message.c_str(), expected);
 
   // A parent that is in the master, or checked in with the form, is not named.
@@ -449,7 +450,9 @@ TEST(FormVersionControl, TheReferenceReportNamesAParentThatMustBeCheckedInToo) {
   std::snprintf(expected, sizeof(expected), "Form (%08X) 'AnvilRef' needs to have these other forms checked in too: ",
                 reference.GetFormID());
   EXPECT_STREQ(message.c_str(), expected);
+  // A cell of the master, as loaded from it (master-file flag set).
   cell.AddFile(&Master());
+  cell.SetFlags(cell.GetFlags() | QRNForm::kFlagMasterFile);
   message = "";
   reference.ReportFormReferences(nullptr, message);
   EXPECT_STREQ(message.c_str(), expected);

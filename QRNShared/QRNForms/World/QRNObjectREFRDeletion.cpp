@@ -1,0 +1,214 @@
+// Deleting a placed reference and the forms it points at without leaving
+// broken links, the persistence a reference needs once another form uses it,
+// and the door's check-out test. A handle that no longer resolves counts as
+// no link everywhere here; references reached through handles are held while
+// they are used. UI thread only.
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraLinkedRef.h"
+#include "QRNShared/ExtraData/ExtraLock.h"
+#include "QRNShared/ExtraData/ExtraPortalRefData.h"
+#include "QRNShared/ExtraData/ExtraRoomRefData.h"
+#include "QRNShared/ExtraData/TeleportData.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
+
+#include <vector>
+
+namespace QRNReferenceInitSettings {
+extern SettingT<INISettingCollection> bFixPersistenceOnRefInit;
+extern SettingT<INISettingCollection> bForceCheckOutOnRefFix;
+}  // namespace QRNReferenceInitSettings
+
+namespace {
+
+using ReferencePointer = QXHandleRefPointer<QRNObjectREFR>;
+
+bool BaseIs(const QRNObjectREFR* reference, BuiltInForm form) {
+  const QRNForm* base = reference->GetBaseObject();
+  return base != nullptr && base == QRNBuiltInForms::Get(form);
+}
+
+// A marker that hangs on the reference takes its deleted state; its 3D goes
+// when it is deleted and is left alone when it comes back.
+void FollowDeletedState(QRNObjectREFR* marker, bool deleted) {
+  if (deleted) marker->Set3D(nullptr, false);
+  marker->SetDeleted(deleted);
+}
+
+// A master room marker (one that belongs to no other room) gives the master
+// flag to the first room of its room list, so the rooms joined to it keep a master.
+void PassOnMasterRoomFlag(QRNObjectREFR* room) {
+  ExtraDataList& list = room->GetExtraDataList();
+  QXPointerHandle<QRNObjectREFR> master;
+  list.FindRoom(master);
+  if (!master.IsNull()) return;
+  const RoomRecord* record = list.GetRoomRefData();
+  if (record == nullptr || record->m_linkedRooms.IsEmpty()) return;
+  const QXPointerHandle<QRNObjectREFR> first(record->m_linkedRooms.GetHead()->m_item);
+  ReferencePointer heir = MakeReferencePointerFromConstHandle(first);
+  if (heir.Get() != nullptr) heir->GetExtraDataList().SetRoomRefDataFlag(1);
+}
+
+}  // namespace
+
+void QRNObjectREFR::SetDeleted(bool deleted) {
+  // 1. The markers that stand for the reference follow it.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && !handler->IsClearing()) {
+    if (TeleportData* teleport = m_extraData->GetTeleport(); teleport != nullptr && teleport->GetMarker() != nullptr) {
+      FollowDeletedState(teleport->GetMarker(), deleted);
+    }
+    if (!IsTemporary()) {
+      QXPointerHandle<QRNObjectREFR> waterMarker;
+      m_extraData->GetWaterHandle(waterMarker);
+      ReferencePointer marker = MakeReferencePointerFromConstHandle(waterMarker);
+      if (marker.Get() != nullptr) FollowDeletedState(marker.Get(), deleted);
+    }
+  }
+  // 2. Occlusion planes and rooms that name it.
+  if (IsInitialized()) {
+    if (BaseIs(this, BuiltInForm::PlaneMarker)) {
+      UnlinkFromNeighbourPlanes();
+    } else if (BaseIs(this, BuiltInForm::RoomMarker) && !IsTemporary()) {
+      PassOnMasterRoomFlag(this);
+    }
+  }
+  // 3. The currents a water current zone drives.
+  if (deleted && !IsTemporary() && BaseIs(this, BuiltInForm::WaterCurrentZoneMarker) &&
+      QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone != nullptr) {
+    QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone(this);
+  }
+  // 4. The editor visibility entry; a reference nobody holds has no handle to make.
+  QXPointerHandle<QRNObjectREFR> handle;
+  if (GetRefCount() != 0) GetHandle(handle);
+  RemoveReferenceEditorVisibility(handle);
+  // 5. The form's own deletion, which may refuse; the steps above stay done.
+  QRNForm::SetDeleted(deleted);
+}
+
+void QRNObjectREFR::AddFormUser(QRNForm* user) {
+  if (user == nullptr || user->IsTemporary()) return;
+  QRNForm::AddFormUser(user);
+  if (IsPersistent()) return;
+  if (FormThreadMarks::Get().m_busy && !QRNReferenceInitSettings::bFixPersistenceOnRefInit.GetBool()) return;
+  if (IsNotCheckedOutByOther() && TryCheckOut()) {
+    SetPersistent(true);
+    return;
+  }
+  if (QRNReferenceInitSettings::bForceCheckOutOnRefFix.GetBool()) {
+    QRNVersionControlServices* services = QRNVersionControlServices::Get();
+    QRNFile* first = GetFile(0);
+    bool checkedOut = false;
+    if (services != nullptr && first != nullptr) {
+      bool opened = false;
+      if (QRNBitArrayFile* checkOutArray = services->OpenSideFile(first, QRNSideFile::kCheckOut, &opened)) {
+        checkedOut = UndoCheckOut(checkOutArray) && TryCheckOut();
+        if (opened) services->CloseSideFile(checkOutArray);
+      }
+    }
+    if (checkedOut) {
+      SetPersistent(true);
+      return;
+    }
+  }
+  ReportWarning(WarningCategory::Editor,
+                "Failed to check out ref '%s' (%08X) to set ref persistence. This ref connection may fail in game.",
+                GetFormEditorID(), GetFormID());
+}
+
+bool QRNObjectREFR::IsNotCheckedOutByOther() const {
+  if (!QRNForm::IsNotCheckedOutByOther()) return false;
+  const TeleportData* teleport = m_extraData->GetTeleport();
+  const QRNObjectREFR* door = teleport != nullptr ? teleport->GetLinkedDoor() : nullptr;
+  // The destination door's own test: its destination is this door.
+  return door == nullptr || door->QRNForm::IsNotCheckedOutByOther();
+}
+
+void QRNObjectREFR::RemoveFormReferences(QRNForm* deletedForm) {
+  if (deletedForm == nullptr) return;
+  QRNForm::RemoveFormReferences(deletedForm);
+  if (GetDestinationDoor() == deletedForm) RemoveTeleportData();
+  if (m_extraData->GetTeleportName() == deletedForm) m_extraData->SetTeleportName(nullptr);
+
+  // A reference (an actor's links stay).
+  if (deletedForm->GetFormTypeByte() == kFormTypeREFR) {
+    auto* reference = static_cast<QRNObjectREFR*>(deletedForm);
+    m_extraData->SetReflectorRef(reference, false);
+    m_extraData->SetLitWaterRef(reference, false);
+    std::vector<QRNForm*> keywords;
+    if (const ExtraLinkedRef* linked = m_extraData->Find<ExtraLinkedRef>()) {
+      for (const LinkedRefPair& pair : linked->GetLinks()) {
+        if (pair.m_reference == reference) keywords.push_back(pair.m_keyword);
+      }
+    }
+    for (QRNForm* keyword : keywords) m_extraData->SetLinkedRef(nullptr, keyword);
+    m_extraData->RemoveActivateParent(reference);
+    if (reference->HasHandle()) {
+      QXPointerHandle<QRNObjectREFR> removed;
+      reference->GetHandle(removed);
+      QXPointerHandle<QRNObjectREFR> enableParent;
+      m_extraData->GetEnableStateParent(enableParent);
+      if (!enableParent.IsNull() && enableParent == removed) m_extraData->RemoveExtra(kExtraEnableStateParent);
+      ReferencePointer attached;
+      m_extraData->GetAttachRef(attached);
+      if (attached.Get() == reference) m_extraData->RemoveExtra(kExtraAttachRef);
+      RemoveRoomFromPortal(removed.GetValue());
+    }
+  }
+  if (deletedForm->GetFormTypeByte() == kFormTypeKYWD) m_extraData->SetLinkedRef(nullptr, deletedForm);
+
+  if (LockRecord* lock = GetLockData(); lock != nullptr && lock->m_key == deletedForm) lock->m_key = nullptr;
+  if (m_extraData->GetEncounterZone() == deletedForm) m_extraData->SetEncounterZone(nullptr);
+  if (GetOwnOwner() == deletedForm) {
+    SetOwner(nullptr);
+    m_extraData->SetRank(-1);
+    m_extraData->SetGlobal(nullptr);
+  }
+  QXPointerHandle<QRNObjectREFR> horse;
+  m_extraData->GetHorse(horse);
+  if (ReferencePointer mount = MakeReferencePointerFromConstHandle(horse); mount.Get() == deletedForm) {
+    m_extraData->SetHorse(QXPointerHandle<QRNObjectREFR>());
+  }
+}
+
+void QRNObjectREFR::RemoveRoomFromPortal(uint32_t roomHandle) {
+  const PortalSidesRecord* record = m_extraData->GetPortalRefData();
+  if (record == nullptr || roomHandle == 0) return;
+  for (uint32_t side = 0; side < 2; ++side) {
+    if (record->m_sides[side].GetValue() == roomHandle) {
+      m_extraData->SetPortalConnection(side, QXPointerHandle<QRNObjectREFR>());
+    }
+  }
+}
+
+void QRNObjectREFR::DeleteAndRelease() {
+  SetDeleted(true);
+  SetAltered(true);
+  Set3D(nullptr, false);
+}
+
+void QRNObjectREFR::UnlinkFromNeighbourPlanes() {
+  QXPointerHandle<QRNObjectREFR> self;
+  GetHandle(self);
+  for (uint32_t index = 0; index < 4; ++index) {
+    QXPointerHandle<QRNObjectREFR> linked;
+    m_extraData->GetOcclusionPlaneLink(linked, index);
+    ReferencePointer neighbour = MakeReferencePointerFromConstHandle(linked);
+    if (neighbour.Get() == nullptr) continue;
+    for (uint32_t back = 0; back < 4; ++back) {
+      QXPointerHandle<QRNObjectREFR> link;
+      neighbour->GetExtraDataList().GetOcclusionPlaneLink(link, back);
+      if (link == self) neighbour->GetExtraDataList().SetOcclusionPlaneLink(QXPointerHandle<QRNObjectREFR>(), back);
+    }
+  }
+}

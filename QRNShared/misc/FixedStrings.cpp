@@ -1,0 +1,32 @@
+#include "QRNShared/misc/FixedStrings.h"
+
+#include "Platform/Gamebryo/NiFixedString.h"
+#include "QXMain/SceneGraphUtilities.h"
+
+FixedStrings::FixedStrings() {
+  m_entries[kNPCRoot] = "NPC Root [Root]";
+  m_entries[kNPCHead] = "NPC Head [Head]";
+  m_entries[kFaceGenNiNodeSkinned] = "QXFaceGenNiNodeSkinned";
+  m_entries[kNPCRootAgain] = "NPC Root [Root]";
+  m_entries[kHitFrame] = "HitFrame";
+  m_entries[kLeftHandType] = "iLeftHandType";
+  m_entries[kRightHandType] = "iRightHandType";
+  m_entries[kPreHitFrame] = "preHitFrame";
+  m_entries[kWeaponSwing] = "weaponSwing";
+  m_entries[kWeaponLeftSwing] = "weaponLeftSwing";
+  m_entries[kAttackWinStart] = "AttackWinStart";
+  m_entries[kAttackWinEnd] = "AttackWinEnd";
+}
+
+const FixedStrings& FixedStrings::GetSingleton() {
+  static const FixedStrings s_table;
+  return s_table;
+}
+
+const QXFixedString& FixedStrings::Get(uint32_t index) const { return index < kEntryCount ? m_entries[index] : m_empty; }
+
+NiAVObject* FixedStrings::FindNode(NiAVObject* root, uint32_t index) const {
+  const QXFixedString& name = Get(index);
+  if (root == nullptr || name.c_str() == nullptr || name.c_str()[0] == '\0') return nullptr;
+  return FindObjectByName(root, NiFixedString(name.c_str()), true);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// FixedStrings: the table of well-known names of nodes, bones, markers,
+// animation events and animation-graph variables, 184 interned entries made
+// once on first use. Only the entries whose texts the editor knows are
+// filled; the others stay empty, so a look-up by such an index finds no node.
+// Any thread may read it after GetSingleton returned.
+
+#include <cstdint>
+
+#include "QXSystem/QXFixedString.h"
+
+class NiAVObject;
+
+class FixedStrings {
+ public:
+  static constexpr uint32_t kEntryCount = 184;
+  // The entries the editor reads.
+  static constexpr uint32_t kNPCRoot = 0;
+  static constexpr uint32_t kNPCHead = 2;
+  static constexpr uint32_t kFaceGenNiNodeSkinned = 46;
+  static constexpr uint32_t kNPCRootAgain = 79;
+  static constexpr uint32_t kHitFrame = 101;
+  static constexpr uint32_t kLeftHandType = 109;
+  static constexpr uint32_t kRightHandType = 110;
+  static constexpr uint32_t kPreHitFrame = 149;
+  static constexpr uint32_t kWeaponSwing = 150;
+  static constexpr uint32_t kWeaponLeftSwing = 151;
+  static constexpr uint32_t kAttackWinStart = 152;
+  static constexpr uint32_t kAttackWinEnd = 153;
+
+  FixedStrings(const FixedStrings&) = delete;
+  FixedStrings& operator=(const FixedStrings&) = delete;
+
+  // The table, made on the first call (destroyed at exit).
+  static const FixedStrings& GetSingleton();
+  // The entry; the empty (null) string past the end and for entries whose text is not known.
+  const QXFixedString& Get(uint32_t index) const;
+  // The node of root's model named by the entry (bone map, then the whole
+  // tree); null for a null root, an empty entry or no match.
+  NiAVObject* FindNode(NiAVObject* root, uint32_t index) const;
+
+ private:
+  FixedStrings();
+  QXFixedString m_entries[kEntryCount];
+  QXFixedString m_empty;
+};
