@@ -19,6 +19,7 @@
 #include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXMain/QXMasterParticleSystem.h"
 #include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXSkinRootParent.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
@@ -157,6 +158,8 @@ QXFadeNode::QXFadeNode(NiAVObject* root) : m_fNearDistSqr(FLT_MAX), m_fFarDistSq
   constexpr uint32_t kCopied = kNoDecalsBit | kMeshLODMask;
   SetFlags((GetFlags() & ~kCopied) | (root->GetFlags() & kCopied));
   MoveRootContents(root);
+  // Skinned geometry now resolves its bones below the fade node.
+  SetSkinRootParent(this, this);
   SetRotate(root->GetRotate());
   SetTranslate(root->GetTranslate());
   SetScale(std::fabs(root->GetScale()));

@@ -519,14 +519,18 @@ bool WriteTechniqueList(const uint32_t* ids, uint32_t count, const char* fileNam
   static std::unique_ptr<QXResource::LooseFileLocation> location;
   if (location == nullptr) location = std::make_unique<QXResource::LooseFileLocation>("data\\shaders\\");
   QXResource::StreamPtr stream;
-  if (location->CreateStream(fileName, stream, nullptr, 1) != 0 || stream == nullptr) return false;
+  if (location->OpenStream(fileName, stream, 1) != QXResource::kResultSuccess || stream == nullptr ||
+      stream->Open() != QXResource::kResultSuccess)
+    return false;
   bool ok = true;
   for (uint32_t i = 0; i < count && ok; ++i) {
     char line[16];
     const int length = std::snprintf(line, sizeof(line), "%d\n", static_cast<int32_t>(ids[i]));
     uint64_t written = 0;
-    ok = stream->DoWrite(line, static_cast<uint64_t>(length), &written) == 0 && written == static_cast<uint64_t>(length);
+    ok = stream->DoWrite(line, static_cast<uint64_t>(length), &written) == QXResource::kResultSuccess &&
+         written == static_cast<uint64_t>(length);
   }
+  stream->Close();
   return ok;
 }
 

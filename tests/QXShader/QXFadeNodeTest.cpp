@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiVisibleArray.h"
 #include "QXMain/QXCullingProcess.h"
+#include "QXMain/ModelStreamTestSupport.h"
 #include "QXShader/QXFadeNode.h"
 
 using namespace ShaderTest;
@@ -250,4 +251,44 @@ TEST_F(FadeNodeTest, TheViewerStringsNameDisabledDistances) {
   node->GetViewerStrings(&strings);
   EXPECT_TRUE(has("fNearDistSqr = 600.00"));
   EXPECT_TRUE(has("eMultType = 0"));
+}
+
+TEST_F(FadeNodeTest, AFadeNodeComesBackFromTheModelStreamWithItsChildrenAndFreshFadeValues) {
+  QXShaderManager::RegisterClasses();
+  NiPointer<QXFadeNode> saved = Node();
+  saved->SetName("Lamp");
+  saved->AttachChild(MakeShape("bulb"));
+  saved->SetCurrentFade(0.25f);
+  NiObjectPtr loaded = ModelStreamTest::Load(ModelStreamTest::Save(saved));
+  auto* node = NiDynamicCast<QXFadeNode>(static_cast<NiObject*>(loaded));
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetName().c_str(), "Lamp");
+  EXPECT_EQ(node->GetChildCount(), 1u);
+  // The fade values are not streamed.
+  EXPECT_FLOAT_EQ(node->GetNearDistance(), FLT_MAX);
+  EXPECT_FLOAT_EQ(node->GetCurrentFade(), 0.0f);
+  EXPECT_EQ(node->GetMultType(), 0u);
+  EXPECT_EQ(node->GetMeshLODLevel(), 3u);
+  EXPECT_EQ(node->GetFadingFromLevel(), 15u);
+  EXPECT_EQ(node->GetMeshLODState(), QXFadeNode::kIdle);
+  EXPECT_EQ(QXFadeNode::FindFadeNode(node->GetAt(0)), node);
+}
+
+TEST_F(FadeNodeTest, TheFrameCounterAdvancesOncePerNewFrameStamp) {
+  const int32_t before = QXFadeNode::GetProcessFrameCounter();
+  const int32_t stamp = QXShaderManager::GetFrameStamp();
+  QXShaderManager::SetFrameStamp(stamp + 1);
+  QXShaderManager::SetFrameStamp(stamp + 1);
+  EXPECT_EQ(QXFadeNode::GetProcessFrameCounter(), before + 1);
+  // A node culled within the last 20 frames does not snap; one left longer does.
+  NiPointer<QXFadeNode> node = Node();
+  node->UpdateFade(1.0f, At(0.5f));
+  ASSERT_FLOAT_EQ(node->GetCurrentFade(), 0.0f);
+  QXFadeNode::SetProcessFrameCounter(0);
+  node->UpdateFade(1.0f, At(0.8f));
+  EXPECT_NEAR(node->GetCurrentFade(), 0.05f, 1e-6f);
+  QXFadeNode::SetProcessFrameCounter(21);
+  node->UpdateFade(1.0f, At(0.8f));
+  EXPECT_FLOAT_EQ(node->GetCurrentFade(), 1.0f);
+  QXShaderManager::SetFrameStamp(stamp);
 }

@@ -4,10 +4,15 @@
 #include "ShaderTestSupport.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "QXShader/QXShaderUtil.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 using namespace ShaderTest;
 
@@ -157,4 +162,32 @@ TEST_F(ShaderUtilTest, InverseRotationTurnsADirectionBackIntoTheFrame) {
   EXPECT_NEAR(out.x, 1.0f, 1e-6f);
   EXPECT_NEAR(out.y, 0.0f, 1e-6f);
   EXPECT_NEAR(out.z, 0.0f, 1e-6f);
+}
+
+TEST_F(ShaderUtilTest, PlanesMoveIntoClipSpaceOfTheViewAndProjection) {
+  // Identity view and a projection that halves x: the plane x = 1 becomes
+  // x' = 0.5, taken relative to the renderer's camera offset.
+  D3DXMATRIX view{}, projection{};
+  for (int i = 0; i < 4; ++i) view.m[i][i] = projection.m[i][i] = 1.0f;
+  projection.m[0][0] = 0.5f;
+  NiFrustumPlanes planes;
+  planes.SetPlane(0, NiPlane(NiPoint3(2, 0, 0), 2.0f));  // x = 1, not normalised
+  planes.SetPlane(1, NiPlane(NiPoint3(0, 1, 0), 7.0f));
+  planes.SetActivePlaneState(1);  // only plane 0 is moved
+  QXShaderUtil::TransformPlanesToClipSpace(view, projection, planes);
+  const NiPlane& moved = planes.GetPlane(0);
+  EXPECT_NEAR(moved.GetNormal().x, 1.0f, 1e-6f);
+  EXPECT_NEAR(moved.GetConstant(), 0.5f * (1.0f - NiDX9Renderer::GetCameraOffset().x), 1e-5f);
+  EXPECT_FLOAT_EQ(planes.GetPlane(1).GetConstant(), 7.0f);
+}
+
+TEST_F(ShaderUtilTest, TechniqueListsAreWrittenOneIdALineBelowTheShadersFolder) {
+  TemporaryWorkingFolder folder;
+  std::filesystem::create_directories(folder.GetPath() / "data" / "shaders");
+  const uint32_t ids[3] = {0x4800002Du, 43u, 7u};
+  ASSERT_TRUE(QXShaderUtil::WriteTechniqueList(ids, 3, "techniques.txt"));
+  std::ifstream file(folder.GetPath() / "data" / "shaders" / "techniques.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), "1207959597\n43\n7\n");
 }

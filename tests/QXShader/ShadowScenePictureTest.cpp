@@ -157,3 +157,46 @@ TEST_F(ShadowScenePictureTest, ConvertingToA8R8G8B8StoresRedGreenBlueAlpha) {
   EXPECT_EQ(QXShaderUtil::ConvertTexture(texture, D3DFMT_R5G6B5), nullptr);
   EXPECT_EQ(QXShaderUtil::ConvertTexture(nullptr, 21), nullptr);
 }
+
+TEST_F(ShadowScenePictureTest, TheLitPassTakesItsLODByteFromTheFadeNodesMeshLevel) {
+  NiPointer<QXFadeNode> model = new QXFadeNode;
+  NiPointer<NiTriShape> box = Box("box", NiPoint3(100, 0, 0), 30.0f, "white");
+  box->SetFlags(box->GetFlags() | QXFadeNode::kMeshLODMask);
+  model->AttachChild(box);
+  model->SetFlags(model->GetFlags() | QXFadeNode::kMeshLODMask);
+  model->Update(0.0f);
+  QXShaderManager::PrepareObject(model, 0, 0);
+  model->SetCurrentFade(1.0f);
+  model->SetExtendedFlags(0);  // distances not scaled by the bound
+  model->UpdateMeshLOD(3500.0f);  // level 2
+  ASSERT_EQ(model->GetMeshLODLevel(), 2u);
+  auto* property = NiDynamicCast<QXShaderProperty>(box->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  accumulator->m_pShadowSceneNode = m_node;
+  QXRenderPass** passes = property->GetRenderPasses(box, 0, accumulator);
+  ASSERT_TRUE(passes != nullptr && *passes != nullptr);
+  EXPECT_EQ((*passes)->m_ucLOD, 2u);
+  EXPECT_EQ((*passes)->m_ucPassType, 14u);
+  // Half faded: blended, in the fading group.
+  model->SetCurrentFade(0.5f);
+  passes = property->GetRenderPasses(box, 0, accumulator);
+  ASSERT_TRUE(passes != nullptr && *passes != nullptr);
+  EXPECT_EQ((*passes)->m_ucPassType, 8u);
+  EXPECT_FLOAT_EQ(property->GetAlpha(), 0.5f);
+}
+
+TEST_F(ShadowScenePictureTest, TheAlphaTestFunctionIsSetOnlyOutsideANesting) {
+  NiDX9RenderState* state = m_renderer->GetRenderState();
+  ASSERT_NE(state, nullptr);
+  const int32_t nesting = QXShaderUtil::GetAlphaTestNesting();
+  QXShaderUtil::SetAlphaTestFunction(QXShaderUtil::AlphaFunction::Greater, 128, 1);
+  EXPECT_EQ(state->GetRenderState(D3DRS_ALPHAFUNC), 5u);
+  EXPECT_EQ(state->GetRenderState(D3DRS_ALPHAREF), 128u);
+  // Nested: unchanged until the nesting is back to 0.
+  QXShaderUtil::SetAlphaTestFunction(QXShaderUtil::AlphaFunction::Never, 3, -1);
+  EXPECT_EQ(state->GetRenderState(D3DRS_ALPHAFUNC), 5u);
+  QXShaderUtil::SetAlphaTestFunction(QXShaderUtil::AlphaFunction::Always, 0, 0);
+  EXPECT_EQ(state->GetRenderState(D3DRS_ALPHAFUNC), 8u);
+  EXPECT_EQ(QXShaderUtil::GetAlphaTestNesting(), nesting);
+}
