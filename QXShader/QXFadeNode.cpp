@@ -216,7 +216,19 @@ NiObject* QXFadeNode::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXFadeNode;
   CopyMembers(clone, process);
   CopyFadeMembers(clone);
-  QXShaderProperty::SetFadeNodeOnSubtree(clone, clone);
+  // The kit's copy shares properties with the original: the clone's geometry
+  // gets shader properties of its own, which name the clone (the fade node
+  // on the clone's subtree), so that the original's never point at a clone
+  // that may go first.
+  ForEachGeometry(clone, [&](NiGeometry* geometry) {
+    auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty());
+    if (property == nullptr) return;
+    NiPointer<NiObject> copy(property->CreateClone(process));
+    if (auto* own = NiDynamicCast<QXShaderProperty>(static_cast<NiObject*>(copy))) {
+      geometry->SetShaderProperty(own);
+      own->SetFadeNode(clone);
+    }
+  });
   return clone;
 }
 

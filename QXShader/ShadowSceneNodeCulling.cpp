@@ -19,6 +19,7 @@
 #include "QXMain/QXPortal.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXMain/QXPortalSharedNode.h"
+#include "QXShader/QXLightLists.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXShadowLight.h"
@@ -69,17 +70,6 @@ void Optimise(QXCompoundFrustum* frustum) {
   frustum->Prethread();
 }
 
-template <class T>
-void AddOnce(QXTArray<T>& array, T value) {
-  if (!array.Contains(value)) array.Add(value);
-}
-
-template <class T>
-void RemoveValue(QXTArray<T>& array, T value) {
-  const uint32_t index = array.IndexOf(value);
-  if (index != QXTArrayBase::kInvalidIndex) array.RemoveRange(index, 1);
-}
-
 bool HasRooms(const QXPortalGraph* graph) { return graph != nullptr && graph->GetRoomCount() > 0; }
 
 // The process's visibility test of a bound, its plane mask left as it was.
@@ -92,6 +82,9 @@ bool PassesVisibility(QXCullingProcess& process, const NiAVObject& object) {
 }
 
 }  // namespace
+
+using QXLightLists::AddOnce;
+using QXLightLists::RemoveValue;
 
 // --- Culling ------------------------------------------------------------------------------
 
@@ -367,6 +360,8 @@ void ShadowSceneNode::CollectLightGeometry(QXLight* light, QXTArray<NiAVObjectPt
   NiLight* kitLight = light->GetLight();
   const bool plain = !light->IsShadowLight();
   if (plain) light->InsertUnusedFence();
+  // The list holds what the light reaches now (no shadow render empties it yet).
+  if (collector != nullptr) collector->Clear(false);
   // The light's own culling process, at the light with its radius.
   QXParabolicCullingProcess* culling = light->GetCullingProcess();
   if (culling == nullptr) {
@@ -496,7 +491,6 @@ void ShadowSceneNode::CollectLightGeometry(QXLight* light, QXTArray<NiAVObjectPt
   } else {
     // Without rooms: children 4 and 8 of the main node, every child of
     // another node, and the graph's always-render objects that hang nowhere.
-    if (collector != nullptr) collector->Clear(false);
     if (QXShaderManager::GetShadowSceneNode(0) == this) {
       for (uint32_t index : {4u, 8u}) {
         NiAVObject* child = GetAt(index);

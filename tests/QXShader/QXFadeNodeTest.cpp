@@ -10,9 +10,10 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiVisibleArray.h"
-#include "QXMain/QXCullingProcess.h"
 #include "QXMain/ModelStreamTestSupport.h"
+#include "QXMain/QXCullingProcess.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 using namespace ShaderTest;
 
@@ -291,4 +292,27 @@ TEST_F(FadeNodeTest, TheFrameCounterAdvancesOncePerNewFrameStamp) {
   node->UpdateFade(1.0f, At(0.8f));
   EXPECT_FLOAT_EQ(node->GetCurrentFade(), 1.0f);
   QXShaderManager::SetFrameStamp(stamp);
+}
+
+TEST_F(FadeNodeTest, AClonedModelGetsPropertiesOfItsOwnThatNameTheClone) {
+  NiPointer<QXFadeNode> original = Node();
+  NiPointer<NiTriShape> shape = MakeShape("shape");
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  shape->SetShaderProperty(property);
+  original->AttachChild(shape);
+  QXShaderProperty::SetFadeNodeOnSubtree(original, original);
+  NiPointer<NiObject> copy(original->CloneWithDefaultProcess());
+  auto* clone = NiDynamicCast<QXFadeNode>(static_cast<NiObject*>(copy));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_FLOAT_EQ(clone->GetNearDistance(), 1000.0f);
+  EXPECT_EQ(clone->GetMultType(), 1u);
+  auto* cloneShape = NiDynamicCast<NiGeometry>(clone->GetAt(0));
+  ASSERT_NE(cloneShape, nullptr);
+  auto* cloneProperty = NiDynamicCast<QXShaderProperty>(cloneShape->GetShaderProperty());
+  ASSERT_NE(cloneProperty, nullptr);
+  EXPECT_NE(cloneProperty, property);
+  EXPECT_EQ(cloneProperty->GetFadeNode(), clone);
+  // The original's property still names the original, after the clone is gone too.
+  copy = nullptr;
+  EXPECT_EQ(property->GetFadeNode(), original);
 }
