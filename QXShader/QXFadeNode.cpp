@@ -1,5 +1,6 @@
 #include "QXShader/QXFadeNode.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -67,8 +68,9 @@ float s_lodFadePercent = 1.2f;
 float s_shaderLODOverride = -1.0f;
 bool s_distanceFading = true;
 bool s_fadeCulling = true;
-float s_frameTime = 0.0f;
-int32_t s_frameCounter = 21;
+// Written by the render window's frame, read by the culling threads.
+std::atomic<float> s_frameTime{0.0f};
+std::atomic<int32_t> s_frameCounter{21};
 
 float Step() {
   const float step = s_frameTime / kFullFadeSeconds;
@@ -289,7 +291,7 @@ void QXFadeNode::SetFadeCullingEnabled(bool on) { s_fadeCulling = on; }
 float QXFadeNode::GetFrameTime() { return s_frameTime; }
 void QXFadeNode::SetFrameTime(float seconds) { s_frameTime = seconds; }
 int32_t QXFadeNode::GetProcessFrameCounter() { return s_frameCounter; }
-void QXFadeNode::AdvanceFrameCounter() { ++s_frameCounter; }
+void QXFadeNode::AdvanceFrameCounter() { s_frameCounter.fetch_add(1, std::memory_order_relaxed); }
 void QXFadeNode::SetProcessFrameCounter(int32_t counter) { s_frameCounter = counter; }
 
 // --- Fading ------------------------------------------------------------------------------------

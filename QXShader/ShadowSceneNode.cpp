@@ -742,7 +742,3 @@ void ShadowSceneNode::UpdateLightGeometry(QXLight* light) {
       light->IsShadowLight() ? &static_cast<QXShadowLight*>(light)->GetExtraRenderList() : nullptr;
   CollectLightGeometry(light, collector, dynamicOnly);
 }
-
-void ShadowSceneNode::CollectLightGeometry(QXLight* light, bool dynamicOnly) {
-  CollectLightGeometry(light, nullptr, dynamicOnly);
-}

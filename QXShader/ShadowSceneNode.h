@@ -210,7 +210,6 @@ class ShadowSceneNode : public NiNode {
   void RemoveLightImmediate(QXLight* light);
   void RefreshLights(NiCullingProcess* process);
   void UpdateDynamicLight(QXLight* light);
-  void CollectLightGeometry(QXLight* light, bool dynamicOnly);
   void DetachObjectFromLights(NiAVObject* object);
   static void DetachSubtreeFromLights(NiAVObject* object);
   static bool UpdateGeometryLighting(NiGeometry* geometry, ShadowSceneNode* node, bool dynamicOnly, NiNode* room,

@@ -5,6 +5,8 @@
 
 #include "QXShader/ShadowSceneNode.h"
 
+#include <atomic>
+
 #include "Platform/Gamebryo/NiCamera.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
@@ -31,8 +33,8 @@ constexpr float kDebugFogStart = 220000.0f;
 constexpr float kDebugFogEnd = 880000.0f;
 constexpr uint32_t kBrightLightViewFlags = 4;
 constexpr int kLightContext = 29;
-// The pass counter multibound nodes are stamped with.
-float s_multiBoundPass = 0.0f;
+// The pass counter multibound nodes are stamped with (culling threads).
+std::atomic<uint32_t> s_multiBoundPass{0};
 
 bool IsHidden(const NiAVObject* object) { return (object->GetFlags() & kHiddenBit) != 0; }
 
@@ -113,7 +115,7 @@ void ShadowSceneNode::PrepareCulling(NiCullingProcess& process) {
   // The per-cull work of the shader utilities, then the pass starts.
   QXShaderUtil::RefreshAttachedObjects();
   if (culling != nullptr) culling->ClearVisitedSet();
-  s_multiBoundPass += 1.0f;
+  s_multiBoundPass.fetch_add(1, std::memory_order_relaxed);
   QXShaderManager::SetCurrentCamera(process.GetCamera());
   // While the bright-light switch is on the view flags are forced to 4, put back at the first cull after.
   if (QXShaderManager::GetBrightLight()) {
@@ -350,7 +352,7 @@ void ShadowSceneNode::ComputeMultiBoundVisibility(QXMultiBoundShape& shape, cons
 void ShadowSceneNode::UpdateMultiBoundNodeVisibility(QXMultiBoundNode& node, const NiPoint3& point,
                                                      QXCullingProcess& process) {
   if (QXMultiBoundShape* shape = node.GetShape()) ComputeMultiBoundVisibility(*shape, point, process);
-  node.SetFrameStamp(s_multiBoundPass);
+  node.SetFrameStamp(static_cast<float>(s_multiBoundPass.load(std::memory_order_relaxed)));
 }
 
 // --- Light geometry ---------------------------------------------------------------------------
