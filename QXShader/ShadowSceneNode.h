@@ -4,7 +4,10 @@
 // which lights reach which geometry, the sun light with its two-split shadow
 // light, the fog property, ten shadow slots and the hidden "DebugGeometry"
 // child 0. The shader manager's table (QXShaderManager::SetShadowSceneNode)
-// names the registered nodes; entry 0 is the main world scene.
+// names the registered nodes; entry 0 is the main world scene. With a portal
+// graph it culls its children through the rooms and portals its culling
+// process sees, and its lights reach geometry room by room
+// (ShadowSceneNodeCulling.cpp).
 //
 // Lights and objects may be queued from any thread (loaders, the game and
 // editor code); the lists the renderer reads change only in UpdateLighting,

@@ -267,4 +267,6 @@ TEST_F(ShadowSceneCullingTest, LightsJoinTheRoomsTheyReachAndPortalStrictLightsO
   // Moving to the graph it has changes nothing.
   m_node->SetPortalGraph(other);
   EXPECT_EQ(m_node->GetPortalGraph(), other);
+  // The graph's owner takes it from the node before letting it go.
+  m_node->SetPortalGraph(nullptr);
 }
