@@ -165,4 +165,13 @@ class QXCompoundFrustum {
   int32_t m_iFirstOp = 0;
   bool m_bSkipBaseTest = false;
   bool m_bPrethreaded = false;
+
+ public:
+  // Set by the portal traversal when the space this frustum belongs to is
+  // seen from the viewpoint; the owner sets it whenever it takes a frustum.
+  bool IsVisible() const { return m_bVisible; }
+  void SetVisible(bool visible) { m_bVisible = visible; }
+
+ private:
+  bool m_bVisible = false;
 };

@@ -77,6 +77,10 @@ class QXMultiBoundNode : public QXNiNode {
   float m_fFrameStamp = 0.0f;
 
   static float ms_fFrameStamp;
+
+ public:
+  // Stamps the node with the pass it was last tested in.
+  void SetFrameStamp(float stamp) { m_fFrameStamp = stamp; }
 };
 
 using QXMultiBoundNodePtr = NiPointer<QXMultiBoundNode>;

@@ -20,6 +20,7 @@
 #include "QXMain/QXPortal.h"
 #include "QXMain/QXPortalGraphEntry.h"
 #include "QXMain/QXPortalSharedNode.h"
+#include "QXShader/QXLightLists.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/QXShaderPropertyLightData.h"
@@ -70,18 +71,10 @@ NiPoint3 TestPositionOf(const NiLight& light) {
   return position;
 }
 
-template <class T>
-void AddOnce(QXTArray<T>& array, T value) {
-  if (!array.Contains(value)) array.Add(value);
-}
-
-template <class T>
-void RemoveValue(QXTArray<T>& array, T value) {
-  const uint32_t index = array.IndexOf(value);
-  if (index != QXTArrayBase::kInvalidIndex) array.RemoveRange(index, 1);
-}
-
 }  // namespace
+
+using QXLightLists::AddOnce;
+using QXLightLists::RemoveValue;
 
 QXLight::QXLight() {
   m_pSpareNode = new GeometryNode;

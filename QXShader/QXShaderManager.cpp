@@ -688,7 +688,11 @@ void QXShaderManager::SetViewFlags(uint32_t flags) { S().m_viewFlags = flags; }
 float QXShaderManager::GetColorRange() { return S().m_colorRange; }
 void QXShaderManager::SetColorRange(float range) { S().m_colorRange = range; }
 int32_t QXShaderManager::GetFrameStamp() { return S().m_frameStamp; }
-void QXShaderManager::SetFrameStamp(int32_t stamp) { S().m_frameStamp = stamp; }
+void QXShaderManager::SetFrameStamp(int32_t stamp) {
+  // A new frame: the fade nodes' frame counter moves on with the stamp.
+  if (stamp != S().m_frameStamp) QXFadeNode::AdvanceFrameCounter();
+  S().m_frameStamp = stamp;
+}
 const NiCamera* QXShaderManager::GetCurrentCamera() { return S().m_camera; }
 void QXShaderManager::SetCurrentCamera(const NiCamera* camera) { S().m_camera = camera; }
 QXRenderPass* QXShaderManager::GetCurrentPass() { return S().m_currentPass; }

@@ -4,6 +4,7 @@
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderMaterial.h"
 #include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/QXShaderUtil.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 
@@ -15,6 +16,9 @@ void QXShaderSDM::Startup() {
   if (s_started) return;
   // The fade node's shared objects.
   QXFadeNode::InitStatics();
+  QXFadeNode::ReadSettings();
+  // The names of converted and captured textures.
+  QXShaderUtil::CreateConvertedTextureNames();
   // The material cache.
   if (!QXShaderMaterialCache::HasSingleton()) QXShaderMaterialCache::Startup();
   s_started = true;
@@ -28,6 +32,8 @@ void QXShaderSDM::Startup() {
 void QXShaderSDM::Shutdown() {
   if (!s_started) return;
   QXFadeNode::ShutdownStatics();
+  QXShaderUtil::ReleaseConvertedTextureNames();
+  QXShaderUtil::ClearAttachedObjects();
   s_started = false;
   QXShaderMaterial::ReleaseDefault();
   QXEffectShaderMaterial::ReleaseDefault();

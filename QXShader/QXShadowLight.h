@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiAVObject.h"
 #include "QXShader/QXLight.h"
 
 class QXShadowLight : public QXLight {
@@ -46,6 +47,14 @@ class QXShadowLight : public QXLight {
   uint32_t m_uiShadowMapCount = 0;
   uint32_t m_uiMaskIndex = kNoMaskIndex;
   float m_fShadowBias = 1.0f;
+
+ public:
+  // Objects a shadow render draws instead of the scene (counted): what the
+  // light reaches through rooms and portals. Emptied with the light.
+  QXTArray<NiAVObjectPtr>& GetExtraRenderList() { return m_kExtraRenderList; }
+
+ private:
+  QXTArray<NiAVObjectPtr> m_kExtraRenderList;
 };
 
 using QXShadowLightPtr = NiPointer<QXShadowLight>;

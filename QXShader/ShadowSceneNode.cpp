@@ -728,8 +728,9 @@ void ShadowSceneNode::ApplyLightList(NiAVObject* object, QXLight* const* list) {
 
 void ShadowSceneNode::UpdateLightGeometry(QXLight* light) {
   if (light == nullptr) return;
-  // A shadow light's geometry is gathered by its shadow-map culling.
-  if (light->IsShadowLight()) return;
+  const bool rooms = m_pPortalGraph != nullptr && m_pPortalGraph->GetRoomCount() > 0;
+  // A shadow light outside rooms renders the whole scene.
+  if (light->IsShadowLight() && !rooms) return;
   NiLight* kitLight = light->GetLight();
   if (kitLight == nullptr || kitLight->GetAppCulled() || kitLight->GetDimmer() < 0.05f) {
     light->ClearGeometry();
@@ -737,36 +738,7 @@ void ShadowSceneNode::UpdateLightGeometry(QXLight* light) {
   }
   light->SetPortalGraph(m_pPortalGraph);
   const bool dynamicOnly = light->IsDynamic() && QXShaderManager::GetShadowSceneNode(0) == this;
-  CollectLightGeometry(light, dynamicOnly);
-}
-
-void ShadowSceneNode::CollectLightGeometry(QXLight* light, bool dynamicOnly) {
-  // Every geometry the light holds becomes unconfirmed.
-  light->InsertUnusedFence();
-  if (NiAVObject* restricting = light->GetRestrictingNode()) {
-    // A restricted light reaches that subtree only.
-    light->AddGeometryForObject(restricting, nullptr, dynamicOnly);
-  } else {
-    // The subtrees lights reach: children 4 and 8 of the main node, every
-    //    child of another node, and the graph's always-render objects that
-    //    hang nowhere.
-    if (QXShaderManager::GetShadowSceneNode(0) == this) {
-      for (uint32_t index : {4u, 8u}) {
-        NiAVObject* child = GetAt(index);
-        if (child != nullptr && child->IsNode() != nullptr) light->AddGeometryForObject(child, nullptr, dynamicOnly);
-      }
-    } else {
-      for (uint32_t i = 0; i < GetArrayCount(); ++i) {
-        if (NiAVObject* child = GetAt(i)) light->AddGeometryForObject(child, nullptr, dynamicOnly);
-      }
-    }
-    if (m_pPortalGraph != nullptr) {
-      for (uint32_t i = 0; i < m_pPortalGraph->GetAlwaysRenderCount(); ++i) {
-        NiAVObject* object = m_pPortalGraph->GetAlwaysRenderObject(i);
-        if (object != nullptr && object->GetParent() == nullptr) light->AddGeometryForObject(object, nullptr, dynamicOnly);
-      }
-    }
-  }
-  // What is still behind the fence is no longer reached.
-  light->RemoveUnusedGeom();
+  QXTArray<NiAVObjectPtr>* collector =
+      light->IsShadowLight() ? &static_cast<QXShadowLight*>(light)->GetExtraRenderList() : nullptr;
+  CollectLightGeometry(light, collector, dynamicOnly);
 }

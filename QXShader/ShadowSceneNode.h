@@ -4,7 +4,10 @@
 // which lights reach which geometry, the sun light with its two-split shadow
 // light, the fog property, ten shadow slots and the hidden "DebugGeometry"
 // child 0. The shader manager's table (QXShaderManager::SetShadowSceneNode)
-// names the registered nodes; entry 0 is the main world scene.
+// names the registered nodes; entry 0 is the main world scene. With a portal
+// graph it culls its children through the rooms and portals its culling
+// process sees, and its lights reach geometry room by room
+// (ShadowSceneNodeCulling.cpp).
 //
 // Lights and objects may be queued from any thread (loaders, the game and
 // editor code); the lists the renderer reads change only in UpdateLighting,
@@ -22,6 +25,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
+#include "QXMain/QXPortalGraphEntry.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXShadowDirectionalLight.h"
@@ -30,6 +34,12 @@ class NiCamera;
 class NiCullingProcess;
 class NiDirectionalLight;
 class NiLight;
+class QXCompoundFrustum;
+class QXCullingProcess;
+class QXMultiBoundNode;
+class QXMultiBoundRoom;
+class QXMultiBoundShape;
+class QXPortal;
 class QXPortalGraph;
 
 class ShadowSceneNode : public NiNode {
@@ -203,7 +213,6 @@ class ShadowSceneNode : public NiNode {
   void RemoveLightImmediate(QXLight* light);
   void RefreshLights(NiCullingProcess* process);
   void UpdateDynamicLight(QXLight* light);
-  void CollectLightGeometry(QXLight* light, bool dynamicOnly);
   void DetachObjectFromLights(NiAVObject* object);
   static void DetachSubtreeFromLights(NiAVObject* object);
   static bool UpdateGeometryLighting(NiGeometry* geometry, ShadowSceneNode* node, bool dynamicOnly, NiNode* room,
@@ -241,7 +250,42 @@ class ShadowSceneNode : public NiNode {
   uint32_t m_uiDebugFlags = 0;
   float m_fTreeAnimationValue = 3.0f;
  public:
-  // The portal graph the scene culls through (not counted: its owner clears
-  // it before releasing the graph); null for none. UI thread.
-  void SetPortalGraph(QXPortalGraph* graph) { SetPortalGraphPointer(graph); }
+  // Moves the node to another portal graph (not counted: its owner clears it
+  // before releasing the graph; null for none): the lights leave the old
+  // graph's rooms and the node, and queued changes are dropped; the caller
+  // adds the new scene's lights. Nothing for the current graph. UI thread.
+  void SetPortalGraph(QXPortalGraph* graph);
+
+  // --- Culling through rooms and portals (the thread that renders) ---
+  // Culls the children, through the rooms and portals the process's
+  // portal-graph entry holds when the node has a portal graph.
+  void OnVisible(NiCullingProcess& process) override;
+  // The preparation OnVisible runs first.
+  void PrepareCulling(NiCullingProcess& process);
+  // The frustum of portal's shared node from the frustums of its two rooms
+  // (stored in the process's entry, which owns it); null without an entry.
+  QXCompoundFrustum* BuildSharedNodeFrustum(QXCullingProcess& process, QXPortal* portal);
+  // Walks from start (null: the outside) through the portals the process's
+  // camera sees, filling its entry: the visible rooms and each one's
+  // frustum. planes: the base planes occluders are tested against. simple:
+  // no occluders or clipping, only which rooms are reached.
+  void TraversePortals(QXMultiBoundRoom* start, QXCullingProcess& process, NiFrustumPlanes& planes, bool reset,
+                       bool simple);
+  // What light reaches, room by room: into collector (a shadow light's
+  // extra render list) or, without one, as the light's geometry.
+  void CollectLightGeometry(QXLight* light, QXTArray<NiAVObjectPtr>* collector, bool dynamicOnly);
+  // 1 (visible) or 2 (culled) into shape's culling result for point.
+  void ComputeMultiBoundVisibility(QXMultiBoundShape& shape, const NiPoint3& point, QXCullingProcess& process);
+  // The same for node's shape; the node is stamped with the pass counter.
+  void UpdateMultiBoundNodeVisibility(QXMultiBoundNode& node, const NiPoint3& point, QXCullingProcess& process);
+  // Children below this index are not culled in the portal path (0 is the debug geometry).
+  static constexpr uint32_t kFirstPortalPathChild = 5;
+  // Frustums with more operations than this are not carried through a portal.
+  static constexpr int32_t kMaxPropagatedOperations = 25;
+
+ private:
+  // The record the light entries name this node's graph by.
+  QXPortalGraphEntry::GraphHolder m_kGraphHolder;
+  // The view flags in force before the bright-light switch forced them; -1: none saved.
+  int64_t m_iSavedViewFlags = -1;
 };

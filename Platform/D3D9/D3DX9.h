@@ -109,6 +109,17 @@ inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT Dest
   return D3DXSaveTextureToFileA(pDestFile, DestFormat, pSrcTexture, pSrcPalette);
 }
 
+// Copies the whole of pSrcSurface into pDestSurface, converting through
+// A8R8G8B8 when the formats differ (same size only; rectangles, palettes and
+// colour keys are not supported and must be null or 0). Texture levels and
+// offscreen plain surfaces; D3DERR_INVALIDCALL for anything else.
+class IDirect3DSurface9;
+struct RECT;
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY* pDestPalette,
+                                   const RECT* pDestRect, IDirect3DSurface9* pSrcSurface,
+                                   const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, DWORD Filter,
+                                   DWORD ColorKey);
+
 // A row-vector 4 x 4 matrix (translation in the fourth row), m[row][column].
 struct D3DXMATRIX {
   FLOAT m[4][4];

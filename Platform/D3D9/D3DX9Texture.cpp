@@ -6,6 +6,7 @@
 #include "Platform/D3D9/DDSFile.h"
 #include "Platform/D3D9/IDirect3DCubeTexture9.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
 #include "Platform/Win32/Win32.h"
 
@@ -277,4 +278,61 @@ HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat
     hr = E_FAIL;
   CloseHandle(file);
   return hr;
+}
+
+namespace {
+
+// The bytes of a texture level or an offscreen plain surface, locked; false for other surfaces.
+bool LockSurfaceBytes(IDirect3DSurface9* surface, DWORD flags, D3DLOCKED_RECT* locked) {
+  if (surface->GetKind() == IDirect3DSurface9::Kind::kOffscreenPlain) return SUCCEEDED(surface->LockRect(locked, nullptr, flags));
+  if (surface->GetKind() == IDirect3DSurface9::Kind::kTextureLevel && surface->GetTexture() != nullptr)
+    return SUCCEEDED(surface->GetTexture()->LockRect(surface->GetLevel(), locked, nullptr, flags));
+  return false;
+}
+
+void UnlockSurfaceBytes(IDirect3DSurface9* surface) {
+  if (surface->GetKind() == IDirect3DSurface9::Kind::kOffscreenPlain) {
+    surface->UnlockRect();
+  } else {
+    surface->GetTexture()->UnlockRect(surface->GetLevel());
+  }
+}
+
+}  // namespace
+
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY* pDestPalette,
+                                   const RECT* pDestRect, IDirect3DSurface9* pSrcSurface,
+                                   const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, DWORD, DWORD ColorKey) {
+  if (pDestSurface == nullptr || pSrcSurface == nullptr || pDestPalette != nullptr || pSrcPalette != nullptr ||
+      pDestRect != nullptr || pSrcRect != nullptr || ColorKey != 0)
+    return D3DERR_INVALIDCALL;
+  D3DSURFACE_DESC from{}, to{};
+  if (FAILED(pSrcSurface->GetDesc(&from)) || FAILED(pDestSurface->GetDesc(&to))) return D3DERR_INVALIDCALL;
+  if (from.Width != to.Width || from.Height != to.Height) return D3DERR_INVALIDCALL;
+  const bool same = from.Format == to.Format;
+  if (!same && (!D3D9Format::CanDecode(from.Format) || !D3D9Format::CanEncode(to.Format))) return D3DERR_INVALIDCALL;
+  D3DLOCKED_RECT source{}, destination{};
+  if (!LockSurfaceBytes(pSrcSurface, D3DLOCK_READONLY, &source)) return D3DERR_INVALIDCALL;
+  if (!LockSurfaceBytes(pDestSurface, 0, &destination)) {
+    UnlockSurfaceBytes(pSrcSurface);
+    return D3DERR_INVALIDCALL;
+  }
+  bool ok = true;
+  if (same) {
+    const UINT rowBytes = D3D9Format::RowPitch(from.Format, from.Width);
+    const UINT rows = D3D9Format::RowCount(from.Format, from.Height);
+    for (UINT row = 0; row < rows; ++row) {
+      std::memcpy(static_cast<uint8_t*>(destination.pBits) + static_cast<size_t>(row) * destination.Pitch,
+                  static_cast<const uint8_t*>(source.pBits) + static_cast<size_t>(row) * source.Pitch, rowBytes);
+    }
+  } else {
+    std::vector<uint32_t> texels(static_cast<size_t>(from.Width) * from.Height);
+    ok = D3D9Format::Decode(from.Format, static_cast<const uint8_t*>(source.pBits), static_cast<UINT>(source.Pitch),
+                            from.Width, from.Height, texels.data()) &&
+         D3D9Format::Encode(to.Format, texels.data(), to.Width, to.Height, static_cast<uint8_t*>(destination.pBits),
+                            static_cast<UINT>(destination.Pitch));
+  }
+  UnlockSurfaceBytes(pDestSurface);
+  UnlockSurfaceBytes(pSrcSurface);
+  return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }

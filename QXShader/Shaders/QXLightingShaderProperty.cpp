@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderAccumulator.h"
@@ -436,12 +437,25 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
   QXShader* shader = QXShaderManager::GetShader(QXShaderManager::kLightingShader);
   // Only the main lit pass is built so far; other modes draw nothing of this property.
   if (geometry == nullptr || shader == nullptr || renderMode != 0) return nullptr;
-  if (GetLastRenderPassState() == renderMode && !m_kLightData.IsChanged() && *list != nullptr &&
+  // The fade and mesh level of the model (not for a depth pre-pass).
+  float fade = 1.0f;
+  uint8_t lodByte = 3;
+  bool forcedRebuild = false;
+  QXFadeNode* fadeNode = GetFadeNode();
+  if (fadeNode != nullptr && (accumulator == nullptr || !accumulator->m_bExtraPassAltGroup)) {
+    fade = fadeNode->GetCurrentFade();
+    if ((geometry->GetFlags() & QXFadeNode::kMeshLODMask) != 0) {
+      lodByte = static_cast<uint8_t>(fadeNode->GetMeshLODLevel());
+      forcedRebuild = fadeNode->HasMeshLODChanged();
+    }
+  }
+  const float alpha = GetMaterialAlpha() * fade;
+  if ((alpha < 1.0f) != (GetAlpha() < 1.0f)) SetLastRenderPassState(kNoRenderPassState);
+  SetAlpha(alpha);
+  if (!forcedRebuild && GetLastRenderPassState() == renderMode && !m_kLightData.IsChanged() && *list != nullptr &&
       (*list)->m_pShader == shader)
     return list;
   m_kLightData.SetChanged(false);
-  const float alpha = GetMaterialAlpha();
-  SetAlpha(alpha);
   if (GetFlag(20) || alpha == 0.0f) {
     FreeRenderPasses(list);
     SetLastRenderPassState(renderMode);
@@ -461,11 +475,13 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
   QXRenderPass* pass = SetRenderPass(list, *list, shader, this, geometry, kFirstTechnique + technique);
   FreeRenderPassesAfter(list, pass);
   pass->SetLights(static_cast<uint8_t>(count), lights);
-  // Pass type: decals, blended, LOD geometry, tree animation, then unshadowed opaque.
+  pass->m_ucLOD = lodByte;
+  // Pass type: decals, blended (a fading model: screen-door or the blended
+  // group), LOD geometry, tree animation, then unshadowed opaque.
   if (GetFlag(26) || GetFlag(27)) {
     pass->m_ucPassType = blended ? 3 : 2;
   } else if (blended) {
-    pass->m_ucPassType = 1;
+    pass->m_ucPassType = fade < 1.0f ? (GetFlag(19) ? 9 : 8) : 1;
   } else if (GetFlag(63) || GetFlag(33) || GetFlag(34)) {
     pass->m_ucPassType = GetFlag(33) ? 6 : 7;
   } else if (GetFlag(61)) {
