@@ -1,6 +1,8 @@
 #include "Mondrel/QRNForms/WaterTypeDialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <map>
 
@@ -190,6 +192,11 @@ float ValueOf(const ValueRow& row, int position) {
 
 int TrackbarPosition(HWND page, int trackbar) { return int(SendDlgItemMessageA(page, trackbar, TBM_GETPOS, 0, 0)); }
 
+// The position the row's trackbar takes for value (held within its range).
+int ShownPosition(const ValueRow& row, float value) {
+  return std::clamp(PositionOf(row, value), row.m_lowestPosition, row.m_highestPosition);
+}
+
 // The row's trackbar and edit show value.
 void ShowRow(const ValueRow& row, HWND page, float value) {
   if (row.m_trackbar != 0) {
@@ -198,6 +205,22 @@ void ShowRow(const ValueRow& row, HWND page, float value) {
   // The falloff is read back from its trackbar, so its edit shows what the trackbar holds.
   if (row.m_readFromPosition) value = float(TrackbarPosition(page, row.m_trackbar));
   SetDlgItemFloat(page, row.m_edit, value, row.m_decimals);
+}
+
+// Whether the row's control holds something else than the fill showed for
+// the stored value. An untouched control is not read back, so a value
+// outside the range a control shows, or with more places than it shows, is
+// not changed by merely looking at its page.
+bool IsRowEdited(const QRNWaterForm* form, const ValueRow& row, HWND page) {
+  const float current = GetValue(form, row, page);
+  if (row.m_readFromPosition) return TrackbarPosition(page, row.m_trackbar) != ShownPosition(row, current);
+  double shown = current;
+  if (row.m_clamped) shown = std::fmin(std::fmax(shown, double(row.m_lowest)), double(row.m_highest));
+  char expected[64];
+  char typed[64] = "";
+  std::snprintf(expected, sizeof(expected), "%.*f", row.m_decimals, shown);
+  GetDlgItemTextA(page, row.m_edit, typed, sizeof(typed));
+  return std::strcmp(expected, typed) != 0;
 }
 
 void SetUpRow(const ValueRow& row, HWND page) {
@@ -475,7 +498,7 @@ void WaterTypeDialog::FillPage(QRNWaterForm* form, HWND page, uint32_t pageNumbe
 
 void WaterTypeDialog::ReadPage(QRNWaterForm* form, HWND page, uint32_t pageNumber) {
   for (const ValueRow& row : kRows) {
-    if (row.m_page != pageNumber) continue;
+    if (row.m_page != pageNumber || !IsRowEdited(form, row, page)) continue;
     const float value = row.m_readFromPosition ? ValueOf(row, TrackbarPosition(page, row.m_trackbar))
                                                : GetDlgItemFloat(page, row.m_edit);
     SetValue(form, row, page, value);

@@ -125,6 +125,7 @@ TEST_F(WaterTypeDialogTest, PagesAreReadBackWhenLeftAndOKSharesTheRefilledMateri
   ASSERT_EQ(D::GetPageNumber(dialog), 2);
   EXPECT_EQ(Copy(dialog)->GetVisualData().GetWord(V::kShallowColor) & 0xFF, 10u);
   EXPECT_EQ(Text(page, 2360), "0.5000");
+  EXPECT_EQ(Text(page, 2363), "100.0000");  // refraction magnitude 250 shown within 4..100
   EXPECT_EQ(Position(page, 2421), 50);
   EXPECT_EQ(Position(page, 2420), 75);
   EXPECT_EQ(Text(page, 1029), "75");
@@ -144,6 +145,8 @@ TEST_F(WaterTypeDialogTest, PagesAreReadBackWhenLeftAndOKSharesTheRefilledMateri
   QRNWaterForm* copy = Copy(dialog);
   EXPECT_FLOAT_EQ(copy->GetVisualData().GetFloat(V::kReflectionAmount), 0.25f);
   EXPECT_FLOAT_EQ(copy->GetVisualData().GetFloat(V::kSimulatorDampener), 20.0f);
+  // An edit left as the page showed it keeps the stored value, even outside the edit's range.
+  EXPECT_FLOAT_EQ(copy->GetVisualData().GetFloat(V::kRefractionMagnitude), 250.0f);
   EXPECT_NE(copy->GetWaterFlags() & QRNWaterForm::kFlagDirectionalSound, 0);
   EXPECT_FLOAT_EQ(copy->GetLinearVelocity()[0], 3.0f);
   EXPECT_FLOAT_EQ(copy->GetAngularVelocity()[0], 0.0f);
@@ -204,8 +207,13 @@ TEST_F(WaterTypeDialogTest, TheNoisePageStoresIntoTheChosenLayerAndShowsTheFallo
   EXPECT_FLOAT_EQ(block.GetFloat(V::kAmplitudeScale), 0.0f);
   EXPECT_FLOAT_EQ(block.GetFloat(V::kWindSpeed), 0.0f);
   EXPECT_STREQ(Copy(dialog)->GetNoiseTexturePath(1), "Data\\Textures\\Water\\Ripples.dds");
-  // The falloff is taken from its trackbar.
-  EXPECT_FLOAT_EQ(block.GetFloat(V::kNoiseFalloff), 8192.0f);
+  // Looking at the falloff leaves it; moving its trackbar sets it.
+  EXPECT_FLOAT_EQ(block.GetFloat(V::kNoiseFalloff), 9000.0f);
+  page = GoToTab(dialog, 3);
+  Drag(page, D::kNoiseFalloffSlider, 4000);
+  EXPECT_EQ(Text(page, D::kNoiseFalloffEdit), "4000.0000");
+  GoToTab(dialog, 4);
+  EXPECT_FLOAT_EQ(Copy(dialog)->GetVisualData().GetFloat(V::kNoiseFalloff), 4000.0f);
 }
 
 TEST_F(WaterTypeDialogTest, TheFogPageMapsDistancesAndShowsAndStoresTheChosenSet) {
