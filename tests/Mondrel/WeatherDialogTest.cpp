@@ -22,6 +22,9 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -353,4 +356,72 @@ TEST_F(WeatherDialogTest, WithoutCloudsTheLayerCountIsReportedAndTheWeatherKeeps
   Command(dialog, IDOK, BN_CLICKED);
   EXPECT_EQ(m_weather->GetCloudLayerCount(), 3);
   EXPECT_STREQ(m_weather->GetCloudTexturePath(2), "Sky\\Cumulus.dds");
+}
+
+TEST_F(WeatherDialogTest, TheAmbientPageStoresTheShownBlockIntoItsTimeBeforeShowingTheNext) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  GoToTab(dialog, D::kAmbientTab);
+  ASSERT_EQ(D::GetShownTab(dialog), D::kAmbientTab);
+  EXPECT_EQ(Text(dialog, D::kTimeCombo), "Sunrise");
+  Type(dialog, 3804, "12");
+  Type(dialog, 2361, "3.5");
+  Choose(dialog, D::kTimeCombo, 3);
+  EXPECT_EQ(D::GetDialogRecord(dialog)->m_time, 3u);
+  EXPECT_EQ(Copy(dialog)->GetDirectionalAmbient(0).m_colors[0] & 0xFF, 12u);
+  EXPECT_FLOAT_EQ(Copy(dialog)->GetDirectionalAmbient(0).m_fresnelPower, 3.5f);
+  EXPECT_EQ(Text(dialog, 3804), "255");  // night's own block
+  // The general page opens on the same time.
+  GoToTab(dialog, D::kGeneralTab);
+  EXPECT_EQ(Text(dialog, D::kTimeCombo), "Night");
+}
+
+TEST_F(WeatherDialogTest, ThePreviewBoxIsClearedAndDisabledInAnInteriorThatShowsNoSky) {
+  QRNObjectCELL* cave = m_handler->NewInteriorCell("Cave");
+  ASSERT_NE(cave, nullptr);
+  QRN::Create();
+  QRN::GetSingleton()->SetCurrentInteriorCell(cave);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, D::kPreviewBox)));
+  CheckDlgButton(dialog, D::kPreviewBox, BST_CHECKED);
+  Command(dialog, D::kPreviewBox, BN_CLICKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, D::kPreviewBox), UINT(BST_UNCHECKED));
+  cave->SetCellFlag(0x80, true);  // shows the sky
+  Command(dialog, D::kPreviewBox, BN_CLICKED);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, D::kPreviewBox)));
+  QRNDialog::CloseAllFormDialogs();
+  QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
+  QRN::Destroy();
+}
+
+TEST_F(WeatherDialogTest, TheStaticsListSortsByFormIDAndDeleteRemovesTheSelectedStatic) {
+  QRNForm* first = AddForm(kFormTypeSTAT, "Zenith");
+  QRNForm* second = AddForm(kFormTypeSTAT, "Aurora");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  m_weather->SetSkyStatics({second, first});
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  GoToTab(dialog, D::kEffectsTab);
+  HWND statics = GetDlgItem(dialog, D::kSkyStaticsList);
+  ASSERT_EQ(Rows(statics), 2);
+  EXPECT_EQ(Cell(statics, 0, 0), "Aurora");
+  NMLISTVIEW click{};
+  click.hdr = {statics, UINT_PTR(D::kSkyStaticsList), UINT(LVN_COLUMNCLICK)};
+  click.iSubItem = 1;
+  SendMessageA(dialog, WM_NOTIFY, D::kSkyStaticsList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(Cell(statics, 0, 0), first->GetFormID() < second->GetFormID() ? "Zenith" : "Aurora");
+  SendMessageA(dialog, WM_NOTIFY, D::kSkyStaticsList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(Cell(statics, 0, 0), first->GetFormID() < second->GetFormID() ? "Aurora" : "Zenith");
+  // Delete on the selected row.
+  ListViewSelectItem(statics, 0, false);
+  QRNForm* kept = static_cast<QRNForm*>(ListViewGetItemData(statics, 1));
+  NMLVKEYDOWN key{};
+  key.hdr = {statics, UINT_PTR(D::kSkyStaticsList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(dialog, WM_NOTIFY, D::kSkyStaticsList, reinterpret_cast<LPARAM>(&key));
+  ASSERT_EQ(Rows(statics), 1);
+  Command(dialog, IDOK, BN_CLICKED);
+  EXPECT_EQ(m_weather->GetSkyStatics(), std::vector<QRNForm*>{kept});
 }
