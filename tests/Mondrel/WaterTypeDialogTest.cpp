@@ -10,6 +10,10 @@
 #include <string>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/QRNDialogPickers.h"
+#include "ModalDialogScript.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
@@ -302,4 +306,62 @@ TEST_F(WaterTypeDialogTest, CancelLeavesTheStoredWaterAndItsMaterialAsTheyWere) 
   EXPECT_FLOAT_EQ(m_water->GetVisualData().GetFloat(V::kReflectionAmount), 0.5f);
   EXPECT_FLOAT_EQ(m_water->GetMaterialData()->m_reflectionAmount, 0.5f);
   EXPECT_FALSE(m_water->IsAltered());
+}
+
+namespace {
+
+struct FileAnswer {
+  std::string title, filter, initialDir;
+  std::string path;  // the chosen file; empty cancels
+};
+
+void AnswerFileDialog(Win32CommonDialogKind, void* dialog, Win32CommonDialogAnswer* answer, void* context) {
+  auto* seen = static_cast<FileAnswer*>(context);
+  auto* ofn = static_cast<OPENFILENAMEA*>(dialog);
+  seen->title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+  seen->filter = ofn->lpstrFilter ? ofn->lpstrFilter : "";
+  seen->initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+  answer->isAccepted = !seen->path.empty();
+  answer->paths = {seen->path};
+}
+
+}  // namespace
+
+TEST_F(WaterTypeDialogTest, TheSoundButtonPicksASoundAndTheTextureButtonSetsTheChosenLayersPath) {
+  QRNForm* splash = m_handler->CreateFormByType(kFormTypeSNDR);
+  ASSERT_NE(splash, nullptr);
+  splash->SetEditorID("WaterSplash");
+  m_handler->AddForm(splash);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  HWND page = GoToTab(dialog, 1);
+  ModalDialogScript script({[](HWND picker) {
+    ListViewSelectItem(GetDlgItem(picker, QRNDialog::kFormPickerList), 0, false);
+    SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }});
+  Command(page, D::kSoundButton, BN_CLICKED);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(Copy(dialog)->GetSound(), splash);
+  EXPECT_EQ(Text(page, D::kSoundButton), "WaterSplash");
+
+  page = GoToTab(dialog, 3);
+  Choose(page, D::kNoiseLayerCombo, 2);
+  FileAnswer answer;
+  Win32SetCommonDialogHook(AnswerFileDialog, &answer);
+  QRNDialog::ResetDataRoot();
+  Command(page, D::kNoiseTextureButton, BN_CLICKED);  // cancelled: nothing changes
+  EXPECT_EQ(Copy(dialog)->GetNoiseTexturesChanged(), 0);
+  EXPECT_EQ(answer.title, "Select Texture File");
+  EXPECT_EQ(answer.filter, "Texture Files (*.dds)");
+  answer.path = "C:\\Games\\Vardel\\Data\\Textures\\Water\\Waves.dds";
+  Command(page, D::kNoiseTextureButton, BN_CLICKED);
+  Win32SetCommonDialogHook(nullptr, nullptr);
+  QRNDialog::ResetDataRoot();
+  EXPECT_EQ(Text(page, D::kNoiseTextureEdit), "Data\\Textures\\Water\\Waves.dds");
+  EXPECT_STREQ(Copy(dialog)->GetNoiseTexturePath(2), "Data\\Textures\\Water\\Waves.dds");
+  EXPECT_STREQ(Copy(dialog)->GetNoiseTexturePath(0), "");
+  EXPECT_EQ(Copy(dialog)->GetNoiseTexturesChanged(), 1);
+  Command(dialog, IDOK, BN_CLICKED);
+  EXPECT_EQ(m_water->GetSound(), splash);
+  EXPECT_STREQ(m_water->GetNoiseTexturePath(2), "Data\\Textures\\Water\\Waves.dds");
 }
