@@ -390,9 +390,7 @@ void SwitchPage(QRNWaterForm* form, HWND window) {
   const int pageNumber = WaterTypeDialog::GetTabPage(int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)));
   if (tabs == nullptr || pageNumber < 0) return;
   RECT rect;
-  GetWindowRect(tabs, &rect);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
+  TabControlGetDisplayRect(window, tabs, &rect);
   HWND page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(WaterTypeDialog::GetPageResource(uint32_t(pageNumber))),
                                  window, &PageProc, 0);
   if (page == nullptr) {
@@ -412,12 +410,6 @@ void ReadShownPage(QRNWaterForm* form, HWND window) {
   if (found != g_pages.end() && found->second.m_window != nullptr) {
     WaterTypeDialog::ReadPage(form, found->second.m_window, uint32_t(found->second.m_number));
   }
-}
-
-QRNColorControl* FindOrAddColorControl(HWND page, const ColorControlIDs& ids) {
-  QRNColorControl* control = QRNDialog::FindColorControl(page, uint32_t(ids.m_red));
-  if (control == nullptr) control = QRNDialog::AddColorControl(page, &ids);
-  return control != nullptr && control->HasControls() ? control : nullptr;
 }
 
 }  // namespace
@@ -472,7 +464,7 @@ void WaterTypeDialog::FillPage(QRNWaterForm* form, HWND page, uint32_t pageNumbe
   switch (pageNumber) {
     case kColorPage:
       for (uint32_t i = 0; i < 3; ++i) {
-        QRNColorControl* control = FindOrAddColorControl(page, kColorIDs[i]);
+        QRNColorControl* control = QRNDialog::FindOrAddColorControl(page, kColorIDs[i]);
         if (control == nullptr) {
           ReportWarning(WarningCategory::Dialogue, "Failed to create valid Fill color control in WaterForm dialog.");
         } else {

@@ -173,12 +173,6 @@ void FillNameCombo(HWND combo, const char* const* names, uint32_t count, uint32_
   ComboBoxSetCurSel(combo, selected < count ? int(selected) : 0);
 }
 
-QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(ids.m_red));
-  if (control == nullptr) control = QRNDialog::AddColorControl(window, &ids);
-  return control != nullptr && control->HasControls() ? control : nullptr;
-}
-
 QRNColorControl* UsableColorControl(HWND window, const ColorControlIDs& ids) {
   QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(ids.m_red));
   return control != nullptr && control->HasControls() ? control : nullptr;
@@ -303,7 +297,7 @@ void FillGeneralPage(QRNWeather* form, HWND window) {
   FillNameCombo(GetDlgItem(window, WeatherDialog::kColorTypeCombo), kColorTypeNames, QRNWeather::kColorTypeCount,
                 record.m_colorType);
   FillNameCombo(GetDlgItem(window, WeatherDialog::kTimeCombo), kTimeNames, QRNWeather::kTimeCount, record.m_time);
-  if (FindOrAddColorControl(window, kGeneralColorIDs) == nullptr) {
+  if (QRNDialog::FindOrAddColorControl(window, kGeneralColorIDs) == nullptr) {
     ReportWarning(WarningCategory::Dialogue, "Failed to create valid color control in Weather dialog.");
   }
   if (CurrentLayer(form) < 0) form->SetCurrentCloudLayer(0);
@@ -375,7 +369,7 @@ void FillPrecipitationPage(QRNWeather* form, HWND window) {
     }
   }
   CheckRadioButton(window, 1034, 1038, radio);
-  QRNColorControl* lightning = FindOrAddColorControl(window, kLightningColorIDs);
+  QRNColorControl* lightning = QRNDialog::FindOrAddColorControl(window, kLightningColorIDs);
   if (lightning == nullptr) {
     ReportWarning(WarningCategory::Dialogue, "Failed to create valid color control for lightning color in Weather dialog.");
   } else {
@@ -644,17 +638,8 @@ void ShowTab(QRNWeather* form, HWND window) {
   HWND tabs = GetDlgItem(window, WeatherDialog::kTabs);
   const int tab = int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
   if (tabs == nullptr || tab < 0 || tab >= WeatherDialog::kTabCount) return;
-  RECT rect;
-  GetWindowRect(tabs, &rect);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
   auto* sub = new QRNSubWindow;
-  sub->m_instance = GetModuleHandleA(nullptr);
-  sub->m_parent = window;
-  sub->m_x = rect.left;
-  sub->m_y = rect.top;
-  sub->m_anchor = tabs;
-  if (!sub->CreateFromTemplate(kTabTemplates[tab]) || !QRNDialog::AddSubWindow(window, kSubWindowKey, sub)) {
+  if (!sub->CreateInTab(window, tabs, kTabTemplates[tab]) || !QRNDialog::AddSubWindow(window, kSubWindowKey, sub)) {
     ReportWarning(WarningCategory::Default, "Failed to create tab window.");
     delete sub;
     return;

@@ -12,27 +12,16 @@
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
-#include "Platform/Win32/Qt/Win32QtPresenter.h"
+#include "PresenterTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 
 namespace {
 
-size_t ColourCount(Win32QtPresenter& presenter, HWND window) {
-  Win32QtImage image;
-  std::set<uint32_t> colours;
-  if (!presenter.Grab(window, &image)) return 0;
-  for (uint32_t pixel : image.pixels) colours.insert(pixel);
-  return colours.size();
-}
 
 TEST(ClimateAndImageSpaceDialogsDrawn, BothDialogsAreDrawnWithTheirControls) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "test_Mondrel";
-  static char* argv[] = {name, nullptr};
-  auto presenter = std::make_unique<Win32QtPresenter>(argc, argv);
+  auto presenter = MakeOffscreenPresenter();
   HandlerTestScope handler;
   ClimateDialog::Install();
   ImageSpaceDialog::Install();

@@ -13,28 +13,13 @@
 #include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
-#include "Platform/Win32/Qt/Win32QtPresenter.h"
+#include "PresenterTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 
 namespace {
 
-size_t ColourCount(Win32QtPresenter& presenter, HWND window) {
-  Win32QtImage image;
-  std::set<uint32_t> colours;
-  if (!presenter.Grab(window, &image)) return 0;
-  for (uint32_t pixel : image.pixels) colours.insert(pixel);
-  return colours.size();
-}
-
-std::unique_ptr<Win32QtPresenter> MakePresenter() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "test_Mondrel";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<Win32QtPresenter>(argc, argv);
-}
 
 void Pump(Win32QtPresenter& presenter) {
   presenter.ProcessEvents();
@@ -59,7 +44,7 @@ void ExpectDrawn(Win32QtPresenter& presenter, QRNForm* form, int tabsID) {
 }
 
 TEST(WaterAndWeatherDialogsDrawn, TheWaterTypeDialogIsDrawnWithItsChildPage) {
-  auto presenter = MakePresenter();
+  auto presenter = MakeOffscreenPresenter();
   HandlerTestScope handler;
   WaterTypeDialog::Install();
   QRNForm* water = handler->CreateFormByType(kFormTypeWATR);
@@ -72,7 +57,7 @@ TEST(WaterAndWeatherDialogsDrawn, TheWaterTypeDialogIsDrawnWithItsChildPage) {
 }
 
 TEST(WaterAndWeatherDialogsDrawn, TheWeatherDialogIsDrawnWithItsPage) {
-  auto presenter = MakePresenter();
+  auto presenter = MakeOffscreenPresenter();
   HandlerTestScope handler;
   WeatherDialog::Install();
   auto* weather = static_cast<QRNWeather*>(handler->CreateFormByType(kFormTypeWTHR));

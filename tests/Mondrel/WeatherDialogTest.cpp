@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogDrivingSupport.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/DialogExtraWeather.h"
 #include "Mondrel/misc/ObjectWindowCommands.h"
@@ -35,33 +36,7 @@ namespace {
 
 using D = WeatherDialog;
 
-std::string Text(HWND window, int id) {
-  char text[128] = "";
-  GetDlgItemTextA(window, id, text, sizeof(text));
-  return text;
-}
-
-void Command(HWND window, int id, int code) {
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
-
-void Type(HWND window, int id, const char* text) {
-  SetDlgItemTextA(window, id, text);
-  Command(window, id, EN_CHANGE);
-}
-
-void Choose(HWND window, int combo, int index) {
-  SendDlgItemMessageA(window, combo, CB_SETCURSEL, WPARAM(index), 0);
-  Command(window, combo, CBN_SELCHANGE);
-}
-
-int Position(HWND window, int trackbar) { return int(SendDlgItemMessageA(window, trackbar, TBM_GETPOS, 0, 0)); }
-
-void Drag(HWND window, int trackbar, int position) {
-  HWND control = GetDlgItem(window, trackbar);
-  SendMessageA(control, TBM_SETPOS, TRUE, position);
-  SendMessageA(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), reinterpret_cast<LPARAM>(control));
-}
+using namespace DialogDriving;
 
 void Notify(HWND window, int id, UINT code) {
   NMHDR header = {GetDlgItem(window, id), UINT_PTR(id), code};
