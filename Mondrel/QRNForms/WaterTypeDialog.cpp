@@ -135,7 +135,11 @@ struct PageRecord {
   HWND m_window = nullptr;
   int m_number = -1;
 };
-std::map<HWND, PageRecord> g_pages;
+// Made on first use.
+std::map<HWND, PageRecord>& Pages() {
+  static std::map<HWND, PageRecord> s_pages;
+  return s_pages;
+}
 bool g_sliderHeld = false;
 
 // The fraction of value between y1 and y2.
@@ -379,7 +383,7 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Leaves the shown page (read back, destroyed) and builds the page of the selected tab.
 void SwitchPage(QRNWaterForm* form, HWND window) {
-  PageRecord& record = g_pages[window];
+  PageRecord& record = Pages()[window];
   if (record.m_window != nullptr) {
     WaterTypeDialog::ReadPage(form, record.m_window, uint32_t(record.m_number));
     HWND old = record.m_window;
@@ -406,8 +410,8 @@ void SwitchPage(QRNWaterForm* form, HWND window) {
 }
 
 void ReadShownPage(QRNWaterForm* form, HWND window) {
-  auto found = g_pages.find(window);
-  if (found != g_pages.end() && found->second.m_window != nullptr) {
+  auto found = Pages().find(window);
+  if (found != Pages().end() && found->second.m_window != nullptr) {
     WaterTypeDialog::ReadPage(form, found->second.m_window, uint32_t(found->second.m_number));
   }
 }
@@ -432,13 +436,13 @@ int WaterTypeDialog::GetTabPage(int tab) {
 }
 
 HWND WaterTypeDialog::GetPageWindow(HWND dialog) {
-  auto found = g_pages.find(dialog);
-  return found != g_pages.end() ? found->second.m_window : nullptr;
+  auto found = Pages().find(dialog);
+  return found != Pages().end() ? found->second.m_window : nullptr;
 }
 
 int WaterTypeDialog::GetPageNumber(HWND dialog) {
-  auto found = g_pages.find(dialog);
-  return found != g_pages.end() ? found->second.m_number : -1;
+  auto found = Pages().find(dialog);
+  return found != Pages().end() ? found->second.m_number : -1;
 }
 
 int WaterTypeDialog::FogDistanceToPosition(float distance) {
@@ -529,7 +533,7 @@ void WaterTypeDialog::ReadPage(QRNWaterForm* form, HWND page, uint32_t pageNumbe
 }
 
 void WaterTypeDialog::SetFormDialog(QRNWaterForm* form, HWND window) {
-  g_pages[window] = PageRecord();
+  Pages()[window] = PageRecord();
   HWND tabs = GetDlgItem(window, kTabs);
   for (uint32_t tab = 0; tab < kPageCount; ++tab) {
     TabControlInsertItem(tabs, int(tab), kTabEntries[tab].m_name, reinterpret_cast<void*>(uintptr_t(kTabEntries[tab].m_page)));
@@ -592,7 +596,7 @@ bool WaterTypeDialog::HandleMessage(QRNWaterForm* form, HWND window, uint32_t me
 }
 
 void WaterTypeDialog::CloseFormDialog(QRNWaterForm* form, HWND window) {
-  g_pages.erase(window);
+  Pages().erase(window);
   form->QRNForm::CloseFormDialog(window);
   // The shared material shows the stored water type again (a cancelled edit leaves no trace in it).
   auto* stored = dynamic_cast<QRNWaterForm*>(QRNDialog::GetDialogForm(window));

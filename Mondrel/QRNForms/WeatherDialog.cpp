@@ -126,7 +126,11 @@ struct PageState {
   // Raised while a page is filled: its own control changes are no edits.
   bool m_filling = false;
 };
-std::map<HWND, PageState> g_states;
+// Made on first use.
+std::map<HWND, PageState>& States() {
+  static std::map<HWND, PageState> s_states;
+  return s_states;
+}
 HWND g_openDialog = nullptr;
 // The colour clipboard of the copy and paste buttons, shared by every weather dialog.
 bool g_hasCopiedColor = false;
@@ -138,7 +142,7 @@ float GameSettingOr(const char* name, float fallback) {
   return setting != nullptr ? setting->GetFloat() : fallback;
 }
 
-PageState& StateOf(HWND window) { return g_states[window]; }
+PageState& StateOf(HWND window) { return States()[window]; }
 
 DialogExtraWeather& RecordOf(HWND window) {
   static DialogExtraWeather s_fallback;
@@ -628,8 +632,8 @@ void ReleasePage(HWND window) {
 }
 
 void ReadShownPage(QRNWeather* form, HWND window) {
-  auto found = g_states.find(window);
-  if (found != g_states.end() && found->second.m_tab >= 0) WeatherDialog::ReadPage(form, window, found->second.m_tab);
+  auto found = States().find(window);
+  if (found != States().end() && found->second.m_tab >= 0) WeatherDialog::ReadPage(form, window, found->second.m_tab);
 }
 
 void ShowTab(QRNWeather* form, HWND window) {
@@ -803,8 +807,8 @@ DialogExtraWeather* WeatherDialog::GetDialogRecord(HWND window) {
 }
 
 int WeatherDialog::GetShownTab(HWND window) {
-  auto found = g_states.find(window);
-  return found != g_states.end() ? found->second.m_tab : -1;
+  auto found = States().find(window);
+  return found != States().end() ? found->second.m_tab : -1;
 }
 
 int WeatherDialog::GetTabTemplate(int tab) { return tab >= 0 && tab < kTabCount ? kTabTemplates[tab] : 0; }
@@ -855,7 +859,7 @@ void WeatherDialog::SetFormDialog(QRNWeather* form, HWND window) {
     ReportWarning(WarningCategory::Default, "Could not get number of layers from the clouds .nif");
   }
   g_openDialog = window;
-  g_states[window] = PageState();
+  States()[window] = PageState();
   AttachComponentPopupMenu(window, kListPopupMenu);
   HWND tabs = GetDlgItem(window, kTabs);
   for (int tab = 0; tab < kTabCount; ++tab) TabControlInsertItem(tabs, tab, kTabNames[tab], nullptr);
@@ -875,11 +879,11 @@ bool WeatherDialog::HandleMessage(QRNWeather* form, HWND window, uint32_t messag
                                   INT_PTR* result) {
   INT_PTR ignored = 0;
   if (result == nullptr) result = &ignored;
-  if (g_states.find(window) == g_states.end()) return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
+  if (States().find(window) == States().end()) return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
   const bool handled = HandleDialogMessageFirst(form, window, message, wParam, lParam, result);
   // The live preview follows the user's edits of the first two pages.
   const bool edit = message == WM_COMMAND || message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL;
-  if (handled && edit && g_states.count(window) != 0) {
+  if (handled && edit && States().count(window) != 0) {
     UpdatePreviewBox(window);
     const PageState& state = StateOf(window);
     VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
@@ -893,8 +897,8 @@ bool WeatherDialog::HandleMessage(QRNWeather* form, HWND window, uint32_t messag
 }
 
 void WeatherDialog::CloseFormDialog(QRNWeather* form, HWND window) {
-  auto found = g_states.find(window);
-  if (found == g_states.end()) {
+  auto found = States().find(window);
+  if (found == States().end()) {
     form->QRNForm::CloseFormDialog(window);
     return;
   }
@@ -904,7 +908,7 @@ void WeatherDialog::CloseFormDialog(QRNWeather* form, HWND window) {
   ReleasePage(window);
   const bool preview = IsPreviewOn(window);
   form->QRNForm::CloseFormDialog(window);
-  g_states.erase(window);
+  States().erase(window);
   if (g_openDialog == window) g_openDialog = nullptr;
   if (preview) {
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
