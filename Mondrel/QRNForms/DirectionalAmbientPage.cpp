@@ -21,14 +21,6 @@ const ColorControlIDs kColorIDs[kAxisCount + 1] = {
     ColorControlIDs(5767, 5769, 5771, 5768, 5770, 5772, 5774, 5773),  // reflection
 };
 
-// The window's control on ids, made when it has none; null when it cannot
-// be made or lacks any of its items.
-QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(ids.m_red));
-  if (control == nullptr) control = QRNDialog::AddColorControl(window, &ids);
-  return control != nullptr && control->HasControls() ? control : nullptr;
-}
-
 QRNColorControl* FindUsable(HWND window, uint32_t index) {
   QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(kColorIDs[index].m_red));
   return control != nullptr && control->HasControls() ? control : nullptr;
@@ -42,14 +34,14 @@ const ColorControlIDs& DirectionalAmbientPage::GetColorIDs(uint32_t index) {
 
 void DirectionalAmbientPage::Fill(const DirectionalAmbientColors& block, HWND window) {
   for (uint32_t i = 0; i < kAxisCount; ++i) {
-    QRNColorControl* control = FindOrAddColorControl(window, kColorIDs[i]);
+    QRNColorControl* control = QRNDialog::FindOrAddColorControl(window, kColorIDs[i]);
     if (control == nullptr) {
       ReportWarning(WarningCategory::Dialogue, "Failed to create valid color control.");
     } else {
       control->SetColor(block.m_colors[i]);
     }
   }
-  if (QRNColorControl* reflection = FindOrAddColorControl(window, kColorIDs[kReflection])) {
+  if (QRNColorControl* reflection = QRNDialog::FindOrAddColorControl(window, kColorIDs[kReflection])) {
     reflection->SetColor(block.m_reflectionColor);
   }
   SetDlgItemFloat(window, kFresnelPowerEdit, block.m_fresnelPower, 2);

@@ -602,3 +602,12 @@ INT_PTR CALLBACK HiddenTemplateDialogProc(HWND dialog, UINT message, WPARAM, LPA
   }
   return FALSE;
 }
+
+void TabControlGetDisplayRect(HWND dialog, HWND tabs, RECT* rect) {
+  if (rect == nullptr) return;
+  *rect = RECT{};
+  if (dialog == nullptr || tabs == nullptr) return;
+  GetWindowRect(tabs, rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(rect), 2);
+  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(rect));
+}

@@ -144,3 +144,7 @@ bool CopyFileWithProgress(const char* source, const char* target);
 void DeflateRectClamped(RECT& rect, int margin);
 // Hides the dialog on WM_INITDIALOG and handles nothing else.
 INT_PTR CALLBACK HiddenTemplateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Tab controls (continued) ----
+// The display area of a tab control (below its tabs), in the client coordinates of dialog.
+void TabControlGetDisplayRect(HWND dialog, HWND tabs, RECT* rect);

@@ -1,9 +1,12 @@
 #include "Mondrel/misc/DialogSlider.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Controls.h"
 #include "QXCore/QXStringUtilities.h"
 
 HWND DialogSlider::Slider() const { return m_dialog != nullptr ? GetDlgItem(m_dialog, m_sliderID) : nullptr; }
@@ -85,5 +88,25 @@ bool DialogSlider::HandleMessage(HWND dialog, UINT message, WPARAM, LPARAM lPara
   if (message != WM_HSCROLL && message != WM_VSCROLL) return false;
   if (dialog != m_dialog || reinterpret_cast<HWND>(lParam) != Slider() || Slider() == nullptr) return false;
   UpdateDisplay();
+  return true;
+}
+
+bool DialogSlider::HandleEditChange(HWND dialog, UINT message, WPARAM wParam) {
+  if (message != WM_COMMAND || HIWORD(wParam) != EN_CHANGE || int(LOWORD(wParam)) != m_displayID) return false;
+  if (dialog != m_dialog || m_dialog == nullptr || m_displayKind != kDisplayDecimal || Slider() == nullptr) return false;
+  const uint8_t lowest = Lowest();
+  const uint8_t highest = Highest();
+  if (highest == 0 || !(m_lowestFloat < m_highestFloat)) return true;
+  char typed[64] = "";
+  GetDlgItemTextA(m_dialog, m_displayID, typed, sizeof(typed));
+  char shown[64];
+  std::snprintf(shown, sizeof(shown), "%.*f", m_decimals,
+                double(m_lowestFloat + (m_highestFloat - m_lowestFloat) * float(GetPosition()) / float(highest)));
+  if (std::strcmp(typed, shown) == 0) return true;
+  const float share = (GetDlgItemFloat(m_dialog, m_displayID) - m_lowestFloat) / (m_highestFloat - m_lowestFloat);
+  const long value = std::lround(double(share) * double(highest));
+  const int held = int(value < long(lowest) ? lowest : value > long(highest) ? highest : value);
+  const int position = m_inverted ? int(lowest) + int(highest) - held : held;
+  SendMessageA(Slider(), TBM_SETPOS, TRUE, position);
   return true;
 }

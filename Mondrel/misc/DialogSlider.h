@@ -57,4 +57,11 @@ class DialogSlider {
   float m_lowestFloat = 0.0f;
   float m_highestFloat = 0.0f;
   int m_decimals = 0;
+
+ public:
+  // A change of a decimal slider's edit (EN_CHANGE of its display item) moves
+  // the trackbar to the position nearest the typed value, held within the
+  // range; a text that already shows the trackbar's value moves nothing, so
+  // filling the edit never shifts the byte. True when the message was that change.
+  bool HandleEditChange(HWND dialog, UINT message, WPARAM wParam);
 };

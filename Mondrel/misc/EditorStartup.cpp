@@ -27,6 +27,8 @@
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
 #include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
 #include "Mondrel/QRNForms/WeatherListDialog.h"
+#include "Mondrel/QRNForms/WaterTypeDialog.h"
+#include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -341,6 +343,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
   WorldSpaceDialog::Install();
+  WaterTypeDialog::Install();
+  WeatherDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -110,4 +110,8 @@ void CloseAllFormDialogs();
 HWND GetMainWindow();
 void SetMainWindow(HWND window);
 
+// The window's colour control on ids, attached when it has none; null when
+// it cannot be attached or lacks any of its items.
+QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids);
+
 }  // namespace QRNDialog

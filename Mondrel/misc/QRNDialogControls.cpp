@@ -284,4 +284,10 @@ void AddHavokAnimationPreview(HWND window, uint32_t key, const int ids[4], int c
   if (out.Get() != nullptr) out->SetSource(character, model);
 }
 
+QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids) {
+  QRNColorControl* control = FindColorControl(window, uint32_t(ids.m_red));
+  if (control == nullptr) control = AddColorControl(window, &ids);
+  return control != nullptr && control->HasControls() ? control : nullptr;
+}
+
 }  // namespace QRNDialog

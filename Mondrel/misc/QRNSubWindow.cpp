@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Platform/Win32/Win32Process.h"
 
 namespace {
 
@@ -91,4 +92,16 @@ void QRNSubWindow::DestroyControls() {
     if (control != nullptr && IsWindow(control)) DestroyWindow(control);
   }
   m_controls.RemoveAll();
+}
+
+bool QRNSubWindow::CreateInTab(HWND dialog, HWND tabs, int templateID) {
+  if (dialog == nullptr || tabs == nullptr) return false;
+  RECT rect;
+  TabControlGetDisplayRect(dialog, tabs, &rect);
+  m_instance = GetModuleHandleA(nullptr);
+  m_parent = dialog;
+  m_x = rect.left;
+  m_y = rect.top;
+  m_anchor = tabs;
+  return CreateFromTemplate(templateID);
 }

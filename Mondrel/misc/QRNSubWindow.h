@@ -32,4 +32,9 @@ class QRNSubWindow {
   int m_y = 0;
   HWND m_anchor = nullptr;            // the next control goes after it in z-order
   HWND m_templateDialog = nullptr;    // only while copying
+
+  // Sets the parent, this module, the offsets of the tab control's display
+  // area and the tab control as the anchor, then CreateFromTemplate: a page
+  // of the tabs. False as CreateFromTemplate, or for a null dialog or tab control.
+  bool CreateInTab(HWND dialog, HWND tabs, int templateID);
 };

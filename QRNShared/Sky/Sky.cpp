@@ -1,5 +1,6 @@
 #include "QRNShared/Sky/Sky.h"
 
+#include "QRNShared/Sky/Clouds.h"
 #include "QRNShared/Sky/Sun.h"
 
 namespace {
@@ -20,3 +21,5 @@ void Sky::DestroySingleton() { s_sky.reset(); }
 Sky::Sky() : m_sun(std::make_unique<Sun>()) {}
 
 Sky::~Sky() = default;
+
+void Sky::SetClouds(std::unique_ptr<Clouds> clouds) { m_clouds = std::move(clouds); }

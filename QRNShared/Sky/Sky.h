@@ -9,6 +9,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 
+class Clouds;
 class Sun;
 
 class Sky {
@@ -66,4 +67,13 @@ class Sky {
   float m_timeOfDay = 10.0f;
   uint32_t m_flags = 0;
   float m_moonPositions[kMoonCount] = {180.0f, 180.0f};
+
+ public:
+  // The cloud object, or null while the sky has none (not owned by the caller).
+  Clouds* GetClouds() const { return m_clouds.get(); }
+  // Replaces the cloud object (null removes it).
+  void SetClouds(std::unique_ptr<Clouds> clouds);
+
+ private:
+  std::unique_ptr<Clouds> m_clouds;
 };

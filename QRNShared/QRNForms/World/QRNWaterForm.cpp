@@ -510,3 +510,21 @@ QRNObjectACTI* QRNWaterForm::GetProceduralWaterActivator() {
 QRNObjectACTI* QRNWaterForm::GetLODWaterActivator() {
   return GetActivator(m_lodActivator, "LODWater", QRNObjectACTI::kFlagLODWater);
 }
+
+namespace {
+
+QRNWaterForm::DialogFunctions g_dialogFunctions;
+
+}  // namespace
+
+void QRNWaterForm::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
+
+bool QRNWaterForm::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  return g_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+void QRNWaterForm::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog(this, window); }
+
+void QRNWaterForm::GetFormDialog(HWND window) { g_dialogFunctions.GetFormDialog(this, window); }
+
+void QRNWaterForm::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }

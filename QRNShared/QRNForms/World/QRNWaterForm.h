@@ -21,6 +21,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QXShader/Shaders/WaterMaterialData.h"
 
 class QRNObjectACTI;
@@ -208,4 +209,15 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
   uint32_t m_damageSpellID = 0;
   uint32_t m_imageSpaceModifierID = 0;
   uint32_t m_relatedWaterIDs[kRelatedWaterCount] = {};
+
+ public:
+  // The dialog (resource 324). Game data cannot include the editor's dialog
+  // code, so the editor installs it at start-up; without it the slots do the
+  // form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNWaterForm, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 };

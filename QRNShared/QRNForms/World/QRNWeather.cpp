@@ -553,3 +553,21 @@ void QRNWeather::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
   for (QRNTexture1024& texture : m_cloudTextures) texture.CollectAssetPaths(paths);
   m_auroraModel.CollectAssetPaths(paths);
 }
+
+namespace {
+
+QRNWeather::DialogFunctions g_dialogFunctions;
+
+}  // namespace
+
+void QRNWeather::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
+
+bool QRNWeather::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  return g_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+void QRNWeather::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog(this, window); }
+
+void QRNWeather::GetFormDialog(HWND window) { g_dialogFunctions.GetFormDialog(this, window); }
+
+void QRNWeather::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }

@@ -19,6 +19,7 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNTexture1024.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/DirectionalAmbientColors.h"
 #include "QXCore/QXString.h"
 
@@ -198,4 +199,43 @@ class QRNWeather : public QRNForm {
   std::vector<uint32_t> m_skyStaticIDs;
   // How many DALC sub-records the current load has read.
   uint32_t m_directionalAmbientRead = 0;
+
+ public:
+  // The dialog (resource 308). Game data cannot include the editor's dialog
+  // code, so the editor installs it at start-up; without it the slots do the
+  // form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNWeather, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+
+  // ---- per-layer values as stored (layer 0..31, time 0..3; others ignored, read as 0) ----
+  void SetCloudSpeedY(uint32_t layer, uint8_t speed) {
+    if (layer < kCloudLayerCount) m_cloudSpeedY[layer] = speed;
+  }
+  void SetCloudSpeedX(uint32_t layer, uint8_t speed) {
+    if (layer < kCloudLayerCount) m_cloudSpeedX[layer] = speed;
+  }
+  uint32_t GetCloudLayerColor(uint32_t layer, uint32_t time) const {
+    return layer < kCloudLayerCount && time < kTimeCount ? m_cloudColors[layer * kTimeCount + time] : 0;
+  }
+  void SetCloudLayerColor(uint32_t layer, uint32_t time, uint32_t color) {
+    if (layer < kCloudLayerCount && time < kTimeCount) m_cloudColors[layer * kTimeCount + time] = color;
+  }
+  float GetCloudLayerAlpha(uint32_t layer, uint32_t time) const {
+    return layer < kCloudLayerCount && time < kTimeCount ? m_cloudAlphas[layer * kTimeCount + time] : 0.0f;
+  }
+  void SetCloudLayerAlpha(uint32_t layer, uint32_t time, float alpha) {
+    if (layer < kCloudLayerCount && time < kTimeCount) m_cloudAlphas[layer * kTimeCount + time] = alpha;
+  }
+  // Replaces the sound list (the entries are copied).
+  void SetSounds(const std::vector<Sound>& sounds) { m_sounds = sounds; }
+  // Replaces the sky statics (not owned; user bookkeeping is the caller's).
+  void SetSkyStatics(const std::vector<QRNForm*>& statics) { m_skyStatics = statics; }
+  // The directional ambient block of a time (0..3; others ignored).
+  void SetDirectionalAmbient(uint32_t time, const DirectionalAmbientColors& block) {
+    if (time < kTimeCount) m_directionalAmbient[time] = block;
+  }
 };
