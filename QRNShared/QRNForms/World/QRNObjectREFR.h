@@ -413,5 +413,11 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // A node "EnableLine" with a line to the enable-state parent and one to
   // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
   void DrawEnableLines(bool show);
+
+  // ---- Physics motion (QRNObjectREFRPhysicsMotion.cpp) ----
+  // The motion of the 3D's rigid body: keyframed (motion type 4) or
+  // simulated (1). Statics and references with flag 0x20000000 always stay
+  // keyframed; nothing happens without 3D or without a rigid body.
+  void SetPhysicsKeyframed(bool keyframed);
 };
 
