@@ -21,6 +21,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/CellRefLockScope.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -32,15 +33,6 @@
 #include "QXMain/Setting.h"
 
 namespace {
-
-// Holds the cell reference lock for a scope.
-class ReferenceLock {
- public:
-  ReferenceLock() { QRNObjectCELL::CellRefLockEnter(); }
-  ~ReferenceLock() { QRNObjectCELL::CellRefLockLeave(); }
-  ReferenceLock(const ReferenceLock&) = delete;
-  ReferenceLock& operator=(const ReferenceLock&) = delete;
-};
 
 // The check-out and version arrays of the cell's first file, opened here
 // when the caller gave none and closed again at the end.
@@ -189,7 +181,7 @@ bool QRNObjectCELL::HasAlteredChildren() const {
     const NavMesh* navMesh = GetNavMeshAt(i);
     if (navMesh != nullptr && navMesh->IsAltered()) return true;
   }
-  ReferenceLock lock;
+  CellRefLockScope lock;
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     if (m_references[i] != nullptr && m_references[i]->IsAltered()) return true;
   }
@@ -200,7 +192,7 @@ bool QRNObjectCELL::AddChildFormsToList(QRNFormList* list) {
   if (list == nullptr) return false;
   bool removed = RemoveFromList(*list, m_land);
   for (uint32_t i = 0; i < GetNavMeshCount(); ++i) removed = RemoveFromList(*list, GetNavMeshAt(i)) || removed;
-  ReferenceLock lock;
+  CellRefLockScope lock;
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) removed = RemoveFromList(*list, m_references[i]) || removed;
   return removed;
 }
@@ -215,7 +207,7 @@ bool QRNObjectCELL::CanDelete() {
   }
   QRNObjectREFR* held = nullptr;
   {
-    ReferenceLock lock;
+    CellRefLockScope lock;
     for (uint32_t i = 0; i < m_references.GetSize() && held == nullptr; ++i) {
       if (m_references[i] != nullptr && !m_references[i]->IsNotCheckedOutByOther()) held = m_references[i];
     }
@@ -232,7 +224,7 @@ bool QRNObjectCELL::CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitA
     for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
       if (NavMesh* navMesh = GetNavMeshAt(i)) all = navMesh->CheckOut(arrays.CheckOut(), arrays.Version()) && all;
     }
-    ReferenceLock lock;
+    CellRefLockScope lock;
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       if (QRNObjectREFR* reference = m_references[i]) all = reference->CheckOut(arrays.CheckOut(), arrays.Version()) && all;
     }
@@ -255,7 +247,7 @@ bool QRNObjectCELL::SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOut
       if (!navMesh->CheckOut(arrays.CheckOut(), arrays.Version())) return false;
       navMesh->SetDeleted(deleted);
     }
-    ReferenceLock lock;
+    CellRefLockScope lock;
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       QRNObjectREFR* reference = m_references[i];
       if (reference == nullptr || reference->IsDeleted() || reference->IsTemporary()) continue;
@@ -329,29 +321,35 @@ void QRNObjectCELL::RemoveFormReferences(QRNForm* deletedForm) {
 namespace {
 
 // The forms a cell refers to for check-in, in the order they are tested and
-// reported, with the report's label of each.
+// reported, each with its label in the report.
 struct CellReferencedForm {
-  const char* format;
+  const char* label;
   QRNForm* form;
 };
+constexpr int kReferencedFormCount = 8;
+
+void CollectReferencedForms(const QRNObjectCELL& cell, CellReferencedForm (&forms)[kReferencedFormCount]) {
+  const ExtraDataList& extra = cell.GetExtraDataList();
+  auto* zone = dynamic_cast<VLTEncounterZone*>(extra.GetEncounterZone());
+  QRNForm* owner = extra.GetOwner();
+  if (owner == nullptr && zone != nullptr) owner = zone->GetOwner();
+  const bool interior = cell.IsInterior();
+  forms[0] = {"WorldSpace", interior ? nullptr : cell.GetWorldSpace()};
+  forms[1] = {"Sky Region", interior ? extra.GetCellSkyRegion() : nullptr};
+  forms[2] = {"Encounter Zone", zone};
+  forms[3] = {"Image Space", extra.GetCellImageSpace()};
+  forms[4] = {"Water Type", cell.GetWaterType()};
+  forms[5] = {"Owner form", owner};
+  forms[6] = {"Ownership global variable", extra.GetGlobal()};
+  forms[7] = {"Music Type", extra.GetCellMusicType()};
+}
 
 }  // namespace
 
 bool QRNObjectCELL::CheckFormReferences(const QRNFormList* list) {
   if (!QRNForm::CheckFormReferences(list)) return false;
-  auto* zone = dynamic_cast<VLTEncounterZone*>(m_extraData.GetEncounterZone());
-  QRNForm* owner = m_extraData.GetOwner();
-  if (owner == nullptr && zone != nullptr) owner = zone->GetOwner();
-  const CellReferencedForm forms[] = {
-      {"WorldSpace", IsInterior() ? nullptr : GetWorldSpace()},
-      {"Sky Region", IsInterior() ? m_extraData.GetCellSkyRegion() : nullptr},
-      {"Encounter Zone", zone},
-      {"Image Space", m_extraData.GetCellImageSpace()},
-      {"Water Type", GetWaterType()},
-      {"Owner form", owner},
-      {"Ownership global variable", m_extraData.GetGlobal()},
-      {"Music Type", m_extraData.GetCellMusicType()},
-  };
+  CellReferencedForm forms[kReferencedFormCount];
+  CollectReferencedForms(*this, forms);
   for (const CellReferencedForm& entry : forms) {
     if (entry.form != nullptr && !CanCheckInReference(entry.form, this, list)) return false;
   }
@@ -360,23 +358,13 @@ bool QRNObjectCELL::CheckFormReferences(const QRNFormList* list) {
 
 void QRNObjectCELL::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNForm::ReportFormReferences(list, message);
-  auto* zone = dynamic_cast<VLTEncounterZone*>(m_extraData.GetEncounterZone());
-  QRNForm* owner = m_extraData.GetOwner();
-  if (owner == nullptr && zone != nullptr) owner = zone->GetOwner();
-  const CellReferencedForm forms[] = {
-      {"WorldSpace (%08X) '%s', ", IsInterior() ? nullptr : GetWorldSpace()},
-      {"Sky Region (%08X) '%s', ", IsInterior() ? m_extraData.GetCellSkyRegion() : nullptr},
-      {"Encounter Zone (%08X) '%s', ", zone},
-      {"Image Space (%08X) '%s', ", m_extraData.GetCellImageSpace()},
-      {"Water Type (%08X) '%s', ", GetWaterType()},
-      {"Owner form (%08X) '%s', ", owner},
-      {"Ownership global variable (%08X) '%s', ", m_extraData.GetGlobal()},
-      {"Music Type (%08X) '%s', ", m_extraData.GetCellMusicType()},
-  };
+  CellReferencedForm forms[kReferencedFormCount];
+  CollectReferencedForms(*this, forms);
   for (const CellReferencedForm& entry : forms) {
     if (entry.form == nullptr || CanCheckInReference(entry.form, this, list)) continue;
     char text[260];
-    std::snprintf(text, sizeof(text), entry.format, entry.form->GetFormID(), entry.form->GetFormEditorID());
+    std::snprintf(text, sizeof(text), "%s (%08X) '%s', ", entry.label, entry.form->GetFormID(),
+                  entry.form->GetFormEditorID());
     message.Append(text);
   }
 }
@@ -398,7 +386,7 @@ void QRNObjectCELL::DeleteReferencesOfBaseObject(QRNForm* base, bool clearBase) 
   if (base == nullptr) return;
   QXTArray<QRNObjectREFR*> matches;
   {
-    ReferenceLock lock;
+    CellRefLockScope lock;
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       if (m_references[i] != nullptr && m_references[i]->GetBaseObject() == base) matches.Add(m_references[i]);
     }
@@ -412,14 +400,14 @@ void QRNObjectCELL::DeleteReferencesOfBaseObject(QRNForm* base, bool clearBase) 
 }
 
 void QRNObjectCELL::SetReferencesPhysicsKeyframed(bool keyframed) {
-  ReferenceLock lock;
+  CellRefLockScope lock;
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     if (m_references[i] != nullptr) m_references[i]->SetPhysicsKeyframed(keyframed);
   }
 }
 
 void QRNObjectCELL::SetReferences3DCulled(bool culled) {
-  ReferenceLock lock;
+  CellRefLockScope lock;
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     QRNObjectREFR* reference = m_references[i];
     NiAVObject* node = reference != nullptr ? reference->Get3D() : nullptr;
@@ -431,7 +419,7 @@ void QRNObjectCELL::SetReferences3DCulled(bool culled) {
 void QRNObjectCELL::CollectDoorMarkers(QXTArray<QRNObjectREFR*>& markers) const {
   const QRNForm* doorMarker = QRNBuiltInForms::Get(BuiltInForm::DoorMarker);
   if (doorMarker == nullptr) return;
-  ReferenceLock lock;
+  CellRefLockScope lock;
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
     QRNObjectREFR* reference = m_references[i];
     if (reference != nullptr && !reference->IsDeleted() && reference->GetBaseObject() == doorMarker) markers.Add(reference);
@@ -460,7 +448,7 @@ QRNObjectCELL* QRNObjectCELL::DuplicateInteriorCell(QRNDuplicateMap* formMap, Re
   }
   QXTArray<QRNObjectREFR*> sources;
   {
-    ReferenceLock lock;
+    CellRefLockScope lock;
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       QRNObjectREFR* reference = m_references[i];
       if (reference != nullptr && !reference->IsTemporary() && !reference->IsDeleted()) sources.Add(reference);
@@ -491,7 +479,7 @@ void QRNObjectCELL::FixDistantLODNormals() {
   const bool forceCheckOut = SettingValue("bForceCheckOutOnRefFix:General", false);
   QXTArray<QRNObjectREFR*> references;
   {
-    ReferenceLock lock;
+    CellRefLockScope lock;
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       if (m_references[i] != nullptr && m_references[i]->HasDistantLOD()) references.Add(m_references[i]);
     }

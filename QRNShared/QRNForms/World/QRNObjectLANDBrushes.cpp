@@ -170,6 +170,28 @@ void ForEachVertexWithin(const QRNPoint3& centre, float reach, Visit&& visit) {
   }
 }
 
+// ForEachVertexWithin over the vertices the stroke's lands hold: calls
+// visit(holder, position, x, y, distance) with the vertex located on its land.
+template <class Visit>
+void ForEachHeldVertexWithin(const StrokeLands& stroke, const QRNPoint3& centre, float reach, Visit&& visit) {
+  ForEachVertexWithin(centre, reach, [&](float x, float y, float distance) {
+    LandPosition position;
+    if (QRNObjectLAND* holder = stroke.Holder(x, y, position)) visit(holder, position, x, y, distance);
+  });
+}
+
+// The brush centre: the world position and height of the land's vertex
+// nearest to the point; false when the point is not on the land.
+bool BrushCentre(const QRNObjectLAND& land, const QRNPoint3& point, QRNPoint3& centre) {
+  LandPosition located;
+  if (!land.Locate(point, located,
+                   QRNObjectLAND::kLocateFillSnapped | QRNObjectLAND::kLocateSnap | QRNObjectLAND::kLocateNearest)) {
+    return false;
+  }
+  centre = located.snappedPoint;
+  return true;
+}
+
 }  // namespace
 
 // ---- Shared vertices --------------------------------------------------------------------
@@ -240,10 +262,9 @@ bool QRNObjectLAND::CanEditAt(const QRNPoint3& point) {
 // ---- Height brushes ------------------------------------------------------------------------
 
 bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
-  LandPosition located;
-  if (!Locate(point, located, kLocateFillSnapped | kLocateSnap | kLocateNearest)) return false;
+  QRNPoint3 centre;
+  if (!BrushCentre(*this, point, centre)) return false;
   const LandscapeBrushParameters& brush = LandscapeBrushParameters::Get();
-  const QRNPoint3 centre = located.snappedPoint;
   const float radius = float(brush.radius) * kStep;
   if (!(radius > 0.0f)) return false;
   const bool safety = !QRNLandBrushSettings::bPreventSafetyCheck.GetBool();
@@ -265,10 +286,8 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
       }
     }
     // 2. The circle takes the target; the ring ramps from the land at its rim.
-    ForEachVertexWithin(centre, outer, [&](float x, float y, float distance) {
-      LandPosition position;
-      QRNObjectLAND* holder = stroke.Holder(x, y, position);
-      if (holder == nullptr) return;
+    ForEachHeldVertexWithin(stroke, centre, outer, [&](QRNObjectLAND* holder, const LandPosition& position, float x,
+                                                       float y, float distance) {
       if (distance <= radius) {
         holder->SetHeightShared(false, position, target, false);
         return;
@@ -321,10 +340,8 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
     }
   }
   // 2. Each vertex in the circle moves towards the falloff surface over the centre.
-  ForEachVertexWithin(centre, radius, [&](float x, float y, float distance) {
-    LandPosition position;
-    QRNObjectLAND* holder = stroke.Holder(x, y, position);
-    if (holder == nullptr) return;
+  ForEachHeldVertexWithin(stroke, centre, radius, [&](QRNObjectLAND* holder, const LandPosition& position, float,
+                                                       float, float distance) {
     float by = 0.0f;
     if (change(holder->GetVertexPosition(position.quad, position.vertex).z, distance, by)) {
       holder->SetHeightShared(true, position, by, false);
@@ -336,15 +353,12 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
 }
 
 bool QRNObjectLAND::SnapHeights(const QRNPoint3& point) {
-  LandPosition located;
-  if (!Locate(point, located, kLocateFillSnapped | kLocateSnap | kLocateNearest)) return false;
-  const QRNPoint3 centre = located.snappedPoint;
+  QRNPoint3 centre;
+  if (!BrushCentre(*this, point, centre)) return false;
   const float radius = float(LandscapeBrushParameters::Get().radius) * kStep;
   const StrokeLands stroke = HeightLands(this, centre, radius, 0.0f);
-  ForEachVertexWithin(centre, radius, [&](float x, float y, float) {
-    LandPosition position;
-    QRNObjectLAND* holder = stroke.Holder(x, y, position);
-    if (holder == nullptr) return;
+  ForEachHeldVertexWithin(stroke, centre, radius, [](QRNObjectLAND* holder, const LandPosition& position, float, float,
+                                                     float) {
     const float height = holder->GetVertexPosition(position.quad, position.vertex).z;
     holder->SetHeightShared(false, position, Stepped(height), false);
   });
@@ -353,9 +367,8 @@ bool QRNObjectLAND::SnapHeights(const QRNPoint3& point) {
 }
 
 bool QRNObjectLAND::SmoothHeights(const QRNPoint3& point) {
-  LandPosition located;
-  if (!Locate(point, located, kLocateFillSnapped | kLocateSnap | kLocateNearest)) return false;
-  const QRNPoint3 centre = located.snappedPoint;
+  QRNPoint3 centre;
+  if (!BrushCentre(*this, point, centre)) return false;
   const float radius = float(LandscapeBrushParameters::Get().radius) * kStep;
   const StrokeLands stroke = HeightLands(this, centre, radius, kSmoothMargin);
   const auto heightAt = [&](float x, float y) {
@@ -365,10 +378,8 @@ bool QRNObjectLAND::SmoothHeights(const QRNPoint3& point) {
     (holder != nullptr ? holder : this)->GetHeightAt(x, y, height);
     return height;
   };
-  ForEachVertexWithin(centre, radius, [&](float x, float y, float) {
-    LandPosition position;
-    QRNObjectLAND* holder = stroke.Holder(x, y, position);
-    if (holder == nullptr) return;
+  ForEachHeldVertexWithin(stroke, centre, radius, [&](QRNObjectLAND* holder, const LandPosition& position, float x,
+                                                       float y, float) {
     float sum = 0.0f;
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) sum += heightAt(x + float(dx) * kStep, y + float(dy) * kStep);
@@ -393,10 +404,8 @@ bool QRNObjectLAND::BrushTexture(const QRNPoint3& point, QRNLandTexture* texture
   const bool explicitStrength = strength != -1.0f;
   if (!explicitStrength) strength = float(brush.textureStrength);
   const StrokeLands stroke = GatherLands(this, point, reach, 0.0f, false);
-  ForEachVertexWithin(point, reach, [&](float x, float y, float distance) {
-    LandPosition position;
-    QRNObjectLAND* holder = stroke.Holder(x, y, position);
-    if (holder == nullptr) return;
+  ForEachHeldVertexWithin(stroke, point, reach, [&](QRNObjectLAND* holder, const LandPosition& position, float, float,
+                                                     float distance) {
     const float fraction = (reach - distance) / reach;
     // A light explicit stroke paints only every other vertex of its outer half, at random.
     if (explicitStrength && strength <= 89.0f && fraction < 0.5f && !(GetRandomFloatInRange(0.0f, 1.0f) > 0.5f)) return;
@@ -421,10 +430,8 @@ bool QRNObjectLAND::BrushColor(const QRNPoint3& point, const LandColour& colour,
   for (int i = 0; i < involved.count; ++i) {
     if (involved.lands[i]->IsDataLoaded()) stroke.lands[stroke.count++] = involved.lands[i];
   }
-  ForEachVertexWithin(point, reach, [&](float x, float y, float distance) {
-    LandPosition position;
-    QRNObjectLAND* holder = stroke.Holder(x, y, position);
-    if (holder == nullptr) return;
+  ForEachHeldVertexWithin(stroke, point, reach, [&](QRNObjectLAND* holder, const LandPosition& position, float, float,
+                                                     float distance) {
     const LandColour current = holder->GetVertexColour(position.quad, position.vertex);
     const float kept = distance / reach;
     const float added = (reach - distance) / reach;
