@@ -82,9 +82,10 @@ struct StrokeLands {
 };
 
 // The land and, for each side that centre +- (reach + margin) reaches, the
-// neighbour on that side (diagonal ones when both sides apply); cells
-// missing in the data handler are created. Lands without loaded data are
-// left out unless withoutData is set.
+// neighbour on that side (diagonal ones when both sides apply). A cell the
+// data handler does not have is skipped rather than made: its new land would
+// hold no data for the stroke anyway. Lands without loaded data are left out
+// unless withoutData is set.
 StrokeLands GatherLands(QRNObjectLAND* land, const QRNPoint3& centre, float reach, float margin, bool withoutData) {
   StrokeLands stroke;
   stroke.lands[stroke.count++] = land;
@@ -101,7 +102,7 @@ StrokeLands GatherLands(QRNObjectLAND* land, const QRNPoint3& centre, float reac
   for (int32_t dy = -1; dy <= 1; ++dy) {
     for (int32_t dx = -1; dx <= 1; ++dx) {
       if ((dx == 0 && dy == 0) || !reaches[dx + 1][0] || !reaches[dy + 1][1]) continue;
-      QRNObjectCELL* cell = handler->GetCellFromCellCoord(land->GetCellX() + dx, land->GetCellY() + dy, world, true);
+      QRNObjectCELL* cell = handler->GetCellFromCellCoord(land->GetCellX() + dx, land->GetCellY() + dy, world, false);
       QRNObjectLAND* neighbour = cell != nullptr ? cell->GetOrCreateLand() : nullptr;
       if (neighbour == nullptr || neighbour == land || (!withoutData && !neighbour->IsDataLoaded())) continue;
       stroke.lands[stroke.count++] = neighbour;

@@ -280,6 +280,11 @@ TEST_F(LandBrushTest, ColourBlendsTowardsTheBrushAndKeepsAlphaAcrossQuadAndCellE
     return colour.r + 2.0f * colour.g + 4.0f * colour.b + 8.0f * colour.a;
   });
   EXPECT_GT(shared, 0);
+  // A stroke at the world's edge paints what exists and makes no cell beyond it.
+  ASSERT_EQ(m_worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(2, 0)), nullptr);
+  ASSERT_TRUE(Land(1, 0)->BrushColor(QRNPoint3{8192.0f, 1024.0f, 0.0f}, LandColour{0.0f, 0.0f, 1.0f, 1.0f}, 2, false));
+  EXPECT_EQ(Land(1, 0)->GetVertexColour(1, 8 * 17 + 16).r, 0.0f);
+  EXPECT_EQ(m_worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(2, 0)), nullptr);
 }
 
 TEST_F(LandBrushTest, TexturePaintFadesToTheRimAndReachesEveryCopy) {
