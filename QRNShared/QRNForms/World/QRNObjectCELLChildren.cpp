@@ -9,8 +9,11 @@
 // a reference without a handle has none, so a hold released here would
 // destroy it.
 
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
@@ -22,7 +25,6 @@
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellRefLockScope.h"
-#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -100,7 +102,7 @@ QRNPoint3 UnitLength(const QRNPoint3& vector) {
 float FloatOfBits(uint32_t bits) {
   float value = 0.0f;
   static_assert(sizeof(value) == sizeof(bits));
-  __builtin_memcpy(&value, &bits, sizeof(value));
+  std::memcpy(&value, &bits, sizeof(value));
   return value;
 }
 
@@ -116,7 +118,7 @@ bool IsStaticCollectionCandidate(const QRNObjectREFR& reference) {
 
 uint32_t BitsOfFloat(float value) {
   uint32_t bits = 0;
-  __builtin_memcpy(&bits, &value, sizeof(bits));
+  std::memcpy(&bits, &value, sizeof(bits));
   return bits;
 }
 

@@ -7,6 +7,8 @@
 // from south to north and each row from west to east; the order matters to
 // the smoothing brush, whose later vertices read the ones it set before.
 
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -15,7 +17,6 @@
 #include "QRNShared/QRNForms/World/LandscapeBrushParameters.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/INISettingCollection.h"

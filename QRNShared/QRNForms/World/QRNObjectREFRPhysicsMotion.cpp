@@ -1,8 +1,9 @@
 // The physics motion of a reference's 3D while the editor shows it (see QRNObjectREFR.h).
 
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiRTTI.h"
-#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
 

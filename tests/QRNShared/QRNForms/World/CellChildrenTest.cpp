@@ -23,6 +23,10 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXCore/QXString.h"
 
 namespace {
@@ -520,4 +524,35 @@ TEST(CellChildren, DistantLODNormalsFollowTheLandWhereTheReferenceMayChange) {
   f.cell->FixDistantLODNormals();
   EXPECT_FALSE(f.land->IsDataLoaded());
   f.references[0]->AddFile(nullptr);
+}
+
+TEST(CellChildren, PhysicsMotionAndCullingReachTheReferencesThatTakeThem) {
+  CellFixture f;
+  QRNLoadSettings::bUseVersionControl.SetBool(false);
+  PlainForm activator(kFormTypeACTI);
+  f.references[0]->SetBaseObject(&activator);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  phxRigidBody* bodies[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    NiPointer<QXFadeNode> model = new QXFadeNode();
+    bodies[i] = new phxRigidBody(info);
+    model->SetCollisionObject(new phxCollisionObject(bodies[i]));
+    f.references[i]->Set3D(model, false);
+  }
+  // The activator's body is simulated; the static's stays keyframed.
+  f.cell->SetReferencesPhysicsKeyframed(false);
+  EXPECT_EQ(bodies[0]->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+  EXPECT_EQ(bodies[1]->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  f.cell->SetReferencesPhysicsKeyframed(true);
+  EXPECT_EQ(bodies[0]->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  // Culling passes over the plain static, a static-collection candidate.
+  f.cell->SetReferences3DCulled(true);
+  EXPECT_TRUE(f.references[0]->Get3D()->GetAppCulled());
+  EXPECT_FALSE(f.references[1]->Get3D()->GetAppCulled());
+  f.cell->SetReferences3DCulled(false);
+  EXPECT_FALSE(f.references[0]->Get3D()->GetAppCulled());
+  for (int i = 0; i < 2; ++i) f.references[i]->Set3D(nullptr, false);
+  f.references[0]->SetBaseObject(f.base);
 }
