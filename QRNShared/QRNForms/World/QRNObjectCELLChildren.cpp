@@ -444,9 +444,7 @@ QRNObjectCELL* QRNObjectCELL::DuplicateInteriorCell(QRNDuplicateMap* formMap, Re
     NavMesh* navMesh = GetNavMeshAt(i);
     if (navMesh == nullptr || navMesh->IsDeleted()) continue;
     auto* duplicate = dynamic_cast<NavMesh*>(navMesh->CreateDuplicate(false, formMap));
-    if (duplicate == nullptr) continue;
-    if (handler != nullptr) handler->AddForm(duplicate);
-    copy->AddNavMesh(duplicate);
+    if (duplicate != nullptr) copy->AddNavMesh(duplicate);
   }
   QXTArray<QRNObjectREFR*> sources;
   {

@@ -392,6 +392,11 @@ TEST(CellChildren, DuplicatingAnInteriorCellCopiesItsLiveReferencesAndPairsTheir
   gone->SetBaseObject(f.base);
   room->AddReference(gone);
   gone->SetFlags(gone->GetFlags() | QRNForm::kFlagDeleted);
+  auto* mesh = new NavMesh();
+  auto* deletedMesh = new NavMesh();
+  deletedMesh->SetFlags(deletedMesh->GetFlags() | QRNForm::kFlagDeleted);
+  room->AddNavMesh(mesh);
+  room->AddNavMesh(deletedMesh);
   QRNDuplicateMap forms;
   QRNObjectCELL::ReferenceHandleMap handles;
   QRNObjectCELL* copy = room->DuplicateInteriorCell(&forms, &handles);
@@ -400,6 +405,9 @@ TEST(CellChildren, DuplicatingAnInteriorCellCopiesItsLiveReferencesAndPairsTheir
   EXPECT_TRUE(copy->IsInterior());
   EXPECT_EQ(copy->GetFogNear(), 77.0f);
   EXPECT_EQ(QRNForm::LookupByID(copy->GetFormID()), copy);
+  ASSERT_EQ(copy->GetNavMeshCount(), 1u);
+  EXPECT_NE(copy->GetNavMeshAt(0), mesh);
+  EXPECT_EQ(copy->GetNavMeshAt(0)->GetParentCell(), copy);
   ASSERT_EQ(copy->GetReferenceCount(), 1u);
   QRNObjectREFR* duplicate = copy->GetReferenceAt(0);
   EXPECT_EQ(duplicate->GetBaseObject(), f.base);
