@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Platform/Gamebryo/NiColor.h"
@@ -49,12 +50,13 @@ struct MaxHeightData {
   uint8_t m_heights[32 * 32] = {};
 };
 
-// The data of an exterior cell; the cell owns the max-height and visibility data.
+// The data of an exterior cell; the max-height and visibility data are
+// shared with a working copy of the cell (CopyForm).
 struct ExteriorCellData {
   int32_t m_gridX = 0;
   int32_t m_gridY = 0;
-  std::unique_ptr<MaxHeightData> m_maxHeight;
-  std::unique_ptr<TerrainVisibilityData> m_terrainVisibility;
+  std::shared_ptr<MaxHeightData> m_maxHeight;  // shared with a working copy of the cell
+  std::shared_ptr<TerrainVisibilityData> m_terrainVisibility;
   uint8_t m_landHideBits = 0;
 
   ExteriorCellData();
@@ -772,6 +774,82 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // persistent cell while all data is cleared keeps its parent cell and is
   // destroyed; every other reference leaves its parent cell and is destroyed.
   void ClearReferences();
+
+ public:
+  // ---- Children and version control (QRNObjectCELLChildren.cpp) ----
+  // The cell's children are its land, its navmeshes and its references. A
+  // land whose worldspace takes its data from the parent worldspace is left
+  // to that worldspace's land by the check-out operations.
+  //
+  // Takes the other cell's components, extra data (moving the form users
+  // along), flags, water height, cell data and lighting template; a changed
+  // location keeps the first one as the master location (both are checked
+  // out, failures are warned about). Exterior data is shared with the other
+  // cell, so a working copy sees the same max-height and visibility data.
+  void CopyForm(QRNForm* source) override;
+  // True when the land, a navmesh or a reference is altered.
+  bool HasAlteredChildren() const override;
+  // Removes the land, the navmeshes and the references from list where
+  // present (the check-in of deleted forms); true when anything went, false
+  // for a null list.
+  bool AddChildFormsToList(QRNFormList* list) override;
+  // The children check before the cell is deleted: false, after the box
+  // "Operation Failure" naming it, at the first child another user has checked out.
+  bool CanDelete() override;
+  // Checks out the cell, its land, its navmeshes and its references (each
+  // one tried even after a failure); arrays not given are opened from the
+  // cell's first file. True only when every check-out succeeded.
+  bool CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
+  // Gives the children the deleted state: the land, then the navmeshes (the
+  // first refused check-out answers false, the land already marked), then
+  // the references, marked only when every one of them could be checked out.
+  bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
+  // Drops every link of the cell to the deleted form: sky region, encounter
+  // zone, image space, water type, owner (own, else the zone's), ownership
+  // global and music type.
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  // The check-in test of every form the cell refers to (worldspace, sky
+  // region, encounter zone, image space, water type, owner, ownership
+  // global, music type); the report names each that fails.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // Empties the file list; the cell's worldspace becomes the data handler's current load worldspace.
+  void ClearFileList() override;
+  // Sets or clears cell flag 0x100.
+  void SetUseSkyLighting(bool use);
+  // The cell's water form, else its worldspace's, else the default water.
+  QRNForm* GetWaterType() const;
+  // Stores the water form; one equal to what the cell would fall back on removes the cell's own.
+  void SetWaterType(QRNForm* water);
+  // Appends the reference to the array; the caller holds the cell reference lock.
+  void AddReferenceToArray(QRNObjectREFR* reference);
+  // For every reference of base: deleted and without 3D (a door's teleport
+  // partner loses its 3D too); with clearBase its base becomes null. Used
+  // when a base object is deleted.
+  void DeleteReferencesOfBaseObject(QRNForm* base, bool clearBase);
+  // Switches every reference's physics between keyframed and simulated.
+  void SetReferencesPhysicsKeyframed(bool keyframed);
+  // TryCheckOut of each navmesh; false at the first failure (after a box
+  // captioned "Operation failure" when showMessage is set).
+  bool TryCheckOutNavMeshes(bool showMessage);
+  // Sets or clears the culled bit of the 3D of every reference that is not a
+  // static-collection candidate.
+  void SetReferences3DCulled(bool culled);
+  // Appends every reference that is not deleted and whose base is the
+  // built-in "DoorMarker" (form ID 0x1).
+  void CollectDoorMarkers(QXTArray<QRNObjectREFR*>& markers) const;
+  // Exterior cells that can be checked out: replaces the terrain LOD
+  // visibility data (null frees it). The cell owns what it keeps.
+  void SetLODVisibilityData(std::unique_ptr<TerrainVisibilityData> data);
+  // Old reference handle -> the handle of its copy, filled by DuplicateInteriorCell.
+  using ReferenceHandleMap = std::vector<std::pair<QXPointerHandle<QRNObjectREFR>, QXPointerHandle<QRNObjectREFR>>>;
+  // Interior cells: a copy with a new editor ID, filed with the data
+  // handler, with copies of the navmeshes and references that are not
+  // deleted (nor temporary); null for an exterior cell.
+  QRNObjectCELL* DuplicateInteriorCell(QRNDuplicateMap* formMap, ReferenceHandleMap* referenceMap);
+  // Brings the stored distant-LOD normal of each distant-LOD reference in
+  // line with the land under it, where the reference may be changed.
+  void FixDistantLODNormals();
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

@@ -9,6 +9,7 @@
 
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/World/CellRefLockScope.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -44,15 +45,6 @@ void LowerNotBelowZero(std::atomic<int32_t>& count) {
   while (!count.compare_exchange_weak(value, value > 0 ? value - 1 : 0)) {
   }
 }
-
-// Holds the cell reference lock for a scope.
-class CellRefLock {
- public:
-  CellRefLock() { QRNObjectCELL::CellRefLockEnter(); }
-  ~CellRefLock() { QRNObjectCELL::CellRefLockLeave(); }
-  CellRefLock(const CellRefLock&) = delete;
-  CellRefLock& operator=(const CellRefLock&) = delete;
-};
 
 // Counts the markers of one kind among the references initialised in one
 // call; the second and later ones are reported with the cell's description.
@@ -171,7 +163,7 @@ void QRNObjectCELL::InitReferences(QXTArray<QRNObjectREFR*>& misplaced) {
                                   "Cell contains more than one water current marker:\r\n%s");
   // The worldspace's persistent cell holds references from all over the world.
   const bool checksPlace = !IsInterior() && !IsPersistentCell();
-  CellRefLock lock;
+  CellRefLockScope lock;
   // A reference's InitItem may move references between cells: walk a copy.
   const QXTArray<QRNObjectREFR*> references = m_references;
   for (uint32_t index = references.GetSize(); index-- > 0;) {
@@ -288,7 +280,7 @@ QRNForm* QRNObjectCELL::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map)
   // The references: not working copies; persistent ones only from a persistent cell.
   QXTArray<QRNObjectREFR*> references;
   {
-    CellRefLock lock;
+    CellRefLockScope lock;
     for (uint32_t index = m_references.GetSize(); index-- > 0;) {
       QRNObjectREFR* reference = m_references[index];
       if (reference == nullptr || reference->IsTemporary()) continue;

@@ -327,6 +327,45 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   uint32_t m_geometryUpdates = 0;
   uint32_t m_textureRefreshes = 0;
   uint32_t m_areaUpdates = 0;
+
+ public:
+  // ---- Brushes (QRNObjectLANDBrushes.cpp) ----
+  // The editing operations of the landscape edit module, of undo and redo
+  // and of the region and heightmap editors. The brush parameters come from
+  // LandscapeBrushParameters; "bCurrentCellOnly:Landscape" keeps the height
+  // operations on the land under the brush, "bPreventSafetyCheck:Landscape"
+  // skips the height brush's safety checks. A brush answers false, with
+  // nothing changed, when the point is not on the land, a safety check fails
+  // or a land refuses its check-out. UI thread only.
+  //
+  // Sets (or adds to) the height of the located vertex and, unless
+  // thisVertexOnly, of every copy of it in the other quads and in the
+  // neighbouring lands that have loaded data (not with bCurrentCellOnly).
+  // Setting stores value minus each land's base height. False without data.
+  bool SetHeightShared(bool add, const LandPosition& position, float value, bool thisVertexOnly);
+  // Locates the world point (nearest vertex) and calls SetHeightShared; undo and redo use it.
+  bool SetHeightAt(bool add, const QRNPoint3& point, float value, bool thisVertexOnly);
+  // The same for vertex colours; the neighbours' copies are always written.
+  bool SetColorShared(const LandPosition& position, const LandColour& colour, bool thisVertexOnly);
+  bool SetColorAt(const QRNPoint3& point, const LandColour& colour, bool thisVertexOnly);
+  // Whether the lands a brush of the current radius reaches around the point
+  // may be edited: the lands of the active cells under the point and
+  // (radius + 7) x 128 units around it must be free of other users and
+  // checked out. True when the world manager shows no worldspace.
+  static bool CanEditAt(const QRNPoint3& point);
+  // Raises or lowers by value (falling off to 0 at the brush radius), or in
+  // the flatten mode sets the heights to value with a 640-unit ramp around.
+  bool BrushHeight(const QRNPoint3& point, float value);
+  // Rounds the heights in the brush circle down to the file's 8-unit steps.
+  bool SnapHeights(const QRNPoint3& point);
+  // Sets each height in the brush circle to the mean of its 3 x 3 neighbourhood.
+  bool SmoothHeights(const QRNPoint3& point);
+  // Paints texture (null: the brush texture, else the default land texture)
+  // with strength in percent (-1: the brush's) over radius vertices (0: the
+  // brush's), fading to nothing at the edge.
+  bool BrushTexture(const QRNPoint3& point, QRNLandTexture* texture, int32_t radius, float strength, bool refresh);
+  // Blends the vertex colours towards colour (alpha kept) over radius vertices (0: the brush's).
+  bool BrushColor(const QRNPoint3& point, const LandColour& colour, int32_t radius, bool refresh);
 };
 
 // The texture layers of some lands, taken by QRNObjectLAND::TakeTextureSnapshot.

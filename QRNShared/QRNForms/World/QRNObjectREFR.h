@@ -461,6 +461,11 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // The node of the 3D that the well-known name of the index names
   // (FixedStrings); null without 3D or for a name the table does not know.
   NiAVObject* FindNamed3DNode(uint32_t nameIndex) const;
+  // ---- Physics motion (QRNObjectREFRPhysicsMotion.cpp) ----
+  // The motion of the 3D's rigid body: keyframed (motion type 4) or
+  // simulated (1). Statics and references with flag 0x20000000 always stay
+  // keyframed; nothing happens without 3D or without a rigid body.
+  void SetPhysicsKeyframed(bool keyframed);
 };
 
 // The header line of the reference text export:
