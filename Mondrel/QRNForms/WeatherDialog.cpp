@@ -914,3 +914,8 @@ void WeatherDialog::CloseFormDialog(QRNWeather* form, HWND window) {
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
   }
 }
+
+void WeatherDialog::ClearCopiedColor() {
+  g_hasCopiedColor = false;
+  g_copiedColor = 0;
+}

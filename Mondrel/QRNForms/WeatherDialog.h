@@ -50,6 +50,8 @@ class WeatherDialog {
 
   // Makes the weather's dialog slots use this code. Called once at start-up; tests call it the same way.
   static void Install();
+  // Forgets the colour the copy button stored (the clipboard lives until the editor exits).
+  static void ClearCopiedColor();
 
   static bool HandleMessage(QRNWeather* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                             INT_PTR* result);

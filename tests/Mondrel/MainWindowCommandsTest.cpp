@@ -621,4 +621,5 @@ TEST_F(MainWindowCommandsTest, TheWorldspaceListIsASingleInstanceWindow) {
   EXPECT_EQ(count.windows, 1);
   DestroyWindow(list);
   EXPECT_EQ(FindIDListViewWindow(kFormTypeWRLD), nullptr);
+  handler->ClearData();
 }

@@ -65,6 +65,7 @@ class WeatherDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WeatherDialog::Install();
+    WeatherDialog::ClearCopiedColor();
     Sky::GetSingleton()->SetClouds(std::make_unique<Clouds>(8));
     m_weather = static_cast<QRNWeather*>(m_handler->CreateFormByType(kFormTypeWTHR));
     ASSERT_NE(m_weather, nullptr);
