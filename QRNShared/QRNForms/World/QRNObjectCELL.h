@@ -20,6 +20,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/Pathfinding/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
@@ -755,6 +756,23 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t GetAnimatedLightCount() const;
   // The first element of the reference array, or null (no lock taken).
   QRNObjectREFR* GetFirstReference() const { return m_references.GetSize() != 0 ? m_references[0] : nullptr; }
+
+ public:
+  // ---- Copy and the editor's dialog (QRNObjectCELLDialog.cpp) ----
+  // Takes the other cell's components, extra data (with the form users),
+  // cell flags, water height, cell data and lighting template; nothing when
+  // the other form is not a cell. The max-height and visibility data stay
+  // with the cell that owns them. A cell that is not a temporary copy checks
+  // out its original and its new location when the location changes.
+  void CopyForm(QRNForm* other) override;
+  // The dialog code (the Cells window) lives in the editor, which installs
+  // it at start-up; without it the slots do the form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectCELL, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single
