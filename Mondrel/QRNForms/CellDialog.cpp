@@ -211,11 +211,9 @@ void FillCommon(HWND window, QRNObjectCELL& cell) {
   // The worldspace of the edited cell: the local copy is in none.
   QRNObjectCELL* edited = EditedCell(window);
   const QRNWorldSpace* world = edited != nullptr ? edited->GetWorldSpace() : nullptr;
-  Check(window, kFastTravelBox, cell.CannotFastTravel() && !(world != nullptr && cell.IsInterior()));
-  if (!cell.IsInterior() && (cell.GetCellFlags() & QRNObjectCELL::kCellFlagFastTravel) == 0 && world != nullptr) {
-    Check(window, kFastTravelBox, (world->GetDataFlags() & QRNWorldSpace::kDataNoFastTravel) != 0);
-  }
-  Enable(window, kFastTravelBox, world == nullptr || (world->GetDataFlags() & QRNWorldSpace::kDataNoFastTravel) == 0);
+  const bool worldForbids = world != nullptr && (world->GetDataFlags() & QRNWorldSpace::kDataNoFastTravel) != 0;
+  Check(window, kFastTravelBox, cell.CannotFastTravel() || (!cell.IsInterior() && worldForbids));
+  Enable(window, kFastTravelBox, !worldForbids);
   CellDialog::EnableWaterControls(window, hasWater);
 }
 
@@ -727,11 +725,11 @@ void CellDialog::ChooseWaterEnvironmentMap(HWND window) {
   QRNObjectCELL* cell = LocalCopy(window);
   if (cell == nullptr) return;
   char path[260] = "";
-  if (!QRNDialog::ShowFileDialog(window, "Data\\Textures\\Cubemaps\\", "Texture Files (*.dds)\0*.dds\0", "Select Texture File",
-                      nullptr, nullptr, 0, false, path, sizeof(path), nullptr)) {
+  if (!QRNDialog::ShowFileDialog(window, "Data\\Textures\\Cubemaps\\", "Texture Files (*.dds)\0*.dds\0",
+                                 "Select Texture File", nullptr, nullptr, 0, false, path, sizeof(path), nullptr)) {
     return;
   }
-  // The path is kept relative to the data folder.
+  // Kept as texture paths are (the default map is "Cubemaps\...").
   char relative[300];
   std::snprintf(relative, sizeof(relative), "Cubemaps\\%s", path);
   SetDlgItemTextA(window, kEnvironmentMapEdit, relative);

@@ -21,8 +21,10 @@
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Zlib/Zlib.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -153,6 +155,25 @@ struct CellsFixture {
   }
   QRNObjectCELL* Copy() const { return dynamic_cast<QRNObjectCELL*>(QRNDialog::GetLocalCopyForm(window)); }
 };
+
+// The sub-records a save writes for the cell (its record is compressed).
+std::string SavedCellData(QRNObjectCELL& cell) {
+  cell.SaveData();
+  const std::string record(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+  QRNForm::FreeRecordBuffer();
+  constexpr size_t kHeader = 24;
+  if (record.size() < kHeader + 4) return std::string();
+  uint32_t size = 0;
+  std::memcpy(&size, record.data() + kHeader, 4);
+  std::string data(size, '\0');
+  Zlib::InflateStream stream;
+  if (!stream.Init()) return std::string();
+  uint32_t consumed = 0, produced = 0;
+  stream.Inflate(record.data() + kHeader + 4, uint32_t(record.size() - kHeader - 4), &consumed, data.data(), size,
+                 &produced);
+  data.resize(produced);
+  return data;
+}
 
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
@@ -388,6 +409,8 @@ TEST(CellsWindow, ApplyKeepsTheStoredLinearVelocityAndWritesThePagesIntoTheCell)
   EXPECT_STREQ(hall->GetFullName(), "Great Hall");
   EXPECT_EQ(hall->GetExtraDataList().GetCellWaterType(), nullptr);
   EXPECT_TRUE(hall->IsAltered());
+  // The saved record carries the new name.
+  EXPECT_NE(SavedCellData(*hall).find(std::string("FULL\x0B\x00Great Hall\0", 17)), std::string::npos);
 
   // A second apply without changes leaves an unaltered cell unaltered.
   hall->SetAltered(false);
@@ -519,6 +542,111 @@ TEST(CellsWindow, TheMainWindowCommandAndTheCellViewOpenTheOneWindow) {
   DestroyWindow(first);
   EXPECT_EQ(GetCellsWindow(), nullptr);
   EXPECT_EQ(CellDialog::GetCellsWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CellsWindow, InteriorDataKeepsOwnershipAndTheExclusiveFlagsConsistent) {
+  CellsFixture f;
+  QRNObjectCELL* hall = f.Interior("Hall", 0x900);
+  QRNForm* smith = f.handler->CreateFormByType(kFormTypeNPC_);
+  ASSERT_NE(smith, nullptr);
+  smith->SetEditorID("Smith");
+  f.handler->AddForm(smith);
+  QRNForm* guild = f.handler->CreateFormByType(kFormTypeFACT);
+  ASSERT_NE(guild, nullptr);
+  guild->SetEditorID("Guild");
+  f.handler->AddForm(guild);
+  hall->GetExtraDataList().SetOwner(guild);
+  hall->GetExtraDataList().SetRank(2);
+  f.Open(hall);
+  f.ShowTab(CellDialog::kInteriorTab);
+  // A faction owner: its combo and the rank are on, the NPC and the global off.
+  EXPECT_EQ(ComboBoxGetSelectedData(GetDlgItem(f.window, 1023)), guild);
+  EXPECT_EQ(intptr_t(ComboBoxGetSelectedData(GetDlgItem(f.window, 1169))), 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 1021)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 1022)));
+  f.Click(kCellsWindowApplyButton);
+  EXPECT_EQ(hall->GetExtraDataList().GetOwner(), guild);
+  EXPECT_EQ(hall->GetExtraDataList().GetRank(), 2);
+
+  // None in the faction combo frees the NPC combo; an NPC there becomes the owner without a rank.
+  ComboBoxSetCurSel(GetDlgItem(f.window, 1023), 0);
+  f.Command(1023, CBN_SELCHANGE);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.window, 1021)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 1169)));
+  ComboBoxSelectByData(GetDlgItem(f.window, 1021), smith);
+  f.Command(1021, CBN_SELCHANGE);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.window, 1022)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 1023)));
+  f.Click(kCellsWindowApplyButton);
+  EXPECT_EQ(hall->GetExtraDataList().GetOwner(), smith);
+  EXPECT_EQ(hall->GetExtraDataList().GetRank(), -1);
+
+  // Public area and off limits exclude each other.
+  CheckDlgButton(f.window, 2249, BST_CHECKED);
+  f.Click(2249);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 2388)));
+  EXPECT_EQ(IsDlgButtonChecked(f.window, 2388), UINT(BST_UNCHECKED));
+  CheckDlgButton(f.window, 2249, BST_UNCHECKED);
+  f.Click(2249);
+  CheckDlgButton(f.window, 2388, BST_CHECKED);
+  f.Click(2388);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 2249)));
+  f.Click(IDOK);
+  EXPECT_NE(hall->GetFlags() & 0x20000u, 0u);
+  EXPECT_EQ(hall->GetCellFlags() & 0x20u, 0u);
+}
+
+TEST(CellsWindow, TheDirectionalAmbientPageShowsAnInheritedBlockDisabledAndReadsIntoTheCellsOwn) {
+  CellsFixture f;
+  QRNObjectCELL* hall = f.Interior("Hall", 0x900);
+  auto* light = static_cast<VLTLightingTemplate*>(f.handler->CreateFormByType(kFormTypeLGTM));
+  ASSERT_NE(light, nullptr);
+  light->SetEditorID("CaveLight");
+  light->GetDirectionalAmbientColors().m_colors[0] = 0x00332211;
+  f.handler->AddForm(light);
+  hall->SetLightingTemplate(light);
+  hall->SetLightingInheritFlags(0x7FF, false);
+  hall->SetLightingInheritFlags(0x1, true);
+  hall->GetLightingData()->m_directionalAmbient.m_colors[0] = 0x00060504;
+  f.Open(hall);
+  f.ShowTab(CellDialog::kDirectionalAmbientTab);
+  EXPECT_EQ(ItemText(f.window, 3804), "17");  // the template's X+ red
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 3804)));
+
+  DestroyWindow(f.window);
+  hall->SetLightingInheritFlags(0x1, false);
+  f.Open(hall);
+  f.ShowTab(CellDialog::kDirectionalAmbientTab);
+  EXPECT_EQ(ItemText(f.window, 3804), "4");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.window, 3804)));
+  SetDlgItemTextA(f.window, 3804, "200");
+  f.Click(kCellsWindowApplyButton);
+  EXPECT_EQ(hall->GetLightingData()->m_directionalAmbient.m_colors[0] & 0xFF, 200u);
+  EXPECT_EQ(light->GetDirectionalAmbientColors().m_colors[0], 0x00332211u);
+}
+
+TEST(CellsWindow, AnExteriorCellEditsItsLandHideBitsAndFastTravelOnCommonData) {
+  CellsFixture f;
+  QRNWorldSpace* world = f.WorldSpace("Plains", 0x5000);
+  QRNObjectCELL* field = f.handler->NewCell("Field", 2, 5, world);
+  ASSERT_NE(field, nullptr);
+  field->SetLandHideBit(1, true);
+  f.Open(field);
+  EXPECT_EQ(f.Column(4), (std::vector<std::string>{"2, 5"}));
+  EXPECT_EQ(IsDlgButtonChecked(f.window, 2387), UINT(BST_CHECKED));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 1006)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(f.window, 2085)));  // no water: its controls are off
+  CheckDlgButton(f.window, 2387, BST_UNCHECKED);
+  CheckDlgButton(f.window, 2389, BST_CHECKED);
+  CheckDlgButton(f.window, 1582, BST_CHECKED);
+  f.Click(IDOK);
+  EXPECT_FALSE(field->IsLandHideBitSet(1));
+  EXPECT_TRUE(field->IsLandHideBitSet(3));
+  EXPECT_TRUE(field->CannotFastTravel());
 }
 
 }  // namespace
