@@ -627,6 +627,16 @@ TEST(CellsWindow, TheDirectionalAmbientPageShowsAnInheritedBlockDisabledAndReads
   f.Click(kCellsWindowApplyButton);
   EXPECT_EQ(hall->GetLightingData()->m_directionalAmbient.m_colors[0] & 0xFF, 200u);
   EXPECT_EQ(light->GetDirectionalAmbientColors().m_colors[0], 0x00332211u);
+
+  // Set from ambient fills the copy's own block from its ambient colour and shows it.
+  f.Copy()->SetAmbientColor(0x00404040);
+  f.Click(2451);
+  DirectionalAmbientColors expected;
+  const NiColor ambient = f.Copy()->GetAmbientColorVector();
+  DirectionalAmbientColors::SetFromAmbient(expected, ambient.r, ambient.g, ambient.b);
+  EXPECT_EQ(f.Copy()->GetLightingData()->m_directionalAmbient.m_colors[0], expected.m_colors[0]);
+  EXPECT_EQ(ItemText(f.window, 3804), std::to_string(expected.m_colors[0] & 0xFF));
+  EXPECT_NE(expected.m_colors[0] & 0xFF, 200u);
 }
 
 TEST(CellsWindow, AnExteriorCellEditsItsLandHideBitsAndFastTravelOnCommonData) {

@@ -503,6 +503,25 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   std::unique_ptr<LoadedCellData> m_loadedData;
 
  public:
+  // ---- Copy (QRNObjectCELLCopy.cpp) ----
+  // Takes the other cell's components, extra data (with the form users),
+  // cell flags, water height, cell data and lighting template; nothing when
+  // the other form is not a cell. The max-height and visibility data stay
+  // with the cell that owns them. A cell that is not a temporary copy checks
+  // out its original and its new location when the location changes.
+  void CopyForm(QRNForm* other) override;
+
+  // ---- The editor's dialog (QRNObjectCELLDialog.cpp) ----
+  // The dialog code (the Cells window) lives in the editor, which installs
+  // it at start-up; without it the slots do the form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectCELL, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+
+ public:
   // ---- Portals and collision display (QRNObjectCELLPortals.cpp) ----
   // Warns (category CELLS) about every portal reference of the cell that is
   // not connected on one of its two sides, or whose connection no longer
@@ -756,23 +775,6 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t GetAnimatedLightCount() const;
   // The first element of the reference array, or null (no lock taken).
   QRNObjectREFR* GetFirstReference() const { return m_references.GetSize() != 0 ? m_references[0] : nullptr; }
-
- public:
-  // ---- Copy and the editor's dialog (QRNObjectCELLDialog.cpp) ----
-  // Takes the other cell's components, extra data (with the form users),
-  // cell flags, water height, cell data and lighting template; nothing when
-  // the other form is not a cell. The max-height and visibility data stay
-  // with the cell that owns them. A cell that is not a temporary copy checks
-  // out its original and its new location when the location changes.
-  void CopyForm(QRNForm* other) override;
-  // The dialog code (the Cells window) lives in the editor, which installs
-  // it at start-up; without it the slots do the form's part only.
-  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectCELL, QRNForm>;
-  static void SetDialogFunctions(const DialogFunctions& functions);
-  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
-  void SetFormDialog(HWND window) override;
-  void GetFormDialog(HWND window) override;
-  void CloseFormDialog(HWND window) override;
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

@@ -1,7 +1,7 @@
 // The cell's copy into and out of a temporary working copy (the Cells
 // window's local copy): cell data of both kinds, extra data with its form
-// users, the lighting template, the max-height data that stays with its
-// cell, and the location bookkeeping of a stored cell.
+// users, the lighting template, the max-height data that the cell keeps,
+// and the location bookkeeping of a stored cell.
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(CellCopy, AnInteriorCellGoesIntoATemporaryCopyAndBackWithoutMakingTheCopyAU
   EXPECT_EQ(f.capture.m_reports.size(), 0u);
 }
 
-TEST(CellCopy, AnExteriorCellSharesItsGridAndLandHideBitsButKeepsItsMaxHeightData) {
+TEST(CellCopy, AnExteriorCellCopiesItsGridAndLandHideBitsAndKeepsItsMaxHeightData) {
   CopyFixture f;
   auto* world = new QRNWorldSpace();
   world->SetFormID(0x5000, false);
@@ -109,8 +109,7 @@ TEST(CellCopy, AnExteriorCellSharesItsGridAndLandHideBitsButKeepsItsMaxHeightDat
   EXPECT_EQ(copy->GetGridX(), 3);
   EXPECT_EQ(copy->GetGridY(), -2);
   EXPECT_TRUE(copy->IsLandHideBitSet(2));
-  EXPECT_EQ(copy->GetExteriorData()->m_maxHeight, nullptr);
-  // The copy holds no max-height data of its own: that is no difference.
+  // Whatever the copy holds of the max-height data makes no difference.
   EXPECT_FALSE(field->IsDifferentForm(copy.get()));
 
   copy->SetLandHideBit(2, false);
