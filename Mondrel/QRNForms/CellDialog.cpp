@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
+#include "Mondrel/QRNForms/LightingColorControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNColorControl.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -59,7 +60,13 @@ constexpr uint16_t kCellShowSky = 0x80;
 // Form flags of "Interior Data".
 constexpr uint32_t kFormOffLimits = 0x20000;
 
-enum ColorIndex { kAmbient, kFogNear, kFogFar, kDirectional, kColorCount };
+enum ColorIndex {
+  kAmbient = kLightingAmbientColor,
+  kFogNear = kLightingFogNearColor,
+  kFogFar = kLightingFogFarColor,
+  kDirectional = kLightingDirectionalColor,
+  kColorCount = kLightingColorCount
+};
 const ColorControlIDs kColorIDs[kColorCount] = {
     ColorControlIDs(1210, 1211, 1212, 1125, 1126, 1127, 1129, 1128),
     ColorControlIDs(1113, 1035, 1114, 1208, 1209, 1135, 1214, 1213),
@@ -129,28 +136,7 @@ bool InheritApplies(const QRNObjectCELL& cell, uint32_t bit) {
   return cell.GetLightingTemplate() != nullptr && cell.IsLightingInherited(bit);
 }
 
-uint32_t GetColor(const QRNObjectCELL& cell, int index) {
-  switch (index) {
-    case kAmbient: return cell.GetAmbientColor();
-    case kFogNear: return cell.GetFogNearColor();
-    case kFogFar: return cell.GetFogFarColor();
-    default: return cell.GetDirectionalColor();
-  }
-}
-
-void SetColor(QRNObjectCELL& cell, int index, uint32_t color) {
-  switch (index) {
-    case kAmbient: cell.SetAmbientColor(color); break;
-    case kFogNear: cell.SetFogNearColor(color); break;
-    case kFogFar: cell.SetFogFarColor(color); break;
-    default: cell.SetDirectionalColor(color); break;
-  }
-}
-
-QRNColorControl* UsableColorControl(HWND window, int index) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(kColorIDs[index].m_red));
-  return control != nullptr && control->HasControls() ? control : nullptr;
-}
+QRNColorControl* UsableColorControl(HWND window, int index) { return FindUsableColorControl(window, kColorIDs[index]); }
 
 void ReportColorControlFailure(int index) {
   switch (index) {
@@ -164,16 +150,6 @@ void ReportColorControlFailure(int index) {
     default:
       ReportWarning(WarningCategory::Dialogue, "Failed to create valid Directional color control in Cell dialog.");
       break;
-  }
-}
-
-// The colour controls belong to the Lighting page's items: when the page goes
-// they go too, so that a new page gets controls over its own items.
-void DropColorControls(HWND window) {
-  BaseExtraList* list = QRNDialog::GetExtraList(window);
-  if (list == nullptr) return;
-  while (list->GetExtraData(uint8_t(kDialogExtraColorControl)) != nullptr) {
-    list->RemoveExtra(uint8_t(kDialogExtraColorControl));
   }
 }
 
@@ -258,15 +234,11 @@ void ReadCommon(HWND window, QRNObjectCELL& cell) {
 void FillLighting(HWND window, QRNObjectCELL& cell) {
   FillCombo(window, kSkyRegionCombo, kFormTypeREGN, true, cell.GetExtraDataList().GetCellSkyRegion());
   for (int i = 0; i < kColorCount; ++i) {
-    QRNColorControl* control = UsableColorControl(window, i);
-    if (control == nullptr && QRNDialog::FindColorControl(window, uint32_t(kColorIDs[i].m_red)) == nullptr) {
-      control = QRNDialog::AddColorControl(window, &kColorIDs[i]);
-      if (control != nullptr && !control->HasControls()) control = nullptr;
-    }
+    QRNColorControl* control = FindOrAddColorControl(window, kColorIDs[i]);
     if (control == nullptr) {
       ReportColorControlFailure(i);
     } else {
-      control->SetColor(GetColor(cell, i));
+      control->SetColor(GetLightingColor(cell, i));
     }
   }
   for (int edit : {kRotationXYEdit, kRotationZEdit}) ClampEditControl(Item(window, edit), 0.0f, 360.0f, true, 0);
@@ -305,7 +277,7 @@ void ReadLighting(HWND window, QRNObjectCELL& cell) {
   if ((cell.GetCellFlags() & QRNObjectCELL::kCellFlagUseSkyLighting) != 0) return;
   for (int i = 0; i < kColorCount; ++i) {
     if (InheritApplies(cell, kColorInherit[i])) continue;
-    if (QRNColorControl* control = UsableColorControl(window, i)) SetColor(cell, i, control->GetColor());
+    if (QRNColorControl* control = UsableColorControl(window, i)) SetLightingColor(cell, i, control->GetColor());
   }
   if (!InheritApplies(cell, Inherit::kInheritRotation)) {
     cell.SetDirectionalRotationXY(int32_t(GetDlgItemInt(window, kRotationXYEdit, nullptr, FALSE)));
@@ -598,7 +570,6 @@ void CellDialog::CloseFormDialog(QRNObjectCELL* cell, HWND window) {
 void CellDialog::FillTab(HWND window, int tab) {
   QRNObjectCELL* cell = LocalCopy(window);
   if (cell == nullptr) return;
-  if (tab != kLightingTab && tab != kDirectionalAmbientTab) DropColorControls(window);
   switch (tab) {
     case kCommonTab: FillCommon(window, *cell); break;
     case kLightingTab: FillLighting(window, *cell); break;

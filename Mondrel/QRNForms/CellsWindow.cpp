@@ -91,18 +91,8 @@ void ShowPage(HWND window) {
   HWND tabs = Tabs(window);
   const int tab = CellDialog::GetCurrentTab(window);
   if (tabs == nullptr || tab < 0) return;
-  RECT rect;
-  GetWindowRect(tabs, &rect);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
-  auto* page = new QRNSubWindow;
-  page->m_instance = GetModuleHandleA(nullptr);
-  page->m_parent = window;
-  page->m_x = rect.left;
-  page->m_y = rect.top;
-  page->m_anchor = tabs;
-  if (!page->CreateFromTemplate(CellDialog::GetTabResource(tab)) ||
-      !QRNDialog::AddSubWindow(window, kSubWindowKey, page)) {
+  QRNSubWindow* page = QRNSubWindow::CreateTabPage(window, tabs, CellDialog::GetTabResource(tab));
+  if (page == nullptr || !QRNDialog::AddSubWindow(window, kSubWindowKey, page)) {
     ReportWarning(WarningCategory::Default, "Failed to create tab window.");
     delete page;
     return;

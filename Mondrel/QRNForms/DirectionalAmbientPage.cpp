@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
 
+#include "Mondrel/QRNForms/LightingColorControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNColorControl.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -21,18 +22,7 @@ const ColorControlIDs kColorIDs[kAxisCount + 1] = {
     ColorControlIDs(5767, 5769, 5771, 5768, 5770, 5772, 5774, 5773),  // reflection
 };
 
-// The window's control on ids, made when it has none; null when it cannot
-// be made or lacks any of its items.
-QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(ids.m_red));
-  if (control == nullptr) control = QRNDialog::AddColorControl(window, &ids);
-  return control != nullptr && control->HasControls() ? control : nullptr;
-}
-
-QRNColorControl* FindUsable(HWND window, uint32_t index) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(kColorIDs[index].m_red));
-  return control != nullptr && control->HasControls() ? control : nullptr;
-}
+QRNColorControl* FindUsable(HWND window, uint32_t index) { return FindUsableColorControl(window, kColorIDs[index]); }
 
 }  // namespace
 

@@ -483,17 +483,8 @@ void ShowTab(HWND dialog) {
   HWND tabs = GetDlgItem(dialog, kPreferencesTabs);
   const int tab = CurrentTab(dialog);
   if (tabs == nullptr || tab < 0 || tab >= kPreferencesTabCount) return;
-  RECT rect;
-  GetWindowRect(tabs, &rect);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
-  auto* sub = new QRNSubWindow;
-  sub->m_instance = GetModuleHandleA(nullptr);
-  sub->m_parent = dialog;
-  sub->m_x = rect.left;
-  sub->m_y = rect.top;
-  sub->m_anchor = tabs;
-  if (sub->CreateFromTemplate(kTabs[tab].templateID) && QRNDialog::AddSubWindow(dialog, kSubWindowKey, sub)) {
+  QRNSubWindow* sub = QRNSubWindow::CreateTabPage(dialog, tabs, kTabs[tab].templateID);
+  if (sub != nullptr && QRNDialog::AddSubWindow(dialog, kSubWindowKey, sub)) {
     PreferencesFillTab(dialog, tab);
     SetFocus(tabs);
     InvalidateRect(dialog, nullptr, TRUE);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Process.h"
 
 namespace {
 
@@ -91,4 +93,23 @@ void QRNSubWindow::DestroyControls() {
     if (control != nullptr && IsWindow(control)) DestroyWindow(control);
   }
   m_controls.RemoveAll();
+}
+
+QRNSubWindow* QRNSubWindow::CreateTabPage(HWND dialog, HWND tabs, int templateID) {
+  if (dialog == nullptr || tabs == nullptr) return nullptr;
+  RECT rect;
+  GetWindowRect(tabs, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
+  auto* page = new QRNSubWindow;
+  page->m_instance = GetModuleHandleA(nullptr);
+  page->m_parent = dialog;
+  page->m_x = rect.left;
+  page->m_y = rect.top;
+  page->m_anchor = tabs;
+  if (!page->CreateFromTemplate(templateID)) {
+    delete page;
+    return nullptr;
+  }
+  return page;
 }

@@ -32,4 +32,10 @@ class QRNSubWindow {
   int m_y = 0;
   HWND m_anchor = nullptr;            // the next control goes after it in z-order
   HWND m_templateDialog = nullptr;    // only while copying
+
+  // A tab page: the template's controls copied into dialog inside the display
+  // area of its tab control tabs, after tabs in z-order. The caller owns the
+  // result (attach it with QRNDialog::AddSubWindow); null when the template
+  // cannot be copied.
+  static QRNSubWindow* CreateTabPage(HWND dialog, HWND tabs, int templateID);
 };

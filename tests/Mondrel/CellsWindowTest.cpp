@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ListViewTestSupport.h"
 #include "ModalDialogScript.h"
+#include "VersionControlUsers.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/CellList.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -26,7 +28,6 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
-#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -51,16 +52,6 @@ int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
 std::string ItemText(HWND window, int id) {
   char text[260] = "";
   GetDlgItemTextA(window, id, text, sizeof(text));
-  return text;
-}
-
-std::string RowText(HWND list, int row, int column) {
-  char text[260] = {};
-  LVITEMA item = {};
-  item.iSubItem = column;
-  item.pszText = text;
-  item.cchTextMax = sizeof(text);
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
   return text;
 }
 
@@ -147,12 +138,7 @@ struct CellsFixture {
     click.iSubItem = column;
     SendMessageA(window, WM_NOTIFY, kCellsWindowList, reinterpret_cast<LPARAM>(&click));
   }
-  std::vector<std::string> Column(int column) const {
-    std::vector<std::string> texts;
-    const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < rows; ++row) texts.push_back(RowText(list, row, column));
-    return texts;
-  }
+  std::vector<std::string> Column(int column) const { return ListViewColumnTexts(list, column); }
   QRNObjectCELL* Copy() const { return dynamic_cast<QRNObjectCELL*>(QRNDialog::GetLocalCopyForm(window)); }
 };
 
@@ -429,34 +415,9 @@ TEST(CellsWindow, ApplyKeepsTheStoredLinearVelocityAndWritesThePagesIntoTheCell)
   EXPECT_EQ(dry->GetWaterHeightValue(), unset);
 }
 
-// Users by slot: the current user is 3, "Ilsa" has slot 7.
-class Users : public QRNVersionControlServices {
- public:
-  Users() { Install(this); }
-  ~Users() override { Install(nullptr); }
-  uint8_t GetCurrentUser() const override { return 3; }
-  const char* GetUserName(uint32_t slot) const override { return slot == 7 ? "Ilsa" : slot == 3 ? "Maren" : nullptr; }
-  uint32_t GetDateStamp() const override { return 0; }
-  QRNBitArrayFile* OpenSideFile(QRNFile*, QRNSideFile, bool* opened) override {
-    if (opened != nullptr) *opened = false;
-    return nullptr;
-  }
-  void CloseSideFile(QRNBitArrayFile*) override {}
-  uint8_t GetCheckOutEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
-  void SetCheckOutEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
-  uint8_t GetVersionEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
-  void SetVersionEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
-  bool GetIDEntry(QRNBitArrayFile*, uint32_t) override { return false; }
-  void SetIDEntry(QRNBitArrayFile*, uint32_t, bool) override {}
-  QRNFile* GetPassFile(QRNVersionControl*, uint32_t) override { return nullptr; }
-  bool OpenPassFile(QRNVersionControl*, QRNFile*) override { return false; }
-  bool WriteFormToMaster(QRNVersionControl*, QRNForm*) override { return false; }
-  QRNFile* GetCheckInMasterFile() const override { return nullptr; }
-};
-
 TEST(CellsWindow, ACellCheckedOutByAnotherUserIsShownReadOnlyAndApplyChangesNothing) {
   CellsFixture f;
-  Users users;
+  VersionControlUsers users;
   const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
   QRNLoadSettings::bUseVersionControl.SetBool(true);
   QRNObjectCELL* vault = f.Interior("Vault", 0x900);
