@@ -357,6 +357,8 @@ bool OnNotify(HWND window, NMHDR* header, INT_PTR* result) {
   if (header->idFrom == UINT_PTR(kCellsWindowList)) return OnListNotify(window, header, result);
   if (header->code == UINT(UDN_DELTAPOS) && CellDialog::GetCurrentTab(window) == CellDialog::kLightingTab) {
     CellDialog::HandleRotationSpin(window, reinterpret_cast<NMUPDOWN*>(header));
+    // The edit shows the stored rotation; the up-down does not move it again.
+    *result = TRUE;
     return true;
   }
   return false;

@@ -22,6 +22,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/SubsystemCommands.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -503,6 +504,15 @@ TEST(CellsWindow, TheMainWindowCommandAndTheCellViewOpenTheOneWindow) {
   DestroyWindow(first);
   EXPECT_EQ(GetCellsWindow(), nullptr);
   EXPECT_EQ(CellDialog::GetCellsWindow(), nullptr);
+
+  // The main window's command: without a current cell it lists the interiors and shows the first.
+  RunCellToolCommand(nullptr, kCellsWindowCommand);
+  HWND window = GetCellsWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ListViewColumnTexts(GetDlgItem(window, kCellsWindowList), 0), (std::vector<std::string>{"Hall", "Yard"}));
+  EXPECT_EQ(QRNDialog::GetDialogForm(window), hall);
+  RunCellToolCommand(nullptr, kCellsWindowCommand);
+  EXPECT_EQ(GetCellsWindow(), window);
 }
 
 }  // namespace
