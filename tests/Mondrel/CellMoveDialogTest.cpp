@@ -67,6 +67,8 @@ class CellMoveTest : public ::testing::Test {
   void TearDown() override {
     if (GetCellMoveDialog() != nullptr) DestroyWindow(GetCellMoveDialog());
     EditorStartupState::SetUserName("");
+    // The forms list the master file: they go before it does, not in a later test.
+    m_handler->ClearData();
   }
   QRNObjectCELL* CellAt(int32_t x, int32_t y) const { return m_world->GetCellAt(QRNWorldSpace::PackCoordinates(x, y)); }
   CellMoveDescription Block() const {
