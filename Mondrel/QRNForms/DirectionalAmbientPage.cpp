@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
 
+#include "Mondrel/QRNForms/LightingColorControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNColorControl.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -22,8 +23,7 @@ const ColorControlIDs kColorIDs[kAxisCount + 1] = {
 };
 
 QRNColorControl* FindUsable(HWND window, uint32_t index) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(kColorIDs[index].m_red));
-  return control != nullptr && control->HasControls() ? control : nullptr;
+  return QRNDialog::FindUsableColorControl(window, kColorIDs[index]);
 }
 
 }  // namespace

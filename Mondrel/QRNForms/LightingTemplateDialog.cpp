@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
+#include "Mondrel/QRNForms/LightingColorControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNColorControl.h"
 #include "Mondrel/misc/QRNDialog.h"
@@ -12,7 +13,13 @@
 
 namespace {
 
-enum ColorIndex { kAmbient, kFogNear, kFogFar, kDirectional, kColorCount };
+enum ColorIndex {
+  kAmbient = kLightingAmbientColor,
+  kFogNear = kLightingFogNearColor,
+  kFogFar = kLightingFogFarColor,
+  kDirectional = kLightingDirectionalColor,
+  kColorCount = kLightingColorCount
+};
 
 const ColorControlIDs kColorIDs[kColorCount] = {
     ColorControlIDs(1210, 1211, 1212, 1125, 1126, 1127, 1129, 1128),
@@ -63,28 +70,7 @@ HWND g_openDialog = nullptr;
 // outlive the cell).
 uint32_t g_rememberedCellID = 0;
 
-uint32_t GetColor(const VLTLightingTemplate& form, int index) {
-  switch (index) {
-    case kAmbient: return form.GetAmbientColor();
-    case kFogNear: return form.GetFogNearColor();
-    case kFogFar: return form.GetFogFarColor();
-    default: return form.GetDirectionalColor();
-  }
-}
-
-void SetColor(VLTLightingTemplate& form, int index, uint32_t color) {
-  switch (index) {
-    case kAmbient: form.SetAmbientColor(color); break;
-    case kFogNear: form.SetFogNearColor(color); break;
-    case kFogFar: form.SetFogFarColor(color); break;
-    default: form.SetDirectionalColor(color); break;
-  }
-}
-
-QRNColorControl* FindUsable(HWND window, int index) {
-  QRNColorControl* control = QRNDialog::FindColorControl(window, uint32_t(kColorIDs[index].m_red));
-  return control != nullptr && control->HasControls() ? control : nullptr;
-}
+QRNColorControl* FindUsable(HWND window, int index) { return QRNDialog::FindUsableColorControl(window, kColorIDs[index]); }
 
 void ReportColorControlFailure(int index) {
   switch (index) {
@@ -139,15 +125,11 @@ HWND LightingTemplateDialog::GetOpenDialog() { return g_openDialog; }
 void LightingTemplateDialog::SetFormDialog(VLTLightingTemplate* form, HWND window) {
   if (g_openDialog == nullptr) g_openDialog = window;
   for (int i = 0; i < kColorCount; ++i) {
-    QRNColorControl* control = FindUsable(window, i);
-    if (control == nullptr && QRNDialog::FindColorControl(window, uint32_t(kColorIDs[i].m_red)) == nullptr) {
-      control = QRNDialog::AddColorControl(window, &kColorIDs[i]);
-      if (control != nullptr && !control->HasControls()) control = nullptr;
-    }
+    QRNColorControl* control = QRNDialog::FindOrAddColorControl(window, kColorIDs[i]);
     if (control == nullptr) {
       ReportColorControlFailure(i);
     } else {
-      control->SetColor(GetColor(*form, i));
+      control->SetColor(GetLightingColor(*form, i));
     }
   }
   DirectionalAmbientPage::Fill(form->GetDirectionalAmbientColors(), window);
@@ -167,7 +149,7 @@ void LightingTemplateDialog::SetFormDialog(VLTLightingTemplate* form, HWND windo
 
 void LightingTemplateDialog::GetFormDialog(VLTLightingTemplate* form, HWND window) {
   for (int i = 0; i < kColorCount; ++i) {
-    if (QRNColorControl* control = FindUsable(window, i)) SetColor(*form, i, control->GetColor());
+    if (QRNColorControl* control = FindUsable(window, i)) SetLightingColor(*form, i, control->GetColor());
   }
   form->SetDirectionalRotationXY(int32_t(GetDlgItemInt(window, kRotationXYEdit, nullptr, FALSE)));
   form->SetDirectionalRotationZ(int32_t(GetDlgItemInt(window, kRotationZEdit, nullptr, FALSE)));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Mondrel/QRNForms/CellList.h"
+#include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorStartup.h"
 #include "Mondrel/misc/MainWindow.h"
@@ -221,17 +223,7 @@ bool PassesFilter(const QRNForm* form) {
 }
 
 void BuildCellColumns(HWND list) {
-  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0)) {
-  }
-  RECT client = {};
-  GetClientRect(list, &client);
-  const int w = (client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  ListViewInsertColumn(list, 0, "EditorID", w * 27 / 100, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 1, "FormID", 4, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 2, "名称", w * 27 / 100, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 3, "加载", w * 10 / 100, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 4, "Coords", w * 18 / 100, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 5, "Location", w * 18 / 100, LVCFMT_LEFT);
+  CellListSetupColumns(list);
   ListViewInsertColumn(list, 6, "物主", 80, LVCFMT_CENTER);
   LoadListViewColumnWidths(list, "Cell View Cell List");
 }
@@ -427,9 +419,11 @@ void ShowRow(HWND list, int row) {
 void EditRow(HWND list, int row) {
   auto* form = row >= 0 ? static_cast<QRNForm*>(ListViewGetItemData(list, row)) : nullptr;
   if (form == nullptr) return;
-  // The cell window is not part of this editor yet; references and the
-  // other object rows open their form's edit window.
-  if (list == g_view.cellList) return;
+  // A cell opens in the Cells window (or is shown there when it is open).
+  if (list == g_view.cellList) {
+    OpenCellsWindow(static_cast<QRNObjectCELL*>(form));
+    return;
+  }
   FormDialogRequest request;
   request.m_formType = form->GetFormType();
   request.m_form = form;
@@ -980,37 +974,8 @@ bool RenameFromCellView(const NMLVDISPINFOA* info) {
 }
 
 void GetCellViewCellText(const QRNObjectCELL* cell, int column, char* buffer, uint32_t size) {
-  if (size == 0) return;
-  buffer[0] = '\0';
-  if (cell == nullptr) return;
-  switch (column) {
-    case 0:
-      std::snprintf(buffer, size, "%s%s%s", cell->GetFormEditorID(), cell->IsAltered() ? " *" : "",
-                    cell->IsDeleted() ? " D" : "");
-      return;
-    case 1:
-      std::snprintf(buffer, size, "%08X", cell->GetFormID());
-      return;
-    case 2:
-      std::snprintf(buffer, size, "%s", cell->GetFullName());
-      return;
-    case 3:
-      if (cell->IsAttached()) CopyString(buffer, size, "Y");
-      return;
-    case 4:
-      if (cell->IsInterior()) {
-        CopyString(buffer, size, "Interior");
-      } else {
-        std::snprintf(buffer, size, "%i, %i", cell->GetGridX(), cell->GetGridY());
-      }
-      return;
-    case 5:
-      // Cells carry no location yet.
-      CopyString(buffer, size, "--");
-      return;
-    default:
-      return;
-  }
+  // Column 6 (the owner) stays empty: cells carry no owner text yet.
+  CellListGetCellText(cell, column, buffer, size);
 }
 
 void GetCellViewObjectText(const QRNForm* form, int column, char* buffer, uint32_t size) {
@@ -1061,37 +1026,9 @@ void GetCellViewObjectText(const QRNForm* form, int column, char* buffer, uint32
 int CompareCellViewCells(const QRNObjectCELL* a, const QRNObjectCELL* b, int32_t sortValue, bool loadedFirst) {
   if (a == nullptr || b == nullptr) return 0;
   const int column = (sortValue < 0 ? -sortValue : sortValue) - 1;
-  if (loadedFirst && column >= 0 && column <= 5 && a->IsAttached() != b->IsAttached()) {
-    return a->IsAttached() ? -1 : 1;
-  }
-  int result = 0;
-  switch (column) {
-    case 0:
-      result = _stricmp(a->GetFormEditorID(), b->GetFormEditorID());
-      break;
-    case 1:
-      result = a->GetFormID() < b->GetFormID() ? -1 : (a->GetFormID() > b->GetFormID() ? 1 : 0);
-      break;
-    case 2:
-      result = _stricmp(a->GetFullName(), b->GetFullName());
-      break;
-    case 3:
-      result = a->IsAttached() == b->IsAttached() ? 0 : (a->IsAttached() ? -1 : 1);
-      break;
-    case 4:
-      if (!a->IsInterior() && !b->IsInterior()) {
-        result = a->GetGridX() != b->GetGridX() ? (a->GetGridX() < b->GetGridX() ? -1 : 1)
-                                                : (a->GetGridY() < b->GetGridY() ? -1 : (a->GetGridY() > b->GetGridY() ? 1 : 0));
-      } else if (a->IsInterior() != b->IsInterior()) {
-        result = a->IsInterior() ? -1 : 1;
-      }
-      break;
-    default:
-      // Locations and owners: no cell carries one yet, so all are equal.
-      break;
-  }
-  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
-  return sortValue < 0 ? -result : result;
+  if (column >= 0 && column < kCellListColumnCount) return CellListCompare(a, b, sortValue, loadedFirst);
+  // The owner column: no cell carries an owner text yet, so all are equal.
+  return 0;
 }
 
 int CompareCellViewObjects(const QRNForm* a, const QRNForm* b, int32_t sortValue) {

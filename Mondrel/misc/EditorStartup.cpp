@@ -20,6 +20,7 @@
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
@@ -345,6 +346,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   WorldSpaceDialog::Install();
   WaterTypeDialog::Install();
   WeatherDialog::Install();
+  CellDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

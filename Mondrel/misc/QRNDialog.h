@@ -113,5 +113,7 @@ void SetMainWindow(HWND window);
 // The window's colour control on ids, attached when it has none; null when
 // it cannot be attached or lacks any of its items.
 QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids);
+// The window's colour control keyed by the red field of ids, when all of its items exist; else null.
+QRNColorControl* FindUsableColorControl(HWND window, const ColorControlIDs& ids);
 
 }  // namespace QRNDialog

@@ -290,4 +290,9 @@ QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids) 
   return control != nullptr && control->HasControls() ? control : nullptr;
 }
 
+QRNColorControl* FindUsableColorControl(HWND window, const ColorControlIDs& ids) {
+  QRNColorControl* control = FindColorControl(window, uint32_t(ids.m_red));
+  return control != nullptr && control->HasControls() ? control : nullptr;
+}
+
 }  // namespace QRNDialog

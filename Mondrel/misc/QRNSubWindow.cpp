@@ -105,3 +105,12 @@ bool QRNSubWindow::CreateInTab(HWND dialog, HWND tabs, int templateID) {
   m_anchor = tabs;
   return CreateFromTemplate(templateID);
 }
+
+QRNSubWindow* QRNSubWindow::CreateTabPage(HWND dialog, HWND tabs, int templateID) {
+  auto* page = new QRNSubWindow;
+  if (!page->CreateInTab(dialog, tabs, templateID)) {
+    delete page;
+    return nullptr;
+  }
+  return page;
+}

@@ -37,4 +37,9 @@ class QRNSubWindow {
   // area and the tab control as the anchor, then CreateFromTemplate: a page
   // of the tabs. False as CreateFromTemplate, or for a null dialog or tab control.
   bool CreateInTab(HWND dialog, HWND tabs, int templateID);
+  // A tab page: the template's controls copied into dialog inside the display
+  // area of its tab control tabs, after tabs in z-order. The caller owns the
+  // result (attach it with QRNDialog::AddSubWindow); null when the template
+  // cannot be copied.
+  static QRNSubWindow* CreateTabPage(HWND dialog, HWND tabs, int templateID);
 };

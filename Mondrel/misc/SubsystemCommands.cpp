@@ -1,10 +1,10 @@
 #include "Mondrel/misc/SubsystemCommands.h"
 
+#include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/misc/CommandAvailability.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunCellToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -16,3 +16,12 @@ void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The Cells window is built; the other cell tools are not yet.
+void RunCellToolCommand(HWND, uint32_t command) {
+  if (command == uint32_t(kCellsWindowCommand)) {
+    OpenCellsWindow(nullptr);
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/CellMoveDialog.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/EditorStartup.h"
@@ -27,31 +28,6 @@
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
-
-// Users by slot: the current user 3, another user 7.
-class Users : public QRNVersionControlServices {
- public:
-  Users() { Install(this); }
-  ~Users() override { Install(nullptr); }
-  uint8_t GetCurrentUser() const override { return 3; }
-  const char* GetUserName(uint32_t slot) const override { return slot == 7 ? "Ilsa" : (slot == 3 ? "Maren" : nullptr); }
-  uint32_t GetDateStamp() const override { return 0; }
-  QRNBitArrayFile* OpenSideFile(QRNFile*, QRNSideFile, bool* opened) override {
-    if (opened != nullptr) *opened = false;
-    return nullptr;
-  }
-  void CloseSideFile(QRNBitArrayFile*) override {}
-  uint8_t GetCheckOutEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
-  void SetCheckOutEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
-  uint8_t GetVersionEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
-  void SetVersionEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
-  bool GetIDEntry(QRNBitArrayFile*, uint32_t) override { return false; }
-  void SetIDEntry(QRNBitArrayFile*, uint32_t, bool) override {}
-  QRNFile* GetPassFile(QRNVersionControl*, uint32_t) override { return nullptr; }
-  bool OpenPassFile(QRNVersionControl*, QRNFile*) override { return false; }
-  bool WriteFormToMaster(QRNVersionControl*, QRNForm*) override { return false; }
-  QRNFile* GetCheckInMasterFile() const override { return nullptr; }
-};
 
 class OpeningEditor : public QRNVersionControl {
  public:
@@ -91,6 +67,8 @@ class CellMoveTest : public ::testing::Test {
   void TearDown() override {
     if (GetCellMoveDialog() != nullptr) DestroyWindow(GetCellMoveDialog());
     EditorStartupState::SetUserName("");
+    // The forms list the master file: they go before it does, not in a later test.
+    m_handler->ClearData();
   }
   QRNObjectCELL* CellAt(int32_t x, int32_t y) const { return m_world->GetCellAt(QRNWorldSpace::PackCoordinates(x, y)); }
   CellMoveDescription Block() const {
@@ -214,7 +192,7 @@ TEST_F(CellMoveTest, AUserWithMergeRightsKeepsADestinationTheySet) {
 }
 
 TEST_F(CellMoveTest, ALandCheckedOutByAnotherUserCancelsTheMoveBeforeAnythingChanges) {
-  Users users;
+  VersionControlUsers users;
   const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
   QRNLoadSettings::bUseVersionControl.SetBool(true);
   QRNObjectLAND* land = CellAt(2, -1)->EnsureLand();

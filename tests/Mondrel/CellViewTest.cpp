@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DialogClassSupport.h"
+#include "ListViewTestSupport.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
@@ -39,23 +40,6 @@ int AnswerYes(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
   boxes->texts.emplace_back(text != nullptr ? text : "");
   boxes->captions.emplace_back(caption != nullptr ? caption : "");
   return IDYES;
-}
-
-std::string CellText(HWND list, int row, int column) {
-  char text[260] = {};
-  LVITEMA item = {};
-  item.iSubItem = column;
-  item.pszText = text;
-  item.cchTextMax = sizeof(text);
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  return text;
-}
-
-std::vector<std::string> Column(HWND list, int column) {
-  std::vector<std::string> texts;
-  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row) texts.push_back(CellText(list, row, column));
-  return texts;
 }
 
 struct CellViewFixture {
@@ -153,20 +137,20 @@ TEST(CellView, ListsTheInteriorCellsAndTheObjectsOfTheSelectedCell) {
   stone->SetFlags(stone->GetFlags() | 0x800);
   f.Open();
   // New cells are altered (" *").
-  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Attic *", "Kitchen *"}));
-  EXPECT_EQ(Column(f.cells, 4), (std::vector<std::string>{"Interior", "Interior"}));
-  EXPECT_EQ(Column(f.cells, 5), (std::vector<std::string>{"--", "--"}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 0), (std::vector<std::string>{"Attic *", "Kitchen *"}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 4), (std::vector<std::string>{"Interior", "Interior"}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 5), (std::vector<std::string>{"--", "--"}));
   f.SelectCell(kitchen);
   EXPECT_EQ(GetCellViewCurrentCell(), kitchen);
   char label[100] = "";
   GetDlgItemTextA(f.window, kCellViewCurrentCellLabel, label, sizeof(label));
   EXPECT_STREQ(label, "Kitchen Objects");
   // References sorted by the editor ID they report: a reference without one answers its base's.
-  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{"KitchenTree", "RockBig"}));
-  EXPECT_EQ(Column(f.objects, 1), (std::vector<std::string>{"00002000", "00002001"}));
-  EXPECT_EQ(Column(f.objects, 7), (std::vector<std::string>{"", "Y"}));
-  EXPECT_EQ(Column(f.objects, 5), (std::vector<std::string>{"--", "--"}));
-  EXPECT_EQ(Column(f.objects, 3), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{"KitchenTree", "RockBig"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 1), (std::vector<std::string>{"00002000", "00002001"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 7), (std::vector<std::string>{"", "Y"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 5), (std::vector<std::string>{"--", "--"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 3), (std::vector<std::string>{"", ""}));
 }
 
 TEST(CellView, TheFilterKeepsMatchingReferencesAndAlwaysTheLandscape) {
@@ -180,16 +164,16 @@ TEST(CellView, TheFilterKeepsMatchingReferencesAndAlwaysTheLandscape) {
   f.Open();
   f.ChooseWorldSpace(plains);
   f.SelectCell(yard);
-  EXPECT_EQ(CellText(f.objects, 0, 3), " -");
+  EXPECT_EQ(ListViewCellText(f.objects, 0, 3), " -");
   ASSERT_EQ(SendMessageA(f.objects, LVM_GETITEMCOUNT, 0, 0), 4);
   HWND filter = GetDlgItem(f.window, kCellViewObjectFilter);
   SetWindowTextA(filter, "tree");
   SendMessageA(f.window, WM_COMMAND, MAKEWPARAM(kCellViewObjectFilter, EN_CHANGE), reinterpret_cast<LPARAM>(filter));
-  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{" Landscape", "YardTree01"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{" Landscape", "YardTree01"}));
   // Form IDs match as "%08X".
   SetWindowTextA(filter, "2ab");
   SendMessageA(f.window, WM_COMMAND, MAKEWPARAM(kCellViewObjectFilter, EN_CHANGE), reinterpret_cast<LPARAM>(filter));
-  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{" Landscape", "Boulder"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{" Landscape", "Boulder"}));
 }
 
 TEST(CellView, SortingObjectsByFormIDKeepsTheLandscapeOnTheOtherSideOfTheReferences) {
@@ -204,9 +188,9 @@ TEST(CellView, SortingObjectsByFormIDKeepsTheLandscapeOnTheOtherSideOfTheReferen
   f.ChooseWorldSpace(plains);
   f.SelectCell(hall);
   f.ClickColumn(f.objects, 1);
-  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{" Landscape", "Gamma", "Beta", "Alpha"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{" Landscape", "Gamma", "Beta", "Alpha"}));
   f.ClickColumn(f.objects, 1);
-  EXPECT_EQ(Column(f.objects, 0), (std::vector<std::string>{"Alpha", "Beta", "Gamma", " Landscape"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{"Alpha", "Beta", "Gamma", " Landscape"}));
 }
 
 TEST(CellView, LoadedCellsStayOnTopForColumnsZeroToFiveButNotForTheOwner) {
@@ -222,10 +206,10 @@ TEST(CellView, LoadedCellsStayOnTopForColumnsZeroToFiveButNotForTheOwner) {
   f.Open();
   CheckDlgButton(f.window, kCellViewLoadedFirst, BST_CHECKED);
   SendMessageA(f.window, WM_COMMAND, kCellViewLoadedFirst, 0);
-  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Bbb *", "Aaa *", "Ccc *"}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 0), (std::vector<std::string>{"Bbb *", "Aaa *", "Ccc *"}));
   f.ClickColumn(f.cells, 0);  // column 1 again: descending
-  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Bbb *", "Ccc *", "Aaa *"}));
-  EXPECT_EQ(Column(f.cells, 3), (std::vector<std::string>{"Y", "", ""}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 0), (std::vector<std::string>{"Bbb *", "Ccc *", "Aaa *"}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 3), (std::vector<std::string>{"Y", "", ""}));
 }
 
 TEST(CellView, DeletingObjectsMarksReferencesAndRefusesTheLandscape) {
@@ -257,8 +241,8 @@ TEST(CellView, AnExteriorCellCannotBeDeletedFromTheCellList) {
   f.Open();
   f.ChooseWorldSpace(plains);
   EXPECT_EQ(GetCellViewWorldSpace(), plains);
-  ASSERT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Field *"}));
-  EXPECT_EQ(CellText(f.cells, 0, 4), "2, -3");
+  ASSERT_EQ(ListViewColumnTexts(f.cells, 0), (std::vector<std::string>{"Field *"}));
+  EXPECT_EQ(ListViewCellText(f.cells, 0, 4), "2, -3");
   EXPECT_EQ(GetCellViewCurrentCell(), exterior);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(f.window, kCellViewGridX)));
   // "Go" follows the typed coordinates.
@@ -322,7 +306,7 @@ TEST(CellView, ClearMessageEmptiesBothListsAndForgetsTheCell) {
   EXPECT_EQ(GetCellViewCurrentCell(), nullptr);
   // The refresh message lists the cells again.
   SendMessageA(f.window, kCellViewRefreshMessage, 1, 0);
-  EXPECT_EQ(Column(f.cells, 0), (std::vector<std::string>{"Room *"}));
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 0), (std::vector<std::string>{"Room *"}));
 }
 
 TEST(CellView, WhileALabelIsEditedTheViewRefusesToBeHidden) {

@@ -1126,9 +1126,13 @@ bool QRNObjectCELL::IsDifferentForm(QRNForm* other) {
   }
   const ExteriorCellData* mine = GetExteriorData();
   const ExteriorCellData* theirs = cell->GetExteriorData();
+  // A temporary copy never holds the max-height and visibility data of the
+  // cell it was copied from: those count only between two stored cells.
+  const bool comparePointers = !IsTemporary() && !cell->IsTemporary();
   if (mine != nullptr && theirs != nullptr &&
       (mine->m_gridX != theirs->m_gridX || mine->m_gridY != theirs->m_gridY ||
-       mine->m_maxHeight != theirs->m_maxHeight || mine->m_terrainVisibility != theirs->m_terrainVisibility ||
+       (comparePointers && (mine->m_maxHeight != theirs->m_maxHeight ||
+                            mine->m_terrainVisibility != theirs->m_terrainVisibility)) ||
        mine->m_landHideBits != theirs->m_landHideBits)) {
     return true;
   }

@@ -21,6 +21,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/Pathfinding/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
@@ -505,6 +506,17 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   std::unique_ptr<LoadedCellData> m_loadedData;
 
  public:
+  // ---- The editor's dialog (QRNObjectCELLDialog.cpp) ----
+  // The dialog code (the Cells window) lives in the editor, which installs
+  // it at start-up; without it the slots do the form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectCELL, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+
+ public:
   // ---- Portals and collision display (QRNObjectCELLPortals.cpp) ----
   // Warns (category CELLS) about every portal reference of the cell that is
   // not connected on one of its two sides, or whose connection no longer
@@ -786,6 +798,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // location keeps the first one as the master location (both are checked
   // out, failures are warned about). Exterior data is shared with the other
   // cell, so a working copy sees the same max-height and visibility data.
+  // A temporary copy registers as a user of no form.
   void CopyForm(QRNForm* source) override;
   // True when the land, a navmesh or a reference is altered.
   bool HasAlteredChildren() const override;

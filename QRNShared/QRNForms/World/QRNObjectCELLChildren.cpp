@@ -152,17 +152,19 @@ void QRNObjectCELL::CopyForm(QRNForm* source) {
   }
   // The master location survives the copy of the other cell's list.
   QRNForm* masterLocation = IsTemporary() ? nullptr : m_extraData.GetMasterLocation();
-  m_extraData.RemoveFormUsers(this);
+  // A temporary copy is no user of the forms it names: the users list would
+  // keep pointing at it after it is freed.
+  if (!IsTemporary()) m_extraData.RemoveFormUsers(this);
   m_extraData.CopyList(&other->m_extraData);
   if (masterLocation != nullptr && m_extraData.GetMasterLocation() == nullptr) m_extraData.SetMasterLocation(masterLocation);
-  m_extraData.AddFormUsers(this);
+  if (!IsTemporary()) m_extraData.AddFormUsers(this);
   if (IsInterior() != other->IsInterior()) {
     m_lighting.reset();
     m_exterior.reset();
   }
   m_cellFlags = other->m_cellFlags;
   m_waterHeight = other->m_waterHeight;
-  if (m_lighting == nullptr && m_exterior == nullptr) AllocateCellData();
+  if (IsInterior() ? m_lighting == nullptr : m_exterior == nullptr) AllocateCellData();
   if (IsInterior()) {
     if (m_lighting != nullptr && other->m_lighting != nullptr) *m_lighting = *other->m_lighting;
   } else if (m_exterior != nullptr && other->m_exterior != nullptr) {
