@@ -19,6 +19,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/CellReferencePoints.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -373,6 +374,8 @@ void QRNObjectCELL::ClearLoadedState() {
 
 void QRNObjectCELL::DestroyLoadedData() {
   CellRefLockEnter();
+  // The land's meshes hang in the tree that goes.
+  if (m_land != nullptr) m_land->Release3D();
   if (m_root != nullptr) {
     ReleasePortalGraph();
     if (m_root->GetParent() != nullptr) {
@@ -388,6 +391,7 @@ void QRNObjectCELL::DestroyLoadedData() {
 
 void QRNObjectCELL::DisableReferences3D() {
   CellRefLockEnter();
+  if (m_land != nullptr) m_land->Release3D();
   ReleasePortalGraph();
   if (m_root != nullptr && m_root->GetParent() != nullptr) {
     NiNodePtr hold(m_root);
