@@ -755,6 +755,37 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t GetAnimatedLightCount() const;
   // The first element of the reference array, or null (no lock taken).
   QRNObjectREFR* GetFirstReference() const { return m_references.GetSize() != 0 ? m_references[0] : nullptr; }
+
+ public:
+  // ---- Water and max-height data (QRNObjectCELLWater.cpp) ----
+  // Max-height samples: 32 x 32 a cell, 128 units apart, cast as a box of
+  // half extents 64 x 64 x 128 from this height down to the land's lowest point.
+  static constexpr float kMaxHeightCastStart = 100000.0f;
+  static constexpr int32_t kMinimumLowResMaxHeight = -16384;
+  // -FLT_MAX for interiors and cells without water (flag 0x2); else the own
+  // height when set, else the worldspace's default (-FLT_MAX without one).
+  float GetWaterHeight() const;
+  // Stores the height; within 0.001 of the worldspace's default it stores "not set".
+  void SetWaterHeight(float height);
+  // GetWaterHeight raised to the top of a placed water volume (a water
+  // reference's box or plane primitive) that holds the point; true only then.
+  // Holds the cell reference lock.
+  bool GetWaterHeightAt(const NiPoint3& point, float& height) const;
+  // The own water form, else the worldspace's, else the default water form.
+  QRNForm* GetWaterType() const;
+  // Stores the own water form; the one the cell would fall back on removes it instead.
+  void SetWaterType(QRNForm* water);
+  // Casts the cell's max-height samples in its physics world and, on
+  // success, replaces its max-height data and (granule not 0) packs the four
+  // quarter maxima into packed (quarter (0, 0) in bits 0-7, (1, 0), (0, 1),
+  // (1, 1) above). Exterior cells attached with loaded data only. A failure
+  // is a warning, keeps the old data and sets the max-height error flag.
+  bool CollectMaxHeightData(int32_t granule, uint32_t& packed);
+  // The packed quarter maxima from the max-height data the cell has; false without it.
+  bool ComputeLowResMaxHeights(int32_t granule, uint32_t& packed) const;
+  // The process-wide flag every failed max-height computation sets.
+  static bool HasMaxHeightError();
+  static void SetMaxHeightError(bool error);
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single
