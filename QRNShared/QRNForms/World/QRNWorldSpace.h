@@ -346,4 +346,32 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
 
  private:
   std::unique_ptr<VLTLargeRefData> m_largeRefData;
+
+ public:
+  // ---- Height data and placement queries (QRNWorldSpaceHeightData.cpp) ----
+  // The cell key of a world position: (trunc(X) >> 12) << 16 | ((trunc(Y) >> 12) & 0xFFFF).
+  static uint32_t GetCellKeyAt(const QRNPoint3& point);
+  // The maximum height at a point: the cell's own max-height data when the
+  // cell is in the map and has some; else the grid's quarter (byte x 256 -
+  // 16384, the byte read unsigned). False without a grid; true with height
+  // unchanged outside the grid's rectangle.
+  bool GetMaxHeightAt(const QRNPoint3& point, float& height) const;
+  // GetMaxHeightAt every 128 units over the square of half side extent
+  // (rounded up to a multiple of 128) around the point, raising maximum;
+  // true only when every sample answered.
+  bool GetMaxHeightInSquare(const QRNPoint3& point, float extent, float& maximum) const;
+  // Under the cell-map lock: the water height of the exterior cell under the
+  // point, placed water included; false when there is no cell there.
+  bool GetWaterHeightAt(const QRNPoint3& point, float& height) const;
+  // Rebuilds the grid from the cells of the map (the rectangle of the
+  // bounds, one entry per grid position): a cell that can pack its quarter
+  // maxima from its stored data while the reuse switch is on gives those;
+  // another is loaded through the world manager and cast again (0 when that
+  // fails). The world manager's cells are unloaded after each column.
+  void BuildMaxHeightData();
+  // The switch the editor sets from its "Reuse Data?" question.
+  static void SetMaxHeightReuse(bool reuse);
+  static bool IsMaxHeightReuseOn();
+  // Replaces the grid (null frees it).
+  void SetMaxHeightData(std::unique_ptr<WorldSpaceMaxHeightData> data) { m_maxHeight = std::move(data); }
 };

@@ -1,0 +1,145 @@
+// A worldspace's height data: the low-resolution maximum-height grid (MHDT)
+// built from its cells' max-height casts, and the queries of maximum and
+// water heights at a point (see QRNWorldSpace.h). UI thread, except the
+// water query, which takes the cell-map lock.
+
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QXCore/QXSpinLock.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr float kCellSize = 4096.0f;
+constexpr float kHalfCell = 2048.0f;
+constexpr int32_t kSampleSpacing = 128;
+constexpr int32_t kQuarterBase = QRNObjectCELL::kMinimumLowResMaxHeight;
+constexpr int32_t kQuarterGranule = 256;
+constexpr uint32_t kEntrySize = 4;
+
+bool g_reuseMaxHeightData = false;
+
+// Truncated toward zero and shifted right by 12, kept as a 16-bit value.
+int16_t GridOf(float value) {
+  int32_t grid = 0;
+  QRNWorldSpace::WorldToGrid(value, &grid);
+  return int16_t(grid);
+}
+
+// The quarter (0-3) of a cell a world point falls in; the absolute value
+// mirrors the quarters of cells at negative coordinates.
+uint32_t QuarterOf(float x, float y) {
+  const uint32_t qx = uint32_t(std::trunc(std::fmod(std::fabs(x), kCellSize) / kHalfCell));
+  const uint32_t qy = uint32_t(std::trunc(std::fmod(std::fabs(y), kCellSize) / kHalfCell));
+  return (qx & 1u) + 2u * (qy & 1u);
+}
+
+}  // namespace
+
+void QRNWorldSpace::SetMaxHeightReuse(bool reuse) { g_reuseMaxHeightData = reuse; }
+bool QRNWorldSpace::IsMaxHeightReuseOn() { return g_reuseMaxHeightData; }
+
+uint32_t QRNWorldSpace::GetCellKeyAt(const QRNPoint3& point) {
+  return PackCoordinates(GridOf(point.x), GridOf(point.y));
+}
+
+bool QRNWorldSpace::GetMaxHeightAt(const QRNPoint3& point, float& height) const {
+  const int16_t x = GridOf(point.x);
+  const int16_t y = GridOf(point.y);
+  // The cell's own data answers first.
+  if (const QRNObjectCELL* cell = GetCellAt(PackCoordinates(x, y))) {
+    float own = 0.0f;
+    bool inside = false;
+    if (cell->GetMaxHeightAt(point.x, point.y, &own, &inside) && inside) {
+      height = own;
+      return true;
+    }
+  }
+  const WorldSpaceMaxHeightData* grid = m_maxHeight.get();
+  if (grid == nullptr) return false;
+  if (x < grid->m_minimumX || x > grid->m_maximumX || y < grid->m_minimumY || y > grid->m_maximumY) return true;
+  const uint32_t rows = uint32_t(uint16_t(grid->m_maximumY - grid->m_minimumY + 1));
+  const uint64_t entry = uint64_t(x - grid->m_minimumX) * rows + uint64_t(y - grid->m_minimumY);
+  const uint64_t offset = entry * kEntrySize + QuarterOf(point.x, point.y);
+  if (offset >= grid->m_entries.size()) return false;
+  height = float(int32_t(grid->m_entries[offset]) * kQuarterGranule + kQuarterBase);
+  return true;
+}
+
+bool QRNWorldSpace::GetMaxHeightInSquare(const QRNPoint3& point, float extent, float& maximum) const {
+  const int32_t half = (int32_t(std::trunc(extent)) + 127) & ~127;
+  const int32_t centreX = int32_t(std::trunc(point.x));
+  const int32_t centreY = int32_t(std::trunc(point.y));
+  bool all = true;
+  for (int32_t y = centreY - half; y <= centreY + half; y += kSampleSpacing) {
+    for (int32_t x = centreX - half; x <= centreX + half; x += kSampleSpacing) {
+      float sample = maximum;
+      if (!GetMaxHeightAt(QRNPoint3{float(x), float(y), 0.0f}, sample)) {
+        all = false;
+        continue;
+      }
+      if (sample > maximum) maximum = sample;
+    }
+  }
+  return all;
+}
+
+bool QRNWorldSpace::GetWaterHeightAt(const QRNPoint3& point, float& height) const {
+  QXSpinLockGuard guard(&GetCellMapLock());
+  const QRNObjectCELL* cell = GetCellAtPosition(point);
+  if (cell == nullptr) return false;
+  cell->GetWaterHeightAt(NiPoint3(point.x, point.y, point.z), height);
+  return true;
+}
+
+void QRNWorldSpace::BuildMaxHeightData() {
+  // The old grid goes; the rectangle covers the bounds (their far edge is
+  // the next cell's, so one column and row more than the cells).
+  m_maxHeight.reset();
+  auto grid = std::make_unique<WorldSpaceMaxHeightData>();
+  grid->m_minimumX = GridOf(GetMinimumX());
+  grid->m_minimumY = GridOf(GetMinimumY());
+  grid->m_maximumX = GridOf(GetMaximumX());
+  grid->m_maximumY = GridOf(GetMaximumY());
+  const uint16_t columns = uint16_t(grid->m_maximumX - grid->m_minimumX + 1);
+  const uint16_t rows = uint16_t(grid->m_maximumY - grid->m_minimumY + 1);
+  grid->m_entries.assign(size_t(columns) * rows * kEntrySize, 0);
+  QRN* manager = QRN::GetSingletonOrNull();
+  if (manager != nullptr) manager->SetWorldSpace(this, false);
+  IncrementMessageBoxSuppressCount();
+  // The fill pass, a column at a time.
+  for (uint32_t column = 0; column < columns; ++column) {
+    for (uint32_t row = 0; row < rows; ++row) {
+      const int32_t x = int16_t(grid->m_minimumX + int32_t(column));
+      const int32_t y = int16_t(grid->m_minimumY + int32_t(row));
+      QRNObjectCELL* cell = GetCellAt(PackCoordinates(x, y));
+      if (cell == nullptr) continue;
+      uint32_t packed = 0;
+      bool done = g_reuseMaxHeightData && cell->ComputeLowResMaxHeights(kQuarterGranule, packed);
+      if (!done) {
+        if (manager != nullptr) {
+          const float centre[3] = {float(x) * kCellSize + kHalfCell, float(y) * kCellSize + kHalfCell, 0.0f};
+          manager->LoadExteriorGrid(centre, true);
+        }
+        done = cell->CollectMaxHeightData(kQuarterGranule, packed);
+      }
+      if (!done) packed = 0;
+      uint8_t* entry = grid->m_entries.data() + (size_t(column) * rows + row) * kEntrySize;
+      for (uint32_t quarter = 0; quarter < kEntrySize; ++quarter) entry[quarter] = uint8_t(packed >> (8 * quarter));
+    }
+    // Memory does not grow with the world: the loaded cells go after each column.
+    if (manager != nullptr) {
+      manager->UnloadCells(false, false);
+      QRN::ClearWorld();
+      manager->SetWorldSpace(this, false);
+    }
+  }
+  DecrementMessageBoxSuppressCount();
+  m_maxHeight = std::move(grid);
+}

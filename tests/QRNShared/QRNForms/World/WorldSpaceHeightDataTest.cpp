@@ -1,0 +1,147 @@
+// A worldspace's maximum-height grid: built from its cells' quarter maxima,
+// read back at points (quarters, bytes, the rectangle), sampled over a
+// square, and the water height of the cell under a point.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+std::unique_ptr<QRNObjectCELL> ExteriorCell(int32_t x, int32_t y) {
+  auto cell = std::make_unique<QRNObjectCELL>();
+  cell->SetInterior(false);
+  cell->AllocateCellData();
+  cell->SetGridCoordinates(x, y);
+  return cell;
+}
+
+// Max-height data whose every sample is at base.
+void GiveFlatData(QRNObjectCELL& cell, float base) {
+  auto data = std::make_unique<MaxHeightData>();
+  data->m_baseHeight = base;
+  cell.GetExteriorData()->m_maxHeight = std::move(data);
+}
+
+// A grid over (minimum x, minimum y)-(maximum x, maximum y) with the given entries.
+std::unique_ptr<WorldSpaceMaxHeightData> Grid(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY,
+                                              std::vector<uint8_t> entries) {
+  auto grid = std::make_unique<WorldSpaceMaxHeightData>();
+  grid->m_minimumX = minX;
+  grid->m_minimumY = minY;
+  grid->m_maximumX = maxX;
+  grid->m_maximumY = maxY;
+  grid->m_entries = std::move(entries);
+  return grid;
+}
+
+}  // namespace
+
+TEST(WorldSpaceHeightData, AGridOfFourCellsCoversNineEntriesFromTheirStoredData) {
+  ReportCapture capture;
+  ASSERT_EQ(QRN::GetSingletonOrNull(), nullptr);
+  QRNWorldSpace world;
+  auto a = ExteriorCell(0, 0);
+  auto b = ExteriorCell(1, 0);
+  auto c = ExteriorCell(0, 1);
+  auto d = ExteriorCell(1, 1);
+  for (QRNObjectCELL* cell : {a.get(), b.get(), c.get(), d.get()}) ASSERT_TRUE(world.AddCell(cell));
+  EXPECT_EQ(world.GetMinimumX(), 0.0f);
+  EXPECT_EQ(world.GetMaximumY(), 8192.0f);
+  GiveFlatData(*a, 0.0f);     // (0 + 16384) / 256 + 1 = 65
+  GiveFlatData(*b, 256.0f);   // 66
+  GiveFlatData(*d, -16384.0f);  // 1
+  // c has no data and cannot be cast outside the loaded world: its entry stays 0.
+  QRNWorldSpace::SetMaxHeightReuse(true);
+  world.BuildMaxHeightData();
+  QRNWorldSpace::SetMaxHeightReuse(false);
+  const WorldSpaceMaxHeightData* grid = world.GetMaxHeightData();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->m_minimumX, 0);
+  EXPECT_EQ(grid->m_minimumY, 0);
+  EXPECT_EQ(grid->m_maximumX, 2);
+  EXPECT_EQ(grid->m_maximumY, 2);
+  EXPECT_EQ(grid->Serialize(false).size(), 44u);
+  auto entry = [&](int x, int y) { return grid->m_entries[size_t(x * 3 + y) * 4]; };
+  EXPECT_EQ(entry(0, 0), 65);
+  EXPECT_EQ(entry(1, 0), 66);
+  EXPECT_EQ(entry(0, 1), 0);
+  EXPECT_EQ(entry(1, 1), 1);
+  EXPECT_EQ(entry(2, 2), 0);
+  EXPECT_EQ(capture.Count("Calling CollectMaxHeightData on cell (0, 1) before cell has complete data."), 1);
+  for (QRNObjectCELL* cell : {a.get(), b.get(), c.get(), d.get()}) world.RemoveCell(cell);
+}
+
+TEST(WorldSpaceHeightData, APointReadsItsQuartersByteUnsignedAndOutsideTheGridKeepsItsHeight) {
+  QRNWorldSpace world;
+  float height = 7.0f;
+  EXPECT_FALSE(world.GetMaxHeightAt(QRNPoint3{10.0f, 10.0f, 0.0f}, height));
+  // Grid (-1, 0)-(0, 0): entry 0 is cell (-1, 0), entry 1 cell (0, 0).
+  world.SetMaxHeightData(Grid(-1, 0, 0, 0, {64, 1, 200, 2, 10, 20, 30, 40}));
+  struct Case {
+    QRNPoint3 at;
+    bool answered;
+    float height;
+  };
+  const Case cases[] = {
+      {{-100.0f, 10.0f, 0.0f}, true, 0.0f},          // grid x -1, quarter 0: byte 64
+      {{-3000.0f, 10.0f, 0.0f}, true, -16128.0f},    // fmod(3000) / 2048 = 1: byte 1
+      {{-100.0f, 3000.0f, 0.0f}, true, 34816.0f},  // quarter 2: byte 200, read unsigned
+      {{2100.0f, 2100.0f, 0.0f}, true, 40 * 256.0f - 16384.0f},
+      {{9000.0f, 10.0f, 0.0f}, true, 7.0f},          // outside the rectangle: unchanged
+  };
+  for (const Case& test : cases) {
+    height = 7.0f;
+    EXPECT_EQ(world.GetMaxHeightAt(test.at, height), test.answered);
+    EXPECT_FLOAT_EQ(height, test.height) << test.at.x << " " << test.at.y;
+  }
+  // A cell with its own data answers for its square.
+  auto cell = ExteriorCell(0, 0);
+  ASSERT_TRUE(world.AddCell(cell.get()));
+  GiveFlatData(*cell, 512.0f);
+  height = 0.0f;
+  EXPECT_TRUE(world.GetMaxHeightAt(QRNPoint3{2100.0f, 2100.0f, 0.0f}, height));
+  EXPECT_FLOAT_EQ(height, 512.0f);
+  world.RemoveCell(cell.get());
+  EXPECT_EQ(QRNWorldSpace::GetCellKeyAt(QRNPoint3{-100.0f, 5000.0f, 0.0f}), 0xFFFF0001u);
+  EXPECT_EQ(QRNWorldSpace::GetCellKeyAt(QRNPoint3{-5000.0f, -1.0f, 0.0f}), 0xFFFEFFFFu);
+}
+
+TEST(WorldSpaceHeightData, ASquareSamplesEvery128UnitsAndFailsWhenASampleDoes) {
+  QRNWorldSpace world;
+  // Cell (0, 0): quarter heights 0, 256, 512, 768.
+  world.SetMaxHeightData(Grid(0, 0, 0, 0, {64, 65, 66, 67}));
+  float maximum = -FLT_MAX;
+  EXPECT_TRUE(world.GetMaxHeightInSquare(QRNPoint3{1990.0f, 1990.0f, 0.0f}, 1.0f, maximum));
+  // Half 128: x and y from 1862 to 2118, so the north-east quarter is reached.
+  EXPECT_FLOAT_EQ(maximum, 768.0f);
+  maximum = -FLT_MAX;
+  EXPECT_TRUE(world.GetMaxHeightInSquare(QRNPoint3{1000.0f, 1000.0f, 0.0f}, 128.0f, maximum));
+  EXPECT_FLOAT_EQ(maximum, 0.0f);
+  QRNWorldSpace empty;
+  maximum = 5.0f;
+  EXPECT_FALSE(empty.GetMaxHeightInSquare(QRNPoint3{0.0f, 0.0f, 0.0f}, 1.0f, maximum));
+  EXPECT_FLOAT_EQ(maximum, 5.0f);
+}
+
+TEST(WorldSpaceHeightData, TheWaterHeightAtAPointIsTheCellsUnderIt) {
+  ReportCapture capture;
+  QRNWorldSpace world;
+  world.SetLandDataValue2(-50.0f);
+  auto cell = ExteriorCell(1, 1);
+  ASSERT_TRUE(world.AddCell(cell.get()));
+  cell->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  cell->SetWaterHeightValue(12.0f);
+  float height = 0.0f;
+  EXPECT_TRUE(world.GetWaterHeightAt(QRNPoint3{5000.0f, 5000.0f, 0.0f}, height));
+  EXPECT_FLOAT_EQ(height, 12.0f);
+  EXPECT_FALSE(world.GetWaterHeightAt(QRNPoint3{-5000.0f, 5000.0f, 0.0f}, height));
+  world.RemoveCell(cell.get());
+}
