@@ -22,6 +22,7 @@ class QRNObjectCELL;
 class QRNObjectLAND;
 class QRNFile;
 class QRNObjectREFR;
+class QRNRegion;
 struct QRNPoint3;
 class QXSpinLock;
 class DistantTerrainManager;
@@ -364,14 +365,28 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // point, placed water included; false when there is no cell there.
   bool GetWaterHeightAt(const QRNPoint3& point, float& height) const;
   // Rebuilds the grid from the cells of the map (the rectangle of the
-  // bounds, one entry per grid position): a cell that can pack its quarter
+  // bounds, one entry per grid position), after checking the worldspace and
+  // its cells out (failures are MASTERFILE warnings; the build goes on): a cell that can pack its quarter
   // maxima from its stored data while the reuse switch is on gives those;
   // another is loaded through the world manager and cast again (0 when that
   // fails). The world manager's cells are unloaded after each column.
   void BuildMaxHeightData();
+  // BuildMaxHeightData for every worldspace of the data handler, in its order.
+  static void BuildMaxHeightDataForAll();
+  // The grid rectangle BuildMaxHeightData covers: the bounds' grid
+  // coordinates, or a border region's areas with ten cells around (border
+  // then true; it may be null).
+  void GetMaxHeightRectangle(int16_t& minimumX, int16_t& minimumY, int16_t& maximumX, int16_t& maximumY,
+                             bool* border) const;
   // The switch the editor sets from its "Reuse Data?" question.
   static void SetMaxHeightReuse(bool reuse);
   static bool IsMaxHeightReuseOn();
   // Replaces the grid (null frees it).
   void SetMaxHeightData(std::unique_ptr<WorldSpaceMaxHeightData> data) { m_maxHeight = std::move(data); }
+  // The first region of the data handler (form flag 0x40 set, 0x20 clear)
+  // of this worldspace; null unless DATA flag 0x04 is set or force is true.
+  QRNRegion* GetBorderRegion(bool force) const;
+  // True when DATA flag 0x04 is clear, else whether an area of a border
+  // region of this worldspace holds the point.
+  bool IsInsideBorder(const QRNPoint3& point) const;
 };

@@ -5,12 +5,16 @@
 
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QRNShared/Regions/QRNRegion.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
@@ -22,6 +26,9 @@ constexpr int32_t kSampleSpacing = 128;
 constexpr int32_t kQuarterBase = QRNObjectCELL::kMinimumLowResMaxHeight;
 constexpr int32_t kQuarterGranule = 256;
 constexpr uint32_t kEntrySize = 4;
+constexpr uint32_t kFormFlagBorderRegion = 0x40;
+constexpr uint32_t kFormFlagDeleted = 0x20;
+constexpr int32_t kBorderMargin = 10;  // cells around a border region's areas
 
 bool g_reuseMaxHeightData = false;
 
@@ -38,6 +45,12 @@ uint32_t QuarterOf(float x, float y) {
   const uint32_t qx = uint32_t(std::trunc(std::fmod(std::fabs(x), kCellSize) / kHalfCell));
   const uint32_t qy = uint32_t(std::trunc(std::fmod(std::fabs(y), kCellSize) / kHalfCell));
   return (qx & 1u) + 2u * (qy & 1u);
+}
+
+// A region marked as a border region (and not deleted) of the worldspace.
+bool IsBorderRegionOf(const QRNRegion* region, const QRNWorldSpace* world) {
+  return region != nullptr && region->GetWorldSpace() == world && (region->GetFlags() & kFormFlagBorderRegion) != 0 &&
+         (region->GetFlags() & kFormFlagDeleted) == 0;
 }
 
 }  // namespace
@@ -103,16 +116,29 @@ void QRNWorldSpace::BuildMaxHeightData() {
   // the next cell's, so one column and row more than the cells).
   m_maxHeight.reset();
   auto grid = std::make_unique<WorldSpaceMaxHeightData>();
-  grid->m_minimumX = GridOf(GetMinimumX());
-  grid->m_minimumY = GridOf(GetMinimumY());
-  grid->m_maximumX = GridOf(GetMaximumX());
-  grid->m_maximumY = GridOf(GetMaximumY());
+  GetMaxHeightRectangle(grid->m_minimumX, grid->m_minimumY, grid->m_maximumX, grid->m_maximumY, nullptr);
   const uint16_t columns = uint16_t(grid->m_maximumX - grid->m_minimumX + 1);
   const uint16_t rows = uint16_t(grid->m_maximumY - grid->m_minimumY + 1);
   grid->m_entries.assign(size_t(columns) * rows * kEntrySize, 0);
   QRN* manager = QRN::GetSingletonOrNull();
   if (manager != nullptr) manager->SetWorldSpace(this, false);
   IncrementMessageBoxSuppressCount();
+  // The check-out pass: the worldspace, then every cell of the rectangle the map holds.
+  if (!TryCheckOut()) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Failed to checkout worldspace '%s'. LowRes MaxHeightData will not be saved.", GetFormEditorID());
+  }
+  for (uint32_t column = 0; column < columns; ++column) {
+    for (uint32_t row = 0; row < rows; ++row) {
+      const int32_t x = int16_t(grid->m_minimumX + int32_t(column));
+      const int32_t y = int16_t(grid->m_minimumY + int32_t(row));
+      QRNObjectCELL* cell = GetCellAt(PackCoordinates(x, y));
+      if (cell != nullptr && !cell->TryCheckOut()) {
+        ReportWarning(WarningCategory::MasterFile, "Failed to check out cell '%s' (%i, %i). MaxHeightData will not be saved.",
+                      cell->GetFormEditorID(), x, y);
+      }
+    }
+  }
   // The fill pass, a column at a time.
   for (uint32_t column = 0; column < columns; ++column) {
     for (uint32_t row = 0; row < rows; ++row) {
@@ -142,4 +168,68 @@ void QRNWorldSpace::BuildMaxHeightData() {
   }
   DecrementMessageBoxSuppressCount();
   m_maxHeight = std::move(grid);
+}
+
+QRNRegion* QRNWorldSpace::GetBorderRegion(bool force) const {
+  if ((GetWorldSpaceFlags() & kDataBorderRegions) == 0 && !force) return nullptr;
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return nullptr;
+  const uint32_t count = handler->GetFormCount(kFormTypeREGN);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* region = dynamic_cast<QRNRegion*>(handler->GetFormAt(kFormTypeREGN, i));
+    if (IsBorderRegionOf(region, this)) return region;
+  }
+  return nullptr;
+}
+
+bool QRNWorldSpace::IsInsideBorder(const QRNPoint3& point) const {
+  if ((GetWorldSpaceFlags() & kDataBorderRegions) == 0) return true;
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return false;
+  const uint32_t count = handler->GetFormCount(kFormTypeREGN);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* region = dynamic_cast<QRNRegion*>(handler->GetFormAt(kFormTypeREGN, i));
+    if (!IsBorderRegionOf(region, this)) continue;
+    for (uint32_t a = 0; a < region->GetAreaCount(); ++a) {
+      if (region->GetArea(a)->IsPointInside(point.x, point.y)) return true;
+    }
+  }
+  return false;
+}
+
+void QRNWorldSpace::BuildMaxHeightDataForAll() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  const uint32_t count = handler->GetFormCount(kFormTypeWRLD);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (auto* world = dynamic_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, i))) world->BuildMaxHeightData();
+  }
+}
+
+void QRNWorldSpace::GetMaxHeightRectangle(int16_t& minimumX, int16_t& minimumY, int16_t& maximumX, int16_t& maximumY,
+                                          bool* border) const {
+  minimumX = GridOf(GetMinimumX());
+  minimumY = GridOf(GetMinimumY());
+  maximumX = GridOf(GetMaximumX());
+  maximumY = GridOf(GetMaximumY());
+  // A border region decides instead: its areas' bounds and 10 cells around.
+  if (border != nullptr) *border = false;
+  if (const QRNRegion* region = GetBorderRegion(true)) {
+    float low[2] = {FLT_MAX, FLT_MAX};
+    float high[2] = {-FLT_MAX, -FLT_MAX};
+    for (uint32_t i = 0; i < region->GetAreaCount(); ++i) {
+      const QRNRegionArea* area = region->GetArea(i);
+      low[0] = std::min(low[0], area->GetMinX());
+      low[1] = std::min(low[1], area->GetMinY());
+      high[0] = std::max(high[0], area->GetMaxX());
+      high[1] = std::max(high[1], area->GetMaxY());
+    }
+    if (region->GetAreaCount() != 0) {
+      if (border != nullptr) *border = true;
+      minimumX = int16_t(GridOf(low[0]) - kBorderMargin);
+      minimumY = int16_t(GridOf(low[1]) - kBorderMargin);
+      maximumX = int16_t(GridOf(high[0]) + kBorderMargin);
+      maximumY = int16_t(GridOf(high[1]) + kBorderMargin);
+    }
+  }
 }

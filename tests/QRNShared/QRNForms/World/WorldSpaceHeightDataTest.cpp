@@ -7,11 +7,14 @@
 #include <cfloat>
 #include <memory>
 
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/Regions/QRNRegion.h"
 
 namespace {
 
@@ -144,4 +147,49 @@ TEST(WorldSpaceHeightData, TheWaterHeightAtAPointIsTheCellsUnderIt) {
   EXPECT_FLOAT_EQ(height, 12.0f);
   EXPECT_FALSE(world.GetWaterHeightAt(QRNPoint3{-5000.0f, 5000.0f, 0.0f}, height));
   world.RemoveCell(cell.get());
+}
+
+TEST(WorldSpaceHeightData, ABorderRegionBoundsTheGridAndDecidesWhatLiesInside) {
+  HandlerTestScope handler;
+  QRNWorldSpace* world = new QRNWorldSpace();
+  world->SetFormID(0x4000, false);
+  handler->AddForm(world);
+  world->SetBounds(0.0f, 0.0f, 4096.0f, 4096.0f);
+  auto* other = new QRNRegion();
+  other->SetFormID(0x4001, false);
+  other->SetFlags(0x40);
+  handler->AddForm(other);  // a border region of no worldspace
+  auto* border = new QRNRegion();
+  border->SetFormID(0x4002, false);
+  border->SetWorldSpace(world);
+  border->SetFlags(0x40);
+  QRNRegionArea* area = border->AddArea();
+  for (auto [x, y] : {std::pair{100.0f, 100.0f}, {5000.0f, 100.0f}, {5000.0f, 9000.0f}, {100.0f, 9000.0f}}) {
+    area->AddPoint(x, y);
+  }
+  area->RecomputeBounds();
+  handler->AddForm(border);
+  const QRNPoint3 inside{2000.0f, 2000.0f, 0.0f};
+  const QRNPoint3 outside{-2000.0f, 2000.0f, 0.0f};
+  // Without DATA flag 0x04 the border is asked for only when forced, and everything is inside.
+  EXPECT_EQ(world->GetBorderRegion(false), nullptr);
+  EXPECT_EQ(world->GetBorderRegion(true), border);
+  EXPECT_TRUE(world->IsInsideBorder(outside));
+  world->SetWorldSpaceFlags(QRNWorldSpace::kDataBorderRegions);
+  EXPECT_EQ(world->GetBorderRegion(false), border);
+  EXPECT_TRUE(world->IsInsideBorder(inside));
+  EXPECT_FALSE(world->IsInsideBorder(outside));
+  // The grid covers the region's areas with ten cells around them.
+  world->BuildMaxHeightData();
+  const WorldSpaceMaxHeightData* grid = world->GetMaxHeightData();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->m_minimumX, -10);
+  EXPECT_EQ(grid->m_minimumY, -10);
+  EXPECT_EQ(grid->m_maximumX, 11);
+  EXPECT_EQ(grid->m_maximumY, 12);
+  EXPECT_EQ(grid->m_entries.size(), 22u * 23u * 4u);
+  // A deleted region is no border.
+  border->SetFlags(0x40 | 0x20);
+  EXPECT_EQ(world->GetBorderRegion(true), nullptr);
+  EXPECT_FALSE(world->IsInsideBorder(inside));
 }
