@@ -786,6 +786,20 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // The process-wide flag every failed max-height computation sets.
   static bool HasMaxHeightError();
   static void SetMaxHeightError(bool error);
+  // The cell's three lists of water objects (placeable water, automatic
+  // water, automatic water edges), by the geometry of each surface; the
+  // water system owns the objects, so a surface it no longer knows is passed over.
+  static constexpr uint32_t kWaterObjectLists = 3;
+  void AddWaterObject(uint32_t list, NiAVObject* geometry);
+  void RemoveWaterObject(uint32_t list, NiAVObject* geometry);
+  uint32_t GetWaterObjectCount(uint32_t list) const;
+  // Disables (state bit 0 and the state-change hook) or enables every water
+  // object of the three lists: detaching or losing the collision disables
+  // them, attaching enables them.
+  void SetWaterObjectsDisabled(bool disabled);
+
+ private:
+  std::vector<NiPointer<NiAVObject>> m_waterObjects[kWaterObjectLists];
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

@@ -191,7 +191,8 @@ void QRNObjectCELL::AttachCell(NiNode* parent) {
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) AttachReference3D(m_references[i - 1]);
   CellRefLockLeave();
-  // Attached.
+  // Attached; the water objects come back.
+  SetWaterObjectsDisabled(false);
   m_detached = false;
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttachEnd);
   // An exterior cell with nothing pending expires 2 s from now.
@@ -228,6 +229,7 @@ void QRNObjectCELL::FinishAttach(bool withCollision) {
   // Collision, then active.
   if (withCollision) CreateCellCollision();
   m_loadState = kLoadStateActive;
+  SetWaterObjectsDisabled(false);
 }
 
 void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t) {
@@ -332,7 +334,8 @@ void QRNObjectCELL::DetachCell(bool removeCollision) {
     CollectPortalGraphNodes(nodes, true);
     for (uint32_t i = 0; i < nodes.GetSize(); ++i) graph->RemoveCellNode(nodes[i]);
   }
-  // Detach ends.
+  // Detach ends with the water objects disabled.
+  SetWaterObjectsDisabled(true);
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetachEnd);
 }
 

@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxSimpleShapePhantom.h"
@@ -256,4 +257,38 @@ bool QRNObjectCELL::ComputeLowResMaxHeights(int32_t granule, uint32_t& packed) c
     return false;
   }
   return true;
+}
+
+void QRNObjectCELL::AddWaterObject(uint32_t list, NiAVObject* geometry) {
+  if (list >= kWaterObjectLists || geometry == nullptr) return;
+  auto& objects = m_waterObjects[list];
+  for (const NiPointer<NiAVObject>& object : objects) {
+    if (object == geometry) return;
+  }
+  objects.emplace_back(geometry);
+}
+
+void QRNObjectCELL::RemoveWaterObject(uint32_t list, NiAVObject* geometry) {
+  if (list >= kWaterObjectLists) return;
+  auto& objects = m_waterObjects[list];
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if (*it == geometry) {
+      objects.erase(it);
+      return;
+    }
+  }
+}
+
+uint32_t QRNObjectCELL::GetWaterObjectCount(uint32_t list) const {
+  return list < kWaterObjectLists ? uint32_t(m_waterObjects[list].size()) : 0;
+}
+
+void QRNObjectCELL::SetWaterObjectsDisabled(bool disabled) {
+  QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+  if (system == nullptr) return;
+  for (const auto& objects : m_waterObjects) {
+    for (const NiPointer<NiAVObject>& geometry : objects) {
+      if (QRNWaterSystem::WaterObject* object = system->FindWaterObject(geometry)) object->SetDisabled(disabled);
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorldM.h"
@@ -254,4 +255,39 @@ TEST(CellWater, APlacedWaterBoxRaisesTheWaterHeightInsideIt) {
     EXPECT_EQ(cell.GetWaterHeightAt(test.at, height), test.inside);
     EXPECT_FLOAT_EQ(height, test.height);
   }
+}
+
+TEST(CellWater, DetachingDisablesTheCellsWaterObjectsAndAttachingEnablesThem) {
+  WorldPhysicsScope physics;
+  QRNWaterSystem* system = QRNWaterSystem::CreateSingleton();
+  NiPointer<NiNode> placed = new NiNode();
+  NiPointer<NiNode> automatic = new NiNode();
+  NiPointer<NiNode> unknown = new NiNode();
+  ASSERT_TRUE(system->AddWaterObject(placed));
+  ASSERT_TRUE(system->AddWaterObject(automatic));
+  {
+    QRNObjectCELL cell;
+    cell.SetGridCoordinates(3, 3);
+    cell.AddWaterObject(0, placed);
+    cell.AddWaterObject(0, placed);
+    cell.AddWaterObject(2, automatic);
+    cell.AddWaterObject(1, unknown);  // not the water system's: passed over
+    cell.AddWaterObject(3, placed);   // no such list
+    EXPECT_EQ(cell.GetWaterObjectCount(0), 1u);
+    EXPECT_EQ(cell.GetWaterObjectCount(3), 0u);
+    cell.AttachCell(nullptr);
+    cell.FinishAttach(true);
+    EXPECT_FALSE(system->FindWaterObject(placed)->IsDisabled());
+    cell.DetachCell(true);
+    for (NiNode* node : {static_cast<NiNode*>(placed), static_cast<NiNode*>(automatic)}) {
+      EXPECT_TRUE(system->FindWaterObject(node)->IsDisabled());
+      EXPECT_TRUE(node->GetAppCulled());
+    }
+    EXPECT_FALSE(unknown->GetAppCulled());
+    cell.AttachCell(nullptr);
+    EXPECT_EQ(system->FindWaterObject(automatic)->GetState(), 0u);
+    cell.DetachCell(false);
+    cell.ClearLoadedState();
+  }
+  QRNWaterSystem::DestroySingleton();
 }
