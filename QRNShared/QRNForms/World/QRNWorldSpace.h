@@ -11,12 +11,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/World/WorldSpaceCellMap.h"
 #include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXPortalGraph.h"
 
 class QRNObjectCELL;
 class QRNObjectLAND;
@@ -389,4 +393,37 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // True when DATA flag 0x04 is clear, else whether an area of a border
   // region of this worldspace holds the point.
   bool IsInsideBorder(const QRNPoint3& point) const;
+
+  // ---- Portal graph and multibound roots (QRNWorldSpacePortals.cpp) ----
+  // Made on first use: the graph (carrying this world's form ID), the
+  // multibound root "MultiBoundNode Node" (child 10 of the main shadow scene
+  // node) and the portal-shared root "Portal-shared Node" (child 11, also the
+  // graph's portal geometry root). Held by the worldspace.
+  QXPortalGraph* GetOrCreatePortalGraph();
+  QXPortalGraph* GetPortalGraph() const { return m_portalGraph; }
+  NiNode* GetMultiBoundRoot() const { return m_multiBoundRoot; }
+  NiNode* GetPortalSharedRoot() const { return m_portalSharedRoot; }
+  // Only while the worldspace holds the graph's last reference: the graph
+  // leaves the shadow scene node (when current) and goes, both roots are
+  // detached and go, and the references of the reference map drop their multibound.
+  void ReleasePortalGraph();
+  // Every multibound node of the map without a parent hangs under the
+  // multibound root (an assertion before the root and graph exist).
+  void AttachMultiBoundNodes();
+  // The world's multibound nodes (node to its marker's handle value) and
+  // the references they hold (handle value to node).
+  using MultiBoundNodeMap = std::unordered_map<const QXMultiBoundNode*, uint32_t>;
+  using MultiBoundRefMap = std::unordered_map<uint32_t, NiPointer<QXMultiBoundNode>>;
+  MultiBoundNodeMap& GetMultiBoundNodeMap() { return m_multiBoundNodes; }
+  MultiBoundRefMap& GetMultiBoundRefMap() { return m_multiBoundRefs; }
+
+ private:
+  // Releases the graph, the roots and the maps whoever else holds the graph.
+  void DropPortalGraph();
+
+  NiPointer<QXPortalGraph> m_portalGraph;
+  NiPointer<NiNode> m_multiBoundRoot;
+  NiPointer<NiNode> m_portalSharedRoot;
+  MultiBoundNodeMap m_multiBoundNodes;
+  MultiBoundRefMap m_multiBoundRefs;
 };

@@ -1,4 +1,4 @@
-// A worldspace's maximum-height grid: built from its cells' quarter maxima,
+// A worldspace's maximum-height grid and its portal graph roots: built from its cells' quarter maxima,
 // read back at points (quarters, bytes, the rectangle), sampled over a
 // square, and the water height of the cell under a point.
 
@@ -15,6 +15,9 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/Regions/QRNRegion.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -192,4 +195,51 @@ TEST(WorldSpaceHeightData, ABorderRegionBoundsTheGridAndDecidesWhatLiesInside) {
   border->SetFlags(0x40 | 0x20);
   EXPECT_EQ(world->GetBorderRegion(true), nullptr);
   EXPECT_FALSE(world->IsInsideBorder(inside));
+}
+
+TEST(WorldSpacePortals, TheGraphsRootsAreTheShadowScenesChildrenTenAndElevenUntilTheGraphGoes) {
+  ReportCapture capture;
+  ShadowSceneNode* shadow = ShadowSceneNode::CreateMain();
+  {
+    QRNWorldSpace world;
+    world.SetFormID(0x4321, false);
+    world.AttachMultiBoundNodes();
+    EXPECT_EQ(capture.Count("QRNWorldSpace::AttachMultiBoundNodes - called before multibound node and portal graph have "
+                            "been created"),
+              1);
+    QXPortalGraph* graph = world.GetOrCreatePortalGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(world.GetOrCreatePortalGraph(), graph);
+    EXPECT_EQ(graph->GetOwnerID(), 0x4321u);
+    ASSERT_NE(world.GetMultiBoundRoot(), nullptr);
+    EXPECT_EQ(std::string(world.GetMultiBoundRoot()->GetName().c_str()), "MultiBoundNode Node");
+    EXPECT_EQ(std::string(world.GetPortalSharedRoot()->GetName().c_str()), "Portal-shared Node");
+    EXPECT_EQ(shadow->GetAt(10), world.GetMultiBoundRoot());
+    EXPECT_EQ(shadow->GetAt(11), world.GetPortalSharedRoot());
+    EXPECT_EQ(graph->GetPortalGeometryRoot(), world.GetPortalSharedRoot());
+    // Free multibound nodes hang under the root.
+    NiPointer<QXMultiBoundNode> node = new QXMultiBoundNode();
+    world.GetMultiBoundNodeMap()[node] = 7;
+    world.AttachMultiBoundNodes();
+    EXPECT_EQ(node->GetParent(), world.GetMultiBoundRoot());
+    // Held elsewhere, the graph stays; held only by the world, it goes with both roots.
+    shadow->SetPortalGraph(graph);
+    NiPointer<QXPortalGraph> held = graph;
+    world.ReleasePortalGraph();
+    EXPECT_EQ(world.GetPortalGraph(), graph);
+    held = nullptr;
+    world.ReleasePortalGraph();
+    EXPECT_EQ(world.GetPortalGraph(), nullptr);
+    EXPECT_EQ(shadow->GetPortalGraph(), nullptr);
+    EXPECT_EQ(world.GetMultiBoundRoot(), nullptr);
+    EXPECT_EQ(shadow->GetAt(10), nullptr);
+    EXPECT_EQ(shadow->GetAt(11), nullptr);
+    EXPECT_TRUE(world.GetMultiBoundNodeMap().empty());
+    // A new graph, released with the world's data.
+    world.GetOrCreatePortalGraph();
+    world.FreeFormData();
+    EXPECT_EQ(world.GetPortalGraph(), nullptr);
+    EXPECT_EQ(shadow->GetAt(10), nullptr);
+  }
+  ShadowSceneNode::DestroyMain();
 }
