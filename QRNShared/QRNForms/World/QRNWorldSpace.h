@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
@@ -417,7 +418,21 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   MultiBoundNodeMap& GetMultiBoundNodeMap() { return m_multiBoundNodes; }
   MultiBoundRefMap& GetMultiBoundRefMap() { return m_multiBoundRefs; }
 
+  // ---- LOD land references (QRNWorldSpaceHeightData.cpp) ----
+  // The LOD-land test of a base object: statics with form flag 0x80.
+  static bool IsLODLandObject(const QRNForm* base);
+  // Enters a reference of a LOD land object (once) in the list of every
+  // cell its bound radius reaches: a square of 2t + 1 cells around its cell,
+  // t = (trunc(radius) >> 12) + 1. Null, deleted and other references are ignored.
+  void AddLODLandRef(QRNObjectREFR* reference);
+  // The handle values listed for a cell key (null when none).
+  const std::vector<uint32_t>* GetLODLandRefs(uint32_t key) const;
+  uint32_t GetLODLandRefCellCount() const { return uint32_t(m_lodLandRefs.size()); }
+
  private:
+  std::unordered_map<uint32_t, std::vector<uint32_t>> m_lodLandRefs;
+  std::vector<uint32_t> m_lodLandAdded;
+
   // Releases the graph, the roots and the maps whoever else holds the graph.
   void DropPortalGraph();
 

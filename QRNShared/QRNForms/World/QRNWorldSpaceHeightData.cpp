@@ -12,9 +12,12 @@
 
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/Regions/QRNRegion.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
@@ -232,4 +235,55 @@ void QRNWorldSpace::GetMaxHeightRectangle(int16_t& minimumX, int16_t& minimumY, 
       maximumY = int16_t(GridOf(high[1]) + kBorderMargin);
     }
   }
+}
+
+bool QRNWorldSpace::IsLODLandObject(const QRNForm* base) {
+  constexpr uint32_t kFormFlagLODLand = 0x80;
+  return base != nullptr && base->GetFormType() == kFormTypeSTAT && (base->GetFlags() & kFormFlagLODLand) != 0;
+}
+
+void QRNWorldSpace::AddLODLandRef(QRNObjectREFR* reference) {
+  constexpr int32_t kLowestCell = -32767;
+  constexpr int32_t kHighestCell = 32766;
+  if (reference == nullptr || (reference->GetFlags() & kFormFlagDeleted) != 0) return;
+  const QRNForm* base = reference->GetBaseObject();
+  if (!IsLODLandObject(base)) return;
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  const uint32_t value = handle.GetValue();
+  for (uint32_t added : m_lodLandAdded) {
+    if (added == value) return;
+  }
+  m_lodLandAdded.push_back(value);
+  const auto* bounded = dynamic_cast<const QRNBoundObject*>(base);
+  const float boundRadius = bounded != nullptr ? bounded->GetBoundRadius() : 0.0f;
+  if (!(boundRadius > 0.0f)) {
+    ReportWarning(WarningCategory::Cells,
+                  "LOD Land Static '%s' (%08X) has 0 bound size. References to this object may not correctly be added "
+                  "to all cells they overlap.",
+                  base->GetFormEditorID(), base->GetFormID());
+  }
+  const float radius = boundRadius * reference->GetScale();
+  const int32_t reach = int32_t(uint32_t(int32_t(std::trunc(radius))) >> 12) + 1;
+  const QRNPoint3& at = reference->GetPosition();
+  const int32_t cellX = int32_t(std::trunc(at.x)) >> 12;
+  const int32_t cellY = int32_t(std::trunc(at.y)) >> 12;
+  for (int32_t x = cellX - reach; x <= cellX + reach; ++x) {
+    if (x < kLowestCell || x > kHighestCell) {
+      ReportAssertionFailure(__FILE__, __LINE__, "Invalid Cell X in AddLODLandRef");
+      continue;
+    }
+    for (int32_t y = cellY - reach; y <= cellY + reach; ++y) {
+      if (y < kLowestCell || y > kHighestCell) {
+        ReportAssertionFailure(__FILE__, __LINE__, "Invalid Cell Y in AddLODLandRef");
+        continue;
+      }
+      m_lodLandRefs[PackCoordinates(x, y)].push_back(value);
+    }
+  }
+}
+
+const std::vector<uint32_t>* QRNWorldSpace::GetLODLandRefs(uint32_t key) const {
+  const auto found = m_lodLandRefs.find(key);
+  return found != m_lodLandRefs.end() ? &found->second : nullptr;
 }

@@ -10,7 +10,9 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -242,4 +244,50 @@ TEST(WorldSpacePortals, TheGraphsRootsAreTheShadowScenesChildrenTenAndElevenUnti
     EXPECT_EQ(shadow->GetAt(10), nullptr);
   }
   ShadowSceneNode::DestroyMain();
+}
+
+TEST(WorldSpaceLODLand, AReferenceIsListedOnceByEveryCellItsRadiusReaches) {
+  ReportCapture capture;
+  QRNWorldSpace world;
+  QRNBoundObject rock(kFormTypeSTAT);
+  rock.SetEditorID("BigRock");
+  rock.SetFlags(0x80);
+  const int16_t bounds[6] = {-3000, -4000, 0, 3000, 4000, 0};  // radius 5000
+  rock.SetBounds(bounds);
+  QRNBoundObject pebble(kFormTypeSTAT);
+  pebble.SetFlags(0x80);  // no bounds
+  QRNBoundObject plain(kFormTypeSTAT);
+  auto* big = new QRNObjectREFR();
+  big->SetBaseObject(&rock);
+  big->SetPosition({10.0f, -10.0f, 0.0f});
+  auto* small = new QRNObjectREFR();
+  small->SetBaseObject(&pebble);
+  small->SetPosition({9000.0f, 100.0f, 0.0f});
+  auto* other = new QRNObjectREFR();
+  other->SetBaseObject(&plain);
+  EXPECT_TRUE(QRNWorldSpace::IsLODLandObject(&rock));
+  EXPECT_FALSE(QRNWorldSpace::IsLODLandObject(&plain));
+  QXPointerHandle<QRNObjectREFR> handle;
+  big->GetHandle(handle);
+  world.AddLODLandRef(big);
+  world.AddLODLandRef(big);  // a second time changes nothing
+  world.AddLODLandRef(other);
+  world.AddLODLandRef(nullptr);
+  // t = (5000 >> 12) + 1 = 2 around cell (0, -1).
+  EXPECT_EQ(world.GetLODLandRefCellCount(), 25u);
+  for (int x = -2; x <= 2; ++x) {
+    for (int y = -3; y <= 1; ++y) {
+      const std::vector<uint32_t>* list = world.GetLODLandRefs(QRNWorldSpace::PackCoordinates(x, y));
+      ASSERT_NE(list, nullptr) << x << " " << y;
+      ASSERT_EQ(list->size(), 1u);
+      EXPECT_EQ((*list)[0], handle.GetValue());
+    }
+  }
+  EXPECT_EQ(world.GetLODLandRefs(QRNWorldSpace::PackCoordinates(3, 0)), nullptr);
+  // Without a bound size: the warning, and the 3 x 3 cells around its own.
+  world.AddLODLandRef(small);
+  EXPECT_EQ(capture.Count("LOD Land Static '' (00000000) has 0 bound size.", int(WarningCategory::Cells)), 1);
+  EXPECT_EQ(world.GetLODLandRefCellCount(), 25u + 3u);  // cells (1..3, -1..1) around (2, 0), six of them shared
+  EXPECT_EQ(world.GetLODLandRefs(QRNWorldSpace::PackCoordinates(1, 0))->size(), 2u);
+  for (QRNObjectREFR* reference : {big, small, other}) QRNObjectREFR::Release(reference);
 }
