@@ -23,17 +23,6 @@
 
 namespace {
 
-struct WorldPhysicsScope {
-  WorldPhysicsScope() {
-    ShadowSceneNode::CreateMain();
-    QRNObjectCELL::InitWorldPhysics();
-  }
-  ~WorldPhysicsScope() {
-    QRNObjectCELL::ReleaseWorldPhysics();
-    ShadowSceneNode::DestroyMain();
-  }
-};
-
 // An attached exterior cell whose land is flat at height, with its collision.
 struct AttachedCell {
   QRNObjectCELL cell;
@@ -77,7 +66,7 @@ NiPointer<phxCollisionObject> Static(phxWorld* world, const NiPoint3& at, float 
 
 TEST(CellMaxHeight, SamplesRoundUpToTheNextStepOfTheLandAndPackTheQuarterMaxima) {
   ReportCapture capture;
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   struct Case {
     float land;
     float base;
@@ -102,7 +91,7 @@ TEST(CellMaxHeight, SamplesRoundUpToTheNextStepOfTheLandAndPackTheQuarterMaxima)
 
 TEST(CellMaxHeight, AStaticWhoseTopIsAt300RaisesItsSampleTo384) {
   ReportCapture capture;
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   AttachedCell attached(0.0f);
   phxWorld* world = attached.cell.GetPhysicsWorld();
   NiPointer<phxCollisionObject> rock = Static(world, attached.Sample(5, 7), 0.0f, 300.0f);
@@ -129,7 +118,7 @@ TEST(CellMaxHeight, AStaticWhoseTopIsAt300RaisesItsSampleTo384) {
 
 TEST(CellMaxHeight, ASpanBeyondByteStorageFailsAndKeepsTheDataTheCellHad) {
   ReportCapture capture;
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   AttachedCell attached(0.0f);
   uint32_t packed = 0;
   ASSERT_TRUE(attached.cell.CollectMaxHeightData(256, packed));
@@ -225,7 +214,7 @@ TEST(CellWater, TheWaterHeightFallsBackOnTheWorldspaceAndItsDefaultIsNotStored) 
 
 TEST(CellWater, APlacedWaterBoxRaisesTheWaterHeightInsideIt) {
   ReportCapture capture;
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   AttachedCell attached(0.0f, 0, 0);
   QRNObjectCELL& cell = attached.cell;
   cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
@@ -258,7 +247,7 @@ TEST(CellWater, APlacedWaterBoxRaisesTheWaterHeightInsideIt) {
 }
 
 TEST(CellWater, DetachingDisablesTheCellsWaterObjectsAndAttachingEnablesThem) {
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   QRNWaterSystem* system = QRNWaterSystem::CreateSingleton();
   NiPointer<NiNode> placed = new NiNode();
   NiPointer<NiNode> automatic = new NiNode();

@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -24,17 +25,6 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace {
-
-struct WorldPhysicsScope {
-  WorldPhysicsScope() {
-    ShadowSceneNode::CreateMain();
-    QRNObjectCELL::InitWorldPhysics();
-  }
-  ~WorldPhysicsScope() {
-    QRNObjectCELL::ReleaseWorldPhysics();
-    ShadowSceneNode::DestroyMain();
-  }
-};
 
 // A slope: the height at a world point of the cell at grid (1, 0).
 float Slope(float x, float y) { return 100.0f + 0.25f * (x - 4096.0f) - 0.125f * y; }
@@ -56,7 +46,7 @@ Setting* Find(const char* name) { return INISettingCollection::GetSingleton()->F
 
 TEST(Land3D, AnAttachedCellsLandHangsFourMeshesAtItsHeightsAndTheWorldHitsItThere) {
   ReportCapture capture;
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   phxWorldM* world = QRNObjectCELL::GetExteriorPhysicsWorld();
   world->ShiftOrigin(NiPoint3(4096.0f, 0.0f, 0.0f));
   QRNObjectCELL cell;
@@ -108,7 +98,7 @@ TEST(Land3D, AnAttachedCellsLandHangsFourMeshesAtItsHeightsAndTheWorldHitsItTher
 
 TEST(Land3D, EachQuadGetsALightingPropertyWithLandFlagsLayerWeightsAndItsHiddenState) {
   ReportCapture capture;
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   QRNObjectCELL cell;
   cell.SetGridCoordinates(0, 0);
   cell.AttachCell(nullptr);
@@ -146,7 +136,7 @@ TEST(Land3D, EachQuadGetsALightingPropertyWithLandFlagsLayerWeightsAndItsHiddenS
 }
 
 TEST(Land3D, TheBoundLinesOfAFlatLandRunAroundTheCellFiveUnitsAboveItAndABoxRestsOnIt) {
-  WorldPhysicsScope physics;
+  ExteriorPhysicsScope physics;
   QRNObjectCELL cell;
   cell.SetGridCoordinates(-1, 2);
   cell.AttachCell(nullptr);
