@@ -215,11 +215,11 @@ TEST(CellWater, TheWaterHeightFallsBackOnTheWorldspaceAndItsDefaultIsNotStored) 
 TEST(CellWater, APlacedWaterBoxRaisesTheWaterHeightInsideIt) {
   ReportCapture capture;
   ExteriorPhysicsScope physics;
+  QRNPlaceholderForm activator(kFormTypeACTI);  // outlives the cell's references
   AttachedCell attached(0.0f, 0, 0);
   QRNObjectCELL& cell = attached.cell;
   cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
   cell.SetWaterHeightValue(10.0f);
-  QRNPlaceholderForm activator(kFormTypeACTI);
   auto* pool = new QRNObjectREFR();
   pool->SetBaseObject(&activator);
   pool->SetPosition({1000.0f, 1000.0f, 50.0f});
