@@ -1,4 +1,9 @@
 #include "QXHavok/phxBoxShape.h"
 
+#include "QXHavok/PhysicsGlue.h"
+
 phxBoxShape::phxBoxShape(const hkVector4& halfExtents, float radius)
     : m_shape(std::make_shared<hkpBoxShape>(halfExtents, radius)) {}
+
+phxBoxShape::phxBoxShape(const NiPoint3& worldHalfExtents)
+    : phxBoxShape(ConvertWorldToPhysicsUnits(worldHalfExtents), 0.0f) {}

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpRigidBody.h"
 
@@ -11,6 +12,8 @@ class phxBoxShape : public NiRefObject {
   // Half extents and convex radius in the kit's units.
   phxBoxShape(const hkVector4& halfExtents, float radius);
   const std::shared_ptr<hkpBoxShape>& GetShape() const { return m_shape; }
+  // A box of world-unit half extents, converted to the kit's units, with no convex radius.
+  explicit phxBoxShape(const NiPoint3& worldHalfExtents);
 
  private:
   std::shared_ptr<hkpBoxShape> m_shape;

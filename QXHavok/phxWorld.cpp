@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXHavok/PhysicsGlue.h"
 
 phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {}
 
 phxWorld::~phxWorld() {
+  while (!m_phantoms.empty()) RemovePhantom(m_phantoms.back());
   LockForWrite();
   while (!m_objects.empty()) RemoveObject(m_objects.back());
   UnlockWrite();
@@ -126,4 +128,31 @@ void phxWorld::AddNodeCollision(NiAVObject* node, bool asFixed) {
     if (asFixed && object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(hkpMotionType::MOTION_FIXED);
     AddObject(object);
   });
+}
+
+void phxWorld::AddPhantom(phxPhantom* phantom) {
+  if (phantom == nullptr || phantom->m_world != nullptr) return;
+  LockForWrite();
+  if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->addPhantom(kit);
+  phantom->m_world = this;
+  m_phantoms.push_back(phantom);
+  UnlockWrite();
+}
+
+void phxWorld::RemovePhantom(phxPhantom* phantom) {
+  auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
+  if (found == m_phantoms.end()) return;
+  LockForWrite();
+  if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->removePhantom(kit);
+  phantom->m_world = nullptr;
+  m_phantoms.erase(found);
+  UnlockWrite();
+}
+
+bool phxWorld::CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point, NiPoint3* normal) const {
+  hkpWorld::RayHit hit;
+  if (!m_world->castRay(ToWorldPosition(from), ToWorldPosition(to), hit)) return false;
+  point = FromWorldPosition(hit.m_point);
+  if (normal != nullptr) *normal = NiPoint3(hit.m_normal.x, hit.m_normal.y, hit.m_normal.z);
+  return true;
 }

@@ -13,6 +13,7 @@
 #include "Platform/Havok/hkpWorld.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxPhantom.h"
 
 class NiAVObject;
 class VLTAcousticSpaceListener;
@@ -92,6 +93,19 @@ class phxWorld : public NiRefObject {
   std::vector<std::unique_ptr<hkpEntityListener>> m_ownedEntityListeners;
   std::vector<std::unique_ptr<hkpWorldPostSimulationListener>> m_ownedPostListeners;
   VLTAcousticSpaceListener* m_acousticListener = nullptr;
+ public:
+  // Adds the phantom (the world does not hold it; a phantom in another world
+  // stays there); RemovePhantom takes it out. The world lets go of its
+  // phantoms when it is destroyed.
+  void AddPhantom(phxPhantom* phantom);
+  void RemovePhantom(phxPhantom* phantom);
+  uint32_t GetPhantomCount() const { return static_cast<uint32_t>(m_phantoms.size()); }
+  // The nearest body a ray between two world points meets: true with the hit
+  // point (world point) and the body's normal there.
+  bool CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point, NiPoint3* normal = nullptr) const;
+
+ private:
+  std::vector<phxPhantom*> m_phantoms;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9RenderState.h"
@@ -675,6 +676,36 @@ void PlaceAtWorldBound(const NiAVObject* source, NiAVObject* target) {
   target->SetTranslate(bound.GetCenter());
   target->SetScale(std::fabs(bound.GetRadius()));
   target->Update(0.0f);
+}
+
+bool SetLandscapeLayerWeights(NiGeometry* geometry, const float* opacities, uint32_t vertexCount, uint32_t stride) {
+  constexpr uint32_t kWeights = 8;
+  NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+  if (data == nullptr || opacities == nullptr || stride < kWeights || data->GetVertexCount() != vertexCount) {
+    return false;
+  }
+  std::vector<float> packed(size_t(vertexCount) * kWeights);
+  for (uint32_t vertex = 0; vertex < vertexCount; ++vertex) {
+    std::memcpy(packed.data() + size_t(vertex) * kWeights, opacities + size_t(vertex) * stride, kWeights * sizeof(float));
+  }
+  AddVertexExtraData(geometry, packed.data());
+  return data->GetAdditionalGeometryData() != nullptr;
+}
+
+float GetLandscapeLayerWeight(const NiGeometry* geometry, uint32_t vertex, uint32_t layer) {
+  constexpr uint32_t kPerStream = 4;
+  const NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+  const NiAdditionalGeometryData* extra = data != nullptr ? data->GetAdditionalGeometryData() : nullptr;
+  if (extra == nullptr || layer >= kLandscapeWeightStreams * kPerStream) return 0.0f;
+  const NiAdditionalGeometryData::DataStream* stream = extra->GetStream(layer / kPerStream);
+  if (stream == nullptr || stream->m_uiStride != kPerStream * sizeof(float) ||
+      size_t(vertex + 1) * stream->m_uiStride > stream->m_kData.size()) {
+    return 0.0f;
+  }
+  float value;
+  std::memcpy(&value, stream->m_kData.data() + size_t(vertex) * stream->m_uiStride + (layer % kPerStream) * sizeof(float),
+              sizeof(value));
+  return value;
 }
 
 }  // namespace QXShaderUtil

@@ -115,4 +115,14 @@ void BuildScaledTransform(float out[4][3], const NiMatrix3& rotation, const NiPo
 // target's local translation := source's world bound centre, its scale := |radius|; target updated at time 0.
 void PlaceAtWorldBound(const NiAVObject* source, NiAVObject* target);
 
+// Landscape quads carry their layer weights as the two vertex channels of AddVertexExtraData (layers 0-3, then 4-7).
+constexpr uint32_t kLandscapeWeightStreams = 2;
+// Stores a landscape quad's layer weights: for each vertex the first eight
+// floats of its stride-float entry in opacities (stride at least 8). False,
+// and nothing stored, when the mesh has no data, its vertex count is not
+// vertexCount or the arguments are missing.
+bool SetLandscapeLayerWeights(NiGeometry* geometry, const float* opacities, uint32_t vertexCount, uint32_t stride);
+// The weight of layer (0-7) at a vertex stored by SetLandscapeLayerWeights; 0 when none.
+float GetLandscapeLayerWeight(const NiGeometry* geometry, uint32_t vertex, uint32_t layer);
+
 }  // namespace QXShaderUtil

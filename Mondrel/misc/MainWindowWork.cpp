@@ -276,26 +276,45 @@ void RunMaxHeightCommand(HWND mainWindow, uint32_t command) {
     std::snprintf(text, sizeof(text), "Generate max heights for cell '%s' (%i, %i) in world '%s'?", DisplayName(cell),
                   cell->GetGridX(), cell->GetGridY(), DisplayName(world->GetWorldSpace()));
     if (MessageBoxA(mainWindow, text, "Confirm", MB_YESNO) != IDYES) return;
-  } else if (command == 40901) {
+    uint32_t packed = 0;
+    if (cell->TryCheckOut() && cell->CollectMaxHeightData(0, packed)) {
+      MessageBoxA(mainWindow, "完成.", "Done", MB_OK);
+    } else {
+      MessageBoxA(mainWindow, "An error was encountered collecting data.", "Failed", MB_OK);
+    }
+    return;
+  }
+  QRNWorldSpace* chosen = nullptr;
+  if (command == 40901) {
     if (MessageBoxA(mainWindow, "Generate max height data for all worldspaces? This may take some time...", "Confirm",
                     MB_YESNO) != IDYES) {
-      return;
-    }
-    if (MessageBoxA(mainWindow, "Would like to reuse existing data? No will generate all data from scratch.",
-                    "Reuse Data?", MB_YESNOCANCEL) == IDCANCEL) {
       return;
     }
   } else {
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
     QRNForm* first = handler != nullptr ? handler->GetFormAt(kFormTypeWRLD, 0) : nullptr;
-    // Worldspaces carry no bounds yet, so the range prompt cannot be built.
-    if (first == nullptr ||
-        QRNDialog::ShowFormSelectionDialog(mainWindow, first, nullptr, nullptr, nullptr, false) == nullptr) {
-      return;
-    }
+    if (first == nullptr) return;
+    chosen = dynamic_cast<QRNWorldSpace*>(
+        QRNDialog::ShowFormSelectionDialog(mainWindow, first, nullptr, nullptr, nullptr, false));
+    if (chosen == nullptr) return;
+    int16_t minimumX = 0, minimumY = 0, maximumX = 0, maximumY = 0;
+    bool border = false;
+    chosen->GetMaxHeightRectangle(minimumX, minimumY, maximumX, maximumY, &border);
+    std::snprintf(text, sizeof(text), "Generate max heights for cells (%i, %i) to (%i, %i) [%i cells] in %sworld '%s'?",
+                  minimumX, minimumY, maximumX, maximumY, (maximumX - minimumX + 1) * (maximumY - minimumY + 1),
+                  border ? "border region of " : "", DisplayName(chosen));
+    if (MessageBoxA(mainWindow, text, "Confirm", MB_YESNO) != IDYES) return;
   }
-  // The max-height generation of cells and worldspaces is not built yet.
-  ReportCommandNotAvailable(command);
+  const int reuse = MessageBoxA(mainWindow, "Would like to reuse existing data? No will generate all data from scratch.",
+                                "Reuse Data?", MB_YESNOCANCEL);
+  if (reuse == IDCANCEL) return;
+  QRNWorldSpace::SetMaxHeightReuse(reuse == IDYES);
+  if (chosen != nullptr) {
+    chosen->BuildMaxHeightData();
+  } else {
+    QRNWorldSpace::BuildMaxHeightDataForAll();
+  }
+  MessageBoxA(mainWindow, "完成.", "Done", MB_OK);
 }
 
 void RunLandNormalsCommand(HWND mainWindow) {

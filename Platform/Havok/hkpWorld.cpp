@@ -4,7 +4,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "Platform/Havok/hkTransform.h"
+#include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
+#include "Platform/Havok/hkpSimpleShapePhantom.h"
 
 struct hkpWorld::Bullet {
   explicit Bullet(float side)
@@ -26,6 +29,7 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 hkpWorld::~hkpWorld() {
   markForWrite();
   while (!m_entities.empty()) removeEntity(m_entities.back());
+  while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
   unmarkForWrite();
 }
 
@@ -131,4 +135,84 @@ void hkpWorld::shiftOrigin(const hkVector4& shift) {
     bullet->setInterpolationWorldTransform(transform);
     m_bullet->world.updateSingleAabb(bullet);
   }
+}
+
+namespace {
+
+btVector3 ToBullet(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
+hkVector4 FromBullet(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z()), 0.0f}; }
+
+// The kit's entity behind a Bullet object of this world, or null.
+const hkpEntity* FindEntity(const std::vector<hkpEntity*>& entities, const btCollisionObject* object) {
+  for (const hkpEntity* entity : entities) {
+    const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+    if (body != nullptr && body->GetBulletBody() == object) return entity;
+  }
+  return nullptr;
+}
+
+// Keeps every contact of a sweep: the reported fraction is not taken as the
+// new limit, so Bullet goes on reporting the contacts behind the first.
+struct AllHitsSweep : btCollisionWorld::ConvexResultCallback {
+  AllHitsSweep(const std::vector<hkpEntity*>& entities, hkpAllCdPointCollector& collector)
+      : m_entities(entities), m_collector(collector) {}
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    hkpRootCdPoint point;
+    point.m_contact = FromBullet(result.m_hitPointLocal);
+    btVector3 normal = result.m_hitNormalLocal;
+    if (!normalInWorldSpace) normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+    point.m_normal = FromBullet(normal);
+    point.m_distance = float(result.m_hitFraction);
+    point.m_rootCollidable = FindEntity(m_entities, result.m_hitCollisionObject);
+    m_collector.addCdPoint(point);
+    return m_closestHitFraction;
+  }
+  const std::vector<hkpEntity*>& m_entities;
+  hkpAllCdPointCollector& m_collector;
+};
+
+}  // namespace
+
+bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  btCollisionWorld::ClosestRayResultCallback result(ToBullet(from), ToBullet(to));
+  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  if (!result.hasHit()) return false;
+  hit.m_fraction = float(result.m_closestHitFraction);
+  hit.m_point = FromBullet(result.m_hitPointWorld);
+  hit.m_normal = FromBullet(result.m_hitNormalWorld);
+  hit.m_entity = FindEntity(m_entities, result.m_collisionObject);
+  return true;
+}
+
+void hkpWorld::linearCast(const hkpShape& shape, const hkTransform& transform, const hkVector4& to,
+                          hkpAllCdPointCollector& collector) const {
+  const auto* convex = dynamic_cast<const btConvexShape*>(shape.GetBulletShape());
+  if (convex == nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  const hkRotation& r = transform.m_rotation;
+  const btMatrix3x3 basis(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z,
+                          r.m_col1.z, r.m_col2.z);
+  const btTransform start(basis, ToBullet(transform.m_translation));
+  const btTransform end(basis, ToBullet(to));
+  // A sweep that does not move finds nothing in Bullet.
+  if ((start.getOrigin() - end.getOrigin()).length2() == 0) return;
+  AllHitsSweep sweep(m_entities, collector);
+  m_bullet->world.convexSweepTest(convex, start, end, sweep, 0);
+}
+
+void hkpWorld::addPhantom(hkpSimpleShapePhantom* phantom) {
+  if (phantom == nullptr || phantom->m_world != nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  phantom->m_world = this;
+  m_phantoms.push_back(phantom);
+}
+
+bool hkpWorld::removePhantom(hkpSimpleShapePhantom* phantom) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
+  if (found == m_phantoms.end()) return false;
+  phantom->m_world = nullptr;
+  m_phantoms.erase(found);
+  return true;
 }

@@ -10,8 +10,12 @@
 #include <mutex>
 #include <vector>
 
+class hkpAllCdPointCollector;
 class hkpEntity;
+class hkpShape;
+class hkpSimpleShapePhantom;
 class hkpWorld;
+struct hkTransform;
 
 struct hkVector4 {
   float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
@@ -90,4 +94,28 @@ class hkpWorld {
 
  private:
   std::vector<hkpWorldPostSimulationListener*> m_postListeners;
+
+ public:
+  // The nearest body a ray from `from` to `to` (world positions) meets.
+  struct RayHit {
+    float m_fraction = 1.0f;  // of the way from `from` to `to`
+    hkVector4 m_point;
+    hkVector4 m_normal;
+    const hkpEntity* m_entity = nullptr;
+  };
+  // True with the nearest hit; false (hit unchanged) when the ray meets nothing.
+  bool castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const;
+  // Sweeps a convex shape at transform to the position `to` through the
+  // world's bodies; every contact met goes to collector, its distance the
+  // fraction of the path. A shape that is not convex is not swept.
+  void linearCast(const hkpShape& shape, const hkTransform& transform, const hkVector4& to,
+                  hkpAllCdPointCollector& collector) const;
+  // Phantoms are kept by the caller; adding one already in a world does
+  // nothing. A phantom takes no part in the simulation.
+  void addPhantom(hkpSimpleShapePhantom* phantom);
+  bool removePhantom(hkpSimpleShapePhantom* phantom);
+  uint32_t getNumPhantoms() const { return static_cast<uint32_t>(m_phantoms.size()); }
+
+ private:
+  std::vector<hkpSimpleShapePhantom*> m_phantoms;
 };

@@ -41,6 +41,10 @@ class QRNRegionArea {
   float m_minY = 0.0f;
   float m_maxX = 0.0f;
   float m_maxY = 0.0f;
+
+ public:
+  // Whether the point lies inside the polygon (the area test of border regions).
+  bool IsPointInside(float x, float y) const { return ContainsPoint(x, y); }
 };
 
 class QRNRegion : public QRNPlaceholderForm {

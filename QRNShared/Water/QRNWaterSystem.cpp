@@ -102,3 +102,16 @@ void QRNWaterSystem::AddReflection(QRNObjectREFR* water, const QXPointerHandle<Q
     }
   }
 }
+
+void QRNWaterSystem::WaterObject::SetDisabled(bool disabled) {
+  if (disabled) {
+    m_state |= kStateDisabled;
+    OnStateChanged();
+  } else {
+    m_state &= ~kStateDisabled;
+  }
+}
+
+void QRNWaterSystem::WaterObject::OnStateChanged() {
+  if (m_geometry != nullptr) m_geometry->SetAppCulled(IsDisabled());
+}

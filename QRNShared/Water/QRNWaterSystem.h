@@ -42,6 +42,20 @@ class QRNWaterSystem {
     friend class QRNWaterSystem;
     NiPointer<NiAVObject> m_geometry;
     QXTScatterTable<uint32_t, uint32_t> m_reflectedRefs;
+
+   public:
+    // State bit 0: the object is disabled (its cell is detached or has lost
+    // its collision). Setting it runs the state-change hook, which hides the
+    // surface's geometry; clearing it only clears the bit.
+    static constexpr uint32_t kStateDisabled = 0x1;
+    void SetDisabled(bool disabled);
+    bool IsDisabled() const { return (m_state & kStateDisabled) != 0; }
+    uint32_t GetState() const { return m_state; }
+    // The state-change hook: the geometry follows the disabled bit.
+    void OnStateChanged();
+
+   private:
+    uint32_t m_state = 0;
   };
 
   // The water system, or null while there is none.

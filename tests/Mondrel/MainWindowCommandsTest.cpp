@@ -188,8 +188,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   for (uint32_t i = 0; i < count; ++i) {
     const MainCommandRow& row = rows[i];
     if (ownFlows.count(row.m_command) != 0) continue;
-    const bool pending = (row.m_owner != MainCommandOwner::kShell && handledNow.count(row.m_command) == 0) ||
-                         row.m_command == 40901;  // its prompts come first; the generation waits
+    const bool pending = row.m_owner != MainCommandOwner::kShell && handledNow.count(row.m_command) == 0;
     char expected[300];
     GetCommandNotAvailableText(row.m_command, expected, sizeof expected);
     for (int time = 0; time < 2; ++time) {

@@ -36,6 +36,7 @@ void ResetForReuse(LandData* block) {
   for (QRNLandTexture*& base : block->baseTextures) base = fallback;
   block->minimumHeight = FLT_MAX;
   block->maximumHeight = -FLT_MAX;
+  block->boundLines = nullptr;
   block->nextFree = nullptr;
 }
 

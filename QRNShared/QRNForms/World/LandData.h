@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 
 class NiNode;
@@ -63,6 +65,12 @@ struct LandData {
   float& Opacity(int quad, int vertex, int layer) { return opacities[quad][vertex * kOpacityStride + layer]; }
   float Opacity(int quad, int vertex, int layer) const { return opacities[quad][vertex * kOpacityStride + layer]; }
   uint8_t& SeamFlag(int quad, int vertex) { return seamFlags[quad * kVertexCount + vertex]; }
+
+  // The quads' meshes, made when the block is first taken and kept while it
+  // is pooled (QRNObjectLAND::CreateQuadMesh).
+  NiPointer<NiTriShape> quadMeshes[kQuadCount];
+  // The outline of the cell border while shown, else null; released when the block is returned.
+  NiPointer<NiLines> boundLines;
 };
 
 // The pool of LandData blocks: blocks in use and blocks kept free, the free

@@ -830,10 +830,6 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void ClearFileList() override;
   // Sets or clears cell flag 0x100.
   void SetUseSkyLighting(bool use);
-  // The cell's water form, else its worldspace's, else the default water.
-  QRNForm* GetWaterType() const;
-  // Stores the water form; one equal to what the cell would fall back on removes the cell's own.
-  void SetWaterType(QRNForm* water);
   // Appends the reference to the array; the caller holds the cell reference lock.
   void AddReferenceToArray(QRNObjectREFR* reference);
   // For every reference of base: deleted and without 3D (a door's teleport
@@ -863,6 +859,51 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Brings the stored distant-LOD normal of each distant-LOD reference in
   // line with the land under it, where the reference may be changed.
   void FixDistantLODNormals();
+
+ public:
+  // ---- Water and max-height data (QRNObjectCELLWater.cpp) ----
+  // Max-height samples: 32 x 32 a cell, 128 units apart, cast as a box of
+  // half extents 64 x 64 x 128 from this height down to the land's lowest point.
+  static constexpr float kMaxHeightCastStart = 100000.0f;
+  static constexpr int32_t kMinimumLowResMaxHeight = -16384;
+  // -FLT_MAX for interiors and cells without water (flag 0x2); else the own
+  // height when set, else the worldspace's default (-FLT_MAX without one).
+  float GetWaterHeight() const;
+  // Stores the height; within 0.001 of the worldspace's default it stores "not set".
+  void SetWaterHeight(float height);
+  // GetWaterHeight raised to the top of a placed water volume (a water
+  // reference's box or plane primitive) that holds the point; true only then.
+  // Holds the cell reference lock.
+  bool GetWaterHeightAt(const NiPoint3& point, float& height) const;
+  // The own water form, else the worldspace's, else the default water form.
+  QRNForm* GetWaterType() const;
+  // Stores the own water form; the one the cell would fall back on removes it instead.
+  void SetWaterType(QRNForm* water);
+  // Casts the cell's max-height samples in its physics world and, on
+  // success, replaces its max-height data and (granule not 0) packs the four
+  // quarter maxima into packed (quarter (0, 0) in bits 0-7, (1, 0), (0, 1),
+  // (1, 1) above). Exterior cells attached with loaded data only. A failure
+  // is a warning, keeps the old data and sets the max-height error flag.
+  bool CollectMaxHeightData(int32_t granule, uint32_t& packed);
+  // The packed quarter maxima from the max-height data the cell has; false without it.
+  bool ComputeLowResMaxHeights(int32_t granule, uint32_t& packed) const;
+  // The process-wide flag every failed max-height computation sets.
+  static bool HasMaxHeightError();
+  static void SetMaxHeightError(bool error);
+  // The cell's three lists of water objects (placeable water, automatic
+  // water, automatic water edges), by the geometry of each surface; the
+  // water system owns the objects, so a surface it no longer knows is passed over.
+  static constexpr uint32_t kWaterObjectLists = 3;
+  void AddWaterObject(uint32_t list, NiAVObject* geometry);
+  void RemoveWaterObject(uint32_t list, NiAVObject* geometry);
+  uint32_t GetWaterObjectCount(uint32_t list) const;
+  // Disables (state bit 0 and the state-change hook) or enables every water
+  // object of the three lists: detaching or losing the collision disables
+  // them, attaching enables them.
+  void SetWaterObjectsDisabled(bool disabled);
+
+ private:
+  std::vector<NiPointer<NiAVObject>> m_waterObjects[kWaterObjectLists];
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

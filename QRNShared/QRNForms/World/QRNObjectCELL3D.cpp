@@ -19,6 +19,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/CellReferencePoints.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -190,7 +191,8 @@ void QRNObjectCELL::AttachCell(NiNode* parent) {
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) AttachReference3D(m_references[i - 1]);
   CellRefLockLeave();
-  // Attached.
+  // Attached; the water objects come back.
+  SetWaterObjectsDisabled(false);
   m_detached = false;
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttachEnd);
   // An exterior cell with nothing pending expires 2 s from now.
@@ -227,6 +229,7 @@ void QRNObjectCELL::FinishAttach(bool withCollision) {
   // Collision, then active.
   if (withCollision) CreateCellCollision();
   m_loadState = kLoadStateActive;
+  SetWaterObjectsDisabled(false);
 }
 
 void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t) {
@@ -331,7 +334,8 @@ void QRNObjectCELL::DetachCell(bool removeCollision) {
     CollectPortalGraphNodes(nodes, true);
     for (uint32_t i = 0; i < nodes.GetSize(); ++i) graph->RemoveCellNode(nodes[i]);
   }
-  // Detach ends.
+  // Detach ends with the water objects disabled.
+  SetWaterObjectsDisabled(true);
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kDetachEnd);
 }
 
@@ -373,6 +377,8 @@ void QRNObjectCELL::ClearLoadedState() {
 
 void QRNObjectCELL::DestroyLoadedData() {
   CellRefLockEnter();
+  // The land's meshes hang in the tree that goes.
+  if (m_land != nullptr) m_land->Release3D();
   if (m_root != nullptr) {
     ReleasePortalGraph();
     if (m_root->GetParent() != nullptr) {
@@ -388,6 +394,7 @@ void QRNObjectCELL::DestroyLoadedData() {
 
 void QRNObjectCELL::DisableReferences3D() {
   CellRefLockEnter();
+  if (m_land != nullptr) m_land->Release3D();
   ReleasePortalGraph();
   if (m_root != nullptr && m_root->GetParent() != nullptr) {
     NiNodePtr hold(m_root);

@@ -288,19 +288,6 @@ bool QRNObjectCELL::TryCheckOutNavMeshes(bool showMessage) {
 
 // ---- Forms the cell refers to -------------------------------------------------------------
 
-QRNForm* QRNObjectCELL::GetWaterType() const {
-  if (QRNForm* own = m_extraData.GetCellWaterType()) return own;
-  const QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
-  if (world != nullptr) return world->GetWater();
-  return QRNBuiltInForms::Get(BuiltInForm::DefaultWater);
-}
-
-void QRNObjectCELL::SetWaterType(QRNForm* water) {
-  const QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
-  const QRNForm* fallback = world != nullptr ? world->GetWater() : QRNBuiltInForms::Get(BuiltInForm::DefaultWater);
-  m_extraData.SetCellWaterType(water == fallback ? nullptr : water);
-}
-
 void QRNObjectCELL::RemoveFormReferences(QRNForm* deletedForm) {
   if (deletedForm == nullptr) return;
   QRNForm::RemoveFormReferences(deletedForm);

@@ -170,6 +170,7 @@ void QRNObjectCELL::RemoveCellCollision() {
       if (VLTAcousticSpaceListener* listener = world->GetAcousticListener()) listener->SetActive(false);
     }
   }
+  SetWaterObjectsDisabled(true);
 }
 
 void QRNObjectCELL::ShiftPhysicsWorld(const NiPoint3& point) {

@@ -40,14 +40,17 @@ QRNLandTexture* g_ownDefaultTexture = nullptr;
 // The shared landscape resources live while any land does: the default land
 // texture is a form, and the form maps go with the last form.
 void PrepareSharedResources() {
-  if (QRNLandTexture::GetDefault() != nullptr) return;
-  // Without an editor ID: it is no record of any file and stays out of the editor-ID map.
-  g_ownDefaultTexture = new QRNLandTexture();
-  QRNLandTexture::SetDefault(g_ownDefaultTexture);
+  if (QRNLandTexture::GetDefault() == nullptr) {
+    // Without an editor ID: it is no record of any file and stays out of the editor-ID map.
+    g_ownDefaultTexture = new QRNLandTexture();
+    QRNLandTexture::SetDefault(g_ownDefaultTexture);
+  }
+  QRNObjectLAND::CreateShared3DResources();
 }
 
 void ReleaseSharedResources() {
   LandDataPool::DestroyFreeBlocks();
+  QRNObjectLAND::ReleaseShared3DResources();
   if (g_ownDefaultTexture == nullptr) return;
   if (QRNLandTexture::GetDefault() == g_ownDefaultTexture) QRNLandTexture::SetDefault(nullptr);
   delete g_ownDefaultTexture;

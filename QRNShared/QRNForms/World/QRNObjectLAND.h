@@ -21,7 +21,11 @@
 #include "QRNShared/QRNForms/World/LandData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 
+class NiNode;
+class NiTriShape;
+class NiLines;
 class QRNFile;
+class QXLightingShaderProperty;
 class QRNLandTexture;
 class QRNObjectCELL;
 class QRNWorldSpace;
@@ -136,8 +140,8 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // ---- Data (QRNObjectLANDData.cpp) ----
   // Takes a block from the pool and fills it with defaults; false when the land has data already.
   bool AllocateData();
-  // Loads the data once (flag 0x8); false only when reading the file or the
-  // parent land failed. The 3D belongs to the land's 3D and is not built here.
+  // Loads the data once (flag 0x8) and, with build3D, builds the 3D
+  // (Build3D); false only when reading the file or the parent land failed.
   bool LoadData(bool build3D, bool buildCollision);
   bool IsDataLoaded() const { return (m_landFlags & kFlagDataLoaded) != 0 && m_data != nullptr; }
   // Reads the land's record again from its file, or the parent worldspace's land record.
@@ -244,9 +248,11 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   static void RestoreTextureState(const LandTextureCapture (&records)[9]);
 
   // ---- The editor's tools (QRNObjectLANDEditing.cpp) ----
-  // The 3D of the landscape is built by the land's 3D; until then these
-  // only count what was asked of them.
+  // Builds the 3D with collision when it is not built (taking data when
+  // missing); otherwise with refresh copies the data into the meshes and
+  // their properties again. Counted (QRNObjectLAND3D.cpp).
   void UpdateGeometry(bool refresh, bool secondFlag);
+  // Keeps the world manager's land display flag (nothing is built here).
   uint32_t Setup3D(uint8_t displayFlag);
   uint8_t GetDisplayFlag() const { return m_displayFlag; }
   uint32_t GetGeometryUpdateCount() const { return m_geometryUpdates; }
@@ -366,6 +372,49 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   bool BrushTexture(const QRNPoint3& point, QRNLandTexture* texture, int32_t radius, float strength, bool refresh);
   // Blends the vertex colours towards colour (alpha kept) over radius vertices (0: the brush's).
   bool BrushColor(const QRNPoint3& point, const LandColour& colour, int32_t radius, bool refresh);
+
+  // ---- 3D (QRNObjectLAND3D.cpp) ----
+  // The quad's mesh over its 289 vertices, normals and colours, with copies
+  // of the shared texture coordinates and triangle list, named
+  // "Block (%i, %i)" (quad & 3, quad >> 2); made once per data block. Null without data.
+  NiTriShape* CreateQuadMesh(int quad);
+  // The quad's mesh moved to the land centre, its data refreshed from the land; null without data.
+  NiTriShape* PlaceQuadMesh(int quad);
+  // Hangs the quad meshes under the "Land %i" nodes of the parent cell's 3D
+  // and, with collision, rebuilds the cell's collision tree from them.
+  // Nothing without data, without the cell's 3D or when already built.
+  void Build3D(bool buildCollision);
+  // A lighting shader property with a landscape material for each quad
+  // (texture slot 0 the base, 1-6 the layers); false without data or quad nodes.
+  bool ApplyShaders();
+  // Hands the distant-terrain textures to the quads' materials (none are
+  // made in this build: nothing changes but the property check).
+  void SetLodBlend();
+  // Takes the meshes out of the scene and the collision out of the world.
+  void Release3D();
+  // The outline of the cell border 5 units above the land ("land (%i, %i)
+  // bound"), or none; colour 0 takes the iLandBorder1 settings.
+  void ShowBoundLines(bool show, uint32_t colour);
+  // Hides the quads the display flags or the cell's land-hide bits hide.
+  void UpdateQuadVisibility();
+  NiNode* GetQuadNode(int quad) const;
+  NiTriShape* GetQuadMesh(int quad) const;
+  // The cell-border outline while shown, else null.
+  NiLines* GetBoundLines() const { return m_data != nullptr ? static_cast<NiLines*>(m_data->boundLines) : nullptr; }
+  // The texture coordinates every quad mesh gets (289), from
+  // "fLandTextureTilingMult:Landscape" when the first land was made.
+  static const NiPoint2* GetSharedTextureCoordinates();
+
+  // The 3D resources all lands share, made with the first land and freed
+  // with the last (the land's own shared-resource calls make them).
+  static void CreateShared3DResources();
+  static void ReleaseShared3DResources();
+
+ private:
+  // Copies the quad's vertices, normals and colours into its mesh and recomputes its bound.
+  void RefreshQuadMesh(int quad);
+  // Sets the property's seven texture slots (0 the base, the default land texture's for none; 1-6 the layers).
+  void SetQuadTextures(int quad, QXLightingShaderProperty* property) const;
 };
 
 // The texture layers of some lands, taken by QRNObjectLAND::TakeTextureSnapshot.

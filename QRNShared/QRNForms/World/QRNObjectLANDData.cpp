@@ -75,12 +75,14 @@ bool QRNObjectLAND::AllocateData() {
   std::memset(block->seamFlags.get(), 1, kQuadrantCount * kQuadrantPoints);
   block->collisionCode = LandMoppCode{};
   m_data = block;
+  for (int quad = 0; quad < kQuadrantCount; ++quad) CreateQuadMesh(quad);
   return true;
 }
 
 bool QRNObjectLAND::UnloadData() {
   m_landFlags &= ~kFlagDataLoaded;
   if (m_data == nullptr) return true;
+  Release3D();
   ReleaseTextureUses();
   for (auto& opacities : m_data->opacities) opacities.reset();
   m_data->seamFlags.reset();
@@ -89,8 +91,11 @@ bool QRNObjectLAND::UnloadData() {
   return true;
 }
 
-bool QRNObjectLAND::LoadData(bool, bool) {
-  if ((m_landFlags & kFlagDataLoaded) != 0 && m_data != nullptr) return true;
+bool QRNObjectLAND::LoadData(bool build3D, bool buildCollision) {
+  if ((m_landFlags & kFlagDataLoaded) != 0 && m_data != nullptr) {
+    if (build3D) Build3D(buildCollision);
+    return true;
+  }
   const bool fromParent = UsesParentLandData();
   if (fromParent || ((m_landFlags & kContentFlags) != 0 && GetLastFile() != nullptr)) {
     if (m_data == nullptr) AllocateData();
@@ -106,10 +111,12 @@ bool QRNObjectLAND::LoadData(bool, bool) {
     // Set whatever the result, so a failed load is not retried.
     m_landFlags |= kFlagDataLoaded;
     m_dataLoadFailed = !loaded;
+    if (build3D) Build3D(buildCollision);
     return loaded;
   }
   if (m_data == nullptr) AllocateData();
   m_landFlags |= kFlagDataLoaded;
+  if (build3D) Build3D(buildCollision);
   return true;
 }
 

@@ -10,8 +10,6 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 
-void QRNObjectLAND::UpdateGeometry(bool, bool) { ++m_geometryUpdates; }
-
 uint32_t QRNObjectLAND::Setup3D(uint8_t displayFlag) {
   m_displayFlag = displayFlag;
   return 0;

@@ -340,5 +340,11 @@ void QRNObjectREFR::InitItem() {
       QRNWorldSpace* world = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
       if (world != nullptr && world->GetTerrainManager() != nullptr) world->GetTerrainManager()->RefreshCell(cell);
     }
+    // A LOD land object is listed by every cell it reaches into.
+    if (QRNWorldSpace::IsLODLandObject(base)) {
+      QRNObjectCELL* cell = m_parentCell != nullptr ? m_parentCell : GetChildCell();
+      QRNWorldSpace* world = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
+      if (world != nullptr) world->AddLODLandRef(this);
+    }
   }
 }

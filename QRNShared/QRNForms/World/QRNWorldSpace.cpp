@@ -327,7 +327,10 @@ void QRNWorldSpace::InitFormData() {
   m_idsPending = false;
 }
 
-void QRNWorldSpace::FreeFormData() { m_maxHeight.reset(); }
+void QRNWorldSpace::FreeFormData() {
+  m_maxHeight.reset();
+  DropPortalGraph();
+}
 
 bool QRNWorldSpace::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeWRLD) return false;

@@ -11,19 +11,24 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/WorldSpaceCellMap.h"
 #include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXPortalGraph.h"
 
 class QRNObjectCELL;
 class QRNObjectLAND;
 class QRNFile;
 class QRNObjectREFR;
+class QRNRegion;
 struct QRNPoint3;
 class QXSpinLock;
 class DistantTerrainManager;
@@ -387,4 +392,91 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   static constexpr uint32_t kNormalsBatchSize = 1024;
   // Checks the batch in (when the side files and the master view open) and empties it.
   void CheckInLandBatch(std::vector<QRNObjectLAND*>& batch) const;
+  // ---- Height data and placement queries (QRNWorldSpaceHeightData.cpp) ----
+  // The cell key of a world position: (trunc(X) >> 12) << 16 | ((trunc(Y) >> 12) & 0xFFFF).
+  static uint32_t GetCellKeyAt(const QRNPoint3& point);
+  // The maximum height at a point: the cell's own max-height data when the
+  // cell is in the map and has some; else the grid's quarter (byte x 256 -
+  // 16384, the byte read unsigned). False without a grid; true with height
+  // unchanged outside the grid's rectangle.
+  bool GetMaxHeightAt(const QRNPoint3& point, float& height) const;
+  // GetMaxHeightAt every 128 units over the square of half side extent
+  // (rounded up to a multiple of 128) around the point, raising maximum;
+  // true only when every sample answered.
+  bool GetMaxHeightInSquare(const QRNPoint3& point, float extent, float& maximum) const;
+  // Under the cell-map lock: the water height of the exterior cell under the
+  // point, placed water included; false when there is no cell there.
+  bool GetWaterHeightAt(const QRNPoint3& point, float& height) const;
+  // Rebuilds the grid from the cells of the map (the rectangle of the
+  // bounds, one entry per grid position), after checking the worldspace and
+  // its cells out (failures are MASTERFILE warnings; the build goes on): a cell that can pack its quarter
+  // maxima from its stored data while the reuse switch is on gives those;
+  // another is loaded through the world manager and cast again (0 when that
+  // fails). The world manager's cells are unloaded after each column.
+  void BuildMaxHeightData();
+  // BuildMaxHeightData for every worldspace of the data handler, in its order.
+  static void BuildMaxHeightDataForAll();
+  // The grid rectangle BuildMaxHeightData covers: the bounds' grid
+  // coordinates, or a border region's areas with ten cells around (border
+  // then true; it may be null).
+  void GetMaxHeightRectangle(int16_t& minimumX, int16_t& minimumY, int16_t& maximumX, int16_t& maximumY,
+                             bool* border) const;
+  // The switch the editor sets from its "Reuse Data?" question.
+  static void SetMaxHeightReuse(bool reuse);
+  static bool IsMaxHeightReuseOn();
+  // Replaces the grid (null frees it).
+  void SetMaxHeightData(std::unique_ptr<WorldSpaceMaxHeightData> data) { m_maxHeight = std::move(data); }
+  // The first region of the data handler (form flag 0x40 set, 0x20 clear)
+  // of this worldspace; null unless DATA flag 0x04 is set or force is true.
+  QRNRegion* GetBorderRegion(bool force) const;
+  // True when DATA flag 0x04 is clear, else whether an area of a border
+  // region of this worldspace holds the point.
+  bool IsInsideBorder(const QRNPoint3& point) const;
+
+  // ---- Portal graph and multibound roots (QRNWorldSpacePortals.cpp) ----
+  // Made on first use: the graph (carrying this world's form ID), the
+  // multibound root "MultiBoundNode Node" (child 10 of the main shadow scene
+  // node) and the portal-shared root "Portal-shared Node" (child 11, also the
+  // graph's portal geometry root). Held by the worldspace.
+  QXPortalGraph* GetOrCreatePortalGraph();
+  QXPortalGraph* GetPortalGraph() const { return m_portalGraph; }
+  NiNode* GetMultiBoundRoot() const { return m_multiBoundRoot; }
+  NiNode* GetPortalSharedRoot() const { return m_portalSharedRoot; }
+  // Only while the worldspace holds the graph's last reference: the graph
+  // leaves the shadow scene node (when current) and goes, both roots are
+  // detached and go, and the references of the reference map drop their multibound.
+  void ReleasePortalGraph();
+  // Every multibound node of the map without a parent hangs under the
+  // multibound root (an assertion before the root and graph exist).
+  void AttachMultiBoundNodes();
+  // The world's multibound nodes (node to its marker's handle value) and
+  // the references they hold (handle value to node).
+  using MultiBoundNodeMap = std::unordered_map<const QXMultiBoundNode*, uint32_t>;
+  using MultiBoundRefMap = std::unordered_map<uint32_t, NiPointer<QXMultiBoundNode>>;
+  MultiBoundNodeMap& GetMultiBoundNodeMap() { return m_multiBoundNodes; }
+  MultiBoundRefMap& GetMultiBoundRefMap() { return m_multiBoundRefs; }
+
+  // ---- LOD land references (QRNWorldSpaceHeightData.cpp) ----
+  // The LOD-land test of a base object: statics with form flag 0x80.
+  static bool IsLODLandObject(const QRNForm* base);
+  // Enters a reference of a LOD land object (once) in the list of every
+  // cell its bound radius reaches: a square of 2t + 1 cells around its cell,
+  // t = (trunc(radius) >> 12) + 1. Null, deleted and other references are ignored.
+  void AddLODLandRef(QRNObjectREFR* reference);
+  // The handle values listed for a cell key (null when none).
+  const std::vector<uint32_t>* GetLODLandRefs(uint32_t key) const;
+  uint32_t GetLODLandRefCellCount() const { return uint32_t(m_lodLandRefs.size()); }
+
+ private:
+  std::unordered_map<uint32_t, std::vector<uint32_t>> m_lodLandRefs;
+  std::vector<uint32_t> m_lodLandAdded;
+
+  // Releases the graph, the roots and the maps whoever else holds the graph.
+  void DropPortalGraph();
+
+  NiPointer<QXPortalGraph> m_portalGraph;
+  NiPointer<NiNode> m_multiBoundRoot;
+  NiPointer<NiNode> m_portalSharedRoot;
+  MultiBoundNodeMap m_multiBoundNodes;
+  MultiBoundRefMap m_multiBoundRefs;
 };

@@ -41,3 +41,17 @@ struct LoadedCell {
     return reference;
   }
 };
+
+// The main shadow scene node and the exterior physics world of start-up for one test.
+struct ExteriorPhysicsScope {
+  ExteriorPhysicsScope() {
+    ShadowSceneNode::CreateMain();
+    QRNObjectCELL::InitWorldPhysics();
+  }
+  ~ExteriorPhysicsScope() {
+    QRNObjectCELL::ReleaseWorldPhysics();
+    ShadowSceneNode::DestroyMain();
+  }
+  ExteriorPhysicsScope(const ExteriorPhysicsScope&) = delete;
+  ExteriorPhysicsScope& operator=(const ExteriorPhysicsScope&) = delete;
+};

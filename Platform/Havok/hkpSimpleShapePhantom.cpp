@@ -1,0 +1,29 @@
+#include "Platform/Havok/hkpSimpleShapePhantom.h"
+
+#include "Platform/Havok/hkpAllCdPointCollector.h"
+
+#include <cmath>
+
+hkpSimpleShapePhantom::hkpSimpleShapePhantom(std::shared_ptr<hkpShape> shape, const hkTransform& transform)
+    : m_shape(std::move(shape)), m_transform(transform) {}
+
+hkpSimpleShapePhantom::~hkpSimpleShapePhantom() {
+  if (m_world != nullptr) m_world->removePhantom(this);
+}
+
+void hkpSimpleShapePhantom::linearCast(const hkVector4& to, hkpAllCdPointCollector& collector) const {
+  if (m_world == nullptr || m_shape == nullptr) return;
+  m_world->linearCast(*m_shape, m_transform, to, collector);
+}
+
+void hkpSimpleShapePhantom::setRotation(const hkQuaternion& rotation) {
+  const float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z +
+                                 rotation.w * rotation.w);
+  if (!(length > 0.0f)) return;
+  const float x = rotation.x / length, y = rotation.y / length, z = rotation.z / length, w = rotation.w / length;
+  m_rotation = {x, y, z, w};
+  hkRotation& r = m_transform.m_rotation;
+  r.m_col0 = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0.0f};
+  r.m_col1 = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0.0f};
+  r.m_col2 = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0.0f};
+}
