@@ -105,6 +105,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  ClampSpeeds();
   for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
 }
 
@@ -130,5 +131,25 @@ void hkpWorld::shiftOrigin(const hkVector4& shift) {
     bullet->setWorldTransform(transform);
     bullet->setInterpolationWorldTransform(transform);
     m_bullet->world.updateSingleAabb(bullet);
+  }
+}
+
+void hkpWorld::reinsertEntity(hkpEntity* entity) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (entity == nullptr || entity->m_world != this) return;
+  auto* body = dynamic_cast<hkpRigidBody*>(entity);
+  if (body == nullptr) return;
+  m_bullet->world.removeRigidBody(body->GetBulletBody());
+  m_bullet->world.addRigidBody(body->GetBulletBody());
+}
+
+void hkpWorld::ClampSpeeds() {
+  for (hkpEntity* entity : m_entities) {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr) continue;
+    btRigidBody* bullet = body->GetBulletBody();
+    const btScalar speed = bullet->getLinearVelocity().length();
+    const float limit = body->getMaxLinearVelocity();
+    if (speed > limit && speed > 0) bullet->setLinearVelocity(bullet->getLinearVelocity() * (limit / speed));
   }
 }

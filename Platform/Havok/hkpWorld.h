@@ -90,4 +90,12 @@ class hkpWorld {
 
  private:
   std::vector<hkpWorldPostSimulationListener*> m_postListeners;
+ public:
+  // Files an entity of this world again after its motion type changed
+  // (listeners are not told); nothing for an entity of another world.
+  void reinsertEntity(hkpEntity* entity);
+
+ private:
+  // Holds every rigid body within its speed limit (after a step).
+  void ClampSpeeds();
 };

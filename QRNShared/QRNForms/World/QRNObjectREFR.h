@@ -15,8 +15,10 @@
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/LoadedReferenceData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QXHavok/phxWorld.h"
 #include "QXSystem/QXHandleRefObject.h"
 #include "QXSystem/QXPointerHandle.h"
 
@@ -29,6 +31,7 @@ class NiPoint3;
 class QRNBoundObject;
 class QRNObjectCELL;
 class QRNWorldSpace;
+class phxCollisionObject;
 struct DecalGroupRecord;
 class TeleportData;
 
@@ -401,7 +404,7 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // The collision of the 3D joins (leaves) the parent cell's physics world;
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
-  void RemoveCollision();
+  bool RemoveCollision();
 
   // ---- Links (QRNObjectREFRLinks.cpp) ----
   // True when following enable-state parents from this reference never
@@ -413,5 +416,43 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // A node "EnableLine" with a line to the enable-state parent and one to
   // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
   void DrawEnableLines(bool show);
-};
 
+  // ---- Collision and physics (QRNObjectREFRCollision.cpp) ----
+  // The loaded data, made by the first stored 3D (null before).
+  LoadedReferenceData* GetLoadedData() const { return m_loadedData.get(); }
+  LoadedReferenceData& GetOrCreateLoadedData();
+  // The model flags test: the flags extra data of the 3D's root has both
+  // bits 0x8 and 0x40 (the model has physics that can move).
+  static bool HasDynamicPhysics(const NiAVObject* root);
+  // NPC references whose base starts dead (form flag 0x200).
+  bool IsDeadActor() const;
+  // Makes the bodies of the 3D keyframed (motion type 4) or dynamic (1).
+  void SetPhysicsKeyframed(bool keyframed);
+  // The starting position (ExtraStartingPosition, made from the current
+  // place when missing), and storing a new one with the current angles.
+  QRNPoint3 GetStartingPosition();
+  void SaveStartingPosition(const QRNPoint3& position);
+  // The physics kit's callback after a simulated body moved (changed bits
+  // 0x1 position, 0x2 rotation): writes the new place back into the
+  // reference that owns the object's node. UI thread.
+  static void OnHavokDataUpdate(phxCollisionObject* object, uint32_t changed);
+  // The world manager's filter for objects joining a physics world.
+  static void FilterPhysicsAdd(phxCollisionObject* object, phxWorld::AddFilterResult& result);
+  // Hands the reference to the exterior cell that holds its position when
+  // that is another cell of the parent cell's worldspace.
+  void UpdateCellForPosition();
+  // Installs the data update and the add filter with the physics worlds (start-up).
+  static void InstallPhysicsCallbacks();
+  // The render window's set of simulated references: whether a handle is in
+  // it. Installed by the render window at start-up; without one no
+  // reference is simulated.
+  using SimulatedReferenceQuery = bool (*)(uint32_t handle);
+  static void SetSimulatedReferenceQuery(SimulatedReferenceQuery query) { s_simulatedQuery = query; }
+  bool IsSimulated();
+  // Whether the editor's physics simulation runs.
+  static bool IsPhysicsSimulationOn();
+
+ private:
+  std::unique_ptr<LoadedReferenceData> m_loadedData;
+  inline static SimulatedReferenceQuery s_simulatedQuery = nullptr;
+};

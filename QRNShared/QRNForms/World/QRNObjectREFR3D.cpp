@@ -58,17 +58,6 @@ void CancelQueuedLoad(QRNObjectREFR* reference) {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->CancelReference(reference);
 }
 
-// The cell's physics world without reports: an interior's own, else the exterior world.
-phxWorld* CellWorld(const QRNObjectCELL* cell) {
-  return cell->IsInterior() ? cell->GetPhysicsWorld() : QRNObjectCELL::GetExteriorPhysicsWorld();
-}
-
-// Whether the cell's 3D hangs in the scene (its physics world is live).
-bool IsCellAttached(const QRNObjectCELL* cell) {
-  return cell != nullptr && (cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached ||
-                             cell->GetLoadState() == QRNObjectCELL::kLoadStateActive);
-}
-
 }  // namespace
 
 NiAVObject* QRNObjectREFR::Get3D() const {
@@ -85,6 +74,7 @@ void QRNObjectREFR::Store3D(NiAVObject* node) {
   }
   if (extra == nullptr) extra = static_cast<ExtraEditorRef3DData*>(m_extraData->AddExtra(new ExtraEditorRef3DData()));
   extra->m_3D = node;
+  GetOrCreateLoadedData();
 }
 
 void QRNObjectREFR::SetLoaded3D(NiAVObject* node) {
@@ -96,18 +86,6 @@ void QRNObjectREFR::SetLoaded3D(NiAVObject* node) {
   NiAVObject* current = Get3D();
   if (current != nullptr && current != node) RemoveCollision();
   Store3D(node);
-}
-
-void QRNObjectREFR::AddCollision() {
-  NiAVObject* node = Get3D();
-  if (node == nullptr || IsTemporary() || !IsCellAttached(m_parentCell)) return;
-  if (phxWorld* world = CellWorld(m_parentCell)) world->ApplyToNodeCollision(node, true);
-}
-
-void QRNObjectREFR::RemoveCollision() {
-  NiAVObject* node = Get3D();
-  if (node == nullptr || IsTemporary() || !IsCellAttached(m_parentCell)) return;
-  if (phxWorld* world = CellWorld(m_parentCell)) world->RemoveNodeCollision(node);
 }
 
 void QRNObjectREFR::Prepare3D() {
