@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
@@ -297,4 +299,63 @@ TEST_F(ReferenceCollisionTest, TheAddFilterKeepsEverythingOrOnlyClutterOutAsItsS
   }
   all->SetBool(false);
   clutter->SetBool(false);
+}
+
+TEST_F(ReferenceCollisionTest, AnExteriorBodyHandsItsReferenceToTheCellUnderItAndGoesBackWhenBelowTheLand) {
+  m_world->SetWorldFrozen(false);
+  QRNObjectCELL* first = Cell(0, 0);
+  QRNObjectCELL* second = Cell(1, 0);
+  QRNObjectREFR* crate = Place(first, &m_clutter);
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->SetCollisionObject(new phxCollisionObject(BoxBody(hkpMotionType::MOTION_DYNAMIC)));
+  crate->Set3D(model, false);
+  g_simulated.insert(HandleOf(crate));
+  auto moveTo = [&](const NiPoint3& at) {
+    model->SetTranslate(at);
+    model->Update(0.0f);
+    QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
+  };
+  // Across the border: the reference moves into the cell that holds it.
+  moveTo(NiPoint3(5000.0f, 2048.0f, 10.0f));
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, 5000.0f);
+  EXPECT_EQ(crate->GetParentCell(), second);
+  // More than 128 below the land's lowest point: back to the start.
+  QRNObjectLAND* land = second->GetOrCreateLand();
+  ASSERT_TRUE(land->SetHeightAt(-100.0f, 5000.0f, 2048.0f));
+  float lowest = 0.0f, highest = 0.0f;
+  land->GetHeightBounds(lowest, highest);
+  ASSERT_LT(lowest, FLT_MAX);
+  crate->SaveStartingPosition({5100.0f, 2000.0f, lowest + 50.0f});
+  moveTo(NiPoint3(5000.0f, 2048.0f, lowest - 100.0f));
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, lowest - 100.0f);  // 100 below is not fallen through
+  moveTo(NiPoint3(5000.0f, 2048.0f, lowest - 129.0f));
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, 5100.0f);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, lowest + 50.0f);
+  // A start below the land too: the cell's centre becomes the start.
+  crate->SaveStartingPosition({5100.0f, 2000.0f, lowest - 500.0f});
+  moveTo(NiPoint3(5000.0f, 2048.0f, lowest - 129.0f));
+  const QRNPoint3 start = crate->GetStartingPosition();
+  EXPECT_GT(start.z, lowest - 128.0f);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, start.z);
+  EXPECT_EQ(crate->GetParentCell(), second);
+  crate->Set3D(nullptr, false);
+}
+
+TEST_F(ReferenceCollisionTest, AReferenceThatCannotBeCheckedOutKeepsItsPlaceAndItsBodyIsFrozenAndRemoved) {
+  m_world->SetWorldFrozen(false);
+  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {10.0f, 0.0f, 100.0f});
+  g_simulated.insert(HandleOf(crate));
+  crate->AddCollision();
+  ASSERT_TRUE(InWorld(crate));
+  // A working copy is never checked out.
+  crate->SetFlags(crate->GetFlags() | QRNForm::kFlagTemporary);
+  crate->Get3D()->SetTranslate(NiPoint3(10.0f, 0.0f, 40.0f));
+  crate->Get3D()->Update(0.0f);
+  QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
+  EXPECT_EQ(m_capture->CountText("The following reference could not be checked out for Havok data update:\n\n"), 1);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, 100.0f);
+  EXPECT_FLOAT_EQ(crate->Get3D()->GetTranslate().z, 100.0f);
+  EXPECT_EQ(MotionOf(crate), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_TRUE(CollisionOf(crate)->GetUpdateFlag());
+  EXPECT_FALSE(InWorld(crate));
 }
