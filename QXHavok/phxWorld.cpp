@@ -247,3 +247,21 @@ void phxWorld::RunDataUpdates() {
   if (s_dataUpdate == nullptr) return;
   for (size_t i = 0; i < moved.size(); ++i) s_dataUpdate(moved[i], changes[i]);
 }
+
+float phxWorld::GetSettleDrop(NiAVObject* node, float distance) const {
+  float drop = distance;
+  bool hit = false;
+  const hkVector4 motion = {0.0f, 0.0f, -PhysicsGlue::ToPhysics(distance), 0.0f};
+  ForEachCollisionObject(node, [&](phxCollisionObject* object) {
+    phxRigidBody* body = object->GetRigidBody();
+    NiAVObject* at = object->GetSceneObject();
+    if (body == nullptr || at == nullptr) return;
+    const float fraction = m_world->linearCast(body->GetBody()->getShape(), ToPhysicsTransform(at->GetWorldTransform()),
+                                               motion, body->GetBody());
+    if (fraction < 1.0f) {
+      drop = std::min(drop, fraction * distance);
+      hit = true;
+    }
+  });
+  return hit ? drop : 0.0f;
+}

@@ -123,6 +123,11 @@ class phxWorld : public NiRefObject {
   // The node's world transform as the kit's (physics units from this world's origin), and back.
   hkTransform ToPhysicsTransform(const NiTransform& transform) const;
   NiTransform FromPhysicsTransform(const hkTransform& transform, float scale) const;
+  // How far (world units, 0 or more) the collision of the tree under node
+  // can drop straight down, up to distance, before it rests on the world:
+  // the least drop of its bodies that meet something below (their nodes'
+  // world transforms must be current); 0 when none does.
+  float GetSettleDrop(NiAVObject* node, float distance) const;
 
  private:
   // The data updates of one step (see SetDataUpdateCallback).

@@ -63,6 +63,19 @@ class QXFadeNode : public NiNode {
  private:
   QRNObjectREFR* m_owner = nullptr;
   int16_t m_waterHeight = kNoWaterHeight;
+
+ public:
+  // The extended flag byte: bit 0x1 forces fading out, 0x2 scales the LOD
+  // distances with the bound, 0x4 marks the 3D of a reference that fades
+  // (animated root or a fading base).
+  static constexpr uint8_t kExtendedForceFadeOut = 0x1;
+  static constexpr uint8_t kExtendedScaleLOD = 0x2;
+  static constexpr uint8_t kExtendedReferenceFades = 0x4;
+  uint8_t GetExtendedFlags() const { return m_extendedFlags; }
+  void SetExtendedFlags(uint8_t flags) { m_extendedFlags = flags; }
+
+ private:
+  uint8_t m_extendedFlags = 0;
 };
 
 // Walks up from object (itself first) to the first fade node; null when none.

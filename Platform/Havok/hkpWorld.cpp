@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpRigidBody.h"
 
 struct hkpWorld::Bullet {
@@ -152,4 +153,42 @@ void hkpWorld::ClampSpeeds() {
     const float limit = body->getMaxLinearVelocity();
     if (speed > limit && speed > 0) bullet->setLinearVelocity(bullet->getLinearVelocity() * (limit / speed));
   }
+}
+
+namespace {
+
+btTransform ToBullet(const hkTransform& transform) {
+  const hkRotation& r = transform.m_rotation;
+  btTransform t;
+  t.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z, r.m_col1.z,
+                         r.m_col2.z));
+  t.setOrigin(btVector3(transform.m_translation.x, transform.m_translation.y, transform.m_translation.z));
+  return t;
+}
+
+// The nearest hit of a sweep, passing over one object.
+struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
+  SweepResult(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+      : ClosestConvexResultCallback(from, to), m_ignore(ignore) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == m_ignore) return false;
+    return ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* m_ignore;
+};
+
+}  // namespace
+
+float hkpWorld::linearCast(const hkpShape* shape, const hkTransform& from, const hkVector4& motion,
+                           const hkpEntity* ignore) const {
+  const auto* convex = shape != nullptr ? dynamic_cast<const btConvexShape*>(shape->GetBulletShape()) : nullptr;
+  if (convex == nullptr) return 1.0f;
+  const btTransform start = ToBullet(from);
+  btTransform end = start;
+  end.setOrigin(start.getOrigin() + btVector3(motion.x, motion.y, motion.z));
+  const auto* body = dynamic_cast<const hkpRigidBody*>(ignore);
+  SweepResult result(start.getOrigin(), end.getOrigin(), body != nullptr ? body->GetBulletBody() : nullptr);
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  m_bullet->world.convexSweepTest(convex, start, end, result);
+  return result.hasHit() ? float(result.m_closestHitFraction) : 1.0f;
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 class hkpEntity;
+class hkpShape;
 class hkpWorld;
+struct hkTransform;
 
 struct hkVector4 {
   float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
@@ -94,6 +96,12 @@ class hkpWorld {
   // Files an entity of this world again after its motion type changed
   // (listeners are not told); nothing for an entity of another world.
   void reinsertEntity(hkpEntity* entity);
+  // Sweeps the convex shape from the transform along the motion and answers
+  // the fraction (0 to 1) of the motion it travels before it first touches
+  // a body of the world other than ignore; 1 when it touches nothing. Only
+  // box shapes sweep; other shapes answer 1.
+  float linearCast(const hkpShape* shape, const hkTransform& from, const hkVector4& motion,
+                   const hkpEntity* ignore) const;
 
  private:
   // Holds every rigid body within its speed limit (after a step).

@@ -452,6 +452,21 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // Whether the editor's physics simulation runs.
   static bool IsPhysicsSimulationOn();
 
+  // ---- Finishing a loaded 3D (QRNObjectREFR3DFinish.cpp) ----
+  // Drops the node onto what lies below it in the parent cell's physics
+  // world (references with form flag 0x100000): the drop is taken off the
+  // position and the node's translation. Nothing without a world or when
+  // nothing lies below within 1000 units.
+  void Settle3D(NiAVObject* node);
+  // A map marker's white circle of its radius, "MapMarkerRadius", under the
+  // root, unless the root has one already.
+  void AttachMapMarkerRadius(NiAVObject* node);
+  // The fade test: the base's form flag 0x100 (doors carry no door flags yet).
+  bool PassesFadeTest() const;
+  // Sets the fade node's reference-fades flag when a root controller has bit
+  // 0x100 of its flags or the reference passes its fade test.
+  void SetFadeFlag(NiAVObject* node);
+
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
   inline static SimulatedReferenceQuery s_simulatedQuery = nullptr;
