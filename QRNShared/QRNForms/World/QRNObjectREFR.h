@@ -32,6 +32,7 @@ class QRNBoundObject;
 class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
+class ILinkedReferenceFunctor;
 struct DecalGroupRecord;
 class TeleportData;
 
@@ -466,6 +467,23 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // Sets the fade node's reference-fades flag when a root controller has bit
   // 0x100 of its flags or the reference passes its fade test.
   void SetFadeFlag(NiAVObject* node);
+
+  // ---- Link walks and link lines (QRNObjectREFRLinks.cpp) ----
+  // Calls the functor for each link in the order they were made until it
+  // answers anything but 1.
+  void ForEachLinkedRef(ILinkedReferenceFunctor& functor);
+  // With unlinkOld, leaves the old parent's enable-state children first;
+  // stores the parent (the null handle removes it).
+  void SetEnableStateParent(const QXPointerHandle<QRNObjectREFR>& handle, bool unlinkOld);
+  // Lines "LinkLine" to every linked reference (the keyword's colour, else
+  // the reference's link colour pair: second at the far end, first here).
+  void RedrawLinkLines(bool show);
+  // "PlaneLinkLine0".."3" to the linked occlusion planes.
+  void DrawPlaneLinkLines(bool show);
+  // A node "ActivateLine" with a line to each activate parent (white far, blue here).
+  void DrawActivateLines(bool show);
+  // DrawEnableLines for this reference and each enable-state child that resolves.
+  void DrawEnableLinesWithChildren(bool show);
 
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
