@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class NiNode;
@@ -54,4 +55,17 @@ class DrawRefLinksFunctor : public ILinkedReferenceFunctor {
  private:
   const QRNObjectREFR* m_reference;
   NiNode* m_node;
+};
+
+// Redraws the link lines of every linked reference and, through them, of
+// the whole graph of links, each reference once (visited).
+class RedrawRefLinksFunctor : public ILinkedReferenceFunctor {
+ public:
+  RedrawRefLinksFunctor(bool show, std::unordered_set<const QRNObjectREFR*>& visited)
+      : m_show(show), m_visited(visited) {}
+  uint32_t Call(QRNForm* keyword, QRNObjectREFR* reference) override;
+
+ private:
+  bool m_show;
+  std::unordered_set<const QRNObjectREFR*>& m_visited;
 };

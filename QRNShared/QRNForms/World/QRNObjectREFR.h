@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
@@ -478,6 +479,9 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // Lines "LinkLine" to every linked reference (the keyword's colour, else
   // the reference's link colour pair: second at the far end, first here).
   void RedrawLinkLines(bool show);
+  // RedrawLinkLines for this reference and every reference reached over
+  // links and linked-ref children, each once (visited may be null).
+  void RedrawLinkLinesInGraph(bool show, std::unordered_set<const QRNObjectREFR*>* visited);
   // "PlaneLinkLine0".."3" to the linked occlusion planes.
   void DrawPlaneLinkLines(bool show);
   // A node "ActivateLine" with a line to each activate parent (white far, blue here).

@@ -255,3 +255,24 @@ void QRNObjectREFR::DrawEnableLinesWithChildren(bool show) {
     if (child.Get() != nullptr) child->DrawEnableLines(show);
   }
 }
+
+uint32_t RedrawRefLinksFunctor::Call(QRNForm*, QRNObjectREFR* reference) {
+  if (reference != nullptr) reference->RedrawLinkLinesInGraph(m_show, &m_visited);
+  return 1;
+}
+
+void QRNObjectREFR::RedrawLinkLinesInGraph(bool show, std::unordered_set<const QRNObjectREFR*>* visited) {
+  std::unordered_set<const QRNObjectREFR*> own;
+  if (visited == nullptr) visited = &own;
+  if (!visited->insert(this).second) return;
+  RedrawLinkLines(show);
+  RedrawRefLinksFunctor redraw(show, *visited);
+  ForEachLinkedRef(redraw);
+  // The references that link to this one belong to the graph too.
+  struct Children : LinkedRefChildVisitor {
+    explicit Children(RedrawRefLinksFunctor& functor) : m_functor(functor) {}
+    uint32_t Visit(QRNForm* keyword, QRNObjectREFR* child) override { return m_functor.Call(keyword, child); }
+    RedrawRefLinksFunctor& m_functor;
+  } children(redraw);
+  m_extraData->ForEachLinkedRefChild(children);
+}

@@ -194,3 +194,25 @@ TEST(ReferenceLinkWalks, LinkPlaneAndActivateLinesCarryTheirNamesAndColoursAtBot
   EXPECT_TRUE(LinesNamed(model, "PlaneLinkLine2").empty());
   EXPECT_TRUE(LinesNamed(model, "ActivateLine").empty());
 }
+
+TEST(ReferenceLinkWalks, RedrawingTheGraphReachesLinkedReferencesAndTheirLinkersOnceEach) {
+  QRNObjectSTAT base;
+  LoadedCell loaded;
+  QRNObjectREFR* start = loaded.Place(&base);
+  QRNObjectREFR* linked = loaded.Place(&base);
+  QRNObjectREFR* linker = loaded.Place(&base);
+  QRNObjectREFR* apart = loaded.Place(&base);
+  QRNObjectREFR* apartTarget = loaded.Place(&base);
+  start->GetExtraDataList().SetLinkedRef(linked, nullptr);
+  linked->GetExtraDataList().SetLinkedRef(start, nullptr);  // a loop is walked once
+  linker->GetExtraDataList().SetLinkedRef(linked, nullptr);
+  linker->GetExtraDataList().RegisterAsLinkedRefChild(linker);
+  start->GetExtraDataList().RegisterAsLinkedRefChild(start);
+  linked->GetExtraDataList().RegisterAsLinkedRefChild(linked);
+  apart->GetExtraDataList().SetLinkedRef(apartTarget, nullptr);
+  start->RedrawLinkLinesInGraph(true, nullptr);
+  EXPECT_EQ(LinesNamed(start->Get3D(), "LinkLine").size(), 1u);
+  EXPECT_EQ(LinesNamed(linked->Get3D(), "LinkLine").size(), 1u);
+  EXPECT_EQ(LinesNamed(linker->Get3D(), "LinkLine").size(), 1u);
+  EXPECT_EQ(LinesNamed(apart->Get3D(), "LinkLine").size(), 0u);
+}
