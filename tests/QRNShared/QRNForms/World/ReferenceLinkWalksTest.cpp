@@ -206,9 +206,10 @@ TEST(ReferenceLinkWalks, RedrawingTheGraphReachesLinkedReferencesAndTheirLinkers
   start->GetExtraDataList().SetLinkedRef(linked, nullptr);
   linked->GetExtraDataList().SetLinkedRef(start, nullptr);  // a loop is walked once
   linker->GetExtraDataList().SetLinkedRef(linked, nullptr);
-  linker->GetExtraDataList().RegisterAsLinkedRefChild(linker);
-  start->GetExtraDataList().RegisterAsLinkedRefChild(start);
-  linked->GetExtraDataList().RegisterAsLinkedRefChild(linked);
+  // The back-links, set directly (the registration walks through the form-list hook that other tests install).
+  linked->GetExtraDataList().AddLinkedRefChild(HandleValue(start), nullptr);
+  linked->GetExtraDataList().AddLinkedRefChild(HandleValue(linker), nullptr);
+  start->GetExtraDataList().AddLinkedRefChild(HandleValue(linked), nullptr);
   apart->GetExtraDataList().SetLinkedRef(apartTarget, nullptr);
   start->RedrawLinkLinesInGraph(true, nullptr);
   EXPECT_EQ(LinesNamed(start->Get3D(), "LinkLine").size(), 1u);
