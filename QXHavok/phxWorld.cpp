@@ -22,6 +22,11 @@ bool phxWorld::ContainsObject(const phxCollisionObject* object) const {
 
 void phxWorld::AddObject(phxCollisionObject* object) {
   if (object == nullptr || object->GetRigidBody() == nullptr || ContainsObject(object)) return;
+  if (s_addFilter != nullptr) {
+    AddFilterResult result;
+    s_addFilter(object, result);
+    if (!result.m_add) return;
+  }
   LockForWrite();
   m_world->addEntity(object->GetRigidBody()->GetBody());
   m_objects.emplace_back(object);
@@ -78,8 +83,13 @@ void phxWorld::SetDebugDisplay(NiAVObject*, bool on) { m_debugDisplay = on; }
 
 bool phxWorld::Step(float seconds) {
   if (!m_enabled || !m_simulationActive || seconds <= 0.0f) return false;
+  // Bodies flagged for a collision update follow their nodes first.
+  for (const NiPointer<phxCollisionObject>& object : m_objects) {
+    if (object->GetUpdateFlag()) PlaceAtNode(object);
+  }
   m_world->stepDeltaTime(seconds);
   ++m_steps;
+  RunDataUpdates();
   return true;
 }
 
@@ -155,4 +165,132 @@ bool phxWorld::CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point
   point = FromWorldPosition(hit.m_point);
   if (normal != nullptr) *normal = NiPoint3(hit.m_normal.x, hit.m_normal.y, hit.m_normal.z);
   return true;
+}
+
+namespace {
+
+bool IsMoving(hkpMotionType motion) {
+  return motion >= hkpMotionType::MOTION_DYNAMIC && motion <= hkpMotionType::MOTION_BOX_INERTIA;
+}
+
+bool SameVector(const hkVector4& a, const hkVector4& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool SameRotation(const hkRotation& a, const hkRotation& b) {
+  return SameVector(a.m_col0, b.m_col0) && SameVector(a.m_col1, b.m_col1) && SameVector(a.m_col2, b.m_col2);
+}
+
+// The scene-graph rotation of a kit rotation: column i becomes row i.
+NiMatrix3 ToSceneRotation(const hkRotation& rotation) {
+  const hkVector4* columns[3] = {&rotation.m_col0, &rotation.m_col1, &rotation.m_col2};
+  NiMatrix3 out;
+  for (int row = 0; row < 3; ++row) out.SetRow(row, NiPoint3(columns[row]->x, columns[row]->y, columns[row]->z));
+  return out;
+}
+
+NiMatrix3 Transposed(const NiMatrix3& m) {
+  NiMatrix3 out;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out.SetEntry(r, c, m.GetEntry(c, r));
+  }
+  return out;
+}
+
+}  // namespace
+
+hkTransform phxWorld::ToPhysicsTransform(const NiTransform& transform) const {
+  hkTransform out;
+  ConvertRotationToPhysics(out.m_rotation, transform.m_Rotate);
+  out.m_translation = ToWorldPosition(transform.m_Translate);
+  return out;
+}
+
+NiTransform phxWorld::FromPhysicsTransform(const hkTransform& transform, float scale) const {
+  NiTransform out;
+  out.m_Rotate = ToSceneRotation(transform.m_rotation);
+  out.m_Translate = FromWorldPosition(transform.m_translation);
+  out.m_fScale = scale;
+  return out;
+}
+
+void phxWorld::PlaceAtNode(phxCollisionObject* object) {
+  if (object == nullptr || object->GetRigidBody() == nullptr) return;
+  NiAVObject* node = object->GetSceneObject();
+  if (node == nullptr) return;
+  const hkTransform transform = ToPhysicsTransform(node->GetWorldTransform());
+  LockForWrite();
+  hkpRigidBody* body = object->GetRigidBody()->GetBody();
+  body->setTransform(transform);
+  if (IsMoving(body->getMotionType())) body->setLinearVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+  object->SetLastTransform(transform);
+  object->SetUpdateFlag(false);
+  UnlockWrite();
+}
+
+void phxWorld::AddTree(NiAVObject* node, hkpMotionType motion) {
+  ForEachCollisionObject(node, [this, motion](phxCollisionObject* object) {
+    if (object->GetRigidBody() == nullptr) return;
+    PlaceAtNode(object);
+    object->GetRigidBody()->SetMotionType(motion);
+    AddObject(object);
+  });
+}
+
+void phxWorld::SetTreeMotionType(NiAVObject* node, hkpMotionType motion) {
+  ForEachCollisionObject(node, [motion](phxCollisionObject* object) {
+    if (object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(motion);
+  });
+}
+
+void phxWorld::RunDataUpdates() {
+  // The callback may take objects out of the world: the step's list is a copy.
+  std::vector<NiPointer<phxCollisionObject>> moved;
+  std::vector<uint32_t> changes;
+  for (const NiPointer<phxCollisionObject>& object : m_objects) {
+    phxRigidBody* body = object->GetRigidBody();
+    if (!IsMoving(body->GetMotionType())) continue;
+    const hkTransform now = body->GetMotionStateTransform();
+    const hkTransform& last = object->GetLastTransform();
+    uint32_t changed = 0;
+    if (!SameVector(now.m_translation, last.m_translation)) changed |= phxCollisionObject::kChangedPosition;
+    if (!SameRotation(now.m_rotation, last.m_rotation)) changed |= phxCollisionObject::kChangedRotation;
+    if (changed == 0) continue;
+    object->SetLastTransform(now);
+    // The node follows its body: its local transform gives the body's place under its parent.
+    if (NiAVObject* node = object->GetSceneObject()) {
+      const NiTransform world = FromPhysicsTransform(now, node->GetWorldScale());
+      NiTransform local = world;
+      if (NiNode* parent = node->GetParent()) {
+        const NiTransform& above = parent->GetWorldTransform();
+        const NiMatrix3 back = Transposed(above.m_Rotate);
+        const float scale = above.m_fScale != 0.0f ? above.m_fScale : 1.0f;
+        local.m_Rotate = back * world.m_Rotate;
+        local.m_Translate = (back * (world.m_Translate - above.m_Translate)) * (1.0f / scale);
+      }
+      local.m_fScale = node->GetScale();
+      node->SetLocalTransform(local);
+      node->Update(0.0f);
+    }
+    moved.push_back(object);
+    changes.push_back(changed);
+  }
+  if (s_dataUpdate == nullptr) return;
+  for (size_t i = 0; i < moved.size(); ++i) s_dataUpdate(moved[i], changes[i]);
+}
+
+float phxWorld::GetSettleDrop(NiAVObject* node, float distance) const {
+  float drop = distance;
+  bool hit = false;
+  const hkVector4 motion = {0.0f, 0.0f, -PhysicsGlue::ToPhysics(distance), 0.0f};
+  ForEachCollisionObject(node, [&](phxCollisionObject* object) {
+    phxRigidBody* body = object->GetRigidBody();
+    NiAVObject* at = object->GetSceneObject();
+    if (body == nullptr || at == nullptr) return;
+    const float fraction = m_world->linearCast(body->GetBody()->getShape(), ToPhysicsTransform(at->GetWorldTransform()),
+                                               motion, body->GetBody());
+    if (fraction < 1.0f) {
+      drop = std::min(drop, fraction * distance);
+      hit = true;
+    }
+  });
+  return hit ? drop : 0.0f;
 }

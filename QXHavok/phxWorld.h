@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiTransform.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxPhantom.h"
 
@@ -106,6 +107,48 @@ class phxWorld : public NiRefObject {
 
  private:
   std::vector<phxPhantom*> m_phantoms;
+
+ public:
+  // What the add filter decides for an object about to join a world.
+  struct AddFilterResult {
+    bool m_add = true;  // cleared: the object stays out of the world
+  };
+  // The filter every world asks before it adds an object (one for the
+  // process, installed at start-up; null adds everything as it is).
+  using AddFilter = void (*)(phxCollisionObject* object, AddFilterResult& result);
+  static void SetAddFilter(AddFilter filter) { s_addFilter = filter; }
+  static AddFilter GetAddFilter() { return s_addFilter; }
+  // Told after each step, once per object whose moving body the step moved
+  // or turned, with the changed bits (phxCollisionObject::kChangedPosition,
+  // kChangedRotation); the object's node already stands where the body is.
+  // One for the process, installed at start-up. Called on the stepping thread.
+  using DataUpdateCallback = void (*)(phxCollisionObject* object, uint32_t changed);
+  static void SetDataUpdateCallback(DataUpdateCallback callback) { s_dataUpdate = callback; }
+  static DataUpdateCallback GetDataUpdateCallback() { return s_dataUpdate; }
+
+  // Adds the collision objects of the tree under node with bodies of the
+  // motion type, each placed where its node stands in the scene (node world
+  // transforms must be current).
+  void AddTree(NiAVObject* node, hkpMotionType motion);
+  // Puts the object's body where its node stands (keyframed bodies follow their nodes).
+  void PlaceAtNode(phxCollisionObject* object);
+  // Sets the motion type of every body in the tree under node.
+  static void SetTreeMotionType(NiAVObject* node, hkpMotionType motion);
+  // The node's world transform as the kit's (physics units from this world's origin), and back.
+  hkTransform ToPhysicsTransform(const NiTransform& transform) const;
+  NiTransform FromPhysicsTransform(const hkTransform& transform, float scale) const;
+  // How far (world units, 0 or more) the collision of the tree under node
+  // can drop straight down, up to distance, before it rests on the world:
+  // the least drop of its bodies that meet something below (their nodes'
+  // world transforms must be current); 0 when none does.
+  float GetSettleDrop(NiAVObject* node, float distance) const;
+
+ private:
+  // The data updates of one step (see SetDataUpdateCallback).
+  void RunDataUpdates();
+
+  inline static AddFilter s_addFilter = nullptr;
+  inline static DataUpdateCallback s_dataUpdate = nullptr;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;

@@ -79,6 +79,8 @@ class QXFadeNode : public NiNode {
   // Bits of the extended flag byte.
   static constexpr uint8_t kForceFadeOutBit = 1u << 0;
   static constexpr uint8_t kScaleLODWithBoundBit = 1u << 1;
+  // Marks the 3D of a reference that fades (an animated root or a fading base).
+  static constexpr uint8_t kReferenceFadesBit = 1u << 2;
   // Mesh LOD states (bits 4-6 of the mult-type byte).
   enum MeshLODState : uint8_t { kFadingOutEntered = 0, kFadingOut = 1, kIdle = 2, kFadingIn = 3, kFadingInEntered = 4 };
   // What the fade is measured from: the culling camera's world position and its LOD scale.

@@ -37,6 +37,7 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/QXTextureDB.h"
@@ -419,12 +420,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The model database; the cells' exterior physics world.
   QRNModelDB::Init();
   QRNObjectCELL::InitWorldPhysics();
+  QRNObjectREFR::InstallPhysicsCallbacks();
 
   // The render window object and the two navmesh renderers, the UI
   // thread, the shell associations.
   g_renderWindow = std::make_unique<VLTRenderWindow>();
   VLTRenderWindow::InstallSelectionBox();
   InstallWaterCurrentZoneLinks();
+  VLTRenderWindow::InstallSimulatedReferences();
   // The renderer's shader state; its failures become SHADERS warnings.
   QXShaderSDM::Startup();
   QXShaderManager::SetErrorReporter(&ReportShaderError);

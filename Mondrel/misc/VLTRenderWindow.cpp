@@ -2,6 +2,7 @@
 
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
@@ -170,3 +171,29 @@ bool SelectModule(const char* name) {
 
 const char* GetActiveModule() { return g_activeModule; }
 }  // namespace EditModuleManager
+
+void VLTRenderWindow::AddSimulatedReference(uint32_t handle) {
+  if (handle != 0 && !IsSimulatedReference(handle)) m_simulatedReferences.push_back(handle);
+}
+
+void VLTRenderWindow::RemoveSimulatedReference(uint32_t handle) {
+  m_simulatedReferences.erase(std::remove(m_simulatedReferences.begin(), m_simulatedReferences.end(), handle),
+                              m_simulatedReferences.end());
+}
+
+bool VLTRenderWindow::IsSimulatedReference(uint32_t handle) const {
+  return std::find(m_simulatedReferences.begin(), m_simulatedReferences.end(), handle) != m_simulatedReferences.end();
+}
+
+namespace {
+
+bool InRenderWindowSimulatedSet(uint32_t handle) {
+  const VLTRenderWindow* window = VLTRenderWindow::Get();
+  return window != nullptr && window->IsSimulatedReference(handle);
+}
+
+}  // namespace
+
+void VLTRenderWindow::InstallSimulatedReferences() {
+  QRNObjectREFR::SetSimulatedReferenceQuery(&InRenderWindowSimulatedSet);
+}

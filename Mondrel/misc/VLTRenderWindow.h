@@ -158,6 +158,18 @@ class VLTRenderWindow {
   NiPointer<NiAVObject> m_pickRoot;
   bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
+
+ public:
+  // The set of simulated references: handles whose physics runs dynamic
+  // while the physics simulation is on. Each handle is held once.
+  void AddSimulatedReference(uint32_t handle);
+  void RemoveSimulatedReference(uint32_t handle);
+  bool IsSimulatedReference(uint32_t handle) const;
+  // Lets the references ask the render window's set (start-up).
+  static void InstallSimulatedReferences();
+
+ private:
+  std::vector<uint32_t> m_simulatedReferences;
 };
 
 // The render window's edit modules, switched by name: "ReferenceEditModule",

@@ -50,6 +50,21 @@ void hkpRigidBody::ApplyMotionType() {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
   }
   m_body->setCollisionFlags(flags);
+  // Only a moving body has mass; one that starts or stops moving takes its
+  // mass (and is woken) or gives it up.
+  const bool moves = m_motionType >= hkpMotionType::MOTION_DYNAMIC && m_motionType <= hkpMotionType::MOTION_BOX_INERTIA;
+  btVector3 inertia(0, 0, 0);
+  const float mass = moves && m_mass > 0.0f ? m_mass : 0.0f;
+  if (mass > 0.0f && m_body->getCollisionShape() != nullptr) m_body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+  m_body->setMassProps(mass, inertia);
+  m_body->updateInertiaTensor();
+  if (moves) {
+    m_body->forceActivationState(ACTIVE_TAG);
+    m_body->activate(true);
+  } else if (m_motionType != hkpMotionType::MOTION_KEYFRAMED) {
+    m_body->setLinearVelocity(btVector3(0, 0, 0));
+    m_body->setAngularVelocity(btVector3(0, 0, 0));
+  }
 }
 
 void hkpRigidBody::setMotionType(hkpMotionType type) {
@@ -58,6 +73,8 @@ void hkpRigidBody::setMotionType(hkpMotionType type) {
   if (world != nullptr) world->markForWrite();
   m_motionType = type;
   ApplyMotionType();
+  // Bullet files static and moving bodies apart: the body is filed again.
+  if (world != nullptr) world->reinsertEntity(this);
   if (world != nullptr) world->unmarkForWrite();
 }
 
@@ -100,4 +117,25 @@ void hkpRigidBody::setFriction(float friction) { m_body->setFriction(friction); 
 hkVector4 hkpRigidBody::getLinearVelocity() const {
   const btVector3& v = m_body->getLinearVelocity();
   return {float(v.x()), float(v.y()), float(v.z()), 0.0f};
+}
+
+void hkpRigidBody::setLinearVelocity(const hkVector4& velocity) {
+  m_body->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
+  if (velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f) m_body->activate(true);
+}
+
+bool hkpRigidBody::isActive() const {
+  return m_body->isActive() && m_body->getActivationState() != DISABLE_SIMULATION;
+}
+
+void hkpRigidBody::activate() {
+  if (m_body->getActivationState() == DISABLE_SIMULATION) m_body->forceActivationState(ACTIVE_TAG);
+  if (m_motionType == hkpMotionType::MOTION_KEYFRAMED) m_body->setActivationState(DISABLE_DEACTIVATION);
+  m_body->activate(true);
+}
+
+void hkpRigidBody::freeze() {
+  m_body->setLinearVelocity(btVector3(0, 0, 0));
+  m_body->setAngularVelocity(btVector3(0, 0, 0));
+  m_body->forceActivationState(DISABLE_SIMULATION);
 }

@@ -111,4 +111,23 @@ class hkpRigidBody : public hkpEntity {
 
  private:
   uint32_t m_collisionFilterInfo = 0;
+
+ public:
+  void setLinearVelocity(const hkVector4& velocity);
+  // The centre of mass in the world (the body's origin: shapes are centred on it).
+  hkVector4 getCenterOfMassInWorld() const { return getPosition(); }
+  // The speed limit (the kit's units per second; 200 at creation); the
+  // world holds every body within its limit after each step.
+  float getMaxLinearVelocity() const { return m_maxLinearVelocity; }
+  void setMaxLinearVelocity(float limit) { m_maxLinearVelocity = limit; }
+  // Whether the simulation moves the body now (not asleep, not frozen).
+  bool isActive() const;
+  // Wakes the body, or freezes it until it is woken again.
+  void activate();
+  void freeze();
+  // The transform the simulation last reported for the body.
+  hkTransform getMotionStateTransform() const { return getTransform(); }
+
+ private:
+  float m_maxLinearVelocity = 200.0f;
 };

@@ -109,6 +109,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  ClampSpeeds();
   for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
 }
 
@@ -173,6 +174,50 @@ struct AllHitsSweep : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
+void hkpWorld::reinsertEntity(hkpEntity* entity) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (entity == nullptr || entity->m_world != this) return;
+  auto* body = dynamic_cast<hkpRigidBody*>(entity);
+  if (body == nullptr) return;
+  m_bullet->world.removeRigidBody(body->GetBulletBody());
+  m_bullet->world.addRigidBody(body->GetBulletBody());
+}
+
+void hkpWorld::ClampSpeeds() {
+  for (hkpEntity* entity : m_entities) {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr) continue;
+    btRigidBody* bullet = body->GetBulletBody();
+    const btScalar speed = bullet->getLinearVelocity().length();
+    const float limit = body->getMaxLinearVelocity();
+    if (speed > limit && speed > 0) bullet->setLinearVelocity(bullet->getLinearVelocity() * (limit / speed));
+  }
+}
+
+namespace {
+
+btTransform ToBullet(const hkTransform& transform) {
+  const hkRotation& r = transform.m_rotation;
+  btTransform t;
+  t.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z, r.m_col1.z,
+                         r.m_col2.z));
+  t.setOrigin(btVector3(transform.m_translation.x, transform.m_translation.y, transform.m_translation.z));
+  return t;
+}
+
+// The nearest hit of a sweep, passing over one object.
+struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
+  SweepResult(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+      : ClosestConvexResultCallback(from, to), m_ignore(ignore) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == m_ignore) return false;
+    return ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* m_ignore;
+};
+
+}  // namespace
+
 bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
   btCollisionWorld::ClosestRayResultCallback result(ToBullet(from), ToBullet(to));
@@ -215,4 +260,18 @@ bool hkpWorld::removePhantom(hkpSimpleShapePhantom* phantom) {
   phantom->m_world = nullptr;
   m_phantoms.erase(found);
   return true;
+}
+
+float hkpWorld::linearCast(const hkpShape* shape, const hkTransform& from, const hkVector4& motion,
+                           const hkpEntity* ignore) const {
+  const auto* convex = shape != nullptr ? dynamic_cast<const btConvexShape*>(shape->GetBulletShape()) : nullptr;
+  if (convex == nullptr) return 1.0f;
+  const btTransform start = ToBullet(from);
+  btTransform end = start;
+  end.setOrigin(start.getOrigin() + btVector3(motion.x, motion.y, motion.z));
+  const auto* body = dynamic_cast<const hkpRigidBody*>(ignore);
+  SweepResult result(start.getOrigin(), end.getOrigin(), body != nullptr ? body->GetBulletBody() : nullptr);
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  m_bullet->world.convexSweepTest(convex, start, end, result);
+  return result.hasHit() ? float(result.m_closestHitFraction) : 1.0f;
 }

@@ -118,4 +118,19 @@ class hkpWorld {
 
  private:
   std::vector<hkpSimpleShapePhantom*> m_phantoms;
+
+ public:
+  // Files an entity of this world again after its motion type changed
+  // (listeners are not told); nothing for an entity of another world.
+  void reinsertEntity(hkpEntity* entity);
+  // Sweeps the convex shape from the transform along the motion and answers
+  // the fraction (0 to 1) of the motion it travels before it first touches
+  // a body of the world other than ignore; 1 when it touches nothing. Only
+  // box shapes sweep; other shapes answer 1.
+  float linearCast(const hkpShape* shape, const hkTransform& from, const hkVector4& motion,
+                   const hkpEntity* ignore) const;
+
+ private:
+  // Holds every rigid body within its speed limit (after a step).
+  void ClampSpeeds();
 };

@@ -473,4 +473,11 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   inline static bool s_collisionGeometryShown = false;
   std::list<NiPointer<ImageSpaceModifierInstance>> m_imageSpaceModifierInstances;
   std::unique_ptr<QRNKeyedTaskTable> m_keyedTasks = std::make_unique<QRNKeyedTaskTable>();
+ public:
+  // The world manager's physics lock (a spin lock with a count): adding and
+  // removing a reference's collision and its data updates run inside it.
+  static QXSpinLock& GetPhysicsLock() { return s_physicsLock; }
+
+ private:
+  inline static QXSpinLock s_physicsLock;
 };

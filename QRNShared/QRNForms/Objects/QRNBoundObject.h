@@ -75,4 +75,8 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   uint8_t GetKeptByte(uint32_t code, uint32_t offset) const;
   // How many kept sub-records have that code.
   uint32_t CountKeptSubRecords(uint32_t code) const;
+ public:
+  // Told that a reference's 3D made from this object is going: nothing for
+  // most objects (a tree would hand the node to the tree manager).
+  virtual void Release3D(NiAVObject* /*node*/) {}
 };

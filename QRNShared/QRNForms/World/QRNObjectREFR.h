@@ -10,14 +10,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTMapBase.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/LoadedReferenceData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QXHavok/phxWorld.h"
 #include "QXSystem/QXHandleRefObject.h"
 #include "QXSystem/QXPointerHandle.h"
 
@@ -30,6 +33,8 @@ class NiPoint3;
 class QRNBoundObject;
 class QRNObjectCELL;
 class QRNWorldSpace;
+class phxCollisionObject;
+class ILinkedReferenceFunctor;
 struct DecalGroupRecord;
 class TeleportData;
 
@@ -405,7 +410,7 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // The collision of the 3D joins (leaves) the parent cell's physics world;
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
-  void RemoveCollision();
+  bool RemoveCollision();
 
   // ---- Links (QRNObjectREFRLinks.cpp) ----
   // True when following enable-state parents from this reference never
@@ -461,11 +466,81 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   // The node of the 3D that the well-known name of the index names
   // (FixedStrings); null without 3D or for a name the table does not know.
   NiAVObject* FindNamed3DNode(uint32_t nameIndex) const;
-  // ---- Physics motion (QRNObjectREFRPhysicsMotion.cpp) ----
-  // The motion of the 3D's rigid body: keyframed (motion type 4) or
-  // simulated (1). Statics and references with flag 0x20000000 always stay
-  // keyframed; nothing happens without 3D or without a rigid body.
+
+  // ---- Collision and physics (QRNObjectREFRCollision.cpp) ----
+  // The loaded data, made by the first stored 3D (null before).
+  LoadedReferenceData* GetLoadedData() const { return m_loadedData.get(); }
+  LoadedReferenceData& GetOrCreateLoadedData();
+  // The model flags test: the flags extra data of the 3D's root has both
+  // bits 0x8 and 0x40 (the model has physics that can move).
+  static bool HasDynamicPhysics(const NiAVObject* root);
+  // NPC references whose base starts dead (form flag 0x200).
+  bool IsDeadActor() const;
+  // Makes the bodies of the 3D keyframed (motion type 4) or dynamic (1).
+  // Statics and references with flag 0x20000000 always stay keyframed.
   void SetPhysicsKeyframed(bool keyframed);
+  // The starting position (ExtraStartingPosition, made from the current
+  // place when missing), and storing a new one with the current angles.
+  QRNPoint3 GetStartingPosition();
+  void SaveStartingPosition(const QRNPoint3& position);
+  // The physics kit's callback after a simulated body moved (changed bits
+  // 0x1 position, 0x2 rotation): writes the new place back into the
+  // reference that owns the object's node. UI thread.
+  static void OnHavokDataUpdate(phxCollisionObject* object, uint32_t changed);
+  // The world manager's filter for objects joining a physics world.
+  static void FilterPhysicsAdd(phxCollisionObject* object, phxWorld::AddFilterResult& result);
+  // Hands the reference to the exterior cell that holds its position when
+  // that is another cell of the parent cell's worldspace.
+  void UpdateCellForPosition();
+  // Installs the data update and the add filter with the physics worlds (start-up).
+  static void InstallPhysicsCallbacks();
+  // The render window's set of simulated references: whether a handle is in
+  // it. Installed by the render window at start-up; without one no
+  // reference is simulated.
+  using SimulatedReferenceQuery = bool (*)(uint32_t handle);
+  static void SetSimulatedReferenceQuery(SimulatedReferenceQuery query) { s_simulatedQuery = query; }
+  bool IsSimulated();
+  // Whether the editor's physics simulation runs.
+  static bool IsPhysicsSimulationOn();
+
+  // ---- Finishing a loaded 3D (QRNObjectREFR3DFinish.cpp) ----
+  // Drops the node onto what lies below it in the parent cell's physics
+  // world (references with form flag 0x100000): the drop is taken off the
+  // position and the node's translation. Nothing without a world or when
+  // nothing lies below within 1000 units.
+  void Settle3D(NiAVObject* node);
+  // A map marker's white circle of its radius, "MapMarkerRadius", under the
+  // root, unless the root has one already.
+  void AttachMapMarkerRadius(NiAVObject* node);
+  // The fade test: the base's form flag 0x100 (doors carry no door flags yet).
+  bool PassesFadeTest() const;
+  // Sets the fade node's reference-fades flag when a root controller has bit
+  // 0x100 of its flags or the reference passes its fade test.
+  void SetFadeFlag(NiAVObject* node);
+
+  // ---- Link walks and link lines (QRNObjectREFRLinks.cpp) ----
+  // Calls the functor for each link in the order they were made until it
+  // answers anything but 1.
+  void ForEachLinkedRef(ILinkedReferenceFunctor& functor);
+  // With unlinkOld, leaves the old parent's enable-state children first;
+  // stores the parent (the null handle removes it).
+  void SetEnableStateParent(const QXPointerHandle<QRNObjectREFR>& handle, bool unlinkOld);
+  // Lines "LinkLine" to every linked reference (the keyword's colour, else
+  // the reference's link colour pair: second at the far end, first here).
+  void RedrawLinkLines(bool show);
+  // RedrawLinkLines for this reference and every reference reached over
+  // links and linked-ref children, each once (visited may be null).
+  void RedrawLinkLinesInGraph(bool show, std::unordered_set<const QRNObjectREFR*>* visited);
+  // "PlaneLinkLine0".."3" to the linked occlusion planes.
+  void DrawPlaneLinkLines(bool show);
+  // A node "ActivateLine" with a line to each activate parent (white far, blue here).
+  void DrawActivateLines(bool show);
+  // DrawEnableLines for this reference and each enable-state child that resolves.
+  void DrawEnableLinesWithChildren(bool show);
+
+ private:
+  std::unique_ptr<LoadedReferenceData> m_loadedData;
+  inline static SimulatedReferenceQuery s_simulatedQuery = nullptr;
 };
 
 // The header line of the reference text export:

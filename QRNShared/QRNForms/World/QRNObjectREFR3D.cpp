@@ -18,17 +18,25 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
+#include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxWorld.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraph.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
+
+// Form flag 0x100000: the reference's 3D settles onto the world below when loaded.
+constexpr uint32_t kFlagSettles = 0x100000;
 
 bool HasBaseType(const QRNObjectREFR* reference, uint8_t type) {
   return reference->GetBaseObject() != nullptr && reference->GetBaseObject()->GetFormType() == type;
@@ -58,17 +66,6 @@ void CancelQueuedLoad(QRNObjectREFR* reference) {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->CancelReference(reference);
 }
 
-// The cell's physics world without reports: an interior's own, else the exterior world.
-phxWorld* CellWorld(const QRNObjectCELL* cell) {
-  return cell->IsInterior() ? cell->GetPhysicsWorld() : QRNObjectCELL::GetExteriorPhysicsWorld();
-}
-
-// Whether the cell's 3D hangs in the scene (its physics world is live).
-bool IsCellAttached(const QRNObjectCELL* cell) {
-  return cell != nullptr && (cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached ||
-                             cell->GetLoadState() == QRNObjectCELL::kLoadStateActive);
-}
-
 }  // namespace
 
 NiAVObject* QRNObjectREFR::Get3D() const {
@@ -85,6 +82,7 @@ void QRNObjectREFR::Store3D(NiAVObject* node) {
   }
   if (extra == nullptr) extra = static_cast<ExtraEditorRef3DData*>(m_extraData->AddExtra(new ExtraEditorRef3DData()));
   extra->m_3D = node;
+  GetOrCreateLoadedData();
 }
 
 void QRNObjectREFR::SetLoaded3D(NiAVObject* node) {
@@ -96,18 +94,6 @@ void QRNObjectREFR::SetLoaded3D(NiAVObject* node) {
   NiAVObject* current = Get3D();
   if (current != nullptr && current != node) RemoveCollision();
   Store3D(node);
-}
-
-void QRNObjectREFR::AddCollision() {
-  NiAVObject* node = Get3D();
-  if (node == nullptr || IsTemporary() || !IsCellAttached(m_parentCell)) return;
-  if (phxWorld* world = CellWorld(m_parentCell)) world->ApplyToNodeCollision(node, true);
-}
-
-void QRNObjectREFR::RemoveCollision() {
-  NiAVObject* node = Get3D();
-  if (node == nullptr || IsTemporary() || !IsCellAttached(m_parentCell)) return;
-  if (phxWorld* world = CellWorld(m_parentCell)) world->RemoveNodeCollision(node);
 }
 
 void QRNObjectREFR::Prepare3D() {
@@ -148,9 +134,11 @@ NiAVObject* QRNObjectREFR::Load3D() {
                   m_baseObject->GetFormID(), GetEditorID().c_str(), GetFormID());
     node->SetName(name);
   }
-  // Placed at the reference.
+  // Placed at the reference; flagged references settle onto the world below.
   node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
   node->SetRotate(GetRotationMatrix());
+  if (!HasNPCBase() && (GetFlags() & kFlagSettles) != 0) Settle3D(node);
+  SetCollisionUpdateFlagInTree(node, true);
   // The fade node names its reference, through which it is picked.
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(node))) {
     fade->SetOwner(this);
@@ -159,8 +147,14 @@ NiAVObject* QRNObjectREFR::Load3D() {
                   "Root 3D for reference '%s' (%08X) is not a Fade Node. This reference can not be picked.",
                   GetEditorID().c_str(), GetFormID());
   }
-  // The absolute effective scale.
+  // The absolute effective scale; at scale 1 the base's bounds follow the model.
   node->SetScale(std::fabs(GetScale()));
+  if (node->GetScale() == 1.0f) {
+    if (QRNBoundObject* bound = GetBoundBaseObject()) bound->UpdateBoundsFromModel(node);
+  }
+  // A map marker shows its radius.
+  if (HasBuiltInBase(this, BuiltInForm::MapMarker)) AttachMapMarkerRadius(node);
+  SetFadeFlag(node);
   return node;
 }
 
@@ -229,19 +223,66 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
 }
 
 void QRNObjectREFR::Detach3D() {
-  // Nothing without 3D; the cell's lists hold references by handle.
-  if (Get3D() == nullptr || !HasHandle()) return;
+  NiAVObject* node = Get3D();
+  if (node == nullptr) return;
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);
   QRNObjectCELL* cell = m_parentCell;
-  // Nothing more without a cell.
+  const bool unloaded = cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateUnloaded;
+  // Texture sets and decal projectiles lose their decals.
+  const bool decals = HasBaseType(this, kFormTypeTXST) || HasBaseType(this, kFormTypePROJ);
+  if (decals) {
+    ClearDecalGroup();
+    if (cell != nullptr && !unloaded) cell->RemoveDecalReference(handle);
+  }
+  QXPortalGraph* graph = cell != nullptr ? cell->GetPortalGraph() : nullptr;
+  // A portal leaves every room and the graph.
+  if (HasBuiltInBase(this, BuiltInForm::PortalMarker) && graph != nullptr) {
+    if (QXPortal* portal = m_extraData->GetPortal()) {
+      for (uint32_t i = 0; i < graph->GetRoomCount(); ++i) graph->GetRoom(i)->RemovePortal(portal);
+      graph->RemoveOutsidePortal(portal);
+    }
+  }
   if (cell == nullptr) return;
-  const bool unloaded = cell->GetLoadState() == QRNObjectCELL::kLoadStateUnloaded;
-  if (unloaded) return;
-  // Texture sets and decal projectiles leave the cell's decals.
-  if (HasBaseType(this, kFormTypeTXST) || HasBaseType(this, kFormTypePROJ)) cell->RemoveDecalReference(handle);
-  // Animated light, emittance and water.
-  cell->RemoveAnimatedLight(handle);
-  cell->RemoveEmittanceReference(handle);
-  if (m_baseObject != nullptr && m_baseObject->HasWaterType()) cell->RemoveWaterReference(handle);
+  // The cell's animated light, emittance and water lists.
+  if (!unloaded) {
+    cell->RemoveAnimatedLight(handle);
+    cell->RemoveEmittanceReference(handle);
+    if (m_baseObject != nullptr && m_baseObject->HasWaterType()) cell->RemoveWaterReference(handle);
+  }
+  // The base hears that the 3D goes.
+  if (QRNBoundObject* bound = GetBoundBaseObject()) bound->Release3D(node);
+  if (graph == nullptr) return;
+  // A room leaves the graph; a plane leaves the room of its multibound (or the graph).
+  if (HasBuiltInBase(this, BuiltInForm::RoomMarker) && !IsTemporary()) {
+    if (QXMultiBoundRoom* room = m_extraData->GetRoom()) graph->RemoveRoom(room);
+  }
+  if (HasBuiltInBase(this, BuiltInForm::PlaneMarker)) {
+    if (QXOcclusionShape* shape = m_extraData->GetOcclusionShape()) {
+      QRNObjectREFR* marker = GetMultiBoundRef();
+      QXMultiBoundRoom* room = marker != nullptr ? marker->GetExtraDataList().GetRoom() : nullptr;
+      if (room != nullptr) {
+        room->RemoveOccluder(shape);
+      } else {
+        graph->RemoveOccluder(shape);
+      }
+    }
+  }
+  // A portal leaves the rooms on its two sides; a side without a room leaves the graph.
+  if (HasBuiltInBase(this, BuiltInForm::PortalMarker)) {
+    if (QXPortal* portal = m_extraData->GetPortal()) {
+      for (uint32_t side = 0; side < 2; ++side) {
+        QXPointerHandle<QRNObjectREFR> roomHandle;
+        m_extraData->GetPortalConnection(roomHandle, side);
+        QXHandleRefPointer<QRNObjectREFR> roomMarker = MakeReferencePointerFromConstHandle(roomHandle);
+        QXMultiBoundRoom* room = roomMarker.Get() != nullptr ? roomMarker->GetExtraDataList().GetRoom() : nullptr;
+        if (room == nullptr) {
+          graph->RemoveOutsidePortal(portal);
+          continue;
+        }
+        room->RemovePortal(portal);
+        portal->SetRooms(side == 0 ? nullptr : portal->GetRoom(0), side == 1 ? nullptr : portal->GetRoom(1));
+      }
+    }
+  }
 }

@@ -6,13 +6,19 @@
 
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
+#include "QRNShared/ExtraData/ExtraLinkedRef.h"
 #include "QRNShared/ExtraData/ExtraValueData.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
 
 namespace {
 
@@ -113,4 +119,160 @@ void QRNObjectREFR::DrawEnableLines(bool show) {
     root->AttachChild(lines, true);
   }
   root->Update(0.0f);
+}
+
+namespace {
+
+// A packed 0x00BBGGRR link colour as RGBA floats.
+NiColorA UnpackLinkColour(uint32_t colour) {
+  return NiColorA(float(colour & 0xFFu) / 255.0f, float((colour >> 8) & 0xFFu) / 255.0f,
+                  float((colour >> 16) & 0xFFu) / 255.0f, 1.0f);
+}
+
+uint32_t HandleValueOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle.GetValue();
+}
+
+}  // namespace
+
+uint32_t CollectMatchingLinkedRefFunctor::Call(QRNForm* keyword, QRNObjectREFR* reference) {
+  if (reference != nullptr && reference == m_target) m_keywords.push_back(keyword);
+  return 1;
+}
+
+uint32_t CopyLinkedRefsFunctor::Call(QRNForm* keyword, QRNObjectREFR* reference) {
+  if (reference == nullptr || m_target == nullptr) return 1;
+  const auto found = m_copies.find(HandleValueOf(reference));
+  if (found == m_copies.end()) return 1;
+  ExtraRefHandle copyHandle;
+  copyHandle.SetValue(found->second);
+  QRNObjectREFR* copy = Resolve(copyHandle);
+  if (copy == nullptr) return 1;
+  m_target->GetExtraDataList().SetLinkedRef(copy, keyword);
+  copy->GetExtraDataList().AddLinkedRefChild(HandleValueOf(m_target), keyword);
+  return 1;
+}
+
+uint32_t DrawRefLinksFunctor::Call(QRNForm* keyword, QRNObjectREFR* reference) {
+  if (reference == nullptr || m_node == nullptr) return 1;
+  const ExtraDataList& extra = m_reference->GetExtraDataList();
+  NiColorA farColour = UnpackLinkColour(extra.GetLinkColor(1));
+  NiColorA ownColour = UnpackLinkColour(extra.GetLinkColor(0));
+  // A keyword with a colour of its own colours both ends.
+  if (keyword != nullptr && keyword->GetFormType() == kFormTypeKYWD) {
+    const uint32_t colour = static_cast<const VLTKeyword*>(keyword)->GetColor();
+    if (colour != VLTKeyword::kUnsetColor) farColour = ownColour = UnpackLinkColour(colour);
+  }
+  m_node->AttachChild(MakeLine(*m_reference, *reference, "LinkLine", farColour, ownColour), true);
+  return 1;
+}
+
+void QRNObjectREFR::ForEachLinkedRef(ILinkedReferenceFunctor& functor) {
+  const ExtraLinkedRef* links = m_extraData->Find<ExtraLinkedRef>();
+  if (links == nullptr) return;
+  // The functor may change the links: the walk goes over a copy.
+  const std::vector<LinkedRefPair> pairs = links->GetLinks();
+  for (const LinkedRefPair& pair : pairs) {
+    if (functor.Call(pair.m_keyword, pair.m_reference) != 1) return;
+  }
+}
+
+void QRNObjectREFR::SetEnableStateParent(const QXPointerHandle<QRNObjectREFR>& handle, bool unlinkOld) {
+  if (unlinkOld) {
+    if (QRNObjectREFR* old = GetEnableStateParent()) old->GetExtraDataList().RemoveEnableStateChild(this);
+  }
+  m_extraData->SetEnableStateParent(handle);
+}
+
+void QRNObjectREFR::RedrawLinkLines(bool show) {
+  NiNode* root = RootNodeOf(*this);
+  if (root == nullptr) return;
+  RemoveNamedChildren(root, "LinkLine");
+  if (show) {
+    DrawRefLinksFunctor draw(this, root);
+    ForEachLinkedRef(draw);
+  }
+  root->Update(0.0f);
+}
+
+void QRNObjectREFR::DrawPlaneLinkLines(bool show) {
+  NiNode* root = RootNodeOf(*this);
+  if (root == nullptr) return;
+  static const char* const kNames[4] = {"PlaneLinkLine0", "PlaneLinkLine1", "PlaneLinkLine2", "PlaneLinkLine3"};
+  for (const char* name : kNames) RemoveNamedChildren(root, name);
+  if (show) {
+    const NiColorA white(1.0f, 1.0f, 1.0f, 1.0f);
+    for (uint32_t i = 0; i < 4; ++i) {
+      ExtraRefHandle handle;
+      m_extraData->GetOcclusionPlaneLink(handle, i);
+      const QRNObjectREFR* plane = Resolve(handle);
+      if (plane == nullptr) continue;
+      // The grey level keeps the low 8 bits of the product (the later planes wrap round).
+      const float c = float(uint32_t((0.5f * float(i) + 0.5f) * 255.0f) & 0xFFu) / 255.0f;
+      root->AttachChild(MakeLine(*this, *plane, kNames[i], NiColorA(c, c, 1.0f, 1.0f), white), true);
+    }
+  }
+  root->Update(0.0f);
+}
+
+void QRNObjectREFR::DrawActivateLines(bool show) {
+  NiNode* root = RootNodeOf(*this);
+  if (root == nullptr) return;
+  RemoveNamedChildren(root, "ActivateLine");
+  if (show) {
+    auto* lines = new NiNode();
+    lines->SetName("ActivateLine");
+    if (const QXSimpleList<ActivateParentEntry*>* parents = m_extraData->GetActivateParents()) {
+      for (const ActivateParentEntry* entry : *parents) {
+        if (entry == nullptr) continue;
+        ExtraRefHandle handle;
+        handle.SetValue(entry->m_parent);
+        if (const QRNObjectREFR* parent = Resolve(handle)) {
+          lines->AttachChild(
+              MakeLine(*this, *parent, "ActivateLine", NiColorA(1.0f, 1.0f, 1.0f, 1.0f), NiColorA(0.0f, 0.0f, 1.0f, 1.0f)),
+              true);
+        }
+      }
+    }
+    root->AttachChild(lines, true);
+  }
+  root->Update(0.0f);
+}
+
+void QRNObjectREFR::DrawEnableLinesWithChildren(bool show) {
+  DrawEnableLines(show);
+  const ExtraEnableStateChildren* children = m_extraData->GetEnableStateChildren();
+  if (children == nullptr) return;
+  // The list may change while children draw: its handles are copied first.
+  std::vector<uint32_t> handles;
+  for (uint32_t value : children->GetHandles()) handles.push_back(value);
+  for (uint32_t value : handles) {
+    ExtraRefHandle handle;
+    handle.SetValue(value);
+    QXHandleRefPointer<QRNObjectREFR> child = MakeReferencePointerFromConstHandle(handle);
+    if (child.Get() != nullptr) child->DrawEnableLines(show);
+  }
+}
+
+uint32_t RedrawRefLinksFunctor::Call(QRNForm*, QRNObjectREFR* reference) {
+  if (reference != nullptr) reference->RedrawLinkLinesInGraph(m_show, &m_visited);
+  return 1;
+}
+
+void QRNObjectREFR::RedrawLinkLinesInGraph(bool show, std::unordered_set<const QRNObjectREFR*>* visited) {
+  std::unordered_set<const QRNObjectREFR*> own;
+  if (visited == nullptr) visited = &own;
+  if (!visited->insert(this).second) return;
+  RedrawLinkLines(show);
+  RedrawRefLinksFunctor redraw(show, *visited);
+  ForEachLinkedRef(redraw);
+  // The references that link to this one belong to the graph too.
+  struct Children : LinkedRefChildVisitor {
+    explicit Children(RedrawRefLinksFunctor& functor) : m_functor(functor) {}
+    uint32_t Visit(QRNForm* keyword, QRNObjectREFR* child) override { return m_functor.Call(keyword, child); }
+    RedrawRefLinksFunctor& m_functor;
+  } children(redraw);
+  m_extraData->ForEachLinkedRefChild(children);
 }

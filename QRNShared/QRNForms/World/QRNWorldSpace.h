@@ -392,6 +392,8 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   static constexpr uint32_t kNormalsBatchSize = 1024;
   // Checks the batch in (when the side files and the master view open) and empties it.
   void CheckInLandBatch(std::vector<QRNObjectLAND*>& batch) const;
+
+ public:
   // ---- Height data and placement queries (QRNWorldSpaceHeightData.cpp) ----
   // The cell key of a world position: (trunc(X) >> 12) << 16 | ((trunc(Y) >> 12) & 0xFFFF).
   static uint32_t GetCellKeyAt(const QRNPoint3& point);

@@ -1,0 +1,361 @@
+// A reference in its cell's physics world: when its collision joins the
+// world and with which motion, the data update that writes a simulated
+// body's place back into the reference (tolerances, falling through the
+// world), and the add filter's settings.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <set>
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/QXXFlags.h"
+
+namespace {
+
+std::set<uint32_t> g_simulated;
+
+bool InSimulatedSet(uint32_t handle) { return g_simulated.count(handle) != 0; }
+
+uint32_t HandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return handle.GetValue();
+}
+
+// A one-metre box body (physics units) of the motion type.
+phxRigidBody* BoxBody(hkpMotionType motion, float halfSize = 0.5f) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({halfSize, halfSize, halfSize, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = motion;
+  info.m_mass = 10.0f;
+  return new phxRigidBody(info);
+}
+
+class ReferenceCollisionTest : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    m_world = StartWorld();
+    QRNObjectREFR::InstallPhysicsCallbacks();
+    QRNObjectREFR::SetSimulatedReferenceQuery(&InSimulatedSet);
+    m_loaded = std::make_unique<LoadedCell>();
+    m_physics = m_loaded->cell.GetPhysicsWorld();
+    ASSERT_NE(m_physics, nullptr);
+  }
+  void TearDown() override {
+    g_simulated.clear();
+    m_loaded.reset();
+    QRNObjectREFR::SetSimulatedReferenceQuery(nullptr);
+    phxWorld::SetDataUpdateCallback(nullptr);
+    phxWorld::SetAddFilter(nullptr);
+    m_world->SetWorldFrozen(true);
+    WorldFixture::TearDown();
+  }
+
+  // A reference of base at the point whose 3D root carries a box body.
+  QRNObjectREFR* PlaceCrate(QRNForm* base, const QRNPoint3& at, hkpMotionType motion = hkpMotionType::MOTION_DYNAMIC) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(base);
+    NiPointer<QXFadeNode> model = new QXFadeNode();
+    model->SetCollisionObject(new phxCollisionObject(BoxBody(motion)));
+    reference->Set3D(model, false);
+    reference->SetPosition(at);
+    m_loaded->cell.AddReference(reference);
+    reference->Get3D()->Update(0.0f);
+    return reference;
+  }
+  static phxCollisionObject* CollisionOf(QRNObjectREFR* reference) {
+    return static_cast<phxCollisionObject*>(reference->Get3D()->GetCollisionObject());
+  }
+  static hkpMotionType MotionOf(QRNObjectREFR* reference) {
+    return CollisionOf(reference)->GetRigidBody()->GetMotionType();
+  }
+  bool InWorld(QRNObjectREFR* reference) const { return m_physics->ContainsObject(CollisionOf(reference)); }
+  // A fixed floor whose top lies at the height (world units), centred on the origin.
+  NiPointer<phxRigidBody> AddFloor(float top) {
+    NiPointer<phxBoxShape> shape = new phxBoxShape({20.0f, 20.0f, 1.0f, 0.0f}, 0.0f);
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape->GetShape();
+    info.m_position = m_physics->ToWorldPosition(NiPoint3(0.0f, 0.0f, top - PhysicsGlue::ToWorld(1.0f)));
+    NiPointer<phxRigidBody> floor = new phxRigidBody(info);
+    m_physics->GetWorld()->addEntity(floor->GetBody());
+    return floor;
+  }
+  void Simulate(float seconds) {
+    for (float t = 0.0f; t < seconds; t += phxWorld::kFrameSeconds) m_physics->Update(0);
+  }
+
+  QRN* m_world = nullptr;
+  std::unique_ptr<LoadedCell> m_loaded;
+  phxWorld* m_physics = nullptr;
+  // Bases outlive the cell's references.
+  QRNPlaceholderForm m_clutter{kFormTypeMISC};
+  QRNPlaceholderForm m_furniture{kFormTypeFURN};
+};
+
+}  // namespace
+
+TEST_F(ReferenceCollisionTest, AddCollisionDoesNothingForATemporaryReferenceOrACellNotAttached) {
+  QRNObjectREFR* temporary = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+  temporary->SetFlags(temporary->GetFlags() | QRNForm::kFlagTemporary);
+  temporary->AddCollision();
+  EXPECT_FALSE(InWorld(temporary));
+  ASSERT_NE(temporary->GetLoadedData(), nullptr);
+  EXPECT_FALSE(temporary->GetLoadedData()->HasState(LoadedReferenceData::kCollisionAdded));
+  QRNObjectREFR* placed = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+  m_loaded->cell.SetLoadState(QRNObjectCELL::kLoadStateDetached);
+  placed->AddCollision();
+  EXPECT_FALSE(InWorld(placed));
+  m_loaded->cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  placed->AddCollision();
+  EXPECT_TRUE(InWorld(placed));
+  EXPECT_TRUE(placed->GetLoadedData()->HasState(LoadedReferenceData::kCollisionAdded));
+  // The body stands where the reference does.
+  EXPECT_NEAR(m_physics->FromWorldPosition(CollisionOf(placed)->GetRigidBody()->GetBody()->getPosition()).z, 100.0f,
+              0.01f);
+  // Removed, the body leaves the world and the state bit clears.
+  EXPECT_TRUE(placed->RemoveCollision());
+  EXPECT_FALSE(InWorld(placed));
+  EXPECT_FALSE(placed->RemoveCollision());
+}
+
+TEST_F(ReferenceCollisionTest, ClutterIsKeyframedUnlessTheSimulationRunsAndItIsInTheSimulatedSet) {
+  struct Case {
+    bool simulationOn;
+    bool inSet;
+    hkpMotionType motion;
+  };
+  const Case cases[] = {
+      {false, true, hkpMotionType::MOTION_KEYFRAMED},
+      {false, false, hkpMotionType::MOTION_KEYFRAMED},
+      {true, true, hkpMotionType::MOTION_DYNAMIC},
+      {true, false, hkpMotionType::MOTION_KEYFRAMED},
+  };
+  for (const Case& test : cases) {
+    m_world->SetWorldFrozen(!test.simulationOn);
+    QRNObjectREFR* crate = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+    if (test.inSet) g_simulated.insert(HandleOf(crate));
+    crate->AddCollision();
+    EXPECT_TRUE(InWorld(crate));
+    EXPECT_EQ(MotionOf(crate), test.motion) << test.simulationOn << test.inSet;
+  }
+  // A model whose flags say it moves is dynamic whatever the switch says,
+  // and without a body at its root it is reported.
+  m_world->SetWorldFrozen(true);
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&m_clutter);
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  NiPointer<QXXFlags> flags = new QXXFlags();
+  flags->SetFlags(QXXFlags::COMPLEX | QXXFlags::DYNAMIC);
+  model->AddExtraData(flags);
+  NiPointer<NiNode> child = new NiNode();
+  child->SetCollisionObject(new phxCollisionObject(BoxBody(hkpMotionType::MOTION_KEYFRAMED)));
+  model->AttachChild(child, true);
+  reference->Set3D(model, false);
+  m_loaded->cell.AddReference(reference);
+  reference->AddCollision();
+  auto* collision = static_cast<phxCollisionObject*>(child->GetCollisionObject());
+  EXPECT_TRUE(m_physics->ContainsObject(collision));
+  EXPECT_EQ(collision->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+  EXPECT_EQ(m_capture->CountText("has no havok object at the root, but it does have dynamic rigid bodies"), 1);
+}
+
+TEST_F(ReferenceCollisionTest, ASimulatedCrateSettlesOnTheFloorAndItsNewPlaceIsWrittenBack) {
+  NiPointer<phxRigidBody> floor = AddFloor(0.0f);
+  m_world->SetWorldFrozen(false);
+  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {10.0f, 20.0f, 200.0f});
+  QRNObjectREFR* still = PlaceCrate(&m_clutter, {300.0f, 20.0f, 200.0f});
+  g_simulated.insert(HandleOf(crate));
+  crate->AddCollision();
+  still->AddCollision();
+  Simulate(3.0f);
+  const float half = PhysicsGlue::ToWorld(0.5f);
+  EXPECT_NEAR(crate->GetPosition().z, half, 1.0f);
+  EXPECT_NEAR(crate->GetPosition().x, 10.0f, 0.5f);
+  EXPECT_NEAR(crate->GetAngle().z, 0.0f, 0.01f);
+  EXPECT_NEAR(crate->Get3D()->GetTranslate().z, half, 1.0f);
+  // The keyframed one stays where it was put.
+  EXPECT_FLOAT_EQ(still->GetPosition().z, 200.0f);
+  // Settled: further steps change nothing.
+  const QRNPoint3 settled = crate->GetPosition();
+  Simulate(0.5f);
+  EXPECT_NEAR(crate->GetPosition().z, settled.z, 0.01f);
+  m_physics->GetWorld()->removeEntity(floor->GetBody());
+}
+
+TEST_F(ReferenceCollisionTest, MovesWithinAHundredthAndTurnsWithinAnEighthOfPiChangeNothing) {
+  m_world->SetWorldFrozen(false);
+  struct Case {
+    float dz;
+    float turn;
+    bool moves;
+    bool turns;
+  };
+  const Case cases[] = {
+      {0.005f, 0.0f, false, false},
+      {0.0f, 0.3f, false, false},
+      {0.005f, 0.3f, false, false},
+      {2.0f, 0.0f, true, false},
+      {0.0f, 0.5f, false, true},
+  };
+  for (const Case& test : cases) {
+    QRNObjectREFR* crate = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+    g_simulated.insert(HandleOf(crate));
+    crate->SetAngle({0.0f, 0.0f, 3.0f + test.turn});
+    const NiMatrix3 turned = crate->GetRotationMatrix();
+    crate->SetAngle({0.0f, 0.0f, 3.0f});
+    NiAVObject* root = crate->Get3D();
+    root->SetTranslate(NiPoint3(0.0f, 0.0f, 100.0f + test.dz));
+    root->SetRotate(turned);
+    root->Update(0.0f);
+    QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition |
+                                                             phxCollisionObject::kChangedRotation);
+    EXPECT_EQ(crate->GetPosition().z != 100.0f, test.moves) << test.dz << " " << test.turn;
+    EXPECT_EQ(crate->GetAngle().z != 3.0f, test.turns) << test.dz << " " << test.turn;
+    if (test.moves) {
+      EXPECT_NEAR(crate->GetPosition().z, 100.0f + test.dz, 0.001f);
+    }
+    // Past pi the node's angle reads below -pi/2: compared brought round, stored as read.
+    if (test.turns) {
+      EXPECT_NEAR(std::remainder(crate->GetAngle().z - 3.5f, 2.0f * 3.14159265f), 0.0f, 0.001f);
+    }
+  }
+}
+
+TEST_F(ReferenceCollisionTest, ABodyThatFellThroughAnInteriorGoesBackToItsStartAndItsLimitDropsUntilItIsDisabled) {
+  m_world->SetWorldFrozen(false);
+  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+  g_simulated.insert(HandleOf(crate));
+  crate->SaveStartingPosition({5.0f, 6.0f, 120.0f});
+  NiNode* statics = m_loaded->cell.GetStaticNode();
+  ASSERT_NE(statics, nullptr);
+  phxRigidBody* body = CollisionOf(crate)->GetRigidBody();
+  const float limits[] = {50.0f, 12.5f, 12.5f};
+  for (float limit : limits) {
+    statics->SetWorldBound(NiBound(NiPoint3(0.0f, 0.0f, 100.0f), 500.0f));
+    crate->Get3D()->SetTranslate(NiPoint3(0.0f, 0.0f, -1000.0f));
+    crate->Get3D()->Update(0.0f);
+    QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
+    EXPECT_FLOAT_EQ(crate->GetPosition().z, 120.0f);
+    EXPECT_FLOAT_EQ(crate->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(body->GetSpeedLimit(), limit);
+  }
+  // The third fall left the limit at 12.5 x 0.25 or less: frozen and reported.
+  EXPECT_EQ(body->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_EQ(body->GetFlags() & phxRigidBody::kActive, 0u);
+  EXPECT_EQ(m_capture->CountText("Disabling collision on ref"), 1);
+  // A start below the world too: the cell's centre becomes the start.
+  crate->SaveStartingPosition({5.0f, 6.0f, -2000.0f});
+  statics->SetWorldBound(NiBound(NiPoint3(0.0f, 0.0f, 100.0f), 500.0f));
+  crate->Get3D()->SetTranslate(NiPoint3(0.0f, 0.0f, -1000.0f));
+  crate->Get3D()->Update(0.0f);
+  QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
+  const QRNPoint3 start = crate->GetStartingPosition();
+  EXPECT_NE(start.z, -2000.0f);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, start.z);
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, start.x);
+}
+
+TEST_F(ReferenceCollisionTest, TheAddFilterKeepsEverythingOrOnlyClutterOutAsItsSettingsSay) {
+  struct Case {
+    bool all;
+    bool clutter;
+    bool clutterAdded;
+    bool furnitureAdded;
+  };
+  const Case cases[] = {
+      {false, false, true, true},
+      {true, false, false, false},
+      {false, true, false, true},
+  };
+  Setting* all = INISettingCollection::GetSingleton()->Find("bPreventHavokAddAll:HAVOK");
+  Setting* clutter = INISettingCollection::GetSingleton()->Find("bPreventHavokAddClutter:HAVOK");
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(clutter, nullptr);
+  for (const Case& test : cases) {
+    all->SetBool(test.all);
+    clutter->SetBool(test.clutter);
+    QRNObjectREFR* item = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+    QRNObjectREFR* chair = PlaceCrate(&m_furniture, {50.0f, 0.0f, 100.0f});
+    item->AddCollision();
+    chair->AddCollision();
+    EXPECT_EQ(InWorld(item), test.clutterAdded);
+    EXPECT_EQ(InWorld(chair), test.furnitureAdded);
+    if (!test.clutterAdded) {
+      EXPECT_EQ(MotionOf(item), hkpMotionType::MOTION_FIXED);
+    }
+  }
+  all->SetBool(false);
+  clutter->SetBool(false);
+}
+
+TEST_F(ReferenceCollisionTest, AnExteriorBodyHandsItsReferenceToTheCellUnderItAndGoesBackWhenBelowTheLand) {
+  m_world->SetWorldFrozen(false);
+  QRNObjectCELL* first = Cell(0, 0);
+  QRNObjectCELL* second = Cell(1, 0);
+  QRNObjectREFR* crate = Place(first, &m_clutter);
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->SetCollisionObject(new phxCollisionObject(BoxBody(hkpMotionType::MOTION_DYNAMIC)));
+  crate->Set3D(model, false);
+  g_simulated.insert(HandleOf(crate));
+  auto moveTo = [&](const NiPoint3& at) {
+    model->SetTranslate(at);
+    model->Update(0.0f);
+    QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
+  };
+  // Across the border: the reference moves into the cell that holds it.
+  moveTo(NiPoint3(5000.0f, 2048.0f, 10.0f));
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, 5000.0f);
+  EXPECT_EQ(crate->GetParentCell(), second);
+  // More than 128 below the land's lowest point: back to the start.
+  QRNObjectLAND* land = second->GetOrCreateLand();
+  ASSERT_TRUE(land->SetHeightAt(-100.0f, 5000.0f, 2048.0f));
+  float lowest = 0.0f, highest = 0.0f;
+  land->GetHeightBounds(lowest, highest);
+  ASSERT_LT(lowest, FLT_MAX);
+  crate->SaveStartingPosition({5100.0f, 2000.0f, lowest + 50.0f});
+  moveTo(NiPoint3(5000.0f, 2048.0f, lowest - 100.0f));
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, lowest - 100.0f);  // 100 below is not fallen through
+  moveTo(NiPoint3(5000.0f, 2048.0f, lowest - 129.0f));
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, 5100.0f);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, lowest + 50.0f);
+  // A start below the land too: the cell's centre becomes the start.
+  crate->SaveStartingPosition({5100.0f, 2000.0f, lowest - 500.0f});
+  moveTo(NiPoint3(5000.0f, 2048.0f, lowest - 129.0f));
+  const QRNPoint3 start = crate->GetStartingPosition();
+  EXPECT_GT(start.z, lowest - 128.0f);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, start.z);
+  EXPECT_EQ(crate->GetParentCell(), second);
+  crate->Set3D(nullptr, false);
+}
+
+TEST_F(ReferenceCollisionTest, AReferenceThatCannotBeCheckedOutKeepsItsPlaceAndItsBodyIsFrozenAndRemoved) {
+  m_world->SetWorldFrozen(false);
+  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {10.0f, 0.0f, 100.0f});
+  g_simulated.insert(HandleOf(crate));
+  crate->AddCollision();
+  ASSERT_TRUE(InWorld(crate));
+  // A working copy is never checked out.
+  crate->SetFlags(crate->GetFlags() | QRNForm::kFlagTemporary);
+  crate->Get3D()->SetTranslate(NiPoint3(10.0f, 0.0f, 40.0f));
+  crate->Get3D()->Update(0.0f);
+  QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
+  EXPECT_EQ(m_capture->CountText("The following reference could not be checked out for Havok data update:\n\n"), 1);
+  EXPECT_FLOAT_EQ(crate->GetPosition().z, 100.0f);
+  EXPECT_FLOAT_EQ(crate->Get3D()->GetTranslate().z, 100.0f);
+  EXPECT_EQ(MotionOf(crate), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_TRUE(CollisionOf(crate)->GetUpdateFlag());
+  EXPECT_FALSE(InWorld(crate));
+}
