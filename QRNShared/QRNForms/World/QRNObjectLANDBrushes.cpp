@@ -276,7 +276,7 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
   if (brush.mode == LandscapeBrushParameters::kModeFlatten) {
     const float target = value;
     const float outer = radius + kFlattenRamp;
-    // 1. Where each row enters and leaves the ramp, the land must lie within reach of the target.
+    // Where each row enters and leaves the ramp, the land must lie within reach of the target.
     if (safety) {
       for (float y = centre.y - outer; y < centre.y + outer; y += kStep) {
         float x = centre.x - outer;
@@ -287,7 +287,7 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
         if (std::fabs(stroke.HeightAt(x, y) - target) > kMaximumFlattenRise) return false;
       }
     }
-    // 2. The circle takes the target; the ring ramps from the land at its rim.
+    // The circle takes the target; the ring ramps from the land at its rim.
     ForEachHeldVertexWithin(stroke, centre, outer, [&](QRNObjectLAND* holder, const LandPosition& position, float x,
                                                        float y, float distance) {
       if (distance <= radius) {
@@ -317,7 +317,7 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
     by = delta(distance);
     return (value > 0.0f && height < centreHeight + by) || (value < 0.0f && height > centreHeight + by);
   };
-  // 1. The predicted heights of neighbouring positions must not tear apart.
+  // The predicted heights of neighbouring positions must not tear apart.
   if (safety) {
     const auto predicted = [&](float x, float y) {
       const float height = stroke.HeightAt(x, y);
@@ -341,7 +341,7 @@ bool QRNObjectLAND::BrushHeight(const QRNPoint3& point, float value) {
       }
     }
   }
-  // 2. Each vertex in the circle moves towards the falloff surface over the centre.
+  // Each vertex in the circle moves towards the falloff surface over the centre.
   ForEachHeldVertexWithin(stroke, centre, radius, [&](QRNObjectLAND* holder, const LandPosition& position, float,
                                                        float, float distance) {
     float by = 0.0f;

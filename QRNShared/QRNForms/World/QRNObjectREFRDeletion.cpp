@@ -62,7 +62,7 @@ void PassOnMasterRoomFlag(QRNObjectREFR* room) {
 }  // namespace
 
 void QRNObjectREFR::SetDeleted(bool deleted) {
-  // 1. The markers that stand for the reference follow it.
+  // The markers that stand for the reference follow it.
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler != nullptr && !handler->IsClearing()) {
     if (TeleportData* teleport = m_extraData->GetTeleport(); teleport != nullptr && teleport->GetMarker() != nullptr) {
@@ -75,7 +75,7 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
       if (marker.Get() != nullptr) FollowDeletedState(marker.Get(), deleted);
     }
   }
-  // 2. Occlusion planes and rooms that name it.
+  // Occlusion planes and rooms that name it.
   if (IsInitialized()) {
     if (BaseIs(this, BuiltInForm::PlaneMarker)) {
       UnlinkFromNeighbourPlanes();
@@ -83,16 +83,16 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
       PassOnMasterRoomFlag(this);
     }
   }
-  // 3. The currents a water current zone drives.
+  // The currents a water current zone drives.
   if (deleted && !IsTemporary() && BaseIs(this, BuiltInForm::WaterCurrentZoneMarker) &&
       QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone != nullptr) {
     QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone(this);
   }
-  // 4. The editor visibility entry; a reference nobody holds has no handle to make.
+  // The editor visibility entry; a reference nobody holds has no handle to make.
   QXPointerHandle<QRNObjectREFR> handle;
   if (GetRefCount() != 0) GetHandle(handle);
   RemoveReferenceEditorVisibility(handle);
-  // 5. The form's own deletion, which may refuse; the steps above stay done.
+  // The form's own deletion, which may refuse; the steps above stay done.
   QRNForm::SetDeleted(deleted);
 }
 
