@@ -167,20 +167,23 @@ uint32_t QRNObjectCELL::DetectBrokenPortals() {
   uint32_t found = 0;
   CellRefLockEnter();
   for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
-    if (m_references[i] == nullptr) continue;
-    const QXHandleRefPointer<QRNObjectREFR> held(m_references[i]);
-    const QRNForm* base = held->GetBaseObject();
+    QRNObjectREFR* reference = m_references[i];
+    if (reference == nullptr) continue;
+    // Counted only where the handle table holds a count too: a reference
+    // without a handle has none, and letting go of the hold would destroy it.
+    const QXHandleRefPointer<QRNObjectREFR> held(reference->HasHandle() ? reference : nullptr);
+    const QRNForm* base = reference->GetBaseObject();
     if (base == nullptr) continue;
     if (base == portalMarker) {
       ExtraRefHandle sides[2];
-      held->GetExtraDataList().GetPortalConnection(sides[0], 0);
-      held->GetExtraDataList().GetPortalConnection(sides[1], 1);
+      reference->GetExtraDataList().GetPortalConnection(sides[0], 0);
+      reference->GetExtraDataList().GetPortalConnection(sides[1], 1);
       const QXHandleRefPointer<QRNObjectREFR> rooms[2] = {MakeReferencePointerFromConstHandle(sides[0]),
                                                           MakeReferencePointerFromConstHandle(sides[1])};
       if (rooms[0].Get() == nullptr || rooms[1].Get() == nullptr) continue;
       OrientedBox portalBox;
       OrientedBox roomBoxes[2];
-      if (!BoxOf(held.Get(), portalBox) || !BoxOf(rooms[0].Get(), roomBoxes[0]) || !BoxOf(rooms[1].Get(), roomBoxes[1])) {
+      if (!BoxOf(reference, portalBox) || !BoxOf(rooms[0].Get(), roomBoxes[0]) || !BoxOf(rooms[1].Get(), roomBoxes[1])) {
         continue;
       }
       const PortalPlane portal = PortalPlaneOf(portalBox);
@@ -201,13 +204,13 @@ uint32_t QRNObjectCELL::DetectBrokenPortals() {
       ReportWarning(WarningCategory::Cells,
                     "Portal %08X, room %08X, and room %08X in cell %s (%08X) are not coplanar. The normals differ by "
                     "%f and the D coefficient by %f.",
-                    held->GetFormID(), rooms[0]->GetFormID(), rooms[1]->GetFormID(), cellName, GetFormID(),
+                    reference->GetFormID(), rooms[0]->GetFormID(), rooms[1]->GetFormID(), cellName, GetFormID(),
                     static_cast<double>(failed.m_normal), static_cast<double>(failed.m_d));
     } else if (base == roomMarker) {
-      const RoomRecord* record = held->GetExtraDataList().GetRoomRefData();
+      const RoomRecord* record = reference->GetExtraDataList().GetRoomRefData();
       if (record == nullptr) continue;
       OrientedBox roomBox;
-      if (!BoxOf(held.Get(), roomBox)) continue;
+      if (!BoxOf(reference, roomBox)) continue;
       for (const auto* node = record->m_linkedRooms.GetHead(); node != nullptr; node = node->m_next) {
         if (node->m_item == 0) continue;
         const QXHandleRefPointer<QRNObjectREFR> linked = Resolve(node->m_item);
@@ -216,7 +219,7 @@ uint32_t QRNObjectCELL::DetectBrokenPortals() {
         if (!AreSeparated(roomBox, linkedBox)) continue;
         ++found;
         ReportWarning(WarningCategory::Cells, "Linked rooms %08X and %08X in cell %s (%08X) do not overlap/touch.",
-                      held->GetFormID(), linked->GetFormID(), cellName, GetFormID());
+                      reference->GetFormID(), linked->GetFormID(), cellName, GetFormID());
       }
     }
   }
