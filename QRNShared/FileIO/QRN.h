@@ -439,9 +439,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // the inverse of the world's display flag.
   void RefreshCollisionGeometry();
   // Asks "Yes = all cells. No = loaded area only." (caption "Detect broken
-  // portals"); Yes checks every cell of the data handler, No the current
-  // interior or else every grid cell. The number of broken portal sides
-  // found; 0 without an answer (batch mode).
+  // portals"); Yes checks every interior cell of the data handler, No the
+  // current interior or else every grid cell (QRNObjectCELL::DetectBrokenPortals).
+  // The number of warnings; 0 without an answer (batch mode).
   uint32_t DetectBrokenPortals();
 
  private:

@@ -46,18 +46,18 @@ uint32_t QRN::DetectBrokenPortals() {
   uint32_t broken = 0;
   if (answer == IDYES) {
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-    const uint32_t count = handler != nullptr ? handler->GetTotalCellCount() : 0;
+    const uint32_t count = handler != nullptr ? handler->GetInteriorCellCount() : 0;
     for (uint32_t index = 0; index < count; ++index) {
-      if (QRNObjectCELL* cell = handler->GetCellByIndex(index)) broken += cell->CheckPortals();
+      if (QRNObjectCELL* cell = handler->GetInteriorCellAt(index)) broken += cell->DetectBrokenPortals();
     }
     return broken;
   }
   if (answer != IDNO) return 0;
-  if (m_currentInterior != nullptr) return m_currentInterior->CheckPortals();
+  if (m_currentInterior != nullptr) return m_currentInterior->DetectBrokenPortals();
   const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
   for (uint32_t i = 0; i < dimension; ++i) {
     for (uint32_t j = 0; j < dimension; ++j) {
-      if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) broken += cell->CheckPortals();
+      if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) broken += cell->DetectBrokenPortals();
     }
   }
   return broken;

@@ -518,9 +518,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  public:
   // ---- Portals and collision display (QRNObjectCELLPortals.cpp) ----
-  // Warns (category CELLS) about every portal reference of the cell that is
-  // not connected on one of its two sides, or whose connection no longer
-  // resolves; the number of broken sides.
+  // The cell's broken portals reported as warnings: DetectBrokenPortals.
   uint32_t CheckPortals();
   // Hands the cell's collision node to the physics world's collision display, or takes it away.
   void RefreshCollisionGeometry(phxWorld* world, bool show);
@@ -904,6 +902,21 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  private:
   std::vector<NiPointer<NiAVObject>> m_waterObjects[kWaterObjectLists];
+
+ public:
+  // ---- Broken portals (QRNObjectCELLBrokenPortals.cpp) ----
+  // Warns (category CELLS) about each portal joining two rooms that does not
+  // lie in their shared wall, and about each pair of linked rooms whose boxes
+  // neither overlap nor touch; changes nothing. The number of warnings.
+  uint32_t DetectBrokenPortals();
+  // ---- Full check-in (QRNObjectCELLFullCheckIn.cpp) ----
+  // The cell's record and its children group (persistent references, then
+  // land, navmeshes and the other references) in file layout into buffer of
+  // capacity bytes; length is the bytes written (or reached when something
+  // did not fit: false), count the records and groups written. Without a
+  // buffer (or capacity 0) length is an estimate of the size and the answer
+  // false. Holds the cell reference lock; UI thread only.
+  [[nodiscard]] bool SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uint32_t& length, uint32_t& count);
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single
