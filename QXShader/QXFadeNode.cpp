@@ -218,6 +218,11 @@ NiObject* QXFadeNode::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXFadeNode;
   CopyMembers(clone, process);
   CopyFadeMembers(clone);
+  SetFadeNodeOnSubtree(clone, process);
+  return clone;
+}
+
+void QXFadeNode::SetFadeNodeOnSubtree(QXFadeNode* clone, NiCloningProcess& process) {
   // The kit's copy shares properties with the original: the clone's geometry
   // gets shader properties of its own, which name the clone (the fade node
   // on the clone's subtree), so that the original's never point at a clone
@@ -231,7 +236,6 @@ NiObject* QXFadeNode::CreateClone(NiCloningProcess& process) {
       own->SetFadeNode(clone);
     }
   });
-  return clone;
 }
 
 void QXFadeNode::CopyFadeMembers(QXFadeNode* clone) const {
@@ -501,3 +505,5 @@ void QXFadeNode::GetViewerStrings(NiViewerStringsArray* strings) {
   strings->push_back(NiGetViewerString("Shader LOD Level", m_fShaderLODLevel));
   strings->push_back(NiGetViewerString("Mesh LOD Level", GetMeshLODLevel()));
 }
+
+QXFadeNode::CameraRecord QXFadeNode::GetCameraRecord(const NiCullingProcess& process) { return RecordOf(process); }

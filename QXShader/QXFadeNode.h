@@ -185,6 +185,21 @@ class QXFadeNode : public NiNode {
   uint8_t m_ucMeshLOD = 0xF3;
   uint8_t m_ucMultTypeAndState = 0x20;
   uint8_t m_ucExtendedFlags = 0;
+
+ public:
+  // The fade camera record of a culling process: its camera's world position and LOD scale.
+  static CameraRecord GetCameraRecord(const NiCullingProcess& process);
+
+ protected:
+  // Gives every geometry of clone's subtree its own copy of its shader
+  // property, naming clone as its fade node (the clone operations' last step).
+  void SetFadeNodeOnSubtree(QXFadeNode* clone, NiCloningProcess& process);
+  // For the subclasses' culling: the frame of the last fade update, the mesh LOD state and transition.
+  void SetFrameCounter(int32_t counter) { m_iFrameCounter = counter; }
+  void SetMeshLODStateAndTransition(uint8_t state, float transition) {
+    SetMeshLODState(state);
+    m_fLODTransition = transition;
+  }
 };
 
 // Walks up from object (itself first) to the first fade node; null when none.

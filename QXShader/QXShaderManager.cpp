@@ -32,6 +32,9 @@
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXLeafAnimNode.h"
+#include "QXShader/QXOrderedNode.h"
+#include "QXShader/QXTreeNode.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
@@ -325,6 +328,9 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXFadeNode", &QXFadeNode::CreateObject);
   NiStream::RegisterLoader("QXShaderTextureSet", &QXShaderTextureSet::CreateObject);
   NiStream::RegisterLoader("QXLightingShaderProperty", &QXLightingShaderProperty::CreateObject);
+  NiStream::RegisterLoader("QXOrderedNode", &QXOrderedNode::CreateObject);
+  NiStream::RegisterLoader("QXLeafAnimNode", &QXLeafAnimNode::CreateObject);
+  NiStream::RegisterLoader("QXTreeNode", &QXTreeNode::CreateObject);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {

@@ -13,6 +13,7 @@
 #include "QXMain/QXPortalGraphEntry.h"
 #include "QXMain/QXPortalSharedNode.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXOrderedNode.h"
 #include "QXShader/QXShaderUtil.h"
 
 using namespace ReadBackTest;
@@ -199,4 +200,47 @@ TEST_F(ShadowScenePictureTest, TheAlphaTestFunctionIsSetOnlyOutsideANesting) {
   QXShaderUtil::SetAlphaTestFunction(QXShaderUtil::AlphaFunction::Always, 0, 0);
   EXPECT_EQ(state->GetRenderState(D3DRS_ALPHAFUNC), 8u);
   EXPECT_EQ(QXShaderUtil::GetAlphaTestNesting(), nesting);
+}
+
+TEST_F(ShadowScenePictureTest, TranslucentChildrenOfAnOrderedNodeBlendAsOneGroupAtItsStaticBound) {
+  WriteTexture("data/textures/red.dds", 0xFFFF0000u);
+  WriteTexture("data/textures/blue.dds", 0xFF0000FFu);
+  NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
+  alpha->SetFlags(0xED);
+  const auto translucent = [&](const char* name, const NiPoint3& centre, float half, const char* texture) {
+    NiPointer<NiTriShape> box = Box(name, centre, half, texture);
+    box->AttachProperty(alpha);
+    static_cast<QXLightingShaderProperty*>(box->GetShaderProperty())->SetMaterialAlpha(0.5f);
+    return box;
+  };
+  // A red box at depth 100 alone; two blue ones nearer than it (depths 40 and 60)
+  // under an ordered node whose static bound lies behind it, at depth 300.
+  NiPointer<NiNode> scene = new NiNode;
+  NiPointer<QXOrderedNode> ordered = new QXOrderedNode;
+  ordered->AttachChild(translucent("blue near", NiPoint3(40, 0, 0), 5.0f, "blue"));
+  ordered->AttachChild(translucent("blue far", NiPoint3(60, 0, 0), 5.0f, "blue"));
+  ordered->SetStaticBound(NiBound(NiPoint3(300, 0, 0), 10.0f), true);
+  scene->AttachChild(ordered);
+  scene->AttachChild(translucent("red", NiPoint3(100, 0, 0), 60.0f, "red"));
+  m_node->SetAt(5, scene);
+  m_node->Update(0.0f);
+  QXShaderManager::PrepareObject(scene, 0, 0);
+  NiPointer<NiCamera> camera = Camera();
+  QXCullingProcess process(nullptr);
+  process.SetDistanceFade(0);
+  // Each channel of the centre pixel, 0-255.
+  const auto centre = [&](int shift) {
+    return static_cast<int>((At(Draw(camera, process, kWhite), 32, 32) >> shift) & 0xFF);
+  };
+  // White, then the two blues (each halves red and green), then the red over them: (0.625, 0.125, 0.5).
+  EXPECT_NEAR(centre(16), 159, 3);
+  EXPECT_NEAR(centre(8), 32, 3);
+  EXPECT_NEAR(centre(0), 128, 3);
+  // Without the static bound the group sorts by the blues' own bound, in front of the red:
+  // white, red, then the blues: (0.25, 0.125, 0.875).
+  ordered->SetStaticBound(ordered->GetStaticBound(), false);
+  m_node->Update(0.0f);
+  EXPECT_NEAR(centre(16), 64, 3);
+  EXPECT_NEAR(centre(8), 32, 3);
+  EXPECT_NEAR(centre(0), 223, 3);
 }
