@@ -44,6 +44,7 @@
 #include "QXShader/QXTextureManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXShader/QXZTXDecoder.h"
 #include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
@@ -364,6 +365,8 @@ void QXShaderManager::Initialize() {
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();
+    // ".ztx" files reach the texture database through the tiled-texture expander.
+    QXTextureDB::SetZTXExpander(&QXZTXDecoder::Expand);
     QXLight::InitStatics();
     s.m_fxaa = bFXAAEnabled.GetBool();
     if (ImageSpaceEffect* fxaa = GetImageSpaceEffect(ImageSpaceManager::kFXAA)) fxaa->SetEnabled(s.m_fxaa);

@@ -43,6 +43,11 @@ class QXParticleShaderCubeEmitter : public QXParticleShaderEmitter {
   void SetRandomOffset(uint32_t index, const NiPoint3& offset) {
     if (index < kRandomOffsetCount) m_randomOffsets[index] = offset;
   }
+  // Passes the shader draws: ceil(pass value), at most one per random offset
+  // (and 255, the byte that carries the pass index); 0 for a value of 0 or less.
+  uint32_t GetPassCount() const;
+  // Opacity of pass index: clamp(pass value - index, 0, 1).
+  float GetPassOpacity(uint32_t index) const;
 
  private:
   NiPoint3 m_stateVectors[kStateVectorCount] = {};

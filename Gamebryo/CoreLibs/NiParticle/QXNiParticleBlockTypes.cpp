@@ -1,5 +1,7 @@
 #include "Gamebryo/CoreLibs/NiParticle/QXNiParticleBlockTypes.h"
 
+#include "Gamebryo/CoreLibs/NiParticle/QXPSysInheritVelocityModifier.h"
+#include "Gamebryo/CoreLibs/NiParticle/QXPSysRecycleBoundModifier.h"
 #include "Gamebryo/CoreLibs/NiParticle/QXPSysScaleModifier.h"
 #include "Gamebryo/CoreLibs/NiParticle/QXPSysStripUpdateModifier.h"
 #include "Gamebryo/CoreLibs/NiParticle/QXStripPSysData.h"
@@ -15,6 +17,8 @@ const NiMainLibrary::BlockType kBlockTypes[] = {
     {"QXParentVelocityModifier", &QXParentVelocityModifier::CreateObject},
     {"QXPSysStripUpdateModifier", &QXPSysStripUpdateModifier::CreateObject},
     {"QXStripPSysData", &QXStripPSysData::CreateObject},
+    {"QXPSysRecycleBoundModifier", &QXPSysRecycleBoundModifier::CreateObject},
+    {"QXPSysInheritVelocityModifier", &QXPSysInheritVelocityModifier::CreateObject},
     {"QXPSysSubTexModifier", &QXPSysSubTexModifier::CreateObject},
     {"QXPSysScaleModifier", &QXPSysScaleModifier::CreateObject},
 };

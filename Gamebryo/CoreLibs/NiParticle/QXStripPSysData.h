@@ -1,8 +1,10 @@
 #pragma once
 // QXStripPSysData: particle data whose particles each trail a strip of
-// points (time and position), newest last, at most kMaxPoints per strip (the
-// oldest point goes first). Strips move with their particles when the data
-// removes or sorts particles.
+// points (time and position), newest last, at most the strip capacity per
+// strip (the oldest point goes first). Strips move with their particles when
+// the data removes or sorts particles. A loaded block carries the strip
+// settings: the point count (capacity = stored count + 3, point lifetime =
+// stored count / 60 s), the cap sizes and the depth pre-pass switch.
 #include <vector>
 #include "Platform/Gamebryo/NiParticlesData.h"
 
@@ -35,12 +37,34 @@ class QXStripPSysData : public NiParticlesData {
     return index < m_kStrips.size() && !m_kStrips[index].empty() ? m_kStrips[index].data() : nullptr;
   }
 
+  // Block: the kit data's, then usMaxPointCount (u16, the capacity less 3),
+  // fStartCapSize, fEndCapSize (floats) and bDoZPrePass (u8).
   void LoadBinary(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
+
+  // The points a strip holds at most: usMaxPointCount, kMaxPoints before any is set.
+  uint32_t GetStripCapacity() const { return m_usMaxPointCount != 0 ? m_usMaxPointCount : kMaxPoints; }
+  // In memory: the stored count + 3 (at most 65,535).
+  uint16_t GetMaxPointCount() const { return m_usMaxPointCount; }
+  // Seconds a point lives: the stored count / 60.
+  float GetPointLifetime() const { return m_fPointLifetime; }
+  float GetStartCapSize() const { return m_fStartCapSize; }
+  float GetEndCapSize() const { return m_fEndCapSize; }
+  bool GetDoZPrePass() const { return m_bDoZPrePass; }
+  // Sets the settings as a block stores them (stored point count as in the file).
+  void SetStripSettings(uint16_t storedPointCount, float startCapSize, float endCapSize, bool doZPrePass);
 
  protected:
   void SwapParticles(uint16_t a, uint16_t b) override;
 
  private:
   std::vector<std::vector<StripPoint>> m_kStrips;
+  float m_fStartCapSize = 0.0f;
+  float m_fEndCapSize = 0.0f;
+  float m_fPointLifetime = 0.0f;
+  uint16_t m_usMaxPointCount = 0;
+  bool m_bDoZPrePass = false;
 };

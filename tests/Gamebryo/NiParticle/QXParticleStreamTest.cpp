@@ -172,7 +172,8 @@ TEST(QXParticleStream, EveryParticleBlockTypeIsRegistered) {
                            "QXWindModifier", "QXParentVelocityModifier", "QXPSysArrayEmitter",
                            "QXPSysMultiTargetEmitterCtlr", "QXMasterParticleSystem", "QXPSysSubTexModifier",
                            "QXPSysScaleModifier", "QXLagBoneController", "QXPSysStripUpdateModifier",
-                           "QXStripPSysData", "NiPSysGravityModifier", "NiPSysBombModifier",
+                           "QXStripPSysData", "QXPSysRecycleBoundModifier", "QXPSysInheritVelocityModifier",
+                           "NiPSysGravityModifier", "NiPSysBombModifier",
                            "NiPSysColliderManager", "NiPSysPlanarCollider", "NiPSysSphericalCollider"}) {
     NiObjectPtr object = NiStream::CreateObjectByType(name);
     ASSERT_NE(object, nullptr) << name;
