@@ -170,3 +170,9 @@ bool SelectModule(const char* name) {
 
 const char* GetActiveModule() { return g_activeModule; }
 }  // namespace EditModuleManager
+
+void VLTRenderWindow::ShowCell(QRNObjectCELL* cell) {
+  if (cell == nullptr) return;
+  m_shownCell = cell;
+  m_selection.Clear(false);
+}

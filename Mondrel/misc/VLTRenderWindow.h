@@ -158,6 +158,11 @@ class VLTRenderWindow {
   NiPointer<NiAVObject> m_pickRoot;
   bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
+
+ public:
+  // Makes cell the one the window shows (GetShownCell) and empties the
+  // selection group; a null cell is ignored. The window's 3D follows the cell.
+  void ShowCell(QRNObjectCELL* cell);
 };
 
 // The render window's edit modules, switched by name: "ReferenceEditModule",
