@@ -30,6 +30,7 @@
 #include "Mondrel/QRNForms/WaterTypeDialog.h"
 #include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
+#include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -347,6 +348,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   WaterTypeDialog::Install();
   WeatherDialog::Install();
   LocationDialog::Install();
+  EncounterZoneLootDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

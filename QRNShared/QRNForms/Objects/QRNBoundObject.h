@@ -18,6 +18,9 @@
 
 class NiAVObject;
 
+class ContainerItemExtra;
+class QRNContainer;
+
 class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
  public:
   explicit QRNBoundObject(uint8_t formType) : QRNPlaceholderForm(formType) {}
@@ -75,4 +78,14 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   uint8_t GetKeptByte(uint32_t code, uint32_t offset) const;
   // How many kept sub-records have that code.
   uint32_t CountKeptSubRecords(uint32_t code) const;
+  // ---- Loot ----
+  // Form flag of an item the player cannot take.
+  static constexpr uint32_t kFlagNonPlayable = 0x4;
+  // Adds what the object gives as loot at level to collection: a playable
+  // loose inventory item itself (count 1, with a copy of extra when it has
+  // content), a leveled item list what it calculates at level; other objects nothing.
+  virtual void AddLoot(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
+  // AddLoot of a bound object; also the leveled lists whose class is no
+  // QRNBoundObject. Nothing for a null or unbound form.
+  static void AddLootOf(QRNForm* object, QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
 };
