@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -184,6 +187,40 @@ TEST_F(EncounterZoneLootTest, TheListShowsTheTotalAndTheTitleOfAnUnusedZone) {
   EXPECT_EQ(title, "Loot list for CaveZone at level 7");
   EXPECT_EQ(total, "Total value: 0 caps");
   EXPECT_EQ(rows, 0);
+}
+
+TEST_F(EncounterZoneLootTest, TheZoneDialogsLootButtonListsTheZonesLootAtTheChosenLevel) {
+  EncounterZoneDialog::Install();
+  QRNObjectCELL* cave = m_handler->NewInteriorCell("Cave");
+  cave->GetExtraDataList().SetEncounterZone(m_zone);
+  m_zone->AddFormUser(cave);
+  Place(cave, m_coin, 3, -1.0f);
+  QRNDialog::OpenFormDialog(m_zone, nullptr, false, 1);
+  HWND zoneDialog = QRNDialog::FindFormDialog(m_zone);
+  ASSERT_NE(zoneDialog, nullptr);
+  SetDlgItemTextA(zoneDialog, EncounterZoneDialog::kLootLevelEdit, "9");
+  std::string title, count;
+  ModalDialogScript script({[&](HWND dialog) {
+    char text[256] = "";
+    GetWindowTextA(dialog, text, sizeof(text));
+    title = text;
+    HWND list = GetDlgItem(dialog, D::kList);
+    if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 1) {
+      char cell[32] = "";
+      LVITEMA item{};
+      item.iSubItem = 0;
+      item.pszText = cell;
+      item.cchTextMax = sizeof(cell);
+      SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+      count = cell;
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(D::kCloseButton, BN_CLICKED), 0);
+  }});
+  SendMessageA(zoneDialog, WM_COMMAND, MAKEWPARAM(EncounterZoneDialog::kLootButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(zoneDialog, EncounterZoneDialog::kLootButton)));
+  EXPECT_EQ(title, "Loot list for CaveZone at level 9");
+  EXPECT_EQ(count, "3");
+  QRNDialog::CloseAllFormDialogs();
 }
 
 }  // namespace
