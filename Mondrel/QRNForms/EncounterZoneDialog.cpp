@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
@@ -149,6 +150,12 @@ bool EncounterZoneDialog::HandleMessage(VLTEncounterZone* form, HWND window, uin
       HWND ranks = Item(window, kRankCombo);
       const LRESULT index = SendMessageA(ranks, CB_GETCURSEL, 0, 0);
       if (index >= 0) form->SetRank(int8_t(SendMessageA(ranks, CB_GETITEMDATA, WPARAM(index), 0)));
+    } else if (code == BN_CLICKED && id == kLootButton) {
+      // The zone itself, not the working copy: only the zone has the cells and worldspaces as users.
+      auto* zone = dynamic_cast<VLTEncounterZone*>(QRNDialog::GetDialogForm(window));
+      const UINT level = GetDlgItemInt(window, kLootLevelEdit, nullptr, FALSE);
+      (zone != nullptr ? zone : form)->AnalyzeLoot(window, uint16_t(level));
+      return true;
     } else if (code == EN_CHANGE && id == kLootLevelEdit) {
       const UINT level = GetDlgItemInt(window, kLootLevelEdit, nullptr, FALSE);
       SendDlgItemMessageA(window, kLootLevelTrackbar, TBM_SETPOS, TRUE, LPARAM(level));

@@ -30,6 +30,8 @@
 #include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/QRNForms/WaterTypeDialog.h"
 #include "Mondrel/QRNForms/WeatherDialog.h"
+#include "Mondrel/QRNForms/LocationDialog.h"
+#include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -348,6 +350,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   WaterTypeDialog::Install();
   WeatherDialog::Install();
   CellDialog::Install();
+  LocationDialog::Install();
+  EncounterZoneLootDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -197,3 +197,9 @@ bool InRenderWindowSimulatedSet(uint32_t handle) {
 void VLTRenderWindow::InstallSimulatedReferences() {
   QRNObjectREFR::SetSimulatedReferenceQuery(&InRenderWindowSimulatedSet);
 }
+
+void VLTRenderWindow::ShowCell(QRNObjectCELL* cell) {
+  if (cell == nullptr) return;
+  m_shownCell = cell;
+  m_selection.Clear(false);
+}

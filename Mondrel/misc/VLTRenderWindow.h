@@ -160,6 +160,10 @@ class VLTRenderWindow {
   QRNObjectCELL* m_shownCell = nullptr;
 
  public:
+  // Makes cell the one the window shows (GetShownCell) and empties the
+  // selection group; a null cell is ignored. The window's 3D follows the cell.
+  void ShowCell(QRNObjectCELL* cell);
+
   // The set of simulated references: handles whose physics runs dynamic
   // while the physics simulation is on. Each handle is held once.
   void AddSimulatedReference(uint32_t handle);

@@ -20,4 +20,9 @@ class QRNFaction {
   static const std::vector<ClipboardEntry>& GetClipboard();
   // The clipboard entry's faction if it still exists as a faction; null otherwise.
   static QRNForm* ResolveClipboardEntry(const ClipboardEntry& entry);
+  // Faction flag: the faction may serve a location as its crime faction.
+  static constexpr uint32_t kFlagCrimeFaction = 0x40;
+  // The flags word of a faction's DATA (its first 32 bits, as the record keeps
+  // it); false for a form that is no faction or has no such word.
+  static bool GetFactionFlags(const QRNForm* faction, uint32_t* flags);
 };

@@ -42,6 +42,11 @@ class QRNPlaceholderForm : public QRNTKeptRecordForm<QRNForm> {
  private:
   QXTArray<QRNPlaceholderForm*> m_children;  // owned
   QRNForm* m_groupParent = nullptr;
+
+ public:
+  // The data of the first kept sub-record of that code and its size, for the
+  // services that read one field of a type still kept as read; null without one.
+  const uint8_t* GetKeptSubRecord(uint32_t code, uint32_t* size) const { return FindKeptSubRecord(code, size); }
 };
 
 class QRNPlaceholderFormFactory : public IFormFactory {

@@ -1,6 +1,9 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 
@@ -70,4 +73,35 @@ uint32_t QRNBoundObject::CountKeptSubRecords(uint32_t code) const {
     if (kept == code) ++count;
   }
   return count;
+}
+
+// ---- Loot ----
+
+void QRNBoundObject::AddLoot(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) {
+  if (collection == nullptr) return;
+  if (QRNLeveledList* list = GetLeveledListOf(this)) {
+    list->AddItemsToTarget(collection, level, nullptr);
+    return;
+  }
+  switch (GetFormType()) {
+    case kFormTypeARMO: case kFormTypeBOOK: case kFormTypeINGR: case kFormTypeLIGH: case kFormTypeMISC:
+    case kFormTypeWEAP: case kFormTypeAMMO: case kFormTypeALCH: case kFormTypeNOTE:
+      // A light is loot only when it can be carried (IsInventoryItem asks the light class).
+      if ((GetFlags() & kFlagNonPlayable) == 0 && IsInventoryItem(this)) {
+        collection->AddItem(this, 1, ContainerItemExtra::HasContent(extra) ? extra : nullptr);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void QRNBoundObject::AddLootOf(QRNForm* object, QRNContainer* collection, uint16_t level,
+                               const ContainerItemExtra* extra) {
+  if (object == nullptr || collection == nullptr) return;
+  if (auto* bound = dynamic_cast<QRNBoundObject*>(object)) {
+    bound->AddLoot(collection, level, extra);
+  } else if (QRNLeveledList* list = GetLeveledListOf(object)) {
+    list->AddItemsToTarget(collection, level, nullptr);
+  }
 }

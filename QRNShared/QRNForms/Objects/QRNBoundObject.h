@@ -18,6 +18,9 @@
 
 class NiAVObject;
 
+class ContainerItemExtra;
+class QRNContainer;
+
 class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
  public:
   explicit QRNBoundObject(uint8_t formType) : QRNPlaceholderForm(formType) {}
@@ -79,4 +82,15 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   // Told that a reference's 3D made from this object is going: nothing for
   // most objects (a tree would hand the node to the tree manager).
   virtual void Release3D(NiAVObject* /*node*/) {}
+
+  // ---- Loot ----
+  // Form flag of an item the player cannot take.
+  static constexpr uint32_t kFlagNonPlayable = 0x4;
+  // Adds what the object gives as loot at level to collection: a playable
+  // loose inventory item itself (count 1, with a copy of extra when it has
+  // content), a leveled item list what it calculates at level; other objects nothing.
+  virtual void AddLoot(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
+  // AddLoot of a bound object; also the leveled lists whose class is no
+  // QRNBoundObject. Nothing for a null or unbound form.
+  static void AddLootOf(QRNForm* object, QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
 };

@@ -1,5 +1,14 @@
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 
+#include <memory>
+
+#include "QRNShared/ExtraData/ContainerItemExtra.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -229,4 +238,58 @@ void VLTEncounterZone::CloseFormDialog(HWND window) {
   } else {
     QRNForm::CloseFormDialog(window);
   }
+}
+
+// ---- Loot analysis ----
+
+namespace {
+
+VLTEncounterZone::ShowLootFunction g_showLoot = nullptr;
+
+// The loot of a cell's references, from the last to the first; with
+// conditions, a damaged reference's items carry its condition.
+void GatherCellLoot(const QRNObjectCELL* cell, uint16_t level, QRNContainer& collection, bool conditions) {
+  for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+    QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
+    QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+    if (base == nullptr || !base->IsBoundObject()) continue;
+    const int32_t count = reference->GetExtraDataList().GetCount();
+    ContainerItemExtra condition;
+    const ContainerItemExtra* extra = nullptr;
+    if (conditions) {
+      const float health = reference->GetExtraDataList().GetHealth();
+      if (health >= 0.0f && health < 1.0f) {
+        condition.SetItemCondition(health);
+        extra = &condition;
+      }
+    }
+    for (int32_t n = 0; n < count; ++n) QRNBoundObject::AddLootOf(base, &collection, level, extra);
+  }
+}
+
+}  // namespace
+
+void VLTEncounterZone::GatherLoot(uint16_t level, QRNContainer& collection) {
+  const QRNFormList* users = GetUserList(false);
+  if (users == nullptr) return;
+  for (uint32_t u = 0; u < users->GetSize(); ++u) {
+    QRNForm* user = (*users)[u];
+    if (user == nullptr) continue;
+    if (user->GetFormType() == kFormTypeCELL) {
+      if (auto* cell = dynamic_cast<QRNObjectCELL*>(user)) GatherCellLoot(cell, level, collection, true);
+    } else if (user->GetFormType() == kFormTypeWRLD) {
+      if (auto* world = dynamic_cast<QRNWorldSpace*>(user)) {
+        world->GetCellMap().ForEach(
+            [&](QRNObjectCELL* cell) { GatherCellLoot(cell, level, collection, false); });
+      }
+    }
+  }
+}
+
+void VLTEncounterZone::SetShowLootFunction(ShowLootFunction function) { g_showLoot = function; }
+
+void VLTEncounterZone::AnalyzeLoot(HWND owner, uint16_t level) {
+  auto collection = std::make_unique<QRNContainer>();
+  GatherLoot(level, *collection);
+  if (g_showLoot != nullptr) g_showLoot(this, owner, level, collection.get());
 }

@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
+class QRNContainer;
 class VLTLocation;
 
 class VLTEncounterZone : public QRNForm {
@@ -90,4 +91,17 @@ class VLTEncounterZone : public QRNForm {
   VLTLocation* m_masterLocation = nullptr;
   uint32_t m_ownerID = 0;
   uint32_t m_locationID = 0;
+ public:
+  // ---- Loot analysis ----
+  // Adds the loot of every reference in the cells and worldspaces that use
+  // the zone, at level, to collection: a cell's references from the last to
+  // the first, each count times (ExtraCount), damaged ones (condition below
+  // 1) with a condition extra; a worldspace's cells the same without extras.
+  void GatherLoot(uint16_t level, QRNContainer& collection);
+  // Shows the loot of the zone at level in the editor's modal loot list over
+  // owner; the editor installs the list at start-up (without it: nothing).
+  using ShowLootFunction = void (*)(VLTEncounterZone* zone, HWND owner, uint16_t level, QRNContainer* collection);
+  static void SetShowLootFunction(ShowLootFunction function);
+  // GatherLoot into a new collection, the loot list, then the collection is freed.
+  void AnalyzeLoot(HWND owner, uint16_t level);
 };

@@ -459,3 +459,21 @@ void VLTLocation::ReportFormReferences(const QRNFormList* list, QXString& messag
   ReportCheckInReference(GetWorldLocationMarkerRef(), this, list, "loc ref (%08X) '%s', ", message);
   ReportCheckInReference(GetHorseMarkerRef(), this, list, "horse ref (%08X) '%s', ", message);
 }
+
+// ---- The location dialog ----
+
+namespace {
+VLTLocation::DialogFunctions g_locationDialogFunctions;
+}  // namespace
+
+void VLTLocation::SetDialogFunctions(const DialogFunctions& functions) { g_locationDialogFunctions = functions; }
+
+bool VLTLocation::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  return g_locationDialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+void VLTLocation::SetFormDialog(HWND window) { g_locationDialogFunctions.SetFormDialog(this, window); }
+
+void VLTLocation::GetFormDialog(HWND window) { g_locationDialogFunctions.GetFormDialog(this, window); }
+
+void VLTLocation::CloseFormDialog(HWND window) { g_locationDialogFunctions.CloseFormDialog(this, window); }

@@ -20,6 +20,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QXSystem/QXPointerHandle.h"
 
 class QRNObjectCELL;
@@ -197,4 +198,14 @@ class VLTLocation : public QRNForm, public QRNFullName, public VLTKeywordForm {
   uint32_t m_musicTypeID = 0;
   uint32_t m_worldLocationMarkerID = 0;
   uint32_t m_horseMarkerID = 0;
+ public:
+  // ---- The location dialog (resource 3354) ----
+  // Game data cannot include the editor's dialog code, so the editor installs
+  // it at start-up; without it the slots do the form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<VLTLocation, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 };
