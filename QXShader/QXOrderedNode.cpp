@@ -115,7 +115,7 @@ void QXOrderedNode::OnVisible(NiCullingProcess& process) {
   auto* culling = NiDynamicCast<QXCullingProcess>(&process);
   NiAccumulator* accumulator = culling != nullptr ? culling->GetAccumulator() : nullptr;
   auto* list = NiDynamicCast<QXGeometryListCullingProcess>(&process);
-  // 1. Open the group at the node's world bound (list mode 0).
+  // Open the group at the node's world bound (list mode 0).
   if (accumulator != nullptr) {
     accumulator->BeginGroupingAlphas(GetWorldBound(), false);
   } else if (list != nullptr) {
@@ -123,9 +123,9 @@ void QXOrderedNode::OnVisible(NiCullingProcess& process) {
   } else {
     ReportAssertionFailure(QX_ORDERED_NODE_FILE, __LINE__, kNoAccumulatorMessage);
   }
-  // 2. The children.
+  // The children.
   QXNiNode::OnVisible(process);
-  // 3. Close it.
+  // Close it.
   if (accumulator != nullptr) {
     accumulator->EndGroupingAlphas();
   } else if (list != nullptr) {

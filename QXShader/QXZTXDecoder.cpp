@@ -173,7 +173,7 @@ NiTexture* QXZTXDecoder::ExpandZTX(QXResourceStreamReader& reader) {
   m_error = 0;
   m_errorText[0] = '\0';
   Input input{reader};
-  // 1. Signature and version.
+  // Signature and version.
   char signature[4] = {};
   if (!input.Read(signature, 4) || std::memcmp(signature, "ZTXF", 4) != 0) {
     SetError("Invalid ZTX file; FOURCC code not found.");
@@ -190,7 +190,7 @@ NiTexture* QXZTXDecoder::ExpandZTX(QXResourceStreamReader& reader) {
     SetError("Invalid ZTX file; unsupported format version.  Re-export the file.");
     return nullptr;
   }
-  // 2. The rest of the header.
+  // The rest of the header.
   uint16_t tilesWide = 0, tilesHigh = 0;
   uint8_t levelCount = 0;
   uint32_t flags = 0;
@@ -220,7 +220,7 @@ NiTexture* QXZTXDecoder::ExpandZTX(QXResourceStreamReader& reader) {
              tilesWide, tilesHigh, largest);
     return nullptr;
   }
-  // 3. The image: one mip level per file level, as far as the chain goes.
+  // The image: one mip level per file level, as far as the chain goes.
   uint32_t chainLength = 1;
   for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(w / 2, 1u), h = std::max(h / 2, 1u)) ++chainLength;
   const uint32_t imageLevels = std::clamp<uint32_t>(levelCount, 1, chainLength);
@@ -229,7 +229,7 @@ NiTexture* QXZTXDecoder::ExpandZTX(QXResourceStreamReader& reader) {
     SetError("Invalid ZTX file; no image of %u x %u texels.", width, height);
     return nullptr;
   }
-  // 4. Every level's tiles (all are read to keep the stream position).
+  // Every level's tiles (all are read to keep the stream position).
   int16_t y[256], co[256], cg[256], alpha[256], block[64];
   for (uint32_t level = 0; level < levelCount; ++level) {
     const uint32_t reduction = level < 31 ? 1u << level : 0x80000000u;
@@ -297,7 +297,7 @@ NiTexture* QXZTXDecoder::ExpandZTX(QXResourceStreamReader& reader) {
       }
     }
   }
-  // 5. The texture.
+  // The texture.
   return NiSourceTexture::CreateFromPixelData(pixels, reader.GetPath(), NiTexture::GetDefaultFormatPrefs());
 }
 

@@ -326,15 +326,15 @@ int CALLBACK LocationDialog::CompareRows(LPARAM first, LPARAM second, LPARAM p) 
 }
 
 void LocationDialog::SetFormDialog(VLTLocation* form, HWND window) {
-  // 1. The parent.
+  // The parent.
   HWND parents = Item(window, kParentCombo);
   QRNDialog::FillFormComboBox(parents, kFormTypeLCTN, true, true, nullptr, nullptr, nullptr, nullptr);
   ComboBoxSelectByData(parents, form->GetParentLocation());
-  // 2. The markers and 3. the radius.
+  // The markers and the radius.
   ShowMarkers(form, window);
   ClampEditControl(Item(window, kRadiusEdit), 0.0f, FLT_MAX, false, 2);
   SetDlgItemFloat(window, kRadiusEdit, form->GetWorldLocationRadius(), 2);
-  // 4. The tabs; the change notification fills the list.
+  // The tabs; the change notification fills the list.
   HWND tabs = Item(window, kTabs);
   SendMessageA(tabs, TCM_DELETEALLITEMS, 0, 0);
   TabControlInsertItem(tabs, 0, "位置编号类型", reinterpret_cast<void*>(intptr_t(kSpecialRefsTab)));
@@ -343,15 +343,15 @@ void LocationDialog::SetFormDialog(VLTLocation* form, HWND window) {
   SendMessageA(tabs, TCM_SETCURSEL, 0, 0);
   NMHDR changed{tabs, UINT_PTR(kTabs), UINT(TCN_SELCHANGE)};
   SendMessageA(window, WM_NOTIFY, WPARAM(kTabs), reinterpret_cast<LPARAM>(&changed));
-  // 5. The music type (" DEFAULT ": inherited from the parent).
+  // The music type (" DEFAULT ": inherited from the parent).
   HWND music = Item(window, kMusicTypeCombo);
   QRNDialog::FillFormComboBox(music, kFormTypeMUSC, true, true, nullptr, nullptr, nullptr, nullptr);
   ComboBoxSelectByData(music, form->GetOwnMusicType());
-  // 6. The crime factions.
+  // The crime factions.
   HWND factions = Item(window, kCrimeFactionCombo);
   QRNDialog::FillFormComboBox(factions, kFormTypeFACT, true, true, &IsCrimeFaction, nullptr, nullptr, nullptr);
   ComboBoxSelectByData(factions, form->GetUnassignedCrimeFaction());
-  // 7. The colour.
+  // The colour.
   if (QRNColorControl* color = QRNDialog::FindOrAddColorControl(window, ColorIDs())) {
     color->SetColor(form->GetColor());
   } else {

@@ -105,7 +105,7 @@ bool QRNObjectCELL::SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uin
   }
   length = 0;
   count = 0;
-  // 1. The references in their two groups.
+  // The references in their two groups.
   std::vector<QRNObjectREFR*> persistent;
   std::vector<QRNObjectREFR*> temporary;
   CellRefLockEnter();
@@ -120,18 +120,18 @@ bool QRNObjectCELL::SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uin
     }
   }
   FullDataWriter writer(buffer, capacity, length, count);
-  // 2. The cell's record.
+  // The cell's record.
   writer.AddRecord(this);
-  // 3. Its children group.
+  // Its children group.
   uint32_t children = 0;
   if (writer.OpenGroup(kGroupCellChildren, GetFormID() & 0xFFFFFF, children)) {
-    // 4. The persistent references.
+    // The persistent references.
     uint32_t group = 0;
     if (!persistent.empty() && writer.OpenGroup(kGroupPersistentChildren, GetFormID() & 0xFFFFFF, group)) {
       for (QRNObjectREFR* reference : persistent) writer.AddRecord(reference);
       if (!writer.HasFailed()) writer.CloseGroup(group);
     }
-    // 5. Land, navmeshes and the other references.
+    // Land, navmeshes and the other references.
     if (writer.OpenGroup(kGroupTemporaryChildren, GetFormID() & 0xFFFFFF, group)) {
       if (writeLand) writer.AddRecord(land);
       for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
