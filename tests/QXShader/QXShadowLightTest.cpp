@@ -13,7 +13,10 @@
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXShader/QXShadowDirectionalLight.h"
+#include "QXMain/QXParabolicCullingProcess.h"
 #include "QXShader/QXShadowFrustumLight.h"
+#include "QXShader/QXShadowParabolicLight.h"
+#include "QXShader/QXTextureManager.h"
 
 namespace {
 
@@ -256,4 +259,28 @@ TEST_F(QXShadowLightTest, AVisibleFadingLightBeyondTheShadowDistanceIsNotVisible
     EXPECT_EQ(spot->GetCamera()->GetViewFrustum().m_fFar, 200.0f) << c.m_pName;
     EXPECT_EQ(spot->GetShadowMapData(0).m_spAccumulator->GetRenderMode(), 13) << c.m_pName;
   }
+}
+
+TEST_F(QXShadowLightTest, ADualLightsHemispheresTakeTheUpperAndLowerHalvesOfOneSquareMap) {
+  const int32_t a = QXTextureManager::GetShadowMapSize();
+  QXShadowParabolicLightPtr dual = new QXShadowParabolicLight(true);
+  ASSERT_TRUE(dual->IsDualParabolic());
+  const ShadowMapData& front = dual->GetShadowMapData(0);
+  const ShadowMapData& back = dual->GetShadowMapData(1);
+  EXPECT_EQ(front.m_kViewport, NiRect<int32_t>(0, a, a, a / 2));
+  EXPECT_EQ(back.m_kViewport, NiRect<int32_t>(0, a, a / 2, 0));
+  EXPECT_EQ(front.m_spCamera->GetViewPort(), NiRect<float>(0.0f, 1.0f, 1.0f, 0.5f));
+  EXPECT_EQ(back.m_spCamera->GetViewPort(), NiRect<float>(0.0f, 1.0f, 0.5f, 0.0f));
+  EXPECT_TRUE(front.m_bBeginsGroup);
+  EXPECT_FALSE(front.m_bEndsGroup);
+  EXPECT_FALSE(back.m_bBeginsGroup);
+  EXPECT_TRUE(back.m_bEndsGroup);
+  EXPECT_EQ(front.m_spAccumulator->GetRenderMode(), QXShadowParabolicLight::kRenderMode);
+  EXPECT_EQ(back.m_spAccumulator->GetRenderMode(), QXShadowParabolicLight::kRenderMode);
+  EXPECT_EQ(front.m_spCullingProcess, back.m_spCullingProcess);
+  EXPECT_EQ(static_cast<QXCullingProcess*>(dual->GetCullingProcess()), front.m_spCullingProcess);
+  QXShadowParabolicLightPtr single = new QXShadowParabolicLight(false);
+  EXPECT_FALSE(single->IsDualParabolic());
+  EXPECT_EQ(single->GetShadowMapData(0).m_kViewport, NiRect<int32_t>(0, a, a, 0));
+  EXPECT_EQ(QXShadowParabolicLight::GetParaboloidRadius(), -1.0f);
 }
