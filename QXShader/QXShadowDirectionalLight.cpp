@@ -7,6 +7,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXTextureManager.h"
@@ -42,6 +43,34 @@ Projected Project(const NiMatrix3& basis, const NiPoint3& cameraPosition, const 
               (QXShadowDirectionalLight::kLightDistance - QXShadowDirectionalLight::kLightNear)};
 }
 
+// The side planes through the outline of corners seen along direction and
+// the back plane through the deepest corner, as culling planes of process.
+void SetHullPlanes(QXCullingProcess& process, const NiPoint3* corners, const Projected* projected,
+                   const NiPoint3& direction, uint32_t deepest) {
+  int32_t points[16];
+  for (int c = 0; c < 8; ++c) {
+    points[2 * c] = int32_t(std::ceil(projected[c].x));
+    points[2 * c + 1] = int32_t(std::ceil(projected[c].y));
+  }
+  uint32_t hull[8] = {};
+  uint32_t hullCount = 0;
+  QXShaderUtil::ComputeConvexHull2D(8, points, &hullCount, hull);
+  NiFrustumPlanes planes;
+  uint32_t active = QXShaderUtil::BuildHullPlanes(planes, corners, hull, hullCount, direction, NiPoint3(0, 0, 0), deepest);
+  // The side planes' facing follows the outline's winding: turn each to
+  // face the corners' centre so that they keep what lies inside.
+  NiPoint3 centre(0.0f, 0.0f, 0.0f);
+  for (int c = 0; c < 8; ++c) centre = centre + corners[c] * 0.125f;
+  const uint32_t sides = hullCount < 5 ? hullCount : 5;
+  for (uint32_t i = 0; i < sides; ++i) {
+    const NiPlane& plane = planes.GetPlane(i);
+    if (plane.Distance(centre) < 0.0f) planes.SetPlane(i, NiPlane(-plane.GetNormal(), -plane.GetConstant()));
+  }
+  planes.SetActivePlaneState(active);
+  process.GetCustomPlanes() = planes;
+  process.SetUseCustomPlanes(true);
+}
+
 }  // namespace
 
 QXShadowDirectionalLight::QXShadowDirectionalLight(uint32_t splits) {
@@ -54,6 +83,8 @@ QXShadowDirectionalLight::QXShadowDirectionalLight(uint32_t splits) {
     record.m_spCullingProcess->SetTaskFlag(1);
   }
   m_spLightCamera = new NiCamera;
+  m_pGeometryCollector = std::make_unique<QXGeometryListCullingProcess>();
+  m_pGeometryCollector->SetFullProcessing(0);
   SetShadowBias(60.0f * GetShadowBiasScale());
 }
 
@@ -231,10 +262,24 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
   m_spLightCamera->SetViewFrustum(NiFrustum(0.0f, 1.0f, 1.0f, 0.0f, kLightNear, kLightDistance, true));
   m_spLightCamera->SetViewPort(NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
 
-  // 8-9. The splits.
-  uint32_t count = GetShadowMapCount();
+  // 7. The hull of the whole shadowed range culls for the light camera.
   NiPoint3 nearCorners[4];
   corners(view.m_fNear, nearCorners);
+  {
+    NiPoint3 range[8];
+    for (int c = 0; c < 4; ++c) range[c] = nearCorners[c];
+    corners(farDistance, range + 4);
+    Projected projected[8];
+    uint32_t deepest = 0;
+    for (int c = 0; c < 8; ++c) {
+      projected[c] = Project(basis, lightTransform.m_Translate, range[c]);
+      if (projected[c].z > projected[deepest].z) deepest = uint32_t(c);
+    }
+    SetHullPlanes(*m_pGeometryCollector, range, projected, direction, deepest);
+  }
+
+  // 8-9. The splits.
+  uint32_t count = GetShadowMapCount();
   float splitNear = view.m_fNear;
   for (uint32_t i = 0; i < count; ++i) {
     ShadowMapData& record = GetShadowMapData(i);
@@ -252,14 +297,21 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
     transform.m_Rotate = basis;
     transform.m_Translate = SnapAnchor(basis, viewPosition, record.m_fTexelSize) - direction * kLightDistance;
     float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
+    Projected projected[8];
+    uint32_t deepest = 0;
     for (int c = 0; c < 8; ++c) {
       Projected p = Project(basis, transform.m_Translate, splitCorners[c]);
+      projected[c] = p;
+      if (p.z > projected[deepest].z) deepest = uint32_t(c);
       if (c == 0 || p.x < minX) minX = p.x;
       if (c == 0 || p.x > maxX) maxX = p.x;
       if (c == 0 || p.y < minY) minY = p.y;
       if (c == 0 || p.y > maxY) maxY = p.y;
       if (c == 0 || p.z < minZ) minZ = p.z;
       if (c == 0 || p.z > maxZ) maxZ = p.z;
+    }
+    if (record.m_spCullingProcess != nullptr) {
+      SetHullPlanes(*record.m_spCullingProcess, splitCorners, projected, direction, deepest);
     }
     float depthNear = kDepthScale * minZ - kDepthMargin;
     float depthFar = kDepthScale * maxZ + kDepthMargin;
@@ -290,8 +342,24 @@ void QXShadowDirectionalLight::AccumulateShadowMaps(uint32_t& taskIndex) {
     if (record.m_spAccumulator != nullptr) {
       record.m_spAccumulator->SetShadowAccumArguments(taskIndex + 1, GetAccumulationBit(taskIndex));
     }
-    SubmitShadowMapTask(record, taskIndex, nullptr);
+    SubmitShadowMapTask(record, taskIndex, m_pGeometryCollector.get());
   }
+}
+
+void QXShadowDirectionalLight::CullAndAccumulate(uint32_t& taskIndex, const QXTArray<NiAVObject*>& first,
+                                                 const QXTArray<NiAVObject*>& second,
+                                                 const QXTArray<NiAVObject*>& third) {
+  QXGeometryListCullingProcess& collector = *m_pGeometryCollector;
+  collector.Clear();
+  collector.SetCullingMode(IsPortalStrict() ? 4 : 3);
+  collector.SetAccumulator(nullptr);
+  const QXTArray<NiAVObject*>* lists[3] = {&first, &second, &third};
+  for (int i = 0; i < 3; ++i) {
+    if (lists[i]->GetSize() != 0) {
+      QXShaderUtil::CullObjectList(m_spLightCamera, lists[i]->GetData(), lists[i]->GetSize(), &collector, i == 2);
+    }
+  }
+  AccumulateShadowMaps(taskIndex);
 }
 
 void QXShadowDirectionalLight::RenderShadowMaps(uint32_t& taskIndex) {

@@ -6,12 +6,15 @@
 // small camera move leaves the shadows still.
 
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiRect.h"
 #include "QXShader/QXShadowLight.h"
+
+class QXGeometryListCullingProcess;
 
 class QXShadowDirectionalLight : public QXShadowLight {
  public:
@@ -65,6 +68,13 @@ class QXShadowDirectionalLight : public QXShadowLight {
   // Split 0 borrows the shared map (kind 27); later splits draw into their band of it.
   void RenderShadowMaps(uint32_t& taskIndex) override;
 
+  // Collects what the light camera sees of the three lists (the third
+  // skipping hidden objects) into the geometry collector, then
+  // AccumulateShadowMaps culls each split from that collection.
+  void CullAndAccumulate(uint32_t& taskIndex, const QXTArray<NiAVObject*>& first, const QXTArray<NiAVObject*>& second,
+                         const QXTArray<NiAVObject*>& third);
+  QXGeometryListCullingProcess* GetGeometryCollector() const { return m_pGeometryCollector.get(); }
+
   const NiPoint3& GetSunDirection() const { return m_kSunDirection; }
   const NiPoint3& GetPreviousSunDirection() const { return m_kPreviousSunDirection; }
   float GetTransition() const { return m_fTransition; }
@@ -79,6 +89,7 @@ class QXShadowDirectionalLight : public QXShadowLight {
   // Starts complete so that the first update snaps to the sun.
   float m_fTransition = 1.0f;
   NiCameraPtr m_spLightCamera;
+  std::unique_ptr<QXGeometryListCullingProcess> m_pGeometryCollector;
 };
 
 using QXShadowDirectionalLightPtr = NiPointer<QXShadowDirectionalLight>;

@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiDirectionalLight.h"
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXMain/QXParabolicCullingProcess.h"
 #include "QXShader/QXShadowFrustumLight.h"
@@ -283,4 +284,48 @@ TEST_F(QXShadowLightTest, ADualLightsHemispheresTakeTheUpperAndLowerHalvesOfOneS
   EXPECT_FALSE(single->IsDualParabolic());
   EXPECT_EQ(single->GetShadowMapData(0).m_kViewport, NiRect<int32_t>(0, a, a, 0));
   EXPECT_EQ(QXShadowParabolicLight::GetParaboloidRadius(), -1.0f);
+}
+
+TEST_F(QXShadowLightTest, EachSplitsHullPlanesHoldItsPartOfTheViewAndLeaveOutWhatLiesBeside) {
+  QXShadowDirectionalLightPtr light = new QXShadowDirectionalLight(2);
+  NiPointer<NiDirectionalLight> sun = new NiDirectionalLight;
+  NiTransform sunTransform;
+  sunTransform.m_Rotate = QXShadowDirectionalLight::ComputeLightBasis(Tilted(35.0f));
+  sun->SetWorldTransform(sunTransform);
+  light->SetLight(sun);
+  NiCameraPtr view = CameraAt({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, NiFrustum(-0.5f, 0.5f, 0.4f, -0.4f, 10.0f, 10000.0f));
+  light->UpdateShadowCameras(view);
+  const float far = QXShaderManager::GetShadowDistance();
+  const float splitFar = QXShadowDirectionalLight::ComputeSplitDistance(0, 2, 10.0f, far);
+  struct Case {
+    const char* m_pName;
+    uint32_t m_uiSplit;
+    NiPoint3 m_kPoint;
+    bool m_bInside;
+  } cases[] = {
+      {"middle of split 0", 0, {0, 0.5f * splitFar, 0}, true},
+      {"middle of split 1", 1, {0, 0.5f * (splitFar + far), 0}, true},
+      {"beside split 0", 0, {5000, 0.5f * splitFar, 0}, false},
+      {"beyond the shadow range", 1, {0, far + 3000, 0}, false},
+  };
+  for (const Case& c : cases) {
+    QXCullingProcess* process = light->GetShadowMapData(c.m_uiSplit).m_spCullingProcess;
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(process->GetUseCustomPlanes());
+    const NiFrustumPlanes& planes = process->GetCustomPlanes();
+    bool inside = true;
+    for (uint32_t i = 0; i < NiFrustumPlanes::MAX_PLANES; ++i) {
+      if (planes.IsPlaneActive(i) && planes.GetPlane(i).Distance(c.m_kPoint) < 0.0f) inside = false;
+    }
+    EXPECT_EQ(inside, c.m_bInside) << c.m_pName;
+  }
+  // The collector's planes hold the whole range.
+  const NiFrustumPlanes& whole = light->GetGeometryCollector()->GetCustomPlanes();
+  for (float y : {0.5f * splitFar, 0.5f * (splitFar + far)}) {
+    for (uint32_t i = 0; i < NiFrustumPlanes::MAX_PLANES; ++i) {
+      if (whole.IsPlaneActive(i)) {
+        EXPECT_GE(whole.GetPlane(i).Distance(NiPoint3(0, y, 0)), 0.0f) << y;
+      }
+    }
+  }
 }
