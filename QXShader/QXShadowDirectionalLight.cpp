@@ -8,6 +8,7 @@
 #include "QXMain/SettingT.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "QXMain/QXGeometryListCullingProcess.h"
+#include "QXShader/DebugTextureViewer.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXTextureManager.h"
@@ -93,6 +94,8 @@ QXShadowDirectionalLight::~QXShadowDirectionalLight() { DropSharedShadowMaps(); 
 void QXShadowDirectionalLight::DropSharedShadowMaps() {
   for (uint32_t i = 1; i < GetShadowMapCount(); ++i) {
     ShadowMapData& record = GetShadowMapData(i);
+    // A split that had to borrow its own map returns it with the base operation.
+    if (record.m_spShadowMap != GetShadowMapData(0).m_spShadowMap) continue;
     record.m_spShadowMap = nullptr;
     record.m_fTexelSize = 1.0f;
   }
@@ -378,4 +381,23 @@ void QXShadowDirectionalLight::RenderShadowMaps(uint32_t& taskIndex) {
     }
     RenderShadowMap(record, taskIndex);
   }
+  QXRenderTargetGroup* map = GetShadowMapCount() != 0 ? GetShadowMapData(0).m_spShadowMap : nullptr;
+  if (GetDebugView() && map != nullptr && map->GetTexture() != nullptr) {
+    QXShaderManager::GetDebugTextureViewer()->AddTexture(map->GetTexture());
+  }
+}
+
+void QXShadowDirectionalLight::TransformSplitPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection) {
+  if (GetPlanesDone()) {
+    return;
+  }
+  for (uint32_t i = 0; i < GetShadowMapCount(); ++i) {
+    ShadowMapData& record = GetShadowMapData(i);
+    NiFrustumPlanes planes;
+    for (uint32_t p = 0; p < NiFrustumPlanes::MAX_PLANES; ++p) planes.SetPlane(p, record.m_akPlanes[p]);
+    planes.SetActivePlaneState(record.m_auiActivePlaneMasks[0]);
+    QXShaderUtil::TransformPlanesToClipSpace(view, projection, planes);
+    for (uint32_t p = 0; p < NiFrustumPlanes::MAX_PLANES; ++p) record.m_akPlanes[p] = planes.GetPlane(p);
+  }
+  SetPlanesDone(true);
 }

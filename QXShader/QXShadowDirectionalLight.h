@@ -67,6 +67,8 @@ class QXShadowDirectionalLight : public QXShadowLight {
   void AccumulateShadowMaps(uint32_t& taskIndex) override;
   // Split 0 borrows the shared map (kind 27); later splits draw into their band of it.
   void RenderShadowMaps(uint32_t& taskIndex) override;
+  // Each split's near and far planes into clip space, once per camera update.
+  void TransformSplitPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection) override;
 
   // Collects what the light camera sees of the three lists (the third
   // skipping hidden objects) into the geometry collector, then

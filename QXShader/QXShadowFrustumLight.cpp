@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
+#include "QXShader/DebugTextureViewer.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -148,4 +149,25 @@ void QXShadowFrustumLight::AccumulateShadowMaps(uint32_t& taskIndex) {
   SubmitShadowMapTask(record, taskIndex, nullptr);
 }
 
-void QXShadowFrustumLight::RenderShadowMaps(uint32_t& taskIndex) { RenderShadowMap(GetShadowMapData(0), taskIndex); }
+void QXShadowFrustumLight::RenderShadowMaps(uint32_t& taskIndex) {
+  ShadowMapData& record = GetShadowMapData(0);
+  RenderShadowMap(record, taskIndex);
+  if (GetDebugView() && record.m_spShadowMap != nullptr && record.m_spShadowMap->GetTexture() != nullptr) {
+    QXShaderManager::GetDebugTextureViewer()->AddTexture(record.m_spShadowMap->GetTexture());
+  }
+}
+
+void QXShadowFrustumLight::SetLight(NiLight* light) {
+  QXShadowLight::SetLight(light);
+  NiCamera* camera = GetCamera();
+  if (camera == nullptr || light == nullptr) {
+    return;
+  }
+  NiFrustum frustum = camera->GetViewFrustum();
+  frustum.m_fNear = m_fNearDistance;
+  frustum.m_fFar = GetRadius();
+  camera->SetViewFrustum(frustum);
+  camera->SetTranslate(light->GetTranslate());
+  camera->SetRotate(light->GetRotate());
+  camera->Update(0.0f);
+}

@@ -16,6 +16,9 @@ class QXShadowFrustumLight : public QXShadowLight {
   QXShadowFrustumLight(float fieldOfView, float spotParameter, float nearDistance, float farDistance);
 
   bool IsFrustumLight() const override { return true; }
+  // The QXLight operation; then the camera's near plane is the near distance,
+  // its far plane the light's radius, and it takes the light's local place.
+  void SetLight(NiLight* light) override;
   float GetFieldOfView() const { return m_fFieldOfView; }
   float GetSpotParameter() const { return m_fSpotParameter; }
   float GetNearDistance() const { return m_fNearDistance; }

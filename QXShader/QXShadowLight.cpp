@@ -80,7 +80,17 @@ void QXShadowLight::ClearShadowMapData(uint32_t index) {
   if (record.m_spShadowMap == nullptr) {
     return;
   }
-  ReturnShadowMap(record);
+  // A map another record shares (the sun's splits, a dual light's
+  // hemispheres) stays lent until its last record lets it go.
+  bool shared = false;
+  for (uint32_t i = 0; i < m_kShadowMapData.GetSize() && !shared; ++i) {
+    shared = i != index && m_kShadowMapData[i].m_spShadowMap == record.m_spShadowMap;
+  }
+  if (shared) {
+    record.m_spShadowMap = nullptr;
+  } else {
+    ReturnShadowMap(record);
+  }
   record.m_spAccumulator = nullptr;
   record.m_spCamera = nullptr;
   // The record's own process goes with its last reference; the light's
@@ -102,3 +112,5 @@ void QXShadowLight::ApplyShadowDistanceFade(const NiCamera& viewCamera) {
     SetFade(1.0f);
   }
 }
+
+void QXShadowLight::TransformSplitPlanes(const D3DXMATRIX&, const D3DXMATRIX&) {}

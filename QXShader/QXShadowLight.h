@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "QXShader/QXLight.h"
@@ -86,6 +87,9 @@ class QXShadowLight : public QXLight {
   // Aims the light's cameras at viewCamera; whether the light casts this
   // frame (the sun always does).
   virtual bool UpdateShadowCameras(NiCamera* viewCamera) = 0;
+  // Moves the records' active planes into the clip space of view x
+  // projection (once per camera update); only the sun's splits have such planes.
+  virtual void TransformSplitPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection);
   // Puts the record's culling and accumulation on the task of stage
   // taskIndex + 18 and lets the task thread run up to it. With collector
   // the task culls the collector's geometry instead of the scene.

@@ -6,6 +6,7 @@
 #include "QXMain/QXMultiBoundSphere.h"
 #include "QXMain/QXParabolicCullingProcess.h"
 #include "QXShader/MTRenderingSystem.h"
+#include "QXShader/DebugTextureViewer.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXTextureManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -59,7 +60,11 @@ QXShadowParabolicLight::QXShadowParabolicLight(bool bothHemispheres) {
 QXShadowParabolicLight::~QXShadowParabolicLight() { DropSharedShadowMap(); }
 
 void QXShadowParabolicLight::DropSharedShadowMap() {
-  if (IsDualParabolic()) GetShadowMapData(1).m_spShadowMap = nullptr;
+  // Only a reference to record 0's map is shared; a map record 1 had to
+  // borrow itself goes back to the pool with the others.
+  if (IsDualParabolic() && GetShadowMapData(1).m_spShadowMap == GetShadowMapData(0).m_spShadowMap) {
+    GetShadowMapData(1).m_spShadowMap = nullptr;
+  }
 }
 
 void QXShadowParabolicLight::ReleaseShadowMaps() {
@@ -108,6 +113,10 @@ void QXShadowParabolicLight::RenderShadowMaps(uint32_t& taskIndex) {
     RenderShadowMap(record, taskIndex);
     if (i == 0 && IsDualParabolic()) GetShadowMapData(1).m_spShadowMap = record.m_spShadowMap;
     s_paraboloidRadius = -1.0f;
+  }
+  QXRenderTargetGroup* map = GetShadowMapData(0).m_spShadowMap;
+  if (GetDebugView() && map != nullptr && map->GetTexture() != nullptr) {
+    QXShaderManager::GetDebugTextureViewer()->AddTexture(map->GetTexture());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LightTestSupport.h"
 #include "ShaderTestSupport.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDirectionalLight.h"
@@ -15,6 +16,7 @@
 #include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXMain/QXParabolicCullingProcess.h"
+#include "QXShader/MTRenderingSystem.h"
 #include "QXShader/QXShadowFrustumLight.h"
 #include "QXShader/QXShadowParabolicLight.h"
 #include "QXShader/QXTextureManager.h"
@@ -328,4 +330,47 @@ TEST_F(QXShadowLightTest, EachSplitsHullPlanesHoldItsPartOfTheViewAndLeaveOutWha
       }
     }
   }
+}
+
+namespace {
+
+class QXShadowLightStageTest : public LightTest::LightFixture {};
+
+}  // namespace
+
+TEST_F(QXShadowLightStageTest, ShadowMapsAreCulledOnTheTaskThreadAndRenderedAfterTheirStage) {
+  MTRenderingSystem::SetMultithreaded(true);
+  MTRenderingSystem& system = MTRenderingSystem::Get();
+  system.StartThreads();
+  QXShadowFrustumLightPtr spot = new QXShadowFrustumLight(kPi / 2.0f, 1.0f, 1.0f, 0.0f);
+  NiPointer<NiPointLight> light = new NiPointLight;
+  light->SetSpecularColor(NiColor(300.0f, 0.0f, 0.0f));
+  light->SetWorldTransform(CameraAt({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, NiFrustum())->GetWorldTransform());
+  spot->SetLight(light);
+  spot->SetDynamic(true);
+  QXShadowParabolicLightPtr point = new QXShadowParabolicLight(true);
+  point->SetLight(light);
+  NiCameraPtr view = CameraAt({0, 50, 0}, {0, 1, 0}, {0, 0, 1}, NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 1000.0f));
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(spot->UpdateShadowCameras(view));
+    ASSERT_TRUE(point->UpdateShadowCameras(view));
+    uint32_t taskIndex = 0;
+    spot->AccumulateShadowMaps(taskIndex);
+    point->AccumulateShadowMaps(taskIndex);
+    EXPECT_EQ(taskIndex, 3u);  // one stage for the spot light, two for the dual point light
+    EXPECT_EQ(spot->GetShadowMapData(0).m_spAccumulator->GetShadowAccumArgument(0), 1u);
+    EXPECT_EQ(point->GetShadowMapData(0).m_spAccumulator->GetShadowAccumArgument(0), 2u);
+    EXPECT_EQ(point->GetShadowMapData(0).m_spAccumulator->GetShadowAccumArgument(1), 2u);
+    taskIndex = 0;
+    spot->RenderShadowMaps(taskIndex);
+    point->RenderShadowMaps(taskIndex);
+    EXPECT_EQ(taskIndex, 3u);
+    system.EndFrame();
+  }
+  MTRenderingSystem::Shutdown();
+  MTRenderingSystem::SetMultithreaded(false);
+  // Without a render-target pool every map fails to borrow, and says so.
+  EXPECT_EQ(m_reports.Count("Shadowmap allocation failed."), 9);
+  EXPECT_EQ(m_reports.Count("MTRenderingSystem : Did not process all accumulation tasks"), 0);
+  EXPECT_EQ(m_reports.Count("Attempting to render a shadow light with no culling process"), 0);
 }

@@ -156,3 +156,26 @@ TEST_F(ShadowMapPictureTest, ShrinkingTheCountReturnsTheRemovedRecordsMapsAndACo
   EXPECT_EQ(taskIndex, 4u);
   EXPECT_EQ(pool->GetLentCount(), lent);
 }
+
+TEST_F(ShadowMapPictureTest, ASharedMapGoesBackOnceWhenTheSplitsSharingItAreRemoved) {
+  QXShadowDirectionalLightPtr light = new QXShadowDirectionalLight(3);
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  const uint32_t lent = pool->GetLentCount();
+  NiPointer<NiCamera> view = View();
+  NiPointer<NiDirectionalLight> sun = new NiDirectionalLight;
+  sun->SetRotate(QXShadowDirectionalLight::ComputeLightBasis(NiPoint3(0.3f, 0.2f, -0.93f) * (1.0f / 0.9886f)));
+  sun->Update(0.0f);
+  light->SetLight(sun);
+  ASSERT_TRUE(light->UpdateShadowCameras(view));
+  uint32_t taskIndex = 0;
+  light->AccumulateShadowMaps(taskIndex);
+  taskIndex = 0;
+  light->RenderShadowMaps(taskIndex);
+  EXPECT_EQ(pool->GetLentCount(), lent + 1);
+  light->SetShadowMapCount(1);
+  EXPECT_EQ(pool->GetLentCount(), lent + 1);
+  EXPECT_NE(light->GetShadowMapData(0).m_spShadowMap, nullptr);
+  light = nullptr;
+  EXPECT_EQ(pool->GetLentCount(), lent);
+  for (const std::string& message : m_reports.Messages()) EXPECT_EQ(message.find("doesn't look like"), std::string::npos);
+}
