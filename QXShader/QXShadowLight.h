@@ -8,6 +8,7 @@
 // back when the record is cleared or the maps are released.
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
@@ -110,6 +111,11 @@ class QXShadowLight : public QXLight {
 
  private:
   QXTArray<ShadowMapData> m_kShadowMapData;
+  // The extra render list as the task thread reads it, held (counted) until
+  // the light's next submission: rendering an earlier record empties the
+  // extra list while later records' tasks may still run.
+  std::vector<NiAVObject*> m_kTaskObjects;
+  QXTArray<NiAVObjectPtr> m_kTaskObjectHold;
 };
 
 using QXShadowLightPtr = NiPointer<QXShadowLight>;

@@ -75,11 +75,18 @@ void QXShadowLight::SubmitShadowMapTask(ShadowMapData& record, uint32_t& taskInd
   task.m_spCamera = record.m_spCamera;
   task.m_spAccumulator = record.m_spAccumulator;
   task.m_ucCullMode = IsPortalStrict() ? 4 : 3;
-  MTRenderingTask::ObjectList extraObjects;
   QXTArray<NiAVObjectPtr>& extra = GetExtraRenderList();
-  if (extra.GetSize() != 0) {
-    for (uint32_t i = 0; i < extra.GetSize(); ++i) extraObjects.push_back(extra[i]);
-    task.m_pkObjectList = &extraObjects;
+  if (&record == &GetShadowMapData(0)) {
+    // The first record of the frame: the light's earlier tasks are all done.
+    m_kTaskObjects.clear();
+    m_kTaskObjectHold.SetSize(0);
+    for (uint32_t i = 0; i < extra.GetSize(); ++i) {
+      m_kTaskObjects.push_back(extra[i]);
+      m_kTaskObjectHold.Add(extra[i]);
+    }
+  }
+  if (!m_kTaskObjects.empty()) {
+    task.m_pkObjectList = &m_kTaskObjects;
   } else if (record.m_spAccumulator != nullptr) {
     task.m_spSceneRoot = record.m_spAccumulator->m_pShadowSceneNode;
   }

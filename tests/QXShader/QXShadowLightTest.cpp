@@ -352,6 +352,12 @@ TEST_F(QXShadowLightStageTest, ShadowMapsAreCulledOnTheTaskThreadAndRenderedAfte
   point->SetLight(light);
   NiCameraPtr view = CameraAt({0, 50, 0}, {0, 1, 0}, {0, 0, 1}, NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 1000.0f));
   for (int frame = 0; frame < 3; ++frame) {
+    // What the light reaches through rooms, counted by the light alone: the
+    // task thread culls it after the submitting call has returned.
+    NiPointer<NiNode> reached = new NiNode;
+    reached->AttachChild(new NiNode);
+    spot->GetExtraRenderList().Add(NiAVObjectPtr(reached.operator NiNode*()));
+    reached = nullptr;
     ASSERT_TRUE(spot->UpdateShadowCameras(view));
     ASSERT_TRUE(point->UpdateShadowCameras(view));
     uint32_t taskIndex = 0;
@@ -365,6 +371,7 @@ TEST_F(QXShadowLightStageTest, ShadowMapsAreCulledOnTheTaskThreadAndRenderedAfte
     spot->RenderShadowMaps(taskIndex);
     point->RenderShadowMaps(taskIndex);
     EXPECT_EQ(taskIndex, 3u);
+    EXPECT_EQ(spot->GetExtraRenderList().GetSize(), 0u);  // emptied by the render
     system.EndFrame();
   }
   MTRenderingSystem::Shutdown();
