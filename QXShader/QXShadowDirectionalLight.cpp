@@ -202,7 +202,10 @@ QXShadowDirectionalLight::SplitFit QXShadowDirectionalLight::FitSplit(float minX
     texelsPerUnit = true;
   }
   fit.m_fTexelSize = q;
-  float k = std::trunc(q);
+  // A texel size below 1 is the inverse of texels per unit: truncated it
+  // would be a zero grid step.
+  if (q < 1.0f) texelsPerUnit = true;
+  float k = std::trunc(q < 1.0f ? 1.0f / q : q);
   if (k < 1.0f) k = 1.0f;
   if (texelsPerUnit) {
     fit.m_fMinX = std::floor(k * minX) / k;

@@ -149,11 +149,13 @@ TEST_F(QXShadowLightTest, EachSplitTakesItsBandOfTheMapAndAFittingTexelSize) {
     uint32_t m_uiSplit;
     float m_fTexelSize;
     int32_t m_iBottom;
+    int32_t m_iWidth;
   } cases[] = {
-      {3000.0f, 1.0f, 0, 3.0f, 0},       // wider than its band: 3 units a texel
-      {700.0f, 1.0f, 1, 1.0f, 1024},     // fits at 1 unit a texel
-      {300.0f, 1.0f, 0, 3.0f, 0},        // room to spare: 3 texels a unit
-      {300.0f, 4.0f, 1, 3.0f, 1024},
+      {3000.0f, 1.0f, 0, 3.0f, 0, 1001},    // wider than its band: 3 units a texel
+      {700.0f, 1.0f, 1, 1.0f, 1024, 700},   // fits at 1 unit a texel
+      {300.0f, 1.0f, 0, 3.0f, 0, 900},      // room to spare: 3 texels a unit
+      {300.0f, 4.0f, 1, 3.0f, 1024, 900},
+      {400.0f, 0.25f, 0, 0.5f, 0, 800},     // grown past 4 texels a unit: 2 texels a unit
   };
   for (const Case& c : cases) {
     QXShadowDirectionalLight::SplitFit fit =
@@ -161,12 +163,14 @@ TEST_F(QXShadowLightTest, EachSplitTakesItsBandOfTheMapAndAFittingTexelSize) {
                                            1024);
     EXPECT_EQ(fit.m_fTexelSize, c.m_fTexelSize) << c.m_fExtent;
     EXPECT_EQ(fit.m_kViewport.m_bottom, c.m_iBottom) << c.m_fExtent;
+    EXPECT_EQ(fit.m_kViewport.m_right, c.m_iWidth) << c.m_fExtent;
     EXPECT_GT(fit.m_kViewport.m_top, fit.m_kViewport.m_bottom);
     EXPECT_LE(fit.m_kViewport.m_right, 1024) << c.m_fExtent;
     EXPECT_FLOAT_EQ(fit.m_kCameraPort.m_bottom, c.m_uiSplit * 0.5f);
     EXPECT_LE(fit.m_kCameraPort.m_top, c.m_uiSplit == 0 ? 0.5f : 1.0f);
     EXPECT_LE(fit.m_fMinX, 10.0f);
     EXPECT_GE(fit.m_fMaxX, 10.0f + c.m_fExtent);
+    EXPECT_FALSE(std::isnan(fit.m_fMinX) || std::isnan(fit.m_fMaxY)) << c.m_fExtent;
   }
 }
 
