@@ -385,3 +385,25 @@ TEST_F(QXShadowLightStageTest, ShadowMapsAreCulledOnTheTaskThreadAndRenderedAfte
   EXPECT_EQ(m_reports.Count("MTRenderingSystem : Did not process all accumulation tasks"), 0);
   EXPECT_EQ(m_reports.Count("Attempting to render a shadow light with no culling process"), 0);
 }
+
+TEST_F(QXShadowLightTest, TheLastSplitEndsAtTheShadowDistanceOrTheViewsNearerFarPlane) {
+  const float shadowDistance = QXShaderManager::GetShadowDistance();
+  for (float viewFar : {10000.0f, 800.0f}) {
+    QXShadowDirectionalLightPtr light = new QXShadowDirectionalLight(2);
+    NiPointer<NiDirectionalLight> sun = new NiDirectionalLight;
+    NiTransform sunTransform;
+    sunTransform.m_Rotate = QXShadowDirectionalLight::ComputeLightBasis(Tilted(20.0f));
+    sun->SetWorldTransform(sunTransform);
+    light->SetLight(sun);
+    NiCameraPtr view = CameraAt({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, NiFrustum(-0.5f, 0.5f, 0.4f, -0.4f, 10.0f, viewFar));
+    EXPECT_TRUE(light->UpdateShadowCameras(view));
+    const float end = std::min(viewFar, shadowDistance);
+    // Plane 1 of a split faces back along the view through its far end.
+    const NiPlane& last = light->GetShadowMapData(1).m_akPlanes[1];
+    EXPECT_NEAR(last.Distance(NiPoint3(0, end, 0)), 0.0f, 1e-2f) << viewFar;
+    EXPECT_NEAR(light->GetShadowMapData(0).m_akPlanes[1].Distance(NiPoint3(0, 0, 0)),
+                QXShadowDirectionalLight::ComputeSplitDistance(0, 2, 10.0f, end), 1e-2f)
+        << viewFar;
+    EXPECT_NEAR(light->GetShadowMapData(0).m_akPlanes[0].Distance(NiPoint3(0, 10.0f, 0)), 0.0f, 1e-3f) << viewFar;
+  }
+}
