@@ -173,6 +173,8 @@ void MTRenderingSystem::RunTask(MTRenderingTask& task) {
     if (task.m_bParabolic) {
       if (!m_pkParabolicProcess) m_pkParabolicProcess = std::make_unique<QXParabolicCullingProcess>();
       m_pkParabolicProcess->SetCamera(task.m_spCamera, static_cast<float>(task.m_iParabolicParameter), false);
+      // A dual paraboloid's back hemisphere fills the task's second accumulator.
+      m_pkParabolicProcess->SetBackAccumulator(NiDynamicCast<QXShaderAccumulator>(static_cast<NiObject*>(task.m_spParabolicObject)));
       chosen = m_pkParabolicProcess.get();
     } else {
       if (!m_pkCullingProcess) m_pkCullingProcess = std::make_unique<QXCullingProcess>(nullptr);

@@ -54,7 +54,7 @@ struct MTRenderingTask {
   bool m_bCustomPlanes = false;
   bool m_bCollectedGeometry = false;
   NiFrustumPlanes m_kCustomPlanes;
-  NiPointer<NiObject> m_spParabolicObject;
+  NiPointer<NiObject> m_spParabolicObject;  // a parabolic task's back-hemisphere accumulator
   int32_t m_iParabolicParameter = 0;
   uint32_t m_uiExtraValue1 = 0;  // full processing
   uint32_t m_uiExtraValue2 = 0;  // distance fade

@@ -77,6 +77,8 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
     m_auiShadowAccumArguments[0] = first;
     m_auiShadowAccumArguments[1] = second;
   }
+  // The group index (0) and accumulation bit (1) of a shadow map's accumulator.
+  uint32_t GetShadowAccumArgument(uint32_t index) const { return m_auiShadowAccumArguments[index < 2 ? index : 0]; }
 
   struct QueryRecord {
     QXOcclusionQuery* m_pQuery = nullptr;

@@ -3,13 +3,18 @@
 // maps. It adds to QXLight the number of shadow maps the light renders, the
 // light's channel in the deferred shadow mask (255: none) and its shadow
 // bias. Its geometry is gathered by its shadow-map culling, never through
-// AddGeometry. The shadow-map records and their rendering come with the
-// shadow-map renderer; until then a light only counts its maps.
+// AddGeometry. Each shadow map has a record (ShadowMapData); its render
+// target is borrowed from the texture manager at the first render and goes
+// back when the record is cleared or the maps are released.
 
 #include <cstdint>
+#include <vector>
 
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiCamera.h"
 #include "QXShader/QXLight.h"
+#include "QXShader/ShadowMapData.h"
 
 class QXShadowLight : public QXLight {
  public:
@@ -22,11 +27,12 @@ class QXShadowLight : public QXLight {
   virtual bool IsParabolicLight() const { return false; }
   virtual bool IsDualParabolic() const { return false; }
   virtual bool IsNonFrustumShadowLight() const { return false; }
-  // Number of shadow maps the light renders.
-  virtual void SetShadowMapCount(uint32_t count) { m_uiShadowMapCount = count; }
-  // Gives the light's shadow maps back to the render-target pool (after a
-  // device reset); the light holds none yet.
-  virtual void ReleaseShadowMaps() {}
+  // Number of shadow maps the light renders: new records begin and end their
+  // group with texel size 1.0; removed records are cleared first.
+  virtual void SetShadowMapCount(uint32_t count);
+  // Gives every record's shadow map back to the texture manager (after a
+  // device reset); their texel size becomes 1.0.
+  virtual void ReleaseShadowMaps();
   // The shadow map of a cascade split (0 for a single map).
   virtual uint32_t GetShadowMapIndex(uint32_t split) const;
   uint32_t GetShadowMapCount() const { return m_uiShadowMapCount; }
@@ -42,6 +48,7 @@ class QXShadowLight : public QXLight {
 
  protected:
   QXShadowLight();
+  ~QXShadowLight() override;
 
  private:
   uint32_t m_uiShadowMapCount = 0;
@@ -55,6 +62,60 @@ class QXShadowLight : public QXLight {
 
  private:
   QXTArray<NiAVObjectPtr> m_kExtraRenderList;
+
+ public:
+  // The record of shadow map index (index below the count).
+  ShadowMapData& GetShadowMapData(uint32_t index) { return m_kShadowMapData[index]; }
+  const ShadowMapData& GetShadowMapData(uint32_t index) const { return m_kShadowMapData[index]; }
+  // Returns the record's shadow map to the texture manager and drops its
+  // accumulator, camera and culling process; a record without a map is left
+  // alone. An index not below the count is reported.
+  void ClearShadowMapData(uint32_t index);
+  // The accumulation bit of a task index: 1 << index, 0 above 30.
+  static uint32_t GetAccumulationBit(uint32_t taskIndex);
+  // For a light found visible: with the fade flag, a light whose distance
+  // past its radius (squared, times the view's LOD adjust) reaches the
+  // shadow distance becomes culled with fade 0; otherwise fade 1.0.
+  void ApplyShadowDistanceFade(const NiCamera& viewCamera);
+
+  // Stage of the rendering task thread a task index's shadow map uses.
+  static constexpr uint32_t kFirstShadowStage = 18;
+  // Culls and accumulates every record on the rendering task thread; one
+  // stage (taskIndex + 18) per task, taskIndex counts on. Render thread.
+  virtual void AccumulateShadowMaps(uint32_t& taskIndex) = 0;
+  // Renders every record once its stage is done; taskIndex counts on.
+  virtual void RenderShadowMaps(uint32_t& taskIndex) = 0;
+  // Aims the light's cameras at viewCamera; whether the light casts this
+  // frame (the sun always does).
+  virtual bool UpdateShadowCameras(NiCamera* viewCamera) = 0;
+  // Moves the records' active planes into the clip space of view x
+  // projection (once per camera update); only the sun's splits have such planes.
+  virtual void TransformSplitPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+  // Puts the record's culling and accumulation on the task of stage
+  // taskIndex + 18 and lets the task thread run up to it. With collector
+  // the task culls the collector's geometry instead of the scene.
+  void SubmitShadowMapTask(ShadowMapData& record, uint32_t& taskIndex, QXCullingProcess* collector);
+  // Waits for the record's stage, borrows its map on first use (kind 26),
+  // clears the group on white when the record begins it, draws the
+  // accumulator from the record's camera, writes its texture projection and
+  // ends the group when the record ends it.
+  void RenderShadowMap(ShadowMapData& record, uint32_t& taskIndex);
+  // World to texture space of record (row vectors) for a map of width x
+  // height texels; the orthographic maps of non-parabolic lights are widened
+  // from the record's viewport to the whole map and biased into 0..1.
+  void ComputeTextureProjection(ShadowMapData& record, uint32_t width, uint32_t height) const;
+
+ protected:
+  // Gives a record's map back to the texture manager and drops the reference.
+  static void ReturnShadowMap(ShadowMapData& record);
+
+ private:
+  QXTArray<ShadowMapData> m_kShadowMapData;
+  // The extra render list as the task thread reads it, held (counted) until
+  // the light's next submission: rendering an earlier record empties the
+  // extra list while later records' tasks may still run.
+  std::vector<NiAVObject*> m_kTaskObjects;
+  QXTArray<NiAVObjectPtr> m_kTaskObjectHold;
 };
 
 using QXShadowLightPtr = NiPointer<QXShadowLight>;
