@@ -236,7 +236,7 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
   if (light == nullptr || viewCamera == nullptr || light->GetAppCulled()) {
     return true;
   }
-  // 2. The view's axes and shadowed range.
+  // The view's axes and shadowed range.
   const NiFrustum& view = viewCamera->GetViewFrustum();
   float farDistance = std::min(view.m_fFar, QXShaderManager::GetShadowDistance());
   const NiMatrix3& viewRotation = viewCamera->GetWorldRotate();
@@ -258,7 +258,7 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
     out[3] = centre - up - right;
   };
 
-  // 4-6. The direction, its basis and the light camera.
+  // The direction, its basis and the light camera.
   NiPoint3 direction = UpdateSunDirection(Column(light->GetWorldRotate(), 0), QXShaderManager::GetFrameTime());
   NiMatrix3 basis = ComputeLightBasis(direction);
   NiTransform lightTransform;
@@ -268,7 +268,7 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
   m_spLightCamera->SetViewFrustum(NiFrustum(0.0f, 1.0f, 1.0f, 0.0f, kLightNear, kLightDistance, true));
   m_spLightCamera->SetViewPort(NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
 
-  // 7. The hull of the whole shadowed range culls for the light camera.
+  // The hull of the whole shadowed range culls for the light camera.
   NiPoint3 nearCorners[4];
   corners(view.m_fNear, nearCorners);
   {
@@ -284,7 +284,7 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
     SetHullPlanes(*m_pGeometryCollector, range, projected, direction, deepest);
   }
 
-  // 8-9. The splits.
+  // The splits.
   uint32_t count = GetShadowMapCount();
   float splitNear = view.m_fNear;
   for (uint32_t i = 0; i < count; ++i) {
@@ -337,7 +337,7 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
     for (int c = 0; c < 4; ++c) nearCorners[c] = splitCorners[4 + c];
     splitNear = splitFar;
   }
-  // 10. The split planes go to clip space again.
+  // The split planes go to clip space again.
   SetPlanesDone(false);
   return true;
 }

@@ -62,14 +62,14 @@ void BuildProjection(const NiFrustum& f, Matrix& out) {
 }  // namespace
 
 void QXShadowLight::SubmitShadowMapTask(ShadowMapData& record, uint32_t& taskIndex, QXCullingProcess* collector) {
-  // 1. The accumulator starts the frame afresh; the record's process files into it.
+  // The accumulator starts the frame afresh; the record's process files into it.
   if (record.m_spAccumulator != nullptr) {
     record.m_spAccumulator->ResetStatistics();
   }
   if (record.m_spCullingProcess != nullptr) {
     record.m_spCullingProcess->SetAccumulator(record.m_spAccumulator);
   }
-  // 2. The task: the light's own object list when it has one, else the scene.
+  // The task: the light's own object list when it has one, else the scene.
   MTRenderingTask task;
   task.Initialize();
   task.m_spCamera = record.m_spCamera;
@@ -102,7 +102,7 @@ void QXShadowLight::SubmitShadowMapTask(ShadowMapData& record, uint32_t& taskInd
     task.m_bCollectedGeometry = true;
     task.m_spSceneRoot = nullptr;
   }
-  // 3. Slot taskIndex + 18; the task thread may run up to it.
+  // Slot taskIndex + 18; the task thread may run up to it.
   const uint32_t stage = taskIndex + kFirstShadowStage;
   MTRenderingSystem& system = MTRenderingSystem::Get();
   system.AddTask(stage, task);
@@ -111,12 +111,12 @@ void QXShadowLight::SubmitShadowMapTask(ShadowMapData& record, uint32_t& taskInd
 }
 
 void QXShadowLight::RenderShadowMap(ShadowMapData& record, uint32_t& taskIndex) {
-  // 1. The record's culling is done.
+  // The record's culling is done.
   MTRenderingSystem::Get().WaitForStage(1, taskIndex + kFirstShadowStage);
   GetExtraRenderList().SetSize(0);
   ++taskIndex;
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  // 2. The map is borrowed at the first render.
+  // The map is borrowed at the first render.
   if (record.m_spShadowMap == nullptr) {
     QXTextureManager* manager = QXShaderManager::GetTextureManager();
     if (manager != nullptr && renderer != nullptr) {
@@ -124,14 +124,14 @@ void QXShadowLight::RenderShadowMap(ShadowMapData& record, uint32_t& taskIndex) 
     }
     QX_ASSERT_FILE(kSourceName, record.m_spShadowMap != nullptr, "Shadowmap allocation failed.");
   }
-  // 3. The group is cleared to white: the farthest depth.
+  // The group is cleared to white: the farthest depth.
   if (record.m_bBeginsGroup && record.m_spShadowMap != nullptr && renderer != nullptr) {
     const uint32_t background = renderer->GetBackgroundColor();
     renderer->SetBackgroundColor(0xFFFFFFFFu);
     QXRenderTargetStack::BeginRenderTargetGroup(kClearAll, record.m_spShadowMap->GetCurrentBuffer());
     renderer->SetBackgroundColor(background);
   }
-  // 4. The accumulated passes.
+  // The accumulated passes.
   QX_ASSERT_FILE(kSourceName, record.m_spCullingProcess != nullptr,
                  "Attempting to render a shadow light with no culling process");
   if (record.m_spCullingProcess != nullptr && record.m_spCamera != nullptr && record.m_spAccumulator != nullptr) {
@@ -139,12 +139,11 @@ void QXShadowLight::RenderShadowMap(ShadowMapData& record, uint32_t& taskIndex) 
     QXShaderUtil::RenderAccumulator(record.m_spCamera, record.m_spAccumulator, 0);
     record.m_spCullingProcess->SetAccumulator(nullptr);
   }
-  // 5. Texture projection.
+  // Texture projection.
   if (record.m_spShadowMap != nullptr && record.m_spShadowMap->GetTexture() != nullptr) {
     NiTexture* texture = record.m_spShadowMap->GetTexture();
     ComputeTextureProjection(record, texture->GetWidth(), texture->GetHeight());
   }
-  // 6.
   if (record.m_bEndsGroup && record.m_spShadowMap != nullptr && renderer != nullptr) {
     QXRenderTargetStack::EndRenderTargetGroup();
   }
