@@ -220,10 +220,10 @@ void ReadCommon(HWND window, QRNObjectCELL& cell) {
   }
   QRNPoint3 linear, angular;
   if (hasWater) {
-    linear = QRNPoint3(GetDlgItemFloat(window, kLinearEdits[0]), GetDlgItemFloat(window, kLinearEdits[1]),
-                       GetDlgItemFloat(window, kLinearEdits[2]));
-    angular = QRNPoint3(GetDlgItemFloat(window, kAngularEdits[0]), GetDlgItemFloat(window, kAngularEdits[1]),
-                        GetDlgItemFloat(window, kAngularEdits[2]));
+    linear = QRNPoint3{GetDlgItemFloat(window, kLinearEdits[0]), GetDlgItemFloat(window, kLinearEdits[1]),
+                       GetDlgItemFloat(window, kLinearEdits[2])};
+    angular = QRNPoint3{GetDlgItemFloat(window, kAngularEdits[0]), GetDlgItemFloat(window, kAngularEdits[1]),
+                        GetDlgItemFloat(window, kAngularEdits[2])};
   }
   extra.SetCurrentLinearVelocity(linear);
   extra.SetCurrentAngularVelocity(angular);
