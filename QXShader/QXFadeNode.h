@@ -132,6 +132,7 @@ class QXFadeNode : public NiNode {
   float GetTimeSinceUpdate() const { return m_fTimeSinceUpdate; }
   int32_t GetFrameCounter() const { return m_iFrameCounter; }
   float GetShaderLODLevel() const { return m_fShaderLODLevel; }
+  void SetShaderLODLevel(float level) { m_fShaderLODLevel = level; }
   float GetPreviousShaderLODLevel() const { return m_fPreviousShaderLODLevel; }
   float GetLODTransition() const { return m_fLODTransition; }
   // Current mesh level (1 farthest to 3 nearest), the level faded from, the state, the changed bit.

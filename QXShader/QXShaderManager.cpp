@@ -34,6 +34,8 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXLeafAnimNode.h"
 #include "QXShader/QXOrderedNode.h"
+#include "QXShader/QXPSysLODModifier.h"
+#include "QXShader/QXPSysSimpleColorModifier.h"
 #include "QXShader/QXTreeNode.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
@@ -332,6 +334,8 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXOrderedNode", &QXOrderedNode::CreateObject);
   NiStream::RegisterLoader("QXLeafAnimNode", &QXLeafAnimNode::CreateObject);
   NiStream::RegisterLoader("QXTreeNode", &QXTreeNode::CreateObject);
+  NiStream::RegisterLoader("QXPSysSimpleColorModifier", &QXPSysSimpleColorModifier::CreateObject);
+  NiStream::RegisterLoader("QXPSysLODModifier", &QXPSysLODModifier::CreateObject);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {

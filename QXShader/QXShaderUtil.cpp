@@ -708,4 +708,11 @@ float GetLandscapeLayerWeight(const NiGeometry* geometry, uint32_t vertex, uint3
   return value;
 }
 
+void MakeMaterialsUniqueRecursive(NiAVObject* object) {
+  if (object == nullptr) return;
+  WalkProperties(object, [](NiGeometry*, QXShaderProperty* property) {
+    if (QXShaderMaterial* material = property->GetMaterial()) property->SetMaterial(material, true);
+  });
+}
+
 }  // namespace QXShaderUtil

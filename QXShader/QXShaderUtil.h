@@ -125,4 +125,8 @@ bool SetLandscapeLayerWeights(NiGeometry* geometry, const float* opacities, uint
 // The weight of layer (0-7) at a vertex stored by SetLandscapeLayerWeights; 0 when none.
 float GetLandscapeLayerWeight(const NiGeometry* geometry, uint32_t vertex, uint32_t layer);
 
+// Gives every shader property below object a copy of its material of its
+// own, so that a change to one (a particle's alpha) leaves the others alone.
+void MakeMaterialsUniqueRecursive(NiAVObject* object);
+
 }  // namespace QXShaderUtil

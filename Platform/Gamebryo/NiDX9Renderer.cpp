@@ -43,6 +43,10 @@ NiDX9Renderer::~NiDX9Renderer() {
     if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
   }
   m_kDeclarations.clear();
+  for (IDirect3DVertexDeclaration9*& declaration : m_apStripDeclarations) {
+    if (declaration != nullptr) declaration->Release();
+    declaration = nullptr;
+  }
   m_spCurrentGroup = nullptr;
   m_spDefaultGroup = nullptr;
   m_pkRenderState.reset();
@@ -107,4 +111,26 @@ bool NiDX9Renderer::CreateCubeMapRendererData(NiSourceCubeMap* cubeMap) {
   }
   cubeMap->SetRendererData(new NiDX9TextureData(d3dTexture, pixels->GetWidth(), pixels->GetHeight()));
   return true;
+}
+
+IDirect3DVertexDeclaration9* NiDX9Renderer::GetStripDeclaration(bool subTexture) {
+  IDirect3DVertexDeclaration9*& declaration = m_apStripDeclarations[subTexture ? 1 : 0];
+  if (declaration != nullptr || m_pkD3DDevice == nullptr) return declaration;
+  const D3DVERTEXELEMENT9 plain[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+      {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END()};
+  const D3DVERTEXELEMENT9 withSubTexture[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+      {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      {0, 36, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+      D3DDECL_END()};
+  if (FAILED(m_pkD3DDevice->CreateVertexDeclaration(subTexture ? withSubTexture : plain, &declaration))) {
+    declaration = nullptr;
+  }
+  return declaration;
 }

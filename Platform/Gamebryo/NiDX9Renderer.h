@@ -204,6 +204,18 @@ class NiDX9Renderer {
   // The offset the last set-camera step stored (process-wide, 0 at start).
   static NiPoint3 GetCameraOffset();
 
+  // Immediate drawing: geometries that build their vertices each frame (trail
+  // particles) draw themselves while the drawing shader has put the renderer
+  // in an immediate draw mode (0: none) and the draw switch is on.
+  uint32_t GetImmediateDrawMode() const { return m_uiImmediateDrawMode; }
+  void SetImmediateDrawMode(uint32_t mode) { m_uiImmediateDrawMode = mode; }
+  bool GetDrawEnabled() const { return m_bDrawEnabled; }
+  void SetDrawEnabled(bool enabled) { m_bDrawEnabled = enabled; }
+  // The declarations of trail vertices (position, normal, colour, uv, and
+  // with subTexture a sub-texture float), made on first use and kept; null
+  // without a device.
+  IDirect3DVertexDeclaration9* GetStripDeclaration(bool subTexture);
+
  private:
   struct GeometryDeclaration {
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
@@ -228,4 +240,7 @@ class NiDX9Renderer {
   NiReentrantSpinLock m_kTextureLock;
   std::atomic<uint32_t> m_uiRefCount{0};
   float m_afView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  uint32_t m_uiImmediateDrawMode = 0;
+  bool m_bDrawEnabled = true;
+  IDirect3DVertexDeclaration9* m_apStripDeclarations[2] = {nullptr, nullptr};
 };

@@ -1,5 +1,7 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiStream.h"
@@ -77,4 +79,8 @@ void NiGeometry::SetShaderProperty(NiProperty* property) {
   }
   if (property->Type() != NiProperty::SHADE) return;
   AttachProperty(property);
+}
+
+void NiGeometry::DrawImmediate(NiDX9Renderer* renderer) {
+  if (renderer != nullptr) renderer->DrawGeometry(this);
 }

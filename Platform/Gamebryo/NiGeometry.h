@@ -6,6 +6,7 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiGeometryData.h"
 
+class NiDX9Renderer;
 class NiSkinInstance;
 
 class NiGeometry : public NiAVObject {
@@ -31,6 +32,11 @@ class NiGeometry : public NiAVObject {
   void SetLODByte(uint8_t value) { m_ucLODByte = value; }
 
   void UpdateWorldBound() override;
+
+  // The immediate draw: a geometry that builds its vertices when drawn
+  // (trail particles) draws itself with the renderer's current state. The
+  // kit geometry draws its triangles.
+  virtual void DrawImmediate(NiDX9Renderer* renderer);
 
   void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;

@@ -19,7 +19,9 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
 #include "Platform/Gamebryo/NiPSysBombModifier.h"
+#include "Platform/Gamebryo/NiMeshPSysData.h"
 #include "Platform/Gamebryo/NiPSysColliderManager.h"
+#include "Platform/Gamebryo/NiPSysMeshUpdateModifier.h"
 #include "Platform/Gamebryo/NiPSysEmitterCtlr.h"
 #include "Platform/Gamebryo/NiPSysGravityModifier.h"
 #include "Platform/Gamebryo/NiPSysPlanarCollider.h"
@@ -72,6 +74,8 @@ const BlockType kBlockTypes[] = {
     {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
     {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
     {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
+    {"NiMeshPSysData", &NiMeshPSysData::CreateObject},
+    {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiAmbientLight", &NiAmbientLight::CreateObject},
     {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
     {"NiPointLight", &NiPointLight::CreateObject},

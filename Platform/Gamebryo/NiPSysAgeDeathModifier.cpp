@@ -13,7 +13,7 @@ bool NiPSysAgeDeathModifier::Update(float time, NiParticlesData* data) {
   for (uint16_t i = data->GetNumParticles(); i-- > 0;) {
     float step = time - info[i].m_fLastUpdate;
     if (step > 0.0f) info[i].m_fAge += step;
-    if (info[i].m_fAge > info[i].m_fLifeSpan) data->RemoveParticle(i);
+    if (info[i].m_fAge > info[i].m_fLifeSpan) data->FreeParticleSlot(i);
   }
   return true;
 }

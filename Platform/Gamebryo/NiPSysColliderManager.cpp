@@ -22,7 +22,7 @@ bool NiPSysColliderManager::Update(float, NiParticlesData* data) {
     const NiPoint3 position = data->GetPositions()[i];
     for (NiPSysCollider* collider = m_spColliders; collider; collider = collider->GetNext()) {
       if (!collider->Resolve(position, info.m_kVelocity)) continue;
-      if (collider->m_bDieOnCollide) data->RemoveParticle(i);
+      if (collider->m_bDieOnCollide) data->FreeParticleSlot(i);
       break;
     }
   }

@@ -49,7 +49,10 @@ uint16_t NiPSysEmitter::EmitParticles(float time, uint16_t count, const float* a
     info.m_fAge = ages ? ages[n] : 0.0f;
     info.m_fLifeSpan = m_fLifeSpan + m_fLifeSpanVar * (UnitRandom() - 0.5f);
     info.m_fLastUpdate = time;
-    if (float* sizes = data->GetSizes()) sizes[index] = m_fRadius + m_fRadiusVar * (UnitRandom() - 0.5f);
+    if (float* sizes = data->GetSizes()) {
+      sizes[index] = (m_fRadius + m_fRadiusVar * (UnitRandom() - 0.5f)) * system->GetLODSizeScale();
+    }
+    if (NiColorA* colors = data->GetParticleColors()) colors[index] = m_kInitialColor;
     for (uint32_t i = 0; i < system->GetModifierCount(); ++i) {
       if (NiPSysModifier* modifier = system->GetModifierAt(i)) modifier->InitializeNewParticle(data, index);
     }

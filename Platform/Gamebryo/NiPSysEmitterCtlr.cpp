@@ -48,6 +48,7 @@ void NiPSysEmitterCtlr::Update(float time) {
   float rate = 0.0f;
   NiPSysEmitter* emitter = GetEmitter();
   if (!emitter || !GetBirthRate(m_fScaledTime, rate)) return;
+  if (NiParticleSystem* system = emitter->GetSystemPointer()) rate *= system->GetLODEmitScale();
   Emission emission = ComputeEmission(previous, m_fScaledTime, m_fLoKeyTime, m_fHiKeyTime, rate);
   if (emission.m_iCount <= 0) return;
   uint16_t count = static_cast<uint16_t>(emission.m_iCount > 0xFFFF ? 0xFFFF : emission.m_iCount);

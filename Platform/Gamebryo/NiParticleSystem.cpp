@@ -108,6 +108,8 @@ void NiParticleSystem::GetViewerStrings(NiViewerStringsArray* strings) {
   strings->push_back(NiFormatViewerString("--- %s ---", ms_RTTI.GetName()));
   strings->push_back(NiGetViewerString("World Space", m_bWorldSpace));
   strings->push_back(NiGetViewerString("Modifiers", static_cast<unsigned int>(m_kModifiers.size())));
+  strings->push_back(NiFormatViewerString("%s = %g", "LODEmitScale", m_fLODEmitScale));
+  strings->push_back(NiFormatViewerString("%s = %g", "LODSizeScale", m_fLODSizeScale));
 }
 
 NiObject* NiParticleSystem::CreateClone(NiCloningProcess& process) {
@@ -118,6 +120,9 @@ NiObject* NiParticleSystem::CreateClone(NiCloningProcess& process) {
 
 void NiParticleSystem::CopyMembers(NiParticleSystem* clone, NiCloningProcess& process) {
   NiGeometry::CopyMembers(clone, process);
+  clone->m_fLODEmitScale = m_fLODEmitScale;
+  clone->m_fPreviousLODEmitScale = m_fPreviousLODEmitScale;
+  clone->m_fLODSizeScale = m_fLODSizeScale;
   // Particles belong to one system: the clone gets its own data.
   if (NiParticlesData* data = GetParticleData()) {
     NiObject* dataClone = process.FindClone(data);

@@ -40,6 +40,18 @@ class NiParticleSystem : public NiGeometry {
 
   void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 
+  // Level-of-detail scales (1 at full detail): emitters multiply their birth
+  // rate by the emit scale and each new particle's size by the size scale.
+  // Setting the emit scale keeps the old one as the previous scale.
+  float GetLODEmitScale() const { return m_fLODEmitScale; }
+  float GetPreviousLODEmitScale() const { return m_fPreviousLODEmitScale; }
+  void SetLODEmitScale(float scale) {
+    m_fPreviousLODEmitScale = m_fLODEmitScale;
+    m_fLODEmitScale = scale;
+  }
+  float GetLODSizeScale() const { return m_fLODSizeScale; }
+  void SetLODSizeScale(float scale) { m_fLODSizeScale = scale; }
+
   // Block: the geometry's, world space (byte), modifier links (u32 count + ids).
   void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
@@ -56,5 +68,8 @@ class NiParticleSystem : public NiGeometry {
 
   std::vector<NiPSysModifierPtr> m_kModifiers;
   bool m_bWorldSpace = true;
+  float m_fLODEmitScale = 1.0f;
+  float m_fPreviousLODEmitScale = 1.0f;
+  float m_fLODSizeScale = 1.0f;
 };
 using NiParticleSystemPtr = NiPointer<NiParticleSystem>;

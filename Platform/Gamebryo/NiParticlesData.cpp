@@ -23,6 +23,12 @@ void NiParticlesData::Resize(uint16_t maxCount, bool hasSizes, bool hasSubTextur
   m_kInfo.assign(maxCount, NiParticleInfo());
   m_kSizes.assign(hasSizes ? maxCount : 0, 1.0f);
   m_kSubTextureIndices.assign(hasSubTextures ? maxCount : 0, 0);
+  if (!m_kParticleColors.empty()) m_kParticleColors.assign(maxCount, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void NiParticlesData::SetHasParticleColors(bool hasColors) {
+  EnsureStorage();
+  m_kParticleColors.assign(hasColors ? m_usMaxNumParticles : 0, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void NiParticlesData::EnsureStorage() {
@@ -37,6 +43,7 @@ uint16_t NiParticlesData::AddParticle() {
   m_kInfo[index] = NiParticleInfo();
   if (!m_kSizes.empty()) m_kSizes[index] = 1.0f;
   if (!m_kSubTextureIndices.empty()) m_kSubTextureIndices[index] = 0;
+  if (!m_kParticleColors.empty()) m_kParticleColors[index] = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
   return index;
 }
 
@@ -45,6 +52,7 @@ void NiParticlesData::SwapParticles(uint16_t a, uint16_t b) {
   std::swap(m_kInfo[a], m_kInfo[b]);
   if (!m_kSizes.empty()) std::swap(m_kSizes[a], m_kSizes[b]);
   if (!m_kSubTextureIndices.empty()) std::swap(m_kSubTextureIndices[a], m_kSubTextureIndices[b]);
+  if (!m_kParticleColors.empty()) std::swap(m_kParticleColors[a], m_kParticleColors[b]);
 }
 
 void NiParticlesData::RemoveParticle(uint16_t index) {
@@ -96,6 +104,7 @@ void NiParticlesData::LoadBinary(NiStream& stream) {
   m_kInfo.clear();
   m_kSizes.clear();
   m_kSubTextureIndices.clear();
+  m_kParticleColors.clear();
   m_bStoragePending = true;
 }
 
@@ -130,6 +139,7 @@ void NiParticlesData::CopyMembers(NiParticlesData* clone, NiCloningProcess& proc
   clone->m_kInfo = m_kInfo;
   clone->m_kSizes = m_kSizes;
   clone->m_kSubTextureIndices = m_kSubTextureIndices;
+  clone->m_kParticleColors = m_kParticleColors;
 }
 
 void NiParticlesData::GetViewerStrings(NiViewerStringsArray* strings) {

@@ -44,6 +44,10 @@ class NiParticlesData : public NiGeometryData {
   uint16_t AddParticle();
   // Removes particle index; the last live particle takes its slot.
   void RemoveParticle(uint16_t index);
+  // Frees the slot of a particle that has died (the age-death and collider
+  // steps call it): RemoveParticle here; data whose particles outlive their
+  // death for a while (trails) may keep the particle.
+  virtual void FreeParticleSlot(uint16_t index) { RemoveParticle(index); }
   void RemoveAllParticles() { m_usActiveCount = 0; }
 
   // Arrays of the maximum count (made on first use after a load).
@@ -64,6 +68,14 @@ class NiParticlesData : public NiGeometryData {
     EnsureStorage();
     return m_kSubTextureIndices.empty() ? nullptr : m_kSubTextureIndices.data();
   }
+  // One colour per particle (white for a new one), or null: only data made
+  // with colours has them (the model block stores no colour array).
+  NiColorA* GetParticleColors() {
+    EnsureStorage();
+    return m_kParticleColors.empty() ? nullptr : m_kParticleColors.data();
+  }
+  // Gives the data a colour array (all white) or takes it away.
+  void SetHasParticleColors(bool hasColors);
   // Whether the particle arrays exist (a loaded block makes them on first use).
   bool HasParticleStorage() const { return !m_bStoragePending && !m_kPositions.empty(); }
 
@@ -95,5 +107,6 @@ class NiParticlesData : public NiGeometryData {
   std::vector<NiParticleInfo> m_kInfo;
   std::vector<float> m_kSizes;
   std::vector<uint8_t> m_kSubTextureIndices;
+  std::vector<NiColorA> m_kParticleColors;
 };
 using NiParticlesDataPtr = NiPointer<NiParticlesData>;

@@ -19,10 +19,9 @@ NiObject* QXPSysStripUpdateModifier::CreateObject() {
 bool QXPSysStripUpdateModifier::Update(float time, NiParticlesData* data) {
   auto* strips = NiDynamicCast<QXStripPSysData>(data);
   if (!strips) return true;
+  const NiColorA* colors = strips->GetParticleColors();
   for (uint16_t i = 0; i < strips->GetNumParticles(); ++i) {
-    if (time - strips->GetLastPointTime(i) > m_fUpdateDeltaTime) {
-      strips->AddStripPoint(i, time, strips->GetPositions()[i]);
-    }
+    if (time - strips->GetLastUpdateTime(i) > m_fUpdateDeltaTime) strips->UpdateStrip(i, time, colors);
   }
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// QXPSysStripUpdateModifier: adds a point to each particle's strip
-// (QXStripPSysData) once fUpdateDeltaTime seconds have passed since its last
-// point; a new particle starts a fresh strip. Loading puts it at order 8000.
+// QXPSysStripUpdateModifier: updates each particle's strip (QXStripPSysData)
+// once fUpdateDeltaTime seconds have passed since the strip's last update
+// time; the strip itself decides whether a point is added or the newest one
+// moves. A new particle starts a fresh strip. Loading puts it at order 8000.
 #include "Platform/Gamebryo/NiPSysModifier.h"
 
 class QXPSysStripUpdateModifier : public NiPSysModifier {

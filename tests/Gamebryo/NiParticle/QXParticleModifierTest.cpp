@@ -203,20 +203,29 @@ TEST(QXParentVelocityModifier, ASystemWithoutParentResetsTheVelocity) {
   EXPECT_EQ(fixture.modifier->GetParentVelocity(), NiPoint3::ZERO);
 }
 
-TEST(QXPSysStripUpdateModifier, APointIsAddedOnlyAfterTheIntervalAndNewParticlesStartAFreshStrip) {
+TEST(QXPSysStripUpdateModifier, EveryUpdateReachesTheStripWhichAddsAPointPerSixtiethAndNewParticlesStartAFreshStrip) {
   NiPointer<QXStripPSysData> data = new QXStripPSysData(2, false, false);
+  data->SetStripSettings(60, 0.0f, 0.0f, false);
   NiPointer<QXPSysStripUpdateModifier> modifier = new QXPSysStripUpdateModifier;
   modifier->SetUpdateDeltaTime(0.5f);
   uint16_t index = AddParticle(data, 0.0f, 10.0f);
   modifier->InitializeNewParticle(data, index);
-  const float times[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
-  const uint32_t counts[] = {1, 1, 1, 2, 2};
-  for (int i = 0; i < 5; ++i) {
+  // A strip's last update time stays the most negative float, so the
+  // interval never holds an update back; the strip adds a point when the
+  // last one is more than a 60th of a second old, else moves the newest.
+  const float times[] = {0.0f, 0.25f, 0.26f, 0.5f};
+  const uint32_t counts[] = {1, 2, 2, 3};
+  for (int i = 0; i < 4; ++i) {
     data->GetPositions()[index] = NiPoint3(times[i], 0.0f, 0.0f);
     modifier->Update(times[i], data);
     EXPECT_EQ(data->GetPointCount(index), counts[i]) << "time " << times[i];
   }
-  EXPECT_EQ(data->GetPoints(index)[1].m_kPosition.x, 0.75f);
+  data->GetPositions()[index] = NiPoint3(0.75f, 0.0f, 0.0f);
+  modifier->Update(0.505f, data);
+  EXPECT_EQ(data->GetPointCount(index), 3u);
+  const QXStripPSysData::StripRecord* strip = data->GetStrip(index);
+  const int32_t newest = (strip->m_iHead - 1 + strip->m_iCapacity) % strip->m_iCapacity;
+  EXPECT_EQ(data->GetSegment(index, newest)->m_kPosition.x, 0.75f);
   modifier->InitializeNewParticle(data, index);
   EXPECT_EQ(data->GetPointCount(index), 0u);
 }
@@ -233,10 +242,11 @@ TEST(QXPSysStripUpdateModifier, AClonedModifierKeepsItsInterval) {
 
 TEST(QXStripPSysData, StripsMoveWithTheirParticles) {
   NiPointer<QXStripPSysData> data = new QXStripPSysData(3, false, false);
+  data->SetStripSettings(60, 0.0f, 0.0f, false);
   for (int i = 0; i < 3; ++i) {
-    uint16_t index = data->AddParticle();
+    uint16_t index = AddParticle(data, 0.0f, 10.0f);
     data->GetPositions()[index] = NiPoint3(0.0f, 0.0f, static_cast<float>(i));
-    for (int p = 0; p <= i; ++p) data->AddStripPoint(index, static_cast<float>(p), NiPoint3::ZERO);
+    for (int p = 0; p <= i; ++p) data->UpdateStrip(index, static_cast<float>(p), nullptr);
   }
   data->RemoveParticle(0);  // the last particle (3 points) takes slot 0
   EXPECT_EQ(data->GetPointCount(0), 3u);

@@ -172,7 +172,8 @@ TEST(QXParticleStream, EveryParticleBlockTypeIsRegistered) {
                            "QXWindModifier", "QXParentVelocityModifier", "QXPSysArrayEmitter",
                            "QXPSysMultiTargetEmitterCtlr", "QXMasterParticleSystem", "QXPSysSubTexModifier",
                            "QXPSysScaleModifier", "QXLagBoneController", "QXPSysStripUpdateModifier",
-                           "QXStripPSysData", "QXPSysRecycleBoundModifier", "QXPSysInheritVelocityModifier",
+                           "QXStripPSysData", "QXStripParticleSystem", "QXPSysHavokUpdateModifier", "NiMeshPSysData",
+                           "NiPSysMeshUpdateModifier", "QXPSysRecycleBoundModifier", "QXPSysInheritVelocityModifier",
                            "NiPSysGravityModifier", "NiPSysBombModifier",
                            "NiPSysColliderManager", "NiPSysPlanarCollider", "NiPSysSphericalCollider"}) {
     NiObjectPtr object = NiStream::CreateObjectByType(name);

@@ -82,11 +82,19 @@ TEST(QXStripPSysData, AStoredCountOfTenGivesCapacityThirteenAndALifetimeOfASixth
   EXPECT_EQ(data->GetStripCapacity(), 13u);
   EXPECT_FLOAT_EQ(data->GetPointLifetime(), 1.0f / 6.0f);
   EXPECT_EQ(data->GetPointLifetime(), 10.0f * static_cast<float>(0.01666666753590107));
-  // A strip keeps at most its capacity of points, the oldest leaving first.
+  // Every ring holds the capacity: a point a 60th of a second apart for a
+  // second never leaves more than the lifetime's worth (11 points) alive.
   const uint16_t index = data->AddParticle();
-  for (int p = 0; p < 20; ++p) data->AddStripPoint(index, static_cast<float>(p), NiPoint3::ZERO);
-  EXPECT_EQ(data->GetPointCount(index), 13u);
-  EXPECT_EQ(data->GetPoints(index)[0].m_fTime, 7.0f);
+  data->GetParticleInfo()[index].m_fLifeSpan = 10.0f;
+  data->ResetStrip(index);
+  EXPECT_EQ(data->GetStrip(index)->m_iCapacity, 13);
+  uint32_t most = 0;
+  for (int p = 0; p < 60; ++p) {
+    data->UpdateStrip(index, static_cast<float>(p) * 0.017f, nullptr);
+    most = std::max(most, data->GetPointCount(index));
+  }
+  EXPECT_LE(most, 12u);
+  EXPECT_GE(most, 10u);
   // Without settings the strips keep the old limit.
   NiPointer<QXStripPSysData> plain = new QXStripPSysData(1, false, false);
   EXPECT_EQ(plain->GetStripCapacity(), QXStripPSysData::kMaxPoints);
