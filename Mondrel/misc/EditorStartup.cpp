@@ -23,6 +23,7 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
+#include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
@@ -346,6 +347,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   KeywordDialog::Install();
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
+  ImageSpaceModifierDialog::Install();
   WorldSpaceDialog::Install();
   WaterTypeDialog::Install();
   WeatherDialog::Install();

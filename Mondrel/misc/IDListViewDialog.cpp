@@ -594,3 +594,5 @@ HWND FindIDListViewWindow(uint8_t formType) {
   }
   return nullptr;
 }
+
+void CommitIDListViewShownForm(HWND window) { CommitShownForm(window, -1); }

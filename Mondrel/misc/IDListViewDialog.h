@@ -30,3 +30,7 @@ int GetIDListViewTemplate(uint8_t formType);
 INT_PTR OpenIDListViewDialog(uint8_t formType, QRNForm* firstForm, HWND parent, bool modal, bool listLocked);
 // The open modeless list window of the type, null when there is none.
 HWND FindIDListViewWindow(uint8_t formType);
+
+// Commits the shown form from the working copy as moving to another row
+// does (Apply buttons of list windows); nothing without a shown form.
+void CommitIDListViewShownForm(HWND window);

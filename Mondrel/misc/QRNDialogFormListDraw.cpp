@@ -69,6 +69,15 @@ bool GetRowColor(QRNForm* form, COLORREF& color) {
       return false;
     }
   }
+  return QRNDialog::GetVersionControlColor(form, color);
+}
+
+}  // namespace
+
+namespace QRNDialog {
+
+bool GetVersionControlColor(QRNForm* form, COLORREF& color) {
+  if (form == nullptr) return false;
   const uint32_t user = form->GetStamp() >> 24;
   if (user != 0) {
     const QRNVersionControlServices* services = QRNVersionControlServices::Get();
@@ -91,10 +100,6 @@ bool GetRowColor(QRNForm* form, COLORREF& color) {
   }
   return false;
 }
-
-}  // namespace
-
-namespace QRNDialog {
 
 LRESULT HandleFormListCustomDraw(NMLVCUSTOMDRAW* draw) {
   if (draw == nullptr) return CDRF_DODEFAULT;

@@ -10,12 +10,18 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
+class QRNForm;
+
 namespace QRNDialog {
 
 // The custom-draw answer for a form list view (item data: the row's form):
 // CDRF_NOTIFYITEMDRAW at pre-paint; at item pre-paint CDRF_NEWFONT with
 // clrText set when the row's form takes a colour, else 0.
 LRESULT HandleFormListCustomDraw(NMLVCUSTOMDRAW* draw);
+// The version-control colour of a form: held by the region system, by this
+// user or by another; else, for a cell, its landscape held by another user.
+// False (colour untouched) when it takes none.
+bool GetVersionControlColor(QRNForm* form, COLORREF& color);
 
 // "bUseToolTips:General": whether form lists show info tips.
 extern SettingT<INISettingCollection> bUseToolTips;

@@ -1,6 +1,9 @@
 #include "Mondrel/misc/SubsystemCommands.h"
 
+#include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
+#include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/CommandAvailability.h"
 
 // None of these owners is built yet: each says so.
@@ -17,10 +20,18 @@ void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 
-// The Cells window is built; the other cell tools are not yet.
+// The Cells window and the two place viewers are built; the other cell tools are not yet.
 void RunCellToolCommand(HWND, uint32_t command) {
   if (command == uint32_t(kCellsWindowCommand)) {
     OpenCellsWindow(nullptr);
+    return;
+  }
+  if (command == uint32_t(kRenderTestFailuresCommand)) {
+    RenderTestFailuresWindow::Open(QRNDialog::GetMainWindow());
+    return;
+  }
+  if (command == uint32_t(kBetaCommentsCommand)) {
+    BetaCommentsWindow::Open(QRNDialog::GetMainWindow());
     return;
   }
   ReportCommandNotAvailable(command);

@@ -11,6 +11,7 @@
 
 #include "Mondrel/misc/ReferenceSelection.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
@@ -174,6 +175,14 @@ class VLTRenderWindow {
 
  private:
   std::vector<uint32_t> m_simulatedReferences;
+
+ public:
+  // The camera's rotation (row-major 3 x 3, identity at start); the view follows it.
+  void SetCameraRotation(const NiMatrix3& rotation) { m_cameraRotation = rotation; }
+  const NiMatrix3& GetCameraRotation() const { return m_cameraRotation; }
+
+ private:
+  NiMatrix3 m_cameraRotation;
 };
 
 // The render window's edit modules, switched by name: "ReferenceEditModule",

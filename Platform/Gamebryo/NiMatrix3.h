@@ -2,6 +2,8 @@
 // NiMatrix3: a 3x3 float matrix, row-major (m_pEntry[row][column]); rotation
 // matrices of the scene graph. Equality is exact.
 
+#include <cmath>
+
 #include "Platform/Gamebryo/NiPoint3.h"
 
 class NiMatrix3 {
@@ -51,6 +53,39 @@ class NiMatrix3 {
   bool operator!=(const NiMatrix3& m) const { return !(*this == m); }
 
   static const NiMatrix3 IDENTITY;
+
+  // The rotation by x about the X axis, y about Y and z about Z (radians),
+  // composed as X * Y * Z in this layout (each factor turns column vectors
+  // counter-clockwise).
+  void FromEulerAnglesXYZ(float x, float y, float z) {
+    const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y);
+    const float cz = std::cos(z), sz = std::sin(z);
+    m_pEntry[0][0] = cy * cz;
+    m_pEntry[0][1] = -cy * sz;
+    m_pEntry[0][2] = sy;
+    m_pEntry[1][0] = cx * sz + sx * sy * cz;
+    m_pEntry[1][1] = cx * cz - sx * sy * sz;
+    m_pEntry[1][2] = -sx * cy;
+    m_pEntry[2][0] = sx * sz - cx * sy * cz;
+    m_pEntry[2][1] = sx * cz + cx * sy * sz;
+    m_pEntry[2][2] = cx * cy;
+  }
+  // The angles FromEulerAnglesXYZ takes; false at y = +-pi/2, where x is 0
+  // and z carries the whole turn about the remaining axis.
+  bool ToEulerAnglesXYZ(float& x, float& y, float& z) const {
+    const float sy = m_pEntry[0][2];
+    if (sy < 1.0f && sy > -1.0f) {
+      // Adding 0 turns a negative zero into zero, so printed angles never show "-0".
+      y = std::asin(sy) + 0.0f;
+      x = std::atan2(-m_pEntry[1][2], m_pEntry[2][2]) + 0.0f;
+      z = std::atan2(-m_pEntry[0][1], m_pEntry[0][0]) + 0.0f;
+      return true;
+    }
+    y = sy >= 1.0f ? 1.5707963f : -1.5707963f;
+    x = 0.0f;
+    z = std::atan2(m_pEntry[1][0], m_pEntry[1][1]) + 0.0f;
+    return false;
+  }
 };
 
 inline constexpr NiMatrix3 NiMatrix3::IDENTITY{};

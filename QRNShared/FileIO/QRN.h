@@ -480,4 +480,11 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
 
  private:
   inline static QXSpinLock s_physicsLock;
+
+ public:
+  // The engine's millisecond time counter (monotonic, from an arbitrary
+  // start); image space modifier playback reads it. Any thread.
+  static uint32_t GetTimeMilliseconds();
+  // Takes instance out of the active list wherever it stands; false when it is not there.
+  bool RemoveImageSpaceModifierInstance(ImageSpaceModifierInstance* instance);
 };

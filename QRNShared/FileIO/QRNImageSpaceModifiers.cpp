@@ -2,6 +2,7 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include "Platform/Win32/Win32Time.h"
 #include "QXShader/ImageSpaceManager.h"
 
 void QRN::PushImageSpaceModifierInstance(ImageSpaceModifierInstance* instance) {
@@ -22,4 +23,16 @@ void QRN::ApplyImageSpaceModifierInstances() {
   // Each instance decides from its strengths whether it plays this frame.
   for (const NiPointer<ImageSpaceModifierInstance>& instance : m_imageSpaceModifierInstances) instance->Apply();
   manager->NormalizeData();
+}
+
+uint32_t QRN::GetTimeMilliseconds() { return uint32_t(GetTickCount()); }
+
+bool QRN::RemoveImageSpaceModifierInstance(ImageSpaceModifierInstance* instance) {
+  for (auto it = m_imageSpaceModifierInstances.begin(); it != m_imageSpaceModifierInstances.end(); ++it) {
+    if (*it == instance) {
+      m_imageSpaceModifierInstances.erase(it);
+      return true;
+    }
+  }
+  return false;
 }

@@ -572,3 +572,56 @@ void QRNImageSpaceModifier::Apply(float startTime, float strength, NiObject*) {
     manager->ApplyModifier(multiply, add, extra, strength);
   }
 }
+
+// ---- The dialog slots and the key queries it reads ----
+
+namespace {
+QRNImageSpaceModifier::DialogFunctions g_dialogFunctions;
+}  // namespace
+
+void QRNImageSpaceModifier::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
+
+bool QRNImageSpaceModifier::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                INT_PTR* result) {
+  return g_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+void QRNImageSpaceModifier::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog(this, window); }
+
+void QRNImageSpaceModifier::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }
+
+bool QRNImageSpaceModifier::HasKeyAt(uint32_t track, float t) const {
+  const NiFloatInterpolator* interpolator = GetFloatTrack(track);
+  const NiFloatData* data = interpolator != nullptr ? interpolator->GetFloatData() : nullptr;
+  if (data == nullptr) return false;
+  for (const NiFloatKey& key : data->GetKeys()) {
+    if (key.m_fTime == t) return true;
+  }
+  return false;
+}
+
+bool QRNImageSpaceModifier::HasColorKeyAt(uint32_t track, float t) const {
+  const NiColorInterpolator* interpolator = GetColorTrack(track);
+  const NiColorData* data = interpolator != nullptr ? interpolator->GetColorData() : nullptr;
+  if (data == nullptr) return false;
+  for (const NiColorKey& key : data->GetKeys()) {
+    if (key.m_fTime == t) return true;
+  }
+  return false;
+}
+
+bool QRNImageSpaceModifier::GetEndKeyValue(uint32_t track, bool last, float& value) const {
+  const NiFloatInterpolator* interpolator = GetFloatTrack(track);
+  const NiFloatData* data = interpolator != nullptr ? interpolator->GetFloatData() : nullptr;
+  if (data == nullptr || data->GetKeys().empty()) return false;
+  value = last ? data->GetKeys().back().m_fValue : data->GetKeys().front().m_fValue;
+  return true;
+}
+
+bool QRNImageSpaceModifier::GetEndColorKeyValue(uint32_t track, bool last, NiColorA& value) const {
+  const NiColorInterpolator* interpolator = GetColorTrack(track);
+  const NiColorData* data = interpolator != nullptr ? interpolator->GetColorData() : nullptr;
+  if (data == nullptr || data->GetKeys().empty()) return false;
+  value = last ? data->GetKeys().back().m_kValue : data->GetKeys().front().m_kValue;
+  return true;
+}

@@ -18,6 +18,7 @@
 #include "Platform/Gamebryo/NiColorInterpolator.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QXSystem/QXFixedString.h"
 
 class NiObject;
@@ -189,4 +190,20 @@ class QRNImageSpaceModifier : public QRNFormIDListView {
   QXFixedString m_text;
 
   inline static float s_currentTime = 0.0f;
+
+ public:
+  // ---- The dialog (resource 339) ----
+  // Game data cannot include the editor's dialog code: the editor installs it
+  // at start-up; without it each slot does the form's part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNImageSpaceModifier, QRNFormIDListView>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+  // Whether the track has a key at exactly normalised time t.
+  bool HasKeyAt(uint32_t track, float t) const;
+  bool HasColorKeyAt(uint32_t track, float t) const;
+  // The value of the first (last) key of a track; false without keys.
+  bool GetEndKeyValue(uint32_t track, bool last, float& value) const;
+  bool GetEndColorKeyValue(uint32_t track, bool last, NiColorA& value) const;
 };

@@ -36,6 +36,9 @@ class QXMultiBoundRoom;
 class QXPortalGraph;
 class QRNObjectLAND;
 class IDirect3DBaseTexture9;
+class IDirect3DDevice9;
+class IDirect3DSurface9;
+struct RenderTestView;
 class QRNObjectREFR;
 class QXFile;
 class QRNPlaceholderForm;
@@ -917,6 +920,37 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // buffer (or capacity 0) length is an estimate of the size and the answer
   // false. Holds the cell reference lock; UI thread only.
   [[nodiscard]] bool SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uint32_t& length, uint32_t& count);
+
+  // ---- Local-map textures and render-test files (QRNObjectCELLRenderTest.cpp) ----
+  // ".\Data\Textures\Maps\" followed by the name of the cell's first data
+  // file without its last four characters (its extension) and a backslash;
+  // the maps folder alone for a cell without a file or whose file name has
+  // four characters or fewer. False (path emptied) when it does not fit.
+  bool GetLocalMapFolder(char* path, uint32_t size) const;
+  // The folder plus "%s.%02i.%02i.dds" (worldspace editor ID, or "NONE"; grid
+  // X; grid Y). False for an interior cell or when it does not fit.
+  bool GetExteriorLocalMapName(char* path, uint32_t size) const;
+  // The folder plus "%s.dds" (the cell's editor ID). False for an exterior cell or when it does not fit.
+  bool GetInteriorLocalMapName(char* path, uint32_t size) const;
+  // Copies the rendered image (source, any size) into a new size x size
+  // system-memory texture of one 24-bit RGB level, creates
+  // ".\Data\Textures\", ".\Data\Textures\Maps\" and path's folder, and
+  // saves the texture as DDS at path. False when the texture cannot be made,
+  // filled or saved. device makes the texture.
+  static bool SaveLocalMapTexture(IDirect3DDevice9* device, IDirect3DSurface9* source, uint32_t size,
+                                  const char* path);
+  // The cell's render-test file: ".\RTF\" and "INT-%s.txt" (interior, editor
+  // ID), "EXT-%s-(%i, %i)-%s.txt" (worldspace editor ID, grid X, grid Y,
+  // editor ID) or "EXT-%s-(%i, %i).txt" without an editor ID. False when it does not fit.
+  bool GetRenderTestFileName(char* path, uint32_t size) const;
+  // Appends a failed view to its cell's render-test file: a cell other than
+  // the last one written starts its file anew with the header line. Null
+  // forgets the last cell. False when the file cannot be written (reported).
+  static bool WriteRenderTestResult(const RenderTestView* view);
+  // Reads a render-test file into views (appended in file order); the header
+  // line is skipped, each further line read with the defaults for what it
+  // does not give. False when the file cannot be read.
+  static bool ReadRenderTestFile(const char* path, std::vector<RenderTestView>& views);
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single
