@@ -184,7 +184,8 @@ TEST_F(LocalMapTest, CellsAreFramedAndNamedForTheirMaps) {
   char folder[MAX_PATH];
   char name[MAX_PATH];
   ASSERT_TRUE(exterior->GetLocalMapPath(folder, sizeof folder, name, sizeof name));
-  EXPECT_STREQ(folder, ".\\Data\\Textures\\Maps\\Tamber\\");
+  // A cell without a data file has its maps in the maps folder itself.
+  EXPECT_STREQ(folder, ".\\Data\\Textures\\Maps\\");
   EXPECT_STREQ(name, "Tamber.03.-2.dds");
   QRNObjectCELL* interior = AddInterior("Cellar", 0x900);
   ASSERT_TRUE(interior->GetLocalMapPath(folder, sizeof folder, name, sizeof name));

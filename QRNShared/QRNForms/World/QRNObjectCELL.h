@@ -347,11 +347,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // generation: the navmesh generation cell (form ID 0x25).
   static constexpr uint32_t kNavMeshGenCellID = 0x25;
   bool IsHiddenInCellLists() const { return GetFormID() == kNavMeshGenCellID; }
-  // Where the cell's local map texture goes: the folder (".\Data\Textures\Maps\"
-  // and, for an exterior cell, its worldspace's editor ID) and the file name
-  // ("%s.%02i.%02i.dds" with the worldspace's editor ID and the grid
-  // coordinates, or "%s.dds" with an interior's editor ID). False, with both
-  // emptied, for an exterior cell without a worldspace or too small buffers.
+  // Where the cell's local map texture goes: GetLocalMapFolder and the file
+  // name of GetExteriorLocalMapName or GetInteriorLocalMapName without it.
+  // False, with both emptied, when either does not fit.
   bool GetLocalMapPath(char* folder, uint32_t folderSize, char* fileName, uint32_t fileNameSize) const;
   // Saves a rendered local map (a DDS file) under GetLocalMapPath, creating
   // ".\Data\Textures\", ".\Data\Textures\Maps\" and the map folder when

@@ -1,11 +1,11 @@
 // The cell's local map file: its name and folder, and saving a rendered map.
 
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 namespace {
 constexpr const char* kTexturesFolder = ".\\Data\\Textures\\";
@@ -16,24 +16,19 @@ bool QRNObjectCELL::GetLocalMapPath(char* folder, uint32_t folderSize, char* fil
   if (folder == nullptr || fileName == nullptr || folderSize == 0 || fileNameSize == 0) return false;
   folder[0] = '\0';
   fileName[0] = '\0';
-  int folderLength = 0;
-  int nameLength = 0;
-  if (IsInterior()) {
-    folderLength = std::snprintf(folder, folderSize, "%s", kMapsFolder);
-    nameLength = std::snprintf(fileName, fileNameSize, "%s.dds", GetFormEditorID());
-  } else {
-    const QRNWorldSpace* worldSpace = GetWorldSpace();
-    if (worldSpace == nullptr) return false;
-    folderLength = std::snprintf(folder, folderSize, "%s%s\\", kMapsFolder, worldSpace->GetFormEditorID());
-    nameLength = std::snprintf(fileName, fileNameSize, "%s.%02i.%02i.dds", worldSpace->GetFormEditorID(),
-                               static_cast<int>(GetGridX()), static_cast<int>(GetGridY()));
-  }
-  if (folderLength < 0 || uint32_t(folderLength) >= folderSize || nameLength < 0 ||
-      uint32_t(nameLength) >= fileNameSize) {
+  char full[2 * MAX_PATH];
+  const bool named = IsInterior() ? GetInteriorLocalMapName(full, sizeof(full)) : GetExteriorLocalMapName(full, sizeof(full));
+  if (!named || !GetLocalMapFolder(folder, folderSize)) {
     folder[0] = '\0';
-    fileName[0] = '\0';
     return false;
   }
+  // The full name is the folder followed by the file's own name.
+  const char* name = full + std::strlen(folder);
+  if (std::strlen(name) >= fileNameSize) {
+    folder[0] = '\0';
+    return false;
+  }
+  std::snprintf(fileName, fileNameSize, "%s", name);
   return true;
 }
 
