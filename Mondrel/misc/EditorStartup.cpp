@@ -60,6 +60,7 @@
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXResource/FileFinder.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
@@ -197,6 +198,7 @@ void ShutdownEarly() {
 }
 
 void ClassFailureExit() {
+  ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
@@ -425,6 +427,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QRNModelDB::Init();
   QRNObjectCELL::InitWorldPhysics();
   QRNObjectREFR::InstallPhysicsCallbacks();
+  InitAnimationSystem();
 
   // The render window object and the two navmesh renderers, the UI
   // thread, the shell associations.
