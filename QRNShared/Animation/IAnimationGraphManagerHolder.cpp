@@ -84,13 +84,16 @@ bool IAnimationGraphManagerHolder::ChangeAnimationGraphManager(const QXAnimation
   if (manager == nullptr) SetGraphPhysicsWorld(nullptr);
   const bool set = SetAnimationGraphManager(manager);
   if (set && manager.Get() != old.Get()) {
-    // A new manager's graphs are registered; when the manager goes, the old one's leave.
+    // The old manager's graphs leave (also when another manager replaces it:
+    // the database keys its entries by graph, and a freed graph's entry must
+    // not linger for a later graph at the same address); the new one's join.
+    if (old != nullptr) {
+      FootIkNotifier notifier(*this, false);
+      old->VisitGraphs(notifier);
+    }
     if (manager != nullptr) {
       FootIkNotifier notifier(*this, true);
       manager->VisitGraphs(notifier);
-    } else if (old != nullptr) {
-      FootIkNotifier notifier(*this, false);
-      old->VisitGraphs(notifier);
     }
   }
   return set;

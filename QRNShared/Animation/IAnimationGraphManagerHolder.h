@@ -38,8 +38,8 @@ class IAnimationGraphManagerHolder {
   virtual bool RegisterAnimationEventSink(QXhkbAnimationGraph* /*graph*/) { return true; }
   // A project that yielded no graph.
   virtual void OnAnimationGraphInitFailed() {}
-  // After the manager changed: attach is true for each graph of a new
-  // manager, false for each graph of the old one when the manager goes.
+  // After the manager changed: attach is false for each graph of the old
+  // manager, then true for each graph of the new one.
   virtual void UpdateFootIkRegistration(const bool* /*attach*/, QXhkbAnimationGraph* /*graph*/) {}
 
   // ---- The holder's operations ----
@@ -53,7 +53,8 @@ class IAnimationGraphManagerHolder {
   bool CreateAnimationGraphManagerFromFile(const char* path);
   // Sets manager (an empty one first takes the current graphs out of their
   // physics world) and, when it is another than before, reports the change
-  // through UpdateFootIkRegistration. The result of SetAnimationGraphManager.
+  // through UpdateFootIkRegistration: the old manager's graphs leave, the new
+  // one's join. The result of SetAnimationGraphManager.
   bool ChangeAnimationGraphManager(const QXAnimationGraphManagerPtr& manager);
   void ResetAnimationGraphManager();
   // Hands nodes to the manager (one per graph); without a manager the warning

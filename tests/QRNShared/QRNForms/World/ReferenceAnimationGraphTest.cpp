@@ -176,8 +176,9 @@ TEST_F(AnimationFiles, LoadingThe3DOfADoorWithABehaviourFileTriesItsGraphAndRepo
     QRNObjectREFR reference;
     reference.SetFormID(0x0100ABCD, false);
     reference.SetBaseObject(&door);
-    reference.Set3D(new QXFadeNode(), false);
-    reference.SetupAnimationGraph();
+    NiPointer<QXFadeNode> root(new QXFadeNode());
+    reference.Set3D(root, false);
+    EXPECT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
     // The behaviour kit finds no project yet: no manager, the 3D keeps its controllers.
     EXPECT_FALSE(reference.HasAnimationGraphManager());
     EXPECT_FALSE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
@@ -223,6 +224,15 @@ TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLe
   // The same manager again changes nothing.
   EXPECT_TRUE(reference.ChangeAnimationGraphManager(manager));
   EXPECT_EQ(footIk->GetGraphCount(), registered + 2);
+  // Another manager takes the place of the first: its graph joins, the first's leave.
+  QXAnimationGraphManagerPtr other = ManagerFor(reference);
+  EXPECT_TRUE(reference.ChangeAnimationGraphManager(other));
+  EXPECT_FALSE(footIk->IsRegistered(graph));
+  EXPECT_TRUE(footIk->IsRegistered(FirstGraph(other)));
+  EXPECT_EQ(footIk->GetGraphCount(), registered + 1);
+  EXPECT_EQ(manager->GetRefCount(), 1u);
+  EXPECT_TRUE(reference.ChangeAnimationGraphManager(manager));
+  EXPECT_FALSE(footIk->IsRegistered(FirstGraph(other)));
   // Dropping it takes the graphs out of the database and the extra off the list.
   reference.ResetAnimationGraphManager();
   EXPECT_FALSE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
