@@ -40,6 +40,7 @@
 #include "QXDiag/QXDiagMessages.h"
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/IOManager.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceSystem.h"
 
@@ -212,6 +213,8 @@ void ShutdownEditor() {
     QRNDataHandler::Destroy();
   }
   QXShaderSDM::ShutdownMaterialCache();
+  // The animation system, once no reference holds graphs.
+  ShutdownAnimationSystem();
   // The cells' exterior physics world, once no cell holds it.
   QRNObjectCELL::ReleaseWorldPhysics();
   QXTextureDB::Shutdown();

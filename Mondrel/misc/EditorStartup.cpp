@@ -61,6 +61,7 @@
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXResource/FileFinder.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
@@ -198,6 +199,7 @@ void ShutdownEarly() {
 }
 
 void ClassFailureExit() {
+  ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
@@ -427,6 +429,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QRNModelDB::Init();
   QRNObjectCELL::InitWorldPhysics();
   QRNObjectREFR::InstallPhysicsCallbacks();
+  InitAnimationSystem();
 
   // The render window object and the two navmesh renderers, the UI
   // thread, the shell associations.

@@ -7,6 +7,7 @@
 #include "QRNShared/ExtraData/ExtraAliasInstanceArray.h"
 #include "QRNShared/ExtraData/ExtraAlphaCutoff.h"
 #include "QRNShared/ExtraData/ExtraAmmo.h"
+#include "QRNShared/ExtraData/ExtraAnimGraphManager.h"
 #include "QRNShared/ExtraData/ExtraAttachRef.h"
 #include "QRNShared/ExtraData/ExtraAttachRefChildren.h"
 #include "QRNShared/ExtraData/ExtraBiped.h"

@@ -19,6 +19,7 @@
 #include "QRNShared/ExtraData/BaseExtraList.h"
 #include "QRNShared/ExtraData/ExtraValueData.h"
 #include "QRNShared/misc/BipedAnim.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,9 @@ class InventoryChanges;
 class ActorCause;
 class ExtraActorCause;
 class ExtraFollowerSwimBreadcrumbs;
+class ExtraAnimGraphManager;
+class QXAnimationGraphManager;
+using QXAnimationGraphManagerPtr = QXTSmartPointer<QXAnimationGraphManager>;
 class TeleportData;
 class ExtraTeleport;
 class MapMarkerData;
@@ -529,6 +533,13 @@ class ExtraDataList : public BaseExtraList {
   Extra* Find() const {
     return static_cast<Extra*>(GetExtraData(Extra::kExtraType));
   }
+
+  // ---- animation graph manager (ExtraDataListAnimation.cpp) ----------------------
+  // Stores the counted manager in ExtraAnimGraphManager (created when absent;
+  // an existing extra takes the new pointer, even an empty one). The extra.
+  ExtraAnimGraphManager* SetAnimGraphManager(const QXAnimationGraphManagerPtr& manager);
+  // Copies the manager into out; false (out empty) without one.
+  bool GetAnimGraphManager(QXAnimationGraphManagerPtr& out) const;
 };
 
 // Writes the grass cache file of an exterior cell ("Data\\Grass\\<world>x<X>y<Y>.gid")

@@ -83,6 +83,8 @@ QRNObjectREFR::~QRNObjectREFR() {
     }
   }
   Set3D(nullptr, false);
+  // The graphs stop calling back into this reference.
+  if (HasAnimationGraphManager()) ResetAnimationGraphManager();
   // Deleted directly (not through Release): the handle entry must not outlive
   // the object. Our own count keeps the table's release from deleting us again.
   if (HasHandle()) {
@@ -395,6 +397,7 @@ void QRNObjectREFR::KeepOnlyCellLinks() {
 
 void QRNObjectREFR::FreeFormData() {
   Set3D(nullptr, false);
+  if (HasAnimationGraphManager()) ResetAnimationGraphManager();
   KeepOnlyCellLinks();
 }
 

@@ -16,6 +16,8 @@
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTMapBase.h"
+#include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
+#include "QRNShared/Animation/QXAnimationGraphEvent.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/LoadedReferenceData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
@@ -23,6 +25,7 @@
 #include "QXHavok/phxWorld.h"
 #include "QXSystem/QXHandleRefObject.h"
 #include "QXSystem/QXPointerHandle.h"
+#include "QXCore/QXTEventSink.h"
 
 class ExtraDataList;
 class QXFile;
@@ -38,7 +41,11 @@ class ILinkedReferenceFunctor;
 struct DecalGroupRecord;
 class TeleportData;
 
-class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObject {
+class QRNObjectREFR : public QRNForm,
+                      public QRNChildCell,
+                      public QXHandleRefObject,
+                      public QXTEventSink<QXAnimationGraphEvent>,
+                      public IAnimationGraphManagerHolder {
  public:
   // Scale in percent: the editing setter's range and the value at construction.
   static constexpr uint16_t kMinScalePercent = 1;
@@ -541,6 +548,40 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
   inline static SimulatedReferenceQuery s_simulatedQuery = nullptr;
+
+ public:
+  // ---- Animation graphs (QRNObjectREFRAnimationGraph.cpp) ----
+  // The graph manager held in ExtraAnimGraphManager; true when there is one.
+  bool GetAnimationGraphManager(QXAnimationGraphManagerPtr& out) const override;
+  // Stores manager there, or removes the extra for an empty pointer; the
+  // reference stops listening to the graphs of a manager it lets go. True.
+  bool SetAnimationGraphManager(const QXAnimationGraphManagerPtr& manager) override;
+  // Appends the 3D root; false without 3D.
+  bool PopulateGraphTargets(NodeArray& targets) override;
+  // A new graph owned by this reference.
+  bool ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) override;
+  // The reference listens to the graph's events; false for null.
+  bool RegisterAnimationEventSink(QXhkbAnimationGraph* graph) override;
+  // The ANIMATION warning "Failed initializing behavior graph on '%s' (%08X).
+  // If no more specific warnings, could not find project file.".
+  void OnAnimationGraphInitFailed() override;
+  // attach: the graph joins the foot IK ray-cast database under the
+  // reference's handle; else it leaves it.
+  void UpdateFootIkRegistration(const bool* attach, QXhkbAnimationGraph* graph) override;
+  // The sink answers Continue for every animation graph event.
+  QXEventResult ProcessEvent(const QXAnimationGraphEvent* event, QXTEventSource<QXAnimationGraphEvent>* source) override;
+  // Appends the behaviour graph file of node (for activators, containers,
+  // doors, movable statics, projectiles and hazards also derived from the
+  // base's model path); true when one is found. Nothing without a node.
+  virtual bool CollectGraphFiles(NiAVObject* node, PathArray& paths);
+  // When the 3D is loaded: a reference without a manager gets one from the
+  // graph files of its 3D; with a manager the graphs take the 3D as their
+  // target and (not for NPCs) the 3D is updated once at time 0. Nothing for
+  // a deleted reference or a root that is not a node.
+  virtual void SetupAnimationGraph();
+  // When the 3D goes: the manager is dropped (an NPC's manager still held
+  // elsewhere is reported as an ANIMATION warning).
+  void UnloadAnimationGraphs();
 };
 
 // The header line of the reference text export:

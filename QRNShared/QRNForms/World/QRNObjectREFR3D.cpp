@@ -76,6 +76,10 @@ NiAVObject* QRNObjectREFR::Get3D() const {
 void QRNObjectREFR::Store3D(NiAVObject* node) {
   auto* extra = m_extraData->Find<ExtraEditorRef3DData>();
   if (node == nullptr) {
+    if (HasAnimationGraphManager()) {
+      ReportAssertionFailure(__FILE__, __LINE__,
+                             "Precondition: If we are clearing the 3D, the animation graph manager should already have been cleared.");
+    }
     if (VLTPrimitive* primitive = m_extraData->GetPrimitive()) primitive->Release3D();
     if (extra != nullptr) m_extraData->RemoveExtra(extra, true);
     return;
@@ -155,6 +159,7 @@ NiAVObject* QRNObjectREFR::Load3D() {
   // A map marker shows its radius.
   if (HasBuiltInBase(this, BuiltInForm::MapMarker)) AttachMapMarkerRadius(node);
   SetFadeFlag(node);
+  SetupAnimationGraph();
   return node;
 }
 
@@ -187,10 +192,11 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
     parent = current->GetParent();
     if (parent != nullptr && !(tree && IsTemporary())) parent->DetachChild(current);
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(current);
-    // The released node no longer names us.
+    // The released node no longer names us, nor animates for us.
     if (node == nullptr) {
       auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
       if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
+      UnloadAnimationGraphs();
     }
     // Dropped.
     SetLoaded3D(nullptr);

@@ -8,6 +8,8 @@
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/Animation/QXAnimationGraphManager.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
 #include "QRNShared/ExtraData/TeleportData.h"
@@ -70,6 +72,7 @@ TEST(ReferenceAnimationState, ASaveKeepsControllersOnlyForSequencesOtherThanTheI
 
 TEST(ReferenceAnimationState, FurnitureWithAGraphNeedsAnUpdateOnlyInAnActiveCell) {
   ReportCapture capture;
+  InitAnimationSystem();
   QRNBoundObject chair(kFormTypeFURN);
   QRNBoundObject lever(kFormTypeACTI);
   QRNObjectCELL cell;
@@ -79,7 +82,9 @@ TEST(ReferenceAnimationState, FurnitureWithAGraphNeedsAnUpdateOnlyInAnActiveCell
     reference.SetBaseObject(base);
     reference.SetParentCell(&cell);
     EXPECT_FALSE(reference.NeedsAnimationUpdate());
-    reference.GetExtraDataList().AddExtra(new QXExtraData(kExtraAnimGraphManager));
+    QXAnimationGraphManager::GraphArray graphs;
+    graphs.Add(new QXhkbAnimationGraph(&reference, false));
+    reference.SetAnimationGraphManager(new QXAnimationGraphManager(graphs));
     // A graph keeps controllers from being saved, whatever the root holds.
     reference.Set3D(RootWithSequences({"Open"}), false);
     bool hasGraph = false, isFurniture = false, saveControllers = true;

@@ -1,0 +1,67 @@
+#pragma once
+// IAnimationGraphManagerHolder: the interface through which an object (a
+// placed reference) owns the animation graph manager that animates its 3D.
+// It turns behaviour project paths into a manager with one graph per
+// project, hands the manager the nodes to drive, and tells the holder when
+// its manager changes. No data of its own; the holder keeps the manager.
+// Runs on the caller's thread and takes no lock of its own.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "QRNShared/Animation/QXAnimationGraphManager.h"
+#include "QRNShared/Animation/QXhkbAnimationGraph.h"
+#include "QXCore/QXString.h"
+#include "QXCore/QXTArray.h"
+
+class phxWorld;
+
+class IAnimationGraphManagerHolder {
+ public:
+  using PathArray = QXTArray<QXString>;
+  using NodeArray = QXTArray<NiAVObject*>;
+
+  virtual ~IAnimationGraphManagerHolder() = default;
+
+  // ---- What a holder supplies or overrides ----
+  // Copies the holder's manager into out; true when there is one.
+  virtual bool GetAnimationGraphManager(QXAnimationGraphManagerPtr& out) const = 0;
+  // Keeps manager (an empty pointer drops the manager held).
+  virtual bool SetAnimationGraphManager(const QXAnimationGraphManagerPtr& manager) = 0;
+  // Appends the nodes the graphs animate, one per graph; false when there are none.
+  virtual bool PopulateGraphTargets(NodeArray& /*targets*/) { return false; }
+  // A new, unloaded graph for this holder in out; true when out holds one.
+  virtual bool ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) = 0;
+  // Whether a new graph loads its project's animation files.
+  virtual bool ShouldLoadAnimations() { return true; }
+  // Registers the holder as a sink of the graph's events; false for null.
+  virtual bool RegisterAnimationEventSink(QXhkbAnimationGraph* /*graph*/) { return true; }
+  // A project that yielded no graph.
+  virtual void OnAnimationGraphInitFailed() {}
+  // After the manager changed: attach is false for each graph of the old
+  // manager, then true for each graph of the new one.
+  virtual void UpdateFootIkRegistration(const bool* /*attach*/, QXhkbAnimationGraph* /*graph*/) {}
+
+  // ---- The holder's operations ----
+  bool HasAnimationGraphManager() const;
+  // One graph per project path, in order (paths that yield none call
+  // OnAnimationGraphInitFailed); with at least one graph a manager over them
+  // becomes the holder's and is activated. False without a graph (nothing
+  // changes); no paths at all is a consistency failure. ANIMATION warnings
+  // name the first path.
+  bool CreateAnimationGraphManager(const PathArray& paths);
+  bool CreateAnimationGraphManagerFromFile(const char* path);
+  // Sets manager (an empty one first takes the current graphs out of their
+  // physics world) and, when it is another than before, reports the change
+  // through UpdateFootIkRegistration: the old manager's graphs leave, the new
+  // one's join. The result of SetAnimationGraphManager.
+  bool ChangeAnimationGraphManager(const QXAnimationGraphManagerPtr& manager);
+  void ResetAnimationGraphManager();
+  // Hands nodes to the manager (one per graph); without a manager the warning
+  // "Attempting to set targets on null QXAnimationGraphManager, aborting.".
+  bool SetAnimationGraphTargets(const NodeArray& nodes);
+  // SetAnimationGraphTargets with the nodes of PopulateGraphTargets; false without them.
+  bool SetupAnimationGraphTargets();
+  // Every graph's physics world (null takes them out of it); nothing without a manager.
+  void SetGraphPhysicsWorld(phxWorld* world);
+};

@@ -1,0 +1,65 @@
+#pragma once
+// QXhkbAnimationGraph: one animated character, a behaviour graph of the
+// physics kit's behaviour side bound to one scene-graph root (a reference's
+// 3D). Holders construct it, load it from a behaviour project and hand it to
+// a QXAnimationGraphManager, which activates it and gives it its root. It is
+// the source of its animation graph events (QXTEventSource): the owning
+// reference registers as a sink.
+//
+// The kit finds no behaviour project yet (Platform/Havok/hkbProjectLoader.h),
+// so Load always fails and a graph never has behaviour: it cannot be
+// activated and drives no bones. Always held through QXTSmartPointer; the
+// engine heap's blocks meet the 16-byte alignment the kit asks for. Built and
+// loaded on the holder's thread.
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/Animation/QXAnimationGraphEvent.h"
+#include "QXCore/QXTEventSource.h"
+#include "QXSystem/QXFixedString.h"
+#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
+
+class hkbBehaviorGraph;
+class phxWorld;
+
+class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<QXAnimationGraphEvent> {
+ public:
+  // owner: the reference for a reference's graph, else null (not used by
+  // the graph itself); buildBoneLOD: whether SetTarget builds the bone LOD table.
+  QXhkbAnimationGraph(void* owner, bool buildBoneLOD);
+  ~QXhkbAnimationGraph() override;
+
+  // Builds the graph from the behaviour project (a path under the data
+  // folder). False, with the ANIMATION warning "There was a problem loading
+  // the project data or behavior graph for %s", when the kit finds no project.
+  // loadAnimations: whether the project's animation files are to be loaded.
+  bool Load(const char* projectName, bool loadAnimations);
+  // Activates the behaviour graph; false without one.
+  bool Activate();
+  // Whether the graph has behaviour and is active.
+  bool IsActive() const { return m_behaviorGraph != nullptr && m_active; }
+  // Binds the graph to root (counted; the old root released). A root's
+  // controller manager stops playing: its active flag is cleared and each
+  // sequence deactivated, since the graph drives the model from now on.
+  void SetTarget(NiAVObject* root);
+  NiAVObject* GetTarget() const { return m_root; }
+  // The physics world the graph's ragdoll lives in (not counted), or null.
+  void SetWorld(phxWorld* world) { m_world = world; }
+  phxWorld* GetWorld() const { return m_world; }
+  // The behaviour project's name as given to Load (empty before).
+  const QXFixedString& GetProjectName() const { return m_projectName; }
+  void* GetOwner() const { return m_owner; }
+  bool HasBehaviorGraph() const { return m_behaviorGraph != nullptr; }
+
+ private:
+  QXFixedString m_projectName;
+  hkbBehaviorGraph* m_behaviorGraph = nullptr;
+  void* m_owner = nullptr;
+  NiPointer<NiAVObject> m_root;
+  phxWorld* m_world = nullptr;
+  bool m_active = false;
+  bool m_buildBoneLOD = false;
+};
+
+using QXhkbAnimationGraphPtr = QXTSmartPointer<QXhkbAnimationGraph>;

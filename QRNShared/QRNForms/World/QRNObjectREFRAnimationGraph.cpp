@@ -1,0 +1,145 @@
+// A reference as the holder of its 3D's animation graphs: the graph manager
+// in its extra data, the graph files its model names, and the graphs' set-up
+// when the 3D is loaded and their release when it goes.
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr uint32_t kAnimationMemoryContext = 55;
+
+// The base types whose own model path names a behaviour graph file.
+bool BaseModelNamesGraph(const QRNForm* base) {
+  if (base == nullptr) return false;
+  switch (base->GetFormType()) {
+    case kFormTypeACTI:
+    case kFormTypeCONT:
+    case kFormTypeDOOR:
+    case kFormTypeMSTT:
+    case kFormTypePROJ:
+    case kFormTypeHAZD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Takes the reference off every graph's event source.
+class SinkRemover : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  explicit SinkRemover(QXTEventSink<QXAnimationGraphEvent>* sink) : m_sink(sink) {}
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    graph->UnregisterSink(m_sink);
+    return 1;
+  }
+
+ private:
+  QXTEventSink<QXAnimationGraphEvent>* m_sink;
+};
+
+}  // namespace
+
+bool QRNObjectREFR::GetAnimationGraphManager(QXAnimationGraphManagerPtr& out) const {
+  return m_extraData->GetAnimGraphManager(out);
+}
+
+bool QRNObjectREFR::SetAnimationGraphManager(const QXAnimationGraphManagerPtr& manager) {
+  QXAnimationGraphManagerPtr old;
+  if (m_extraData->GetAnimGraphManager(old) && old.Get() != manager.Get()) {
+    SinkRemover remover(this);
+    old->VisitGraphs(remover);
+  }
+  if (manager == nullptr) {
+    m_extraData->RemoveExtra(kExtraAnimGraphManager);
+  } else {
+    m_extraData->SetAnimGraphManager(manager);
+  }
+  return true;
+}
+
+bool QRNObjectREFR::PopulateGraphTargets(NodeArray& targets) {
+  NiAVObject* root = Get3D();
+  if (root == nullptr) return false;
+  targets.Add(root);
+  return true;
+}
+
+bool QRNObjectREFR::ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) {
+  out = new QXhkbAnimationGraph(this, false);
+  return out != nullptr;
+}
+
+bool QRNObjectREFR::RegisterAnimationEventSink(QXhkbAnimationGraph* graph) {
+  if (graph == nullptr) return false;
+  graph->AddEventSink(this);
+  return true;
+}
+
+void QRNObjectREFR::OnAnimationGraphInitFailed() {
+  ReportWarning(WarningCategory::Animation,
+                "Failed initializing behavior graph on '%s' (%08X).  If no more specific warnings, could not find "
+                "project file.",
+                GetFormEditorID(), GetFormID());
+}
+
+void QRNObjectREFR::UpdateFootIkRegistration(const bool* attach, QXhkbAnimationGraph* graph) {
+  // Reports when the database was never created.
+  VLTFootIkRaycastInterfaceDB* database = VLTFootIkRaycastInterfaceDB::GetSingleton();
+  if (database == nullptr || graph == nullptr) return;
+  if (attach != nullptr && *attach) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    GetHandle(handle);
+    database->RegisterGraph(graph, handle.GetValue());
+  } else {
+    database->UnregisterGraph(graph);
+  }
+}
+
+QXEventResult QRNObjectREFR::ProcessEvent(const QXAnimationGraphEvent* /*event*/,
+                                          QXTEventSource<QXAnimationGraphEvent>* /*source*/) {
+  return QXEventResult::Continue;
+}
+
+bool QRNObjectREFR::CollectGraphFiles(NiAVObject* node, PathArray& paths) {
+  if (node == nullptr) return false;
+  QXString modelPath;
+  const bool fromBase = BaseModelNamesGraph(m_baseObject);
+  if (fromBase) m_baseObject->GetModelPath(modelPath);
+  QXFixedString file;
+  if (!GetBehaviorGraphFileName(node, fromBase ? modelPath.c_str() : nullptr, file)) return false;
+  paths.Add(QXString(file.c_str()));
+  return true;
+}
+
+void QRNObjectREFR::SetupAnimationGraph() {
+  NiAVObject* root = Get3D();
+  if (IsDeleted() || NiDynamicCast<NiNode>(root) == nullptr) return;
+  if (!HasAnimationGraphManager()) {
+    MemoryContextTracker context(kAnimationMemoryContext, true, __FILE__, __LINE__);
+    PathArray paths(2);
+    if (CollectGraphFiles(root, paths)) CreateAnimationGraphManager(paths);
+  }
+  // Without a manager the 3D keeps its own controllers.
+  if (!HasAnimationGraphManager()) return;
+  SetupAnimationGraphTargets();
+  if (!HasNPCBase()) root->Update(0.0f, 0);
+}
+
+void QRNObjectREFR::UnloadAnimationGraphs() {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return;
+  ResetAnimationGraphManager();
+  // Only this pointer should be left.
+  if (HasNPCBase() && manager->GetRefCount() > 1) {
+    ReportWarning(WarningCategory::Animation,
+                  "We are not going to delete the graph manager and may have dangling references to Actors (because "
+                  "of channels, if this was an actor).");
+  }
+}

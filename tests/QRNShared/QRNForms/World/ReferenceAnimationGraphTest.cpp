@@ -1,0 +1,417 @@
+// References as holders of animation graphs: the graph files their models
+// name, the graph manager kept in their extra data, graph events, and the
+// graphs' set-up and release with the 3D.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/Animation/QXAnimationGraphManager.h"
+#include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
+#include "QRNShared/ExtraData/ExtraAnimGraphManager.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraOwnership.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/QXBehaviorGraphExtraData.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXResource/FileFinder.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+constexpr int kAnimation = static_cast<int>(WarningCategory::Animation);
+
+// A base object of the type with the model.
+class ModelObject : public QRNBoundObject {
+ public:
+  ModelObject(uint8_t type, const char* model) : QRNBoundObject(type) { SetModelPath(model); }
+};
+
+// A reference that counts the graph events it hears.
+class ListeningReference : public QRNObjectREFR {
+ public:
+  QXEventResult ProcessEvent(const QXAnimationGraphEvent* event, QXTEventSource<QXAnimationGraphEvent>* source) override {
+    m_heard.push_back(event->m_tag.c_str());
+    return QRNObjectREFR::ProcessEvent(event, source);
+  }
+  std::vector<std::string> m_heard;
+};
+
+class CountingSink : public QXTEventSink<QXAnimationGraphEvent> {
+ public:
+  QXEventResult ProcessEvent(const QXAnimationGraphEvent*, QXTEventSource<QXAnimationGraphEvent>*) override {
+    ++m_count;
+    return QXEventResult::Continue;
+  }
+  int m_count = 0;
+};
+
+// A manager over one new (unloaded) graph of the reference.
+QXAnimationGraphManagerPtr ManagerFor(QRNObjectREFR& reference, uint32_t graphCount = 1) {
+  QXAnimationGraphManager::GraphArray graphs;
+  for (uint32_t i = 0; i < graphCount; ++i) {
+    QXhkbAnimationGraphPtr graph;
+    reference.ConstructAnimationGraph(graph);
+    graphs.Add(graph);
+  }
+  return QXAnimationGraphManagerPtr(new QXAnimationGraphManager(graphs));
+}
+
+QXhkbAnimationGraph* FirstGraph(const QXAnimationGraphManagerPtr& manager) {
+  struct First : QXAnimationGraphManager::GraphVisitor {
+    uint32_t Visit(QXhkbAnimationGraph* graph) override {
+      m_graph = graph;
+      return 0;
+    }
+    QXhkbAnimationGraph* m_graph = nullptr;
+  } first;
+  manager->VisitGraphs(first);
+  return first.m_graph;
+}
+
+// A data folder with the files, searched by a file finder of its own.
+class AnimationFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitAnimationSystem();
+    std::filesystem::create_directories(m_folder.GetPath() / "Data");
+    m_finder = std::make_unique<FileFinder>(false);
+    m_finder->AddSearchFolder(((m_folder.GetPath() / "Data").string() + "/").c_str());
+  }
+  void TearDown() override { m_finder.reset(); }
+  void WriteDataFile(const std::string& name) const { m_folder.Write("Data/" + name, "behaviour"); }
+
+  TemporaryWorkingFolder m_folder;
+  std::unique_ptr<FileFinder> m_finder;
+};
+
+}  // namespace
+
+TEST(ReferenceAnimationGraph, AReferenceWithoutAGraphAnswersTheDefaults) {
+  ReportCapture capture;
+  InitAnimationSystem();
+  QRNObjectREFR reference;
+  QXAnimationGraphManagerPtr manager;
+  EXPECT_FALSE(reference.HasAnimationGraphManager());
+  EXPECT_FALSE(reference.GetAnimationGraphManager(manager));
+  EXPECT_EQ(manager.Get(), nullptr);
+  EXPECT_FALSE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
+  // Without 3D there is nothing to target; without a manager, setting targets warns.
+  IAnimationGraphManagerHolder::NodeArray nodes;
+  EXPECT_FALSE(reference.PopulateGraphTargets(nodes));
+  EXPECT_FALSE(reference.SetupAnimationGraphTargets());
+  nodes.Add(new NiNode());
+  NiPointer<NiAVObject> hold(nodes[0]);
+  EXPECT_FALSE(reference.SetAnimationGraphTargets(nodes));
+  EXPECT_EQ(capture.Count("Attempting to set targets on null QXAnimationGraphManager, aborting.", kAnimation), 1);
+  EXPECT_FALSE(reference.NeedsAnimationUpdate());
+  // No node, no graph files.
+  IAnimationGraphManagerHolder::PathArray paths;
+  EXPECT_FALSE(reference.CollectGraphFiles(nullptr, paths));
+  EXPECT_TRUE(paths.IsEmpty());
+  // No paths at all is a consistency failure.
+  EXPECT_FALSE(reference.CreateAnimationGraphManager(paths));
+  EXPECT_EQ(capture.Count("CreateAnimationGraphManager: No project files?", -1), 1);
+  EXPECT_FALSE(reference.HasAnimationGraphManager());
+}
+
+TEST_F(AnimationFiles, TheGraphFileComesFromTheModelsExtraDataOrTheBaseModelOfTheKindsThatNameOne) {
+  WriteDataFile("Meshes/Doors/Gate.hkx");
+  const struct {
+    uint8_t type;
+    const char* model;
+    const char* extraData;  // the root's behaviour graph extra data, or null
+    const char* expected;   // null: none found
+  } cases[] = {
+      {kFormTypeDOOR, "Doors\\Gate.nif", nullptr, "Doors\\Gate.hkx"},
+      {kFormTypeACTI, "doors\\gate.NIF", nullptr, "doors\\gate.hkx"},
+      {kFormTypeCONT, "Doors\\Gate.nif", nullptr, "Doors\\Gate.hkx"},
+      {kFormTypeMSTT, "Doors\\Gate.nif", nullptr, "Doors\\Gate.hkx"},
+      {kFormTypePROJ, "Doors\\Gate.nif", nullptr, "Doors\\Gate.hkx"},
+      {kFormTypeHAZD, "Doors\\Gate.nif", nullptr, "Doors\\Gate.hkx"},
+      {kFormTypeSTAT, "Doors\\Gate.nif", nullptr, nullptr},        // statics do not name one by their model
+      {kFormTypeFURN, "Doors\\Gate.nif", nullptr, nullptr},
+      {kFormTypeDOOR, "Doors\\Missing.nif", nullptr, nullptr},     // no such behaviour file
+      {kFormTypeDOOR, "Doors\\Gate", nullptr, nullptr},            // no extension
+      {kFormTypeSTAT, "Doors\\Gate.nif", "Characters\\Horse.hkx", "Characters\\Horse.hkx"},
+      {kFormTypeDOOR, "Doors\\Missing.nif", "Characters\\Horse.hkx", "Characters\\Horse.hkx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.model);
+    ModelObject base(c.type, c.model);
+    QRNObjectREFR reference;
+    reference.SetBaseObject(&base);
+    NiPointer<NiNode> root(new NiNode());
+    if (c.extraData != nullptr) {
+      auto* graph = new QXBehaviorGraphExtraData();
+      graph->SetBehaviorGraphFile(NiFixedString(c.extraData));
+      root->AddExtraData(graph);
+    }
+    IAnimationGraphManagerHolder::PathArray paths(2);
+    EXPECT_EQ(reference.CollectGraphFiles(root, paths), c.expected != nullptr);
+    if (c.expected != nullptr) {
+      ASSERT_EQ(paths.GetSize(), 1u);
+      EXPECT_STREQ(paths[0].c_str(), c.expected);
+    } else {
+      EXPECT_TRUE(paths.IsEmpty());
+    }
+    reference.SetBaseObject(nullptr);
+  }
+}
+
+TEST_F(AnimationFiles, LoadingThe3DOfADoorWithABehaviourFileTriesItsGraphAndReportsThatNoProjectLoads) {
+  WriteDataFile("Meshes/Doors/Gate.hkx");
+  for (const char* model : {"Doors\\Gate.nif", "Doors\\Plain.nif"}) {
+    SCOPED_TRACE(model);
+    ReportCapture capture;
+    ModelObject door(kFormTypeDOOR, model);
+    QRNObjectREFR reference;
+    reference.SetFormID(0x0100ABCD, false);
+    reference.SetBaseObject(&door);
+    NiPointer<QXFadeNode> root(new QXFadeNode());
+    reference.Set3D(root, false);
+    EXPECT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
+    // The behaviour kit finds no project yet: no manager, the 3D keeps its controllers.
+    EXPECT_FALSE(reference.HasAnimationGraphManager());
+    EXPECT_FALSE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
+    const bool hasFile = std::string(model) == "Doors\\Gate.nif";
+    EXPECT_EQ(capture.Count("There was a problem loading the project data or behavior graph for Doors\\Gate.hkx",
+                            kAnimation),
+              hasFile ? 1 : 0);
+    EXPECT_EQ(capture.Count("Failed initializing behavior graph on '' (0100ABCD).  If no more specific warnings, "
+                            "could not find project file.",
+                            kAnimation),
+              hasFile ? 1 : 0);
+    EXPECT_EQ(capture.Count("", kAnimation), hasFile ? 2 : 0);
+    reference.Set3D(nullptr, false);
+    reference.SetBaseObject(nullptr);
+  }
+}
+
+TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {
+  ReportCapture capture;
+  InitAnimationSystem();
+  VLTFootIkRaycastInterfaceDB* footIk = VLTFootIkRaycastInterfaceDB::GetSingleton();
+  ASSERT_NE(footIk, nullptr);
+  const uint32_t registered = footIk->GetGraphCount();
+  QRNObjectREFR reference;
+  QXAnimationGraphManagerPtr manager = ManagerFor(reference, 2);
+  EXPECT_EQ(manager->GetRefCount(), 1u);
+  ASSERT_TRUE(reference.ChangeAnimationGraphManager(manager));
+  EXPECT_TRUE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
+  EXPECT_EQ(manager->GetRefCount(), 2u);  // ours and the extra's
+  QXAnimationGraphManagerPtr held;
+  EXPECT_TRUE(reference.GetAnimationGraphManager(held));
+  EXPECT_EQ(held.Get(), manager.Get());
+  held.Release();
+  // Both graphs are registered under the reference's handle.
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference.GetHandle(handle);
+  EXPECT_EQ(footIk->GetGraphCount(), registered + 2);
+  uint32_t value = 0;
+  QXhkbAnimationGraph* graph = FirstGraph(manager);
+  EXPECT_TRUE(footIk->GetReferenceHandle(graph, value));
+  EXPECT_EQ(value, handle.GetValue());
+  EXPECT_EQ(graph->GetOwner(), static_cast<void*>(&reference));
+  // The same manager again changes nothing.
+  EXPECT_TRUE(reference.ChangeAnimationGraphManager(manager));
+  EXPECT_EQ(footIk->GetGraphCount(), registered + 2);
+  // Another manager takes the place of the first: its graph joins, the first's leave.
+  QXAnimationGraphManagerPtr other = ManagerFor(reference);
+  EXPECT_TRUE(reference.ChangeAnimationGraphManager(other));
+  EXPECT_FALSE(footIk->IsRegistered(graph));
+  EXPECT_TRUE(footIk->IsRegistered(FirstGraph(other)));
+  EXPECT_EQ(footIk->GetGraphCount(), registered + 1);
+  EXPECT_EQ(manager->GetRefCount(), 1u);
+  EXPECT_TRUE(reference.ChangeAnimationGraphManager(manager));
+  EXPECT_FALSE(footIk->IsRegistered(FirstGraph(other)));
+  // Dropping it takes the graphs out of the database and the extra off the list.
+  reference.ResetAnimationGraphManager();
+  EXPECT_FALSE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
+  EXPECT_FALSE(footIk->IsRegistered(graph));
+  EXPECT_EQ(footIk->GetGraphCount(), registered);
+  EXPECT_EQ(manager->GetRefCount(), 1u);
+  EXPECT_EQ(capture.Count("", -1), 0);
+}
+
+TEST(ReferenceAnimationGraph, GraphEventsReachTheReferenceWhichLetsTheOtherSinksHearThemToo) {
+  InitAnimationSystem();
+  ListeningReference reference;
+  QXhkbAnimationGraphPtr graph;
+  ASSERT_TRUE(reference.ConstructAnimationGraph(graph));
+  EXPECT_FALSE(reference.RegisterAnimationEventSink(nullptr));
+  ASSERT_TRUE(reference.RegisterAnimationEventSink(graph.Get()));
+  CountingSink after;
+  graph->AddEventSink(&after);
+  const QXAnimationGraphEvent event(QXFixedString("SoundPlay"), &reference);
+  graph->SendEvent(&event);
+  ASSERT_EQ(reference.m_heard.size(), 1u);
+  EXPECT_EQ(reference.m_heard[0], "SoundPlay");
+  EXPECT_EQ(after.m_count, 1);
+  EXPECT_EQ(event.m_holder, &reference);
+  EXPECT_STREQ(event.m_payload.c_str(), "");
+  // A manager the reference lets go of no longer calls it.
+  QXAnimationGraphManager::GraphArray graphs;
+  graphs.Add(graph);
+  reference.SetAnimationGraphManager(new QXAnimationGraphManager(graphs));
+  reference.SetAnimationGraphManager(QXAnimationGraphManagerPtr());
+  graph->SendEvent(&event);
+  EXPECT_EQ(reference.m_heard.size(), 1u);
+  EXPECT_EQ(after.m_count, 2);
+  graph->UnregisterSink(&after);
+}
+
+TEST(ReferenceAnimationGraph, Setting3DTargetsTheGraphsOnceAndReleasingItDropsTheManager) {
+  ReportCapture capture;
+  InitAnimationSystem();
+  QRNBoundObject door(kFormTypeDOOR);
+  QRNObjectREFR reference;
+  reference.SetBaseObject(&door);
+  NiPointer<QXFadeNode> root(new QXFadeNode());
+  auto* controllers = new NiControllerManager();
+  controllers->SetFlags(NiTimeController::ACTIVE_MASK);
+  controllers->AddSequence(new NiControllerSequence(NiFixedString("Open")));
+  root->PrependController(controllers);
+  reference.Set3D(root, false);
+  QXAnimationGraphManagerPtr manager = ManagerFor(reference);
+  reference.ChangeAnimationGraphManager(manager);
+  QXhkbAnimationGraph* graph = FirstGraph(manager);
+  // The graph takes the 3D; the model's own controllers stop.
+  reference.SetupAnimationGraph();
+  EXPECT_EQ(graph->GetTarget(), static_cast<NiAVObject*>(root));
+  EXPECT_FALSE(controllers->GetActive());
+  // A second set-up would target the graphs again: refused.
+  reference.SetupAnimationGraph();
+  EXPECT_EQ(capture.Count("Precondition: This function should only be used to set up the targets once.", -1), 1);
+  // Releasing the 3D drops the manager first, so the 3D goes without complaint.
+  reference.Set3D(nullptr, false);
+  EXPECT_EQ(reference.Get3D(), nullptr);
+  EXPECT_FALSE(reference.HasAnimationGraphManager());
+  EXPECT_FALSE(VLTFootIkRaycastInterfaceDB::GetSingleton()->IsRegistered(graph));
+  EXPECT_EQ(capture.Count("Precondition: If we are clearing the 3D", -1), 0);
+  EXPECT_EQ(capture.Count("dangling references", kAnimation), 0);
+  // A deleted reference sets nothing up, though its model names a graph.
+  auto* named = new QXFadeNode();
+  auto* graphFile = new QXBehaviorGraphExtraData();
+  graphFile->SetBehaviorGraphFile(NiFixedString("Doors\\Gate.hkx"));
+  named->AddExtraData(graphFile);
+  reference.Set3D(named, false);
+  reference.SetFlags(reference.GetFlags() | 0x20);
+  ASSERT_TRUE(reference.IsDeleted());
+  reference.SetupAnimationGraph();
+  EXPECT_EQ(capture.Count("Failed initializing behavior graph", kAnimation), 0);
+  reference.SetFlags(reference.GetFlags() & ~0x20u);
+  reference.SetupAnimationGraph();
+  EXPECT_EQ(capture.Count("Failed initializing behavior graph", kAnimation), 1);
+  EXPECT_FALSE(reference.HasAnimationGraphManager());
+  reference.Set3D(nullptr, false);
+  reference.SetBaseObject(nullptr);
+}
+
+TEST(ReferenceAnimationGraph, AnNPCsManagerHeldElsewhereIsReportedWhenIts3DGoes) {
+  ReportCapture capture;
+  InitAnimationSystem();
+  QRNBoundObject npc(kFormTypeNPC_);
+  QRNObjectREFR reference;
+  reference.SetBaseObject(&npc);
+  reference.Set3D(new QXFadeNode(), false);
+  QXAnimationGraphManagerPtr elsewhere = ManagerFor(reference);
+  reference.ChangeAnimationGraphManager(elsewhere);
+  reference.Set3D(nullptr, false);
+  EXPECT_FALSE(reference.HasAnimationGraphManager());
+  EXPECT_EQ(capture.Count("We are not going to delete the graph manager and may have dangling references to Actors "
+                          "(because of channels, if this was an actor).",
+                          kAnimation),
+            1);
+  reference.SetBaseObject(nullptr);
+}
+
+TEST(ReferenceAnimationGraph, TheManagerIsNeitherSavedNorCopiedNorCompared) {
+  InitAnimationSystem();
+  QRNBoundObject owner(kFormTypeNPC_);
+  QRNObjectREFR reference;
+  reference.GetExtraDataList().SetOwner(&owner);
+  const std::string without = record_test::SavedChunks([&] { reference.GetExtraDataList().SaveChunks(); });
+  QXAnimationGraphManagerPtr manager = ManagerFor(reference);
+  reference.SetAnimationGraphManager(manager);
+  EXPECT_EQ(record_test::SavedChunks([&] { reference.GetExtraDataList().SaveChunks(); }), without);
+  EXPECT_FALSE(ExtraDataList::IsCopyable(reference.GetExtraDataList().GetExtraData(kExtraAnimGraphManager)));
+  ExtraDataList copy;
+  copy.CopyList(&reference.GetExtraDataList());
+  EXPECT_FALSE(copy.HasType(kExtraAnimGraphManager));
+  EXPECT_TRUE(copy.HasType(kExtraOwnership));
+  EXPECT_FALSE(copy.CompareList(&reference.GetExtraDataList()));
+  EXPECT_EQ(manager->GetRefCount(), 2u);
+  // The list's setter replaces the pointer of an existing extra.
+  ExtraAnimGraphManager* extra = reference.GetExtraDataList().SetAnimGraphManager(ManagerFor(reference));
+  EXPECT_EQ(reference.GetExtraDataList().SetAnimGraphManager(manager), extra);
+  EXPECT_EQ(reference.GetExtraDataList().ItemsInList(), 2u);
+  reference.ResetAnimationGraphManager();
+  EXPECT_EQ(manager->GetRefCount(), 1u);
+}
+
+TEST(ReferenceAnimationGraph, TheManagerChecksItsGraphsAndTargets) {
+  ReportCapture capture;
+  QRNObjectREFR reference;
+  {
+    QXAnimationGraphManager::GraphArray none;
+    QXAnimationGraphManagerPtr empty(new QXAnimationGraphManager(none));
+    EXPECT_EQ(empty->GetGraphCount(), 0u);
+    EXPECT_FALSE(empty->SetActiveGraph(0));
+  }
+  EXPECT_EQ(capture.Count("There is no use constructing a QXAnimationGraphManager with no animation graphs.", -1), 1);
+  QXAnimationGraphManager::GraphArray graphs;
+  graphs.Add(QXhkbAnimationGraphPtr());
+  QXhkbAnimationGraphPtr first, second;
+  reference.ConstructAnimationGraph(first);
+  reference.ConstructAnimationGraph(second);
+  graphs.Add(first);
+  graphs.Add(second);
+  QXAnimationGraphManagerPtr manager(new QXAnimationGraphManager(graphs));
+  EXPECT_EQ(capture.Count("There should be no null smart pointers in the animation graph array.", -1), 1);
+  EXPECT_EQ(manager->GetGraphCount(), 2u);
+  EXPECT_EQ(manager->GetActiveGraphIndex(), 0u);
+  // The manager listens to the active graph only.
+  EXPECT_EQ(first->GetSinkCount(), 1u);
+  EXPECT_TRUE(manager->SetActiveGraph(1));
+  EXPECT_EQ(first->GetSinkCount(), 0u);
+  EXPECT_EQ(second->GetSinkCount(), 1u);
+  EXPECT_FALSE(manager->SetActiveGraph(2));
+  // One node too few changes nothing; a null node leaves that graph out.
+  NiPointer<NiNode> node(new NiNode());
+  QXTArray<NiAVObject*> nodes;
+  nodes.Add(node);
+  EXPECT_FALSE(manager->SetTargets(nodes));
+  EXPECT_EQ(capture.Count("Wrong number of nodes passed in when attempting to set targets (passed 1 but was expecting 2)",
+                          kAnimation),
+            1);
+  EXPECT_EQ(first->GetTarget(), nullptr);
+  nodes.Add(nullptr);
+  EXPECT_FALSE(manager->SetTargets(nodes));
+  EXPECT_EQ(capture.Count("Null NiAVObject passed into SetTargets!", kAnimation), 1);
+  EXPECT_EQ(first->GetTarget(), static_cast<NiAVObject*>(node));
+  EXPECT_EQ(second->GetTarget(), nullptr);
+  // Graphs without behaviour do not activate.
+  EXPECT_FALSE(manager->Activate());
+  EXPECT_FALSE(first->IsActive());
+}
+
+TEST(ReferenceAnimationGraph, WithoutTheFootIkDatabaseAManagerChangeIsReported) {
+  ReportCapture capture;
+  ShutdownAnimationSystem();
+  {
+    QRNObjectREFR reference;
+    reference.ChangeAnimationGraphManager(ManagerFor(reference));
+    EXPECT_TRUE(reference.HasAnimationGraphManager());
+  }
+  EXPECT_EQ(capture.Count("QXTSingletonSDMBase isn't initialized yet.", -1), 2);  // joining and leaving
+  InitAnimationSystem();
+}
