@@ -9,6 +9,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -86,9 +87,12 @@ void QRNObjectCELL::ReleasePortalGraph() {
   QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
   if (world == nullptr) return;
   bool othersLoaded = false;
-  world->GetCellMap().ForEach([&](QRNObjectCELL* cell) {
-    if (cell != this && cell->GetLoadedData() != nullptr && cell->Get3D() != nullptr) othersLoaded = true;
-  });
+  {
+    QXSpinLockGuard guard(&QRNWorldSpace::GetCellMapLock());
+    world->GetCellMap().ForEach([&](QRNObjectCELL* cell) {
+      if (cell != this && cell->GetLoadedData() != nullptr && cell->Get3D() != nullptr) othersLoaded = true;
+    });
+  }
   if (QRNObjectCELL* persistent = world->GetPersistentCell();
       persistent != nullptr && persistent != this && persistent->GetLoadedData() != nullptr &&
       persistent->Get3D() != nullptr) {

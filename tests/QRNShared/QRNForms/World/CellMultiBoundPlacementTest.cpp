@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -27,6 +29,12 @@
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXPortalGraph.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiVisibleArray.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXCullingProcess.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraphEntry.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -40,7 +48,7 @@ QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
 
 // A fade node holding one shape of count vertices spread evenly along x over
 // -halfLength..halfLength (y and z within +-thickness at the ends).
-NiAVObject* PlankModel(float halfLength, float thickness, uint16_t count) {
+NiAVObject* PlankModel(float halfLength, float thickness, uint16_t count, const char* name = "plank") {
   std::vector<NiPoint3> vertices;
   for (uint16_t i = 0; i < count; ++i) {
     const float t = count > 1 ? float(i) / float(count - 1) : 0.5f;
@@ -51,13 +59,14 @@ NiAVObject* PlankModel(float halfLength, float thickness, uint16_t count) {
   data->SetData(count, vertices.data(), nullptr, nullptr, nullptr, 0);
   auto* shape = new NiTriShape();
   shape->SetModelData(data);
+  shape->SetName(name);
   auto* root = new QXFadeNode();
   root->AttachChild(shape, true);
   return root;
 }
 
 // A cube of half size h: a plank as long as it is thick.
-NiAVObject* BoxModel(float h) { return PlankModel(h, h, 8); }
+NiAVObject* BoxModel(float h, const char* name = "box") { return PlankModel(h, h, 8, name); }
 
 // A reference of base at position with model as its 3D, placed in the cell.
 QRNObjectREFR* Place(LoadedCell& loaded, QRNForm* base, const NiPoint3& at, NiAVObject* model) {
@@ -347,4 +356,58 @@ TEST(CellMultiBoundPlacement, AnExteriorCellUsesItsWorldspacesGraphAndMapsAndKee
   }
   ShadowSceneNode::DestroyMain();
   EXPECT_EQ(capture.Count("Attempting to get map when cell data is not loaded", -1), 0);
+}
+
+// Room A around the camera (at the origin, looking along +x), room B ahead
+// in view: B's contents are drawn only once a portal joins the two rooms.
+TEST(CellMultiBoundPlacement, TheRoomsReferencesArePlacedInCullTheRoomsThatNoPortalReveals) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  LoadedCell loaded;
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  QXPortalGraph* graph = loaded.cell.GetPortalGraph();
+  shadow->SetAt(5, loaded.cell.Get3D());
+  shadow->SetPortalGraph(graph);
+  QRNBoundObject rock(kFormTypeSTAT);
+  QRNObjectREFR* a = PlaceMarker(loaded, BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
+  QRNObjectREFR* b = PlaceMarker(loaded, BuiltInForm::RoomMarker, {300.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
+  QRNObjectREFR* near = Place(loaded, &rock, {50.0f, 0.0f, 0.0f}, BoxModel(10.0f, "in A"));
+  QRNObjectREFR* far = Place(loaded, &rock, {300.0f, 0.0f, 0.0f}, BoxModel(10.0f, "in B"));
+  QXMultiBoundRoom* roomA = a->GetExtraDataList().GetRoom();
+  ASSERT_EQ(near->Get3D()->GetParent(), roomA);
+  ASSERT_EQ(far->Get3D()->GetParent(), b->GetExtraDataList().GetRoom());
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2000.0f, false));
+  camera->Update(0.0f);
+  NiPointer<QXCullingProcess> process = new QXCullingProcess(nullptr);
+  process->SetPortalGraphEntry(new QXPortalGraphEntry);
+  auto cull = [&] {
+    shadow->Update(0.0f);
+    process->SetCamera(camera);
+    shadow->TraversePortals(roomA, *process, process->GetFrustumPlanes(), true, false);
+    NiVisibleArray visible;
+    process->CullScene(camera, shadow, &visible);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < visible.GetCount(); ++i) names.push_back(visible.GetAt(i)->GetName().c_str());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(cull(), std::vector<std::string>{"in A"});
+  // A doorway in the wall between them, facing along x.
+  auto* door = new QRNObjectREFR();
+  door->SetBaseObject(QRNBuiltInForms::Get(BuiltInForm::PortalMarker));
+  door->SetPosition({200.0f, 0.0f, 0.0f});
+  door->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kPlane, NiPoint3(50.0f, 1.0f, 50.0f),
+                                                             VLTPrimitive::Colour()));
+  door->GetExtraDataList().SetPortalConnection(0, HandleOf(a));
+  door->GetExtraDataList().SetPortalConnection(1, HandleOf(b));
+  door->Set3D(new QXFadeNode(), false);
+  loaded.cell.AddReference(door);
+  ASSERT_NE(door->GetExtraDataList().GetPortal(), nullptr);
+  door->GetExtraDataList().GetPortal()->SetRotation(
+      NiMatrix3(NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(cull(), (std::vector<std::string>{"in A", "in B"}));
+  shadow->SetPortalGraph(nullptr);
+  shadow->SetAt(5, nullptr);
 }
