@@ -131,11 +131,11 @@ TEST(CellMultiBoundPlacement, AReferenceGoesUnderTheRoomThatHoldsItOrIsDrawnAlwa
   ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
+  QRNBoundObject rock(kFormTypeSTAT);
+  QRNBoundObject npc(kFormTypeNPC_);
   LoadedCell loaded;
   QXPortalGraph* graph = loaded.cell.GetPortalGraph();
   ASSERT_NE(graph, nullptr);
-  QRNBoundObject rock(kFormTypeSTAT);
-  QRNBoundObject npc(kFormTypeNPC_);
   const NiPoint3 half(500.0f, 500.0f, 500.0f);
   QRNObjectREFR* hall = PlaceMarker(loaded, BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f}, half);
   QRNObjectREFR* cellar = PlaceMarker(loaded, BuiltInForm::RoomMarker, {800.0f, 0.0f, 0.0f}, half);
@@ -191,8 +191,8 @@ TEST(CellMultiBoundPlacement, AMultiBoundHoldsTheReferencesInsideItsBoundEvenIns
   ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
-  LoadedCell loaded;
   QRNBoundObject rock(kFormTypeSTAT);
+  LoadedCell loaded;
   QRNObjectREFR* hall = PlaceMarker(loaded, BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f}, {500.0f, 500.0f, 500.0f});
   QRNObjectREFR* shelf =
       PlaceMarker(loaded, BuiltInForm::MultiBoundMarker, {-200.0f, 200.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
@@ -229,8 +229,8 @@ TEST(CellMultiBoundPlacement, AMultiBoundBeyondTheLoadedWorldWarnsAndHoldsNothin
   ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
-  LoadedCell loaded;
   QRNBoundObject rock(kFormTypeSTAT);
+  LoadedCell loaded;
   const float huge = QRNObjectCELL::kLoadedWorldExtent;
   PlaceMarker(loaded, BuiltInForm::MultiBoundMarker, {0.0f, 0.0f, 0.0f}, {huge, huge, huge});
   QRNObjectREFR* stone = Place(loaded, &rock, {0.0f, 0.0f, 0.0f}, BoxModel(30.0f));
@@ -249,9 +249,9 @@ TEST(CellMultiBoundPlacement, AnOverlapIsSettledByTheVertexCheckOnTheIOManagerAn
   DataFolderScope data;
   data->CreateDefaultObjects();
   IOManagerScope io;
+  QRNBoundObject beam(kFormTypeSTAT);
   LoadedCell loaded;
   QXPortalGraph* graph = loaded.cell.GetPortalGraph();
-  QRNBoundObject beam(kFormTypeSTAT);
   QRNObjectREFR* box =
       PlaceMarker(loaded, BuiltInForm::MultiBoundMarker, {3000.0f, 0.0f, 0.0f}, {200.0f, 50.0f, 50.0f});
   QXMultiBoundNode* boxNode = loaded.cell.GetMultiBoundNode(HandleOf(box));
@@ -294,8 +294,8 @@ TEST(CellMultiBoundPlacement, DeletingARoomMarkerPlacesWhatItHeldAgain) {
   ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
-  LoadedCell loaded;
   QRNBoundObject rock(kFormTypeSTAT);
+  LoadedCell loaded;
   const NiPoint3 half(500.0f, 500.0f, 500.0f);
   QRNObjectREFR* hall = PlaceMarker(loaded, BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f}, half);
   QRNObjectREFR* cellar = PlaceMarker(loaded, BuiltInForm::RoomMarker, {1400.0f, 0.0f, 0.0f}, {1000.0f, 500.0f, 500.0f});
@@ -364,12 +364,12 @@ TEST(CellMultiBoundPlacement, TheRoomsReferencesArePlacedInCullTheRoomsThatNoPor
   ReportCapture capture;
   DataFolderScope data;
   data->CreateDefaultObjects();
+  QRNBoundObject rock(kFormTypeSTAT);
   LoadedCell loaded;
   ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
   QXPortalGraph* graph = loaded.cell.GetPortalGraph();
   shadow->SetAt(5, loaded.cell.Get3D());
   shadow->SetPortalGraph(graph);
-  QRNBoundObject rock(kFormTypeSTAT);
   QRNObjectREFR* a = PlaceMarker(loaded, BuiltInForm::RoomMarker, {0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
   QRNObjectREFR* b = PlaceMarker(loaded, BuiltInForm::RoomMarker, {300.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
   QRNObjectREFR* near = Place(loaded, &rock, {50.0f, 0.0f, 0.0f}, BoxModel(10.0f, "in A"));
