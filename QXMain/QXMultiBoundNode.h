@@ -81,6 +81,19 @@ class QXMultiBoundNode : public QXNiNode {
  public:
   // Stamps the node with the pass it was last tested in.
   void SetFrameStamp(float stamp) { m_fFrameStamp = stamp; }
+
+  // The engine's options for placing objects in multibounds (UI thread):
+  // while placement is suspended nothing is placed; with all-object testing
+  // on (the default) every object of a kind that does not move about is
+  // tested against every multibound, otherwise only objects placed by force are.
+  static bool IsPlacementSuspended() { return ms_bPlacementSuspended; }
+  static void SetPlacementSuspended(bool suspended) { ms_bPlacementSuspended = suspended; }
+  static bool IsTestingAllObjects() { return ms_bTestAllObjects; }
+  static void SetTestingAllObjects(bool test) { ms_bTestAllObjects = test; }
+
+ private:
+  inline static bool ms_bPlacementSuspended = false;
+  inline static bool ms_bTestAllObjects = true;
 };
 
 using QXMultiBoundNodePtr = NiPointer<QXMultiBoundNode>;

@@ -103,7 +103,10 @@ void QXPortalGraph::ProcessPendingAlwaysRender() {
   g_pendingLock.Unlock();
 }
 
-void QXPortalGraph::RemoveCellNode(NiNode* node) { RemoveFirst(m_kCellNodes, node); }
+void QXPortalGraph::RemoveCellNode(NiNode* node) {
+  RemoveFirst(m_kCellNodes, node);
+  RemoveFirst(m_kStaticNodes, node);
+}
 
 namespace {
 
@@ -136,4 +139,20 @@ void QXPortalGraph::RemoveLight(QXLight* light, const QXTArray<QXMultiBoundRoom*
       ReportAssertionFailure(QX_PORTAL_GRAPH_FILE, __LINE__, "QXPortalGraph::RemoveLight : light was in portal more than once");
     }
   }
+}
+
+void QXPortalGraph::AddStaticNode(NiNode* node) {
+  if (node != nullptr && !m_kStaticNodes.Contains(node)) m_kStaticNodes.Add(node);
+}
+
+bool QXPortalGraph::IsAlwaysRendered(const NiAVObject* object) const {
+  if (object == nullptr) return false;
+  auto* key = const_cast<NiAVObject*>(object);
+  g_pendingLock.Lock();
+  bool rendered = m_kPendingAttaches.Contains(key);
+  if (!rendered && !m_kPendingDetaches.Contains(key)) {
+    for (uint32_t i = 0; i < m_kAlwaysRender.GetSize() && !rendered; ++i) rendered = m_kAlwaysRender[i] == object;
+  }
+  g_pendingLock.Unlock();
+  return rendered;
 }

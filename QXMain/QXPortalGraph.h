@@ -73,6 +73,21 @@ class QXPortalGraph : public NiRefObject {
   QXTArray<NiAVObject*> m_kPendingDetaches;
   QXTArray<NiNode*> m_kCellNodes;
   uint32_t m_uiOwnerID = 0;
+
+ public:
+  // The cells' static nodes (each once; null ignored). RemoveCellNode takes
+  // a node out of these too.
+  void AddStaticNode(NiNode* node);
+  uint32_t GetStaticNodeCount() const { return m_kStaticNodes.GetSize(); }
+  NiNode* GetStaticNode(uint32_t index) const { return m_kStaticNodes[index]; }
+  bool HasCellNode(const NiNode* node) const { return m_kCellNodes.Contains(const_cast<NiNode*>(node)); }
+  // Whether object is drawn always once the queued changes are applied: it
+  // is an always-render object not queued for detaching, or queued for
+  // attaching (any thread).
+  bool IsAlwaysRendered(const NiAVObject* object) const;
+
+ private:
+  QXTArray<NiNode*> m_kStaticNodes;
 };
 
 using QXPortalGraphPtr = NiPointer<QXPortalGraph>;

@@ -197,12 +197,19 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   // The parent node by the kind of reference.
   NiNode* parent = nullptr;
   if (reference->HasNPCBase()) {
-    parent = GetCellChildNode(kActorNode);
+    parent = GetHomeNodeForReference(reference);
   } else if (IsBuiltIn(base, BuiltInForm::MultiBoundMarker)) {
     parent = GetCellChildNode(kMultiBoundNode);
+    // The marker's node joins the multibound maps the first time its 3D is placed.
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    if (!reference->IsTemporary()) GetOrCreateMultiBoundNode(handle, true);
   } else if (IsBuiltIn(base, BuiltInForm::RoomMarker)) {
     PlaceRoomMarker(reference);
     parent = GetCellChildNode(kPortalNode);
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    if (!reference->IsTemporary()) GetOrCreateMultiBoundNode(handle, true);
   } else if (IsBuiltIn(base, BuiltInForm::PortalMarker) && !reference->IsTemporary()) {
     PlacePortalMarker(reference);
     parent = GetCellChildNode(kPortalNode);
@@ -211,18 +218,8 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
     if (reference->GetExtraDataList().GetOcclusionShape() == nullptr) CreateOcclusionShape(reference);
   } else if (IsBuiltIn(base, BuiltInForm::CollisionMarker)) {
     parent = GetCellChildNode(kCollisionNode);
-  } else if (!QRNObjectREFR::IsMarkerBaseObject(base) && reference->GetExtraDataList().GetPrimitive() == nullptr) {
-    NiNode* dynamic = GetCellChildNode(kDynamicNode);
-    switch (baseType) {
-      case kFormTypeSOUN: parent = GetSoundMarkerNode(); break;
-      case kFormTypeACTI: parent = ChildNodeAt(dynamic, placeableWater ? 2 : 1); break;
-      case kFormTypeSTAT:
-      case kFormTypeSCOL:
-      case kFormTypeTREE: parent = ChildNodeAt(dynamic, 0); break;
-      default: parent = ChildNodeAt(dynamic, 1); break;
-    }
   } else {
-    parent = baseType == kFormTypeASPC ? GetSoundMarkerNode() : GetCellChildNode(kMarkerNode);
+    parent = GetHomeNodeForReference(reference);
   }
   // Emittance: a light with a source, or a model that takes external emittance.
   QRNForm* source = reference->GetExtraDataList().GetEmittanceSource();
@@ -242,6 +239,7 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   }
   if (parent != nullptr) {
     parent->AttachChild(model, true);
+    if (parent != GetCellChildNode(kDynamicNode)) PlaceReferenceInMultibound(reference, false, false);
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(model, false);
   }
   // Texture sets place decals.

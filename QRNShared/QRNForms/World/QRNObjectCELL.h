@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Gamebryo/NiColor.h"
@@ -949,6 +950,60 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // line is skipped, each further line read with the defaults for what it
   // does not give. False when the file cannot be read.
   static bool ReadRenderTestFile(const char* path, std::vector<RenderTestView>& views);
+  // ---- Placing references in rooms and multibounds (QRNObjectCELLMultiBoundPlacement.cpp) ----
+  // Hangs the reference's 3D under the multibound or room that holds it:
+  // its linked marker first (unless skipOwnLink), then every live marker of
+  // the multibound map in handle order (a room by the multibounds inside
+  // it). One whose bound only overlaps a multibound is checked vertex by
+  // vertex on the I/O manager (CheckWithinMultiBoundTask), drawn always
+  // meanwhile. Else: under the one room of the portal graph whose bounds hold
+  // it; an always-rendered object of the graph, out of the tree, when two or
+  // more do; back under its own cell node when none does. Without force only
+  // references of kinds that do not move about and have no link are placed,
+  // and only while the engine tests all objects. Earlier check results of the
+  // reference are dropped. UI thread.
+  void PlaceReferenceInMultibound(QRNObjectREFR* reference, bool force, bool skipOwnLink);
+  void PlaceReferenceInMultiboundByHandle(const QXPointerHandle<QRNObjectREFR>& handle, bool force, bool skipOwnLink);
+  // Tests one marker's multibound for the reference (a room: the multibounds
+  // hanging in it) and hangs the 3D under it when it is the reference's link
+  // or holds it; found tells. The first multibound that the 3D only overlaps
+  // is noted in deferred (when not null). Markers in tested are passed over.
+  void FindMultiboundForReference(QRNObjectREFR* reference, NiAVObject* node, QRNObjectREFR* marker, bool& found,
+                                  bool skipOwnLink, std::unordered_set<uint32_t>* tested = nullptr,
+                                  QRNObjectREFR** deferred = nullptr);
+  // The process-wide map of pending multibound checks: reference handle to
+  // the handle of the marker being checked (UI thread). Remove drops the
+  // entry (the running check then changes nothing); lookup answers the
+  // marker's handle value, 0 when none is pending.
+  static void RemoveHandleMapEntry(const QXPointerHandle<QRNObjectREFR>& handle);
+  static uint32_t LookupHandleMapEntry(const QXPointerHandle<QRNObjectREFR>& handle);
+  // A check of CheckWithinMultiBoundTask came back on the UI thread for the
+  // pending entry it was queued with (serial): inside is recorded with the
+  // reference (QRNObjectREFR::GetMultiBoundTaskMap) while the marker is still
+  // mapped, and the reference is placed again without a second check. Stale
+  // answers change nothing.
+  static void FinishMultiBoundCheck(const QXPointerHandle<QRNObjectREFR>& reference,
+                                    const QXPointerHandle<QRNObjectREFR>& marker, uint32_t serial, bool inside);
+  // The references whose 3D hangs in a room marker's room or in a portal
+  // marker's shared geometry are placed again (forced, own link skipped):
+  // deleting or restoring the marker changes where they belong.
+  static void PlaceMarkerContentsAgain(QRNObjectREFR* marker);
+  // The node a reference of its kind hangs under in this cell when no room
+  // or multibound holds it (the parent AddReference3D chooses for it).
+  NiNode* GetHomeNodeForReference(const QRNObjectREFR* reference) const;
+  // The world limit of multibound boxes: a box reaching past it (or not
+  // finite) is outside the loaded world's extents.
+  static constexpr float kLoadedWorldExtent = 32768.0f * 4096.0f;
+
+ private:
+  void PlaceReferenceInMultibound(QRNObjectREFR* reference, bool force, bool skipOwnLink, bool allowDeferred);
+  // A multibound node or room without a parent hangs under "MultiBoundNode Node".
+  void HangInTree(QXMultiBoundNode* node);
+  // Hangs node under parent unless it hangs there already; false for a null parent.
+  static bool MoveNodeUnder(NiAVObject* node, NiNode* parent);
+  // Queues the vertex check of reference against marker's multibound; false
+  // when no I/O manager takes it.
+  bool QueueMultiBoundCheck(QRNObjectREFR* reference, NiAVObject* node, QRNObjectREFR* marker);
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

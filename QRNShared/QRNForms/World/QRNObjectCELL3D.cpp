@@ -354,6 +354,9 @@ void QRNObjectCELL::CollectPortalGraphNodes(QXTArray<NiNode*>& nodes, bool detac
     if (node != nullptr) nodes.Add(node);
   };
   add(GetCellChildNode(kActorNode));
+  // The multibound nodes and rooms; detaching takes them out too, since the
+  // graph keeps no count of the nodes it is given.
+  if (m_root != nullptr && m_root->GetArrayCount() > kMultiBoundNode) add(GetCellChildNode(kMultiBoundNode));
   add(GetCellChildNode(kMarkerNode));
   // Attaching never enters "DynamicNode" itself; detaching takes it out all the same.
   if (detaching) add(GetCellChildNode(kDynamicNode));

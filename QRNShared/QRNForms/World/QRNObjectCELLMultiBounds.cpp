@@ -7,7 +7,9 @@
 
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -60,10 +62,13 @@ void QRNObjectCELL::AttachToPortalGraph() {
   }
   QXTArray<NiNode*> nodes;
   CollectPortalGraphNodes(nodes, false);
+  // "StaticNode" is the graph's static node rather than a culled one.
+  NiNode* statics = GetCellChildNode(kStaticNode);
   for (uint32_t i = 0; i < nodes.GetSize(); ++i) {
     graph->RemoveCellNode(nodes[i]);  // a second attach enters each node once
-    graph->AddCellNode(nodes[i]);
+    if (nodes[i] != statics) graph->AddCellNode(nodes[i]);
   }
+  if (statics != nullptr) graph->AddStaticNode(statics);
   if (IsInterior()) {
     NiNode* portals = GetCellChildNode(kPortalNode);
     NiNode* shared = graph->GetPortalGeometryRoot();
@@ -76,5 +81,22 @@ void QRNObjectCELL::ReleasePortalGraph() {
   if (graph == nullptr) return;
   ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
   if (IsInterior() && shadow != nullptr && shadow->GetPortalGraph() == graph) shadow->SetPortalGraph(nullptr);
-  m_loadedData->SetPortalGraph(nullptr);
+  if (m_loadedData != nullptr) m_loadedData->SetPortalGraph(nullptr);
+  // The worldspace's graph goes with the last of its cells that had 3D: one
+  // cell leaving must not take the rooms and culled nodes of the others.
+  QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
+  if (world == nullptr) return;
+  bool othersLoaded = false;
+  {
+    QXSpinLockGuard guard(&QRNWorldSpace::GetCellMapLock());
+    world->GetCellMap().ForEach([&](QRNObjectCELL* cell) {
+      if (cell != this && cell->GetLoadedData() != nullptr && cell->Get3D() != nullptr) othersLoaded = true;
+    });
+  }
+  if (QRNObjectCELL* persistent = world->GetPersistentCell();
+      persistent != nullptr && persistent != this && persistent->GetLoadedData() != nullptr &&
+      persistent->Get3D() != nullptr) {
+    othersLoaded = true;
+  }
+  if (!othersLoaded) world->ReleasePortalGraph();
 }

@@ -15,6 +15,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/CellReferencePoints.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXMain/MessageHandler.h"
@@ -72,6 +73,21 @@ QXMultiBoundShape* CreatePrimitiveShape(const QRNObjectREFR* reference) {
   return shape;
 }
 
+// The multibound maps of a cell: an exterior's live in its worldspace, an
+// interior's (and those of an exterior outside any worldspace) in its loaded
+// data; null for an interior without loaded data.
+LoadedCellData::MultiBoundRefMap* RefMapOf(const QRNObjectCELL* cell) {
+  if (QRNWorldSpace* world = cell->IsInterior() ? nullptr : cell->GetWorldSpace()) return &world->GetMultiBoundRefMap();
+  LoadedCellData* data = cell->GetLoadedData();
+  return data != nullptr ? &data->GetMultiBoundRefMap() : nullptr;
+}
+
+LoadedCellData::MultiBoundNodeMap* NodeMapOf(const QRNObjectCELL* cell) {
+  if (QRNWorldSpace* world = cell->IsInterior() ? nullptr : cell->GetWorldSpace()) return &world->GetMultiBoundNodeMap();
+  LoadedCellData* data = cell->GetLoadedData();
+  return data != nullptr ? &data->GetMultiBoundNodeMap() : nullptr;
+}
+
 }  // namespace
 
 bool QRNObjectCELL::IsMasterRoom(const QRNObjectREFR* marker) {
@@ -84,6 +100,8 @@ QXPortalGraph* QRNObjectCELL::CreatePortalGraph() {
     return nullptr;
   }
   if (!IsInterior()) {
+    // An exterior culls through its worldspace's graph and keeps none of its own.
+    if (QRNWorldSpace* world = GetWorldSpace()) world->GetOrCreatePortalGraph();
     m_loadedData->SetPortalGraph(nullptr);
     return nullptr;
   }
@@ -96,21 +114,20 @@ QXPortalGraph* QRNObjectCELL::CreatePortalGraph() {
 }
 
 QXPortalGraph* QRNObjectCELL::GetPortalGraph() const {
-  return m_loadedData != nullptr ? m_loadedData->GetPortalGraph() : nullptr;
+  if (m_loadedData != nullptr && m_loadedData->GetPortalGraph() != nullptr) return m_loadedData->GetPortalGraph();
+  const QRNWorldSpace* world = IsInterior() ? nullptr : GetWorldSpace();
+  return world != nullptr ? world->GetPortalGraph() : nullptr;
 }
 
 LoadedCellData::MultiBoundRefMap* QRNObjectCELL::GetMultiboundRefMap() const {
   if (m_loadedData == nullptr) {
     ReportAssertionFailure(__FILE__, __LINE__,
                            "QRNObjectCELL::GetMultiboundRefMap - Attempting to get map when cell data is not loaded");
-    return nullptr;
   }
-  return &m_loadedData->GetMultiBoundRefMap();
+  return RefMapOf(this);
 }
 
-LoadedCellData::MultiBoundNodeMap* QRNObjectCELL::GetMultiboundNodeMap() const {
-  return m_loadedData != nullptr ? &m_loadedData->GetMultiBoundNodeMap() : nullptr;
-}
+LoadedCellData::MultiBoundNodeMap* QRNObjectCELL::GetMultiboundNodeMap() const { return NodeMapOf(this); }
 
 QXMultiBound* QRNObjectCELL::GetOrCreateMarkerMultiBound(const QXPointerHandle<QRNObjectREFR>& handle) {
   QXHandleRefPointer<QRNObjectREFR> marker = MakeReferencePointerFromConstHandle(handle);
@@ -192,8 +209,8 @@ QXMultiBoundNode* QRNObjectCELL::GetOrCreateMultiBoundNode(const QXPointerHandle
     if (shape->GetType() == QXMultiBoundShape::TYPE_OBB) {
       static_cast<QXMultiBoundOBB*>(shape)->SetAxis(marker->GetRotationMatrix());
     }
-    m_loadedData->GetMultiBoundRefMap()[handle.GetValue()] = node;
-    m_loadedData->GetMultiBoundNodeMap()[node] = handle.GetValue();
+    (*RefMapOf(this))[handle.GetValue()] = node;
+    (*NodeMapOf(this))[node] = handle.GetValue();
   }
   node->Update(0.0f);
   return node;
@@ -201,8 +218,9 @@ QXMultiBoundNode* QRNObjectCELL::GetOrCreateMultiBoundNode(const QXPointerHandle
 
 QXMultiBoundNode* QRNObjectCELL::GetMultiBoundNode(const QXPointerHandle<QRNObjectREFR>& handle) {
   if (m_loadedData == nullptr) return nullptr;
-  const auto found = m_loadedData->GetMultiBoundRefMap().find(handle.GetValue());
-  if (found != m_loadedData->GetMultiBoundRefMap().end()) return found->second;
+  LoadedCellData::MultiBoundRefMap* references = RefMapOf(this);
+  const auto found = references->find(handle.GetValue());
+  if (found != references->end()) return found->second;
   return GetOrCreateMultiBoundNode(handle, false);
 }
 
@@ -210,7 +228,7 @@ void QRNObjectCELL::AttachLooseMultiBoundNodes() {
   if (m_loadedData == nullptr || m_root == nullptr || m_root->GetArrayCount() <= kMultiBoundNode) return;
   NiNode* parent = GetCellChildNode(kMultiBoundNode);
   if (parent == nullptr) return;
-  for (const auto& entry : m_loadedData->GetMultiBoundRefMap()) {
+  for (const auto& entry : *RefMapOf(this)) {
     if (entry.second != nullptr && entry.second->GetParent() == nullptr) parent->AttachChild(entry.second, true);
   }
 }
@@ -287,12 +305,12 @@ void QRNObjectCELL::UnlinkOcclusionPlanes(QRNObjectREFR* reference) { reference-
 void QRNObjectCELL::DropMultiBound(QRNObjectREFR* reference) {
   if (m_loadedData == nullptr) return;
   const uint32_t handle = HandleOf(reference).GetValue();
-  LoadedCellData::MultiBoundRefMap& references = m_loadedData->GetMultiBoundRefMap();
+  LoadedCellData::MultiBoundRefMap& references = *RefMapOf(this);
   const auto found = references.find(handle);
   if (found == references.end()) return;
   NiPointer<QXMultiBoundNode> node = found->second;
   references.erase(found);
-  m_loadedData->GetMultiBoundNodeMap().erase(node);
+  NodeMapOf(this)->erase(node);
   if (QRN* world = QRN::GetSingletonOrNull()) world->DropMultiBound(node);
 }
 

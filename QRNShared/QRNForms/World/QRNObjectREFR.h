@@ -10,11 +10,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Gamebryo/NiTMapBase.h"
 #include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
 #include "QRNShared/Animation/QXAnimationGraphEvent.h"
@@ -38,6 +42,8 @@ class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
 class ILinkedReferenceFunctor;
+class QXMultiBound;
+class QXMultiBoundShape;
 struct DecalGroupRecord;
 class TeleportData;
 
@@ -582,6 +588,39 @@ class QRNObjectREFR : public QRNForm,
   // When the 3D goes: the manager is dropped (an NPC's manager still held
   // elsewhere is reported as an ANIMATION warning).
   void UnloadAnimationGraphs();
+  // ---- Multibound volumes (QRNObjectREFRMultiBoundVolume.cpp) ----
+  // The corners of the reference's box in model units: the centre of its
+  // 3D's "BBX" bound minus (plus) its half extents, else the base object's
+  // bounds; false (zero) when neither is set (or the base's are empty).
+  bool GetBoundMin(NiPoint3& out) const;
+  bool GetBoundMax(NiPoint3& out) const;
+  // Whether the 3D's world bound lies wholly inside the volume, or else all
+  // eight corners of position + bound minimum and maximum do; false when the
+  // 3D has no bound radius.
+  bool IsBoundInsideVolume(const QXMultiBound& volume) const;
+  // The volume's point test on the position.
+  bool IsPositionInside(const QXMultiBound& volume) const;
+  // Whether only a vertex test can tell if the 3D lies in the volume: it has
+  // geometry and its world bound overlaps the volume without lying wholly inside.
+  bool NeedsDeferredMultiBoundCheck(const QXMultiBound& volume) const;
+  // One geometry of a 3D with the world transform it had when collected.
+  struct PlacedGeometry {
+    NiPointer<NiGeometry> m_geometry;
+    NiTransform m_world;
+  };
+  // The geometries of node's tree with their world transforms. UI thread.
+  static void CollectPlacedGeometry(NiAVObject* node, std::vector<PlacedGeometry>& out);
+  // Counts each geometry's world-space vertices inside shape: with requireAll
+  // one outside vertex fails at once; otherwise a geometry fails when fewer
+  // than 5 per cent of its vertices are inside, and one whose vertices cannot
+  // be read (locked or absent) fails. result becomes true when any geometry
+  // was tested; the answer is result when nothing failed. Any thread.
+  static bool AreVerticesInsideVolume(const std::vector<PlacedGeometry>& geometry, const QXMultiBoundShape& shape,
+                                      bool requireAll, bool& result);
+  static bool AreVerticesInsideVolume(NiAVObject* node, const QXMultiBound& volume, bool requireAll, bool& result);
+  // The process-wide results of the vertex checks: reference handle to the
+  // handle of the marker whose multibound holds it (UI thread).
+  static std::unordered_map<uint32_t, uint32_t>& GetMultiBoundTaskMap();
 };
 
 // The header line of the reference text export:

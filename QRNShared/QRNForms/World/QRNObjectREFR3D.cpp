@@ -242,6 +242,10 @@ void QRNObjectREFR::Detach3D() {
     if (cell != nullptr && !unloaded) cell->RemoveDecalReference(handle);
   }
   QXPortalGraph* graph = cell != nullptr ? cell->GetPortalGraph() : nullptr;
+  // A multibound check under way or done is for the 3D that goes; so is being drawn always.
+  QRNObjectCELL::RemoveHandleMapEntry(handle);
+  GetMultiBoundTaskMap().erase(handle.GetValue());
+  if (graph != nullptr && graph->IsAlwaysRendered(node)) graph->DetachAlwaysRenderChild(node);
   // A portal leaves every room and the graph.
   if (HasBuiltInBase(this, BuiltInForm::PortalMarker) && graph != nullptr) {
     if (QXPortal* portal = m_extraData->GetPortal()) {

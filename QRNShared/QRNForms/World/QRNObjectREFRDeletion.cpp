@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QXMain/INISettingCollection.h"
@@ -94,6 +95,9 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
   RemoveReferenceEditorVisibility(handle);
   // The form's own deletion, which may refuse; the steps above stay done.
   QRNForm::SetDeleted(deleted);
+  // What hangs in the marker's room or portal is placed again once the
+  // marker's state is known, so a deleted room no longer takes it.
+  QRNObjectCELL::PlaceMarkerContentsAgain(this);
 }
 
 void QRNObjectREFR::AddFormUser(QRNForm* user) {
