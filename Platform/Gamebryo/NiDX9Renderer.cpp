@@ -134,3 +134,28 @@ IDirect3DVertexDeclaration9* NiDX9Renderer::GetStripDeclaration(bool subTexture)
   }
   return declaration;
 }
+
+void NiDX9Renderer::PrecacheTexture(NiTexture* texture) {
+  if (texture == nullptr) return;
+  std::lock_guard<std::mutex> guard(m_kPrecacheLock);
+  m_kPrecache.push_back(texture);
+}
+
+uint32_t NiDX9Renderer::GetPrecacheCount() {
+  std::lock_guard<std::mutex> guard(m_kPrecacheLock);
+  return static_cast<uint32_t>(m_kPrecache.size());
+}
+
+uint32_t NiDX9Renderer::PerformPrecache() {
+  std::vector<NiTexturePtr> queued;
+  {
+    std::lock_guard<std::mutex> guard(m_kPrecacheLock);
+    queued.swap(m_kPrecache);
+  }
+  uint32_t made = 0;
+  for (const NiTexturePtr& texture : queued) {
+    auto* source = NiDynamicCast<NiSourceTexture>(static_cast<NiTexture*>(texture));
+    if (source != nullptr && CreateSourceTextureRendererData(source)) ++made;
+  }
+  return made;
+}

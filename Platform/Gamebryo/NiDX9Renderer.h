@@ -12,11 +12,13 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/D3D9/D3D9RenderState.h"
 #include "Platform/D3D9/D3D9Types.h"
 #include "Platform/Gamebryo/NiReentrantSpinLock.h"
 #include "Platform/Gamebryo/NiRenderTargetGroup.h"
+#include "Platform/Gamebryo/NiTexture.h"
 
 class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
@@ -216,6 +218,14 @@ class NiDX9Renderer {
   // without a device.
   IDirect3DVertexDeclaration9* GetStripDeclaration(bool subTexture);
 
+  // The texture precache: any thread hands textures in (counted); the next
+  // frame's begin (or PerformPrecache) makes the device data of each source
+  // texture among them, so that their first draw does not wait for it.
+  void PrecacheTexture(NiTexture* texture);
+  // Makes the queued textures' device data; how many were made.
+  uint32_t PerformPrecache();
+  uint32_t GetPrecacheCount();
+
  private:
   struct GeometryDeclaration {
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
@@ -243,4 +253,6 @@ class NiDX9Renderer {
   uint32_t m_uiImmediateDrawMode = 0;
   bool m_bDrawEnabled = true;
   IDirect3DVertexDeclaration9* m_apStripDeclarations[2] = {nullptr, nullptr};
+  std::mutex m_kPrecacheLock;
+  std::vector<NiTexturePtr> m_kPrecache;
 };

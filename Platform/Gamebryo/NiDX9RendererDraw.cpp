@@ -191,6 +191,7 @@ bool NiDX9Renderer::BeginFrame() {
   if (m_bInFrame || m_pkD3DDevice == nullptr) return false;
   if (FAILED(m_pkD3DDevice->BeginScene())) return false;
   m_bInFrame = true;
+  PerformPrecache();
   m_pkD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, m_uiBackgroundColor, 1.0f,
                        0);
   return true;

@@ -696,3 +696,48 @@ void QXLightingShader::LoadBasePackages() {
   // Start-up runs on the render thread: the programs go into the maps now.
   if (QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull()) packages->ProcessQueues();
 }
+
+const std::vector<uint32_t>& QXLightingShader::GetCommonPackageKeys() {
+  // Key bits: Vc 0x1, Sk 0x2, Msn 0x4, Spc 0x400, Sss 0x800, Rim 0x1000,
+  // Bk 0x2000, Projuv 0x10000, the anisotropic bit 0x20000, Wmap 0x80000;
+  // the feature in bits 21-26.
+  static const std::vector<uint32_t> keys = [] {
+    std::vector<uint32_t> list = {0x1,      0x401,     0x5,       0x7,       0x10001,   0x1200005, 0x1800001, 0x800807,
+                                  0x1000001, 0x2600001, 0x1280005, 0x2480005, 0x1A80001, 0x1A90001, 0x1E80001, 0x1E90001};
+    auto add = [&list](uint32_t key) {
+      if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
+    };
+    const uint32_t vertexBases[] = {0x1, 0x5, 0x3};  // Vc, with Msn, with Sk
+    for (uint32_t base : vertexBases) {
+      for (uint32_t terms : {0x400u, 0x800u, 0x1000u, 0x2000u, 0xC00u, 0x1400u, 0x2400u, 0x1800u, 0x3000u, 0x1C00u,
+                             0x3400u, 0x3C00u})
+        add(base | terms);
+    }
+    for (uint32_t base : {0x401u, 0x405u, 0xC01u, 0xC05u}) {
+      for (uint32_t form : {0x10000u, 0x20000u, 0x30000u}) add(base | form);
+    }
+    for (uint32_t base : vertexBases) {
+      for (uint32_t terms : {0x0u, 0x400u, 0x1400u}) add(0x200000u | base | terms);
+    }
+    add(0x223401);
+    for (uint32_t form : {0x1u, 0x5u, 0x401u, 0x10001u, 0x10401u}) add(0x400000u | form);
+    for (uint32_t key : {0x800001u, 0x800807u, 0x800C07u, 0xC00C01u}) add(key);
+    for (uint32_t form : {0x1u, 0x401u, 0x5u, 0x3401u}) add(0x1600000u | form);
+    for (uint32_t form : {0x1u, 0x401u, 0x3u, 0x10001u, 0x10C01u}) add(0x1800000u | form);
+    for (uint32_t key : {0x1A00001u, 0x1A10001u, 0x1C10001u, 0x1C10401u, 0x1E00001u, 0x1E10001u, 0x2000001u,
+                         0x2000801u, 0x2000C01u, 0x2400005u})
+      add(key);
+    for (uint32_t form : {0x1u, 0x5u, 0x401u, 0x405u, 0x3u, 0x10001u, 0x10401u}) add(0x80000u | form);
+    return list;
+  }();
+  return keys;
+}
+
+void QXLightingShader::BatchLoadCommonPackages() {
+  if (!m_kBatchQueue.empty()) {
+    QX_REPORT("ShaderLoadQueue should be empty when beginning to batch shader loads.");
+  }
+  t_bBatching = true;
+  for (uint32_t key : GetCommonPackageKeys()) RequestPackage(key);
+  FlushPackageQueue();
+}

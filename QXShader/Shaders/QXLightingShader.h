@@ -104,6 +104,13 @@ class QXLightingShader : public QXShader {
   void ReleaseAll();
   // The key's reference count (0: not in the table).
   uint32_t GetPackageCount(uint32_t packageKey);
+  // Loads the packages of the common techniques at once (the package-list
+  // set-up): the calling thread batches while it requests every key of
+  // GetCommonPackageKeys, then flushes. Asserts "ShaderLoadQueue should be
+  // empty when beginning to batch shader loads." when a batch is pending.
+  void BatchLoadCommonPackages();
+  // The 106 package keys of the common techniques, in request order.
+  static const std::vector<uint32_t>& GetCommonPackageKeys();
 
   // The land-noise switch (on at start; the accumulator's two-group finish turns it off while it draws).
   static void SetLandNoise(bool on);

@@ -1,5 +1,7 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -491,4 +493,13 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
   }
   SetLastRenderPassState(renderMode);
   return list;
+}
+
+void QXLightingShaderProperty::PrecacheTextures() {
+  QXLightingShaderMaterial* material = GetLightingMaterial();
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (material == nullptr || renderer == nullptr) return;
+  NiTexture* textures[QXLightingShaderMaterial::kCallerTextures] = {};
+  const uint32_t count = material->GetTextures(textures, QXLightingShaderMaterial::kCallerTextures);
+  for (uint32_t i = 0; i < count && i < QXLightingShaderMaterial::kCallerTextures; ++i) renderer->PrecacheTexture(textures[i]);
 }

@@ -85,6 +85,9 @@ class QXLightingShaderProperty : public QXShaderProperty {
   const float* GetEmitColor() const { return m_pfEmitColor; }
 
   QXLightingShaderMaterial* GetLightingMaterial() const;
+  // Hands each of the material's textures (at most 20) to the renderer's
+  // texture precache.
+  void PrecacheTextures() override;
 
   float m_fEmissiveMultiple = 1.0f;
   float m_fSpecularLODFade = 1.0f;

@@ -5,13 +5,18 @@
 
 #include "LightingTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXVertexShader.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 using namespace LightingTest;
 
@@ -222,4 +227,52 @@ TEST_F(LightingShaderTest, TheRenderWindowsFrameValuesAndSwitchesAreKeptProcessW
   QXShaderManager::SetFrameTimerCallback(nullptr);
   QXShaderManager::UpdateFrameTimers();
   QXShaderManager::SetFrameTime(0.0f);
+}
+
+TEST_F(LightingShaderTest, TheCommonPackagesAreRequestedInOneBatchAndTheShutdownReleasesItsOwn) {
+  const std::vector<uint32_t>& keys = QXLightingShader::GetCommonPackageKeys();
+  ASSERT_EQ(keys.size(), 106u);
+  const std::vector<uint32_t> first = {0x1,       0x401,     0x5,       0x7,       0x10001,   0x1200005,
+                                       0x1800001, 0x800807,  0x1000001, 0x2600001, 0x1280005, 0x2480005,
+                                       0x1A80001, 0x1A90001, 0x1E80001, 0x1E90001};
+  EXPECT_EQ(std::vector<uint32_t>(keys.begin(), keys.begin() + 16), first);
+  for (uint32_t key : keys) {
+    EXPECT_EQ(key & 1u, 1u) << std::hex << key;  // every one with vertex colours
+    EXPECT_EQ(QXLightingShader::GetPackageKey(key), key) << std::hex << key;
+    EXPECT_LT(key >> 21, 20u) << std::hex << key;
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << std::hex << key;
+  }
+  NiPointer<QXLightingShader> shader = new QXLightingShader;
+  shader->BatchLoadCommonPackages();
+  // The flush dropped the batch's reference: the caller's stays.
+  for (uint32_t key : keys) EXPECT_EQ(shader->GetPackageCount(key), 1u) << std::hex << key;
+  shader->ReleaseAll();
+  EXPECT_EQ(shader->GetPackageCount(0x1200005), 0u);
+  EXPECT_EQ(shader->GetPackageCount(0x800807), 1u);  // not one of the shutdown's keys
+}
+
+namespace {
+struct TexturedMaterial : public QXLightingShaderMaterial {
+  void SetDiffuse(NiTexture* texture) { m_spDiffuseTexture = texture; }
+};
+}  // namespace
+
+TEST_F(LightingShaderTest, PrecachingAPropertyQueuesItsTexturesForTheNextFrame) {
+  NiDX9Renderer renderer(nullptr);
+  NiDX9Renderer::SetRenderer(&renderer);
+  NiPointer<NiPixelData> pixels = new NiPixelData(4, 4, D3DFMT_A8R8G8B8);
+  NiPointer<NiTexture> texture = NiSourceTexture::CreateFromPixelData(pixels, "diffuse.dds", NiTexture::FormatPrefs());
+  auto* material = new TexturedMaterial;
+  material->SetDiffuse(texture);
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  property->SetMaterialDirect(material);
+  const uint32_t held = texture->GetRefCount();
+  property->PrecacheTextures();
+  EXPECT_EQ(renderer.GetPrecacheCount(), 1u);
+  EXPECT_EQ(texture->GetRefCount(), held + 1);
+  renderer.PerformPrecache();
+  EXPECT_EQ(renderer.GetPrecacheCount(), 0u);
+  EXPECT_EQ(texture->GetRefCount(), held);
+  property = nullptr;
+  NiDX9Renderer::SetRenderer(nullptr);
 }
