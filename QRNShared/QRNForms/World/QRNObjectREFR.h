@@ -17,6 +17,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTMapBase.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/LoadedReferenceData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -541,6 +542,17 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
   inline static SimulatedReferenceQuery s_simulatedQuery = nullptr;
+
+ public:
+  // ---- The editor's dialog (QRNObjectREFRDialog.cpp) ----
+  // The editor installs its dialog code at start-up; a slot left null runs
+  // the form's own part only. The dialog runs on the working copy.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectREFR, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 };
 
 // The header line of the reference text export:
