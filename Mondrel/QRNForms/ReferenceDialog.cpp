@@ -401,6 +401,12 @@ void ReferenceDialog::GetFormDialog(QRNObjectREFR* reference, HWND window) {
 
 void ReferenceDialog::CloseFormDialog(QRNObjectREFR* reference, HWND window) {
   reference->QRNForm::CloseFormDialog(window);
+  // The working copy's box goes; it settles where it stands.
+  if (reference->GetBaseObject() != nullptr && reference->GetSelectionMarker() != nullptr) {
+    reference->ReleaseSelectionMarker();
+    reference->SaveStartingPosition({0.0f, 0.0f, 0.0f});
+    if (!QRNObjectREFR::IsPhysicsSimulationOn()) reference->SetPhysicsKeyframed(true);
+  }
   // The framework's clean-up is the caller of this slot; the edited reference is drawn again.
   if (QRNForm* edited = QRNDialog::GetDialogForm(window)) ShowEditedReference(edited->AsReference());
   // The working copy leaves the cell it was drawn in.

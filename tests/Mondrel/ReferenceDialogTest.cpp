@@ -123,6 +123,11 @@ class ReferenceDialogTest : public ::testing::Test {
     ComboBoxSelectByData(item, data);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
   }
+  static std::string DialogText(HWND dialog, int id) {
+    char text[256] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+  }
   static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
   static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
@@ -435,6 +440,56 @@ TEST_F(ReferenceDialogTest, TheDialogIsDrawnByThePresenter) {
   ChoosePage(dialog, R::k3DDataPage);
   SettlePresenter(*presenter);
   EXPECT_GT(DrawnColourCount(*presenter, dialog), 2u);
+}
+
+TEST_F(ReferenceDialogTest, TheMarkerPageKeepsPersistenceAndTheLeveledActorPageStoresAtOnce) {
+  // The map marker page: 2153 gives the working copy marker data; its third box (1006) is the
+  // marker's own and never switches persistence.
+  QRNObjectREFR* marker = Place(QRNBuiltInForms::Get(BuiltInForm::MapMarker), 0xAB0);
+  HWND dialog = Open(marker);
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kMarkerDataPage);
+  EXPECT_FALSE(Checked(dialog, 2153));
+  CheckDlgButton(dialog, 2153, BST_CHECKED);
+  Click(dialog, 2153);
+  QRNObjectREFR* copy = Copy(dialog);
+  EXPECT_NE(copy->GetExtraDataList().GetMapMarker(), nullptr);
+  CheckDlgButton(dialog, 1006, BST_CHECKED);
+  Click(dialog, 1006);
+  EXPECT_FALSE(copy->IsPersistent());
+  QRNDialog::CloseAllFormDialogs();
+  // The leveled actor page.
+  auto* npc = new LeveledNPC(QRNForm::LookupByID(0x90B));
+  npc->SetFormID(0x954, true);
+  m_data->AddForm(npc);
+  dialog = Open(Place(npc, 0xAB1));
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kLeveledActorPage);
+  HWND modifiers = GetDlgItem(dialog, 2394);
+  ASSERT_EQ(SendMessageA(modifiers, CB_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(ComboBoxGetSelectedData(modifiers), reinterpret_cast<void*>(intptr_t(4)));
+  Choose(dialog, 2394, reinterpret_cast<void*>(intptr_t(2)));
+  EXPECT_EQ(Copy(dialog)->GetExtraDataList().GetLevCreaModifier(), 2);
+}
+
+TEST_F(ReferenceDialogTest, OKCopiesTheWorkingCopyBackWithTheEncounterZone) {
+  QRNForm* zone = m_data->CreateFormByType(kFormTypeECZN);
+  ASSERT_NE(zone, nullptr);
+  zone->SetFormID(0x955, true);
+  zone->SetEditorID("CaveZone");
+  m_data->AddForm(zone);
+  QRNObjectREFR* rock = Place(0x906, 0xAC0);
+  HWND dialog = Open(rock);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(DialogText(dialog, R::kFormIDLabel), "(00000AC0)");
+  EXPECT_EQ(DialogText(dialog, R::kBaseObjectLabel), "'Rock' (00000906)");
+  EXPECT_EQ(DialogText(dialog, R::kCellLabel), "Interior Cell 'Hall' (00000801)");
+  Type(dialog, Reference3DDataPage::kPositionY, "-64");
+  ComboBoxSelectByData(GetDlgItem(dialog, R::kEncounterZoneCombo), zone);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  EXPECT_EQ(QRNDialog::FindFormDialog(rock), nullptr);
+  EXPECT_FLOAT_EQ(rock->GetPosition().y, -64.0f);
+  EXPECT_EQ(rock->GetExtraDataList().GetEncounterZone(), zone);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class MapMarkerData;
 class TeleportData;
 struct LockRecord;
 class NiPoint3;
+class NiColorA;
+class QXNiLinesConstructor;
 class QRNBoundObject;
 class QRNObjectCELL;
 class QRNWorldSpace;
@@ -553,6 +555,25 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   void SetFormDialog(HWND window) override;
   void GetFormDialog(HWND window) override;
   void CloseFormDialog(HWND window) override;
+
+  // ---- The selection marker (QRNObjectREFRSelectionMarker.cpp) ----
+  // The 15 separate lines of a box between two corners: its 12 edges (X
+  // red, Y green, Z blue, each from alpha 1 at its first corner to alpha 0
+  // at its second) and a yellow axis cross through the origin of half size
+  // min(10, the box's sizes); with colour given, every line takes it.
+  static void BuildBoundsLines(QXNiLinesConstructor& lines, const NiPoint3& first, const NiPoint3& second,
+                               const NiColorA* colour);
+  // The box node around the reference drawn while it is selected or edited,
+  // held by its editor 3D data (made when missing); an existing marker is
+  // answered as it is. Multibound and room markers without a primitive use
+  // their half extents; two zero corners the base object's bounds. The node
+  // is named by the base's model path and blends by source alpha. Null
+  // without a base object.
+  NiAVObject* BuildSelectionMarker(const NiPoint3& first, const NiPoint3& second);
+  // The marker the editor 3D data holds, or null.
+  NiAVObject* GetSelectionMarker() const;
+  // Detaches and releases the marker; nothing without one.
+  void ReleaseSelectionMarker();
 };
 
 // The header line of the reference text export:
