@@ -30,6 +30,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
@@ -196,15 +197,24 @@ MRScript::ListDlg* ScriptsPane(HWND window) {
 // The edited reference (not the working copy) while its dialog is open: its
 // 3D is app-culled (trees stay drawn), its physics keyframed and its teleport
 // marker hidden; CloseFormDialog shows them again.
+// The 3D of a door's teleport marker, or null.
+NiAVObject* TeleportMarker3D(const QRNObjectREFR* door) {
+  const TeleportData* teleport = door->GetTeleportData();
+  QRNObjectREFR* marker = teleport != nullptr ? teleport->GetMarker() : nullptr;
+  return marker != nullptr ? marker->Get3D() : nullptr;
+}
+
 void HideEditedReference(QRNObjectREFR* edited) {
   if (edited == nullptr) return;
   edited->SetPhysicsKeyframed(true);
   NiAVObject* root = edited->Get3D();
   if (root != nullptr && BaseType(edited) != kFormTypeTREE) root->SetAppCulled(true);
+  if (NiAVObject* marker = TeleportMarker3D(edited)) marker->SetAppCulled(true);
 }
 
 void ShowEditedReference(QRNObjectREFR* edited) {
   if (edited == nullptr) return;
+  if (NiAVObject* marker = TeleportMarker3D(edited)) marker->SetAppCulled(false);
   NiAVObject* root = edited->Get3D();
   if (root == nullptr) return;
   root->SetAppCulled(false);

@@ -20,6 +20,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -490,6 +491,24 @@ TEST_F(ReferenceDialogTest, OKCopiesTheWorkingCopyBackWithTheEncounterZone) {
   EXPECT_EQ(QRNDialog::FindFormDialog(rock), nullptr);
   EXPECT_FLOAT_EQ(rock->GetPosition().y, -64.0f);
   EXPECT_EQ(rock->GetExtraDataList().GetEncounterZone(), zone);
+}
+
+TEST_F(ReferenceDialogTest, TheEditedReferenceIsHiddenWhileItsDialogIsOpen) {
+  QRNObjectREFR* rock = Place(0x906, 0xAD0);
+  QRNObjectREFR* pine = Place(0x907, 0xAD1);
+  NiPointer<NiNode> rockNode = new NiNode();
+  NiPointer<NiNode> pineNode = new NiNode();
+  rock->Store3D(rockNode);
+  pine->Store3D(pineNode);
+  HWND dialog = Open(rock);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(rockNode->GetAppCulled());
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  EXPECT_EQ(QRNDialog::FindFormDialog(rock), nullptr);
+  EXPECT_FALSE(rockNode->GetAppCulled());
+  // Trees stay drawn.
+  ASSERT_NE(Open(pine), nullptr);
+  EXPECT_FALSE(pineNode->GetAppCulled());
 }
 
 }  // namespace
