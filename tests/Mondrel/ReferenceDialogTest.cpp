@@ -511,4 +511,28 @@ TEST_F(ReferenceDialogTest, TheEditedReferenceIsHiddenWhileItsDialogIsOpen) {
   EXPECT_FALSE(pineNode->GetAppCulled());
 }
 
+TEST_F(ReferenceDialogTest, TheLeveledItemListFollowsItsFilterAndStoresTheChoice) {
+  QRNForm* loot = m_data->CreateFormByType(kFormTypeLVLI);
+  QRNForm* gems = m_data->CreateFormByType(kFormTypeLVLI);
+  ASSERT_NE(loot, nullptr);
+  ASSERT_NE(gems, nullptr);
+  loot->SetFormID(0x956, true);
+  loot->SetEditorID("LootCommon");
+  gems->SetFormID(0x957, true);
+  gems->SetEditorID("RareGems");
+  m_data->AddForm(loot);
+  m_data->AddForm(gems);
+  HWND dialog = Open(Place(0x909, 0xAE0));
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kLeveledItemPage);
+  HWND lists = GetDlgItem(dialog, 5471);
+  EXPECT_GE(ComboBoxFindData(lists, loot), 0);
+  EXPECT_GE(ComboBoxFindData(lists, gems), 0);
+  Type(dialog, 2557, "Gem");
+  EXPECT_LT(ComboBoxFindData(lists, loot), 0);
+  EXPECT_GE(ComboBoxFindData(lists, gems), 0);
+  Choose(dialog, 5471, gems);
+  EXPECT_EQ(Copy(dialog)->GetExtraDataList().GetLeveledItemBase(), gems);
+}
+
 }  // namespace
