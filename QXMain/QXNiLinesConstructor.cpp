@@ -17,13 +17,18 @@ void QXNiLinesConstructor::MakeRoomFor(uint32_t count) {
 }
 
 void QXNiLinesConstructor::AddLine(const NiPoint3& start, const NiPoint3& end, const NiColorA& colour) {
+  AddLine(start, end, colour, colour);
+}
+
+void QXNiLinesConstructor::AddLine(const NiPoint3& start, const NiPoint3& end, const NiColorA& startColour,
+                                   const NiColorA& endColour) {
   MakeRoomFor(2);
   m_positions[m_vertexCount] = start;
-  m_colours[m_vertexCount] = colour;
+  m_colours[m_vertexCount] = startColour;
   m_flags[m_vertexCount] = 1;
   ++m_vertexCount;
   m_positions[m_vertexCount] = end;
-  m_colours[m_vertexCount] = colour;
+  m_colours[m_vertexCount] = endColour;
   m_flags[m_vertexCount] = 0;
   ++m_vertexCount;
 }

@@ -27,6 +27,8 @@ class QXNiLinesConstructor {
 
   // One segment: start (flag 1) and end (flag 0), both in colour.
   void AddLine(const NiPoint3& start, const NiPoint3& end, const NiColorA& colour);
+  // One segment whose colour runs from startColour to endColour.
+  void AddLine(const NiPoint3& start, const NiPoint3& end, const NiColorA& startColour, const NiColorA& endColour);
   // Every position with its colour and connect flag. Arrays of other sizes
   // than the positions are reported and nothing is added; so is a polyline
   // of more than 65,535 points, which no line set can hold.

@@ -21,8 +21,15 @@ class MondrelVM {
   void ProcessFormScripts1(uint32_t formID);
   bool HasProcessedFormScripts1(uint32_t formID) const { return m_firstPass.count(formID) != 0; }
   uint32_t GetFirstPassCount() const { return uint32_t(m_firstPass.size()); }
+  // The second binding pass, after a dialog's script pane updated the
+  // bindings: the form is recorded as passed (0 is ignored).
+  void ProcessFormScripts2(uint32_t formID) {
+    if (formID != 0) m_secondPass.insert(formID);
+  }
+  bool HasProcessedFormScripts2(uint32_t formID) const { return m_secondPass.count(formID) != 0; }
 
  private:
   MondrelVM() = default;
   std::unordered_set<uint32_t> m_firstPass;
+  std::unordered_set<uint32_t> m_secondPass;
 };

@@ -32,6 +32,7 @@
 #include "Mondrel/QRNForms/WaterTypeDialog.h"
 #include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
+#include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -355,6 +356,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   WeatherDialog::Install();
   CellDialog::Install();
   LocationDialog::Install();
+  ReferenceDialog::Install();
   EncounterZoneLootDialog::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();

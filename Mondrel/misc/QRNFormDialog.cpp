@@ -284,7 +284,8 @@ INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal
 INT_PTR OpenFormDialog(QRNForm* form, HWND parent, bool modal, uint8_t argument) {
   if (form == nullptr) return 0;
   FormDialogRequest request;
-  request.m_formType = form->GetFormType();
+  // References of every record type (REFR, ACHR, projectiles) are one form type in memory with one dialog.
+  request.m_formType = form->AsReference() != nullptr ? uint32_t(kFormTypeREFR) : form->GetFormType();
   request.m_form = form;
   request.m_argument = argument;
   return OpenFormDialog(request, parent, modal);

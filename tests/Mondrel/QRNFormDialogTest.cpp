@@ -294,11 +294,11 @@ TEST(QRNFormDialog, ASecondRequestForTheSameFormOpensNoSecondDialog) {
 
 TEST(QRNFormDialog, AFormTypeWhoseTemplateIsNotThereYetIsReportedAndOpensNothing) {
   ReportCapture capture;
-  QRNPlaceholderForm reference(61);  // resource 141
-  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(61), 141);
-  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(141)), nullptr);
-  EXPECT_EQ(QRNDialog::OpenFormDialog(&reference, nullptr, true, 1), 0);
-  EXPECT_EQ(capture.Count("No dialog template 141 for forms of type 61; the form cannot be edited yet."), 1);
+  QRNPlaceholderForm object(34);  // resource 140
+  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(34), 140);
+  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(140)), nullptr);
+  EXPECT_EQ(QRNDialog::OpenFormDialog(&object, nullptr, true, 1), 0);
+  EXPECT_EQ(capture.Count("No dialog template 140 for forms of type 34; the form cannot be edited yet."), 1);
   EXPECT_TRUE(QRNDialog::GetOpenFormDialogs().IsEmpty());
 }
 

@@ -93,4 +93,9 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   // AddLoot of a bound object; also the leveled lists whose class is no
   // QRNBoundObject. Nothing for a null or unbound form.
   static void AddLootOf(QRNForm* object, QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
+ public:
+  // A light's flags: the word after time, radius and colour in its DATA
+  // (bit 0: lights no water; 0x400: the end distance cap applies); 0 for
+  // other objects and lights without DATA.
+  uint32_t GetLightFlags() const;
 };

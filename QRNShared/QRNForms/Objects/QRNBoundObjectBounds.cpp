@@ -120,3 +120,10 @@ void QRNBoundObject::UpdateBoundsFromModel(NiAVObject* node) {
                   GetSignatureText(), GetFormEditorID(), GetFormID());
   }
 }
+
+uint32_t QRNBoundObject::GetLightFlags() const {
+  constexpr uint32_t kCodeDATA = 0x41544144;  // "DATA"
+  uint32_t flags = 0;
+  if (GetFormTypeByte() != kFormTypeLIGH || !GetKeptWord(kCodeDATA, 12, &flags)) return 0;
+  return flags;
+}

@@ -23,6 +23,7 @@
 #include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
 #include "QRNShared/Animation/QXAnimationGraphEvent.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/LoadedReferenceData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -37,6 +38,8 @@ class MapMarkerData;
 class TeleportData;
 struct LockRecord;
 class NiPoint3;
+class NiColorA;
+class QXNiLinesConstructor;
 class QRNBoundObject;
 class QRNObjectCELL;
 class QRNWorldSpace;
@@ -621,6 +624,34 @@ class QRNObjectREFR : public QRNForm,
   // The process-wide results of the vertex checks: reference handle to the
   // handle of the marker whose multibound holds it (UI thread).
   static std::unordered_map<uint32_t, uint32_t>& GetMultiBoundTaskMap();
+  // ---- The editor's dialog (QRNObjectREFRDialog.cpp) ----
+  // The editor installs its dialog code at start-up; a slot left null runs
+  // the form's own part only. The dialog runs on the working copy.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectREFR, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
+
+  // ---- The selection marker (QRNObjectREFRSelectionMarker.cpp) ----
+  // The 15 separate lines of a box between two corners: its 12 edges (X
+  // red, Y green, Z blue, each from alpha 1 at its first corner to alpha 0
+  // at its second) and a yellow axis cross through the origin of half size
+  // min(10, the box's sizes); with colour given, every line takes it.
+  static void BuildBoundsLines(QXNiLinesConstructor& lines, const NiPoint3& first, const NiPoint3& second,
+                               const NiColorA* colour);
+  // The box node around the reference drawn while it is selected or edited,
+  // held by its editor 3D data (made when missing); an existing marker is
+  // answered as it is. Multibound and room markers without a primitive use
+  // their half extents; two zero corners the base object's bounds. The node
+  // is named by the base's model path and blends by source alpha. Null
+  // without a base object.
+  NiAVObject* BuildSelectionMarker(const NiPoint3& first, const NiPoint3& second);
+  // The marker the editor 3D data holds, or null.
+  NiAVObject* GetSelectionMarker() const;
+  // Detaches and releases the marker; nothing without one.
+  void ReleaseSelectionMarker();
 };
 
 // The header line of the reference text export:

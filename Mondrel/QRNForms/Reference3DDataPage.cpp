@@ -1,0 +1,150 @@
+#include "Mondrel/QRNForms/Reference3DDataPage.h"
+
+#include <cmath>
+
+#include "Mondrel/QRNForms/ReferenceDialog.h"
+#include "Mondrel/QRNForms/ReferencePageControls.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+using P = Reference3DDataPage;
+using namespace ReferencePageControls;
+
+constexpr float kPi = 3.14159265358979f;
+
+// A spin, the edit it moves, the step edit beside it, and whether the edit holds a rotation.
+struct Spin {
+  int m_spin;
+  int m_edit;
+  int m_step;
+  bool m_rotation;
+};
+constexpr Spin kSpins[] = {{1000, P::kScale, 1122, false},    {1101, P::kPositionX, 1098, false},
+                           {1102, P::kPositionY, 1099, false}, {1103, P::kPositionZ, 5740, false},
+                           {1114, P::kRotationX, 1119, true},  {1116, P::kRotationY, 1120, true},
+                           {1118, P::kRotationZ, 1121, true}};
+constexpr int kStepEdits[] = {1122, 1098, 1099, 5740, 1119, 1120, 1121};
+
+// Set while the page writes its own edits: their change notifications are not user input.
+bool g_filling = false;
+
+float Degrees(float radians) { return P::WrapDegrees(radians * 180.0f / kPi); }
+
+void WriteValues(QRNObjectREFR* reference, HWND window) {
+  g_filling = true;
+  const QRNPoint3& position = reference->GetPosition();
+  SetDlgItemFloat(window, P::kPositionX, position.x, 4);
+  SetDlgItemFloat(window, P::kPositionY, position.y, 4);
+  SetDlgItemFloat(window, P::kPositionZ, position.z, 4);
+  const QRNPoint3& angle = reference->GetAngle();
+  SetDlgItemFloat(window, P::kRotationX, Degrees(angle.x), 4);
+  SetDlgItemFloat(window, P::kRotationY, Degrees(angle.y), 4);
+  SetDlgItemFloat(window, P::kRotationZ, Degrees(angle.z), 4);
+  SetDlgItemFloat(window, P::kScale, reference->GetScale(), 2);
+  SetDlgItemFloat(window, P::kTestRadius, reference->GetExtraDataList().GetEditorTestRadius(), 2);
+  g_filling = false;
+}
+
+void Redraw() {
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
+}
+
+void MoveTo(QRNObjectREFR* reference, HWND window) {
+  const void* oldSpace = reference->GetParentCell();
+  reference->SetPosition({GetDlgItemFloat(window, P::kPositionX), GetDlgItemFloat(window, P::kPositionY),
+                          GetDlgItemFloat(window, P::kPositionZ)});
+  // An exterior reference that crossed into another cell goes with its position.
+  reference->UpdateCellForPosition();
+  reference->Update3DPosition();
+  if (reference->GetParentCell() != oldSpace) ReferenceDialog::WriteCellLabel(reference, window);
+  Redraw();
+}
+
+void TurnTo(QRNObjectREFR* reference, HWND window) {
+  const float toRadians = kPi / 180.0f;
+  reference->SetAngle({GetDlgItemFloat(window, P::kRotationX) * toRadians,
+                       GetDlgItemFloat(window, P::kRotationY) * toRadians,
+                       GetDlgItemFloat(window, P::kRotationZ) * toRadians});
+  reference->Update3DPosition();
+  Redraw();
+}
+
+bool HandleSpin(HWND window, const NMUPDOWN* change) {
+  for (const Spin& spin : kSpins) {
+    if (change->hdr.idFrom != UINT_PTR(spin.m_spin)) continue;
+    float value = GetDlgItemFloat(window, spin.m_edit) + float(change->iDelta) * GetDlgItemFloat(window, spin.m_step);
+    if (spin.m_rotation) value = P::WrapDegrees(value);
+    // Writing the edit notifies the dialog as typing does.
+    SetDlgItemFloat(window, spin.m_edit, value, spin.m_edit == P::kScale ? 2 : 4);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+float Reference3DDataPage::WrapDegrees(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped < 0.0f) wrapped += 360.0f;
+  // A value just below 0 can round up to 360 itself.
+  return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+void Reference3DDataPage::Fill(QRNObjectREFR* reference, HWND window) {
+  g_filling = true;
+  for (int step : kStepEdits) SetDlgItemFloat(window, step, 1.0f, 2);
+  g_filling = false;
+  WriteValues(reference, window);
+}
+
+bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam,
+                                        LPARAM lParam, INT_PTR* result) {
+  if (message == WM_NOTIFY && lParam != 0) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code != UINT(UDN_DELTAPOS) || !HandleSpin(window, reinterpret_cast<const NMUPDOWN*>(lParam))) {
+      return false;
+    }
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (message != WM_COMMAND) return false;
+  const int id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED && id == kResetButton) {
+    reference->SetAngle({0.0f, 0.0f, 0.0f});
+    reference->Update3DPosition();
+    WriteValues(reference, window);
+    Redraw();
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (HIWORD(wParam) != EN_CHANGE || g_filling) return false;
+  switch (id) {
+    case kPositionX:
+    case kPositionY:
+    case kPositionZ:
+      MoveTo(reference, window);
+      break;
+    case kRotationX:
+    case kRotationY:
+    case kRotationZ:
+      TurnTo(reference, window);
+      break;
+    case kScale:
+      reference->SetScale(GetDlgItemFloat(window, kScale));
+      Redraw();
+      break;
+    case kTestRadius:
+      reference->GetExtraDataList().SetEditorTestRadius(GetDlgItemFloat(window, kTestRadius));
+      Redraw();
+      break;
+    default:
+      return false;
+  }
+  if (result != nullptr) *result = 0;
+  return true;
+}

@@ -1,0 +1,46 @@
+#include "Mondrel/QRNForms/ReferenceLeveledItemPage.h"
+
+#include <string>
+
+#include "Mondrel/QRNForms/ReferencePageControls.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialogFillers.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+using P = ReferenceLeveledItemPage;
+using namespace ReferencePageControls;
+
+void FillList(HWND window, QRNForm* selected) {
+  char pattern[260] = "";
+  GetDlgItemTextA(window, P::kFilterEdit, pattern, sizeof(pattern));
+  // The filter matches anywhere in the editor ID.
+  const std::string wildcard = pattern[0] != '\0' ? std::string("*") + pattern + "*" : std::string();
+  HWND combo = Item(window, P::kListCombo);
+  QRNDialog::FillFormComboBox(combo, kFormTypeLVLI, true, true, nullptr, nullptr, nullptr,
+                              wildcard.empty() ? nullptr : wildcard.c_str());
+  ComboBoxSelectByData(combo, selected);
+}
+
+}  // namespace
+
+void ReferenceLeveledItemPage::Fill(QRNObjectREFR* reference, HWND window) {
+  FillList(window, reference->GetExtraDataList().GetLeveledItemBase());
+}
+
+bool ReferenceLeveledItemPage::HandleMessage(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam,
+                                             LPARAM, INT_PTR* result) {
+  if (IsCommand(message, wParam, kFilterEdit, EN_CHANGE)) {
+    FillList(window, reference->GetExtraDataList().GetLeveledItemBase());
+  } else if (IsCommand(message, wParam, kListCombo, CBN_SELCHANGE)) {
+    reference->GetExtraDataList().SetLeveledItemBase(
+        static_cast<QRNForm*>(ComboBoxGetSelectedData(Item(window, kListCombo))));
+  } else {
+    return false;
+  }
+  if (result != nullptr) *result = 0;
+  return true;
+}

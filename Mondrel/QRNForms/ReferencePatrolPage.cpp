@@ -1,0 +1,56 @@
+#include "Mondrel/QRNForms/ReferencePatrolPage.h"
+
+#include <memory>
+
+#include "Mondrel/QRNForms/ReferencePageControls.h"
+#include "Mondrel/misc/ControlWrappers.h"
+#include "QRNShared/AI/PatrolRefData.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+using P = ReferencePatrolPage;
+using namespace ReferencePageControls;
+
+bool g_filling = false;
+
+void ShowData(QRNObjectREFR* reference, HWND window) {
+  const PatrolRefData* data = reference->GetExtraDataList().GetPatrolRefData();
+  Check(window, P::kPatrolBox, data != nullptr);
+  g_filling = true;
+  SetDlgItemFloat(window, P::kIdleTimeEdit, data != nullptr ? data->GetIdleTime() : 0.0f, 4);
+  g_filling = false;
+  for (int id : {P::kIdleTimeEdit, P::kIdleCombo, P::kTopicCombo}) Enable(window, id, data != nullptr);
+}
+
+}  // namespace
+
+void ReferencePatrolPage::Fill(QRNObjectREFR* reference, HWND window) { ShowData(reference, window); }
+
+bool ReferencePatrolPage::HandleMessage(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam,
+                                        LPARAM, INT_PTR* result) {
+  ExtraDataList& extra = reference->GetExtraDataList();
+  if (IsCommand(message, wParam, kPatrolBox, BN_CLICKED)) {
+    if (IsChecked(window, kPatrolBox)) {
+      auto data = std::make_unique<PatrolRefData>();
+      data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
+      extra.SetPatrolRefData(std::move(data));
+    } else {
+      extra.SetPatrolRefData(nullptr);
+    }
+    ShowData(reference, window);
+  } else if (IsCommand(message, wParam, kIdleTimeEdit, EN_CHANGE) && !g_filling) {
+    if (PatrolRefData* data = extra.GetPatrolRefData()) data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
+  } else {
+    return false;
+  }
+  if (result != nullptr) *result = 0;
+  return true;
+}
+
+void ReferencePatrolPage::Read(QRNObjectREFR* reference, HWND window) {
+  if (PatrolRefData* data = reference->GetExtraDataList().GetPatrolRefData()) {
+    data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
+  }
+}
