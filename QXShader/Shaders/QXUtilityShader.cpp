@@ -350,7 +350,9 @@ bool QXUtilityShader::SetupTechnique(uint32_t techniqueID) {
       sample[2] = across > 0.0f ? 2.0f / across : 0.0f;
       sample[3] = across > 0.0f ? 1.0f / across : 0.0f;
     } else {
-      if (state != nullptr) state->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+      // The other kinds are scissored to their light's screen rectangle; the
+      // shadow lights keep no such rectangle yet, so the scissor test stays
+      // off rather than clip to a rectangle that was never set.
       sample[2] = sample[3] = size > 0.0f ? 1.0f / size : 0.0f;
     }
     StagePixel(kShadowSampleParam, sample, 1);
@@ -478,8 +480,6 @@ void QXUtilityShader::SetupShadowMask(QXRenderPass* pass) {
     lightParam[0] = static_cast<QXShadowFrustumLight*>(shadow)->GetSpotParameter();
   }
   StagePixel(kShadowLightParam, lightParam, 1);
-  // The shadow lights keep no scissor rectangle of their own yet: the
-  // manager's rectangle stays as it is for the other mask kinds.
   const uint32_t maskIndex = shadow->GetMaskIndex();
   QX_ASSERT_FILE(kSourceName, maskIndex < 4, "Shadow mask pass for shadow light with invalid shadow mask index");
   // A light without a channel writes into none.

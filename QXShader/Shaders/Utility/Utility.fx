@@ -116,7 +116,8 @@ uniform sampler2D ShadowMapSampler : register(s2);
 // 1 where the point is lit, 0 in shadow: its depth in the map against the map's depth.
 float Visibility(vec3 t, float bias) {
   if (t.x < 0.0 || t.x > 1.0 || t.y < 0.0 || t.y > 1.0) return 1.0;
-  float stored = texture(ShadowMapSampler, t.xy).r;
+  // The shadow lights' texture projections count v up the map.
+  float stored = texture(ShadowMapSampler, vec2(t.x, 1.0 - t.y)).r;
   return t.z - bias > stored ? 0.0 : 1.0;
 }
 #endif
