@@ -138,6 +138,9 @@ class QXLightingShaderProperty : public QXShaderProperty {
   // lighting set, techniques the utility set (either may be null).
   void CollectTechniques(void* lists, void* techniques, void* flags, NiGeometry* geometry, void* data,
                          void* extra) override;
+  // The effect technique bits of the membrane overlay (MEMBRANE, TEXTURE,
+  // TEXCOORD, the vertex layout and the membrane record's switches).
+  uint32_t GetMembraneEffectBits(NiGeometry* geometry) const;
   // The nominal lighting technique of the stored flags (no lights, fades, shadows or LOD).
   uint32_t GetNominalTechnique(NiGeometry* geometry) const;
   // The pass key of a render mode: (mode | view flags << 8) << 8.
@@ -149,6 +152,8 @@ class QXLightingShaderProperty : public QXShaderProperty {
  private:
   // The per-frame rotation of lists 0, A and B.
   void RotatePassLists();
+  // Whether the shader manager shows another model's fade node alone.
+  bool IsHiddenBySoloFadeNode() const;
   // The LOD byte and the forced-rebuild bit of geometry's mesh LOD.
   uint8_t GetLODByte(NiGeometry* geometry, bool* forcedRebuild) const;
   // Appends copies of type 9 (LOD | 0x80) of the passes before the first of type 9.

@@ -16,6 +16,7 @@
 #include "QXMain/SettingT.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXLight.h"
+#include "QXShader/QXMembraneRecord.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
@@ -38,6 +39,7 @@ INI fRefractionLODFadeEnd(0.03f, "fRefractionLODFadeEnd:LightingShader");
 INI bSimpleLighting(false, "bSimpleLighting:Display");
 
 constexpr uint32_t kUtilityOffset = QXUtilityShader::kFirstTechnique;
+constexpr uint32_t kFirstEffectTechnique = 0x4000002Cu;
 // The render window copies "bDrawShadows:Display" into this view flag.
 constexpr uint32_t kViewShadows = 0x10;
 
@@ -189,6 +191,11 @@ void QXLightingShaderProperty::RotatePassLists() {
   }
 }
 
+bool QXLightingShaderProperty::IsHiddenBySoloFadeNode() const {
+  QXFadeNode* solo = QXShaderManager::GetSoloFadeNode();
+  return solo != nullptr && solo != GetFadeNode();
+}
+
 uint8_t QXLightingShaderProperty::GetLODByte(NiGeometry* geometry, bool* forcedRebuild) const {
   QXFadeNode* fadeNode = GetFadeNode();
   if (fadeNode == nullptr || geometry == nullptr || (geometry->GetFlags() & QXFadeNode::kMeshLODMask) == 0) return 3;
@@ -218,10 +225,8 @@ void QXLightingShaderProperty::AddLODFadeCopies(QXRenderPass** list, NiGeometry*
 
 QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, int32_t renderMode,
                                                          QXShaderAccumulator* accumulator) {
-  if (geometry == nullptr) return nullptr;
   QXFadeNode* fadeNode = GetFadeNode();
-  QXFadeNode* solo = QXShaderManager::GetSoloFadeNode();
-  if (solo != nullptr && solo != fadeNode) return nullptr;
+  if (geometry == nullptr || IsHiddenBySoloFadeNode()) return nullptr;
   RotatePassLists();
   if (renderMode == 27) return GetUtilityPass(geometry);
   const int32_t viewMode = QXShaderManager::GetDebugViewMode();
@@ -379,8 +384,25 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
     QXRenderPass* pass = NextPass(list, cursor, last, utility, this, geometry, descriptor + kUtilityOffset);
     pass->m_ucPassType = 13;
   }
-  // The membrane overlay needs the property's membrane record, which no
-  // property carries yet: no overlay pass is made.
+  // The membrane overlay, with the effect shader (none is made until that shader is in the table).
+  QXMembraneRecord* membrane = GetMembraneRecord();
+  QXShader* effect = QXShaderManager::GetShader(QXShaderManager::kEffectShader);
+  if (membrane != nullptr && !flags.Has(17) && effect != nullptr) {
+    QXRenderPass* pass = NextPass(list, cursor, last, effect, this, geometry,
+                                 GetMembraneEffectBits(geometry) + kFirstEffectTechnique);
+    pass->m_ucPassType = fade < 1.0f ? 1 : 3;
+    if (membrane->m_uiCounter != 0) {
+      for (QXRenderPass* at = *list; at != pass; at = at->m_pNext) {
+        if (at->m_ucPassType == 0 || at->m_ucPassType == 3 || at->m_ucPassType == 14) at->m_ucPassType = 15;
+      }
+      uint32_t descriptor = flags.Has(37) ? 0x204103u : 0x204102u;
+      if (flags.Has(1)) descriptor |= 0x4;
+      if (!flags.Has(12)) descriptor |= 0x18;
+      if (flags.Has(40)) descriptor |= 0x20;
+      QXRenderPass* overlay = NextPass(list, cursor, last, utility, this, geometry, descriptor + kUtilityOffset);
+      overlay->m_ucPassType = 13;
+    }
+  }
   FreeRenderPassesAfter(list, last);
   SetLastRenderPassState(state);
   return list;
@@ -390,10 +412,8 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
 
 QXRenderPass** QXLightingShaderProperty::GetShadowMapPasses(NiGeometry* geometry, int32_t renderMode,
                                                             QXShaderAccumulator* accumulator) {
-  if (geometry == nullptr) return nullptr;
   QXFadeNode* fadeNode = GetFadeNode();
-  QXFadeNode* solo = QXShaderManager::GetSoloFadeNode();
-  if (solo != nullptr && solo != fadeNode) return nullptr;
+  if (geometry == nullptr || IsHiddenBySoloFadeNode()) return nullptr;
   RotatePassLists();
   bool lodChanged = false;
   const uint8_t lodByte = GetLODByte(geometry, &lodChanged);
@@ -407,7 +427,8 @@ QXRenderPass** QXLightingShaderProperty::GetShadowMapPasses(NiGeometry* geometry
     const bool modeTwelveSwitch = node != nullptr && node->GetModeTwelveSwitch();
     if (GetFlag(33) && !(renderMode == 12 && modeTwelveSwitch)) return nullptr;
     const bool altGroup = accumulator != nullptr && accumulator->m_bExtraPassAltGroup;
-    const bool casts = (GetFlag(9) && renderMode != 12) ||
+    const QXMembraneRecord* membrane = GetMembraneRecord();
+    const bool casts = (GetFlag(9) && (membrane == nullptr || membrane->m_uiCounter == 0) && renderMode != 12) ||
                        (renderMode == 12 && (modeTwelveSwitch || shadowWord != 0 || altGroup));
     if (!casts) return nullptr;
     static constexpr uint32_t kModeBits[4] = {0x4000, 0x8000, 0x18000, 0x28000};
@@ -438,7 +459,9 @@ QXRenderPass** QXLightingShaderProperty::GetShadowMapPasses(NiGeometry* geometry
   }
   // The receiver's shadow-mask passes.
   QXRenderPass** list = &m_apPassLists[3];
-  if (alpha < 1.0f || GetFlag(15) || GetFlag(2) || GetFlag(33) || !GetFlag(8)) {
+  const QXMembraneRecord* membrane = GetMembraneRecord();
+  if (alpha < 1.0f || GetFlag(15) || GetFlag(2) || GetFlag(33) || !GetFlag(8) ||
+      (membrane != nullptr && membrane->m_uiCounter != 0)) {
     FreeRenderPasses(list);
     return nullptr;
   }
@@ -501,10 +524,8 @@ QXRenderPass** QXLightingShaderProperty::GetShadowMapPasses(NiGeometry* geometry
 
 QXRenderPass** QXLightingShaderProperty::GetLocalMapPasses(NiGeometry* geometry, int32_t renderMode,
                                                            QXShaderAccumulator* accumulator) {
-  if (geometry == nullptr) return nullptr;
   QXFadeNode* fadeNode = GetFadeNode();
-  QXFadeNode* solo = QXShaderManager::GetSoloFadeNode();
-  if (solo != nullptr && solo != fadeNode) return nullptr;
+  if (geometry == nullptr || IsHiddenBySoloFadeNode()) return nullptr;
   if (GetFlag(14)) return GetRenderPasses(geometry, renderMode, accumulator);
   RotatePassLists();
   QXRenderPass** list = GetRenderPassList();
@@ -549,6 +570,25 @@ QXRenderPass* QXLightingShaderProperty::GetExtraPass(NiGeometry* geometry) {
     m_pSinglePass->Set(utility, this, geometry, descriptor + kUtilityOffset, 0, nullptr);
   }
   return m_pSinglePass;
+}
+
+uint32_t QXLightingShaderProperty::GetMembraneEffectBits(NiGeometry* geometry) const {
+  const QXMembraneRecord* membrane = GetMembraneRecord();
+  uint32_t bits = 0x10082;  // MEMBRANE, TEXTURE, TEXCOORD
+  if (GetFlag(37)) bits |= 0x1;
+  if (GetFlag(1)) bits |= 0x8;
+  if (!GetFlag(12)) bits |= 0x30;
+  if (GetFlag(40)) bits |= 0x40;
+  if (membrane == nullptr) return bits;
+  if (membrane->m_iSourceBlend == 0) bits |= 0x800;
+  const uint8_t* on = membrane->m_aucSwitches;
+  if (on[0]) bits |= 0x100000;
+  if (on[1]) bits |= 0x200000;
+  if (on[2]) bits |= 0x400000;
+  if (on[3]) bits |= 0x40000;
+  if (on[4] == 0 && (DataRenderFlags(geometry) & 0x200)) bits |= 0x1000000;
+  if (on[5]) bits |= 0x20000;
+  return bits;
 }
 
 uint32_t QXLightingShaderProperty::GetFeatureFromFlags() const { return FeatureOf(LocalFlags(*this), kPassChain); }

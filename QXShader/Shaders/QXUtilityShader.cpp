@@ -15,6 +15,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXMembraneRecord.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShaderAccumulator.h"
@@ -516,8 +517,9 @@ void QXUtilityShader::SetupGeometry(QXRenderPass* pass) {
     SetupShadowMask(pass);
   } else if ((descriptor & kShadowMapBits) == 0) {
     if ((descriptor & kGrayscaleMask) && state != nullptr) {
-      // The membrane record's texture would go to the base sampler: the
-      // properties carry no such record yet.
+      const QXMembraneRecord* membrane = property != nullptr ? property->GetMembraneRecord() : nullptr;
+      if (membrane != nullptr && membrane->m_spGrayscaleTexture != nullptr)
+        Bind(kBaseSampler, membrane->m_spGrayscaleTexture, 3, 6);
       state->SetRenderState(D3DRS_DEPTHBIAS, QXShaderManager::GetDepthBiasOn()
                                                  ? FloatBits(QXShaderManager::GetDepthBiasConstant())
                                                  : 0);
@@ -561,8 +563,10 @@ void QXUtilityShader::SetupGeometry(QXRenderPass* pass) {
   NiAlphaProperty* alpha = pass->GetAlphaProperty();
   const bool blending = alpha != nullptr && alpha->GetAlphaBlending();
   if (blending || (descriptor & kAlphaTest)) {
-    const float reference[4] = {
-        ComputeAlphaTestRef(-1, blending, alpha != nullptr ? alpha->GetTestRef() : 0), 0.0f, 0.0f, 0.0f};
+    const QXMembraneRecord* membrane = property != nullptr ? property->GetMembraneRecord() : nullptr;
+    const float reference[4] = {ComputeAlphaTestRef(membrane != nullptr ? membrane->m_ucAlphaReference : -1, blending,
+                                                    alpha != nullptr ? alpha->GetTestRef() : 0),
+                                0.0f, 0.0f, 0.0f};
     StagePixel(kAlphaTestRef, reference, 1);
   }
   CommitUtilityConstants(descriptor);

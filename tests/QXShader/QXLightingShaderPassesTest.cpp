@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXMembraneRecord.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 
@@ -346,4 +347,48 @@ TEST_F(LightingPassesTest, CollectedTechniquesCountEveryLightVariant) {
   PropertyOf(head)->CollectTechniques(&face, nullptr, nullptr, head, nullptr, nullptr);
   EXPECT_EQ(face.size(), 320u);
   EXPECT_EQ(face[5u << 21], 1u);
+}
+
+TEST_F(LightingPassesTest, AMembraneRecordAddsTheEffectOverlayOnceTheEffectShaderExists) {
+  NiPointer<NiTriShape> shape = Shape({9});
+  QXLightingShaderProperty* property = PropertyOf(shape);
+  auto* membrane = new QXMembraneRecord;
+  membrane->m_iSourceBlend = 0;
+  membrane->m_aucSwitches[0] = 1;
+  property->SetMembraneRecord(membrane);
+  EXPECT_EQ(membrane->m_uiRefCount, 1u);
+  // No effect shader yet: the lit pass alone.
+  EXPECT_EQ(Passes(shape)->m_pNext, nullptr);
+  NiPointer<QXShader> effect = new ShaderTest::RecordingShader;
+  QXShaderManager::SetShader(QXShaderManager::kEffectShader, effect);
+  property->GetLightData()->SetChanged(true);
+  QXRenderPass* lit = Passes(shape);
+  ASSERT_NE(lit->m_pNext, nullptr);
+  const QXRenderPass* overlay = lit->m_pNext;
+  EXPECT_EQ(overlay->m_pShader, static_cast<QXShader*>(effect));
+  EXPECT_EQ(overlay->m_uiTechniqueID, 0x4000002Cu + (0x10082u | 0x30u | 0x800u | 0x100000u));
+  EXPECT_EQ(overlay->m_ucPassType, 3);
+  EXPECT_EQ(lit->m_ucPassType, 14);
+  // A counted membrane turns the model's own passes into overlays, adds a
+  // greyscale utility pass and stops its shadows.
+  membrane->m_uiCounter = 1;
+  property->GetLightData()->SetChanged(true);
+  lit = Passes(shape);
+  EXPECT_EQ(lit->m_ucPassType, 15);
+  ASSERT_NE(lit->m_pNext, nullptr);
+  ASSERT_NE(lit->m_pNext->m_pNext, nullptr);
+  EXPECT_EQ(lit->m_pNext->m_pNext->m_uiTechniqueID, (0x204102u | 0x18u) + kUtility);
+  EXPECT_EQ(lit->m_pNext->m_pNext->m_ucPassType, 13);
+  EXPECT_EQ(property->GetShadowMapPasses(shape, 13, nullptr), nullptr);
+  // The eye feature (flag 17) has no overlay.
+  property->SetFlag(17, true);
+  lit = Passes(shape);
+  for (QXRenderPass* pass = lit; pass != nullptr; pass = pass->m_pNext)
+    EXPECT_NE(pass->m_pShader, static_cast<QXShader*>(effect));
+  // The property holds the only reference; a count already 0 is reported.
+  property->SetMembraneRecord(nullptr);
+  QXMembraneRecord spare;
+  AssertionCapture reports;
+  spare.Release();
+  EXPECT_EQ(reports.Count("Bad refcount"), 1);
 }
