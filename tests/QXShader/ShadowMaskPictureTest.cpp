@@ -6,7 +6,9 @@
 
 #include "ReadBackTestSupport.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QXMain/QXOcclusionQuery.h"
@@ -235,8 +237,12 @@ TEST_F(ShadowMaskPictureTest, AnOcclusionQueryDrawsItsGeometryAndCountsThePixels
   QXOcclusionQuery::SetRenderWindowFocused(true);
   for (uint32_t i = 0; i < 3; ++i) accumulator->IssueOcclusionQuery(m_caster, i, m_camera);
   EXPECT_TRUE(accumulator->GetQueryRecord(0).m_bBusy);
-  for (int poll = 0; poll < 1000 && (poll == 0 || accumulator->GetQueriesPending()); ++poll)
+  // The results come when the device has drawn: poll for up to ten seconds.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
     accumulator->CollectOcclusionQueries();
+    if (accumulator->GetQueriesPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (accumulator->GetQueriesPending() && std::chrono::steady_clock::now() < until);
   QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
   EXPECT_FALSE(accumulator->GetQueriesPending());
   // The caster covers about 11 x 11 pixels of the 64 x 64 target.
