@@ -179,6 +179,8 @@ void MTRenderingSystem::RunTask(MTRenderingTask& task) {
     } else {
       if (!m_pkCullingProcess) m_pkCullingProcess = std::make_unique<QXCullingProcess>(nullptr);
       chosen = m_pkCullingProcess.get();
+      // Collected geometry is culled from the process's own camera: the task's.
+      chosen->SetCamera(task.m_spCamera);
     }
     chosen->SetAccumulator(task.m_spAccumulator);
     chosen->SetCullingMode(task.m_ucCullMode);

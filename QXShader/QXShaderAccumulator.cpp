@@ -18,6 +18,7 @@
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/QXShaderProperty.h"
 
 const NiRTTI QXShaderAccumulator::ms_RTTI("QXShaderAccumulator", &NiAlphaAccumulator::ms_RTTI);
@@ -593,9 +594,13 @@ void QXShaderAccumulator::IssueOcclusionQuery(NiGeometry* geometry, uint32_t ind
   }
   if (!record.m_pQuery->Begin()) return;
   QXShaderManager::SetCurrentCamera(camera);
+  // Utility descriptor 2 (position and texture coordinate): its technique ID is 2 + 43, the first
+  // 43 IDs being no utility technique.
+  constexpr uint32_t kQueryTechnique = 2 + QXUtilityShader::kFirstTechnique;
   QXRenderPass pass;
-  pass.Init(utility, NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()), geometry, 2, 0, nullptr);
-  QXBatchRenderer::DrawPass(&pass, 2, false, false);
+  pass.Init(utility, NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()), geometry, kQueryTechnique, 0,
+            nullptr);
+  QXBatchRenderer::DrawPass(&pass, kQueryTechnique, false, false);
   QXBatchRenderer::EndCurrentTechnique();
   pass.Clear();
   record.m_pQuery->End();

@@ -59,7 +59,7 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   void ClearItemList();
   void DrawTransparentPasses();
 
-  // Occlusion queries (records 0-2): issued with a temporary pass of technique 2.
+  // Occlusion queries (records 0-2): issued with a temporary pass of utility descriptor 2.
   void IssueOcclusionQuery(NiGeometry* geometry, uint32_t index, const NiCamera* camera);
   void CollectOcclusionQueries();
   void ReleaseOcclusionQueries();
@@ -154,6 +154,10 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   int32_t m_iRenderMode = 0;
   uint32_t m_auiShadowAccumArguments[2] = {0, 0};
   const NiCamera* m_pkCamera = nullptr;
+
+ public:
+  // The camera of the accumulation under way (null outside one).
+  const NiCamera* GetAccumulationCamera() const { return m_pkCamera; }
 };
 
 using QXShaderAccumulatorPtr = NiPointer<QXShaderAccumulator>;

@@ -305,10 +305,18 @@ void ReadSharedPackage() {
   QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
   // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
   constexpr int32_t kLightingSection = 6;
+  constexpr int32_t kUtilitySection = 7;
   QXLightingShader* lighting = QXLightingShader::GetShader();
+  QXUtilityShader* utility = QXUtilityShader::GetShader();
   for (int32_t section = 0; section < 9; ++section) {
-    const bool read = section == kLightingSection && lighting != nullptr ? lighting->LoadFromPackage(package)
-                                                                         : packages->DropProgramSection(package);
+    bool read = false;
+    if (section == kLightingSection && lighting != nullptr) {
+      read = lighting->LoadFromPackage(package);
+    } else if (section == kUtilitySection && utility != nullptr) {
+      read = utility->LoadFromPackage(package);
+    } else {
+      read = packages->DropProgramSection(package);
+    }
     if (!read) break;
   }
   packages->ProcessQueues();
@@ -366,6 +374,7 @@ void QXShaderManager::Initialize() {
     CreateDefaultTextures();
     // The shaders made so far, before the package that holds their programs.
     SetShader(kLightingShader, new QXLightingShader);
+    SetShader(kUtilityShader, new QXUtilityShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();

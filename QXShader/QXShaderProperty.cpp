@@ -8,6 +8,7 @@
 #include "Platform/Gamebryo/NiTimeController.h"
 #include "QXCore/QXAssert.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXMembraneRecord.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderManager.h"
@@ -61,6 +62,7 @@ QXShaderProperty::~QXShaderProperty() {
   m_iLastRenderPassState = kNoRenderPassState;
   SetMaterial(nullptr);
   m_pLightData = nullptr;
+  SetMembraneRecord(nullptr);
   FreeRenderPasses(&m_pSecondPassList);
 }
 
@@ -367,5 +369,13 @@ bool QXShaderProperty::AcceptsLight(const QXLight* light) const {
 void QXShaderProperty::SetFlagWords(uint32_t low, uint32_t high) {
   m_auiFlags[0] = low;
   m_auiFlags[1] = high;
+  m_iLastRenderPassState = kNoRenderPassState;
+}
+
+void QXShaderProperty::SetMembraneRecord(QXMembraneRecord* record) {
+  if (record == m_pMembraneRecord) return;
+  if (record != nullptr) record->AddRef();
+  if (m_pMembraneRecord != nullptr) m_pMembraneRecord->Release();
+  m_pMembraneRecord = record;
   m_iLastRenderPassState = kNoRenderPassState;
 }

@@ -18,6 +18,7 @@ class NiGeometry;
 class NiTexture;
 class QXFadeNode;
 class QXLight;
+struct QXMembraneRecord;
 class QXShader;
 class QXShaderAccumulator;
 class QXShaderMaterial;
@@ -152,6 +153,14 @@ class QXShaderProperty : public NiShadeProperty {
   QXShaderPropertyLightData* m_pLightData = nullptr;
   QXShaderMaterial* m_pMaterial = nullptr;
   uint32_t m_uiLastAccumulatedFrame = 0;
+ public:
+  // The auxiliary (membrane) record (held: one reference; null: none). A
+  // new record takes a reference, the old one is released, and the passes are rebuilt.
+  QXMembraneRecord* GetMembraneRecord() const { return m_pMembraneRecord; }
+  void SetMembraneRecord(QXMembraneRecord* record);
+
+ private:
+  QXMembraneRecord* m_pMembraneRecord = nullptr;
 };
 
 using QXShaderPropertyPtr = NiPointer<QXShaderProperty>;

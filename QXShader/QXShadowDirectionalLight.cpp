@@ -333,6 +333,8 @@ bool QXShadowDirectionalLight::UpdateShadowCameras(NiCamera* viewCamera) {
       record.m_spAccumulator = new QXShaderAccumulator(99, 1);
     }
     record.m_spAccumulator->SetRenderMode(14);
+    // The task culls the main scene's children into the split's map.
+    record.m_spAccumulator->m_pShadowSceneNode = QXShaderManager::GetShadowSceneNode(0);
     record.m_bBlur = (QXShaderManager::GetShadowFilter() == 5);
     for (int c = 0; c < 4; ++c) nearCorners[c] = splitCorners[4 + c];
     splitNear = splitFar;

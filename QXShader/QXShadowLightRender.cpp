@@ -3,6 +3,8 @@
 
 #include "QXShader/QXShadowLight.h"
 
+#include "Platform/D3D9/D3D9.h"
+
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "QXCore/QXAssert.h"
 #include "QXShader/MTRenderingSystem.h"
@@ -136,7 +138,25 @@ void QXShadowLight::RenderShadowMap(ShadowMapData& record, uint32_t& taskIndex) 
                  "Attempting to render a shadow light with no culling process");
   if (record.m_spCullingProcess != nullptr && record.m_spCamera != nullptr && record.m_spAccumulator != nullptr) {
     record.m_spCullingProcess->SetAccumulator(record.m_spAccumulator);
+    // The record draws into its own texels of the map (its viewport counts
+    // rows from the bottom); the whole map is the viewport again afterwards.
+    IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+    NiTexture* texture = record.m_spShadowMap != nullptr ? record.m_spShadowMap->GetTexture() : nullptr;
+    const NiRect<int32_t>& port = record.m_kViewport;
+    const bool ported = device != nullptr && texture != nullptr && port.m_right > port.m_left &&
+                        port.m_top > port.m_bottom && uint32_t(port.m_top) <= texture->GetHeight() &&
+                        uint32_t(port.m_right) <= texture->GetWidth() && port.m_left >= 0 && port.m_bottom >= 0;
+    if (ported) {
+      const D3DVIEWPORT9 viewport = {DWORD(port.m_left), DWORD(texture->GetHeight() - uint32_t(port.m_top)),
+                                     DWORD(port.m_right - port.m_left), DWORD(port.m_top - port.m_bottom), 0.0f,
+                                     1.0f};
+      device->SetViewport(&viewport);
+    }
     QXShaderUtil::RenderAccumulator(record.m_spCamera, record.m_spAccumulator, 0);
+    if (ported) {
+      const D3DVIEWPORT9 whole = {0, 0, DWORD(texture->GetWidth()), DWORD(texture->GetHeight()), 0.0f, 1.0f};
+      device->SetViewport(&whole);
+    }
     record.m_spCullingProcess->SetAccumulator(nullptr);
   }
   // Texture projection.

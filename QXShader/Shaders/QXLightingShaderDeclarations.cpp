@@ -2,29 +2,10 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
-#include "Platform/Gamebryo/NiDX9Renderer.h"
 
 namespace {
 
 constexpr uint8_t kFloat1 = 0, kFloat2 = 1, kFloat3 = 2, kFloat4 = 3, kColor = 4, kHalf2 = 15, kHalf4 = 16;
-
-// The Direct3D usage and usage index of a kit shader parameter.
-bool UsageOf(uint8_t parameter, BYTE* usage, BYTE* index) {
-  *index = 0;
-  switch (parameter) {
-    case 0: *usage = D3DDECLUSAGE_POSITION; return true;
-    case 1: *usage = D3DDECLUSAGE_BLENDWEIGHT; return true;
-    case 2: *usage = D3DDECLUSAGE_BLENDINDICES; return true;
-    case 3: *usage = D3DDECLUSAGE_NORMAL; return true;
-    case 4: *usage = D3DDECLUSAGE_COLOR; return true;
-    case 5: *usage = D3DDECLUSAGE_TEXCOORD; return true;
-    case 13: *usage = D3DDECLUSAGE_TANGENT; return true;
-    case 14: *usage = D3DDECLUSAGE_BINORMAL; return true;
-    case 64: *usage = D3DDECLUSAGE_TEXCOORD; *index = 1; return true;
-    case 65: *usage = D3DDECLUSAGE_TEXCOORD; *index = 2; return true;
-    default: return false;
-  }
-}
 
 }  // namespace
 
@@ -70,20 +51,7 @@ const std::vector<QXLightingShaderDeclarations::Entry>& QXLightingShaderDeclarat
 IDirect3DVertexDeclaration9* QXLightingShaderDeclarations::GetDeclaration(uint32_t index) {
   if (index >= kCount) return nullptr;
   if (m_apDeclarations[index] != nullptr) return m_apDeclarations[index];
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
-  if (device == nullptr) return nullptr;
-  std::vector<D3DVERTEXELEMENT9> elements;
-  WORD offset = 0;
-  for (const Entry& entry : m_akEntries[index]) {
-    BYTE usage = 0, usageIndex = 0;
-    if (!UsageOf(entry.m_ucParameter, &usage, &usageIndex)) continue;
-    elements.push_back({0, offset, entry.m_ucType, D3DDECLMETHOD_DEFAULT, usage, usageIndex});
-    offset = static_cast<WORD>(offset + IDirect3DVertexDeclaration9::GetTypeSize(entry.m_ucType));
-  }
-  elements.push_back(D3DDECL_END());
-  if (FAILED(device->CreateVertexDeclaration(elements.data(), &m_apDeclarations[index])))
-    m_apDeclarations[index] = nullptr;
+  m_apDeclarations[index] = CreateKitDeclaration(m_akEntries[index]);
   return m_apDeclarations[index];
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "QXShader/Shaders/QXKitDeclaration.h"
+
 class IDirect3DVertexDeclaration9;
 
 class QXLightingShaderDeclarations {
@@ -17,11 +19,7 @@ class QXLightingShaderDeclarations {
   static constexpr int32_t kLandscape = 32;
   static constexpr int32_t kEye = 33;
 
-  struct Entry {
-    uint8_t m_ucParameter;  // 0 position, 1 blend weights, 2 blend indices, 3 normal, 4 colour,
-                            // 5 texture coordinate 0, 13 tangent, 14 binormal, 64/65 extra texture coordinates
-    uint8_t m_ucType;       // the Direct3D declaration type numbers (1 FLOAT2, 2 FLOAT3, 3 FLOAT4, 4 D3DCOLOR, 15, 16)
-  };
+  using Entry = QXKitDeclarationEntry;
 
   QXLightingShaderDeclarations();
   ~QXLightingShaderDeclarations();

@@ -46,8 +46,10 @@ class QXLightingShaderProperty : public QXShaderProperty {
   bool SetupGeometry(NiGeometry* geometry) override;
 
   // Shader property operations.
-  // Render mode 0: one lit pass (lights from the light data, at most 16, the
-  // sun first; at most 7 point lights in the technique). Other modes: none yet.
+  // The passes of a render mode: lit (at most 16 lights, the sun first; at
+  // most 7 point lights in the technique), refraction, depth pre-pass, LOD
+  // fade copies and the extra depth pass; rebuilt only when the pass key,
+  // the light data or the LOD changes (QXLightingShaderPropertyPasses.cpp).
   QXRenderPass** GetRenderPasses(NiGeometry* geometry, int32_t renderMode, QXShaderAccumulator* accumulator) override;
   bool CanMerge(const QXShaderProperty* other) const override;
   void SetMaterialAlpha(float alpha) override;
@@ -112,6 +114,53 @@ class QXLightingShaderProperty : public QXShaderProperty {
   QXShaderPropertyLightData m_kLightData;
   // Loading: the material made for the block until the link shares it.
   std::unique_ptr<QXLightingShaderMaterial> m_pLoadingMaterial;
+
+ public:
+  // What a LOD fade test answers: whether the feature stays, its fade (0-1)
+  // and whether the pass list must be rebuilt.
+  struct FadeResult {
+    bool m_bPass = true;
+    float m_fFade = 1.0f;
+    bool m_bRebuild = false;
+  };
+  // value and previous: the fade node's shader LOD level now and before;
+  // above end the feature is off, between start and end it fades.
+  static FadeResult FadeTest(float value, float previous, float start, float end);
+  // Shadow-map casters (modes 12-15, list 0) and shadow-mask receivers
+  // (modes 16 and 17, list 3).
+  QXRenderPass** GetShadowMapPasses(NiGeometry* geometry, int32_t renderMode,
+                                    QXShaderAccumulator* accumulator) override;
+  // The local map (modes 18 and 19).
+  QXRenderPass** GetLocalMapPasses(NiGeometry* geometry, int32_t renderMode,
+                                   QXShaderAccumulator* accumulator) override;
+  // The single depth pass of the extra-pass groups, or null.
+  QXRenderPass* GetExtraPass(NiGeometry* geometry) override;
+  // The utility descriptor of the property's vertex layout and animation.
+  uint32_t GetUtilityTechnique() const override;
+  // Technique-to-count tables (std::map<uint32_t, uint32_t>): lists the
+  // lighting set, techniques the utility set (either may be null).
+  void CollectTechniques(void* lists, void* techniques, void* flags, NiGeometry* geometry, void* data,
+                         void* extra) override;
+  // The effect technique bits of the membrane overlay (MEMBRANE, TEXTURE,
+  // TEXCOORD, the vertex layout and the membrane record's switches).
+  uint32_t GetMembraneEffectBits(NiGeometry* geometry) const;
+  // The nominal lighting technique of the stored flags (no lights, fades, shadows or LOD).
+  uint32_t GetNominalTechnique(NiGeometry* geometry) const;
+  // The pass key of a render mode: (mode | view flags << 8) << 8.
+  static int32_t GetPassKey(int32_t renderMode);
+  QXRenderPass* GetPassList(uint32_t index) const { return index < 4 ? m_apPassLists[index] : nullptr; }
+  uint8_t GetListIndexA() const { return m_ucListIndexA; }
+  uint8_t GetListIndexB() const { return m_ucListIndexB; }
+
+ private:
+  // The per-frame rotation of lists 0, A and B.
+  void RotatePassLists();
+  // Whether the shader manager shows another model's fade node alone.
+  bool IsHiddenBySoloFadeNode() const;
+  // The LOD byte and the forced-rebuild bit of geometry's mesh LOD.
+  uint8_t GetLODByte(NiGeometry* geometry, bool* forcedRebuild) const;
+  // Appends copies of type 9 (LOD | 0x80) of the passes before the first of type 9.
+  void AddLODFadeCopies(QXRenderPass** list, NiGeometry* geometry, QXRenderPass*& cursor, QXRenderPass*& last);
 };
 
 using QXLightingShaderPropertyPtr = NiPointer<QXLightingShaderProperty>;

@@ -45,14 +45,15 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     EXPECT_TRUE(folder.Exists(std::string("Data/") + name)) << name;
   }
   // The shader packages: nine sections, all empty (counts 0 and 0) but the lighting section (the
-  // seventh), which holds two vertex and eight pixel programs; and the image-space shaders' records,
-  // the first FXAA's vertex program.
+  // seventh), which holds two vertex and eight pixel programs, and the utility section (the eighth),
+  // which holds four of each; and the image-space shaders' records, the first FXAA's vertex program.
   const std::string shared = folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage);
   ASSERT_GT(shared.size(), 72u);
   EXPECT_EQ(shared.substr(0, 48), std::string(48, '\0'));
   EXPECT_EQ(shared.substr(48, 8), std::string("\x02\0\0\0\x08\0\0\0", 8));
   EXPECT_EQ(shared.substr(56, 4), "QXVS");
-  EXPECT_EQ(shared.substr(shared.size() - 16), std::string(16, '\0'));
+  EXPECT_NE(shared.find(std::string("\x04\0\0\0\x04\0\0\0QXVS", 12)), std::string::npos);
+  EXPECT_EQ(shared.substr(shared.size() - 8), std::string(8, '\0'));
   const std::string imageSpace = folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage);
   ASSERT_GT(imageSpace.size(), 59u * (48 + 90));
   EXPECT_EQ(imageSpace.substr(0, 4), "QXVS");

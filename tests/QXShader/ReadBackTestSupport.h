@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the read-back tests: a device over GL (Mesa llvmpipe
 // offscreen), the kit renderer with a 64 x 64 default target, a game folder
-// whose "Lighting.fx" is compiled on demand, one-colour textured boxes with
+// whose "Lighting.fx" and "Utility.fx" are compiled on demand, one-colour textured boxes with
 // lighting properties, and a frame culled through the main shadow scene
 // node, drawn into a pooled 64 x 64 target and read back.
 
@@ -50,9 +50,11 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     for (const auto& [name, colour] : {std::pair<const char*, uint32_t>{"white", 0xFFFFFFFFu}, {"black", 0xFF000000u}}) {
       WriteTexture((std::string("data/textures/") + name + ".dds").c_str(), colour);
     }
-    {
-      std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Lighting/Lighting.fx", std::ios::binary);
-      std::ofstream(m_folder.GetPath() / "data" / "shaders" / "Lighting.fx", std::ios::binary) << source.rdbuf();
+    for (const char* name : {"Lighting", "Utility"}) {
+      std::ifstream source(std::string(TARNWICK_SOURCE_DIR "/QXShader/Shaders/") + name + "/" + name + ".fx",
+                           std::ios::binary);
+      std::ofstream(m_folder.GetPath() / "data" / "shaders" / (std::string(name) + ".fx"), std::ios::binary)
+          << source.rdbuf();
     }
     QXResource::Initialize();
     m_location = new QXResource::LooseFileLocation((m_folder.GetPath() / "data").string().c_str());
@@ -124,9 +126,9 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     return QXShaderManager::GetTextureManager()->BorrowFromPool(description);
   }
   // Clears a pooled target to background, culls the main node with process
-  // under camera (prepare runs first), draws, and reads the pixels back (0xAARRGGBB).
+  // under camera (prepare runs first) in renderMode, draws, and reads the pixels back (0xAARRGGBB).
   std::vector<uint32_t> Draw(NiCamera* camera, QXCullingProcess& process, uint32_t background,
-                             const std::function<void()>& prepare = {}) {
+                             const std::function<void()>& prepare = {}, int32_t renderMode = 0) {
     m_node->Update(0.0f);
     m_renderer->SetCameraData(camera);
     QXShaderManager::SetCurrentCamera(camera);
@@ -137,7 +139,7 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     m_device->SetRenderTarget(0, surface);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
     NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
-    accumulator->SetRenderMode(0);
+    accumulator->SetRenderMode(renderMode);
     accumulator->m_pShadowSceneNode = m_node;
     process.SetAccumulator(accumulator);
     process.SetCamera(camera);

@@ -10,6 +10,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXMain/QXStream.h"
+#include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -68,4 +69,27 @@ TEST(SampleLightingData, TheCrateIsALitBoxWhoseTextureHasMipsAndTheLightingPacka
   for (const char* base : {"V800405.fxp", "VC00401.fxp", "V800400.fxp", "P800C05.fxp"})
     EXPECT_TRUE(std::filesystem::exists(data / "shadersfx/Lighting/059" / base)) << base;
   EXPECT_TRUE(std::filesystem::exists(data / "Shaders/Lighting.fx"));
+}
+
+// The utility programs: every mask, shadow-map and depth kind compiles from
+// the sample's "Utility.fx".
+TEST(SampleLightingData, EveryUtilityProgramKindCompilesFromTheSampleUtilityFx) {
+  TemporaryWorkingFolder folder;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder((folder.GetPath() / "Data").string());
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  const std::string fx = (folder.GetPath() / "Data" / "Shaders/Utility.fx").string();
+  ASSERT_TRUE(std::filesystem::exists(fx));
+  const uint32_t kinds[] = {0x1A,     0x401A,    0x801A,    0x1801A,   0x2801A,   0x201A,    0x41A,
+                            0x40001A, 0x80001A,  0x100001A, 0x200001A, 0x4001A,   0x80001A,  0x20001A,
+                            0x40011A, 0x20001A,  0x4000002, 0x20000002, 0x41E,    0x1000001A};
+  for (uint32_t descriptor : kinds) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      std::string error;
+      const uint32_t id = vertex ? QXUtilityShader::GetVertexProgramID(descriptor)
+                                 : QXUtilityShader::GetPixelProgramID(descriptor);
+      EXPECT_TRUE(SampleData::CompileUtilityProgram(fx.c_str(), vertex, id, &program, &error))
+          << std::hex << descriptor << " " << vertex << ": " << error;
+    }
+  }
 }

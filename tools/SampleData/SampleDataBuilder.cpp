@@ -18,6 +18,7 @@
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -355,9 +356,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
 
   // The shader packages. The shared package's lighting section holds the
-  // programs of the plain lit technique with 0 to 7 point lights; the other
-  // shaders have no FX source yet, so their sections are empty (counts 0
-  // and 0). The lighting folder gets the base packages the editor loads at
+  // programs of the plain lit technique with 0 to 7 point lights, its
+  // utility section the plain model's depth, shadow-map and shadow-mask
+  // programs; the other shaders have no FX source yet, so their sections
+  // are empty (counts 0 and 0). The lighting folder gets the base packages the editor loads at
   // start-up and the package of the plain lit technique; the image-space
   // package is compiled from the engine's image-space FX sources.
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
@@ -407,6 +409,25 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (!WriteLooseFile(folder, (lightingFolder + "P800C05.fxp").c_str(), ProgramFile(pixels), result)) return result;
   }
+  // The utility section: the programs of the plain model's shadow-map,
+  // shadow-mask, depth pre-pass and depth passes.
+  for (uint32_t descriptor : {0x401Au, 0x801Au, 0x40001Au, 0x201Au}) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      const uint32_t id = vertex ? QXUtilityShader::GetVertexProgramID(descriptor)
+                                 : QXUtilityShader::GetPixelProgramID(descriptor);
+      if (!CompileUtilityProgram(TARNWICK_UTILITY_FX, vertex, id, &program, &buildError)) {
+        result.m_error = "cannot build the utility programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Utility")].push_back(program);
+    }
+  }
+  {
+    std::ifstream source(TARNWICK_UTILITY_FX, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    if (!WriteLooseFile(folder, "Shaders/Utility.fx", text, result)) return result;
+  }
   // The FX source for run-time compiles.
   {
     std::ifstream source(TARNWICK_LIGHTING_FX, std::ios::binary);
@@ -426,23 +447,45 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   return result;
 }
 
-bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
-                            std::string* error) {
+namespace {
+
+// One program compiled from the FX file at fxPath with macros and a shader's name tables.
+bool CompileShaderProgram(const char* fxPath, bool vertex, uint32_t key, const D3DXMACRO* macros, uint32_t count,
+                          const char* (*vertexName)(uint32_t), uint32_t vertexCount,
+                          const char* (*pixelName)(uint32_t), uint32_t pixelCount,
+                          const char* (*samplerName)(uint32_t), uint32_t samplerCount, FxpPack::Program* out,
+                          std::string* error) {
   FxpPack::ProgramSource source;
   source.m_vertex = vertex;
   source.m_techniqueID = key;
   source.m_fxPath = fxPath;
+  for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
+  const uint32_t constants = vertex ? vertexCount : pixelCount;
+  for (uint32_t i = 0; i < constants; ++i) source.m_constants.push_back(vertex ? vertexName(i) : pixelName(i));
+  if (!vertex)
+    for (uint32_t i = 0; i < samplerCount; ++i) source.m_samplers.push_back(samplerName(i));
+  return FxpPack::CompileProgram(source, out, error);
+}
+
+}  // namespace
+
+bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
+                            std::string* error) {
   D3DXMACRO macros[QXLightingShader::kMaxMacros];
   const uint32_t count = QXLightingShader::GetMacros(key, macros);
-  for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
-  const uint32_t constants = vertex ? QXLightingShader::kVertexConstantCount : QXLightingShader::kPixelConstantCount;
-  for (uint32_t i = 0; i < constants; ++i)
-    source.m_constants.push_back(vertex ? QXLightingShader::GetVertexConstantName(i)
-                                        : QXLightingShader::GetPixelConstantName(i));
-  if (!vertex)
-    for (uint32_t i = 0; i < QXLightingShader::kSamplerCount; ++i)
-      source.m_samplers.push_back(QXLightingShader::GetSamplerName(i));
-  return FxpPack::CompileProgram(source, out, error);
+  return CompileShaderProgram(fxPath, vertex, key, macros, count, &QXLightingShader::GetVertexConstantName,
+                              QXLightingShader::kVertexConstantCount, &QXLightingShader::GetPixelConstantName,
+                              QXLightingShader::kPixelConstantCount, &QXLightingShader::GetSamplerName,
+                              QXLightingShader::kSamplerCount, out, error);
+}
+
+bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack::Program* out, std::string* error) {
+  D3DXMACRO macros[QXUtilityShader::kMaxMacros];
+  const uint32_t count = QXUtilityShader::GetMacros(id, macros);
+  return CompileShaderProgram(fxPath, vertex, id, macros, count, &QXUtilityShader::GetVertexConstantName,
+                              QXUtilityShader::kVertexConstantCount, &QXUtilityShader::GetPixelConstantName,
+                              QXUtilityShader::kPixelConstantCount, &QXUtilityShader::GetSamplerName,
+                              QXUtilityShader::kSamplerCount, out, error);
 }
 
 }  // namespace SampleData

@@ -1,0 +1,181 @@
+#include "QXShader/Shaders/QXShaderStaging.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "QXShader/QXPixelShader.h"
+#include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXVertexShader.h"
+
+namespace QXShaderStaging {
+
+IDirect3DDevice9* Device() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  return renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+}
+
+// The first register of a constant of the current program, or -1 when the program lacks it.
+int32_t VertexRegister(uint32_t index) {
+  QXVertexShader* program = QXShader::GetCurrentVertexShader();
+  if (program == nullptr || index >= QXVertexShader::kConstantCount) return -1;
+  const uint16_t value = program->m_ausConstants[index];
+  return value == QXVertexShader::kAbsentConstant ? -1 : value >> 2;
+}
+int32_t PixelRegister(uint32_t index) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (program == nullptr || index >= QXPixelShader::kConstantCount) return -1;
+  const uint16_t value = program->m_ausConstants[index];
+  return value == QXPixelShader::kAbsentConstant ? -1 : value >> 2;
+}
+
+void StageVertex(uint32_t index, const float* values, uint32_t registers) {
+  const int32_t first = VertexRegister(index);
+  if (first < 0 || uint32_t(first) + registers > QXShader::kVertexStagingRegisters) return;
+  std::memcpy(QXShader::GetVertexStaging() + first * 4, values, registers * 4 * sizeof(float));
+}
+void StagePixel(uint32_t index, const float* values, uint32_t registers) {
+  const int32_t first = PixelRegister(index);
+  if (first < 0 || uint32_t(first) + registers > QXShader::kPixelStagingRegisters) return;
+  std::memcpy(QXShader::GetPixelStaging() + first * 4, values, registers * 4 * sizeof(float));
+}
+
+// The sampler stage of a sampler of the current pixel program (or -1).
+int32_t SamplerStage(uint32_t sampler) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (program == nullptr || sampler >= QXPixelShader::kSamplerCount) return -1;
+  const uint8_t stage = program->m_aucSamplers[sampler];
+  return stage == QXPixelShader::kAbsentSampler ? -1 : stage;
+}
+
+
+void Filter(uint32_t sampler, uint32_t mode) {
+  const int32_t stage = SamplerStage(sampler);
+  if (stage >= 0) QXShader::SetSamplerFilterMode(static_cast<uint32_t>(stage), mode);
+}
+
+
+void CommitStagedRanges(uint32_t vertexCount, uint32_t (*vertexSize)(uint32_t), int32_t skipVertex,
+                        uint32_t pixelCount, const std::function<uint32_t(uint32_t)>& pixelSize) {
+  IDirect3DDevice9* device = Device();
+  if (device == nullptr) return;
+  int32_t low = INT32_MAX, high = -1;
+  for (uint32_t i = 0; i < vertexCount; ++i) {
+    const int32_t first = VertexRegister(i);
+    if (first < 0 || static_cast<int32_t>(i) == skipVertex) continue;
+    const uint32_t size = std::max<uint32_t>(vertexSize(i), 1);
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(size));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
+    device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
+  low = INT32_MAX;
+  high = -1;
+  for (uint32_t i = 0; i < pixelCount; ++i) {
+    const int32_t first = PixelRegister(i);
+    if (first < 0) continue;
+    const uint32_t size = std::max<uint32_t>(pixelSize(i), 1);
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(size));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
+    device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
+}
+
+
+// The world matrix of a transform (row vectors), positions relative to offset.
+Matrix WorldMatrix(const NiTransform& world, const NiPoint3& offset) {
+  Matrix w;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) w.m[r][c] = world.m_Rotate.GetEntry(c, r) * world.m_fScale;
+  w.m[3][0] = world.m_Translate.x - offset.x;
+  w.m[3][1] = world.m_Translate.y - offset.y;
+  w.m[3][2] = world.m_Translate.z - offset.z;
+  w.m[3][3] = 1.0f;
+  return w;
+}
+
+Matrix View() {
+  Matrix view = Matrix::Identity();
+  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
+  if (camera == nullptr) return view;
+  const NiPoint3 right = camera->GetWorldRightVector(), up = camera->GetWorldUpVector(),
+                 direction = camera->GetWorldDirection();
+  const float axes[3][3] = {{right.x, right.y, right.z}, {up.x, up.y, up.z}, {direction.x, direction.y, direction.z}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) view.m[r][c] = axes[c][r];
+  return view;
+}
+
+Matrix Projection() {
+  Matrix projection = Matrix::Identity();
+  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
+  if (camera == nullptr) return projection;
+  const NiFrustum& f = camera->GetViewFrustum();
+  const float width = f.m_fRight - f.m_fLeft, height = f.m_fTop - f.m_fBottom, depth = f.m_fFar - f.m_fNear;
+  if (width == 0.0f || height == 0.0f || depth == 0.0f) return projection;
+  projection = Matrix();
+  projection.m[0][0] = 2.0f / width;
+  projection.m[1][1] = 2.0f / height;
+  if (f.m_bOrtho) {
+    projection.m[3][0] = -(f.m_fLeft + f.m_fRight) / width;
+    projection.m[3][1] = -(f.m_fTop + f.m_fBottom) / height;
+    projection.m[2][2] = 1.0f / depth;
+    projection.m[3][2] = -f.m_fNear / depth;
+    projection.m[3][3] = 1.0f;
+  } else {
+    projection.m[2][0] = -(f.m_fLeft + f.m_fRight) / width;
+    projection.m[2][1] = -(f.m_fTop + f.m_fBottom) / height;
+    projection.m[2][2] = f.m_fFar / depth;
+    projection.m[3][2] = -f.m_fNear * f.m_fFar / depth;
+    projection.m[2][3] = 1.0f;
+  }
+  return projection;
+}
+
+Matrix ViewProjection() { return View() * Projection(); }
+
+// Stages the columns of matrix (count of them) at a vertex constant: the transposed matrix.
+void StageColumns(uint32_t index, const Matrix& matrix, uint32_t count) {
+  float columns[16];
+  for (uint32_t c = 0; c < count; ++c)
+    for (int r = 0; r < 4; ++r) columns[c * 4 + r] = matrix.m[r][c];
+  StageVertex(index, columns, count);
+}
+
+void StagePixelColumns(uint32_t index, const Matrix& matrix, uint32_t count) {
+  float columns[16];
+  for (uint32_t c = 0; c < count && c < 4; ++c)
+    for (int r = 0; r < 4; ++r) columns[c * 4 + r] = matrix.m[r][c];
+  StagePixel(index, columns, count);
+}
+
+// The inverse of a rotation-scale-translation transform applied to a world point.
+NiPoint3 ToModel(const NiTransform& world, const NiPoint3& point) {
+  const NiPoint3 d = point - world.m_Translate;
+  const float scale = world.m_fScale != 0.0f ? 1.0f / world.m_fScale : 0.0f;
+  NiPoint3 out;
+  out.x = (world.m_Rotate.GetEntry(0, 0) * d.x + world.m_Rotate.GetEntry(1, 0) * d.y + world.m_Rotate.GetEntry(2, 0) * d.z) * scale;
+  out.y = (world.m_Rotate.GetEntry(0, 1) * d.x + world.m_Rotate.GetEntry(1, 1) * d.y + world.m_Rotate.GetEntry(2, 1) * d.z) * scale;
+  out.z = (world.m_Rotate.GetEntry(0, 2) * d.x + world.m_Rotate.GetEntry(1, 2) * d.y + world.m_Rotate.GetEntry(2, 2) * d.z) * scale;
+  return out;
+}
+// A world direction in model space (rotation only).
+NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction) {
+  NiTransform rotation = world;
+  rotation.m_Translate = NiPoint3(0.0f, 0.0f, 0.0f);
+  rotation.m_fScale = 1.0f;
+  return ToModel(rotation, direction);
+}
+
+NiPoint3 Normalised(const NiPoint3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0.0f ? NiPoint3(v.x / length, v.y / length, v.z / length) : v;
+}
+
+}  // namespace QXShaderStaging

@@ -1,0 +1,69 @@
+#pragma once
+// QXShaderStaging: what the studio's shaders share to fill the staging
+// constants of their current programs: register look-ups by constant index,
+// staging and upload, sampler stages, and the row-vector matrices of the
+// renderer's camera (Direct3D clip space, positions relative to the camera
+// offset). Render thread.
+
+#include <cstdint>
+#include <functional>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiTransform.h"
+
+class IDirect3DDevice9;
+
+namespace QXShaderStaging {
+
+// The renderer's device, or null.
+IDirect3DDevice9* Device();
+// The first register of a constant of the current program, or -1 when the program lacks it.
+int32_t VertexRegister(uint32_t index);
+int32_t PixelRegister(uint32_t index);
+// Copies registers x 4 floats to the constant's registers in the staging
+// array (nothing when the program lacks it or it would pass the end).
+void StageVertex(uint32_t index, const float* values, uint32_t registers);
+void StagePixel(uint32_t index, const float* values, uint32_t registers);
+// The sampler stage of a sampler of the current pixel program (or -1).
+int32_t SamplerStage(uint32_t sampler);
+// The filter mode (QXShader::SetSamplerFilterMode) of a sampler of the current program.
+void Filter(uint32_t sampler, uint32_t mode);
+// Uploads one block per program, from its lowest to its highest constant
+// register (sizes of 0 count as 1; skipVertex, the bones, is left out).
+void CommitStagedRanges(uint32_t vertexCount, uint32_t (*vertexSize)(uint32_t), int32_t skipVertex,
+                        uint32_t pixelCount, const std::function<uint32_t(uint32_t)>& pixelSize);
+
+// A row-vector 4 x 4 matrix.
+struct Matrix {
+  float m[4][4] = {};
+  Matrix operator*(const Matrix& o) const {
+    Matrix r;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k) r.m[i][j] += m[i][k] * o.m[k][j];
+    return r;
+  }
+  static Matrix Identity() {
+    Matrix r;
+    for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0f;
+    return r;
+  }
+};
+
+// The world matrix of a transform (row vectors), positions relative to offset.
+Matrix WorldMatrix(const NiTransform& world, const NiPoint3& offset);
+// The current camera's view (camera at the origin) and projection.
+Matrix View();
+Matrix Projection();
+Matrix ViewProjection();
+// Stages the columns of matrix (count of them) at a vertex constant: the transposed matrix.
+void StageColumns(uint32_t index, const Matrix& matrix, uint32_t count);
+// The same at a pixel constant.
+void StagePixelColumns(uint32_t index, const Matrix& matrix, uint32_t count);
+// The inverse of a rotation-scale-translation transform applied to a world point.
+NiPoint3 ToModel(const NiTransform& world, const NiPoint3& point);
+// A world direction in model space (rotation only).
+NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction);
+NiPoint3 Normalised(const NiPoint3& v);
+
+}  // namespace QXShaderStaging
