@@ -93,4 +93,10 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   // AddLoot of a bound object; also the leveled lists whose class is no
   // QRNBoundObject. Nothing for a null or unbound form.
   static void AddLootOf(QRNForm* object, QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
+
+  // ---- Loaded references ----
+  // Re-applies the object's model to its references that have 3D in the
+  // cells that hold them: each drops its 3D and is attached again through
+  // the world manager. Nothing without a world manager. UI thread.
+  void UpdateReferences3D();
 };
