@@ -412,33 +412,35 @@ bool FindIniSetting(const SettingCollectionList* collection, const char* name, S
 
 // ---- Grass around the centre ----
 
-void QRN::AddGrassAroundCentre() {
-  VLTGrassManager* grass = VLTGrassManager::GetSingleton();
-  if (grass == nullptr || m_centreX == kUnset || m_centreY == kUnset) {
-    return;
-  }
-  const int32_t radius = grass->GetCellRadius();
-  for (int32_t x = m_centreX - radius; x <= m_centreX + radius; ++x) {
-    for (int32_t y = m_centreY - radius; y <= m_centreY + radius; ++y) {
-      if (QRNObjectCELL* cell = GetExteriorCell(x, y)) {
-        grass->AddCellGrass(cell, false);
+namespace {
+
+// Every exterior cell within the grass manager's radius of the centre on both axes.
+template <class Step>
+void ForEachGrassCell(QRN& world, int32_t centreX, int32_t centreY, int32_t radius, Step step) {
+  for (int32_t x = centreX - radius; x <= centreX + radius; ++x) {
+    for (int32_t y = centreY - radius; y <= centreY + radius; ++y) {
+      if (QRNObjectCELL* cell = world.GetExteriorCell(x, y)) {
+        step(cell);
       }
     }
   }
 }
 
+}  // namespace
+
+void QRN::AddGrassAroundCentre() {
+  VLTGrassManager* grass = VLTGrassManager::GetSingleton();
+  if (grass != nullptr && m_centreX != kUnset && m_centreY != kUnset) {
+    ForEachGrassCell(*this, m_centreX, m_centreY, grass->GetCellRadius(),
+                     [grass](QRNObjectCELL* cell) { grass->AddCellGrass(cell, false); });
+  }
+}
+
 void QRN::RemoveGrassAroundCentre() {
   VLTGrassManager* grass = VLTGrassManager::GetSingleton();
-  if (grass == nullptr || m_centreX == kUnset || m_centreY == kUnset) {
-    return;
-  }
-  const int32_t radius = grass->GetCellRadius();
-  for (int32_t x = m_centreX - radius; x <= m_centreX + radius; ++x) {
-    for (int32_t y = m_centreY - radius; y <= m_centreY + radius; ++y) {
-      if (QRNObjectCELL* cell = GetExteriorCell(x, y)) {
-        grass->RemoveCellGrass(cell);
-      }
-    }
+  if (grass != nullptr && m_centreX != kUnset && m_centreY != kUnset) {
+    ForEachGrassCell(*this, m_centreX, m_centreY, grass->GetCellRadius(),
+                     [grass](QRNObjectCELL* cell) { grass->RemoveCellGrass(cell); });
   }
 }
 

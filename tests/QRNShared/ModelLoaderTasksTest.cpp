@@ -25,6 +25,12 @@ class ModelLoaderTasksTest : public WorldTest::WorldFixture {
     cell->Create3D();
     return cell;
   }
+  // Pauses the I/O manager and queues the reference; its task.
+  static QueuedReference* QueuePaused(QRNObjectREFR* reference) {
+    EXPECT_TRUE(IOManager::GetSingleton()->Pause());
+    ModelLoader::GetSingleton()->QueueReference(reference, 2, false);
+    return ModelLoader::GetSingleton()->FindQueuedTask(reference);
+  }
 };
 
 // An NPC with actor base data and a model.
@@ -93,10 +99,8 @@ TEST_F(ModelLoaderTasksTest, CancellingAReferenceDropsItsDeferredEntryAndCancels
   QRNObjectCELL* cell = LoadedCell();
   QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
   IOManager* manager = IOManager::GetSingleton();
-  ASSERT_TRUE(manager->Pause());
   ModelLoader* loader = ModelLoader::GetSingleton();
-  loader->QueueReference(reference, 2, false);
-  QueuedReference* task = loader->FindQueuedTask(reference);
+  QueuedReference* task = QueuePaused(reference);
   ASSERT_NE(task, nullptr);
   loader->DeferRequests(task);
   loader->DeferRequests(task);  // one entry per reference
@@ -118,10 +122,8 @@ TEST_F(ModelLoaderTasksTest, TheFrameStepStartsDeferredRequestsAgainUntilTheTabl
   cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
   QRNObjectREFR* reference = Place(cell, MakeStatic("Box", "Box.nif"));
   IOManager* manager = IOManager::GetSingleton();
-  ASSERT_TRUE(manager->Pause());
   ModelLoader* loader = ModelLoader::GetSingleton();
-  loader->QueueReference(reference, 2, false);
-  QueuedReference* task = loader->FindQueuedTask(reference);
+  QueuedReference* task = QueuePaused(reference);
   ASSERT_NE(task, nullptr);
   loader->DeferRequests(task);
   EXPECT_TRUE(loader->RequeueDeferred());
