@@ -20,6 +20,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -430,9 +431,36 @@ void EditRow(HWND list, int row) {
   QRNDialog::OpenFormDialog(request, EditorStartupState::GetMainWindow(), false);
 }
 
+// Ctrl+Delete on an exterior cell row: the cell's LOD visibility data go
+// once the user agrees and the cell can be checked out.
+void DeleteLODVisibilityOfSelectedCell(QRNObjectCELL* cell) {
+  if (MessageBoxA(g_view.window, "Are you sure you want to delete LOD Visibility Data for the selected cell?",
+                  "Confirm", MB_YESNO) != IDYES) {
+    return;
+  }
+  if (!cell->TryCheckOut()) {
+    char user[260] = "";
+    cell->GetCheckOutUserName(user, sizeof(user));
+    char message[600];
+    std::snprintf(message, sizeof(message), "Failed. Cell (%08X) '%s' checked out by %s.", cell->GetFormID(),
+                  cell->GetFormEditorID(), user);
+    MessageBoxA(g_view.window, message, "Failed", MB_OK);
+    return;
+  }
+  cell->SetLODVisibilityData(nullptr);
+}
+
 void DeleteSelection(HWND list) {
   if (FirstSelectedRow(list) < 0) return;
   const bool cells = list == g_view.cellList;
+  if (cells && CtrlHeld()) {
+    const std::vector<QRNForm*> selected = SelectedForms(list);
+    auto* cell = selected.empty() ? nullptr : dynamic_cast<QRNObjectCELL*>(selected.front());
+    if (cell != nullptr && !cell->IsInterior()) {
+      DeleteLODVisibilityOfSelectedCell(cell);
+      return;
+    }
+  }
   if (MessageBoxA(g_view.window,
                   cells ? "Are you sure you want to delete the selected cell?"
                         : "Are you sure you want to delete the selected objects?",
@@ -487,6 +515,7 @@ void ShowPopup(HWND list) {
     EnableMenuItem(g_view.popup, 250, MF_BYCOMMAND | MF_GRAYED);
   }
   const bool objects = list == g_view.objectList;
+  if (list == g_view.cellList) AppendMenuA(g_view.popup, MF_STRING, 248, "创建单元副本");
   if (objects) {
     AppendMenuA(g_view.popup, MF_STRING, 229, "设置启用父级");
     AppendMenuA(g_view.popup, MF_STRING, 230, "设置复合边界");
@@ -497,6 +526,8 @@ void ShowPopup(HWND list) {
   QRNDialog::TrackSelectedFormPopupMenu(g_view.popup, cursor, g_view.window, list);
   if (objects) {
     for (UINT command : {229u, 230u, 231u}) DeleteMenu(g_view.popup, command, MF_BYCOMMAND);
+  } else {
+    DeleteMenu(g_view.popup, 248, MF_BYCOMMAND);
   }
   EnableMenuItem(g_view.popup, 249, MF_BYCOMMAND | MF_ENABLED);
   EnableMenuItem(g_view.popup, 250, MF_BYCOMMAND | MF_ENABLED);
@@ -557,7 +588,49 @@ void OnItemChanged(HWND list, const NMLISTVIEW* change) {
   if (nowSelected != wasSelected && !g_view.suppress) SendToRenderWindow(WM_USER + 10, 0, 1);
 }
 
+// Ctrl+D and command 248: a copy of the selected interior cell, with its
+// navmeshes and references, is filed, listed and clicked; then the copies'
+// references to each other are remapped.
+void DuplicateSelectedInteriorCell() {
+  const std::vector<QRNForm*> selected = SelectedForms(g_view.cellList);
+  auto* cell = selected.empty() ? nullptr : dynamic_cast<QRNObjectCELL*>(selected.front());
+  if (cell == nullptr || !cell->IsInterior()) return;
+  QRNDuplicateMap forms(701);
+  QRNObjectCELL::ReferenceHandleMap references;
+  QRNObjectCELL* copy = cell->DuplicateInteriorCell(&forms, &references);
+  if (copy == nullptr) return;
+  const int row = ListViewInsertCallbackItem(g_view.cellList, copy, false, -1);
+  SetCallbackSubItems(g_view.cellList, row, 7);
+  SortCells();
+  ListViewClickItem(g_view.cellList, ListViewFindItemByData(g_view.cellList, copy));
+  QRNForm::FinishDuplicates(&forms);
+}
+
+// Ctrl+Shift+M rebuilds the chosen worldspace's max-height data, Ctrl+Shift+N
+// recalculates the normals of its landscape; each ends with a "Done" box.
+void RunWorldSpaceLandPass(bool maxHeight) {
+  QRNWorldSpace* worldSpace = GetCellViewWorldSpace();
+  if (worldSpace == nullptr) return;
+  if (maxHeight) {
+    worldSpace->BuildMaxHeightData();
+  } else {
+    worldSpace->RecalculateLandNormals();
+  }
+  MessageBoxA(g_view.window, "Done", "Done", MB_OK);
+}
+
 void OnKeyDown(HWND list, const NMLVKEYDOWN* key) {
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (list == g_view.cellList && CtrlHeld()) {
+    if (key->wVKey == 'D' && !shift) {
+      DuplicateSelectedInteriorCell();
+      return;
+    }
+    if ((key->wVKey == 'M' || key->wVKey == 'N') && shift) {
+      RunWorldSpaceLandPass(key->wVKey == 'M');
+      return;
+    }
+  }
   switch (key->wVKey) {
     case VK_DELETE:
       DeleteSelection(list);
@@ -732,6 +805,9 @@ void OnCommand(WPARAM wParam) {
       return;
     case 251:
       if (g_view.popupList != nullptr) DeleteSelection(g_view.popupList);
+      return;
+    case 248:
+      if (g_view.popupList == g_view.cellList) DuplicateSelectedInteriorCell();
       return;
     default:
       break;

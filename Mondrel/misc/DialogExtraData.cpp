@@ -8,6 +8,7 @@
 
 #include "Mondrel/misc/QRNSubWindow.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 DialogExtraLocalCopy* DialogExtraLocalCopy::Create(QRNForm* form) {
   if (form == nullptr) return nullptr;
@@ -23,7 +24,30 @@ DialogExtraLocalCopy* DialogExtraLocalCopy::Create(QRNForm* form) {
 
 DialogExtraLocalBaseObjectCopy::~DialogExtraLocalBaseObjectCopy() { delete m_form; }
 
-DialogExtraLocalReferenceCopy::~DialogExtraLocalReferenceCopy() { delete m_reference; }
+DialogExtraLocalReferenceCopy::~DialogExtraLocalReferenceCopy() {
+  QXPointerHandle<QRNObjectREFR> handle(m_handle);
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromHandle(handle);
+  if (!reference) return;
+  reference->Set3D(nullptr, false);
+  reference->DestroyHandle();
+  // Releasing the pointer deletes the reference when it was the last holder.
+}
+
+QRNForm* DialogExtraLocalReferenceCopy::GetForm() const {
+  const QXPointerHandle<QRNObjectREFR> handle(m_handle);
+  return MakeReferencePointerFromConstHandle(handle).Get();
+}
+
+void DialogExtraLocalReferenceCopy::SetForm(QRNForm* form) {
+  QRNObjectREFR* reference = form != nullptr ? form->AsReference() : nullptr;
+  if (reference == nullptr) {
+    m_handle = 0;
+    return;
+  }
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  m_handle = handle.GetValue();
+}
 
 DialogExtraSubWindow::~DialogExtraSubWindow() {
   if (m_subWindow != nullptr) m_subWindow->DestroyControls();

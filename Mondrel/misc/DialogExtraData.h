@@ -129,18 +129,22 @@ class DialogExtraLocalBaseObjectCopy : public DialogExtraLocalCopy {
   QRNForm* m_form = nullptr;
 };
 
-// The reference working copy. Until references are kept behind handles it
-// holds (and owns) the reference form itself; the handle word is kept as given.
+// The reference working copy, held through its handle (made by SetForm).
+// Destroying the element removes the reference's 3D and destroys the
+// handle, which lets the reference go once nothing else holds it.
 class DialogExtraLocalReferenceCopy : public DialogExtraLocalCopy {
  public:
-  ~DialogExtraLocalReferenceCopy() override;  // deletes the reference
-  QRNForm* GetForm() const override { return m_reference; }
-  void SetHandle(uintptr_t handle) override { m_handle = handle; }
-  void SetForm(QRNForm* form) override { m_reference = form; }
+  ~DialogExtraLocalReferenceCopy() override;
+  // The reference the handle resolves to, or null once it is gone.
+  QRNForm* GetForm() const override;
+  // Stores a raw handle value.
+  void SetHandle(uintptr_t handle) override { m_handle = uint32_t(handle); }
+  // Stores the handle of a reference (made when it has none); null or another form clears it.
+  void SetForm(QRNForm* form) override;
+  uint32_t GetHandleValue() const { return m_handle; }
 
  private:
-  QRNForm* m_reference = nullptr;
-  uintptr_t m_handle = 0;
+  uint32_t m_handle = 0;
 };
 
 // A sub-window of copied template controls (owned), with its key.

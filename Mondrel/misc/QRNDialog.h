@@ -116,4 +116,13 @@ QRNColorControl* FindOrAddColorControl(HWND window, const ColorControlIDs& ids);
 // The window's colour control keyed by the red field of ids, when all of its items exist; else null.
 QRNColorControl* FindUsableColorControl(HWND window, const ColorControlIDs& ids);
 
+// ---- Keyed look-ups of the attached controls ----
+// Each walks the window's list from the first element of its type and
+// answers the control of the first element of the type whose key matches,
+// or null (also for a window without a list).
+inline QRNColorControl* GetColorControl(HWND window, uint32_t key) { return FindColorControl(window, key); }
+inline QRNRefSelectControl* GetRefSelectControl(HWND window, uint32_t key) { return FindRefSelectControl(window, key); }
+inline QRNPreviewControl* GetPreviewControl(HWND window, uint32_t key) { return FindPreviewControl(window, key); }
+FreeformFaceControl* GetFreeformFaceControl(HWND window, uint32_t key);
+
 }  // namespace QRNDialog

@@ -265,6 +265,12 @@ FreeformFaceControl* AddFreeformFaceControl(HWND window, const uint32_t record[3
   return control;
 }
 
+FreeformFaceControl* GetFreeformFaceControl(HWND window, uint32_t key) {
+  DialogExtraFreeformFaceControl* extra = FindKeyed<DialogExtraFreeformFaceControl>(
+      window, kDialogExtraFreeformFaceControl, key, [](const DialogExtraFreeformFaceControl& e) { return e.m_key; });
+  return extra != nullptr ? extra->m_control.get() : nullptr;
+}
+
 void GetHavokAnimationPreview(HWND window, uint32_t key, QXTSmartPointer<HavokAnimationPreviewControl>& out) {
   out = QXTSmartPointer<HavokAnimationPreviewControl>();
   DialogExtraHavokAnimationPreview* extra = FindKeyed<DialogExtraHavokAnimationPreview>(

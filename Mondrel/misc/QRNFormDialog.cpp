@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 #include "Platform/Win32/Win32Crt.h"
 
 #include "Mondrel/misc/ControlWrappers.h"
@@ -12,6 +13,7 @@
 #include "Mondrel/misc/OpenWindowsDialog.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/UseInfoWindow.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -20,7 +22,10 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -124,6 +129,46 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
   return true;
 }
 
+// The loaded cells a committed reference's multibound reaches: the current
+// interior, or outdoors every grid cell in state 7.
+std::vector<QRNObjectCELL*> LoadedCellsForMultiBounds() {
+  std::vector<QRNObjectCELL*> cells;
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return cells;
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) {
+    cells.push_back(interior);
+    return cells;
+  }
+  GridCellArray* grid = world->GetGrid();
+  for (uint32_t i = 0; grid != nullptr && i < grid->GetDimension(); ++i) {
+    for (uint32_t j = 0; j < grid->GetDimension(); ++j) {
+      QRNObjectCELL* cell = grid->GetCell(i, j);
+      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+// After the stored form took the working copy's data: objects give their
+// loaded references their model again; a multibound reference's users that
+// point at the working copy point at the stored reference instead.
+void UpdateCommittedForm(QRNForm* stored, QRNForm* copy) {
+  if (auto* object = dynamic_cast<QRNBoundObject*>(stored)) {
+    object->UpdateReferences3D();
+    if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
+    return;
+  }
+  QRNObjectREFR* reference = stored->AsReference();
+  QRNObjectREFR* working = copy->AsReference();
+  if (reference == nullptr || working == nullptr || working->GetExtraDataList().GetMultiBound() == nullptr) return;
+  for (QRNObjectCELL* cell : LoadedCellsForMultiBounds()) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      ExtraDataList& extras = cell->GetReferenceAt(i)->GetExtraDataList();
+      if (extras.GetMultiBoundRef() == working) extras.SetMultiBoundRef(reference);
+    }
+  }
+}
+
 // A reference whose base object was saved as a new form takes that form as its
 // base; loaded 3D is dropped first and attached again from the new base.
 void RebaseReference(QRNObjectREFR* reference, QRNForm* base) {
@@ -204,6 +249,7 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
       // The copy carries the working copy's altered bit, which a temporary
       // form never has: mark the stored form again so the change is saved.
       stored->SetAltered(true);
+      UpdateCommittedForm(stored, copy);
       RedrawObjectWindows();
     }
   } else if (handler != nullptr) {

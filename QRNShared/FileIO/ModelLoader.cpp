@@ -4,6 +4,8 @@
 
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QXCore/QXPerformanceCounter.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/IOManager.h"
@@ -36,6 +38,14 @@ class TableReadScope {
  private:
   QXReadWriteLock& m_lock;
 };
+
+// NPCs get a character task, unless their template is a levelled actor list
+// or their template chain ends at a form that is not an NPC.
+bool IsCharacterBase(const QRNForm* base) {
+  if (base == nullptr || base->GetFormType() != kFormTypeNPC_) return false;
+  auto* data = dynamic_cast<QRNActorBaseData*>(const_cast<QRNForm*>(base));
+  return data == nullptr || !data->HasLeveledTemplate();
+}
 
 uint32_t HandleOf(QRNObjectREFR* reference) {
   QXPointerHandle<QRNObjectREFR> handle;
@@ -94,6 +104,8 @@ void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bo
     const QRNForm* base = reference->GetBaseObject();
     if (base != nullptr && base->GetFormType() == kFormTypeTREE) {
       task = new QueuedTree(reference, priority);
+    } else if (IsCharacterBase(base)) {
+      task = new QueuedCharacter(reference, priority);
     } else {
       task = new QueuedReference(reference, priority);
     }
@@ -141,14 +153,30 @@ void ModelLoader::LowerCellCounts(QueuedReference* task) {
 
 void ModelLoader::CancelReference(QRNObjectREFR* reference, QueuedReference* task) {
   NiPointer<QueuedReference> found(task);
-  if (reference != nullptr && reference->HasHandle()) {
+  const uint32_t handle = reference != nullptr && reference->HasHandle() ? HandleOf(reference) : 0;
+  if (handle != 0) {
     TableWriteScope scope(m_tableLock);
-    auto entry = m_queued.find(HandleOf(reference));
+    auto entry = m_queued.find(handle);
     if (entry != m_queued.end()) {
       if (found == nullptr) {
         found = entry->second;
       }
       m_queued.erase(entry);
+    }
+    m_deferred.erase(handle);
+  }
+  if (handle != 0) {
+    NiPointer<IOTask> parts;
+    {
+      TableWriteScope scope(m_partsLock);
+      auto entry = m_characterParts.find(handle);
+      if (entry != m_characterParts.end()) {
+        parts = entry->second;
+        m_characterParts.erase(entry);
+      }
+    }
+    if (IOManager* manager = IOManager::GetSingleton(); manager != nullptr && parts != nullptr) {
+      manager->CancelTask(parts, nullptr);
     }
   }
   if (found == nullptr) {
@@ -233,6 +261,7 @@ void ModelLoader::CancelAll() {
       taken.push_back(entry.second);
     }
     m_queued.clear();
+    m_deferred.clear();
   }
   t_removalAllowed = false;
   for (NiPointer<QueuedReference>& task : taken) {
@@ -266,9 +295,68 @@ void ModelLoader::ResumeHook() {
 }
 
 bool ModelLoader::FrameStepHook() {
-  // The attach queue of distant 3D and the deferred requests are not filled
-  // by the editor's tasks: both are done at once.
-  return true;
+  // No distant 3D is attached through the loader: its attach queue stays empty.
+  ModelLoader* loader = GetSingletonOrNull();
+  return loader == nullptr || loader->RequeueDeferred();
+}
+
+void ModelLoader::DeferRequests(QueuedReference* task) {
+  if (task == nullptr || task->GetHandle().IsNull()) {
+    return;
+  }
+  TableWriteScope scope(m_tableLock);
+  m_deferred[task->GetHandle().GetValue()] = task;
+}
+
+uint32_t ModelLoader::GetDeferredCount() {
+  TableReadScope scope(m_tableLock);
+  return uint32_t(m_deferred.size());
+}
+
+bool ModelLoader::RequeueDeferred() {
+  IOManager* manager = IOManager::GetSingleton();
+  const float budget = manager == nullptr || manager->GetWaitPriority() == IOManager::kNoWait ? 5.0f : 100000.0f;
+  const uint64_t start = GetPerformanceCounter();
+  for (;;) {
+    NiPointer<QueuedReference> task;
+    {
+      TableWriteScope scope(m_tableLock);
+      if (m_deferred.empty()) {
+        return true;
+      }
+      auto entry = m_deferred.begin();
+      task = entry->second;
+      m_deferred.erase(entry);
+    }
+    if (manager == nullptr || !manager->AddTask(task)) {
+      task->Run();
+      task->PostProcess();
+    }
+    if (float(GetPerformanceCounter() - start) * GetPerformanceMillisecondsPerTick() >= budget) {
+      TableReadScope scope(m_tableLock);
+      return m_deferred.empty();
+    }
+  }
+}
+
+void ModelLoader::SetCharacterPartsTask(uint32_t handle, IOTask* task) {
+  TableWriteScope scope(m_partsLock);
+  if (task == nullptr) {
+    m_characterParts.erase(handle);
+  } else {
+    m_characterParts[handle] = task;
+  }
+}
+
+IOTask* ModelLoader::FindCharacterPartsTask(uint32_t handle) {
+  TableReadScope scope(m_partsLock);
+  auto found = m_characterParts.find(handle);
+  return found != m_characterParts.end() ? static_cast<IOTask*>(found->second) : nullptr;
+}
+
+void ModelLoader::RemoveCharacterPartsTask(uint32_t handle) {
+  TableWriteScope scope(m_partsLock);
+  m_characterParts.erase(handle);
 }
 
 bool IsReferenceQueued(const QRNObjectREFR* reference) {

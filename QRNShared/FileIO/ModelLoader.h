@@ -87,6 +87,29 @@ class ModelLoader : public QXTSingletonSDM<ModelLoader, ModelLoaderSingletonTrai
   BackgroundProcessThread m_thread;
   bool m_releasePending = false;
   bool m_hooksInstalled = false;
+
+ public:
+  // ---- Deferred requests and character parts ----
+  // Notes a queued reference task whose file requests the per-frame step
+  // starts again (one entry per reference; a later task replaces it). Table lock.
+  void DeferRequests(QueuedReference* task);
+  uint32_t GetDeferredCount();
+  // The per-frame step's re-queue: takes the deferred entries one by one and
+  // starts their requests again until none is left or the budget (5 ms while
+  // no wait runs on the I/O manager, else 100,000 ms) is spent. True when
+  // the table is empty afterwards. UI thread.
+  bool RequeueDeferred();
+  // Notes the task of a character's biped parts under the reference's handle
+  // (parts lock); CancelReference cancels it with the reference.
+  void SetCharacterPartsTask(uint32_t handle, IOTask* task);
+  IOTask* FindCharacterPartsTask(uint32_t handle);
+  // Takes the handle's entry out of the character-parts table (parts lock).
+  void RemoveCharacterPartsTask(uint32_t handle);
+
+ private:
+  std::unordered_map<uint32_t, NiPointer<QueuedReference>> m_deferred;  // reference handle -> task
+  std::unordered_map<uint32_t, NiPointer<IOTask>> m_characterParts;     // reference handle -> parts task
+  QXReadWriteLock m_partsLock;
 };
 
 // True when the reference's 3D state is 1 (queued).

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTexture.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/QRNKeyedTaskTable.h"
 #include "QRNShared/QRNForms/World/ImageSpaceModifierInstance.h"
@@ -227,15 +228,17 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void SetLandDisplayFlag(uint8_t flag);
   void RefreshActiveCellLighting();
   void UpdateGridLand();
-  // The grass of the cells around the centre (nothing until a grass manager exists).
-  void AddGrassAroundCentre() {}
-  void RemoveGrassAroundCentre() {}
+  // The grass manager adds (not immediately) or removes the grass of every
+  // exterior cell within its cell radius of the centre on both axes; nothing
+  // without a grass manager or a centre.
+  void AddGrassAroundCentre();
+  void RemoveGrassAroundCentre();
   // Bit n set: node type n is hidden; the cells apply it when they build their 3D.
   static uint32_t GetHiddenNodeTypeMask() { return s_hiddenNodeTypes; }
   static void SetHiddenNodeTypeMask(uint32_t mask) { s_hiddenNodeTypes = mask; }
   // Wraps the object in a temporary node under the temporary node manager.
   void AttachTemporaryNode(NiAVObject* object, float lifetime);
-  // Light nodes in the subtree (the kit has no light class yet: 0).
+  // The light nodes (of the kit's light class) in the subtree, recursively.
   static uint32_t CountLights(NiAVObject* node);
   static uint32_t CountTriangles(NiAVObject* node, bool includeHidden);
   // 1, 2 or 3: the model loader's task kind for the base object's type.
@@ -487,4 +490,18 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static uint32_t GetTimeMilliseconds();
   // Takes instance out of the active list wherever it stands; false when it is not there.
   bool RemoveImageSpaceModifierInstance(ImageSpaceModifierInstance* instance);
+  // ---- Reference display and texture images (QRNWorldDisplay.cpp) ----
+  // The current interior, or without one every grid cell: each reference
+  // whose base is not one of the four markers with display switches of their
+  // own (multibound, plane, room and portal markers) has its display
+  // re-evaluated (QRNObjectCELL::UpdateReferenceDisplay). UI thread.
+  void HideIgnoredReferences();
+  // Releases what texture holds and asks the texture database for path
+  // (cubeMap: as a cube map); when that gives no texture and silent is
+  // clear, the MODELS warning "QRN::CreateTextureImage unable to create image
+  // for "<path>"." True when texture holds the image.
+  static bool CreateTextureImage(const char* path, NiPointer<NiTexture>& texture, bool silent, bool cubeMap);
+  // Writes the renderer's texture of texture to path in the file format (a
+  // D3DXIMAGE_FILEFORMAT value); false for a texture the renderer does not hold.
+  static bool SaveTextureToFile(NiTexture* texture, const char* path, uint32_t format);
 };

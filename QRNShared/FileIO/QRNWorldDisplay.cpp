@@ -3,16 +3,24 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "Platform/D3D9/D3DX9.h"
+#include "Platform/Gamebryo/NiDX9TextureData.h"
 #include "Platform/Gamebryo/NiRTTI.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXTextureDB.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/SettingCollectionList.h"
@@ -381,8 +389,10 @@ uint32_t QRN::GetReferenceLoadCategory(const QRNForm* baseObject) {
       return 2;
     case kFormTypeNPC_:
       return 3;
+    case kFormTypeLIGH:
+      // Carried lights load with the items.
+      return (QRNObjectLIGH::GetLightFlags(baseObject) & QRNObjectLIGH::kFlagCanBeCarried) != 0 ? 2 : 1;
     default:
-      // Lights with their own flag 0x2 take 2 once the light class reads its data.
       return 1;
   }
 }
@@ -398,4 +408,87 @@ NiNode* QRN::GetCellMarkerNode(const QRNObjectCELL* cell) {
 bool FindIniSetting(const SettingCollectionList* collection, const char* name, Setting*& out) {
   out = collection != nullptr && name != nullptr ? collection->Find(name) : nullptr;
   return out != nullptr;
+}
+
+// ---- Grass around the centre ----
+
+namespace {
+
+// Every exterior cell within the grass manager's radius of the centre on both axes.
+template <class Step>
+void ForEachGrassCell(QRN& world, int32_t centreX, int32_t centreY, int32_t radius, Step step) {
+  for (int32_t x = centreX - radius; x <= centreX + radius; ++x) {
+    for (int32_t y = centreY - radius; y <= centreY + radius; ++y) {
+      if (QRNObjectCELL* cell = world.GetExteriorCell(x, y)) {
+        step(cell);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void QRN::AddGrassAroundCentre() {
+  VLTGrassManager* grass = VLTGrassManager::GetSingleton();
+  if (grass != nullptr && m_centreX != kUnset && m_centreY != kUnset) {
+    ForEachGrassCell(*this, m_centreX, m_centreY, grass->GetCellRadius(),
+                     [grass](QRNObjectCELL* cell) { grass->AddCellGrass(cell, false); });
+  }
+}
+
+void QRN::RemoveGrassAroundCentre() {
+  VLTGrassManager* grass = VLTGrassManager::GetSingleton();
+  if (grass != nullptr && m_centreX != kUnset && m_centreY != kUnset) {
+    ForEachGrassCell(*this, m_centreX, m_centreY, grass->GetCellRadius(),
+                     [grass](QRNObjectCELL* cell) { grass->RemoveCellGrass(cell); });
+  }
+}
+
+// ---- Reference display and texture images ----
+
+void QRN::HideIgnoredReferences() {
+  const QRNForm* const ownDisplay[] = {
+      QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker), QRNBuiltInForms::Get(BuiltInForm::PlaneMarker),
+      QRNBuiltInForms::Get(BuiltInForm::RoomMarker), QRNBuiltInForms::Get(BuiltInForm::PortalMarker)};
+  auto visit = [&ownDisplay](QRNObjectCELL* cell) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      const QRNForm* base = reference->GetBaseObject();
+      if (std::find(std::begin(ownDisplay), std::end(ownDisplay), base) == std::end(ownDisplay)) {
+        QRNObjectCELL::UpdateReferenceDisplay(reference);
+      }
+    }
+  };
+  if (m_currentInterior != nullptr) {
+    visit(m_currentInterior);
+    return;
+  }
+  const uint32_t dimension = GetGridDimension();
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) {
+        visit(cell);
+      }
+    }
+  }
+}
+
+bool QRN::CreateTextureImage(const char* path, NiPointer<NiTexture>& texture, bool silent, bool cubeMap) {
+  texture = nullptr;
+  if (path != nullptr && path[0] != '\0') {
+    QXTextureDB::DemandTexture(path, texture, false, cubeMap, 0, cubeMap);
+  }
+  if (texture == nullptr && !silent) {
+    ReportWarning(WarningCategory::Models, "QRN::CreateTextureImage unable to create image for \"%s\".\r\n",
+                  path != nullptr ? path : "");
+  }
+  return texture != nullptr;
+}
+
+bool QRN::SaveTextureToFile(NiTexture* texture, const char* path, uint32_t format) {
+  auto* data = texture != nullptr ? dynamic_cast<NiDX9TextureData*>(texture->GetRendererData()) : nullptr;
+  if (data == nullptr || data->GetD3DTexture() == nullptr || path == nullptr) {
+    return false;
+  }
+  return SUCCEEDED(D3DXSaveTextureToFileA(path, D3DXIMAGE_FILEFORMAT(format), data->GetD3DTexture(), nullptr));
 }

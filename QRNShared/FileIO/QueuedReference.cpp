@@ -6,6 +6,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -177,6 +178,20 @@ bool QueuedCharacter::Load3DInBackground() {
     SetCurrentLoadingReference(pointer.Get(), m_loaded3D);
     LoadCharacterInBackground();
     SetCurrentLoadingReference(nullptr, nullptr);
+    // The biped parts are on the character now.
+    if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
+      loader->RemoveCharacterPartsTask(m_handle.GetValue());
+    }
   }
   return handled;
+}
+
+bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {
+  if (reference != nullptr) {
+    ExtraDataList& extras = reference->GetExtraDataList();
+    if (!*extras.GetBiped()) {
+      extras.SetBiped(BipedAnimPtr(new BipedAnim()));
+    }
+  }
+  return QueuedReference::RequestFiles(reference);
 }

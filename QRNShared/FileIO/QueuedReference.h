@@ -101,6 +101,10 @@ class QueuedCharacter : public QueuedReference {
  public:
   using QueuedReference::QueuedReference;
   bool Load3DInBackground() override;
+  // Gives the reference its biped object when it has none, then the
+  // reference's own requests. (The NPC's worn items, their biped models and
+  // the FaceGen head come with the NPC, race and FaceGen classes.)
+  bool RequestFiles(QRNObjectREFR* reference) override;
 
  protected:
   // The character's own part of the background load (its body parts); nothing here.

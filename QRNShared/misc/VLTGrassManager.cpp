@@ -1,6 +1,12 @@
 #include "QRNShared/misc/VLTGrassManager.h"
 
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+
 namespace {
+
+SettingT<INISettingCollection> iGrassCellRadius(2, "iGrassCellRadius:Grass");
 
 std::unique_ptr<VLTGrassManager> s_grassManager;
 
@@ -14,3 +20,12 @@ VLTGrassManager* VLTGrassManager::Create() {
 }
 
 void VLTGrassManager::Destroy() { s_grassManager.reset(); }
+
+VLTGrassManager::VLTGrassManager() : m_cellRadius(iGrassCellRadius.GetInt()) {}
+
+void VLTGrassManager::AddCellGrass(QRNObjectCELL* cell, bool) {
+  if (cell == nullptr || cell->IsInterior()) return;
+  m_grassCells.insert(cell);
+}
+
+void VLTGrassManager::RemoveCellGrass(QRNObjectCELL* cell) { m_grassCells.erase(cell); }

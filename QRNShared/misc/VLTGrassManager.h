@@ -3,7 +3,11 @@
 // editor's scene roots and destroyed at exit. It keeps the grass display
 // switch. UI thread.
 
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
+
+class QRNObjectCELL;
 
 class VLTGrassManager {
  public:
@@ -20,4 +24,26 @@ class VLTGrassManager {
 
  private:
   bool m_grassShown = true;
+
+ public:
+  // The square of cells around the world manager's centre that carry grass:
+  // cells within this many cells on both axes ("iGrassCellRadius:Grass",
+  // read when the manager is made).
+  int32_t GetCellRadius() const { return m_cellRadius; }
+  // Gives an exterior cell its grass (immediate: without waiting for the
+  // cell's turn); a cell given grass already, null or an interior is left alone.
+  void AddCellGrass(QRNObjectCELL* cell, bool immediate);
+  // Takes a cell's grass away (nothing for a cell without grass).
+  void RemoveCellGrass(QRNObjectCELL* cell);
+  // Whether the cell carries grass now; how many cells do.
+  bool HasCellGrass(const QRNObjectCELL* cell) const { return m_grassCells.count(cell) != 0; }
+  uint32_t GetGrassCellCount() const { return uint32_t(m_grassCells.size()); }
+
+  VLTGrassManager();
+
+ private:
+  int32_t m_cellRadius = 2;
+  // The cells given grass. No grass geometry is built for them: grass grows
+  // from the grass forms that land textures name, which are kept as read.
+  std::unordered_set<const QRNObjectCELL*> m_grassCells;
 };

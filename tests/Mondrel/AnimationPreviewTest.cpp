@@ -182,6 +182,8 @@ TEST(FreeformFaceControl, TheFaceShowsWithoutPlateAndTheHairIsFoundByItsExactNam
   const uint32_t record[3] = {2175, 0, 0};
   FreeformFaceControl* face = QRNDialog::AddFreeformFaceControl(f.dialog, record);
   ASSERT_NE(face, nullptr);
+  EXPECT_EQ(QRNDialog::GetFreeformFaceControl(f.dialog, 2175), face);
+  EXPECT_EQ(QRNDialog::GetFreeformFaceControl(f.dialog, 2176), nullptr);
   ASSERT_NE(face->GetPreview(), nullptr);
   EXPECT_FALSE(face->GetPreview()->IsGroundShown());
   NiPointer<NiNode> head = new NiNode;

@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -438,4 +439,100 @@ TEST(CellView, TheCellMenuDeletesTheDuplicateReferencesOfTheSelectedCell) {
   EXPECT_EQ(f.boxes.texts[1], "Deleted 1 duplicate references. Check warnings file for more info.");
   EXPECT_EQ(f.boxes.captions[1], "Duplicate Cleanup");
   EXPECT_NE(first->IsDeleted(), second->IsDeleted());
+}
+
+namespace {
+
+// Holds a key down for the scope.
+struct KeyHeld {
+  explicit KeyHeld(int key) : m_key(key) { Win32SetKeyDown(key, true); }
+  ~KeyHeld() { Win32SetKeyDown(m_key, false); }
+  int m_key;
+};
+
+}  // namespace
+
+TEST(CellView, CtrlDDuplicatesTheSelectedInteriorCellAndMakesTheCopyCurrent) {
+  CellViewFixture f;
+  QRNObjectCELL* hall = f.handler->NewInteriorCell("Hall");
+  CellViewFixture::Place(hall, f.rock, "HallRock", 0x2200);
+  f.Open();
+  f.SelectCell(hall);
+  {
+    KeyHeld control(VK_CONTROL);
+    f.Key(f.cells, 'D');
+  }
+  const std::vector<std::string> names = ListViewColumnTexts(f.cells, 0);
+  ASSERT_EQ(names.size(), 2u);
+  QRNObjectCELL* copy = GetCellViewCurrentCell();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, hall);
+  EXPECT_STREQ(copy->GetFormEditorID(), "HallCOPY0000");
+  EXPECT_TRUE(copy->IsInterior());
+  ASSERT_EQ(copy->GetReferenceCount(), 1u);
+  EXPECT_EQ(copy->GetReferenceAt(0)->GetBaseObject(), f.rock);
+  const int selected = int(SendMessageA(f.cells, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  EXPECT_EQ(ListViewGetItemData(f.cells, selected), copy);
+  // D without Ctrl duplicates nothing.
+  f.Key(f.cells, 'D');
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 0).size(), 2u);
+}
+
+TEST(CellView, TheCellMenuOffersDuplicationOverTheCellListOnly) {
+  CellViewFixture f;
+  QRNObjectCELL* hall = f.handler->NewInteriorCell("Hall");
+  f.Open();
+  f.SelectCell(hall);
+  for (HWND list : {f.cells, f.objects}) {
+    g_pick = {list == f.cells ? 248u : 0u, hall, 0, {}};
+    Win32SetPopupMenuHook(&ChooseCommand, nullptr);
+    NMHDR click = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), static_cast<UINT>(NM_RCLICK)};
+    SendMessageA(f.window, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    Win32SetPopupMenuHook(nullptr, nullptr);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    const bool offered = std::find(g_pick.offered.begin(), g_pick.offered.end(), 248u) != g_pick.offered.end();
+    EXPECT_EQ(offered, list == f.cells);
+  }
+  // Command 248 made the copy; the menu no longer holds the item.
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 0).size(), 2u);
+  EXPECT_STREQ(GetCellViewCurrentCell()->GetFormEditorID(), "HallCOPY0000");
+}
+
+TEST(CellView, CtrlDeleteOnAnExteriorCellDeletesOnlyItsLODVisibilityData) {
+  CellViewFixture f;
+  QRNWorldSpace* plains = f.MakeWorldSpace("Plains", 0x5000);
+  QRNObjectCELL* field = f.handler->NewCell("Field", 1, 1, plains);
+  ASSERT_NE(field, nullptr);
+  field->SetLODVisibilityData(std::make_unique<TerrainVisibilityData>());
+  ASSERT_NE(field->GetLODVisibilityData(), nullptr);
+  f.Open();
+  f.ChooseWorldSpace(plains);
+  ListViewSelectItemByData(f.cells, field, false);
+  {
+    KeyHeld control(VK_CONTROL);
+    f.Key(f.cells, VK_DELETE);
+  }
+  ASSERT_EQ(f.boxes.texts.size(), 1u);
+  EXPECT_EQ(f.boxes.texts[0], "Are you sure you want to delete LOD Visibility Data for the selected cell?");
+  EXPECT_EQ(f.boxes.captions[0], "Confirm");
+  EXPECT_EQ(field->GetLODVisibilityData(), nullptr);
+  EXPECT_FALSE(field->IsDeleted());
+}
+
+TEST(CellView, CtrlShiftNRunsTheWorldspaceLandPassAndSaysDone) {
+  CellViewFixture f;
+  QRNWorldSpace* plains = f.MakeWorldSpace("Plains", 0x5000);
+  ASSERT_NE(f.handler->NewCell("Field", 0, 0, plains), nullptr);
+  f.Open();
+  {
+    KeyHeld control(VK_CONTROL);
+    KeyHeld shift(VK_SHIFT);
+    f.Key(f.cells, 'N');  // the interiors are shown: no worldspace, no pass
+    EXPECT_TRUE(f.boxes.texts.empty());
+    f.ChooseWorldSpace(plains);
+    f.Key(f.cells, 'N');
+  }
+  ASSERT_EQ(f.boxes.texts.size(), 1u);
+  EXPECT_EQ(f.boxes.texts[0], "Done");
 }

@@ -1,6 +1,11 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
+#include <vector>
+
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -103,5 +108,24 @@ void QRNBoundObject::AddLootOf(QRNForm* object, QRNContainer* collection, uint16
     bound->AddLoot(collection, level, extra);
   } else if (QRNLeveledList* list = GetLeveledListOf(object)) {
     list->AddItemsToTarget(collection, level, nullptr);
+  }
+}
+
+void QRNBoundObject::UpdateReferences3D() {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  std::vector<QRNObjectREFR*> loaded;
+  for (const QRNCellUseEntry* entry : GetEntries()) {
+    QRNObjectCELL* cell = entry != nullptr ? entry->m_cell : nullptr;
+    for (uint32_t i = 0; cell != nullptr && i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference != nullptr && reference->GetBaseObject() == this && reference->Get3D() != nullptr) {
+        loaded.push_back(reference);
+      }
+    }
+  }
+  for (QRNObjectREFR* reference : loaded) {
+    reference->Set3D(nullptr, true);
+    world->AttachReference(reference, reference->GetParentCell(), nullptr, 0, nullptr);
   }
 }

@@ -98,4 +98,10 @@ class QRNBoundObject : public QRNPlaceholderForm, public QRNCellUseList {
   // (bit 0: lights no water; 0x400: the end distance cap applies); 0 for
   // other objects and lights without DATA.
   uint32_t GetLightFlags() const;
+
+  // ---- Loaded references ----
+  // Re-applies the object's model to its references that have 3D in the
+  // cells that hold them: each drops its 3D and is attached again through
+  // the world manager. Nothing without a world manager. UI thread.
+  void UpdateReferences3D();
 };

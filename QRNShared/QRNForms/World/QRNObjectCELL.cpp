@@ -1327,3 +1327,13 @@ void QRNObjectCELL::AddDecalReference(QRNObjectREFR* reference) { AddDecalRefere
 void QRNObjectCELL::RemoveDecalReference(const QXPointerHandle<QRNObjectREFR>& handle) {
   if (m_loadedData != nullptr) m_loadedData->RemoveDecalReference(handle.GetValue());
 }
+
+void QRNObjectCELL::UpdateReferenceDisplay(QRNObjectREFR* reference) {
+  NiAVObject* node = reference != nullptr ? reference->Get3D() : nullptr;
+  if (node == nullptr) return;
+  node->SetAppCulled(reference->IsEditorHidden() || (reference->GetFlags() & kFlagIgnored) != 0);
+}
+
+const TerrainVisibilityData* QRNObjectCELL::GetLODVisibilityData() const {
+  return m_exterior != nullptr ? m_exterior->m_terrainVisibility.get() : nullptr;
+}

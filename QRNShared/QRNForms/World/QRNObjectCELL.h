@@ -1004,6 +1004,15 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Queues the vertex check of reference against marker's multibound; false
   // when no I/O manager takes it.
   bool QueueMultiBoundCheck(QRNObjectREFR* reference, NiAVObject* node, QRNObjectREFR* marker);
+  // ---- Reference display ----
+  // Form flag of a record the user marked to be ignored.
+  static constexpr uint32_t kFlagIgnored = 0x1000;
+  // Re-evaluates whether the reference's 3D is shown: hidden while the editor
+  // keeps the reference hidden or its record is marked ignored, shown
+  // otherwise. Nothing for a reference without 3D. UI thread.
+  static void UpdateReferenceDisplay(QRNObjectREFR* reference);
+  // The terrain LOD visibility data of an exterior cell, or null.
+  const TerrainVisibilityData* GetLODVisibilityData() const;
 };
 
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single

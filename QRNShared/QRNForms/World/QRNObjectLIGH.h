@@ -16,4 +16,14 @@ class QRNObjectLIGH : public QRNPlaceholderForm {
 
  private:
   bool m_radiusDisplay = false;
+
+ public:
+  // Light flags: carried lights load with the items (0x2); any of the three
+  // shadow-light types (0x400, 0x800, 0x1000) tints the light's marker.
+  static constexpr uint32_t kFlagCanBeCarried = 0x2;
+  static constexpr uint32_t kShadowLightTypeFlags = 0x400 | 0x800 | 0x1000;
+  // The flag word of a light form (type 31): offset 12 of its DATA
+  // sub-record as the file holds it (in the file's byte order undone for a
+  // loaded light); 0 for any other form or a DATA shorter than 16 bytes.
+  static uint32_t GetLightFlags(const QRNForm* light);
 };

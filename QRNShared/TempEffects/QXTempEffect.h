@@ -1,0 +1,41 @@
+#pragma once
+// QXTempEffect: the base of the short-lived scene effects (decals and their
+// kin) that the decal manager keeps until they report that they are done.
+// Counted through the scene-graph kit's reference count. An effect is built
+// by Initialize, which may run on the model loader's thread, and placed in
+// the scene by Attach on the UI thread; Update ages it each frame.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiRefObject.h"
+
+class QXTempEffect : public NiRefObject {
+ public:
+  // lifetime in seconds; owner: the creator's value, not used here.
+  QXTempEffect(float lifetime, uint32_t owner);
+  ~QXTempEffect() override;
+
+  // Builds what the effect shows and marks it initialised (the base builds nothing).
+  virtual void Initialize();
+  // Places the built effect in the scene (nothing in the base). UI thread.
+  virtual void Attach();
+  // Ages the effect by seconds; true while its age has not passed its lifetime.
+  virtual bool Update(float seconds);
+
+  float GetLifetime() const { return m_lifetime; }
+  uint32_t GetOwner() const { return m_owner; }
+  float GetAge() const { return m_age; }
+  bool IsInitialized() const { return m_initialized; }
+  // Unique among the effects made: taken from a counter that starts at 1 and never hands out 0xFFFFFFFF.
+  uint32_t GetID() const { return m_id; }
+
+ protected:
+  void SetInitialized(bool initialized) { m_initialized = initialized; }
+
+ private:
+  float m_lifetime;
+  uint32_t m_owner;
+  float m_age = 0.0f;
+  bool m_initialized = false;
+  uint32_t m_id;
+};

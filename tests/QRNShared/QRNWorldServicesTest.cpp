@@ -1,0 +1,182 @@
+// The world manager's scene services: load categories of lights, light
+// counting, texture images, the reference display pass and grass around the
+// centre.
+
+#include "QRNShared/FileIO/QRN.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Gamebryo/NiPointLight.h"
+#include "Platform/Gamebryo/NiSpotLight.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+
+using record_test::SwappedBytes;
+
+namespace {
+
+class QRNWorldServicesTest : public WorldTest::WorldFixture {};
+
+// A texture without renderer data.
+class PlainTexture : public NiTexture {
+ public:
+  PlainTexture() = default;
+};
+
+// Lights read from a record whose DATA carries flags at offset 12.
+class LightRecords {
+ public:
+  QRNForm* Load(uint32_t flags, bool swap, uint32_t dataSize = 48) {
+    std::string data = swap ? SwappedBytes().U32(0).U32(256).U32(0).U32(flags).Get()
+                            : Bytes().U32(0).U32(256).U32(0).U32(flags).Get();
+    data.resize(dataSize, '\0');
+    const std::string chunk = swap ? SwappedBytes().Chunk("DATA", data).Get() : Bytes().Chunk("DATA", data).Get();
+    const uint32_t size = uint32_t(chunk.size());
+    const std::string record =
+        swap ? SwappedBytes().Sig("LIGH").U32(size).U32(0).U32(0x990).U32(0).U16(40).U16(0).Get() + chunk
+             : Bytes().Sig("LIGH").U32(size).U32(0).U32(0x990).U32(0).U16(40).U16(0).Raw(chunk).Get();
+    m_folder.Write("Data/Light.qdp", record);
+    QRNFile file("Light.qdp");
+    EXPECT_TRUE(file.OpenForRead());
+    file.SetNeedsByteSwap(swap);
+    EXPECT_TRUE(file.ReadNextRecord());
+    auto* light = new QRNBoundObject(kFormTypeLIGH);
+    light->Load(&file);
+    file.CloseQRN();
+    m_lights.emplace_back(light);
+    return light;
+  }
+
+ private:
+  TemporaryWorkingFolder m_folder;
+  std::vector<std::unique_ptr<QRNForm>> m_lights;
+};
+
+}  // namespace
+
+TEST(QRNWorldServices, CarriedLightsLoadWithTheItemsAndOthersAsPlainReferences) {
+  LightRecords records;
+  struct Case {
+    uint32_t flags;
+    bool swap;
+    uint32_t dataSize;
+    uint32_t category;
+  };
+  const Case cases[] = {{0x0, false, 48, 1},    {0x2, false, 48, 2},    {0x402, false, 48, 2},
+                        {0x400, false, 48, 1},  {0x2, true, 48, 2},     {0x4, true, 48, 1},
+                        {0x2, false, 14, 1}};  // a DATA too short for the flags reads as none
+  for (const Case& test : cases) {
+    QRNForm* light = records.Load(test.flags, test.swap, test.dataSize);
+    EXPECT_EQ(QRN::GetReferenceLoadCategory(light), test.category) << test.flags << " " << test.swap;
+    EXPECT_EQ(QRNObjectLIGH::GetLightFlags(light), test.dataSize >= 16 ? test.flags : 0u);
+  }
+  // Other forms have no light flags.
+  QRNBoundObject misc(kFormTypeMISC);
+  EXPECT_EQ(QRNObjectLIGH::GetLightFlags(&misc), 0u);
+}
+
+TEST(QRNWorldServices, CountLightsFindsEveryLightOfTheSubtree) {
+  NiNodePtr root = new NiNode();
+  NiNodePtr branch = new NiNode();
+  root->AttachChild(branch);
+  root->AttachChild(new NiPointLight());
+  branch->AttachChild(new NiSpotLight());
+  branch->AttachChild(new NiNode());
+  EXPECT_EQ(QRN::CountLights(root), 2u);
+  EXPECT_EQ(QRN::CountLights(branch), 1u);
+  EXPECT_EQ(QRN::CountLights(nullptr), 0u);
+}
+
+TEST_F(QRNWorldServicesTest, AMissingTextureImageIsReportedUnlessSilent) {
+  NiPointer<NiTexture> texture = new PlainTexture();
+  EXPECT_FALSE(QRN::SaveTextureToFile(texture, "plain.dds", 4));  // nothing the renderer holds
+  EXPECT_FALSE(QRN::SaveTextureToFile(nullptr, "none.dds", 4));
+  EXPECT_FALSE(QRN::CreateTextureImage("textures\\missing\\none.dds", texture, true, false));
+  EXPECT_EQ(texture, nullptr);  // the texture held before is released
+  EXPECT_EQ(m_capture->Count("CreateTextureImage"), 0);
+  EXPECT_FALSE(QRN::CreateTextureImage("textures\\missing\\none.dds", texture, false, false));
+  EXPECT_EQ(m_capture->Count("QRN::CreateTextureImage unable to create image for \"textures\\missing\\none.dds\".",
+                             int(WarningCategory::Models)),
+            1);
+}
+
+TEST_F(QRNWorldServicesTest, TheReferenceDisplayHidesIgnoredAndEditorHiddenReferencesButNotRoomMarkers) {
+  QRN* world = StartWorld();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  QRNForm* previousRoom = QRNBuiltInForms::Get(BuiltInForm::RoomMarker);
+  QRNObjectSTAT* roomMarker = MakeStatic("RoomMarker", "");
+  QRNBuiltInForms::Set(BuiltInForm::RoomMarker, roomMarker);
+  QRNObjectSTAT* chair = MakeStatic("Chair", "");
+  QRNObjectREFR* plain = Place(hall, chair);
+  QRNObjectREFR* ignored = Place(hall, chair);
+  QRNObjectREFR* hidden = Place(hall, chair);
+  QRNObjectREFR* room = Place(hall, roomMarker);
+  world->SetInteriorCell(hall, nullptr);
+  for (QRNObjectREFR* reference : {plain, ignored, hidden, room}) {
+    if (reference->Get3D() == nullptr) reference->Set3D(NiNodePtr(new NiNode()), false);
+    reference->Get3D()->SetAppCulled(true);
+  }
+  ignored->SetFlags(ignored->GetFlags() | QRNObjectCELL::kFlagIgnored);
+  hidden->SetEditorHidden(true);
+  world->HideIgnoredReferences();
+  EXPECT_FALSE(plain->Get3D()->GetAppCulled());
+  EXPECT_TRUE(ignored->Get3D()->GetAppCulled());
+  EXPECT_TRUE(hidden->Get3D()->GetAppCulled());
+  EXPECT_TRUE(room->Get3D()->GetAppCulled());  // rooms follow their own switch
+  QRNBuiltInForms::Set(BuiltInForm::RoomMarker, previousRoom);
+}
+
+TEST_F(QRNWorldServicesTest, GrassFollowsTheCellRadiusAroundTheCentre) {
+  Setting* radius = INISettingCollection::GetSingleton()->Find("iGrassCellRadius:Grass");
+  ASSERT_NE(radius, nullptr);
+  const int32_t old = radius->GetInt();
+  radius->SetInt(1);
+  VLTGrassManager::Destroy();
+  VLTGrassManager* grass = VLTGrassManager::Create();
+  EXPECT_EQ(grass->GetCellRadius(), 1);
+  QRN* world = StartWorld();
+  world->AddGrassAroundCentre();  // no centre yet
+  EXPECT_EQ(grass->GetGrassCellCount(), 0u);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  world->AddGrassAroundCentre();
+  EXPECT_EQ(grass->GetGrassCellCount(), 9u);
+  EXPECT_TRUE(grass->HasCellGrass(Cell(1, -1)));
+  EXPECT_FALSE(grass->HasCellGrass(Cell(2, 0)));
+  world->RemoveGrassAroundCentre();
+  EXPECT_EQ(grass->GetGrassCellCount(), 0u);
+  VLTGrassManager::Destroy();
+  radius->SetInt(old);
+}
+
+TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
+  QRN* world = StartWorld();
+  QRNObjectSTAT* statue = MakeStatic("Statue", "Box.nif");
+  QRNObjectREFR* placed = Place(Cell(0, 0), statue);
+  QRNObjectREFR* unloaded = Place(Cell(5, 5), statue);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  WaitForModels();
+  ASSERT_NE(placed->Get3D(), nullptr);
+  NiAVObject* before = placed->Get3D();
+  ASSERT_EQ(unloaded->Get3D(), nullptr);
+  WriteModel("meshes/Urn.nif", "Urn", "UrnChild");
+  statue->SetModelPath("Urn.nif");
+  statue->UpdateReferences3D();
+  WaitForModels();
+  ASSERT_NE(placed->Get3D(), nullptr);
+  EXPECT_NE(placed->Get3D(), before);
+  NiNode* root = placed->Get3D()->IsNode();
+  ASSERT_NE(root, nullptr);
+  ASSERT_GT(root->GetArrayCount(), 0u);
+  EXPECT_STREQ(root->GetAt(0)->GetName().c_str(), "UrnChild");
+  EXPECT_EQ(unloaded->Get3D(), nullptr);  // references without 3D stay so
+}
