@@ -12,11 +12,8 @@ QRNObjectLIGH::QRNObjectLIGH() : QRNPlaceholderForm(kFormTypeLIGH) {}
 
 uint32_t QRNObjectLIGH::GetLightFlags(const QRNForm* light) {
   if (light == nullptr || light->GetFormType() != kFormTypeLIGH) return 0;
-  uint32_t flags = 0;
   // Lights read from a file are bound objects that keep their record and its byte order.
-  if (const auto* bound = dynamic_cast<const QRNBoundObject*>(light)) {
-    return bound->GetKeptWord(kDATA, kFlagsOffset, &flags) ? flags : 0;
-  }
+  if (const auto* bound = dynamic_cast<const QRNBoundObject*>(light)) return bound->GetLightFlags();
   const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(light);
   uint32_t size = 0;
   const uint8_t* data = kept != nullptr ? kept->GetKeptSubRecord(kDATA, &size) : nullptr;
