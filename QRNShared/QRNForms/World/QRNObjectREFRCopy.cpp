@@ -228,7 +228,7 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
     if (QRNObjectREFR* parent = GetEnableStateParent()) parent->GetExtraDataList().RemoveEnableStateChild(this);
   }
   bool rebuild3D = false;
-  if (IsDeadActor() && !source->IsDeadActor() && list.GetExtraData(kExtraRagDollData) != nullptr) {
+  if (IsDeadActor() && !source->IsDeadActor()) {
     list.RemoveExtra(kExtraRagDollData);
     rebuild3D = true;
   }

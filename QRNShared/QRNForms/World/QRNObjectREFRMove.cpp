@@ -75,9 +75,8 @@ void QRNObjectREFR::PlaceWaterCurrentMarker() {
   ReferencePointer held = MakeReferencePointerFromConstHandle(water->m_handle);
   QRNObjectREFR* marker = held.Get();
   if (marker == nullptr || marker == this) return;
-  if (marker->GetParentCell() != nullptr && marker->GetParentCell() != m_parentCell) {
-    marker->GetParentCell()->RemoveReference(marker);
-  }
+  // The marker leaves another cell for its water's (never for no cell, where nothing would save it).
+  if (m_parentCell != nullptr && marker->GetParentCell() != m_parentCell) m_parentCell->AddReference(marker);
   marker->SetPosition(m_position);
   marker->SetEditorMoveData(m_position.x, m_position.y, m_position.z);
   // Heading into the flow's horizontal direction (0 along +Y, turning
@@ -89,7 +88,6 @@ void QRNObjectREFR::PlaceWaterCurrentMarker() {
   marker->SetAngle({-std::atan2(velocity.z, horizontal), 0.0f, std::atan2(velocity.x, velocity.y)});
   marker->SetScale(speed * kCurrentMarkerScale);
   if (m_parentCell != nullptr && QRNObjectCELL::IsLoaded(m_parentCell, false)) {
-    if (marker->GetParentCell() != m_parentCell) m_parentCell->AddReference(marker);
     if (marker->Get3D() != nullptr) {
       marker->Update3DPosition();
     } else if (QRN* world = QRN::GetSingletonOrNull()) {

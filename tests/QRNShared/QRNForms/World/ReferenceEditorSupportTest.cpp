@@ -10,6 +10,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QRNShared/Actors/VLTKeyword.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/TeleportData.h"
@@ -284,4 +285,54 @@ TEST(ReferenceEditorSupport, TypeTestsAndTheRenderWindowsTransformRuleFollowTheB
     EXPECT_EQ(reference.AllowsEditorTransform(2), test.mode2);
     reference.SetBaseObject(nullptr);
   }
+}
+
+TEST(ReferenceEditorSupport, ALocationRefTypeShowsABoxInItsColourAboveTheBaseBounds) {
+  LoadedCell loaded;
+  QRNBoundObject crate(kFormTypeSTAT);
+  const int16_t bounds[6] = {-10, -20, 0, 30, 40, 50};
+  crate.SetBounds(bounds);
+  VLTKeyword boss(kFormTypeLCRT);
+  boss.SetColor(0x0000FF);  // red
+  QRNObjectREFR* reference = loaded.Place(&crate);
+  NiAVObject* root = reference->Get3D();
+  reference->ShowLocationRefTypeMarker(true);
+  EXPECT_EQ(FindChild(root, "LRTMarker"), nullptr);  // no location ref type: nothing
+  reference->GetExtraDataList().SetLocationRefType(&boss);
+  reference->ShowLocationRefTypeMarker(true);
+  reference->ShowLocationRefTypeMarker(true);
+  NiAVObject* box = FindChild(root, "LRTMarker");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FLOAT_EQ(box->GetTranslate().x, 10.0f);
+  EXPECT_FLOAT_EQ(box->GetTranslate().y, 10.0f);
+  EXPECT_FLOAT_EQ(box->GetTranslate().z, 70.0f);
+  float low = 0.0f;
+  float high = 0.0f;
+  PostSpan(box, low, high);
+  EXPECT_NEAR(high - low, 10.0f, 0.001f);
+  uint32_t boxes = 0;
+  for (uint32_t i = 0; i < root->IsNode()->GetArrayCount(); ++i) {
+    NiAVObject* child = root->IsNode()->GetAt(i);
+    boxes += child != nullptr && child->GetName().c_str() != nullptr && std::strcmp(child->GetName().c_str(), "LRTMarker") == 0;
+  }
+  EXPECT_EQ(boxes, 1u);
+  reference->ShowLocationRefTypeMarker(false);
+  EXPECT_EQ(FindChild(root, "LRTMarker"), nullptr);
+  reference->GetExtraDataList().SetLocationRefType(nullptr);
+}
+
+TEST(ReferenceEditorSupport, ATestRadiusMakesTwoReferencesDifferAndFollowsACopy) {
+  QRNBoundObject crate(kFormTypeSTAT);
+  QRNObjectREFR first;
+  first.SetBaseObject(&crate);
+  QRNObjectREFR second;
+  second.CopyForm(&first);
+  EXPECT_FALSE(second.IsDifferentForm(&first));
+  first.SetEditorTestRadius(512.0f);
+  EXPECT_TRUE(second.IsDifferentForm(&first));
+  second.CopyForm(&first);
+  EXPECT_FLOAT_EQ(second.GetExtraDataList().GetEditorTestRadius(), 512.0f);
+  EXPECT_FALSE(second.IsDifferentForm(&first));
+  first.SetBaseObject(nullptr);
+  second.SetBaseObject(nullptr);
 }

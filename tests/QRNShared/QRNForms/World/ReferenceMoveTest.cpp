@@ -48,6 +48,12 @@ TEST(ReferenceMove, AWatersCurrentMarkerFollowsTheWaterAndPointsDownstream) {
   marker->SetPosition({0.0f, 0.0f, 0.0f});
   marker->OnMoved();
   EXPECT_FLOAT_EQ(marker->GetPosition().x, 500.0f);
+  // A marker found in another cell comes back to its water's cell.
+  QRNObjectCELL* elsewhere = world.handler->NewInteriorCell("Elsewhere");
+  elsewhere->AddReference(marker);
+  water->OnMoved();
+  EXPECT_EQ(marker->GetParentCell(), world.cell);
+  EXPECT_EQ(elsewhere->GetReferenceCount(), 0u);
   EXPECT_EQ(capture.Count("Moving ref with no base object."), 0);
 }
 
