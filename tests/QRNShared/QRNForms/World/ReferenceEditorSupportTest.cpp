@@ -14,6 +14,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/TeleportData.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/ReferenceEditingWorld.h"
@@ -335,4 +336,24 @@ TEST(ReferenceEditorSupport, ATestRadiusMakesTwoReferencesDifferAndFollowsACopy)
   EXPECT_FALSE(second.IsDifferentForm(&first));
   first.SetBaseObject(nullptr);
   second.SetBaseObject(nullptr);
+}
+
+TEST(ReferenceEditorSupport, ClearingTheFileListLoadsIntoTheMasterFileCellAndTakesTheReferenceOut) {
+  ReportCapture capture;
+  ReferenceEditingWorld world;
+  QRNObjectCELL* original = world.handler->NewInteriorCell("OriginalHall");
+  QRNObjectREFR* moved = world.Place(world.Base("Barrel"));
+  QRNObjectREFR* stayed = world.Place(world.Base("Bench"));
+  moved->SetMasterFileCell(original);
+  moved->ClearFileList();
+  EXPECT_EQ(QRNLoadContext::s_currentCell, original);
+  EXPECT_EQ(QRNLoadContext::s_currentWorldSpace, nullptr);
+  EXPECT_EQ(moved->GetParentCell(), nullptr);
+  EXPECT_EQ(world.cell->GetReferenceCount(), 1u);
+  // Without a master-file cell the record reloads into the cell it is in.
+  stayed->ClearFileList();
+  EXPECT_EQ(QRNLoadContext::s_currentCell, world.cell);
+  QRNLoadContext::ClearParents();
+  QRNObjectREFR::Release(moved);
+  QRNObjectREFR::Release(stayed);
 }
