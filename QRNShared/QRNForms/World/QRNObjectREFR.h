@@ -307,11 +307,17 @@ class QRNObjectREFR : public QRNForm, public QRNChildCell, public QXHandleRefObj
   QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
   // Takes another reference's form data, persistence, base object, position
   // and rotation (only the base for a reference with occlusion-plane links,
-  // unless this is a working copy), extra data, scale and cell; the 3D is
-  // dropped when the base or scale changes or the source has none.
+  // unless this is a working copy), test radius, extra data, scale, cell and
+  // multibound; the 3D is rebuilt when what it shows changed, else moved.
+  // Unless this is a working copy (which never touches other references):
+  // a move checks out both cells, a change of location both locations
+  // (keeping the first as the master location), and a door links its
+  // linked door back (see QRNObjectREFRCopy.cpp). Links and reflections are
+  // registered again with the other references.
   void CopyForm(QRNForm* source) override;
   // True unless other is a reference with equal form data, base object,
-  // rotation and position (bit for bit), parent cell, extra data and scale.
+  // rotation and position (bit for bit), test radius, parent cell, extra
+  // data and scale.
   bool IsDifferentForm(QRNForm* other) override;
 
   // The reference's own editor ID (GetEditorID); without one, while a data

@@ -249,7 +249,14 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
   }
   if (!workingCopy) CheckOutLocations(this, source);
   if (QRNObjectCELL* cell = source->GetChildCell()) {
-    if (cell != GetChildCell()) cell->AddReference(this);
+    if (QRNObjectCELL* previous = GetChildCell(); cell != previous) {
+      // A move changes the records of both cells.
+      if (!workingCopy) {
+        if (previous != nullptr) previous->TryCheckOut();
+        cell->TryCheckOut();
+      }
+      cell->AddReference(this);
+    }
   } else if (m_parentCell != nullptr) {
     m_parentCell->RemoveReference(this);
   }
