@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXEffectShaderStep.h"
@@ -33,19 +34,6 @@ constexpr uint32_t kFlagSkyPost = 0x2000;
 constexpr float kPostWidth = 10.0f;
 // Blending on, source alpha (6) over inverse source alpha (7).
 constexpr uint16_t kSelectionAlphaFlags = 1 | (6 << 1) | (7 << 5);
-
-NiNode* GetRootNode(const QRNObjectREFR* reference) {
-  NiAVObject* root = reference->Get3D();
-  return root != nullptr ? root->IsNode() : nullptr;
-}
-
-void RemoveNamedChild(NiNode* root, const char* name) {
-  for (uint32_t i = root->GetArrayCount(); i > 0; --i) {
-    NiAVObject* child = root->GetAt(i - 1);
-    const char* childName = child != nullptr ? child->GetName().c_str() : nullptr;
-    if (childName != nullptr && std::strcmp(childName, name) == 0) root->DetachChildAt(i - 1);
-  }
-}
 
 bool IsBoundMarker(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
@@ -145,7 +133,7 @@ void QRNObjectREFR::BuildSelectionMarker(const NiPoint3& first, const NiPoint3& 
 }
 
 void QRNObjectREFR::SetSelectionMarker(bool show) {
-  NiNode* root = GetRootNode(this);
+  NiNode* root = RootNodeOf(*this);
   if (m_baseObject == nullptr || root == nullptr) return;
   auto* extra = m_extraData->Find<ExtraEditorRef3DData>();
   if (show) {
@@ -175,9 +163,9 @@ void QRNObjectREFR::SetSelectionMarker(bool show) {
 }
 
 void QRNObjectREFR::ShowLocationRefTypeMarker(bool show) {
-  NiNode* root = GetRootNode(this);
+  NiNode* root = RootNodeOf(*this);
   if (root == nullptr) return;
-  RemoveNamedChild(root, kLocationRefTypeMarkerName);
+  RemoveNamedChildren(root, kLocationRefTypeMarkerName);
   auto* type = dynamic_cast<VLTKeyword*>(m_extraData->GetLocationRefType());
   if (!show || type == nullptr) return;
   float rgba[4];
@@ -192,10 +180,10 @@ void QRNObjectREFR::ShowLocationRefTypeMarker(bool show) {
 }
 
 void QRNObjectREFR::ShowSkyPost(bool show) {
-  NiNode* root = GetRootNode(this);
+  NiNode* root = RootNodeOf(*this);
   if (root == nullptr) return;
-  RemoveNamedChild(root, kSkyPostName);
-  RemoveNamedChild(root, kSkyPostRadiusName);
+  RemoveNamedChildren(root, kSkyPostName);
+  RemoveNamedChildren(root, kSkyPostRadiusName);
   if (!show || (GetFlags() & kFlagSkyPost) == 0 || m_parentCell == nullptr || m_parentCell->IsInterior()) return;
   const QRNObjectLAND* land = m_parentCell->GetLand();
   float landHeight = 0.0f;
