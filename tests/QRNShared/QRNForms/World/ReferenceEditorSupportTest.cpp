@@ -96,11 +96,11 @@ TEST(ReferenceEditorSupport, AReferenceHigherThanItsLandShowsARadiusPostAndAPost
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.above);
+    QRNBoundObject lantern(kFormTypeSTAT);
     QRNObjectCELL cell;
     cell.SetGridCoordinates(0, 0);
     QRNObjectLAND* land = cell.GetOrCreateLand();
     ASSERT_TRUE(land->SetHeightAt(50.0f, 128.0f, 128.0f));
-    QRNBoundObject lantern(kFormTypeSTAT);
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(&lantern);
     if (test.skyFlag) reference->SetFlags(reference->GetFlags() | 0x2000u);
@@ -210,9 +210,9 @@ TEST(ReferenceEditorSupport, EditorIDSortPutsANullSecondFormFirstAndIgnoresCase)
 }
 
 TEST(ReferenceEditorSupport, TheEditedReferenceStaysHiddenWhileItsDialogIsOpenUnlessItIsATree) {
-  LoadedCell loaded;
-  QRNBoundObject chair(kFormTypeSTAT);
+  QRNBoundObject chair(kFormTypeSTAT);  // the bases outlive the cell's references
   QRNBoundObject oak(kFormTypeTREE);
+  LoadedCell loaded;
   QRNObjectREFR* reference = loaded.Place(&chair);
   QRNObjectREFR* tree = loaded.Place(&oak);
   reference->HideForDialog();
@@ -229,10 +229,10 @@ TEST(ReferenceEditorSupport, TheEditedReferenceStaysHiddenWhileItsDialogIsOpenUn
 }
 
 TEST(ReferenceEditorSupport, TheSelectionBoxHangsUnderTheRootWhileShown) {
-  LoadedCell loaded;
   QRNBoundObject crate(kFormTypeSTAT);
   const int16_t bounds[6] = {-10, -20, 0, 10, 20, 30};
   crate.SetBounds(bounds);
+  LoadedCell loaded;
   QRNObjectREFR* reference = loaded.Place(&crate);
   reference->SetSelectionMarker(true);
   NiNode* root = reference->Get3D()->IsNode();
@@ -289,12 +289,12 @@ TEST(ReferenceEditorSupport, TypeTestsAndTheRenderWindowsTransformRuleFollowTheB
 }
 
 TEST(ReferenceEditorSupport, ALocationRefTypeShowsABoxInItsColourAboveTheBaseBounds) {
-  LoadedCell loaded;
   QRNBoundObject crate(kFormTypeSTAT);
   const int16_t bounds[6] = {-10, -20, 0, 30, 40, 50};
   crate.SetBounds(bounds);
   VLTKeyword boss(kFormTypeLCRT);
   boss.SetColor(0x0000FF);  // red
+  LoadedCell loaded;
   QRNObjectREFR* reference = loaded.Place(&crate);
   NiAVObject* root = reference->Get3D();
   reference->ShowLocationRefTypeMarker(true);
