@@ -194,34 +194,6 @@ MRScript::ListDlg* ScriptsPane(HWND window) {
   return QRNDialog::GetScriptListDialog(window, false, pane);
 }
 
-// The edited reference (not the working copy) while its dialog is open: its
-// 3D is app-culled (trees stay drawn), its physics keyframed and its teleport
-// marker hidden; CloseFormDialog shows them again.
-// The 3D of a door's teleport marker, or null.
-NiAVObject* TeleportMarker3D(const QRNObjectREFR* door) {
-  const TeleportData* teleport = door->GetTeleportData();
-  QRNObjectREFR* marker = teleport != nullptr ? teleport->GetMarker() : nullptr;
-  return marker != nullptr ? marker->Get3D() : nullptr;
-}
-
-void HideEditedReference(QRNObjectREFR* edited) {
-  if (edited == nullptr) return;
-  edited->SetPhysicsKeyframed(true);
-  NiAVObject* root = edited->Get3D();
-  if (root != nullptr && BaseType(edited) != kFormTypeTREE) root->SetAppCulled(true);
-  if (NiAVObject* marker = TeleportMarker3D(edited)) marker->SetAppCulled(true);
-}
-
-void ShowEditedReference(QRNObjectREFR* edited) {
-  if (edited == nullptr) return;
-  if (NiAVObject* marker = TeleportMarker3D(edited)) marker->SetAppCulled(false);
-  NiAVObject* root = edited->Get3D();
-  if (root == nullptr) return;
-  root->SetAppCulled(false);
-  edited->Update3DPosition();
-  root->Update(0.0f);
-}
-
 void SetFlagFromBox(QRNObjectREFR* reference, HWND window, int id, uint32_t mask) {
   SetFlag(*reference, mask, IsChecked(window, id));
 }
@@ -391,7 +363,11 @@ void ReferenceDialog::SetFormDialog(QRNObjectREFR* reference, HWND window) {
   WriteCellLabel(reference, window);
   SetCheckBoxes(reference, window);
   // Only the working copy is drawn while the dialog is open.
-  if (QRNForm* edited = QRNDialog::GetDialogForm(window)) HideEditedReference(edited->AsReference());
+  // The edited reference (not the working copy) is hidden while its dialog
+  // is open and shown again on close.
+  if (QRNForm* edited = QRNDialog::GetDialogForm(window); edited != nullptr && edited->AsReference() != nullptr) {
+    edited->AsReference()->HideForDialog();
+  }
 }
 
 void ReferenceDialog::GetFormDialog(QRNObjectREFR* reference, HWND window) {
@@ -418,7 +394,9 @@ void ReferenceDialog::CloseFormDialog(QRNObjectREFR* reference, HWND window) {
     if (!QRNObjectREFR::IsPhysicsSimulationOn()) reference->SetPhysicsKeyframed(true);
   }
   // The framework's clean-up is the caller of this slot; the edited reference is drawn again.
-  if (QRNForm* edited = QRNDialog::GetDialogForm(window)) ShowEditedReference(edited->AsReference());
+  if (QRNForm* edited = QRNDialog::GetDialogForm(window); edited != nullptr && edited->AsReference() != nullptr) {
+    edited->AsReference()->ShowAfterDialog();
+  }
   // The working copy leaves the cell it was drawn in.
   if (reference->GetParentCell() != nullptr) {
     if (reference->Get3D() != nullptr) reference->Set3D(nullptr, true);

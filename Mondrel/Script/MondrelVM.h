@@ -1,12 +1,32 @@
 #pragma once
 // MondrelVM: the editor's script machine object, started with the editor
-// and living until it exits. The script machine itself (bound scripts,
-// property values) comes with the script runtime; until then the object
-// keeps the forms whose first binding pass has run, which the second pass
-// and the machine take up. UI thread only.
+// and living until it exits. The script runtime itself comes later; until
+// then the object keeps the forms whose first binding pass has run and the
+// scripts bound to forms with their property values (by form ID), which it
+// copies onto copies and duplicates of those forms. UI thread only.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+#include "QRNShared/QRNForms/QRNForm.h"
+
+// One property value of a bound script: a number, or (isForm) the form ID of
+// the form it names, which follows a copied form to its copy.
+struct MondrelScriptProperty {
+  std::string m_name;
+  bool m_isForm = false;
+  uint32_t m_formID = 0;
+  double m_number = 0.0;
+};
+
+// A script bound to a form, with its property values.
+struct MondrelBoundScript {
+  std::string m_scriptName;
+  std::vector<MondrelScriptProperty> m_properties;
+};
 
 class MondrelVM {
  public:
@@ -32,4 +52,32 @@ class MondrelVM {
   MondrelVM() = default;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
+
+ public:
+  // Binds a script to the form of that ID (after the ones bound before); 0 is ignored.
+  void BindScript(uint32_t formID, const MondrelBoundScript& script);
+  // The scripts bound to the form of that ID, in binding order (empty for none).
+  const std::vector<MondrelBoundScript>& GetBoundScripts(uint32_t formID) const;
+  // The fragment-script entry of a form ("" for none).
+  void SetFragmentScript(uint32_t formID, const std::string& name);
+  const std::string& GetFragmentScript(uint32_t formID) const;
+  // Drops the form's fragment entry and unbinds its scripts.
+  void ReleaseFormScripts(QRNForm* form);
+  // Nothing for the same form (or null); else the target's scripts and
+  // fragment entry become copies of the source's.
+  void CopyFormScripts(QRNForm* source, QRNForm* target);
+  // Binds to each duplicate the scripts of its source (table: duplicate's
+  // form ID -> source form); properties naming a duplicated source name its
+  // duplicate. Nothing for an empty list.
+  void BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources);
+  // The same for copies known by form ID (table: source ID -> copy ID).
+  void RemapCopiedReferences(const QXTArray<uint32_t>& copies, const QXTHashMap<uint32_t, uint32_t>& sourceToCopy);
+
+ private:
+  // Binds copies of the source's scripts to the copy, with form properties
+  // that name a source (sourceToCopy) naming its copy.
+  void BindRemapped(uint32_t sourceID, uint32_t copyID, const std::unordered_map<uint32_t, uint32_t>& sourceToCopy);
+
+  std::unordered_map<uint32_t, std::vector<MondrelBoundScript>> m_bindings;
+  std::unordered_map<uint32_t, std::string> m_fragments;
 };

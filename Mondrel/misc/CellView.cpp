@@ -1173,3 +1173,7 @@ void ToggleCellView() {
   }
   ShowCellView();
 }
+
+void InvalidateCellViewObjectList() {
+  if (g_view.objectList != nullptr) InvalidateRect(g_view.objectList, nullptr, TRUE);
+}

@@ -76,3 +76,5 @@ int CompareCellViewObjects(const QRNForm* a, const QRNForm* b, int32_t sortValue
 void ShowCellView();
 // Command 40200: flips the check mark and shows or hides the Cell View.
 void ToggleCellView();
+// Repaints the reference list (control 1156), for example after a reference's check-out changed.
+void InvalidateCellViewObjectList();

@@ -36,6 +36,7 @@
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -438,6 +439,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   g_renderWindow = std::make_unique<VLTRenderWindow>();
   VLTRenderWindow::InstallSelectionBox();
   InstallWaterCurrentZoneLinks();
+  InstallReferenceEditorServices();
   VLTRenderWindow::InstallSimulatedReferences();
   // The renderer's shader state; its failures become SHADERS warnings.
   QXShaderSDM::Startup();

@@ -183,6 +183,14 @@ class VLTRenderWindow {
 
  private:
   NiMatrix3 m_cameraRotation;
+  // The state word's light-update bit: lights are rebuilt with the next frame.
+  static constexpr uint32_t kStateLightUpdate = 0x10;
+  uint32_t GetStateWord() const { return m_stateWord; }
+  void RequestLightUpdate() { m_stateWord |= kStateLightUpdate; }
+  void ClearLightUpdate() { m_stateWord &= ~kStateLightUpdate; }
+
+ private:
+  uint32_t m_stateWord = 0;
 };
 
 // The render window's edit modules, switched by name: "ReferenceEditModule",

@@ -39,6 +39,16 @@ struct QRNFormEditorHooks {
   // The reference edit module unlinks a deleted water current zone marker
   // from the currents it drives (its waters' and its cell's).
   void (*m_unlinkWaterCurrentZone)(QRNObjectREFR* zone) = nullptr;
+  // The script VM binds to each copy the scripts of its source, remapping
+  // properties that name a source to its copy (table: source ID -> copy ID).
+  void (*m_remapCopiedReferences)(const QXTArray<uint32_t>& copies, const QXTHashMap<uint32_t, uint32_t>& sourceToCopy) =
+      nullptr;
+  // The Cell View repaints its reference list (a reference's check-out changed).
+  void (*m_repaintCellViewReferences)() = nullptr;
+  // The render window updates its scene after references changed or moved.
+  void (*m_updateRenderWindowScene)() = nullptr;
+  // The render window's light-update bit (0x10 of its state word): lights are rebuilt next frame.
+  void (*m_requestRenderWindowLightUpdate)() = nullptr;
 
   static QRNFormEditorHooks& Get() {
     static QRNFormEditorHooks s_hooks;

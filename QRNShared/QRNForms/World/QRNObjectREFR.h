@@ -323,11 +323,17 @@ class QRNObjectREFR : public QRNForm,
   QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
   // Takes another reference's form data, persistence, base object, position
   // and rotation (only the base for a reference with occlusion-plane links,
-  // unless this is a working copy), extra data, scale and cell; the 3D is
-  // dropped when the base or scale changes or the source has none.
+  // unless this is a working copy), test radius, extra data, scale, cell and
+  // multibound; the 3D is rebuilt when what it shows changed, else moved.
+  // Unless this is a working copy (which never touches other references):
+  // a move checks out both cells, a change of location both locations
+  // (keeping the first as the master location), and a door links its
+  // linked door back (see QRNObjectREFRCopy.cpp). Links and reflections are
+  // registered again with the other references.
   void CopyForm(QRNForm* source) override;
   // True unless other is a reference with equal form data, base object,
-  // rotation and position (bit for bit), parent cell, extra data and scale.
+  // rotation and position (bit for bit), test radius, parent cell, extra
+  // data and scale.
   bool IsDifferentForm(QRNForm* other) override;
 
   // The reference's own editor ID (GetEditorID); without one, while a data
@@ -652,7 +658,109 @@ class QRNObjectREFR : public QRNForm,
   NiAVObject* GetSelectionMarker() const;
   // Detaches and releases the marker; nothing without one.
   void ReleaseSelectionMarker();
+  // ---- Editor support (QRNObjectREFREditor.cpp) ----
+  // The position of the editor move data, else the current position.
+  void GetEditorMoveData(QRNPoint3& position) const;
+  // Store angles (radians) or a position as editor move data, creating
+  // ExtraEditorRefMoveData first. Undo and interactive moves read them back.
+  void SetEditorMoveAngle(float x, float y, float z);
+  void SetEditorMoveData(float x, float y, float z);
+  // Stores the radius shown around the reference; 0 removes ExtraEditorTestRadius.
+  void SetEditorTestRadius(float radius);
+  // Sets or clears the no-alarm bit (0) of the teleport flags; nothing for null.
+  static void SetTeleportNoAlarm(TeleportData* teleport, bool on);
+  // A temporary reference of the DoorMarker base hands check-out to the
+  // reference owning it (its ExtraOwnership form); after a successful
+  // TryCheckOut or UndoCheckOut a reference that is not temporary has the
+  // Cell View repaint its reference list.
+  bool CheckOut(QRNBitArrayFile* checkOutBits, QRNBitArrayFile* versionBits) override;
+  bool TryCheckOut() override;
+  bool UndoCheckOut(QRNBitArrayFile* checkOutBits) override;
+  // Clears the file list, sets the data handler's load context to the master
+  // file cell (else the parent cell) and its worldspace, drops the 3D and
+  // leaves the cell. Revert puts the reference back into that cell when it
+  // succeeds.
+  void ClearFileList() override;
+  bool Revert() override;
+  // Base types 24, 28, 29, 34, 36, 38 or 39 (the render window's filter).
+  bool IsFixtureType() const;
+  // The WaterCurrentZoneMarker base, or a static or movable static with form flag 0x80000.
+  bool IsWaterCurrentZoneReference() const;
+  // False for a temporary reference unless its base is DoorMarker or WaterCurrentMarker.
+  bool IsEditableReference() const;
+  // Whether the render window may move or turn the reference in mode (2 is
+  // the edit module's free mode): NPCs and the NorthMarker only in mode 2; a
+  // water current zone only with a primitive, a plane (kind 3) outside mode 2.
+  bool AllowsEditorTransform(uint32_t mode) const;
+  // The primitive marker colour of the base object (RGBA).
+  void GetMarkerColor(float (&rgba)[4]) const;
+  // Makes a reference of the built-in WaterCurrentMarker in this reference's
+  // cell at its place, stores its handle in the water data and links it to
+  // this reference (no keyword). The new marker, or null without a cell or base.
+  QRNObjectREFR* AddWaterCurrentMarker();
+  // The dialog framework hides the edited reference while its working copy
+  // is drawn: physics keyframed, 3D app-culled (not a tree), light out of the
+  // shadow scene, teleport marker hidden. ShowAfterDialog undoes it and puts
+  // the 3D at the reference's place again.
+  void HideForDialog();
+  void ShowAfterDialog();
+
+  // ---- Markers drawn by the editor (QRNObjectREFRMarkers.cpp) ----
+  // Shows (builds and attaches under the 3D root) or hides (detaches and
+  // releases) the selection box; then refreshes the starting position and,
+  // with the simulation on, makes the physics keyframed while shown.
+  // Nothing without a base object or 3D.
+  void SetSelectionMarker(bool show);
+  // Removes "LRTMarker"; with show and a location ref type adds a 20 x 20 x 10
+  // box in its colour centred 20 units above the base's bounds.
+  void ShowLocationRefTypeMarker(bool show);
+  // Removes "SkyPost" and "SkyPostRad"; with show, for form flag 0x2000 in an
+  // exterior cell standing d > 0 above its land: "SkyPostRad" (10 x 10, twice
+  // the radius long) and, when d exceeds the radius, "SkyPost" (d - radius
+  // long) down to the land.
+  void ShowSkyPost(bool show);
+
+  // ---- Copies and duplicates (QRNObjectREFRDuplicate.cpp) ----
+  // A new altered reference with a handle: base, angles, position + offset
+  // (null: none), scale, ownership, radius, counts, light offsets, primitive,
+  // patrol, multibound and occlusion data, distant LOD, flags and scripts.
+  // It is in no cell; the caller owns it (Release).
+  QRNObjectREFR* CreateCopy(const QRNPoint3* offset);
+  // Makes this reference's duplicate (found in the map of source handle ->
+  // duplicate handle) point at the duplicates of its partners: enable
+  // parent, random teleport marker, links, rooms, occlusion planes, activate
+  // parents, linked door and marker, reflections and water lights.
+  virtual void FixUpDuplicate(const QXTHashMap<uint32_t, uint32_t>& map);
+
+  // ---- Moving (QRNObjectREFRMove.cpp) ----
+  // What a moved reference updates (the reference edit module, undo and redo).
+  void OnMoved();
+  // A water reference's current marker goes to the water's place, turned
+  // into the current's direction and scaled by its speed.
+  void PlaceWaterCurrentMarker();
+  // The reference's share of moving its cell inside master, a master under
+  // version control: only for a reference first of that master when it
+  // shares form-ID bit arrays. A persistent reference changes worldspace
+  // lists, the position (and a door's marker) shifts by offset, and the
+  // reference is checked in through pass and the three bit arrays.
+  void MoveWithCell(QRNWorldSpace* oldWorldSpace, QRNWorldSpace* newWorldSpace, const QRNPoint3& offset,
+                    QRNFile* master, QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
+                    QRNBitArrayFile* versionBits);
+  // Record the current rotation or position as editor move data before an interactive move.
+  void SnapshotMoveAngle();
+  void SnapshotMovePosition();
 };
+
+// The dialog lists' sort callback: a null first form compares equal, a null
+// second form sorts first, else the editor IDs case-insensitively (-1, 0, 1).
+int32_t CompareFormsByEditorID(const QRNForm* first, const QRNForm* second);
+// Drives FixUpDuplicate over a duplication (source handle -> duplicate
+// handle) and lets the editor's script machine copy the sources' script
+// bindings onto the duplicates.
+void FixUpDuplicatedReferences(const QXTHashMap<uint32_t, uint32_t>& map);
+// The world location's space must be null, a worldspace or an interior cell:
+// false after "Space on VLTWorldLocation is invalid" otherwise.
+bool CheckWorldLocationSpace(const QRNForm* space);
 
 // The header line of the reference text export:
 // "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n". A null file writes nothing.

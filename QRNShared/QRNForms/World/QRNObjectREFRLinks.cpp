@@ -19,23 +19,9 @@
 #include "QRNShared/ExtraData/ExtraValueData.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
+#include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
 
 namespace {
-
-// The root node of the reference's 3D, or null.
-NiNode* RootNodeOf(const QRNObjectREFR& reference) {
-  NiAVObject* node = reference.Get3D();
-  return node != nullptr ? node->IsNode() : nullptr;
-}
-
-// Detaches every child of parent named name.
-void RemoveNamedChildren(NiNode* parent, const char* name) {
-  for (uint32_t i = parent->GetArrayCount(); i > 0; --i) {
-    NiAVObject* child = parent->GetAt(i - 1);
-    const char* childName = child != nullptr ? child->GetName().c_str() : nullptr;
-    if (childName != nullptr && std::strcmp(childName, name) == 0) parent->DetachChildAt(i - 1);
-  }
-}
 
 // A point of the world in the reference's local frame: the offset from the
 // reference turned back by its rotation and divided by its scale.
