@@ -302,11 +302,19 @@ void ReadSharedPackage() {
   }
   QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
   // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
+  constexpr int32_t kEffectSection = 5;
   constexpr int32_t kLightingSection = 6;
   QXLightingShader* lighting = QXLightingShader::GetShader();
+  QXEffectShader* effect = QXEffectShader::GetShader();
   for (int32_t section = 0; section < 9; ++section) {
-    const bool read = section == kLightingSection && lighting != nullptr ? lighting->LoadFromPackage(package)
-                                                                         : packages->DropProgramSection(package);
+    bool read = false;
+    if (section == kEffectSection && effect != nullptr) {
+      read = effect->LoadFromPackage(package);
+    } else if (section == kLightingSection && lighting != nullptr) {
+      read = lighting->LoadFromPackage(package);
+    } else {
+      read = packages->DropProgramSection(package);
+    }
     if (!read) break;
   }
   packages->ProcessQueues();
@@ -332,6 +340,7 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXOrderedNode", &QXOrderedNode::CreateObject);
   NiStream::RegisterLoader("QXLeafAnimNode", &QXLeafAnimNode::CreateObject);
   NiStream::RegisterLoader("QXTreeNode", &QXTreeNode::CreateObject);
+  NiStream::RegisterLoader("QXEffectShaderProperty", &QXEffectShaderProperty::Create);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
@@ -361,6 +370,7 @@ void QXShaderManager::Initialize() {
     CreateTextureManager(renderer);
     CreateDefaultTextures();
     // The shaders made so far, before the package that holds their programs.
+    SetShader(kEffectShader, new QXEffectShader);
     SetShader(kLightingShader, new QXLightingShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);

@@ -22,9 +22,12 @@
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
 namespace {
+
+using namespace QXShaderStaging;
 
 QXLightingShader* s_pShader = nullptr;
 bool s_bLandNoise = true;
@@ -69,44 +72,6 @@ enum PixelConstant : uint32_t {
 };
 enum Sampler : uint32_t { kDiffuseSampler = 0, kNormalSampler = 1, kSpecularSampler = 2 };
 
-IDirect3DDevice9* Device() {
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  return renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
-}
-
-// The first register of a constant of the current program, or -1 when the program lacks it.
-int32_t VertexRegister(uint32_t index) {
-  QXVertexShader* program = QXShader::GetCurrentVertexShader();
-  if (program == nullptr || index >= QXVertexShader::kConstantCount) return -1;
-  const uint16_t value = program->m_ausConstants[index];
-  return value == QXVertexShader::kAbsentConstant ? -1 : value >> 2;
-}
-int32_t PixelRegister(uint32_t index) {
-  QXPixelShader* program = QXShader::GetCurrentPixelShader();
-  if (program == nullptr || index >= QXPixelShader::kConstantCount) return -1;
-  const uint16_t value = program->m_ausConstants[index];
-  return value == QXPixelShader::kAbsentConstant ? -1 : value >> 2;
-}
-
-void StageVertex(uint32_t index, const float* values, uint32_t registers) {
-  const int32_t first = VertexRegister(index);
-  if (first < 0 || uint32_t(first) + registers > QXShader::kVertexStagingRegisters) return;
-  std::memcpy(QXShader::GetVertexStaging() + first * 4, values, registers * 4 * sizeof(float));
-}
-void StagePixel(uint32_t index, const float* values, uint32_t registers) {
-  const int32_t first = PixelRegister(index);
-  if (first < 0 || uint32_t(first) + registers > QXShader::kPixelStagingRegisters) return;
-  std::memcpy(QXShader::GetPixelStaging() + first * 4, values, registers * 4 * sizeof(float));
-}
-
-// The sampler stage of a sampler of the current pixel program (or -1).
-int32_t SamplerStage(uint32_t sampler) {
-  QXPixelShader* program = QXShader::GetCurrentPixelShader();
-  if (program == nullptr || sampler >= QXPixelShader::kSamplerCount) return -1;
-  const uint8_t stage = program->m_aucSamplers[sampler];
-  return stage == QXPixelShader::kAbsentSampler ? -1 : stage;
-}
-
 void Bind(uint32_t sampler, NiTexture* texture, uint32_t clampMode) {
   const int32_t stage = SamplerStage(sampler);
   if (stage < 0) return;
@@ -125,109 +90,13 @@ void Filter(uint32_t sampler, uint32_t mode) {
 // Uploads the registers the current programs use: one block per program from
 // its lowest to its highest constant register (bones go with the skin partitions).
 void CommitStaged() {
-  IDirect3DDevice9* device = Device();
-  if (device == nullptr) return;
-  int32_t low = INT32_MAX, high = -1;
   const uint32_t technique = QXLightingShader::GetShader() ? QXLightingShader::GetShader()->GetCurrentTechnique() : 0;
-  for (uint32_t i = 0; i < QXLightingShader::kVertexConstantCount; ++i) {
-    const int32_t first = VertexRegister(i);
-    if (first < 0 || i == kBones) continue;
-    const uint32_t size = std::max<uint32_t>(QXLightingShader::GetVertexConstantSize(i), 1);
-    low = std::min(low, first);
-    high = std::max(high, first + static_cast<int32_t>(size));
-  }
-  if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
-    device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
-  low = INT32_MAX;
-  high = -1;
-  for (uint32_t i = 0; i < QXLightingShader::kPixelConstantCount; ++i) {
-    const int32_t first = PixelRegister(i);
-    if (first < 0) continue;
-    const uint32_t size = std::max<uint32_t>(QXLightingShader::GetPixelConstantSize(i, technique), 1);
-    low = std::min(low, first);
-    high = std::max(high, first + static_cast<int32_t>(size));
-  }
-  if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
-    device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
+  const ConstantTables tables = {QXLightingShader::kVertexConstantCount, &QXLightingShader::GetVertexConstantSize,
+                                 kBones, QXLightingShader::kPixelConstantCount,
+                                 &QXLightingShader::GetPixelConstantSize, false};
+  CommitSpans(tables, technique);
 }
 
-// A row-vector 4 x 4 matrix.
-struct Matrix {
-  float m[4][4] = {};
-  Matrix operator*(const Matrix& o) const {
-    Matrix r;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < 4; ++k) r.m[i][j] += m[i][k] * o.m[k][j];
-    return r;
-  }
-};
-
-// The world matrix of a transform (row vectors), positions relative to offset.
-Matrix WorldMatrix(const NiTransform& world, const NiPoint3& offset) {
-  Matrix w;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) w.m[r][c] = world.m_Rotate.GetEntry(c, r) * world.m_fScale;
-  w.m[3][0] = world.m_Translate.x - offset.x;
-  w.m[3][1] = world.m_Translate.y - offset.y;
-  w.m[3][2] = world.m_Translate.z - offset.z;
-  w.m[3][3] = 1.0f;
-  return w;
-}
-
-// The current camera's view and projection (camera at the origin), Direct3D clip space.
-Matrix ViewProjection() {
-  Matrix view, projection;
-  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
-  if (camera == nullptr) {
-    for (int i = 0; i < 4; ++i) view.m[i][i] = projection.m[i][i] = 1.0f;
-    return view;
-  }
-  const NiPoint3 right = camera->GetWorldRightVector(), up = camera->GetWorldUpVector(),
-                 direction = camera->GetWorldDirection();
-  const float axes[3][3] = {{right.x, right.y, right.z}, {up.x, up.y, up.z}, {direction.x, direction.y, direction.z}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) view.m[r][c] = axes[c][r];
-  view.m[3][3] = 1.0f;
-  const NiFrustum& f = camera->GetViewFrustum();
-  const float width = f.m_fRight - f.m_fLeft, height = f.m_fTop - f.m_fBottom, depth = f.m_fFar - f.m_fNear;
-  if (width == 0.0f || height == 0.0f || depth == 0.0f) return view;
-  projection.m[0][0] = 2.0f / width;
-  projection.m[1][1] = 2.0f / height;
-  if (f.m_bOrtho) {
-    projection.m[3][0] = -(f.m_fLeft + f.m_fRight) / width;
-    projection.m[3][1] = -(f.m_fTop + f.m_fBottom) / height;
-    projection.m[2][2] = 1.0f / depth;
-    projection.m[3][2] = -f.m_fNear / depth;
-    projection.m[3][3] = 1.0f;
-  } else {
-    projection.m[2][0] = -(f.m_fLeft + f.m_fRight) / width;
-    projection.m[2][1] = -(f.m_fTop + f.m_fBottom) / height;
-    projection.m[2][2] = f.m_fFar / depth;
-    projection.m[3][2] = -f.m_fNear * f.m_fFar / depth;
-    projection.m[2][3] = 1.0f;
-  }
-  return view * projection;
-}
-
-// Stages the columns of matrix (count of them) at a vertex constant: the transposed matrix.
-void StageColumns(uint32_t index, const Matrix& matrix, uint32_t count) {
-  float columns[16];
-  for (uint32_t c = 0; c < count; ++c)
-    for (int r = 0; r < 4; ++r) columns[c * 4 + r] = matrix.m[r][c];
-  StageVertex(index, columns, count);
-}
-
-// The inverse of a rotation-scale-translation transform applied to a world point.
-NiPoint3 ToModel(const NiTransform& world, const NiPoint3& point) {
-  const NiPoint3 d = point - world.m_Translate;
-  const float scale = world.m_fScale != 0.0f ? 1.0f / world.m_fScale : 0.0f;
-  NiPoint3 out;
-  out.x = (world.m_Rotate.GetEntry(0, 0) * d.x + world.m_Rotate.GetEntry(1, 0) * d.y + world.m_Rotate.GetEntry(2, 0) * d.z) * scale;
-  out.y = (world.m_Rotate.GetEntry(0, 1) * d.x + world.m_Rotate.GetEntry(1, 1) * d.y + world.m_Rotate.GetEntry(2, 1) * d.z) * scale;
-  out.z = (world.m_Rotate.GetEntry(0, 2) * d.x + world.m_Rotate.GetEntry(1, 2) * d.y + world.m_Rotate.GetEntry(2, 2) * d.z) * scale;
-  return out;
-}
 // A world direction in model space (rotation only).
 NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction) {
   NiTransform rotation = world;

@@ -18,6 +18,7 @@ bool UsageOf(uint8_t parameter, BYTE* usage, BYTE* index) {
     case 3: *usage = D3DDECLUSAGE_NORMAL; return true;
     case 4: *usage = D3DDECLUSAGE_COLOR; return true;
     case 5: *usage = D3DDECLUSAGE_TEXCOORD; return true;
+    case 6: *usage = D3DDECLUSAGE_TEXCOORD; *index = 1; return true;
     case 13: *usage = D3DDECLUSAGE_TANGENT; return true;
     case 14: *usage = D3DDECLUSAGE_BINORMAL; return true;
     case 64: *usage = D3DDECLUSAGE_TEXCOORD; *index = 1; return true;
@@ -70,20 +71,7 @@ const std::vector<QXLightingShaderDeclarations::Entry>& QXLightingShaderDeclarat
 IDirect3DVertexDeclaration9* QXLightingShaderDeclarations::GetDeclaration(uint32_t index) {
   if (index >= kCount) return nullptr;
   if (m_apDeclarations[index] != nullptr) return m_apDeclarations[index];
-  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
-  if (device == nullptr) return nullptr;
-  std::vector<D3DVERTEXELEMENT9> elements;
-  WORD offset = 0;
-  for (const Entry& entry : m_akEntries[index]) {
-    BYTE usage = 0, usageIndex = 0;
-    if (!UsageOf(entry.m_ucParameter, &usage, &usageIndex)) continue;
-    elements.push_back({0, offset, entry.m_ucType, D3DDECLMETHOD_DEFAULT, usage, usageIndex});
-    offset = static_cast<WORD>(offset + IDirect3DVertexDeclaration9::GetTypeSize(entry.m_ucType));
-  }
-  elements.push_back(D3DDECL_END());
-  if (FAILED(device->CreateVertexDeclaration(elements.data(), &m_apDeclarations[index])))
-    m_apDeclarations[index] = nullptr;
+  m_apDeclarations[index] = CreateDeclaration(m_akEntries[index]);
   return m_apDeclarations[index];
 }
 
@@ -92,4 +80,22 @@ void QXLightingShaderDeclarations::ReleaseAll() {
     if (declaration != nullptr) declaration->Release();
     declaration = nullptr;
   }
+}
+
+IDirect3DVertexDeclaration9* QXLightingShaderDeclarations::CreateDeclaration(const std::vector<Entry>& entries) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (device == nullptr) return nullptr;
+  std::vector<D3DVERTEXELEMENT9> elements;
+  WORD offset = 0;
+  for (const Entry& entry : entries) {
+    BYTE usage = 0, usageIndex = 0;
+    if (!UsageOf(entry.m_ucParameter, &usage, &usageIndex)) continue;
+    elements.push_back({0, offset, entry.m_ucType, D3DDECLMETHOD_DEFAULT, usage, usageIndex});
+    offset = static_cast<WORD>(offset + IDirect3DVertexDeclaration9::GetTypeSize(entry.m_ucType));
+  }
+  elements.push_back(D3DDECL_END());
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  if (FAILED(device->CreateVertexDeclaration(elements.data(), &declaration))) return nullptr;
+  return declaration;
 }

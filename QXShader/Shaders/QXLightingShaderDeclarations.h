@@ -19,7 +19,7 @@ class QXLightingShaderDeclarations {
 
   struct Entry {
     uint8_t m_ucParameter;  // 0 position, 1 blend weights, 2 blend indices, 3 normal, 4 colour,
-                            // 5 texture coordinate 0, 13 tangent, 14 binormal, 64/65 extra texture coordinates
+                            // 5 texture coordinate 0, 6 texture coordinate 1, 13 tangent, 14 binormal, 64/65 extra texture coordinates
     uint8_t m_ucType;       // the Direct3D declaration type numbers (1 FLOAT2, 2 FLOAT3, 3 FLOAT4, 4 D3DCOLOR, 15, 16)
   };
 
@@ -33,6 +33,9 @@ class QXLightingShaderDeclarations {
   IDirect3DVertexDeclaration9* GetDeclaration(uint32_t index);
   // Releases the Direct3D objects (made again on request).
   void ReleaseAll();
+  // A one-stream Direct3D declaration of entries (owned by the caller), or
+  // null without a device; entries of unknown parameters are left out.
+  static IDirect3DVertexDeclaration9* CreateDeclaration(const std::vector<Entry>& entries);
 
  private:
   std::vector<Entry> m_akEntries[kCount];

@@ -1,0 +1,156 @@
+#include "QXShader/Shaders/QXShaderStaging.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+
+#include "Platform/Gamebryo/NiCamera.h"
+#include "QXShader/QXPixelShader.h"
+#include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXVertexShader.h"
+
+namespace QXShaderStaging {
+
+int32_t VertexRegister(uint32_t index) {
+  QXVertexShader* program = QXShader::GetCurrentVertexShader();
+  if (program == nullptr || index >= QXVertexShader::kConstantCount) return -1;
+  const uint16_t value = program->m_ausConstants[index];
+  return value == QXVertexShader::kAbsentConstant ? -1 : value >> 2;
+}
+
+int32_t PixelRegister(uint32_t index) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (program == nullptr || index >= QXPixelShader::kConstantCount) return -1;
+  const uint16_t value = program->m_ausConstants[index];
+  return value == QXPixelShader::kAbsentConstant ? -1 : value >> 2;
+}
+
+void StageVertex(uint32_t index, const float* values, uint32_t registers) {
+  const int32_t first = VertexRegister(index);
+  if (first < 0 || uint32_t(first) + registers > QXShader::kVertexStagingRegisters) return;
+  std::memcpy(QXShader::GetVertexStaging() + first * 4, values, registers * 4 * sizeof(float));
+}
+
+void StagePixel(uint32_t index, const float* values, uint32_t registers) {
+  const int32_t first = PixelRegister(index);
+  if (first < 0 || uint32_t(first) + registers > QXShader::kPixelStagingRegisters) return;
+  std::memcpy(QXShader::GetPixelStaging() + first * 4, values, registers * 4 * sizeof(float));
+}
+
+int32_t SamplerStage(uint32_t sampler) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (program == nullptr || sampler >= QXPixelShader::kSamplerCount) return -1;
+  const uint8_t stage = program->m_aucSamplers[sampler];
+  return stage == QXPixelShader::kAbsentSampler ? -1 : stage;
+}
+
+void CommitSpans(const ConstantTables& tables, uint32_t technique) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (device == nullptr) return;
+  int32_t low = INT32_MAX, high = -1;
+  for (uint32_t i = 0; i < tables.m_uiVertexCount; ++i) {
+    const int32_t first = VertexRegister(i);
+    const uint32_t size = tables.m_pfnVertexSize != nullptr ? tables.m_pfnVertexSize(i) : 0;
+    if (first < 0 || i == tables.m_uiSkipVertex || (tables.m_bBlockOnly && size == 0)) continue;
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(std::max<uint32_t>(size, 1)));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
+    device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
+  low = INT32_MAX;
+  high = -1;
+  for (uint32_t i = 0; i < tables.m_uiPixelCount; ++i) {
+    const int32_t first = PixelRegister(i);
+    const uint32_t size = tables.m_pfnPixelSize != nullptr ? tables.m_pfnPixelSize(i, technique) : 0;
+    if (first < 0 || (tables.m_bBlockOnly && size == 0)) continue;
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(std::max<uint32_t>(size, 1)));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
+    device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
+}
+
+Matrix Matrix::operator*(const Matrix& other) const {
+  Matrix result;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k) result.m[i][j] += m[i][k] * other.m[k][j];
+  return result;
+}
+
+Matrix Matrix::Identity() {
+  Matrix identity;
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+  return identity;
+}
+
+Matrix WorldMatrix(const NiTransform& world, const NiPoint3& offset) {
+  Matrix w;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) w.m[r][c] = world.m_Rotate.GetEntry(c, r) * world.m_fScale;
+  w.m[3][0] = world.m_Translate.x - offset.x;
+  w.m[3][1] = world.m_Translate.y - offset.y;
+  w.m[3][2] = world.m_Translate.z - offset.z;
+  w.m[3][3] = 1.0f;
+  return w;
+}
+
+Matrix ViewProjection() {
+  Matrix view, projection;
+  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
+  if (camera == nullptr) return Matrix::Identity();
+  const NiPoint3 right = camera->GetWorldRightVector(), up = camera->GetWorldUpVector(),
+                 direction = camera->GetWorldDirection();
+  const float axes[3][3] = {{right.x, right.y, right.z}, {up.x, up.y, up.z}, {direction.x, direction.y, direction.z}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) view.m[r][c] = axes[c][r];
+  view.m[3][3] = 1.0f;
+  const NiFrustum& f = camera->GetViewFrustum();
+  const float width = f.m_fRight - f.m_fLeft, height = f.m_fTop - f.m_fBottom, depth = f.m_fFar - f.m_fNear;
+  if (width == 0.0f || height == 0.0f || depth == 0.0f) return view;
+  projection.m[0][0] = 2.0f / width;
+  projection.m[1][1] = 2.0f / height;
+  if (f.m_bOrtho) {
+    projection.m[3][0] = -(f.m_fLeft + f.m_fRight) / width;
+    projection.m[3][1] = -(f.m_fTop + f.m_fBottom) / height;
+    projection.m[2][2] = 1.0f / depth;
+    projection.m[3][2] = -f.m_fNear / depth;
+    projection.m[3][3] = 1.0f;
+  } else {
+    projection.m[2][0] = -(f.m_fLeft + f.m_fRight) / width;
+    projection.m[2][1] = -(f.m_fTop + f.m_fBottom) / height;
+    projection.m[2][2] = f.m_fFar / depth;
+    projection.m[3][2] = -f.m_fNear * f.m_fFar / depth;
+    projection.m[2][3] = 1.0f;
+  }
+  return view * projection;
+}
+
+void Columns(const Matrix& matrix, uint32_t count, float* out) {
+  for (uint32_t c = 0; c < count && c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out[c * 4 + r] = matrix.m[r][c];
+}
+
+void StageColumns(uint32_t index, const Matrix& matrix, uint32_t count) {
+  float columns[16];
+  Columns(matrix, count, columns);
+  StageVertex(index, columns, count);
+}
+
+NiPoint3 ToModel(const NiTransform& world, const NiPoint3& point) {
+  const NiPoint3 d = point - world.m_Translate;
+  const float scale = world.m_fScale != 0.0f ? 1.0f / world.m_fScale : 0.0f;
+  const NiMatrix3& r = world.m_Rotate;
+  NiPoint3 out;
+  out.x = (r.GetEntry(0, 0) * d.x + r.GetEntry(1, 0) * d.y + r.GetEntry(2, 0) * d.z) * scale;
+  out.y = (r.GetEntry(0, 1) * d.x + r.GetEntry(1, 1) * d.y + r.GetEntry(2, 1) * d.z) * scale;
+  out.z = (r.GetEntry(0, 2) * d.x + r.GetEntry(1, 2) * d.y + r.GetEntry(2, 2) * d.z) * scale;
+  return out;
+}
+
+}  // namespace QXShaderStaging
