@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiLight.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
 #include "QXCore/QXAssert.h"
@@ -226,7 +227,7 @@ void QXEffectShader::ReleaseVertexDeclarations() {
 
 IDirect3DVertexDeclaration9* QXEffectShader::GetVertexDeclaration(NiGeometry* geometry, QXShaderProperty* property) {
   if (property == nullptr) return nullptr;
-  if (m_iCurrentDeclaration < 0) return nullptr;  // the particle geometry's own
+  if (NiIsKindOf(&NiParticleSystem::ms_RTTI, geometry)) return nullptr;  // the particle geometry's own
   uint32_t index = property->GetFlag(37) ? 1 : 0;
   auto* effect = NiDynamicCast<QXEffectShaderProperty>(property);
   const QXEffectShaderMaterial* material = effect != nullptr ? effect->GetEffectMaterial() : nullptr;
