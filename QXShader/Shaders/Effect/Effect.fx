@@ -6,7 +6,9 @@
 // (IGNORE_TEX_ALPHA), soft edges against the scene depth (SOFT), the sun's
 // and four point lights' effect lighting (LIGHTING), projected noise
 // (PROJECTED_UV), the membrane rim (MEMBRANE), the alpha test (ALPHA_TEST)
-// and fog. Blending is the render state's.
+// and fog. Blending is the render state's. The material's alpha reaches the
+// program through PropertyColor.a (the property's alpha, fade included), not
+// through BaseColor.a.
 //
 // Registers. Vertex, upload block: WorldViewProj c0-c3, World c4-c6,
 // EyePosition c7, PosAdjust c8, MatProj c9-c11; set at once: FogParam c12,
@@ -158,7 +160,6 @@ vec4 PS() {
 #ifdef GRAYSCALE_TO_ALPHA
   colour.a = texture(GrayscaleSampler, vec2(texel.a, 0.5)).a * vertexColor.a;
 #endif
-  colour.a *= BaseColor.a;
 #ifdef LIGHTING
   vec4 dx = PLightPositionX - modelPosition.x;
   vec4 dy = PLightPositionY - modelPosition.y;
