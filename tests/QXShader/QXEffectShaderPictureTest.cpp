@@ -7,8 +7,11 @@
 #include "ReadBackTestSupport.h"
 
 #include "Platform/Gamebryo/NiPointLight.h"
+#include "tools/FxpPack/FxpBuilder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXPixelShader.h"
+#include "QXShader/QXVertexShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
@@ -165,4 +168,40 @@ TEST_F(EffectPictureTest, APassWithTwoLightsFillsTheFirstPointSlotAndZeroesTheOt
   shader->RestoreGeometry(pass);
   shader->RestoreTechnique(pass->m_uiTechniqueID);
   QXRenderPass::Free(pass);
+}
+
+TEST_F(EffectPictureTest, TheSharedPackagesEffectSectionDrawsWithoutTheFXSource) {
+  // The package with the vertex-coloured technique's programs in the effect section.
+  std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
+  const std::string fx = TARNWICK_SOURCE_DIR "/QXShader/Shaders/Effect/Effect.fx";
+  for (bool vertex : {true, false}) {
+    FxpPack::Program program;
+    std::string error;
+    const uint32_t key = vertex ? QXEffectShader::GetVertexKey(0x1) : QXEffectShader::GetPixelKey(0x1);
+    ASSERT_TRUE(SampleData::CompileEffectProgram(fx.c_str(), vertex, key, &program, &error)) << error;
+    sections[FxpPack::FindSection("Effect")].push_back(program);
+  }
+  const std::vector<uint8_t> bytes = FxpPack::SharedPackageBytes(sections);
+  std::filesystem::create_directories(m_folder.GetPath() / "data" / "SHADERSFX");
+  std::ofstream(m_folder.GetPath() / "data" / "SHADERSFX" / "Shaders001.fxp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::filesystem::remove(m_folder.GetPath() / "data" / "shaders" / "Effect.fx");
+  // The shader system again, reading its programs from the package only.
+  ShadowSceneNode::DestroyMain();
+  QXShaderManager::Shutdown(true);
+  QXShader::SetCompileOnDemand(false);
+  QXShaderManager::Initialize();
+  m_node = ShadowSceneNode::CreateMain();
+  ASSERT_NE(QXEffectShader::GetShader(), nullptr);
+  QXVertexShader* vertex = nullptr;
+  QXPixelShader* pixel = nullptr;
+  EXPECT_TRUE(QXEffectShader::GetShader()->GetVertexShaders().Find(0x1, vertex));
+  EXPECT_TRUE(QXEffectShader::GetShader()->GetPixelShaders().Find(0x1, pixel));
+  const NiColorA colour(1.0f, 0.5f, 0.0f, 1.0f);
+  NiPointer<NiTriShape> box = PlainBox(NiPoint3(100, 0, 0), 30.0f, &colour);
+  box->SetShaderProperty(new QXEffectShaderProperty);
+  const uint32_t drawn = DrawCentre(box, 0xFF404040u);
+  EXPECT_NEAR(Channel(drawn, 16), 255, 2);
+  EXPECT_NEAR(Channel(drawn, 8), 128, 2);
+  EXPECT_NEAR(Channel(drawn, 0), 0, 2);
 }

@@ -17,6 +17,7 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
@@ -355,9 +356,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
 
   // The shader packages. The shared package's lighting section holds the
-  // programs of the plain lit technique with 0 to 7 point lights; the other
-  // shaders have no FX source yet, so their sections are empty (counts 0
-  // and 0). The lighting folder gets the base packages the editor loads at
+  // programs of the plain lit technique with 0 to 7 point lights, its effect
+  // section those of the plain effect techniques; the other shaders have no
+  // FX source yet, so their sections are empty (counts 0 and 0). The lighting folder gets the base packages the editor loads at
   // start-up and the package of the plain lit technique; the image-space
   // package is compiled from the engine's image-space FX sources.
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
@@ -407,6 +408,23 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (!WriteLooseFile(folder, (lightingFolder + "P800C05.fxp").c_str(), ProgramFile(pixels), result)) return result;
   }
+  // The effect section: the programs of the plain, vertex-coloured and
+  // textured effect techniques, each also additive.
+  for (uint32_t bits : {0x0u, 0x1u, 0x82u, 0x83u, 0x800u, 0x801u, 0x882u, 0x883u}) {
+    FxpPack::Program vertex, pixel;
+    if (!CompileEffectProgram(TARNWICK_EFFECT_FX, true, QXEffectShader::GetVertexKey(bits), &vertex, &buildError) ||
+        !CompileEffectProgram(TARNWICK_EFFECT_FX, false, QXEffectShader::GetPixelKey(bits), &pixel, &buildError)) {
+      result.m_error = "cannot build the effect programs: " + buildError;
+      return result;
+    }
+    sections[FxpPack::FindSection("Effect")].push_back(vertex);
+    sections[FxpPack::FindSection("Effect")].push_back(pixel);
+  }
+  {
+    std::ifstream source(TARNWICK_EFFECT_FX, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    if (!WriteLooseFile(folder, "Shaders/Effect.fx", text, result)) return result;
+  }
   // The FX source for run-time compiles.
   {
     std::ifstream source(TARNWICK_LIGHTING_FX, std::ios::binary);
@@ -426,23 +444,54 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   return result;
 }
 
-bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
-                            std::string* error) {
+namespace {
+
+// What a program compile takes of a shader: its macros and its name tables.
+struct ShaderTables {
+  uint32_t (*m_pfnMacros)(uint32_t key, D3DXMACRO* list);
+  uint32_t m_uiMaxMacros;
+  uint32_t m_uiVertexConstants;
+  const char* (*m_pfnVertexConstant)(uint32_t index);
+  uint32_t m_uiPixelConstants;
+  const char* (*m_pfnPixelConstant)(uint32_t index);
+  uint32_t m_uiSamplers;
+  const char* (*m_pfnSampler)(uint32_t index);
+};
+
+bool CompileProgram(const ShaderTables& tables, const char* fxPath, bool vertex, uint32_t key,
+                    FxpPack::Program* out, std::string* error) {
   FxpPack::ProgramSource source;
   source.m_vertex = vertex;
   source.m_techniqueID = key;
   source.m_fxPath = fxPath;
-  D3DXMACRO macros[QXLightingShader::kMaxMacros];
-  const uint32_t count = QXLightingShader::GetMacros(key, macros);
+  std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
+  const uint32_t count = tables.m_pfnMacros(key, macros.data());
   for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
-  const uint32_t constants = vertex ? QXLightingShader::kVertexConstantCount : QXLightingShader::kPixelConstantCount;
+  const uint32_t constants = vertex ? tables.m_uiVertexConstants : tables.m_uiPixelConstants;
   for (uint32_t i = 0; i < constants; ++i)
-    source.m_constants.push_back(vertex ? QXLightingShader::GetVertexConstantName(i)
-                                        : QXLightingShader::GetPixelConstantName(i));
+    source.m_constants.push_back(vertex ? tables.m_pfnVertexConstant(i) : tables.m_pfnPixelConstant(i));
   if (!vertex)
-    for (uint32_t i = 0; i < QXLightingShader::kSamplerCount; ++i)
-      source.m_samplers.push_back(QXLightingShader::GetSamplerName(i));
+    for (uint32_t i = 0; i < tables.m_uiSamplers; ++i) source.m_samplers.push_back(tables.m_pfnSampler(i));
   return FxpPack::CompileProgram(source, out, error);
+}
+
+}  // namespace
+
+bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
+                            std::string* error) {
+  const ShaderTables tables = {&QXLightingShader::GetMacros,           QXLightingShader::kMaxMacros,
+                               QXLightingShader::kVertexConstantCount, &QXLightingShader::GetVertexConstantName,
+                               QXLightingShader::kPixelConstantCount,  &QXLightingShader::GetPixelConstantName,
+                               QXLightingShader::kSamplerCount,        &QXLightingShader::GetSamplerName};
+  return CompileProgram(tables, fxPath, vertex, key, out, error);
+}
+
+bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error) {
+  const ShaderTables tables = {&QXEffectShader::GetMacros,           QXEffectShader::kMaxMacros,
+                               QXEffectShader::kVertexConstantCount, &QXEffectShader::GetVertexConstantName,
+                               QXEffectShader::kPixelConstantCount,  &QXEffectShader::GetPixelConstantName,
+                               QXEffectShader::kSamplerCount,        &QXEffectShader::GetSamplerName};
+  return CompileProgram(tables, fxPath, vertex, key, out, error);
 }
 
 }  // namespace SampleData

@@ -13,6 +13,7 @@
 //   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files (a lit box, its texture with mips)
 //   SHADERSFX\Shaders001.fxp, SHADERSFX\Imagespace002.fxp  shader packages
 //   shadersfx\Lighting\059\*.fxp, Shaders\Lighting.fx     lighting packages and FX source
+//   Shaders\Effect.fx                                     effect FX source (its programs in the shared package)
 //
 // The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
 // RewriteHeaderData, CloseQRN), so the files have the layout the reader
@@ -53,5 +54,7 @@ Result BuildSampleDataFolder(const std::string& folder);
 // compiled from the FX file at fxPath with the key's macros and the shader's
 // constant and sampler tables; false with the reason in error.
 bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
+// The same for the effect shader.
+bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
 
 }  // namespace SampleData
