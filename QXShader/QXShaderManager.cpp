@@ -50,6 +50,12 @@
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "QXShader/QXEffectShaderPropertyColorController.h"
+#include "QXShader/QXEffectShaderPropertyFloatController.h"
+#include "QXShader/QXLightingShaderPropertyColorController.h"
+#include "QXShader/QXLightingShaderPropertyFloatController.h"
+#include "QXShader/QXLightingShaderPropertyUShortController.h"
+#include "QXShader/QXNiAlphaPropertyTestRefController.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
@@ -341,6 +347,12 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXLeafAnimNode", &QXLeafAnimNode::CreateObject);
   NiStream::RegisterLoader("QXTreeNode", &QXTreeNode::CreateObject);
   NiStream::RegisterLoader("QXEffectShaderProperty", &QXEffectShaderProperty::Create);
+  NiStream::RegisterLoader("QXLightingShaderPropertyColorController", &QXLightingShaderPropertyColorController::CreateObject);
+  NiStream::RegisterLoader("QXLightingShaderPropertyFloatController", &QXLightingShaderPropertyFloatController::CreateObject);
+  NiStream::RegisterLoader("QXLightingShaderPropertyUShortController", &QXLightingShaderPropertyUShortController::CreateObject);
+  NiStream::RegisterLoader("QXEffectShaderPropertyFloatController", &QXEffectShaderPropertyFloatController::CreateObject);
+  NiStream::RegisterLoader("QXEffectShaderPropertyColorController", &QXEffectShaderPropertyColorController::CreateObject);
+  NiStream::RegisterLoader("QXNiAlphaPropertyTestRefController", &QXNiAlphaPropertyTestRefController::CreateObject);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {

@@ -6,10 +6,13 @@
 
 #include "ReadBackTestSupport.h"
 
+#include "Platform/Gamebryo/NiFloatData.h"
+#include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "tools/FxpPack/FxpBuilder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 #include "QXShader/QXLight.h"
+#include "QXShader/QXLightingShaderPropertyFloatController.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXVertexShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -204,4 +207,34 @@ TEST_F(EffectPictureTest, TheSharedPackagesEffectSectionDrawsWithoutTheFXSource)
   EXPECT_NEAR(Channel(drawn, 16), 255, 2);
   EXPECT_NEAR(Channel(drawn, 8), 128, 2);
   EXPECT_NEAR(Channel(drawn, 0), 0, 2);
+}
+
+TEST_F(EffectPictureTest, AFloatControllerOnTheMaterialAlphaFadesALitBoxAndThePixelFollows) {
+  NiPointer<NiTriShape> box = Box("box", NiPoint3(100, 0, 0), 30.0f, "black");
+  NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
+  alpha->SetFlags(0xED);
+  box->AttachProperty(alpha);
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(box->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  NiPointer<QXLightingShaderPropertyFloatController> controller = new QXLightingShaderPropertyFloatController;
+  controller->m_uiControlledVariable = 12;
+  property->PrependController(controller);
+  controller->SetActive(true);
+  controller->SetCycleType(NiTimeController::CLAMP);
+  controller->m_fHiKeyTime = 1.0f;
+  NiPointer<NiFloatData> data = new NiFloatData;
+  NiFloatKey keys[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+  data->ReplaceAnim(keys, 2, NiAnimationKey::LINKEY);
+  controller->SetInterpolator(new NiFloatInterpolator(data));
+  // Opaque at the first key, half faded halfway, gone at the end.
+  const struct {
+    float m_time;
+    int m_grey;
+  } steps[] = {{0.0f, 0}, {0.5f, 128}, {0.75f, 191}};
+  for (const auto& step : steps) {
+    controller->Update(step.m_time);
+    EXPECT_NEAR(property->GetMaterialAlpha(), 1.0f - step.m_time, 1e-5f);
+    const uint32_t pixel = DrawCentre(box, kWhite);
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(Channel(pixel, shift), step.m_grey, 2) << step.m_time;
+  }
 }

@@ -1,0 +1,40 @@
+#pragma once
+// QXEffectShaderPropertyColorController: animates the red, green and blue of
+// an effect shader property's material base colour (controlled index 0; its
+// alpha is kept). Other indices name no value and are refused on load.
+// Stream: the single-interpolator controller's fields, then the index (u32).
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Gamebryo/NiPoint3InterpController.h"
+
+class QXEffectShaderProperty;
+
+class QXEffectShaderPropertyColorController : public NiPoint3InterpController {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // The model stream's factory (index 0).
+  static NiObject* CreateObject();
+
+  QXEffectShaderPropertyColorController() = default;
+
+  NiObject* CreateClone(NiCloningProcess& process) override;
+  void LoadBinary(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  void Update(float time) override;
+  // Only effect shader properties (and derived classes).
+  bool TargetIsRequiredType() const override;
+  // The base colour's red, green and blue.
+  void GetTargetPoint3Value(NiPoint3& value) override;
+
+  std::string GetControlledName() const { return std::to_string(m_uiControlledIndex); }
+  static bool HasTarget(uint32_t index) { return index == 0; }
+
+  uint32_t m_uiControlledIndex = 0;
+
+ private:
+  QXEffectShaderProperty* GetTargetProperty() const;
+};
