@@ -29,29 +29,8 @@ bool QXEffectShaderPropertyColorController::TargetIsRequiredType() const {
 NiObject* QXEffectShaderPropertyColorController::CreateClone(NiCloningProcess& process) {
   MemoryContextTracker tracker(kMemoryContextStream, false, __FILE__, __LINE__);
   auto* clone = new QXEffectShaderPropertyColorController;
-  CopyMembers(clone, process);
-  clone->m_uiControlledIndex = m_uiControlledIndex;
+  CopyVariableMembers(clone, process);
   return clone;
-}
-
-void QXEffectShaderPropertyColorController::LoadBinary(NiStream& stream) {
-  NiPoint3InterpController::LoadBinary(stream);
-  stream.Read(m_uiControlledIndex);
-  if (!QXShaderControllerUpdate::CheckVariable(stream, ms_RTTI.GetName(), m_uiControlledIndex,
-                                               HasTarget(m_uiControlledIndex)))
-    SetActive(false);
-}
-
-void QXEffectShaderPropertyColorController::SaveBinary(NiStream& stream) {
-  NiPoint3InterpController::SaveBinary(stream);
-  stream.Write(m_uiControlledIndex);
-}
-
-void QXEffectShaderPropertyColorController::GetViewerStrings(NiViewerStringsArray* strings) {
-  NiPoint3InterpController::GetViewerStrings(strings);
-  if (strings == nullptr) return;
-  strings->push_back(std::string(ms_RTTI.GetName()));
-  strings->push_back(NiGetViewerString("类型", m_uiControlledIndex));
 }
 
 void QXEffectShaderPropertyColorController::GetTargetPoint3Value(NiPoint3& value) {
@@ -61,7 +40,7 @@ void QXEffectShaderPropertyColorController::GetTargetPoint3Value(NiPoint3& value
 }
 
 void QXEffectShaderPropertyColorController::Update(float time) {
-  if (!HasTarget(m_uiControlledIndex) || !QXShaderControllerUpdate::Advance(*this, time)) return;
+  if (!HasTarget(m_uiControlledVariable) || !QXShaderControllerUpdate::Advance(*this, time)) return;
   QXEffectShaderProperty* property = GetTargetProperty();
   NiPoint3 value(0.0f, 0.0f, 0.0f);
   if (property == nullptr || !m_spInterpolator->Update(m_fScaledTime, property, value)) return;

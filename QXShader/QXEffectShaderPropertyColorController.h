@@ -5,13 +5,13 @@
 // Stream: the single-interpolator controller's fields, then the index (u32).
 
 #include <cstdint>
-#include <string>
 
 #include "Platform/Gamebryo/NiPoint3InterpController.h"
+#include "QXShader/QXShaderVariableController.h"
 
 class QXEffectShaderProperty;
 
-class QXEffectShaderPropertyColorController : public NiPoint3InterpController {
+class QXEffectShaderPropertyColorController : public QXShaderVariableController<NiPoint3InterpController> {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -21,19 +21,15 @@ class QXEffectShaderPropertyColorController : public NiPoint3InterpController {
   QXEffectShaderPropertyColorController() = default;
 
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  void GetViewerStrings(NiViewerStringsArray* strings) override;
   void Update(float time) override;
   // Only effect shader properties (and derived classes).
   bool TargetIsRequiredType() const override;
   // The base colour's red, green and blue.
   void GetTargetPoint3Value(NiPoint3& value) override;
 
-  std::string GetControlledName() const { return std::to_string(m_uiControlledIndex); }
   static bool HasTarget(uint32_t index) { return index == 0; }
+  bool NamesValue(uint32_t index) const override { return HasTarget(index); }
 
-  uint32_t m_uiControlledIndex = 0;
 
  private:
   QXEffectShaderProperty* GetTargetProperty() const;

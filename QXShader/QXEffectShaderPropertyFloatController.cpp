@@ -49,17 +49,8 @@ bool QXEffectShaderPropertyFloatController::TargetIsRequiredType() const {
 NiObject* QXEffectShaderPropertyFloatController::CreateClone(NiCloningProcess& process) {
   MemoryContextTracker tracker(kMemoryContextStream, false, __FILE__, __LINE__);
   auto* clone = new QXEffectShaderPropertyFloatController;
-  CopyMembers(clone, process);
-  clone->m_uiControlledIndex = m_uiControlledIndex;
+  CopyVariableMembers(clone, process);
   return clone;
-}
-
-void QXEffectShaderPropertyFloatController::LoadBinary(NiStream& stream) {
-  NiFloatInterpController::LoadBinary(stream);
-  stream.Read(m_uiControlledIndex);
-  if (!QXShaderControllerUpdate::CheckVariable(stream, ms_RTTI.GetName(), m_uiControlledIndex,
-                                               HasTarget(m_uiControlledIndex)))
-    SetActive(false);
 }
 
 void QXEffectShaderPropertyFloatController::LinkObject(NiStream& stream) {
@@ -67,22 +58,10 @@ void QXEffectShaderPropertyFloatController::LinkObject(NiStream& stream) {
   NiFloatInterpController::LinkObject(stream);
 }
 
-void QXEffectShaderPropertyFloatController::SaveBinary(NiStream& stream) {
-  NiFloatInterpController::SaveBinary(stream);
-  stream.Write(m_uiControlledIndex);
-}
-
-void QXEffectShaderPropertyFloatController::GetViewerStrings(NiViewerStringsArray* strings) {
-  NiFloatInterpController::GetViewerStrings(strings);
-  if (strings == nullptr) return;
-  strings->push_back(std::string(ms_RTTI.GetName()));
-  strings->push_back(NiGetViewerString("类型", m_uiControlledIndex));
-}
-
 void QXEffectShaderPropertyFloatController::GetTargetFloatValue(float& value) {
   QXEffectShaderProperty* property = GetTargetProperty();
   if (property == nullptr) return;
-  const uint32_t index = m_uiControlledIndex;
+  const uint32_t index = m_uiControlledVariable;
   if (index == 5) {
     value = property->GetMaterialAlpha();
   } else if (index >= 6 && index <= 9) {
@@ -93,11 +72,11 @@ void QXEffectShaderPropertyFloatController::GetTargetFloatValue(float& value) {
 }
 
 void QXEffectShaderPropertyFloatController::Update(float time) {
-  if (!HasTarget(m_uiControlledIndex) || !QXShaderControllerUpdate::Advance(*this, time)) return;
+  if (!HasTarget(m_uiControlledVariable) || !QXShaderControllerUpdate::Advance(*this, time)) return;
   QXEffectShaderProperty* property = GetTargetProperty();
   float value = 0.0f;
   if (property == nullptr || !m_spInterpolator->Update(m_fScaledTime, property, value)) return;
-  const uint32_t index = m_uiControlledIndex;
+  const uint32_t index = m_uiControlledVariable;
   if (index == 5) {
     property->SetMaterialAlpha(value);
   } else if (index >= 6) {

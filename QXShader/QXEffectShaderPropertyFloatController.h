@@ -11,13 +11,13 @@
 // Stream: the single-interpolator controller's fields, then the index (u32).
 
 #include <cstdint>
-#include <string>
 
 #include "Platform/Gamebryo/NiFloatInterpController.h"
+#include "QXShader/QXShaderVariableController.h"
 
 class QXEffectShaderProperty;
 
-class QXEffectShaderPropertyFloatController : public NiFloatInterpController {
+class QXEffectShaderPropertyFloatController : public QXShaderVariableController<NiFloatInterpController> {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -27,20 +27,16 @@ class QXEffectShaderPropertyFloatController : public NiFloatInterpController {
   QXEffectShaderPropertyFloatController() = default;
 
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  void GetViewerStrings(NiViewerStringsArray* strings) override;
   void Update(float time) override;
   // Only effect shader properties (and derived classes).
   bool TargetIsRequiredType() const override;
   // The stored value (cosines for 1 and 2, the first pair for 6 to 9).
   void GetTargetFloatValue(float& value) override;
 
-  std::string GetControlledName() const { return std::to_string(m_uiControlledIndex); }
   static bool HasTarget(uint32_t index) { return index <= 9; }
+  bool NamesValue(uint32_t index) const override { return HasTarget(index); }
 
-  uint32_t m_uiControlledIndex = 0;
 
  private:
   QXEffectShaderProperty* GetTargetProperty() const;

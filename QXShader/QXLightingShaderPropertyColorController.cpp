@@ -28,29 +28,8 @@ bool QXLightingShaderPropertyColorController::TargetIsRequiredType() const {
 
 NiObject* QXLightingShaderPropertyColorController::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXLightingShaderPropertyColorController;
-  CopyMembers(clone, process);
-  clone->m_uiControlledVariable = m_uiControlledVariable;
+  CopyVariableMembers(clone, process);
   return clone;
-}
-
-void QXLightingShaderPropertyColorController::LoadBinary(NiStream& stream) {
-  NiPoint3InterpController::LoadBinary(stream);
-  stream.Read(m_uiControlledVariable);
-  if (!QXShaderControllerUpdate::CheckVariable(stream, ms_RTTI.GetName(), m_uiControlledVariable,
-                                               HasTarget(m_uiControlledVariable)))
-    SetActive(false);
-}
-
-void QXLightingShaderPropertyColorController::SaveBinary(NiStream& stream) {
-  NiPoint3InterpController::SaveBinary(stream);
-  stream.Write(m_uiControlledVariable);
-}
-
-void QXLightingShaderPropertyColorController::GetViewerStrings(NiViewerStringsArray* strings) {
-  NiPoint3InterpController::GetViewerStrings(strings);
-  if (strings == nullptr) return;
-  strings->push_back(std::string(ms_RTTI.GetName()));
-  strings->push_back(NiGetViewerString("类型", m_uiControlledVariable));
 }
 
 void QXLightingShaderPropertyColorController::GetTargetPoint3Value(NiPoint3& value) {

@@ -6,13 +6,13 @@
 // Stream: the single-interpolator controller's fields, then the variable (u32).
 
 #include <cstdint>
-#include <string>
 
 #include "Platform/Gamebryo/NiPoint3InterpController.h"
+#include "QXShader/QXShaderVariableController.h"
 
 class QXLightingShaderProperty;
 
-class QXLightingShaderPropertyColorController : public NiPoint3InterpController {
+class QXLightingShaderPropertyColorController : public QXShaderVariableController<NiPoint3InterpController> {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -22,19 +22,15 @@ class QXLightingShaderPropertyColorController : public NiPoint3InterpController 
   QXLightingShaderPropertyColorController() = default;
 
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  void GetViewerStrings(NiViewerStringsArray* strings) override;
   void Update(float time) override;
   // Only lighting shader properties (and derived classes).
   bool TargetIsRequiredType() const override;
   // The specular colour (0) or the emit colour (1) now.
   void GetTargetPoint3Value(NiPoint3& value) override;
 
-  std::string GetControlledName() const { return std::to_string(m_uiControlledVariable); }
   static bool HasTarget(uint32_t variable) { return variable <= 1; }
+  bool NamesValue(uint32_t variable) const override { return HasTarget(variable); }
 
-  uint32_t m_uiControlledVariable = 0;
 
  private:
   QXLightingShaderProperty* GetTargetProperty() const;

@@ -89,34 +89,13 @@ bool QXLightingShaderPropertyFloatController::TargetIsRequiredType() const {
 
 NiObject* QXLightingShaderPropertyFloatController::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXLightingShaderPropertyFloatController;
-  CopyMembers(clone, process);
-  clone->m_uiControlledVariable = m_uiControlledVariable;
+  CopyVariableMembers(clone, process);
   return clone;
-}
-
-void QXLightingShaderPropertyFloatController::LoadBinary(NiStream& stream) {
-  NiFloatInterpController::LoadBinary(stream);
-  stream.Read(m_uiControlledVariable);
-  if (!QXShaderControllerUpdate::CheckVariable(stream, ms_RTTI.GetName(), m_uiControlledVariable,
-                                               HasTarget(m_uiControlledVariable)))
-    SetActive(false);
 }
 
 void QXLightingShaderPropertyFloatController::LinkObject(NiStream& stream) {
   MemoryContextTracker tracker(kMemoryContextShaders, false, __FILE__, __LINE__);
   NiFloatInterpController::LinkObject(stream);
-}
-
-void QXLightingShaderPropertyFloatController::SaveBinary(NiStream& stream) {
-  NiFloatInterpController::SaveBinary(stream);
-  stream.Write(m_uiControlledVariable);
-}
-
-void QXLightingShaderPropertyFloatController::GetViewerStrings(NiViewerStringsArray* strings) {
-  NiFloatInterpController::GetViewerStrings(strings);
-  if (strings == nullptr) return;
-  strings->push_back(std::string(ms_RTTI.GetName()));
-  strings->push_back(NiGetViewerString("类型", m_uiControlledVariable));
 }
 
 void QXLightingShaderPropertyFloatController::GetTargetFloatValue(float& value) {

@@ -13,14 +13,14 @@
 // Stream: the single-interpolator controller's fields, then the variable (u32).
 
 #include <cstdint>
-#include <string>
 
 #include "Platform/Gamebryo/NiFloatInterpController.h"
+#include "QXShader/QXShaderVariableController.h"
 
 class QXLightingShaderMaterial;
 class QXLightingShaderProperty;
 
-class QXLightingShaderPropertyFloatController : public NiFloatInterpController {
+class QXLightingShaderPropertyFloatController : public QXShaderVariableController<NiFloatInterpController> {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -30,24 +30,19 @@ class QXLightingShaderPropertyFloatController : public NiFloatInterpController {
   QXLightingShaderPropertyFloatController() = default;
 
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  void GetViewerStrings(NiViewerStringsArray* strings) override;
   void Update(float time) override;
   // Only lighting shader properties (and derived classes).
   bool TargetIsRequiredType() const override;
   // The value Update writes: the emissive multiple, the first texture-coordinate pair's value, or the material float.
   void GetTargetFloatValue(float& value) override;
 
-  // The controlled variable as decimal text.
-  std::string GetControlledName() const { return std::to_string(m_uiControlledVariable); }
   // Whether variable names a value of this class (0-12, 16-23).
   static bool HasTarget(uint32_t variable) { return variable <= 12 || (variable >= 16 && variable <= 23); }
+  bool NamesValue(uint32_t variable) const override { return HasTarget(variable); }
   // The material float of variable (0-10, 12, 16-19), or null.
   static float* GetMaterialFloat(QXLightingShaderMaterial* material, uint32_t variable);
 
-  uint32_t m_uiControlledVariable = 0;
 
  private:
   QXLightingShaderProperty* GetTargetProperty() const;

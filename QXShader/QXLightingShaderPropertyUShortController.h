@@ -7,11 +7,11 @@
 // Stream: the single-interpolator controller's fields, then the variable (u32).
 
 #include <cstdint>
-#include <string>
 
 #include "Platform/Gamebryo/NiFloatInterpController.h"
+#include "QXShader/QXShaderVariableController.h"
 
-class QXLightingShaderPropertyUShortController : public NiFloatInterpController {
+class QXLightingShaderPropertyUShortController : public QXShaderVariableController<NiFloatInterpController> {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -21,18 +21,14 @@ class QXLightingShaderPropertyUShortController : public NiFloatInterpController 
   QXLightingShaderPropertyUShortController() = default;
 
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  void GetViewerStrings(NiViewerStringsArray* strings) override;
   // Warns; the target is never changed.
   void Update(float time) override;
   bool TargetIsRequiredType() const override;
   // No lighting material value is a 16-bit word, so the value is left as it is.
   void GetTargetFloatValue(float& value) override;
 
-  std::string GetControlledName() const { return std::to_string(m_uiControlledVariable); }
   static bool HasTarget(uint32_t variable) { return variable == 0; }
+  bool NamesValue(uint32_t variable) const override { return HasTarget(variable); }
 
-  uint32_t m_uiControlledVariable = 0;
 };

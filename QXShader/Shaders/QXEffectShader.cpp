@@ -260,35 +260,26 @@ bool QXEffectShader::LoadFromPackage(QXFile& package) {
   return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
 }
 
-QXShader::CompileRequest QXEffectShader::MakeCompileRequest(uint32_t key, D3DXMACRO* macros) {
-  GetMacros(key, macros);
-  CompileRequest request;
-  request.m_uiTechniqueID = key;
-  request.m_pcShaderName = "Effect";
-  request.m_iVersion = kPackageVersion;
-  request.m_pkMacros = macros;
-  return request;
-}
+namespace {
+const ProgramTables kEffectPrograms = {"Effect",
+                                       QXEffectShader::kPackageVersion,
+                                       &QXEffectShader::GetMacros,
+                                       QXEffectShader::kMaxMacros,
+                                       QXEffectShader::kVertexConstantCount,
+                                       &QXEffectShader::GetVertexConstantName,
+                                       &QXEffectShader::GetVertexConstantSize,
+                                       QXEffectShader::kPixelConstantCount,
+                                       &QXEffectShader::GetPixelConstantName,
+                                       &QXEffectShader::GetPixelConstantSize,
+                                       QXEffectShader::kSamplerCount,
+                                       &QXEffectShader::GetSamplerName};
+}  // namespace
 
-void QXEffectShader::CreateVertexShader(uint32_t vertexKey) {
-  D3DXMACRO macros[kMaxMacros];
-  CompileRequest request = MakeCompileRequest(vertexKey, macros);
-  request.m_uiConstantCount = kVertexConstantCount;
-  request.m_pfnConstantName = &GetVertexConstantName;
-  request.m_pfnVertexConstantSize = &GetVertexConstantSize;
-  CompileVertexShader(request);
-}
+const QXShaderStaging::ProgramTables& QXEffectShader::GetProgramTables() { return kEffectPrograms; }
 
-void QXEffectShader::CreatePixelShader(uint32_t pixelKey) {
-  D3DXMACRO macros[kMaxMacros];
-  CompileRequest request = MakeCompileRequest(pixelKey, macros);
-  request.m_uiConstantCount = kPixelConstantCount;
-  request.m_pfnConstantName = &GetPixelConstantName;
-  request.m_pfnPixelConstantSize = &GetPixelConstantSize;
-  request.m_uiSamplerCount = kSamplerCount;
-  request.m_pfnSamplerName = &GetSamplerName;
-  CompilePixelShader(request);
-}
+void QXEffectShader::CreateVertexShader(uint32_t vertexKey) { CompileProgram(*this, true, vertexKey, kEffectPrograms); }
+
+void QXEffectShader::CreatePixelShader(uint32_t pixelKey) { CompileProgram(*this, false, pixelKey, kEffectPrograms); }
 
 // --- Drawing ----------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "QXShader/QXShader.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 
 class QXFile;
@@ -88,9 +89,10 @@ class QXEffectShader : public QXShader {
   // The shared package's effect section goes into the maps.
   bool LoadFromPackage(QXFile& package);
 
- private:
-  static CompileRequest MakeCompileRequest(uint32_t key, D3DXMACRO* macros);
+  // The FX name, version, macros and tables of this shader's program compiles.
+  static const QXShaderStaging::ProgramTables& GetProgramTables();
 
+ private:
   IDirect3DVertexDeclaration9* m_apDeclarations[kDeclarationCount] = {};
   uint32_t m_uiCurrentBits = 0;
   int32_t m_iCurrentDeclaration = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
@@ -73,6 +74,28 @@ void CommitSpans(const ConstantTables& tables, uint32_t technique) {
   }
   if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
     device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
+}
+
+bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables) {
+  std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
+  tables.m_pfnMacros(key, macros.data());
+  QXShader::CompileRequest request;
+  request.m_uiTechniqueID = key;
+  request.m_pcShaderName = tables.m_pcShaderName;
+  request.m_iVersion = tables.m_iVersion;
+  request.m_pkMacros = macros.data();
+  if (vertex) {
+    request.m_uiConstantCount = tables.m_uiVertexCount;
+    request.m_pfnConstantName = tables.m_pfnVertexName;
+    request.m_pfnVertexConstantSize = tables.m_pfnVertexSize;
+    return shader.CompileVertexShader(request);
+  }
+  request.m_uiConstantCount = tables.m_uiPixelCount;
+  request.m_pfnConstantName = tables.m_pfnPixelName;
+  request.m_pfnPixelConstantSize = tables.m_pfnPixelSize;
+  request.m_uiSamplerCount = tables.m_uiSamplerCount;
+  request.m_pfnSamplerName = tables.m_pfnSamplerName;
+  return shader.CompilePixelShader(request);
 }
 
 Matrix Matrix::operator*(const Matrix& other) const {

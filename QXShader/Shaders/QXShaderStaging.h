@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "Platform/D3D9/D3DX9Shader.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
+
+class QXShader;
 
 namespace QXShaderStaging {
 
@@ -32,6 +35,25 @@ struct ConstantTables {
   bool m_bBlockOnly;
 };
 void CommitSpans(const ConstantTables& tables, uint32_t technique);
+// What a run-time compile of a shader's program takes: the FX file's name
+// and version, the macros of a key and the shader's name and size tables.
+struct ProgramTables {
+  const char* m_pcShaderName;
+  int32_t m_iVersion;
+  uint32_t (*m_pfnMacros)(uint32_t key, D3DXMACRO* list);
+  uint32_t m_uiMaxMacros;
+  uint32_t m_uiVertexCount;
+  const char* (*m_pfnVertexName)(uint32_t index);
+  uint32_t (*m_pfnVertexSize)(uint32_t index);
+  uint32_t m_uiPixelCount;
+  const char* (*m_pfnPixelName)(uint32_t index);
+  uint32_t (*m_pfnPixelSize)(uint32_t index, uint32_t technique);
+  uint32_t m_uiSamplerCount;
+  const char* (*m_pfnSamplerName)(uint32_t index);
+};
+// Compiles the vertex or pixel program of key into shader's map (QXShader::CompileVertexShader / CompilePixelShader).
+bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables);
+
 // The sampler stage of a sampler of the current pixel program, or -1.
 int32_t SamplerStage(uint32_t sampler);
 

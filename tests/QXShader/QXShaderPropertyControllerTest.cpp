@@ -40,8 +40,8 @@ uint32_t VariableOf(NiTimeController* controller) {
   if (auto* c = NiDynamicCast<QXLightingShaderPropertyColorController>(controller)) return c->m_uiControlledVariable;
   if (auto* c = NiDynamicCast<QXLightingShaderPropertyFloatController>(controller)) return c->m_uiControlledVariable;
   if (auto* c = NiDynamicCast<QXLightingShaderPropertyUShortController>(controller)) return c->m_uiControlledVariable;
-  if (auto* c = NiDynamicCast<QXEffectShaderPropertyFloatController>(controller)) return c->m_uiControlledIndex;
-  if (auto* c = NiDynamicCast<QXEffectShaderPropertyColorController>(controller)) return c->m_uiControlledIndex;
+  if (auto* c = NiDynamicCast<QXEffectShaderPropertyFloatController>(controller)) return c->m_uiControlledVariable;
+  if (auto* c = NiDynamicCast<QXEffectShaderPropertyColorController>(controller)) return c->m_uiControlledVariable;
   return 0xFFFFFFFFu;
 }
 
@@ -123,7 +123,7 @@ TEST_F(ControllerTest, EffectFloatIndicesDriveTheirMaterialValues) {
   for (const Case& c : cases) {
     NiPointer<QXEffectShaderProperty> property = Effect();
     auto* controller = Attach(Raw(property), new QXEffectShaderPropertyFloatController, c.m_fed);
-    controller->m_uiControlledIndex = c.m_index;
+    controller->m_uiControlledVariable = c.m_index;
     controller->Update(1.0f);
     EXPECT_NEAR(c.m_stored(*property->GetEffectMaterial()), c.m_expected, 1e-6f) << c.m_index;
     float value = -7.0f;
@@ -139,11 +139,11 @@ TEST_F(ControllerTest, EffectFloatIndicesDriveTheirMaterialValues) {
   QXEffectShaderPropertyFloatController controller;
   property->PrependController(&controller);
   controller.IncRefCount();
-  controller.m_uiControlledIndex = 6;
+  controller.m_uiControlledVariable = 6;
   float value = 0.0f;
   controller.GetTargetFloatValue(value);
   EXPECT_EQ(value, 0.125f);
-  controller.m_uiControlledIndex = 7;
+  controller.m_uiControlledVariable = 7;
   EXPECT_EQ(controller.GetControlledName(), "7");
   property->RemoveController(&controller);
 }
@@ -261,8 +261,8 @@ TEST_F(ControllerTest, EveryControllerRoundTripsThroughTheModelStreamAndClones) 
        "QXLightingShaderPropertyFloatController"},
       {Raw(PropertyWith(plain)), lightingShort, &lightingShort->m_uiControlledVariable,
        "QXLightingShaderPropertyUShortController"},
-      {Raw(Effect()), effectFloat, &effectFloat->m_uiControlledIndex, "QXEffectShaderPropertyFloatController"},
-      {Raw(Effect()), effectColour, &effectColour->m_uiControlledIndex, "QXEffectShaderPropertyColorController"},
+      {Raw(Effect()), effectFloat, &effectFloat->m_uiControlledVariable, "QXEffectShaderPropertyFloatController"},
+      {Raw(Effect()), effectColour, &effectColour->m_uiControlledVariable, "QXEffectShaderPropertyColorController"},
       {new NiAlphaProperty, testRef, nullptr, "QXNiAlphaPropertyTestRefController"},
   };
   for (Case& c : cases) {
@@ -344,13 +344,13 @@ TEST_F(ControllerTest, AVariableThatNamesNoValueIsRefusedOnLoadWithAWarningAndNe
        false, 1, "QXLightingShaderPropertyUShortController"},
       {[](uint32_t v) {
          auto* c = new QXEffectShaderPropertyColorController;
-         c->m_uiControlledIndex = v;
+         c->m_uiControlledVariable = v;
          return c;
        },
        true, 1, "QXEffectShaderPropertyColorController"},
       {[](uint32_t v) {
          auto* c = new QXEffectShaderPropertyFloatController;
-         c->m_uiControlledIndex = v;
+         c->m_uiControlledVariable = v;
          return c;
        },
        true, 10, "QXEffectShaderPropertyFloatController"},

@@ -446,19 +446,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
 
 namespace {
 
-// What a program compile takes of a shader: its macros and its name tables.
-struct ShaderTables {
-  uint32_t (*m_pfnMacros)(uint32_t key, D3DXMACRO* list);
-  uint32_t m_uiMaxMacros;
-  uint32_t m_uiVertexConstants;
-  const char* (*m_pfnVertexConstant)(uint32_t index);
-  uint32_t m_uiPixelConstants;
-  const char* (*m_pfnPixelConstant)(uint32_t index);
-  uint32_t m_uiSamplers;
-  const char* (*m_pfnSampler)(uint32_t index);
-};
-
-bool CompileProgram(const ShaderTables& tables, const char* fxPath, bool vertex, uint32_t key,
+bool CompileProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
                     FxpPack::Program* out, std::string* error) {
   FxpPack::ProgramSource source;
   source.m_vertex = vertex;
@@ -467,11 +455,11 @@ bool CompileProgram(const ShaderTables& tables, const char* fxPath, bool vertex,
   std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
   const uint32_t count = tables.m_pfnMacros(key, macros.data());
   for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
-  const uint32_t constants = vertex ? tables.m_uiVertexConstants : tables.m_uiPixelConstants;
+  const uint32_t constants = vertex ? tables.m_uiVertexCount : tables.m_uiPixelCount;
   for (uint32_t i = 0; i < constants; ++i)
-    source.m_constants.push_back(vertex ? tables.m_pfnVertexConstant(i) : tables.m_pfnPixelConstant(i));
+    source.m_constants.push_back(vertex ? tables.m_pfnVertexName(i) : tables.m_pfnPixelName(i));
   if (!vertex)
-    for (uint32_t i = 0; i < tables.m_uiSamplers; ++i) source.m_samplers.push_back(tables.m_pfnSampler(i));
+    for (uint32_t i = 0; i < tables.m_uiSamplerCount; ++i) source.m_samplers.push_back(tables.m_pfnSamplerName(i));
   return FxpPack::CompileProgram(source, out, error);
 }
 
@@ -479,19 +467,11 @@ bool CompileProgram(const ShaderTables& tables, const char* fxPath, bool vertex,
 
 bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
                             std::string* error) {
-  const ShaderTables tables = {&QXLightingShader::GetMacros,           QXLightingShader::kMaxMacros,
-                               QXLightingShader::kVertexConstantCount, &QXLightingShader::GetVertexConstantName,
-                               QXLightingShader::kPixelConstantCount,  &QXLightingShader::GetPixelConstantName,
-                               QXLightingShader::kSamplerCount,        &QXLightingShader::GetSamplerName};
-  return CompileProgram(tables, fxPath, vertex, key, out, error);
+  return CompileProgram(QXLightingShader::GetProgramTables(), fxPath, vertex, key, out, error);
 }
 
 bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error) {
-  const ShaderTables tables = {&QXEffectShader::GetMacros,           QXEffectShader::kMaxMacros,
-                               QXEffectShader::kVertexConstantCount, &QXEffectShader::GetVertexConstantName,
-                               QXEffectShader::kPixelConstantCount,  &QXEffectShader::GetPixelConstantName,
-                               QXEffectShader::kSamplerCount,        &QXEffectShader::GetSamplerName};
-  return CompileProgram(tables, fxPath, vertex, key, out, error);
+  return CompileProgram(QXEffectShader::GetProgramTables(), fxPath, vertex, key, out, error);
 }
 
 }  // namespace SampleData
