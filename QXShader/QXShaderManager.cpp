@@ -121,6 +121,7 @@ struct State {
   uint32_t m_currentTechnique = 0;
   bool m_freezeRequested = false;
   bool m_frozen = false;
+  bool m_cameraDetach = false;
   bool m_skipTransparency = false;
   bool m_transparencyMultisampling = false;
   bool m_wireframeOverlay = false;
@@ -687,6 +688,8 @@ bool QXShaderManager::GetFreezeRequested() { return S().m_freezeRequested; }
 void QXShaderManager::SetFreezeRequested(bool requested) { S().m_freezeRequested = requested; }
 bool QXShaderManager::GetFrozen() { return S().m_frozen; }
 void QXShaderManager::SetFrozen(bool frozen) { S().m_frozen = frozen; }
+bool QXShaderManager::GetCameraDetach() { return S().m_cameraDetach; }
+void QXShaderManager::SetCameraDetach(bool on) { S().m_cameraDetach = on; }
 bool QXShaderManager::IsFrozen() { return S().m_frozen && !S().m_freezeRequested; }
 bool QXShaderManager::GetSkipTransparency() { return S().m_skipTransparency; }
 void QXShaderManager::SetSkipTransparency(bool skip) { S().m_skipTransparency = skip; }
