@@ -122,6 +122,7 @@ struct State {
   bool m_freezeRequested = false;
   bool m_frozen = false;
   bool m_cameraDetach = false;
+  bool m_shadowDebugView = false;
   bool m_skipTransparency = false;
   bool m_transparencyMultisampling = false;
   bool m_wireframeOverlay = false;
@@ -690,6 +691,8 @@ bool QXShaderManager::GetFrozen() { return S().m_frozen; }
 void QXShaderManager::SetFrozen(bool frozen) { S().m_frozen = frozen; }
 bool QXShaderManager::GetCameraDetach() { return S().m_cameraDetach; }
 void QXShaderManager::SetCameraDetach(bool on) { S().m_cameraDetach = on; }
+bool QXShaderManager::GetShadowDebugView() { return S().m_shadowDebugView; }
+void QXShaderManager::SetShadowDebugView(bool on) { S().m_shadowDebugView = on; }
 bool QXShaderManager::IsFrozen() { return S().m_frozen && !S().m_freezeRequested; }
 bool QXShaderManager::GetSkipTransparency() { return S().m_skipTransparency; }
 void QXShaderManager::SetSkipTransparency(bool skip) { S().m_skipTransparency = skip; }

@@ -1,7 +1,7 @@
-// The shadow scene node's debug geometry: camera frustums as translucent
-// "Lines" and "Shape" geometry under the hidden debug node, reused from draw
-// to draw, their properties, and a detached camera's frustum read back from
-// a camera moved behind it.
+// The shadow scene node's debug geometry: camera frustums and multibounds as
+// translucent "Lines" and "Shape" geometry under the hidden debug node,
+// reused from draw to draw, their properties, and a detached camera's frustum
+// read back from a camera moved behind it.
 
 #include "ReadBackTestSupport.h"
 
@@ -9,6 +9,9 @@
 
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiLinesData.h"
+#include "QXMain/QXMultiBound.h"
+#include "QXMain/QXMultiBoundAABB.h"
+#include "QXMain/QXMultiBoundNode.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 
@@ -161,4 +164,21 @@ TEST_F(DebugGeometryTest, TheCameraMovedBehindADetachedCameraSeesItsFrustum) {
   QXShaderManager::SetCameraDetach(false);
   Draw(back, process, 0xFF000000u);
   EXPECT_EQ(m_node->GetDebugCamera(), nullptr);
+}
+
+TEST_F(DebugGeometryTest, AMultiboundIsDrawnAsItsShapeFillsIt) {
+  NiPointer<QXMultiBoundNode> holder = new QXMultiBoundNode;
+  QXMultiBoundPtr bound = new QXMultiBound;
+  bound->SetShape(new QXMultiBoundAABB(NiPoint3(10, 0, 0), NiPoint3(5, 5, 5)));
+  holder->SetMultiBound(bound);
+  const float colour[4] = {0.0f, 1.0f, 0.0f, 0.5f};
+  m_node->DrawMultiBoundShape(holder, "Cell multibound", colour);
+  NiNode* entry = Entry("Cell multibound");
+  ASSERT_NE(entry, nullptr);
+  QXMultiBoundShape* shape = bound->GetShape();
+  EXPECT_EQ(Child<NiLines>(entry, "Lines")->GetModelData()->GetVertexCount(), shape->GetDebugLineVertexCount());
+  EXPECT_EQ(Child<NiTriShape>(entry, "Shape")->GetModelData()->GetVertexCount(), shape->GetDebugTriangleVertexCount());
+  // No holder or shape: nothing is made.
+  m_node->DrawMultiBoundShape(nullptr, "Nothing", colour);
+  EXPECT_EQ(Entry("Nothing"), nullptr);
 }
