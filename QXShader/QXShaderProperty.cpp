@@ -369,3 +369,19 @@ void QXShaderProperty::SetFlagWords(uint32_t low, uint32_t high) {
   m_auiFlags[1] = high;
   m_iLastRenderPassState = kNoRenderPassState;
 }
+
+void QXShaderProperty::LoadBlockStart(NiStream& stream, QXShaderMaterial& material) {
+  NiShadeProperty::LoadBinary(stream);
+  uint32_t low = 0, high = 0;
+  stream.Read(low);
+  stream.Read(high);
+  SetFlagWords(low, high);
+  stream.Read(material.m_fTexCoordOffsetU);
+  stream.Read(material.m_fTexCoordOffsetV);
+  stream.Read(material.m_fTexCoordScaleU);
+  stream.Read(material.m_fTexCoordScaleV);
+  material.m_fCurrentOffsetU = material.m_fTexCoordOffsetU;
+  material.m_fCurrentOffsetV = material.m_fTexCoordOffsetV;
+  material.m_fCurrentScaleU = material.m_fTexCoordScaleU;
+  material.m_fCurrentScaleV = material.m_fTexCoordScaleV;
+}

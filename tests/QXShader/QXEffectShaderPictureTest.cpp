@@ -4,7 +4,7 @@
 // over the background, additive blending, and the effect-lighting constants
 // of a pass with two lights.
 
-#include "ReadBackTestSupport.h"
+#include "EffectReadBackSupport.h"
 
 #include "Platform/Gamebryo/NiFloatData.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
@@ -26,24 +26,8 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-// The camera at the origin looking along +x, 90 degrees across.
-NiPointer<NiCamera> Camera() {
-  NiPointer<NiCamera> camera = new NiCamera;
-  camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2000.0f, false));
-  camera->Update(0.0f);
-  return camera;
-}
-
-int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
-
-class EffectPictureTest : public ReadBackFixture {
+class EffectPictureTest : public EffectReadBackFixture {
  protected:
-  void SetUp() override {
-    ReadBackFixture::SetUp();
-    if (m_device == nullptr) return;
-    std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Effect/Effect.fx", std::ios::binary);
-    std::ofstream(m_folder.GetPath() / "data" / "shaders" / "Effect.fx", std::ios::binary) << source.rdbuf();
-  }
   // A box of half-size half at centre (no shader property), its vertices coloured colour when given.
   static NiPointer<NiTriShape> PlainBox(const NiPoint3& centre, float half, const NiColorA* colour) {
     NiPointer<NiTriShapeData> data = SampleData::BuildBoxData(1.0f);
@@ -75,7 +59,7 @@ class EffectPictureTest : public ReadBackFixture {
     m_node->SetAt(5, object);
     m_node->Update(0.0f);
     QXShaderManager::PrepareObject(object, 0, 0);
-    NiPointer<NiCamera> camera = Camera();
+    NiPointer<NiCamera> camera = ForwardCamera();
     QXCullingProcess process(nullptr);
     const std::vector<uint32_t> pixels = Draw(camera, process, background);
     EXPECT_EQ(At(pixels, 2, 2), background);
@@ -148,7 +132,7 @@ TEST_F(EffectPictureTest, APassWithTwoLightsFillsTheFirstPointSlotAndZeroesTheOt
   point->SetFade(1.0f);
   QXLight* lights[2] = {sun, point};
   QXRenderPass* pass = QXRenderPass::Allocate(shader, property, box, 0x4000002Cu + 0x20000u, 2, lights);
-  NiPointer<NiCamera> camera = Camera();
+  NiPointer<NiCamera> camera = ForwardCamera();
   QXShaderManager::SetCurrentCamera(camera);
   float* staging = QXShader::GetPixelStaging();
   for (uint32_t i = 0; i < QXShader::kPixelStagingRegisters * 4; ++i) staging[i] = 7.0f;

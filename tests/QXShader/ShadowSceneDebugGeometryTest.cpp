@@ -3,7 +3,7 @@
 // reused from draw to draw, their properties, and a detached camera's frustum
 // read back from a camera moved behind it.
 
-#include "ReadBackTestSupport.h"
+#include "EffectReadBackSupport.h"
 
 #include <cmath>
 
@@ -19,29 +19,11 @@ using namespace ReadBackTest;
 
 namespace {
 
-// A camera at position looking along +x (up +y, right +z), 90 degrees across.
-NiPointer<NiCamera> Camera(const NiPoint3& position, bool ortho = false) {
-  NiPointer<NiCamera> camera = new NiCamera;
-  camera->SetViewFrustum(ortho ? NiFrustum(-10.0f, 10.0f, 10.0f, -10.0f, 1.0f, 100.0f, true)
-                               : NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2000.0f, false));
-  camera->SetTranslate(position);
-  camera->Update(0.0f);
-  return camera;
-}
-
-int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
-
-class DebugGeometryTest : public ReadBackFixture {
+class DebugGeometryTest : public EffectReadBackFixture {
  protected:
-  void SetUp() override {
-    ReadBackFixture::SetUp();
-    if (m_device == nullptr) return;
-    std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Effect/Effect.fx", std::ios::binary);
-    std::ofstream(m_folder.GetPath() / "data" / "shaders" / "Effect.fx", std::ios::binary) << source.rdbuf();
-  }
   void TearDown() override {
     QXShaderManager::SetCameraDetach(false);
-    ReadBackFixture::TearDown();
+    EffectReadBackFixture::TearDown();
   }
   NiNode* Entry(const char* name) {
     return NiDynamicCast<NiNode>(m_node->GetDebugGeometry()->GetObjectByName(NiFixedString(name)));
@@ -55,7 +37,7 @@ class DebugGeometryTest : public ReadBackFixture {
 }  // namespace
 
 TEST_F(DebugGeometryTest, AFrustumEntryHas24LineAnd36TriangleVerticesAndDrawingItAgainReusesItsObjects) {
-  NiPointer<NiCamera> camera = Camera(NiPoint3(0, 0, 0));
+  NiPointer<NiCamera> camera = ForwardCamera(NiPoint3(0, 0, 0));
   m_node->DrawCameraFrustum(camera, "Main Camera Frustum");
   NiNode* entry = Entry("Main Camera Frustum");
   ASSERT_NE(entry, nullptr);
@@ -92,7 +74,7 @@ TEST_F(DebugGeometryTest, AFrustumEntryHas24LineAnd36TriangleVerticesAndDrawingI
 }
 
 TEST_F(DebugGeometryTest, AnOrthographicCameraGivesNearAndFarRectanglesOfOneSize) {
-  NiPointer<NiCamera> camera = Camera(NiPoint3(5, 0, 0), true);
+  NiPointer<NiCamera> camera = ForwardCamera(NiPoint3(5, 0, 0), true);
   m_node->DrawCameraFrustum(camera, "PSSM #0");
   NiNode* entry = Entry("PSSM #0");
   ASSERT_NE(entry, nullptr);
@@ -107,7 +89,7 @@ TEST_F(DebugGeometryTest, AnOrthographicCameraGivesNearAndFarRectanglesOfOneSize
 }
 
 TEST_F(DebugGeometryTest, CreatedGeometryBlendsWithAnEffectPropertyThatTestsButDoesNotWriteDepth) {
-  NiPointer<NiCamera> camera = Camera(NiPoint3(0, 0, 0));
+  NiPointer<NiCamera> camera = ForwardCamera(NiPoint3(0, 0, 0));
   m_node->DrawCameraFrustum(camera, "Frustum shadow light");
   NiNode* entry = Entry("Frustum shadow light");
   ASSERT_NE(entry, nullptr);
@@ -132,14 +114,14 @@ TEST_F(DebugGeometryTest, CreatedGeometryBlendsWithAnEffectPropertyThatTestsButD
 TEST_F(DebugGeometryTest, TheCameraMovedBehindADetachedCameraSeesItsFrustum) {
   m_node->SetDebugFlags(1);
   QXShaderManager::SetCameraDetach(true);
-  NiPointer<NiCamera> first = Camera(NiPoint3(0, 0, 0));
+  NiPointer<NiCamera> first = ForwardCamera(NiPoint3(0, 0, 0));
   QXCullingProcess process(nullptr);
   Draw(first, process, 0xFF000000u);
   ASSERT_NE(m_node->GetDebugCamera(), nullptr);
   EXPECT_NE(m_node->GetDebugCamera(), first);
   // From 200 units behind, the detached camera's frustum: one face of its
   // shape over the background at 0.8 x 0.6 to the right of the centre.
-  NiPointer<NiCamera> back = Camera(NiPoint3(-200, 0, 0));
+  NiPointer<NiCamera> back = ForwardCamera(NiPoint3(-200, 0, 0));
   const std::vector<uint32_t> pixels = Draw(back, process, 0xFF000000u);
   const float shapeAlpha = 0.8f * 0.6f;
   const uint32_t shape = At(pixels, 56, 32);
