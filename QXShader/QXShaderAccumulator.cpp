@@ -20,6 +20,7 @@
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
 
 const NiRTTI QXShaderAccumulator::ms_RTTI("QXShaderAccumulator", &NiAlphaAccumulator::ms_RTTI);
 
@@ -472,7 +473,38 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
   // The sun glare alone.
   RenderBatches(0x4A801873u, 0x4A801873u, 0, -1);
+  if (!m_bWaterReflectionView && !m_bExtraPassAltGroup) DrawDebugGeometry();
   ClearAll(false);
+}
+
+void QXShaderAccumulator::DrawDebugGeometry() {
+  ShadowSceneNode* node = QXShaderManager::GetShadowSceneNode(0);
+  if (node == nullptr) node = m_pShadowSceneNode;
+  NiNode* debug = node != nullptr ? node->GetDebugGeometry() : nullptr;
+  NiDX9RenderState* state = RenderState();
+  if (debug == nullptr || state == nullptr) return;
+  for (uint32_t i = 0; i < debug->GetArrayCount(); ++i) {
+    NiNode* entry = debug->GetAt(i) != nullptr ? debug->GetAt(i)->IsNode() : nullptr;
+    for (uint32_t j = 0; entry != nullptr && j < entry->GetArrayCount(); ++j) {
+      NiGeometry* geometry = entry->GetAt(j) != nullptr ? entry->GetAt(j)->IsGeometry() : nullptr;
+      auto* property = geometry != nullptr ? NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()) : nullptr;
+      QXRenderPass** passes = property != nullptr ? property->GetRenderPasses(geometry, 0, this) : nullptr;
+      if (passes == nullptr) continue;
+      for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
+        state->SetRenderState(D3DRS_ZENABLE, property->GetFlag(31) ? 1 : 0);
+        state->SetRenderState(D3DRS_ZWRITEENABLE, property->GetFlag(32) ? 1 : 0);
+        // Two-sided geometry (flag 36) is drawn without face culling.
+        const uint32_t cull = state->GetRenderState(D3DRS_CULLMODE);
+        if (property->GetFlag(36)) state->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        QXBatchRenderer::DrawPass(pass, pass->m_uiTechniqueID, false, true);
+        state->SetRenderState(D3DRS_CULLMODE, cull);
+        state->SetRenderState(D3DRS_ZENABLE, 1);
+        state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+      }
+    }
+  }
+  QXBatchRenderer::EndCurrentTechnique();
+  SetStandardBlending(state, false);
 }
 
 void QXShaderAccumulator::FinishBeforeDepthResolve(bool drawTransparent) {

@@ -143,6 +143,9 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   void DrawColorWriteGroups();
   void RenderGroupWithAnisotropy(uint32_t group, uint32_t anisotropy);
   void AccumulateLinkedObject(NiGeometry* geometry, QXShaderProperty* property, bool localMap);
+  // The main shadow scene node's debug entries, each geometry through its
+  // own passes with depth test and writes from its flags 31 and 32.
+  void DrawDebugGeometry();
 
   Statistics m_kStatistics;
   QueryRecord m_akQueries[kQueryRecordCount];

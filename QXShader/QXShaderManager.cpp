@@ -52,6 +52,12 @@
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "QXShader/QXEffectShaderPropertyColorController.h"
+#include "QXShader/QXEffectShaderPropertyFloatController.h"
+#include "QXShader/QXLightingShaderPropertyColorController.h"
+#include "QXShader/QXLightingShaderPropertyFloatController.h"
+#include "QXShader/QXLightingShaderPropertyUShortController.h"
+#include "QXShader/QXNiAlphaPropertyTestRefController.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
@@ -117,6 +123,8 @@ struct State {
   uint32_t m_currentTechnique = 0;
   bool m_freezeRequested = false;
   bool m_frozen = false;
+  bool m_cameraDetach = false;
+  bool m_shadowDebugView = false;
   bool m_skipTransparency = false;
   bool m_transparencyMultisampling = false;
   bool m_wireframeOverlay = false;
@@ -304,13 +312,17 @@ void ReadSharedPackage() {
   }
   QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
   // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
+  constexpr int32_t kEffectSection = 5;
   constexpr int32_t kLightingSection = 6;
   constexpr int32_t kUtilitySection = 7;
   QXLightingShader* lighting = QXLightingShader::GetShader();
   QXUtilityShader* utility = QXUtilityShader::GetShader();
+  QXEffectShader* effect = QXEffectShader::GetShader();
   for (int32_t section = 0; section < 9; ++section) {
     bool read = false;
-    if (section == kLightingSection && lighting != nullptr) {
+    if (section == kEffectSection && effect != nullptr) {
+      read = effect->LoadFromPackage(package);
+    } else if (section == kLightingSection && lighting != nullptr) {
       read = lighting->LoadFromPackage(package);
     } else if (section == kUtilitySection && utility != nullptr) {
       read = utility->LoadFromPackage(package);
@@ -344,6 +356,13 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXTreeNode", &QXTreeNode::CreateObject);
   NiStream::RegisterLoader("QXPSysSimpleColorModifier", &QXPSysSimpleColorModifier::CreateObject);
   NiStream::RegisterLoader("QXPSysLODModifier", &QXPSysLODModifier::CreateObject);
+  NiStream::RegisterLoader("QXEffectShaderProperty", &QXEffectShaderProperty::Create);
+  NiStream::RegisterLoader("QXLightingShaderPropertyColorController", &QXLightingShaderPropertyColorController::CreateObject);
+  NiStream::RegisterLoader("QXLightingShaderPropertyFloatController", &QXLightingShaderPropertyFloatController::CreateObject);
+  NiStream::RegisterLoader("QXLightingShaderPropertyUShortController", &QXLightingShaderPropertyUShortController::CreateObject);
+  NiStream::RegisterLoader("QXEffectShaderPropertyFloatController", &QXEffectShaderPropertyFloatController::CreateObject);
+  NiStream::RegisterLoader("QXEffectShaderPropertyColorController", &QXEffectShaderPropertyColorController::CreateObject);
+  NiStream::RegisterLoader("QXNiAlphaPropertyTestRefController", &QXNiAlphaPropertyTestRefController::CreateObject);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
@@ -373,6 +392,7 @@ void QXShaderManager::Initialize() {
     CreateTextureManager(renderer);
     CreateDefaultTextures();
     // The shaders made so far, before the package that holds their programs.
+    SetShader(kEffectShader, new QXEffectShader);
     SetShader(kLightingShader, new QXLightingShader);
     SetShader(kUtilityShader, new QXUtilityShader);
     ReadSharedPackage();
@@ -678,6 +698,10 @@ bool QXShaderManager::GetFreezeRequested() { return S().m_freezeRequested; }
 void QXShaderManager::SetFreezeRequested(bool requested) { S().m_freezeRequested = requested; }
 bool QXShaderManager::GetFrozen() { return S().m_frozen; }
 void QXShaderManager::SetFrozen(bool frozen) { S().m_frozen = frozen; }
+bool QXShaderManager::GetCameraDetach() { return S().m_cameraDetach; }
+void QXShaderManager::SetCameraDetach(bool on) { S().m_cameraDetach = on; }
+bool QXShaderManager::GetShadowDebugView() { return S().m_shadowDebugView; }
+void QXShaderManager::SetShadowDebugView(bool on) { S().m_shadowDebugView = on; }
 bool QXShaderManager::IsFrozen() { return S().m_frozen && !S().m_freezeRequested; }
 bool QXShaderManager::GetSkipTransparency() { return S().m_skipTransparency; }
 void QXShaderManager::SetSkipTransparency(bool skip) { S().m_skipTransparency = skip; }

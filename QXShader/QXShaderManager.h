@@ -175,6 +175,14 @@ class QXShaderManager {
   static void SetFrozen(bool frozen);
   // Frozen and no new freeze requested: nothing is registered or cleared.
   static bool IsFrozen();
+  // The camera-detach switch: while on, the main scene is culled from a copy
+  // of the camera taken when the switch went on.
+  static bool GetCameraDetach();
+  static void SetCameraDetach(bool on);
+  // The shadow debug-view switch (the render window's menu sets it): the sun's
+  // split cameras are drawn as debug frustums.
+  static bool GetShadowDebugView();
+  static void SetShadowDebugView(bool on);
   static bool GetSkipTransparency();
   static void SetSkipTransparency(bool skip);
   static bool GetTransparencyMultisampling();

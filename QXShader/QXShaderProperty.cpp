@@ -379,3 +379,19 @@ void QXShaderProperty::SetMembraneRecord(QXMembraneRecord* record) {
   m_pMembraneRecord = record;
   m_iLastRenderPassState = kNoRenderPassState;
 }
+
+void QXShaderProperty::LoadBlockStart(NiStream& stream, QXShaderMaterial& material) {
+  NiShadeProperty::LoadBinary(stream);
+  uint32_t low = 0, high = 0;
+  stream.Read(low);
+  stream.Read(high);
+  SetFlagWords(low, high);
+  stream.Read(material.m_fTexCoordOffsetU);
+  stream.Read(material.m_fTexCoordOffsetV);
+  stream.Read(material.m_fTexCoordScaleU);
+  stream.Read(material.m_fTexCoordScaleV);
+  material.m_fCurrentOffsetU = material.m_fTexCoordOffsetU;
+  material.m_fCurrentOffsetV = material.m_fTexCoordOffsetV;
+  material.m_fCurrentScaleU = material.m_fTexCoordScaleU;
+  material.m_fCurrentScaleV = material.m_fTexCoordScaleV;
+}

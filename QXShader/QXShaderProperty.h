@@ -142,6 +142,9 @@ class QXShaderProperty : public NiShadeProperty {
   void SetLightData(QXShaderPropertyLightData* data) { m_pLightData = data; }
   // Sets all 64 flags at once (a stream block's two words); the state key is reset.
   void SetFlagWords(uint32_t low, uint32_t high);
+  // Reads the kit's shade-property part, the two flag words and the
+  // texture-coordinate offset and scale of a block into material (both its pairs).
+  void LoadBlockStart(NiStream& stream, QXShaderMaterial& material);
 
  private:
   float m_fAlpha = 1.0f;

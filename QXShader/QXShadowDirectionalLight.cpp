@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "QXMain/INISettingCollection.h"
@@ -10,6 +11,7 @@
 #include "QXMain/QXGeometryListCullingProcess.h"
 #include "QXShader/DebugTextureViewer.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXTextureManager.h"
 
@@ -351,6 +353,13 @@ void QXShadowDirectionalLight::AccumulateShadowMaps(uint32_t& taskIndex) {
       record.m_spAccumulator->SetShadowAccumArguments(taskIndex + 1, GetAccumulationBit(taskIndex));
     }
     SubmitShadowMapTask(record, taskIndex, m_pGeometryCollector.get());
+    ShadowSceneNode* main = QXShaderManager::GetShadowSceneNode(0);
+    if (QXShaderManager::GetShadowDebugView() && main != nullptr && (main->GetDebugFlags() & 0xFF) != 0 &&
+        record.m_spCamera != nullptr) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "PSSM #%i", static_cast<int>(i));
+      main->DrawCameraFrustum(record.m_spCamera, name);
+    }
   }
 }
 

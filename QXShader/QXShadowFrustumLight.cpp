@@ -152,9 +152,13 @@ void QXShadowFrustumLight::AccumulateShadowMaps(uint32_t& taskIndex) {
 void QXShadowFrustumLight::RenderShadowMaps(uint32_t& taskIndex) {
   ShadowMapData& record = GetShadowMapData(0);
   RenderShadowMap(record, taskIndex);
-  if (GetDebugView() && record.m_spShadowMap != nullptr && record.m_spShadowMap->GetTexture() != nullptr) {
+  ShadowSceneNode* main = QXShaderManager::GetShadowSceneNode(0);
+  const bool shown = GetDebugView() || (main != nullptr && main->GetDebugCamera() != nullptr);
+  if (shown && record.m_spShadowMap != nullptr && record.m_spShadowMap->GetTexture() != nullptr) {
     QXShaderManager::GetDebugTextureViewer()->AddTexture(record.m_spShadowMap->GetTexture());
   }
+  if (shown && main != nullptr && record.m_spCamera != nullptr)
+    main->DrawCameraFrustum(record.m_spCamera, "Frustum shadow light");
 }
 
 void QXShadowFrustumLight::SetLight(NiLight* light) {

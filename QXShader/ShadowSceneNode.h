@@ -19,6 +19,7 @@
 
 #include <vector>
 
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -34,6 +35,9 @@ class NiCamera;
 class NiCullingProcess;
 class NiDirectionalLight;
 class NiLight;
+class NiLines;
+class NiTriShape;
+class QXOcclusionShape;
 class QXCompoundFrustum;
 class QXCullingProcess;
 class QXMultiBoundNode;
@@ -283,9 +287,31 @@ class ShadowSceneNode : public NiNode {
   // Frustums with more operations than this are not carried through a portal.
   static constexpr int32_t kMaxPropagatedOperations = 25;
 
+  // --- Debug geometry (ShadowSceneNodeDebugGeometry.cpp; render thread) ---
+  // Entries are children of the debug node named by the caller, each with a
+  // translucent "Lines" and "Shape" geometry (made when absent, reused after:
+  // only their vertices move). The camera's view frustum: 24 line and 36
+  // triangle vertices.
+  void DrawCameraFrustum(const NiCamera* camera, const char* entryName);
+  // The holder's multibound shape in colour (r, g, b, a), as the shape fills it.
+  void DrawMultiBoundShape(QXMultiBoundNode* holder, const char* entryName, const float colour[4]);
+  // An occlusion shape seen from camera, its state for this pass set from its visibility test.
+  void DrawOcclusionShape(const NiCamera* camera, QXOcclusionShape* shape, const char* entryName);
+  // The entry named name with its two geometry children (made when absent).
+  NiNode* FindDebugEntry(const char* name, NiLines*& lines, NiTriShape*& shape, float lineAlpha, float shapeAlpha);
+  // The detached camera that culls while the camera-detach switch is on (null: none).
+  NiCamera* GetDebugCamera() const { return m_spDebugCamera; }
+
  private:
+  // Switch on: clone the culling camera once; switch off: drop it and the debug entries.
+  void UpdateDebugCamera(NiCullingProcess& process);
+  // Gives the process its own camera back after a debug camera culled.
+  void RestoreCullingCamera(NiCullingProcess& process);
+
   // The record the light entries name this node's graph by.
   QXPortalGraphEntry::GraphHolder m_kGraphHolder;
   // The view flags in force before the bright-light switch forced them; -1: none saved.
   int64_t m_iSavedViewFlags = -1;
+  NiPointer<NiCamera> m_spDebugCamera;
+  const NiCamera* m_pSavedCullingCamera = nullptr;
 };

@@ -107,16 +107,26 @@ void ShadowSceneNode::PrepareCulling(NiCullingProcess& process) {
     Optimise(outside);
     culling->SetCompoundFrustum(outside);
   }
+  // A detached debug camera culls in place of the process's camera; the main
+  // camera's frustum is drawn with debug flag bit 0.
+  UpdateDebugCamera(process);
+  if ((m_uiDebugFlags & 1u) != 0) {
+    const NiCamera* shown = m_spDebugCamera != nullptr ? m_spDebugCamera.operator->() : process.GetCamera();
+    if (shown != nullptr) DrawCameraFrustum(shown, "Main Camera Frustum");
+  }
   // Debug views keep the fog out of the way.
   if (m_uiDebugFlags != 0 && m_spFogProperty != nullptr) {
     m_spFogProperty->SetStartDistance(kDebugFogStart);
     m_spFogProperty->SetEndDistance(kDebugFogEnd);
   }
+  m_pSavedCullingCamera = process.GetCamera();
+  if (m_spDebugCamera != nullptr) process.SetCamera(m_spDebugCamera);
   // The per-cull work of the shader utilities, then the pass starts.
   QXShaderUtil::RefreshAttachedObjects();
   if (culling != nullptr) culling->ClearVisitedSet();
   s_multiBoundPass.fetch_add(1, std::memory_order_relaxed);
-  QXShaderManager::SetCurrentCamera(process.GetCamera());
+  // The shaders draw from the camera the frame renders with, not the detached one.
+  QXShaderManager::SetCurrentCamera(m_pSavedCullingCamera != nullptr ? m_pSavedCullingCamera : process.GetCamera());
   // While the bright-light switch is on the view flags are forced to 4, put back at the first cull after.
   if (QXShaderManager::GetBrightLight()) {
     if (m_iSavedViewFlags == -1) m_iSavedViewFlags = QXShaderManager::GetViewFlags();
@@ -133,6 +143,7 @@ void ShadowSceneNode::OnVisible(NiCullingProcess& process) {
   QXPortalGraph* graph = m_pPortalGraph;
   if (graph == nullptr || culling == nullptr) {
     NiNode::OnVisible(process);
+    RestoreCullingCamera(process);
     return;
   }
   QXPortalGraphEntry* entry = culling->GetPortalGraphEntry();
@@ -203,6 +214,7 @@ void ShadowSceneNode::OnVisible(NiCullingProcess& process) {
     SetHidden(held[i], false);
     process.Cull(held[i]);
   }
+  RestoreCullingCamera(process);
 }
 
 QXCompoundFrustum* ShadowSceneNode::BuildSharedNodeFrustum(QXCullingProcess& process, QXPortal* portal) {

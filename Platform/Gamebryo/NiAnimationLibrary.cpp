@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiFloatData.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "Platform/Gamebryo/NiMultiTargetTransformController.h"
+#include "Platform/Gamebryo/NiPoint3Interpolator.h"
 #include "Platform/Gamebryo/NiTransformData.h"
 #include "Platform/Gamebryo/NiTransformInterpolator.h"
 
@@ -34,6 +35,7 @@ const NiAnimationLibrary::BlockType kBlockTypes[] = {
     {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
     {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
+    {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
 };
 
 // Registered after the program's names; the kit stores visibility keys as bool data.

@@ -24,6 +24,7 @@ class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
 class NiCamera;
 class NiGeometry;
+class NiLinesData;
 class NiSkinInstance;
 class NiTransform;
 class NiPoint3;
@@ -141,6 +142,8 @@ class NiDX9Renderer {
 
   // Draws triangleCount triangles of a 16-bit triangle list into vertexCount
   // positions (the draw every shape's draw comes down to).
+  // The connected vertex pairs of line data as a line list (packed by the current declaration).
+  bool DrawLines(NiLinesData& data);
   bool DrawTriangles(const uint16_t* indices, uint32_t triangleCount, const void* vertices, uint32_t vertexCount,
                      uint32_t stride);
 

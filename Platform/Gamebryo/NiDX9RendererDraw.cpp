@@ -11,6 +11,7 @@
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiLinesData.h"
 #include "Platform/Gamebryo/NiScreenElements.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
@@ -239,6 +240,7 @@ bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, u
   if (m_pkD3DDevice == nullptr || geometry == nullptr) return false;
   NiGeometryData* data = geometry->GetModelData();
   if (data == nullptr || data->GetVertices() == nullptr) return false;
+  if (auto* lines = NiDynamicCast<NiLinesData>(data)) return DrawLines(*lines);
   std::vector<uint16_t> strips;
   const uint16_t* list = nullptr;
   uint32_t triangles = 0;
@@ -287,6 +289,27 @@ bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, u
     return DrawTriangles(list + 3 * firstTriangle, triangleCount, packed.data(), data->GetVertexCount(), stride);
   return DrawTriangles(list + 3 * firstTriangle, triangleCount, data->GetVertices(), data->GetVertexCount(),
                        sizeof(NiPoint3));
+}
+
+bool NiDX9Renderer::DrawLines(NiLinesData& data) {
+  // A set connect flag joins vertex i to the next one (the last to the first).
+  const uint8_t* flags = data.GetFlags();
+  const uint32_t count = data.GetVertexCount();
+  std::vector<uint16_t> segments;
+  for (uint32_t i = 0; flags != nullptr && i < count; ++i) {
+    if (flags[i] == 0) continue;
+    segments.push_back(static_cast<uint16_t>(i));
+    segments.push_back(static_cast<uint16_t>(i + 1 < count ? i + 1 : 0));
+  }
+  if (segments.empty()) return true;
+  std::vector<uint8_t> packed;
+  uint32_t stride = sizeof(NiPoint3);
+  const void* vertices = data.GetVertices();
+  if (PackVertices(&data, m_pkD3DDevice->GetStreamState().m_declaration, packed, stride)) vertices = packed.data();
+  const HRESULT hr =
+      m_pkD3DDevice->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, count, static_cast<UINT>(segments.size() / 2),
+                                            segments.data(), D3DFMT_INDEX16, vertices, stride);
+  return SUCCEEDED(hr);
 }
 
 bool NiDX9Renderer::DrawTriangles(const uint16_t* indices, uint32_t triangleCount, const void* vertices,

@@ -14,3 +14,5 @@ void NiInterpolator::CopyMembers(NiInterpolator* clone, NiCloningProcess& proces
   NiObject::CopyMembers(clone, process);
   clone->m_fLastTime = m_fLastTime;
 }
+
+bool NiInterpolator::Update(float, NiObjectNET*, NiPoint3&) { return false; }

@@ -5,6 +5,7 @@
 // invalid marker (NiQuatTransform::INVALID).
 
 #include "Platform/Gamebryo/NiObject.h"
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiQuatTransform.h"
 
 class NiObjectNET;
@@ -27,6 +28,10 @@ class NiInterpolator : public NiObject {
   virtual void GuaranteeTimeRange(float start, float end);
 
   float GetLastTime() const { return m_fLastTime; }
+
+  // Three-component values (positions, colours). The base answers false.
+  virtual bool Update(float time, NiObjectNET* target, NiPoint3& value);
+  virtual bool IsPoint3ValueSupported() const { return false; }
   void SetLastTime(float time) { m_fLastTime = time; }
 
  protected:

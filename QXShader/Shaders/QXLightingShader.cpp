@@ -27,6 +27,8 @@
 
 namespace {
 
+using namespace QXShaderStaging;
+
 QXLightingShader* s_pShader = nullptr;
 bool s_bLandNoise = true;
 thread_local bool t_bBatching = false;
@@ -437,35 +439,26 @@ IDirect3DVertexDeclaration9* QXLightingShader::GetVertexDeclaration(NiGeometry*,
   return m_pDeclarations->GetDeclaration(static_cast<uint32_t>(index));
 }
 
-void QXLightingShader::CreateVertexShader(uint32_t vertexKey) {
-  D3DXMACRO macros[kMaxMacros];
-  CompileRequest request = MakeCompileRequest(vertexKey, macros);
-  request.m_uiConstantCount = kVertexConstantCount;
-  request.m_pfnConstantName = &GetVertexConstantName;
-  request.m_pfnVertexConstantSize = &GetVertexConstantSize;
-  CompileVertexShader(request);
-}
+namespace {
+const ProgramTables kLightingPrograms = {"Lighting",
+                                         QXLightingShader::kPackageVersion,
+                                         &QXLightingShader::GetMacros,
+                                         QXLightingShader::kMaxMacros,
+                                         QXLightingShader::kVertexConstantCount,
+                                         &QXLightingShader::GetVertexConstantName,
+                                         &QXLightingShader::GetVertexConstantSize,
+                                         QXLightingShader::kPixelConstantCount,
+                                         &QXLightingShader::GetPixelConstantName,
+                                         &QXLightingShader::GetPixelConstantSize,
+                                         QXLightingShader::kSamplerCount,
+                                         &QXLightingShader::GetSamplerName};
+}  // namespace
 
-void QXLightingShader::CreatePixelShader(uint32_t pixelKey) {
-  D3DXMACRO macros[kMaxMacros];
-  CompileRequest request = MakeCompileRequest(pixelKey, macros);
-  request.m_uiConstantCount = kPixelConstantCount;
-  request.m_pfnConstantName = &GetPixelConstantName;
-  request.m_pfnPixelConstantSize = &GetPixelConstantSize;
-  request.m_uiSamplerCount = kSamplerCount;
-  request.m_pfnSamplerName = &GetSamplerName;
-  CompilePixelShader(request);
-}
+const QXShaderStaging::ProgramTables& QXLightingShader::GetProgramTables() { return kLightingPrograms; }
 
-QXShader::CompileRequest QXLightingShader::MakeCompileRequest(uint32_t key, D3DXMACRO* macros) {
-  GetMacros(key, macros);
-  CompileRequest request;
-  request.m_uiTechniqueID = key;
-  request.m_pcShaderName = "Lighting";
-  request.m_iVersion = kPackageVersion;
-  request.m_pkMacros = macros;
-  return request;
-}
+void QXLightingShader::CreateVertexShader(uint32_t vertexKey) { CompileProgram(*this, true, vertexKey, kLightingPrograms); }
+
+void QXLightingShader::CreatePixelShader(uint32_t pixelKey) { CompileProgram(*this, false, pixelKey, kLightingPrograms); }
 
 // --- Packages -----------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "QXCore/QXNonReentrantSpinLock.h"
 #include "QXShader/QXShader.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 
 class QXFile;
 class QXLightingShaderDeclarations;
@@ -116,10 +117,11 @@ class QXLightingShader : public QXShader {
   static void SetLandNoise(bool on);
   static bool GetLandNoise();
 
+  // The FX name, version, macros and tables of this shader's program compiles.
+  static const QXShaderStaging::ProgramTables& GetProgramTables();
+
  private:
   void LoadPackageFile(const char* fileName);
-  // A compile of "Lighting" (version 59) with the macros of key, written into macros (kMaxMacros).
-  static CompileRequest MakeCompileRequest(uint32_t key, D3DXMACRO* macros);
 
   uint32_t m_uiCurrentTechnique = 0;
   int32_t m_iCurrentDeclaration = 0;

@@ -61,3 +61,7 @@ void QXLightingShaderDeclarations::ReleaseAll() {
     declaration = nullptr;
   }
 }
+
+IDirect3DVertexDeclaration9* QXLightingShaderDeclarations::CreateDeclaration(const std::vector<Entry>& entries) {
+  return CreateKitDeclaration(entries);
+}

@@ -31,6 +31,9 @@ class QXLightingShaderDeclarations {
   IDirect3DVertexDeclaration9* GetDeclaration(uint32_t index);
   // Releases the Direct3D objects (made again on request).
   void ReleaseAll();
+  // A one-stream Direct3D declaration of entries (owned by the caller), or
+  // null without a device; entries of unknown parameters are left out.
+  static IDirect3DVertexDeclaration9* CreateDeclaration(const std::vector<Entry>& entries);
 
  private:
   std::vector<Entry> m_akEntries[kCount];

@@ -112,20 +112,8 @@ void QXLightingShaderProperty::LoadBinary(NiStream& stream) {
     return;
   }
   // The kit data, the flags, the texture-coordinate offset and scale.
-  NiShadeProperty::LoadBinary(stream);
-  uint32_t low = 0, high = 0;
-  stream.Read(low);
-  stream.Read(high);
-  SetFlagWords(low, high);
   QXLightingShaderMaterial* material = m_pLoadingMaterial.get();
-  stream.Read(material->m_fTexCoordOffsetU);
-  stream.Read(material->m_fTexCoordOffsetV);
-  stream.Read(material->m_fTexCoordScaleU);
-  stream.Read(material->m_fTexCoordScaleV);
-  material->m_fCurrentOffsetU = material->m_fTexCoordOffsetU;
-  material->m_fCurrentOffsetV = material->m_fTexCoordOffsetV;
-  material->m_fCurrentScaleU = material->m_fTexCoordScaleU;
-  material->m_fCurrentScaleV = material->m_fTexCoordScaleV;
+  LoadBlockStart(stream, *material);
   // The texture set.
   stream.ReadLinkID();
   // The emit colour, kept only with an own colour.

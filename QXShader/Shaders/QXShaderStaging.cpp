@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Gamebryo/NiCamera.h"
@@ -176,6 +177,60 @@ NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction) {
 NiPoint3 Normalised(const NiPoint3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return length > 0.0f ? NiPoint3(v.x / length, v.y / length, v.z / length) : v;
+}
+
+void CommitSpans(const ConstantTables& tables, uint32_t technique) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (device == nullptr) return;
+  int32_t low = INT32_MAX, high = -1;
+  for (uint32_t i = 0; i < tables.m_uiVertexCount; ++i) {
+    const int32_t first = VertexRegister(i);
+    const uint32_t size = tables.m_pfnVertexSize != nullptr ? tables.m_pfnVertexSize(i) : 0;
+    if (first < 0 || i == tables.m_uiSkipVertex || (tables.m_bBlockOnly && size == 0)) continue;
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(std::max<uint32_t>(size, 1)));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
+    device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
+  low = INT32_MAX;
+  high = -1;
+  for (uint32_t i = 0; i < tables.m_uiPixelCount; ++i) {
+    const int32_t first = PixelRegister(i);
+    const uint32_t size = tables.m_pfnPixelSize != nullptr ? tables.m_pfnPixelSize(i, technique) : 0;
+    if (first < 0 || (tables.m_bBlockOnly && size == 0)) continue;
+    low = std::min(low, first);
+    high = std::max(high, first + static_cast<int32_t>(std::max<uint32_t>(size, 1)));
+  }
+  if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
+    device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
+}
+
+bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables) {
+  std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
+  tables.m_pfnMacros(key, macros.data());
+  QXShader::CompileRequest request;
+  request.m_uiTechniqueID = key;
+  request.m_pcShaderName = tables.m_pcShaderName;
+  request.m_iVersion = tables.m_iVersion;
+  request.m_pkMacros = macros.data();
+  if (vertex) {
+    request.m_uiConstantCount = tables.m_uiVertexCount;
+    request.m_pfnConstantName = tables.m_pfnVertexName;
+    request.m_pfnVertexConstantSize = tables.m_pfnVertexSize;
+    return shader.CompileVertexShader(request);
+  }
+  request.m_uiConstantCount = tables.m_uiPixelCount;
+  request.m_pfnConstantName = tables.m_pfnPixelName;
+  request.m_pfnPixelConstantSize = tables.m_pfnPixelSize;
+  request.m_uiSamplerCount = tables.m_uiSamplerCount;
+  request.m_pfnSamplerName = tables.m_pfnSamplerName;
+  return shader.CompilePixelShader(request);
+}
+
+void Columns(const Matrix& matrix, uint32_t count, float* out) {
+  for (uint32_t c = 0; c < count && c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out[c * 4 + r] = matrix.m[r][c];
 }
 
 }  // namespace QXShaderStaging

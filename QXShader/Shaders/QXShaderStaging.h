@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "Platform/D3D9/D3DX9Shader.h"
+
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 
 class IDirect3DDevice9;
+class QXShader;
 
 namespace QXShaderStaging {
 
@@ -32,6 +35,38 @@ void Filter(uint32_t sampler, uint32_t mode);
 // register (sizes of 0 count as 1; skipVertex, the bones, is left out).
 void CommitStagedRanges(uint32_t vertexCount, uint32_t (*vertexSize)(uint32_t), int32_t skipVertex,
                         uint32_t pixelCount, const std::function<uint32_t(uint32_t)>& pixelSize);
+
+// Uploads, per program, the registers from its lowest to its highest staged
+// constant: every constant of the tables but skipVertex, or with blockOnly
+// only those with a block size (the others are set at once). Sizes of 0
+// count as one register.
+struct ConstantTables {
+  uint32_t m_uiVertexCount;
+  uint32_t (*m_pfnVertexSize)(uint32_t index);
+  uint32_t m_uiSkipVertex;
+  uint32_t m_uiPixelCount;
+  uint32_t (*m_pfnPixelSize)(uint32_t index, uint32_t technique);
+  bool m_bBlockOnly;
+};
+void CommitSpans(const ConstantTables& tables, uint32_t technique);
+// What a run-time compile of a shader's program takes: the FX file's name
+// and version, the macros of a key and the shader's name and size tables.
+struct ProgramTables {
+  const char* m_pcShaderName;
+  int32_t m_iVersion;
+  uint32_t (*m_pfnMacros)(uint32_t key, D3DXMACRO* list);
+  uint32_t m_uiMaxMacros;
+  uint32_t m_uiVertexCount;
+  const char* (*m_pfnVertexName)(uint32_t index);
+  uint32_t (*m_pfnVertexSize)(uint32_t index);
+  uint32_t m_uiPixelCount;
+  const char* (*m_pfnPixelName)(uint32_t index);
+  uint32_t (*m_pfnPixelSize)(uint32_t index, uint32_t technique);
+  uint32_t m_uiSamplerCount;
+  const char* (*m_pfnSamplerName)(uint32_t index);
+};
+// Compiles the vertex or pixel program of key into shader's map (QXShader::CompileVertexShader / CompilePixelShader).
+bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables);
 
 // A row-vector 4 x 4 matrix.
 struct Matrix {
@@ -58,6 +93,8 @@ Matrix Projection();
 Matrix ViewProjection();
 // Stages the columns of matrix (count of them) at a vertex constant: the transposed matrix.
 void StageColumns(uint32_t index, const Matrix& matrix, uint32_t count);
+// The first count columns of matrix into out (count x 4 floats).
+void Columns(const Matrix& matrix, uint32_t count, float* out);
 // The same at a pixel constant.
 void StagePixelColumns(uint32_t index, const Matrix& matrix, uint32_t count);
 // The inverse of a rotation-scale-translation transform applied to a world point.

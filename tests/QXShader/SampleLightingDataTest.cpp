@@ -69,6 +69,7 @@ TEST(SampleLightingData, TheCrateIsALitBoxWhoseTextureHasMipsAndTheLightingPacka
   for (const char* base : {"V800405.fxp", "VC00401.fxp", "V800400.fxp", "P800C05.fxp"})
     EXPECT_TRUE(std::filesystem::exists(data / "shadersfx/Lighting/059" / base)) << base;
   EXPECT_TRUE(std::filesystem::exists(data / "Shaders/Lighting.fx"));
+  EXPECT_TRUE(std::filesystem::exists(data / "Shaders/Effect.fx"));
 }
 
 // The utility programs: every mask, shadow-map and depth kind compiles from

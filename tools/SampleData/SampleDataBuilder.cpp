@@ -17,6 +17,7 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -356,10 +357,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
 
   // The shader packages. The shared package's lighting section holds the
-  // programs of the plain lit technique with 0 to 7 point lights, its
-  // utility section the plain model's depth, shadow-map and shadow-mask
-  // programs; the other shaders have no FX source yet, so their sections
-  // are empty (counts 0 and 0). The lighting folder gets the base packages the editor loads at
+  // programs of the plain lit technique with 0 to 7 point lights, its effect
+  // section those of the plain effect techniques, its utility section the
+  // plain model's depth, shadow-map and shadow-mask programs; the other
+  // shaders have no FX source yet, so their sections are empty (counts 0 and
+  // 0). The lighting folder gets the base packages the editor loads at
   // start-up and the package of the plain lit technique; the image-space
   // package is compiled from the engine's image-space FX sources.
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
@@ -428,6 +430,23 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
     if (!WriteLooseFile(folder, "Shaders/Utility.fx", text, result)) return result;
   }
+  // The effect section: the programs of the plain, vertex-coloured and
+  // textured effect techniques, each also additive.
+  for (uint32_t bits : {0x0u, 0x1u, 0x82u, 0x83u, 0x800u, 0x801u, 0x882u, 0x883u}) {
+    FxpPack::Program vertex, pixel;
+    if (!CompileEffectProgram(TARNWICK_EFFECT_FX, true, QXEffectShader::GetVertexKey(bits), &vertex, &buildError) ||
+        !CompileEffectProgram(TARNWICK_EFFECT_FX, false, QXEffectShader::GetPixelKey(bits), &pixel, &buildError)) {
+      result.m_error = "cannot build the effect programs: " + buildError;
+      return result;
+    }
+    sections[FxpPack::FindSection("Effect")].push_back(vertex);
+    sections[FxpPack::FindSection("Effect")].push_back(pixel);
+  }
+  {
+    std::ifstream source(TARNWICK_EFFECT_FX, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    if (!WriteLooseFile(folder, "Shaders/Effect.fx", text, result)) return result;
+  }
   // The FX source for run-time compiles.
   {
     std::ifstream source(TARNWICK_LIGHTING_FX, std::ios::binary);
@@ -486,6 +505,15 @@ bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack
                               QXUtilityShader::kVertexConstantCount, &QXUtilityShader::GetPixelConstantName,
                               QXUtilityShader::kPixelConstantCount, &QXUtilityShader::GetSamplerName,
                               QXUtilityShader::kSamplerCount, out, error);
+}
+
+bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error) {
+  const QXShaderStaging::ProgramTables& tables = QXEffectShader::GetProgramTables();
+  std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
+  const uint32_t count = tables.m_pfnMacros(key, macros.data());
+  return CompileShaderProgram(fxPath, vertex, key, macros.data(), count, tables.m_pfnVertexName,
+                              tables.m_uiVertexCount, tables.m_pfnPixelName, tables.m_uiPixelCount,
+                              tables.m_pfnSamplerName, tables.m_uiSamplerCount, out, error);
 }
 
 }  // namespace SampleData

@@ -14,6 +14,7 @@
 //   SHADERSFX\Shaders001.fxp, SHADERSFX\Imagespace002.fxp  shader packages
 //   shadersfx\Lighting\059\*.fxp, Shaders\Lighting.fx     lighting packages and FX source
 //   Shaders\Utility.fx                                     utility FX source
+//   Shaders\Effect.fx                                     effect FX source (its programs in the shared package)
 //
 // The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
 // RewriteHeaderData, CloseQRN), so the files have the layout the reader
@@ -56,5 +57,7 @@ Result BuildSampleDataFolder(const std::string& folder);
 bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
 // One program of the utility shader's program ID, the same way.
 bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack::Program* out, std::string* error);
+// The same for the effect shader.
+bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
 
 }  // namespace SampleData
