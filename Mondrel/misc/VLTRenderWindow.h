@@ -181,8 +181,6 @@ class VLTRenderWindow {
   void SetCameraRotation(const NiMatrix3& rotation) { m_cameraRotation = rotation; }
   const NiMatrix3& GetCameraRotation() const { return m_cameraRotation; }
 
- private:
-  NiMatrix3 m_cameraRotation;
   // The state word's light-update bit: lights are rebuilt with the next frame.
   static constexpr uint32_t kStateLightUpdate = 0x10;
   uint32_t GetStateWord() const { return m_stateWord; }
@@ -190,6 +188,7 @@ class VLTRenderWindow {
   void ClearLightUpdate() { m_stateWord &= ~kStateLightUpdate; }
 
  private:
+  NiMatrix3 m_cameraRotation;
   uint32_t m_stateWord = 0;
 };
 

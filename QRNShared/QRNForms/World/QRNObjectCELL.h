@@ -1004,6 +1004,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Queues the vertex check of reference against marker's multibound; false
   // when no I/O manager takes it.
   bool QueueMultiBoundCheck(QRNObjectREFR* reference, NiAVObject* node, QRNObjectREFR* marker);
+
+ public:
   // ---- Reference display ----
   // Form flag of a record the user marked to be ignored.
   static constexpr uint32_t kFlagIgnored = 0x1000;
