@@ -306,6 +306,8 @@ TEST_F(MainWindowCommandsTest, UploadingWithoutAnActivePluginSavesOneAndThenRuns
 }
 
 TEST_F(MainWindowCommandsTest, AnExistingArchiveIsOfferedForTheUpload) {
+  // A plugin left modified by an earlier test would only be asked to be saved.
+  SetPluginModified(false);
   TemporaryWorkingFolder folder;
   std::filesystem::create_directories(folder.GetPath() / "Data");
   std::ofstream(folder.GetPath() / "Data" / "Mine.qxa") << "archive";

@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QXMain/QXNiLinesConstructor.h"
 
@@ -98,6 +99,8 @@ TEST(ReferenceSelectionMarker, TheMarkerIsNamedByTheModelBlendsAndIsMadeOnce) {
 }
 
 TEST(ReferenceSelectionMarker, AMultiBoundMarkerUsesItsHalfExtents) {
+  // The marker's extents are reached through the world forms' extra-data hook.
+  RegisterWorldFormFactories();
   DataFolderScope data;
   data->CreateDefaultObjects();
   QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker);
