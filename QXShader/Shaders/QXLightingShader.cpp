@@ -88,9 +88,10 @@ void Bind(uint32_t sampler, NiTexture* texture, uint32_t clampMode) {
 // Uploads the registers the current programs use (bones go with the skin partitions).
 void CommitStaged() {
   const uint32_t technique = QXLightingShader::GetShader() ? QXLightingShader::GetShader()->GetCurrentTechnique() : 0;
-  CommitStagedRanges(QXLightingShader::kVertexConstantCount, &QXLightingShader::GetVertexConstantSize, kBones,
-                     QXLightingShader::kPixelConstantCount,
-                     [technique](uint32_t i) { return QXLightingShader::GetPixelConstantSize(i, technique); });
+  const ConstantTables tables = {QXLightingShader::kVertexConstantCount, &QXLightingShader::GetVertexConstantSize,
+                                 static_cast<uint32_t>(kBones), QXLightingShader::kPixelConstantCount,
+                                 &QXLightingShader::GetPixelConstantSize, false};
+  CommitSpans(tables, technique);
 }
 
 }  // namespace

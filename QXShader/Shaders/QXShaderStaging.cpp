@@ -61,32 +61,6 @@ void Filter(uint32_t sampler, uint32_t mode) {
 }
 
 
-void CommitStagedRanges(uint32_t vertexCount, uint32_t (*vertexSize)(uint32_t), int32_t skipVertex,
-                        uint32_t pixelCount, const std::function<uint32_t(uint32_t)>& pixelSize) {
-  IDirect3DDevice9* device = Device();
-  if (device == nullptr) return;
-  int32_t low = INT32_MAX, high = -1;
-  for (uint32_t i = 0; i < vertexCount; ++i) {
-    const int32_t first = VertexRegister(i);
-    if (first < 0 || static_cast<int32_t>(i) == skipVertex) continue;
-    const uint32_t size = std::max<uint32_t>(vertexSize(i), 1);
-    low = std::min(low, first);
-    high = std::max(high, first + static_cast<int32_t>(size));
-  }
-  if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
-    device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
-  low = INT32_MAX;
-  high = -1;
-  for (uint32_t i = 0; i < pixelCount; ++i) {
-    const int32_t first = PixelRegister(i);
-    if (first < 0) continue;
-    const uint32_t size = std::max<uint32_t>(pixelSize(i), 1);
-    low = std::min(low, first);
-    high = std::max(high, first + static_cast<int32_t>(size));
-  }
-  if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
-    device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);
-}
 
 
 // The world matrix of a transform (row vectors), positions relative to offset.

@@ -6,7 +6,6 @@
 // offset). Render thread.
 
 #include <cstdint>
-#include <functional>
 
 #include "Platform/D3D9/D3DX9Shader.h"
 
@@ -31,10 +30,6 @@ void StagePixel(uint32_t index, const float* values, uint32_t registers);
 int32_t SamplerStage(uint32_t sampler);
 // The filter mode (QXShader::SetSamplerFilterMode) of a sampler of the current program.
 void Filter(uint32_t sampler, uint32_t mode);
-// Uploads one block per program, from its lowest to its highest constant
-// register (sizes of 0 count as 1; skipVertex, the bones, is left out).
-void CommitStagedRanges(uint32_t vertexCount, uint32_t (*vertexSize)(uint32_t), int32_t skipVertex,
-                        uint32_t pixelCount, const std::function<uint32_t(uint32_t)>& pixelSize);
 
 // Uploads, per program, the registers from its lowest to its highest staged
 // constant: every constant of the tables but skipVertex, or with blockOnly

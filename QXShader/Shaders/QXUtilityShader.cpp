@@ -119,9 +119,10 @@ uint32_t FloatBits(float value) {
 float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
 void CommitUtilityConstants(uint32_t descriptor) {
-  CommitStagedRanges(QXUtilityShader::kVertexConstantCount, &QXUtilityShader::GetVertexConstantSize, kBones,
-                     QXUtilityShader::kPixelConstantCount,
-                     [descriptor](uint32_t i) { return QXUtilityShader::GetPixelConstantSize(i, descriptor); });
+  const ConstantTables tables = {QXUtilityShader::kVertexConstantCount, &QXUtilityShader::GetVertexConstantSize,
+                                 static_cast<uint32_t>(kBones), QXUtilityShader::kPixelConstantCount,
+                                 &QXUtilityShader::GetPixelConstantSize, false};
+  CommitSpans(tables, descriptor);
 }
 
 // A shadow-map record's projection from the vertex program's positions:
