@@ -270,35 +270,26 @@ void QXUtilityShader::SetShadowSampleMultipliers(float first, float second) {
 
 // --- Programs ------------------------------------------------------------------------
 
-QXShader::CompileRequest QXUtilityShader::MakeCompileRequest(uint32_t id, D3DXMACRO* macros) {
-  GetMacros(id, macros);
-  CompileRequest request;
-  request.m_uiTechniqueID = id;
-  request.m_pcShaderName = "Utility";
-  request.m_iVersion = kPackageVersion;
-  request.m_pkMacros = macros;
-  return request;
-}
+namespace {
+const ProgramTables kUtilityPrograms = {"Utility",
+                                        QXUtilityShader::kPackageVersion,
+                                        &QXUtilityShader::GetMacros,
+                                        QXUtilityShader::kMaxMacros,
+                                        QXUtilityShader::kVertexConstantCount,
+                                        &QXUtilityShader::GetVertexConstantName,
+                                        &QXUtilityShader::GetVertexConstantSize,
+                                        QXUtilityShader::kPixelConstantCount,
+                                        &QXUtilityShader::GetPixelConstantName,
+                                        &QXUtilityShader::GetPixelConstantSize,
+                                        QXUtilityShader::kSamplerCount,
+                                        &QXUtilityShader::GetSamplerName};
+}  // namespace
 
-void QXUtilityShader::CreateVertexShader(uint32_t vertexID) {
-  D3DXMACRO macros[kMaxMacros];
-  CompileRequest request = MakeCompileRequest(vertexID, macros);
-  request.m_uiConstantCount = kVertexConstantCount;
-  request.m_pfnConstantName = &GetVertexConstantName;
-  request.m_pfnVertexConstantSize = &GetVertexConstantSize;
-  CompileVertexShader(request);
-}
+const QXShaderStaging::ProgramTables& QXUtilityShader::GetProgramTables() { return kUtilityPrograms; }
 
-void QXUtilityShader::CreatePixelShader(uint32_t pixelID) {
-  D3DXMACRO macros[kMaxMacros];
-  CompileRequest request = MakeCompileRequest(pixelID, macros);
-  request.m_uiConstantCount = kPixelConstantCount;
-  request.m_pfnConstantName = &GetPixelConstantName;
-  request.m_pfnPixelConstantSize = &GetPixelConstantSize;
-  request.m_uiSamplerCount = kSamplerCount;
-  request.m_pfnSamplerName = &GetSamplerName;
-  CompilePixelShader(request);
-}
+void QXUtilityShader::CreateVertexShader(uint32_t vertexID) { CompileProgram(*this, true, vertexID, kUtilityPrograms); }
+
+void QXUtilityShader::CreatePixelShader(uint32_t pixelID) { CompileProgram(*this, false, pixelID, kUtilityPrograms); }
 
 bool QXUtilityShader::LoadFromPackage(QXFile& package) {
   QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();

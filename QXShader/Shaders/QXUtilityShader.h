@@ -15,6 +15,7 @@
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/Shaders/QXKitDeclaration.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 
 class QXFile;
 class QXShadowLight;
@@ -108,9 +109,10 @@ class QXUtilityShader : public QXShader {
 
   // The shared package's utility section goes into the maps.
   bool LoadFromPackage(QXFile& package);
+  // The FX name, version, macros and tables of this shader's program compiles.
+  static const QXShaderStaging::ProgramTables& GetProgramTables();
 
  private:
-  static CompileRequest MakeCompileRequest(uint32_t id, D3DXMACRO* macros);
   void SetupShadowMask(QXRenderPass* pass);
 
   std::vector<QXKitDeclarationEntry> m_akEntries[kDeclarationCount];

@@ -469,20 +469,21 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
 namespace {
 
 // One program compiled from the FX file at fxPath with macros and a shader's name tables.
-bool CompileShaderProgram(const char* fxPath, bool vertex, uint32_t key, const D3DXMACRO* macros, uint32_t count,
-                          const char* (*vertexName)(uint32_t), uint32_t vertexCount,
-                          const char* (*pixelName)(uint32_t), uint32_t pixelCount,
-                          const char* (*samplerName)(uint32_t), uint32_t samplerCount, FxpPack::Program* out,
-                          std::string* error) {
+// One program compiled from the FX file at fxPath with the macros of key and a shader's name tables.
+bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
+                          FxpPack::Program* out, std::string* error) {
+  std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
+  const uint32_t count = tables.m_pfnMacros(key, macros.data());
   FxpPack::ProgramSource source;
   source.m_vertex = vertex;
   source.m_techniqueID = key;
   source.m_fxPath = fxPath;
   for (uint32_t i = 0; i < count; ++i) source.m_macros.push_back({macros[i].Name, macros[i].Definition});
-  const uint32_t constants = vertex ? vertexCount : pixelCount;
-  for (uint32_t i = 0; i < constants; ++i) source.m_constants.push_back(vertex ? vertexName(i) : pixelName(i));
+  const uint32_t constants = vertex ? tables.m_uiVertexCount : tables.m_uiPixelCount;
+  for (uint32_t i = 0; i < constants; ++i)
+    source.m_constants.push_back(vertex ? tables.m_pfnVertexName(i) : tables.m_pfnPixelName(i));
   if (!vertex)
-    for (uint32_t i = 0; i < samplerCount; ++i) source.m_samplers.push_back(samplerName(i));
+    for (uint32_t i = 0; i < tables.m_uiSamplerCount; ++i) source.m_samplers.push_back(tables.m_pfnSamplerName(i));
   return FxpPack::CompileProgram(source, out, error);
 }
 
@@ -490,30 +491,15 @@ bool CompileShaderProgram(const char* fxPath, bool vertex, uint32_t key, const D
 
 bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
                             std::string* error) {
-  D3DXMACRO macros[QXLightingShader::kMaxMacros];
-  const uint32_t count = QXLightingShader::GetMacros(key, macros);
-  return CompileShaderProgram(fxPath, vertex, key, macros, count, &QXLightingShader::GetVertexConstantName,
-                              QXLightingShader::kVertexConstantCount, &QXLightingShader::GetPixelConstantName,
-                              QXLightingShader::kPixelConstantCount, &QXLightingShader::GetSamplerName,
-                              QXLightingShader::kSamplerCount, out, error);
+  return CompileShaderProgram(QXLightingShader::GetProgramTables(), fxPath, vertex, key, out, error);
 }
 
 bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack::Program* out, std::string* error) {
-  D3DXMACRO macros[QXUtilityShader::kMaxMacros];
-  const uint32_t count = QXUtilityShader::GetMacros(id, macros);
-  return CompileShaderProgram(fxPath, vertex, id, macros, count, &QXUtilityShader::GetVertexConstantName,
-                              QXUtilityShader::kVertexConstantCount, &QXUtilityShader::GetPixelConstantName,
-                              QXUtilityShader::kPixelConstantCount, &QXUtilityShader::GetSamplerName,
-                              QXUtilityShader::kSamplerCount, out, error);
+  return CompileShaderProgram(QXUtilityShader::GetProgramTables(), fxPath, vertex, id, out, error);
 }
 
 bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error) {
-  const QXShaderStaging::ProgramTables& tables = QXEffectShader::GetProgramTables();
-  std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
-  const uint32_t count = tables.m_pfnMacros(key, macros.data());
-  return CompileShaderProgram(fxPath, vertex, key, macros.data(), count, tables.m_pfnVertexName,
-                              tables.m_uiVertexCount, tables.m_pfnPixelName, tables.m_uiPixelCount,
-                              tables.m_pfnSamplerName, tables.m_uiSamplerCount, out, error);
+  return CompileShaderProgram(QXEffectShader::GetProgramTables(), fxPath, vertex, key, out, error);
 }
 
 }  // namespace SampleData
