@@ -950,6 +950,14 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // line is skipped, each further line read with the defaults for what it
   // does not give. False when the file cannot be read.
   static bool ReadRenderTestFile(const char* path, std::vector<RenderTestView>& views);
+  // Gives a debug node an alpha property with blending on, prepares its
+  // shaders and attaches it under the loaded cell's "MarkerNode". False, with
+  // nothing attached, for a null node or a cell without that node.
+  bool AttachMarkerGeometry(NiAVObject* node);
+  // A node named "CellLocationMarker" holding a small marker shape at point
+  // in colour (null: the default, translucent red), blending on, attached
+  // under "MarkerNode". Null when the cell's 3D has no "MarkerNode".
+  NiNode* CreateLocationMarkerNode(const NiPoint3& point, const NiColorA* colour);
   // ---- Placing references in rooms and multibounds (QRNObjectCELLMultiBoundPlacement.cpp) ----
   // Hangs the reference's 3D under the multibound or room that holds it:
   // its linked marker first (unless skipOwnLink), then every live marker of

@@ -10,6 +10,8 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3DX9.h"
+#include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -17,6 +19,8 @@
 #include "QRNShared/QRNForms/World/RenderTestLimits.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXDebugGeometry.h"
+#include "QXMain/QXEffectShaderStep.h"
 #include "QXSystem/QXFile.h"
 
 namespace {
@@ -211,4 +215,34 @@ bool QRNObjectCELL::ReadRenderTestFile(const char* path, std::vector<RenderTestV
     views.push_back(view);
   }
   return true;
+}
+
+namespace {
+// The half size of a location marker's octahedron, in world units.
+constexpr float kLocationMarkerSize = 16.0f;
+}  // namespace
+
+bool QRNObjectCELL::AttachMarkerGeometry(NiAVObject* node) {
+  NiNode* markers = GetCellChildNode(kMarkerNode);
+  if (node == nullptr || markers == nullptr) return false;
+  NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty();
+  alpha->SetAlphaBlending(true);
+  node->AttachProperty(alpha);
+  QXEffectShaderStep::PrepareObject(node);
+  markers->AttachChild(node);
+  node->Update(0.0f);
+  return true;
+}
+
+NiNode* QRNObjectCELL::CreateLocationMarkerNode(const NiPoint3& point, const NiColorA* colour) {
+  if (GetCellChildNode(kMarkerNode) == nullptr) return nullptr;
+  const NiColorA shown = colour != nullptr ? *colour : NiColorA(1.0f, 0.0f, 0.0f, 0.5f);
+  NiPointer<NiNode> node = new NiNode();
+  node->SetName("CellLocationMarker");
+  NiPointer<NiTriShape> shape = CreateOctahedronGeometry(kLocationMarkerSize, shown, true);
+  if (shape == nullptr) return nullptr;
+  shape->SetTranslate(point);
+  node->AttachChild(shape);
+  if (!AttachMarkerGeometry(node)) return nullptr;
+  return node;
 }

@@ -21,6 +21,9 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/RenderTestLimits.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -225,4 +228,34 @@ TEST_F(CellRenderTestFilesTest, ARenderedLocalMapIsSavedAsATwentyFourBitDDSTextu
   source->Release();
   device->Release();
   direct3D->Release();
+}
+
+TEST(CellMarkerGeometry, LocationMarkersHangUnderTheMarkerNodeBlended) {
+  QRNObjectCELL unloaded;
+  EXPECT_EQ(unloaded.CreateLocationMarkerNode(NiPoint3(1.0f, 2.0f, 3.0f), nullptr), nullptr);
+  EXPECT_FALSE(unloaded.AttachMarkerGeometry(nullptr));
+
+  LoadedCell loaded;
+  NiNode* markers = loaded.cell.GetCellChildNode(QRNObjectCELL::kMarkerNode);
+  ASSERT_NE(markers, nullptr);
+  const uint32_t before = markers->GetChildCount();
+  const NiColorA green(0.0f, 1.0f, 0.0f, 1.0f);
+  for (const NiColorA* colour : {static_cast<const NiColorA*>(nullptr), &green}) {
+    NiNode* node = loaded.cell.CreateLocationMarkerNode(NiPoint3(10.0f, -20.0f, 30.0f), colour);
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->GetName(), "CellLocationMarker");
+    EXPECT_EQ(node->GetParent(), markers);
+    auto* alpha = static_cast<NiAlphaProperty*>(node->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(alpha->GetAlphaBlending());
+    ASSERT_EQ(node->GetChildCount(), 1u);
+    auto* shape = static_cast<NiTriShape*>(node->GetAt(0));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_FLOAT_EQ(shape->GetWorldTranslate().y, -20.0f);
+    const NiColorA* shown = shape->GetModelData()->GetColors();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(shown[0].g, colour != nullptr ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(shown[0].r, colour != nullptr ? 0.0f : 1.0f);
+  }
+  EXPECT_EQ(markers->GetChildCount(), before + 2);
 }
