@@ -8,6 +8,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
 #include <map>
@@ -37,6 +38,10 @@ Walked Walk(QRNFile& file) {
 TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
+  // The build's forms create the default object manager; it goes with the test.
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   for (const char* name : {SampleData::kMasterName, SampleData::kPluginName, SampleData::kArchiveName,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -46,7 +47,7 @@ QRNFile& Master() {
 // control with user 3 ("Ada") current.
 struct CellFixture {
   AskCapture capture;
-  DataHandlerScope handler{0x1000};
+  HandlerTestScope handler{0x1000};
   FakeVersionControl versionControl;
   bool previousSetting = QRNLoadSettings::bUseVersionControl.GetBool();
   QRNWorldSpace* world = nullptr;

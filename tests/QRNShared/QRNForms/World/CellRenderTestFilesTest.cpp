@@ -105,6 +105,7 @@ TEST_F(CellRenderTestFilesTest, LocalMapNamesFollowTheCellsFirstDataFile) {
   m_handler->AddForm(loose);
   ASSERT_TRUE(loose->GetExteriorLocalMapName(path, sizeof(path)));
   EXPECT_STREQ(path, ".\\Data\\Textures\\Maps\\NONE.12.04.dds");
+  delete loose;  // a cell of no worldspace is in no list the handler clears
 }
 
 TEST_F(CellRenderTestFilesTest, RenderTestFileNamesAndDefaultLimits) {

@@ -197,6 +197,7 @@ TEST(WorldSpaceHeightData, ABorderRegionBoundsTheGridAndDecidesWhatLiesInside) {
   border->SetFlags(0x40 | 0x20);
   EXPECT_EQ(world->GetBorderRegion(true), nullptr);
   EXPECT_FALSE(world->IsInsideBorder(inside));
+  handler->ClearData();
 }
 
 TEST(WorldSpacePortals, TheGraphsRootsAreTheShadowScenesChildrenTenAndElevenUntilTheGraphGoes) {
