@@ -93,12 +93,7 @@ class GrassPictureTest : public EffectReadBackFixture {
   // The grass property over textures\<texture>.dds.
   static NiPointer<QXGrassShaderProperty> GrassProperty(const char* texture) {
     NiPointer<QXGrassShaderProperty> property = new QXGrassShaderProperty;
-    QXLightingShaderMaterial material;
-    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    set->SetTexturePath(0, (std::string("textures\\") + texture + ".dds").c_str());
-    material.SetTextureSet(set);
-    property->SetMaterial(&material, true);
-    property->GetLightingMaterial()->OnLoadTextureSet(nullptr, nullptr, false);
+    SetTexturedMaterial(property, texture);
     return property;
   }
   std::vector<uint32_t> DrawScene(NiAVObject* object) {
