@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/QXMultiStreamInstanceTriShape.h"
 
 namespace {
 
@@ -143,6 +144,13 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry) {
       return renderer->DrawTriangles(reinterpret_cast<const uint16_t*>(bytes.data()) + start, triangles,
                                      data->GetVertices(), data->GetVertexCount(), sizeof(NiPoint3));
     }
+  }
+  // Instanced shapes draw once per instance of each visible group that has its instance buffer.
+  if (auto* instanced = NiDynamicCast<QXMultiStreamInstanceTriShape>(geometry)) {
+    return renderer->RenderMultiStreamInstanceShape(geometry, instanced->GetGroupSlotCount(), [instanced](uint32_t slot) {
+      QXMultiStreamInstanceGroup* group = instanced->GetGroup(slot);
+      return group != nullptr && group->GetInstanceBuffer() != nullptr && instanced->BindGroup(slot);
+    });
   }
   return renderer->DrawGeometry(geometry);
 }

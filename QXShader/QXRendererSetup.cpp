@@ -4,6 +4,7 @@
 #include "Platform/Gamebryo/NiDX9SystemDesc.h"
 #include "Platform/Win32/Win32.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/QXMultiStreamInstanceGroup.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXRenderer.h"
@@ -246,6 +247,8 @@ void QXRendererSetup::SetRenderer(NiDX9Renderer* renderer) {
   if (S().m_renderer != nullptr) S().m_renderer->DecRefCount();
   S().m_renderer = renderer;
   NiDX9Renderer::SetRenderer(renderer);
+  // Instance groups made from now on keep their instances in the renderer's device buffers.
+  QXMultiStreamInstanceGroup::SetDevice(renderer != nullptr ? renderer->GetD3DDevice() : nullptr);
 }
 
 NiDX9Renderer* QXRendererSetup::GetRenderer() { return S().m_renderer; }
@@ -268,6 +271,7 @@ void QXRendererSetup::ReleaseRenderer(bool checkReferences) {
   }
   s.m_renderer = nullptr;
   if (NiDX9Renderer::GetRenderer() == renderer) NiDX9Renderer::SetRenderer(nullptr);
+  QXMultiStreamInstanceGroup::SetDevice(nullptr);
   renderer->DecRefCount();
 }
 

@@ -47,7 +47,10 @@
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/QXZTXDecoder.h"
+#include "QXShader/Shaders/QXDistantTreeShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
+#include "QXShader/Shaders/QXGrassShader.h"
+#include "QXShader/Shaders/QXGrassShaderProperty.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
@@ -315,9 +318,13 @@ void ReadSharedPackage() {
   constexpr int32_t kEffectSection = 5;
   constexpr int32_t kLightingSection = 6;
   constexpr int32_t kUtilitySection = 7;
+  constexpr int32_t kDistantTreeSection = 1;
+  constexpr int32_t kGrassSection = 2;
   QXLightingShader* lighting = QXLightingShader::GetShader();
   QXUtilityShader* utility = QXUtilityShader::GetShader();
   QXEffectShader* effect = QXEffectShader::GetShader();
+  QXDistantTreeShader* distantTree = QXDistantTreeShader::GetShader();
+  QXGrassShader* grass = QXGrassShader::GetShader();
   for (int32_t section = 0; section < 9; ++section) {
     bool read = false;
     if (section == kEffectSection && effect != nullptr) {
@@ -326,6 +333,10 @@ void ReadSharedPackage() {
       read = lighting->LoadFromPackage(package);
     } else if (section == kUtilitySection && utility != nullptr) {
       read = utility->LoadFromPackage(package);
+    } else if (section == kDistantTreeSection && distantTree != nullptr) {
+      read = distantTree->LoadFromPackage(package);
+    } else if (section == kGrassSection && grass != nullptr) {
+      read = grass->LoadFromPackage(package);
     } else {
       read = packages->DropProgramSection(package);
     }
@@ -363,6 +374,7 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXEffectShaderPropertyFloatController", &QXEffectShaderPropertyFloatController::CreateObject);
   NiStream::RegisterLoader("QXEffectShaderPropertyColorController", &QXEffectShaderPropertyColorController::CreateObject);
   NiStream::RegisterLoader("QXNiAlphaPropertyTestRefController", &QXNiAlphaPropertyTestRefController::CreateObject);
+  NiStream::RegisterLoader("QXGrassShaderProperty", &QXGrassShaderProperty::Create);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
@@ -395,6 +407,8 @@ void QXShaderManager::Initialize() {
     SetShader(kEffectShader, new QXEffectShader);
     SetShader(kLightingShader, new QXLightingShader);
     SetShader(kUtilityShader, new QXUtilityShader);
+    SetShader(kDistantTreeShader, new QXDistantTreeShader);
+    SetShader(kGrassShader, new QXGrassShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();
@@ -1010,3 +1024,10 @@ void QXShaderManager::UpdateFrameTimers() {
   for (uint32_t i = 0; i < kFrameTimerCount; ++i) s_frameTimers[i] = s_frameTimerCallback ? s_frameTimerCallback(i) : 0.0f;
 }
 float QXShaderManager::GetFrameTimer(uint32_t index) { return index < kFrameTimerCount ? s_frameTimers[index] : 0.0f; }
+
+namespace {
+float s_grassWindStrength = 0.0f;
+}  // namespace
+
+float QXShaderManager::GetGrassWindStrength() { return s_grassWindStrength; }
+void QXShaderManager::SetGrassWindStrength(float strength) { s_grassWindStrength = strength; }

@@ -287,4 +287,9 @@ class QXShaderManager {
   static void SetFrameTimerCallback(FrameTimerCallback callback);
   static void UpdateFrameTimers();
   static float GetFrameTimer(uint32_t index);
+
+  // The grass wind strength (0 at start; the weather sets it): the grass
+  // shader's wind amplitude, capped there at 30.
+  static float GetGrassWindStrength();
+  static void SetGrassWindStrength(float strength);
 };

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -228,6 +229,16 @@ class NiDX9Renderer {
   // Makes the queued textures' device data; how many were made.
   uint32_t PerformPrecache();
   uint32_t GetPrecacheCount();
+
+  // Instanced draw of a shape whose instances sit in groups: the geometry's
+  // vertices go to stream 0 (laid out by the bound declaration) and its
+  // triangle list to the indices, both in device buffers made for the call;
+  // then for each group slot below groupSlots that bindGroup binds (stream 1
+  // and the stream frequencies; false skips the slot) the triangles are
+  // drawn once per instance. False without a device, data, triangles or
+  // declaration, or when a bound group's draw fails.
+  bool RenderMultiStreamInstanceShape(NiGeometry* geometry, uint32_t groupSlots,
+                                      const std::function<bool(uint32_t slot)>& bindGroup);
 
  private:
   struct GeometryDeclaration {

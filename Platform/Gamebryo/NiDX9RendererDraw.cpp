@@ -8,6 +8,8 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/IDirect3DIndexBuffer9.h"
+#include "Platform/D3D9/IDirect3DVertexBuffer9.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -344,4 +346,57 @@ const float* NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const Ni
     }
   }
   return out.data();
+}
+
+bool NiDX9Renderer::RenderMultiStreamInstanceShape(NiGeometry* geometry, uint32_t groupSlots,
+                                                   const std::function<bool(uint32_t slot)>& bindGroup) {
+  if (m_pkD3DDevice == nullptr || geometry == nullptr || !bindGroup) return false;
+  auto* data = NiDynamicCast<NiTriShapeData>(geometry->GetModelData());
+  if (data == nullptr || data->GetVertices() == nullptr || data->GetTriList() == nullptr) return false;
+  const uint32_t triangles = data->GetTriListLength() / 3;
+  if (triangles == 0 || data->GetVertexCount() == 0) return false;
+  IDirect3DVertexDeclaration9* declaration = m_pkD3DDevice->GetStreamState().m_declaration;
+  if (declaration == nullptr) return false;
+  // Stream 0: the declaration's layout of the vertices (positions alone go as they are).
+  std::vector<uint8_t> packed;
+  uint32_t stride = 0;
+  if (!PackVertices(data, declaration, packed, stride)) {
+    stride = sizeof(NiPoint3);
+    packed.resize(size_t(data->GetVertexCount()) * stride);
+    std::memcpy(packed.data(), data->GetVertices(), packed.size());
+  }
+  const size_t indexBytes = size_t(triangles) * 3 * sizeof(uint16_t);
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  IDirect3DIndexBuffer9* indices = nullptr;
+  void* at = nullptr;
+  bool ok = SUCCEEDED(m_pkD3DDevice->CreateVertexBuffer(static_cast<UINT>(packed.size()), 0, 0, D3DPOOL_DEFAULT,
+                                                        &vertices, nullptr)) &&
+            SUCCEEDED(m_pkD3DDevice->CreateIndexBuffer(static_cast<UINT>(indexBytes), 0, D3DFMT_INDEX16,
+                                                       D3DPOOL_DEFAULT, &indices, nullptr));
+  if (ok && SUCCEEDED(vertices->Lock(0, 0, &at, 0))) {
+    std::memcpy(at, packed.data(), packed.size());
+    vertices->Unlock();
+  } else {
+    ok = false;
+  }
+  if (ok && SUCCEEDED(indices->Lock(0, 0, &at, 0))) {
+    std::memcpy(at, data->GetTriList(), indexBytes);
+    indices->Unlock();
+  } else {
+    ok = false;
+  }
+  if (ok) {
+    m_pkD3DDevice->SetStreamSource(0, vertices, 0, stride);
+    m_pkD3DDevice->SetIndices(indices);
+    for (uint32_t slot = 0; slot < groupSlots; ++slot) {
+      if (!bindGroup(slot)) continue;
+      if (FAILED(m_pkD3DDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, data->GetVertexCount(), 0, triangles)))
+        ok = false;
+    }
+    m_pkD3DDevice->SetStreamSource(0, nullptr, 0, 0);
+    m_pkD3DDevice->SetIndices(nullptr);
+  }
+  if (vertices != nullptr) vertices->Release();
+  if (indices != nullptr) indices->Release();
+  return ok;
 }

@@ -3,6 +3,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
+#include "QXShader/Shaders/QXGrassShader.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ VLTGrassManager* VLTGrassManager::Create() {
 
 void VLTGrassManager::Destroy() { s_grassManager.reset(); }
 
-VLTGrassManager::VLTGrassManager() : m_cellRadius(iGrassCellRadius.GetInt()) {}
+VLTGrassManager::VLTGrassManager() : m_cellRadius(iGrassCellRadius.GetInt()) {
+  // Grass does not fade with distance: the fade-out starts past any view.
+  QXGrassShader::SetAlphaParam(0.0f, 0.0f, 1.0e8f, 2.0e8f);
+}
 
 void VLTGrassManager::AddCellGrass(QRNObjectCELL* cell, bool) {
   if (cell == nullptr || cell->IsInterior()) return;

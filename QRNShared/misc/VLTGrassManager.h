@@ -1,7 +1,7 @@
 #pragma once
 // VLTGrassManager: the grass manager, created when missing together with the
 // editor's scene roots and destroyed at exit. It keeps the grass display
-// switch. UI thread.
+// switch and sets the grass shader's alpha fade once, when made. UI thread.
 
 #include <cstdint>
 #include <memory>

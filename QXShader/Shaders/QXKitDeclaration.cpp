@@ -44,3 +44,23 @@ IDirect3DVertexDeclaration9* CreateKitDeclaration(const std::vector<QXKitDeclara
   if (FAILED(device->CreateVertexDeclaration(elements.data(), &declaration))) return nullptr;
   return declaration;
 }
+
+IDirect3DVertexDeclaration9* CreateKitStreamDeclaration(const std::vector<QXKitStreamEntry>& entries) {
+  if (entries.empty()) return nullptr;
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (device == nullptr) return nullptr;
+  std::vector<D3DVERTEXELEMENT9> elements;
+  WORD offsets[16] = {};
+  for (const QXKitStreamEntry& entry : entries) {
+    if (entry.m_ucStream >= 16) return nullptr;
+    WORD& offset = offsets[entry.m_ucStream];
+    elements.push_back({entry.m_ucStream, offset, entry.m_ucType, D3DDECLMETHOD_DEFAULT, entry.m_ucUsage,
+                        entry.m_ucUsageIndex});
+    offset = static_cast<WORD>(offset + IDirect3DVertexDeclaration9::GetTypeSize(entry.m_ucType));
+  }
+  elements.push_back(D3DDECL_END());
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  if (FAILED(device->CreateVertexDeclaration(elements.data(), &declaration))) return nullptr;
+  return declaration;
+}

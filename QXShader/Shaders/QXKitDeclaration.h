@@ -20,3 +20,17 @@ struct QXKitDeclarationEntry {
 // The Direct3D declaration of entries (the caller owns the reference), or
 // null without a device, entries or when the device refuses it.
 IDirect3DVertexDeclaration9* CreateKitDeclaration(const std::vector<QXKitDeclarationEntry>& entries);
+
+// An entry of a declaration over several streams: the stream, the Direct3D
+// type and the usage with its index, as the kit's shader declaration takes
+// them. Offsets follow the entries' order within each stream.
+struct QXKitStreamEntry {
+  uint8_t m_ucStream;
+  uint8_t m_ucType;
+  uint8_t m_ucUsage;
+  uint8_t m_ucUsageIndex;
+};
+
+// The Direct3D declaration of entries over their streams (the caller owns
+// the reference), or null without a device, entries or when the device refuses it.
+IDirect3DVertexDeclaration9* CreateKitStreamDeclaration(const std::vector<QXKitStreamEntry>& entries);

@@ -14,6 +14,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/Shaders/QXGrassShader.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 
@@ -179,4 +180,17 @@ TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
   ASSERT_GT(root->GetArrayCount(), 0u);
   EXPECT_STREQ(root->GetAt(0)->GetName().c_str(), "UrnChild");
   EXPECT_EQ(unloaded->Get3D(), nullptr);  // references without 3D stay so
+}
+
+TEST_F(QRNWorldServicesTest, MakingTheGrassManagerSetsTheGrassShadersAlphaFade) {
+  VLTGrassManager::Destroy();
+  QXGrassShader::SetAlphaParam(1.0f, 2.0f, 3.0f, 4.0f);
+  VLTGrassManager::Create();
+  float values[4];
+  QXGrassShader::GetAlphaParam(values);
+  EXPECT_EQ(values[0], 0.0f);
+  EXPECT_EQ(values[1], 0.0f);
+  EXPECT_EQ(values[2], 1.0e8f);
+  EXPECT_EQ(values[3], 1.0e8f);
+  VLTGrassManager::Destroy();
 }

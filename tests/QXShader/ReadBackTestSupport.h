@@ -106,13 +106,7 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     shape->SetTranslate(centre);
     shape->SetScale(half);
     NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
-    QXLightingShaderMaterial material;
-    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    set->SetTexturePath(0, (std::string("textures\\") + texture + ".dds").c_str());
-    material.SetTextureSet(set);
-    property->SetMaterial(&material, true);
-    // The textures of the set, as a loaded model's.
-    property->GetLightingMaterial()->OnLoadTextureSet(nullptr, nullptr, false);
+    SetTexturedMaterial(property, texture);
     shape->SetShaderProperty(property);
     return shape;
   }
@@ -177,6 +171,16 @@ class ReadBackFixture : public LightingTest::LightingFixture {
   std::unique_ptr<NiDX9Renderer> m_renderer;
   QXResource::LooseFileLocation* m_location = nullptr;
   ShadowSceneNode* m_node = nullptr;
+
+  // Gives property a unique lighting material over textures\<texture>.dds, loaded as a model's.
+  static void SetTexturedMaterial(QXLightingShaderProperty* property, const char* texture) {
+    QXLightingShaderMaterial material;
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, (std::string("textures\\") + texture + ".dds").c_str());
+    material.SetTextureSet(set);
+    property->SetMaterial(&material, true);
+    property->GetLightingMaterial()->OnLoadTextureSet(nullptr, nullptr, false);
+  }
 };
 
 }  // namespace ReadBackTest

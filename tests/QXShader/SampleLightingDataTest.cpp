@@ -10,6 +10,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXMain/QXStream.h"
+#include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
@@ -91,6 +92,38 @@ TEST(SampleLightingData, EveryUtilityProgramKindCompilesFromTheSampleUtilityFx) 
                                  : QXUtilityShader::GetPixelProgramID(descriptor);
       EXPECT_TRUE(SampleData::CompileUtilityProgram(fx.c_str(), vertex, id, &program, &error))
           << std::hex << descriptor << " " << vertex << ": " << error;
+    }
+  }
+}
+
+// The grass and distant-tree programs: the shared package's distant-tree
+// section (the second) holds both pairs, and every shader index compiles
+// from the sample's "Grass.fx" and "DistantTree.fx".
+TEST(SampleLightingData, TheGrassAndDistantTreeProgramsComeWithTheSampleData) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path data = folder.GetPath() / "Data";
+  const SampleData::Result result = SampleData::BuildSampleDataFolder(data.string());
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  const std::vector<uint8_t> shared = ReadFile(data / SampleData::kSharedShaderPackage);
+  // The blood-splatter section is empty (counts 0 and 0); then two vertex and two pixel programs.
+  EXPECT_EQ(Word(shared, 0), 0u);
+  EXPECT_EQ(Word(shared, 4), 0u);
+  EXPECT_EQ(Word(shared, 8), 2u);
+  EXPECT_EQ(Word(shared, 12), 2u);
+  const std::string grass = (data / "Shaders/Grass.fx").string();
+  const std::string trees = (data / "Shaders/DistantTree.fx").string();
+  for (bool vertex : {true, false}) {
+    for (uint32_t index = 0; index < QXGrassShader::kShaderIndexCount; ++index) {
+      FxpPack::Program program;
+      std::string error;
+      EXPECT_TRUE(SampleData::CompileGrassProgram(grass.c_str(), vertex, index, &program, &error))
+          << index << " " << vertex << ": " << error;
+    }
+    for (uint32_t index = 0; index < 2; ++index) {
+      FxpPack::Program program;
+      std::string error;
+      EXPECT_TRUE(SampleData::CompileDistantTreeProgram(trees.c_str(), vertex, index, &program, &error))
+          << index << " " << vertex << ": " << error;
     }
   }
 }

@@ -17,7 +17,9 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXDistantTreeShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
+#include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -359,9 +361,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   // The shader packages. The shared package's lighting section holds the
   // programs of the plain lit technique with 0 to 7 point lights, its effect
   // section those of the plain effect techniques, its utility section the
-  // plain model's depth, shadow-map and shadow-mask programs; the other
-  // shaders have no FX source yet, so their sections are empty (counts 0 and
-  // 0). The lighting folder gets the base packages the editor loads at
+  // plain model's depth, shadow-map and shadow-mask programs, its grass and
+  // distant-tree sections all their programs; the other shaders have no FX
+  // source yet, so their sections are empty (counts 0 and 0). The lighting folder gets the base packages the editor loads at
   // start-up and the package of the plain lit technique; the image-space
   // package is compiled from the engine's image-space FX sources.
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
@@ -447,6 +449,34 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
     if (!WriteLooseFile(folder, "Shaders/Effect.fx", text, result)) return result;
   }
+  // The grass section: the programs of the grass techniques' seven shader
+  // indices; the distant-tree section: colour and depth.
+  for (uint32_t index : {0u, 1u, 2u, 3u, 5u, 6u, 8u}) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      if (!CompileGrassProgram(TARNWICK_GRASS_FX, vertex, index, &program, &buildError)) {
+        result.m_error = "cannot build the grass programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Grass")].push_back(program);
+    }
+  }
+  for (uint32_t index : {0u, 1u}) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      if (!CompileDistantTreeProgram(TARNWICK_DISTANTTREE_FX, vertex, index, &program, &buildError)) {
+        result.m_error = "cannot build the distant-tree programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("DistantTree")].push_back(program);
+    }
+  }
+  for (const auto& [fx, name] : {std::pair<const char*, const char*>{TARNWICK_GRASS_FX, "Shaders/Grass.fx"},
+                                 {TARNWICK_DISTANTTREE_FX, "Shaders/DistantTree.fx"}}) {
+    std::ifstream source(fx, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    if (!WriteLooseFile(folder, name, text, result)) return result;
+  }
   // The FX source for run-time compiles.
   {
     std::ifstream source(TARNWICK_LIGHTING_FX, std::ios::binary);
@@ -500,6 +530,15 @@ bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack
 
 bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error) {
   return CompileShaderProgram(QXEffectShader::GetProgramTables(), fxPath, vertex, key, out, error);
+}
+
+bool CompileGrassProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out, std::string* error) {
+  return CompileShaderProgram(QXGrassShader::GetProgramTables(), fxPath, vertex, index, out, error);
+}
+
+bool CompileDistantTreeProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out,
+                               std::string* error) {
+  return CompileShaderProgram(QXDistantTreeShader::GetProgramTables(), fxPath, vertex, index, out, error);
 }
 
 }  // namespace SampleData

@@ -59,5 +59,10 @@ bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPa
 bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack::Program* out, std::string* error);
 // The same for the effect shader.
 bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
+// The same for the grass shader's shader index (0-8).
+bool CompileGrassProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out, std::string* error);
+// The same for the distant-tree shader's shader index (0 colour, 1 depth).
+bool CompileDistantTreeProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out,
+                               std::string* error);
 
 }  // namespace SampleData
