@@ -47,10 +47,12 @@
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/QXZTXDecoder.h"
+#include "QXShader/Shaders/QXBloodSplatterShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXParticleShader.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "QXShader/QXEffectShaderPropertyColorController.h"
 #include "QXShader/QXEffectShaderPropertyFloatController.h"
@@ -315,6 +317,8 @@ void ReadSharedPackage() {
   constexpr int32_t kEffectSection = 5;
   constexpr int32_t kLightingSection = 6;
   constexpr int32_t kUtilitySection = 7;
+  constexpr int32_t kBloodSplatterSection = 0;
+  constexpr int32_t kParticleSection = 3;
   QXLightingShader* lighting = QXLightingShader::GetShader();
   QXUtilityShader* utility = QXUtilityShader::GetShader();
   QXEffectShader* effect = QXEffectShader::GetShader();
@@ -326,6 +330,10 @@ void ReadSharedPackage() {
       read = lighting->LoadFromPackage(package);
     } else if (section == kUtilitySection && utility != nullptr) {
       read = utility->LoadFromPackage(package);
+    } else if (section == kBloodSplatterSection && QXBloodSplatterShader::GetShader() != nullptr) {
+      read = QXBloodSplatterShader::GetShader()->LoadFromPackage(package);
+    } else if (section == kParticleSection && QXParticleShader::GetShader() != nullptr) {
+      read = QXParticleShader::GetShader()->LoadFromPackage(package);
     } else {
       read = packages->DropProgramSection(package);
     }
@@ -395,6 +403,8 @@ void QXShaderManager::Initialize() {
     SetShader(kEffectShader, new QXEffectShader);
     SetShader(kLightingShader, new QXLightingShader);
     SetShader(kUtilityShader, new QXUtilityShader);
+    SetShader(kBloodSplatterShader, new QXBloodSplatterShader);
+    SetShader(kParticleShader, new QXParticleShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();

@@ -171,6 +171,24 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     return pixels.size() == 64 * 64 ? pixels[static_cast<size_t>(y) * 64 + x] : 0;
   }
 
+  // Clears a pooled target to background, runs draw under camera (passes
+  // drawn by the caller, the technique ended after it) and reads the pixels back.
+  std::vector<uint32_t> DrawDirect(NiCamera* camera, uint32_t background, const std::function<void()>& draw) {
+    m_renderer->SetCameraData(camera);
+    QXShaderManager::SetCurrentCamera(camera);
+    QXRenderTargetGroup* target = BorrowTarget();
+    EXPECT_NE(target, nullptr);
+    if (target == nullptr) return {};
+    IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
+    m_device->SetRenderTarget(0, surface);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+    draw();
+    QXBatchRenderer::EndCurrentTechnique();
+    std::vector<uint32_t> pixels = ReadBack(surface);
+    QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
+    return pixels;
+  }
+
   TemporaryWorkingFolder m_folder;
   IDirect3D9* m_direct3D = nullptr;
   IDirect3DDevice9* m_device = nullptr;

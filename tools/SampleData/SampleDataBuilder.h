@@ -26,6 +26,10 @@
 
 #include "tools/FxpPack/FxpBuilder.h"
 
+namespace QXShaderStaging {
+struct ProgramTables;
+}
+
 namespace SampleData {
 
 constexpr const char* kMasterName = "Vardel.qdm";
@@ -59,5 +63,11 @@ bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPa
 bool CompileUtilityProgram(const char* fxPath, bool vertex, uint32_t id, FxpPack::Program* out, std::string* error);
 // The same for the effect shader.
 bool CompileEffectProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
+
+// One program compiled from the FX file at fxPath with the macros of key and
+// a shader's name tables; technique names the FX technique whose entry points
+// are taken (null: "VS" and "PS").
+bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
+                          const char* technique, FxpPack::Program* out, std::string* error);
 
 }  // namespace SampleData
