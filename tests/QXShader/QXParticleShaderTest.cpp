@@ -313,3 +313,26 @@ TEST_F(ParticlePictureTest, TheSharedPackagesParticleAndBloodSplatterSectionsFil
   EXPECT_TRUE(QXBloodSplatterShader::GetShader()->SetupTechnique(QXBloodSplatterShader::kTechniqueFlare));
   QXBloodSplatterShader::GetShader()->RestoreTechnique(QXBloodSplatterShader::kTechniqueFlare);
 }
+
+TEST(QXParticleShaderProperty, AnEmitterTakenOverStaysWithItsNewOwnerWhicheverPropertyGoesFirst) {
+  AssertionCapture reports;
+  for (bool firstGoesFirst : {true, false}) {
+    NiPointer<QXParticleShaderProperty> first = new QXParticleShaderProperty;
+    NiPointer<QXParticleShaderProperty> second = new QXParticleShaderProperty;
+    second->SetRenderBufferOn(true);
+    NiPointer<QXParticleShaderRainEmitter> rain = new QXParticleShaderRainEmitter;
+    first->AddEmitter(rain);
+    second->AddEmitter(rain);
+    EXPECT_EQ(rain->GetOwningProperty(), second);
+    EXPECT_EQ(second->GetPrecipitationEmitter(), rain);
+    (firstGoesFirst ? first : second) = nullptr;
+    QXParticleShaderProperty* expected = firstGoesFirst ? static_cast<QXParticleShaderProperty*>(second) : nullptr;
+    EXPECT_EQ(rain->GetOwningProperty(), expected);
+    EXPECT_EQ(rain->HasRenderBuffer(), firstGoesFirst);
+    first = nullptr;
+    second = nullptr;
+    EXPECT_EQ(rain->GetOwningProperty(), nullptr);
+    EXPECT_EQ(rain->GetRefCount(), 1u);
+  }
+  EXPECT_EQ(reports.Count("Emitter is already attached to a property"), 2);
+}

@@ -130,28 +130,19 @@ class ReadBackFixture : public LightingTest::LightingFixture {
   std::vector<uint32_t> Draw(NiCamera* camera, QXCullingProcess& process, uint32_t background,
                              const std::function<void()>& prepare = {}, int32_t renderMode = 0) {
     m_node->Update(0.0f);
-    m_renderer->SetCameraData(camera);
-    QXShaderManager::SetCurrentCamera(camera);
-    QXRenderTargetGroup* target = BorrowTarget();
-    EXPECT_NE(target, nullptr);
-    if (target == nullptr) return {};
-    IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
-    m_device->SetRenderTarget(0, surface);
-    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
-    NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
-    accumulator->SetRenderMode(renderMode);
-    accumulator->m_pShadowSceneNode = m_node;
-    process.SetAccumulator(accumulator);
-    process.SetCamera(camera);
-    if (prepare) prepare();
-    accumulator->StartAccumulating(camera);
-    process.CullScene(camera, m_node, nullptr);
-    accumulator->FinishAccumulating();
-    QXBatchRenderer::EndCurrentTechnique();
-    process.SetAccumulator(nullptr);
-    std::vector<uint32_t> pixels = ReadBack(surface);
-    QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
-    return pixels;
+    return DrawDirect(camera, background, [&]() {
+      NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+      accumulator->SetRenderMode(renderMode);
+      accumulator->m_pShadowSceneNode = m_node;
+      process.SetAccumulator(accumulator);
+      process.SetCamera(camera);
+      if (prepare) prepare();
+      accumulator->StartAccumulating(camera);
+      process.CullScene(camera, m_node, nullptr);
+      accumulator->FinishAccumulating();
+      QXBatchRenderer::EndCurrentTechnique();
+      process.SetAccumulator(nullptr);
+    });
   }
   std::vector<uint32_t> ReadBack(IDirect3DSurface9* surface) {
     std::vector<uint32_t> pixels(64 * 64);
