@@ -9,6 +9,7 @@
 #include "Platform/D3D9/IDirect3DIndexBuffer9.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
@@ -92,6 +93,12 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry) {
   if (data == nullptr) {
     QX_REPORT("trying to render geometry without geometry data.");
     return false;
+  }
+  // Particle systems build their own vertices while the drawing shader holds
+  // the renderer in an immediate draw mode.
+  if (renderer->GetImmediateDrawMode() != 0 && NiIsKindOf(&NiParticleSystem::ms_RTTI, geometry)) {
+    geometry->DrawImmediate(renderer);
+    return true;
   }
   if (data->GetVertices() == nullptr) {
     QX_REPORT("trying to render geometry without vertices.");

@@ -29,8 +29,9 @@ class QXRenderer {
   // Draws the geometry's triangles for its kind: a segmented shape per run
   // (or whole), a LOD shape's level from its start index, a multi-index
   // shape's additional list when it is to be drawn, a skinned shape per
-  // partition, any other triangle shape whole. False when nothing could be
-  // drawn (no renderer, no data).
+  // partition, any other triangle shape whole; a particle system draws
+  // itself while the renderer is in an immediate draw mode. False when
+  // nothing could be drawn (no renderer, no data).
   static bool DrawGeometry(NiGeometry* geometry);
   // Triangles a pass with this LOD byte draws of the geometry (statistics).
   static uint32_t GetTriangleCount(NiGeometry* geometry, uint8_t lodByte);

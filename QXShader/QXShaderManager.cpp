@@ -48,12 +48,14 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/QXZTXDecoder.h"
 #include "QXShader/Shaders/QXDistantTreeShader.h"
+#include "QXShader/Shaders/QXBloodSplatterShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXGrassShaderProperty.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXParticleShader.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "QXShader/QXEffectShaderPropertyColorController.h"
 #include "QXShader/QXEffectShaderPropertyFloatController.h"
@@ -320,6 +322,8 @@ void ReadSharedPackage() {
   constexpr int32_t kUtilitySection = 7;
   constexpr int32_t kDistantTreeSection = 1;
   constexpr int32_t kGrassSection = 2;
+  constexpr int32_t kBloodSplatterSection = 0;
+  constexpr int32_t kParticleSection = 3;
   QXLightingShader* lighting = QXLightingShader::GetShader();
   QXUtilityShader* utility = QXUtilityShader::GetShader();
   QXEffectShader* effect = QXEffectShader::GetShader();
@@ -337,6 +341,10 @@ void ReadSharedPackage() {
       read = distantTree->LoadFromPackage(package);
     } else if (section == kGrassSection && grass != nullptr) {
       read = grass->LoadFromPackage(package);
+    } else if (section == kBloodSplatterSection && QXBloodSplatterShader::GetShader() != nullptr) {
+      read = QXBloodSplatterShader::GetShader()->LoadFromPackage(package);
+    } else if (section == kParticleSection && QXParticleShader::GetShader() != nullptr) {
+      read = QXParticleShader::GetShader()->LoadFromPackage(package);
     } else {
       read = packages->DropProgramSection(package);
     }
@@ -409,6 +417,8 @@ void QXShaderManager::Initialize() {
     SetShader(kUtilityShader, new QXUtilityShader);
     SetShader(kDistantTreeShader, new QXDistantTreeShader);
     SetShader(kGrassShader, new QXGrassShader);
+    SetShader(kBloodSplatterShader, new QXBloodSplatterShader);
+    SetShader(kParticleShader, new QXParticleShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();

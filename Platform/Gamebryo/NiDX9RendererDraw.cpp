@@ -12,6 +12,7 @@
 #include "Platform/D3D9/IDirect3DVertexBuffer9.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiAdditionalGeometryData.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiLinesData.h"
 #include "Platform/Gamebryo/NiScreenElements.h"
@@ -64,6 +65,21 @@ void PutElement(uint8_t* out, BYTE type, const float* source, uint32_t count) {
   }
 }
 
+// Texture coordinates past the data's own sets come from its additional
+// streams in order (coordinate sets + n is stream n): up to four float
+// components of vertex into out; how many (0 without such a stream, or for
+// one that is not float data or is short).
+uint32_t ExtraStreamFloats(const NiGeometryData* data, uint32_t stream, uint32_t vertex, float out[4]) {
+  const NiAdditionalGeometryData* additional = data->GetAdditionalGeometryData();
+  const NiAdditionalGeometryData::DataStream* found = additional != nullptr ? additional->GetStream(stream) : nullptr;
+  if (found == nullptr || found->m_uiUnitSize != sizeof(float) || found->m_uiStride == 0) return 0;
+  const size_t at = size_t(vertex) * found->m_uiStride;
+  const uint32_t count = std::min<uint32_t>(found->m_uiStride / sizeof(float), 4);
+  if (at + size_t(count) * sizeof(float) > found->m_kData.size()) return 0;
+  std::memcpy(out, found->m_kData.data() + at, count * sizeof(float));
+  return count;
+}
+
 // The geometry's vertices laid out as declaration reads stream 0; false when
 // the declaration reads positions alone (three floats at offset 0).
 bool PackVertices(const NiGeometryData* data, const IDirect3DVertexDeclaration9* declaration,
@@ -86,6 +102,7 @@ bool PackVertices(const NiGeometryData* data, const IDirect3DVertexDeclaration9*
       const float* source = nullptr;
       uint32_t count = 0;
       float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      float extra[4] = {0.0f, 0.0f, 0.0f, 1.0f};
       switch (element.Usage) {
         case D3DDECLUSAGE_POSITION:
           source = &data->GetVertices()[v].x;
@@ -99,8 +116,12 @@ bool PackVertices(const NiGeometryData* data, const IDirect3DVertexDeclaration9*
           count = 4;
           break;
         case D3DDECLUSAGE_TEXCOORD:
-          if (element.UsageIndex < data->GetTextureSets() && data->GetTextureSet(element.UsageIndex) != nullptr)
+          if (element.UsageIndex < data->GetTextureSets() && data->GetTextureSet(element.UsageIndex) != nullptr) {
             source = &data->GetTextureSet(element.UsageIndex)[v].x, count = 2;
+          } else {
+            count = ExtraStreamFloats(data, element.UsageIndex - data->GetTextureSets(), v, extra);
+            if (count > 0) source = extra;
+          }
           break;
         case D3DDECLUSAGE_TANGENT:
           if (data->GetTangents() != nullptr) source = &data->GetTangents()[v].x, count = 3;

@@ -288,7 +288,12 @@ bool QXEffectShader::SetupTechnique(uint32_t techniqueID) {
   if (techniqueID < kFirstTechnique || bits > kMaxBits) QX_REPORT("Bad technique id in effect shader.");
   if (!BeginTechnique(GetVertexKey(bits), GetPixelKey(bits))) return false;
   m_uiCurrentBits = bits;
-  m_iCurrentDeclaration = (bits & (kParticles | kStripParticles)) != 0 ? -1 : static_cast<int32_t>(bits & 0x7F);
+  const bool particles = (bits & (kParticles | kStripParticles)) != 0;
+  m_iCurrentDeclaration = particles ? -1 : static_cast<int32_t>(bits & 0x7F);
+  // Particle geometry builds its vertices as it draws (strip ribbons): the
+  // renderer's immediate draw mode lets it, until the technique ends.
+  if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer(); renderer != nullptr && particles)
+    renderer->SetImmediateDrawMode(1);
   // Skinned vertices come in world space: the bones carry the world transform.
   if (bits & kSkinned) StageColumns(kWorldViewProj, ViewProjection(), 4);
   // Fog of the current shadow scene node.
@@ -340,7 +345,11 @@ bool QXEffectShader::SetupTechnique(uint32_t techniqueID) {
   return true;
 }
 
-void QXEffectShader::RestoreTechnique(uint32_t) { EndTechnique(); }
+void QXEffectShader::RestoreTechnique(uint32_t) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer != nullptr && (m_uiCurrentBits & (kParticles | kStripParticles)) != 0) renderer->SetImmediateDrawMode(0);
+  EndTechnique();
+}
 
 void QXEffectShader::SetupMaterial(const QXShaderMaterial* material) {
   if (material == nullptr || material->GetType() != 1) return;

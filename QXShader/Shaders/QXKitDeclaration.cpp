@@ -16,6 +16,7 @@ bool UsageOf(uint8_t parameter, BYTE* usage, BYTE* index) {
     case 3: *usage = D3DDECLUSAGE_NORMAL; return true;
     case 4: *usage = D3DDECLUSAGE_COLOR; return true;
     case 5: *usage = D3DDECLUSAGE_TEXCOORD; return true;
+    case 6: *usage = D3DDECLUSAGE_TEXCOORD; *index = 1; return true;
     case 13: *usage = D3DDECLUSAGE_TANGENT; return true;
     case 14: *usage = D3DDECLUSAGE_BINORMAL; return true;
     case 64: *usage = D3DDECLUSAGE_TEXCOORD; *index = 1; return true;

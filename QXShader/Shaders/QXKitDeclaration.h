@@ -10,7 +10,7 @@ class IDirect3DVertexDeclaration9;
 
 struct QXKitDeclarationEntry {
   uint8_t m_ucParameter;  // 0 position, 1 blend weights, 2 blend indices, 3 normal, 4 colour,
-                          // 5 texture coordinate 0, 13 tangent, 14 binormal, 64/65 extra texture coordinates
+                          // 5 texture coordinate 0, 6 texture coordinate 1, 13 tangent, 14 binormal, 64/65 extra texture coordinates
   uint8_t m_ucType;       // the Direct3D declaration type numbers (1 FLOAT2, 2 FLOAT3, 3 FLOAT4, 4 D3DCOLOR, 5 UBYTE4, 15, 16)
   bool operator==(const QXKitDeclarationEntry& other) const {
     return m_ucParameter == other.m_ucParameter && m_ucType == other.m_ucType;

@@ -35,6 +35,7 @@ class QXParticleShaderCubeEmitter : public QXParticleShaderEmitter {
   // Radians per second.
   float GetRotationVelocity() const { return m_rotationVelocity; }
   void SetRotationVelocity(float radiansPerSecond) { m_rotationVelocity = radiansPerSecond; }
+  // World units; the particle shader wraps the shape's particles in a cube of this size.
   float GetBoxSize() const { return m_boxSize; }
   void SetBoxSize(float size) { m_boxSize = size; }
   float GetPassValue() const { return m_passValue; }

@@ -181,6 +181,11 @@ void CommitSpans(const ConstantTables& tables, uint32_t technique) {
 }
 
 bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables) {
+  return CompileProgram(shader, vertex, key, tables, nullptr);
+}
+
+bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables,
+                    const char* techniqueName) {
   std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
   tables.m_pfnMacros(key, macros.data());
   QXShader::CompileRequest request;
@@ -188,6 +193,7 @@ bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTa
   request.m_pcShaderName = tables.m_pcShaderName;
   request.m_iVersion = tables.m_iVersion;
   request.m_pkMacros = macros.data();
+  request.m_pcTechniqueName = techniqueName;
   if (vertex) {
     request.m_uiConstantCount = tables.m_uiVertexCount;
     request.m_pfnConstantName = tables.m_pfnVertexName;

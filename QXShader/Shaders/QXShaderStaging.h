@@ -98,4 +98,8 @@ NiPoint3 ToModel(const NiTransform& world, const NiPoint3& point);
 NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction);
 NiPoint3 Normalised(const NiPoint3& v);
 
+// CompileProgram with the entry points of a technique of the FX file (null: "VS" and "PS").
+bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTables& tables,
+                    const char* techniqueName);
+
 }  // namespace QXShaderStaging

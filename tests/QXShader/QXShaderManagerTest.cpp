@@ -123,8 +123,9 @@ TEST_F(ShaderManagerTest, InitializeInstallsTheGeometryBuildersShaderStep) {
   EXPECT_EQ(texture, QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap"));
   QXShaderManager::GetTexture(nullptr, true, texture, false, 0);
   EXPECT_EQ(texture, nullptr);
-  // The working folder has no shared package: Initialize names it first.
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"invalid package file : SHADERSFX/Shaders001.fxp",
+  // The working folder has no blood flare texture and no shared package: Initialize names them first.
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"QXBloodSplatterShader: Unable to load Textures\\Blood\\FXBloodFlare.dds",
+                                                "invalid package file : SHADERSFX/Shaders001.fxp",
                                                 "TEXTURE ERROR : QXShaderManager::GetTexture() was passed a NULL string."}));
   QXShaderManager::Shutdown(true);
   EXPECT_FALSE(QXEffectShaderStep::IsInstalled());

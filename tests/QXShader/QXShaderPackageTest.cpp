@@ -19,6 +19,7 @@
 #include "QXShader/QXShaderPackageFile.h"
 #include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXVertexShader.h"
+#include "QXShader/Shaders/QXBloodSplatterShader.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/FxpPack/FxpBuilder.h"
 
@@ -509,6 +510,7 @@ TEST_F(ShaderPackageTest, ShaderSourcesAreReadZeroTerminatedFromTheShadersFolder
 // --- The shared package at start-up ---------------------------------------------------
 
 TEST_F(ShaderPackageTest, InitializeReadsAndDropsTheSectionOfEveryShaderNotMadeYet) {
+  const std::string kNoFlare = "QXBloodSplatterShader: Unable to load Textures\\Blood\\FXBloodFlare.dds";
   // Records in the first, a middle and the last section: each later section is still found.
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
   sections[0] = {Compile(true, 1), Compile(false, 1)};
@@ -517,10 +519,18 @@ TEST_F(ShaderPackageTest, InitializeReadsAndDropsTheSectionOfEveryShaderNotMadeY
   WriteFileBytes(m_folder.GetPath() / "data/SHADERSFX/Shaders001.fxp", FxpPack::SharedPackageBytes(sections));
   QXShaderPackageManager::Destroy();
   QXShaderManager::Initialize();
-  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  // The game folder has no blood flare texture.
+  EXPECT_EQ(Errors(), (std::vector<std::string>{kNoFlare}));
+  Errors().clear();
   EXPECT_TRUE(m_reports.Reports().empty());
   ASSERT_TRUE(QXShaderPackageManager::HasSingleton());
-  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetUsed(), 0u);
+  // The first section is the blood splatter shader's; the others' shaders are not made.
+  QXVertexShader* vertex = nullptr;
+  QXPixelShader* pixel = nullptr;
+  ASSERT_NE(QXBloodSplatterShader::GetShader(), nullptr);
+  ASSERT_TRUE(QXBloodSplatterShader::GetShader()->GetVertexShaders().Find(1, vertex));
+  ASSERT_TRUE(QXBloodSplatterShader::GetShader()->GetPixelShaders().Find(1, pixel));
+  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetUsed(), uint32_t(vertex->m_ucSizeUnits) + pixel->m_ucSizeUnits);
   EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetQueuedCount(), 0u);
   QXShaderManager::Shutdown(true);
   EXPECT_FALSE(QXShaderPackageManager::HasSingleton());
@@ -530,12 +540,12 @@ TEST_F(ShaderPackageTest, InitializeReadsAndDropsTheSectionOfEveryShaderNotMadeY
   cut.resize(cut.size() - 30);
   WriteFileBytes(m_folder.GetPath() / "data/SHADERSFX/Shaders001.fxp", cut);
   QXShaderManager::Initialize();
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"Shader package file SHADERSFX/Shaders001.fxp is corrupted\n"}));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{kNoFlare, "Shader package file SHADERSFX/Shaders001.fxp is corrupted\n"}));
   QXShaderManager::Shutdown(true);
   Errors().clear();
   std::filesystem::remove(m_folder.GetPath() / "data/SHADERSFX/Shaders001.fxp");
   QXShaderManager::Initialize();
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"invalid package file : SHADERSFX/Shaders001.fxp"}));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{kNoFlare, "invalid package file : SHADERSFX/Shaders001.fxp"}));
   QXShaderManager::Shutdown(true);
   QXShaderPackageManager::Create();
 }

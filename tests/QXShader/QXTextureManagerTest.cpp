@@ -284,13 +284,14 @@ TEST_F(TextureManagerTest, ACubeTargetHasAGroupPerFaceAndEachFaceIsDrawnAlone) {
 }
 
 TEST_F(TextureManagerTest, InitializeMakesThePoolWithItsStartupTargetsAndShutdownReleasesIt) {
-  TemporaryWorkingFolder folder;  // no shared package here
+  TemporaryWorkingFolder folder;  // no shared package or blood flare texture here
   QXShaderManager::Initialize();
   NiPointer<QXTextureManager> pool = QXShaderManager::GetTextureManager();
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->GetLentCount(), 3u);  // the image-space manager holds kinds 5, 20 and 4
   EXPECT_GE(pool->GetFreeCount(), 20u);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"invalid package file : SHADERSFX/Shaders001.fxp"}));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"QXBloodSplatterShader: Unable to load Textures\\Blood\\FXBloodFlare.dds",
+                                                "invalid package file : SHADERSFX/Shaders001.fxp"}));
   QXShaderManager::Reinitialize();
   EXPECT_NE(QXShaderManager::GetTextureManager(), pool);  // a new pool after a device reset
   pool = nullptr;

@@ -124,28 +124,19 @@ class ReadBackFixture : public LightingTest::LightingFixture {
   std::vector<uint32_t> Draw(NiCamera* camera, QXCullingProcess& process, uint32_t background,
                              const std::function<void()>& prepare = {}, int32_t renderMode = 0) {
     m_node->Update(0.0f);
-    m_renderer->SetCameraData(camera);
-    QXShaderManager::SetCurrentCamera(camera);
-    QXRenderTargetGroup* target = BorrowTarget();
-    EXPECT_NE(target, nullptr);
-    if (target == nullptr) return {};
-    IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
-    m_device->SetRenderTarget(0, surface);
-    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
-    NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
-    accumulator->SetRenderMode(renderMode);
-    accumulator->m_pShadowSceneNode = m_node;
-    process.SetAccumulator(accumulator);
-    process.SetCamera(camera);
-    if (prepare) prepare();
-    accumulator->StartAccumulating(camera);
-    process.CullScene(camera, m_node, nullptr);
-    accumulator->FinishAccumulating();
-    QXBatchRenderer::EndCurrentTechnique();
-    process.SetAccumulator(nullptr);
-    std::vector<uint32_t> pixels = ReadBack(surface);
-    QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
-    return pixels;
+    return DrawDirect(camera, background, [&]() {
+      NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+      accumulator->SetRenderMode(renderMode);
+      accumulator->m_pShadowSceneNode = m_node;
+      process.SetAccumulator(accumulator);
+      process.SetCamera(camera);
+      if (prepare) prepare();
+      accumulator->StartAccumulating(camera);
+      process.CullScene(camera, m_node, nullptr);
+      accumulator->FinishAccumulating();
+      QXBatchRenderer::EndCurrentTechnique();
+      process.SetAccumulator(nullptr);
+    });
   }
   std::vector<uint32_t> ReadBack(IDirect3DSurface9* surface) {
     std::vector<uint32_t> pixels(64 * 64);
@@ -163,6 +154,24 @@ class ReadBackFixture : public LightingTest::LightingFixture {
   }
   static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
     return pixels.size() == 64 * 64 ? pixels[static_cast<size_t>(y) * 64 + x] : 0;
+  }
+
+  // Clears a pooled target to background, runs draw under camera (passes
+  // drawn by the caller, the technique ended after it) and reads the pixels back.
+  std::vector<uint32_t> DrawDirect(NiCamera* camera, uint32_t background, const std::function<void()>& draw) {
+    m_renderer->SetCameraData(camera);
+    QXShaderManager::SetCurrentCamera(camera);
+    QXRenderTargetGroup* target = BorrowTarget();
+    EXPECT_NE(target, nullptr);
+    if (target == nullptr) return {};
+    IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
+    m_device->SetRenderTarget(0, surface);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+    draw();
+    QXBatchRenderer::EndCurrentTechnique();
+    std::vector<uint32_t> pixels = ReadBack(surface);
+    QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
+    return pixels;
   }
 
   TemporaryWorkingFolder m_folder;

@@ -498,10 +498,16 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
 
 namespace {
 
-// One program compiled from the FX file at fxPath with macros and a shader's name tables.
 // One program compiled from the FX file at fxPath with the macros of key and a shader's name tables.
 bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
                           FxpPack::Program* out, std::string* error) {
+  return SampleData::CompileShaderProgram(tables, fxPath, vertex, key, nullptr, out, error);
+}
+
+}  // namespace
+
+bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
+                          const char* technique, FxpPack::Program* out, std::string* error) {
   std::vector<D3DXMACRO> macros(tables.m_uiMaxMacros);
   const uint32_t count = tables.m_pfnMacros(key, macros.data());
   FxpPack::ProgramSource source;
@@ -514,10 +520,9 @@ bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const ch
     source.m_constants.push_back(vertex ? tables.m_pfnVertexName(i) : tables.m_pfnPixelName(i));
   if (!vertex)
     for (uint32_t i = 0; i < tables.m_uiSamplerCount; ++i) source.m_samplers.push_back(tables.m_pfnSamplerName(i));
+  if (technique != nullptr) source.m_technique = technique;
   return FxpPack::CompileProgram(source, out, error);
 }
-
-}  // namespace
 
 bool CompileLightingProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out,
                             std::string* error) {

@@ -26,6 +26,10 @@
 
 #include "tools/FxpPack/FxpBuilder.h"
 
+namespace QXShaderStaging {
+struct ProgramTables;
+}
+
 namespace SampleData {
 
 constexpr const char* kMasterName = "Vardel.qdm";
@@ -64,5 +68,11 @@ bool CompileGrassProgram(const char* fxPath, bool vertex, uint32_t index, FxpPac
 // The same for the distant-tree shader's shader index (0 colour, 1 depth).
 bool CompileDistantTreeProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out,
                                std::string* error);
+
+// One program compiled from the FX file at fxPath with the macros of key and
+// a shader's name tables; technique names the FX technique whose entry points
+// are taken (null: "VS" and "PS").
+bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
+                          const char* technique, FxpPack::Program* out, std::string* error);
 
 }  // namespace SampleData

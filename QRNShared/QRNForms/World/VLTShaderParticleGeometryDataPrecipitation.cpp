@@ -159,7 +159,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
     if (type != kTypeRain) QX_REPORT("Invalid particle type for VLTShaderParticleGeometryData");
     emitter = new QXParticleShaderRainEmitter();
   }
-  property->AttachEmitter(emitter);
+  property->AddEmitter(emitter);
 
   // Its parameters.
   emitter->SetWindVelocity({std::cos(windDirection) * windSpeed, std::sin(windDirection) * windSpeed, 0.0f});

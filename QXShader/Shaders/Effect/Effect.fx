@@ -3,7 +3,8 @@
 // (VC), the base texture (TEXTURE) with its texture-coordinate offset and
 // scale, skinning (SKINNED), view-angle falloff (FALLOFF), the greyscale
 // palette (GRAYSCALE_TO_COLOR, GRAYSCALE_TO_ALPHA), texture alpha ignored
-// (IGNORE_TEX_ALPHA), soft edges against the scene depth (SOFT), the sun's
+// (IGNORE_TEX_ALPHA), strip particle ribbons, whose vertices always carry
+// their colours (STRIP_PARTICLES), soft edges against the scene depth (SOFT), the sun's
 // and four point lights' effect lighting (LIGHTING), projected noise
 // (PROJECTED_UV), the membrane rim (MEMBRANE), the alpha test (ALPHA_TEST)
 // and fog. Blending is the render state's. The material's alpha reaches the
@@ -41,7 +42,7 @@ in vec4 TEXCOORD0;
 #ifdef NORMALS
 in vec4 NORMAL;
 #endif
-#ifdef VC
+#if defined(VC) || defined(STRIP_PARTICLES)
 in vec4 COLOR0;
 #endif
 #ifdef SKINNED
@@ -86,7 +87,7 @@ vec4 VS() {
 #ifdef TEXCOORD
   uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
 #endif
-#ifdef VC
+#if defined(VC) || defined(STRIP_PARTICLES)
   vertexColor = COLOR0;
 #else
   vertexColor = vec4(1.0);

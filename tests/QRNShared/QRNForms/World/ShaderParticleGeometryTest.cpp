@@ -308,14 +308,20 @@ TEST(ParticleShaderProperty, AnEmitterJoinsOnePropertyAndGetsABufferOnlyWithTheS
   EXPECT_EQ(snow->GetScalar(0), 1.0f);
   EXPECT_EQ(snow->GetScalar(1), 0.5f);
   EXPECT_EQ(snow->GetBoxSize(), 1.0f);
-  EXPECT_TRUE(first->AttachEmitter(snow));
-  EXPECT_FALSE(snow->HasRenderBuffer());
-  EXPECT_FALSE(second->AttachEmitter(snow));
-  EXPECT_EQ(capture.Count("Emitter is already attached to a property", -1), 1);
+  first->AddEmitter(snow);
   EXPECT_EQ(snow->GetOwningProperty(), first);
-  EXPECT_EQ(second->GetEmitterCount(), 0u);
+  EXPECT_FALSE(snow->HasRenderBuffer());
+  // An emitter with an owner is reported and taken over all the same.
+  second->AddEmitter(snow);
+  EXPECT_EQ(capture.Count("Emitter is already attached to a property", -1), 1);
+  EXPECT_EQ(snow->GetOwningProperty(), second);
+  EXPECT_EQ(second->GetEmitterCount(), 1u);
+  EXPECT_EQ(snow->GetRenderBufferRecordCount(), 78u);
+  first = nullptr;  // the first property goes: the emitter it lost stays with the second
+  EXPECT_EQ(snow->GetOwningProperty(), second);
+  EXPECT_TRUE(snow->HasRenderBuffer());
   NiPointer<QXParticleShaderRainEmitter> rain = new QXParticleShaderRainEmitter();
-  EXPECT_TRUE(second->AttachEmitter(rain));
+  second->AddEmitter(rain);
   EXPECT_EQ(rain->GetRenderBufferRecordCount(), 78u);
   EXPECT_EQ(rain->GetRefCount(), 2u);
   second = nullptr;  // the property goes: the emitter is free again, its buffer too
