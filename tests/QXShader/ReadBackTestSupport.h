@@ -125,22 +125,32 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     description.m_uiFlags = QXTextureManager::kFlagNoDepth;
     return QXShaderManager::GetTextureManager()->BorrowFromPool(description);
   }
-  // Clears a pooled target to background, culls the main node with process
-  // under camera (prepare runs first) in renderMode, draws, and reads the pixels back (0xAARRGGBB).
+  // Clears a pooled target (or into, which the caller keeps) to background,
+  // culls the main node with process under camera (prepare runs first) in
+  // renderMode, draws, and reads the pixels back (0xAARRGGBB).
   std::vector<uint32_t> Draw(NiCamera* camera, QXCullingProcess& process, uint32_t background,
-                             const std::function<void()>& prepare = {}, int32_t renderMode = 0) {
+                             const std::function<void()>& prepare = {}, int32_t renderMode = 0,
+                             QXRenderTargetGroup* into = nullptr) {
     m_node->Update(0.0f);
     m_renderer->SetCameraData(camera);
     QXShaderManager::SetCurrentCamera(camera);
-    QXRenderTargetGroup* target = BorrowTarget();
+    QXRenderTargetGroup* target = into != nullptr ? into : BorrowTarget();
     EXPECT_NE(target, nullptr);
     if (target == nullptr) return {};
     IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
-    m_device->SetRenderTarget(0, surface);
+    // The frame draws into the target's group (shaders read its size), over the pool's shared depth
+    // buffer when m_bSharedDepth asks for one, else over the device's (none, as it starts).
+    IDirect3DSurface9* deviceDepth = nullptr;
+    m_device->GetDepthStencilSurface(&deviceDepth);
+    m_renderer->BeginUsingRenderTargetGroup(target->GetCurrentBuffer(), 0);
+    NiDepthStencilBuffer* shared =
+        m_bSharedDepth ? QXShaderManager::GetTextureManager()->GetSharedDepthStencilBuffer() : nullptr;
+    m_device->SetDepthStencilSurface(shared != nullptr ? shared->GetSurface() : deviceDepth);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
     NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
     accumulator->SetRenderMode(renderMode);
     accumulator->m_pShadowSceneNode = m_node;
+    accumulator->m_bDeferredShadows = m_bDeferredShadows;
     process.SetAccumulator(accumulator);
     process.SetCamera(camera);
     if (prepare) prepare();
@@ -149,8 +159,11 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     accumulator->FinishAccumulating();
     QXBatchRenderer::EndCurrentTechnique();
     process.SetAccumulator(nullptr);
+    m_renderer->EndUsingRenderTargetGroup();
+    m_device->SetDepthStencilSurface(deviceDepth);
+    if (deviceDepth != nullptr) deviceDepth->Release();
     std::vector<uint32_t> pixels = ReadBack(surface);
-    QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
+    if (into == nullptr) QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
     return pixels;
   }
   std::vector<uint32_t> ReadBack(IDirect3DSurface9* surface) {
@@ -177,6 +190,10 @@ class ReadBackFixture : public LightingTest::LightingFixture {
   std::unique_ptr<NiDX9Renderer> m_renderer;
   QXResource::LooseFileLocation* m_location = nullptr;
   ShadowSceneNode* m_node = nullptr;
+  // Copied to the accumulator's deferred-shadow switch by Draw.
+  bool m_bDeferredShadows = false;
+  // Draw tests depth against the texture pool's shared depth buffer.
+  bool m_bSharedDepth = false;
 };
 
 }  // namespace ReadBackTest
