@@ -16,6 +16,8 @@
 #include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXShader/QXShadowParabolicLight.h"
+#include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 
 using namespace ReadBackTest;
@@ -294,4 +296,52 @@ TEST_F(ShadowMaskPictureTest, TheReceiversLitPixelInTheShadowLacksTheSunTermAndT
     EXPECT_NEAR(double(Channel(shadow, shift)), 0.25 * 255.0, 2.0) << std::hex << shadow;
     EXPECT_NEAR(double(Channel(beside, shift)), std::min(1.0, 0.25 + double(sun)) * 255.0, 2.0) << std::hex << beside;
   }
+}
+
+TEST_F(ShadowMaskPictureTest, ADeferredTechniqueSelectsEachShadowedLightsChannelAndWantsAMask) {
+  QXLightingShader* shader = QXLightingShader::GetShader();
+  ASSERT_NE(shader, nullptr);
+  NiPointer<NiPointLight> kit = new NiPointLight;
+  kit->SetTranslate(NiPoint3(120, 100, 0));
+  kit->Update(0.0f);
+  NiPointer<QXShadowParabolicLight> point = new QXShadowParabolicLight(false);
+  point->SetLight(kit);
+  point->SetMaskIndex(2);
+  QXLight* lights[2] = {m_sun, point};
+  // One point light, shadowed, with the sun's shadow from the deferred mask.
+  const uint32_t technique = QXLightingShaderProperty::kFirstTechnique + (0x1u << 4) + (0x1u << 7) + 0xC000u;
+  QXRenderPass* pass = QXRenderPass::Allocate(shader, Property(m_receiver), m_receiver, technique, 2, lights);
+  QXShaderManager::SetCurrentCamera(m_camera);
+  m_renderer->SetCameraData(m_camera);
+  QXRenderTargetGroup* mask = BorrowTarget();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(m_renderer->BeginUsingRenderTargetGroup(mask->GetCurrentBuffer(), 0));
+  {
+    // Without the frame's mask the technique is reported.
+    AssertionCapture reports;
+    ASSERT_TRUE(shader->SetupTechnique(technique));
+    EXPECT_EQ(reports.Count("Renderer: attempting to render deferred shadow technique with no deferred shadowmask set."),
+              1);
+    shader->RestoreTechnique(technique);
+  }
+  m_node->SetDeferredShadowMask(mask);
+  AssertionCapture reports;
+  ASSERT_TRUE(shader->SetupTechnique(technique));
+  shader->SetupMaterial(Property(m_receiver)->GetMaterial());
+  float* staging = QXShader::GetPixelStaging();
+  shader->SetupGeometry(pass);
+  // The point light's mask channel, and the pixel place over the 64 x 64 target.
+  const int32_t select = QXShaderStaging::PixelRegister(9), vpos = QXShaderStaging::PixelRegister(10);
+  ASSERT_GE(select, 0);
+  ASSERT_GE(vpos, 0);
+  EXPECT_EQ(staging[select * 4], 2.0f);
+  const float expected[4] = {1.0f / 64, 1.0f / 64, 0.5f / 64, 0.5f / 64};
+  for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(staging[vpos * 4 + c], expected[c]) << c;
+  shader->RestoreGeometry(pass);
+  shader->RestoreTechnique(technique);
+  EXPECT_TRUE(reports.Messages().empty());
+  m_renderer->EndUsingRenderTargetGroup();
+  m_node->SetDeferredShadowMask(nullptr);
+  QXShaderManager::GetTextureManager()->ReturnRenderTarget(mask);
+  QXRenderPass::Free(pass);
 }
