@@ -426,7 +426,9 @@ TEST_F(LightingPassesTest, DeferredShadowsNeedTheAccumulatorsSwitchAndTheFramesM
     ASSERT_NE(pass, nullptr);
     EXPECT_EQ((pass->m_uiTechniqueID - kLit) & 0xC000u, c.shadowBits) << *c.flags.begin() << " " << c.switchOn << c.maskSet;
     // The sun's shadow light leads the pass's lights while its shadow is drawn.
-    if (c.shadowBits != 0) EXPECT_EQ(pass->m_ppLights[0], m_node->GetSunShadowLight());
+    if (c.shadowBits != 0) {
+      EXPECT_EQ(pass->m_ppLights[0], m_node->GetSunShadowLight());
+    }
   }
   m_node->SetDeferredShadowMask(nullptr);
   m_node->ClearShadowSlots();
