@@ -409,8 +409,8 @@ void QXShader::SetupAlphaBlending(NiAlphaProperty* alpha, QXShaderProperty*) {
   state->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
   if (!blend) return;
   const uint16_t flags = alpha->GetFlags();
-  state->SetRenderState(D3DRS_SRCBLEND, kBlendTable[std::min<uint32_t>((flags >> 1) & 0xF, 10)]);
-  state->SetRenderState(D3DRS_DESTBLEND, kBlendTable[std::min<uint32_t>((flags >> 5) & 0xF, 10)]);
+  state->SetRenderState(D3DRS_SRCBLEND, GetBlendFactor((flags >> 1) & 0xF));
+  state->SetRenderState(D3DRS_DESTBLEND, GetBlendFactor((flags >> 5) & 0xF));
 }
 
 void QXShader::SetupAlphaTest(NiAlphaProperty* alpha, QXShaderProperty*) {
@@ -422,3 +422,5 @@ void QXShader::SetupAlphaTest(NiAlphaProperty* alpha, QXShaderProperty*) {
   state->SetRenderState(D3DRS_ALPHAFUNC, kTestTable[(alpha->GetFlags() >> 10) & 7]);
   state->SetRenderState(D3DRS_ALPHAREF, alpha->GetTestRef());
 }
+
+uint32_t QXShader::GetBlendFactor(uint32_t kitFunction) { return kBlendTable[std::min<uint32_t>(kitFunction, 10)]; }

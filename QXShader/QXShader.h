@@ -136,6 +136,10 @@ class QXShader : public NiRefObject {
   int32_t m_iShaderType;
   QXVertexShaderMap m_kVertexShaders;
   QXPixelShaderMap m_kPixelShaders;
+
+ public:
+  // The Direct3D blend factor of a kit alpha-function number (0-10; larger numbers give 10's).
+  static uint32_t GetBlendFactor(uint32_t kitFunction);
 };
 
 using QXShaderPtr = NiPointer<QXShader>;

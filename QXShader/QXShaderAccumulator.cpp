@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
+#include "Platform/D3D9/D3D9.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
@@ -483,6 +484,45 @@ void QXShaderAccumulator::DrawDebugGeometry() {
   NiNode* debug = node != nullptr ? node->GetDebugGeometry() : nullptr;
   NiDX9RenderState* state = RenderState();
   if (debug == nullptr || state == nullptr) return;
+  const NiCamera* frameCamera = QXShaderManager::GetCurrentCamera();
+  if (frameCamera == nullptr) frameCamera = m_pkCamera;
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  D3DVIEWPORT9 viewport{};
+  if (QXShaderManager::GetShadowDebugView() && frameCamera != nullptr && device != nullptr &&
+      device->GetViewport(&viewport) == D3D_OK && viewport.Height > 0) {
+    // First from above: an orthographic camera 3000 units over the frame's camera, looking down
+    // (up +y, right +x), into the top-left quarter of the viewport.
+    NiPointer<NiCamera> above = new NiCamera;
+    NiMatrix3 rotation;
+    const NiPoint3 columns[3] = {NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f)};
+    for (int c = 0; c < 3; ++c) {
+      rotation.SetEntry(0, c, columns[c].x);
+      rotation.SetEntry(1, c, columns[c].y);
+      rotation.SetEntry(2, c, columns[c].z);
+    }
+    above->SetRotate(rotation);
+    above->SetTranslate(frameCamera->GetWorldLocation() + NiPoint3(0.0f, 0.0f, kDebugViewHeight));
+    const float aspect = float(viewport.Width) / float(viewport.Height);
+    above->SetViewFrustum(NiFrustum(-kDebugViewHeight * aspect, kDebugViewHeight * aspect, kDebugViewHeight,
+                                    -kDebugViewHeight, 5.0f, 10000.0f, true));
+    above->Update(0.0f);
+    D3DVIEWPORT9 corner = viewport;
+    corner.Width = std::max<DWORD>(viewport.Width / 2, 1);
+    corner.Height = std::max<DWORD>(viewport.Height / 2, 1);
+    device->SetViewport(&corner);
+    renderer->SetCameraData(above);
+    QXShaderManager::SetCurrentCamera(above);
+    DrawDebugEntries(debug, state);
+    device->SetViewport(&viewport);
+    renderer->SetCameraData(frameCamera);
+    QXShaderManager::SetCurrentCamera(frameCamera);
+  }
+  DrawDebugEntries(debug, state);
+  if (renderer != nullptr && frameCamera != nullptr) renderer->SetCameraData(frameCamera);
+}
+
+void QXShaderAccumulator::DrawDebugEntries(NiNode* debug, NiDX9RenderState* state) {
   for (uint32_t i = 0; i < debug->GetArrayCount(); ++i) {
     NiNode* entry = debug->GetAt(i) != nullptr ? debug->GetAt(i)->IsNode() : nullptr;
     for (uint32_t j = 0; entry != nullptr && j < entry->GetArrayCount(); ++j) {

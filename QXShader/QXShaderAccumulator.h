@@ -13,7 +13,9 @@
 
 #include "Gamebryo/CoreLibs/NiMain/NiAlphaAccumulator.h"
 
+class NiDX9RenderState;
 class NiGeometry;
+class NiNode;
 class QXBatchRenderer;
 class QXOcclusionQuery;
 class QXShaderProperty;
@@ -161,6 +163,14 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
  public:
   // The camera of the accumulation under way (null outside one).
   const NiCamera* GetAccumulationCamera() const { return m_pkCamera; }
+
+  // The shadow debug view's camera stands this far above the frame's camera
+  // and sees this far to each side (times the aspect ratio across).
+  static constexpr float kDebugViewHeight = 3000.0f;
+
+ private:
+  // Each debug entry's geometry through its own passes, with its own depth test and writes.
+  void DrawDebugEntries(NiNode* debug, NiDX9RenderState* state);
 };
 
 using QXShaderAccumulatorPtr = NiPointer<QXShaderAccumulator>;

@@ -482,3 +482,5 @@ void QXTextureManager::CreateStartupTargets(NiDX9Renderer* renderer) {
   borrow(1, 1, 0x24, D3DFMT_A16B16G16R16F, 21, kHDRDownsample, 0);
   for (uint32_t i = 0; i < borrowed.GetSize(); ++i) ReturnRenderTarget(borrowed[i]);
 }
+
+int32_t QXTextureManager::GetShadowMaskQuarter() { return iShadowMaskQuarter.GetInt(); }

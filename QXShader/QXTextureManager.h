@@ -164,6 +164,10 @@ class QXTextureManager : public NiRefObject {
   NiPointer<NiDepthStencilBuffer> m_spSharedDepth;
   NiPointer<NiRefObject> m_spReleasedAtStartup;
   Inputs m_kInputs;
+
+ public:
+  // "iShadowMaskQuarter:Display": the deferred mask's size in quarters of the screen (4: full size).
+  static int32_t GetShadowMaskQuarter();
 };
 
 using QXTextureManagerPtr = NiPointer<QXTextureManager>;

@@ -29,6 +29,7 @@
 #include "QXMain/QXPortalGraphEntry.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXLight.h"
+#include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 
 class NiCamera;
@@ -314,4 +315,15 @@ class ShadowSceneNode : public NiNode {
   int64_t m_iSavedViewFlags = -1;
   NiPointer<NiCamera> m_spDebugCamera;
   const NiCamera* m_pSavedCullingCamera = nullptr;
+
+ public:
+  // The frame's deferred shadow mask: a SHADOWS_DEFERREDMASK target that the
+  // frame holds here (counted) while it renders its shadows and clears at its
+  // end. The lighting property makes deferred-shadow passes only while it is
+  // set, and the lighting shader samples it. Render thread.
+  QXRenderTargetGroup* GetDeferredShadowMask() const { return m_spDeferredShadowMask; }
+  void SetDeferredShadowMask(QXRenderTargetGroup* mask) { m_spDeferredShadowMask = mask; }
+
+ private:
+  NiPointer<QXRenderTargetGroup> m_spDeferredShadowMask;
 };

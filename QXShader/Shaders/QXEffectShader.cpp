@@ -19,6 +19,7 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXLight.h"
+#include "QXShader/QXMembraneRecord.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderManager.h"
@@ -27,6 +28,8 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
@@ -61,11 +64,14 @@ enum VertexConstant : uint32_t {
   kFogFarColor = 6,
   kFalloffData = 7,
   kTexcoordOffset = 8,
+  kPosAdjust = 10,
   kMatProj = 11,
 };
 enum PixelConstant : uint32_t {
   kPropertyColor = 0,
   kAlphaTestRef = 1,
+  kMembraneRimColor = 2,
+  kMembraneVars = 3,
   kPLightPositionX = 4,
   kPLightColorR = 8,
   kPLightingRadiusInverseSquared = 7,
@@ -76,11 +82,12 @@ enum PixelConstant : uint32_t {
   kBaseColorScale = 15,
   kLightingInfluence = 16,
 };
-enum Sampler : uint32_t { kBaseSampler = 0, kNoiseSampler = 2, kDepthSampler = 3, kGrayscaleSampler = 4 };
+enum Sampler : uint32_t { kBaseSampler = 0, kNormalSampler = 1, kNoiseSampler = 2, kDepthSampler = 3, kGrayscaleSampler = 4 };
 
 enum Bit : uint32_t {
   kVC = 0x1,
   kSkinned = 0x8,
+  kNormals = 0x10,
   kTexture = 0x80,
   kFalloff = 0x200,
   kParticles = 0x2000,
@@ -92,6 +99,7 @@ enum Bit : uint32_t {
   kSoft = 0x80000,
   kGrayscaleToColor = 0x100000,
   kGrayscaleToAlpha = 0x200000,
+  kAlphaTest = 0x1000000,
 };
 
 NiDX9RenderState* RenderState() {
@@ -115,6 +123,12 @@ void BindSampler(uint32_t sampler, NiTexture* texture, uint32_t anisotropy, uint
 void FilterSampler(uint32_t sampler, uint32_t mode) {
   const int32_t stage = SamplerStage(sampler);
   if (stage >= 0) QXShader::SetSamplerFilterMode(static_cast<uint32_t>(stage), mode);
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t word;
+  std::memcpy(&word, &value, 4);
+  return word;
 }
 
 QXEffectShaderProperty* EffectProperty(QXRenderPass* pass) {
@@ -227,6 +241,9 @@ void QXEffectShader::ReleaseVertexDeclarations() {
 
 IDirect3DVertexDeclaration9* QXEffectShader::GetVertexDeclaration(NiGeometry* geometry, QXShaderProperty* property) {
   if (property == nullptr) return nullptr;
+  // A membrane overlay reads another shader's geometry with the declaration of its own technique bits.
+  if ((m_uiCurrentBits & kMembrane) != 0 && NiDynamicCast<QXEffectShaderProperty>(property) == nullptr)
+    return GetDeclaration(m_uiCurrentBits & 0x7F);
   if (NiIsKindOf(&NiParticleSystem::ms_RTTI, geometry)) return nullptr;  // the particle geometry's own
   uint32_t index = property->GetFlag(37) ? 1 : 0;
   auto* effect = NiDynamicCast<QXEffectShaderProperty>(property);
@@ -352,9 +369,19 @@ void QXEffectShader::RestoreTechnique(uint32_t) {
 }
 
 void QXEffectShader::SetupMaterial(const QXShaderMaterial* material) {
+  const uint32_t bits = m_uiCurrentBits;
+  if (bits & kMembrane) {
+    // A membrane overlays geometry of the lighting shader: without vertex
+    // normals its normal map gives the rim its normals. (A lighting material
+    // has no noise texture for the alpha test.)
+    if ((bits & kNormals) == 0 && material != nullptr && material->GetType() == 2) {
+      const auto* lighting = static_cast<const QXLightingShaderMaterial*>(material);
+      BindSampler(kNormalSampler, lighting->m_spNormalTexture, 16, 3);
+    }
+    return;
+  }
   if (material == nullptr || material->GetType() != 1) return;
   const auto* effect = static_cast<const QXEffectShaderMaterial*>(material);
-  const uint32_t bits = m_uiCurrentBits;
   if (bits & kTexture) {
     BindSampler(kBaseSampler, effect->m_spBaseTexture, 16, effect->m_ucTextureClampMode);
     // The pair of the frame parity: the first pair, or the copy a controller may write for the next frame.
@@ -405,6 +432,14 @@ void QXEffectShader::SetupGeometry(QXRenderPass* pass) {
   const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
   const Matrix worldMatrix = WorldMatrix(world, offset);
   if ((bits & kSkinned) == 0) StageColumns(kWorldViewProj, worldMatrix * ViewProjection(), 4);
+  if (bits & kMembrane) {
+    SetupMembrane(pass, worldMatrix);
+    SetPassStates(pass);
+    const ConstantTables tables = {kVertexConstantCount, &GetVertexConstantSize, kVertexConstantCount,
+                                   kPixelConstantCount, &GetPixelConstantSize, true};
+    CommitSpans(tables, bits);
+    return;
+  }
   if (bits & kFalloff) {
     StageColumns(kWorld, worldMatrix, 3);
     NiPoint3 eye = offset;
@@ -482,33 +517,104 @@ void QXEffectShader::SetupGeometry(QXRenderPass* pass) {
   if ((pass->m_ucLOD & 0x80) != 0 && property != nullptr && property->GetFadeNode() != nullptr)
     propertyColour[3] *= property->GetFadeNode()->GetLODTransition();
   StagePixel(kPropertyColor, propertyColour, 1);
-  // Depth, wireframe and sky-object states.
-  if (NiDX9RenderState* state = RenderState(); state != nullptr && property != nullptr) {
-    if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-    if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 0);
-    if (property->GetFlag(48)) state->SetRenderState(D3DRS_FILLMODE, 2);
-    if (property->GetFlag(45)) {
-      const float bias = QXShaderManager::GetDepthBiasConstant() * 0.2f;
-      uint32_t word;
-      std::memcpy(&word, &bias, 4);
-      state->SetRenderState(D3DRS_DEPTHBIAS, word);
-      SetupAlphaBlending(pass->GetAlphaProperty(), property);
-    }
-  }
+  SetPassStates(pass);
   const ConstantTables tables = {kVertexConstantCount, &GetVertexConstantSize, kVertexConstantCount,
                                  kPixelConstantCount, &GetPixelConstantSize, true};
   CommitSpans(tables, bits);
 }
 
 void QXEffectShader::RestoreGeometry(QXRenderPass* pass) {
-  QXEffectShaderProperty* property = EffectProperty(pass);
+  // The flags of the pass's property, an effect property's or (under a membrane) a lighting property's.
+  QXShaderProperty* property = pass != nullptr ? pass->m_pShaderProperty : nullptr;
   NiDX9RenderState* state = RenderState();
   if (property == nullptr || state == nullptr) return;
   if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
   if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 1);
   if (property->GetFlag(48)) state->SetRenderState(D3DRS_FILLMODE, 3);
+  if (m_uiCurrentBits & kMembrane) {
+    state->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    state->SetRenderState(D3DRS_DEPTHBIAS, 0);
+    state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+  }
   if (property->GetFlag(45)) {
     state->SetRenderState(D3DRS_DEPTHBIAS, 0);
     state->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  }
+}
+
+void QXEffectShader::SetPassStates(QXRenderPass* pass) {
+  QXShaderProperty* property = pass->m_pShaderProperty;
+  NiDX9RenderState* state = RenderState();
+  if (state == nullptr || property == nullptr) return;
+  if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+  if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 0);
+  if (property->GetFlag(48)) state->SetRenderState(D3DRS_FILLMODE, 2);
+  if (property->GetFlag(45)) {
+    state->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(QXShaderManager::GetDepthBiasConstant() * 0.2f));
+    SetupAlphaBlending(pass->GetAlphaProperty(), property);
+  }
+}
+
+void QXEffectShader::SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Matrix& worldMatrix) {
+  QXShaderProperty* property = pass->m_pShaderProperty;
+  const QXMembraneRecord* membrane = property != nullptr ? property->GetMembraneRecord() : nullptr;
+  if (membrane == nullptr) return;
+  const uint32_t bits = m_uiCurrentBits;
+  const NiTransform& world = pass->m_pGeometry->GetWorldTransform();
+  const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
+  // 1. The fill colour; the greyscale palette takes the colour scale apart.
+  const float scale = membrane->m_fColorScale;
+  if (bits & kGrayscaleToColor) {
+    StagePixel(kPropertyColor, membrane->m_afFillColor, 1);
+    const float scaleValue[4] = {scale, 0.0f, 0.0f, 0.0f};
+    SetPixelNow(kBaseColorScale, scaleValue, 1);
+  } else {
+    const float fill[4] = {membrane->m_afFillColor[0] * scale, membrane->m_afFillColor[1] * scale,
+                           membrane->m_afFillColor[2] * scale, membrane->m_afFillColor[3] * scale};
+    StagePixel(kPropertyColor, fill, 1);
+  }
+  // 2. The rim, the world matrix, the texture scroll and the eye (in the vertices' space).
+  StagePixel(kMembraneRimColor, membrane->m_afRimColor, 1);
+  const float vars[4] = {membrane->m_fMembraneValue, 0.0f, 0.0f, 0.0f};
+  StagePixel(kMembraneVars, vars, 1);
+  StageColumns(kWorld, worldMatrix, 3);
+  SetVertexNow(kTexcoordOffset, membrane->m_afTexcoordOffset, 1);
+  NiPoint3 eye = offset;
+  if (const NiCamera* camera = QXShaderManager::GetCurrentCamera()) eye = camera->GetWorldLocation();
+  // Skinned vertices come in world space relative to the camera offset, the others in model space.
+  eye = (bits & kSkinned) ? eye - offset : ToModel(world, eye);
+  const float eyePosition[4] = {eye.x, eye.y, eye.z, 1.0f};
+  StageVertex(kEyePosition, eyePosition, 1);
+  // 3. The camera offset, with the bottom and height of the fade node's bound.
+  float adjust[4] = {offset.x, offset.y, offset.z, 0.0f};
+  if (const QXFadeNode* fade = property->GetFadeNode()) {
+    const NiBound& bound = fade->GetWorldBound();
+    adjust[0] = bound.GetCenter().z - bound.GetRadius();
+    adjust[1] = 2.0f * bound.GetRadius();
+  }
+  if (QXShaderManager::GetRenderMode() == 22) adjust[0] = adjust[1] = 0.0f;
+  StageVertex(kPosAdjust, adjust, 1);
+  // 4. The fill texture (wrapped) and the greyscale palette.
+  BindSampler(kBaseSampler, membrane->m_spFillTexture, 16, 3);
+  if (bits & (kGrayscaleToColor | kGrayscaleToAlpha)) {
+    BindSampler(kGrayscaleSampler, membrane->m_spGrayscaleTexture, 1, 0);
+    FilterSampler(kGrayscaleSampler, 1);
+  }
+  // 5. The alpha test of the geometry's alpha property.
+  if (bits & kAlphaTest) {
+    NiAlphaProperty* alpha = pass->GetAlphaProperty();
+    const float reference[4] = {
+        QXUtilityShader::ComputeAlphaTestRef(-1, false, alpha != nullptr ? alpha->GetTestRef() : 0), 0.0f, 0.0f, 0.0f};
+    StagePixel(kAlphaTestRef, reference, 1);
+  }
+  // 6. Blended by the record's functions over the model, without depth writes.
+  if (NiDX9RenderState* state = RenderState()) {
+    state->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    state->SetRenderState(D3DRS_SRCBLEND, GetBlendFactor(static_cast<uint32_t>(membrane->m_iSourceBlend)));
+    state->SetRenderState(D3DRS_DESTBLEND, GetBlendFactor(static_cast<uint32_t>(membrane->m_iDestinationBlend)));
+    state->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(QXShaderManager::GetDepthBiasConstant()));
+    state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    state->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
   }
 }

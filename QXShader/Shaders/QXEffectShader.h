@@ -96,4 +96,9 @@ class QXEffectShader : public QXShader {
   IDirect3DVertexDeclaration9* m_apDeclarations[kDeclarationCount] = {};
   uint32_t m_uiCurrentBits = 0;
   int32_t m_iCurrentDeclaration = 0;
+
+  // The depth, wireframe and sky-object states of the pass's property flags.
+  void SetPassStates(QXRenderPass* pass);
+  // A membrane overlay's constants, textures and blending from the property's membrane record.
+  void SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Matrix& worldMatrix);
 };

@@ -15,8 +15,12 @@
 #include "QXShader/QXLight.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXRenderPass.h"
+#include "QXShader/QXRenderTargetGroup.h"
+#include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderPackageManager.h"
+#include "QXShader/QXShadowLight.h"
+#include "QXShader/QXTextureManager.h"
 #include "QXShader/QXVertexShader.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
@@ -67,10 +71,27 @@ enum PixelConstant : uint32_t {
   kDirectionalAmbient = 4,
   kMaterialData = 6,
   kEmitColor = 7,
+  kShadowLightMaskSelect = 9,
+  kVPOSOffset = 10,
   kAmbientColor = 15,
   kSpecularColor = 21,
 };
-enum Sampler : uint32_t { kDiffuseSampler = 0, kNormalSampler = 1, kSpecularSampler = 2 };
+enum Sampler : uint32_t { kDiffuseSampler = 0, kNormalSampler = 1, kSpecularSampler = 2, kShadowMaskSampler = 17 };
+
+// Technique bits of the deferred shadow terms.
+constexpr uint32_t kSunShadow = 0x4000;
+constexpr uint32_t kDeferredShadow = 0x8000;
+constexpr uint32_t kShadowLightCountMask = 0x380;
+constexpr bool ReadsShadowMask(uint32_t technique) {
+  return (technique & kDeferredShadow) != 0 && (technique & (kSunShadow | kShadowLightCountMask)) != 0;
+}
+
+// The shadow scene node being drawn: the current accumulator's, else the main one.
+ShadowSceneNode* CurrentSceneNode() {
+  const QXShaderAccumulator* accumulator = QXShaderManager::GetCurrentAccumulator();
+  ShadowSceneNode* node = accumulator != nullptr ? accumulator->m_pShadowSceneNode : nullptr;
+  return node != nullptr ? node : QXShaderManager::GetShadowSceneNode(0);
+}
 
 using namespace QXShaderStaging;
 
@@ -271,10 +292,17 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   }
   // Skinned vertices come in world space.
   if (technique & 0x2) StageColumns(kWorldViewProj, ViewProjection(), 4);
+  if (ReadsShadowMask(technique)) SetupShadowMask();
   return true;
 }
 
-void QXLightingShader::RestoreTechnique(uint32_t) { EndTechnique(); }
+void QXLightingShader::RestoreTechnique(uint32_t) {
+  if (m_uiCurrentTechnique & kDeferredShadow) {
+    const int32_t stage = SamplerStage(kShadowMaskSampler);
+    if (stage >= 0) SetSamplerTexture(static_cast<uint32_t>(stage), nullptr, 1);
+  }
+  EndTechnique();
+}
 
 void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
   if (material == nullptr || material->GetType() != 2) return;
@@ -396,6 +424,17 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     }
     StagePixel(kPointLightPosition, positions, points);
     StagePixel(kPointLightColor, colours, points);
+    // The mask channel of each shadowed point light, one per component.
+    const uint32_t shadowed = std::min<uint32_t>((technique & kShadowLightCountMask) >> 7, 4);
+    if (shadowed > 0) {
+      float select[4] = {};
+      for (uint32_t i = 0; i < shadowed && i + 1 < pass->m_ucLightCount; ++i) {
+        const QXLight* light = pass->m_ppLights[i + 1];
+        if (light != nullptr && light->IsShadowLight())
+          select[i] = static_cast<float>(static_cast<const QXShadowLight*>(light)->GetMaskIndex());
+      }
+      StagePixel(kShadowLightMaskSelect, select, 1);
+    }
   }
   // The eye, for the specular and rim terms.
   if (technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) {
@@ -584,4 +623,27 @@ void QXLightingShader::BatchLoadCommonPackages() {
   t_bBatching = true;
   for (uint32_t key : GetCommonPackageKeys()) RequestPackage(key);
   FlushPackageQueue();
+}
+
+void QXLightingShader::SetupShadowMask() {
+  ShadowSceneNode* node = CurrentSceneNode();
+  QXRenderTargetGroup* mask = node != nullptr ? node->GetDeferredShadowMask() : nullptr;
+  NiTexture* texture = mask != nullptr ? mask->GetTexture() : nullptr;
+  if (texture == nullptr) {
+    QX_REPORT("Renderer: attempting to render deferred shadow technique with no deferred shadowmask set.");
+  } else if (const int32_t stage = SamplerStage(kShadowMaskSampler); stage >= 0) {
+    SetSamplerTextureAndClampMode(static_cast<uint32_t>(stage), texture, 1, 0);
+    // A full-size mask is read texel for pixel; a smaller one is filtered.
+    SetSamplerFilterMode(static_cast<uint32_t>(stage), QXTextureManager::GetShadowMaskQuarter() == 4 ? 0 : 1);
+  }
+  // The pixel's place in the target, as texture coordinates of a screen-sized mask.
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiRenderTargetGroup* group = renderer != nullptr ? renderer->GetCurrentRenderTargetGroup() : nullptr;
+  if (group == nullptr || group->GetWidth() == 0 || group->GetHeight() == 0) {
+    QX_REPORT("Renderer, vpos adjust : Rendering without a valid render target group.");
+    return;
+  }
+  const float width = static_cast<float>(group->GetWidth()), height = static_cast<float>(group->GetHeight());
+  const float offset[4] = {1.0f / width, 1.0f / height, 0.5f / width, 0.5f / height};
+  StagePixel(kVPOSOffset, offset, 1);
 }

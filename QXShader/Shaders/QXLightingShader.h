@@ -131,4 +131,7 @@ class QXLightingShader : public QXShader {
   std::unordered_map<uint32_t, uint32_t> m_kPackageCounts;
   std::vector<uint32_t> m_kPendingQueue;
   std::vector<uint32_t> m_kBatchQueue;
+
+  // Binds the current shadow scene node's deferred shadow mask and the pixel-place constant.
+  void SetupShadowMask();
 };

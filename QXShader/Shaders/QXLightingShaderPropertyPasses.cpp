@@ -308,8 +308,10 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
   // The renderer keeps no directional-shadow-off switch: the sun's shadow stays wanted.
   bool sunShadow = shadowsWanted && (!blended || decal || flags.Has(39));
   ShadowSceneNode* node = SceneNode(accumulator);
-  // A shadow scene node keeps no deferred shadow mask yet, so no lit pass reads one.
-  bool deferred = false;
+  // The deferred mask, while the accumulator asks for it and the frame holds one; blended and LOD
+  // landscape geometry reads it only as a decal or with "assume shadowmask".
+  bool deferred = accumulator != nullptr && accumulator->m_bDeferredShadows && node != nullptr &&
+                  node->GetDeferredShadowMask() != nullptr && (!(blended || flags.Has(33)) || decal || flags.Has(39));
   bool extraDepth = false;
   if (flags.Has(15) || flags.Has(2)) {
     uint32_t descriptor = flags.Has(12) ? 2u : 26u;

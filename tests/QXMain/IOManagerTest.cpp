@@ -153,15 +153,16 @@ TEST_F(IOManagerTest, ADrainStopsWhenItsBudgetIsSpentAndDropsCancelledTasks) {
   Setting* budget = INISettingCollection::GetSingleton()->Find("iPostProcessMilliseconds:BackgroundLoad");
   ASSERT_NE(budget, nullptr);
   EXPECT_EQ(budget->GetInt(), 5);
-  budget->SetInt(60);
+  // Wide margins on both sides: a loaded machine may stall a spin past its time.
+  budget->SetInt(150);
   std::vector<ProbePtr> tasks;
   for (int i = 0; i < 6; ++i) {
     tasks.push_back(MakeTask(i, 1, true));
-    tasks.back()->m_postProcessSpinMs = 40;
+    tasks.back()->m_postProcessSpinMs = 100;
     ASSERT_TRUE(m_manager->AddTask(tasks.back()));
   }
   ASSERT_TRUE(WaitUntil([&] { return m_manager->GetCompletedCount() == 6; }));
-  m_manager->ProcessCompletedTasks();  // 40 ms: under budget; 80 ms: over, stop
+  m_manager->ProcessCompletedTasks();  // 100 ms: under budget; 200 ms: over, stop
   EXPECT_EQ(m_manager->GetCompletedCount(), 4);
   EXPECT_EQ(m_journal.RunOrder().size(), 6u + 2u);
 

@@ -12,6 +12,7 @@
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXMembraneRecord.h"
+#include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 
@@ -391,4 +392,44 @@ TEST_F(LightingPassesTest, AMembraneRecordAddsTheEffectOverlayOnceTheEffectShade
   AssertionCapture reports;
   spare.Release();
   EXPECT_EQ(reports.Count("Bad refcount"), 1);
+}
+
+TEST_F(LightingPassesTest, DeferredShadowsNeedTheAccumulatorsSwitchAndTheFramesMask) {
+  // The sun's two splits hold the first slots and the geometry was drawn into split 0.
+  m_node->AssignShadowSlots(m_node->GetSunShadowLight(), 0, 2);
+  QXShaderManager::SetViewFlags(0x10);
+  NiPointer<QXRenderTargetGroup> mask = new QXRenderTargetGroup;
+  NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  accumulator->m_pShadowSceneNode = m_node;
+  struct Case {
+    std::initializer_list<uint32_t> flags;
+    float alpha;
+    bool switchOn;
+    bool maskSet;
+    uint32_t shadowBits;
+  };
+  const Case cases[] = {
+      {{39}, 1.0f, true, true, 0xC000},   // "assume shadowmask": sun shadow from the mask
+      {{39}, 1.0f, false, true, 0},       // the accumulator does not ask for deferred shadows
+      {{39}, 1.0f, true, false, 0},       // the frame holds no mask
+      {{26}, 0.5f, true, true, 0xC000},   // a blended decal still reads it
+      {{8}, 1.0f, true, true, 0xC000},    // a receiver
+      {{9}, 1.0f, true, true, 0},         // neither a receiver nor with shadow-mask passes this frame
+      {{39, 33}, 1.0f, true, true, 0x4000},  // LOD landscape keeps the sun bit but never DfSh
+  };
+  for (const Case& c : cases) {
+    NiPointer<NiTriShape> shape = Shape(c.flags, c.alpha);
+    PropertyOf(shape)->SetShadowAccumFlags(1);
+    accumulator->m_bDeferredShadows = c.switchOn;
+    m_node->SetDeferredShadowMask(c.maskSet ? static_cast<QXRenderTargetGroup*>(mask) : nullptr);
+    QXRenderPass* pass = Passes(shape, 0, accumulator);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ((pass->m_uiTechniqueID - kLit) & 0xC000u, c.shadowBits) << *c.flags.begin() << " " << c.switchOn << c.maskSet;
+    // The sun's shadow light leads the pass's lights while its shadow is drawn.
+    if (c.shadowBits != 0) {
+      EXPECT_EQ(pass->m_ppLights[0], m_node->GetSunShadowLight());
+    }
+  }
+  m_node->SetDeferredShadowMask(nullptr);
+  m_node->ClearShadowSlots();
 }

@@ -119,24 +119,30 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     description.m_uiFlags = QXTextureManager::kFlagNoDepth;
     return QXShaderManager::GetTextureManager()->BorrowFromPool(description);
   }
-  // Clears a pooled target to background, culls the main node with process
-  // under camera (prepare runs first) in renderMode, draws, and reads the pixels back (0xAARRGGBB).
+  // Clears a pooled target (or into, which the caller keeps) to background,
+  // culls the main node with process under camera (prepare runs first) in
+  // renderMode, draws, and reads the pixels back (0xAARRGGBB).
   std::vector<uint32_t> Draw(NiCamera* camera, QXCullingProcess& process, uint32_t background,
-                             const std::function<void()>& prepare = {}, int32_t renderMode = 0) {
+                             const std::function<void()>& prepare = {}, int32_t renderMode = 0,
+                             QXRenderTargetGroup* into = nullptr) {
     m_node->Update(0.0f);
-    return DrawDirect(camera, background, [&]() {
-      NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
-      accumulator->SetRenderMode(renderMode);
-      accumulator->m_pShadowSceneNode = m_node;
-      process.SetAccumulator(accumulator);
-      process.SetCamera(camera);
-      if (prepare) prepare();
-      accumulator->StartAccumulating(camera);
-      process.CullScene(camera, m_node, nullptr);
-      accumulator->FinishAccumulating();
-      QXBatchRenderer::EndCurrentTechnique();
-      process.SetAccumulator(nullptr);
-    });
+    return DrawDirect(
+        camera, background,
+        [&]() {
+          NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+          accumulator->SetRenderMode(renderMode);
+          accumulator->m_pShadowSceneNode = m_node;
+          accumulator->m_bDeferredShadows = m_bDeferredShadows;
+          process.SetAccumulator(accumulator);
+          process.SetCamera(camera);
+          if (prepare) prepare();
+          accumulator->StartAccumulating(camera);
+          process.CullScene(camera, m_node, nullptr);
+          accumulator->FinishAccumulating();
+          QXBatchRenderer::EndCurrentTechnique();
+          process.SetAccumulator(nullptr);
+        },
+        into);
   }
   std::vector<uint32_t> ReadBack(IDirect3DSurface9* surface) {
     std::vector<uint32_t> pixels(64 * 64);
@@ -156,21 +162,33 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     return pixels.size() == 64 * 64 ? pixels[static_cast<size_t>(y) * 64 + x] : 0;
   }
 
-  // Clears a pooled target to background, runs draw under camera (passes
-  // drawn by the caller, the technique ended after it) and reads the pixels back.
-  std::vector<uint32_t> DrawDirect(NiCamera* camera, uint32_t background, const std::function<void()>& draw) {
+  // Clears a pooled target (or into, which the caller keeps) to background,
+  // runs draw under camera (passes drawn by the caller, the technique ended
+  // after it) and reads the pixels back.
+  std::vector<uint32_t> DrawDirect(NiCamera* camera, uint32_t background, const std::function<void()>& draw,
+                                   QXRenderTargetGroup* into = nullptr) {
     m_renderer->SetCameraData(camera);
     QXShaderManager::SetCurrentCamera(camera);
-    QXRenderTargetGroup* target = BorrowTarget();
+    QXRenderTargetGroup* target = into != nullptr ? into : BorrowTarget();
     EXPECT_NE(target, nullptr);
     if (target == nullptr) return {};
     IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
-    m_device->SetRenderTarget(0, surface);
+    // The frame draws into the target's group (shaders read its size), over the pool's shared depth
+    // buffer when m_bSharedDepth asks for one, else over the device's (none, as it starts).
+    IDirect3DSurface9* deviceDepth = nullptr;
+    m_device->GetDepthStencilSurface(&deviceDepth);
+    m_renderer->BeginUsingRenderTargetGroup(target->GetCurrentBuffer(), 0);
+    NiDepthStencilBuffer* shared =
+        m_bSharedDepth ? QXShaderManager::GetTextureManager()->GetSharedDepthStencilBuffer() : nullptr;
+    m_device->SetDepthStencilSurface(shared != nullptr ? shared->GetSurface() : deviceDepth);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
     draw();
     QXBatchRenderer::EndCurrentTechnique();
+    m_renderer->EndUsingRenderTargetGroup();
+    m_device->SetDepthStencilSurface(deviceDepth);
+    if (deviceDepth != nullptr) deviceDepth->Release();
     std::vector<uint32_t> pixels = ReadBack(surface);
-    QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
+    if (into == nullptr) QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
     return pixels;
   }
 
@@ -190,6 +208,10 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     property->SetMaterial(&material, true);
     property->GetLightingMaterial()->OnLoadTextureSet(nullptr, nullptr, false);
   }
+  // Copied to the accumulator's deferred-shadow switch by Draw.
+  bool m_bDeferredShadows = false;
+  // Draw tests depth against the texture pool's shared depth buffer.
+  bool m_bSharedDepth = false;
 };
 
 }  // namespace ReadBackTest

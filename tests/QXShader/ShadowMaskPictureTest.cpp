@@ -1,8 +1,9 @@
 // Shadows drawn on the device: a caster between the sun and a receiving box
 // leaves its depth in the sun's map, the receiver's deferred mask is dark
-// behind the caster in the sun's channel, a point shadow light writes its own
-// channel only, a depth pre-pass fills depth without colour and an occlusion
-// query counts the pixels of what it draws.
+// behind the caster in the sun's channel, the receiver's lit pass reads that
+// mask and lacks the sun there, a point shadow light writes its own channel
+// only, a depth pre-pass fills depth without colour and an occlusion query
+// counts the pixels of what it draws.
 
 #include "ReadBackTestSupport.h"
 
@@ -12,8 +13,11 @@
 
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QXMain/QXOcclusionQuery.h"
+#include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXShader/QXShadowParabolicLight.h"
+#include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 
 using namespace ReadBackTest;
@@ -111,11 +115,11 @@ class ShadowMaskPictureTest : public ReadBackFixture {
     copy->Release();
     return HalfToFloat(half);
   }
-  // The receiver drawn in a shadow-mask mode over background.
-  std::vector<uint32_t> DrawMask(int32_t mode, uint32_t background) {
+  // The scene drawn in a render mode over background (into a target the caller keeps, when given).
+  std::vector<uint32_t> DrawMask(int32_t mode, uint32_t background, QXRenderTargetGroup* into = nullptr) {
     QXCullingProcess process(nullptr);
     process.SetCullingMode(QXCullingProcess::CULL_FRUSTUM_ONLY);
-    return Draw(m_camera, process, background, {}, mode);
+    return Draw(m_camera, process, background, {}, mode, into);
   }
 
   NiPointer<NiCamera> m_camera;
@@ -251,4 +255,93 @@ TEST_F(ShadowMaskPictureTest, AnOcclusionQueryDrawsItsGeometryAndCountsThePixels
   EXPECT_LT(accumulator->GetVisibility(), 1.0f);
   accumulator->ReleaseOcclusionQueries();
   QXOcclusionQuery::SetRenderWindowFocused(false);
+}
+
+TEST_F(ShadowMaskPictureTest, TheReceiversLitPixelInTheShadowLacksTheSunTermAndTheOneBesideItHasIt) {
+  // An even ambient of 0.25 and a grey sun.
+  float colours[18];
+  for (float& c : colours) c = 0.25f;
+  const float tint[3] = {0, 0, 0};
+  QXShaderManager::SetDirectionalAmbient(colours, tint, 1.0f);
+  m_sun->GetLight()->SetDiffuseColor(NiColor(0.5f, 0.5f, 0.5f));
+  RenderSunMaps();
+  // The receiver's top face in front of its far faces.
+  m_bSharedDepth = true;
+  // The frame's mask, lit (white) wherever no receiver draws.
+  QXTextureManager* textures = QXShaderManager::GetTextureManager();
+  QXRenderTargetGroup* mask = textures->BorrowRenderTarget(m_renderer.get(), QXTextureManager::kShadowDeferredMask, 0, 0, 0);
+  ASSERT_NE(mask, nullptr);
+  const std::vector<uint32_t> maskPixels = DrawMask(16, 0xFFFFFFFFu, mask);
+  ASSERT_EQ(Channel(At(maskPixels, kShadowX, kShadowY), 16), 0u);
+  m_node->SetDeferredShadowMask(mask);
+  m_bDeferredShadows = true;
+  const uint32_t viewFlags = QXShaderManager::GetViewFlags();
+  QXShaderManager::SetViewFlags(viewFlags | 0x10);
+  AssertionCapture reports;
+  const std::vector<uint32_t> pixels = DrawMask(0, kBlack);
+  QXShaderManager::SetViewFlags(viewFlags);
+  m_node->SetDeferredShadowMask(nullptr);
+  textures->ReturnRenderTarget(mask);
+  EXPECT_TRUE(reports.Messages().empty());
+  // The receiver's lit pass carries the sun's shadow from the deferred mask.
+  QXRenderPass* lit = *Property(m_receiver)->GetRenderPassList();
+  ASSERT_NE(lit, nullptr);
+  EXPECT_EQ((lit->m_uiTechniqueID - 0x4800002Du) & 0xC000u, 0xC000u) << std::hex << lit->m_uiTechniqueID;
+  // The top face's N.L towards the sun; a white texel shows the light factor.
+  const float facing = 0.93f / NiPoint3(0.3f, -0.93f, 0.2f).Length();
+  const float sun = 0.5f * QXShaderManager::GetImageSpaceData().m_afData[6] * facing;
+  ASSERT_GT(sun, 0.1f);
+  const uint32_t shadow = At(pixels, kShadowX, kShadowY), beside = At(pixels, kBesideX, kBesideY);
+  for (int shift : {16, 8, 0}) {
+    EXPECT_NEAR(double(Channel(shadow, shift)), 0.25 * 255.0, 2.0) << std::hex << shadow;
+    EXPECT_NEAR(double(Channel(beside, shift)), std::min(1.0, 0.25 + double(sun)) * 255.0, 2.0) << std::hex << beside;
+  }
+}
+
+TEST_F(ShadowMaskPictureTest, ADeferredTechniqueSelectsEachShadowedLightsChannelAndWantsAMask) {
+  QXLightingShader* shader = QXLightingShader::GetShader();
+  ASSERT_NE(shader, nullptr);
+  NiPointer<NiPointLight> kit = new NiPointLight;
+  kit->SetTranslate(NiPoint3(120, 100, 0));
+  kit->Update(0.0f);
+  NiPointer<QXShadowParabolicLight> point = new QXShadowParabolicLight(false);
+  point->SetLight(kit);
+  point->SetMaskIndex(2);
+  QXLight* lights[2] = {m_sun, point};
+  // One point light, shadowed, with the sun's shadow from the deferred mask.
+  const uint32_t technique = QXLightingShaderProperty::kFirstTechnique + (0x1u << 4) + (0x1u << 7) + 0xC000u;
+  QXRenderPass* pass = QXRenderPass::Allocate(shader, Property(m_receiver), m_receiver, technique, 2, lights);
+  QXShaderManager::SetCurrentCamera(m_camera);
+  m_renderer->SetCameraData(m_camera);
+  QXRenderTargetGroup* mask = BorrowTarget();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(m_renderer->BeginUsingRenderTargetGroup(mask->GetCurrentBuffer(), 0));
+  {
+    // Without the frame's mask the technique is reported.
+    AssertionCapture reports;
+    ASSERT_TRUE(shader->SetupTechnique(technique));
+    EXPECT_EQ(reports.Count("Renderer: attempting to render deferred shadow technique with no deferred shadowmask set."),
+              1);
+    shader->RestoreTechnique(technique);
+  }
+  m_node->SetDeferredShadowMask(mask);
+  AssertionCapture reports;
+  ASSERT_TRUE(shader->SetupTechnique(technique));
+  shader->SetupMaterial(Property(m_receiver)->GetMaterial());
+  float* staging = QXShader::GetPixelStaging();
+  shader->SetupGeometry(pass);
+  // The point light's mask channel, and the pixel place over the 64 x 64 target.
+  const int32_t select = QXShaderStaging::PixelRegister(9), vpos = QXShaderStaging::PixelRegister(10);
+  ASSERT_GE(select, 0);
+  ASSERT_GE(vpos, 0);
+  EXPECT_EQ(staging[select * 4], 2.0f);
+  const float expected[4] = {1.0f / 64, 1.0f / 64, 0.5f / 64, 0.5f / 64};
+  for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(staging[vpos * 4 + c], expected[c]) << c;
+  shader->RestoreGeometry(pass);
+  shader->RestoreTechnique(technique);
+  EXPECT_TRUE(reports.Messages().empty());
+  m_renderer->EndUsingRenderTargetGroup();
+  m_node->SetDeferredShadowMask(nullptr);
+  QXShaderManager::GetTextureManager()->ReturnRenderTarget(mask);
+  QXRenderPass::Free(pass);
 }

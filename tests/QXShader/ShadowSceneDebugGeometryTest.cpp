@@ -1,7 +1,8 @@
 // The shadow scene node's debug geometry: camera frustums and multibounds as
 // translucent "Lines" and "Shape" geometry under the hidden debug node,
-// reused from draw to draw, their properties, and a detached camera's frustum
-// read back from a camera moved behind it.
+// reused from draw to draw, their properties, a detached camera's frustum
+// read back from a camera moved behind it, and the shadow debug view's
+// second draw from above into a corner.
 
 #include "EffectReadBackSupport.h"
 
@@ -23,6 +24,7 @@ class DebugGeometryTest : public EffectReadBackFixture {
  protected:
   void TearDown() override {
     QXShaderManager::SetCameraDetach(false);
+    QXShaderManager::SetShadowDebugView(false);
     EffectReadBackFixture::TearDown();
   }
   NiNode* Entry(const char* name) {
@@ -163,4 +165,40 @@ TEST_F(DebugGeometryTest, AMultiboundIsDrawnAsItsShapeFillsIt) {
   // No holder or shape: nothing is made.
   m_node->DrawMultiBoundShape(nullptr, "Nothing", colour);
   EXPECT_EQ(Entry("Nothing"), nullptr);
+}
+
+TEST_F(DebugGeometryTest, TheShadowDebugViewAlsoDrawsTheEntriesFromAboveIntoACorner) {
+  // A frustum behind the frame's camera (looking along -x, 1000 deep): out of its sight.
+  NiPointer<NiCamera> behind = ForwardCamera(NiPoint3(0, 0, 0));
+  behind->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 1000.0f, false));
+  NiMatrix3 turned;
+  turned.SetEntry(0, 0, -1.0f);
+  turned.SetEntry(1, 1, 1.0f);
+  turned.SetEntry(2, 2, -1.0f);
+  behind->SetRotate(turned);
+  behind->Update(0.0f);
+  m_node->DrawCameraFrustum(behind, "Behind");
+  NiPointer<NiCamera> camera = ForwardCamera(NiPoint3(0, 0, 0));
+  QXCullingProcess process(nullptr);
+  // From above (3000 units each side across 32 pixels of the corner, +x right, +y up) it lies
+  // left of the corner's centre (16, 16), over x -1000 to 0 and y -1000 to 1000.
+  const int kInside[2] = {12, 16};
+  for (bool on : {false, true}) {
+    QXShaderManager::SetShadowDebugView(on);
+    const std::vector<uint32_t> pixels = Draw(camera, process, 0xFF000000u);
+    const uint32_t inside = At(pixels, kInside[0], kInside[1]);
+    if (on) {
+      EXPECT_GT(Channel(inside, 16), 100) << std::hex << inside;
+      EXPECT_GT(Channel(inside, 8), 60) << std::hex << inside;
+    } else {
+      EXPECT_EQ(inside, 0xFF000000u) << std::hex << inside;
+    }
+    // Outside the corner and for the frame's own camera nothing shows.
+    for (int x : {22, 40, 56}) EXPECT_EQ(At(pixels, x, 40), 0xFF000000u) << on << " " << x;
+    EXPECT_EQ(At(pixels, 2, 16), 0xFF000000u);
+    // The frame's camera is the renderer's again.
+    const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
+    EXPECT_EQ(offset.z, 0.0f);
+    EXPECT_EQ(QXShaderManager::GetCurrentCamera(), camera);
+  }
 }

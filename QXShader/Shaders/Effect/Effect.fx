@@ -6,10 +6,15 @@
 // (IGNORE_TEX_ALPHA), strip particle ribbons, whose vertices always carry
 // their colours (STRIP_PARTICLES), soft edges against the scene depth (SOFT), the sun's
 // and four point lights' effect lighting (LIGHTING), projected noise
-// (PROJECTED_UV), the membrane rim (MEMBRANE), the alpha test (ALPHA_TEST)
-// and fog. Blending is the render state's. The material's alpha reaches the
-// program through PropertyColor.a (the property's alpha, fade included), not
-// through BaseColor.a.
+// (PROJECTED_UV), membranes (MEMBRANE), the alpha test (ALPHA_TEST) and fog.
+// Blending is the render state's. The material's alpha reaches the program
+// through PropertyColor.a (the property's alpha, fade included), not through
+// BaseColor.a. A membrane overlays another shader's geometry: its scrolled
+// fill texture in the fill colour (PropertyColor; no BaseColor, no effect
+// lighting), with the rim colour added where the surface turns away from the
+// eye, to the power MembraneVars.x. Its normal comes from the vertices
+// (NORMALS) or the model-space normal map (NormalSampler); EyePosition is in
+// the vertices' space.
 //
 // Registers. Vertex, upload block: WorldViewProj c0-c3, World c4-c6,
 // EyePosition c7, PosAdjust c8, MatProj c9-c11; set at once: FogParam c12,
@@ -32,7 +37,9 @@ VARYING float fogAmount;
 VARYING vec3 fogColour;
 VARYING float viewDepth;
 VARYING vec2 noiseUV;
-VARYING float rim;
+VARYING vec3 membraneNormal;
+VARYING vec3 eyeDirection;
+VARYING vec2 mapUV;
 
 #ifdef VSHADER
 in vec4 POSITION;
@@ -84,8 +91,10 @@ vec4 VS() {
 #endif
   modelPosition = p.xyz;
   uv = vec2(0.0);
+  mapUV = vec2(0.0);
 #ifdef TEXCOORD
   uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
+  mapUV = TEXCOORD0.xy;
 #endif
 #if defined(VC) || defined(STRIP_PARTICLES)
   vertexColor = COLOR0;
@@ -93,21 +102,17 @@ vec4 VS() {
   vertexColor = vec4(1.0);
 #endif
   falloff = 1.0;
-  rim = 0.0;
-#if defined(FALLOFF) || defined(MEMBRANE)
+#ifdef FALLOFF
   // World space, relative to the camera (EyePosition is the eye in the same space).
   vec3 worldPosition = vec3(dot(World[0], p), dot(World[1], p), dot(World[2], p));
   vec3 worldNormal = normalize(vec3(dot(World[0].xyz, n), dot(World[1].xyz, n), dot(World[2].xyz, n)));
   float facing = abs(dot(worldNormal, normalize(EyePosition.xyz - worldPosition)));
-#ifdef FALLOFF
   float range = FalloffData.x - FalloffData.y;
   float t = range != 0.0 ? clamp((FalloffData.x - facing) / range, 0.0, 1.0) : (facing >= FalloffData.x ? 0.0 : 1.0);
   falloff = mix(FalloffData.z, FalloffData.w, t);
 #endif
-#ifdef MEMBRANE
-  rim = 1.0 - facing;
-#endif
-#endif
+  membraneNormal = n;
+  eyeDirection = EyePosition.xyz - p.xyz;
   noiseUV = vec2(0.0);
 #ifdef PROJECTED_UV
   noiseUV = vec2(dot(MatProj[0], p), dot(MatProj[1], p)) * 0.01;
@@ -140,6 +145,7 @@ uniform vec4 BaseColor : register(c14);
 uniform vec4 BaseColorScale : register(c15);
 uniform vec4 LightingInfluence : register(c16);
 uniform sampler2D BaseSampler : register(s0);
+uniform sampler2D NormalSampler : register(s1);
 uniform sampler2D NoiseSampler : register(s2);
 uniform sampler2D DepthSampler : register(s3);
 uniform sampler2D GrayscaleSampler : register(s4);
@@ -153,15 +159,20 @@ vec4 PS() {
   texel.a = 1.0;
 #endif
   vec4 colour = texel * vertexColor;
-#ifdef GRAYSCALE_TO_COLOR
-  colour.rgb = texture(GrayscaleSampler, vec2(texel.g, 0.5)).rgb * BaseColor.rgb * BaseColorScale.x;
+#ifdef MEMBRANE
+  vec3 tint = vec3(1.0);
 #else
-  colour.rgb *= BaseColor.rgb;
+  vec3 tint = BaseColor.rgb;
+#endif
+#ifdef GRAYSCALE_TO_COLOR
+  colour.rgb = texture(GrayscaleSampler, vec2(texel.g, 0.5)).rgb * tint * BaseColorScale.x;
+#else
+  colour.rgb *= tint;
 #endif
 #ifdef GRAYSCALE_TO_ALPHA
   colour.a = texture(GrayscaleSampler, vec2(texel.a, 0.5)).a * vertexColor.a;
 #endif
-#ifdef LIGHTING
+#if defined(LIGHTING) && !defined(MEMBRANE)
   vec4 dx = PLightPositionX - modelPosition.x;
   vec4 dy = PLightPositionY - modelPosition.y;
   vec4 dz = PLightPositionZ - modelPosition.z;
@@ -173,10 +184,16 @@ vec4 PS() {
 #ifdef PROJECTED_UV
   colour.rgb *= texture(NoiseSampler, noiseUV).rgb;
 #endif
+  colour *= PropertyColor;
 #ifdef MEMBRANE
+#ifdef NORMALS
+  vec3 surfaceNormal = normalize(membraneNormal);
+#else
+  vec3 surfaceNormal = normalize(texture(NormalSampler, mapUV).xyz * 2.0 - 1.0);
+#endif
+  float rim = clamp(1.0 - abs(dot(surfaceNormal, normalize(eyeDirection))), 0.0, 1.0);
   colour.rgb += MembraneRimColor.rgb * pow(rim, max(MembraneVars.x, 0.0001));
 #endif
-  colour *= PropertyColor;
   colour.a *= falloff;
 #ifdef SOFT
   // Linear depths of the scene and of this fragment; the edge fades over the soft depth.

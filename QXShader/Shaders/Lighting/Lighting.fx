@@ -2,7 +2,9 @@
 // technique, chosen by the macros of the program key. Covered: the base
 // feature, vertex colours (VC), skinning (SKINNED), model-space normal maps
 // (MODELSPACENORMALS), packed tangents, specular (SPECULAR), 0-7 point lights
-// and the sun; other features draw as the base feature.
+// and the sun, and the deferred shadow mask (DEFSHADOW: the sun's channel with
+// SHADOW_DIR, the shadowed point lights' channels); other features draw as the
+// base feature.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, TexcoordOffset c13 (offset U, V,
@@ -10,8 +12,14 @@
 // c0-c6 (position, radius), PointLightColor c7-c13, DirLightDirection c14
 // (towards the sun), DirLightColor c15, DirectionalAmbient c16-c18 (per
 // channel: axis weights and the average), MaterialData c19 (envmap fade,
-// specular fade, alpha), EmitColor c20, SpecularColor c22 (colour, power).
-// Samplers: DiffuseSampler s0, NormalSampler s1, SpecularSampler s2.
+// specular fade, alpha), EmitColor c20, SpecularColor c22 (colour, power),
+// ShadowLightMaskSelect c23 (the mask channel of shadowed point light i in
+// component i), VPOSOffset c24 (1 / width, 1 / height, 0.5 / width, 0.5 /
+// height of the target). Samplers: DiffuseSampler s0, NormalSampler s1,
+// SpecularSampler s2, ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
+// red, the point lights in the channels of their mask indices; stage 15 is
+// the program records' mark of an absent sampler, so the mask takes the last
+// usable stage, which the landscape features will have to leave it).
 
 VARYING vec2 uv;
 VARYING vec3 surfacePosition;
@@ -109,8 +117,22 @@ uniform vec4 SpecularColor : register(c22);
 uniform sampler2D DiffuseSampler : register(s0);
 uniform sampler2D NormalSampler : register(s1);
 uniform sampler2D SpecularSampler : register(s2);
+#ifdef DEFSHADOW
+uniform vec4 ShadowLightMaskSelect : register(c23);
+uniform vec4 VPOSOffset : register(c24);
+uniform sampler2D ShadowMaskSampler : register(s14);
+#endif
 
 vec4 PS() {
+  // The pixel's own texel of the deferred shadow mask.
+  vec4 shadowMask = vec4(1.0);
+#ifdef DEFSHADOW
+  shadowMask = texture(ShadowMaskSampler, (gl_FragCoord.xy - 0.5) * VPOSOffset.xy + VPOSOffset.zw);
+#endif
+  float sunShadow = 1.0;
+#ifdef SHADOW_DIR
+  sunShadow = shadowMask.r;
+#endif
   vec4 base = texture(DiffuseSampler, uv);
   vec4 normalMap = texture(NormalSampler, uv);
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
@@ -121,14 +143,18 @@ vec4 PS() {
 #endif
   vec4 n4 = vec4(n, 1.0);
   vec3 light = vec3(dot(DirectionalAmbient[0], n4), dot(DirectionalAmbient[1], n4), dot(DirectionalAmbient[2], n4));
-  light += DirLightColor.rgb * max(dot(n, DirLightDirection.xyz), 0.0);
+  light += DirLightColor.rgb * max(dot(n, DirLightDirection.xyz), 0.0) * sunShadow;
 #if NUM_POINT_LIGHTS != 0
   for (int i = 0; i < NUM_POINT_LIGHTS; ++i) {
     vec3 toLight = PointLightPosition[i].xyz - surfacePosition;
     float distance = length(toLight);
     float radius = max(PointLightPosition[i].w, 0.0001);
     float attenuation = clamp(1.0 - (distance * distance) / (radius * radius), 0.0, 1.0);
-    light += PointLightColor[i].rgb * attenuation * max(dot(n, toLight / max(distance, 0.0001)), 0.0);
+    float shadow = 1.0;
+#if defined(DEFSHADOW) && NUM_POINT_SHADOW_LIGHTS != 0
+    if (i < NUM_POINT_SHADOW_LIGHTS) shadow = shadowMask[clamp(int(ShadowLightMaskSelect[i] + 0.5), 0, 3)];
+#endif
+    light += PointLightColor[i].rgb * attenuation * max(dot(n, toLight / max(distance, 0.0001)), 0.0) * shadow;
   }
 #endif
   vec3 colour = base.rgb * light;
@@ -140,7 +166,7 @@ vec4 PS() {
 #endif
   vec3 halfway = normalize(DirLightDirection.xyz + normalize(eyeV));
   colour += SpecularColor.rgb * DirLightColor.rgb * pow(max(dot(n, halfway), 0.0), max(SpecularColor.w, 1.0)) *
-            gloss * MaterialData.y;
+            gloss * MaterialData.y * sunShadow;
 #endif
   colour *= vertexColor.rgb;
   colour += EmitColor.rgb;
