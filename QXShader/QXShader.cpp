@@ -422,3 +422,5 @@ void QXShader::SetupAlphaTest(NiAlphaProperty* alpha, QXShaderProperty*) {
   state->SetRenderState(D3DRS_ALPHAFUNC, kTestTable[(alpha->GetFlags() >> 10) & 7]);
   state->SetRenderState(D3DRS_ALPHAREF, alpha->GetTestRef());
 }
+
+uint32_t QXShader::GetCompareFunction(uint32_t kitFunction) { return kTestTable[kitFunction & 7]; }

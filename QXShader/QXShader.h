@@ -136,6 +136,11 @@ class QXShader : public NiRefObject {
   int32_t m_iShaderType;
   QXVertexShaderMap m_kVertexShaders;
   QXPixelShaderMap m_kPixelShaders;
+
+ public:
+  // The Direct3D compare function of a kit test function (0 always, 1 less,
+  // 2 equal, 3 less-or-equal, 4 greater, 5 not-equal, 6 greater-or-equal, 7 never).
+  static uint32_t GetCompareFunction(uint32_t kitFunction);
 };
 
 using QXShaderPtr = NiPointer<QXShader>;
