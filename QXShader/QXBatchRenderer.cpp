@@ -18,6 +18,7 @@
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/Shaders/QXSimpleLitPasses.h"
 
 namespace {
 
@@ -610,7 +611,9 @@ void QXBatchRenderer::DrawSubList(TechniqueEntry& entry, uint32_t technique, uin
   const bool alphaTest = subList == 1 || subList == 3 || subList == 4;
   const bool alphaBlend = (flags & 1) != 0;
   QXRenderPass* pass = entry.m_apSubLists[subList];
-  if (pass != nullptr) {
+  if (pass != nullptr && !alphaBlend && QXSimpleLitPasses::IsSimpleLitTechnique(technique)) {
+    QXSimpleLitPasses::DrawSimpleLitPasses(pass, alphaTest);
+  } else if (pass != nullptr) {
     DrawPass(pass, technique, alphaTest, alphaBlend);
     for (pass = pass->m_pBatchNext; pass != nullptr; pass = pass->m_pBatchNext)
       DrawPassSameTechnique(pass, alphaTest, alphaBlend);

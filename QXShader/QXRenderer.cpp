@@ -81,6 +81,8 @@ void QXRenderer::GetBackgroundColor(float out[4]) {
   out[3] = static_cast<float>(packed >> 24) * kScale;
 }
 
+void QXRenderer::SetBackgroundColorPacked(uint32_t packed) { StoreBackground(packed); }
+
 uint32_t QXRenderer::GetBackgroundColorPacked() {
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) return renderer->GetBackgroundColor();
   return s_backgroundColor;

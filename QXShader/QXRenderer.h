@@ -35,4 +35,8 @@ class QXRenderer {
   static bool DrawGeometry(NiGeometry* geometry);
   // Triangles a pass with this LOD byte draws of the geometry (statistics).
   static uint32_t GetTriangleCount(NiGeometry* geometry, uint8_t lodByte);
+
+  // Stores the clear colour as given (0xAARRGGBB), for an exact restore of
+  // a colour read with GetBackgroundColorPacked.
+  static void SetBackgroundColorPacked(uint32_t packed);
 };

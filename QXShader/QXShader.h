@@ -140,6 +140,9 @@ class QXShader : public NiRefObject {
  public:
   // The Direct3D blend factor of a kit alpha-function number (0-10; larger numbers give 10's).
   static uint32_t GetBlendFactor(uint32_t kitFunction);
+  // The Direct3D compare function of a kit test function (0 always, 1 less,
+  // 2 equal, 3 less-or-equal, 4 greater, 5 not-equal, 6 greater-or-equal, 7 never).
+  static uint32_t GetCompareFunction(uint32_t kitFunction);
 };
 
 using QXShaderPtr = NiPointer<QXShader>;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Gamebryo/CoreLibs/NiMain/NiAlphaAccumulator.h"
+#include "Platform/Gamebryo/NiPoint3.h"
 
 class NiDX9RenderState;
 class NiGeometry;
@@ -163,6 +164,10 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
  public:
   // The camera of the accumulation under way (null outside one).
   const NiCamera* GetAccumulationCamera() const { return m_pkCamera; }
+
+  // The world position of the camera the passes are drawn for (the cube-map
+  // camera sets it to its own before it accumulates a face).
+  NiPoint3 m_kCameraPosition = NiPoint3(0.0f, 0.0f, 0.0f);
 
   // The shadow debug view's camera stands this far above the frame's camera
   // and sees this far to each side (times the aspect ratio across).

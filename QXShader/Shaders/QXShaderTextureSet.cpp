@@ -2,12 +2,20 @@
 
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiTexture.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXShaderManager.h"
 
 const NiRTTI QXShaderTextureSet::ms_RTTI("QXShaderTextureSet", &QXTextureSet::ms_RTTI);
 
-QXShaderTextureSet* QXShaderTextureSet::Create() { return new QXShaderTextureSet; }
+namespace {
+constexpr int kMemoryContextTextureSet = 58;
+}
+
+QXShaderTextureSet* QXShaderTextureSet::Create() {
+  MemoryContextTracker tracker(kMemoryContextTextureSet, false, __FILE__, __LINE__);
+  return new QXShaderTextureSet;
+}
 NiObject* QXShaderTextureSet::CreateObject() { return Create(); }
 
 const char* QXShaderTextureSet::GetTexturePath(uint32_t slot) const {
@@ -35,11 +43,19 @@ void QXShaderTextureSet::LoadBinary(NiStream& stream) {
   uint32_t count = 0;
   stream.Read(count);
   // Each path is a four-byte string index.
-  if (count > kSlotCount || count > stream.GetRemainingBlockBytes() / 4) {
+  if (count > stream.GetRemainingBlockBytes() / 4) {
     stream.MarkReadFailed();
     return;
   }
-  for (uint32_t slot = 0; slot < count; ++slot) stream.LoadFixedString(m_akPaths[slot]);
+  // Only nine slots exist: surplus paths are read past and dropped.
+  if (count > kSlotCount)
+    ReportWarning(WarningCategory::Models, "%s: a texture set stores %u textures; only the first %u are used.",
+                  stream.GetFileName(), count, kSlotCount);
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    NiFixedString path;
+    stream.LoadFixedString(path);
+    if (slot < kSlotCount) m_akPaths[slot] = path;
+  }
 }
 
 bool QXShaderTextureSet::RegisterStreamables(NiStream& stream) {

@@ -17,7 +17,7 @@ class QXShaderTextureSet : public QXTextureSet {
 
   static constexpr uint32_t kSlotCount = 9;
 
-  // A new empty set (also the model stream's factory).
+  // A new empty set, in memory context 58 (also the model stream's factory).
   static QXShaderTextureSet* Create();
   static NiObject* CreateObject();
 
@@ -27,7 +27,8 @@ class QXShaderTextureSet : public QXTextureSet {
   void GetTexture(uint32_t slot, NiPointer<NiTexture>& texture) override;
   void SetTexturePath(uint32_t slot, const char* path) override;
 
-  // Kit stream: a stored count above nine is refused as a corrupt block.
+  // Kit stream: a stored count above nine reads nine slots, drops the rest
+  // and warns (MODELS) naming the file; a count past the block is corrupt.
   void LoadBinary(NiStream& stream) override;
   bool RegisterStreamables(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;

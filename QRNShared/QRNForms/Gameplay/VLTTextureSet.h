@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class QXShaderTextureSet;
 
 class VLTTextureSet : public QRNPlaceholderForm {
  public:
@@ -25,4 +28,9 @@ class VLTTextureSet : public QRNPlaceholderForm {
 
  private:
   std::string m_paths[kSlotCount];
+
+ public:
+  // A new shader texture set holding "Data\Textures\" + the path of each
+  // non-empty slot, made in memory context 97.
+  NiPointer<QXShaderTextureSet> CreateShaderTextureSet() const;
 };

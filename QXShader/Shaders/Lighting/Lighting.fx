@@ -20,6 +20,41 @@
 // red, the point lights in the channels of their mask indices; stage 15 is
 // the program records' mark of an absent sampler, so the mask takes the last
 // usable stage, which the landscape features will have to leave it).
+//
+// Simple programs (no point lights, skinning, model-space normals, further
+// lighting terms or feature) keep their constants in the first registers,
+// which the batch renderer's simple-lit fast path writes directly. Vertex:
+// WorldViewProj c0-c3, TexcoordOffset c4. Pixel: DirectionalAmbient c0-c2,
+// DirLightDirection c3, DirLightColor c4, MaterialData c5, EmitColor c6.
+
+#define SIMPLE_LIT
+#if NUM_POINT_LIGHTS != 0 || NUM_POINT_SHADOW_LIGHTS != 0
+#undef SIMPLE_LIT
+#endif
+#if defined(SKINNED) || defined(MODELSPACENORMALS) || defined(SPECULAR) || defined(SOFT_LIGHTING)
+#undef SIMPLE_LIT
+#endif
+#if defined(SHADOW_DIR) || defined(DEFSHADOW) || defined(RIM_LIGHTING) || defined(BACK_LIGHTING)
+#undef SIMPLE_LIT
+#endif
+#if defined(PROJECTED_UV) || defined(ANISO_LIGHTING) || defined(AMBIENT_SPECULAR) || defined(WORLD_MAP)
+#undef SIMPLE_LIT
+#endif
+#if defined(ENVMAP) || defined(GLOWMAP) || defined(PARALLAX) || defined(FACEGEN) || defined(FACEGEN_RGB_TINT)
+#undef SIMPLE_LIT
+#endif
+#if defined(HAIR) || defined(PARALLAX_OCC) || defined(MULTI_TEXTURE) || defined(LANDSCAPE) || defined(LODLANDSCAPE)
+#undef SIMPLE_LIT
+#endif
+#if defined(TREE_ANIM) || defined(LODOBJECTS) || defined(MULTI_INDEX) || defined(SPARKLE) || defined(LODOBJECTSHD)
+#undef SIMPLE_LIT
+#endif
+#if defined(EYE) || defined(CLOUD) || defined(INSTANCED) || defined(MULTI_LAYER_PARALLAX) || defined(LODLANDNOISE)
+#undef SIMPLE_LIT
+#endif
+#if defined(LOD_LAND_BLEND)
+#undef SIMPLE_LIT
+#endif
 
 VARYING vec2 uv;
 VARYING vec3 surfacePosition;
@@ -49,7 +84,11 @@ uniform vec4 Bones[180] : register(c22);
 #endif
 uniform vec4 WorldViewProj[4] : register(c0);
 uniform vec4 EyePosition : register(c7);
+#ifdef SIMPLE_LIT
+uniform vec4 TexcoordOffset : register(c4);
+#else
 uniform vec4 TexcoordOffset : register(c13);
+#endif
 
 #ifdef SKINNED
 // Row r of bone b's 3 x 4 matrix applied to v.
@@ -106,13 +145,23 @@ vec4 VS() {
 #endif
 
 #ifdef PSHADER
+#ifndef SIMPLE_LIT
 uniform vec4 PointLightPosition[7] : register(c0);
 uniform vec4 PointLightColor[7] : register(c7);
+#endif
+#ifdef SIMPLE_LIT
+uniform vec4 DirectionalAmbient[3] : register(c0);
+uniform vec4 DirLightDirection : register(c3);
+uniform vec4 DirLightColor : register(c4);
+uniform vec4 MaterialData : register(c5);
+uniform vec4 EmitColor : register(c6);
+#else
 uniform vec4 DirLightDirection : register(c14);
 uniform vec4 DirLightColor : register(c15);
 uniform vec4 DirectionalAmbient[3] : register(c16);
 uniform vec4 MaterialData : register(c19);
 uniform vec4 EmitColor : register(c20);
+#endif
 uniform vec4 SpecularColor : register(c22);
 uniform sampler2D DiffuseSampler : register(s0);
 uniform sampler2D NormalSampler : register(s1);
