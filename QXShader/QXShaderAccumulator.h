@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Gamebryo/CoreLibs/NiMain/NiAlphaAccumulator.h"
+#include "Platform/Gamebryo/NiTexture.h"
 
 class NiGeometry;
 class QXBatchRenderer;
@@ -161,6 +162,14 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
  public:
   // The camera of the accumulation under way (null outside one).
   const NiCamera* GetAccumulationCamera() const { return m_pkCamera; }
+
+  // The refraction target the water passes sample (held; null: none), set
+  // by the owner of a view that has one.
+  NiTexture* GetRefractionTarget() const { return m_spRefractionTarget; }
+  void SetRefractionTarget(NiTexture* texture) { m_spRefractionTarget = texture; }
+
+ private:
+  NiTexturePtr m_spRefractionTarget;
 };
 
 using QXShaderAccumulatorPtr = NiPointer<QXShaderAccumulator>;

@@ -59,6 +59,9 @@
 #include "QXShader/QXLightingShaderPropertyUShortController.h"
 #include "QXShader/QXNiAlphaPropertyTestRefController.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
+#include "QXShader/Shaders/QXSkyShader.h"
+#include "QXShader/Shaders/QXSkyShaderProperty.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
 namespace {
@@ -318,6 +321,10 @@ void ReadSharedPackage() {
   QXLightingShader* lighting = QXLightingShader::GetShader();
   QXUtilityShader* utility = QXUtilityShader::GetShader();
   QXEffectShader* effect = QXEffectShader::GetShader();
+  constexpr int32_t kSkySection = 4;
+  constexpr int32_t kWaterSection = 8;
+  QXSkyShader* sky = QXSkyShader::GetShader();
+  QXWaterShader* water = QXWaterShader::GetShader();
   for (int32_t section = 0; section < 9; ++section) {
     bool read = false;
     if (section == kEffectSection && effect != nullptr) {
@@ -326,6 +333,10 @@ void ReadSharedPackage() {
       read = lighting->LoadFromPackage(package);
     } else if (section == kUtilitySection && utility != nullptr) {
       read = utility->LoadFromPackage(package);
+    } else if (section == kSkySection && sky != nullptr) {
+      read = QXWaterShader::LoadFromPackage(*sky, package);
+    } else if (section == kWaterSection && water != nullptr) {
+      read = QXWaterShader::LoadFromPackage(*water, package);
     } else {
       read = packages->DropProgramSection(package);
     }
@@ -363,6 +374,8 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXEffectShaderPropertyFloatController", &QXEffectShaderPropertyFloatController::CreateObject);
   NiStream::RegisterLoader("QXEffectShaderPropertyColorController", &QXEffectShaderPropertyColorController::CreateObject);
   NiStream::RegisterLoader("QXNiAlphaPropertyTestRefController", &QXNiAlphaPropertyTestRefController::CreateObject);
+  NiStream::RegisterLoader("QXSkyShaderProperty", &QXSkyShaderProperty::Create);
+  NiStream::RegisterLoader("QXWaterShaderProperty", &QXWaterShaderProperty::Create);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
@@ -395,6 +408,8 @@ void QXShaderManager::Initialize() {
     SetShader(kEffectShader, new QXEffectShader);
     SetShader(kLightingShader, new QXLightingShader);
     SetShader(kUtilityShader, new QXUtilityShader);
+    SetShader(kSkyShader, new QXSkyShader);
+    SetShader(kWaterShader, new QXWaterShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();

@@ -99,3 +99,12 @@ NiPoint3 DirectionToModel(const NiTransform& world, const NiPoint3& direction);
 NiPoint3 Normalised(const NiPoint3& v);
 
 }  // namespace QXShaderStaging
+
+namespace QXShaderStaging {
+
+// The device's source and destination blend factors (D3DBLEND values)
+// through the renderer's render-state cache, as the accumulator's blend
+// function sets them outside a nested blend.
+void SetBlendFunc(uint32_t source, uint32_t destination);
+
+}  // namespace QXShaderStaging

@@ -520,8 +520,24 @@ TEST_F(ShaderPackageTest, InitializeReadsAndDropsTheSectionOfEveryShaderNotMadeY
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
   EXPECT_TRUE(m_reports.Reports().empty());
   ASSERT_TRUE(QXShaderPackageManager::HasSingleton());
-  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetUsed(), 0u);
   EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetQueuedCount(), 0u);
+  // The sky (section 4) and water (section 8) shaders take their records;
+  // the first section's are dropped, so only theirs are held.
+  QXShader* sky = QXShaderManager::GetShader(QXShaderManager::kSkyShader);
+  QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
+  ASSERT_NE(sky, nullptr);
+  ASSERT_NE(water, nullptr);
+  QXVertexShader* vertex = nullptr;
+  QXPixelShader* pixel = nullptr;
+  EXPECT_TRUE(sky->GetPixelShaders().Find(2, pixel));
+  EXPECT_FALSE(sky->GetVertexShaders().Find(1, vertex));
+  EXPECT_TRUE(water->GetVertexShaders().Find(3, vertex));
+  EXPECT_TRUE(water->GetVertexShaders().Find(4, vertex));
+  EXPECT_TRUE(water->GetPixelShaders().Find(3, pixel));
+  uint32_t units = 0;
+  for (const FxpPack::Program* program : {&sections[4][0], &sections[8][0], &sections[8][1], &sections[8][2]})
+    units += static_cast<uint32_t>((program->m_record.m_kCode.size() + (program->m_vertex ? 163 : 153)) >> 7);
+  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetUsed(), units);
   QXShaderManager::Shutdown(true);
   EXPECT_FALSE(QXShaderPackageManager::HasSingleton());
 
