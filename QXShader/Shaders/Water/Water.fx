@@ -94,6 +94,7 @@ uniform vec4 VarAmounts : register(c14);
 uniform vec4 FogNearColor : register(c16);
 uniform vec4 SunDir : register(c18);
 uniform vec4 SunColor : register(c19);
+uniform vec4 NumLights : register(c20);
 uniform vec4 LightPos[8] : register(c21);
 uniform vec4 LightColor[8] : register(c29);
 uniform vec4 NormalsAmplitude : register(c39);
@@ -140,6 +141,7 @@ vec4 PS() {
   vec3 total = vec3(0.0);
   vec3 at = worldPosition + PosAdjust.xyz;
   for (int i = 0; i < NUM_SPECULAR_LIGHTS; ++i) {
+    if (float(i) >= NumLights.x) break;
     vec3 toLight = LightPos[i].xyz - at;
     float attenuation = clamp(1.0 - length(toLight) / max(LightPos[i].w, 0.0001), 0.0, 1.0);
     float highlight = pow(clamp(dot(mirrored, toLight / max(length(toLight), 0.0001)), 0.0, 1.0), max(FresnelRI.w * 10.0, 1.0));
