@@ -160,17 +160,7 @@ TEST_F(WaterSkyPictureTest, TheSharedPackagesSkyAndWaterSectionsDrawWithoutTheFX
       sections[FxpPack::FindSection("Water")].push_back(program);
     }
   }
-  const std::vector<uint8_t> bytes = FxpPack::SharedPackageBytes(sections);
-  std::filesystem::create_directories(m_folder.GetPath() / "data" / "SHADERSFX");
-  std::ofstream(m_folder.GetPath() / "data" / "SHADERSFX" / "Shaders001.fxp", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::filesystem::remove(m_folder.GetPath() / "data" / "shaders" / "Water.fx");
-  std::filesystem::remove(m_folder.GetPath() / "data" / "shaders" / "Sky.fx");
-  ShadowSceneNode::DestroyMain();
-  QXShaderManager::Shutdown(true);
-  QXShader::SetCompileOnDemand(false);
-  QXShaderManager::Initialize();
-  m_node = ShadowSceneNode::CreateMain();
+  RestartWithSharedPackage(sections, {"Water.fx", "Sky.fx"});
   ASSERT_NE(QXSkyShader::GetShader(), nullptr);
   ASSERT_NE(QXWaterShader::GetShader(), nullptr);
   QXPixelShader* pixel = nullptr;
