@@ -1,5 +1,6 @@
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +23,8 @@ constexpr int kMemoryContextShaders = 30;
 constexpr int kMemoryContextStream = 58;
 constexpr int kMemoryContextLink = 89;
 
-uint16_t s_usNextCloudLayer = 0;
+// Models load on several threads.
+std::atomic<uint16_t> s_usNextCloudLayer{0};
 
 const char* TextureName(NiTexture* texture, char* buffer, size_t size) {
   auto* source = NiDynamicCast<NiSourceTexture>(texture);
@@ -49,8 +51,8 @@ NiObject* QXSkyShaderProperty::Create() {
   return property;
 }
 
-uint16_t QXSkyShaderProperty::GetNextCloudLayer() { return s_usNextCloudLayer++; }
-void QXSkyShaderProperty::ResetCloudLayerCounter() { s_usNextCloudLayer = 0; }
+uint16_t QXSkyShaderProperty::GetNextCloudLayer() { return s_usNextCloudLayer.fetch_add(1); }
+void QXSkyShaderProperty::ResetCloudLayerCounter() { s_usNextCloudLayer.store(0); }
 
 void QXSkyShaderProperty::SetBlendColor(const float rgba[4]) { std::memcpy(m_afBlendColor, rgba, sizeof(m_afBlendColor)); }
 
@@ -170,9 +172,10 @@ QXRenderPass** QXSkyShaderProperty::GetRenderPasses(NiGeometry* geometry, int32_
     m_bUnderwater = underwater;
   }
   QXRenderPass** list = GetRenderPassList();
+  QXShader* sky = QXShaderManager::GetShader(QXShaderManager::kSkyShader);
+  if (sky == nullptr) return nullptr;
   if (GetLastRenderPassState() == kNoRenderPassState) {
     FreeRenderPasses(list);
-    QXShader* sky = QXShaderManager::GetShader(QXShaderManager::kSkyShader);
     QXRenderPass* pass = AddRenderPass(list, sky, this, geometry, ComputeTechnique(underwater), 0);
     if (m_uiObjectType == kClouds) pass->m_ucPassType = 16;
     SetLastRenderPassState(1);

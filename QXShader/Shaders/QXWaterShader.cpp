@@ -469,7 +469,7 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
       NiLight* kit = light != nullptr ? light->GetLight() : nullptr;
       QX_ASSERT_FILE(kSourceName, light == nullptr || kit != nullptr,
                      "If the SSL is non-null, the NiLight should also be non-NULL.");
-      if (kit == nullptr || light->GetVisibilityState() == 255) continue;
+      if (kit == nullptr || light->GetVisibilityState() == QXLight::kCulled) continue;
       const NiPoint3& at = kit->GetWorldTranslate();
       const float strength = light->GetFade() * kit->GetDimmer() * brightLight * material->m_specularAmount;
       const NiColor& diffuse = kit->GetDiffuseColor();

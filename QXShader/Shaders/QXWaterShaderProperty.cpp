@@ -149,11 +149,10 @@ QXRenderPass** QXWaterShaderProperty::GetUtilityWaterPass(NiGeometry* geometry) 
 
 QXRenderPass** QXWaterShaderProperty::GetLODPass(NiGeometry* geometry, uint32_t key) {
   const uint32_t technique = QXWaterShader::kFirstTechnique + key;
+  QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
+  if (water == nullptr) return nullptr;
   if (m_pLODPassList != nullptr && m_pLODPassList->m_uiTechniqueID != technique) FreeRenderPasses(&m_pLODPassList);
-  if (m_pLODPassList == nullptr) {
-    QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
-    AddRenderPass(&m_pLODPassList, water, this, geometry, technique, 0);
-  }
+  if (m_pLODPassList == nullptr) AddRenderPass(&m_pLODPassList, water, this, geometry, technique, 0);
   return &m_pLODPassList;
 }
 
@@ -181,6 +180,8 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
     ClearRenderPasses();
     m_uiWaterFlags = underwater ? (m_uiWaterFlags | kFlagUnderwater) : (m_uiWaterFlags & ~kFlagUnderwater);
   }
+  QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
+  if (water == nullptr) return nullptr;
   // 5. The list stands while nothing it was built from changed.
   QXRenderPass** list = GetRenderPassList();
   const uint32_t lightWord = m_kLightData.GetShadowAccumFlags();
@@ -190,7 +191,6 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
   ClearRenderPasses();
   SetLastRenderPassState(state);
   // 6. The main pass.
-  QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
   QXRenderPass* main = AddRenderPass(list, water, this, geometry, QXWaterShader::kFirstTechnique + ComputeMainKey(), 0);
   // 7. Displacement water files into its own group; other full water gets a stencil pass.
   if (m_uiWaterFlags & kFlagDisplacement) {
