@@ -13,6 +13,7 @@
 
 #include "Gamebryo/CoreLibs/NiMain/NiAlphaAccumulator.h"
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiTexture.h"
 
 class NiDX9RenderState;
 class NiGeometry;
@@ -173,9 +174,16 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   // and sees this far to each side (times the aspect ratio across).
   static constexpr float kDebugViewHeight = 3000.0f;
 
+  // The refraction target the water passes sample (held; null: none), set
+  // by the owner of a view that has one.
+  NiTexture* GetRefractionTarget() const { return m_spRefractionTarget; }
+  void SetRefractionTarget(NiTexture* texture) { m_spRefractionTarget = texture; }
+
  private:
   // Each debug entry's geometry through its own passes, with its own depth test and writes.
   void DrawDebugEntries(NiNode* debug, NiDX9RenderState* state);
+
+  NiTexturePtr m_spRefractionTarget;
 };
 
 using QXShaderAccumulatorPtr = NiPointer<QXShaderAccumulator>;

@@ -64,6 +64,9 @@
 #include "QXShader/QXLightingShaderPropertyUShortController.h"
 #include "QXShader/QXNiAlphaPropertyTestRefController.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
+#include "QXShader/Shaders/QXSkyShader.h"
+#include "QXShader/Shaders/QXSkyShaderProperty.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
 namespace {
@@ -329,6 +332,10 @@ void ReadSharedPackage() {
   QXEffectShader* effect = QXEffectShader::GetShader();
   QXDistantTreeShader* distantTree = QXDistantTreeShader::GetShader();
   QXGrassShader* grass = QXGrassShader::GetShader();
+  constexpr int32_t kSkySection = 4;
+  constexpr int32_t kWaterSection = 8;
+  QXSkyShader* sky = QXSkyShader::GetShader();
+  QXWaterShader* water = QXWaterShader::GetShader();
   for (int32_t section = 0; section < 9; ++section) {
     bool read = false;
     if (section == kEffectSection && effect != nullptr) {
@@ -345,6 +352,10 @@ void ReadSharedPackage() {
       read = QXBloodSplatterShader::GetShader()->LoadFromPackage(package);
     } else if (section == kParticleSection && QXParticleShader::GetShader() != nullptr) {
       read = QXParticleShader::GetShader()->LoadFromPackage(package);
+    } else if (section == kSkySection && sky != nullptr) {
+      read = QXWaterShader::LoadFromPackage(*sky, package);
+    } else if (section == kWaterSection && water != nullptr) {
+      read = QXWaterShader::LoadFromPackage(*water, package);
     } else {
       read = packages->DropProgramSection(package);
     }
@@ -383,6 +394,8 @@ void QXShaderManager::RegisterClasses() {
   NiStream::RegisterLoader("QXEffectShaderPropertyColorController", &QXEffectShaderPropertyColorController::CreateObject);
   NiStream::RegisterLoader("QXNiAlphaPropertyTestRefController", &QXNiAlphaPropertyTestRefController::CreateObject);
   NiStream::RegisterLoader("QXGrassShaderProperty", &QXGrassShaderProperty::Create);
+  NiStream::RegisterLoader("QXSkyShaderProperty", &QXSkyShaderProperty::Create);
+  NiStream::RegisterLoader("QXWaterShaderProperty", &QXWaterShaderProperty::Create);
 }
 
 void QXShaderManager::RegisterRendererCallbacks() {
@@ -419,6 +432,8 @@ void QXShaderManager::Initialize() {
     SetShader(kGrassShader, new QXGrassShader);
     SetShader(kBloodSplatterShader, new QXBloodSplatterShader);
     SetShader(kParticleShader, new QXParticleShader);
+    SetShader(kSkyShader, new QXSkyShader);
+    SetShader(kWaterShader, new QXWaterShader);
     ReadSharedPackage();
     CreateImageSpaceManager(renderer);
     RegisterClasses();

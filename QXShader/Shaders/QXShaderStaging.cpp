@@ -214,3 +214,15 @@ void Columns(const Matrix& matrix, uint32_t count, float* out) {
 }
 
 }  // namespace QXShaderStaging
+
+namespace QXShaderStaging {
+
+void SetBlendFunc(uint32_t source, uint32_t destination) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiDX9RenderState* state = renderer != nullptr ? renderer->GetRenderState() : nullptr;
+  if (state == nullptr) return;
+  state->SetRenderState(D3DRS_SRCBLEND, source);
+  state->SetRenderState(D3DRS_DESTBLEND, destination);
+}
+
+}  // namespace QXShaderStaging

@@ -103,3 +103,12 @@ bool CompileProgram(QXShader& shader, bool vertex, uint32_t key, const ProgramTa
                     const char* techniqueName);
 
 }  // namespace QXShaderStaging
+
+namespace QXShaderStaging {
+
+// The device's source and destination blend factors (D3DBLEND values)
+// through the renderer's render-state cache, as the accumulator's blend
+// function sets them outside a nested blend.
+void SetBlendFunc(uint32_t source, uint32_t destination);
+
+}  // namespace QXShaderStaging

@@ -3,7 +3,8 @@
 // water type, reference counted so that the water type, a dialog's working
 // copy and the water objects that draw it can share one block. The water
 // type fills it (colours as red, green, blue in 0..1 and a fourth value);
-// the water shader reads it. Any thread may hold a reference; filling
+// the water shader reads it (QXShader/Shaders/Water/Water.md names which
+// value feeds which shader constant). Any thread may hold a reference; filling
 // happens on the UI thread.
 
 #include "Platform/Gamebryo/NiRefObject.h"
@@ -40,4 +41,9 @@ class WaterMaterialData : public NiRefObject {
   float m_aboveWaterFogAmount = 1.0f;   // amount * 4, at least 1.0
   float m_depth[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // reflections, refraction, normals, specular
   float m_uvScale[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the three layers and 0
+  // The scroll offsets of the three normal-map layers as (u, v) pairs: layers
+  // 0 and 1 in the first, layer 2 in the second; the water system copies
+  // them in each frame.
+  float m_normalsScroll0[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float m_normalsScroll1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

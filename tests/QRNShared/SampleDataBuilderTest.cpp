@@ -49,22 +49,23 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
                            SampleData::kImageSpaceShaderPackage}) {
     EXPECT_TRUE(folder.Exists(std::string("Data/") + name)) << name;
   }
-  // The shader packages: nine sections, all empty (counts 0 and 0) but the distant-tree section
-  // (the second), which holds two vertex and two pixel programs, the grass section (the third),
-  // which holds seven of each, the effect section (the sixth, after the empty particle and sky
-  // sections), which holds eight of each, the lighting section (the seventh), which holds two
-  // vertex and eight pixel programs, and the utility section (the eighth), which holds four of
-  // each; and the image-space shaders' records, the first FXAA's vertex program.
+  // The shader packages: nine sections: the blood-splatter section (the first) is empty (counts
+  // 0 and 0); the distant-tree section holds two vertex and two pixel programs, the grass section
+  // seven of each; the particle section is empty; the sky section holds twelve of each, the
+  // effect section eight of each, the lighting section two vertex and eight pixel programs, the
+  // utility section four of each and the water section (the last) sixteen of each; and the
+  // image-space shaders' records, the first FXAA's vertex program.
   const std::string shared = folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage);
   ASSERT_GT(shared.size(), 72u);
   EXPECT_EQ(shared.substr(0, 8), std::string(8, '\0'));
   EXPECT_EQ(shared.substr(8, 8), std::string("\x02\0\0\0\x02\0\0\0", 8));
   EXPECT_EQ(shared.substr(16, 4), "QXVS");
   EXPECT_NE(shared.find(std::string("\x07\0\0\0\x07\0\0\0QXVS", 12)), std::string::npos);
-  EXPECT_NE(shared.find(std::string(16, '\0') + std::string("\x08\0\0\0\x08\0\0\0QXVS", 12)), std::string::npos);
+  EXPECT_NE(shared.find(std::string(8, '\0') + std::string("\x0C\0\0\0\x0C\0\0\0QXVS", 12)), std::string::npos);
+  EXPECT_NE(shared.find(std::string("\x08\0\0\0\x08\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x02\0\0\0\x08\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x04\0\0\0\x04\0\0\0QXVS", 12)), std::string::npos);
-  EXPECT_EQ(shared.substr(shared.size() - 8), std::string(8, '\0'));
+  EXPECT_NE(shared.find(std::string("\x10\0\0\0\x10\0\0\0QXVS", 12)), std::string::npos);
   const std::string imageSpace = folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage);
   ASSERT_GT(imageSpace.size(), 59u * (48 + 90));
   EXPECT_EQ(imageSpace.substr(0, 4), "QXVS");

@@ -168,17 +168,8 @@ TEST_F(EffectPictureTest, TheSharedPackagesEffectSectionDrawsWithoutTheFXSource)
     ASSERT_TRUE(SampleData::CompileEffectProgram(fx.c_str(), vertex, key, &program, &error)) << error;
     sections[FxpPack::FindSection("Effect")].push_back(program);
   }
-  const std::vector<uint8_t> bytes = FxpPack::SharedPackageBytes(sections);
-  std::filesystem::create_directories(m_folder.GetPath() / "data" / "SHADERSFX");
-  std::ofstream(m_folder.GetPath() / "data" / "SHADERSFX" / "Shaders001.fxp", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::filesystem::remove(m_folder.GetPath() / "data" / "shaders" / "Effect.fx");
   // The shader system again, reading its programs from the package only.
-  ShadowSceneNode::DestroyMain();
-  QXShaderManager::Shutdown(true);
-  QXShader::SetCompileOnDemand(false);
-  QXShaderManager::Initialize();
-  m_node = ShadowSceneNode::CreateMain();
+  RestartWithSharedPackage(sections, {"Effect.fx"});
   ASSERT_NE(QXEffectShader::GetShader(), nullptr);
   QXVertexShader* vertex = nullptr;
   QXPixelShader* pixel = nullptr;

@@ -524,14 +524,28 @@ TEST_F(ShaderPackageTest, InitializeReadsAndDropsTheSectionOfEveryShaderNotMadeY
   Errors().clear();
   EXPECT_TRUE(m_reports.Reports().empty());
   ASSERT_TRUE(QXShaderPackageManager::HasSingleton());
-  // The first section is the blood splatter shader's; the others' shaders are not made.
+  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetQueuedCount(), 0u);
+  // The blood splatter (section 0), sky (section 4) and water (section 8)
+  // shaders take their records.
+  ASSERT_NE(QXBloodSplatterShader::GetShader(), nullptr);
+  QXShader* sky = QXShaderManager::GetShader(QXShaderManager::kSkyShader);
+  QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
+  ASSERT_NE(sky, nullptr);
+  ASSERT_NE(water, nullptr);
   QXVertexShader* vertex = nullptr;
   QXPixelShader* pixel = nullptr;
-  ASSERT_NE(QXBloodSplatterShader::GetShader(), nullptr);
-  ASSERT_TRUE(QXBloodSplatterShader::GetShader()->GetVertexShaders().Find(1, vertex));
-  ASSERT_TRUE(QXBloodSplatterShader::GetShader()->GetPixelShaders().Find(1, pixel));
-  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetUsed(), uint32_t(vertex->m_ucSizeUnits) + pixel->m_ucSizeUnits);
-  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetQueuedCount(), 0u);
+  EXPECT_TRUE(QXBloodSplatterShader::GetShader()->GetVertexShaders().Find(1, vertex));
+  EXPECT_TRUE(QXBloodSplatterShader::GetShader()->GetPixelShaders().Find(1, pixel));
+  EXPECT_TRUE(sky->GetPixelShaders().Find(2, pixel));
+  EXPECT_FALSE(sky->GetVertexShaders().Find(1, vertex));
+  EXPECT_TRUE(water->GetVertexShaders().Find(3, vertex));
+  EXPECT_TRUE(water->GetVertexShaders().Find(4, vertex));
+  EXPECT_TRUE(water->GetPixelShaders().Find(3, pixel));
+  uint32_t units = 0;
+  for (const FxpPack::Program* program :
+       {&sections[0][0], &sections[0][1], &sections[4][0], &sections[8][0], &sections[8][1], &sections[8][2]})
+    units += static_cast<uint32_t>((program->m_record.m_kCode.size() + (program->m_vertex ? 163 : 153)) >> 7);
+  EXPECT_EQ(QXShaderPackageManager::GetSingleton()->GetUsed(), units);
   QXShaderManager::Shutdown(true);
   EXPECT_FALSE(QXShaderPackageManager::HasSingleton());
 

@@ -32,6 +32,7 @@
 #include "QXShader/QXTextureManager.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/FxpPack/FxpBuilder.h"
 #include "tools/SampleData/SampleBox.h"
 
 namespace ReadBackTest {
@@ -190,6 +191,23 @@ class ReadBackFixture : public LightingTest::LightingFixture {
     std::vector<uint32_t> pixels = ReadBack(surface);
     if (into == nullptr) QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
     return pixels;
+  }
+
+  // Writes the shared package of sections into the game folder, removes the
+  // named FX sources, and starts the shader system again without compiles
+  // on demand, so that programs come from the package only.
+  void RestartWithSharedPackage(const std::vector<FxpPack::Program> (&sections)[FxpPack::kSectionCount],
+                                std::initializer_list<const char*> removedFx) {
+    const std::vector<uint8_t> bytes = FxpPack::SharedPackageBytes(sections);
+    std::filesystem::create_directories(m_folder.GetPath() / "data" / "SHADERSFX");
+    std::ofstream(m_folder.GetPath() / "data" / "SHADERSFX" / "Shaders001.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const char* name : removedFx) std::filesystem::remove(m_folder.GetPath() / "data" / "shaders" / name);
+    ShadowSceneNode::DestroyMain();
+    QXShaderManager::Shutdown(true);
+    QXShader::SetCompileOnDemand(false);
+    QXShaderManager::Initialize();
+    m_node = ShadowSceneNode::CreateMain();
   }
 
   TemporaryWorkingFolder m_folder;

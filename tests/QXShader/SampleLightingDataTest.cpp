@@ -7,11 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/Shaders/QXGrassShader.h"
+#include "QXShader/Shaders/QXSkyShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -124,6 +127,33 @@ TEST(SampleLightingData, TheGrassAndDistantTreeProgramsComeWithTheSampleData) {
       std::string error;
       EXPECT_TRUE(SampleData::CompileDistantTreeProgram(trees.c_str(), vertex, index, &program, &error))
           << index << " " << vertex << ": " << error;
+    }
+  }
+}
+
+// The sky and water sources: every sky shader index and every water key of
+// the model test's technique list compiles from the sample's FX files.
+TEST(SampleLightingData, EverySkyIndexAndWaterKeyCompilesFromTheSampleFx) {
+  TemporaryWorkingFolder folder;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder((folder.GetPath() / "Data").string());
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  const std::string sky = (folder.GetPath() / "Data" / "Shaders/Sky.fx").string();
+  const std::string water = (folder.GetPath() / "Data" / "Shaders/Water.fx").string();
+  for (uint32_t index = 0; index < QXSkyShader::kShaderCount; ++index) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      std::string error;
+      EXPECT_TRUE(SampleData::CompileSkyProgram(sky.c_str(), vertex, index, &program, &error)) << index << ": " << error;
+    }
+  }
+  std::set<uint32_t> keys;
+  QXWaterShaderProperty::CollectAllTechniques(keys);
+  for (uint32_t key : keys) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      std::string error;
+      EXPECT_TRUE(SampleData::CompileWaterProgram(water.c_str(), vertex, key, &program, &error))
+          << std::hex << key << " " << vertex << ": " << error;
     }
   }
 }

@@ -22,6 +22,8 @@
 #include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
+#include "QXShader/Shaders/QXSkyShader.h"
+#include "QXShader/Shaders/QXWaterShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -362,8 +364,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   // programs of the plain lit technique with 0 to 7 point lights, its effect
   // section those of the plain effect techniques, its utility section the
   // plain model's depth, shadow-map and shadow-mask programs, its grass and
-  // distant-tree sections all their programs; the other shaders have no FX
-  // source yet, so their sections are empty (counts 0 and 0). The lighting folder gets the base packages the editor loads at
+  // distant-tree sections all their programs, its sky and water sections those
+  // named below; the other shaders have no FX source yet, so their sections
+  // are empty (counts 0 and 0). The lighting folder gets the base packages the editor loads at
   // start-up and the package of the plain lit technique; the image-space
   // package is compiled from the engine's image-space FX sources.
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
@@ -483,6 +486,37 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
     if (!WriteLooseFile(folder, "Shaders/Lighting.fx", text, result)) return result;
   }
+  // The sky section: the programs of all twelve sky shader indices; the
+  // water section: plain, vertex-coloured, reflecting and vertex-alpha-depth
+  // surfaces, their stencil, underwater, LOD and specular programs.
+  for (uint32_t index = 0; index < QXSkyShader::kShaderCount; ++index) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      if (!CompileSkyProgram(TARNWICK_SKY_FX, vertex, index, &program, &buildError)) {
+        result.m_error = "cannot build the sky programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Sky")].push_back(program);
+    }
+  }
+  std::vector<uint32_t> waterKeys = {0x2u, 0x3u, 0x6u, 0x7u, 0x83u, 0x1400u, 0x1401u, 0x1008u, 0x1202u, 0x1203u};
+  for (uint32_t lights = 1; lights <= 6; ++lights) waterKeys.push_back((lights << 9) | 0x2u);
+  for (uint32_t key : waterKeys) {
+    for (bool vertex : {true, false}) {
+      FxpPack::Program program;
+      if (!CompileWaterProgram(TARNWICK_WATER_FX, vertex, key, &program, &buildError)) {
+        result.m_error = "cannot build the water programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Water")].push_back(program);
+    }
+  }
+  for (const auto& [path, target] : {std::pair<const char*, const char*>{TARNWICK_SKY_FX, "Shaders/Sky.fx"},
+                                     {TARNWICK_WATER_FX, "Shaders/Water.fx"}}) {
+    std::ifstream source(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    if (!WriteLooseFile(folder, target, text, result)) return result;
+  }
   const std::vector<uint8_t> shared = FxpPack::SharedPackageBytes(sections);
   std::vector<uint8_t> imageSpace;
   if (!FxpPack::BuildImageSpaceShaders(TARNWICK_IMAGESPACE_FX_DIR, &imageSpace, &buildError)) {
@@ -544,6 +578,14 @@ bool CompileGrassProgram(const char* fxPath, bool vertex, uint32_t index, FxpPac
 bool CompileDistantTreeProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out,
                                std::string* error) {
   return CompileShaderProgram(QXDistantTreeShader::GetProgramTables(), fxPath, vertex, index, out, error);
+}
+
+bool CompileSkyProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out, std::string* error) {
+  return CompileShaderProgram(QXSkyShader::GetProgramTables(), fxPath, vertex, index, out, error);
+}
+
+bool CompileWaterProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error) {
+  return CompileShaderProgram(QXWaterShader::GetProgramTables(), fxPath, vertex, key, out, error);
 }
 
 }  // namespace SampleData

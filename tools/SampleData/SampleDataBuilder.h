@@ -15,6 +15,7 @@
 //   shadersfx\Lighting\059\*.fxp, Shaders\Lighting.fx     lighting packages and FX source
 //   Shaders\Utility.fx                                     utility FX source
 //   Shaders\Effect.fx                                     effect FX source (its programs in the shared package)
+//   Shaders\Sky.fx, Shaders\Water.fx                      sky and water FX sources (likewise)
 //
 // The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
 // RewriteHeaderData, CloseQRN), so the files have the layout the reader
@@ -74,5 +75,8 @@ bool CompileDistantTreeProgram(const char* fxPath, bool vertex, uint32_t index, 
 // are taken (null: "VS" and "PS").
 bool CompileShaderProgram(const QXShaderStaging::ProgramTables& tables, const char* fxPath, bool vertex, uint32_t key,
                           const char* technique, FxpPack::Program* out, std::string* error);
+// The same for the sky shader (by shader index) and the water shader (by key).
+bool CompileSkyProgram(const char* fxPath, bool vertex, uint32_t index, FxpPack::Program* out, std::string* error);
+bool CompileWaterProgram(const char* fxPath, bool vertex, uint32_t key, FxpPack::Program* out, std::string* error);
 
 }  // namespace SampleData
