@@ -111,19 +111,22 @@ void SetUpColumns(HWND list, const QRNObjectREFR* reference, int page) {
   }
 }
 
+// A row whose every column asks for its text.
+void AddRow(HWND list, void* data) { ListViewInsertCallbackRow(list, data, ListViewGetColumnCount(list), -1); }
+
 void AddRows(HWND list, const std::vector<void*>& rows) {
-  for (void* row : rows) ListViewInsertCallbackItem(list, row, false, -1);
+  for (void* row : rows) AddRow(list, row);
 }
 
 void AddHandleRows(HWND list, const std::vector<uint32_t>& handles) {
-  for (uint32_t handle : handles) ListViewInsertCallbackItem(list, RowData(handle), false, -1);
+  for (uint32_t handle : handles) AddRow(list, RowData(handle));
 }
 
 template <uint8_t kType>
 void AddReferenceListRows(HWND list, const ExtraReferenceList<kType>* extra) {
   if (extra == nullptr) return;
   for (QRNObjectREFR* reference : const_cast<ExtraReferenceList<kType>*>(extra)->GetReferences()) {
-    ListViewInsertCallbackItem(list, RowData(ValueOf(reference)), false, -1);
+    AddRow(list, RowData(ValueOf(reference)));
   }
 }
 
@@ -148,7 +151,7 @@ void FillBoundContents(HWND list, QRNObjectREFR* copy, QRNObjectREFR* marker) {
     for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
       QRNObjectREFR* bound = cell->GetReferenceAt(i - 1);
       if (bound != nullptr && bound != marker && bound->GetMultiBoundRef() == marker) {
-        ListViewInsertCallbackItem(list, RowData(ValueOf(bound)), false, -1);
+        AddRow(list, RowData(ValueOf(bound)));
       }
     }
   }
@@ -161,7 +164,7 @@ void FillLinkedRefs(HWND list, QRNObjectREFR* copy) {
   std::stable_sort(pairs.begin(), pairs.end(), [](const LinkedRefPair& a, const LinkedRefPair& b) {
     return SortsBefore(a.m_reference, b.m_reference);
   });
-  for (const LinkedRefPair& pair : pairs) ListViewInsertCallbackItem(list, pair.m_keyword, false, -1);
+  for (const LinkedRefPair& pair : pairs) AddRow(list, pair.m_keyword);
 }
 
 void FillLinkedFrom(HWND list, QRNObjectREFR* edited) {
@@ -175,7 +178,7 @@ void FillLinkedFrom(HWND list, QRNObjectREFR* edited) {
     }
   }
   std::stable_sort(linking.begin(), linking.end(), SortsBefore);
-  for (QRNObjectREFR* reference : linking) ListViewInsertCallbackItem(list, RowData(ValueOf(reference)), false, -1);
+  for (QRNObjectREFR* reference : linking) AddRow(list, RowData(ValueOf(reference)));
 }
 
 // ---- row texts ------------------------------------------------------------------
