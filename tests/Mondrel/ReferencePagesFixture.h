@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/ReferenceDialog.h"
+#include "Mondrel/ReferenceDialogDriving.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
@@ -85,31 +86,14 @@ class ReferencePagesFixture : public ::testing::Test {
     return handle.GetValue();
   }
   static void* Data(uint32_t value) { return reinterpret_cast<void*>(uintptr_t(value)); }
-  static void ChoosePage(HWND dialog, int page) {
-    HWND tabs = GetDlgItem(dialog, ReferenceDialog::kTabs);
-    const int count = int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      if (int(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, i))) != page) continue;
-      SendMessageA(tabs, TCM_SETCURSEL, WPARAM(i), 0);
-      NMHDR changed{tabs, UINT_PTR(ReferenceDialog::kTabs), UINT(TCN_SELCHANGE)};
-      SendMessageA(dialog, WM_NOTIFY, WPARAM(ReferenceDialog::kTabs), reinterpret_cast<LPARAM>(&changed));
-      return;
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
+  static void ChoosePage(HWND dialog, int page) { ReferenceDialogDriving::ChoosePage(dialog, page); }
   // Sets a check box as a click does and sends the click.
   static void Click(HWND dialog, int id, bool checked) {
     CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
     Click(dialog, id);
   }
-  static void Click(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-  }
-  static void Choose(HWND dialog, int combo, void* data) {
-    HWND item = GetDlgItem(dialog, combo);
-    ComboBoxSelectByData(item, data);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
-  }
+  static void Click(HWND dialog, int id) { ReferenceDialogDriving::Click(dialog, id); }
+  static void Choose(HWND dialog, int combo, void* data) { ReferenceDialogDriving::Choose(dialog, combo, data); }
   static std::vector<void*> ComboData(HWND dialog, int combo) {
     HWND item = GetDlgItem(dialog, combo);
     std::vector<void*> data;
@@ -123,13 +107,9 @@ class ReferencePagesFixture : public ::testing::Test {
     }
     return false;
   }
-  static std::string DialogText(HWND dialog, int id) {
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof(text));
-    return text;
-  }
-  static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+  static std::string DialogText(HWND dialog, int id) { return ReferenceDialogDriving::DialogText(dialog, id); }
+  static bool Checked(HWND dialog, int id) { return ReferenceDialogDriving::Checked(dialog, id); }
+  static bool Enabled(HWND dialog, int id) { return ReferenceDialogDriving::Enabled(dialog, id); }
   // The reports of a category whose text contains part.
   int Reported(WarningCategory category, const std::string& part) const {
     int count = 0;

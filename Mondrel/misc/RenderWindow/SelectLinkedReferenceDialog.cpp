@@ -68,12 +68,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     default:
       break;
   }
-  INT_PTR result = 0;
-  if (QRNDialog::HandleRefSelectControls(dialog, message, wParam, lParam, &result)) {
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
-    return TRUE;
-  }
-  return FALSE;
+  return QRNDialog::PassToRefSelectControls(dialog, message, wParam, lParam);
 }
 
 }  // namespace
