@@ -9,6 +9,7 @@
 #include "Mondrel/QRNForms/ReferenceLockPage.h"
 #include "Mondrel/ReferencePagesFixture.h"
 #include "Mondrel/VersionControlUsers.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -264,6 +265,31 @@ TEST_F(ReferenceDoorPagesTest, TheTeleportPageIsDrawnByThePresenter) {
   SettlePresenter(*presenter);
   EXPECT_GT(DrawnColourCount(*presenter, dialog), 2u);
   EXPECT_TRUE(Enabled(dialog, T::kReferenceCombo));
+}
+
+TEST_F(ReferenceDoorPagesTest, TheViewButtonsGoToTheFarEndAndBack) {
+  VLTRenderWindow renderWindow;
+  QRNObjectREFR* door = Place(kDoor, 0xB50, "ViewFrontDoor");
+  QRNObjectREFR* back = Place(kDoor, 0xB51, "ViewBackDoor");
+  door->SetPosition({1.0f, 2.0f, 3.0f});
+  back->SetPosition({400.0f, 500.0f, 0.0f});
+  TeleportData* teleport = door->GetOrCreateTeleportData();
+  teleport->SetLinkedDoor(back);
+  teleport->SetMarkerPosition({410.0f, 520.0f, 0.0f});
+  HWND dialog = Open(door);
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog, T::kViewLinkedDoorButton);
+  EXPECT_EQ(DialogText(dialog, T::kViewLinkedDoorButton), "View Teleport Door");
+  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 400.0f);
+  // The second click comes back to the edited door and resets both buttons.
+  Click(dialog, T::kViewLinkedDoorButton);
+  EXPECT_EQ(DialogText(dialog, T::kViewLinkedDoorButton), "View Linked Door");
+  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 1.0f);
+  Click(dialog, T::kViewMarkerButton);
+  EXPECT_EQ(DialogText(dialog, T::kViewMarkerButton), "View Teleport Door");
+  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 410.0f);
+  Click(dialog, T::kViewMarkerButton);
+  EXPECT_EQ(DialogText(dialog, T::kViewMarkerButton), "View Teleport Marker");
 }
 
 }  // namespace
