@@ -16,6 +16,8 @@
 #include "Mondrel/QRNForms/ReferenceMapMarkerPage.h"
 #include "Mondrel/QRNForms/ReferencePatrolPage.h"
 #include "Mondrel/QRNForms/ReferenceRoomPage.h"
+#include "Mondrel/QRNForms/ReferencePickerPage.h"
+#include "Mondrel/QRNForms/ReferenceTeleportPage.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -135,6 +137,24 @@ void FillPage(QRNObjectREFR* reference, HWND window, int page) {
     case R::kRoomDataPage:
       ReferenceRoomPage::Fill(reference, window);
       break;
+    case R::kTeleportPage:
+      ReferenceTeleportPage::Fill(reference, window);
+      break;
+    case R::kEnableParentPage:
+    case R::kTeleportRefPage:
+    case R::kAttachRefPage:
+    case R::kMultiBoundPage:
+    case R::kSpawnContainerPage:
+      ReferencePickerPage::Fill(reference, window, page);
+      break;
+    case R::kBoundContentsPage:
+    case R::kLinkedRefPage:
+    case R::kLinkedFromPage:
+    case R::kActivateParentsPage:
+    case R::kReflectsPage:
+    case R::kWaterLightsPage:
+      ReferenceListPage::Fill(reference, window, page);
+      break;
     default:
       break;
   }
@@ -173,11 +193,19 @@ bool HandlePageMessage(QRNObjectREFR* reference, HWND window, int page, uint32_t
     case R::kReflectsPage:
     case R::kWaterLightsPage:
     case R::kActivateParentsPage:
-      return ReferenceListPage::HandleMessage(reference, window, message, wParam, lParam, result);
+      return ReferenceListPage::HandleMessage(reference, window, page, message, wParam, lParam, result);
     case R::kPatrolDataPage:
       return ReferencePatrolPage::HandleMessage(reference, window, message, wParam, lParam, result);
     case R::kRoomDataPage:
       return ReferenceRoomPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kTeleportPage:
+      return ReferenceTeleportPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kEnableParentPage:
+    case R::kTeleportRefPage:
+    case R::kAttachRefPage:
+    case R::kMultiBoundPage:
+    case R::kSpawnContainerPage:
+      return ReferencePickerPage::HandleMessage(reference, window, page, message, wParam, lParam, result);
     default:
       return false;
   }

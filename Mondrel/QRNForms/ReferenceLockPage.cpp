@@ -3,10 +3,13 @@
 #include "Mondrel/QRNForms/ReferencePageControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
+#include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
 
 namespace {
@@ -82,16 +85,51 @@ void ReferenceLockPage::Fill(QRNObjectREFR* reference, HWND window) {
   }
 }
 
-bool ReferenceLockPage::HandleMessage(QRNObjectREFR*, HWND window, uint32_t message, WPARAM wParam, LPARAM,
+bool ReferenceLockPage::HandleMessage(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam, LPARAM,
                                       INT_PTR* result) {
-  if (!IsCommand(message, wParam, kLockedBox, BN_CLICKED)) return false;
-  const bool locked = IsChecked(window, kLockedBox);
-  if (!locked) {
-    ResetCombo(window, kLevelCombo);
-    ResetCombo(window, kKeyCombo);
-    Check(window, kLeveledBox, false);
+  auto handled = [result]() {
+    if (result != nullptr) *result = 0;
+    return true;
+  };
+  if (IsCommand(message, wParam, kLockedBox, BN_CLICKED)) {
+    const bool locked = IsChecked(window, kLockedBox);
+    EnableLockControls(window, locked);
+    if (locked) {
+      const TeleportData* teleport = reference->GetTeleportData();
+      const QRNObjectREFR* door = teleport != nullptr ? teleport->GetLinkedDoor() : nullptr;
+      if (door != nullptr && door->GetOwnLockData() != nullptr) {
+        ReportWarning(WarningCategory::Default,
+                      "The linked door for this reference already contains lock data. Any lock data added to this "
+                      "reference will cause the lock data on the linked reference to be removed on dialog box save.");
+      }
+      reference->GetOrCreateLockData();
+    } else {
+      reference->GetExtraDataList().RemoveLock();
+    }
+    return handled();
   }
-  EnableLockControls(window, locked);
-  if (result != nullptr) *result = 0;
-  return true;
+  if (IsCommand(message, wParam, kLeveledBox, BN_CLICKED)) {
+    if (LockRecord* lock = reference->GetOwnLockData()) {
+      lock->m_flags = IsChecked(window, kLeveledBox) ? uint8_t(lock->m_flags | kLockFlagLeveled)
+                                                     : uint8_t(lock->m_flags & ~kLockFlagLeveled);
+    }
+    return false;
+  }
+  if (IsCommand(message, wParam, kLevelCombo, CBN_SELCHANGE)) {
+    const intptr_t level = intptr_t(ComboBoxGetSelectedData(Item(window, kLevelCombo)));
+    LockRecord* lock = reference->GetOwnLockData();
+    if (lock == nullptr && level != 0) lock = reference->GetOrCreateLockData();
+    if (lock != nullptr) lock->m_level = uint8_t(level);
+    return handled();
+  }
+  if (IsCommand(message, wParam, kKeyCombo, CBN_SELCHANGE)) {
+    HWND keys = Item(window, kKeyCombo);
+    // No selection counts as no key.
+    QRNForm* key = SendMessageA(keys, CB_GETCURSEL, 0, 0) < 0 ? nullptr : static_cast<QRNForm*>(ComboBoxGetSelectedData(keys));
+    LockRecord* lock = reference->GetOwnLockData();
+    if (lock == nullptr && key != nullptr) lock = reference->GetOrCreateLockData();
+    if (lock != nullptr) lock->m_key = key;
+    return handled();
+  }
+  return false;
 }

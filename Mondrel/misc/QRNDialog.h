@@ -69,6 +69,9 @@ QRNRefSelectControl* AddRefSelectControl(HWND window, const int ids[3], QRNRefSe
 QRNRefSelectControl* FindRefSelectControl(HWND window, uint32_t key);
 // Passes the message to each attached reference picker until one consumes it.
 bool HandleRefSelectControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// The end of a picker dialog's procedure: passes the message to its
+// reference pickers; TRUE with the answer in DWLP_MSGRESULT when one took it.
+INT_PTR PassToRefSelectControls(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The modal picker (dialog 3224) starting at reference; the chosen handle on
 // OK, 0 on Cancel, written to out and answered.
 uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t reference, QRNRefSelectControl::Filter filter,

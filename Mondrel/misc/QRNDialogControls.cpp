@@ -155,15 +155,17 @@ INT_PTR CALLBACK SelectReferenceProc(HWND dialog, UINT message, WPARAM wParam, L
     default:
       break;
   }
-  INT_PTR result = 0;
-  if (HandleRefSelectControls(dialog, message, wParam, lParam, &result)) {
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
-    return TRUE;
-  }
-  return FALSE;
+  return PassToRefSelectControls(dialog, message, wParam, lParam);
 }
 
 }  // namespace
+
+INT_PTR PassToRefSelectControls(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = 0;
+  if (!HandleRefSelectControls(dialog, message, wParam, lParam, &result)) return FALSE;
+  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+  return TRUE;
+}
 
 uint32_t ShowSelectReferenceDialog(uint32_t* out, HWND parent, uint32_t reference, QRNRefSelectControl::Filter filter,
                                    void* userData) {

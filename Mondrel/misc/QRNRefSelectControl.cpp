@@ -246,3 +246,19 @@ bool QRNRefSelectControl::HandleMessage(HWND dialog, UINT message, WPARAM wParam
       return false;
   }
 }
+
+bool QRNRefSelectControl::HandleMessageReportingChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                                       INT_PTR* result, bool* changed, uint32_t* picked) {
+  const uint32_t before = GetSelectedItemData();
+  const bool command = dialog == m_dialog && message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE;
+  // The combo box notifies with the user's choice selected; listing the
+  // cell again may select another entry, so the choice is read first.
+  const bool chosen = command && LOWORD(wParam) == m_ids[2];
+  const bool taken = HandleMessage(dialog, message, wParam, lParam, result);
+  const uint32_t after = chosen ? before : GetSelectedItemData();
+  // A cell choice only lists that cell's references.
+  const bool cellChosen = command && LOWORD(wParam) == m_ids[1];
+  if (changed != nullptr) *changed = !cellChosen && (chosen || after != before);
+  if (picked != nullptr) *picked = after;
+  return taken;
+}

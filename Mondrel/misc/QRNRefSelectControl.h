@@ -66,4 +66,12 @@ class QRNRefSelectControl {
   bool m_overValidTarget = false;
   Filter m_filter;
   void* m_userData;
+ public:
+  // HandleMessage, telling in changed whether the message changed the picked
+  // reference (a choice in the reference combo box, a pick in the render
+  // window or a drop; choosing a cell only lists its references) and in
+  // picked the handle value chosen: for a choice in the combo box the entry
+  // the user chose, even when listing the cell again selects another.
+  bool HandleMessageReportingChange(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result,
+                                    bool* changed, uint32_t* picked);
 };

@@ -13,6 +13,7 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/OffscreenPresenter.h"
+#include "Mondrel/ReferenceDialogDriving.h"
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
 #include "Mondrel/QRNForms/ReferenceLightPage.h"
 #include "Mondrel/QRNForms/ReferenceNavMeshPage.h"
@@ -102,35 +103,13 @@ class ReferenceDialogTest : public ::testing::Test {
     for (const R::Tab& tab : tabs) labels.push_back(tab.m_label);
     return labels;
   }
-  // Selects the tab showing page as a click does.
-  static void ChoosePage(HWND dialog, int page) {
-    HWND tabs = GetDlgItem(dialog, R::kTabs);
-    const int count = int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      if (int(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, i))) != page) continue;
-      SendMessageA(tabs, TCM_SETCURSEL, WPARAM(i), 0);
-      NMHDR changed{tabs, UINT_PTR(R::kTabs), UINT(TCN_SELCHANGE)};
-      SendMessageA(dialog, WM_NOTIFY, WPARAM(R::kTabs), reinterpret_cast<LPARAM>(&changed));
-      return;
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
-  static void Click(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-  }
+  static void ChoosePage(HWND dialog, int page) { ReferenceDialogDriving::ChoosePage(dialog, page); }
+  static void Click(HWND dialog, int id) { ReferenceDialogDriving::Click(dialog, id); }
   static void Type(HWND dialog, int id, const char* text) { SetDlgItemTextA(dialog, id, text); }
-  static void Choose(HWND dialog, int combo, void* data) {
-    HWND item = GetDlgItem(dialog, combo);
-    ComboBoxSelectByData(item, data);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
-  }
-  static std::string DialogText(HWND dialog, int id) {
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof(text));
-    return text;
-  }
-  static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+  static void Choose(HWND dialog, int combo, void* data) { ReferenceDialogDriving::Choose(dialog, combo, data); }
+  static std::string DialogText(HWND dialog, int id) { return ReferenceDialogDriving::DialogText(dialog, id); }
+  static bool Checked(HWND dialog, int id) { return ReferenceDialogDriving::Checked(dialog, id); }
+  static bool Enabled(HWND dialog, int id) { return ReferenceDialogDriving::Enabled(dialog, id); }
 
   YesCapture m_capture;
   DataFolderScope m_data;
