@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -9,6 +10,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "QXShader/Shaders/QXGrassShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialEnvmap.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialEye.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
@@ -18,6 +20,8 @@
 #include "QXShader/Shaders/QXLightingShaderMaterialSnow.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "QXShader/Shaders/QXSkyShaderProperty.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 
 namespace {
 
@@ -70,12 +74,10 @@ QXShaderProperty* QXShaderData::CreateProperty() const {
   MemoryContextTracker tracker(kMemoryContextShaders, false, __FILE__, __LINE__);
   switch (m_iPropertyKind) {
     case kLighting: return new QXLightingShaderProperty;
+    case kWater: return new QXWaterShaderProperty;
     case kEffect: return new QXEffectShaderProperty;
-    // The water, sky and grass properties are made here once their classes
-    // are part of the renderer; until then these kinds build nothing.
-    case kWater:
-    case kSky:
-    case kGrass:
+    case kSky: return new QXSkyShaderProperty;
+    case kGrass: return new QXGrassShaderProperty;
     default: return nullptr;
   }
 }
@@ -89,8 +91,10 @@ void QXShaderData::CreateAndAttachProperty(NiGeometry* geometry) {
   property->SetMaterial(property->GetMaterial(), true);
   // 3. The flags.
   ApplyFlags(property, geometry);
-  // 4. Lighting: the material of the flags, its texture set and clamping.
-  if (NiIsExactKindOf(&QXLightingShaderProperty::ms_RTTI, static_cast<QXShaderProperty*>(property))) {
+  // 4. Lighting or grass: the material of the flags, its texture set and clamping.
+  QXShaderProperty* shown = property;
+  const bool grass = NiIsExactKindOf(&QXGrassShaderProperty::ms_RTTI, shown);
+  if (grass || NiIsExactKindOf(&QXLightingShaderProperty::ms_RTTI, shown)) {
     ConfigureLightingMaterial(property);
     auto* lighting = static_cast<QXLightingShaderProperty*>(static_cast<QXShaderProperty*>(property));
     if (QXLightingShaderMaterial* material = lighting->GetLightingMaterial()) {
@@ -100,8 +104,25 @@ void QXShaderData::CreateAndAttachProperty(NiGeometry* geometry) {
   }
   // 5. Effect: the effect material.
   if (NiIsExactKindOf(&QXEffectShaderProperty::ms_RTTI, static_cast<QXShaderProperty*>(property))) ConfigureEffectMaterial(property);
-  // 6-8. The grass and sky base textures, the sky object type and the water
-  // flags belong here with those properties.
+  // 6. Grass: its base texture is the set's first slot.
+  const char* basePath = m_pTextureSet != nullptr ? m_pTextureSet->GetTexturePath(0) : nullptr;
+  if (grass && m_pTextureSet != nullptr) static_cast<QXGrassShaderProperty*>(shown)->SetBaseTexturePath(basePath);
+  // 7. Sky: its base texture the same, and its object type.
+  if (NiIsExactKindOf(&QXSkyShaderProperty::ms_RTTI, shown)) {
+    auto* sky = static_cast<QXSkyShaderProperty*>(shown);
+    if (m_pTextureSet != nullptr) sky->SetBaseTexturePath(basePath);
+    sky->SetObjectType(static_cast<uint32_t>(m_iSkyObjectType));
+  }
+  // 8. Water: its reflection, refraction, depth, object-UV and vertex-alpha-depth flags.
+  if (NiIsExactKindOf(&QXWaterShaderProperty::ms_RTTI, shown)) {
+    auto* water = static_cast<QXWaterShaderProperty*>(shown);
+    const std::pair<uint32_t, uint8_t> kWaterFlags[] = {{6, m_ucWaterReflections},
+                                                         {7, m_ucWaterRefractions},
+                                                         {2, m_ucWaterDepth},
+                                                         {8, m_ucWaterObjectUVs},
+                                                         {9, m_ucWaterVertexAlphaDepth}};
+    for (const auto& [bit, on] : kWaterFlags) water->SetWaterFlag(bit, on != 0);
+  }
   // 9. Texture-coordinate offset and scale, both pairs.
   if (QXShaderMaterial* material = property->GetMaterial()) {
     SetBoth(material->m_fTexCoordOffsetU, material->m_fCurrentOffsetU, m_afTexCoordOffset[0]);

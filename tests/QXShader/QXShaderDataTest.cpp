@@ -18,7 +18,11 @@
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialMultiLayerParallax.h"
+#include "QXShader/Shaders/QXGrassShaderProperty.h"
 #include "QXShader/Shaders/QXShaderData.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "QXShader/Shaders/QXSkyShaderProperty.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 using namespace LightingTest;
@@ -64,8 +68,7 @@ TEST_F(ShaderDataTest, ADefaultLightingRecordGivesDepthTestAndWriteVertexColours
 }
 
 TEST_F(ShaderDataTest, KindsWithoutAPropertyClassAttachNothing) {
-  // Water, sky and grass properties are not part of the renderer yet.
-  for (int32_t kind : {1, 3, 4, 5, -1}) {
+  for (int32_t kind : {5, -1}) {
     QXShaderData data;
     data.m_iPropertyKind = kind;
     EXPECT_EQ(data.CreateProperty(), nullptr) << kind;
@@ -77,6 +80,51 @@ TEST_F(ShaderDataTest, KindsWithoutAPropertyClassAttachNothing) {
   NiPointer<NiNode> node = new NiNode;
   data.ApplyToObject(node, 1);
   EXPECT_EQ(node->GetPropertyCount(), 0u);
+}
+
+TEST_F(ShaderDataTest, WaterSkyAndGrassRecordsFillTheirOwnProperties) {
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, "textures\\sky\\cloud.dds");
+  // Kind 3 with the defaults: a sky property of object type 0 and no base texture path.
+  QXShaderData skyDefault;
+  skyDefault.m_iPropertyKind = QXShaderData::kSky;
+  NiPointer<NiTriShape> shape = Apply(skyDefault, 1);
+  auto* sky = NiDynamicCast<QXSkyShaderProperty>(shape->GetShaderProperty());
+  ASSERT_NE(sky, nullptr);
+  EXPECT_EQ(sky->GetObjectType(), 0u);
+  EXPECT_STREQ(sky->GetBaseTexturePath(), "");
+  // A sky record's type and texture.
+  QXShaderData skyData;
+  skyData.m_iPropertyKind = QXShaderData::kSky;
+  skyData.m_iSkyObjectType = 8;
+  skyData.m_pTextureSet = set;
+  shape = Apply(skyData, 1);
+  sky = NiDynamicCast<QXSkyShaderProperty>(shape->GetShaderProperty());
+  ASSERT_NE(sky, nullptr);
+  EXPECT_EQ(sky->GetObjectType(), 8u);
+  EXPECT_STREQ(sky->GetBaseTexturePath(), "textures\\sky\\cloud.dds");
+  // Water: the five bytes set flags 6, 7, 2, 8 and 9 and nothing else.
+  QXShaderData waterData;
+  waterData.m_iPropertyKind = QXShaderData::kWater;
+  waterData.m_ucWaterReflections = 1;
+  waterData.m_ucWaterDepth = 1;
+  waterData.m_ucWaterVertexAlphaDepth = 1;
+  shape = Apply(waterData, 1);
+  auto* water = NiDynamicCast<QXWaterShaderProperty>(shape->GetShaderProperty());
+  ASSERT_NE(water, nullptr);
+  for (uint32_t bit = 0; bit < 16; ++bit) EXPECT_EQ(water->GetWaterFlag(bit), bit == 6 || bit == 2 || bit == 9) << bit;
+  // Grass: a lighting material with the set, and the set's first path as its base texture.
+  QXShaderData grassData;
+  grassData.m_iPropertyKind = QXShaderData::kGrass;
+  grassData.m_pTextureSet = set;
+  grassData.m_fSpecularPower = 3.0f;
+  shape = Apply(grassData, 1);
+  auto* grass = NiDynamicCast<QXGrassShaderProperty>(shape->GetShaderProperty());
+  ASSERT_NE(grass, nullptr);
+  EXPECT_STREQ(grass->GetBaseTexturePath().c_str(), "textures\\sky\\cloud.dds");
+  ASSERT_NE(grass->GetLightingMaterial(), nullptr);
+  EXPECT_EQ(grass->GetLightingMaterial()->GetTextureSet(), set);
+  EXPECT_FLOAT_EQ(grass->GetLightingMaterial()->m_fSpecularPower, 3.0f);
 }
 
 TEST_F(ShaderDataTest, TheAlphaPropertyFollowsBlendingTestingAndRefraction) {
