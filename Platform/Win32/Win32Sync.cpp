@@ -168,6 +168,13 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  // One event or semaphore that is signalled, or a poll of one, is answered
+  // here: no table of objects and no wait lock (the same answers as below).
+  std::shared_ptr<KernelObject> object = Win32Internal::ResolveWaitable(handle);
+  if (object && object->IsLockFree() && !object->NeedsPolling()) {
+    if (object->TryAcquire()) return WAIT_OBJECT_0;
+    if (milliseconds == 0) return WAIT_TIMEOUT;
+  }
   return WaitForMultipleObjectsEx(1, &handle, FALSE, milliseconds, FALSE);
 }
 
