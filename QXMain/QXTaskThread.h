@@ -58,4 +58,16 @@ class QXTaskThread : public QXThread {
   static constexpr int32_t kWakePending = 1;
   static constexpr int32_t kWakeWaiting = 2;
   int32_t m_wakeState = kWakeIdle;
+
+ public:
+  // Wakes the thread only when it sleeps in WaitForWakeUnlessPending (a busy
+  // thread is left alone); true when it did.
+  bool WakeIfSleeping() {
+    int32_t waiting = kWakeWaiting;
+    if (!__atomic_compare_exchange_n(&m_wakeState, &waiting, kWakePending, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+      return false;
+    }
+    SetEvent(m_wakeEvent);
+    return true;
+  }
 };

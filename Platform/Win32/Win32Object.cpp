@@ -72,23 +72,61 @@ std::condition_variable& WaitCondition() {
   return *condition;
 }
 
-void NotifyWaiters() { WaitCondition().notify_all(); }
-
 namespace {
-// Waits registered by BeginSleepingWait. A waiter registers before it checks
-// its objects and a signaller reads the count after it changed an object
-// (both sequentially consistent), so one of them always sees the other.
-std::atomic<int> g_sleepingWaits{0};
+// Every sleeping wait, guarded by WaitLock().
+SleepingWait* g_sleepingWaits = nullptr;
 }  // namespace
 
-void BeginSleepingWait() { g_sleepingWaits.fetch_add(1, std::memory_order_seq_cst); }
+void NotifyWaiters() {
+  WaitCondition().notify_all();
+  for (SleepingWait* wait = g_sleepingWaits; wait; wait = wait->m_nextWait) wait->m_condition.notify_one();
+}
 
-void EndSleepingWait() { g_sleepingWaits.fetch_sub(1, std::memory_order_seq_cst); }
+// A wait links itself into an object's list before it checks the object and
+// a signaller reads the object's count after it changed the object (both
+// sequentially consistent), so one of them always sees the other.
+SleepingWait::SleepingWait(std::unique_lock<std::mutex>& lock, const std::shared_ptr<KernelObject>* objects,
+                           DWORD count)
+    : m_lock(lock), m_objects(objects), m_count(count) {
+  for (DWORD i = 0; i < count; ++i) {
+    KernelObject& object = *objects[i];
+    WaitLink& link = m_links[i];
+    link.m_wait = this;
+    link.m_next = object.m_sleepers;
+    if (link.m_next) link.m_next->m_previous = &link;
+    object.m_sleepers = &link;
+    object.m_sleeperCount.fetch_add(1, std::memory_order_seq_cst);
+  }
+  m_nextWait = g_sleepingWaits;
+  if (m_nextWait) m_nextWait->m_previousWait = this;
+  g_sleepingWaits = this;
+}
 
-void WakeSleepingWaiters() {
-  if (g_sleepingWaits.load(std::memory_order_seq_cst) == 0) return;
+SleepingWait::~SleepingWait() {
+  if (!m_lock.owns_lock()) m_lock.lock();
+  for (DWORD i = 0; i < m_count; ++i) {
+    KernelObject& object = *m_objects[i];
+    WaitLink& link = m_links[i];
+    if (link.m_previous) {
+      link.m_previous->m_next = link.m_next;
+    } else {
+      object.m_sleepers = link.m_next;
+    }
+    if (link.m_next) link.m_next->m_previous = link.m_previous;
+    object.m_sleeperCount.fetch_sub(1, std::memory_order_seq_cst);
+  }
+  if (m_previousWait) {
+    m_previousWait->m_nextWait = m_nextWait;
+  } else {
+    g_sleepingWaits = m_nextWait;
+  }
+  if (m_nextWait) m_nextWait->m_previousWait = m_previousWait;
+}
+
+void WakeSleepingWaiters(KernelObject& object) {
+  if (object.m_sleeperCount.load(std::memory_order_seq_cst) == 0) return;
   std::lock_guard<std::mutex> guard(WaitLock());
-  NotifyWaiters();
+  for (WaitLink* link = object.m_sleepers; link; link = link->m_next) link->m_wait->m_condition.notify_one();
 }
 
 }  // namespace Win32Internal

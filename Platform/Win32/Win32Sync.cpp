@@ -122,7 +122,7 @@ BOOL SetEvent(HANDLE event) {
     return FALSE;
   }
   object->m_signaled.store(true, std::memory_order_seq_cst);
-  Win32Internal::WakeSleepingWaiters();
+  Win32Internal::WakeSleepingWaiters(*object);
   return TRUE;
 }
 
@@ -163,11 +163,18 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
     }
   } while (!object->m_count.compare_exchange_weak(count, count + releaseCount, std::memory_order_seq_cst));
   if (previousCount) *previousCount = count;
-  Win32Internal::WakeSleepingWaiters();
+  Win32Internal::WakeSleepingWaiters(*object);
   return TRUE;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  // One event or semaphore that is signalled, or a poll of one, is answered
+  // here: no table of objects and no wait lock (the same answers as below).
+  std::shared_ptr<KernelObject> object = Win32Internal::ResolveWaitable(handle);
+  if (object && object->IsLockFree() && !object->NeedsPolling()) {
+    if (object->TryAcquire()) return WAIT_OBJECT_0;
+    if (milliseconds == 0) return WAIT_TIMEOUT;
+  }
   return WaitForMultipleObjectsEx(1, &handle, FALSE, milliseconds, FALSE);
 }
 
@@ -217,11 +224,9 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::milliseconds(milliseconds == INFINITE ? 0 : milliseconds);
   std::unique_lock<std::mutex> lock(Win32Internal::WaitLock());
-  std::condition_variable& condition = Win32Internal::WaitCondition();
-  struct SleepingWait {
-    SleepingWait() { Win32Internal::BeginSleepingWait(); }
-    ~SleepingWait() { Win32Internal::EndSleepingWait(); }
-  } sleeping;
+  // Signals of these objects (and every change under the lock) wake this wait alone.
+  Win32Internal::SleepingWait sleeping(lock, objects, count);
+  std::condition_variable& condition = sleeping.Condition();
   for (;;) {
     if (alertable && Win32Internal::CurrentThreadHasApcs()) {
       lock.unlock();

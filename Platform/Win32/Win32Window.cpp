@@ -221,16 +221,28 @@ ThreadState* FindThread(DWORD threadId) {
 
 std::shared_ptr<Window> FindWindowObject(HWND window) {
   if (!window) return nullptr;
-  // Each thread remembers its last look-up: a control's messages look up the
-  // same window many times in a row. It holds while no window has left the table.
+  // Each thread remembers its last few look-ups: a control's messages look up
+  // the same window many times in a row, and its notifications its parent in
+  // between. They hold while no window has left the table; after a removal
+  // the next look-up forgets them all.
   struct Remembered {
     HWND handle = nullptr;
-    uint64_t removals = 0;
     std::shared_ptr<Window> window;
   };
-  thread_local Remembered last;
+  constexpr size_t kRemembered = 4;
+  struct RememberedSet {
+    uint64_t removals = 0;
+    size_t next = 0;
+    Remembered entries[kRemembered];
+  };
+  thread_local RememberedSet last;
   Manager& manager = TheManager();
-  if (last.handle == window && last.removals == manager.removals.load(std::memory_order_acquire)) return last.window;
+  const uint64_t current = manager.removals.load(std::memory_order_acquire);
+  if (last.removals == current) {
+    for (const Remembered& entry : last.entries) {
+      if (entry.handle == window) return entry.window;
+    }
+  }
   std::shared_ptr<Window> found;
   uint64_t removals = 0;
   {
@@ -239,11 +251,23 @@ std::shared_ptr<Window> FindWindowObject(HWND window) {
     if (entry != manager.windows.end()) found = entry->second;
     removals = manager.removals.load(std::memory_order_relaxed);
   }
-  // The window remembered before is let go outside the lock, after the new one is in place.
-  std::shared_ptr<Window> previous = std::move(last.window);
-  last.handle = found ? window : nullptr;
-  last.removals = removals;
-  last.window = found;
+  // Windows remembered before are let go outside the lock, after the new one is in place.
+  std::shared_ptr<Window> previous[kRemembered];
+  if (last.removals != removals) {
+    for (size_t i = 0; i < kRemembered; ++i) {
+      previous[i] = std::move(last.entries[i].window);
+      last.entries[i].handle = nullptr;
+    }
+    last.removals = removals;
+    last.next = 0;
+  }
+  if (found) {
+    Remembered& slot = last.entries[last.next];
+    last.next = (last.next + 1) % kRemembered;
+    previous[0] = std::move(slot.window);
+    slot.handle = window;
+    slot.window = found;
+  }
   return found;
 }
 
@@ -1434,7 +1458,11 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   LONG_PTR old = 0;
   switch (index) {
-    case GWLP_WNDPROC: old = (LONG_PTR)w->procedure; w->procedure = (WNDPROC)value; break;
+    case GWLP_WNDPROC:
+      // Stored atomically: messages read the procedure without the lock.
+      old = (LONG_PTR)w->procedure;
+      std::atomic_ref<WNDPROC>(w->procedure).store((WNDPROC)value, std::memory_order_release);
+      break;
     case GWLP_HINSTANCE: old = (LONG_PTR)w->instance; w->instance = (HINSTANCE)value; break;
     case GWLP_HWNDPARENT:
       if (w->style & WS_CHILD) return (LONG_PTR)w->parent;  // SetParent changes a child's parent

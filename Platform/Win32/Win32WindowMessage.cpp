@@ -36,9 +36,10 @@ HookTable& Hooks() {
   return *table;
 }
 
+// Without the window lock: every message reads it, and a change (subclassing)
+// stores it atomically.
 WNDPROC ProcedureOf(const std::shared_ptr<Window>& w) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  return w->procedure;
+  return std::atomic_ref<WNDPROC>(w->procedure).load(std::memory_order_acquire);
 }
 
 // Runs the messages other threads sent to this one.

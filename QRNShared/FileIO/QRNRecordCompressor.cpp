@@ -23,8 +23,10 @@ constexpr uint32_t kMaxAutomaticThreads = 8;
 }  // namespace
 
 // The task manager of a save's compression: one bucket, batches run in the
-// order they were queued, and every sleeping worker is woken for a new batch
-// (the base wakes only the first).
+// order they were queued. The base wakes the first worker for a new batch;
+// one more sleeping worker is woken for it, and when none sleeps every busy
+// one looks again once it is done (waking them all would send all but one
+// back to sleep).
 class QRNRecordCompressorManager : public QXTaskManager {
  public:
   explicit QRNRecordCompressorManager(uint32_t workers) : QXTaskManager(2, workers, 1) {}
@@ -32,6 +34,9 @@ class QRNRecordCompressorManager : public QXTaskManager {
 
   bool AddTask(QXTask* task) override {
     if (!QXTaskManager::AddTask(task)) return false;
+    for (uint32_t i = 1; i < GetWorkerCount(); ++i) {
+      if (GetWorker(i)->WakeIfSleeping()) return true;
+    }
     for (uint32_t i = 1; i < GetWorkerCount(); ++i) GetWorker(i)->WakeIfWaiting();
     return true;
   }

@@ -354,4 +354,58 @@ TEST(Win32Sync, InterlockedIncrementsFromManyThreadsAreNotLost) {
   EXPECT_EQ(counters.wide, 4 * 50000 * 3LL);
 }
 
+// Sleeping waits on events and semaphores are woken by the object that is
+// signalled (and not by others), and waits that include a thread handle by
+// that thread's end; many sleepers with one event each each get their own.
+struct SleeperRecord {
+  HANDLE own;
+  HANDLE shared;
+  std::atomic<DWORD> result{WAIT_FAILED};
+};
+
+DWORD WINAPI SleepOnOwnAndShared(LPVOID parameter) {
+  auto* record = static_cast<SleeperRecord*>(parameter);
+  HANDLE handles[2] = {record->shared, record->own};
+  record->result = WaitForMultipleObjects(2, handles, FALSE, kGenerous);
+  return 0;
+}
+
+DWORD WINAPI EndAtOnce(LPVOID) { return 7; }
+
+TEST(Win32Sync, SleepingWaitsWakeForTheirOwnObjectsAndForThreadEnds) {
+  HANDLE shared = ManualEvent();
+  SleeperRecord records[6];
+  HANDLE threads[6];
+  for (int i = 0; i < 6; ++i) {
+    records[i].own = i % 2 == 0 ? AutoEvent() : CreateSemaphoreA(nullptr, 0, 2, nullptr);
+    records[i].shared = shared;
+    threads[i] = CreateThread(nullptr, 0, SleepOnOwnAndShared, &records[i], 0, nullptr);
+    ASSERT_NE(threads[i], nullptr);
+  }
+  Sleep(20);  // most of them sleep by now; the rest take their object at once
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(i % 2 == 0 ? SetEvent(records[i].own) : ReleaseSemaphore(records[i].own, 1, nullptr));
+    ASSERT_EQ(WaitForSingleObject(threads[i], kGenerous), WAIT_OBJECT_0);
+    EXPECT_EQ(records[i].result.load(), WAIT_OBJECT_0 + 1) << i;
+    // The sleepers not signalled yet are still waiting.
+    for (int j = i + 1; j < 6; ++j) EXPECT_EQ(WaitForSingleObject(threads[j], 0), WAIT_TIMEOUT) << j;
+  }
+  // A wait on an event and a thread handle returns when the thread ends.
+  HANDLE event = AutoEvent();
+  HANDLE ending = CreateThread(nullptr, 0, EndAtOnce, nullptr, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(ending, nullptr);
+  HANDLE mixed[2] = {event, ending};
+  SleeperRecord mixedRecord;
+  mixedRecord.shared = event;
+  mixedRecord.own = ending;
+  HANDLE waiter = CreateThread(nullptr, 0, SleepOnOwnAndShared, &mixedRecord, 0, nullptr);
+  Sleep(20);
+  ResumeThread(ending);
+  ASSERT_EQ(WaitForSingleObject(waiter, kGenerous), WAIT_OBJECT_0);
+  EXPECT_EQ(mixedRecord.result.load(), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForMultipleObjects(2, mixed, FALSE, 0), WAIT_OBJECT_0 + 1);
+  for (int i = 0; i < 6; ++i) CloseAll({records[i].own, threads[i]});
+  CloseAll({shared, event, ending, waiter});
+}
+
 }  // namespace

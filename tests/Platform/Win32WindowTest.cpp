@@ -504,4 +504,38 @@ TEST(Win32Mdi, ClientCreatesActivatesAndDestroysChildren) {
   DestroyWindow(frame);
 }
 
+// Look-ups of many windows in turn (more than a thread remembers), with one
+// window destroyed and one subclassed in between, always answer the window
+// as it is now.
+LRESULT CALLBACK AnswerSeven(HWND, UINT message, WPARAM, LPARAM) { return message == WM_USER ? 7 : 0; }
+
+TEST(Win32Window, LookUpsOfManyWindowsInTurnSeeDestructionAndSubclassing) {
+  RegisterLoggingClass();
+  HWND windows[6];
+  for (int i = 0; i < 6; ++i) {
+    windows[i] = CreateWindowExA(0, "TestLogging", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(IsWindow(windows[i]));
+    SetWindowLongPtrA(windows[i], GWLP_USERDATA, i + 1);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(GetWindowLongPtrA(windows[i], GWLP_USERDATA), i + 1);
+  }
+  GetWindowLongPtrA(windows[2], GWLP_USERDATA);  // remembered just before it goes
+  DestroyWindow(windows[2]);
+  EXPECT_FALSE(IsWindow(windows[2]));
+  EXPECT_EQ(GetWindowLongPtrA(windows[2], GWLP_USERDATA), 0);
+  EXPECT_EQ(SendMessageA(windows[1], WM_USER, 0, 0), 0);
+  SetWindowLongPtrA(windows[1], GWLP_WNDPROC, (LONG_PTR)AnswerSeven);
+  EXPECT_EQ(SendMessageA(windows[1], WM_USER, 0, 0), 7);
+  for (int i = 0; i < 6; ++i) {
+    if (i == 2) continue;
+    EXPECT_EQ(GetWindowLongPtrA(windows[i], GWLP_USERDATA), i + 1) << i;
+  }
+  SetWindowLongPtrA(windows[1], GWLP_WNDPROC, (LONG_PTR)LoggingProc);
+  for (int i = 0; i < 6; ++i) {
+    if (i != 2) DestroyWindow(windows[i]);
+  }
+}
+
 }  // namespace
