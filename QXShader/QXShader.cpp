@@ -425,3 +425,8 @@ void QXShader::SetupAlphaTest(NiAlphaProperty* alpha, QXShaderProperty*) {
 
 uint32_t QXShader::GetBlendFactor(uint32_t kitFunction) { return kBlendTable[std::min<uint32_t>(kitFunction, 10)]; }
 uint32_t QXShader::GetCompareFunction(uint32_t kitFunction) { return kTestTable[kitFunction & 7]; }
+
+bool QXShader::LoadFromPackage(QXFile& package) {
+  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
+  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
+}

@@ -26,6 +26,7 @@ class NiGeometry;
 class NiSkinInstance;
 class NiTexture;
 class NiTransform;
+class QXFile;
 class QXPixelShader;
 class QXVertexShader;
 class QXShaderMaterial;
@@ -115,6 +116,9 @@ class QXShader : public NiRefObject {
 
   QXVertexShaderMap& GetVertexShaders() { return m_kVertexShaders; }
   QXPixelShaderMap& GetPixelShaders() { return m_kPixelShaders; }
+  // Reads this shader's section of the shared package into its program
+  // maps; false when there is no package manager or the section is corrupt.
+  bool LoadFromPackage(QXFile& package);
 
   // --- Samplers (directly on the device) -----------------------------------
   // Filter modes 0-7: point/point/none, linear/linear/none, linear/linear/linear,

@@ -319,46 +319,14 @@ void ReadSharedPackage() {
     return;
   }
   QXShaderPackageManager* packages = QXShaderPackageManager::GetSingleton();
-  // Blood splatter, distant tree, grass, particle, sky, effect, lighting, utility, water.
-  constexpr int32_t kEffectSection = 5;
-  constexpr int32_t kLightingSection = 6;
-  constexpr int32_t kUtilitySection = 7;
-  constexpr int32_t kDistantTreeSection = 1;
-  constexpr int32_t kGrassSection = 2;
-  constexpr int32_t kBloodSplatterSection = 0;
-  constexpr int32_t kParticleSection = 3;
-  QXLightingShader* lighting = QXLightingShader::GetShader();
-  QXUtilityShader* utility = QXUtilityShader::GetShader();
-  QXEffectShader* effect = QXEffectShader::GetShader();
-  QXDistantTreeShader* distantTree = QXDistantTreeShader::GetShader();
-  QXGrassShader* grass = QXGrassShader::GetShader();
-  constexpr int32_t kSkySection = 4;
-  constexpr int32_t kWaterSection = 8;
-  QXSkyShader* sky = QXSkyShader::GetShader();
-  QXWaterShader* water = QXWaterShader::GetShader();
-  for (int32_t section = 0; section < 9; ++section) {
-    bool read = false;
-    if (section == kEffectSection && effect != nullptr) {
-      read = effect->LoadFromPackage(package);
-    } else if (section == kLightingSection && lighting != nullptr) {
-      read = lighting->LoadFromPackage(package);
-    } else if (section == kUtilitySection && utility != nullptr) {
-      read = utility->LoadFromPackage(package);
-    } else if (section == kDistantTreeSection && distantTree != nullptr) {
-      read = distantTree->LoadFromPackage(package);
-    } else if (section == kGrassSection && grass != nullptr) {
-      read = grass->LoadFromPackage(package);
-    } else if (section == kBloodSplatterSection && QXBloodSplatterShader::GetShader() != nullptr) {
-      read = QXBloodSplatterShader::GetShader()->LoadFromPackage(package);
-    } else if (section == kParticleSection && QXParticleShader::GetShader() != nullptr) {
-      read = QXParticleShader::GetShader()->LoadFromPackage(package);
-    } else if (section == kSkySection && sky != nullptr) {
-      read = QXWaterShader::LoadFromPackage(*sky, package);
-    } else if (section == kWaterSection && water != nullptr) {
-      read = QXWaterShader::LoadFromPackage(*water, package);
-    } else {
-      read = packages->DropProgramSection(package);
-    }
+  // The sections in package order; a shader not made yet has its section dropped.
+  QXShader* const bySection[] = {QXBloodSplatterShader::GetShader(), QXDistantTreeShader::GetShader(),
+                                 QXGrassShader::GetShader(),         QXParticleShader::GetShader(),
+                                 QXSkyShader::GetShader(),           QXEffectShader::GetShader(),
+                                 QXLightingShader::GetShader(),      QXUtilityShader::GetShader(),
+                                 QXWaterShader::GetShader()};
+  for (QXShader* shader : bySection) {
+    const bool read = shader != nullptr ? shader->LoadFromPackage(package) : packages->DropProgramSection(package);
     if (!read) break;
   }
   packages->ProcessQueues();

@@ -115,11 +115,6 @@ QXBloodSplatterShader::~QXBloodSplatterShader() {
 
 QXBloodSplatterShader* QXBloodSplatterShader::GetShader() { return s_pShader; }
 
-bool QXBloodSplatterShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 void QXBloodSplatterShader::CreateVertexShader(uint32_t local) {
   CompileProgram(*this, true, local, kBloodSplatterPrograms, GetTechniqueName(local));
 }

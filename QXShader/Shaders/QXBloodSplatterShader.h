@@ -68,8 +68,6 @@ class QXBloodSplatterShader : public QXShader {
   IDirect3DVertexDeclaration9* GetActiveVertexDeclaration() const { return m_pCurrentDeclaration; }
   uint32_t GetCurrentLocalTechnique() const { return m_uiCurrentLocal; }
 
-  // The shared package's blood-splatter section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
   static const QXShaderStaging::ProgramTables& GetProgramTables();
 
  private:

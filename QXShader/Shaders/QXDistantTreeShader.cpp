@@ -112,11 +112,6 @@ void QXDistantTreeShader::CreateVertexDeclaration() {
                                                {1, D3DDECLTYPE_FLOAT16_4, D3DDECLUSAGE_TEXCOORD, 2}});
 }
 
-bool QXDistantTreeShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 const QXShaderStaging::ProgramTables& QXDistantTreeShader::GetProgramTables() { return kDistantTreePrograms; }
 
 void QXDistantTreeShader::CreateVertexShader(uint32_t index) {

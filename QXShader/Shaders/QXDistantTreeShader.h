@@ -67,8 +67,6 @@ class QXDistantTreeShader : public QXShader {
   void CreateVertexDeclaration();
   uint32_t GetCurrentShaderIndex() const { return m_uiCurrentShaderIndex; }
 
-  // The shared package's distant-tree section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
   static const QXShaderStaging::ProgramTables& GetProgramTables();
 
  private:

@@ -272,11 +272,6 @@ QXEffectShader::~QXEffectShader() {
 
 QXEffectShader* QXEffectShader::GetShader() { return s_pShader; }
 
-bool QXEffectShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 namespace {
 const ProgramTables kEffectPrograms = {"Effect",
                                        QXEffectShader::kPackageVersion,

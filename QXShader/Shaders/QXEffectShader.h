@@ -86,8 +86,6 @@ class QXEffectShader : public QXShader {
   uint32_t GetCurrentBits() const { return m_uiCurrentBits; }
   int32_t GetCurrentDeclarationIndex() const { return m_iCurrentDeclaration; }
 
-  // The shared package's effect section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
 
   // The FX name, version, macros and tables of this shader's program compiles.
   static const QXShaderStaging::ProgramTables& GetProgramTables();

@@ -181,11 +181,6 @@ void QXGrassShader::CreateVertexDeclaration() {
                                                {1, D3DDECLTYPE_FLOAT16_2, D3DDECLUSAGE_TEXCOORD, 4}});
 }
 
-bool QXGrassShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 const QXShaderStaging::ProgramTables& QXGrassShader::GetProgramTables() { return kGrassPrograms; }
 
 void QXGrassShader::CreateVertexShader(uint32_t index) { CompileProgram(*this, true, index, kGrassPrograms); }

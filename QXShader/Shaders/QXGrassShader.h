@@ -79,8 +79,6 @@ class QXGrassShader : public QXShader {
   uint32_t GetCurrentShaderIndex() const { return m_uiCurrentShaderIndex; }
   float GetWindPhase() const { return m_fWindPhase; }
 
-  // The shared package's grass section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
   // The FX name, version, macros and tables of this shader's program compiles.
   static const QXShaderStaging::ProgramTables& GetProgramTables();
 

@@ -502,11 +502,6 @@ void QXLightingShader::CreatePixelShader(uint32_t pixelKey) { CompileProgram(*th
 
 // --- Packages -----------------------------------------------------------------------------
 
-bool QXLightingShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 void QXLightingShader::RequestPackage(uint32_t packageKey) {
   m_kPackageLock.Lock();
   auto found = m_kPackageCounts.find(packageKey);

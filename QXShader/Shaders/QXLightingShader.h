@@ -87,8 +87,6 @@ class QXLightingShader : public QXShader {
   uint32_t GetBoneMatrixConstant() override { return 2; }
   uint32_t GetCurrentTechnique() const { return m_uiCurrentTechnique; }
 
-  // Packages. The shared package's lighting section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
   // Raises the key's count (a new key starts at 2 and is queued: on the
   // batch queue while the calling thread batches, else the pending queue).
   void RequestPackage(uint32_t packageKey);

@@ -137,11 +137,6 @@ QXParticleShader::~QXParticleShader() {
 
 QXParticleShader* QXParticleShader::GetShader() { return s_pShader; }
 
-bool QXParticleShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 IDirect3DVertexDeclaration9* QXParticleShader::GetVertexDeclaration(NiGeometry*, QXShaderProperty* property) {
   auto* particles = NiDynamicCast<QXParticleShaderProperty>(property);
   if (particles != nullptr && particles->GetPrecipitationEmitter() != nullptr) return m_pPrecipitationDeclaration;

@@ -62,8 +62,6 @@ class QXParticleShader : public QXShader {
   IDirect3DVertexDeclaration9* GetActiveVertexDeclaration() const { return m_pCurrentDeclaration; }
   uint32_t GetCurrentLocalIndex() const { return m_uiCurrentLocal; }
 
-  // The shared package's particle section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
   static const QXShaderStaging::ProgramTables& GetProgramTables();
 
  private:

@@ -291,11 +291,6 @@ void QXUtilityShader::CreateVertexShader(uint32_t vertexID) { CompileProgram(*th
 
 void QXUtilityShader::CreatePixelShader(uint32_t pixelID) { CompileProgram(*this, false, pixelID, kUtilityPrograms); }
 
-bool QXUtilityShader::LoadFromPackage(QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  return packages != nullptr && packages->ReadProgramSection(package, &GetVertexShaders(), &GetPixelShaders());
-}
-
 // --- Set-up ------------------------------------------------------------------------
 
 bool QXUtilityShader::SetupTechnique(uint32_t techniqueID) {

@@ -107,8 +107,6 @@ class QXUtilityShader : public QXShader {
   // The two shadow-sample multipliers (1.0 at start).
   static void SetShadowSampleMultipliers(float first, float second);
 
-  // The shared package's utility section goes into the maps.
-  bool LoadFromPackage(QXFile& package);
   // The FX name, version, macros and tables of this shader's program compiles.
   static const QXShaderStaging::ProgramTables& GetProgramTables();
 

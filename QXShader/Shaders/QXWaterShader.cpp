@@ -287,14 +287,6 @@ void QXWaterShader::CreateVertexShader(uint32_t key) { CompileProgram(*this, tru
 
 void QXWaterShader::CreatePixelShader(uint32_t key) { CompileProgram(*this, false, key, kWaterPrograms); }
 
-bool QXWaterShader::LoadFromPackage(QXShader& shader, QXFile& package) {
-  QXShaderPackageManager* packages = QXShaderPackageManager::GetSingletonOrNull();
-  if (packages == nullptr) return false;
-  const bool read = packages->ReadProgramSection(package, &shader.GetVertexShaders(), &shader.GetPixelShaders());
-  packages->ProcessQueues();
-  return read;
-}
-
 // --- Declarations ----------------------------------------------------------------------
 
 IDirect3DVertexDeclaration9* QXWaterShader::GetVertexDeclaration(NiGeometry* geometry, QXShaderProperty*) {

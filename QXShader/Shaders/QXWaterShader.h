@@ -79,9 +79,6 @@ class QXWaterShader : public QXShader {
   IDirect3DVertexDeclaration9* GetActiveVertexDeclaration() const;
   uint32_t GetCurrentKey() const { return m_uiCurrentKey; }
 
-  // The shared package's section of shader (the water or the sky shader)
-  // into its maps, then the package manager's queues are processed. True.
-  static bool LoadFromPackage(QXShader& shader, QXFile& package);
 
   // --- Process-wide water values -------------------------------------------
   // Colour tint (r, g, b, a), (1, 1, 1, 1) at start; multiplies the material colours.
