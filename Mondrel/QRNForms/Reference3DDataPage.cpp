@@ -50,6 +50,11 @@ void WriteValues(QRNObjectREFR* reference, HWND window) {
   g_filling = false;
 }
 
+void RecordAngle(QRNObjectREFR* reference) {
+  const QRNPoint3& angle = reference->GetAngle();
+  reference->SetEditorMoveAngle(angle.x, angle.y, angle.z);
+}
+
 void Redraw() {
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
 }
@@ -59,8 +64,12 @@ void MoveTo(QRNObjectREFR* reference, HWND window) {
   reference->SetPosition({GetDlgItemFloat(window, P::kPositionX), GetDlgItemFloat(window, P::kPositionY),
                           GetDlgItemFloat(window, P::kPositionZ)});
   // An exterior reference that crossed into another cell goes with its position.
+  // The move is recorded as the render window's moves record theirs (undo reads it back).
+  const QRNPoint3& position = reference->GetPosition();
+  reference->SetEditorMoveData(position.x, position.y, position.z);
   reference->UpdateCellForPosition();
   reference->Update3DPosition();
+  reference->ShowSkyPost(true);
   if (reference->GetParentCell() != oldSpace) ReferenceDialog::WriteCellLabel(reference, window);
   Redraw();
 }
@@ -70,6 +79,7 @@ void TurnTo(QRNObjectREFR* reference, HWND window) {
   reference->SetAngle({GetDlgItemFloat(window, P::kRotationX) * toRadians,
                        GetDlgItemFloat(window, P::kRotationY) * toRadians,
                        GetDlgItemFloat(window, P::kRotationZ) * toRadians});
+  RecordAngle(reference);
   reference->Update3DPosition();
   Redraw();
 }
@@ -98,6 +108,11 @@ float Reference3DDataPage::WrapDegrees(float degrees) {
 void Reference3DDataPage::Fill(QRNObjectREFR* reference, HWND window) {
   g_filling = true;
   for (int step : kStepEdits) SetDlgItemFloat(window, step, 1.0f, 2);
+  // The scale keeps to 0.01 .. 10 and is fixed for a primitive; its step starts at 0.1.
+  ClampEditControl(Item(window, kScale), 0.01f, 10.0f, false, 2);
+  Enable(window, kScale, reference->GetExtraDataList().GetPrimitive() == nullptr);
+  ClampEditControl(Item(window, kScaleStep), 0.01f, 2.0f, false, 2);
+  SetDlgItemFloat(window, kScaleStep, 0.1f, 2);
   g_filling = false;
   WriteValues(reference, window);
 }
@@ -116,6 +131,7 @@ bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
   const int id = LOWORD(wParam);
   if (HIWORD(wParam) == BN_CLICKED && id == kResetButton) {
     reference->SetAngle({0.0f, 0.0f, 0.0f});
+    RecordAngle(reference);
     reference->Update3DPosition();
     WriteValues(reference, window);
     Redraw();
@@ -139,7 +155,8 @@ bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
       Redraw();
       break;
     case kTestRadius:
-      reference->GetExtraDataList().SetEditorTestRadius(GetDlgItemFloat(window, kTestRadius));
+      reference->SetEditorTestRadius(GetDlgItemFloat(window, kTestRadius));
+      reference->UpdateTestRadiusSphere();
       Redraw();
       break;
     default:

@@ -16,6 +16,8 @@
 #include "Mondrel/QRNForms/ReferenceMapMarkerPage.h"
 #include "Mondrel/QRNForms/ReferencePatrolPage.h"
 #include "Mondrel/QRNForms/ReferenceRoomPage.h"
+#include "Mondrel/QRNForms/ReferencePrimitivePage.h"
+#include "Mondrel/QRNForms/ReferenceWaterCurrentPage.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -135,6 +137,12 @@ void FillPage(QRNObjectREFR* reference, HWND window, int page) {
     case R::kRoomDataPage:
       ReferenceRoomPage::Fill(reference, window);
       break;
+    case R::kPrimitivePage:
+      ReferencePrimitivePage::Fill(reference, window);
+      break;
+    case R::kWaterCurrentPage:
+      ReferenceWaterCurrentPage::Fill(reference, window);
+      break;
     default:
       break;
   }
@@ -178,6 +186,14 @@ bool HandlePageMessage(QRNObjectREFR* reference, HWND window, int page, uint32_t
       return ReferencePatrolPage::HandleMessage(reference, window, message, wParam, lParam, result);
     case R::kRoomDataPage:
       return ReferenceRoomPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kLightDataPage:
+      return ReferenceLightPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kPersistLocationPage:
+      return ReferenceLocationPages::HandlePersistLocation(reference, window, message, wParam, lParam, result);
+    case R::kPrimitivePage:
+      return ReferencePrimitivePage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kWaterCurrentPage:
+      return ReferenceWaterCurrentPage::HandleMessage(reference, window, message, wParam, lParam, result);
     default:
       return false;
   }
@@ -368,6 +384,8 @@ void ReferenceDialog::SetFormDialog(QRNObjectREFR* reference, HWND window) {
   if (QRNForm* edited = QRNDialog::GetDialogForm(window); edited != nullptr && edited->AsReference() != nullptr) {
     edited->AsReference()->HideForDialog();
   }
+  // The working copy shows its bound-box lines while it is edited.
+  if (reference->Get3D() != nullptr) reference->SetSelectionMarker(true);
 }
 
 void ReferenceDialog::GetFormDialog(QRNObjectREFR* reference, HWND window) {
