@@ -18,6 +18,7 @@
 #include "Mondrel/QRNForms/ReferenceRoomPage.h"
 #include "Mondrel/QRNForms/ReferencePrimitivePage.h"
 #include "Mondrel/QRNForms/ReferenceWaterCurrentPage.h"
+#include "Mondrel/QRNForms/ReferenceExtraPage.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -143,6 +144,9 @@ void FillPage(QRNObjectREFR* reference, HWND window, int page) {
     case R::kWaterCurrentPage:
       ReferenceWaterCurrentPage::Fill(reference, window);
       break;
+    case R::kExtraPage:
+      ReferenceExtraPage::Fill(reference, window);
+      break;
     default:
       break;
   }
@@ -194,6 +198,8 @@ bool HandlePageMessage(QRNObjectREFR* reference, HWND window, int page, uint32_t
       return ReferencePrimitivePage::HandleMessage(reference, window, message, wParam, lParam, result);
     case R::kWaterCurrentPage:
       return ReferenceWaterCurrentPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kExtraPage:
+      return ReferenceExtraPage::HandleMessage(reference, window, message, wParam, lParam, result);
     default:
       return false;
   }

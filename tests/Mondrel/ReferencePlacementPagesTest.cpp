@@ -13,6 +13,8 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
 #include "Mondrel/QRNForms/ReferenceDialog.h"
+#include "Mondrel/QRNForms/ReferenceExtraPage.h"
+#include "Mondrel/QRNForms/ReferenceLocationPages.h"
 #include "Mondrel/QRNForms/ReferenceLightPage.h"
 #include "Mondrel/QRNForms/ReferencePrimitivePage.h"
 #include "Mondrel/QRNForms/ReferenceWaterCurrentPage.h"
@@ -33,6 +35,7 @@
 #include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
@@ -75,6 +78,10 @@ class ReferencePlacementPagesTest : public ::testing::Test {
         b.Group(0, CodeOf("LIGH"), b.Record("LIGH", 0x903, b.Text("EDID", "Lamp") + LightData(b, 300, 0x401))) +
         b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x906, b.Text("EDID", "Rock"))) +
         b.Group(0, CodeOf("ACTI"), b.Record("ACTI", 0x90A, b.Text("EDID", "Lever"))) +
+        b.Group(0, CodeOf("MISC"), b.Record("MISC", 0x909, b.Text("EDID", "Coin"))) +
+        b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x90B, b.Text("EDID", "Guard"))) +
+        b.Group(0, CodeOf("LCTN"), b.Record("LCTN", 0x910, b.Text("EDID", "Everywhere")) +
+                                       b.Record("LCTN", 0x911, b.Text("EDID", "Town"))) +
         b.Group(0, CodeOf("CELL"), b.Group(2, 1, b.Group(3, 0, InteriorCellRecord(b, 0x801, "Hall"))));
     m_data.WriteFile("Places.qdp", b.File(objects));
     m_data.Select({}, "Places.qdp");
@@ -417,6 +424,63 @@ TEST_F(ReferencePlacementPagesTest, TheWaterCurrentPageStoresEachVectorAndZeroes
   EXPECT_FLOAT_EQ(linear.y, 0.0f);
   EXPECT_FLOAT_EQ(angular.z, -2.0f);
   EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, ReferenceWaterCurrentPage::kLinearY), 0.0f);
+}
+
+TEST_F(ReferencePlacementPagesTest, ThePersistAllLocationMakesTheReferencePersistentAndOthersKeepIt) {
+  QRNForm* everywhere = QRNForm::LookupByID(0x910);
+  QRNForm* town = QRNForm::LookupByID(0x911);
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(36, everywhere);
+  HWND dialog = Open(Place(0x90B, 0xBD1));
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kPersistLocationPage);
+  QRNObjectREFR* copy = Copy(dialog);
+  ASSERT_FALSE(copy->IsPersistent());
+  Choose(dialog, ReferenceLocationPages::kLocationCombo, town);
+  EXPECT_EQ(copy->GetExtraDataList().GetLocation(), town);
+  EXPECT_FALSE(copy->IsPersistent());
+  Choose(dialog, ReferenceLocationPages::kLocationCombo, everywhere);
+  EXPECT_TRUE(copy->IsPersistent());
+  // Another location afterwards keeps the persistence.
+  Choose(dialog, ReferenceLocationPages::kLocationCombo, town);
+  EXPECT_TRUE(copy->IsPersistent());
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(36, nullptr);
+}
+
+TEST_F(ReferencePlacementPagesTest, TheExtraPageStoresItsValuesAndItsDefaultsRemoveThem) {
+  HWND dialog = Open(Place(0x909, 0xBE1));
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kExtraPage);
+  QRNObjectREFR* copy = Copy(dialog);
+  EXPECT_TRUE(Enabled(dialog, ReferenceExtraPage::kCountEdit));
+  EXPECT_FALSE(Enabled(dialog, ReferenceExtraPage::kHorseButton));
+  TypeAndLeave(dialog, ReferenceExtraPage::kCountEdit, "12");
+  EXPECT_EQ(copy->GetExtraDataList().GetCount(), 12);
+  // The count's default removes the count and shows 1.
+  Click(dialog, ReferenceExtraPage::kCountDefault);
+  EXPECT_FALSE(copy->GetExtraDataList().HasType(kExtraCount));
+  EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, ReferenceExtraPage::kCountEdit), 1.0f);
+  TypeAndLeave(dialog, ReferenceExtraPage::kFavorCostEdit, "7.5");
+  EXPECT_FLOAT_EQ(copy->GetExtraDataList().GetFavorCost(), 7.5f);
+  Click(dialog, ReferenceExtraPage::kFavorCostDefault);
+  EXPECT_FLOAT_EQ(copy->GetExtraDataList().GetFavorCost(), 0.0f);
+  TypeAndLeave(dialog, ReferenceExtraPage::kHeadTrackingEdit, "0.25");
+  EXPECT_FLOAT_EQ(copy->GetExtraDataList().GetHeadTrackingWeight(), 0.25f);
+  QRNDialog::CloseAllFormDialogs();
+  // An NPC keeps the item values off and names its horse on the button.
+  dialog = Open(Place(0x90B, 0xBE2));
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kExtraPage);
+  EXPECT_FALSE(Enabled(dialog, ReferenceExtraPage::kCountEdit));
+  EXPECT_FALSE(Enabled(dialog, ReferenceExtraPage::kRadiusEdit));
+  EXPECT_TRUE(Enabled(dialog, ReferenceExtraPage::kHorseButton));
+  char text[64] = "";
+  GetDlgItemTextA(dialog, ReferenceExtraPage::kHorseButton, text, sizeof(text));
+  EXPECT_STREQ(text, "Choose Horse");
+  QRNObjectREFR* horse = Place(0x90B, 0xBE3);
+  Copy(dialog)->GetExtraDataList().SetHorse(HandleOf(horse));
+  ReferenceExtraPage::WriteHorseText(Copy(dialog), dialog);
+  GetDlgItemTextA(dialog, ReferenceExtraPage::kHorseButton, text, sizeof(text));
+  EXPECT_STREQ(text, "Ref: (00000BE3) to NPC_ 'Guard' (0000090B)");
 }
 
 }  // namespace
