@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/ReferencePrimitivePage.h"
 
 #include <memory>
+#include <string>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -11,6 +12,8 @@
 #include "QRNShared/ExtraData/ExtraCollisionData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Gameplay/CollisionLayerRecord.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -29,6 +32,9 @@ constexpr int kColorItems[] = {P::kRedEdit,  P::kGreenEdit,   P::kBlueEdit, P::k
 
 // Set while the page writes its own edits: their change notifications are not user input.
 bool g_filling = false;
+
+// The water layer a water activator's primitive keeps, and a collision marker's first layer.
+constexpr uint32_t kWaterLayer = 11, kCollisionMarkerLayer = 3;
 
 ColorControlIDs ColorIDs() {
   return ColorControlIDs(P::kRedEdit, P::kGreenEdit, P::kBlueEdit, P::kRedSpin, P::kGreenSpin, P::kBlueSpin,
@@ -61,22 +67,56 @@ uint32_t ToColorRef(const VLTPrimitive::Colour& colour) {
   return channel(colour.r) | (channel(colour.g) << 8) | (channel(colour.b) << 16);
 }
 
-// The layer combo. Collision-layer forms are listed once their forms carry
-// their layer; until then the combo offers the layer the reference has.
+// Adds the collision-layer forms in the data handler's order, those offered to activators only when asked.
+void AddLayerForms(HWND combo, bool activatorLayersOnly) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeCOLL, [combo, activatorLayersOnly](QRNForm* form) {
+    CollisionLayerRecord layer;
+    if (ReadCollisionLayer(form, layer) &&
+        (!activatorLayersOnly || (layer.m_flags & CollisionLayerRecord::kFlagActivatorLayer) != 0)) {
+      ComboBoxAddItem(combo, layer.m_name.c_str(), Data(int(layer.m_index)), false);
+    }
+    return 1u;
+  });
+}
+
+// The name of a layer as its collision-layer form gives it; "" without one.
+std::string LayerName(uint32_t index) {
+  std::string name;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeCOLL, [index, &name](QRNForm* form) {
+      CollisionLayerRecord layer;
+      if (!ReadCollisionLayer(form, layer) || layer.m_index != index) return 1u;
+      name = layer.m_name;
+      return 0u;
+    });
+  }
+  return name;
+}
+
 void FillLayers(QRNObjectREFR* reference, HWND window) {
   HWND combo = Item(window, P::kLayerCombo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   const uint8_t type = BaseType(reference);
-  if (type == kFormTypeACTI) {
+  if (type == kFormTypeACTI && QRNObjectREFR::IsWaterActivatorRef(reference, nullptr)) {
+    ComboBoxAddItem(combo, LayerName(kWaterLayer).c_str(), Data(int(kWaterLayer)), false);
+    ComboBoxSelectByData(combo, Data(int(kWaterLayer)));
+  } else if (type == kFormTypeACTI) {
     const uint32_t layer = LayerOf(reference, P::kDefaultLayer);
     const bool playerOnly = layer == P::kNonCollidableLayer;
     Check(window, P::kPlayerActivationBox, playerOnly);
-    if (playerOnly) ComboBoxAddItem(combo, "L_NONCOLLIDABLE", Data(int(P::kNonCollidableLayer)), true);
-    ComboBoxSelectByData(combo, Data(int(layer)));
     Enable(window, P::kLayerCombo, !playerOnly);
+    if (playerOnly) {
+      ComboBoxAddItem(combo, "L_NONCOLLIDABLE", Data(int(P::kNonCollidableLayer)), false);
+    } else {
+      AddLayerForms(combo, true);
+    }
+    ComboBoxSelectByData(combo, Data(int(layer)));
   } else if (type == kFormTypeSTAT && BaseIs(reference, BuiltInForm::CollisionMarker)) {
-    ComboBoxSelectByData(combo, Data(int(LayerOf(reference, 3))));
-  } else {
+    AddLayerForms(combo, false);
+    ComboBoxSelectByData(combo, Data(int(LayerOf(reference, kCollisionMarkerLayer))));
+  } else if (type == kFormTypeSTAT || type == kFormTypeSOUN) {
     Enable(window, P::kLayerCombo, false);
   }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
@@ -52,6 +53,24 @@ std::string LightData(FixtureBuilder& b, uint32_t radius, uint32_t flags) {
   return b.Sub().Chunk("DATA", b.Sub().U32(0).U32(radius).U32(0).U32(flags).Get() + std::string(32, '\0')).Get();
 }
 
+std::string Layer(FixtureBuilder& b, uint32_t formID, uint32_t index, uint32_t flags, const std::string& name) {
+  return b.Record("COLL", formID,
+                  b.Text("EDID", name) + b.Sub().Chunk("BNAM", b.Sub().U32(index).Get()).Get() +
+                      b.Sub().Chunk("GNAM", b.Sub().U32(flags).Get()).Get() + b.Text("MNAM", name));
+}
+
+std::vector<std::string> ComboTexts(HWND dialog, int id) {
+  HWND combo = GetDlgItem(dialog, id);
+  std::vector<std::string> texts;
+  const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[128] = "";
+    SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);
@@ -79,6 +98,8 @@ class ReferencePlacementPagesTest : public ::testing::Test {
         b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x906, b.Text("EDID", "Rock"))) +
         b.Group(0, CodeOf("ACTI"), b.Record("ACTI", 0x90A, b.Text("EDID", "Lever"))) +
         b.Group(0, CodeOf("MISC"), b.Record("MISC", 0x909, b.Text("EDID", "Coin"))) +
+        b.Group(0, CodeOf("COLL"), Layer(b, 0x920, 3, 0x1, "L_STATIC") + Layer(b, 0x921, 22, 0x0, "L_CLUTTER") +
+                                       Layer(b, 0x922, 30, 0x1, "L_TRIGGER")) +
         b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x90B, b.Text("EDID", "Guard"))) +
         b.Group(0, CodeOf("LCTN"), b.Record("LCTN", 0x910, b.Text("EDID", "Everywhere")) +
                                        b.Record("LCTN", 0x911, b.Text("EDID", "Town"))) +
@@ -481,6 +502,34 @@ TEST_F(ReferencePlacementPagesTest, TheExtraPageStoresItsValuesAndItsDefaultsRem
   ReferenceExtraPage::WriteHorseText(Copy(dialog), dialog);
   GetDlgItemTextA(dialog, ReferenceExtraPage::kHorseButton, text, sizeof(text));
   EXPECT_STREQ(text, "Ref: (00000BE3) to NPC_ 'Guard' (0000090B)");
+}
+
+TEST_F(ReferencePlacementPagesTest, TheLayerComboListsTheCollisionLayersTheBaseAdmits) {
+  using Texts = std::vector<std::string>;
+  // An activator is offered the layers flagged for activators and starts on 22.
+  QRNObjectREFR* lever = Place(0x90A, 0xBF1);
+  lever->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(5.0f, 5.0f, 5.0f), {}));
+  HWND dialog = Open(lever);
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kPrimitivePage);
+  EXPECT_EQ(ComboTexts(dialog, ReferencePrimitivePage::kLayerCombo), (Texts{"L_STATIC", "L_TRIGGER"}));
+  Choose(dialog, ReferencePrimitivePage::kLayerCombo, reinterpret_cast<void*>(intptr_t(30)));
+  ASSERT_NE(Copy(dialog)->GetExtraDataList().GetCollisionData(), nullptr);
+  EXPECT_EQ(Copy(dialog)->GetExtraDataList().GetCollisionData()->m_layer, 30u);
+  QRNDialog::CloseAllFormDialogs();
+  // The collision marker lists every layer and selects 3 when it has none stored.
+  QRNObjectREFR* marker = PlaceMarker(BuiltInForm::CollisionMarker, 0xBF2);
+  marker->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(5.0f, 5.0f, 5.0f), {}));
+  dialog = Open(marker);
+  ASSERT_NE(dialog, nullptr);
+  ChoosePage(dialog, R::kPrimitivePage);
+  EXPECT_EQ(ComboTexts(dialog, ReferencePrimitivePage::kLayerCombo), (Texts{"L_STATIC", "L_CLUTTER", "L_TRIGGER"}));
+  HWND combo = GetDlgItem(dialog, ReferencePrimitivePage::kLayerCombo);
+  EXPECT_EQ(ComboBoxGetSelectedData(combo), reinterpret_cast<void*>(intptr_t(3)));
+  char label[64] = "";
+  GetDlgItemTextA(dialog, ReferencePrimitivePage::kKindLabel, label, sizeof(label));
+  EXPECT_STREQ(label, "Collision object");
+  EXPECT_FALSE(Enabled(dialog, ReferencePrimitivePage::kTypeCombo));
 }
 
 }  // namespace
