@@ -4,10 +4,15 @@
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXShader/QXLight.h"
+#include "QXShader/ShadowSceneNode.h"
 
 using namespace ReferencePageControls;
 
@@ -43,6 +48,14 @@ void ReferenceLightPage::Fill(QRNObjectREFR* reference, HWND window) {
 }
 
 namespace {
+
+// The shadow scene's record of the reference's light, or null.
+QXLight* SceneLightOf(const QRNObjectREFR* reference) {
+  const ExtraLightRecord* record = reference->GetExtraDataList().GetLight();
+  NiLight* light = record != nullptr ? dynamic_cast<NiLight*>(static_cast<NiAVObject*>(record->m_light)) : nullptr;
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  return light != nullptr && scene != nullptr ? scene->FindLight(light) : nullptr;
+}
 
 void ShowDepthBias(HWND window, float bias, int decimals) {
   SetDlgItemFloat(window, ReferenceLightPage::kDepthBiasEdit, bias, decimals);
@@ -97,12 +110,16 @@ bool HandleLightButton(QRNObjectREFR* reference, HWND window, int id) {
     }
     case P::kNoLandscapeBox:
       SetFlag(*reference, kFormFlagNoLandscape, IsChecked(window, id));
+      if (QXLight* light = SceneLightOf(reference)) light->SetLightsLandscape(!IsChecked(window, id));
       return true;
     case P::kNoWaterBox:
       SetFlag(*reference, kFormFlagNoWater, IsChecked(window, id));
+      if (QXLight* light = SceneLightOf(reference)) light->SetLightsWater(!IsChecked(window, id));
       return true;
     case P::kNeverFadesBox:
       SetFlag(*reference, kFormFlagNeverFades, IsChecked(window, id));
+      if (QXLight* light = SceneLightOf(reference)) light->SetFadesWithDistance(!IsChecked(window, id));
+      if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
       return true;
     default:
       return false;

@@ -312,6 +312,13 @@ TEST_F(ReferencePlacementPagesTest, VisibilityCyclesAndAHiddenLightCastsNothingU
     }
   }
   EXPECT_EQ(GetReferenceEditorVisibilityCount(), before);
+  // The render window's radius and fade adjustments reach the light.
+  lamp->ScaleRadius(2.0f);
+  lamp->ScaleFade(0.5f);
+  const auto* light = static_cast<NiLight*>(static_cast<NiAVObject*>(lamp->GetExtraDataList().GetLight()->m_light));
+  EXPECT_FLOAT_EQ(light->GetSpecularColor().r, 600.0f);
+  EXPECT_FLOAT_EQ(light->GetDimmer(), lamp->GetFade());
+  EXPECT_FLOAT_EQ(lamp->GetRadius(), 600.0f);
 }
 
 TEST_F(ReferencePlacementPagesTest, ATestRadiusOfZeroRemovesTheSphereTypedOnThePage) {

@@ -69,10 +69,9 @@ void QRNObjectREFR::ScaleRadius(float factor) {
   SetRadius(radius);
   // The shadow scene reads the radius from the specular red; the two after it stay 0.
   if (NiLight* light = LightOf(this)) light->SetSpecularColor(NiColor(radius, 0.0f, 0.0f));
-  if (auto* shadow = dynamic_cast<QXShadowLight*>(SceneLightOf(this))) {
-    shadow->SetShadowBias(GetDefaultShadowDepthBias());
-  }
-  SetShadowDepthBias(GetDefaultShadowDepthBias());
+  // A shadow-casting light takes the default depth bias of its new radius (its
+  // shadow range is the shadow light's own, which keeps none yet).
+  if (dynamic_cast<QXShadowLight*>(SceneLightOf(this)) != nullptr) SetShadowDepthBias(GetDefaultShadowDepthBias());
 }
 
 void QRNObjectREFR::ScaleFade(float factor) {
