@@ -20,6 +20,7 @@
 #include "Mondrel/QRNForms/ReferencePrimitivePage.h"
 #include "Mondrel/QRNForms/ReferenceWaterCurrentPage.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorPreferences.h"
 #include "Mondrel/misc/QRNDialog.h"
 #include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Gamebryo/NiLight.h"
@@ -346,8 +347,21 @@ TEST_F(ReferencePlacementPagesTest, TypedPositionsRecordMoveData) {
   Copy(dialog)->GetEditorMoveData(recorded);
   EXPECT_NE(Copy(dialog)->GetExtraDataList().Find<ExtraEditorRefMoveData>(), nullptr);
   EXPECT_FLOAT_EQ(recorded.x, 125.0f);
-  // The scale step starts at a tenth.
+  // The scale step starts at a tenth; the others are 1 without snapping.
   EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, Reference3DDataPage::kScaleStep), 0.1f);
+  EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, 1098), 1.0f);
+  QRNDialog::CloseAllFormDialogs();
+  // With grid snapping on the position steps take the grid.
+  MovementSettings& movement = EditorPreferences::Get().movement;
+  const uint32_t flags = movement.uFlags.GetUnsigned();
+  movement.uFlags.SetUnsigned(flags | 0x1);
+  movement.iSnapGrid.SetInt(32);
+  dialog = Open(Place(0x906, 0xB82));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, 5740), 32.0f);
+  EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, 1121), 1.0f);
+  movement.uFlags.SetUnsigned(flags);
+  movement.iSnapGrid.SetInt(64);
 }
 
 TEST_F(ReferencePlacementPagesTest, TheSecondUpdateOfAReferenceInABatchDrawsNothing) {
