@@ -13,6 +13,7 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/OffscreenPresenter.h"
+#include "Mondrel/ReferenceDialogDriving.h"
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
 #include "Mondrel/QRNForms/ReferenceLightPage.h"
 #include "Mondrel/QRNForms/ReferenceNavMeshPage.h"
@@ -82,19 +83,10 @@ class ReferenceDialogTest : public ::testing::Test {
   }
   void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
 
-  QRNObjectREFR* Place(QRNForm* base, uint32_t formID) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetFormID(formID, true);
-    reference->SetBaseObject(base);
-    m_hall->AddReference(reference);
-    return reference;
-  }
+  QRNObjectREFR* Place(QRNForm* base, uint32_t formID) { return ReferenceDialogDriving::Place(m_hall, base, formID); }
   QRNObjectREFR* Place(uint32_t baseID, uint32_t formID) { return Place(QRNForm::LookupByID(baseID), formID); }
-  static HWND Open(QRNObjectREFR* reference) {
-    QRNDialog::OpenFormDialog(reference, nullptr, false, 1);
-    return QRNDialog::FindFormDialog(reference);
-  }
-  static QRNObjectREFR* Copy(HWND dialog) { return QRNDialog::GetLocalCopyForm(dialog)->AsReference(); }
+  static HWND Open(QRNObjectREFR* reference) { return ReferenceDialogDriving::Open(reference); }
+  static QRNObjectREFR* Copy(HWND dialog) { return ReferenceDialogDriving::WorkingCopy(dialog); }
   static std::vector<std::string> Labels(const QRNObjectREFR* reference) {
     std::vector<R::Tab> tabs;
     R::CollectTabs(reference, tabs);
@@ -103,18 +95,7 @@ class ReferenceDialogTest : public ::testing::Test {
     return labels;
   }
   // Selects the tab showing page as a click does.
-  static void ChoosePage(HWND dialog, int page) {
-    HWND tabs = GetDlgItem(dialog, R::kTabs);
-    const int count = int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      if (int(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, i))) != page) continue;
-      SendMessageA(tabs, TCM_SETCURSEL, WPARAM(i), 0);
-      NMHDR changed{tabs, UINT_PTR(R::kTabs), UINT(TCN_SELCHANGE)};
-      SendMessageA(dialog, WM_NOTIFY, WPARAM(R::kTabs), reinterpret_cast<LPARAM>(&changed));
-      return;
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
+  static void ChoosePage(HWND dialog, int page) { ReferenceDialogDriving::ChoosePage(dialog, page); }
   static void Click(HWND dialog, int id) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
   }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DialogDrivingSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ReferenceDialogDriving.h"
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferenceExtraPage.h"
@@ -116,13 +118,7 @@ class ReferencePlacementPagesTest : public ::testing::Test {
     QRNDialog::CloseAllFormDialogs();
   }
 
-  QRNObjectREFR* Place(QRNForm* base, uint32_t formID) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetFormID(formID, true);
-    reference->SetBaseObject(base);
-    m_hall->AddReference(reference);
-    return reference;
-  }
+  QRNObjectREFR* Place(QRNForm* base, uint32_t formID) { return ReferenceDialogDriving::Place(m_hall, base, formID); }
   QRNObjectREFR* Place(uint32_t baseID, uint32_t formID) { return Place(QRNForm::LookupByID(baseID), formID); }
   QRNObjectREFR* PlaceMarker(BuiltInForm which, uint32_t formID) { return Place(QRNBuiltInForms::Get(which), formID); }
   // A box primitive of half extents with its node placed at position.
@@ -136,26 +132,10 @@ class ReferencePlacementPagesTest : public ::testing::Test {
     node->Update(0.0f);
     return node;
   }
-  static HWND Open(QRNObjectREFR* reference) {
-    QRNDialog::OpenFormDialog(reference, nullptr, false, 1);
-    return QRNDialog::FindFormDialog(reference);
-  }
-  static QRNObjectREFR* Copy(HWND dialog) { return QRNDialog::GetLocalCopyForm(dialog)->AsReference(); }
-  static void ChoosePage(HWND dialog, int page) {
-    HWND tabs = GetDlgItem(dialog, R::kTabs);
-    const int count = int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      if (int(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, i))) != page) continue;
-      SendMessageA(tabs, TCM_SETCURSEL, WPARAM(i), 0);
-      NMHDR changed{tabs, UINT_PTR(R::kTabs), UINT(TCN_SELCHANGE)};
-      SendMessageA(dialog, WM_NOTIFY, WPARAM(R::kTabs), reinterpret_cast<LPARAM>(&changed));
-      return;
-    }
-    ADD_FAILURE() << "no tab for page " << page;
-  }
-  static void Command(HWND dialog, int id, int code) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-  }
+  static HWND Open(QRNObjectREFR* reference) { return ReferenceDialogDriving::Open(reference); }
+  static QRNObjectREFR* Copy(HWND dialog) { return ReferenceDialogDriving::WorkingCopy(dialog); }
+  static void ChoosePage(HWND dialog, int page) { ReferenceDialogDriving::ChoosePage(dialog, page); }
+  static void Command(HWND dialog, int id, int code) { DialogDriving::Command(dialog, id, code); }
   static void Click(HWND dialog, int id) { Command(dialog, id, BN_CLICKED); }
   static void TypeAndLeave(HWND dialog, int id, const char* text) {
     SetDlgItemTextA(dialog, id, text);
@@ -400,8 +380,7 @@ TEST_F(ReferencePlacementPagesTest, TheLightPageStoresTheCapAndTheDepthBiasKeeps
   EXPECT_FLOAT_EQ(copy->GetExtraDataList().GetLightFov(), 0.0f);
   EXPECT_FLOAT_EQ(copy->GetFOV(), 90.0f);
   // The trackbar writes a hundredth of its position.
-  SendDlgItemMessageA(dialog, ReferenceLightPage::kDepthBiasSpin, TBM_SETPOS, TRUE, 1250);
-  SendMessageA(dialog, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(GetDlgItem(dialog, ReferenceLightPage::kDepthBiasSpin)));
+  DialogDriving::Drag(dialog, ReferenceLightPage::kDepthBiasSpin, 1250);
   EXPECT_FLOAT_EQ(copy->GetShadowDepthBias(), 12.5f);
   // The default is at least 2, and the render window's adjustment stops at 50.
   Click(dialog, ReferenceLightPage::kDepthBiasDefaultButton);
