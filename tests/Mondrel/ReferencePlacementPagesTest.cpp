@@ -293,6 +293,10 @@ TEST_F(ReferencePlacementPagesTest, VisibilityCyclesAndAHiddenLightCastsNothingU
     }
   }
   EXPECT_EQ(GetReferenceEditorVisibilityCount(), before);
+  // The light built again replaced the first under the 3D.
+  uint32_t lights = 0;
+  for (uint32_t i = 0; i < root->GetArrayCount(); ++i) lights += root->GetAt(i) != nullptr ? 1 : 0;
+  EXPECT_EQ(lights, 1u);
   // The render window's radius and fade adjustments reach the light.
   lamp->ScaleRadius(2.0f);
   lamp->ScaleFade(0.5f);

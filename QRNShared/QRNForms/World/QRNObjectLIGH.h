@@ -31,7 +31,8 @@ class QRNObjectLIGH : public QRNPlaceholderForm {
   static uint32_t GetLightFlags(const QRNForm* light);
   // The light's rebuild of a reference's light: a point light whose radius
   // (specular red) is the reference's radius and whose dimmer is its fade,
-  // under the reference's 3D root, held by ExtraLight and added to the main
+  // named "ReferenceLight" under the reference's 3D root (replacing one
+  // built before), held by ExtraLight and added to the main
   // shadow scene when there is one. The old light goes first. Null (nothing
   // built) without 3D or for a base that is not a light.
   static NiLight* BuildReferenceLight(QRNObjectREFR* reference);

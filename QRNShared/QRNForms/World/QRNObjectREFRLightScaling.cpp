@@ -20,6 +20,7 @@
 namespace {
 
 constexpr float kMaxShadowDepthBias = 50.0f;
+constexpr const char* kReferenceLightName = "ReferenceLight";
 
 bool HasLightBase(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
@@ -45,9 +46,11 @@ NiLight* QRNObjectLIGH::BuildReferenceLight(QRNObjectREFR* reference) {
   ShadowSceneNode* scene = ShadowSceneNode::Get(0);
   if (NiLight* old = LightOf(reference)) {
     if (scene != nullptr) scene->RemoveLight(old);
-    if (old->GetParent() != nullptr) old->GetParent()->DetachChild(old);
   }
+  // A light built before, kept or not, leaves the 3D: the reference has one light.
+  RemoveNamedChildren(root, kReferenceLightName);
   auto* light = new NiPointLight();
+  light->SetName(kReferenceLightName);
   light->SetSpecularColor(NiColor(reference->GetRadius(), 0.0f, 0.0f));
   light->SetDimmer(reference->GetFade());
   root->AttachChild(light, true);
