@@ -65,10 +65,10 @@ void MoveTo(QRNObjectREFR* reference, HWND window) {
   const void* oldSpace = reference->GetParentCell();
   reference->SetPosition({GetDlgItemFloat(window, P::kPositionX), GetDlgItemFloat(window, P::kPositionY),
                           GetDlgItemFloat(window, P::kPositionZ)});
-  // An exterior reference that crossed into another cell goes with its position.
   // The move is recorded as the render window's moves record theirs (undo reads it back).
   const QRNPoint3& position = reference->GetPosition();
   reference->SetEditorMoveData(position.x, position.y, position.z);
+  // An exterior reference that crossed into another cell goes with its position.
   reference->UpdateCellForPosition();
   reference->Update3DPosition();
   reference->ShowSkyPost(true);

@@ -38,6 +38,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/VLTOpenCloseForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -60,6 +61,8 @@ constexpr uint32_t kFlagNotSupported = 0x80, kFlagInaccessible = 0x100, kFlagMot
                    kFlagAutoReflected = 0x10000000, kFlagSettleWithoutPhysics = 0x20000000,
                    kFlagNoRespawn = 0x40000000;
 constexpr uint32_t kDoorFlagNotOnLocalMap = 0x40;
+// ExtraAction's bit of a reference that starts open (saved as ONAM).
+constexpr uint8_t kActionOpenByDefault = 0x8;
 constexpr uint32_t kFormFlagWaterCurrentZone = 0x80000;
 
 uint8_t BaseType(const QRNObjectREFR* reference) {
@@ -497,9 +500,9 @@ void ReferenceDialog::SetCheckBoxes(QRNObjectREFR* reference, HWND window) {
   }
   Check(window, kInaccessibleBox, type == kFormTypeDOOR && (flags & kFlagInaccessible) != 0);
   Enable(window, kInaccessibleBox, type == kFormTypeDOOR);
-  // Open by default waits for the reference's extra flags, which this build does not keep.
-  Check(window, kOpenByDefaultBox, false);
-  Enable(window, kOpenByDefaultBox, false);
+  const bool opens = type == kFormTypeACTI || type == kFormTypeCONT || type == kFormTypeDOOR;
+  Check(window, kOpenByDefaultBox, opens && reference->GetExtraDataList().IsActionFlagSet(kActionOpenByDefault));
+  Enable(window, kOpenByDefaultBox, opens);
   Check(window, kMotionBlurBox, type == kFormTypeMSTT && (flags & kFlagMotionBlur) != 0);
   Enable(window, kMotionBlurBox, type == kFormTypeMSTT);
   Check(window, kStartsDeadBox, type == kFormTypeNPC_ && (flags & kFlagStartsDead) != 0);
@@ -554,6 +557,15 @@ bool ReferenceDialog::HandleCheckBox(QRNObjectREFR* reference, HWND window, int 
       return true;
     case kSettleWithoutPhysicsBox:
       SetFlagFromBox(reference, window, id, kFlagSettleWithoutPhysics);
+      return true;
+    case kOpenByDefaultBox:
+      if (IsChecked(window, id)) {
+        reference->GetExtraDataList().AddActionFlags(kActionOpenByDefault);
+        // A loaded 3D shows the open state at once.
+        if (reference->Get3D() != nullptr) VLTOpenCloseForm::SetOpenState(reference, true, true);
+      } else {
+        reference->GetExtraDataList().ClearActionFlags(kActionOpenByDefault);
+      }
       return true;
     default:
       return false;

@@ -101,6 +101,7 @@ class ReferencePlacementPagesTest : public ::testing::Test {
         b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x906, b.Text("EDID", "Rock"))) +
         b.Group(0, CodeOf("ACTI"), b.Record("ACTI", 0x90A, b.Text("EDID", "Lever"))) +
         b.Group(0, CodeOf("MISC"), b.Record("MISC", 0x909, b.Text("EDID", "Coin"))) +
+        b.Group(0, CodeOf("DOOR"), b.Record("DOOR", 0x902, b.Text("EDID", "PlainDoor"))) +
         b.Group(0, CodeOf("COLL"), Layer(b, 0x920, 3, 0x1, "L_STATIC") + Layer(b, 0x921, 22, 0x0, "L_CLUTTER") +
                                        Layer(b, 0x922, 30, 0x1, "L_TRIGGER")) +
         b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x90B, b.Text("EDID", "Guard"))) +
@@ -534,6 +535,28 @@ TEST_F(ReferencePlacementPagesTest, TheLayerComboListsTheCollisionLayersTheBaseA
   GetDlgItemTextA(dialog, ReferencePrimitivePage::kKindLabel, label, sizeof(label));
   EXPECT_STREQ(label, "Collision object");
   EXPECT_FALSE(Enabled(dialog, ReferencePrimitivePage::kTypeCombo));
+}
+
+TEST_F(ReferencePlacementPagesTest, TheOpenByDefaultBoxKeepsTheActionBitOfDoorsAndContainers) {
+  QRNObjectREFR* door = Place(0x902, 0xC01);
+  HWND dialog = Open(door);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(Enabled(dialog, R::kOpenByDefaultBox));
+  EXPECT_NE(IsDlgButtonChecked(dialog, R::kOpenByDefaultBox), BST_CHECKED);
+  CheckDlgButton(dialog, R::kOpenByDefaultBox, BST_CHECKED);
+  Click(dialog, R::kOpenByDefaultBox);
+  EXPECT_TRUE(Copy(dialog)->GetExtraDataList().IsActionFlagSet(0x8));
+  CheckDlgButton(dialog, R::kOpenByDefaultBox, BST_UNCHECKED);
+  Click(dialog, R::kOpenByDefaultBox);
+  EXPECT_FALSE(Copy(dialog)->GetExtraDataList().IsActionFlagSet(0x8));
+  QRNDialog::CloseAllFormDialogs();
+  // A reference that starts open shows it; a static has no such box.
+  door->GetExtraDataList().AddActionFlags(0x8);
+  dialog = Open(door);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, R::kOpenByDefaultBox), BST_CHECKED);
+  QRNDialog::CloseAllFormDialogs();
+  dialog = Open(Place(0x906, 0xC02));
+  EXPECT_FALSE(Enabled(dialog, R::kOpenByDefaultBox));
 }
 
 }  // namespace
