@@ -3,6 +3,7 @@
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXMain/QXEffectShaderStep.h"
+#include "QXMain/QXTestObjects.h"
 
 #include <cmath>
 #include <vector>
@@ -193,4 +194,8 @@ void SetDebugTriangleData(NiTriShape& triangles, uint16_t vertexCount, const NiP
   data->SetData(vertexCount, points, nullptr, colours, nullptr, 0);
   data->SetTriangles(triangleCount, indices);
   triangles.SetModelData(data);
+}
+
+NiNode* CreateSphereGeometry(float radius, uint16_t slices, uint16_t stacks, const NiColorA& colour) {
+  return QXTestObjects::CreateSphere(radius, slices, stacks, &colour);
 }

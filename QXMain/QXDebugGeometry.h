@@ -61,3 +61,10 @@ void SetDebugLineData(NiLines& lines, uint16_t vertexCount, const NiPoint3* poin
                       const uint8_t* flags);
 void SetDebugTriangleData(NiTriShape& triangles, uint16_t vertexCount, const NiPoint3* points,
                           const NiColorA* colours, uint16_t triangleCount, const uint16_t* indices);
+
+class NiNode;
+// A sphere of a radius centred on the origin, slices around and stacks from
+// pole to pole (stacks >= 2), every vertex in the colour: a node holding two
+// geometries, the pole caps and the body between them (the test objects'
+// sphere; callers give both geometries their shader). The caller owns the node.
+NiNode* CreateSphereGeometry(float radius, uint16_t slices, uint16_t stacks, const NiColorA& colour);

@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferencePageControls.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/EditorPreferences.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -28,7 +29,8 @@ constexpr Spin kSpins[] = {{1000, P::kScale, 1122, false},    {1101, P::kPositio
                            {1102, P::kPositionY, 1099, false}, {1103, P::kPositionZ, 5740, false},
                            {1114, P::kRotationX, 1119, true},  {1116, P::kRotationY, 1120, true},
                            {1118, P::kRotationZ, 1121, true}};
-constexpr int kStepEdits[] = {1122, 1098, 1099, 5740, 1119, 1120, 1121};
+// Bits of "uFlags:Movement": snapping to the grid and to angles.
+constexpr uint32_t kSnapToGridBit = 0x1, kSnapToAngleBit = 0x2;
 
 // Set while the page writes its own edits: their change notifications are not user input.
 bool g_filling = false;
@@ -50,6 +52,11 @@ void WriteValues(QRNObjectREFR* reference, HWND window) {
   g_filling = false;
 }
 
+void RecordAngle(QRNObjectREFR* reference) {
+  const QRNPoint3& angle = reference->GetAngle();
+  reference->SetEditorMoveAngle(angle.x, angle.y, angle.z);
+}
+
 void Redraw() {
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
 }
@@ -58,9 +65,13 @@ void MoveTo(QRNObjectREFR* reference, HWND window) {
   const void* oldSpace = reference->GetParentCell();
   reference->SetPosition({GetDlgItemFloat(window, P::kPositionX), GetDlgItemFloat(window, P::kPositionY),
                           GetDlgItemFloat(window, P::kPositionZ)});
+  // The move is recorded as the render window's moves record theirs (undo reads it back).
+  const QRNPoint3& position = reference->GetPosition();
+  reference->SetEditorMoveData(position.x, position.y, position.z);
   // An exterior reference that crossed into another cell goes with its position.
   reference->UpdateCellForPosition();
   reference->Update3DPosition();
+  reference->ShowSkyPost(true);
   if (reference->GetParentCell() != oldSpace) ReferenceDialog::WriteCellLabel(reference, window);
   Redraw();
 }
@@ -70,6 +81,7 @@ void TurnTo(QRNObjectREFR* reference, HWND window) {
   reference->SetAngle({GetDlgItemFloat(window, P::kRotationX) * toRadians,
                        GetDlgItemFloat(window, P::kRotationY) * toRadians,
                        GetDlgItemFloat(window, P::kRotationZ) * toRadians});
+  RecordAngle(reference);
   reference->Update3DPosition();
   Redraw();
 }
@@ -97,7 +109,18 @@ float Reference3DDataPage::WrapDegrees(float degrees) {
 
 void Reference3DDataPage::Fill(QRNObjectREFR* reference, HWND window) {
   g_filling = true;
-  for (int step : kStepEdits) SetDlgItemFloat(window, step, 1.0f, 2);
+  // The position and angle steps follow the render window's snapping.
+  MovementSettings& movement = EditorPreferences::Get().movement;
+  const uint32_t flags = movement.uFlags.GetUnsigned();
+  const float moveStep = (flags & kSnapToGridBit) != 0 ? float(movement.iSnapGrid.GetInt()) : 1.0f;
+  const float turnStep = (flags & kSnapToAngleBit) != 0 ? float(movement.iSnapAngle.GetInt()) : 1.0f;
+  for (int step : {1098, 1099, 5740}) SetDlgItemFloat(window, step, moveStep, 2);
+  for (int step : {1119, 1120, 1121}) SetDlgItemFloat(window, step, turnStep, 2);
+  // The scale keeps to 0.01 .. 10 and is fixed for a primitive; its step starts at 0.1.
+  ClampEditControl(Item(window, kScale), 0.01f, 10.0f, false, 2);
+  Enable(window, kScale, reference->GetExtraDataList().GetPrimitive() == nullptr);
+  ClampEditControl(Item(window, kScaleStep), 0.01f, 2.0f, false, 2);
+  SetDlgItemFloat(window, kScaleStep, 0.1f, 2);
   g_filling = false;
   WriteValues(reference, window);
 }
@@ -116,6 +139,7 @@ bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
   const int id = LOWORD(wParam);
   if (HIWORD(wParam) == BN_CLICKED && id == kResetButton) {
     reference->SetAngle({0.0f, 0.0f, 0.0f});
+    RecordAngle(reference);
     reference->Update3DPosition();
     WriteValues(reference, window);
     Redraw();
@@ -139,7 +163,8 @@ bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
       Redraw();
       break;
     case kTestRadius:
-      reference->GetExtraDataList().SetEditorTestRadius(GetDlgItemFloat(window, kTestRadius));
+      reference->SetEditorTestRadius(GetDlgItemFloat(window, kTestRadius));
+      reference->UpdateTestRadiusSphere();
       Redraw();
       break;
     default:

@@ -4,7 +4,8 @@
 // their spins (each moves its edit by the spin delta times the step edit
 // beside it; rotations wrap into 0 to 360 degrees), the editor test radius
 // and the rotation reset. Typing into an edit moves, turns or scales the
-// working copy at once. UI thread.
+// working copy at once and records the move data as the render window's
+// moves do. UI thread.
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ class Reference3DDataPage {
  public:
   static constexpr int kPositionX = 1095, kPositionY = 1096, kPositionZ = 1097;
   static constexpr int kRotationX = 1113, kRotationY = 1115, kRotationZ = 1117;
-  static constexpr int kScale = 1025, kTestRadius = 1026, kResetButton = 5087;
+  static constexpr int kScale = 1025, kScaleStep = 1122, kTestRadius = 1026, kResetButton = 5087;
 
   static void Fill(QRNObjectREFR* reference, HWND window);
   static bool HandleMessage(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,

@@ -18,6 +18,9 @@
 #include "Mondrel/QRNForms/ReferenceRoomPage.h"
 #include "Mondrel/QRNForms/ReferencePickerPage.h"
 #include "Mondrel/QRNForms/ReferenceTeleportPage.h"
+#include "Mondrel/QRNForms/ReferencePrimitivePage.h"
+#include "Mondrel/QRNForms/ReferenceWaterCurrentPage.h"
+#include "Mondrel/QRNForms/ReferenceExtraPage.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/ControlWrappers.h"
@@ -37,6 +40,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/VLTOpenCloseForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -59,6 +63,8 @@ constexpr uint32_t kFlagNotSupported = 0x80, kFlagInaccessible = 0x100, kFlagMot
                    kFlagAutoReflected = 0x10000000, kFlagSettleWithoutPhysics = 0x20000000,
                    kFlagNoRespawn = 0x40000000;
 constexpr uint32_t kDoorFlagNotOnLocalMap = 0x40;
+// ExtraAction's bit of a reference that starts open (saved as ONAM).
+constexpr uint8_t kActionOpenByDefault = 0x8;
 constexpr uint32_t kFormFlagWaterCurrentZone = 0x80000;
 
 uint8_t BaseType(const QRNObjectREFR* reference) {
@@ -155,6 +161,15 @@ void FillPage(QRNObjectREFR* reference, HWND window, int page) {
     case R::kWaterLightsPage:
       ReferenceListPage::Fill(reference, window, page);
       break;
+    case R::kPrimitivePage:
+      ReferencePrimitivePage::Fill(reference, window);
+      break;
+    case R::kWaterCurrentPage:
+      ReferenceWaterCurrentPage::Fill(reference, window);
+      break;
+    case R::kExtraPage:
+      ReferenceExtraPage::Fill(reference, window);
+      break;
     default:
       break;
   }
@@ -206,6 +221,16 @@ bool HandlePageMessage(QRNObjectREFR* reference, HWND window, int page, uint32_t
     case R::kMultiBoundPage:
     case R::kSpawnContainerPage:
       return ReferencePickerPage::HandleMessage(reference, window, page, message, wParam, lParam, result);
+    case R::kLightDataPage:
+      return ReferenceLightPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kPersistLocationPage:
+      return ReferenceLocationPages::HandlePersistLocation(reference, window, message, wParam, lParam, result);
+    case R::kPrimitivePage:
+      return ReferencePrimitivePage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kWaterCurrentPage:
+      return ReferenceWaterCurrentPage::HandleMessage(reference, window, message, wParam, lParam, result);
+    case R::kExtraPage:
+      return ReferenceExtraPage::HandleMessage(reference, window, message, wParam, lParam, result);
     default:
       return false;
   }
@@ -396,6 +421,8 @@ void ReferenceDialog::SetFormDialog(QRNObjectREFR* reference, HWND window) {
   if (QRNForm* edited = QRNDialog::GetDialogForm(window); edited != nullptr && edited->AsReference() != nullptr) {
     edited->AsReference()->HideForDialog();
   }
+  // The working copy shows its bound-box lines while it is edited.
+  if (reference->Get3D() != nullptr) reference->SetSelectionMarker(true);
 }
 
 void ReferenceDialog::GetFormDialog(QRNObjectREFR* reference, HWND window) {
@@ -501,9 +528,9 @@ void ReferenceDialog::SetCheckBoxes(QRNObjectREFR* reference, HWND window) {
   }
   Check(window, kInaccessibleBox, type == kFormTypeDOOR && (flags & kFlagInaccessible) != 0);
   Enable(window, kInaccessibleBox, type == kFormTypeDOOR);
-  // Open by default waits for the reference's extra flags, which this build does not keep.
-  Check(window, kOpenByDefaultBox, false);
-  Enable(window, kOpenByDefaultBox, false);
+  const bool opens = type == kFormTypeACTI || type == kFormTypeCONT || type == kFormTypeDOOR;
+  Check(window, kOpenByDefaultBox, opens && reference->GetExtraDataList().IsActionFlagSet(kActionOpenByDefault));
+  Enable(window, kOpenByDefaultBox, opens);
   Check(window, kMotionBlurBox, type == kFormTypeMSTT && (flags & kFlagMotionBlur) != 0);
   Enable(window, kMotionBlurBox, type == kFormTypeMSTT);
   Check(window, kStartsDeadBox, type == kFormTypeNPC_ && (flags & kFlagStartsDead) != 0);
@@ -558,6 +585,15 @@ bool ReferenceDialog::HandleCheckBox(QRNObjectREFR* reference, HWND window, int 
       return true;
     case kSettleWithoutPhysicsBox:
       SetFlagFromBox(reference, window, id, kFlagSettleWithoutPhysics);
+      return true;
+    case kOpenByDefaultBox:
+      if (IsChecked(window, id)) {
+        reference->GetExtraDataList().AddActionFlags(kActionOpenByDefault);
+        // A loaded 3D shows the open state at once.
+        if (reference->Get3D() != nullptr) VLTOpenCloseForm::SetOpenState(reference, true, true);
+      } else {
+        reference->GetExtraDataList().ClearActionFlags(kActionOpenByDefault);
+      }
       return true;
     default:
       return false;

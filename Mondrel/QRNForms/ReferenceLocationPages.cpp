@@ -4,6 +4,7 @@
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/QRNDialogFillers.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -26,6 +27,20 @@ bool ReferenceLocationPages::HandleLocationRefType(QRNObjectREFR* reference, HWN
   if (!IsCommand(message, wParam, kRefTypeCombo, CBN_SELCHANGE)) return false;
   reference->GetExtraDataList().SetLocationRefType(
       static_cast<QRNForm*>(ComboBoxGetSelectedData(Item(window, kRefTypeCombo))));
+  if (result != nullptr) *result = 0;
+  return true;
+}
+
+bool ReferenceLocationPages::HandlePersistLocation(QRNObjectREFR* reference, HWND window, uint32_t message,
+                                                   WPARAM wParam, LPARAM, INT_PTR* result) {
+  if (!IsCommand(message, wParam, kLocationCombo, CBN_SELCHANGE)) return false;
+  constexpr uint32_t kPersistAllLocation = 36;
+  auto* location = static_cast<QRNForm*>(ComboBoxGetSelectedData(Item(window, kLocationCombo)));
+  reference->GetExtraDataList().SetLocation(location);
+  const VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  if (location != nullptr && defaults != nullptr && defaults->GetDefaultObject(kPersistAllLocation) == location) {
+    reference->SetPersistent(true);
+  }
   if (result != nullptr) *result = 0;
   return true;
 }

@@ -16,4 +16,8 @@ class ReferenceLocationPages {
   static void FillLocationRefType(QRNObjectREFR* reference, HWND window);
   static bool HandleLocationRefType(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam,
                                     LPARAM lParam, INT_PTR* result);
+  // Combo 5312 stores the location (none removes it); the "PersistAll
+  // Location" makes the reference persistent, any other keeps persistence as it is.
+  static bool HandlePersistLocation(QRNObjectREFR* reference, HWND window, uint32_t message, WPARAM wParam,
+                                    LPARAM lParam, INT_PTR* result);
 };

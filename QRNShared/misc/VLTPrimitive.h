@@ -71,6 +71,8 @@ class VLTPrimitive {
  public:
   // Replaces the bounds (the half size on each axis); the 3D is not rebuilt.
   void SetBounds(const NiPoint3& bounds) { m_bounds = bounds; }
+  // Replaces the colour; the 3D is not rebuilt.
+  void SetColour(const Colour& colour) { m_colour = colour; }
   // The culling shape of the primitive, centred at the origin (the caller
   // owns it, counted): a box or line gives an oriented box of the bounds
   // turned by rotation (the matrix of angles) when any angle exceeds 0.01 in

@@ -1,19 +1,43 @@
 #pragma once
-// Drives the reference dialog as a user does: selects a tab's page, clicks,
-// chooses combo entries, and reads texts and states of its items.
+// Opens a placed reference's dialog and drives it the way a user does: the
+// dialog framework opens it on a working copy, a tab click is the tab
+// control's selection followed by TCN_SELCHANGE; clicks, combo choices, and
+// the texts and states of its items.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace ReferenceDialogDriving {
 
-// Selects the tab showing page as a click does.
+// A new reference of base with the form ID, placed in cell (which owns it).
+inline QRNObjectREFR* Place(QRNObjectCELL* cell, QRNForm* base, uint32_t formID) {
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(formID, true);
+  reference->SetBaseObject(base);
+  cell->AddReference(reference);
+  return reference;
+}
+
+inline HWND Open(QRNObjectREFR* reference) {
+  QRNDialog::OpenFormDialog(reference, nullptr, false, 1);
+  return QRNDialog::FindFormDialog(reference);
+}
+
+// The working copy the open dialog edits.
+inline QRNObjectREFR* WorkingCopy(HWND dialog) { return QRNDialog::GetLocalCopyForm(dialog)->AsReference(); }
+
+// Selects the tab showing page as a click does; a failure when the dialog has no such tab.
 inline void ChoosePage(HWND dialog, int page) {
   HWND tabs = GetDlgItem(dialog, ReferenceDialog::kTabs);
   const int count = int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
@@ -26,6 +50,7 @@ inline void ChoosePage(HWND dialog, int page) {
   }
   ADD_FAILURE() << "no tab for page " << page;
 }
+
 inline void Click(HWND dialog, int id) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
@@ -41,5 +66,6 @@ inline std::string DialogText(HWND dialog, int id) {
 }
 inline bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
 
 }  // namespace ReferenceDialogDriving

@@ -83,19 +83,10 @@ class ReferenceDialogTest : public ::testing::Test {
   }
   void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
 
-  QRNObjectREFR* Place(QRNForm* base, uint32_t formID) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetFormID(formID, true);
-    reference->SetBaseObject(base);
-    m_hall->AddReference(reference);
-    return reference;
-  }
+  QRNObjectREFR* Place(QRNForm* base, uint32_t formID) { return ReferenceDialogDriving::Place(m_hall, base, formID); }
   QRNObjectREFR* Place(uint32_t baseID, uint32_t formID) { return Place(QRNForm::LookupByID(baseID), formID); }
-  static HWND Open(QRNObjectREFR* reference) {
-    QRNDialog::OpenFormDialog(reference, nullptr, false, 1);
-    return QRNDialog::FindFormDialog(reference);
-  }
-  static QRNObjectREFR* Copy(HWND dialog) { return QRNDialog::GetLocalCopyForm(dialog)->AsReference(); }
+  static HWND Open(QRNObjectREFR* reference) { return ReferenceDialogDriving::Open(reference); }
+  static QRNObjectREFR* Copy(HWND dialog) { return ReferenceDialogDriving::WorkingCopy(dialog); }
   static std::vector<std::string> Labels(const QRNObjectREFR* reference) {
     std::vector<R::Tab> tabs;
     R::CollectTabs(reference, tabs);

@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferenceLinkLineBatch.h"
 #include "QXCore/QXTHashMap.h"
 
 uint32_t DuplicateRenderWindowSelection(VLTRenderWindow& window) {
@@ -35,6 +36,13 @@ uint32_t DuplicateRenderWindowSelection(VLTRenderWindow& window) {
   }
   if (copies.empty()) return 0;
   FixUpDuplicatedReferences(map);
+  // The copies' lines are drawn once each, however many of them link to each other.
+  BeginLinkLineBatch();
+  for (uint32_t handle : copies) {
+    QXHandleRefPointer<QRNObjectREFR> copy = MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(handle));
+    if (copy.Get() != nullptr) copy->UpdateLinkLines(true);
+  }
+  EndLinkLineBatch();
   selection.Clear(false);
   for (uint32_t handle : copies) selection.AddReference(QXPointerHandle<QRNObjectREFR>(handle), false);
   window.UpdateSceneGraph();

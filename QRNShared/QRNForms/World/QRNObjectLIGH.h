@@ -6,6 +6,9 @@
 
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
+class NiLight;
+class QRNObjectREFR;
+
 class QRNObjectLIGH : public QRNPlaceholderForm {
  public:
   QRNObjectLIGH();
@@ -26,4 +29,11 @@ class QRNObjectLIGH : public QRNPlaceholderForm {
   // sub-record as the file holds it (in the file's byte order undone for a
   // loaded light); 0 for any other form or a DATA shorter than 16 bytes.
   static uint32_t GetLightFlags(const QRNForm* light);
+  // The light's rebuild of a reference's light: a point light whose radius
+  // (specular red) is the reference's radius and whose dimmer is its fade,
+  // named "ReferenceLight" under the reference's 3D root (replacing one
+  // built before), held by ExtraLight and added to the main
+  // shadow scene when there is one. The old light goes first. Null (nothing
+  // built) without 3D or for a base that is not a light.
+  static NiLight* BuildReferenceLight(QRNObjectREFR* reference);
 };

@@ -464,7 +464,8 @@ class QRNObjectREFR : public QRNForm,
   // enable-state parents, attach ref and portal rooms (references only, not
   // actors), keyword links, lock key, encounter zone, ownership and horse.
   void RemoveFormReferences(QRNForm* deletedForm) override;
-  // Clears each side of the portal's room data that names the room (handle value).
+  // Removes the room (handle value) from the portal's connection list and
+  // its sides: side 1 moves to side 0 when side 0 named it; cleared sides hold the null handle.
   void RemoveRoomFromPortal(uint32_t roomHandle);
   // SetDeleted(true), marked altered, the 3D released.
   void DeleteAndRelease();
@@ -749,6 +750,42 @@ class QRNObjectREFR : public QRNForm,
   // Record the current rotation or position as editor move data before an interactive move.
   void SnapshotMoveAngle();
   void SnapshotMovePosition();
+
+  // ---- Radius spheres (QRNObjectREFRRadiusSpheres.cpp) ----
+  // Replace the root's child "RadiusSphere" (the radius, white at alpha 0.5)
+  // or "TestRadiusSphere" (the editor test radius, (0.65, 0.75, 0.95, 0.2))
+  // by a blended sphere of 10 x 10 segments; a radius of 0 or less leaves
+  // none. Nothing without 3D.
+  void UpdateRadiusSphere();
+  void UpdateTestRadiusSphere();
+
+  // ---- Link-line batches (QRNObjectREFRLinkLineBatch.cpp) ----
+  // Redraws the reference's link lines (graph, occlusion planes, enable
+  // lines, activate lines, spawn container). Inside an open batch a
+  // reference already recorded draws nothing; record adds it to the batch.
+  void UpdateLinkLines(bool record);
+
+  // ---- Lights in the render window (QRNObjectREFRLightScaling.cpp) ----
+  // The render window's light adjustments by a factor: the radius (the
+  // shadow-scene light takes it as its radius), the fade (the light's
+  // dimmer), and the shadow depth bias (at most 50). Nothing unless the base is a light.
+  void ScaleRadius(float factor);
+  void ScaleFade(float factor);
+  void ScaleShadowDepthBias(float factor);
+  // Has the light base build the reference's light on its 3D again
+  // (QRNObjectLIGH::BuildReferenceLight); nothing for a deleted reference or another base.
+  void RefreshLight();
+
+  // ---- Rooms and portals (QRNObjectREFRRooms.cpp) ----
+  // Whether target is reached from this room over the rooms and portals
+  // that the room data lists (each reference visited once; stale handles skipped).
+  bool IsRoomReachable(const QRNObjectREFR* target);
+  // On the portal's side-1 room: turns and places portal on the chosen face
+  // of the side-0 room and stretches this room to meet it (see the file).
+  void AlignRoomAndPortal(QRNObjectREFR* portal, QRNObjectREFR* sideZeroRoom);
+  // Brings the portal, room or multibound that the primitive defines in line
+  // with the primitive's extents, position and rotation. Nothing without a primitive.
+  void UpdateMarkerShapes();
 };
 
 // The dialog lists' sort callback: a null first form compares equal, a null

@@ -158,6 +158,7 @@ NiAVObject* QRNObjectREFR::Load3D() {
   }
   // A map marker shows its radius.
   if (HasBuiltInBase(this, BuiltInForm::MapMarker)) AttachMapMarkerRadius(node);
+  UpdateRadiusSphere();
   SetFadeFlag(node);
   SetupAnimationGraph();
   return node;

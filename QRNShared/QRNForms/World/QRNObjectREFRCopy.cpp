@@ -236,6 +236,7 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
   CopyComponents(source);
   if (source->m_baseObject != m_baseObject) rebuild3D = true;
   list.SetEditorTestRadius(source->m_extraData->GetEditorTestRadius());
+  UpdateTestRadiusSphere();
   // A reference tied to other occlusion planes keeps its place.
   m_baseObject = source->m_baseObject;
   if (workingCopy || !HasOcclusionPlaneLinks(this)) {

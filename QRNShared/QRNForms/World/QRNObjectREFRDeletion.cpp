@@ -186,12 +186,17 @@ void QRNObjectREFR::RemoveFormReferences(QRNForm* deletedForm) {
 }
 
 void QRNObjectREFR::RemoveRoomFromPortal(uint32_t roomHandle) {
+  if (roomHandle == 0) return;
+  m_extraData->RemoveRoomRefDataMember(roomHandle);
   const PortalSidesRecord* record = m_extraData->GetPortalRefData();
-  if (record == nullptr || roomHandle == 0) return;
-  for (uint32_t side = 0; side < 2; ++side) {
-    if (record->m_sides[side].GetValue() == roomHandle) {
-      m_extraData->SetPortalConnection(side, QXPointerHandle<QRNObjectREFR>());
-    }
+  if (record == nullptr) return;
+  const QXPointerHandle<QRNObjectREFR> sideOne = record->m_sides[1];
+  if (record->m_sides[0].GetValue() == roomHandle) {
+    // The room left on side 1 becomes side 0, so a portal with one room keeps it on side 0.
+    m_extraData->SetPortalConnection(0, sideOne);
+    m_extraData->SetPortalConnection(1, QXPointerHandle<QRNObjectREFR>());
+  } else if (sideOne.GetValue() == roomHandle) {
+    m_extraData->SetPortalConnection(1, QXPointerHandle<QRNObjectREFR>());
   }
 }
 

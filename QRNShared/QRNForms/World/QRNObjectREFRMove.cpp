@@ -57,6 +57,14 @@ void QRNObjectREFR::OnMoved() {
     }
   } else if (BaseIs(this, BuiltInForm::PlaneMarker)) {
     UpdateOcclusionPlane(this);
+  } else if (BaseIs(this, BuiltInForm::PortalMarker)) {
+    // A portal between two rooms stays in their wall: it and its side-1 room are aligned again.
+    QXPointerHandle<QRNObjectREFR> sides[2];
+    m_extraData->GetPortalConnection(sides[0], 0);
+    m_extraData->GetPortalConnection(sides[1], 1);
+    ReferencePointer sideZero = MakeReferencePointerFromConstHandle(sides[0]);
+    ReferencePointer sideOne = MakeReferencePointerFromConstHandle(sides[1]);
+    if (sideZero.Get() != nullptr && sideOne.Get() != nullptr) sideOne->AlignRoomAndPortal(this, sideZero.Get());
   } else if (BaseIs(this, BuiltInForm::WaterCurrentMarker)) {
     if (QRNObjectREFR* water = m_extraData->GetLinkedRef(nullptr)) water->PlaceWaterCurrentMarker();
   } else if (IsWaterReference(this) && !BaseIs(this, BuiltInForm::WaterCurrentZoneMarker)) {

@@ -28,6 +28,10 @@ bool SameTypeName(const char* a, const char* b) {
 
 }  // namespace
 
+REFREventCallbacks::IEventCallback::~IEventCallback() {
+  if (GetRefCount() != 0) ReportAssertionFailure(__FILE__, __LINE__, "Bad refcount");
+}
+
 bool REFREventCallbacks::IEventCallback::Save(QXStorage* storage) {
   if (storage == nullptr) return false;
   const char* name = GetTypeName();

@@ -17,7 +17,8 @@ class REFREventCallbacks {
   // A callback of one kind; counted, held through QXTSmartPointer.
   class IEventCallback : public QXIntrusiveRefCounted {
    public:
-    ~IEventCallback() override = default;
+    // Destroying a callback that is still counted is reported ("Bad refcount").
+    ~IEventCallback() override;
     // Performs the callback.
     virtual void Run() = 0;
     // A 32-bit length (byte-swapped on a big-endian storage), then the type

@@ -14,10 +14,13 @@ enum class ReferenceEditorVisibility : uint32_t { kShown = 0, kTranslucent = 1, 
 // The state of the reference of the handle; shown when it has no entry.
 ReferenceEditorVisibility GetReferenceEditorVisibility(const QXPointerHandle<QRNObjectREFR>& handle);
 // Stores a state that is not shown, replacing an older one; shown removes the
-// entry. Only the map changes: the render window's 3D and light updates are
-// not built yet.
+// entry. A resolving reference with 3D shows it: translucent fades its root
+// to 0.4, hidden culls it, and a hidden light leaves the shadow scene and
+// drops its light, which its base builds again once it is shown.
 void SetReferenceEditorVisibility(const QXPointerHandle<QRNObjectREFR>& handle, ReferenceEditorVisibility state);
 // Forgets the reference's entry (when it is marked deleted); the null handle does nothing.
 void RemoveReferenceEditorVisibility(const QXPointerHandle<QRNObjectREFR>& handle);
 // The number of references that are not shown.
 uint32_t GetReferenceEditorVisibilityCount();
+// The render window's hotkey: shown -> translucent -> hidden -> shown.
+ReferenceEditorVisibility CycleReferenceEditorVisibility(const QXPointerHandle<QRNObjectREFR>& handle);

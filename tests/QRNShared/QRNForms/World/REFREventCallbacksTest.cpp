@@ -110,3 +110,13 @@ TEST(REFREventCallbacks, AStageItemFinishedCallbackIsRecreatedFromItsSaveAndPost
   QXMemStorage cutStorage(cut, sizeof(cut));
   EXPECT_FALSE(REFREventCallbacks::LoadCallback(&cutStorage));
 }
+
+TEST(REFREventCallbacks, DestroyingACallbackThatIsStillCountedIsReported) {
+  ReportCapture capture;
+  { NamedCallback released("Released"); }
+  EXPECT_EQ(capture.Count("Bad refcount"), 0);
+  auto* held = new NamedCallback("Held");
+  __atomic_add_fetch(held->GetRefCountWord(), 1, __ATOMIC_SEQ_CST);
+  delete held;
+  EXPECT_EQ(capture.Count("Bad refcount"), 1);
+}
