@@ -80,11 +80,11 @@ void QXCubeMapCamera::Render(uint32_t faceMask, bool reflectionMode, bool releas
 }
 
 void QXCubeMapCamera::RenderFaces(uint32_t faceMask, bool reflectionMode, bool release, bool twoGroupMode) {
-  // 1. The background colour, restored exactly at the end.
+  // The background colour, restored exactly at the end.
   const uint32_t background = QXRenderer::GetBackgroundColorPacked();
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   NiDX9RenderState* state = renderer != nullptr ? renderer->GetRenderState() : nullptr;
-  // 2. Each selected face.
+  // Each selected face.
   for (uint32_t face = 0; face < kFaceCount; ++face) {
     if ((faceMask & (1u << face)) == 0) continue;
     SetFaceOrientation(face);
@@ -123,8 +123,8 @@ void QXCubeMapCamera::RenderFaces(uint32_t faceMask, bool reflectionMode, bool r
     }
     QXRenderTargetStack::EndRenderTargetGroup();
   }
-  // 3. The background colour as it was.
+  // The background colour as it was.
   QXRenderer::SetBackgroundColorPacked(background);
-  // 4. The objects are dropped with release.
+  // The objects are dropped with release.
   if (release) m_kObjects.Clear(true);
 }

@@ -167,15 +167,15 @@ void QXBloodSplatterShader::SetupGeometry(QXRenderPass* pass) {
   if (pass == nullptr || pass->m_pGeometry == nullptr) return;
   auto* property = NiDynamicCast<QXBloodSplatterShaderProperty>(pass->m_pShaderProperty);
   if (property == nullptr) return;
-  // 1. The transform.
+  // The transform.
   StageColumns(kWorldViewProj,
                WorldMatrix(pass->m_pGeometry->GetWorldTransform(), NiDX9Renderer::GetCameraOffset()) * ViewProjection(), 4);
-  // 2. The opacity: the property's alpha times its source's value (the flare's times the multiplier).
+  // The opacity: the property's alpha times its source's value (the flare's times the multiplier).
   const float* source = property->GetAlphaSource();
   if (source == nullptr) QX_REPORT("QXBloodSplatterShaderProperty::GetAlpha() is missing an alpha source.");
   float alpha = property->GetAlpha() * (source != nullptr ? *source : 0.0f);
   if (m_uiCurrentLocal == kFlare) alpha *= s_fFlareAlphaMultiplier;
-  // 3. Constants, 4. the upload.
+  // Constants, 4. the upload.
   const float alphaValue[4] = {alpha, 0.0f, 0.0f, 0.0f};
   const float control[4] = {s_fControlValue, 0.0f, 0.0f, 0.0f};
   StagePixel(kAlpha, alphaValue, 1);
@@ -184,7 +184,7 @@ void QXBloodSplatterShader::SetupGeometry(QXRenderPass* pass) {
   const ConstantTables tables = {kVertexConstantCount, &GetVertexConstantSize, kVertexConstantCount,
                                  kPixelConstantCount, &GetPixelConstantSize, true};
   CommitSpans(tables, m_uiCurrentLocal);
-  // 5. Textures.
+  // Textures.
   if (m_uiCurrentLocal == kFlare) {
     BindClamped(kFlareColor, property->GetFlareTexture());
     return;

@@ -129,9 +129,9 @@ bool QXDistantTreeShader::SetupTechnique(uint32_t techniqueID) {
   if (!BeginTechnique(index, index)) return false;
   CreateVertexDeclaration();
   m_uiCurrentShaderIndex = index;
-  // 1. Fog, as the grass shader's.
+  // Fog, as the grass shader's.
   QXGrassShader::SetupFogConstants(kFogParam, kFogNearColor, kFogFarColor);
-  // 2. The sun of the main shadow scene node.
+  // The sun of the main shadow scene node.
   ShadowSceneNode* main = QXShaderManager::GetShadowSceneNode(0);
   QXLight* sun = main != nullptr ? main->GetSunLight() : nullptr;
   if (NiLight* light = sun != nullptr ? sun->GetLight() : nullptr) {
@@ -147,7 +147,7 @@ bool QXDistantTreeShader::SetupTechnique(uint32_t techniqueID) {
     StagePixel(kAmbientColor, ambient, 1);
     StagePixel(kDiffuseColor, diffuse, 1);
   }
-  // 3. The worldspace's atlas.
+  // The worldspace's atlas.
   NiTexture* atlas = s_pTreeAtlas;
   if (atlas == nullptr) QX_REPORT("LOD tree texture atlas for current worldspace not found.");
   const int32_t stage = SamplerStage(kDiffuseSampler);

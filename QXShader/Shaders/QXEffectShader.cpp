@@ -557,7 +557,7 @@ void QXEffectShader::SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Ma
   const uint32_t bits = m_uiCurrentBits;
   const NiTransform& world = pass->m_pGeometry->GetWorldTransform();
   const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
-  // 1. The fill colour; the greyscale palette takes the colour scale apart.
+  // The fill colour; the greyscale palette takes the colour scale apart.
   const float scale = membrane->m_fColorScale;
   if (bits & kGrayscaleToColor) {
     StagePixel(kPropertyColor, membrane->m_afFillColor, 1);
@@ -568,7 +568,7 @@ void QXEffectShader::SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Ma
                            membrane->m_afFillColor[2] * scale, membrane->m_afFillColor[3] * scale};
     StagePixel(kPropertyColor, fill, 1);
   }
-  // 2. The rim, the world matrix, the texture scroll and the eye (in the vertices' space).
+  // The rim, the world matrix, the texture scroll and the eye (in the vertices' space).
   StagePixel(kMembraneRimColor, membrane->m_afRimColor, 1);
   const float vars[4] = {membrane->m_fMembraneValue, 0.0f, 0.0f, 0.0f};
   StagePixel(kMembraneVars, vars, 1);
@@ -580,7 +580,7 @@ void QXEffectShader::SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Ma
   eye = (bits & kSkinned) ? eye - offset : ToModel(world, eye);
   const float eyePosition[4] = {eye.x, eye.y, eye.z, 1.0f};
   StageVertex(kEyePosition, eyePosition, 1);
-  // 3. The camera offset, with the bottom and height of the fade node's bound.
+  // The camera offset, with the bottom and height of the fade node's bound.
   float adjust[4] = {offset.x, offset.y, offset.z, 0.0f};
   if (const QXFadeNode* fade = property->GetFadeNode()) {
     const NiBound& bound = fade->GetWorldBound();
@@ -589,20 +589,20 @@ void QXEffectShader::SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Ma
   }
   if (QXShaderManager::GetRenderMode() == 22) adjust[0] = adjust[1] = 0.0f;
   StageVertex(kPosAdjust, adjust, 1);
-  // 4. The fill texture (wrapped) and the greyscale palette.
+  // The fill texture (wrapped) and the greyscale palette.
   BindSampler(kBaseSampler, membrane->m_spFillTexture, 16, 3);
   if (bits & (kGrayscaleToColor | kGrayscaleToAlpha)) {
     BindSampler(kGrayscaleSampler, membrane->m_spGrayscaleTexture, 1, 0);
     FilterSampler(kGrayscaleSampler, 1);
   }
-  // 5. The alpha test of the geometry's alpha property.
+  // The alpha test of the geometry's alpha property.
   if (bits & kAlphaTest) {
     NiAlphaProperty* alpha = pass->GetAlphaProperty();
     const float reference[4] = {
         QXUtilityShader::ComputeAlphaTestRef(-1, false, alpha != nullptr ? alpha->GetTestRef() : 0), 0.0f, 0.0f, 0.0f};
     StagePixel(kAlphaTestRef, reference, 1);
   }
-  // 6. Blended by the record's functions over the model, without depth writes.
+  // Blended by the record's functions over the model, without depth writes.
   if (NiDX9RenderState* state = RenderState()) {
     state->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     state->SetRenderState(D3DRS_SRCBLEND, GetBlendFactor(static_cast<uint32_t>(membrane->m_iSourceBlend)));

@@ -249,9 +249,9 @@ void QXGrassShader::SetupGeometry(QXRenderPass* pass) {
   if (pass == nullptr || pass->m_pGeometry == nullptr) return;
   NiGeometry* geometry = pass->m_pGeometry;
   const NiTransform& world = geometry->GetWorldTransform();
-  // 1. The transform.
+  // The transform.
   StageColumns(kWorldViewProj, WorldMatrix(world, NiDX9Renderer::GetCameraOffset()) * ViewProjection(), 4);
-  // 2. The sun of the main shadow scene node (or the bright light).
+  // The sun of the main shadow scene node (or the bright light).
   float ambient[4] = {0.0f, 0.0f, 0.0f, 0.0f}, diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float direction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   ShadowSceneNode* main = QXShaderManager::GetShadowSceneNode(0);
@@ -276,12 +276,12 @@ void QXGrassShader::SetupGeometry(QXRenderPass* pass) {
   StageVertex(kAmbientColor, ambient, 1);
   StageVertex(kDirLightColor, diffuse, 1);
   StageVertex(kDirLightDirection, direction, 1);
-  // 3. The alpha fade; 4. the alpha test reference.
+  // The alpha fade; 4. the alpha test reference.
   StageVertex(kAlphaParam, s_afAlphaParam, 1);
   NiAlphaProperty* alpha = pass->GetAlphaProperty();
   const float reference[4] = {alpha != nullptr ? alpha->GetTestRef() / 255.0f : 0.0f, 0.0f, 0.0f, 0.0f};
   StagePixel(kAlphaTestRef, reference, 1);
-  // 5. Wind: the phase from the clock and the property's speed, the
+  // Wind: the phase from the clock and the property's speed, the
   // strength, and the world's up axis in model space.
   auto* property = NiDynamicCast<QXGrassShaderProperty>(pass->m_pShaderProperty);
   const float speed = property != nullptr ? property->GetWindSpeedFactor() : 0.0f;
@@ -300,13 +300,13 @@ void QXGrassShader::SetupGeometry(QXRenderPass* pass) {
     wind[1] = up.y;
   }
   StageVertex(kWindVector, wind, 1);
-  // 6. Scale mask; 7. the additional parameter's first component.
+  // Scale mask; 7. the additional parameter's first component.
   const bool uniform = property != nullptr && property->GetFlag(43);
   const float mask[4] = {uniform ? 1.0f : 0.0f, uniform ? 1.0f : 0.0f, 1.0f, 1.0f};
   StageVertex(kScaleMask, mask, 1);
   const int32_t additional = VertexRegister(kAdditionalParam);
   if (additional >= 0 && uint32_t(additional) < kVertexStagingRegisters) GetVertexStaging()[additional * 4] = 1.0f;
-  // 8. The upload (the instance constants are never written).
+  // The upload (the instance constants are never written).
   const ConstantTables tables = {kVertexConstantCount, &GetVertexConstantSize, kInstanceData,
                                  kPixelConstantCount, &GetPixelConstantSize, false};
   CommitSpans(tables, m_uiCurrentShaderIndex);

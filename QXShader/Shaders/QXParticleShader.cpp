@@ -193,15 +193,15 @@ void QXParticleShader::SetupGeometry(QXRenderPass* pass) {
   NiGeometry* geometry = pass->m_pGeometry;
   const uint32_t local = m_uiCurrentLocal;
   const NiTransform& world = geometry->GetWorldTransform();
-  // 1. The transform: precipitation is placed in camera-relative world space by its constants.
+  // The transform: precipitation is placed in camera-relative world space by its constants.
   if (local >= kSnow) {
     StageColumns(kWorldViewProj, ViewProjection(), 4);
   } else {
     StageColumns(kWorldViewProj, WorldMatrix(world, NiDX9Renderer::GetCameraOffset()) * ViewProjection(), 4);
   }
-  // 2. The greyscale palette.
+  // The greyscale palette.
   if (local >= 1 && local <= 3) BindSampler(kGrayscaleTexture, property->GetGrayscaleTexture(), 0);
-  // 3. Particles.
+  // Particles.
   if (local < kSnow) {
     const float vars0[4] = {0.0f, property->GetValue(0), property->GetValue(2), property->GetValue(4)};
     const float* v1 = property->GetVars1();
@@ -234,7 +234,7 @@ void QXParticleShader::SetupGeometry(QXRenderPass* pass) {
     StagePixel(kColorScale, colorScale, 1);
     for (uint32_t c = 0; c < 3; ++c) StageVertex(kColor1 + c, property->GetColor(c), 1);
   } else if (QXParticleShaderCubeEmitter* emitter = property->GetPrecipitationEmitter()) {
-    // 4. Precipitation: instance i of the emitter (the pass's fade byte).
+    // Precipitation: instance i of the emitter (the pass's fade byte).
     const uint32_t instance = pass->m_ucFade;
     if (local == kRain) {
       const NiPoint3& v = emitter->GetStateVector(3);
@@ -261,13 +261,13 @@ void QXParticleShader::SetupGeometry(QXRenderPass* pass) {
     const float colorScale[4] = {QXShaderManager::GetColorRange(), 0.0f, 0.0f, 0.0f};
     StagePixel(kColorScale, colorScale, 1);
   }
-  // 5. Upload; the particle texture wraps.
+  // Upload; the particle texture wraps.
   const ConstantTables tables = {kVertexConstantCount, &GetVertexConstantSize, kVertexConstantCount,
                                  kPixelConstantCount, &GetPixelConstantSize, true};
   CommitSpans(tables, local);
   BindSampler(kSourceTexture, property->GetTexture(), 3);
   Filter(kSourceTexture, 2);
-  // 6. Depth.
+  // Depth.
   if (NiDX9RenderState* state = RenderState()) {
     if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, FALSE);
     state->SetRenderState(D3DRS_ZWRITEENABLE, property->GetFlag(32) ? TRUE : FALSE);

@@ -84,14 +84,14 @@ QXShaderProperty* QXShaderData::CreateProperty() const {
 
 void QXShaderData::CreateAndAttachProperty(NiGeometry* geometry) {
   if (geometry == nullptr) return;
-  // 1. The property of the record's kind.
+  // The property of the record's kind.
   NiPointer<QXShaderProperty> property = CreateProperty();
   if (property == nullptr) return;
-  // 2. A private material that the steps below write into.
+  // A private material that the steps below write into.
   property->SetMaterial(property->GetMaterial(), true);
-  // 3. The flags.
+  // The flags.
   ApplyFlags(property, geometry);
-  // 4. Lighting or grass: the material of the flags, its texture set and clamping.
+  // Lighting or grass: the material of the flags, its texture set and clamping.
   QXShaderProperty* shown = property;
   const bool grass = NiIsExactKindOf(&QXGrassShaderProperty::ms_RTTI, shown);
   if (grass || NiIsExactKindOf(&QXLightingShaderProperty::ms_RTTI, shown)) {
@@ -102,18 +102,18 @@ void QXShaderData::CreateAndAttachProperty(NiGeometry* geometry) {
       material->m_uiClampMode = static_cast<uint32_t>(m_iTextureClampMode);
     }
   }
-  // 5. Effect: the effect material.
+  // Effect: the effect material.
   if (NiIsExactKindOf(&QXEffectShaderProperty::ms_RTTI, static_cast<QXShaderProperty*>(property))) ConfigureEffectMaterial(property);
-  // 6. Grass: its base texture is the set's first slot.
+  // Grass: its base texture is the set's first slot.
   const char* basePath = m_pTextureSet != nullptr ? m_pTextureSet->GetTexturePath(0) : nullptr;
   if (grass && m_pTextureSet != nullptr) static_cast<QXGrassShaderProperty*>(shown)->SetBaseTexturePath(basePath);
-  // 7. Sky: its base texture the same, and its object type.
+  // Sky: its base texture the same, and its object type.
   if (NiIsExactKindOf(&QXSkyShaderProperty::ms_RTTI, shown)) {
     auto* sky = static_cast<QXSkyShaderProperty*>(shown);
     if (m_pTextureSet != nullptr) sky->SetBaseTexturePath(basePath);
     sky->SetObjectType(static_cast<uint32_t>(m_iSkyObjectType));
   }
-  // 8. Water: its reflection, refraction, depth, object-UV and vertex-alpha-depth flags.
+  // Water: its reflection, refraction, depth, object-UV and vertex-alpha-depth flags.
   if (NiIsExactKindOf(&QXWaterShaderProperty::ms_RTTI, shown)) {
     auto* water = static_cast<QXWaterShaderProperty*>(shown);
     const std::pair<uint32_t, uint8_t> kWaterFlags[] = {{6, m_ucWaterReflections},
@@ -123,14 +123,14 @@ void QXShaderData::CreateAndAttachProperty(NiGeometry* geometry) {
                                                          {9, m_ucWaterVertexAlphaDepth}};
     for (const auto& [bit, on] : kWaterFlags) water->SetWaterFlag(bit, on != 0);
   }
-  // 9. Texture-coordinate offset and scale, both pairs.
+  // Texture-coordinate offset and scale, both pairs.
   if (QXShaderMaterial* material = property->GetMaterial()) {
     SetBoth(material->m_fTexCoordOffsetU, material->m_fCurrentOffsetU, m_afTexCoordOffset[0]);
     SetBoth(material->m_fTexCoordOffsetV, material->m_fCurrentOffsetV, m_afTexCoordOffset[1]);
     SetBoth(material->m_fTexCoordScaleU, material->m_fCurrentScaleU, m_afTexCoordScale[0]);
     SetBoth(material->m_fTexCoordScaleV, material->m_fCurrentScaleV, m_afTexCoordScale[1]);
   }
-  // 10. The geometry's shader property.
+  // The geometry's shader property.
   geometry->SetShaderProperty(property);
 }
 
@@ -184,7 +184,7 @@ void QXShaderData::ApplyFlags(QXShaderProperty* property, NiGeometry* geometry) 
 
 void QXShaderData::ConfigureLightingMaterial(QXShaderProperty* property) const {
   auto* lighting = static_cast<QXLightingShaderProperty*>(property);
-  // 1. The material class of the flags, first match wins, built with its
+  // The material class of the flags, first match wins, built with its
   // defaults and the record's values.
   uint32_t feature = kFeatureBase;
   if (property->GetFlag(17)) {
@@ -247,12 +247,12 @@ void QXShaderData::ConfigureLightingMaterial(QXShaderProperty* property) const {
   property->SetMaterial(temporary.get(), true);
   QXLightingShaderMaterial* material = lighting->GetLightingMaterial();
   if (material == nullptr) return;
-  // 2. Refraction power, 0-1 (a value that is not a number counts as 0).
+  // Refraction power, 0-1 (a value that is not a number counts as 0).
   material->m_fRefractionPower = m_fRefractionPower > 0.0f ? std::min(m_fRefractionPower, 1.0f) : 0.0f;
-  // 3. The lighting controllers drive the property.
+  // The lighting controllers drive the property.
   for (const ControllerList& list : m_akLightingControllers)
     for (const NiPointer<NiTimeController>& controller : list) GiveTarget(controller, property);
-  // 4-7. Material terms, the property's own emit colour and the alpha.
+  // Material terms, the property's own emit colour and the alpha.
   material->m_fSubSurfaceRolloff = m_fSubSurfaceLightRolloff;
   material->m_fRimLightPower = m_fRimLightPower;
   lighting->SetEmitColor(m_afEmitColor);
@@ -266,7 +266,7 @@ void QXShaderData::ConfigureLightingMaterial(QXShaderProperty* property) const {
 void QXShaderData::ConfigureEffectMaterial(QXShaderProperty* property) const {
   QXEffectShaderMaterial* material = static_cast<QXEffectShaderProperty*>(property)->GetEffectMaterial();
   if (material == nullptr) return;
-  // 1. Texture names and clamping from the texture set.
+  // Texture names and clamping from the texture set.
   if (m_pTextureSet != nullptr) {
     const char* base = m_pTextureSet->GetTexturePath(0);
     const char* grayscale = m_pTextureSet->GetTexturePath(1);
@@ -274,7 +274,7 @@ void QXShaderData::ConfigureEffectMaterial(QXShaderProperty* property) const {
     material->m_kGrayscaleTextureName = grayscale != nullptr ? grayscale : "";
     material->m_ucTextureClampMode = static_cast<uint8_t>(m_iTextureClampMode);
   }
-  // 2-3. Falloff, base colour and the lighting terms.
+  // Falloff, base colour and the lighting terms.
   material->m_fFalloffStartAngle = m_afFalloffValues[0];
   material->m_fFalloffStopAngle = m_afFalloffValues[1];
   material->m_fFalloffStartOpacity = m_afFalloffValues[2];
@@ -287,7 +287,7 @@ void QXShaderData::ConfigureEffectMaterial(QXShaderProperty* property) const {
   const float influence = std::clamp(m_fLightingInfluence, 0.0f, 1.0f) * 255.0f;
   material->m_ucLightingInfluence = static_cast<uint8_t>(influence);
   material->m_fSoftFalloffDepth = m_fSoftFalloffDepth;
-  // 4. The effect controllers drive the property.
+  // The effect controllers drive the property.
   for (const ControllerList& list : m_akEffectControllers)
     for (const NiPointer<NiTimeController>& controller : list) GiveTarget(controller, property);
 }

@@ -89,9 +89,9 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
   if (geometry == nullptr || property == nullptr) return;
   QXBatchRenderer::DrawState& current = QXBatchRenderer::GetDrawState();
   QXShaderManager::SetCurrentPass(pass, current.m_uiTechnique);
-  // 1. The segment the pass draws.
+  // The segment the pass draws.
   geometry->SetLODByte(pass->m_ucLOD);
-  // 2. Textures and samplers only when the material changes.
+  // Textures and samplers only when the material changes.
   QXLightingShaderMaterial* material = property->GetLightingMaterial();
   if (material != current.m_pMaterial && material != nullptr) {
     BindSampler(device, 0, material->m_spDiffuseTexture, material->m_uiClampMode);
@@ -104,12 +104,12 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
       material == nullptr ? 0.0f : second ? material->m_fCurrentOffsetV : material->m_fTexCoordOffsetV,
       material == nullptr ? 1.0f : second ? material->m_fCurrentScaleU : material->m_fTexCoordScaleU,
       material == nullptr ? 1.0f : second ? material->m_fCurrentScaleV : material->m_fTexCoordScaleV};
-  // 3. Vertex c0-c3 the transposed world x view x projection, c4 the texture coordinates.
+  // Vertex c0-c3 the transposed world x view x projection, c4 the texture coordinates.
   const NiTransform& world = geometry->GetWorldTransform();
   float vertex[5 * 4];
   Columns(WorldMatrix(world, NiDX9Renderer::GetCameraOffset()) * ViewProjection(), 4, vertex);
   std::copy(texcoord, texcoord + 4, vertex + 16);
-  // 4. Pixel c0-c2 directional ambient, c3 light direction, c4 light colour, c5.z alpha, c6 emission.
+  // Pixel c0-c2 directional ambient, c3 light direction, c4 light colour, c5.z alpha, c6 emission.
   float pixel[7 * 4] = {};
   const QXShaderManager::DirectionalAmbient& ambient = QXShaderManager::GetDirectionalAmbient();
   for (int c = 0; c < 3; ++c) {
@@ -134,7 +134,7 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
     device->SetVertexShaderConstantF(0, vertex, 5);
     device->SetPixelShaderConstantF(0, pixel, 7);
   }
-  // 5. The stencil dissolve.
+  // The stencil dissolve.
   const bool dissolve = pass->m_ucPassType == kStencilDissolvePass;
   if (dissolve && state != nullptr) {
     state->SetRenderState(D3DRS_STENCILENABLE, 1);
@@ -145,14 +145,14 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
     state->SetRenderState(D3DRS_STENCILREF, static_cast<uint32_t>(std::trunc(FadeOf(pass, false) * 31.0f)) & 0xFF);
     state->SetRenderState(D3DRS_STENCILMASK, 0xFF);
   }
-  // 6. Depth states the property turns off.
+  // Depth states the property turns off.
   const bool noDepthWrite = !property->GetFlag(32);
   const bool noDepthTest = !property->GetFlag(31);
   if (state != nullptr) {
     if (noDepthWrite) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     if (noDepthTest) state->SetRenderState(D3DRS_ZENABLE, 0);
   }
-  // 7. The alpha test of the geometry's alpha property, through the cache so
+  // The alpha test of the geometry's alpha property, through the cache so
   // that later passes see the device's values.
   NiAlphaProperty* alpha = pass->GetAlphaProperty();
   if (alphaTest && alpha != nullptr && state != nullptr && !state->IsRenderStateLocked(D3DRS_ALPHAREF)) {
@@ -160,11 +160,11 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
     const float reference = std::trunc(static_cast<float>(alpha->GetTestRef()) * property->GetAlpha());
     state->SetRenderState(D3DRS_ALPHAREF, static_cast<uint32_t>(std::clamp(reference, 0.0f, 255.0f)));
   }
-  // 8. The draw: the whole geometry with selector 3, else the selected segment.
+  // The draw: the whole geometry with selector 3, else the selected segment.
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer(); renderer != nullptr && current.m_pShader != nullptr)
     renderer->PrepareDeclaration(geometry, current.m_pShader->GetVertexDeclaration(geometry, property));
   QXRenderer::DrawGeometry(geometry);
-  // 9. What steps 5 and 6 changed.
+  // What steps 5 and 6 changed.
   if (state != nullptr) {
     if (noDepthWrite) state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     if (noDepthTest) state->SetRenderState(D3DRS_ZENABLE, 1);
@@ -187,7 +187,7 @@ void DrawSimpleLitPasses(QXRenderPass* first, bool alphaTest) {
     DrawOrdinary(first, alphaTest);
     return;
   }
-  // 1. The technique, begun once on the lighting shader.
+  // The technique, begun once on the lighting shader.
   QXLightingShader* shader = QXLightingShader::GetShader();
   const uint32_t technique = GetLightingTechnique(first->m_uiTechniqueID);
   QXBatchRenderer::DrawState& current = QXBatchRenderer::GetDrawState();
@@ -198,9 +198,9 @@ void DrawSimpleLitPasses(QXRenderPass* first, bool alphaTest) {
     current.m_bLastBeginSucceeded = shader != nullptr && shader->SetupTechnique(technique);
   }
   if (!current.m_bLastBeginSucceeded) return;
-  // 2. The light the chain shares.
+  // The light the chain shares.
   const FrameValues frame = GetFrameValues(first);
-  // 3. Each pass.
+  // Each pass.
   IDirect3DDevice9* device = Device();
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   NiDX9RenderState* state = renderer != nullptr ? renderer->GetRenderState() : nullptr;

@@ -247,7 +247,7 @@ void QXSkyShader::SetupGeometry(QXRenderPass* pass) {
   NiGeometry* geometry = pass->m_pGeometry;
   auto* property = NiDynamicCast<QXSkyShaderProperty>(pass->m_pShaderProperty);
   const uint32_t type = property != nullptr ? property->GetObjectType() : QXSkyShaderProperty::kTextured;
-  // 1. World transform; in a water reflection the sky follows the reflection's camera.
+  // World transform; in a water reflection the sky follows the reflection's camera.
   NiTransform transform = geometry->GetWorldTransform();
   const QXShaderAccumulator* accumulator = QXShaderManager::GetCurrentAccumulator();
   const NiCamera* viewCamera = QXShaderManager::GetCurrentCamera();
@@ -258,10 +258,10 @@ void QXSkyShader::SetupGeometry(QXRenderPass* pass) {
   }
   const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
   const Matrix world = WorldMatrix(transform, offset);
-  // 2. Matrices.
+  // Matrices.
   StageColumns(kWorldViewProj, world * ViewProjection(), 4);
   StageColumns(kWorld, world, 3);
-  // 3. Eye; under water the clouds' horizon follows the depth.
+  // Eye; under water the clouds' horizon follows the depth.
   const NiPoint3 eye = viewCamera != nullptr ? viewCamera->GetWorldLocation() : offset;
   float eyePosition[4] = {eye.x - offset.x, eye.y - offset.y, eye.z - offset.z, 1.0f};
   if (index == 5) eyePosition[2] = -QXWaterShader::GetUnderwaterDepth() / 7.0f;
@@ -282,7 +282,7 @@ void QXSkyShader::SetupGeometry(QXRenderPass* pass) {
   StagePixel(kPParams, parameters, 1);
   const float vertexParameters[4] = {range, 0.0f, 0.0f, 0.0f};
   StageVertex(kVParams, vertexParameters, 1);
-  // 6. Blend colour.
+  // Blend colour.
   float blend[12] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
   if (type == QXSkyShaderProperty::kSkyDome) {
     std::memcpy(blend, s_afSkyColors, sizeof(blend));
@@ -290,9 +290,9 @@ void QXSkyShader::SetupGeometry(QXRenderPass* pass) {
     std::memcpy(blend, property != nullptr ? property->GetBlendColor() : blend, 4 * sizeof(float));
   }
   StageVertex(kBlendColor, blend, 3);
-  // 7. Upload.
+  // Upload.
   CommitSkyConstants(index);
-  // 8. Textures.
+  // Textures.
   NiTexture* base = property != nullptr ? property->GetBaseTexture() : nullptr;
   NiTexture* blendTexture = property != nullptr ? property->GetBlendTexture() : nullptr;
   if (index == 0 || index == 3) {
@@ -304,7 +304,7 @@ void QXSkyShader::SetupGeometry(QXRenderPass* pass) {
     BindStage(0, OrDefault(base, "QXShader_DefNormalMap"));
     if (index == 6 || index == 7) BindStage(SamplerStage(kBlendSampler), blendTexture != nullptr ? blendTexture : base);
   }
-  // 9. The sun and the moons add their light.
+  // The sun and the moons add their light.
   if (type == 0 || type == QXSkyShaderProperty::kMoon) SetBlendFunc(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
 }
 

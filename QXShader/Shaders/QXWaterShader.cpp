@@ -378,12 +378,12 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
       property != nullptr && property->GetMaterialData() != nullptr ? property->GetMaterialData() : &defaults;
   const uint32_t flags = property != nullptr ? property->GetWaterFlags() : 0;
   const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
-  // 1. Transforms.
+  // Transforms.
   const Matrix world = WorldMatrix(geometry->GetWorldTransform(), offset);
   const Matrix clip = world * ViewProjection();
   StageColumns(kModelViewProj, clip, 4);
   StageColumns(kWorldMat, world, 3);
-  // 2. Screen-texture projection: B x transpose(world x view-projection).
+  // Screen-texture projection: B x transpose(world x view-projection).
   if (mode == 0 || mode >= kModeUnderwater) {
     static constexpr float kBias[4][4] = {{0.5f, 0, 0, 0.5f}, {0, 0.5f, 0, 0.5f}, {0, 0, 0.5f, 0.5f}, {0, 0, 0, 1}};
     float rows[16];
@@ -421,7 +421,7 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
   StagePixel(kFogNearColor, fogNear, 1);
   StageVertex(kVSFogFarColor, fogFar, 1);
   StagePixel(kFogFarColor, fogFar, 1);
-  // 5. Eye and colours.
+  // Eye and colours.
   const NiCamera* camera = QXShaderManager::GetCurrentCamera();
   const NiPoint3 eye = camera != nullptr ? camera->GetWorldLocation() : offset;
   StageFour(kEyePos, eye.x - offset.x, eye.y - offset.y, eye.z - offset.z, 1.0f);
@@ -431,7 +431,7 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
       {kReflectionColor, material->m_reflectionColor}};
   for (const auto& [index, colour] : colours)
     StageFour(index, colour[0] * tint[0], colour[1] * tint[1], colour[2] * tint[2], colour[3] * tint[3]);
-  // 6. Material values.
+  // Material values.
   StageFour(kFresnelRI, material->m_fresnelAmount, fogZ, material->m_reflectionMagnitude,
             std::max(material->m_sunSpecularPower / 10.0f, 1.0f));
   StageFour(kBlendRadius, material->m_reflectionRadius, material->m_reflectionBrightness,
@@ -451,7 +451,7 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
   const float range = QXShaderManager::GetColorRange();
   StageFour(kWaterParams, material->m_sunSparkleMagnitude, material->m_simulatorDampener,
             material->m_underwaterFogAmount, range != 0.0f ? 1.0f / range : 0.0f);
-  // 7. Specular lights: light i of the pass fills slot i - 1 (light 0, the sun, is not drawn).
+  // Specular lights: light i of the pass fills slot i - 1 (light 0, the sun, is not drawn).
   if (mode >= 1 && mode <= 7) {
     StageFour(kNumLights, float(mode), 0.0f, 0.0f, 0.0f);
     const int32_t positions = PixelRegister(kLightPos), lightColours = PixelRegister(kLightColor);
@@ -473,9 +473,9 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
         std::memcpy(GetPixelStaging() + (lightColours + i - 1) * 4, colour, sizeof(colour));
     }
   }
-  // 8. Upload.
+  // Upload.
   CommitWaterConstants(key);
-  // 9. Stencil.
+  // Stencil.
   const uint32_t stencilMask = property != nullptr ? property->GetStencilMask() : 0;
   if (NiDX9RenderState* state = RenderState()) {
     if (key & kDisplacement) {
@@ -503,7 +503,7 @@ void QXWaterShader::SetupGeometry(QXRenderPass* pass) {
       state->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
     }
   }
-  // 10. Samplers.
+  // Samplers.
   if (key & kReflections)
     Bind((key & kCubeMap) ? kCubeMapSampler : kReflectionSampler,
          ReflectionTexture(property != nullptr ? property->GetReflectionData() : nullptr), 0, 1);

@@ -159,7 +159,7 @@ QXRenderPass** QXWaterShaderProperty::GetLODPass(NiGeometry* geometry, uint32_t 
 QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int32_t renderMode,
                                                       QXShaderAccumulator* accumulator) {
   MemoryContextTracker tracker(kMemoryContextShaders, false, __FILE__, __LINE__);
-  // 1. Another model shown alone, water hidden, shadow maps: nothing.
+  // Another model shown alone, water hidden, shadow maps: nothing.
   QXFadeNode* solo = QXShaderManager::GetSoloFadeNode();
   if (geometry == nullptr || (solo != nullptr && solo != GetFadeNode()) || !QXWaterShader::IsWaterDisplayOn() ||
       (renderMode >= 12 && renderMode <= 17))
@@ -174,7 +174,7 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
     if (m_uiWaterFlags & kFlagCubeMap) key += QXWaterShader::kCubeMap;
     return GetLODPass(geometry, key);
   }
-  // 4. The underwater flag follows the camera.
+  // The underwater flag follows the camera.
   const bool underwater = QXWaterShader::IsCameraUnderwater();
   if (((m_uiWaterFlags & kFlagUnderwater) != 0) != underwater) {
     ClearRenderPasses();
@@ -182,7 +182,7 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
   }
   QXShader* water = QXShaderManager::GetShader(QXShaderManager::kWaterShader);
   if (water == nullptr) return nullptr;
-  // 5. The list stands while nothing it was built from changed.
+  // The list stands while nothing it was built from changed.
   QXRenderPass** list = GetRenderPassList();
   const uint32_t lightWord = m_kLightData.GetShadowAccumFlags();
   const int32_t state =
@@ -190,9 +190,9 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
   if (*list != nullptr && !m_kLightData.IsChanged() && lightWord == 0 && state == GetLastRenderPassState()) return list;
   ClearRenderPasses();
   SetLastRenderPassState(state);
-  // 6. The main pass.
+  // The main pass.
   QXRenderPass* main = AddRenderPass(list, water, this, geometry, QXWaterShader::kFirstTechnique + ComputeMainKey(), 0);
-  // 7. Displacement water files into its own group; other full water gets a stencil pass.
+  // Displacement water files into its own group; other full water gets a stencil pass.
   if (m_uiWaterFlags & kFlagDisplacement) {
     main->m_ucPassType = 12;
   } else if ((m_uiWaterFlags & kFlagLOD) == 0) {
@@ -202,7 +202,7 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
           nullptr);
     AddRenderPass(list, water, this, m_pStencilPass->m_pGeometry, m_pStencilPass->m_uiTechniqueID, 0);
   }
-  // 8. The specular pass of the point lights.
+  // The specular pass of the point lights.
   if (m_kLightData.GetLightCount() == 0 || underwater || QXShaderManager::GetBrightLight()) return list;
   ShadowSceneNode* node = accumulator != nullptr ? accumulator->m_pShadowSceneNode : nullptr;
   if (node == nullptr) node = QXShaderManager::GetShadowSceneNode(0);

@@ -201,28 +201,28 @@ bool QRNObjectREFR::IsRoomReachable(const QRNObjectREFR* target) {
 }
 
 void QRNObjectREFR::AlignRoomAndPortal(QRNObjectREFR* portal, QRNObjectREFR* sideZeroRoom) {
-  // 1. Check-outs.
+  // Check-outs.
   if (portal == nullptr || !portal->TryCheckOut() || sideZeroRoom == nullptr) return;
   portal->SetAltered(true);
   if (!TryCheckOut()) return;
   SetAltered(true);
-  // 2. Every one of the three needs its primitive's node.
+  // Every one of the three needs its primitive's node.
   NiNode* roomNode = PrimitiveNodeOf(this);
   NiNode* portalNode = PrimitiveNodeOf(portal);
   NiNode* sideZeroNode = PrimitiveNodeOf(sideZeroRoom);
   if (roomNode == nullptr || portalNode == nullptr || sideZeroNode == nullptr) return;
-  // 3. This room takes the side-0 room's rotation.
+  // This room takes the side-0 room's rotation.
   SetAngle(sideZeroRoom->GetAngle());
   roomNode->SetRotate(sideZeroNode->GetRotate());
   roomNode->Update(0.0f);
   sideZeroNode->Update(0.0f);
   portalNode->Update(0.0f);
-  // 4-6. The normal and the faces the rooms choose.
+  // The normal and the faces the rooms choose.
   NiPoint3 normal = PortalNormal(portalNode);
   const NiPoint3 portalAt = PositionOf(portal);
   const uint32_t roomFace = ChooseFace(this, roomNode, normal, portalAt);
   const uint32_t sideZeroFace = ChooseFace(sideZeroRoom, sideZeroNode, normal, portalAt);
-  // 7. The portal stands in the face.
+  // The portal stands in the face.
   const NiMatrix3 rotation = sideZeroNode->GetRotate() * QuarterTurnFor(roomFace);
   portalNode->SetRotate(rotation);
   portalNode->Update(0.0f);
@@ -230,13 +230,13 @@ void QRNObjectREFR::AlignRoomAndPortal(QRNObjectREFR* portal, QRNObjectREFR* sid
   MatrixToAngles(rotation, angles);
   portal->SetAngle({angles.x, angles.y, angles.z});
   normal = PortalNormal(portalNode);
-  // 8. The portal moves along its normal onto the side-0 room's face.
+  // The portal moves along its normal onto the side-0 room's face.
   const NiPlane plane = FacePlane(sideZeroRoom, sideZeroNode, sideZeroFace);
   NiPoint3 onPlane;
   if (IntersectLine(plane, portalAt, normal, onPlane) && !(onPlane == portalAt)) MoveTo(portal, portalNode, onPlane);
-  // 9. A room of its own on side 1 grows to meet the plane.
+  // A room of its own on side 1 grows to meet the plane.
   const bool stretched = sideZeroRoom != this && StretchRoom(this, roomNode, roomFace, plane, sideZeroRoom);
-  // 10. Nodes and culling shapes follow.
+  // Nodes and culling shapes follow.
   if (stretched) roomNode->Update(0.0f);
   portalNode->Update(0.0f);
   portal->UpdateMarkerShapes();
