@@ -9,6 +9,11 @@ const NiRTTI NiParticlesData::ms_RTTI("NiParticlesData", &NiGeometryData::ms_RTT
 
 NiObject* NiParticlesData::CreateObject() { return new NiParticlesData; }
 
+namespace {
+const NiColorA kNewColor(1.0f, 1.0f, 1.0f, 1.0f);
+const NiPoint3 kNewAxis(0.0f, 0.0f, 1.0f);
+}  // namespace
+
 NiParticlesData::NiParticlesData(uint16_t maxCount, bool hasSizes, bool hasSubTextures) {
   Resize(maxCount, hasSizes, hasSubTextures);
 }
@@ -23,12 +28,16 @@ void NiParticlesData::Resize(uint16_t maxCount, bool hasSizes, bool hasSubTextur
   m_kInfo.assign(maxCount, NiParticleInfo());
   m_kSizes.assign(hasSizes ? maxCount : 0, 1.0f);
   m_kSubTextureIndices.assign(hasSubTextures ? maxCount : 0, 0);
-  if (!m_kParticleColors.empty()) m_kParticleColors.assign(maxCount, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+  m_kParticleColors.assign(m_bHasColors ? maxCount : 0, kNewColor);
+  m_kRadii.assign(m_bHasRadii ? maxCount : 0, 1.0f);
+  m_kRotationAxes.assign(m_bHasRotationAxes ? maxCount : 0, kNewAxis);
+  m_kRotationSpeeds.assign(m_bHasRotationSpeeds ? maxCount : 0, 0.0f);
 }
 
 void NiParticlesData::SetHasParticleColors(bool hasColors) {
   EnsureStorage();
-  m_kParticleColors.assign(hasColors ? m_usMaxNumParticles : 0, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+  m_bHasColors = hasColors;
+  m_kParticleColors.assign(hasColors ? m_usMaxNumParticles : 0, kNewColor);
 }
 
 void NiParticlesData::EnsureStorage() {
@@ -43,7 +52,10 @@ uint16_t NiParticlesData::AddParticle() {
   m_kInfo[index] = NiParticleInfo();
   if (!m_kSizes.empty()) m_kSizes[index] = 1.0f;
   if (!m_kSubTextureIndices.empty()) m_kSubTextureIndices[index] = 0;
-  if (!m_kParticleColors.empty()) m_kParticleColors[index] = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
+  if (!m_kParticleColors.empty()) m_kParticleColors[index] = kNewColor;
+  if (!m_kRadii.empty()) m_kRadii[index] = 1.0f;
+  if (!m_kRotationAxes.empty()) m_kRotationAxes[index] = kNewAxis;
+  if (!m_kRotationSpeeds.empty()) m_kRotationSpeeds[index] = 0.0f;
   return index;
 }
 
@@ -53,6 +65,9 @@ void NiParticlesData::SwapParticles(uint16_t a, uint16_t b) {
   if (!m_kSizes.empty()) std::swap(m_kSizes[a], m_kSizes[b]);
   if (!m_kSubTextureIndices.empty()) std::swap(m_kSubTextureIndices[a], m_kSubTextureIndices[b]);
   if (!m_kParticleColors.empty()) std::swap(m_kParticleColors[a], m_kParticleColors[b]);
+  if (!m_kRadii.empty()) std::swap(m_kRadii[a], m_kRadii[b]);
+  if (!m_kRotationAxes.empty()) std::swap(m_kRotationAxes[a], m_kRotationAxes[b]);
+  if (!m_kRotationSpeeds.empty()) std::swap(m_kRotationSpeeds[a], m_kRotationSpeeds[b]);
 }
 
 void NiParticlesData::RemoveParticle(uint16_t index) {
@@ -94,6 +109,25 @@ void NiParticlesData::LoadBinary(NiStream& stream) {
   stream.Read(maxCount);
   stream.Read(hasSizes);
   stream.Read(hasSubTextures);
+  stream.Read(m_bHasRadii);
+  stream.Read(m_bHasColors);
+  stream.Read(m_bHasRotationAxes);
+  stream.Read(m_bHasRotationSpeeds);
+  uint16_t offsetCount = 0;
+  stream.Read(offsetCount);
+  m_kSubTextureOffsets.clear();
+  // Four floats an entry: a count the block's bytes cannot hold fails the read.
+  if (uint32_t(offsetCount) * 16u > stream.GetRemainingBlockBytes()) {
+    stream.MarkReadFailed();
+    offsetCount = 0;
+  }
+  m_kSubTextureOffsets.resize(offsetCount);
+  for (NiSubTextureOffset& offset : m_kSubTextureOffsets) {
+    stream.Read(offset.m_fOffsetU);
+    stream.Read(offset.m_fOffsetV);
+    stream.Read(offset.m_fScaleU);
+    stream.Read(offset.m_fScaleV);
+  }
   // The count is a capacity that no bytes of the file stand for: the arrays
   // are made when the particles are first used, not for every loaded block.
   m_usMaxNumParticles = maxCount;
@@ -105,6 +139,9 @@ void NiParticlesData::LoadBinary(NiStream& stream) {
   m_kSizes.clear();
   m_kSubTextureIndices.clear();
   m_kParticleColors.clear();
+  m_kRadii.clear();
+  m_kRotationAxes.clear();
+  m_kRotationSpeeds.clear();
   m_bStoragePending = true;
 }
 
@@ -113,13 +150,26 @@ void NiParticlesData::SaveBinary(NiStream& stream) {
   stream.Write(m_usMaxNumParticles);
   stream.Write(m_bHasSizes);
   stream.Write(m_bHasSubTextures);
+  stream.Write(m_bHasRadii);
+  stream.Write(m_bHasColors);
+  stream.Write(m_bHasRotationAxes);
+  stream.Write(m_bHasRotationSpeeds);
+  stream.Write(GetSubTextureOffsetCount());
+  for (const NiSubTextureOffset& offset : m_kSubTextureOffsets) {
+    stream.Write(offset.m_fOffsetU);
+    stream.Write(offset.m_fOffsetV);
+    stream.Write(offset.m_fScaleU);
+    stream.Write(offset.m_fScaleV);
+  }
 }
 
 bool NiParticlesData::IsEqual(NiObject* other) {
   if (!NiGeometryData::IsEqual(other)) return false;
   auto* data = static_cast<NiParticlesData*>(other);
   return m_usMaxNumParticles == data->m_usMaxNumParticles && m_bHasSizes == data->m_bHasSizes &&
-         m_bHasSubTextures == data->m_bHasSubTextures;
+         m_bHasSubTextures == data->m_bHasSubTextures && m_bHasRadii == data->m_bHasRadii &&
+         m_bHasColors == data->m_bHasColors && m_bHasRotationAxes == data->m_bHasRotationAxes &&
+         m_bHasRotationSpeeds == data->m_bHasRotationSpeeds && m_kSubTextureOffsets == data->m_kSubTextureOffsets;
 }
 
 NiObject* NiParticlesData::CreateClone(NiCloningProcess& process) {
@@ -140,6 +190,14 @@ void NiParticlesData::CopyMembers(NiParticlesData* clone, NiCloningProcess& proc
   clone->m_kSizes = m_kSizes;
   clone->m_kSubTextureIndices = m_kSubTextureIndices;
   clone->m_kParticleColors = m_kParticleColors;
+  clone->m_bHasRadii = m_bHasRadii;
+  clone->m_bHasColors = m_bHasColors;
+  clone->m_bHasRotationAxes = m_bHasRotationAxes;
+  clone->m_bHasRotationSpeeds = m_bHasRotationSpeeds;
+  clone->m_kSubTextureOffsets = m_kSubTextureOffsets;
+  clone->m_kRadii = m_kRadii;
+  clone->m_kRotationAxes = m_kRotationAxes;
+  clone->m_kRotationSpeeds = m_kRotationSpeeds;
 }
 
 void NiParticlesData::GetViewerStrings(NiViewerStringsArray* strings) {
@@ -147,4 +205,27 @@ void NiParticlesData::GetViewerStrings(NiViewerStringsArray* strings) {
   if (!strings) return;
   strings->push_back(NiGetViewerString("Max Particles", static_cast<unsigned int>(m_usMaxNumParticles)));
   strings->push_back(NiGetViewerString("Active Particles", static_cast<unsigned int>(m_usActiveCount)));
+}
+
+void NiParticlesData::SetHasRadii(bool hasRadii) {
+  EnsureStorage();
+  m_bHasRadii = hasRadii;
+  m_kRadii.assign(hasRadii ? m_usMaxNumParticles : 0, 1.0f);
+}
+
+void NiParticlesData::SetHasRotationAxes(bool hasAxes) {
+  EnsureStorage();
+  m_bHasRotationAxes = hasAxes;
+  m_kRotationAxes.assign(hasAxes ? m_usMaxNumParticles : 0, kNewAxis);
+}
+
+void NiParticlesData::SetHasRotationSpeeds(bool hasSpeeds) {
+  EnsureStorage();
+  m_bHasRotationSpeeds = hasSpeeds;
+  m_kRotationSpeeds.assign(hasSpeeds ? m_usMaxNumParticles : 0, 0.0f);
+}
+
+void NiParticlesData::SetSubTextureOffsets(const NiSubTextureOffset* offsets, uint16_t count) {
+  if (offsets == nullptr) count = 0;
+  m_kSubTextureOffsets.assign(offsets, offsets + count);
 }

@@ -64,6 +64,7 @@ enum VertexConstant : uint32_t {
   kFogFarColor = 6,
   kFalloffData = 7,
   kTexcoordOffset = 8,
+  kSubTexOffset = 9,
   kPosAdjust = 10,
   kMatProj = 11,
 };
@@ -89,6 +90,7 @@ enum Bit : uint32_t {
   kSkinned = 0x8,
   kNormals = 0x10,
   kTexture = 0x80,
+  kIndexedTexture = 0x100,
   kFalloff = 0x200,
   kParticles = 0x2000,
   kStripParticles = 0x4000,
@@ -244,11 +246,11 @@ IDirect3DVertexDeclaration9* QXEffectShader::GetVertexDeclaration(NiGeometry* ge
   // A membrane overlay reads another shader's geometry with the declaration of its own technique bits.
   if ((m_uiCurrentBits & kMembrane) != 0 && NiDynamicCast<QXEffectShaderProperty>(property) == nullptr)
     return GetDeclaration(m_uiCurrentBits & 0x7F);
-  if (NiIsKindOf(&NiParticleSystem::ms_RTTI, geometry)) return nullptr;  // the particle geometry's own
   uint32_t index = property->GetFlag(37) ? 1 : 0;
   auto* effect = NiDynamicCast<QXEffectShaderProperty>(property);
   const QXEffectShaderMaterial* material = effect != nullptr ? effect->GetEffectMaterial() : nullptr;
   if (material != nullptr && material->m_spBaseTexture != nullptr) index += 2;
+  if (QXEffectShaderProperty::GetSubTextureAtlasData(geometry) != nullptr) index += 4;
   if (geometry != nullptr && geometry->GetSkinInstance() != nullptr) index += 8;
   if (property->GetFlag(6)) index += 16;
   return GetDeclaration(index);
@@ -489,6 +491,7 @@ void QXEffectShader::SetupGeometry(QXRenderPass* pass) {
     // X, Y, Z, inverse squared radius, then R, G, B: the seven constants from PLightPositionX on.
     for (uint32_t c = 0; c < 7; ++c) StagePixel(kPLightPositionX + c, points[c], 1);
   }
+  if (bits & kIndexedTexture) SetSubTextureOffsets(geometry);
   // The property colour: the external emittance (white without one) and the property's alpha.
   const float* emittance = property != nullptr ? property->GetExternalEmittance() : nullptr;
   float propertyColour[4] = {1.0f, 1.0f, 1.0f, property != nullptr ? property->GetAlpha() : 1.0f};
@@ -612,4 +615,18 @@ void QXEffectShader::SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Ma
     state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     state->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
   }
+}
+
+void QXEffectShader::SetSubTextureOffsets(NiGeometry* geometry) {
+  NiParticlesData* data = QXEffectShaderProperty::GetSubTextureAtlasData(geometry);
+  if (data == nullptr) return;
+  // One register per entry; the programs keep room for kMaxSubTextureOffsets.
+  const uint32_t count = std::min<uint32_t>(data->GetSubTextureOffsetCount(), kMaxSubTextureOffsets);
+  std::vector<float> registers;
+  registers.reserve(size_t(count) * 4);
+  const NiSubTextureOffset* offsets = data->GetSubTextureOffsets();
+  for (uint32_t i = 0; i < count; ++i)
+    registers.insert(registers.end(),
+                     {offsets[i].m_fOffsetU, offsets[i].m_fOffsetV, offsets[i].m_fScaleU, offsets[i].m_fScaleV});
+  SetVertexNow(kSubTexOffset, registers.data(), count);
 }

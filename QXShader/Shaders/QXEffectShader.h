@@ -32,6 +32,9 @@ class QXEffectShader : public QXShader {
   static constexpr uint32_t kSamplerCount = 5;
   // Room for every bit macro and the null pair.
   static constexpr uint32_t kMaxMacros = 28;
+  // Registers the programs keep for the particle sub-texture offset table
+  // (SubTexOffset); entries past them are not uploaded.
+  static constexpr uint32_t kMaxSubTextureOffsets = 16;
 
   QXEffectShader();
   ~QXEffectShader() override;
@@ -99,4 +102,6 @@ class QXEffectShader : public QXShader {
   void SetPassStates(QXRenderPass* pass);
   // A membrane overlay's constants, textures and blending from the property's membrane record.
   void SetupMembrane(QXRenderPass* pass, const QXShaderStaging::Matrix& worldMatrix);
+  // SubTexOffset from the sub-texture offset table of a particle geometry's data.
+  void SetSubTextureOffsets(NiGeometry* geometry);
 };

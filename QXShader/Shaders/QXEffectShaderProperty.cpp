@@ -255,8 +255,7 @@ uint32_t QXEffectShaderProperty::ComputeTechnique(NiGeometry* geometry, NiAlphaP
   const bool particles = geometry != nullptr && IsParticleGeometry(geometry);
   if (GetFlag(37)) bits |= kVC;
   if (texture) bits |= kTexcoord | kTexture;
-  // The particle data of the kit carries no sub-texture offset table, so no
-  // particle geometry asks for the indexed texture here.
+  if (texture && GetSubTextureAtlasData(geometry) != nullptr) bits |= kTexcoordIndex | kIndexedTexture;
   if (GetFlag(1)) bits |= kSkinned;
   if (GetFlag(6)) bits |= kNormals | kFalloff;
   if (particles) bits |= IsStripParticleGeometry(geometry) ? kStripParticles : kParticles;
@@ -407,4 +406,10 @@ int32_t QXEffectShaderProperty::SetEffectAlphaOnSubtree(NiAVObject* node, float 
 void QXEffectShaderProperty::SetExternalEmittance(const float* colour) {
   m_pfExternalEmittance = colour;
   SetFlag(62, colour == nullptr);
+}
+
+NiParticlesData* QXEffectShaderProperty::GetSubTextureAtlasData(NiGeometry* geometry) {
+  auto* system = NiDynamicCast<NiParticleSystem>(geometry);
+  NiParticlesData* data = system != nullptr ? system->GetParticleData() : nullptr;
+  return data != nullptr && data->GetSubTextureOffsetCount() > 0 ? data : nullptr;
 }

@@ -19,6 +19,7 @@
 #include "QXShader/QXShaderPropertyLightData.h"
 
 class NiAlphaProperty;
+class NiParticlesData;
 class QXEffectShaderMaterial;
 
 class QXEffectShaderProperty : public QXShaderProperty {
@@ -77,6 +78,10 @@ class QXEffectShaderProperty : public QXShaderProperty {
   // null sets flag 62 ("effect lighting"), a colour clears it.
   void SetExternalEmittance(const float* colour);
   const float* GetExternalEmittance() const { return m_pfExternalEmittance; }
+
+  // The particle data of geometry when geometry is a particle system whose
+  // data has a sub-texture offset table (count above 0), else null.
+  static NiParticlesData* GetSubTextureAtlasData(NiGeometry* geometry);
 
  protected:
   // The base's copy; a clone of a property with light data gets an empty record of its own.

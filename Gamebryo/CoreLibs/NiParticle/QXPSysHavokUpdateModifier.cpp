@@ -57,8 +57,10 @@ void QXPSysHavokUpdateModifier::InitializeNewParticle(NiParticlesData* data, uin
     mesh->SetRotate(NiMatrix3::IDENTITY);
   }
   if (m_spChild) m_spChild->InitializeNewParticle(data, index);
-  // The kit's particle data keeps no rotation axes or speeds: no spin.
-  const NiPoint3 angularVelocity = NiPoint3::ZERO;
+  // The spin of the particle, when the data keeps rotation axes and speeds.
+  const NiPoint3* axes = meshes->GetRotationAxes();
+  const float* speeds = meshes->GetRotationSpeeds();
+  const NiPoint3 angularVelocity = axes && speeds ? axes[index] * speeds[index] : NiPoint3::ZERO;
   if (m_pkListener && mesh) {
     m_pkListener->OnParticleCreated(mesh, meshes->GetParticleInfo()[index].m_kVelocity, angularVelocity);
   }

@@ -102,9 +102,8 @@ void QXStripPSysData::UpdateStrip(uint16_t index, float time, const NiColorA* co
     segment.m_kPosition = position;
     const float* sizes = GetSizes();
     segment.m_fSize = sizes ? sizes[index] : 1.0f;
-    // The kit keeps one per-particle extent (the size array); the radius
-    // factor stays 1.
-    segment.m_fRadius = 1.0f;
+    const float* radii = GetRadii();
+    segment.m_fRadius = radii ? radii[index] : 1.0f;
     if (colors) segment.m_kColor = colors[index];
     const NiStripFrame frame =
         NiStripFrame::Compute(previousFrame, position, nullptr, segment.m_fSize * segment.m_fRadius);

@@ -4,7 +4,10 @@
 // scale, skinning (SKINNED), view-angle falloff (FALLOFF), the greyscale
 // palette (GRAYSCALE_TO_COLOR, GRAYSCALE_TO_ALPHA), texture alpha ignored
 // (IGNORE_TEX_ALPHA), strip particle ribbons, whose vertices always carry
-// their colours (STRIP_PARTICLES), soft edges against the scene depth (SOFT), the sun's
+// their colours (STRIP_PARTICLES), the sub-texture of a particle atlas
+// chosen by the vertex's sub-texture index (TEXCOORD_INDEX, INDEXED_TEXTURE;
+// the SubTexOffset entry maps the particle's coordinates into the atlas
+// before the material's offset and scale), soft edges against the scene depth (SOFT), the sun's
 // and four point lights' effect lighting (LIGHTING), projected noise
 // (PROJECTED_UV), membranes (MEMBRANE), the alpha test (ALPHA_TEST) and fog.
 // Blending is the render state's. The material's alpha reaches the program
@@ -46,6 +49,9 @@ in vec4 POSITION;
 #ifdef TEXCOORD
 in vec4 TEXCOORD0;
 #endif
+#ifdef TEXCOORD_INDEX
+in vec4 TEXCOORD1;
+#endif
 #ifdef NORMALS
 in vec4 NORMAL;
 #endif
@@ -65,6 +71,9 @@ uniform vec4 FogParam : register(c12);
 uniform vec4 FogNearColor : register(c13);
 uniform vec4 FalloffData : register(c15);
 uniform vec4 TexcoordOffset : register(c16);
+#ifdef INDEXED_TEXTURE
+uniform vec4 SubTexOffset[16] : register(c17);
+#endif
 
 #ifdef SKINNED
 vec3 BoneTransform(int b, vec4 v) {
@@ -93,7 +102,12 @@ vec4 VS() {
   uv = vec2(0.0);
   mapUV = vec2(0.0);
 #ifdef TEXCOORD
-  uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
+  uv = TEXCOORD0.xy;
+#if defined(INDEXED_TEXTURE) && defined(TEXCOORD_INDEX)
+  vec4 subTexture = SubTexOffset[clamp(int(TEXCOORD1.x + 0.5), 0, 15)];
+  uv = uv * subTexture.zw + subTexture.xy;
+#endif
+  uv = uv * TexcoordOffset.zw + TexcoordOffset.xy;
   mapUV = TEXCOORD0.xy;
 #endif
 #if defined(VC) || defined(STRIP_PARTICLES)

@@ -141,13 +141,14 @@ T* Modifier(NiParticleSystem* system, const char* name) {
 }
 
 // The particle count of a block is a capacity no bytes of the file stand
-// for: a 27-byte block asking for 65,535 particles allocates nothing until the
+// for: a 33-byte block asking for 65,535 particles allocates nothing until the
 // particles are used, and then behaves as before.
 TEST(NiParticlesDataStream, ALoadedCapacityAllocatesOnFirstUse) {
   NiStreamTest::Bytes block;
   block.U16(0).U8(0).U8(0);                   // no vertices, no normals
   block.F32(0).F32(0).F32(0).F32(0).U8(0).U16(0);  // bound, no colours, no texture sets
   block.U16(0xFFFF).U8(1).U8(0);              // capacity, sizes, no sub-textures
+  block.U8(0).U8(0).U8(0).U8(0).U16(0);       // no radii, colours, axes, speeds; no offsets
   const NiStreamTest::Bytes file = NiStreamTest::File({"NiParticlesData"}, {{0, block}}, {0});
   NiStream stream;
   ASSERT_TRUE(stream.LoadFromBuffer(reinterpret_cast<const char*>(file.Data().data()),
