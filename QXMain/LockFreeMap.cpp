@@ -4,6 +4,7 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -213,14 +214,17 @@ void LockFreeMapInterface::Scan() {
     if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
   }
 
+  // Sorted, so that each retired node costs a binary search rather than a
+  // pass over every guard (the inserting threads' hints are many).
+  std::sort(copy, copy + guards);
+
   Node* kept = nullptr;
   uint32_t keptCount = 0;
   Node* freeList = nullptr;
   while (list != nullptr) {
     Node* node = list;
     list = node->m_retiredLink;
-    bool guarded = false;
-    for (uint32_t i = 0; i < guards && !guarded; ++i) guarded = copy[i] == node;
+    const bool guarded = std::binary_search(copy, copy + guards, node);
     if (guarded) {
       node->m_retiredLink = kept;
       kept = node;
