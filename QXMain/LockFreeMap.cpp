@@ -38,6 +38,14 @@ int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMI
 
 // ---- LockFreeMapInterface ----
 
+// An iteration meets the successor's task next: start loading it now. The
+// successor may be removed meanwhile, but nodes stay in their blocks until
+// the map goes, so reading its value word is safe, and a prefetch of a stale
+// pointer does nothing.
+void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
+  if (const Node* after = ToNode(Load(&node->m_next))) __builtin_prefetch(LoadValue(after));
+}
+
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
       m_hints(hints) {}
@@ -147,6 +155,7 @@ bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& va
       Find(bucket, curKey);
       continue;
     }
+    PrefetchValueAfter(cur);
     return true;
   }
 }
@@ -171,6 +180,7 @@ bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& va
     }
     m_owner->StoreKey(candidateKey, key);
     value = std::move(copy);
+    PrefetchValueAfter(candidate);
     return true;
   }
 }

@@ -68,6 +68,8 @@ class LockFreeMapInterface {
   void ClearHazards();
 
   uint32_t GetRetiredCount() const { return m_retiredCount; }
+  // Prefetches the task of node's successor (node: one this thread guards).
+  void PrefetchValueAfter(const Node* node);
 
  private:
   friend class LockFreeMap;
