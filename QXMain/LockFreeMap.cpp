@@ -4,8 +4,10 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,14 @@ int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMI
 }  // namespace
 
 // ---- LockFreeMapInterface ----
+
+// An iteration meets the successor's task next: start loading it now. The
+// successor may be removed meanwhile, but nodes stay in their blocks until
+// the map goes, so reading its value word is safe, and a prefetch of a stale
+// pointer does nothing.
+void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
+  if (const Node* after = ToNode(Load(&node->m_next))) __builtin_prefetch(LoadValue(after));
+}
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
@@ -145,6 +155,7 @@ bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& va
       Find(bucket, curKey);
       continue;
     }
+    PrefetchValueAfter(cur);
     return true;
   }
 }
@@ -168,7 +179,8 @@ bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& va
       continue;
     }
     m_owner->StoreKey(candidateKey, key);
-    value = static_cast<QXTask*>(copy);
+    value = std::move(copy);
+    PrefetchValueAfter(candidate);
     return true;
   }
 }
@@ -196,11 +208,25 @@ void LockFreeMapInterface::Scan() {
     for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
     return;
   }
-  // Only the set entries count (most hint entries and the padding are null).
+  // Only the set entries count (most hint entries and the padding are null),
+  // and only those of records that ever held an interface: a thread takes
+  // its record before it publishes anything, so a record past the count
+  // read here can only guard nodes found after they were unlinked, which
+  // its validation rejects.
+  const uint32_t usedThreads = m_owner->m_interfaces->GetInterfaceCount();
+  const uint32_t hintStride = m_owner->HintStride();
+  Node** const hints = &m_owner->m_hazards[LockFreeMap::kHazardStride * m_owner->m_maxThreads];
   uint32_t guards = 0;
-  for (uint32_t i = 0; i < hazardCount; ++i) {
+  for (uint32_t i = 0; i < usedThreads * LockFreeMap::kHazardStride; ++i) {
     if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
   }
+  for (uint32_t i = 0; i < usedThreads * hintStride; ++i) {
+    if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+  }
+
+  // Sorted, so that each retired node costs a binary search rather than a
+  // pass over every guard (the inserting threads' hints are many).
+  std::sort(copy, copy + guards);
 
   Node* kept = nullptr;
   uint32_t keptCount = 0;
@@ -208,8 +234,7 @@ void LockFreeMapInterface::Scan() {
   while (list != nullptr) {
     Node* node = list;
     list = node->m_retiredLink;
-    bool guarded = false;
-    for (uint32_t i = 0; i < guards && !guarded; ++i) guarded = copy[i] == node;
+    const bool guarded = std::binary_search(copy, copy + guards, node);
     if (guarded) {
       node->m_retiredLink = kept;
       kept = node;
@@ -265,7 +290,6 @@ LockFreeMap::~LockFreeMap() {
     if (self == nullptr) continue;
     // Nobody else runs now, so every retired node can go.
     while (self->GetRetiredCount() != 0) self->Scan();
-    FreeSpareNodes(self->m_spare);
     self->m_spare = nullptr;
     self->~LockFreeMapInterface();
     memory.Deallocate(self, false);
@@ -281,7 +305,8 @@ LockFreeMap::~LockFreeMap() {
       FreeNode(node);
     }
   }
-  FreeSpareNodes(__atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_SEQ_CST));
+  __atomic_store_n(&m_spareNodes, nullptr, __ATOMIC_SEQ_CST);
+  FreeNodeBlocks();
   memory.Deallocate(m_buckets, false);
   memory.Deallocate(m_hazards, false);
 }
@@ -296,16 +321,11 @@ void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
 LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value) {
   if (self->m_spare == nullptr && __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED) != nullptr) {
     self->m_spare = __atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_ACQUIRE);
-    // The count only bounds the stack, so losing pushes made meanwhile is harmless.
-    __atomic_store_n(&m_spareCount, 0, __ATOMIC_RELAXED);
   }
+  if (self->m_spare == nullptr) self->m_spare = AllocateNodeBlock();
   Node* node = self->m_spare;
-  if (node != nullptr) {
-    self->m_spare = node->m_retiredLink;
-  } else {
-    MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-    node = static_cast<Node*>(MemoryManager::GetSingleton().Allocate(sizeof(Node), 0, false));
-  }
+  if (node == nullptr) return nullptr;
+  self->m_spare = node->m_retiredLink;
   node->m_key = MakeKey(key);
   node->m_value = value;
   if (value != nullptr) value->IncRefCount();
@@ -317,15 +337,10 @@ LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t
 void LockFreeMap::FreeNode(Node* node) {
   ReleaseKey(node->m_key);
   QXTask* value = node->m_value;
-  if (__atomic_load_n(&m_spareCount, __ATOMIC_RELAXED) < kMaxSpareNodes) {
-    __atomic_add_fetch(&m_spareCount, 1, __ATOMIC_RELAXED);
-    Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
-    do {
-      node->m_retiredLink = head;
-    } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, node, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
-  } else {
-    MemoryManager::GetSingleton().Deallocate(node, false);
-  }
+  Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
+  do {
+    node->m_retiredLink = head;
+  } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, node, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
   if (value != nullptr) value->DecRefCount();
 }
 
@@ -370,6 +385,10 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
       return false;
     }
     if (node == nullptr) node = AllocateNode(self, key, value);
+    if (node == nullptr) {
+      self->ClearHazards();
+      return false;
+    }
     node->m_next = self->m_cur;
     // The hint names the node before it is linked, so no scan can free it
     // while it is the hint.
@@ -475,11 +494,29 @@ bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bo
   }
 }
 
-void LockFreeMap::FreeSpareNodes(Node* list) {
+// A block is its link to the previous block (a whole node's room, so the
+// nodes stay aligned) followed by kNodesPerBlock nodes.
+LockFreeMap::Node* LockFreeMap::AllocateNodeBlock() {
+  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
+  auto* block = static_cast<Node*>(
+      MemoryManager::GetSingleton().Allocate(sizeof(Node) * (kNodesPerBlock + 1), 64, false));
+  if (block == nullptr) return nullptr;
+  Node* head = __atomic_load_n(&m_nodeBlocks, __ATOMIC_RELAXED);
+  do {
+    block->m_retiredLink = head;
+  } while (!__atomic_compare_exchange_n(&m_nodeBlocks, &head, block, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+  Node* nodes = block + 1;
+  for (uint32_t i = 0; i + 1 < kNodesPerBlock; ++i) nodes[i].m_retiredLink = &nodes[i + 1];
+  nodes[kNodesPerBlock - 1].m_retiredLink = nullptr;
+  return nodes;
+}
+
+void LockFreeMap::FreeNodeBlocks() {
   MemoryManager& memory = MemoryManager::GetSingleton();
-  while (list != nullptr) {
-    Node* node = list;
-    list = node->m_retiredLink;
-    memory.Deallocate(node, false);
+  Node* block = __atomic_exchange_n(&m_nodeBlocks, nullptr, __ATOMIC_ACQUIRE);
+  while (block != nullptr) {
+    Node* previous = block->m_retiredLink;
+    memory.Deallocate(block, false);
+    block = previous;
   }
 }

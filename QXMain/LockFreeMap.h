@@ -68,6 +68,8 @@ class LockFreeMapInterface {
   void ClearHazards();
 
   uint32_t GetRetiredCount() const { return m_retiredCount; }
+  // Prefetches the task of node's successor (node: one this thread guards).
+  void PrefetchValueAfter(const Node* node);
 
  private:
   friend class LockFreeMap;
@@ -175,7 +177,8 @@ class LockFreeMap : public InterfacedClass {
   // another thread changed it first.
   bool RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
   // A node for key and value (taking a reference), from the thread's spare
-  // list when it has one, else from the memory manager.
+  // list when it has one, else from a new block; null when the memory
+  // manager has no room.
   Node* AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value);
   void FreeNode(Node* node);
 
@@ -194,15 +197,20 @@ class LockFreeMap : public InterfacedClass {
   // own, so that the read-mostly fields above do not travel with it.
   alignas(64) int32_t m_count = 0;
 
-  // Freed nodes are kept for reuse instead of going back to the memory
-  // manager: nodes are allocated by the queueing threads and freed by the
-  // workers, and every such free would take the heap's lock. Any thread
-  // pushes onto the shared stack (compare-and-swap); a thread whose own spare
-  // list is empty takes the whole stack at once (exchange), so no pop can
-  // meet a reused node.
-  static constexpr int32_t kMaxSpareNodes = 1024;
-  // Gives every spare node back to the memory manager (destruction).
-  void FreeSpareNodes(Node* list);
+  // Nodes come from blocks of kNodesPerBlock taken from the memory manager
+  // and are reused instead of going back: nodes are allocated by the queueing
+  // threads and freed by the workers, and a heap free per task would take
+  // the heap's lock and coalesce. Any thread pushes a freed node onto the
+  // shared spare stack (compare-and-swap); a thread whose own spare list is
+  // empty takes the whole stack at once (exchange), so no pop can meet a
+  // reused node. The map thus keeps as many nodes as it ever held at once;
+  // the blocks go back at destruction.
+  static constexpr uint32_t kNodesPerBlock = 63;
+  // A new block: links it into m_nodeBlocks and answers its nodes, linked
+  // through m_retiredLink (null when the memory manager has no room).
+  Node* AllocateNodeBlock();
+  // Gives every block back to the memory manager (destruction).
+  void FreeNodeBlocks();
   Node* m_spareNodes = nullptr;
-  int32_t m_spareCount = 0;
+  Node* m_nodeBlocks = nullptr;  // linked through the first node's m_retiredLink
 };

@@ -29,20 +29,28 @@ uint32_t QXTaskManagerThread::Run() {
   QXTaskManager* manager = m_manager;
   HANDLE pause = GetPauseSemaphore();
   LockFreeMap::Iterator iteration;
+  // The worker holds its pause semaphore while it works and gives it up
+  // between two passes only when a pause is pending or before it sleeps, so
+  // that a stream of tasks costs no semaphore call per task.
+  bool holdsPause = false;
   while (!IsStopRequested()) {
     MemoryManager::GetSingleton().GetThreadScrapHeap()->CheckForLeaks();
     iteration.Start();
     WaitForWakeUnlessPending();
     bool ran = false;
     while (!iteration.IsExhausted()) {
-      if (IsStopRequested()) return 0;
-      if (WaitForSingleObject(pause, 0) != WAIT_OBJECT_0) {
+      if (IsStopRequested()) {
+        if (holdsPause) ReleaseSemaphore(pause, 1, nullptr);
+        return 0;
+      }
+      if (!holdsPause && WaitForSingleObject(pause, 0) != WAIT_OBJECT_0) {
         manager->OnWorkerPause(this);
         WaitForSingleObject(pause, INFINITE);
         manager->OnWorkerResume(this);
         iteration.Start();
         ran = false;
       }
+      holdsPause = true;
       manager->ProcessEntryDBQueues(this);
       int64_t key = 0;
       QXTaskPtr task;
@@ -65,9 +73,13 @@ uint32_t QXTaskManagerThread::Run() {
         ran = false;
       }
       task = nullptr;
-      ReleaseSemaphore(pause, 1, nullptr);
+      if (manager->IsPausePending() || iteration.IsExhausted()) {
+        ReleaseSemaphore(pause, 1, nullptr);
+        holdsPause = false;
+      }
     }
   }
+  if (holdsPause) ReleaseSemaphore(pause, 1, nullptr);
   return 0;
 }
 

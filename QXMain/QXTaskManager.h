@@ -117,4 +117,9 @@ class QXTaskManager : public LockFreeMap {
   // Written on every queueing and finish: on a cache line of its own (see
   // LockFreeMap's count).
   alignas(64) int32_t m_queuedCount = 0;
+
+ public:
+  // Whether a pause holds or waits for the workers: a worker gives its pause
+  // semaphore back between two tasks only then. Any thread.
+  bool IsPausePending() const { return __atomic_load_n(&m_pauseCount, __ATOMIC_ACQUIRE) > 0; }
 };

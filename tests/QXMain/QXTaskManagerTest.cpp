@@ -247,3 +247,39 @@ TEST(QXTaskManagerTest, ContendedQueueingAndCancellingLosesNoTaskAndRunsNoneTwic
   EXPECT_GT(ran, 0);
   EXPECT_EQ(journal.m_destroyed.load(), kProducers * kTasksPerProducer);
 }
+
+// The worker keeps its pause semaphore across a stream of tasks: a pause
+// taken while tasks keep arriving still stops it between two of them, and
+// nothing runs until the resume.
+TEST(QXTaskManagerTest, APauseStopsAWorkerBusyWithAStreamOfTasks) {
+  constexpr uint32_t kTasks = 20000;
+  TaskJournal journal;
+  QXTaskManager manager(1, 1, kBuckets);
+  std::vector<ProbePtr> tasks;
+  for (uint32_t i = 0; i < kTasks; ++i) {
+    tasks.emplace_back(MakeTask(journal, static_cast<int>(i), i % kBuckets, i));
+    ASSERT_TRUE(manager.AddTask(tasks.back()));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !journal.RunOrder().empty(); }));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(manager.Pause());
+    EXPECT_TRUE(manager.IsPausePending());
+    const size_t ranBefore = journal.RunOrder().size();
+    if (round == 0) {
+      EXPECT_LT(ranBefore, kTasks);  // paused in the middle of the stream
+    }
+    for (const ProbePtr& task : tasks) {
+      const int32_t state = task->GetState();
+      EXPECT_TRUE(state == QXTask::kStateQueued || state == QXTask::kStateFinished) << state;
+    }
+    Sleep(20);
+    EXPECT_EQ(journal.RunOrder().size(), ranBefore);
+    ASSERT_TRUE(manager.Resume());
+    EXPECT_FALSE(manager.IsPausePending());
+  }
+  ASSERT_TRUE(WaitUntil([&] { return manager.GetQueuedCount() == 0; }));
+  EXPECT_EQ(journal.RunOrder().size(), kTasks);
+  // Idle now: a pause is taken from a sleeping worker too.
+  ASSERT_TRUE(manager.Pause());
+  ASSERT_TRUE(manager.Resume());
+}
