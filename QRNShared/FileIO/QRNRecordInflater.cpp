@@ -1,16 +1,13 @@
 #include "QRNShared/FileIO/QRNRecordInflater.h"
 
-#include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNFileInternal.h"
 #include "QRNShared/FileIO/QRNFileStream.h"
+#include "QRNShared/FileIO/QRNRecordBatchTask.h"
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "QXMain/QXTask.h"
-#include "QXMain/QXTaskManager.h"
 
-#include <atomic>
 #include <new>
 #include <vector>
 
@@ -24,7 +21,6 @@ constexpr uint32_t kBatchRecords = 64;
 constexpr uint32_t kBatchBytes = 256 * 1024;
 // Batches read ahead per worker.
 constexpr uint32_t kBatchesPerWorker = 4;
-constexpr uint32_t kMaxAutomaticThreads = 8;
 // The read-ahead stream's buffer: the records between the compressed ones
 // are passed over inside it.
 constexpr uint32_t kReadAheadBufferSize = 256 * 1024;
@@ -33,31 +29,10 @@ constexpr const char* kInflateError = "QRNFile Error inflating ZLib stream.";
 
 }  // namespace
 
-// The task manager of a load's inflating: one bucket, batches run in the
-// order they were read. The base wakes the first worker for a new batch; one
-// more sleeping worker is woken for it, and when none sleeps every busy one
-// looks again once it is done.
-class QRNRecordInflaterManager : public QXTaskManager {
- public:
-  explicit QRNRecordInflaterManager(uint32_t workers) : QXTaskManager(2, workers, 1) {}
-  ~QRNRecordInflaterManager() override { StopWorkers(); }
-
-  bool AddTask(QXTask* task) override {
-    if (!QXTaskManager::AddTask(task)) return false;
-    for (uint32_t i = 1; i < GetWorkerCount(); ++i) {
-      if (GetWorker(i)->WakeIfSleeping()) return true;
-    }
-    for (uint32_t i = 1; i < GetWorkerCount(); ++i) GetWorker(i)->WakeIfWaiting();
-    return true;
-  }
-  // Code that waits for queued work says so to the manager's event source first.
-  void AnnounceQueueWait(QXTask* task) { SendManagerEvent(QXTaskManagerEvent::kQueueWait, task); }
-};
-
 // One batch of compressed records in file order. The UI thread fills the
 // compressed bytes before submitting; the workers only fill the output; the
 // done word tells the UI thread the batch is ready.
-class QRNRecordInflateTask : public QXTask {
+class QRNRecordInflateTask : public QRNRecordBatchTask {
  public:
   struct Record {
     uint32_t m_offset;       // of the record header in the file
@@ -72,8 +47,6 @@ class QRNRecordInflateTask : public QXTask {
   explicit QRNRecordInflateTask(QRNRecordInflater* owner) : m_owner(owner) { m_records.reserve(kBatchRecords); }
 
   void Run() override { InflateRecords(); }
-  void Finish() override { MarkDone(); }
-  void OnCancel(int32_t, QXTask*) override { MarkDone(); }
 
   // The inflated records go into one output block of the batch.
   void InflateRecords() {
@@ -99,15 +72,6 @@ class QRNRecordInflateTask : public QXTask {
     }
     if (stream != nullptr) m_owner->ReturnStream(stream);
   }
-  void MarkDone() {
-    m_done.store(1, std::memory_order_release);
-    m_done.notify_all();
-  }
-  bool IsDone() const { return m_done.load(std::memory_order_acquire) != 0; }
-  void WaitUntilDone() {
-    while (m_done.load(std::memory_order_acquire) == 0) m_done.wait(0, std::memory_order_acquire);
-  }
-
   std::vector<Record> m_records;
   std::vector<uint8_t> m_input;  // the compressed records, one after the other
   std::unique_ptr<uint8_t[]> m_output;
@@ -116,16 +80,10 @@ class QRNRecordInflateTask : public QXTask {
 
  private:
   QRNRecordInflater* m_owner;
-  std::atomic<uint32_t> m_done{0};
 };
 
 uint32_t QRNRecordInflater::GetThreadCount() {
-  if (s_threadCount != 0) return s_threadCount;
-  SYSTEM_INFO info{};
-  GetSystemInfo(&info);
-  const uint32_t processors = info.dwNumberOfProcessors;
-  if (processors <= 1) return 1;
-  return processors - 1 < kMaxAutomaticThreads ? processors - 1 : kMaxAutomaticThreads;
+  return s_threadCount != 0 ? s_threadCount : GetAutomaticRecordThreadCount();
 }
 
 bool QRNRecordInflater::GetStatedLength(const uint8_t* raw, uint32_t size, bool swapped, uint32_t* length) {
@@ -155,7 +113,6 @@ QRNRecordInflater::~QRNRecordInflater() {
   DropAll();
   m_manager.reset();
   if (m_stream) m_stream->Close();
-  for (Zlib::InflateStream* stream : m_freeStreams) delete stream;
 }
 
 void QRNRecordInflater::DropAll() {
@@ -270,7 +227,7 @@ bool QRNRecordInflater::FillBatch() {
   batch->m_endOffset = offset;
   if (batch->m_records.empty()) return m_readOffset < m_fileSize;  // nothing compressed here: go on
   m_submitted.push_back(batch);
-  if (m_manager == nullptr) m_manager = std::make_unique<QRNRecordInflaterManager>(m_workers);
+  if (m_manager == nullptr) m_manager = std::make_unique<QRNRecordBatchManager>(m_workers);
   batch->SetKey(m_nextKey++);
   // A batch the manager does not take is inflated here.
   if (!m_manager->AddTask(batch)) {
@@ -280,19 +237,6 @@ bool QRNRecordInflater::FillBatch() {
   return true;
 }
 
-Zlib::InflateStream* QRNRecordInflater::TakeStream() {
-  {
-    QXSpinLockGuard guard(&m_streamLock);
-    if (!m_freeStreams.empty()) {
-      Zlib::InflateStream* stream = m_freeStreams.back();
-      m_freeStreams.pop_back();
-      return stream;
-    }
-  }
-  return new Zlib::InflateStream();
-}
+Zlib::InflateStream* QRNRecordInflater::TakeStream() { return m_streams.Take(); }
 
-void QRNRecordInflater::ReturnStream(Zlib::InflateStream* stream) {
-  QXSpinLockGuard guard(&m_streamLock);
-  m_freeStreams.push_back(stream);
-}
+void QRNRecordInflater::ReturnStream(Zlib::InflateStream* stream) { m_streams.Return(stream); }

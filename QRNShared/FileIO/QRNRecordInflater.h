@@ -14,7 +14,7 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Zlib/Zlib.h"
-#include "QXCore/QXSpinLock.h"
+#include "QRNShared/FileIO/QRNRecordBatchTask.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +22,7 @@
 
 class QRNFileStream;
 class QRNRecordInflateTask;
-class QRNRecordInflaterManager;
+class QRNRecordBatchManager;
 
 class QRNRecordInflater {
  public:
@@ -81,12 +81,10 @@ class QRNRecordInflater {
   std::unique_ptr<QRNFileStream> m_stream;
   uint32_t m_readOffset = 0;   // where the read-ahead goes on
   bool m_started = false;      // the read-ahead has a position
-  std::unique_ptr<QRNRecordInflaterManager> m_manager;
+  std::unique_ptr<QRNRecordBatchManager> m_manager;
   std::deque<NiPointer<QRNRecordInflateTask>> m_submitted;  // file order, oldest first
   uint64_t m_nextKey = 0;
-  // The streams not in use by a worker, guarded by m_streamLock.
-  QXSpinLock m_streamLock;
-  std::deque<Zlib::InflateStream*> m_freeStreams;
+  QRNRecordStreamPool<Zlib::InflateStream> m_streams;  // the streams not in use by a worker
 
   static inline uint32_t s_threadCount = 0;
 };
