@@ -29,6 +29,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNRecordInflater.h"
 #include "QRNShared/FileIO/QRNRecordCompressor.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
@@ -226,6 +227,14 @@ void BM_LoadFilesIntoForms(benchmark::State& state) {
   state.counters["peak_x_file"] = double(peak) / double(Data().m_fileSize);
 }
 
+// (a) the same load with every compressed record inflated on the reading
+// thread as it is reached (no read-ahead): what the workers save.
+void BM_LoadFilesIntoFormsOnOneThread(benchmark::State& state) {
+  QRNRecordInflater::SetThreadCount(1);
+  BM_LoadFilesIntoForms(state);
+  QRNRecordInflater::SetThreadCount(0);
+}
+
 // (a) baseline: the file read like cat, plus inflating its compressed records.
 void BM_CatPlusInflate(benchmark::State& state) {
   BenchData& data = Data();
@@ -306,6 +315,7 @@ void BM_CopyFileAndFlush(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadFilesIntoForms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LoadFilesIntoFormsOnOneThread)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CatPlusInflate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SaveForms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SaveFormsOnOneThread)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNFileInternal.h"
 #include "QRNShared/FileIO/QRNRecordCompressor.h"
+#include "QRNShared/FileIO/QRNRecordInflater.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"

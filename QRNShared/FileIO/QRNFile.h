@@ -43,6 +43,7 @@
 
 class QRNForm;
 class QRNRecordCompressor;
+class QRNRecordInflater;
 
 // Writes one sub-record into the record being built (QRNForm::AddChunk). In
 // a save in the other byte order nothing is written when skipWhenSwapped is
@@ -413,6 +414,11 @@ class QRNFile {
   // Copies a number of size bytes from the current sub-record (see GetChunkDataUInt32).
   bool GetChunkNumbers(void* buffer, uint32_t size);
   bool InflateRecord(const uint8_t* raw, uint32_t size);
+  // The MASTERFILE warning of a compressed record that does not inflate.
+  void ReportInflateFailure(const char* problem);
+  // Checks the sub-records of the record data read (ok: read and inflated)
+  // and puts the cursor on the first; false, reported, when damaged.
+  bool FinishRecordData(bool ok);
   void ReadHeaderRecordChunks();
   // Seeks to the end and writes the bytes (Write's error state).
   int32_t Append(const void* data, uint32_t count);
@@ -498,6 +504,12 @@ class QRNFile {
   // threads, written in order before anything else reaches the stream.
   std::unique_ptr<QRNRecordCompressor> m_compressor;
   bool m_deferringCompression = false;  // this file turned on the record buffer's deferred compression
+
+  // While a file is read in order: the compressed records read ahead and
+  // inflated on other threads (made with the first compressed record
+  // reached by NextForm).
+  std::unique_ptr<QRNRecordInflater> m_inflater;
+  bool m_headerInOrder = false;  // the current header was reached by NextForm
 
   static inline uint32_t s_globalFormCounter = 0;
   static inline bool s_saveFailed = false;

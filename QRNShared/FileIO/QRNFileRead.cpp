@@ -6,6 +6,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/FileIO/QRNFileInternal.h"
+#include "QRNShared/FileIO/QRNRecordInflater.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -73,6 +74,7 @@ bool QRNFile::ByteBuffer::Reserve(uint32_t size) {
 // ---- cursor -------------------------------------------------------------------------
 
 void QRNFile::ClearCursor() {
+  m_headerInOrder = false;
   m_header = QRNRecordHeader();
   m_hasHeader = false;
   m_dataLoaded = false;
@@ -272,6 +274,7 @@ bool QRNFile::NextForm() {
     return false;
   }
   ++s_globalFormCounter;
+  m_headerInOrder = true;
   return true;
 }
 
@@ -360,38 +363,29 @@ void QRNFile::ReadFormHeaderInto(QRNForm* form) {
 // ---- record data ---------------------------------------------------------------------
 
 bool QRNFile::InflateRecord(const uint8_t* raw, uint32_t size) {
-  char signature[5];
-  SignatureText(m_header.m_signature, signature);
   const char* problem = nullptr;
-  const uint32_t length = size >= 4 ? QRNRecordBuffer::GetUInt32(raw, NeedsByteSwap()) : 0;
+  uint32_t length = 0;
   uint32_t produced = 0;
-  if (size < 4 || uint64_t{length} > (uint64_t{size} - 4) * kMaxInflateRatio + 64) {
-    problem = "QRNFile Error inflating ZLib stream.";
-  } else if (!m_recordData.Reserve(length)) {
+  if (!QRNRecordInflater::GetStatedLength(raw, size, NeedsByteSwap(), &length) || !m_recordData.Reserve(length)) {
     problem = "QRNFile Error inflating ZLib stream.";
   } else {
-    if (!m_inflate.Reset() && !m_inflate.Init()) {
-      problem = "QRNFile Error initializing ZLib inflate stream.";
-    } else {
-      uint32_t consumed = 0;
-      const Zlib::Status status = m_inflate.Inflate(raw + 4, size - 4, &consumed, m_recordData.m_data.get(), length,
-                                                 &produced);
-      if (status == Zlib::Status::Error) {
-        problem = "QRNFile Error inflating ZLib stream.";
-      } else if (status != Zlib::Status::StreamEnd) {
-        problem = "QRNFile Error: ZLib stream did not terminate.";
-      }
-    }
+    problem = QRNRecordInflater::InflateRecordData(m_inflate, raw, size, m_recordData.m_data.get(), length, &produced);
   }
   if (problem) {
-    ReportWarning(WarningCategory::MasterFile,
-                  "%s\r\nCompressed record %s (%08X) in %s does not inflate to its stated size. The record is "
-                  "skipped. Its header is at offset %u.",
-                  problem, signature, m_header.m_formID, m_name, m_formOffset);
+    ReportInflateFailure(problem);
     return false;
   }
   m_dataLength = produced;
   return true;
+}
+
+void QRNFile::ReportInflateFailure(const char* problem) {
+  char signature[5];
+  SignatureText(m_header.m_signature, signature);
+  ReportWarning(WarningCategory::MasterFile,
+                "%s\r\nCompressed record %s (%08X) in %s does not inflate to its stated size. The record is "
+                "skipped. Its header is at offset %u.",
+                problem, signature, m_header.m_formID, m_name, m_formOffset);
 }
 
 bool QRNFile::LoadRecordData() {
@@ -402,6 +396,34 @@ bool QRNFile::LoadRecordData() {
   const uint32_t size = m_header.m_dataSize;  // checked against the file when the header was read
   const bool compressed =
       (m_header.m_flags & kRecordFlagCompressed) && QRNForm::GetFormTypeFromCode(m_header.m_signature) != 0;
+  if (compressed && m_headerInOrder && !m_writing && m_stream) {
+    // Read ahead and inflated on the workers; a record that was not read
+    // ahead is read and inflated here.
+    if (!m_inflater && QRNRecordInflater::GetThreadCount() > 1) {
+      m_inflater = std::make_unique<QRNRecordInflater>(QRNRecordInflater::GetThreadCount(), m_path, m_fileSize,
+                                                       NeedsByteSwap());
+    }
+    if (m_inflater) {
+      const uint8_t* data = nullptr;
+      uint32_t length = 0;
+      const char* problem = nullptr;
+      switch (m_inflater->Take(m_formOffset, size, &data, &length, &problem)) {
+        case QRNRecordInflater::Outcome::kInflated:
+          if (m_recordData.Reserve(length)) {
+            if (length) std::memcpy(m_recordData.m_data.get(), data, length);
+            m_dataLength = length;
+            return FinishRecordData(true);
+          }
+          ReportInflateFailure("QRNFile Error inflating ZLib stream.");
+          return FinishRecordData(false);
+        case QRNRecordInflater::Outcome::kFailed:
+          ReportInflateFailure(problem);
+          return FinishRecordData(false);
+        case QRNRecordInflater::Outcome::kNotRead:
+          break;
+      }
+    }
+  }
   ByteBuffer& target = compressed ? m_rawData : m_recordData;
   bool ok = target.Reserve(size) && m_stream && m_stream->Seek(m_formOffset + QRNRecordHeader::kSize) &&
             m_stream->Read(target.m_data.get(), size) == size;
@@ -421,6 +443,12 @@ bool QRNFile::LoadRecordData() {
   } else {
     m_dataLength = size;
   }
+  return FinishRecordData(ok);
+}
+
+bool QRNFile::FinishRecordData(bool ok) {
+  char signature[5];
+  SignatureText(m_header.m_signature, signature);
   if (ok && !ValidateChunks(m_recordData.m_data.get(), m_dataLength, NeedsByteSwap())) {
     ReportWarning(WarningCategory::MasterFile,
                   "Record %s (%08X) in %s: its sub-records overrun its data size of %u bytes. The record is "

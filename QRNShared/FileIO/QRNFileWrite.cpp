@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFileInternal.h"
 #include "QRNShared/FileIO/QRNRecordCompressor.h"
+#include "QRNShared/FileIO/QRNRecordInflater.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -44,6 +45,7 @@ bool SaveChunkSafe(uint32_t type, const void* data, uint32_t size, bool skipWhen
 
 void QRNFile::ReleaseStreams() {
   StopRecordCompression();
+  m_inflater.reset();
   if (m_stream) m_stream->Close();
   m_stream.reset();
   if (m_targetStream) m_targetStream->Close();

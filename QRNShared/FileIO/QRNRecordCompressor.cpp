@@ -2,12 +2,10 @@
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Zlib/Zlib.h"
+#include "QRNShared/FileIO/QRNRecordBatchTask.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/QXTask.h"
-#include "QXMain/QXTaskManager.h"
 
-#include <atomic>
 #include <vector>
 
 namespace {
@@ -18,35 +16,12 @@ constexpr uint32_t kBatchRecords = 128;
 constexpr uint32_t kBatchBytes = 256 * 1024;
 // Batches waiting per worker before the UI thread writes the oldest.
 constexpr uint32_t kBatchesPerWorker = 4;
-constexpr uint32_t kMaxAutomaticThreads = 8;
 
 }  // namespace
 
-// The task manager of a save's compression: one bucket, batches run in the
-// order they were queued. The base wakes the first worker for a new batch;
-// one more sleeping worker is woken for it, and when none sleeps every busy
-// one looks again once it is done (waking them all would send all but one
-// back to sleep).
-class QRNRecordCompressorManager : public QXTaskManager {
- public:
-  explicit QRNRecordCompressorManager(uint32_t workers) : QXTaskManager(2, workers, 1) {}
-  ~QRNRecordCompressorManager() override { StopWorkers(); }
-
-  bool AddTask(QXTask* task) override {
-    if (!QXTaskManager::AddTask(task)) return false;
-    for (uint32_t i = 1; i < GetWorkerCount(); ++i) {
-      if (GetWorker(i)->WakeIfSleeping()) return true;
-    }
-    for (uint32_t i = 1; i < GetWorkerCount(); ++i) GetWorker(i)->WakeIfWaiting();
-    return true;
-  }
-  // Code that waits for queued work says so to the manager's event source first.
-  void AnnounceQueueWait(QXTask* task) { SendManagerEvent(QXTaskManagerEvent::kQueueWait, task); }
-};
-
 // One batch of records in queue order. The workers only change the records'
 // bytes; the done word tells the UI thread the batch is ready.
-class QRNRecordCompressTask : public QXTask {
+class QRNRecordCompressTask : public QRNRecordBatchTask {
  public:
   struct Record {
     uint8_t* m_data;
@@ -67,8 +42,6 @@ class QRNRecordCompressTask : public QXTask {
   }
 
   void Run() override { CompressRecords(); }
-  void Finish() override { MarkDone(); }
-  void OnCancel(int32_t, QXTask*) override { MarkDone(); }
 
   // The compressed records go into one output block of the batch: the
   // workers take no memory from the engine's heaps.
@@ -93,15 +66,6 @@ class QRNRecordCompressTask : public QXTask {
     *length = record.m_outputLength;
     return m_output.data() + record.m_outputOffset;
   }
-  void MarkDone() {
-    m_done.store(1, std::memory_order_release);
-    m_done.notify_all();
-  }
-  bool IsDone() const { return m_done.load(std::memory_order_acquire) != 0; }
-  void WaitUntilDone() {
-    while (m_done.load(std::memory_order_acquire) == 0) m_done.wait(0, std::memory_order_acquire);
-  }
-
   std::vector<Record> m_records;
   std::vector<uint8_t> m_output;  // the compressed records, one after the other
   uint32_t m_bytes = 0;
@@ -109,16 +73,10 @@ class QRNRecordCompressTask : public QXTask {
 
  private:
   QRNRecordCompressor* m_owner;
-  std::atomic<uint32_t> m_done{0};
 };
 
 uint32_t QRNRecordCompressor::GetThreadCount() {
-  if (s_threadCount != 0) return s_threadCount;
-  SYSTEM_INFO info{};
-  GetSystemInfo(&info);
-  const uint32_t processors = info.dwNumberOfProcessors;
-  if (processors <= 1) return 1;
-  return processors - 1 < kMaxAutomaticThreads ? processors - 1 : kMaxAutomaticThreads;
+  return s_threadCount != 0 ? s_threadCount : GetAutomaticRecordThreadCount();
 }
 
 QRNRecordCompressor::QRNRecordCompressor(uint32_t workers, Writer writer)
@@ -130,7 +88,6 @@ QRNRecordCompressor::~QRNRecordCompressor() {
   m_manager.reset();
   m_submitted.clear();
   m_current = nullptr;
-  for (Zlib::DeflateStream* stream : m_freeStreams) delete stream;
 }
 
 void QRNRecordCompressor::Queue(uint8_t* data, uint32_t length, bool compress, bool swapped, QRNForm* form) {
@@ -167,7 +124,7 @@ void QRNRecordCompressor::SubmitCurrent() {
     batch->MarkDone();
     return;
   }
-  if (m_manager == nullptr) m_manager = std::make_unique<QRNRecordCompressorManager>(m_workers);
+  if (m_manager == nullptr) m_manager = std::make_unique<QRNRecordBatchManager>(m_workers);
   batch->SetKey(m_nextKey++);
   // A batch the manager does not take is compressed here.
   if (!m_manager->AddTask(batch)) {
@@ -204,19 +161,6 @@ bool QRNRecordCompressor::WriteOldest(bool wait) {
   return true;
 }
 
-Zlib::DeflateStream* QRNRecordCompressor::TakeStream() {
-  {
-    QXSpinLockGuard guard(&m_streamLock);
-    if (!m_freeStreams.empty()) {
-      Zlib::DeflateStream* stream = m_freeStreams.back();
-      m_freeStreams.pop_back();
-      return stream;
-    }
-  }
-  return new Zlib::DeflateStream();
-}
+Zlib::DeflateStream* QRNRecordCompressor::TakeStream() { return m_streams.Take(); }
 
-void QRNRecordCompressor::ReturnStream(Zlib::DeflateStream* stream) {
-  QXSpinLockGuard guard(&m_streamLock);
-  m_freeStreams.push_back(stream);
-}
+void QRNRecordCompressor::ReturnStream(Zlib::DeflateStream* stream) { m_streams.Return(stream); }

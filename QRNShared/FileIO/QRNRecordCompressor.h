@@ -13,7 +13,7 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
-#include "QXCore/QXSpinLock.h"
+#include "QRNShared/FileIO/QRNRecordBatchTask.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +22,7 @@
 
 class QRNForm;
 class QRNRecordCompressTask;
-class QRNRecordCompressorManager;
+class QRNRecordBatchManager;
 
 class QRNRecordCompressor {
  public:
@@ -72,15 +72,13 @@ class QRNRecordCompressor {
 
   uint32_t m_workers;
   Writer m_writer;
-  std::unique_ptr<QRNRecordCompressorManager> m_manager;
+  std::unique_ptr<QRNRecordBatchManager> m_manager;
   NiPointer<QRNRecordCompressTask> m_current;
   std::deque<NiPointer<QRNRecordCompressTask>> m_submitted;  // oldest first
   uint64_t m_nextKey = 0;
   bool m_failed = false;
   QRNForm* m_failedForm = nullptr;
-  // The streams not in use by a worker, guarded by m_streamLock.
-  QXSpinLock m_streamLock;
-  std::deque<Zlib::DeflateStream*> m_freeStreams;
+  QRNRecordStreamPool<Zlib::DeflateStream> m_streams;  // the streams not in use by a worker
 
   static inline uint32_t s_threadCount = 0;
 };
