@@ -254,15 +254,26 @@ TEST(QXTaskManagerTest, ContendedQueueingAndCancellingLosesNoTaskAndRunsNoneTwic
 TEST(QXTaskManagerTest, APauseStopsAWorkerBusyWithAStreamOfTasks) {
   constexpr uint32_t kTasks = 20000;
   TaskJournal journal;
+  Gate gate;
   QXTaskManager manager(1, 1, kBuckets);
+  manager.Pause();
   std::vector<ProbePtr> tasks;
   for (uint32_t i = 0; i < kTasks; ++i) {
     tasks.emplace_back(MakeTask(journal, static_cast<int>(i), i % kBuckets, i));
     ASSERT_TRUE(manager.AddTask(tasks.back()));
   }
-  ASSERT_TRUE(WaitUntil([&] { return !journal.RunOrder().empty(); }));
+  // The first task to run holds the worker until the first pause is asked for,
+  // so that pause lands in the middle of the stream however fast tasks run.
+  tasks[0]->SetGate(gate.m_started, gate.m_open);
+  manager.Resume();
+  gate.WaitStarted();
+  std::thread opener([&] {
+    Sleep(20);
+    gate.Open();
+  });
   for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(manager.Pause());
+    if (round == 0) opener.join();
     EXPECT_TRUE(manager.IsPausePending());
     const size_t ranBefore = journal.RunOrder().size();
     if (round == 0) {
