@@ -44,6 +44,15 @@ class ReferenceDialogWorkingCopyTest : public ReferencePagesFixture {
     const std::vector<int> pages = TabPages(dialog);
     return std::find(pages.begin(), pages.end(), page) != pages.end();
   }
+  // The candidates that the dialog's leveled item list offers, in the candidates' order.
+  static std::vector<QRNForm*> Offered(HWND dialog, const std::vector<QRNForm*>& candidates) {
+    HWND lists = GetDlgItem(dialog, 5471);
+    std::vector<QRNForm*> offered;
+    for (QRNForm* candidate : candidates) {
+      if (ComboBoxFindData(lists, candidate) >= 0) offered.push_back(candidate);
+    }
+    return offered;
+  }
   static void Ok(HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }
   // A new leveled item list with the entries given.
   QRNForm* LeveledItems(uint32_t formID, const char* editorID, const std::vector<QRNForm*>& entries) {
@@ -101,31 +110,22 @@ TEST_F(ReferenceDialogWorkingCopyTest, TheLeveledItemPageListsOnlyListsThatCanYi
   QRNForm* loopB = LeveledItems(0xE15, "LootLoopB", {loopA});
   GetLeveledListOf(loopA)->GetEntry(0).m_form = loopB;
 
+  using Forms = std::vector<QRNForm*>;
+  const Forms all = {coins, keys, nested, empty, kept, loopA, loopB};
   HWND dialog = Open(Place(kCoin, 0xE20));
   ASSERT_NE(dialog, nullptr);
   ChoosePage(dialog, R::kLeveledItemPage);
-  HWND lists = GetDlgItem(dialog, 5471);
-  EXPECT_GE(ComboBoxFindData(lists, coins), 0);
-  EXPECT_GE(ComboBoxFindData(lists, nested), 0);
-  EXPECT_LT(ComboBoxFindData(lists, keys), 0);
-  EXPECT_LT(ComboBoxFindData(lists, empty), 0);
-  EXPECT_LT(ComboBoxFindData(lists, loopA), 0);
-  EXPECT_LT(ComboBoxFindData(lists, loopB), 0);
-  EXPECT_GE(ComboBoxFindData(lists, kept), 0);
+  EXPECT_EQ(Offered(dialog, all), (Forms{coins, nested, kept}));
   // The editor-ID filter narrows the suitable lists further.
   SetDlgItemTextA(dialog, 2557, "Nest");
-  EXPECT_LT(ComboBoxFindData(lists, coins), 0);
-  EXPECT_GE(ComboBoxFindData(lists, nested), 0);
+  EXPECT_EQ(Offered(dialog, all), (Forms{nested}));
   Choose(dialog, 5471, nested);
   EXPECT_EQ(Copy(dialog)->GetExtraDataList().GetLeveledItemBase(), nested);
 
   HWND keyDialog = Open(Place(kKey, 0xE21));
   ASSERT_NE(keyDialog, nullptr);
   ChoosePage(keyDialog, R::kLeveledItemPage);
-  HWND keyLists = GetDlgItem(keyDialog, 5471);
-  EXPECT_GE(ComboBoxFindData(keyLists, keys), 0);
-  EXPECT_GE(ComboBoxFindData(keyLists, nested), 0);
-  EXPECT_LT(ComboBoxFindData(keyLists, coins), 0);
+  EXPECT_EQ(Offered(keyDialog, all), (Forms{keys, nested, kept}));
 }
 
 TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithItsReflectionsThrough3DDataEdits) {

@@ -111,6 +111,24 @@ TEST_F(ReferenceMasterFile, RevertingAReferenceMovedOutOfItsMasterCellPutsItBack
   EXPECT_EQ(m_capture.Count("Could not find form"), 0);
 }
 
+TEST_F(ReferenceMasterFile, AMovedReferenceThatCannotBeRevertedStaysWhereItWas) {
+  auto* added = new QRNObjectREFR();
+  added->SetFormID(0x920, true);
+  added->SetBaseObject(QRNForm::LookupByID(kRock));
+  added->AddFile(m_master);
+  m_data->AddForm(added);
+  m_hall->AddReference(added);
+  m_cellar->AddReference(added);
+  ASSERT_EQ(added->GetMasterFileCell(), m_hall);
+
+  EXPECT_FALSE(added->Revert());
+  EXPECT_EQ(m_capture.Count("Could not find form"), 1);
+  EXPECT_EQ(added->GetParentCell(), m_cellar);
+  EXPECT_TRUE(Holds(m_cellar, added));
+  EXPECT_FALSE(Holds(m_hall, added));
+  EXPECT_EQ(added->GetMasterFileCell(), m_hall);
+}
+
 TEST_F(ReferenceMasterFile, MovingACellInsideTheMasterMovesItsReferencesAndChecksThemIn) {
   QRNObjectREFR* pillar = Ref(kPillar);
   ASSERT_NE(pillar, nullptr);
