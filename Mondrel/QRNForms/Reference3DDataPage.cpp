@@ -1,6 +1,9 @@
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferencePageControls.h"
@@ -8,8 +11,12 @@
 #include "Mondrel/misc/EditorPreferences.h"
 #include "Mondrel/misc/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/LoadedCellData.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 
 namespace {
 
@@ -86,6 +93,53 @@ void TurnTo(QRNObjectREFR* reference, HWND window) {
   Redraw();
 }
 
+// The water registration of a placeable-water activator (its cell's water
+// list entry and the water object of its 3D, reflections included) is taken
+// out for the length of one change and put back afterwards, in the cell the
+// reference is in by then. Nothing for other references or without 3D.
+class PlaceableWaterRegistration {
+ public:
+  explicit PlaceableWaterRegistration(QRNObjectREFR* reference) : m_reference(reference) {
+    const QRNForm* base = reference->GetBaseObject();
+    if (base == nullptr || base->GetFormType() != kFormTypeACTI || !base->HasWaterType()) return;
+    m_node = reference->Get3D();
+    if (m_node == nullptr) return;
+    reference->GetHandle(m_handle);
+    if (QRNObjectCELL* cell = reference->GetParentCell(); cell != nullptr && Lists(cell)) {
+      cell->RemoveWaterReference(m_handle);
+      m_listed = true;
+    }
+    if (QRNWaterSystem* system = QRNWaterSystem::GetSingleton()) m_object = system->TakeWaterObject(m_node);
+  }
+  ~PlaceableWaterRegistration() {
+    if (m_node == nullptr) return;
+    if (QRNObjectCELL* cell = m_reference->GetParentCell(); cell != nullptr && m_listed) {
+      cell->AddWaterReference(m_handle);
+    }
+    // A 3D replaced meanwhile was registered by its own attachment.
+    QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+    if (system != nullptr && m_object != nullptr && m_reference->Get3D() == m_node) {
+      system->PutWaterObject(std::move(m_object));
+    }
+  }
+  PlaceableWaterRegistration(const PlaceableWaterRegistration&) = delete;
+  PlaceableWaterRegistration& operator=(const PlaceableWaterRegistration&) = delete;
+
+ private:
+  bool Lists(const QRNObjectCELL* cell) const {
+    const LoadedCellData* data = cell->GetLoadedData();
+    if (data == nullptr) return false;
+    const auto& listed = data->GetWaterReferences();
+    return std::find(listed.begin(), listed.end(), m_handle.GetValue()) != listed.end();
+  }
+
+  QRNObjectREFR* m_reference;
+  NiPointer<NiAVObject> m_node;
+  QXPointerHandle<QRNObjectREFR> m_handle;
+  bool m_listed = false;
+  std::unique_ptr<QRNWaterSystem::WaterObject> m_object;
+};
+
 bool HandleSpin(HWND window, const NMUPDOWN* change) {
   for (const Spin& spin : kSpins) {
     if (change->hdr.idFrom != UINT_PTR(spin.m_spin)) continue;
@@ -138,6 +192,7 @@ bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
   if (message != WM_COMMAND) return false;
   const int id = LOWORD(wParam);
   if (HIWORD(wParam) == BN_CLICKED && id == kResetButton) {
+    PlaceableWaterRegistration water(reference);
     reference->SetAngle({0.0f, 0.0f, 0.0f});
     RecordAngle(reference);
     reference->Update3DPosition();
@@ -147,6 +202,10 @@ bool Reference3DDataPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
     return true;
   }
   if (HIWORD(wParam) != EN_CHANGE || g_filling) return false;
+  constexpr int kValueEdits[] = {kPositionX, kPositionY, kPositionZ, kRotationX, kRotationY, kRotationZ, kScale,
+                                 kTestRadius};
+  if (std::find(std::begin(kValueEdits), std::end(kValueEdits), id) == std::end(kValueEdits)) return false;
+  PlaceableWaterRegistration water(reference);
   switch (id) {
     case kPositionX:
     case kPositionY:

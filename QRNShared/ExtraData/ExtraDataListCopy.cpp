@@ -165,6 +165,8 @@ void ExtraDataList::CopyExtra(const QXExtraData* extra) {
     case kExtraNavMeshPortal: AddNavMeshPortal(&As<ExtraNavMeshPortal>(extra)); break;
     case kExtraRadius: SetRadius(As<ExtraRadius>(extra).GetValue()); break;
     case kExtraMultiBoundRef: SetMultiBoundRef(As<ExtraMultiBoundRef>(extra).GetValue()); break;
+    // The multibound node is counted: the copy holds the source's node too.
+    case kExtraMultiBound: SetMultiBound(static_cast<QXMultiBoundNode*>(As<ExtraMultiBound>(extra).GetValue())); break;
     case kExtraEmittanceSource: SetEmittanceSource(As<ExtraEmittanceSource>(extra).GetValue()); break;
     case kExtraRadioData: SetRadioData(&As<ExtraRadioData>(extra).m_record); break;
     case kExtraLinkColorPair: {

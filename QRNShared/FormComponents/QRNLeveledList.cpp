@@ -613,3 +613,20 @@ void QRNLeveledList::WriteExportColumn(QXString& out, const QRNLeveledList* comp
 }
 
 QRNForm* QRNLeveledList::GetOwner() { return dynamic_cast<QRNForm*>(this); }
+
+bool QRNLeveledList::HoldsEntryOfType(uint8_t formType) const {
+  std::vector<const QRNLeveledList*> visited;
+  std::vector<const QRNLeveledList*> pending{this};
+  while (!pending.empty()) {
+    const QRNLeveledList* list = pending.back();
+    pending.pop_back();
+    if (!list->m_resolved || std::find(visited.begin(), visited.end(), list) != visited.end()) continue;
+    visited.push_back(list);
+    for (const LeveledObject& entry : list->m_entries) {
+      if (entry.m_form == nullptr) continue;
+      if (entry.m_form->GetFormType() == formType) return true;
+      if (const QRNLeveledList* nested = GetLeveledListOf(entry.m_form)) pending.push_back(nested);
+    }
+  }
+  return false;
+}

@@ -198,6 +198,12 @@ class QRNLeveledList : public BaseFormComponent {
   QRNForm* m_chanceNoneGlobal = nullptr;  // the raw form ID until InitItem
   int32_t m_lastLoadedEntry = -1;         // the entry of the last "LVLO" read, for its "COED"
   bool m_resolved = true;                 // false while entries hold raw form IDs (load to InitItem)
+
+ public:
+  // True when the list holds a form of the type, directly or through nested
+  // leveled lists (each followed once). Lists whose entries are not resolved
+  // yet hold nothing here.
+  bool HoldsEntryOfType(uint8_t formType) const;
 };
 
 // The leveled list of a form of type 44, 53 or 82; null for any other form.

@@ -42,22 +42,10 @@ void QRNWaterSystem::DestroySingleton() {
 
 bool QRNWaterSystem::AddWaterObject(NiAVObject* geometry) {
   if (geometry == nullptr) return false;
-  LockScope lock(m_lock);
-  if (FindWaterObject(geometry) != nullptr) return false;
-  m_waterObjects.push_back(std::make_unique<WaterObject>(geometry));
-  return true;
+  return PutWaterObject(std::make_unique<WaterObject>(geometry));
 }
 
-bool QRNWaterSystem::RemoveWaterObject(NiAVObject* geometry) {
-  if (geometry == nullptr) return false;
-  LockScope lock(m_lock);
-  for (auto object = m_waterObjects.begin(); object != m_waterObjects.end(); ++object) {
-    if ((*object)->GetGeometry() != geometry) continue;
-    m_waterObjects.erase(object);
-    return true;
-  }
-  return false;
-}
+bool QRNWaterSystem::RemoveWaterObject(NiAVObject* geometry) { return TakeWaterObject(geometry) != nullptr; }
 
 QRNWaterSystem::WaterObject* QRNWaterSystem::FindWaterObject(const NiAVObject* geometry) const {
   if (geometry == nullptr) return nullptr;
@@ -114,4 +102,24 @@ void QRNWaterSystem::WaterObject::SetDisabled(bool disabled) {
 
 void QRNWaterSystem::WaterObject::OnStateChanged() {
   if (m_geometry != nullptr) m_geometry->SetAppCulled(IsDisabled());
+}
+
+std::unique_ptr<QRNWaterSystem::WaterObject> QRNWaterSystem::TakeWaterObject(NiAVObject* geometry) {
+  if (geometry == nullptr) return nullptr;
+  LockScope lock(m_lock);
+  for (auto object = m_waterObjects.begin(); object != m_waterObjects.end(); ++object) {
+    if ((*object)->GetGeometry() != geometry) continue;
+    std::unique_ptr<WaterObject> taken = std::move(*object);
+    m_waterObjects.erase(object);
+    return taken;
+  }
+  return nullptr;
+}
+
+bool QRNWaterSystem::PutWaterObject(std::unique_ptr<WaterObject> object) {
+  if (object == nullptr || object->GetGeometry() == nullptr) return false;
+  LockScope lock(m_lock);
+  if (FindWaterObject(object->GetGeometry()) != nullptr) return false;
+  m_waterObjects.push_back(std::move(object));
+  return true;
 }

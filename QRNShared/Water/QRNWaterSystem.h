@@ -89,4 +89,12 @@ class QRNWaterSystem {
 
   mutable QXSpinLock m_lock;
   std::vector<std::unique_ptr<WaterObject>> m_waterObjects;
+
+ public:
+  // Takes the water object of geometry out of the system, with its
+  // reflections and state, for the caller to hand back; null when it has none.
+  std::unique_ptr<WaterObject> TakeWaterObject(NiAVObject* geometry);
+  // Hands a taken water object back; false (and it is dropped) for null or a
+  // geometry that has a water object again.
+  bool PutWaterObject(std::unique_ptr<WaterObject> object);
 };

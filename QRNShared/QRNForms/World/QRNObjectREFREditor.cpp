@@ -129,7 +129,15 @@ bool QRNObjectREFR::Revert() {
   // it picks this cell as the load context.
   QRNObjectCELL* cell = GetMasterFileCell();
   if (cell == nullptr) cell = m_parentCell;
-  if (!QRNForm::Revert()) return false;
+  // The master file holds the record in that cell's group, where the search
+  // for it looks: a reference moved away goes back first, and returns to
+  // where it was when the revert fails.
+  QRNObjectCELL* moved = cell != nullptr && m_parentCell != nullptr && m_parentCell != cell ? m_parentCell : nullptr;
+  if (moved != nullptr) cell->AddReference(this);
+  if (!QRNForm::Revert()) {
+    if (moved != nullptr) moved->AddReference(this);
+    return false;
+  }
   if (cell != nullptr) cell->AddReference(this);
   return true;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class QRNWaterSystemTest : public ::testing::Test {
@@ -85,4 +87,35 @@ TEST_F(QRNWaterSystemTest, AWaterWithoutAWaterObjectInIts3DChangesNothing) {
   m_system->AddReflection(nullptr, m_handle, true);
   m_system->AddReflection(&m_water, QXPointerHandle<QRNObjectREFR>(), true);
   EXPECT_EQ(m_system->FindWaterObject(elsewhere)->GetReflectedCount(), 0u);
+}
+
+TEST_F(QRNWaterSystemTest, ATakenWaterObjectComesBackWithItsReflectionsAndState) {
+  NiPointer<NiNode> surface = new NiNode();
+  m_water.Set3D(surface, false);
+  ASSERT_TRUE(m_system->AddWaterObject(surface));
+  m_system->AddReflection(&m_water, m_handle, true);
+  m_system->FindWaterObject(surface)->SetDisabled(true);
+
+  EXPECT_EQ(m_system->TakeWaterObject(nullptr), nullptr);
+  std::unique_ptr<QRNWaterSystem::WaterObject> taken = m_system->TakeWaterObject(surface);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(m_system->FindWaterObject(surface), nullptr);
+  EXPECT_EQ(m_system->TakeWaterObject(surface), nullptr);
+  // While it is out, the reflections go nowhere.
+  m_system->AddReflection(&m_water, m_handle, true);
+  EXPECT_EQ(taken->GetReflectionCount(m_handle.GetValue()), 1u);
+
+  QRNWaterSystem::WaterObject* object = taken.get();
+  EXPECT_TRUE(m_system->PutWaterObject(std::move(taken)));
+  EXPECT_EQ(m_system->FindWaterObject(surface), object);
+  EXPECT_EQ(object->GetReflectionCount(m_handle.GetValue()), 1u);
+  EXPECT_TRUE(object->IsDisabled());
+  EXPECT_EQ(m_system->GetWaterObjectCount(), 1u);
+  // A geometry registered again meanwhile keeps its own object; the one handed back is dropped.
+  std::unique_ptr<QRNWaterSystem::WaterObject> again = m_system->TakeWaterObject(surface);
+  ASSERT_TRUE(m_system->AddWaterObject(surface));
+  EXPECT_FALSE(m_system->PutWaterObject(std::move(again)));
+  EXPECT_FALSE(m_system->PutWaterObject(nullptr));
+  EXPECT_EQ(m_system->GetWaterObjectCount(), 1u);
+  EXPECT_EQ(m_system->FindWaterObject(surface)->GetReflectionCount(m_handle.GetValue()), 0u);
 }
