@@ -9,6 +9,7 @@
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiCullingProcess.h"
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -484,4 +485,12 @@ void QXMultiStreamInstanceTriShape::GetViewerStrings(NiViewerStringsArray* strin
   if (!strings) return;
   strings->push_back(std::string("--- ") + ms_RTTI.GetName() + " ---");
   strings->push_back(NiGetViewerString("Num Groups", GetGroupSlotCount()));
+}
+
+bool QXMultiStreamInstanceTriShape::RenderImmediate(NiDX9Renderer* renderer) {
+  if (renderer == nullptr) return false;
+  return renderer->RenderMultiStreamInstanceShape(this, GetGroupSlotCount(), [this](uint32_t slot) {
+    QXMultiStreamInstanceGroup* group = GetGroup(slot);
+    return group != nullptr && group->GetInstanceBuffer() != nullptr && BindGroup(slot);
+  });
 }

@@ -16,6 +16,7 @@
 #include "QXMain/QXInstanceTriShape.h"
 #include "QXMain/QXMultiStreamInstanceGroup.h"
 
+class NiDX9Renderer;
 class QXResourceStreamReader;
 
 class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
@@ -119,6 +120,11 @@ class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
   uint32_t m_uiInstancesAdded = 0;
   uint32_t m_uiInstanceStride = 0;  // 16-bit units
   uint32_t m_uiLiveGroups = 0;
+
+ public:
+  // Hands the shape to the renderer's instanced draw, which draws every
+  // visible group that binds; false when nothing was drawn. Render thread.
+  bool RenderImmediate(NiDX9Renderer* renderer);
 };
 
 using QXMultiStreamInstanceTriShapePtr = NiPointer<QXMultiStreamInstanceTriShape>;

@@ -155,12 +155,7 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry) {
     }
   }
   // Instanced shapes draw once per instance of each visible group that has its instance buffer.
-  if (auto* instanced = NiDynamicCast<QXMultiStreamInstanceTriShape>(geometry)) {
-    return renderer->RenderMultiStreamInstanceShape(geometry, instanced->GetGroupSlotCount(), [instanced](uint32_t slot) {
-      QXMultiStreamInstanceGroup* group = instanced->GetGroup(slot);
-      return group != nullptr && group->GetInstanceBuffer() != nullptr && instanced->BindGroup(slot);
-    });
-  }
+  if (auto* instanced = NiDynamicCast<QXMultiStreamInstanceTriShape>(geometry)) return instanced->RenderImmediate(renderer);
   return renderer->DrawGeometry(geometry);
 }
 

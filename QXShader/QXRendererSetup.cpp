@@ -1,5 +1,6 @@
 #include "QXShader/QXRendererSetup.h"
 
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeUtils.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiDX9SystemDesc.h"
 #include "Platform/Win32/Win32.h"
@@ -249,6 +250,8 @@ void QXRendererSetup::SetRenderer(NiDX9Renderer* renderer) {
   NiDX9Renderer::SetRenderer(renderer);
   // Instance groups made from now on keep their instances in the renderer's device buffers.
   QXMultiStreamInstanceGroup::SetDevice(renderer != nullptr ? renderer->GetD3DDevice() : nullptr);
+  // Directional-material triangle lists are made on the same device.
+  QXMultiIndexTriShapeUtils::SetDevice(renderer != nullptr ? renderer->GetD3DDevice() : nullptr);
 }
 
 NiDX9Renderer* QXRendererSetup::GetRenderer() { return S().m_renderer; }
@@ -272,6 +275,7 @@ void QXRendererSetup::ReleaseRenderer(bool checkReferences) {
   s.m_renderer = nullptr;
   if (NiDX9Renderer::GetRenderer() == renderer) NiDX9Renderer::SetRenderer(nullptr);
   QXMultiStreamInstanceGroup::SetDevice(nullptr);
+  QXMultiIndexTriShapeUtils::SetDevice(nullptr);
   renderer->DecRefCount();
 }
 

@@ -395,3 +395,12 @@ void QXShaderProperty::LoadBlockStart(NiStream& stream, QXShaderMaterial& materi
   material.m_fCurrentScaleU = material.m_fTexCoordScaleU;
   material.m_fCurrentScaleV = material.m_fTexCoordScaleV;
 }
+
+void QXShaderProperty::UpdateForGeometry(NiGeometry*) { ClearRenderPasses(); }
+
+void QXShaderProperty::RefreshSubtree(NiAVObject* node) {
+  ForEachGeometry(node, [](NiGeometry* geometry) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()))
+      property->UpdateForGeometry(geometry);
+  });
+}

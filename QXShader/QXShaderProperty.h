@@ -164,6 +164,14 @@ class QXShaderProperty : public NiShadeProperty {
 
  private:
   QXMembraneRecord* m_pMembraneRecord = nullptr;
+
+ public:
+  // Called after geometry's directional-material projection or material
+  // changed: the passes are rebuilt for the new state on the next draw.
+  virtual void UpdateForGeometry(NiGeometry* geometry);
+  // Every shader property under node updates itself for its geometry (after
+  // a directional material was applied to the subtree).
+  static void RefreshSubtree(NiAVObject* node);
 };
 
 using QXShaderPropertyPtr = NiPointer<QXShaderProperty>;

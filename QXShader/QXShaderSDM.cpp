@@ -1,5 +1,6 @@
 #include "QXShader/QXShaderSDM.h"
 
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeUtils.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderMaterial.h"
@@ -27,6 +28,8 @@ void QXShaderSDM::Startup() {
   QXShaderMaterial::CreateDefault();
   QXEffectShaderMaterial::CreateDefault();
   QXLightingShaderMaterial::CreateDefaultMaterial();
+  // Directional materials are projected relative to their reference's node.
+  QXMultiIndexTriShapeUtils::SetUseExtraTransform(true);
 }
 
 void QXShaderSDM::Shutdown() {

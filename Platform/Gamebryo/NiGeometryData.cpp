@@ -126,6 +126,7 @@ void NiGeometryData::CopyMembers(NiGeometryData* clone, NiCloningProcess& proces
   clone->m_usTextureSets = m_usTextureSets;
   clone->m_kBound = m_kBound;
   clone->m_spAdditionalData = m_spAdditionalData;
+  clone->m_usDataFlags = m_usDataFlags;
 }
 
 void NiGeometryData::SetNormalTangentSpace(const NiPoint3* nbt) {

@@ -85,6 +85,15 @@ class NiGeometryData : public NiObject {
   NiBound m_kBound;
   NiPointer<NiObject> m_spAdditionalData;  // an NiAdditionalGeometryData
   std::shared_mutex m_kLock;
+
+ public:
+  // The kit's data flags word (0 by default; kept in memory only). The
+  // directional-material conversion passes over data with 0x1 or 0x200 set.
+  uint16_t GetDataFlags() const { return m_usDataFlags; }
+  void SetDataFlags(uint16_t flags) { m_usDataFlags = flags; }
+
+ private:
+  uint16_t m_usDataFlags = 0;
 };
 
 using NiGeometryDataPtr = NiPointer<NiGeometryData>;

@@ -65,3 +65,10 @@ NiObject* NiMeshPSysData::CreateClone(NiCloningProcess& process) {
   clone->m_kPools = m_kPools;
   return clone;
 }
+
+NiAVObjectPtr NiMeshPSysData::TakeFromPool(uint32_t pool) {
+  if (pool >= m_kPools.size() || m_kPools[pool].empty()) return nullptr;
+  NiAVObjectPtr mesh = m_kPools[pool].back();
+  m_kPools[pool].pop_back();
+  return mesh;
+}

@@ -40,5 +40,9 @@ class NiMeshPSysData : public NiParticlesData {
  private:
   NiNodePtr m_spParticleMeshes;
   std::vector<std::vector<NiAVObjectPtr>> m_kPools;
+
+ public:
+  // Takes the last spare mesh of a pool out of it, or null when it has none.
+  NiAVObjectPtr TakeFromPool(uint32_t pool);
 };
 using NiMeshPSysDataPtr = NiPointer<NiMeshPSysData>;

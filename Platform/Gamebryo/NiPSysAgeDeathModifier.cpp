@@ -1,5 +1,6 @@
 #include "Platform/Gamebryo/NiPSysAgeDeathModifier.h"
 
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiParticlesData.h"
 
 const NiRTTI NiPSysAgeDeathModifier::ms_RTTI("NiPSysAgeDeathModifier", &NiPSysModifier::ms_RTTI);
@@ -21,5 +22,14 @@ bool NiPSysAgeDeathModifier::Update(float time, NiParticlesData* data) {
 NiObject* NiPSysAgeDeathModifier::CreateClone(NiCloningProcess& process) {
   auto* clone = new NiPSysAgeDeathModifier;
   CopyMembers(clone, process);
+  clone->m_pkSpawnModifier = m_pkSpawnModifier;
   return clone;
+}
+
+void NiPSysAgeDeathModifier::ProcessClone(NiCloningProcess& process) {
+  NiPSysModifier::ProcessClone(process);
+  auto* clone = static_cast<NiPSysAgeDeathModifier*>(process.FindClone(this));
+  if (!clone || !m_pkSpawnModifier) return;
+  if (auto* spawnClone = static_cast<NiPSysModifier*>(process.FindClone(m_pkSpawnModifier)))
+    clone->m_pkSpawnModifier = spawnClone;
 }

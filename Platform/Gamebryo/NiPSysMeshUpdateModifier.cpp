@@ -17,6 +17,8 @@ bool NiPSysMeshUpdateModifier::Update(float, NiParticlesData* data) {
     NiAVObject* mesh = meshes->GetParticleMesh(i);
     if (!mesh) continue;
     mesh->SetTranslate(positions[i]);
+    // A new particle's mesh is hidden until it has been placed here.
+    mesh->SetAppCulled(false);
     mesh->Update(info[i].m_fAge);
   }
   return true;
@@ -25,11 +27,22 @@ bool NiPSysMeshUpdateModifier::Update(float, NiParticlesData* data) {
 void NiPSysMeshUpdateModifier::InitializeNewParticle(NiParticlesData* data, uint16_t index) {
   auto* meshes = NiDynamicCast<NiMeshPSysData>(data);
   if (!meshes || m_kMeshes.empty() || index >= meshes->GetNumParticles()) return;
-  const uint16_t code = meshes->GetParticleInfo()[index].m_usCode;
-  NiAVObject* source = m_kMeshes[code % m_kMeshes.size()];
-  if (!source) return;
-  NiCloningProcess process;
-  meshes->SetParticleMesh(index, static_cast<NiAVObject*>(source->Clone(process)));
+  // The particle's mesh index, clamped to the last mesh.
+  const uint32_t code = meshes->GetParticleInfo()[index].m_usCode;
+  const uint32_t meshIndex = code < m_kMeshes.size() ? code : static_cast<uint32_t>(m_kMeshes.size()) - 1;
+  // A mesh the data already made for that index, else a clone at scale 1.
+  NiAVObjectPtr mesh = meshes->TakeFromPool(meshIndex);
+  if (!mesh) {
+    NiAVObject* source = m_kMeshes[meshIndex];
+    if (!source) return;
+    NiCloningProcess process;
+    mesh = static_cast<NiAVObject*>(source->Clone(process));
+    if (!mesh) return;
+  }
+  // Hidden until the next update places it at its particle.
+  mesh->SetAppCulled(true);
+  mesh->Update(0.0f);
+  meshes->SetParticleMesh(index, mesh);
 }
 
 void NiPSysMeshUpdateModifier::LoadBinary(NiStream& stream) {

@@ -1,6 +1,6 @@
 #pragma once
 // NiPSysMeshUpdateModifier: gives each new particle of mesh particle data a
-// copy of one of its meshes (by the particle's code, modulo the mesh count)
+// copy of one of its meshes (by the particle's code, clamped to the last mesh)
 // and keeps each particle's mesh at the particle, updated for its age.
 // Stream: the modifier's block, then the mesh links (u32 count + ids).
 #include <vector>

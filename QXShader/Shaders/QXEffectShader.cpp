@@ -503,11 +503,14 @@ void QXEffectShader::SetupGeometry(QXRenderPass* pass) {
     StagePixel(kAlphaTestRef, reference, 1);
   }
   if (bits & kProjectedUV) {
-    if (NiDynamicCast<QXMultiIndexTriShape>(geometry) == nullptr) {
+    auto* multiIndex = NiDynamicCast<QXMultiIndexTriShape>(geometry);
+    if (multiIndex == nullptr) {
       QX_REPORT("Projected texture coordinates only work with multi-index tri-shape's currently.");
     } else {
-      // The noise is projected along the world axes: model space to world.
-      StageColumns(kMatProj, WorldMatrix(world, NiPoint3(0.0f, 0.0f, 0.0f)), 3);
+      // The noise follows the shape's stored material projection (model space to material space).
+      Matrix projection;
+      std::memcpy(projection.m, multiIndex->GetMaterialProjection(), sizeof(projection.m));
+      StageColumns(kMatProj, projection, 3);
       BindSampler(kNoiseSampler, QXShaderManager::GetDefaultTexture("Data\\Textures\\Effects\\ProjectedNoise.dds"), 2,
                   3);
     }

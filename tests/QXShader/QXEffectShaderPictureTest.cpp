@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "tools/FxpPack/FxpBuilder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXLightingShaderPropertyFloatController.h"
 #include "QXShader/QXPixelShader.h"
@@ -212,4 +213,35 @@ TEST_F(EffectPictureTest, AFloatControllerOnTheMaterialAlphaFadesALitBoxAndThePi
     const uint32_t pixel = DrawCentre(box, kWhite);
     for (int shift : {0, 8, 16}) EXPECT_NEAR(Channel(pixel, shift), step.m_grey, 2) << step.m_time;
   }
+}
+
+TEST_F(EffectPictureTest, ProjectedCoordinatesReadTheMultiIndexShapesStoredProjection) {
+  QXEffectShader* shader = QXEffectShader::GetShader();
+  ASSERT_NE(shader, nullptr);
+  NiPointer<NiTriShape> source = PlainBox(NiPoint3(100, 0, 0), 1.0f, nullptr);
+  NiPointer<QXMultiIndexTriShape> shape = new QXMultiIndexTriShape(source);
+  NiPointer<QXEffectShaderProperty> property = new QXEffectShaderProperty;
+  shape->SetShaderProperty(property);
+  shape->Update(0.0f);
+  // A projection unlike the world matrix: row r of the row-vector matrix holds r * 4 + column + 1.
+  float projection[16];
+  for (int i = 0; i < 16; ++i) projection[i] = static_cast<float>(i + 1);
+  shape->SetMaterialProjection(projection);
+  const uint32_t technique = 0x4000002Cu + 0x40000u;  // projected texture coordinates
+  QXRenderPass* pass = QXRenderPass::Allocate(shader, property, shape, technique, 0, nullptr);
+  NiPointer<NiCamera> camera = ForwardCamera();
+  QXShaderManager::SetCurrentCamera(camera);
+  ASSERT_TRUE(shader->SetupTechnique(technique));
+  shader->SetupMaterial(property->GetMaterial());
+  shader->SetupGeometry(pass);
+  const int32_t first = QXShaderStaging::VertexRegister(11);
+  ASSERT_GE(first, 0);
+  const float* staged = QXShader::GetVertexStaging() + first * 4;
+  // "MatProj": the transposed matrix, three registers (one column each).
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(staged[column * 4 + row], projection[row * 4 + column]) << column << row;
+  shader->RestoreGeometry(pass);
+  shader->RestoreTechnique(technique);
+  QXRenderPass::Free(pass);
+  EXPECT_EQ(m_reports.Count("Projected texture coordinates only work with multi-index tri-shape's currently."), 0);
 }

@@ -1,5 +1,6 @@
 #include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
 
+#include <cstring>
 #include <string>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -65,6 +66,7 @@ void QXMultiIndexTriShape::CopyMembers(QXMultiIndexTriShape* clone, NiCloningPro
     if (QXMultiIndexTriShapeData* data = GetMultiIndexData()) data->GetAdditionalLists().IncRefCount(m_iAdditionalIndex);
   }
   for (int i = 0; i < 4; ++i) clone->m_afAdditionalParameters[i] = m_afAdditionalParameters[i];
+  CopyMaterialMembers(clone);
 }
 
 NiObject* QXMultiIndexTriShape::CreateClone(NiCloningProcess& process) {
@@ -77,4 +79,17 @@ NiObject* QXMultiIndexTriShape::CreateClone(NiCloningProcess& process) {
 void QXMultiIndexTriShape::GetViewerStrings(NiViewerStringsArray* strings) {
   NiTriShape::GetViewerStrings(strings);
   if (strings) strings->push_back(std::string("--- ") + ms_RTTI.GetName() + " ---");
+}
+
+void QXMultiIndexTriShape::SetMaterialProjection(const float* projection) {
+  if (!projection) return;
+  std::memcpy(m_afMaterialProjection, projection, sizeof(m_afMaterialProjection));
+  m_bHasMaterialProjection = true;
+}
+
+void QXMultiIndexTriShape::CopyMaterialMembers(QXMultiIndexTriShape* clone) const {
+  std::memcpy(clone->m_afMaterialProjection, m_afMaterialProjection, sizeof(m_afMaterialProjection));
+  clone->m_bHasMaterialProjection = m_bHasMaterialProjection;
+  std::memcpy(clone->m_afMaterialValues, m_afMaterialValues, sizeof(m_afMaterialValues));
+  clone->m_spDirectionalMaterialProperty = m_spDirectionalMaterialProperty;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeData.h"
+#include "Platform/Gamebryo/NiProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 
 class QXMultiIndexTriShape : public NiTriShape {
@@ -37,7 +38,7 @@ class QXMultiIndexTriShape : public NiTriShape {
   bool GetDrawAdditional() const { return m_bDrawAdditional; }
   // When set, the shape's draw draws the additional triangles instead of its own list.
   void SetDrawAdditional(bool draw) { m_bDrawAdditional = draw; }
-  // Four parameters of the additional draw (the converter stores the selection threshold in the fourth).
+  // Four parameters of the additional draw.
   float GetAdditionalParameter(uint32_t index) const { return index < 4 ? m_afAdditionalParameters[index] : 0.0f; }
   void SetAdditionalParameter(uint32_t index, float value) {
     if (index < 4) m_afAdditionalParameters[index] = value;
@@ -58,6 +59,35 @@ class QXMultiIndexTriShape : public NiTriShape {
   int32_t m_iAdditionalIndex = -1;
   bool m_bDrawAdditional = false;
   float m_afAdditionalParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+ public:
+  // The directional material's data kept with the shape: the 4 x 4 model-to-
+  // material projection (row vectors, 64 bytes) and six material values
+  // (kThresholdValue holds the selection threshold the conversion stored).
+  static constexpr uint32_t kMaterialValueCount = 6;
+  static constexpr uint32_t kThresholdValue = 5;
+  const float* GetMaterialProjection() const { return &m_afMaterialProjection[0][0]; }
+  // Copies 16 floats (row-major).
+  void SetMaterialProjection(const float* projection);
+  bool HasMaterialProjection() const { return m_bHasMaterialProjection; }
+  float GetMaterialValue(uint32_t index) const { return index < kMaterialValueCount ? m_afMaterialValues[index] : 0.0f; }
+  void SetMaterialValue(uint32_t index, float value) {
+    if (index < kMaterialValueCount) m_afMaterialValues[index] = value;
+  }
+  // The shader property that draws the directional material over the shape
+  // (one reference held; null: none).
+  NiProperty* GetDirectionalMaterialProperty() const { return m_spDirectionalMaterialProperty; }
+  void SetDirectionalMaterialProperty(NiProperty* property) { m_spDirectionalMaterialProperty = property; }
+
+ protected:
+  // The material data and property for a clone.
+  void CopyMaterialMembers(QXMultiIndexTriShape* clone) const;
+
+ private:
+  float m_afMaterialProjection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  bool m_bHasMaterialProjection = false;
+  float m_afMaterialValues[kMaterialValueCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  NiPointer<NiProperty> m_spDirectionalMaterialProperty;
 };
 
 using QXMultiIndexTriShapePtr = NiPointer<QXMultiIndexTriShape>;

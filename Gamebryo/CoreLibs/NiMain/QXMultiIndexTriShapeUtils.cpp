@@ -68,12 +68,13 @@ uint32_t QXMultiIndexTriShapeUtils::BuildAdditionalTriangles(NiTriShape* shape, 
   MemoryContextTracker tracker(kMemoryContextGeometry, false, __FILE__, __LINE__);
   // The data, locked for reading.
   auto* data = NiDynamicCast<NiTriShapeData>(shape->GetModelData());
-  if (!data || !data->GetVertices()) return 0;
+  // Facing is judged by the vertex normals; data without normals selects nothing.
+  if (!data || !data->GetVertices() || !data->GetNormals()) return 0;
   if (!data->LockData(false)) return 0;
   const uint32_t vertexCount = data->GetVertexCount();
   const uint32_t triangleCount = data->GetTriListLength() / 3;
   const uint16_t* triangles = data->GetTriList();
-  const NiPoint3* vertices = data->GetVertices();
+  const NiPoint3* normals = data->GetNormals();
   const NiPoint3 normal(selection[0], selection[1], selection[2]);
 
   // Detail levels of the source, when it has them.
@@ -98,8 +99,8 @@ uint32_t QXMultiIndexTriShapeUtils::BuildAdditionalTriangles(NiTriShape* shape, 
     if (triangleCount && vertexCount && indices && marks) {
       std::memset(indices, 0, size_t(triangleCount) * 3 * sizeof(uint16_t));
       std::memset(marks, 0, vertexCount);
-      // Vertices strictly above the plane.
-      for (uint32_t v = 0; v < vertexCount; ++v) marks[v] = normal.Dot(vertices[v]) > threshold ? 1 : 0;
+      // Vertices facing the direction by more than the threshold.
+      for (uint32_t v = 0; v < vertexCount; ++v) marks[v] = normal.Dot(normals[v]) > threshold ? 1 : 0;
       // Triangles with a marked vertex, counted per level.
       for (uint32_t t = 0; t < triangleCount; ++t) {
         const uint16_t* triangle = triangles + size_t(t) * 3;

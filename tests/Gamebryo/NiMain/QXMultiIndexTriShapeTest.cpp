@@ -15,12 +15,13 @@
 
 namespace {
 
-// Triangles (0,1,2), (3,4,5), ... over vertices at the given heights (z).
+// Triangles (0,1,2), (3,4,5), ... over vertices whose normals (and positions)
+// point up by the given amounts (z).
 NiPointer<NiTriShapeData> MakeData(const std::vector<float>& heights) {
   NiPointer<NiTriShapeData> data = new NiTriShapeData;
   std::vector<NiPoint3> vertices;
   for (float z : heights) vertices.emplace_back(0.0f, 0.0f, z);
-  data->SetData(static_cast<uint16_t>(vertices.size()), vertices.data(), nullptr, nullptr, nullptr, 0);
+  data->SetData(static_cast<uint16_t>(vertices.size()), vertices.data(), vertices.data(), nullptr, nullptr, 0);
   std::vector<uint16_t> indices(heights.size() / 3 * 3);
   for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint16_t>(i);
   data->SetTriangles(static_cast<uint16_t>(indices.size() / 3), indices.data());
