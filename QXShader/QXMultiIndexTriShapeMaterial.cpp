@@ -138,19 +138,19 @@ bool QXMultiIndexTriShapeUtils::GetUseExtraTransform() { return g_useExtraTransf
 bool QXMultiIndexTriShapeUtils::ApplyDirectionalMaterial(NiNode* node, const NiTransform& transform,
                                                          QXMaterialObject* material, uint32_t angle) {
   if (node == nullptr || material == nullptr) return false;
-  // 1. The direction the faces must look towards, in the node's space.
+  // The direction the faces must look towards, in the node's space.
   const NiPoint3 direction = RotateInverse(transform.m_Rotate, material->GetDirection() * -1.0f);
-  // 2-3. The key, and the quantised direction the key stands for.
+  // The key, and the quantised direction the key stands for.
   Selection selection;
   selection.m_uiKey = PackMaterialKey(direction, angle);
   uint32_t keyAngle = 0;
   UnpackMaterialKey(selection.m_uiKey, selection.m_kDirection, keyAngle);
-  // 4. The threshold; one close to 0 is 0.
+  // The threshold; one close to 0 is 0.
   selection.m_fThreshold = std::cos(static_cast<float>(keyAngle) * kPi / 180.0f);
   if (std::fabs(selection.m_fThreshold) <= 0.01f) selection.m_fThreshold = 0.0f;
-  // 5. Every eligible shape of the subtree.
+  // Every eligible shape of the subtree.
   VisitShapesDepthFirst(node, [&](NiAVObject* object) { ConvertShape(object, selection); });
-  // 6. The shaders update for their converted geometry.
+  // The shaders update for their converted geometry.
   QXShaderProperty::RefreshSubtree(node);
   return selection.m_bApplied;
 }
