@@ -291,3 +291,17 @@ inline std::string FirstDifference(const std::string& actual, const std::string&
   return "first difference at " + std::to_string(at) + " of " + std::to_string(actual.size()) + "/" +
          std::to_string(expected.size()) + ": actual " + hex(actual) + "expected " + hex(expected);
 }
+
+// Text that deflate shrinks, different in every record.
+inline std::string Words(uint32_t seed, size_t length) {
+  static const char* kWords[] = {"iron ", "sword ", "of ", "the ", "north ", "wind ", "stone ", "keep "};
+  std::string text;
+  uint32_t state = seed * 2654435761u + 1;
+  while (text.size() < length) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    text += (state & 0x100) ? std::to_string(state % 1000) + " " : kWords[state % 8];
+  }
+  return text.substr(0, length);
+}

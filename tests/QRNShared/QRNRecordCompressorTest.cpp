@@ -21,20 +21,6 @@ struct ThreadCountScope {
   ~ThreadCountScope() { QRNRecordCompressor::SetThreadCount(0); }
 };
 
-// Text that deflate shrinks, different in every record.
-std::string Words(uint32_t seed, size_t length) {
-  static const char* kWords[] = {"iron ", "sword ", "of ", "the ", "north ", "wind ", "stone ", "keep "};
-  std::string text;
-  uint32_t state = seed * 2654435761u + 1;
-  while (text.size() < length) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    text += (state & 0x100) ? std::to_string(state % 1000) + " " : kWords[state % 8];
-  }
-  return text.substr(0, length);
-}
-
 // A plugin of many batches of records: keywords every other one compressed,
 // globals uncompressed, statics all compressed (one of them larger than a
 // batch), and an interior cell in its block and sub-block whose children

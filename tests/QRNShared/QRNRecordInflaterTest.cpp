@@ -28,20 +28,6 @@ std::string Deflated(const std::string& plain) {
   return out;
 }
 
-// Text that deflate shrinks, different in every record.
-std::string Words(uint32_t seed, size_t length) {
-  static const char* kWords[] = {"iron ", "sword ", "of ", "the ", "north ", "wind ", "stone ", "keep "};
-  std::string text;
-  uint32_t state = seed * 2654435761u + 1;
-  while (text.size() < length) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    text += (state & 0x100) ? std::to_string(state % 1000) + " " : kWords[state % 8];
-  }
-  return text.substr(0, length);
-}
-
 // Many batches of compressed records among plain ones and groups, a large
 // record, ignored records, and damaged compressed records in the middle.
 std::string BuildPlugin(bool big) {
