@@ -39,6 +39,7 @@ ScrapHeap::ScrapHeap(size_t initialCommit) {
   }
   m_start = m_top = range;
   m_commitEnd = range + committed;
+  UpdateTrimThreshold();
 }
 
 ScrapHeap::~ScrapHeap() {
@@ -50,6 +51,7 @@ ScrapHeap::~ScrapHeap() {
   }
   m_start = m_top = m_commitEnd = nullptr;
   m_lastBlock = nullptr;
+  m_trimBelow = nullptr;
 }
 
 void ScrapHeap::Acquire() {
@@ -82,7 +84,10 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
       const bool committed =
           shortfall > 0 && (manager ? manager->CommitWithRetry(m_start, commitEnd - start, shortfall)
                                     : VirtualAlloc(m_commitEnd, shortfall, MEM_COMMIT, PAGE_READWRITE) != nullptr);
-      if (committed) m_commitEnd += shortfall;
+      if (committed) {
+        m_commitEnd += shortfall;
+        UpdateTrimThreshold();
+      }
     } else {
       // The request cannot fit below 16 MiB.
       SendMemoryMessage("MEMORY: ScrapHeap at MAX_MEMORY.\r\n");
@@ -93,11 +98,12 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
     ReleaseBusy();
     return nullptr;
   }
-  BlockHeader* header = reinterpret_cast<BlockHeader*>(blockStart) - 1;
+  char* const block = reinterpret_cast<char*>(blockStart);
+  BlockHeader* header = HeaderOf(block);
   header->m_size = static_cast<uint32_t>(size);
   header->m_unused = 0;
   header->m_previous = m_lastBlock;
-  m_lastBlock = header;
+  m_lastBlock = block;
   m_top = reinterpret_cast<char*>(blockEnd);
   ReleaseBusy();
   return reinterpret_cast<void*>(blockStart);
@@ -112,11 +118,11 @@ void ScrapHeap::DeallocateSlow(void* block) {
     ReleaseBusy();
     return;
   }
-  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  BlockHeader* header = HeaderOf(block);
   if (!(header->m_size & kFreedBit)) {
     header->m_size |= kFreedBit;
-    while (m_lastBlock && (m_lastBlock->m_size & kFreedBit)) m_lastBlock = m_lastBlock->m_previous;
-    m_top = m_lastBlock ? reinterpret_cast<char*>(m_lastBlock + 1) + m_lastBlock->m_size : m_start;
+    while (m_lastBlock && (HeaderOf(m_lastBlock)->m_size & kFreedBit)) m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
+    m_top = m_lastBlock ? m_lastBlock + HeaderOf(m_lastBlock)->m_size : m_start;
     Trim();
   }
   ReleaseBusy();
@@ -142,6 +148,7 @@ void ScrapHeap::Trim() {
     VirtualFree(m_start + keep, release, MEM_DECOMMIT);
   }
   m_commitEnd = m_start + keep;
+  UpdateTrimThreshold();
   if (!wasBusy) ReleaseBusy();
 }
 
@@ -155,7 +162,10 @@ bool ScrapHeap::Contains(const void* address) const {
   return m_start && p >= m_start && p < m_commitEnd;
 }
 
-void ScrapHeap::KeepPages() { ++m_keepPages; }
+void ScrapHeap::KeepPages() {
+  ++m_keepPages;
+  UpdateTrimThreshold();
+}
 
 void ScrapHeap::ReleaseKeptPages() {
   if (m_keepPages == 0) {
@@ -163,6 +173,7 @@ void ScrapHeap::ReleaseKeptPages() {
   } else {
     --m_keepPages;
   }
+  UpdateTrimThreshold();
   Trim();
 }
 
@@ -177,8 +188,8 @@ void ScrapHeap::CheckForLeaks() const {
 
 uint32_t ScrapHeap::GetLiveBlockCount() const {
   uint32_t count = 0;
-  for (const BlockHeader* header = m_lastBlock; header; header = header->m_previous) {
-    if (!(header->m_size & kFreedBit)) ++count;
+  for (const char* block = m_lastBlock; block; block = HeaderOf(block)->m_previous) {
+    if (!(HeaderOf(block)->m_size & kFreedBit)) ++count;
   }
   return count;
 }
@@ -205,4 +216,15 @@ ScrapHeapLevelCheck::~ScrapHeapLevelCheck() {
   } else if (heap->GetUsedBytes() != m_usedBytes || heap->GetLiveBlockCount() != m_blockCount) {
     ReportAssertionFailure(kFile, __LINE__, "Scrap heap levels mismatch.");
   }
+}
+
+void ScrapHeap::UpdateTrimThreshold() {
+  // Trim gives memory back exactly when the top's 64 KiB boundary lies below
+  // the commit end and more than the initial commit is committed.
+  const size_t committed = GetCommittedBytes();
+  if (m_keepPages > 0 || !m_start || committed <= InitialCommit()) {
+    m_trimBelow = nullptr;
+    return;
+  }
+  m_trimBelow = m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1;
 }

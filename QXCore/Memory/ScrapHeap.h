@@ -17,11 +17,13 @@
 class ScrapHeap final : public IMemoryStore {
  public:
   // Header below every block (pointer-sized slots): bit 31 of m_size marks a
-  // freed block, the low 31 bits are the requested size.
+  // freed block, the low 31 bits are the requested size. The list of blocks
+  // links the blocks themselves (the addresses just above their headers), so
+  // that the newest block's end is its address plus its size.
   struct BlockHeader {
     uint32_t m_size;
     uint32_t m_unused;
-    BlockHeader* m_previous;  // the block that was newest before this one
+    char* m_previous;  // the block that was newest before this one, or null
   };
   static constexpr uint32_t kFreedBit = 0x80000000u;
   static constexpr size_t kCommitUnit = 0x10000;
@@ -39,49 +41,52 @@ class ScrapHeap final : public IMemoryStore {
 
   // A block of size bytes, or null (the heap would pass 16 MiB). alignment 0
   // aligns to the header's own alignment (8), otherwise a power of two.
-  // The common case (the block fits the committed memory) is inline.
+  // The common case (the block fits the committed memory) is inline; members
+  // are read once into locals so that the header stores do not force them to
+  // be read again.
   void* Allocate(size_t size, uint32_t alignment) override {
-    // Header-aligned top plus the header in one step (the header size is a
-    // multiple of its alignment); members are read once into locals so that
-    // the header stores do not force them to be read again.
     static_assert(sizeof(BlockHeader) % alignof(BlockHeader) == 0);
+    // Header-aligned top plus the header in one step.
     uintptr_t blockStart = (reinterpret_cast<uintptr_t>(m_top) + sizeof(BlockHeader) + alignof(BlockHeader) - 1) &
                            ~(uintptr_t(alignof(BlockHeader)) - 1);
-    if (alignment > 1) blockStart = RoundUp(blockStart, alignment);
-    const uintptr_t commitEnd = reinterpret_cast<uintptr_t>(m_commitEnd);
-    BlockHeader* const previous = m_lastBlock;
-    if (size >= commitEnd - blockStart || blockStart >= commitEnd) return AllocateSlow(size, alignment);
-    BlockHeader* header = reinterpret_cast<BlockHeader*>(blockStart) - 1;
-    m_top = reinterpret_cast<char*>(blockStart + size);
-    m_lastBlock = header;
+    if (alignment > alignof(BlockHeader)) blockStart = RoundUp(blockStart, alignment);
+    char* const previous = m_lastBlock;
+    uintptr_t blockEnd;
+    if (__builtin_add_overflow(blockStart, size, &blockEnd) || blockEnd >= reinterpret_cast<uintptr_t>(m_commitEnd))
+        [[unlikely]] {
+      return AllocateSlow(size, alignment);
+    }
+    char* const block = reinterpret_cast<char*>(blockStart);
+    m_top = reinterpret_cast<char*>(blockEnd);
+    m_lastBlock = block;
+    BlockHeader* const header = HeaderOf(block);
     header->m_size = static_cast<uint32_t>(size);
     header->m_previous = previous;
-    return reinterpret_cast<void*>(blockStart);
+    return block;
   }
   // Null and blocks freed before are ignored; a foreign block is reported.
+  // Freeing the newest block while the one below it is still in use (the
+  // reverse-order case) is inline; everything else is out of line.
   void Deallocate(void* block) {
-    // Null is below start + header and takes the slow path, which ignores it.
-    char* const start = m_start;
-    char* const commitEnd = m_commitEnd;
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    if (address < reinterpret_cast<uintptr_t>(start) + sizeof(BlockHeader) ||
-        address >= reinterpret_cast<uintptr_t>(commitEnd)) {
+    if (block != m_lastBlock || !block) [[unlikely]] {
       DeallocateSlow(block);
       return;
     }
-    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-    const uint32_t headerSize = header->m_size;
-    if (headerSize & kFreedBit) return;
-    header->m_size = headerSize | kFreedBit;
-    // Only freeing the newest block moves the top (over every freed block below it).
-    if (header != m_lastBlock) return;
-    BlockHeader* last = header->m_previous;
-    uint32_t lastSize = 0;
-    while (last && ((lastSize = last->m_size) & kFreedBit)) last = last->m_previous;
-    m_lastBlock = last;
-    m_top = last ? reinterpret_cast<char*>(last + 1) + lastSize : start;
-    // Trimming can only release memory above the smallest initial commit.
-    if (commitEnd - start > static_cast<ptrdiff_t>(kCommitUnit)) Trim();
+    // The newest block leaves the list here, so its freed bit is never read
+    // again: it is not written.
+    char* const previous = HeaderOf(block)->m_previous;
+    char* top = m_start;
+    if (previous) {
+      const uint32_t previousSize = HeaderOf(previous)->m_size;
+      if (previousSize & kFreedBit) [[unlikely]] {
+        DeallocateSlow(block);
+        return;
+      }
+      top = previous + previousSize;
+    }
+    m_lastBlock = previous;
+    m_top = top;
+    if (reinterpret_cast<uintptr_t>(top) < reinterpret_cast<uintptr_t>(m_trimBelow)) [[unlikely]] Trim();
   }
   void Deallocate(void** block) override;
   size_t GetBlockSize(const void* block) const override;
@@ -107,22 +112,33 @@ class ScrapHeap final : public IMemoryStore {
 
  private:
   static uintptr_t RoundUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+  static BlockHeader* HeaderOf(const void* block) {
+    return reinterpret_cast<BlockHeader*>(const_cast<void*>(block)) - 1;
+  }
   void* AllocateSlow(size_t size, uint32_t alignment);
   void DeallocateSlow(void* block);
   void Acquire();
   void ReleaseBusy();
   void Trim();
+  void UpdateTrimThreshold();
 
   char* m_start = nullptr;
   char* m_top = nullptr;
   char* m_commitEnd = nullptr;
-  BlockHeader* m_lastBlock = nullptr;
+  // The newest block on the list (the address above its header); null when
+  // the list is empty. It is never a freed block.
+  char* m_lastBlock = nullptr;
   int m_keepPages = 0;
   // 1 while an allocation or free that calls out of the heap (commit,
   // decommit, reports) runs. The heap belongs to one thread and the flag only
   // detects misuse, so it is a relaxed atomic rather than a compare-and-swap:
   // no locked instruction on the allocation path.
   std::atomic<int32_t> m_busy{0};
+  // A free that leaves the top below this address has committed memory to
+  // give back (null while nothing can be given back: pages kept, or no more
+  // committed than the initial commit). Kept up to date with the commit end
+  // and the keep-pages count, so that a free tests one address.
+  char* m_trimBelow = nullptr;
 };
 
 // Takes one block from the calling thread's scrap heap for its scope (null for
