@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t kUnit = 0x10000;
 
+size_t RoundUpToUnit(size_t size) { return (size + kUnit - 1) / kUnit * kUnit; }
+
 TEST(ScrapHeap, FreeingTheMiddleBlockKeepsTheTopAndFreeingTheNewestMovesItBack) {
   ScrapHeap heap;
   auto* a = static_cast<char*>(heap.Allocate(100, 0));
@@ -202,6 +204,84 @@ TEST(ScrapHeapManager, RangesAreCachedUpTo64AndTheNextIsReleased) {
   manager.ReleaseAll();
   EXPECT_EQ(manager.GetCachedCount(), 0u);
   EXPECT_EQ(manager.GetCommittedBytes(), 0u);
+}
+
+TEST(ScrapHeap, FreeingTheNewestBlockWalksPastEveryFreedBlockBelowIt) {
+  ScrapHeap heap;
+  auto* a = static_cast<char*>(heap.Allocate(40, 0));
+  void* b = heap.Allocate(50, 0);
+  void* c = heap.Allocate(60, 0);
+  void* d = heap.Allocate(70, 0);
+  heap.Deallocate(c);
+  heap.Deallocate(b);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 2u);
+  heap.Deallocate(d);
+  EXPECT_EQ(heap.GetTop(), a + 40);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 1u);
+  // The dropped blocks stay freed: freeing them again changes nothing.
+  heap.Deallocate(d);
+  heap.Deallocate(b);
+  EXPECT_EQ(heap.GetTop(), a + 40);
+  // The space above the oldest block is handed out again.
+  void* e = heap.Allocate(50, 0);
+  EXPECT_EQ(e, b);
+  heap.Deallocate(a);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 1u);
+  heap.Deallocate(e);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 0u);
+}
+
+TEST(ScrapHeap, NullIsIgnoredAndAForeignBlockIsReportedWithoutChangingTheHeap) {
+  AssertionCapture capture;
+  ScrapHeap heap;
+  heap.Deallocate(static_cast<void*>(nullptr));  // empty heap
+  void* block = heap.Allocate(32, 0);
+  heap.Deallocate(static_cast<void*>(nullptr));
+  EXPECT_EQ(capture.Reports().size(), 0u);
+  char foreign[64];
+  heap.Deallocate(foreign + 16);
+  EXPECT_EQ(capture.Count("Block does not belong to this heap."), 1);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 1u);
+  EXPECT_EQ(heap.GetTop(), static_cast<char*>(block) + 32);
+  heap.Deallocate(block);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+}
+
+// After the newest block goes, the commit shrinks to the top's 64 KiB
+// boundary (a top on a boundary keeps nothing above it), never below the
+// initial commit.
+TEST(ScrapHeap, FreeingTheNewestBlockTrimsToTheTopsBoundary) {
+  const size_t header = sizeof(ScrapHeap::BlockHeader);
+  struct Case {
+    size_t lowSize;  // the block that stays
+    size_t highSize;  // the block that goes
+    size_t expectedCommit;
+  };
+  const Case cases[] = {
+      {100, 4 * kUnit, kUnit},
+      {kUnit - header, 4 * kUnit, kUnit},
+      {kUnit - header + 1, 4 * kUnit, 2 * kUnit},
+      {2 * kUnit - header, 4 * kUnit, 2 * kUnit},
+      {2 * kUnit, 4 * kUnit, 3 * kUnit},
+      // One unit above the top: released only when the top is on the boundary.
+      {kUnit - header, 100, kUnit},
+      {kUnit - header + 1, 100, 2 * kUnit},
+      {2 * kUnit - header, 100, 2 * kUnit},
+  };
+  for (const Case& c : cases) {
+    ScrapHeap heap;
+    void* low = heap.Allocate(c.lowSize, 0);
+    const size_t usedByLow = heap.GetUsedBytes();
+    void* high = heap.Allocate(c.highSize, 0);
+    ASSERT_TRUE(low && high);
+    EXPECT_EQ(heap.GetCommittedBytes(), RoundUpToUnit(heap.GetUsedBytes())) << c.lowSize << " " << c.highSize;
+    heap.Deallocate(high);
+    EXPECT_EQ(heap.GetUsedBytes(), usedByLow);
+    EXPECT_EQ(heap.GetCommittedBytes(), c.expectedCommit) << c.lowSize << " " << c.highSize;
+    heap.Deallocate(low);
+    EXPECT_EQ(heap.GetCommittedBytes(), kUnit) << c.lowSize << " " << c.highSize;
+  }
 }
 
 }  // namespace
