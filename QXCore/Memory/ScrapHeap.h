@@ -75,14 +75,16 @@ class ScrapHeap final : public IMemoryStore {
     // The newest block leaves the list here, so its freed bit is never read
     // again: it is not written.
     char* const previous = HeaderOf(block)->m_previous;
-    char* top = m_start;
-    if (previous) {
+    char* top;
+    if (previous) [[likely]] {
       const uint32_t previousSize = HeaderOf(previous)->m_size;
       if (previousSize & kFreedBit) [[unlikely]] {
         DeallocateSlow(block);
         return;
       }
       top = previous + previousSize;
+    } else {
+      top = m_start;
     }
     m_lastBlock = previous;
     m_top = top;
