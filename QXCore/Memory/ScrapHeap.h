@@ -9,6 +9,7 @@
 // its blocks never cross threads. ScrapHeapBuffer is the scoped way to take one.
 
 #include "QXCore/Memory/IMemoryStore.h"
+#include "QXCore/Memory/ScrapHeapManager.h"
 
 #include <atomic>
 #include <cstddef>
@@ -51,9 +52,9 @@ class ScrapHeap final : public IMemoryStore {
                            ~(uintptr_t(alignof(BlockHeader)) - 1);
     if (alignment > alignof(BlockHeader)) blockStart = RoundUp(blockStart, alignment);
     char* const previous = m_lastBlock;
-    uintptr_t blockEnd;
-    if (__builtin_add_overflow(blockStart, size, &blockEnd) || blockEnd >= reinterpret_cast<uintptr_t>(m_commitEnd))
-        [[unlikely]] {
+    // No block of the range's size fits, so a size below it cannot wrap the end.
+    const uintptr_t blockEnd = blockStart + size;
+    if (blockEnd >= reinterpret_cast<uintptr_t>(m_commitEnd) || size >= ScrapHeapManager::kRangeSize) [[unlikely]] {
       return AllocateSlow(size, alignment);
     }
     char* const block = reinterpret_cast<char*>(blockStart);
@@ -78,7 +79,7 @@ class ScrapHeap final : public IMemoryStore {
     char* top;
     if (previous) [[likely]] {
       const uint32_t previousSize = HeaderOf(previous)->m_size;
-      if (previousSize & kFreedBit) [[unlikely]] {
+      if (static_cast<int32_t>(previousSize) < 0) [[unlikely]] {  // freed
         DeallocateSlow(block);
         return;
       }
