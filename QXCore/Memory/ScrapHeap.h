@@ -73,8 +73,8 @@ class ScrapHeap final : public IMemoryStore {
       DeallocateSlow(block);
       return;
     }
-    // The newest block leaves the list here, so its freed bit is never read
-    // again: it is not written.
+    // The newest block leaves the list here. Its freed bit is not written: a
+    // later free of it finds it off the list and changes nothing either way.
     char* const previous = HeaderOf(block)->m_previous;
     char* top;
     if (previous) [[likely]] {
