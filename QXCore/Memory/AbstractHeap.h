@@ -58,6 +58,8 @@ class AbstractHeap : public IMemoryHeap {
   bool IsFreeable(void* block);
   // Up to count blocks of size bytes (default alignment) under one hold of
   // the lock, into blocks; answers how many it got (fewer when the heap ran out).
+  // Free blocks of exactly that size are reused first; otherwise the blocks
+  // are cut as neighbours from one free block when one holds them all.
   uint32_t HeapAllocateMany(size_t size, uint32_t count, void** blocks);
   // Frees count blocks under one hold of the lock.
   void HeapFreeMany(void* const* blocks, uint32_t count);

@@ -277,11 +277,14 @@ void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defau
     if (!block) return nullptr;
   }
   block->m_cookie = 0;
-  // The block is this thread's alone: it takes the current context.
+  // The block is this thread's alone: it takes the current context. The
+  // header is written only when that changes it: a neighbour's free reads
+  // this line, and a write would take it away from that thread's cache.
   auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(block) - 1;
-  header->m_word2 = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
-                    (static_cast<uintptr_t>(context) & 0xFF) |
-                    (static_cast<uintptr_t>(GetContextCheckPoint(context) & 0xF) << 27);
+  const uintptr_t word = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
+                         (static_cast<uintptr_t>(context) & 0xFF) |
+                         (static_cast<uintptr_t>(GetContextCheckPoint(context) & 0xF) << 27);
+  if (header->m_word2 != word) header->m_word2 = word;
   NotifyListener(defaultHeap, block, true);
   return block;
 }

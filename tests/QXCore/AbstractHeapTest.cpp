@@ -372,4 +372,51 @@ TEST_F(TestHeap, ThreadsCheckingFreesWhileOthersReshapeTheHeapSeeSoundAnswers) {
   for (void* block : {static_cast<void*>(first), second, third}) m_heap.HeapFree(block);
 }
 
+// A batch comes out of one free block as neighbouring blocks, even where
+// single requests would each fill a hole, unless blocks of exactly its size
+// already wait in the heap; either way the heap stays sound.
+TEST_F(TestHeap, ABatchIsCutFromOneFreeBlockUnlessExactSizesWait) {
+  struct Case {
+    size_t m_size;
+    uint32_t m_count;
+  };
+  for (const Case& c : {Case{16, 32}, Case{48, 7}, Case{496, 32}, Case{1024, 8}, Case{20000, 4}, Case{65536, 4}}) {
+    SCOPED_TRACE(c.m_size);
+    // A large free block, then holes that hold one block each.
+    void* large = m_heap.HeapAllocate((c.m_size + kHeader) * c.m_count + 4096, 0);
+    std::vector<void*> holes, keep;
+    for (int i = 0; i < 3; ++i) {
+      holes.push_back(m_heap.HeapAllocate(c.m_size + kHeader, 0));
+      keep.push_back(m_heap.HeapAllocate(16, 0));
+    }
+    m_heap.HeapFree(large);
+    for (void* hole : holes) m_heap.HeapFree(hole);
+    const size_t allocated = m_heap.GetAllocatedBytes();
+
+    std::vector<void*> blocks(c.m_count);
+    ASSERT_EQ(m_heap.HeapAllocateMany(c.m_size, c.m_count, blocks.data()), c.m_count);
+    for (uint32_t i = 0; i < c.m_count; ++i) {
+      EXPECT_EQ(m_heap.GetBlockSize(blocks[i]), c.m_size);
+      EXPECT_EQ(m_heap.GetBlockContext(blocks[i]), 2u);
+      if (i > 0) {
+        EXPECT_EQ(static_cast<char*>(blocks[i]), static_cast<char*>(blocks[i - 1]) + c.m_size + kHeader);
+      }
+    }
+    EXPECT_EQ(m_heap.GetAllocatedBytes() - allocated, (c.m_size + kHeader) * c.m_count);
+    EXPECT_EQ(Validate(m_heap), "");
+    // Freed again, two blocks with used neighbours are single free blocks of
+    // the exact size, which the next batch takes first.
+    m_heap.HeapFree(blocks[0]);
+    m_heap.HeapFree(blocks[2]);
+    void* reused[2];
+    ASSERT_EQ(m_heap.HeapAllocateMany(c.m_size, 2, reused), 2u);
+    EXPECT_TRUE((reused[0] == blocks[0] && reused[1] == blocks[2]) || (reused[0] == blocks[2] && reused[1] == blocks[0]));
+    m_heap.HeapFreeMany(blocks.data(), c.m_count);
+    m_heap.HeapFreeMany(keep.data(), static_cast<uint32_t>(keep.size()));
+    EXPECT_EQ(Validate(m_heap), "");
+    EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+    EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+  }
+}
+
 }  // namespace
