@@ -23,7 +23,7 @@ class AbstractHeap : public IMemoryHeap {
     uintptr_t m_sizeAndFlags;  // bits 0-27 size, 29 may hold uncommitted pages, 30 free, 31 tree node
     BlockHeader* m_previous;  // physically preceding block, null for the first
     uintptr_t m_word2;  // used: context (bits 0-7), stack trace (8-26), check point (27-30); free: previous in list
-    uintptr_t m_word3;  // free: next in list or chain
+    uintptr_t m_word3;  // free: next in list or chain (a used block held in a thread cache: see MemoryManager)
   };
   static constexpr size_t kHeaderSize = sizeof(BlockHeader);
   static constexpr size_t kSizeMask = 0x0FFFFFFF;
