@@ -847,28 +847,7 @@ bool AbstractHeap::CheckFreeLocked(void* pointer) {
   return true;
 }
 
-// The checks of a free without the heap lock, for the common case: a used
-// block that is not the last and whose follower lies in memory the heap never
-// decommits. It answers false whenever it cannot be sure; the locked check
-// then decides and reports.
-bool AbstractHeap::CheckFreeUnlocked(void* pointer) const {
-  char* data = static_cast<char*>(pointer);
-  if (!HeapContains(data) || data < m_base + kHeaderSize) return false;
-  const Header* block = HeaderAt(data);
-  const Header* first = Observe(m_firstBlock);
-  const Header* last = Observe(m_lastBlock);
-  if (!first || block < first || block >= last) return false;
-  const uintptr_t word = Observe(block->m_sizeAndFlags);
-  if (word & kFreeBit) return false;
-  const char* next = data + (word & kSizeMask);
-  if (next > reinterpret_cast<const char*>(last)) return false;
-  const bool mayDecommit = m_granularity != 0 && Observe(m_decommitEnabled);
-  if (mayDecommit && next + kHeaderSize > m_base + m_initialCommitSize) return false;
-  return Observe(reinterpret_cast<const Header*>(next)->m_previous) == block;
-}
-
-bool AbstractHeap::IsFreeable(void* pointer) {
-  if (CheckFreeUnlocked(pointer)) return true;
+bool AbstractHeap::IsFreeableLocked(void* pointer) {
   QXSpinLockGuard guard(&m_lock);
   return m_reservedSize != 0 && CheckFreeLocked(pointer);
 }

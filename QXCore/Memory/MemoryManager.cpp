@@ -280,7 +280,8 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   }
 }
 
-void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap) {
+// Inline: the common path of every request and free.
+[[gnu::always_inline]] inline void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap) {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   ThreadBlockCache& cache = record.m_blockCache;
   const int index = RequestClass(size);
@@ -303,7 +304,8 @@ void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defau
   return block;
 }
 
-bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
+// Inline: the common path of every request and free.
+[[gnu::always_inline]] inline bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   if (reinterpret_cast<uintptr_t>(block) & 15) return false;  // not a block start: let the heap report it
   // The heap's own checks of a free (its block, in use, its neighbour
   // linking back) come first: a block that fails them is reported and
