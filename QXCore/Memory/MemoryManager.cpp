@@ -235,7 +235,11 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   if (!defaultHeap || record.m_heapCallDepth > 0) return AllocateFromSystem(size, alignment);
 
   const int slot = record.m_memoryContextSlot;
-  const int context = slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context : GetThreadMemoryContext();
+  // A thread that never opened a context scope has no slot and is in the
+  // default context.
+  const int context = slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context
+                      : slot == -1                       ? kMemoryContextDefault
+                                                         : GetThreadMemoryContext();
   MemoryHeap* heap = context >= 0 && context < kMemoryContextCount && m_heapByContext[context]
                          ? m_heapByContext[context]
                          : defaultHeap;
