@@ -419,4 +419,50 @@ TEST_F(TestHeap, ABatchIsCutFromOneFreeBlockUnlessExactSizesWait) {
   }
 }
 
+// Batches cut and given back on several threads at once, with their frees
+// checked without the lock meanwhile: no block is refused or shared, and the
+// heap ends sound and empty.
+TEST_F(TestHeap, ThreadsCuttingAndReturningBatchesAtOnceKeepTheHeapSound) {
+  std::atomic<int> refused{0};
+  std::atomic<int> corrupted{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t, &refused, &corrupted] {
+      std::mt19937 random(100 + t);
+      std::vector<std::pair<unsigned char*, size_t>> live;
+      for (int step = 0; step < 600; ++step) {
+        if (live.size() < 96 && (live.empty() || random() % 2)) {
+          const size_t size = (size_t(16) << (random() % 11)) + 16 * (random() % 4);  // 16 B to about 16 KiB
+          void* blocks[8];
+          const uint32_t got = m_heap.HeapAllocateMany(size, 2 + random() % 7, blocks);
+          for (uint32_t i = 0; i < got; ++i) {
+            std::memset(blocks[i], t + 1, size);
+            live.emplace_back(static_cast<unsigned char*>(blocks[i]), size);
+          }
+        } else {
+          void* batch[8];
+          uint32_t count = 0;
+          while (count < 8 && !live.empty()) {
+            const size_t index = random() % live.size();
+            auto [block, size] = live[index];
+            if (block[0] != t + 1 || block[size - 1] != t + 1) ++corrupted;
+            if (!m_heap.IsFreeable(block)) ++refused;
+            batch[count++] = block;
+            live[index] = live.back();
+            live.pop_back();
+          }
+          m_heap.HeapFreeMany(batch, count);
+        }
+      }
+      for (auto [block, size] : live) m_heap.HeapFree(block);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(corrupted.load(), 0);
+  EXPECT_EQ(Validate(m_heap), "");
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+}
+
 }  // namespace
