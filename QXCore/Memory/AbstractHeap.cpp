@@ -664,6 +664,59 @@ struct AbstractHeap::Impl {
       m_heap.m_committedSize -= released;
     }
   }
+
+  // Marks a block just carved out as used by the calling thread: its context
+  // and that context's check point, and its bytes counted as allocated.
+  void RecordAllocation(Header* header) {
+    const int context = GetThreadMemoryContext();
+    const uint32_t checkPoint = static_cast<uint32_t>(MemoryManager::GetSingleton().GetContextCheckPoint(context)) & 0xF;
+    header->m_word2 = (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint) << 27);
+    m_heap.m_allocatedBytes += RoundUp(Size(header), 16) + kHeaderSize;
+  }
+
+  // Whether a free block of exactly size bytes waits in its list or tree.
+  bool HasExactFit(size_t size) const {
+    if (size <= kSmallLimit) return m_heap.m_smallLists[size / 16 - 1] != nullptr;
+    const Header* node = TreeLowerBound(m_heap.m_treeRoots[TreeIndexForSize(size)], size);
+    return node && Size(node) == size;
+  }
+
+  // Carves count neighbouring used blocks of size bytes (a multiple of 16)
+  // out of one free block, so that a batch handed to one thread lies together
+  // and its blocks' neighbours are mostly its own. Answers count, or 0 when no
+  // free block holds the whole run (the heap does not grow for it).
+  uint32_t TakeRun(size_t size, uint32_t count, void** blocks) {
+    const size_t stride = size + kHeaderSize;
+    const size_t total = stride * count - kHeaderSize;
+    char* aligned = nullptr;
+    Header* found = total <= kSmallLimit ? FindSmall(total, 16, &aligned) : FindLarge(total, 16, &aligned);
+    if (!found) return 0;
+    Header* run = Take(found, aligned, total);
+    if (!run) return 0;
+    // The run may have taken a remainder too small to stand alone: the last
+    // block keeps it.
+    const size_t runSize = Size(run);
+    Header* const after = Following(run);
+    const bool wasLast = run == m_heap.m_lastBlock;
+    SetSize(run, size);
+    Header* previous = run;
+    blocks[0] = DataOf(run);
+    RecordAllocation(run);
+    for (uint32_t i = 1; i < count; ++i) {
+      Header* piece = reinterpret_cast<Header*>(reinterpret_cast<char*>(run) + i * stride);
+      Publish(piece->m_sizeAndFlags, i + 1 < count ? size : runSize - i * stride);
+      SetPrevious(piece, previous);
+      piece->m_word3 = 0;
+      RecordAllocation(piece);
+      blocks[i] = DataOf(piece);
+      previous = piece;
+    }
+    m_heap.m_blockCount += count - 1;
+    if (after) SetPrevious(after, previous);
+    if (wasLast) Publish(m_heap.m_lastBlock, previous);
+    if (after && EndOf(previous) != reinterpret_cast<char*>(after)) ReportAssertionFailure(kFile, __LINE__, "broken links");
+    return count;
+  }
 };
 
 AbstractHeap::AbstractHeap(const char* name, size_t granularity) : m_name(name), m_granularity(granularity) {}
@@ -710,11 +763,29 @@ void AbstractHeap::ClearRange() {
 uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** blocks) {
   QXSpinLockGuard guard(&m_lock);
   uint32_t got = 0;
+  // Blocks of exactly this size that wait in the heap are reused first, as
+  // single requests would; otherwise the batch is cut from one free block.
+  const size_t rounded = RoundUp(size < 16 ? 16 : size, 16);
+  if (count > 1 && m_reservedSize != 0 && rounded <= kSizeMask / (2 * count)) {
+    Impl impl{*this};
+    if (!impl.HasExactFit(rounded) && (got = impl.TakeRun(rounded, count, blocks)) != 0) return got;
+  }
   while (got < count && (blocks[got] = HeapAllocate(size, 0)) != nullptr) ++got;
   return got;
 }
 
 void AbstractHeap::HeapFreeMany(void* const* blocks, uint32_t count) {
+  // The free reads each block's neighbours; fetching their headers before the
+  // lock is taken keeps those cache misses out of the time the lock is held.
+  // The blocks are the caller's, so their headers are stable; a bad pointer
+  // only makes a useless prefetch (the locked checks report it).
+  for (uint32_t i = 0; i < count; ++i) {
+    const char* data = static_cast<const char*>(blocks[i]);
+    if (!HeapContains(data) || data < m_base + kHeaderSize || (reinterpret_cast<uintptr_t>(data) & 15)) continue;
+    const Header* header = HeaderOf(data);
+    __builtin_prefetch(Observe(header->m_previous));
+    __builtin_prefetch(data + (Observe(header->m_sizeAndFlags) & kSizeMask));
+  }
   QXSpinLockGuard guard(&m_lock);
   for (uint32_t i = 0; i < count; ++i) HeapFree(blocks[i]);
 }
@@ -737,10 +808,7 @@ void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
   Header* header = impl.Take(block, aligned, size);
   if (!header) return nullptr;
 
-  const int context = GetThreadMemoryContext();
-  const uint32_t checkPoint = static_cast<uint32_t>(MemoryManager::GetSingleton().GetContextCheckPoint(context)) & 0xF;
-  header->m_word2 = (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint) << 27);
-  m_allocatedBytes += RoundUp(Size(header), 16) + kHeaderSize;
+  impl.RecordAllocation(header);
   char* result = DataOf(header);
   if (reinterpret_cast<uintptr_t>(result) & (align - 1)) ReportAssertionFailure(kFile, __LINE__, "Misaligned block");
   return result;
@@ -779,28 +847,7 @@ bool AbstractHeap::CheckFreeLocked(void* pointer) {
   return true;
 }
 
-// The checks of a free without the heap lock, for the common case: a used
-// block that is not the last and whose follower lies in memory the heap never
-// decommits. It answers false whenever it cannot be sure; the locked check
-// then decides and reports.
-bool AbstractHeap::CheckFreeUnlocked(void* pointer) const {
-  char* data = static_cast<char*>(pointer);
-  if (!HeapContains(data) || data < m_base + kHeaderSize) return false;
-  const Header* block = HeaderAt(data);
-  const Header* first = Observe(m_firstBlock);
-  const Header* last = Observe(m_lastBlock);
-  if (!first || block < first || block >= last) return false;
-  const uintptr_t word = Observe(block->m_sizeAndFlags);
-  if (word & kFreeBit) return false;
-  const char* next = data + (word & kSizeMask);
-  if (next > reinterpret_cast<const char*>(last)) return false;
-  const bool mayDecommit = m_granularity != 0 && Observe(m_decommitEnabled);
-  if (mayDecommit && next + kHeaderSize > m_base + m_initialCommitSize) return false;
-  return Observe(reinterpret_cast<const Header*>(next)->m_previous) == block;
-}
-
-bool AbstractHeap::IsFreeable(void* pointer) {
-  if (CheckFreeUnlocked(pointer)) return true;
+bool AbstractHeap::IsFreeableLocked(void* pointer) {
   QXSpinLockGuard guard(&m_lock);
   return m_reservedSize != 0 && CheckFreeLocked(pointer);
 }

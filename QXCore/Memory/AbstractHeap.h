@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class AbstractHeap : public IMemoryHeap {
  public:
@@ -23,7 +24,7 @@ class AbstractHeap : public IMemoryHeap {
     uintptr_t m_sizeAndFlags;  // bits 0-27 size, 29 may hold uncommitted pages, 30 free, 31 tree node
     BlockHeader* m_previous;  // physically preceding block, null for the first
     uintptr_t m_word2;  // used: context (bits 0-7), stack trace (8-26), check point (27-30); free: previous in list
-    uintptr_t m_word3;  // free: next in list or chain
+    uintptr_t m_word3;  // free: next in list or chain (a used block held in a thread cache: see MemoryManager)
   };
   static constexpr size_t kHeaderSize = sizeof(BlockHeader);
   static constexpr size_t kSizeMask = 0x0FFFFFFF;
@@ -55,9 +56,11 @@ class AbstractHeap : public IMemoryHeap {
   void HeapFree(void* block) override;
   // The checks of HeapFree without freeing: false (reported as HeapFree
   // reports it) for a foreign, freed or trashed pointer. Any thread.
-  bool IsFreeable(void* block);
+  inline bool IsFreeable(void* block);
   // Up to count blocks of size bytes (default alignment) under one hold of
   // the lock, into blocks; answers how many it got (fewer when the heap ran out).
+  // Free blocks of exactly that size are reused first; otherwise the blocks
+  // are cut as neighbours from one free block when one holds them all.
   uint32_t HeapAllocateMany(size_t size, uint32_t count, void** blocks);
   // Frees count blocks under one hold of the lock.
   void HeapFreeMany(void* const* blocks, uint32_t count);
@@ -116,7 +119,7 @@ class AbstractHeap : public IMemoryHeap {
 
   // The checks of a free, under the lock.
   bool CheckFreeLocked(void* pointer);
-  bool CheckFreeUnlocked(void* pointer) const;
+  inline bool CheckFreeUnlocked(void* pointer) const;
 
   QXSpinLock m_lock;
   const char* m_name;
@@ -139,7 +142,39 @@ class AbstractHeap : public IMemoryHeap {
   // Bit i set while small list i (tree i) holds a block: searches skip empty ones.
   uint32_t m_smallListMask = 0;
   uint32_t m_treeMask = 0;
+
+  // IsFreeable's answer when the unlocked check could not be sure.
+  bool IsFreeableLocked(void* block);
 };
+
+// The checks of a free without the heap lock, for the common case: a used
+// block that is not the last and whose follower lies in memory the heap never
+// decommits. It answers false whenever it cannot be sure; the locked check
+// then decides and reports. Inline: every free of a cached block runs it.
+// The fields it reads that change (a used block's size, the back link of the
+// block after it, the first and last block) are written with relaxed atomic
+// stores.
+inline bool AbstractHeap::CheckFreeUnlocked(void* pointer) const {
+  auto observe = [](const auto& field) {
+    using T = std::remove_cvref_t<decltype(field)>;
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+  };
+  const char* data = static_cast<const char*>(pointer);
+  if (!m_base || data < m_base + kHeaderSize || data >= m_base + m_reservedSize) return false;
+  const BlockHeader* block = HeaderOf(data);
+  const BlockHeader* first = observe(m_firstBlock);
+  const BlockHeader* last = observe(m_lastBlock);
+  if (!first || block < first || block >= last) return false;
+  const uintptr_t word = observe(block->m_sizeAndFlags);
+  if (word & kFreeBit) return false;
+  const char* next = data + (word & kSizeMask);
+  if (next > reinterpret_cast<const char*>(last)) return false;
+  const bool mayDecommit = m_granularity != 0 && observe(m_decommitEnabled);
+  if (mayDecommit && next + kHeaderSize > m_base + m_initialCommitSize) return false;
+  return observe(reinterpret_cast<const BlockHeader*>(next)->m_previous) == block;
+}
+
+inline bool AbstractHeap::IsFreeable(void* block) { return CheckFreeUnlocked(block) || IsFreeableLocked(block); }
 
 template <class E>
 class QXTEventSource;

@@ -93,13 +93,31 @@ inline void ArmThreadExit(ThreadLocalRecord& record) {
   t_threadMemoryExit.m_armed = true;
 }
 
-// A cached block holds the next block of its list and this cookie (mixed
-// with its address), which tells a second free of the same block.
-constexpr uintptr_t kCacheCookie = 0x5CA7C4ED0B10C4EDull;
-struct CachedBlock {
-  CachedBlock* m_next;
-  uintptr_t m_cookie;
-};
+// A cached block stays a used block of the heap. Word 3 of its header
+// (unused in a used block) links it to the next block of its class, and bit
+// 63 of word 2 (above the context, stack-trace and check-point bits) marks it
+// as cached, which tells a second free of the same block. Keeping both in the
+// header leaves the block's data alone: a free and a reuse touch only the
+// header's cache line (and the free its neighbour's header).
+using CacheHeader = AbstractHeap::BlockHeader;
+constexpr uintptr_t kCachedBit = uintptr_t(1) << 63;
+inline CacheHeader* HeaderOfCached(void* block) { return static_cast<CacheHeader*>(block) - 1; }
+inline void* NextCached(void* block) { return reinterpret_cast<void*>(HeaderOfCached(block)->m_word3); }
+inline void PushCached(void*& head, void* block) {
+  CacheHeader* header = HeaderOfCached(block);
+  header->m_word3 = reinterpret_cast<uintptr_t>(head);
+  header->m_word2 |= kCachedBit;
+  head = block;
+}
+// Takes the head block of a class; it is no longer marked as cached.
+inline void* PopCached(void*& head) {
+  void* block = head;
+  CacheHeader* header = HeaderOfCached(block);
+  head = reinterpret_cast<void*>(header->m_word3);
+  header->m_word3 = 0;
+  header->m_word2 &= ~kCachedBit;
+  return block;
+}
 
 inline int HighestBit(size_t value) { return 63 - __builtin_clzll(value); }
 
@@ -217,7 +235,11 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   if (!defaultHeap || record.m_heapCallDepth > 0) return AllocateFromSystem(size, alignment);
 
   const int slot = record.m_memoryContextSlot;
-  const int context = slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context : GetThreadMemoryContext();
+  // A thread that never opened a context scope has no slot and is in the
+  // default context.
+  const int context = slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context
+                      : slot == -1                       ? kMemoryContextDefault
+                                                         : GetThreadMemoryContext();
   MemoryHeap* heap = context >= 0 && context < kMemoryContextCount && m_heapByContext[context]
                          ? m_heapByContext[context]
                          : defaultHeap;
@@ -262,31 +284,32 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   }
 }
 
-void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap) {
+// Inline: the common path of every request and free.
+[[gnu::always_inline]] inline void* MemoryManager::TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap) {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   ThreadBlockCache& cache = record.m_blockCache;
   const int index = RequestClass(size);
-  auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
-  if (block) {
-    cache.m_heads[index] = block->m_next;
+  void* block;
+  if (cache.m_heads[index]) {
+    block = PopCached(cache.m_heads[index]);
     --cache.m_counts[index];
     --cache.m_total;
   } else {
     if (!cache.m_enabled) return nullptr;
-    block = static_cast<CachedBlock*>(RefillCacheClass(record, index, defaultHeap));
+    block = RefillCacheClass(record, index, defaultHeap);
     if (!block) return nullptr;
   }
-  block->m_cookie = 0;
   // The block is this thread's alone: it takes the current context.
-  auto* header = reinterpret_cast<AbstractHeap::BlockHeader*>(block) - 1;
+  CacheHeader* header = HeaderOfCached(block);
+  const uint32_t checkPoint = context >= 0 && context < kMemoryContextCount ? m_contextCheckPoints[context] : 0;
   header->m_word2 = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
-                    (static_cast<uintptr_t>(context) & 0xFF) |
-                    (static_cast<uintptr_t>(GetContextCheckPoint(context) & 0xF) << 27);
+                    (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint & 0xF) << 27);
   NotifyListener(defaultHeap, block, true);
   return block;
 }
 
-bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
+// Inline: the common path of every request and free.
+[[gnu::always_inline]] inline bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   if (reinterpret_cast<uintptr_t>(block) & 15) return false;  // not a block start: let the heap report it
   // The heap's own checks of a free (its block, in use, its neighbour
   // linking back) come first: a block that fails them is reported and
@@ -295,8 +318,7 @@ bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   const AbstractHeap::BlockHeader* header = AbstractHeap::HeaderOf(block);
   const uintptr_t word = header->m_sizeAndFlags;
   if (word & (AbstractHeap::kFreeBit | AbstractHeap::kTreeNodeBit)) return false;  // the heap reports it
-  auto* cached = static_cast<CachedBlock*>(block);
-  if (cached->m_cookie == (reinterpret_cast<uintptr_t>(block) ^ kCacheCookie)) {
+  if (header->m_word2 & kCachedBit) {
     ReportMemoryAssert("Pointer has already been freed.", block);
     return true;
   }
@@ -306,9 +328,7 @@ bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
   const int index = CacheClass(size);
   if (cache.m_counts[index] >= ThreadBlockCache::Depth(index)) DrainCacheClass(ThreadLocalRecord::Get(), index, defaultHeap);
   NotifyListener(defaultHeap, block, false);
-  cached->m_next = static_cast<CachedBlock*>(cache.m_heads[index]);
-  cached->m_cookie = reinterpret_cast<uintptr_t>(block) ^ kCacheCookie;
-  cache.m_heads[index] = cached;
+  PushCached(cache.m_heads[index], block);
   ++cache.m_counts[index];
   ++cache.m_total;
   ArmThreadExit(ThreadLocalRecord::Get());
@@ -326,17 +346,12 @@ void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, Memo
   if (count == 0) return nullptr;
   // The first block is handed out; the others wait in the cache.
   for (uint32_t i = 1; i < count; ++i) {
-    auto* cached = static_cast<CachedBlock*>(blocks[i]);
-    cached->m_next = static_cast<CachedBlock*>(cache.m_heads[index]);
-    cached->m_cookie = reinterpret_cast<uintptr_t>(cached) ^ kCacheCookie;
-    cache.m_heads[index] = cached;
+    PushCached(cache.m_heads[index], blocks[i]);
     ++cache.m_counts[index];
     ++cache.m_total;
   }
   ArmThreadExit(record);
-  auto* first = static_cast<CachedBlock*>(blocks[0]);
-  first->m_next = nullptr;
-  return first;
+  return blocks[0];
 }
 
 void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap) {
@@ -344,12 +359,9 @@ void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, Memory
   void* blocks[ThreadBlockCache::kMaximumDepth];
   uint32_t count = 0;
   for (const uint32_t batch = BatchSize(index); count < batch && cache.m_heads[index]; ++count) {
-    auto* block = static_cast<CachedBlock*>(cache.m_heads[index]);
-    cache.m_heads[index] = block->m_next;
+    blocks[count] = PopCached(cache.m_heads[index]);
     --cache.m_counts[index];
     --cache.m_total;
-    block->m_cookie = 0;
-    blocks[count] = block;
   }
   HeapCallScope scope(record);
   defaultHeap->HeapFreeMany(blocks, count);
@@ -365,8 +377,7 @@ bool MemoryManager::FlushThreadBlockCache() {
       while (cache.m_heads[index]) DrainCacheClass(record, index, defaultHeap);
       continue;
     }
-    for (auto* block = static_cast<CachedBlock*>(cache.m_heads[index]); block; block = block->m_next) block->m_cookie = 0;
-    cache.m_heads[index] = nullptr;
+    while (cache.m_heads[index]) PopCached(cache.m_heads[index]);
   }
   for (uint8_t& count : cache.m_counts) count = 0;
   cache.m_total = 0;

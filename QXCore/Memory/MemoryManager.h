@@ -14,10 +14,11 @@
 //
 // All operations are thread-safe; the manager takes no lock besides the heap's.
 // Each thread keeps freed default-heap blocks of up to 64 KiB by size class
-// (up to 16 of each 16-byte size up to 1 KiB, fewer of the larger classes)
-// and hands them out again without taking the heap's lock; an empty class is
-// refilled, and a full one half emptied, with several blocks under one heap
-// lock. Requests above 1 KiB are rounded up to their class's size. The heap
+// (up to 64 of each 16-byte size up to 1 KiB, fewer but at least 8 of the
+// larger classes) and hands them out again without taking the heap's lock; an
+// empty class is refilled, and a full one half emptied, with several blocks
+// under one heap lock (a refill's blocks are neighbours where the heap can
+// cut them from one free block, so threads seldom share cache lines). Requests above 1 KiB are rounded up to their class's size. The heap
 // counts cached blocks as allocated until the thread's cache gives them back.
 
 #include "QXCore/Memory/IMemoryStore.h"

@@ -13,8 +13,9 @@ class QRNObjectREFR;
 // Default-heap blocks freed on this thread, kept for reuse by the next
 // request of their size class: 16-byte steps up to 1 KiB, then four classes
 // per doubling up to 64 KiB. Each class is a singly linked list through the
-// blocks' first word; a class holds at most Depth(class) blocks (64 of the
-// smallest sizes, 4 of the largest: at most about 3 MiB per thread).
+// blocks' headers (the block data is left alone); a class holds at most
+// Depth(class) blocks (64 of the smallest sizes, 8 of the largest: at most
+// about 6 MiB per thread).
 struct ThreadBlockCache {
   static constexpr int kSmallClassCount = 64;
   static constexpr int kClassCount = kSmallClassCount + 24;
@@ -22,7 +23,7 @@ struct ThreadBlockCache {
   // Blocks a class keeps at most: as many as fit in kClassBytes, between
   // kMinimumDepth and kMaximumDepth.
   static constexpr uint32_t kMaximumDepth = 64;
-  static constexpr uint32_t kMinimumDepth = 4;
+  static constexpr uint32_t kMinimumDepth = 8;
   static constexpr size_t kClassBytes = 128 * 1024;
   void* m_heads[kClassCount] = {};
   uint8_t m_counts[kClassCount] = {};

@@ -372,4 +372,97 @@ TEST_F(TestHeap, ThreadsCheckingFreesWhileOthersReshapeTheHeapSeeSoundAnswers) {
   for (void* block : {static_cast<void*>(first), second, third}) m_heap.HeapFree(block);
 }
 
+// A batch comes out of one free block as neighbouring blocks, even where
+// single requests would each fill a hole, unless blocks of exactly its size
+// already wait in the heap; either way the heap stays sound.
+TEST_F(TestHeap, ABatchIsCutFromOneFreeBlockUnlessExactSizesWait) {
+  struct Case {
+    size_t m_size;
+    uint32_t m_count;
+  };
+  for (const Case& c : {Case{16, 32}, Case{48, 7}, Case{496, 32}, Case{1024, 8}, Case{20000, 4}, Case{65536, 4}}) {
+    SCOPED_TRACE(c.m_size);
+    // A large free block, then holes that hold one block each.
+    void* large = m_heap.HeapAllocate((c.m_size + kHeader) * c.m_count + 4096, 0);
+    std::vector<void*> holes, keep;
+    for (int i = 0; i < 3; ++i) {
+      holes.push_back(m_heap.HeapAllocate(c.m_size + kHeader, 0));
+      keep.push_back(m_heap.HeapAllocate(16, 0));
+    }
+    m_heap.HeapFree(large);
+    for (void* hole : holes) m_heap.HeapFree(hole);
+    const size_t allocated = m_heap.GetAllocatedBytes();
+
+    std::vector<void*> blocks(c.m_count);
+    ASSERT_EQ(m_heap.HeapAllocateMany(c.m_size, c.m_count, blocks.data()), c.m_count);
+    for (uint32_t i = 0; i < c.m_count; ++i) {
+      EXPECT_EQ(m_heap.GetBlockSize(blocks[i]), c.m_size);
+      EXPECT_EQ(m_heap.GetBlockContext(blocks[i]), 2u);
+      if (i > 0) {
+        EXPECT_EQ(static_cast<char*>(blocks[i]), static_cast<char*>(blocks[i - 1]) + c.m_size + kHeader);
+      }
+    }
+    EXPECT_EQ(m_heap.GetAllocatedBytes() - allocated, (c.m_size + kHeader) * c.m_count);
+    EXPECT_EQ(Validate(m_heap), "");
+    // Freed again, two blocks with used neighbours are single free blocks of
+    // the exact size, which the next batch takes first.
+    m_heap.HeapFree(blocks[0]);
+    m_heap.HeapFree(blocks[2]);
+    void* reused[2];
+    ASSERT_EQ(m_heap.HeapAllocateMany(c.m_size, 2, reused), 2u);
+    EXPECT_TRUE((reused[0] == blocks[0] && reused[1] == blocks[2]) || (reused[0] == blocks[2] && reused[1] == blocks[0]));
+    m_heap.HeapFreeMany(blocks.data(), c.m_count);
+    m_heap.HeapFreeMany(keep.data(), static_cast<uint32_t>(keep.size()));
+    EXPECT_EQ(Validate(m_heap), "");
+    EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+    EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+  }
+}
+
+// Batches cut and given back on several threads at once, with their frees
+// checked without the lock meanwhile: no block is refused or shared, and the
+// heap ends sound and empty.
+TEST_F(TestHeap, ThreadsCuttingAndReturningBatchesAtOnceKeepTheHeapSound) {
+  std::atomic<int> refused{0};
+  std::atomic<int> corrupted{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t, &refused, &corrupted] {
+      std::mt19937 random(100 + t);
+      std::vector<std::pair<unsigned char*, size_t>> live;
+      for (int step = 0; step < 600; ++step) {
+        if (live.size() < 96 && (live.empty() || random() % 2)) {
+          const size_t size = (size_t(16) << (random() % 11)) + 16 * (random() % 4);  // 16 B to about 16 KiB
+          void* blocks[8];
+          const uint32_t got = m_heap.HeapAllocateMany(size, 2 + random() % 7, blocks);
+          for (uint32_t i = 0; i < got; ++i) {
+            std::memset(blocks[i], t + 1, size);
+            live.emplace_back(static_cast<unsigned char*>(blocks[i]), size);
+          }
+        } else {
+          void* batch[8];
+          uint32_t count = 0;
+          while (count < 8 && !live.empty()) {
+            const size_t index = random() % live.size();
+            auto [block, size] = live[index];
+            if (block[0] != t + 1 || block[size - 1] != t + 1) ++corrupted;
+            if (!m_heap.IsFreeable(block)) ++refused;
+            batch[count++] = block;
+            live[index] = live.back();
+            live.pop_back();
+          }
+          m_heap.HeapFreeMany(batch, count);
+        }
+      }
+      for (auto [block, size] : live) m_heap.HeapFree(block);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(corrupted.load(), 0);
+  EXPECT_EQ(Validate(m_heap), "");
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+}
+
 }  // namespace

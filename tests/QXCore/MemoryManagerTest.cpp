@@ -278,6 +278,26 @@ TEST(MemoryManager, LargeBlocksAreReusedByClassAndGoBackToTheHeapWhenTheThreadEn
   const auto grown = static_cast<long>(heap->GetAllocatedBytes()) - static_cast<long>(before);
   EXPECT_LT(grown, 2048);
 }
+
+// A block waiting in a thread's cache is marked there: freeing it again, from
+// any thread, is reported, and the block is handed out only once.
+TEST(MemoryManager, ABlockFreedAgainOnAnotherThreadWhileCachedIsReportedAndHandedOutOnce) {
+  MemoryAssertCounter counter;
+  void* block = Manager().Allocate(200, 0, false);
+  Manager().Deallocate(block, false);
+  GetMemoryAssertEventSource().AddEventSink(&counter);
+  std::thread([block] { Manager().Deallocate(block, false); }).join();
+  GetMemoryAssertEventSource().UnregisterSink(&counter);
+  void* first = Manager().Allocate(200, 0, false);
+  void* second = Manager().Allocate(200, 0, false);
+  EXPECT_EQ(first, block);
+  EXPECT_NE(second, block);
+  EXPECT_EQ(Manager().GetBlockContext(first), 2);
+  Manager().Deallocate(first, false);
+  Manager().Deallocate(second, false);
+  ASSERT_EQ(counter.m_texts.size(), 1u);
+  EXPECT_EQ(counter.m_texts[0].rfind("MemoryAssert: Pointer has already been freed.", 0), 0u);
+}
 #endif
 
 TEST(MemoryManager, ThreadsAllocatingAndFreeingAtOnceNeverShareOrCorruptBlocks) {
