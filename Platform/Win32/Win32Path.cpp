@@ -1,5 +1,7 @@
 #include "Platform/Win32/Win32Path.h"
 
+#include "Platform/Win32/Win32FileObject.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -251,10 +253,11 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 }
 
 // Resolves the components of a converted path; the last `keepLast` of them
-// keep their spelling.
-std::string ResolveConverted(const std::string& converted, bool keepLast) {
+// keep their spelling. spellingMissing: the caller has just found that the
+// path as spelled names nothing.
+std::string ResolveConverted(const std::string& converted, bool keepLast, bool spellingMissing = false) {
   if (converted.empty()) return converted;
-  if (!keepLast && LookupError(converted) == 0) return converted;  // exact match all the way
+  if (!keepLast && !spellingMissing && LookupError(converted) == 0) return converted;  // exact match all the way
   std::string cached;
   if (ResolveThroughFolderCache(converted, keepLast, &cached)) return cached;
 
@@ -332,6 +335,8 @@ std::string Win32ResolvePath(const char* path) { return ResolveConverted(Win32Co
 namespace Win32Internal {
 
 std::string ResolvePathExceptLast(const char* path) { return ResolveConverted(Win32ConvertPath(path), true); }
+
+std::string ResolveConvertedMissing(const std::string& converted) { return ResolveConverted(converted, false, true); }
 
 bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const char* b, size_t bLength) {
   if (aLength != bLength) return false;
