@@ -1,6 +1,7 @@
 // Reading every file of a 200 MB archive of 10,000 entries through the
 // resource system, against plain reads (fopen/fread, like cat) of the same
-// bytes from loose files. The data is generated once in a temporary folder
+// bytes from loose files, and the loose files themselves through the resource
+// system, named as on disk and in other letter case. The data is generated once in a temporary folder
 // and removed at exit.
 
 #include "QXResource/QXResourceArchive.h"
@@ -137,8 +138,20 @@ void BM_LooseFilesThroughResourceSystem(benchmark::State& state) {
   ReadThroughResourceSystem(state, data.m_names, data.m_totalBytes, "loose\\");
 }
 
+// The same with the names spelled in other letter case than on disk, as data
+// made on Windows often is: every path needs the case-insensitive look-up.
+void BM_LooseFilesInOtherCaseThroughResourceSystem(benchmark::State& state) {
+  BenchData& data = Data();
+  std::vector<std::string> upper = data.m_names;
+  for (std::string& name : upper) {
+    for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  ReadThroughResourceSystem(state, upper, data.m_totalBytes, "Loose\\");
+}
+
 }  // namespace
 
 BENCHMARK(BM_LooseFilesPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ArchiveThroughResourceSystem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LooseFilesThroughResourceSystem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LooseFilesInOtherCaseThroughResourceSystem)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -22,6 +22,8 @@ namespace {
 constexpr uint64_t kSectorSize = 512;
 // Largest single read or write handed to the kernel.
 constexpr size_t kMaxChunk = 1u << 30;
+// Linux's default read-ahead window in bytes (128 KiB).
+constexpr uint64_t kDefaultReadAhead = 128u * 1024u;
 constexpr ULONG_PTR kStatusFromWin32 = 0xC0070000u;  // status facility for Win32 error numbers
 
 ULONG_PTR StatusFromError(DWORD error) {
@@ -230,7 +232,11 @@ std::shared_ptr<FileObject> SeekableFile(HANDLE hFile) {
 // open-file table) by CreateFileA.
 HANDLE RegisterOpenedFile(int fd, const std::string& path, const FileStatus& opened, DWORD access, DWORD share,
                           DWORD flags, bool reserved) {
-  if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // The sequential hint only widens the kernel's read-ahead; a file opened to
+  // read that fits in the default window is read ahead whole without it, so
+  // the system call is left out for the many small files the program reads.
+  const bool fitsReadAhead = !Win32Internal::AccessWrites(access) && opened.size <= kDefaultReadAhead;
+  if ((flags & FILE_FLAG_SEQUENTIAL_SCAN) && !fitsReadAhead) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   if (flags & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   FileObject::Options options;
   options.access = access;

@@ -84,7 +84,7 @@ bool ResolvePathAndStatus(const char* name, std::string* path, FileStatus* statu
     *path = std::move(converted);
     return true;
   }
-  *path = Win32ResolvePath(name);
+  *path = converted.empty() ? std::string() : ResolveConvertedMissing(converted);
   if (path->empty()) {
     errno = ENOENT;
     return false;

@@ -30,6 +30,10 @@ bool QueryPathStatus(const std::string& path, FileStatus* status);
 // (the common case) is found by the status query alone. path receives the
 // Linux path also when the entry does not exist (errno tells why).
 bool ResolvePathAndStatus(const char* name, std::string* path, FileStatus* status);
+// Win32ResolvePath for a converted path whose spelling as given names nothing
+// (its status query has just failed): the same answer without looking that
+// spelling up once more.
+std::string ResolveConvertedMissing(const std::string& converted);
 bool QueryDescriptorStatus(int fd, FileStatus* status);
 
 // True for a file whose owner lacks write permission (FILE_ATTRIBUTE_READONLY).

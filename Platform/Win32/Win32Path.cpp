@@ -1,5 +1,7 @@
 #include "Platform/Win32/Win32Path.h"
 
+#include "Platform/Win32/Win32FileObject.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,18 +78,37 @@ bool ReadListing(const std::string& folder, FolderListing* listing) {
   return true;
 }
 
-// Finds the entry of a folder whose name matches ignoring ASCII case.
-bool FindEntryIgnoringCase(const std::string& folderName, const std::string& name, std::string* found) {
+// A folder as a case-insensitive look-up saw it: while it is the same folder
+// with the same modification time, every name in it maps as it did then.
+struct FolderStamp {
+  std::string m_folder;
+  dev_t m_device = 0;
+  ino_t m_inode = 0;
+  timespec m_modified = {};
+  bool m_trusted = false;  // the time lay clearly in the past when the listing was read
+};
+
+bool SameFolderState(const struct stat& status, dev_t device, ino_t inode, const timespec& modified) {
+  return status.st_dev == device && status.st_ino == inode && status.st_mtim.tv_sec == modified.tv_sec &&
+         status.st_mtim.tv_nsec == modified.tv_nsec;
+}
+
+// Finds the entry of a folder whose name matches ignoring ASCII case. stamp
+// (optional) receives the state of the folder the answer came from;
+// folderExists (optional) tells whether the folder was there at all.
+bool FindEntryIgnoringCase(const std::string& folderName, const std::string& name, std::string* found,
+                           FolderStamp* stamp = nullptr, bool* folderExists = nullptr) {
   const std::string folder = folderName.empty() ? "." : folderName;
   struct stat status;
+  if (folderExists) *folderExists = false;
   if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  if (folderExists) *folderExists = true;
   const std::string folded = FoldedName(name.data(), name.size());
   FolderListingCache& cache = ListingCache();
   std::lock_guard<std::mutex> guard(cache.m_lock);
   auto cached = cache.m_folders.find(folder);
-  if (cached == cache.m_folders.end() || !cached->second.m_trusted || cached->second.m_device != status.st_dev ||
-      cached->second.m_inode != status.st_ino || cached->second.m_modified.tv_sec != status.st_mtim.tv_sec ||
-      cached->second.m_modified.tv_nsec != status.st_mtim.tv_nsec) {
+  if (cached == cache.m_folders.end() || !cached->second.m_trusted ||
+      !SameFolderState(status, cached->second.m_device, cached->second.m_inode, cached->second.m_modified)) {
     if (cached == cache.m_folders.end()) {
       if (cache.m_folders.size() >= kMaximumCachedFolders) cache.m_folders.clear();
       cached = cache.m_folders.emplace(folder, FolderListing()).first;
@@ -106,9 +127,116 @@ bool FindEntryIgnoringCase(const std::string& folderName, const std::string& nam
                         (int64_t(now.tv_nsec) - int64_t(status.st_mtim.tv_nsec));
     listing.m_trusted = age > kTrustedAgeNanoseconds;
   }
+  if (stamp) {
+    stamp->m_folder = folder;
+    stamp->m_device = status.st_dev;
+    stamp->m_inode = status.st_ino;
+    stamp->m_modified = status.st_mtim;
+    stamp->m_trusted = cached->second.m_trusted;
+  }
   auto entry = cached->second.m_names.find(folded);
   if (entry == cached->second.m_names.end()) return false;
   *found = entry->second;
+  return true;
+}
+
+// The resolved spelling of absolute folders whose path needed a look-up
+// ignoring case, so that the files of such a folder do not each walk it
+// component by component again. An entry holds while the folder of every
+// component that was found ignoring case is unchanged (that keeps the choice
+// among the spellings, and an exact spelling appearing later still wins); the
+// components that matched exactly are checked by the look-up of the file
+// itself, which only succeeds when they are all still there.
+struct ResolvedFolder {
+  std::string m_resolved;
+  std::vector<FolderStamp> m_stamps;
+};
+
+struct ResolvedFolderCache {
+  std::mutex m_lock;
+  std::unordered_map<std::string, ResolvedFolder> m_folders;  // converted folder path -> its resolution
+};
+
+ResolvedFolderCache& FolderCache() {
+  static ResolvedFolderCache* cache = new ResolvedFolderCache;  // outlives static destructors
+  return *cache;
+}
+
+// The folder part of an absolute converted path without "." or ".." and
+// without a trailing separator; false for any other path.
+bool SplitCacheablePath(const std::string& converted, std::string* folder, std::string* last) {
+  if (converted.size() < 2 || converted[0] != '/' || converted.back() == '/') return false;
+  const size_t slash = converted.rfind('/');
+  if (slash == 0) return false;
+  for (size_t start = 1; start <= slash;) {
+    const size_t end = converted.find('/', start);
+    const size_t length = end - start;
+    if ((length == 1 && converted[start] == '.') || (length == 2 && converted.compare(start, 2, "..") == 0))
+      return false;
+    start = end + 1;
+  }
+  *last = converted.substr(slash + 1);
+  if (*last == "." || *last == "..") return false;
+  *folder = converted.substr(0, slash);
+  return true;
+}
+
+void RememberResolvedFolder(const std::string& folder, const std::string& resolved, std::vector<FolderStamp> stamps) {
+  for (const FolderStamp& stamp : stamps)
+    if (!stamp.m_trusted) return;
+  ResolvedFolderCache& cache = FolderCache();
+  std::lock_guard<std::mutex> guard(cache.m_lock);
+  if (cache.m_folders.size() >= kMaximumCachedFolders) cache.m_folders.clear();
+  cache.m_folders[folder] = ResolvedFolder{resolved, std::move(stamps)};
+}
+
+void ForgetResolvedFolder(const std::string& folder) {
+  ResolvedFolderCache& cache = FolderCache();
+  std::lock_guard<std::mutex> guard(cache.m_lock);
+  cache.m_folders.erase(folder);
+}
+
+// The walk's answer for a path whose folder was resolved before and has not
+// changed since; false when the walk must be done.
+bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std::string* out) {
+  std::string folder;
+  std::string last;
+  if (!SplitCacheablePath(converted, &folder, &last)) return false;
+  ResolvedFolder entry;
+  {
+    ResolvedFolderCache& cache = FolderCache();
+    std::lock_guard<std::mutex> guard(cache.m_lock);
+    auto found = cache.m_folders.find(folder);
+    if (found == cache.m_folders.end()) return false;
+    entry = found->second;
+  }
+  for (const FolderStamp& stamp : entry.m_stamps) {
+    struct stat status;
+    if (stat(stamp.m_folder.c_str(), &status) != 0 ||
+        !SameFolderState(status, stamp.m_device, stamp.m_inode, stamp.m_modified)) {
+      ForgetResolvedFolder(folder);
+      return false;
+    }
+  }
+  const std::string candidate = Join(entry.m_resolved, last);
+  if (keepLast) {
+    if (LookupError(entry.m_resolved) != 0) return false;
+    *out = candidate;
+    return true;
+  }
+  const int error = LookupError(candidate);
+  if (error == 0) {
+    *out = candidate;
+    return true;
+  }
+  if (error != ENOENT) return false;
+  // The file is not spelled as given: look it up ignoring case, as the walk
+  // would, provided the folder is still there.
+  std::string match;
+  bool folderExists = false;
+  const bool matched = FindEntryIgnoringCase(entry.m_resolved, last, &match, nullptr, &folderExists);
+  if (!folderExists) return false;
+  *out = matched ? Join(entry.m_resolved, match) : candidate;
   return true;
 }
 
@@ -125,16 +253,20 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 }
 
 // Resolves the components of a converted path; the last `keepLast` of them
-// keep their spelling.
-std::string ResolveConverted(const std::string& converted, bool keepLast) {
+// keep their spelling. spellingMissing: the caller has just found that the
+// path as spelled names nothing.
+std::string ResolveConverted(const std::string& converted, bool keepLast, bool spellingMissing = false) {
   if (converted.empty()) return converted;
-  if (!keepLast && LookupError(converted) == 0) return converted;  // exact match all the way
+  if (!keepLast && !spellingMissing && LookupError(converted) == 0) return converted;  // exact match all the way
+  std::string cached;
+  if (ResolveThroughFolderCache(converted, keepLast, &cached)) return cached;
 
   bool absolute = converted[0] == '/';
   bool trailing = converted.size() > 1 && converted.back() == '/';
   std::vector<std::string> parts = SplitComponents(converted);
   std::string result = absolute ? "/" : "";
   bool missing = false;
+  std::vector<FolderStamp> stamps;  // folders of the folder components found ignoring case
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     bool isLast = i + 1 == parts.size();
@@ -146,14 +278,23 @@ std::string ResolveConverted(const std::string& converted, bool keepLast) {
     int error = LookupError(candidate);
     if (error == 0) {
       result = candidate;
-      continue;
-    }
-    std::string match;
-    if (error == ENOENT && FindEntryIgnoringCase(result, part, &match)) {
-      result = Join(result, match);
     } else {
-      missing = true;
-      result = candidate;
+      std::string match;
+      FolderStamp stamp;
+      if (error == ENOENT && FindEntryIgnoringCase(result, part, &match, &stamp)) {
+        result = Join(result, match);
+        if (!isLast) stamps.push_back(std::move(stamp));
+      } else {
+        missing = true;
+        result = candidate;
+      }
+    }
+    // The folder is resolved (the file itself did not match as spelled, or
+    // the walk would not have been needed): remembered for its other files.
+    if (i + 2 == parts.size() && !missing) {
+      std::string folder;
+      std::string last;
+      if (SplitCacheablePath(converted, &folder, &last)) RememberResolvedFolder(folder, result, stamps);
     }
   }
   if (trailing && !result.empty() && result.back() != '/') result += '/';
@@ -179,13 +320,14 @@ std::string Win32ConvertPath(const char* path) {
     if (s.empty()) s = ".";
   }
 
-  std::string collapsed;
-  collapsed.reserve(s.size());
-  for (char c : s) {
-    if (c == '/' && !collapsed.empty() && collapsed.back() == '/') continue;
-    collapsed += c;
+  // Runs of separators become one, in place (every file call converts a path).
+  size_t kept = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '/' && kept > 0 && s[kept - 1] == '/') continue;
+    s[kept++] = s[i];
   }
-  return collapsed;
+  s.resize(kept);
+  return s;
 }
 
 std::string Win32ResolvePath(const char* path) { return ResolveConverted(Win32ConvertPath(path), false); }
@@ -193,6 +335,8 @@ std::string Win32ResolvePath(const char* path) { return ResolveConverted(Win32Co
 namespace Win32Internal {
 
 std::string ResolvePathExceptLast(const char* path) { return ResolveConverted(Win32ConvertPath(path), true); }
+
+std::string ResolveConvertedMissing(const std::string& converted) { return ResolveConverted(converted, false, true); }
 
 bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const char* b, size_t bLength) {
   if (aLength != bLength) return false;

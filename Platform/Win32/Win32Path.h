@@ -22,7 +22,10 @@
 //   file or folder can be created under that name.
 // Case is folded for ASCII letters only; other UTF-8 bytes compare exactly.
 // The listing of a folder read for a case-insensitive look-up is kept and
-// used again until the folder's modification time changes.
+// used again until the folder's modification time changes. So is the
+// resolved spelling of an absolute folder whose walk looked anything up
+// ignoring case, until one of the folders a component was found in ignoring
+// case changes; its files are then found without walking every component.
 
 #include <string>
 

@@ -6,7 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +94,76 @@ TEST_F(Win32PathResolve, ResolvesRelativePathsAgainstTheWorkingFolder) {
   EXPECT_EQ(Win32ResolvePath(".\\sub\\file.INI"), "./Sub/File.ini");
   EXPECT_EQ(Win32ResolvePath("SUB\\file.ini"), "Sub/File.ini");
   ASSERT_TRUE(SetCurrentDirectoryA(saved));
+}
+
+// Sets a folder's times an hour (plus a step) into the past, so that what a
+// look-up learns about it is kept; every change to the folder moves them on.
+void AgeFolder(const std::string& folder, int step = 0) {
+  const time_t then = time(nullptr) - 3600 - step;
+  const timespec times[2] = {{then, 0}, {then, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+TEST_F(Win32PathResolve, AFolderFoundIgnoringCaseFollowsChangesToItsSpellings) {
+  Write("Mods/Sub/x.txt", "x");
+  Write("Mods/y.txt", "y");
+  AgeFolder(m_folder);
+  AgeFolder(PathOf("Mods"));
+  AgeFolder(PathOf("Mods/Sub"));
+  // Each folder is resolved once and its other files found through that.
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Sub\\x.txt").c_str()), PathOf("Mods/Sub/x.txt"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Sub\\X.TXT").c_str()), PathOf("Mods/Sub/x.txt"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Sub\\new.txt").c_str()), PathOf("Mods/Sub/new.txt"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Y.txt").c_str()), PathOf("Mods/y.txt"));
+  EXPECT_EQ(Win32Internal::ResolvePathExceptLast(WindowsPathOf("MODS\\Sub\\X.TXT").c_str()), PathOf("Mods/Sub/X.TXT"));
+
+  // (Changes below are made as Linux programs make them: the Win32 calls
+  // would find the existing spelling.)
+  // A folder spelled exactly as asked appears: it wins from then on.
+  ASSERT_TRUE(std::filesystem::create_directory(PathOf("MODS")));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Y.txt").c_str()), PathOf("MODS/Y.txt"));
+  ASSERT_TRUE(std::filesystem::remove(PathOf("MODS")));
+  AgeFolder(m_folder, 1);
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Y.txt").c_str()), PathOf("Mods/y.txt"));
+
+  // A folder matched exactly inside the resolved one changes its case.
+  std::filesystem::rename(PathOf("Mods/Sub"), PathOf("Mods/SUB"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Sub\\x.txt").c_str()), PathOf("Mods/SUB/x.txt"));
+
+  // The folder found ignoring case is renamed to another spelling.
+  std::filesystem::rename(PathOf("Mods"), PathOf("MoDs"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Y.txt").c_str()), PathOf("MoDs/y.txt"));
+  // ... and goes: the rest keeps the given spelling.
+  std::filesystem::remove_all(PathOf("MoDs"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Y.txt").c_str()), PathOf("MODS/Y.txt"));
+}
+
+TEST_F(Win32PathResolve, ThreadsResolvingTheSameFoldersIgnoringCaseAllGetTheirFiles) {
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i) {
+    Write("Left/File" + std::to_string(i) + ".txt", "l");
+    Write("Right/Deep/File" + std::to_string(i) + ".txt", "r");
+  }
+  AgeFolder(m_folder);
+  AgeFolder(PathOf("Left"));
+  AgeFolder(PathOf("Right/Deep"));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < kFiles; ++i) {
+          const std::string number = std::to_string((i + t * 7) % kFiles);
+          const bool left = (i + t + round) % 2 == 0;
+          const std::string asked = left ? "LEFT\\file" + number + ".TXT" : "right\\DEEP\\FILE" + number + ".txt";
+          const std::string expected = left ? "Left/File" + number + ".txt" : "Right/Deep/File" + number + ".txt";
+          if (Win32ResolvePath(WindowsPathOf(asked).c_str()) != PathOf(expected)) ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/ReferenceEditingWorld.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/QXString.h"
@@ -37,37 +38,9 @@
 
 namespace {
 
-// A handler with its built-in forms and an interior cell to place references in.
-struct DeletionWorld {
-  DataFolderScope data;
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  QRNObjectCELL* cell = nullptr;
-  uint32_t nextID = 0x7000;
-
-  DeletionWorld() {
-    handler->CreateDefaultObjects();
-    cell = handler->NewInteriorCell("DeletionHall");
-  }
-
-  QRNForm* Base(const char* editorID, uint8_t type = kFormTypeSTAT) {
-    auto* base = new QRNBoundObject(type);
-    base->SetFormID(nextID++, false);
-    base->SetEditorID(editorID);
-    handler->AddForm(base);
-    return base;
-  }
-
-  QRNObjectREFR* Place(QRNForm* base, const char* editorID = nullptr) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetFormID(nextID++, false);
-    reference->SetBaseObject(base);
-    if (editorID != nullptr) reference->SetEditorID(editorID);
-    cell->AddReference(reference);
-    return reference;
-  }
-  QRNObjectREFR* Place(BuiltInForm base, const char* editorID = nullptr) {
-    return Place(QRNBuiltInForms::Get(base), editorID);
-  }
+// The deletion tests' cell; the reports they check name it.
+struct DeletionWorld : ReferenceEditingWorld {
+  DeletionWorld() : ReferenceEditingWorld("DeletionHall") {}
 };
 
 QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {

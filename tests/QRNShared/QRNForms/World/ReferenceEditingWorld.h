@@ -1,6 +1,6 @@
 #pragma once
 // A data handler with its built-in forms and interior cells to place
-// references in, for the tests of editing, copying and duplicating
+// references in, for the tests of editing, copying, duplicating and deleting
 // references. The handler releases every placed reference when it clears.
 
 #include "QRNShared/DataFilesTestSupport.h"
@@ -16,9 +16,10 @@ struct ReferenceEditingWorld {
   QRNObjectCELL* cell = nullptr;
   uint32_t nextID = 0x7000;
 
-  ReferenceEditingWorld() {
+  // cellName: the editor ID of the interior cell references go into.
+  explicit ReferenceEditingWorld(const char* cellName = "EditingHall") {
     handler->CreateDefaultObjects();
-    cell = handler->NewInteriorCell("EditingHall");
+    cell = handler->NewInteriorCell(cellName);
   }
 
   QRNForm* Base(const char* editorID, uint8_t type = kFormTypeSTAT) {
@@ -29,16 +30,24 @@ struct ReferenceEditingWorld {
     return base;
   }
 
-  QRNObjectREFR* Place(QRNForm* base, const QRNPoint3& position = {}, QRNObjectCELL* into = nullptr) {
+  // editorID: null leaves the reference without one.
+  QRNObjectREFR* Place(QRNForm* base, const QRNPoint3& position = {}, QRNObjectCELL* into = nullptr,
+                       const char* editorID = nullptr) {
     auto* reference = new QRNObjectREFR();
     reference->SetFormID(nextID++, false);
     reference->SetBaseObject(base);
+    if (editorID != nullptr) reference->SetEditorID(editorID);
     reference->SetPosition(position);
     (into != nullptr ? into : cell)->AddReference(reference);
     return reference;
   }
   QRNObjectREFR* Place(BuiltInForm base, const QRNPoint3& position = {}) {
     return Place(QRNBuiltInForms::Get(base), position);
+  }
+  // A reference with an editor ID at the origin of the world's cell.
+  QRNObjectREFR* Place(QRNForm* base, const char* editorID) { return Place(base, {}, nullptr, editorID); }
+  QRNObjectREFR* Place(BuiltInForm base, const char* editorID) {
+    return Place(QRNBuiltInForms::Get(base), editorID);
   }
 
   // Puts a copy made outside any cell into the cell.
