@@ -219,30 +219,41 @@ ThreadState* FindThread(DWORD threadId) {
   return found == table.threads.end() ? nullptr : found->second.get();
 }
 
+namespace {
+
+// Each thread remembers its last few look-ups: a control's messages look up
+// the same window many times in a row, and its notifications its parent in
+// between. They hold while no window has left the table; after a removal
+// the next look-up forgets them all.
+struct Remembered {
+  HWND handle = nullptr;
+  std::shared_ptr<Window> window;
+};
+constexpr size_t kRemembered = 4;
+struct RememberedSet {
+  uint64_t removals = 0;
+  size_t next = 0;
+  Remembered entries[kRemembered];
+};
+thread_local RememberedSet t_remembered;
+
+// The remembered entry of the handle, or null when it is not remembered or may be stale.
+const Remembered* FindRemembered(HWND window) {
+  RememberedSet& last = t_remembered;
+  if (last.removals != TheManager().removals.load(std::memory_order_acquire)) return nullptr;
+  for (const Remembered& entry : last.entries) {
+    if (entry.handle == window) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<Window> FindWindowObject(HWND window) {
   if (!window) return nullptr;
-  // Each thread remembers its last few look-ups: a control's messages look up
-  // the same window many times in a row, and its notifications its parent in
-  // between. They hold while no window has left the table; after a removal
-  // the next look-up forgets them all.
-  struct Remembered {
-    HWND handle = nullptr;
-    std::shared_ptr<Window> window;
-  };
-  constexpr size_t kRemembered = 4;
-  struct RememberedSet {
-    uint64_t removals = 0;
-    size_t next = 0;
-    Remembered entries[kRemembered];
-  };
-  thread_local RememberedSet last;
+  if (const Remembered* entry = FindRemembered(window)) return entry->window;
+  RememberedSet& last = t_remembered;
   Manager& manager = TheManager();
-  const uint64_t current = manager.removals.load(std::memory_order_acquire);
-  if (last.removals == current) {
-    for (const Remembered& entry : last.entries) {
-      if (entry.handle == window) return entry.window;
-    }
-  }
   std::shared_ptr<Window> found;
   uint64_t removals = 0;
   {
@@ -271,6 +282,13 @@ std::shared_ptr<Window> FindWindowObject(HWND window) {
   return found;
 }
 
+Window* PeekWindowObject(HWND window) {
+  if (!window) return nullptr;
+  if (const Remembered* entry = FindRemembered(window)) return entry->window.get();
+  // The look-up remembers the window, so the thread keeps a share of it.
+  return FindWindowObject(window).get();
+}
+
 std::shared_ptr<Window> FindOwnWindow(HWND window) {
   std::shared_ptr<Window> found = FindWindowObject(window);
   if (!found || found->threadId != CurrentThreadId()) return nullptr;
@@ -283,11 +301,9 @@ DialogInfo* DialogOf(HWND window) {
 }
 
 void Notify(HWND window, Win32WindowChange change) {
-  Win32WindowObserver* observer;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    observer = TheManager().observer;
-  }
+  // Every change of every control comes here: the observer is read without the lock.
+  Win32WindowObserver* observer =
+      std::atomic_ref<Win32WindowObserver*>(TheManager().observer).load(std::memory_order_acquire);
   if (observer) observer->OnWindowChanged(window, change);
   if (change == Win32WindowChange::Created || change == Win32WindowChange::Destroyed ||
       change == Win32WindowChange::Text) {
