@@ -296,7 +296,7 @@ std::shared_ptr<Window> FindOwnWindow(HWND window) {
 }
 
 DialogInfo* DialogOf(HWND window) {
-  std::shared_ptr<Window> found = FindWindowObject(window);
+  Window* found = PeekWindowObject(window);
   return found ? found->dialog.get() : nullptr;
 }
 
@@ -375,9 +375,18 @@ LRESULT NotifyParentCommand(HWND control, WORD code) {
 }
 
 LRESULT NotifyParent(HWND control, NMHDR* header, UINT code) {
-  HWND parent = GetParent(control);
+  // The parent and the id as GetParent and GetWindowLongPtrA(GWLP_ID) give them, in one look-up.
+  HWND parent = nullptr;
+  UINT_PTR id = 0;
+  if (Window* w = PeekWindowObject(control)) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    parent = (w->style & WS_CHILD) ? w->parent : ((w->style & WS_POPUP) ? w->owner : nullptr);
+    id = (w->style & WS_CHILD) ? (UINT_PTR)w->id : (UINT_PTR)w->menu;
+  } else {
+    SetLastError(1400);
+  }
   header->hwndFrom = control;
-  header->idFrom = (UINT_PTR)GetWindowLongPtrA(control, GWLP_ID);
+  header->idFrom = id;
   header->code = code;
   if (!parent) return 0;
   return SendMessageA(parent, WM_NOTIFY, header->idFrom, (LPARAM)header);
@@ -775,10 +784,7 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND window) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  return w != nullptr;
-}
+BOOL IsWindow(HWND window) { return PeekWindowObject(window) != nullptr; }
 
 BOOL IsChild(HWND parent, HWND window) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
@@ -1224,7 +1230,7 @@ int GetWindowTextLengthA(HWND window) { return (int)SendMessageA(window, WM_GETT
 // ---- Relations --------------------------------------------------------------
 
 HWND GetParent(HWND window) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (!w) return nullptr;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   if (w->style & WS_CHILD) return w->parent;
@@ -1419,7 +1425,7 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
 // ---- Window data ------------------------------------------------------------
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (!w) {
     SetLastError(1400);
     return 0;
@@ -1445,12 +1451,14 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (!w) {
     SetLastError(1400);
     return 0;
   }
   if (index == GWL_STYLE || index == GWL_EXSTYLE) {
+    // The style messages may run anything: a share keeps the window while they do.
+    std::shared_ptr<Window> held = FindWindowObject(window);
     STYLESTRUCT change;
     {
       std::lock_guard<std::recursive_mutex> guard(Lock());
@@ -1508,7 +1516,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 // a dialog's pointer-sized slots (DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER) are
 // written whole, sign-extended, so SetWindowLong(DWL_MSGRESULT, -1) works.
 LONG GetWindowLongA(HWND window, int index) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (index >= 0 && w && (size_t)index + sizeof(LONG_PTR) > w->extra.size() &&
       (size_t)index + sizeof(LONG) <= w->extra.size()) {
     std::lock_guard<std::recursive_mutex> guard(Lock());
