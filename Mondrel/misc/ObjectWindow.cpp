@@ -15,6 +15,7 @@
 #include "Mondrel/misc/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindowColumns.h"
 #include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/ObjectWindowSortKeys.h"
 #include "Mondrel/misc/ObjectWindowState.h"
 #include "Mondrel/misc/ObjectWindowTree.h"
 #include "Mondrel/misc/QRNDialogFormListDraw.h"
@@ -107,15 +108,23 @@ void ClearColumns(ObjectWindowState& state) {
   state.columnIds.clear();
 }
 
-int CALLBACK SortCallback(LPARAM a, LPARAM b, LPARAM sortValue) {
-  return CompareObjectWindowItems(reinterpret_cast<const QRNForm*>(a), reinterpret_cast<const QRNForm*>(b),
-                                  static_cast<int32_t>(sortValue));
+// The list's sort compares the rows' keys, taken once for the sort; the list
+// passes the rows' positions from before the sort (LVM_SORTITEMSEX).
+int CALLBACK CompareSortKeys(LPARAM a, LPARAM b, LPARAM keys) {
+  return reinterpret_cast<const ObjectWindowSortKeys*>(keys)->Compare(static_cast<size_t>(a), static_cast<size_t>(b));
+}
+
+int32_t CurrentSortValue(const ObjectWindowState& state) {
+  return state.sortValues[state.category < kSortSlots ? state.category : kSortSlots - 1];
 }
 
 void SortList(ObjectWindowState& state) {
-  const uint32_t slot = state.category < kSortSlots ? state.category : kSortSlots - 1;
-  SendMessageA(state.list, LVM_SORTITEMS, static_cast<WPARAM>(state.sortValues[slot]),
-               reinterpret_cast<LPARAM>(&SortCallback));
+  ObjectWindowSortKeys keys(CurrentSortValue(state));
+  const int rows = static_cast<int>(SendMessageA(state.list, LVM_GETITEMCOUNT, 0, 0));
+  std::vector<QRNForm*> forms(static_cast<size_t>(std::max(rows, 0)));
+  for (int row = 0; row < rows; ++row) forms[size_t(row)] = static_cast<QRNForm*>(ListViewGetItemData(state.list, row));
+  keys.AddRows(forms);
+  SendMessageA(state.list, LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(&keys), reinterpret_cast<LPARAM>(&CompareSortKeys));
 }
 
 bool PassesFilter(const ObjectWindowState& state, const QRNForm* form) {
@@ -126,79 +135,14 @@ bool PassesFilter(const ObjectWindowState& state, const QRNForm* form) {
   return WildcardMatch(id, state.pattern);
 }
 
-constexpr size_t kShownEditorIDLength = 259;  // what a cell of 260 bytes shows
-
-// _strnicmp's order (ASCII letters folded, other bytes unsigned) over at most count bytes, inline.
-int CompareFoldedASCII(const char* a, const char* b, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
-    if (x != y) return x < y ? -1 : 1;
-    if (x == '\0') return 0;
+void InsertColumns(ObjectWindowState& state, const QRNForm* first) {
+  for (uint32_t id = 0; id < kObjectWindowColumnCount; ++id) {
+    if (!ObjectWindowColumns::ColumnApplies(id, first, state.category)) continue;
+    const ObjectWindowColumnInfo& column = GetObjectWindowColumn(id);
+    ListViewInsertColumn(state.list, static_cast<int>(state.columnIds.size()), column.header, state.widths[id],
+                         column.numeric ? LVCFMT_CENTER : LVCFMT_LEFT);
+    state.columnIds.push_back(id);
   }
-  return 0;
-}
-
-// Puts the rows in the order the list's stable sort by the editor-ID or
-// form-ID column gives them (other columns are left to the list's sort).
-// Each row's editor ID is looked up once, not in every comparison.
-void OrderForSort(const ObjectWindowState& state, std::vector<QRNForm*>& rows) {
-  const uint32_t slot = state.category < kSortSlots ? state.category : kSortSlots - 1;
-  const int32_t sortValue = state.sortValues[slot];
-  const uint32_t column = static_cast<uint32_t>((sortValue < 0 ? -sortValue : sortValue) - 1);
-  if (column == 1) {
-    std::stable_sort(rows.begin(), rows.end(), [sortValue](const QRNForm* a, const QRNForm* b) {
-      return CompareObjectWindowItems(a, b, sortValue) < 0;
-    });
-    return;
-  }
-  if (column != 0 || rows.size() < 2) return;
-  // The first 16 folded bytes of each editor ID as two big-endian words:
-  // most comparisons end there without reading the texts.
-  struct Key {
-    uint64_t high;
-    uint64_t low;
-    const char* text;
-    QRNForm* form;
-    bool whole;  // the text ends within the 16 bytes
-  };
-  std::vector<Key> keyed;
-  keyed.reserve(rows.size());
-  for (QRNForm* form : rows) {
-    const char* shown = ObjectWindowColumns::ColumnApplies(0, form, 0) ? form->GetFormEditorID() : nullptr;
-    Key key{0, 0, shown != nullptr ? shown : "", form, false};
-    for (size_t i = 0; i < 16; ++i) {
-      unsigned char c = static_cast<unsigned char>(key.text[i]);
-      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
-      uint64_t& word = i < 8 ? key.high : key.low;
-      word = (word << 8) | c;
-      if (c == '\0') {
-        // The rest of the word stays zero, below any byte of a longer text.
-        const size_t left = (i < 8 ? 7 - i : 15 - i);
-        word <<= 8 * left;
-        if (i < 8) key.low = 0;
-        key.whole = true;
-        break;
-      }
-    }
-    keyed.push_back(key);
-  }
-  const bool descending = sortValue < 0;
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const Key& a, const Key& b) {
-    int result = 0;
-    if (a.high != b.high) {
-      result = a.high < b.high ? -1 : 1;
-    } else if (a.low != b.low) {
-      result = a.low < b.low ? -1 : 1;
-    } else if (!a.whole) {
-      // Equal 16 bytes with no end among them in either text.
-      result = CompareFoldedASCII(a.text + 16, b.text + 16, kShownEditorIDLength - 16);
-    }
-    return descending ? result > 0 : result < 0;
-  });
-  for (size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].form;
 }
 
 void FillList(ObjectWindowState& state, const char* folder) {
@@ -229,26 +173,24 @@ void FillList(ObjectWindowState& state, const char* folder) {
         if (first == nullptr) first = form;
       }
     }
-    // The rows go in in the order the list's sort gives them, so that sort finds them in order.
-    OrderForSort(state, listed);
-    for (QRNForm* form : listed) ListViewInsertCallbackItem(state.list, form, true, -1);
-    SendMessageA(state.list, WM_SETREDRAW, TRUE, 0);
-  }
-  for (uint32_t id = 0; id < kObjectWindowColumnCount; ++id) {
-    if (!ObjectWindowColumns::ColumnApplies(id, first, state.category)) continue;
-    const ObjectWindowColumnInfo& column = GetObjectWindowColumn(id);
-    ListViewInsertColumn(state.list, static_cast<int>(state.columnIds.size()), column.header, state.widths[id],
-                         column.numeric ? LVCFMT_CENTER : LVCFMT_LEFT);
-    state.columnIds.push_back(id);
-  }
-  // Every cell of a row is a text callback.
-  const int rows = static_cast<int>(SendMessageA(state.list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row) {
-    for (size_t column = 1; column < state.columnIds.size(); ++column) {
-      ListViewSetSubItemText(state.list, LPSTR_TEXTCALLBACKA, row, static_cast<int>(column));
+    // Columns: those the first listed form shows.
+    InsertColumns(state, first);
+    // The rows go in in the order the list's sort gives them (a stable sort
+    // of the handler's order), so the list needs no sort of its own.
+    ObjectWindowSortKeys keys(CurrentSortValue(state));
+    keys.AddRows(listed);
+    const int columns = static_cast<int>(state.columnIds.size());
+    for (QRNForm* form : keys.SortedForms()) {
+      const int row = ListViewInsertCallbackItem(state.list, form, true, -1);
+      // Every cell of a row is a text callback.
+      for (int column = 1; column < columns && row >= 0; ++column) {
+        ListViewSetSubItemText(state.list, LPSTR_TEXTCALLBACKA, row, column);
+      }
     }
+    SendMessageA(state.list, WM_SETREDRAW, TRUE, 0);
+  } else {
+    InsertColumns(state, nullptr);
   }
-  SortList(state);
 }
 
 // The tree: ten roots, each node followed by its children.
@@ -594,6 +536,11 @@ INT_PTR CALLBACK ObjectWindowDlgProc(HWND window, UINT message, WPARAM wParam, L
       }
       if (header->idFrom == kObjectWindowList && header->code == LVN_GETINFOTIPA) {
         QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(header));
+        return TRUE;
+      }
+      // Emptying the list needs no word per row: the window keeps nothing per row.
+      if (header->idFrom == kObjectWindowList && header->code == LVN_DELETEALLITEMS) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
         return TRUE;
       }
       if (header->idFrom == kObjectWindowList) OnListNotify(*state, header);

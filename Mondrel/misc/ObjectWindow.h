@@ -33,8 +33,9 @@ int GetObjectWindowCount();
 HWND GetObjectWindow(int index);
 
 INT_PTR CALLBACK ObjectWindowDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The list's sort: column |sortValue| - 1; positive sorts text ascending and
-// numbers (and the form ID) descending, negative the other way.
+// The list's sort order: column |sortValue| - 1; positive sorts text ascending
+// and numbers (and the form ID) descending, negative the other way. The list
+// sorts on keys taken once per sort that compare the same way (ObjectWindowSortKeys).
 int CompareObjectWindowItems(const QRNForm* a, const QRNForm* b, int32_t sortValue);
 // Selects the category's node in the window's tree and lists the category
 // (tests and the Cell View).

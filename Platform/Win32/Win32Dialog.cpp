@@ -39,7 +39,7 @@ std::string ResourceKey(LPCSTR name) {
 }
 
 DLGPROC DialogProcedureOf(HWND dialog) {
-  std::shared_ptr<Window> w = FindWindowObject(dialog);
+  Window* w = PeekWindowObject(dialog);
   if (!w) return nullptr;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   if (w->extra.size() >= DLGWINDOWEXTRA) {

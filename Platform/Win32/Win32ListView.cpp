@@ -26,7 +26,7 @@ struct SubItem {
 };
 
 struct Item {
-  std::vector<SubItem> subItems{1};
+  std::vector<SubItem> subItems;  // the item's own cell first; made by InsertItem
   UINT state = 0;
   LPARAM lParam = 0;
   int indent = 0;
@@ -454,6 +454,9 @@ LRESULT CALLBACK HeaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int InsertItem(HWND window, ListViewState& state, const LVITEMA& in) {
   if (in.iItem < 0 || in.iSubItem != 0) return -1;
   Item item;
+  // Room for a cell in every column at once: a row filled cell by cell then grows no more.
+  item.subItems.reserve(std::max<size_t>(1, state.m_columns.size()));
+  item.subItems.emplace_back();
   if (in.mask & LVIF_TEXT) {
     if (in.pszText == LPSTR_TEXTCALLBACKA)
       item.subItems[0].isCallback = true;
@@ -475,11 +478,12 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA& in) {
       ++index;
     }
   }
-  state.m_items.insert(state.m_items.begin() + index, item);
+  const LPARAM data = item.lParam;
+  state.m_items.insert(state.m_items.begin() + index, std::move(item));
   if (state.m_selectionMark >= index) ++state.m_selectionMark;
   NMLISTVIEW inserted{};
   inserted.iItem = index;
-  inserted.lParam = item.lParam;
+  inserted.lParam = data;
   NotifyParent(window, &inserted.hdr, LVN_INSERTITEM);
   if (initialState) SetState(window, state, index, initialState, initialState);
   Notify(window, Win32WindowChange::Content);
@@ -579,16 +583,24 @@ void Sort(ListViewState& state, PFNLVCOMPARE compare, LPARAM sortParam, bool byI
                       : compare(state.m_items[i].lParam, state.m_items[i - 1].lParam, sortParam) >= 0;
   }
   if (ordered) return;
-  std::vector<std::pair<int, Item>> indexed;
-  for (size_t i = 0; i < state.m_items.size(); ++i) indexed.emplace_back((int)i, std::move(state.m_items[i]));
-  // A merge sort: safe with callbacks that do not order consistently.
-  std::stable_sort(indexed.begin(), indexed.end(), [&](const auto& a, const auto& b) {
-    return byIndex ? compare(a.first, b.first, sortParam) < 0 : compare(a.second.lParam, b.second.lParam, sortParam) < 0;
+  // A merge sort (safe with callbacks that do not order consistently) of the
+  // positions, then one move of each item to its place. LVM_SORTITEMSEX
+  // passes the positions the items had when the sort started.
+  std::vector<int> order(state.m_items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = (int)i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return byIndex ? compare(a, b, sortParam) < 0
+                   : compare(state.m_items[(size_t)a].lParam, state.m_items[(size_t)b].lParam, sortParam) < 0;
   });
-  for (size_t i = 0; i < indexed.size(); ++i) {
-    if (indexed[i].first == state.m_selectionMark) state.m_selectionMark = (int)i;
-    state.m_items[i] = std::move(indexed[i].second);
+  std::vector<Item> sorted;
+  sorted.reserve(order.size());
+  int mark = -1;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == state.m_selectionMark) mark = (int)i;
+    sorted.push_back(std::move(state.m_items[(size_t)order[i]]));
   }
+  if (state.m_selectionMark >= 0 && (size_t)state.m_selectionMark < order.size()) state.m_selectionMark = mark;
+  state.m_items = std::move(sorted);
 }
 
 }  // namespace

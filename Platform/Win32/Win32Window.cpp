@@ -219,30 +219,41 @@ ThreadState* FindThread(DWORD threadId) {
   return found == table.threads.end() ? nullptr : found->second.get();
 }
 
+namespace {
+
+// Each thread remembers its last few look-ups: a control's messages look up
+// the same window many times in a row, and its notifications its parent in
+// between. They hold while no window has left the table; after a removal
+// the next look-up forgets them all.
+struct Remembered {
+  HWND handle = nullptr;
+  std::shared_ptr<Window> window;
+};
+constexpr size_t kRemembered = 4;
+struct RememberedSet {
+  uint64_t removals = 0;
+  size_t next = 0;
+  Remembered entries[kRemembered];
+};
+thread_local RememberedSet t_remembered;
+
+// The remembered entry of the handle, or null when it is not remembered or may be stale.
+const Remembered* FindRemembered(HWND window) {
+  RememberedSet& last = t_remembered;
+  if (last.removals != TheManager().removals.load(std::memory_order_acquire)) return nullptr;
+  for (const Remembered& entry : last.entries) {
+    if (entry.handle == window) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<Window> FindWindowObject(HWND window) {
   if (!window) return nullptr;
-  // Each thread remembers its last few look-ups: a control's messages look up
-  // the same window many times in a row, and its notifications its parent in
-  // between. They hold while no window has left the table; after a removal
-  // the next look-up forgets them all.
-  struct Remembered {
-    HWND handle = nullptr;
-    std::shared_ptr<Window> window;
-  };
-  constexpr size_t kRemembered = 4;
-  struct RememberedSet {
-    uint64_t removals = 0;
-    size_t next = 0;
-    Remembered entries[kRemembered];
-  };
-  thread_local RememberedSet last;
+  if (const Remembered* entry = FindRemembered(window)) return entry->window;
+  RememberedSet& last = t_remembered;
   Manager& manager = TheManager();
-  const uint64_t current = manager.removals.load(std::memory_order_acquire);
-  if (last.removals == current) {
-    for (const Remembered& entry : last.entries) {
-      if (entry.handle == window) return entry.window;
-    }
-  }
   std::shared_ptr<Window> found;
   uint64_t removals = 0;
   {
@@ -271,6 +282,13 @@ std::shared_ptr<Window> FindWindowObject(HWND window) {
   return found;
 }
 
+Window* PeekWindowObject(HWND window) {
+  if (!window) return nullptr;
+  if (const Remembered* entry = FindRemembered(window)) return entry->window.get();
+  // The look-up remembers the window, so the thread keeps a share of it.
+  return FindWindowObject(window).get();
+}
+
 std::shared_ptr<Window> FindOwnWindow(HWND window) {
   std::shared_ptr<Window> found = FindWindowObject(window);
   if (!found || found->threadId != CurrentThreadId()) return nullptr;
@@ -278,16 +296,14 @@ std::shared_ptr<Window> FindOwnWindow(HWND window) {
 }
 
 DialogInfo* DialogOf(HWND window) {
-  std::shared_ptr<Window> found = FindWindowObject(window);
+  Window* found = PeekWindowObject(window);
   return found ? found->dialog.get() : nullptr;
 }
 
 void Notify(HWND window, Win32WindowChange change) {
-  Win32WindowObserver* observer;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    observer = TheManager().observer;
-  }
+  // Every change of every control comes here: the observer is read without the lock.
+  Win32WindowObserver* observer =
+      std::atomic_ref<Win32WindowObserver*>(TheManager().observer).load(std::memory_order_acquire);
   if (observer) observer->OnWindowChanged(window, change);
   if (change == Win32WindowChange::Created || change == Win32WindowChange::Destroyed ||
       change == Win32WindowChange::Text) {
@@ -359,9 +375,18 @@ LRESULT NotifyParentCommand(HWND control, WORD code) {
 }
 
 LRESULT NotifyParent(HWND control, NMHDR* header, UINT code) {
-  HWND parent = GetParent(control);
+  // The parent and the id as GetParent and GetWindowLongPtrA(GWLP_ID) give them, in one look-up.
+  HWND parent = nullptr;
+  UINT_PTR id = 0;
+  if (Window* w = PeekWindowObject(control)) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    parent = (w->style & WS_CHILD) ? w->parent : ((w->style & WS_POPUP) ? w->owner : nullptr);
+    id = (w->style & WS_CHILD) ? (UINT_PTR)w->id : (UINT_PTR)w->menu;
+  } else {
+    SetLastError(1400);
+  }
   header->hwndFrom = control;
-  header->idFrom = (UINT_PTR)GetWindowLongPtrA(control, GWLP_ID);
+  header->idFrom = id;
   header->code = code;
   if (!parent) return 0;
   return SendMessageA(parent, WM_NOTIFY, header->idFrom, (LPARAM)header);
@@ -759,10 +784,7 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND window) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
-  return w != nullptr;
-}
+BOOL IsWindow(HWND window) { return PeekWindowObject(window) != nullptr; }
 
 BOOL IsChild(HWND parent, HWND window) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
@@ -1208,7 +1230,7 @@ int GetWindowTextLengthA(HWND window) { return (int)SendMessageA(window, WM_GETT
 // ---- Relations --------------------------------------------------------------
 
 HWND GetParent(HWND window) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (!w) return nullptr;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   if (w->style & WS_CHILD) return w->parent;
@@ -1403,7 +1425,7 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
 // ---- Window data ------------------------------------------------------------
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (!w) {
     SetLastError(1400);
     return 0;
@@ -1429,12 +1451,14 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (!w) {
     SetLastError(1400);
     return 0;
   }
   if (index == GWL_STYLE || index == GWL_EXSTYLE) {
+    // The style messages may run anything: a share keeps the window while they do.
+    std::shared_ptr<Window> held = FindWindowObject(window);
     STYLESTRUCT change;
     {
       std::lock_guard<std::recursive_mutex> guard(Lock());
@@ -1492,7 +1516,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 // a dialog's pointer-sized slots (DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER) are
 // written whole, sign-extended, so SetWindowLong(DWL_MSGRESULT, -1) works.
 LONG GetWindowLongA(HWND window, int index) {
-  std::shared_ptr<Window> w = FindWindowObject(window);
+  Window* w = PeekWindowObject(window);
   if (index >= 0 && w && (size_t)index + sizeof(LONG_PTR) > w->extra.size() &&
       (size_t)index + sizeof(LONG) <= w->extra.size()) {
     std::lock_guard<std::recursive_mutex> guard(Lock());

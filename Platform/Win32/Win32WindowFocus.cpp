@@ -182,8 +182,9 @@ BOOL DestroyIcon(HICON) { return TRUE; }
 
 void Win32SetWindowObserver(Win32WindowObserver* observer) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
-  TheManager().observer = observer;
   TheManager().observerThread = CurrentThreadId();
+  // Notify reads it without the lock.
+  std::atomic_ref<Win32WindowObserver*>(TheManager().observer).store(observer, std::memory_order_release);
 }
 
 Win32WindowObserver* Win32GetWindowObserver() {

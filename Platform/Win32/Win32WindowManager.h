@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -170,13 +171,21 @@ DWORD CurrentThreadId();
 DWORD TickCount();
 
 std::shared_ptr<Window> FindWindowObject(HWND window);
+// The window without taking a share of it: valid while the window exists (a
+// window's own messages hold a share through SendMessageA). For look-ups
+// that only read through it; null when there is none.
+Window* PeekWindowObject(HWND window);
 // The window if it exists and belongs to the calling thread.
 std::shared_ptr<Window> FindOwnWindow(HWND window);
 // The built-in control state of a window of the calling thread, or null.
 template <class T>
 T* ControlOf(HWND window) {
-  std::shared_ptr<Window> found = FindOwnWindow(window);
-  return found ? dynamic_cast<T*>(found->control.get()) : nullptr;
+  Window* found = PeekWindowObject(window);
+  if (!found || found->threadId != CurrentThreadId() || !found->control) return nullptr;
+  ControlState* control = found->control.get();
+  // Every message of a control asks for its state: the exact type is the usual answer.
+  if (typeid(*control) == typeid(T)) return static_cast<T*>(control);
+  return dynamic_cast<T*>(control);
 }
 // Attaches a control state (on WM_NCCREATE of a built-in control) and returns it.
 template <class T>

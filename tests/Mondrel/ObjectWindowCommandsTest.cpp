@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "DialogClassSupport.h"
 #include "Mondrel/misc/ControlWrappers.h"
 #include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindowSortKeys.h"
 #include "Mondrel/misc/ObjectWindowState.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Mondrel/misc/ObjectWindowColumns.h"
@@ -600,4 +602,131 @@ TEST(ObjectWindowCommands, AFilledListIsInTheOrderOfItsSortColumnEitherWay) {
   EXPECT_EQ(shown(), descending);
   SelectObjectWindowCategory(fixture.window, StaticCategory());
   EXPECT_EQ(shown(), descending);
+}
+
+namespace {
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+// The order a stable sort by the list's comparison gives, from the order given.
+std::vector<QRNForm*> StableOrder(std::vector<QRNForm*> forms, int32_t sortValue) {
+  std::stable_sort(forms.begin(), forms.end(), [sortValue](const QRNForm* a, const QRNForm* b) {
+    return CompareObjectWindowItems(a, b, sortValue) < 0;
+  });
+  return forms;
+}
+
+std::vector<QRNForm*> ListedForms(HWND list) {
+  std::vector<QRNForm*> rows;
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) rows.push_back(static_cast<QRNForm*>(ListViewGetItemData(list, row)));
+  return rows;
+}
+
+// Editor IDs around the lengths the sort keys pack (15 and 16 bytes), case
+// apart, signs below and above the letters, bytes above 127, texts equal
+// as far as a cell shows them.
+std::vector<QRNForm*> AddSortCases(ObjectWindowFixture& fixture) {
+  const std::string longText(258, 'm');
+  const std::vector<std::string> names = {"fifteen15chars_", "Fifteen15chars_A", "fifteen15chars_b", "Alpha",
+                                          "alpha2",          "ALPHA_",           "_under",           "Zeta",
+                                          "zebra",           "seven77",          "Eight888",         "eight888x",
+                                          "sixteen16chars__", "sixteen16chars_",  "caf\xC3\xA9",      "cafe",
+                                          longText + "b",     longText + "a",     longText + "ab",    longText + "aa",
+                                          "m",               "M1"};
+  std::vector<QRNForm*> forms;
+  uint32_t formID = 0x5000;
+  for (const std::string& name : names) {
+    // Form IDs out of the editor IDs' order, some of them far apart.
+    formID = (formID * 7u + 0x123u) & 0xFFFFFu;
+    forms.push_back(fixture.AddStatic(name.c_str(), 0x100000u + formID));
+  }
+  forms[3]->SetAltered(true);
+  return forms;
+}
+
+}  // namespace
+
+TEST(ObjectWindowCommands, SortKeysOrderRowsExactlyAsTheListsComparisonDoes) {
+  ObjectWindowFixture fixture;
+  std::vector<QRNForm*> forms = AddSortCases(fixture);
+  forms.push_back(nullptr);  // a row without a form compares equal to every row
+  // Editor ID, form ID, the count and use columns (numeric, all tied), the
+  // model and full-name columns (empty for these forms) and an id past the table.
+  for (int32_t column : {0, 1, 2, 3, 4, 6, 79, 200}) {
+    for (int32_t sortValue : {column + 1, -(column + 1)}) {
+      ObjectWindowSortKeys keys(sortValue);
+      keys.AddRows(forms);
+      ASSERT_EQ(keys.GetCount(), forms.size());
+      for (size_t a = 0; a < forms.size(); ++a) {
+        for (size_t b = 0; b < forms.size(); ++b) {
+          EXPECT_EQ(Sign(keys.Compare(a, b)), Sign(CompareObjectWindowItems(forms[a], forms[b], sortValue)))
+              << "sort value " << sortValue << ", rows " << a << " and " << b;
+        }
+      }
+      std::vector<QRNForm*> withForms(forms.begin(), forms.end() - 1);
+      ObjectWindowSortKeys sorted(sortValue);
+      sorted.AddRows(withForms);
+      EXPECT_EQ(sorted.SortedForms(), StableOrder(withForms, sortValue)) << "sort value " << sortValue;
+    }
+  }
+}
+
+TEST(ObjectWindowCommands, ColumnClicksSortTheRowsStablyAndKeepTheirSelection) {
+  ObjectWindowFixture fixture;
+  AddSortCases(fixture);
+  fixture.Open();
+  std::vector<QRNForm*> handlerOrder;
+  for (uint32_t i = 0; i < fixture.handler->GetFormCount(kFormTypeSTAT); ++i) {
+    handlerOrder.push_back(fixture.handler->GetFormAt(kFormTypeSTAT, i));
+  }
+  std::vector<QRNForm*> expected = StableOrder(handlerOrder, 1);
+  ASSERT_EQ(ListedForms(fixture.list), expected);
+  // Every cell but the first is a text callback answered with the cell's text.
+  ASSERT_EQ(GetObjectWindowState(fixture.window)->columnIds, (std::vector<uint32_t>{0, 1, 2, 3, 109}));
+  for (int row = 0; row < fixture.Rows(); ++row) {
+    char text[260] = "";
+    GetObjectWindowCellText(expected[size_t(row)], 1, text, sizeof text);
+    char shown[260] = "";
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = shown;
+    cell.cchTextMax = sizeof shown;
+    SendMessageA(fixture.list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&cell));
+    EXPECT_STREQ(shown, text);
+  }
+  const std::vector<QRNForm*> selected = {expected[2], expected[7], expected[expected.size() - 1]};
+  for (QRNForm* form : selected) {
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageA(fixture.list, LVM_SETITEMSTATE, WPARAM(ListViewFindItemByData(fixture.list, form)),
+                 reinterpret_cast<LPARAM>(&state));
+  }
+  // Editor ID again (reversed), form ID (largest first), then reversed, the
+  // count column (every row tied: nothing moves) and the editor ID anew.
+  const struct {
+    int column;
+    int32_t sortValue;
+  } clicks[] = {{0, -1}, {1, 2}, {1, -2}, {2, 3}, {0, 1}};
+  for (const auto& click : clicks) {
+    NMLISTVIEW note = {};
+    note.hdr.hwndFrom = fixture.list;
+    note.hdr.idFrom = kObjectWindowList;
+    note.hdr.code = LVN_COLUMNCLICK;
+    note.iSubItem = click.column;
+    SendMessageA(fixture.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&note));
+    expected = StableOrder(expected, click.sortValue);
+    EXPECT_EQ(ListedForms(fixture.list), expected) << "sort value " << click.sortValue;
+    std::vector<QRNForm*> stillSelected;
+    for (int row = 0; row < fixture.Rows(); ++row) {
+      if (SendMessageA(fixture.list, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) != 0) {
+        stillSelected.push_back(expected[size_t(row)]);
+      }
+    }
+    std::vector<QRNForm*> sortedSelection = selected;
+    std::sort(sortedSelection.begin(), sortedSelection.end());
+    std::sort(stillSelected.begin(), stillSelected.end());
+    EXPECT_EQ(stillSelected, sortedSelection) << "sort value " << click.sortValue;
+  }
 }

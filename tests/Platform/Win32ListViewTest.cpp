@@ -79,6 +79,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
     }
     case TCN_SELCHANGING:
+    case LVN_DELETEALLITEMS:
       g_notes.push_back(r);
       return g_answer;
     case TTN_NEEDTEXTA: {
@@ -475,6 +476,88 @@ TEST_F(ControlTest, ToolbarTooltipsAndStatusBarParts) {
   POINT bottom{0, client.bottom};
   ClientToScreen(m_host, &bottom);
   EXPECT_EQ(bar.bottom, bottom.y);  // the bar sits at the bottom of the parent
+}
+
+// The keys of a sort by position: what the callback of LVM_SORTITEMSEX is told.
+struct PositionKeys {
+  std::vector<int> keys;  // by position before the sort
+  std::vector<std::pair<LPARAM, LPARAM>> asked;
+};
+
+int CALLBACK ByPositionKey(LPARAM a, LPARAM b, LPARAM sortParam) {
+  auto* sort = (PositionKeys*)sortParam;
+  sort->asked.emplace_back(a, b);
+  const int keyA = sort->keys.at((size_t)a);
+  const int keyB = sort->keys.at((size_t)b);
+  return keyA < keyB ? -1 : keyA > keyB ? 1 : 0;
+}
+
+TEST_F(ControlTest, ListViewSortByPositionPassesThePositionsBeforeTheSortAndKeepsStatesAndCells) {
+  HWND list = MakeListView(m_host);
+  const char* texts[] = {"c", "a1", "d", "a2", "e", "b"};
+  for (int i = 0; i < 6; ++i) AddItem(list, texts[i], 10 + i);
+  // The second column of "d" is a callback cell, that of "e" a stored text.
+  LVITEMA cell{};
+  cell.iSubItem = 1;
+  cell.pszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(list, LVM_SETITEMTEXTA, 2, (LPARAM)&cell);
+  cell.pszText = (LPSTR) "five";
+  SendMessageA(list, LVM_SETITEMTEXTA, 4, (LPARAM)&cell);
+  LVITEMA state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, 4, (LPARAM)&state);  // "e"
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, 1, (LPARAM)&state);  // "a1"
+
+  PositionKeys sort;
+  sort.keys = {3, 1, 4, 1, 5, 2};
+  EXPECT_TRUE(SendMessageA(list, LVM_SORTITEMSEX, (WPARAM)&sort, (LPARAM)ByPositionKey));
+  std::vector<std::string> order;
+  for (int i = 0; i < 6; ++i) order.push_back(ItemText(list, i));
+  EXPECT_EQ(order, (std::vector<std::string>{"a1", "a2", "b", "c", "d", "e"}));  // equal keys keep their order
+  for (const auto& [a, b] : sort.asked) {
+    EXPECT_TRUE(a >= 0 && a < 6 && b >= 0 && b < 6) << a << " " << b;
+  }
+  // States, item data and cells went with their items.
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, 0, LVNI_SELECTED), 5);
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 5);
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0), 0);  // "a1", selected last
+  LVITEMA data{};
+  data.mask = LVIF_PARAM;
+  data.iItem = 4;
+  SendMessageA(list, LVM_GETITEMA, 0, (LPARAM)&data);
+  EXPECT_EQ(data.lParam, 12);
+  EXPECT_EQ(ItemText(list, 4, 1), "cell 4.1 (12)");
+  EXPECT_EQ(ItemText(list, 5, 1), "five");
+  EXPECT_EQ(ItemText(list, 3, 1), "");
+
+  // A list already in order is left as it is: one pass of neighbours.
+  sort.asked.clear();
+  sort.keys = {1, 1, 2, 3, 4, 5};
+  EXPECT_TRUE(SendMessageA(list, LVM_SORTITEMSEX, (WPARAM)&sort, (LPARAM)ByPositionKey));
+  EXPECT_EQ(sort.asked.size(), 5u);
+  EXPECT_EQ(ItemText(list, 0), "a1");
+}
+
+// Emptying a list: a parent that answers LVN_DELETEALLITEMS with TRUE gets no word per item.
+TEST_F(ControlTest, ListViewDeleteAllItemsNotifiesEachItemUnlessTheParentDeclines) {
+  HWND list = MakeListView(m_host);
+  for (int i = 0; i < 3; ++i) AddItem(list, "row", i);
+  g_notes.clear();
+  EXPECT_TRUE(SendMessageA(list, LVM_DELETEALLITEMS, 0, 0));
+  std::vector<UINT> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), (UINT)LVN_DELETEITEM), 3);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
+
+  for (int i = 0; i < 3; ++i) AddItem(list, "row", i);
+  g_notes.clear();
+  g_answer = TRUE;
+  EXPECT_TRUE(SendMessageA(list, LVM_DELETEALLITEMS, 0, 0));
+  EXPECT_EQ(Codes(), (std::vector<UINT>{(UINT)LVN_DELETEALLITEMS}));
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
 }  // namespace
