@@ -42,13 +42,24 @@ int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMI
 // successor may be removed meanwhile, but nodes stay in their blocks until
 // the map goes, so reading its value word is safe, and a prefetch of a stale
 // pointer does nothing.
+// Two steps ahead: the task of the node after the successor and the node
+// after that (prefetched one step earlier as a node), so that a step waits for
+// neither a node nor its task even when each misses the caches and the TLB.
 void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
-  if (const Node* after = ToNode(Load(&node->m_next))) __builtin_prefetch(LoadValue(after));
+  const Node* after = ToNode(Load(&node->m_next));
+  if (after == nullptr) return;
+  const Node* second = ToNode(Load(&after->m_next));
+  if (second == nullptr) {
+    __builtin_prefetch(LoadValue(after));
+    return;
+  }
+  __builtin_prefetch(LoadValue(second));
+  __builtin_prefetch(ToNode(Load(&second->m_next)));
 }
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
-      m_hints(hints) {}
+      m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
 
 // Clearing needs no fence: a hazard entry that reads as set a moment longer
 // only delays a scan's freeing of that node.
@@ -189,7 +200,7 @@ void LockFreeMapInterface::Retire(Node* node) {
   node->m_retiredLink = m_retired;
   m_retired = node;
   ++m_retiredCount;
-  if (m_retiredCount >= m_owner->m_retireThreshold) Scan();
+  if (m_retiredCount >= m_scanAt) Scan();
 }
 
 void LockFreeMapInterface::Scan() {
@@ -206,6 +217,7 @@ void LockFreeMapInterface::Scan() {
     // No room for the copy: keep everything for a later scan.
     m_retired = list;
     for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
+    m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
     return;
   }
   // Only the set entries count (most hint entries and the padding are null),
@@ -254,11 +266,11 @@ void LockFreeMapInterface::Scan() {
     m_retired = kept;
     m_retiredCount += keptCount;
   }
-  while (freeList != nullptr) {
-    Node* node = freeList;
-    freeList = node->m_retiredLink;
-    m_owner->FreeNode(node);
-  }
+  // The next scan waits for a threshold's worth of new retirements: nodes
+  // kept now (the inserting threads' hints guard some for long) would
+  // otherwise make every retirement scan again.
+  m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
+  m_owner->FreeNodes(freeList);
 }
 
 // ---- LockFreeMap ----
@@ -326,10 +338,12 @@ LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t
   Node* node = self->m_spare;
   if (node == nullptr) return nullptr;
   self->m_spare = node->m_retiredLink;
-  node->m_key = MakeKey(key);
-  node->m_value = value;
+  // A reused node may still be read by an iteration's prefetch (it reads the
+  // fields of nodes it no longer guards): the fields are written atomically.
+  __atomic_store_n(&node->m_key, MakeKey(key), __ATOMIC_RELAXED);
+  __atomic_store_n(&node->m_value, value, __ATOMIC_RELAXED);
   if (value != nullptr) value->IncRefCount();
-  node->m_next = 0;
+  __atomic_store_n(&node->m_next, uintptr_t{0}, __ATOMIC_RELAXED);
   node->m_retiredLink = nullptr;
   return node;
 }
@@ -371,8 +385,9 @@ bool LockFreeMap::RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int
   return true;
 }
 
+// Memory context 5 "Core Task" is opened where an insertion allocates: for a
+// new block of nodes (most insertions reuse a node and allocate nothing).
 bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bool replace) {
-  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   LockFreeMapInterface* self = GetThreadInterface();
   if (self == nullptr || bucket >= m_bucketCount) return false;
   Node* node = nullptr;
@@ -389,7 +404,7 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
       self->ClearHazards();
       return false;
     }
-    node->m_next = self->m_cur;
+    __atomic_store_n(&node->m_next, self->m_cur, __ATOMIC_RELAXED);
     // The hint names the node before it is linked, so no scan can free it
     // while it is the hint.
     self->SetHint(bucket, node);
@@ -461,11 +476,32 @@ bool LockFreeMap::KeyAtLeast(int64_t a, int64_t b) { return a >= b; }
 
 bool LockFreeMap::KeysEqual(int64_t a, int64_t b) { return a == b; }
 
-void LockFreeMap::IncrementCount() { __atomic_add_fetch(&m_count, 1, __ATOMIC_SEQ_CST); }
+void LockFreeMap::IncrementCount() { ChangeCount(1); }
 
-void LockFreeMap::DecrementCount() { __atomic_sub_fetch(&m_count, 1, __ATOMIC_SEQ_CST); }
+void LockFreeMap::DecrementCount() { ChangeCount(-1); }
 
-int32_t LockFreeMap::GetCount() { return __atomic_load_n(&m_count, __ATOMIC_SEQ_CST); }
+// The sum may lag behind changes in progress on other threads, as a shared
+// count's reads would; it is exact when the map is quiet.
+int32_t LockFreeMap::GetCount() {
+  int32_t total = __atomic_load_n(&m_count, __ATOMIC_SEQ_CST);
+  const uint32_t interfaceCount = m_interfaces->GetInterfaceCount();
+  for (uint32_t i = 0; i < interfaceCount; ++i) {
+    const auto* self = static_cast<const LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
+    if (self != nullptr) total += __atomic_load_n(&self->m_countChange, __ATOMIC_ACQUIRE);
+  }
+  return total;
+}
+
+void LockFreeMap::ChangeCount(int32_t delta) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr) {
+    __atomic_add_fetch(&m_count, delta, __ATOMIC_SEQ_CST);
+    return;
+  }
+  // Only this thread writes its share: no interlocked operation needed.
+  __atomic_store_n(&self->m_countChange, __atomic_load_n(&self->m_countChange, __ATOMIC_RELAXED) + delta,
+                   __ATOMIC_RELEASE);
+}
 
 bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets) {
   if (iterator.IsExhausted()) return false;
@@ -506,6 +542,10 @@ LockFreeMap::Node* LockFreeMap::AllocateNodeBlock() {
     block->m_retiredLink = head;
   } while (!__atomic_compare_exchange_n(&m_nodeBlocks, &head, block, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
   Node* nodes = block + 1;
+  // Whole nodes from the start: an iteration's prefetch may follow links to
+  // a node that has been freed and taken again, never to one never linked,
+  // but cleared fields keep any such read harmless.
+  for (uint32_t i = 0; i < kNodesPerBlock; ++i) nodes[i] = Node{0, nullptr, 0, nullptr};
   for (uint32_t i = 0; i + 1 < kNodesPerBlock; ++i) nodes[i].m_retiredLink = &nodes[i + 1];
   nodes[kNodesPerBlock - 1].m_retiredLink = nullptr;
   return nodes;
@@ -518,5 +558,32 @@ void LockFreeMap::FreeNodeBlocks() {
     Node* previous = block->m_retiredLink;
     memory.Deallocate(block, false);
     block = previous;
+  }
+}
+
+// The values are read before the nodes go onto the spare stack, where an
+// inserting thread may take them at once; one push serves the whole list.
+void LockFreeMap::FreeNodes(Node* list) {
+  if (list == nullptr) return;
+  constexpr uint32_t kBatch = 32;
+  QXTask* values[kBatch];
+  while (list != nullptr) {
+    Node* first = list;
+    Node* last = list;
+    uint32_t count = 0;
+    for (;;) {
+      ReleaseKey(last->m_key);
+      values[count++] = last->m_value;
+      if (count == kBatch || last->m_retiredLink == nullptr) break;
+      last = last->m_retiredLink;
+    }
+    list = last->m_retiredLink;
+    Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
+    do {
+      last->m_retiredLink = head;
+    } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, first, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+    for (uint32_t i = 0; i < count; ++i) {
+      if (values[i] != nullptr) values[i]->DecRefCount();
+    }
   }
 }
