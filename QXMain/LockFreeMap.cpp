@@ -419,13 +419,8 @@ LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t
 }
 
 void LockFreeMap::FreeNode(Node* node) {
-  ReleaseKey(node->m_key);
-  QXTask* value = node->m_value;
-  Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
-  do {
-    node->m_retiredLink = head;
-  } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, node, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
-  if (value != nullptr) value->DecRefCount();
+  node->m_retiredLink = nullptr;
+  FreeNodes(node);
 }
 
 bool LockFreeMap::Get(int64_t key, QXTaskPtr& value) {
