@@ -16,7 +16,10 @@
 // the node the thread inserted last into that bucket, when that node is still
 // live and its key is smaller (keys usually arrive in ascending order, so the
 // search need not walk the whole list); the thread keeps that node in a hint
-// entry per bucket, which a scan treats like a hazard entry.
+// entry per bucket, which a scan treats like a hazard entry. A thread scans
+// its retired nodes once a threshold of them has come since its last scan.
+// The count is the sum of per-thread shares (each written only by its
+// thread), so that queueing and draining threads share no counter line.
 // The task manager derives from the map and keeps its queued tasks in it.
 
 #include "QXMain/InterfacedClass.h"
