@@ -28,11 +28,43 @@ uintptr_t ToLink(const Node* node) { return reinterpret_cast<uintptr_t>(node); }
 
 void Publish(Node** hazard, uintptr_t link) { __atomic_store_n(hazard, ToNode(link), __ATOMIC_SEQ_CST); }
 
+// Hands a node this thread already guards in another entry to hazard: the
+// entry it comes from is read first by a scan (see FindFrom).
+void MoveGuard(Node** hazard, Node* node) { __atomic_store_n(hazard, node, __ATOMIC_RELEASE); }
+
 // Node fields other than the link word are written before the node is
 // published and never change until it is freed; QXTask pointers are read
 // atomically anyway because readers and the publishing thread differ.
 QXTask* LoadValue(const Node* node) { return __atomic_load_n(&node->m_value, __ATOMIC_SEQ_CST); }
 int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMIC_SEQ_CST); }
+
+// The guard entries of one scan, for guard counts up to kMaxGuards: at most
+// half full, so probe runs stay short.
+class GuardSet {
+ public:
+  static constexpr uint32_t kMaxGuards = 64;
+  void Add(const Node* node) {
+    uint32_t slot = SlotOf(node);
+    while (m_slots[slot] != nullptr && m_slots[slot] != node) slot = (slot + 1) & kMask;
+    m_slots[slot] = node;
+  }
+  bool Contains(const Node* node) const {
+    for (uint32_t slot = SlotOf(node);; slot = (slot + 1) & kMask) {
+      if (m_slots[slot] == node) return true;
+      if (m_slots[slot] == nullptr) return false;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kSlots = 2 * kMaxGuards;
+  static constexpr uint32_t kMask = kSlots - 1;
+  static uint32_t SlotOf(const Node* node) {
+    // Nodes are 32 bytes apart: drop the low bits, then mix the rest.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(node) >> 5;
+    return static_cast<uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 57) & kMask;
+  }
+  const Node* m_slots[kSlots] = {};
+};
 
 }  // namespace
 
@@ -42,13 +74,24 @@ int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMI
 // successor may be removed meanwhile, but nodes stay in their blocks until
 // the map goes, so reading its value word is safe, and a prefetch of a stale
 // pointer does nothing.
+// Two steps ahead: the task of the node after the successor and the node
+// after that (prefetched one step earlier as a node), so that a step waits for
+// neither a node nor its task even when each misses the caches and the TLB.
 void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
-  if (const Node* after = ToNode(Load(&node->m_next))) __builtin_prefetch(LoadValue(after));
+  const Node* after = ToNode(Load(&node->m_next));
+  if (after == nullptr) return;
+  const Node* second = ToNode(Load(&after->m_next));
+  if (second == nullptr) {
+    __builtin_prefetch(LoadValue(after));
+    return;
+  }
+  __builtin_prefetch(LoadValue(second));
+  __builtin_prefetch(ToNode(Load(&second->m_next)));
 }
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
-      m_hints(hints) {}
+      m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
 
 // Clearing needs no fence: a hazard entry that reads as set a moment longer
 // only delays a scan's freeing of that node.
@@ -58,7 +101,10 @@ void LockFreeMapInterface::ClearHazards() {
   __atomic_store_n(m_hazardPrev, nullptr, __ATOMIC_RELEASE);
 }
 
-void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) { __atomic_store_n(&m_hints[bucket], node, __ATOMIC_SEQ_CST); }
+// The hint is set before the node is linked; a thread can meet the node only
+// through that link, so the link's compare-exchange orders the hint before
+// any scan that could free the node.
+void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) { __atomic_store_n(&m_hints[bucket], node, __ATOMIC_RELEASE); }
 
 void LockFreeMapInterface::ClearHints() {
   for (uint32_t bucket = 0; bucket < m_owner->m_bucketCount; ++bucket) {
@@ -75,37 +121,50 @@ bool LockFreeMapInterface::FindForInsert(uint32_t bucket, int64_t key) {
   return FindFrom(bucket, key, nullptr);
 }
 
+// Only the node a step moves to is announced with a full barrier (and then
+// checked still to be linked): the successor needs no announcement because
+// the search reads it afresh from the current node, and the predecessor
+// entry takes over a node that this thread already guards (the current node,
+// or its own hint), so a release store does. A scan reads the hints first,
+// then each thread's entries in index order (successor, current,
+// predecessor): whichever entry it reads second, it sees the node there once
+// the first one has let it go.
 bool LockFreeMapInterface::FindFrom(uint32_t bucket, int64_t key, Node* start) {
+  m_prev = &m_owner->m_buckets[bucket];
   if (start != nullptr) {
     m_prev = &start->m_next;
-    Publish(m_hazardPrev, ToLink(start));
-    goto first;
+    MoveGuard(m_hazardPrev, start);
   }
-restart:
-  m_prev = &m_owner->m_buckets[bucket];
-first:
-  m_cur = Unmark(Load(m_prev));
-  Publish(m_hazardCur, m_cur);
-  if (Load(m_prev) != m_cur) goto restart;
   for (;;) {
-    Node* cur = ToNode(m_cur);
-    if (cur == nullptr) return false;
-    m_next = Load(&cur->m_next);
-    Publish(m_hazardNext, m_next);
-    if (Load(&cur->m_next) != m_next) goto restart;
-    const int64_t curKey = LoadKey(cur);
-    if (Load(m_prev) != m_cur) goto restart;
-    if (m_next & kMark) {
-      // cur is deleted: unlink it here; whoever unlinks retires.
-      if (!CompareExchange(m_prev, m_cur, Unmark(m_next))) goto restart;
-      Retire(cur);
-    } else {
-      if (m_owner->KeyAtLeast(curKey, key)) return m_owner->KeysEqual(curKey, key);
-      m_prev = &cur->m_next;
-      Publish(m_hazardPrev, m_cur);
-    }
-    m_cur = Unmark(m_next);
+    m_cur = Unmark(Load(m_prev));
+    // The end of the list (or a marked end behind a deleted predecessor):
+    // nothing to guard; a caller's compare-exchange on m_prev checks it.
+    if (m_cur == 0) return false;
     Publish(m_hazardCur, m_cur);
+    if (Load(m_prev) != m_cur) {
+      m_prev = &m_owner->m_buckets[bucket];
+      continue;
+    }
+    Node* cur = ToNode(m_cur);
+    m_next = Load(&cur->m_next);
+    const int64_t curKey = LoadKey(cur);
+    if (Load(m_prev) != m_cur) {
+      m_prev = &m_owner->m_buckets[bucket];
+      continue;
+    }
+    if (m_next & kMark) {
+      // cur is deleted: unlink it here; whoever unlinks retires. m_prev
+      // stays and its new successor is read afresh.
+      if (!CompareExchange(m_prev, m_cur, Unmark(m_next))) {
+        m_prev = &m_owner->m_buckets[bucket];
+        continue;
+      }
+      Retire(cur);
+      continue;
+    }
+    if (m_owner->KeyAtLeast(curKey, key)) return m_owner->KeysEqual(curKey, key);
+    m_prev = &cur->m_next;
+    MoveGuard(m_hazardPrev, cur);
   }
 }
 
@@ -142,6 +201,7 @@ bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& va
   uintptr_t* head = &m_owner->m_buckets[bucket];
   for (;;) {
     m_cur = Load(head);
+    if (m_cur == 0) return false;
     Publish(m_hazardCur, m_cur);
     if (Load(head) != m_cur) continue;
     Node* cur = ToNode(m_cur);
@@ -163,9 +223,15 @@ bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& va
 bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
   for (;;) {
     const bool found = Find(bucket, key);
-    // The candidate is guarded: m_next by entry 3i, m_cur by entry 3i + 1.
+    // The candidate is m_cur (guarded by entry 3i + 1) or, when the key is
+    // still there, its successor, guarded here by entry 3i while the key's
+    // node still links to it.
     Node* candidate = ToNode(found ? m_next : m_cur);
     if (candidate == nullptr) return false;
+    if (found) {
+      Publish(m_hazardNext, m_next);
+      if (Load(&ToNode(m_cur)->m_next) != m_next) continue;
+    }
     const int64_t candidateKey = LoadKey(candidate);
     if (Load(&candidate->m_next) & kMark) {
       Find(bucket, candidateKey);
@@ -189,7 +255,7 @@ void LockFreeMapInterface::Retire(Node* node) {
   node->m_retiredLink = m_retired;
   m_retired = node;
   ++m_retiredCount;
-  if (m_retiredCount >= m_owner->m_retireThreshold) Scan();
+  if (m_retiredCount >= m_scanAt) Scan();
 }
 
 void LockFreeMapInterface::Scan() {
@@ -206,6 +272,7 @@ void LockFreeMapInterface::Scan() {
     // No room for the copy: keep everything for a later scan.
     m_retired = list;
     for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
+    m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
     return;
   }
   // Only the set entries count (most hint entries and the padding are null),
@@ -216,17 +283,29 @@ void LockFreeMapInterface::Scan() {
   const uint32_t usedThreads = m_owner->m_interfaces->GetInterfaceCount();
   const uint32_t hintStride = m_owner->HintStride();
   Node** const hints = &m_owner->m_hazards[LockFreeMap::kHazardStride * m_owner->m_maxThreads];
+  // Hints before hazard entries, and each thread's entries in index order:
+  // the order in which a search hands a node from one entry to the next.
   uint32_t guards = 0;
-  for (uint32_t i = 0; i < usedThreads * LockFreeMap::kHazardStride; ++i) {
-    if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
-  }
   for (uint32_t i = 0; i < usedThreads * hintStride; ++i) {
     if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
   }
+  for (uint32_t i = 0; i < usedThreads * LockFreeMap::kHazardStride; ++i) {
+    if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
+  }
 
-  // Sorted, so that each retired node costs a binary search rather than a
-  // pass over every guard (the inserting threads' hints are many).
-  std::sort(copy, copy + guards);
+  // Few guards (the usual case): a small open-addressing set on the stack, so
+  // each retired node costs one or two probes. Many: sorted, and a binary
+  // search per node.
+  GuardSet set;
+  const bool sorted = guards > GuardSet::kMaxGuards;
+  if (sorted) {
+    std::sort(copy, copy + guards);
+  } else {
+    for (uint32_t g = 0; g < guards; ++g) set.Add(copy[g]);
+  }
+  auto isGuarded = [&](const Node* node) {
+    return sorted ? std::binary_search(copy, copy + guards, node) : set.Contains(node);
+  };
 
   Node* kept = nullptr;
   uint32_t keptCount = 0;
@@ -234,7 +313,7 @@ void LockFreeMapInterface::Scan() {
   while (list != nullptr) {
     Node* node = list;
     list = node->m_retiredLink;
-    const bool guarded = std::binary_search(copy, copy + guards, node);
+    const bool guarded = isGuarded(node);
     if (guarded) {
       node->m_retiredLink = kept;
       kept = node;
@@ -254,11 +333,11 @@ void LockFreeMapInterface::Scan() {
     m_retired = kept;
     m_retiredCount += keptCount;
   }
-  while (freeList != nullptr) {
-    Node* node = freeList;
-    freeList = node->m_retiredLink;
-    m_owner->FreeNode(node);
-  }
+  // The next scan waits for a threshold's worth of new retirements: nodes
+  // kept now (the inserting threads' hints guard some for long) would
+  // otherwise make every retirement scan again.
+  m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
+  m_owner->FreeNodes(freeList);
 }
 
 // ---- LockFreeMap ----
@@ -326,22 +405,22 @@ LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t
   Node* node = self->m_spare;
   if (node == nullptr) return nullptr;
   self->m_spare = node->m_retiredLink;
-  node->m_key = MakeKey(key);
-  node->m_value = value;
+  // Spare nodes taken from the shared stack were last written by the thread
+  // that freed them: fetch the next one now rather than wait for it then.
+  if (self->m_spare != nullptr) __builtin_prefetch(self->m_spare, 1);
+  // A reused node may still be read by an iteration's prefetch (it reads the
+  // fields of nodes it no longer guards): the fields are written atomically.
+  __atomic_store_n(&node->m_key, MakeKey(key), __ATOMIC_RELAXED);
+  __atomic_store_n(&node->m_value, value, __ATOMIC_RELAXED);
   if (value != nullptr) value->IncRefCount();
-  node->m_next = 0;
+  __atomic_store_n(&node->m_next, uintptr_t{0}, __ATOMIC_RELAXED);
   node->m_retiredLink = nullptr;
   return node;
 }
 
 void LockFreeMap::FreeNode(Node* node) {
-  ReleaseKey(node->m_key);
-  QXTask* value = node->m_value;
-  Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
-  do {
-    node->m_retiredLink = head;
-  } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, node, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
-  if (value != nullptr) value->DecRefCount();
+  node->m_retiredLink = nullptr;
+  FreeNodes(node);
 }
 
 bool LockFreeMap::Get(int64_t key, QXTaskPtr& value) {
@@ -371,8 +450,9 @@ bool LockFreeMap::RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int
   return true;
 }
 
+// Memory context 5 "Core Task" is opened where an insertion allocates: for a
+// new block of nodes (most insertions reuse a node and allocate nothing).
 bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bool replace) {
-  MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   LockFreeMapInterface* self = GetThreadInterface();
   if (self == nullptr || bucket >= m_bucketCount) return false;
   Node* node = nullptr;
@@ -389,7 +469,7 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
       self->ClearHazards();
       return false;
     }
-    node->m_next = self->m_cur;
+    __atomic_store_n(&node->m_next, self->m_cur, __ATOMIC_RELAXED);
     // The hint names the node before it is linked, so no scan can free it
     // while it is the hint.
     self->SetHint(bucket, node);
@@ -461,11 +541,32 @@ bool LockFreeMap::KeyAtLeast(int64_t a, int64_t b) { return a >= b; }
 
 bool LockFreeMap::KeysEqual(int64_t a, int64_t b) { return a == b; }
 
-void LockFreeMap::IncrementCount() { __atomic_add_fetch(&m_count, 1, __ATOMIC_SEQ_CST); }
+void LockFreeMap::IncrementCount() { ChangeCount(1); }
 
-void LockFreeMap::DecrementCount() { __atomic_sub_fetch(&m_count, 1, __ATOMIC_SEQ_CST); }
+void LockFreeMap::DecrementCount() { ChangeCount(-1); }
 
-int32_t LockFreeMap::GetCount() { return __atomic_load_n(&m_count, __ATOMIC_SEQ_CST); }
+// The sum may lag behind changes in progress on other threads, as a shared
+// count's reads would; it is exact when the map is quiet.
+int32_t LockFreeMap::GetCount() {
+  int32_t total = __atomic_load_n(&m_count, __ATOMIC_SEQ_CST);
+  const uint32_t interfaceCount = m_interfaces->GetInterfaceCount();
+  for (uint32_t i = 0; i < interfaceCount; ++i) {
+    const auto* self = static_cast<const LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
+    if (self != nullptr) total += __atomic_load_n(&self->m_countChange, __ATOMIC_ACQUIRE);
+  }
+  return total;
+}
+
+void LockFreeMap::ChangeCount(int32_t delta) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr) {
+    __atomic_add_fetch(&m_count, delta, __ATOMIC_SEQ_CST);
+    return;
+  }
+  // Only this thread writes its share: no interlocked operation needed.
+  __atomic_store_n(&self->m_countChange, __atomic_load_n(&self->m_countChange, __ATOMIC_RELAXED) + delta,
+                   __ATOMIC_RELEASE);
+}
 
 bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets) {
   if (iterator.IsExhausted()) return false;
@@ -506,6 +607,10 @@ LockFreeMap::Node* LockFreeMap::AllocateNodeBlock() {
     block->m_retiredLink = head;
   } while (!__atomic_compare_exchange_n(&m_nodeBlocks, &head, block, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
   Node* nodes = block + 1;
+  // Whole nodes from the start: an iteration's prefetch may follow links to
+  // a node that has been freed and taken again, never to one never linked,
+  // but cleared fields keep any such read harmless.
+  for (uint32_t i = 0; i < kNodesPerBlock; ++i) nodes[i] = Node{0, nullptr, 0, nullptr};
   for (uint32_t i = 0; i + 1 < kNodesPerBlock; ++i) nodes[i].m_retiredLink = &nodes[i + 1];
   nodes[kNodesPerBlock - 1].m_retiredLink = nullptr;
   return nodes;
@@ -518,5 +623,32 @@ void LockFreeMap::FreeNodeBlocks() {
     Node* previous = block->m_retiredLink;
     memory.Deallocate(block, false);
     block = previous;
+  }
+}
+
+// The values are read before the nodes go onto the spare stack, where an
+// inserting thread may take them at once; one push serves the whole list.
+void LockFreeMap::FreeNodes(Node* list) {
+  if (list == nullptr) return;
+  constexpr uint32_t kBatch = 32;
+  QXTask* values[kBatch];
+  while (list != nullptr) {
+    Node* first = list;
+    Node* last = list;
+    uint32_t count = 0;
+    for (;;) {
+      ReleaseKey(last->m_key);
+      values[count++] = last->m_value;
+      if (count == kBatch || last->m_retiredLink == nullptr) break;
+      last = last->m_retiredLink;
+    }
+    list = last->m_retiredLink;
+    Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
+    do {
+      last->m_retiredLink = head;
+    } while (!__atomic_compare_exchange_n(&m_spareNodes, &head, first, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+    for (uint32_t i = 0; i < count; ++i) {
+      if (values[i] != nullptr) values[i]->DecRefCount();
+    }
   }
 }

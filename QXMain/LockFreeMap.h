@@ -16,7 +16,10 @@
 // the node the thread inserted last into that bucket, when that node is still
 // live and its key is smaller (keys usually arrive in ascending order, so the
 // search need not walk the whole list); the thread keeps that node in a hint
-// entry per bucket, which a scan treats like a hazard entry.
+// entry per bucket, which a scan treats like a hazard entry. A thread scans
+// its retired nodes once a threshold of them has come since its last scan.
+// The count is the sum of per-thread shares (each written only by its
+// thread), so that queueing and draining threads share no counter line.
 // The task manager derives from the map and keeps its queued tasks in it.
 
 #include "QXMain/InterfacedClass.h"
@@ -84,6 +87,12 @@ class LockFreeMapInterface {
   uintptr_t m_next = 0;
   Node* m_retired = nullptr;
   uint32_t m_retiredCount = 0;
+  // The retired count at which Retire scans: the threshold at first, then the
+  // count kept by the last scan plus the threshold.
+  uint32_t m_scanAt;
+  // This thread's share of the map's count: what its insertions added and its
+  // removals took away. Only this thread writes it; GetCount adds the shares.
+  int32_t m_countChange = 0;
   // Freed nodes this thread took from the map's spare stack, for its next
   // insertions (linked through m_retiredLink).
   Node* m_spare = nullptr;
@@ -172,6 +181,8 @@ class LockFreeMap : public InterfacedClass {
  private:
   friend class LockFreeMapInterface;
 
+  // Adds delta to the calling thread's share of the count.
+  void ChangeCount(int32_t delta);
   bool RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
   // Marks and unlinks the node that the last search left in m_cur; false when
   // another thread changed it first.
@@ -181,6 +192,8 @@ class LockFreeMap : public InterfacedClass {
   // manager has no room.
   Node* AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value);
   void FreeNode(Node* node);
+  // FreeNode for a list linked through m_retiredLink, with one push.
+  void FreeNodes(Node* list);
 
   // Hint entries per thread (a whole number of cache lines).
   uint32_t HintStride() const { return (m_bucketCount + kHazardStride - 1) / kHazardStride * kHazardStride; }
@@ -193,9 +206,10 @@ class LockFreeMap : public InterfacedClass {
   uintptr_t* m_buckets;
   uint32_t m_retireThreshold;
   ThreadSpecificInterfaceManager* m_interfaces;
-  // Written by every inserting and removing thread: on a cache line of its
-  // own, so that the read-mostly fields above do not travel with it.
-  alignas(64) int32_t m_count = 0;
+  // The count of changes made by threads without an interface (none in
+  // practice); the threads' own changes are their interfaces' shares, so an
+  // inserting and a removing thread do not pass one line back and forth.
+  int32_t m_count = 0;
 
   // Nodes come from blocks of kNodesPerBlock taken from the memory manager
   // and are reused instead of going back: nodes are allocated by the queueing

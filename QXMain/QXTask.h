@@ -61,6 +61,11 @@ class QXTask : public NiRefObject {
 
   int32_t m_state = kStateNew;
   uint64_t m_key = 0;
+
+ public:
+  // Plain store with release order, for the worker that owns a running task:
+  // no other thread waits on these states with a later read it must order.
+  void SetStateRelease(int32_t state) { __atomic_store_n(&m_state, state, __ATOMIC_RELEASE); }
 };
 
 using QXTaskPtr = NiPointer<QXTask>;

@@ -5,6 +5,8 @@
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 
+#include <new>
+
 #define QX_TASK_MANAGER_FILE "QXMain\\QXTaskManager"
 
 namespace {
@@ -89,8 +91,8 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
   MemoryManager& memory = MemoryManager::GetSingleton();
   const uint32_t buckets = GetBucketCount();
-  m_bucketCounts = static_cast<int32_t*>(memory.Allocate(sizeof(int32_t) * buckets, 64, false));
-  for (uint32_t i = 0; i < buckets; ++i) m_bucketCounts[i] = 0;
+  m_bucketCounts = static_cast<BucketCount*>(memory.Allocate(sizeof(BucketCount) * buckets, 64, false));
+  for (uint32_t i = 0; i < buckets; ++i) new (&m_bucketCounts[i]) BucketCount{0};
   m_workers = static_cast<QXTaskManagerThread**>(
       memory.Allocate(sizeof(QXTaskManagerThread*) * (workerCount > 0 ? workerCount : 1), 0, false));
   for (uint32_t i = 0; i < workerCount; ++i) {
@@ -147,8 +149,7 @@ bool QXTaskManager::AddTask(QXTask* task) {
     task->SetState(QXTask::kStateNew);
     return false;
   }
-  __atomic_add_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
-  __atomic_add_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
+  __atomic_add_fetch(&m_bucketCounts[bucket].m_count, 1, __ATOMIC_SEQ_CST);
   task->SetState(QXTask::kStateQueued);
   if (m_workerCount > 0) m_workers[0]->WakeIfWaiting();
   return true;
@@ -164,8 +165,7 @@ bool QXTaskManager::RemoveTask(QXTask* task) {
   }
   if (!HasThreadInterface("the task stays queued")) return false;
   if (!Remove(key)) return false;
-  __atomic_sub_fetch(&m_bucketCounts[bucket], 1, __ATOMIC_SEQ_CST);
-  __atomic_sub_fetch(&m_queuedCount, 1, __ATOMIC_SEQ_CST);
+  __atomic_sub_fetch(&m_bucketCounts[bucket].m_count, 1, __ATOMIC_SEQ_CST);
   return true;
 }
 
@@ -174,9 +174,11 @@ void QXTaskManager::RunTask(QXTask* task) { task->Run(); }
 void QXTaskManager::FinishTask(QXTask* task) {
   const int32_t state = task->GetState();
   QX_ASSERT_FILE(QX_TASK_MANAGER_FILE, state == QXTask::kStateRunning || state == QXTask::kStateFinishing, nullptr);
-  task->SetState(QXTask::kStateFinishing);
+  // The worker owns the task in states 3 and 4: a thread that waits for it
+  // (CancelTask) only needs to see 5 eventually, so no full barrier here.
+  task->SetStateRelease(QXTask::kStateFinishing);
   task->Finish();
-  task->SetState(QXTask::kStateFinished);
+  task->SetStateRelease(QXTask::kStateFinished);
   const bool removed = RemoveTask(task);
   QX_ASSERT_FILE(QX_TASK_MANAGER_FILE, removed, nullptr);
 }
@@ -310,6 +312,15 @@ uint32_t QXTaskManager::GetWorkerThreadID(uint32_t index) {
 int32_t QXTaskManager::CountQueuedThrough(uint32_t lastBucket) {
   const uint32_t buckets = GetBucketCount();
   int32_t total = 0;
-  for (uint32_t i = 0; i <= lastBucket && i < buckets; ++i) total += __atomic_load_n(&m_bucketCounts[i], __ATOMIC_SEQ_CST);
+  for (uint32_t i = 0; i <= lastBucket && i < buckets; ++i) {
+    total += __atomic_load_n(&m_bucketCounts[i].m_count, __ATOMIC_SEQ_CST);
+  }
+  return total;
+}
+
+int32_t QXTaskManager::GetQueuedCount() const {
+  const uint32_t buckets = GetBucketCount();
+  int32_t total = 0;
+  for (uint32_t i = 0; i < buckets; ++i) total += __atomic_load_n(&m_bucketCounts[i].m_count, __ATOMIC_SEQ_CST);
   return total;
 }

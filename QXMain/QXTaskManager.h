@@ -90,7 +90,8 @@ class QXTaskManager : public LockFreeMap {
   QXTaskManagerThread* GetWorker(uint32_t index) const { return index < m_workerCount ? m_workers[index] : nullptr; }
   // Queued tasks of buckets 0 .. lastBucket inclusive.
   int32_t CountQueuedThrough(uint32_t lastBucket);
-  int32_t GetQueuedCount() const { return __atomic_load_n(&m_queuedCount, __ATOMIC_SEQ_CST); }
+  // Queued tasks of all buckets.
+  int32_t GetQueuedCount() const;
   int32_t GetPauseCount() const { return __atomic_load_n(&m_pauseCount, __ATOMIC_SEQ_CST); }
 
   QXTEventSource<QXTaskManagerEvent>& GetEventSource() { return m_eventSource; }
@@ -113,10 +114,13 @@ class QXTaskManager : public LockFreeMap {
   int32_t m_pausedWorkers = 0;
   int32_t m_pauseCount = 0;
   uint32_t m_workerCount;
-  int32_t* m_bucketCounts;
-  // Written on every queueing and finish: on a cache line of its own (see
-  // LockFreeMap's count).
-  alignas(64) int32_t m_queuedCount = 0;
+  // Each bucket's count fills a cache line of its own: a thread queueing into
+  // one bucket and a worker draining another then do not pass lines back and
+  // forth per task. The queued count of all buckets is their sum.
+  struct alignas(64) BucketCount {
+    int32_t m_count;
+  };
+  BucketCount* m_bucketCounts;
 
  public:
   // Whether a pause holds or waits for the workers: a worker gives its pause

@@ -33,6 +33,9 @@ class QXTaskThread : public QXThread {
   // stream of work costs no kernel-object call per item. Call it after the
   // work is visible to the thread.
   void WakeIfWaiting() {
+    // A wake still pending needs no exchange (a full barrier per item): the
+    // thread has not yet consumed it, so its next search sees the new work.
+    if (__atomic_load_n(&m_wakeState, __ATOMIC_SEQ_CST) == kWakePending) return;
     if (__atomic_exchange_n(&m_wakeState, kWakePending, __ATOMIC_SEQ_CST) == kWakeWaiting) SetEvent(m_wakeEvent);
   }
   // Sleeps on the wake event unless a wake through WakeIfWaiting is pending,

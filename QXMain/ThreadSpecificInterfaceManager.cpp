@@ -5,8 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+uint64_t g_lastSerial = 0;
+
+}  // namespace
+
+thread_local ThreadSpecificInterfaceManager::LastUsed ThreadSpecificInterfaceManager::t_lastUsed{0, nullptr};
+
 ThreadSpecificInterfaceManager::ThreadSpecificInterfaceManager(uint32_t maxThreads)
-    : m_maxThreads(maxThreads), m_slotIndex(FlsAlloc(&ThreadSpecificInterfaceManager::ReleaseRecord)) {
+    : m_serial(__atomic_add_fetch(&g_lastSerial, 1, __ATOMIC_RELAXED)),
+      m_maxThreads(maxThreads), m_slotIndex(FlsAlloc(&ThreadSpecificInterfaceManager::ReleaseRecord)) {
   const size_t bytes = sizeof(Record) * (maxThreads > 0 ? maxThreads : 1);
   m_entries = static_cast<Record*>(MemoryManager::GetSingleton().Allocate(bytes, 0, false));
   std::memset(m_entries, 0, bytes);
@@ -65,7 +74,9 @@ void* ThreadSpecificInterfaceManager::AddInterface(InterfacedClass* container) {
     return nullptr;
   }
   Record& record = m_entries[index];
-  if (record.m_interface == nullptr) record.m_interface = container->CreateInterface(index);
+  if (record.m_interface == nullptr) {
+    __atomic_store_n(&record.m_interface, container->CreateInterface(index), __ATOMIC_RELEASE);
+  }
   __atomic_store_n(&record.m_threadId, threadId, __ATOMIC_SEQ_CST);
   int32_t used = __atomic_load_n(&m_everUsed, __ATOMIC_SEQ_CST);
   while (used < static_cast<int32_t>(index) + 1 &&
@@ -106,7 +117,16 @@ bool ThreadSpecificInterfaceManager::ReserveFor(uint32_t threadId) {
 
 void WINAPI ThreadSpecificInterfaceManager::ReleaseRecord(void* data) {
   auto* record = static_cast<Record*>(data);
+  // The ending thread's note must not outlive its record.
+  if (t_lastUsed.m_serial == record->m_owner->m_serial) t_lastUsed = LastUsed{0, nullptr};
   __atomic_store_n(&record->m_threadId, 0u, __ATOMIC_SEQ_CST);
   __atomic_store_n(&record->m_reservedFor, 0u, __ATOMIC_SEQ_CST);
   __atomic_store_n(&record->m_inUse, 0, __ATOMIC_SEQ_CST);
+}
+
+void* ThreadSpecificInterfaceManager::LookUpInterface(InterfacedClass* container) {
+  auto* record = static_cast<Record*>(FlsGetValue(m_slotIndex));
+  void* found = record != nullptr ? record->m_interface : AddInterface(container);
+  if (found != nullptr) t_lastUsed = LastUsed{m_serial, found};
+  return found;
 }

@@ -32,9 +32,11 @@ class ThreadSpecificInterfaceManager {
   ThreadSpecificInterfaceManager& operator=(const ThreadSpecificInterfaceManager&) = delete;
 
   // The calling thread's interface, created on first use; null past the limit.
+  // The manager the thread used last answers from a thread-local note,
+  // without the slot lookup.
   void* GetInterface(InterfacedClass* container) {
-    auto* record = static_cast<Record*>(FlsGetValue(m_slotIndex));
-    return record != nullptr ? record->m_interface : AddInterface(container);
+    if (t_lastUsed.m_serial == m_serial) return t_lastUsed.m_interface;
+    return LookUpInterface(container);
   }
   // Takes a free record (the one kept for the calling thread first) and gives
   // the calling thread its interface, creating it in a record never used
@@ -52,7 +54,7 @@ class ThreadSpecificInterfaceManager {
   uint32_t GetMaxThreads() const { return m_maxThreads; }
   // Records that ever held an interface (at most max threads), for the container's teardown.
   uint32_t GetInterfaceCount() const;
-  void* GetInterfaceAt(uint32_t index) const { return m_entries[index].m_interface; }
+  void* GetInterfaceAt(uint32_t index) const { return __atomic_load_n(&m_entries[index].m_interface, __ATOMIC_ACQUIRE); }
   // The thread holding record index, 0 while it is free.
   uint32_t GetThreadIdAt(uint32_t index) const { return __atomic_load_n(&m_entries[index].m_threadId, __ATOMIC_SEQ_CST); }
   // Records held by live threads now.
@@ -63,6 +65,19 @@ class ThreadSpecificInterfaceManager {
   static void WINAPI ReleaseRecord(void* record);
   bool TryTake(uint32_t index, uint32_t threadId, bool reserved);
 
+  // The slot lookup behind GetInterface; notes the answer for the thread.
+  void* LookUpInterface(InterfacedClass* container);
+
+  // The manager a thread used last, by serial number (never reused, unlike an
+  // address), and its interface there; cleared when the thread gives its
+  // record back.
+  struct LastUsed {
+    uint64_t m_serial;
+    void* m_interface;
+  };
+  static thread_local LastUsed t_lastUsed;
+
+  uint64_t m_serial;
   uint32_t m_maxThreads;
   DWORD m_slotIndex;
   Record* m_entries;

@@ -271,3 +271,104 @@ TEST(LockFreeMapTest, NodesFreedByOneThreadServeAnotherThreadsInsertionsAndRelea
   // destruction (and the last task went with its pointer).
   EXPECT_EQ(journal.m_destroyed.load(), kRounds * kKeysPerRound + 1);
 }
+
+TEST(LockFreeMapTest, NodesKeptByOtherThreadsHintsDelayOnlyThemselvesAndScansStayBatched) {
+  constexpr uint32_t kBuckets = 24;
+  constexpr uint32_t kThreshold = 12;
+  TaskJournal journal;
+  LockFreeMap map(2, kBuckets, kThreshold);
+  // Another thread inserts one key into every bucket: each node stays that
+  // thread's hint for its bucket, so no scan may free it. The thread keeps
+  // its record (and so its hints) until the end.
+  HANDLE inserted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread inserter([&] {
+    for (int64_t key = 0; key < kBuckets; ++key) map.Insert(key, new ProbeTask(&journal, 0), false);
+    SetEvent(inserted);
+    WaitForSingleObject(release, INFINITE);
+  });
+  WaitForSingleObject(inserted, INFINITE);
+  LockFreeMapInterface* self = map.GetThreadInterface();
+  ASSERT_NE(self, nullptr);
+  for (int64_t key = 0; key < kBuckets; ++key) EXPECT_TRUE(map.Remove(key));
+  EXPECT_EQ(journal.m_destroyed.load(), 0);
+  const uint32_t kept = self->GetRetiredCount();
+  EXPECT_EQ(kept, kBuckets);  // two scans ran and kept every hinted node
+
+  // Unguarded nodes retired after that wait for a threshold's worth, then all
+  // go in one scan, while the hinted ones stay.
+  auto cycle = [&](int64_t key) {
+    map.Insert(key, new ProbeTask(&journal, 1), false);
+    map.Remove(key);
+  };
+  // Keys of this thread replace its own hint each time; the previous node is
+  // then unguarded. Two buckets alternate, so each node is freed once replaced.
+  for (uint32_t i = 0; i + 1 < kThreshold; ++i) cycle(1000 + static_cast<int64_t>(i) * kBuckets);
+  EXPECT_EQ(self->GetRetiredCount(), kept + kThreshold - 1);
+  EXPECT_EQ(journal.m_destroyed.load(), 0);
+  cycle(1000 + static_cast<int64_t>(kThreshold) * kBuckets);
+  // Only this thread's newest hint and the other thread's hints remain.
+  EXPECT_EQ(journal.m_destroyed.load(), static_cast<int>(kThreshold) - 1);
+  EXPECT_EQ(self->GetRetiredCount(), kept + 1);
+  EXPECT_EQ(map.GetCount(), 0);
+  SetEvent(release);
+  inserter.join();
+  CloseHandle(inserted);
+  CloseHandle(release);
+}
+
+TEST(LockFreeMapTest, TheCountAddsEveryThreadsChangesAlsoAfterTheThreadsEnded) {
+  TaskJournal journal;
+  QXTaskPtr task(new ProbeTask(&journal, 1));
+  LockFreeMap map(2, 4, 12);
+  std::thread([&] {
+    for (int64_t key = 0; key < 5; ++key) ASSERT_TRUE(map.Insert(key, task, false));
+  }).join();
+  // The next thread takes the record the first one gave back; a third thread
+  // takes the other record. Neither the reader nor the map needs them alive.
+  std::thread([&] {
+    ASSERT_TRUE(map.Remove(1));
+    ASSERT_TRUE(map.Remove(3));
+  }).join();
+  EXPECT_EQ(map.GetCount(), 3);
+  std::thread([&] {
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+      ASSERT_TRUE(map.Insert(10, task, false));
+      WaitForSingleObject(done, INFINITE);
+    });
+    ASSERT_TRUE(map.Remove(0));
+    ASSERT_TRUE(map.Insert(11, task, false));
+    SetEvent(done);
+    other.join();
+    CloseHandle(done);
+  }).join();
+  EXPECT_EQ(map.GetCount(), 4);
+  EXPECT_EQ(IterateKeys(map, true).size(), 4u);
+  ASSERT_FALSE(map.Insert(2, task, false));  // a refused insertion changes nothing
+  EXPECT_EQ(map.GetCount(), 4);
+}
+
+TEST(LockFreeMapTest, AThreadUsingSeveralMapsWorksInEachWithItsOwnInterface) {
+  TaskJournal journal;
+  QXTaskPtr task(new ProbeTask(&journal, 1));
+  for (int round = 0; round < 3; ++round) {
+    // A map made after another one went (perhaps at the same address) gives
+    // the thread a fresh interface of its own.
+    LockFreeMap first(2, 4, 12);
+    LockFreeMap second(2, 4, 12);
+    for (int64_t key = 0; key < 8; ++key) {
+      ASSERT_TRUE(first.Insert(key, task, false));
+      ASSERT_TRUE(second.Insert(key + 100, task, false));
+      ASSERT_TRUE(first.Remove(key));
+    }
+    EXPECT_NE(first.GetThreadInterface(), second.GetThreadInterface());
+    EXPECT_EQ(first.GetThreadInterfaceCount(), 1u);
+    EXPECT_EQ(first.GetCount(), 0);
+    EXPECT_EQ(second.GetCount(), 8);
+    QXTaskPtr found;
+    EXPECT_FALSE(first.Get(100, found));
+    EXPECT_TRUE(second.Get(100, found));
+  }
+  EXPECT_EQ(task->GetRefCount(), 1u);
+}

@@ -294,3 +294,26 @@ TEST(QXTaskManagerTest, APauseStopsAWorkerBusyWithAStreamOfTasks) {
   ASSERT_TRUE(manager.Pause());
   ASSERT_TRUE(manager.Resume());
 }
+
+// Tasks queued one by one while the worker keeps falling asleep and waking:
+// a task queued just as the worker finds the map empty still wakes it (a wake
+// still pending is not signalled again), so none is left waiting.
+TEST(QXTaskManagerTest, TasksQueuedWhileTheWorkerFallsAsleepAllRun) {
+  constexpr uint32_t kRounds = 3000;
+  TaskJournal journal;
+  QXTaskManager manager(1, 1, kBuckets);
+  std::vector<ProbePtr> tasks;
+  for (uint32_t i = 0; i < kRounds; ++i) {
+    tasks.emplace_back(MakeTask(journal, static_cast<int>(i), i % kBuckets, i));
+    ASSERT_TRUE(manager.AddTask(tasks.back()));
+    // Every few tasks: wait until this one ran, so the worker goes back to sleep.
+    if (i % 3 == 0) {
+      ASSERT_TRUE(WaitUntil([&] { return tasks.back()->m_finishes.load() == 1; })) << i;
+    } else if (i % 3 == 1) {
+      std::this_thread::yield();
+    }
+  }
+  ASSERT_TRUE(WaitUntil([&] { return manager.GetQueuedCount() == 0; }));
+  EXPECT_EQ(journal.RunOrder().size(), kRounds);
+  EXPECT_EQ(manager.GetCount(), 0);
+}
