@@ -205,6 +205,7 @@ void BM_LoadFilesIntoForms(benchmark::State& state) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   uint64_t peak = 0;
   uint64_t before = 0;
+  uint64_t after = 0;
   for (auto _ : state) {
     state.PauseTiming();
     handler->ClearData();
@@ -218,12 +219,14 @@ void BM_LoadFilesIntoForms(benchmark::State& state) {
     if (!handler->LoadFiles(false)) state.SkipWithError("LoadFiles failed");
     state.PauseTiming();
     peak = PeakResidentBytes();
+    after = ResidentBytes();
     state.ResumeTiming();
   }
   if (handler->GetFormCount(kFormTypeKYWD) * 4 < Data().m_records - 4) state.SkipWithError("forms missing");
   ReportSizes(state);
   state.counters["peak_MB"] = double(peak) / 1048576.0;
   state.counters["peak_growth_MB"] = double(peak - before) / 1048576.0;
+  state.counters["after_MB"] = double(after) / 1048576.0;
   state.counters["peak_x_file"] = double(peak) / double(Data().m_fileSize);
 }
 

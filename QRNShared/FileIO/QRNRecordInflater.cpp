@@ -15,9 +15,9 @@ using namespace QRNFileInternal;
 
 namespace {
 
-// A batch of a few dozen records, or fewer large ones: the task costs little
-// against the inflate of its records.
-constexpr uint32_t kBatchRecords = 64;
+// A batch of a few hundred records, or fewer large ones: the task and the
+// wake of its worker cost little against the inflate of its records.
+constexpr uint32_t kBatchRecords = 256;
 constexpr uint32_t kBatchBytes = 256 * 1024;
 // Batches read ahead per worker.
 constexpr uint32_t kBatchesPerWorker = 4;

@@ -157,7 +157,9 @@ bool QRNForm::SetEditorID(const char* text) {
   // The text is interned once: the same entry serves the lookups and becomes the form's editor ID.
   QXFixedString key(filtered);
   State::s_editorIDLock.LockForWrite();
-  if (filtered[0] != '\0') {
+  // A text interned just now for the key alone (no other reference) is no
+  // map key and no form's editor ID: the look-up can only miss.
+  if (filtered[0] != '\0' && key.GetReferenceCount() != 1) {
     previous = FindByEditorID(key);
     if (previous == this) {
       previous = nullptr;

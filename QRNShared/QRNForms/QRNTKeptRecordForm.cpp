@@ -23,6 +23,7 @@ template <class Base>
 void QRNTKeptRecordForm<Base>::FreeFormData() {
   m_subRecords.Clear(true);
   m_subRecordCount = 0;
+  m_editorIDLeads = false;
 }
 
 template <class Base>
@@ -37,9 +38,12 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
   m_wasRead = true;
   // The kept bytes are sized once: a pass over the sub-records first.
   uint64_t keptSize = m_subRecords.GetSize();
+  // A leading EDID usually is the editor ID itself (checked below): its bytes are not kept twice.
+  const uint64_t leadingEditorIDSize = file->GetChunkType() == kEDID ? 8 + uint64_t{file->GetChunkSize()} : 0;
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     keptSize += 8 + uint64_t{file->GetChunkSize()};
   }
+  keptSize -= leadingEditorIDSize;
   file->FirstChunk();
   if (keptSize > m_subRecords.GetCapacity() && keptSize < UINT32_MAX && !m_subRecords.SetAllocSize(uint32_t(keptSize))) {
     return false;
@@ -61,6 +65,19 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
       }
       m_loadedEditorID = this->GetEditorID();
       hasEditorID = true;
+      if (m_subRecords.GetSize() == 0 && leadingEditorIDSize != 0) {
+        const char* loaded = m_loadedEditorID.c_str();
+        if (loaded != nullptr && loaded[0] != '\0' && std::strlen(loaded) + 1 == size &&
+            std::memcmp(loaded, data, size) == 0) {
+          m_editorIDLeads = true;
+          continue;
+        }
+        // Kept as read after all: room for it too.
+        if (keptSize + leadingEditorIDSize < UINT32_MAX &&
+            !m_subRecords.SetAllocSize(uint32_t(keptSize + leadingEditorIDSize))) {
+          return false;
+        }
+      }
     } else {
       ++m_subRecordCount;
     }
@@ -83,8 +100,18 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
 template <class Base>
 bool QRNTKeptRecordForm<Base>::KeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size,
                                                const uint8_t** data) const {
-  if (offset + 8 > m_subRecords.GetSize()) return false;
-  const uint8_t* at = m_subRecords.GetData() + offset;
+  const uint32_t shift = m_editorIDLeads ? 1 : 0;
+  if (shift != 0 && offset == 0) {
+    const char* loaded = m_loadedEditorID.c_str();
+    *code = kEDID;
+    *size = static_cast<uint32_t>(std::strlen(loaded)) + 1;
+    *data = reinterpret_cast<const uint8_t*>(loaded);
+    offset = shift;
+    return true;
+  }
+  const uint32_t stored = offset - shift;
+  if (uint64_t{stored} + 8 > m_subRecords.GetSize()) return false;
+  const uint8_t* at = m_subRecords.GetData() + stored;
   std::memcpy(code, at, 4);
   std::memcpy(size, at + 4, 4);
   *data = at + 8;
@@ -165,14 +192,25 @@ void QRNTKeptRecordForm<Base>::CopyKeptRecord(const QRNTKeptRecordForm& other) {
   m_formVersion = other.m_formVersion;
   m_readCompressed = other.m_readCompressed;
   m_wasRead = other.m_wasRead;
+  m_editorIDLeads = other.m_editorIDLeads;
   m_loadedEditorID = other.m_loadedEditorID;
 }
 
 template <class Base>
 bool QRNTKeptRecordForm<Base>::HasSameKeptRecord(const QRNTKeptRecordForm& other) const {
-  const uint32_t size = m_subRecords.GetSize();
-  return size == other.m_subRecords.GetSize() && m_formVersion == other.m_formVersion &&
-         (size == 0 || std::memcmp(m_subRecords.GetData(), other.m_subRecords.GetData(), size) == 0);
+  if (m_formVersion != other.m_formVersion) return false;
+  // Sub-record by sub-record: a leading EDID not stored reads as the bytes it stands for.
+  uint32_t offset = 0;
+  uint32_t otherOffset = 0;
+  for (;;) {
+    uint32_t code = 0, size = 0, otherCode = 0, otherSize = 0;
+    const uint8_t* data = nullptr;
+    const uint8_t* otherData = nullptr;
+    const bool more = KeptSubRecordAt(offset, &code, &size, &data);
+    if (more != other.KeptSubRecordAt(otherOffset, &otherCode, &otherSize, &otherData)) return false;
+    if (!more) return true;
+    if (code != otherCode || size != otherSize || (size > 0 && std::memcmp(data, otherData, size) != 0)) return false;
+  }
 }
 
 template class QRNTKeptRecordForm<QRNForm>;

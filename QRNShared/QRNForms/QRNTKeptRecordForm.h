@@ -51,11 +51,16 @@ class QRNTKeptRecordForm : public Base {
 
  private:
   // Each kept sub-record: u32 code, u32 size, then the data (as in the file).
+  // A leading EDID whose bytes are exactly the loaded editor ID and its
+  // terminator is not stored (m_editorIDLeads): KeptSubRecordAt answers it
+  // from m_loadedEditorID first, and the offsets it hands out then stand one
+  // past the stored ones.
   QXTArray<uint8_t> m_subRecords;
   uint32_t m_subRecordCount = 0;
   uint16_t m_formVersion = 40;
-  bool m_readCompressed = false;
-  bool m_wasRead = false;
+  bool m_readCompressed : 1 = false;
+  bool m_wasRead : 1 = false;
+  bool m_editorIDLeads : 1 = false;
   // The editor ID the kept EDID gave; the EDID bytes are written while it is unchanged.
   QXFixedString m_loadedEditorID;
 };

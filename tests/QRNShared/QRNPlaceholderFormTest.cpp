@@ -232,3 +232,64 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
   }
   EXPECT_TRUE(capture.m_reports.empty());
 }
+
+TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  // Holds the pooled text in other letter case: a record's "MixedCase" then takes this entry as its editor ID.
+  const QXFixedString otherCase("MIXEDcase");
+  std::unique_ptr<QRNForm> twin =
+      LoadRecord(folder, Record("MISC", 0x00012EB6, Bytes().Chunk("EDID", std::string("Twin", 5)).Get()));
+  ASSERT_NE(twin, nullptr);
+  struct Case {
+    const char* name;
+    std::string editorID;  // the EDID bytes
+    const char* loaded;    // the editor ID the form takes
+  };
+  const Case cases[] = {
+      {"the editor ID itself", std::string("Gold001", 8), "Gold001"},
+      {"a character the editor ID leaves out", std::string("Gold 002", 9), "Gold002"},
+      {"no terminator", std::string("Gold003"), "Gold003"},
+      {"bytes after the terminator", std::string("Gold004\0xy", 10), "Gold004"},
+      {"other letter case than the pooled text", std::string("MixedCase", 10), "MIXEDcase"},
+      {"an editor ID another form holds", std::string("Twin", 5), "TwinDUPLICATE000"},
+  };
+  for (const Case& c : cases) {
+    const std::string original =
+        Record("MISC", 0x00012EB7,
+               Bytes().Chunk("EDID", c.editorID).Chunk("DATA", Pattern(9)).Chunk("EDID", c.editorID).Get());
+    std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
+    ASSERT_NE(form, nullptr) << c.name;
+    EXPECT_STREQ(form->GetFormEditorID(), c.loaded) << c.name;
+    auto* kept = static_cast<QRNPlaceholderForm*>(form.get());
+    uint32_t size = 0;
+    const uint8_t* data = kept->GetKeptSubRecord(MakeChunkID("EDID"), &size);
+    ASSERT_NE(data, nullptr) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), c.editorID) << c.name;
+    form->SaveData();
+    EXPECT_EQ(RecordBuffer(), original) << c.name;
+    QRNForm::FreeRecordBuffer();
+  }
+  capture.m_reports.clear();  // the duplicate editor ID is reported
+}
+
+TEST(QRNPlaceholderForm, KeptRecordsDifferingOnlyInTheirEditorIDBytesAreDifferent) {
+  TemporaryWorkingFolder folder;
+  FatalCapture capture;
+  const std::string tail = Bytes().Chunk("DATA", Pattern(20)).Get();
+  std::unique_ptr<QRNForm> first =
+      LoadRecord(folder, Record("AVIF", 0x00012EB7, Bytes().Chunk("EDID", std::string("First", 6)).Raw(tail).Get()));
+  std::unique_ptr<QRNForm> second =
+      LoadRecord(folder, Record("AVIF", 0x00012EB8, Bytes().Chunk("EDID", std::string("Second", 7)).Raw(tail).Get()));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  // The same editor ID for both: only the kept EDID bytes tell them apart.
+  std::unique_ptr<QRNForm> copy(IFormFactory::GetFormFactory(first->GetFormType())->Create());
+  copy->MakeTemporary();
+  copy->CopyForm(second.get());
+  copy->SetEditorID("First");
+  EXPECT_TRUE(first->IsDifferentForm(copy.get()));
+  copy->CopyForm(first.get());
+  EXPECT_FALSE(first->IsDifferentForm(copy.get()));
+  EXPECT_TRUE(capture.m_reports.empty());
+}

@@ -3,9 +3,9 @@
 QRNCellUseList::~QRNCellUseList() { Clear(); }
 
 QRNCellUseEntry* QRNCellUseList::FindEntry(const QRNObjectCELL* cell) const {
-  if (cell == nullptr) return nullptr;
-  const auto found = m_index.find(cell);
-  return found != m_index.end() ? found->second : nullptr;
+  if (cell == nullptr || !m_index) return nullptr;
+  const auto found = m_index->find(cell);
+  return found != m_index->end() ? found->second : nullptr;
 }
 
 void QRNCellUseList::AddCellUse(QRNObjectCELL* cell, uint32_t count) {
@@ -16,7 +16,7 @@ void QRNCellUseList::AddCellUse(QRNObjectCELL* cell, uint32_t count) {
   }
   auto* entry = new QRNCellUseEntry{cell, count};
   m_entries.PushBack(entry);
-  m_index[cell] = entry;
+  Index()[cell] = entry;
 }
 
 void QRNCellUseList::RemoveCellUse(QRNObjectCELL* cell, uint32_t count) {
@@ -27,14 +27,14 @@ void QRNCellUseList::RemoveCellUse(QRNObjectCELL* cell, uint32_t count) {
     return;
   }
   m_entries.Remove(entry);
-  m_index.erase(cell);
+  m_index->erase(cell);
   delete entry;
 }
 
 void QRNCellUseList::Clear() {
   for (QRNCellUseEntry* entry : m_entries) delete entry;
   m_entries.RemoveAll();
-  m_index.clear();
+  m_index.reset();
 }
 
 void QRNCellUseList::CopyFrom(const QRNCellUseList& other) {
@@ -43,6 +43,11 @@ void QRNCellUseList::CopyFrom(const QRNCellUseList& other) {
   for (const QRNCellUseEntry* entry : other.m_entries) {
     auto* copy = new QRNCellUseEntry{*entry};
     m_entries.PushBack(copy);
-    m_index[copy->m_cell] = copy;
+    Index()[copy->m_cell] = copy;
   }
+}
+
+std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*>& QRNCellUseList::Index() {
+  if (!m_index) m_index = std::make_unique<std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*>>();
+  return *m_index;
 }

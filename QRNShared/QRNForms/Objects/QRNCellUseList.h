@@ -3,9 +3,12 @@
 // many: one entry per cell, in the order the cells first got one. Cells add
 // and remove as references are added to or removed from them. An index by
 // cell beside the list keeps the look-up of a base used in thousands of
-// cells constant-time while a worldspace loads. UI thread only.
+// cells constant-time while a worldspace loads; it is made with the first
+// entry, so the many objects no cell uses carry only a null pointer. UI
+// thread only.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "QXCore/QXSimpleList.h"
@@ -37,6 +40,10 @@ class QRNCellUseList {
   const QXSimpleList<QRNCellUseEntry*>& GetEntries() const { return m_entries; }
 
  private:
+  // The index, made when missing.
+  std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*>& Index();
+
   QXSimpleList<QRNCellUseEntry*> m_entries;
-  std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*> m_index;  // the entries of m_entries by cell
+  // The entries of m_entries by cell; null while the list is empty.
+  std::unique_ptr<std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*>> m_index;
 };
