@@ -94,7 +94,29 @@ BOOL CopyFileCore(LPCSTR source, LPCSTR target, LPPROGRESS_ROUTINE progress, LPV
     }
     return true;
   };
-  if (report(CALLBACK_STREAM_SWITCH)) {
+  const bool started = report(CALLBACK_STREAM_SWITCH);
+  if (started) {
+    // Without progress or cancel the kernel copies the bytes itself (no
+    // round trip through a buffer); a file system without it falls back to
+    // reading and writing before anything was copied.
+    if (!reporting && !cancel) {
+      std::shared_ptr<Win32Internal::FileObject> inFile = Win32Internal::LookupFile(in);
+      std::shared_ptr<Win32Internal::FileObject> outFile = Win32Internal::LookupFile(out);
+      while (inFile && outFile) {
+        const ssize_t moved = copy_file_range(inFile->Descriptor(), nullptr, outFile->Descriptor(), nullptr,
+                                              kCopyChunk, 0);
+        if (moved > 0) {
+          copied += uint64_t(moved);
+          continue;
+        }
+        if (moved == 0) break;
+        if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) break;
+        error = Win32Internal::ErrorFromErrno(errno);
+        break;
+      }
+    }
+  }
+  if (started && error == ERROR_SUCCESS && copied == 0) {
     for (;;) {
       if (cancel && *cancel) {
         error = ERROR_REQUEST_ABORTED;

@@ -45,6 +45,8 @@ bool IsWrittenByParent(uint8_t type) {
 // worldspace of an exterior cell; null for every other form.
 const QRNForm* WorldOf(const QRNForm* form) {
   if (form->GetFormTypeByte() == kFormTypeWRLD) return form;
+  // Only a cell has a worldspace; the type is asked first, the class only then.
+  if (form->GetFormTypeByte() != kFormTypeCELL) return nullptr;
   if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) return cell->GetWorldSpace();
   return nullptr;
 }
@@ -95,7 +97,9 @@ void SortForSave(std::vector<QRNForm*>& forms) {
 // record's child records (a topic's infos).
 void SaveChildRecords(QRNDataHandler& handler, QRNForm* form) {
   if (form->IsDeleted()) return;
-  if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) cell->SaveReferenceRecords(handler.GetActiveFile());
+  if (form->GetFormTypeByte() == kFormTypeCELL) {
+    if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) cell->SaveReferenceRecords(handler.GetActiveFile());
+  }
   if (auto* kept = dynamic_cast<QRNPlaceholderForm*>(form)) {
     for (uint32_t i = 0; i < kept->GetChildRecordCount(); ++i) handler.SaveFormToActiveFile(kept->GetChildRecordAt(i));
   }
@@ -234,7 +238,14 @@ bool QRNDataHandler::Save(const char* name) {
       PrintProgramFlow("...Saving data");
       for (QRNForm* form : saveList) {
         if (!written) break;
+        // A form that builds its record from its own data only is built on
+        // the compressor's workers; any other form is saved once they are
+        // done, so no form they read changes under them.
+        const bool onWorkers = form->BuildsRecordOnAnyThread();
+        if (!onWorkers) target->WaitForRecordBuilds();
+        target->SetRecordBuildsAllowed(onWorkers);
         SaveFormToActiveFile(form);
+        target->SetRecordBuildsAllowed(false);
         SaveChildRecords(*this, form);
         if (target->GetErrorState() == QRNFile::kErrorWrite) {
           ReportUnwrittenForm(*target, form);

@@ -514,4 +514,29 @@ class QRNFile {
   static inline uint32_t s_globalFormCounter = 0;
   static inline bool s_saveFailed = false;
   static inline uint32_t s_backupCounter = 0;
+
+ public:
+  // ---- records built on the save's workers (UI thread) ----
+  // While allowed (the data handler's save, around each form of its list),
+  // a form that builds its record from its own data only is built by the
+  // compressor's workers; its groups are opened now and its record is
+  // written in its place among the others.
+  void SetRecordBuildsAllowed(bool allowed) { m_recordBuildsAllowed = allowed; }
+  // True when form's record would be built on a worker now.
+  bool CanBuildRecordOnWorker(const QRNForm* form) const;
+  // Opens the form's groups and queues the build of its record (error state
+  // as WriteFormRecord).
+  int32_t QueueFormBuild(QRNForm* form);
+  // Writes every queued record when a record is still being built (the
+  // forms being built are then no longer read by the workers).
+  void WaitForRecordBuilds();
+
+ private:
+  // Makes the save's compressor when it is not there yet.
+  void EnsureCompressor();
+  // After a record was queued: counts it, or takes the compressor's write
+  // failure as the error state.
+  int32_t CountQueuedRecord();
+
+  bool m_recordBuildsAllowed = false;
 };

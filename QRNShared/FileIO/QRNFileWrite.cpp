@@ -162,7 +162,10 @@ void QRNFile::StopRecordCompression() {
 
 bool QRNFile::WriteQueuedRecords() {
   if (!m_compressor) return true;
-  if (m_compressor->WriteAll()) return true;
+  const bool all = m_compressor->WriteAll();
+  // A queued build that built nothing was counted as a record.
+  m_recordCount -= m_compressor->TakeEmptyBuildCount();
+  if (all) return true;
   m_errorState = kErrorWrite;
   m_writeFailed = true;
   return false;
@@ -175,20 +178,9 @@ int32_t QRNFile::QueueFormRecord(QRNForm* form) {
   uint32_t length = 0;
   bool compress = false;
   if (!QRNRecordBuffer::TakeRecord(&data, &length, &compress)) return kErrorNone;
-  if (!m_compressor) {
-    m_compressor = std::make_unique<QRNRecordCompressor>(
-        QRNRecordCompressor::GetThreadCount(),
-        [this](const uint8_t* bytes, uint32_t count) { return WriteQueuedRecord(bytes, count); });
-  }
+  EnsureCompressor();
   m_compressor->Queue(data, length, compress, IsByteSwappedSave(), form);
-  if (m_compressor->HasFailed()) {
-    m_errorState = kErrorWrite;
-    m_writeFailed = true;
-    return m_errorState;
-  }
-  ++m_recordCount;
-  m_errorState = kErrorNone;
-  return m_errorState;
+  return CountQueuedRecord();
 }
 
 bool QRNFile::WriteQueuedRecord(const uint8_t* data, uint32_t length) {
@@ -593,4 +585,48 @@ bool QRNFile::TakeOwnership(const char* path) {
   if (path && stream.Open(path, QRNFileStream::Mode::OpenForWrite)) return true;
   ReportWarning(WarningCategory::MasterFile, "TakeOwnership failed to find system name for '%s'.", path ? path : "");
   return false;
+}
+
+// ---- records built on the save's workers ----------------------------------------------------
+
+bool QRNFile::CanBuildRecordOnWorker(const QRNForm* form) const {
+  return m_recordBuildsAllowed && m_deferringCompression && m_writing && form != nullptr && !form->IsTemporary() &&
+         form->BuildsRecordOnAnyThread();
+}
+
+int32_t QRNFile::QueueFormBuild(QRNForm* form) {
+  if (!m_stream || !m_writing) {
+    m_errorState = kErrorNotOpen;
+    return m_errorState;
+  }
+  if (m_writingGroups && !CreateGroupData(form)) {
+    m_errorState = kErrorWrite;
+    m_writeFailed = true;
+    return m_errorState;
+  }
+  EnsureCompressor();
+  m_compressor->QueueBuild(form, IsByteSwappedSave());
+  return CountQueuedRecord();
+}
+
+void QRNFile::WaitForRecordBuilds() {
+  if (m_compressor && m_compressor->HasQueuedBuilds()) WriteQueuedRecords();
+}
+
+void QRNFile::EnsureCompressor() {
+  if (m_compressor) return;
+  m_compressor = std::make_unique<QRNRecordCompressor>(
+      QRNRecordCompressor::GetThreadCount(),
+      [this](const uint8_t* bytes, uint32_t count) { return WriteQueuedRecord(bytes, count); });
+}
+
+int32_t QRNFile::CountQueuedRecord() {
+  if (m_compressor->HasFailed()) {
+    m_errorState = kErrorWrite;
+    m_writeFailed = true;
+    return m_errorState;
+  }
+  ++m_recordCount;
+  m_errorState = kErrorNone;
+  return m_errorState;
 }

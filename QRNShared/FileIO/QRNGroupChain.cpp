@@ -21,31 +21,35 @@ constexpr uint32_t kTopicChildren = 7;
 constexpr uint32_t kPersistentChildren = 8;
 constexpr uint32_t kTemporaryChildren = 9;
 
-void Push(QRNGroupChain& chain, uint32_t type, uint32_t label) {
+// The current user's stamp goes on each group only where the chain's groups
+// are written; a membership test leaves them 0.
+void Push(QRNGroupChain& chain, uint32_t type, uint32_t label, bool stamped) {
   if (chain.m_count >= QRNGroupChain::kMaxDepth) return;
   QRNRecordHeader& group = chain.m_groups[chain.m_count++];
   group = QRNRecordHeader();
   group.m_signature = QRNRecordHeader::kGroupSignature;
   group.m_flags = label;
   group.m_formID = type;
-  group.m_stamp = GetCurrentUserGroupStamp();
+  group.m_stamp = stamped ? GetCurrentUserGroupStamp() : 0;
 }
 
-void AppendCell(QRNGroupChain& chain, const QRNObjectCELL* cell) {
+void AppendCell(QRNGroupChain& chain, const QRNObjectCELL* cell, bool stamped) {
   const uint32_t index = cell->GetFormID() & 0xFFFFFF;
   const QRNWorldSpace* world = cell->GetWorldSpace();
   if (cell->IsInterior() || world == nullptr) {
-    Push(chain, 0, GetFormTypeSignature(kFormTypeCELL));
-    Push(chain, kInteriorBlock, index % 10);
-    Push(chain, kInteriorSubBlock, (index % 100) / 10);
+    Push(chain, 0, GetFormTypeSignature(kFormTypeCELL), stamped);
+    Push(chain, kInteriorBlock, index % 10, stamped);
+    Push(chain, kInteriorSubBlock, (index % 100) / 10, stamped);
     return;
   }
-  Push(chain, 0, GetFormTypeSignature(kFormTypeWRLD));
-  Push(chain, kWorldChildren, world->GetFormID());
+  Push(chain, 0, GetFormTypeSignature(kFormTypeWRLD), stamped);
+  Push(chain, kWorldChildren, world->GetFormID(), stamped);
   if ((cell->GetFlags() & QRNForm::kFlagPersistent) != 0) return;  // the persistent cell stands in the world's children
-  Push(chain, kExteriorBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 5));
-  Push(chain, kExteriorSubBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 3));
+  Push(chain, kExteriorBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 5), stamped);
+  Push(chain, kExteriorSubBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 3), stamped);
 }
+
+QRNGroupChain ChainOf(const QRNForm* form, bool stamped);
 
 }  // namespace
 
@@ -53,35 +57,41 @@ uint32_t QRNGroupChain::ExteriorBlockLabel(int32_t x, int32_t y, int shift) {
   return (uint32_t(uint16_t(x >> shift)) << 16) | uint16_t(y >> shift);
 }
 
-QRNGroupChain QRNGroupChain::Of(const QRNForm* form) {
+QRNGroupChain QRNGroupChain::Of(const QRNForm* form) { return ChainOf(form, true); }
+
+namespace {
+
+QRNGroupChain ChainOf(const QRNForm* form, bool stamped) {
   QRNGroupChain chain;
   if (form == nullptr) return chain;
   const uint8_t type = form->GetFormTypeByte();
   if (type == kFormTypeCELL) {
     if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) {
-      AppendCell(chain, cell);
+      AppendCell(chain, cell, stamped);
       return chain;
     }
   }
   if (const QRNObjectCELL* cell = QRNObjectCELL::GetCellOfChild(form)) {
-    AppendCell(chain, cell);
+    AppendCell(chain, cell, stamped);
     const bool persistent =
         form->AsReferenceConst() != nullptr && (form->GetFlags() & QRNForm::kFlagPersistent) != 0;
-    Push(chain, kCellChildren, cell->GetFormID());
-    Push(chain, persistent ? kPersistentChildren : kTemporaryChildren, cell->GetFormID());
+    Push(chain, kCellChildren, cell->GetFormID(), stamped);
+    Push(chain, persistent ? kPersistentChildren : kTemporaryChildren, cell->GetFormID(), stamped);
     return chain;
   }
   if (type == kFormTypeINFO) {
     const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form);
     if (const QRNForm* topic = kept != nullptr ? kept->GetGroupParent() : nullptr) {
-      chain = Of(topic);
-      Push(chain, kTopicChildren, topic->GetFormID());
+      chain = ChainOf(topic, stamped);
+      Push(chain, kTopicChildren, topic->GetFormID(), stamped);
       return chain;
     }
   }
-  Push(chain, 0, GetFormTypeSignature(form->GetFormType()));
+  Push(chain, 0, GetFormTypeSignature(form->GetFormType()), stamped);
   return chain;
 }
+
+}  // namespace
 
 bool QRNGroupChain::Holds(const QRNRecordHeader* group) const {
   if (group == nullptr || !group->IsGroup()) return false;
@@ -115,7 +125,7 @@ void QRNGroupChain::FillNext(QRNRecordHeader* header) const {
 }
 
 bool QRNGroupChain::FormIsInGroup(const QRNForm* form, const QRNRecordHeader* group, bool anywhere) {
-  const QRNGroupChain chain = Of(form);
+  const QRNGroupChain chain = ChainOf(form, false);
   return anywhere ? chain.Holds(group) : chain.HoldsDirectly(group);
 }
 

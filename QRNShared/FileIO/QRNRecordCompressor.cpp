@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/FileIO/QRNRecordBatchTask.h"
+#include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXMain/MessageHandler.h"
 
@@ -14,6 +15,10 @@ namespace {
 // costs little against the deflate of its records.
 constexpr uint32_t kBatchRecords = 128;
 constexpr uint32_t kBatchBytes = 256 * 1024;
+// Records built on the workers cost more than a deflate each: more of them
+// go in one batch, whose records are written with one write.
+constexpr uint32_t kBatchBuilds = 512;
+constexpr uint32_t kMaxSaveThreads = 16;
 // Batches waiting per worker before the UI thread writes the oldest.
 constexpr uint32_t kBatchesPerWorker = 4;
 
@@ -29,6 +34,7 @@ class QRNRecordCompressTask : public QRNRecordBatchTask {
     QRNForm* m_form;
     bool m_compress;
     bool m_swapped;
+    bool m_build;  // built on the worker from m_form (QueueBuild)
     QRNRecordBuffer::CompressOutcome m_outcome;
     uint32_t m_outputOffset;  // the compressed record in the batch's output (kCompressed)
     uint32_t m_outputLength;
@@ -47,7 +53,19 @@ class QRNRecordCompressTask : public QRNRecordBatchTask {
   // workers take no memory from the engine's heaps.
   void CompressRecords() {
     Zlib::DeflateStream* stream = nullptr;
+    bool building = false;
     for (Record& record : m_records) {
+      if (record.m_build) {
+        if (!building) {
+          // The worker's own record buffer, kept between the records of the batch.
+          building = true;
+          QRNRecordBuffer::SetDeferredCompression(true);
+          QRNRecordBuffer::SetKeepMemory(true);
+          m_output.reserve(size_t{kBatchBuilds} * 512);
+        }
+        BuildRecord(record, stream);
+        continue;
+      }
       if (!record.m_compress) continue;
       if (stream == nullptr) stream = m_owner->TakeStream();
       record.m_outputOffset = static_cast<uint32_t>(m_output.size());
@@ -55,11 +73,34 @@ class QRNRecordCompressTask : public QRNRecordBatchTask {
           QRNRecordBuffer::CompressRecordBytes(*stream, record.m_data, record.m_length, record.m_swapped, m_output);
       record.m_outputLength = static_cast<uint32_t>(m_output.size() - record.m_outputOffset);
     }
+    if (building) {
+      QRNRecordBuffer::SetDeferredCompression(false);
+      QRNRecordBuffer::SetKeepMemory(false);
+    }
     if (stream != nullptr) m_owner->ReturnStream(stream);
+  }
+  // The form builds its record in this thread's record buffer; the record
+  // goes into the output, compressed as Compress would when it asked for it.
+  void BuildRecord(Record& record, Zlib::DeflateStream*& stream) {
+    record.m_form->SaveData();
+    uint32_t length = 0;
+    bool compress = false;
+    const uint8_t* data = QRNRecordBuffer::PeekRecord(&length, &compress);
+    record.m_outputOffset = static_cast<uint32_t>(m_output.size());
+    record.m_outcome = QRNRecordBuffer::CompressOutcome::kUnchanged;
+    if (data != nullptr && compress) {
+      if (stream == nullptr) stream = m_owner->TakeStream();
+      record.m_outcome = QRNRecordBuffer::CompressRecordBytes(*stream, data, length, record.m_swapped, m_output);
+    }
+    if (data != nullptr && record.m_outcome != QRNRecordBuffer::CompressOutcome::kCompressed) {
+      m_output.insert(m_output.end(), data, data + length);
+    }
+    record.m_outputLength = static_cast<uint32_t>(m_output.size() - record.m_outputOffset);
+    QRNRecordBuffer::Free();
   }
   // The bytes the record is written with.
   const uint8_t* GetBytes(const Record& record, uint32_t* length) const {
-    if (record.m_outcome != QRNRecordBuffer::CompressOutcome::kCompressed) {
+    if (!record.m_build && record.m_outcome != QRNRecordBuffer::CompressOutcome::kCompressed) {
       *length = record.m_length;
       return record.m_data;
     }
@@ -69,6 +110,7 @@ class QRNRecordCompressTask : public QRNRecordBatchTask {
   std::vector<Record> m_records;
   std::vector<uint8_t> m_output;  // the compressed records, one after the other
   uint32_t m_bytes = 0;
+  uint32_t m_builds = 0;  // records of the batch built on the worker
   bool m_hasWork = false;  // a record of the batch is to be compressed
 
  private:
@@ -76,7 +118,14 @@ class QRNRecordCompressTask : public QRNRecordBatchTask {
 };
 
 uint32_t QRNRecordCompressor::GetThreadCount() {
-  return s_threadCount != 0 ? s_threadCount : GetAutomaticRecordThreadCount();
+  if (s_threadCount != 0) return s_threadCount;
+  // The save's workers build and deflate while the UI thread only writes:
+  // every processor but the UI thread's is used, up to kMaxSaveThreads.
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  const uint32_t processors = info.dwNumberOfProcessors;
+  if (processors <= 1) return 1;
+  return processors - 1 < kMaxSaveThreads ? processors - 1 : kMaxSaveThreads;
 }
 
 QRNRecordCompressor::QRNRecordCompressor(uint32_t workers, Writer writer)
@@ -95,12 +144,26 @@ void QRNRecordCompressor::Queue(uint8_t* data, uint32_t length, bool compress, b
     MemoryManager::GetSingleton().Deallocate(data, false);
     return;
   }
+  QueueRecord(data, length, compress, swapped, form, false);
+}
+
+void QRNRecordCompressor::QueueBuild(QRNForm* form, bool swapped) {
+  if (m_failed) return;
+  ++m_queuedBuilds;
+  QueueRecord(nullptr, 0, false, swapped, form, true);
+}
+
+void QRNRecordCompressor::QueueRecord(uint8_t* data, uint32_t length, bool compress, bool swapped, QRNForm* form,
+                                      bool build) {
   if (m_current == nullptr) m_current = new QRNRecordCompressTask(this);
   m_current->m_records.push_back(
-      {data, length, form, compress, swapped, QRNRecordBuffer::CompressOutcome::kUnchanged, 0, 0});
+      {data, length, form, compress, swapped, build, QRNRecordBuffer::CompressOutcome::kUnchanged, 0, 0});
   m_current->m_bytes += length;
-  m_current->m_hasWork |= compress;
-  if (m_current->m_records.size() >= kBatchRecords || m_current->m_bytes >= kBatchBytes) SubmitCurrent();
+  m_current->m_hasWork |= compress || build;
+  m_current->m_builds += build ? 1 : 0;
+  const size_t records = m_current->m_records.size();
+  const uint32_t limit = m_current->m_builds > records / 2 ? kBatchBuilds : kBatchRecords;
+  if (records >= limit || m_current->m_bytes >= kBatchBytes) SubmitCurrent();
   // What is ready goes out at once; the oldest is waited for when too many wait.
   while (WriteOldest(false)) {
   }
@@ -142,19 +205,43 @@ bool QRNRecordCompressor::WriteOldest(bool wait) {
     batch->WaitUntilDone();
   }
   m_submitted.pop_front();
+  // Records whose bytes follow each other in the batch's output (the built
+  // ones) are written with one write; a failed write names its first form.
+  const uint8_t* run = nullptr;
+  uint32_t runLength = 0;
+  QRNForm* runForm = nullptr;
+  auto writeRun = [&] {
+    if (runLength > 0 && !m_failed && !m_writer(run, runLength)) {
+      m_failed = true;
+      m_failedForm = runForm;
+    }
+    run = nullptr;
+    runLength = 0;
+  };
+  for (QRNRecordCompressTask::Record& record : batch->m_records) {
+    if (record.m_build) --m_queuedBuilds;
+    if (m_failed) continue;
+    if (const char* failure = QRNRecordBuffer::GetCompressFailureText(record.m_outcome)) {
+      ReportWarning(WarningCategory::MasterFile, "%s", failure);
+    }
+    uint32_t length = 0;
+    const uint8_t* bytes = batch->GetBytes(record, &length);
+    if (length == 0) {
+      if (record.m_build) ++m_emptyBuilds;
+      continue;
+    }
+    if (run != nullptr && bytes == run + runLength) {
+      runLength += length;
+      continue;
+    }
+    writeRun();
+    run = bytes;
+    runLength = length;
+    runForm = record.m_form;
+  }
+  writeRun();
   MemoryManager& memory = MemoryManager::GetSingleton();
   for (QRNRecordCompressTask::Record& record : batch->m_records) {
-    if (!m_failed) {
-      if (const char* failure = QRNRecordBuffer::GetCompressFailureText(record.m_outcome)) {
-        ReportWarning(WarningCategory::MasterFile, "%s", failure);
-      }
-      uint32_t length = 0;
-      const uint8_t* bytes = batch->GetBytes(record, &length);
-      if (!m_writer(bytes, length)) {
-        m_failed = true;
-        m_failedForm = record.m_form;
-      }
-    }
     memory.Deallocate(record.m_data, false);
     record.m_data = nullptr;
   }

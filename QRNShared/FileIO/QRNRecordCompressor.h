@@ -7,9 +7,11 @@
 // as a save that compresses each record in turn.
 //
 // Records go in batches (one task each); at most a few batches per worker
-// are waiting, so a save never holds more than a few MiB of records. Owned
-// by the file being written; UI thread only (the workers see only their
-// batches).
+// are waiting, so a save never holds more than a few MiB of records. The
+// records of forms that build theirs from their own data only are built on
+// the workers too (QueueBuild), with the same bytes as on the UI thread.
+// Owned by the file being written; UI thread only (the workers see only
+// their batches).
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -51,9 +53,9 @@ class QRNRecordCompressor {
   // The form whose record could not be written (null when none failed).
   QRNForm* GetFailedForm() const { return m_failedForm; }
 
-  // Threads a save compresses its records on: 1 compresses each record when
-  // it is finished, on the UI thread; 0 (the start value) means one fewer
-  // than the processors this process may run on, at most 8.
+  // Threads a save builds and compresses its records on: 1 does both when
+  // the record is saved, on the UI thread; 0 (the start value) means one
+  // fewer than the processors this process may run on, at most 16.
   static void SetThreadCount(uint32_t threads) { s_threadCount = threads; }
   static uint32_t GetThreadCount();
 
@@ -81,4 +83,27 @@ class QRNRecordCompressor {
   QRNRecordStreamPool<Zlib::DeflateStream> m_streams;  // the streams not in use by a worker
 
   static inline uint32_t s_threadCount = 0;
+
+ public:
+  // Queues the build of form's record (QRNForm::SaveData, on a worker, in
+  // the save's byte order swapped; compressed there when the form asks for
+  // it), to be written after every record queued before it. The form must
+  // build from its own data only (QRNForm::BuildsRecordOnAnyThread) and stay
+  // unchanged until its record is written.
+  void QueueBuild(QRNForm* form, bool swapped);
+  // True while a queued build has not been written yet.
+  bool HasQueuedBuilds() const { return m_queuedBuilds > 0; }
+  // Builds written since the last call that built no record; zeroed.
+  uint32_t TakeEmptyBuildCount() {
+    const uint32_t count = m_emptyBuilds;
+    m_emptyBuilds = 0;
+    return count;
+  }
+
+ private:
+  // Adds a record to the batch being filled and sends full batches on.
+  void QueueRecord(uint8_t* data, uint32_t length, bool compress, bool swapped, QRNForm* form, bool build);
+
+  uint32_t m_queuedBuilds = 0;
+  uint32_t m_emptyBuilds = 0;
 };

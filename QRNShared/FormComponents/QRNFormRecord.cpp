@@ -175,6 +175,7 @@ void QRNForm::LoadDataChunk(QRNFile* file, void* destination, uint32_t length) {
 
 bool QRNForm::SaveRecord(QRNFile* file) {
   if (IsTemporary() || !file) return false;
+  if (file->CanBuildRecordOnWorker(this)) return file->QueueFormBuild(this) == 0;
   SaveData();
   return file->WriteForm(this) == 0;
 }

@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <cstring>
 
-uint8_t* QRNRecordBuffer::s_data = nullptr;
-Zlib::DeflateStream* QRNRecordBuffer::s_deflate = nullptr;
-uint32_t QRNRecordBuffer::s_length = 0;
-uint32_t QRNRecordBuffer::s_capacity = 0;
-uint32_t QRNRecordBuffer::s_lastChunk = 0;
-bool QRNRecordBuffer::s_deferCompression = false;
-bool QRNRecordBuffer::s_compressPending = false;
+thread_local uint8_t* QRNRecordBuffer::s_data = nullptr;
+thread_local Zlib::DeflateStream* QRNRecordBuffer::s_deflate = nullptr;
+thread_local uint32_t QRNRecordBuffer::s_length = 0;
+thread_local uint32_t QRNRecordBuffer::s_capacity = 0;
+thread_local uint32_t QRNRecordBuffer::s_lastChunk = 0;
+thread_local bool QRNRecordBuffer::s_deferCompression = false;
+thread_local bool QRNRecordBuffer::s_compressPending = false;
+thread_local bool QRNRecordBuffer::s_keepMemory = false;
+thread_local uint8_t* QRNRecordBuffer::s_spare = nullptr;
+thread_local uint32_t QRNRecordBuffer::s_spareCapacity = 0;
 
 namespace {
 
@@ -70,9 +73,16 @@ void SwapBytes32x2InPlace(void* words) {
 
 void QRNRecordBuffer::Begin(const QRNRecordHeader& header) {
   Free();
-  s_data = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(kFirstCapacity, 0, false));
-  if (!s_data) return;
-  s_capacity = kFirstCapacity;
+  if (s_spare != nullptr) {
+    s_data = s_spare;
+    s_capacity = s_spareCapacity;
+    s_spare = nullptr;
+    s_spareCapacity = 0;
+  } else {
+    s_data = static_cast<uint8_t*>(MemoryManager::GetSingleton().Allocate(kFirstCapacity, 0, false));
+    if (!s_data) return;
+    s_capacity = kFirstCapacity;
+  }
   s_length = kHeaderSize;
   s_lastChunk = 0;
   header.Encode(s_data, false);
@@ -95,7 +105,14 @@ void QRNRecordBuffer::SetHeaderFlags(uint32_t bits) {
 }
 
 void QRNRecordBuffer::Free() {
-  if (s_data) MemoryManager::GetSingleton().Deallocate(s_data, false);
+  if (s_data) {
+    if (s_keepMemory && s_spare == nullptr && s_capacity >= kFirstCapacity && s_capacity <= kMaxKeptCapacity) {
+      s_spare = s_data;
+      s_spareCapacity = s_capacity;
+    } else {
+      MemoryManager::GetSingleton().Deallocate(s_data, false);
+    }
+  }
   s_data = nullptr;
   s_length = 0;
   s_capacity = 0;
@@ -176,6 +193,20 @@ void QRNRecordBuffer::CompletePendingCompression() {
 void QRNRecordBuffer::SetDeferredCompression(bool on) {
   if (!on) CompletePendingCompression();
   s_deferCompression = on;
+}
+
+void QRNRecordBuffer::SetKeepMemory(bool on) {
+  s_keepMemory = on;
+  if (on || s_spare == nullptr) return;
+  MemoryManager::GetSingleton().Deallocate(s_spare, false);
+  s_spare = nullptr;
+  s_spareCapacity = 0;
+}
+
+const uint8_t* QRNRecordBuffer::PeekRecord(uint32_t* length, bool* compress) {
+  *length = s_data ? s_length : 0;
+  *compress = s_data && s_compressPending;
+  return s_data;
 }
 
 bool QRNRecordBuffer::TakeRecord(uint8_t** data, uint32_t* length, bool* compress) {

@@ -9,7 +9,9 @@
 // In a save in the other byte order (IsByteSwappedSave) every number these
 // functions write is reversed, the caller's data is never changed, and the
 // writers given a skip flag write nothing at all. QRNForm's record members
-// forward here. UI thread only: one record is built at a time.
+// forward here. Each thread has a buffer of its own: the UI thread builds one
+// record at a time, and a save's workers build the records of the forms that
+// build theirs from their own data only (QRNForm::BuildsRecordOnAnyThread).
 
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 
@@ -166,18 +168,34 @@ class QRNRecordBuffer {
                               const uint32_t* wordOffsets, uint32_t wordCount, const uint32_t* shortOffsets,
                               uint32_t shortCount);
 
-  static uint8_t* s_data;
-  static uint32_t s_length;
-  static uint32_t s_capacity;  // bytes allocated at s_data
+  static thread_local uint8_t* s_data;
+  static thread_local uint32_t s_length;
+  static thread_local uint32_t s_capacity;  // bytes allocated at s_data
   static constexpr uint32_t kFirstCapacity = 512;
-  static uint32_t s_lastChunk;  // offset of the last sub-record's header; 0 = none
+  static thread_local uint32_t s_lastChunk;  // offset of the last sub-record's header; 0 = none
   // The deflate stream of the records compressed, started with the first and
   // reset for each next one (made on first use, kept until exit).
-  static Zlib::DeflateStream* s_deflate;
+  static thread_local Zlib::DeflateStream* s_deflate;
   // Compresses the open record now when a deferred compression is pending.
   static void CompletePendingCompression();
-  static bool s_deferCompression;
-  static bool s_compressPending;  // Compress was asked for the open record while deferred
+  static thread_local bool s_deferCompression;
+  static thread_local bool s_compressPending;  // Compress was asked for the open record while deferred
+  // While kept, a freed buffer of at most kMaxKeptCapacity bytes waits here
+  // for the next Begin of the thread instead of going back to the heap.
+  static constexpr uint32_t kMaxKeptCapacity = 64 * 1024;
+  static thread_local bool s_keepMemory;
+  static thread_local uint8_t* s_spare;
+  static thread_local uint32_t s_spareCapacity;
+
+ public:
+  // While on, the calling thread's freed buffer is reused by its next Begin
+  // (a worker building many records); off gives the kept buffer back.
+  static void SetKeepMemory(bool on);
+  // The open record as built so far (header in the save's byte order after
+  // End) without doing a deferred compression; *compress tells whether
+  // Compress was asked for it. Null when no record is open. The record stays
+  // open (Free closes it).
+  static const uint8_t* PeekRecord(uint32_t* length, bool* compress);
 };
 
 // Reverse the byte order of four (two) consecutive 32-bit words in place.

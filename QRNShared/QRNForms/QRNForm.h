@@ -346,6 +346,12 @@ class QRNForm : public BaseFormComponent {
   uint8_t m_dialogReady = 1;
   uint8_t m_formType = kFormTypeNONE;
   uint32_t m_alteredFormsSlot = UINT32_MAX;  // a hint: checked against the list before use
+
+ public:
+  // True when SaveData builds the record from this form's own members only
+  // (no other form, no file, no message): a save may then build it on a
+  // worker thread while the UI thread leaves the form unchanged.
+  virtual bool BuildsRecordOnAnyThread() const { return false; }
 };
 
 // True for 1 to 2047.

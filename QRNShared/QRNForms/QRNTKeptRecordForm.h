@@ -63,6 +63,10 @@ class QRNTKeptRecordForm : public Base {
   bool m_editorIDLeads : 1 = false;
   // The editor ID the kept EDID gave; the EDID bytes are written while it is unchanged.
   QXFixedString m_loadedEditorID;
+
+ public:
+  // The kept record is built from the form's own bytes only.
+  bool BuildsRecordOnAnyThread() const override { return true; }
 };
 
 extern template class QRNTKeptRecordForm<QRNForm>;

@@ -380,3 +380,16 @@ TEST_F(Win32File, MappedViewsShowAndChangeTheFile) {
 }
 
 }  // namespace
+
+TEST_F(Win32File, CopyWithoutProgressCopiesEveryByteOverALongerTargetAndCopiesEmptyFiles) {
+  std::string data(3 * 1024 * 1024 + 7, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char((i * 131) >> 3);
+  Write("many.bin", data);
+  Write("longer.bin", std::string(data.size() + 4096, 'x'));
+  ASSERT_TRUE(CopyFileA(PathOf("many.bin").c_str(), PathOf("longer.bin").c_str(), FALSE));
+  EXPECT_TRUE(Read("longer.bin") == data);
+  Write("empty.bin", "");
+  ASSERT_TRUE(CopyFileA(PathOf("empty.bin").c_str(), PathOf("copy.bin").c_str(), FALSE));
+  EXPECT_TRUE(Exists("copy.bin"));
+  EXPECT_EQ(Read("copy.bin"), "");
+}

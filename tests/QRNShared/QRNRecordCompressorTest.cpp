@@ -55,8 +55,10 @@ std::string BuildPlugin(bool big) {
                 b.Group(0, CodeOf("STAT"), statics) + cells);
 }
 
-// Loads the plugin as the active file and saves it with the given threads; the saved bytes.
-std::string LoadAndSave(const std::string& plugin, uint32_t threads) {
+// Loads the plugin as the active file, renames the forms of the given IDs
+// (kept records, which the save's workers build) and saves it with the given
+// threads; the saved bytes.
+std::string LoadAndSave(const std::string& plugin, uint32_t threads, const std::vector<uint32_t>& renamed = {}) {
   ThreadCountScope scope(threads);
   ReportCapture capture;
   DataFolderScope data;
@@ -65,6 +67,16 @@ std::string LoadAndSave(const std::string& plugin, uint32_t threads) {
   data.WriteFile("Many.qdp", plugin);
   data.Select({}, "Many.qdp");
   EXPECT_TRUE(data->LoadFiles(false));
+  for (uint32_t id : renamed) {
+    QRNForm* form = QRNForm::LookupByID(id);
+    if (form == nullptr) {
+      ADD_FAILURE() << std::hex << id;
+      continue;
+    }
+    EXPECT_TRUE(form->BuildsRecordOnAnyThread());
+    form->SetEditorID(("Renamed" + std::to_string(id)).c_str());
+    form->SetAltered(true);
+  }
   EXPECT_TRUE(data->Save(nullptr));
   EXPECT_EQ(capture.Count("ZLib"), 0);
   EXPECT_EQ(capture.Count("Write Error"), 0);
@@ -158,4 +170,19 @@ TEST(RecordCompression, ADeferredCompressionGivesTheSameRecordToWhoeverReadsTheB
   EXPECT_TRUE(later == now);
   EXPECT_TRUE(taken == now);
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(RecordCompression, ChangedFormsBuiltOnTheWorkersAreWrittenInOrderWithTheSameBytesAsOnTheCallingThread) {
+  const std::string plugin = BuildPlugin(false);
+  const std::vector<uint32_t> renamed = {0x800, 0x801, 0x9FF, 0x1000, 0x2064};
+  const std::string single = LoadAndSave(plugin, 1, renamed);
+  // The new names are in the file (a compressed record's name only inflated, so the plain ones are looked for).
+  EXPECT_NE(single.find("Renamed2049"), std::string::npos);  // 0x801, an uncompressed keyword
+  EXPECT_NE(single.find("Renamed4096"), std::string::npos);  // 0x1000, a global
+  EXPECT_EQ(single.find("Keyword1\0", 0, 9), std::string::npos);
+  for (uint32_t threads : {2u, 5u, 16u}) {
+    const std::string several = LoadAndSave(plugin, threads, renamed);
+    ASSERT_EQ(several.size(), single.size()) << threads << " threads";
+    EXPECT_TRUE(several == single) << threads << " threads";
+  }
 }

@@ -88,6 +88,8 @@ uint8_t QRNObjectCELL::GetSaveOrderType(const QRNForm* form) {
   if (form == nullptr) {
     return 0;
   }
+  // Only a cell (always of the cell type) sorts with a worldspace.
+  if (form->GetFormTypeByte() != kFormTypeCELL) return form->GetFormType();
   if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form); cell != nullptr && cell->GetWorldSpace() != nullptr) {
     return kFormTypeWRLD;
   }
