@@ -45,8 +45,15 @@ uint32_t QXTaskManagerThread::Run() {
         if (holdsPause) ReleaseSemaphore(pause, 1, nullptr);
         return 0;
       }
-      if (!holdsPause && WaitForSingleObject(pause, 0) != WAIT_OBJECT_0) {
+      if (!holdsPause && (manager->IsPausePending() || WaitForSingleObject(pause, 0) != WAIT_OBJECT_0)) {
         manager->OnWorkerPause(this);
+        // A released semaphore goes to whichever thread asks first, so while a
+        // pause is pending the count is left to the pausing thread: taking it
+        // straight back could hold the pause off while tasks keep coming.
+        while (manager->IsPausePending() && !IsStopRequested() && WaitForSingleObject(pause, 0) == WAIT_OBJECT_0) {
+          ReleaseSemaphore(pause, 1, nullptr);
+          Sleep(1);
+        }
         WaitForSingleObject(pause, INFINITE);
         manager->OnWorkerResume(this);
         iteration.Start();
