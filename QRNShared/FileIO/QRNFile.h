@@ -534,6 +534,9 @@ class QRNFile {
  private:
   // Makes the save's compressor when it is not there yet.
   void EnsureCompressor();
+  // Checks that the file is open for writing and opens the groups the form's
+  // record goes in.
+  int32_t OpenFormGroups(QRNForm* form);
   // After a record was queued: counts it, or takes the compressor's write
   // failure as the error state.
   int32_t CountQueuedRecord();

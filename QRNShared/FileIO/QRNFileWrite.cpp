@@ -422,7 +422,7 @@ int32_t QRNFile::WriteFormRecord(QRNForm* form) {
   return result;
 }
 
-int32_t QRNFile::OpenForm(QRNForm* form) {
+int32_t QRNFile::OpenFormGroups(QRNForm* form) {
   if (!form || !m_stream || !m_writing) {
     m_errorState = kErrorNotOpen;
     return m_errorState;
@@ -432,6 +432,11 @@ int32_t QRNFile::OpenForm(QRNForm* form) {
     m_writeFailed = true;
     return m_errorState;
   }
+  return kErrorNone;
+}
+
+int32_t QRNFile::OpenForm(QRNForm* form) {
+  if (const int32_t result = OpenFormGroups(form); result != kErrorNone) return result;
   QRNRecordHeader header;
   header.m_signature = GetFormTypeSignature(form->GetFormTypeByte());
   header.m_flags =
@@ -595,15 +600,7 @@ bool QRNFile::CanBuildRecordOnWorker(const QRNForm* form) const {
 }
 
 int32_t QRNFile::QueueFormBuild(QRNForm* form) {
-  if (!m_stream || !m_writing) {
-    m_errorState = kErrorNotOpen;
-    return m_errorState;
-  }
-  if (m_writingGroups && !CreateGroupData(form)) {
-    m_errorState = kErrorWrite;
-    m_writeFailed = true;
-    return m_errorState;
-  }
+  if (const int32_t result = OpenFormGroups(form); result != kErrorNone) return result;
   EnsureCompressor();
   m_compressor->QueueBuild(form, IsByteSwappedSave());
   return CountQueuedRecord();
