@@ -26,7 +26,8 @@ class phxWorld;
 class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<QXAnimationGraphEvent> {
  public:
   // owner: the reference for a reference's graph, else null (not used by
-  // the graph itself); buildBoneLOD: whether SetTarget builds the bone LOD table.
+  // the graph itself); buildBoneLOD: whether the graph is to build a bone LOD table
+  // (recorded; SetTarget builds none yet).
   QXhkbAnimationGraph(void* owner, bool buildBoneLOD);
   ~QXhkbAnimationGraph() override;
 
@@ -59,7 +60,7 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   NiPointer<NiAVObject> m_root;
   phxWorld* m_world = nullptr;
   bool m_active = false;
-  bool m_buildBoneLOD = false;
+  [[maybe_unused]] bool m_buildBoneLOD = false;
 };
 
 using QXhkbAnimationGraphPtr = QXTSmartPointer<QXhkbAnimationGraph>;

@@ -28,7 +28,6 @@ namespace {
 constexpr char kCellFile[] = "TestAllCells.xls";
 constexpr char kContextFile[] = "TestAllCells-Contexts.csv";
 constexpr uint32_t kCountdown = 10;
-constexpr float kCellSize = 4096.0f;
 
 bool PassesCountdown(int32_t command) {
   return (command >= 1 && command <= 5) || command == 8 || (command >= 10 && command <= 49);
@@ -258,35 +257,29 @@ QRNObjectCELL* QRN::NextCellToTest() {
 
 void QRN::StepCellTest() {
   const uint64_t stepStart = GetPerformanceCounter();
-  // a.
   if (m_cellTest.m_mode == 9) StartFileLoadLog();
   QRNObjectCELL* cell = nullptr;
   if (m_testingCells) {
-    // c. A one-pixel nudge keeps the system from counting the run as idle.
+    // A one-pixel nudge keeps the system from counting the run as idle.
     INPUT nudge = {};
     nudge.type = INPUT_MOUSE;
     nudge.mi.dx = m_cellTest.m_nudge;
     nudge.mi.dwFlags = MOUSEEVENTF_MOVE;
     SendInput(1, &nudge, sizeof nudge);
     m_cellTest.m_nudge = -m_cellTest.m_nudge;
-    // d. and e.
     cell = NextCellToTest();
-    // f. to h.
     if (cell != nullptr) VisitTestCell(cell, stepStart);
   }
-  // i.
   if (cell != nullptr && m_cellTestCallback != nullptr) m_cellTestCallback(cell, m_cellTestUserData, 0);
-  // j.
   if (m_testingCells && m_cellTest.m_worldSpaceIndex < 0 && m_cellTest.m_visited >= m_cellTest.m_interiorCount) {
     StopCellTest();
   }
-  // k.
   if (m_cellTest.m_mode == 9) WriteFileLoadLog();
 }
 
 void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
+  constexpr float kCellSize = 4096.0f;
   float position[3] = {2048.0f, 2048.0f, 0.0f};
-  // f.
   if (cell->IsInterior()) {
     SetInteriorCell(cell, position);
   } else {
@@ -306,11 +299,10 @@ void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
       if (GetLandHeight(position, height) && height >= 0.0f) position[2] = height;
     }
   }
-  // g.
   if (s_cellTestCamera != nullptr) s_cellTestCamera(position);
   if (IOManager* manager = IOManager::GetSingleton()) manager->WaitForCompletion(5);
   const double seconds = double(GetPerformanceCounter() - stepStart) * double(GetPerformanceMillisecondsPerTick()) / 1000.0;
-  // h. The scene statistics come with the renderer: empty summary, 0 triangles.
+  // The scene statistics come with the renderer: empty summary, 0 triangles.
   const char* summary = "";
   const double triangles = 0.0;
   const char* portals = "N";

@@ -108,13 +108,11 @@ void TagificationManager::Run() {
     for (const QueuedString& queued : m_queue) {
       QRNForm* form = queued.m_form;
       const uint32_t formIndex = form->GetFormID() & 0xFFFFFF;
-      // a.
       if (next == 0 || next == kInvalidStringID) {
         LocalizationLog(LocalizationLogLevel::Error, "TAGIFICATION: Attempting to use reserved ID: 0x%08X", next);
         break;
       }
       bool succeeded = false;
-      // b.
       if (!form->CheckOut(checkOutBits.Get(), versionBits.Get())) {
         char user[260];
         form->GetCheckOutUserName(user, sizeof(user));
@@ -122,19 +120,16 @@ void TagificationManager::Run() {
                         form->GetFormID(), user);
         ++m_results.m_checkOutFailures;
       } else if (!queued.m_string->SetStringID(next)) {
-        // c.
         LocalizationLog(LocalizationLogLevel::Warning, "TAGIFICATION: SetID failed on form 0x%08X.", form->GetFormID());
         if (checkOutBits.Get() != nullptr) services->SetCheckOutEntry(checkOutBits.Get(), formIndex, 0);
         ++m_results.m_setIDFailures;
       } else if (!form->CheckIn(control, checkOutBits.Get(), idBits.Get(), versionBits.Get())) {
-        // d.
         LocalizationLog(LocalizationLogLevel::Warning, "TAGIFICATION: Could not check-in form 0x%08X.", form->GetFormID());
         if (checkOutBits.Get() != nullptr) services->SetCheckOutEntry(checkOutBits.Get(), formIndex, 0);
         ++m_results.m_checkInFailures;
       } else {
         succeeded = true;
       }
-      // e.
       if (succeeded) {
         LocalizationLog(LocalizationLogLevel::Information,
                         "TAGIFICATION: Successfully tagged ID\t0x%08X\tto string on form (formID/type):\t0x%08X\t%s", next,

@@ -102,7 +102,6 @@ inline void ArmThreadExit(ThreadLocalRecord& record) {
 using CacheHeader = AbstractHeap::BlockHeader;
 constexpr uintptr_t kCachedBit = uintptr_t(1) << 63;
 inline CacheHeader* HeaderOfCached(void* block) { return static_cast<CacheHeader*>(block) - 1; }
-inline void* NextCached(void* block) { return reinterpret_cast<void*>(HeaderOfCached(block)->m_word3); }
 inline void PushCached(void*& head, void* block) {
   CacheHeader* header = HeaderOfCached(block);
   header->m_word3 = reinterpret_cast<uintptr_t>(head);

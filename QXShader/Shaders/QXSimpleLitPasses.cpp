@@ -31,7 +31,6 @@ bool s_bFastPath = true;
 // Pass type of the stencil dissolve, and the selector bit that takes the fade node's LOD transition.
 constexpr uint8_t kStencilDissolvePass = 9;
 constexpr uint8_t kLODTransitionBit = 0x80;
-constexpr uint8_t kWholeGeometry = 3;
 // Direct3D 9 hardware offered at most 16.
 constexpr uint32_t kMaxAnisotropy = 16;
 
