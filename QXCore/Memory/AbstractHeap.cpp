@@ -611,7 +611,13 @@ struct AbstractHeap::Impl {
       char* start = AlignedStart(usedEnd + kHeaderSize, alignment, last == nullptr);
       newUsed = static_cast<size_t>(start + size - m_heap.m_base);
     }
-    if (newUsed > m_heap.m_reservedSize) return nullptr;
+    if (newUsed > m_heap.m_reservedSize) {
+      // No free block held it and the range is used up: remember the size.
+      if (alignment == 16 && size < m_heap.m_fullFromSize.load(std::memory_order_relaxed)) {
+        m_heap.m_fullFromSize.store(size, std::memory_order_relaxed);
+      }
+      return nullptr;
+    }
     if (newUsed > m_heap.m_committedSize) {
       const size_t committed =
           m_heap.CommitMemory(m_heap.m_base, m_heap.m_committedSize, newUsed - m_heap.m_committedSize);
@@ -732,6 +738,7 @@ int AbstractHeap::TreeIndexForSize(size_t size) {
 }
 
 void AbstractHeap::InitializeRange(char* base, size_t reservedSize, size_t initialCommit) {
+  m_fullFromSize.store(~size_t(0), std::memory_order_relaxed);
   m_base = base;
   m_reservedSize = base ? reservedSize : 0;
   m_initialCommitSize = base ? initialCommit : 0;
@@ -747,6 +754,7 @@ void AbstractHeap::InitializeRange(char* base, size_t reservedSize, size_t initi
 
 void AbstractHeap::ClearRange() {
   QXSpinLockGuard guard(&m_lock);
+  m_fullFromSize.store(~size_t(0), std::memory_order_relaxed);
   for (auto& list : m_smallLists) list = nullptr;
   for (auto& tree : m_treeRoots) tree = nullptr;
   m_smallListMask = m_treeMask = 0;
@@ -761,6 +769,7 @@ void AbstractHeap::ClearRange() {
 }
 
 uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** blocks) {
+  if (IsKnownFull(size, 0)) return 0;
   QXSpinLockGuard guard(&m_lock);
   uint32_t got = 0;
   // Blocks of exactly this size that wait in the heap are reused first, as
@@ -791,6 +800,7 @@ void AbstractHeap::HeapFreeMany(void* const* blocks, uint32_t count) {
 }
 
 void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
+  if (IsKnownFull(size, alignment)) return nullptr;
   QXSpinLockGuard guard(&m_lock);
   if (m_reservedSize == 0) {
     ReportAssertionFailure(kFile, __LINE__, "Invalid heap size");
@@ -822,6 +832,9 @@ void AbstractHeap::HeapFree(void* pointer) {
     return;
   }
   if (!CheckFreeLocked(pointer)) return;
+  if (m_fullFromSize.load(std::memory_order_relaxed) != ~size_t(0)) {
+    m_fullFromSize.store(~size_t(0), std::memory_order_relaxed);
+  }
   Header* block = HeaderAt(static_cast<char*>(pointer));
   m_allocatedBytes -= RoundUp(Size(block), 16) + kHeaderSize;
   block->m_word2 = 0;

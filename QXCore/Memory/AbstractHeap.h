@@ -145,6 +145,17 @@ class AbstractHeap : public IMemoryHeap {
 
   // IsFreeable's answer when the unlocked check could not be sure.
   bool IsFreeableLocked(void* block);
+
+  // Once a request finds no free block and the range has no room left to
+  // grow, every request of that rounded size or larger (default alignment)
+  // fails the same way until a block is freed: it is refused without the
+  // lock or the search. Read without the lock; a stale value only means one
+  // search more, or a request refused just before a racing free.
+  std::atomic<size_t> m_fullFromSize{~size_t(0)};
+  bool IsKnownFull(size_t size, uint32_t alignment) const {
+    return alignment <= 16 && size <= kSizeMask - 16 &&
+           ((size < 16 ? 16 : size) + 15) / 16 * 16 >= m_fullFromSize.load(std::memory_order_relaxed);
+  }
 };
 
 // The checks of a free without the heap lock, for the common case: a used

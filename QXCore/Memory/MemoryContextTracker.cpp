@@ -5,12 +5,21 @@
 #include "QXCore/Memory/ThreadLocalRecord.h"
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
 constexpr const char* kFile = "QXCore\\Memory\\MemoryContextTracker";
 
 std::atomic<int> g_slotCounter{0};
+// Table slots given back by threads that have ended (bit i: slot i), taken
+// again before the counter hands out a new one, so that threads that come
+// and go do not use up the table.
+std::atomic<uint32_t> g_freeSlots{0};
+// The slot of a thread whose table slot has been given back at its end: it
+// keeps its context in its own record, like a thread beyond the table.
+constexpr int kEndedThreadSlot = 0x7FFFFFFF;
 
 const char* const kContextNames[kMemoryContextCount] = {
     "Core System", "Core Static Varibles", "Core Unkown", "Core Pools", "Core SPU", "Core Task", "Debug System",
@@ -52,15 +61,52 @@ SlotEntry EntryFor(int slot) {
   return {&record.m_overflowContext, &record.m_overflowMayChange};
 }
 
+// Gives the thread's table slot back when the thread ends: the entry goes
+// back to the default context for the next thread that takes the slot.
+struct ThreadSlotRelease {
+  int m_slot = -1;
+  ~ThreadSlotRelease() {
+    if (m_slot <= 0 || m_slot >= MemoryManager::kThreadSlotCount) return;
+    ThreadLocalRecord& record = ThreadLocalRecord::Get();
+    // Code that still runs on this thread after this (later thread-exit
+    // handlers) keeps the context the thread had.
+    MemoryManager::ThreadSlot& entry = MemoryManager::GetSingleton().GetThreadSlot(m_slot);
+    record.m_overflowContext = entry.m_context;
+    record.m_overflowMayChange = entry.m_mayChange;
+    record.m_memoryContextSlot = kEndedThreadSlot;
+    entry.m_context = kMemoryContextDefault;
+    entry.m_mayChange = true;
+    g_freeSlots.fetch_or(uint32_t(1) << m_slot, std::memory_order_release);
+    m_slot = -1;
+  }
+};
+thread_local ThreadSlotRelease t_threadSlotRelease;
+
+// A slot given back by an ended thread, or 0 when there is none.
+int TakeFreeSlot() {
+  uint32_t free = g_freeSlots.load(std::memory_order_relaxed);
+  while (free != 0) {
+    const uint32_t bit = free & (~free + 1);
+    if (g_freeSlots.compare_exchange_weak(free, free & ~bit, std::memory_order_acquire, std::memory_order_relaxed)) {
+      return std::countr_zero(bit);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int GetThreadMemorySlot() {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   if (record.m_memoryContextSlot == -1) {
-    record.m_memoryContextSlot = g_slotCounter.fetch_add(1, std::memory_order_relaxed) + 1;
-    // Threads beyond the table keep their context in their own record; the
-    // first of them is reported.
-    if (record.m_memoryContextSlot == MemoryManager::kThreadSlotCount) {
+    int slot = TakeFreeSlot();
+    if (slot == 0) slot = g_slotCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+    record.m_memoryContextSlot = slot;
+    if (slot < MemoryManager::kThreadSlotCount) {
+      t_threadSlotRelease.m_slot = slot;
+    } else if (slot == MemoryManager::kThreadSlotCount) {
+      // Threads beyond the table keep their context in their own record;
+      // the first of them is reported.
       ReportAssertionFailure(kFile, __LINE__, "Too many threads for the memory context table");
     }
   }

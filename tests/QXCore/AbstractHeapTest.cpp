@@ -466,3 +466,37 @@ TEST_F(TestHeap, ThreadsCuttingAndReturningBatchesAtOnceKeepTheHeapSound) {
 }
 
 }  // namespace
+
+// Once the range is used up, a request that found no room fails at once for
+// its size and larger ones; smaller ones still search, and any free lets
+// every size search again.
+TEST_F(TestHeap, AFullRangeRefusesAsLargeRequestsUntilABlockIsFreed) {
+  std::vector<void*> blocks;
+  while (void* block = m_heap.HeapAllocate(0x10000, 0)) blocks.push_back(block);
+  ASSERT_FALSE(blocks.empty());
+  const size_t used = m_heap.GetUsedSize();
+  EXPECT_EQ(m_heap.HeapAllocate(0x10000, 0), nullptr);
+  EXPECT_EQ(m_heap.HeapAllocate(0x20000, 0), nullptr);
+  void* batch[4];
+  EXPECT_EQ(m_heap.HeapAllocateMany(0x10000, 4, batch), 0u);
+  EXPECT_EQ(m_heap.GetUsedSize(), used);
+  // What is left at the top still serves a small request.
+  void* small = m_heap.HeapAllocate(64, 0);
+  EXPECT_NE(small, nullptr);
+  // A larger alignment is searched as before.
+  EXPECT_EQ(m_heap.HeapAllocate(0x10000, 64), nullptr);
+
+  // The freed block is found again by a request of its size.
+  void* freed = blocks[blocks.size() / 2];
+  m_heap.HeapFree(freed);
+  blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2));
+  void* again = m_heap.HeapAllocate(0x10000, 0);
+  EXPECT_EQ(again, freed);
+  EXPECT_EQ(m_heap.HeapAllocate(0x10000, 0), nullptr);
+  EXPECT_EQ(Validate(m_heap), "");
+  m_heap.HeapFree(again);
+  m_heap.HeapFree(small);
+  for (void* block : blocks) m_heap.HeapFree(block);
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  EXPECT_NE(m_heap.HeapAllocate(0x400000, 0), nullptr);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 
 namespace {
@@ -106,6 +107,34 @@ TEST(MemoryContextTracker, TheListenerHearsOfHeapBlocksAndNullRestoresTheDefault
   EXPECT_GE(listener.m_allocations, 1);
   EXPECT_GE(listener.m_frees, 1);
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// A thread's table slot goes back when the thread ends: threads started and
+// ended one after another never run out of the table, and a reused slot
+// starts in the default context even when its last thread left a scope open.
+TEST(MemoryContextTracker, ThreadsStartedAndEndedInTurnReuseTheTableSlots) {
+  const int threads = 3 * MemoryManager::kThreadSlotCount;
+  for (int i = 0; i < threads; ++i) {
+    int slot = -1;
+    int startContext = -1;
+    bool pinned = false;
+    alignas(MemoryContextTracker) unsigned char storage[sizeof(MemoryContextTracker)];
+    std::thread([&] {
+      startContext = GetThreadMemoryContext();
+      // Never closed: the thread ends in context 45, pinned.
+      auto* scope = new (storage) MemoryContextTracker(45, false, __FILE__, __LINE__);
+      pinned = scope->IsActive() && GetThreadMemoryContext() == 45;
+      slot = GetThreadMemorySlot();
+    }).join();
+    ASSERT_GE(slot, 1) << "thread " << i;
+    ASSERT_LT(slot, MemoryManager::kThreadSlotCount) << "thread " << i;
+    EXPECT_EQ(startContext, 2) << "thread " << i;
+    EXPECT_TRUE(pinned) << "thread " << i;
+  }
 }
 
 }  // namespace

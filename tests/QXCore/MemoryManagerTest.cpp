@@ -350,3 +350,55 @@ TEST(MemoryManagerDeathTest, TheSanitizerFindsAnOverflowOfABlockFromTheGlobalOpe
 
 }  // namespace
 #endif
+
+namespace {
+
+struct OutOfMemoryCounter : QXTEventSink<OutOfMemoryEvent> {
+  std::vector<OutOfMemoryEvent> m_values;
+  QXEventResult ProcessEvent(const OutOfMemoryEvent* event, QXTEventSource<OutOfMemoryEvent>*) override {
+    m_values.push_back(*event);
+    return QXEventResult::Continue;
+  }
+};
+
+}  // namespace
+
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
+// With the default heap full, each request still runs the out-of-memory step
+// (its two events and the last failed size) before the system allocator
+// serves it, and a block freed into the heap is found again.
+TEST(MemoryManager, EveryRequestOfAFullDefaultHeapIsReportedAndServedByTheSystem) {
+  MemoryHeap* heap = Manager().GetDefaultHeap();
+  std::vector<void*> fill;
+  const size_t chunk = 0x400000;
+  for (;;) {
+    void* block = Manager().Allocate(chunk, 0, false);
+    ASSERT_NE(block, nullptr);
+    if (!heap->HeapContains(block)) {
+      Manager().Deallocate(block, false);
+      break;
+    }
+    fill.push_back(block);
+  }
+  ASSERT_FALSE(fill.empty());
+  OutOfMemoryCounter counter;
+  MemoryManager::GetOutOfMemoryEventSource().AddEventSink(&counter);
+  std::vector<void*> system;
+  for (int i = 0; i < 3; ++i) {
+    void* block = Manager().Allocate(chunk + 16 * static_cast<size_t>(i), 0, false);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(heap->HeapContains(block));
+    EXPECT_EQ(Manager().GetLastFailedRequestSize(), chunk + 16 * static_cast<size_t>(i));
+    system.push_back(block);
+  }
+  EXPECT_EQ(counter.m_values, (std::vector<OutOfMemoryEvent>{0, 1, 0, 1, 0, 1}));
+  Manager().Deallocate(fill.back(), false);
+  void* again = Manager().Allocate(chunk, 0, false);
+  EXPECT_EQ(again, fill.back());
+  fill.back() = again;
+  EXPECT_EQ(counter.m_values.size(), 6u);
+  MemoryManager::GetOutOfMemoryEventSource().UnregisterSink(&counter);
+  for (void* block : system) Manager().Deallocate(block, false);
+  for (void* block : fill) Manager().Deallocate(block, false);
+}
+#endif
