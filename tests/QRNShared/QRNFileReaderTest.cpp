@@ -20,14 +20,6 @@ class QRNFileReaderTest : public ::testing::Test {
   TemporaryWorkingFolder m_folder;
 };
 
-std::string Deflated(const std::string& plain) {
-  std::string out(Zlib::CompressBound(plain.size()), '\0');
-  size_t written = 0;
-  if (!Zlib::Compress(plain.data(), plain.size(), out.data(), out.size(), &written, 9)) return "";
-  out.resize(written);
-  return out;
-}
-
 }  // namespace
 
 TEST_F(QRNFileReaderTest, TheHeaderVersionDecidesWhetherAFileCanBeLoaded) {

@@ -5,6 +5,7 @@
 // tables, and a report capture whose Yes/No questions are answered Yes.
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Zlib/Zlib.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 #include <cstdint>
@@ -128,3 +129,13 @@ class YesCapture : private YesCaptureStart, public MessageHandler {
   const std::vector<std::string>& Questions() const { return s_questions; }
   std::vector<CapturedReport> m_reports;
 };
+
+// The text deflated at level 9, as the writer compresses records; empty when
+// the compression fails.
+inline std::string Deflated(const std::string& plain) {
+  std::string out(Zlib::CompressBound(plain.size()), '\0');
+  size_t written = 0;
+  if (!Zlib::Compress(plain.data(), plain.size(), out.data(), out.size(), &written, 9)) return "";
+  out.resize(written);
+  return out;
+}

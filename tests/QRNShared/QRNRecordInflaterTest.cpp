@@ -20,14 +20,6 @@ struct InflateThreadScope {
   ~InflateThreadScope() { QRNRecordInflater::SetThreadCount(0); }
 };
 
-std::string Deflated(const std::string& plain) {
-  std::string out(Zlib::CompressBound(plain.size()), '\0');
-  size_t written = 0;
-  if (!Zlib::Compress(plain.data(), plain.size(), out.data(), out.size(), &written, 9)) return "";
-  out.resize(written);
-  return out;
-}
-
 // Many batches of compressed records among plain ones and groups, a large
 // record, ignored records, and damaged compressed records in the middle.
 std::string BuildPlugin(bool big) {
