@@ -39,6 +39,7 @@ ScrapHeap::ScrapHeap(size_t initialCommit) {
   }
   m_start = m_top = range;
   m_commitEnd = range + committed;
+  ResetList();
   UpdateTrimThreshold();
 }
 
@@ -50,8 +51,8 @@ ScrapHeap::~ScrapHeap() {
     ScrapHeapManager::ReleaseRange(m_start);
   }
   m_start = m_top = m_commitEnd = nullptr;
-  m_lastBlock = nullptr;
-  m_trimBelow = nullptr;
+  ResetList();
+  m_trimBelow = 0;
 }
 
 void ScrapHeap::Acquire() {
@@ -100,8 +101,7 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
   }
   char* const block = reinterpret_cast<char*>(blockStart);
   BlockHeader* header = HeaderOf(block);
-  header->m_size = static_cast<uint32_t>(size);
-  header->m_unused = 0;
+  header->m_end = blockEnd;
   header->m_previous = m_lastBlock;
   m_lastBlock = block;
   m_top = reinterpret_cast<char*>(blockEnd);
@@ -119,10 +119,11 @@ void ScrapHeap::DeallocateSlow(void* block) {
     return;
   }
   BlockHeader* header = HeaderOf(block);
-  if (!(header->m_size & kFreedBit)) {
-    header->m_size |= kFreedBit;
-    while (m_lastBlock && (HeaderOf(m_lastBlock)->m_size & kFreedBit)) m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
-    m_top = m_lastBlock ? m_lastBlock + HeaderOf(m_lastBlock)->m_size : m_start;
+  if (!(header->m_end & kFreedBit)) {
+    header->m_end |= kFreedBit;
+    // The empty header is never freed, so the walk stops there at the latest.
+    while (HeaderOf(m_lastBlock)->m_end & kFreedBit) m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
+    m_top = reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end);
     Trim();
   }
   ReleaseBusy();
@@ -154,7 +155,7 @@ void ScrapHeap::Trim() {
 
 size_t ScrapHeap::GetBlockSize(const void* block) const {
   if (!block) return 0;
-  return static_cast<const BlockHeader*>(block)[-1].m_size & ~kFreedBit;
+  return (HeaderOf(block)->m_end & ~kFreedBit) - reinterpret_cast<uintptr_t>(block);
 }
 
 bool ScrapHeap::Contains(const void* address) const {
@@ -188,8 +189,8 @@ void ScrapHeap::CheckForLeaks() const {
 
 uint32_t ScrapHeap::GetLiveBlockCount() const {
   uint32_t count = 0;
-  for (const char* block = m_lastBlock; block; block = HeaderOf(block)->m_previous) {
-    if (!(HeaderOf(block)->m_size & kFreedBit)) ++count;
+  for (const char* block = m_lastBlock; block != EmptyBlock(); block = HeaderOf(block)->m_previous) {
+    if (!(HeaderOf(block)->m_end & kFreedBit)) ++count;
   }
   return count;
 }
@@ -223,8 +224,14 @@ void ScrapHeap::UpdateTrimThreshold() {
   // the commit end and more than the initial commit is committed.
   const size_t committed = GetCommittedBytes();
   if (m_keepPages > 0 || !m_start || committed <= InitialCommit()) {
-    m_trimBelow = nullptr;
+    m_trimBelow = 0;
     return;
   }
-  m_trimBelow = m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1;
+  m_trimBelow = reinterpret_cast<intptr_t>(m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1);
+}
+
+void ScrapHeap::ResetList() {
+  m_emptyHeader.m_end = reinterpret_cast<uintptr_t>(m_start);
+  m_emptyHeader.m_previous = EmptyBlock();
+  m_lastBlock = EmptyBlock();
 }

@@ -17,16 +17,20 @@
 
 class ScrapHeap final : public IMemoryStore {
  public:
-  // Header below every block (pointer-sized slots): bit 31 of m_size marks a
-  // freed block, the low 31 bits are the requested size. The list of blocks
-  // links the blocks themselves (the addresses just above their headers), so
-  // that the newest block's end is its address plus its size.
+  // Header below every block (pointer-sized slots): the block's end (the
+  // address just past its last byte; bit 63 set once the block has been
+  // freed) and the block that was newest before it. The block's size is its
+  // end minus its address. Keeping the end rather than the size lets a free
+  // read the new top straight from the previous header, and the freed bit
+  // in the top bit makes a freed previous block fail the same signed test
+  // that decides whether to trim. The list links the blocks themselves (the
+  // addresses just above their headers); its far end is the heap's own empty
+  // header, whose end is the range start, so the list is never empty.
   struct BlockHeader {
-    uint32_t m_size;
-    uint32_t m_unused;
-    char* m_previous;  // the block that was newest before this one, or null
+    uintptr_t m_end;
+    char* m_previous;  // the block that was newest before this one
   };
-  static constexpr uint32_t kFreedBit = 0x80000000u;
+  static constexpr uintptr_t kFreedBit = uintptr_t(1) << 63;
   static constexpr size_t kCommitUnit = 0x10000;
 
   // Takes a range with the thread's initial commit (64 KiB) from the
@@ -42,9 +46,7 @@ class ScrapHeap final : public IMemoryStore {
 
   // A block of size bytes, or null (the heap would pass 16 MiB). alignment 0
   // aligns to the header's own alignment (8), otherwise a power of two.
-  // The common case (the block fits the committed memory) is inline; members
-  // are read once into locals so that the header stores do not force them to
-  // be read again.
+  // The common case (the block fits the committed memory) is inline.
   void* Allocate(size_t size, uint32_t alignment) override {
     static_assert(sizeof(BlockHeader) % alignof(BlockHeader) == 0);
     // Header-aligned top plus the header in one step.
@@ -52,16 +54,18 @@ class ScrapHeap final : public IMemoryStore {
                            ~(uintptr_t(alignof(BlockHeader)) - 1);
     if (alignment > alignof(BlockHeader)) blockStart = RoundUp(blockStart, alignment);
     char* const previous = m_lastBlock;
-    // No block of the range's size fits, so a size below it cannot wrap the end.
-    const uintptr_t blockEnd = blockStart + size;
-    if (blockEnd >= reinterpret_cast<uintptr_t>(m_commitEnd) || size >= ScrapHeapManager::kRangeSize) [[unlikely]] {
+    // A size that wraps the address space or reaches the commit end goes the
+    // slow way, which commits more or reports.
+    uintptr_t blockEnd;
+    if (__builtin_add_overflow(blockStart, size, &blockEnd) || blockEnd >= reinterpret_cast<uintptr_t>(m_commitEnd))
+        [[unlikely]] {
       return AllocateSlow(size, alignment);
     }
     char* const block = reinterpret_cast<char*>(blockStart);
     m_top = reinterpret_cast<char*>(blockEnd);
     m_lastBlock = block;
     BlockHeader* const header = HeaderOf(block);
-    header->m_size = static_cast<uint32_t>(size);
+    header->m_end = blockEnd;
     header->m_previous = previous;
     return block;
   }
@@ -69,27 +73,24 @@ class ScrapHeap final : public IMemoryStore {
   // Freeing the newest block while the one below it is still in use (the
   // reverse-order case) is inline; everything else is out of line.
   void Deallocate(void* block) {
-    if (block != m_lastBlock || !block) [[unlikely]] {
+    // The newest block is never null (the list ends at the empty header), so
+    // this one test also sends null the slow way.
+    if (block != m_lastBlock) [[unlikely]] {
       DeallocateSlow(block);
       return;
     }
     // The newest block leaves the list here. Its freed bit is not written: a
     // later free of it finds it off the list and changes nothing either way.
     char* const previous = HeaderOf(block)->m_previous;
-    char* top;
-    if (previous) [[likely]] {
-      const uint32_t previousSize = HeaderOf(previous)->m_size;
-      if (static_cast<int32_t>(previousSize) < 0) [[unlikely]] {  // freed
-        DeallocateSlow(block);
-        return;
-      }
-      top = previous + previousSize;
-    } else {
-      top = m_start;
+    const uintptr_t top = HeaderOf(previous)->m_end;
+    // Signed: a freed previous block (bit 63) is below every address, like a
+    // top that leaves committed memory to give back.
+    if (static_cast<intptr_t>(top) < m_trimBelow) [[unlikely]] {
+      DeallocateSlow(block);
+      return;
     }
     m_lastBlock = previous;
-    m_top = top;
-    if (reinterpret_cast<uintptr_t>(top) < reinterpret_cast<uintptr_t>(m_trimBelow)) [[unlikely]] Trim();
+    m_top = reinterpret_cast<char*>(top);
   }
   void Deallocate(void** block) override;
   size_t GetBlockSize(const void* block) const override;
@@ -124,13 +125,18 @@ class ScrapHeap final : public IMemoryStore {
   void ReleaseBusy();
   void Trim();
   void UpdateTrimThreshold();
+  // The list's far end: the address above the heap's empty header.
+  char* EmptyBlock() { return reinterpret_cast<char*>(&m_emptyHeader + 1); }
+  const char* EmptyBlock() const { return reinterpret_cast<const char*>(&m_emptyHeader + 1); }
+  // Points the empty header at the range start and empties the list.
+  void ResetList();
 
   char* m_start = nullptr;
   char* m_top = nullptr;
   char* m_commitEnd = nullptr;
-  // The newest block on the list (the address above its header); null when
-  // the list is empty. It is never a freed block.
-  char* m_lastBlock = nullptr;
+  // The newest block on the list (the address above its header); the empty
+  // block when no block is in use. It is never a freed block.
+  char* m_lastBlock = EmptyBlock();
   int m_keepPages = 0;
   // 1 while an allocation or free that calls out of the heap (commit,
   // decommit, reports) runs. The heap belongs to one thread and the flag only
@@ -138,10 +144,13 @@ class ScrapHeap final : public IMemoryStore {
   // no locked instruction on the allocation path.
   std::atomic<int32_t> m_busy{0};
   // A free that leaves the top below this address has committed memory to
-  // give back (null while nothing can be given back: pages kept, or no more
+  // give back (0 while nothing can be given back: pages kept, or no more
   // committed than the initial commit). Kept up to date with the commit end
   // and the keep-pages count, so that a free tests one address.
-  char* m_trimBelow = nullptr;
+  intptr_t m_trimBelow = 0;
+  // Header of the list's far end: its end is the range start (the top of an
+  // empty heap), its previous block itself. Never freed.
+  BlockHeader m_emptyHeader{0, EmptyBlock()};
 };
 
 // Takes one block from the calling thread's scrap heap for its scope (null for

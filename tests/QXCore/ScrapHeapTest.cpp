@@ -284,4 +284,84 @@ TEST(ScrapHeap, FreeingTheNewestBlockTrimsToTheTopsBoundary) {
   }
 }
 
+// Out-of-order frees, alignment padding and an empty list in between: every
+// live block keeps its size, and the newest free drops the freed blocks below
+// it and trims in the same step.
+TEST(ScrapHeap, SizesSurviveOutOfOrderFreesAndTheDropTrimsTheCommit) {
+  ScrapHeap heap;
+  auto* low = static_cast<char*>(heap.Allocate(100, 0));
+  void* big = heap.Allocate(3 * kUnit, 0);
+  void* aligned = heap.Allocate(33, 256);
+  void* top = heap.Allocate(7, 0);
+  ASSERT_TRUE(low && big && aligned && top);
+  EXPECT_EQ(heap.GetCommittedBytes(), RoundUpToUnit(heap.GetUsedBytes()));
+  EXPECT_EQ(heap.GetBlockSize(big), 3 * kUnit);
+  EXPECT_EQ(heap.GetBlockSize(aligned), 33u);
+  EXPECT_EQ(heap.GetBlockSize(top), 7u);
+  heap.Deallocate(big);
+  heap.Deallocate(aligned);
+  EXPECT_EQ(heap.GetBlockSize(low), 100u);
+  EXPECT_EQ(heap.GetBlockSize(top), 7u);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 2u);
+  EXPECT_EQ(heap.GetTop(), static_cast<char*>(top) + 7);
+  heap.Deallocate(top);
+  EXPECT_EQ(heap.GetTop(), low + 100);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 1u);
+  EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+  heap.Deallocate(low);
+  EXPECT_EQ(heap.GetTop(), heap.GetStart());
+  EXPECT_EQ(heap.GetLiveBlockCount(), 0u);
+  // The emptied heap hands out its first block where a new heap would.
+  void* again = heap.Allocate(100, 0);
+  EXPECT_EQ(again, low);
+  EXPECT_EQ(heap.GetBlockSize(again), 100u);
+  heap.Deallocate(again);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+}
+
+// Pointers that are no block of an empty heap: null is ignored, the range
+// start and a pointer outside the range are reported, and the heap stays
+// empty and usable.
+TEST(ScrapHeap, AnEmptyHeapReportsPointersThatAreNoBlock) {
+  AssertionCapture capture;
+  ScrapHeap heap;
+  heap.Deallocate(static_cast<void*>(nullptr));
+  EXPECT_EQ(capture.Reports().size(), 0u);
+  heap.Deallocate(heap.GetStart());
+  char outside[32];
+  heap.Deallocate(outside + 16);
+  EXPECT_EQ(capture.Count("Block does not belong to this heap."), 2);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+  EXPECT_EQ(heap.GetLiveBlockCount(), 0u);
+  void* block = heap.Allocate(16, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(heap.GetBlockSize(block), 16u);
+  heap.Deallocate(block);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+}
+
+// A heap whose blocks went in reverse order many times over (the temporaries
+// pattern) ends where it started, with its initial commit.
+TEST(ScrapHeap, ReverseOrderBurstsLeaveTheHeapAsItWas) {
+  ScrapHeap heap;
+  std::vector<void*> blocks;
+  for (int burst = 0; burst < 50; ++burst) {
+    for (size_t i = 0; i < 40; ++i) {
+      const size_t size = (burst * 131 + i * 977) % 5000;
+      void* block = heap.Allocate(size, i % 7 == 0 ? 64 : 0);
+      ASSERT_NE(block, nullptr);
+      std::memset(block, 0xAB, size);
+      EXPECT_EQ(heap.GetBlockSize(block), size);
+      blocks.push_back(block);
+    }
+    EXPECT_EQ(heap.GetLiveBlockCount(), 40u);
+    while (!blocks.empty()) {
+      heap.Deallocate(blocks.back());
+      blocks.pop_back();
+    }
+    ASSERT_EQ(heap.GetUsedBytes(), 0u);
+    ASSERT_EQ(heap.GetCommittedBytes(), kUnit);
+  }
+}
+
 }  // namespace
