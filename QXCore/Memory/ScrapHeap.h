@@ -74,7 +74,9 @@ class ScrapHeap final : public IMemoryStore {
   // reverse-order case) is inline; everything else is out of line.
   void Deallocate(void* block) {
     // The newest block is never null (the list ends at the empty header), so
-    // this one test also sends null the slow way.
+    // this one test also sends null the slow way. Telling the compiler so
+    // lets it drop the inline path for a literal null.
+    if (!m_lastBlock) __builtin_unreachable();
     if (block != m_lastBlock) [[unlikely]] {
       DeallocateSlow(block);
       return;

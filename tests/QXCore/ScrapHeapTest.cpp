@@ -284,6 +284,19 @@ TEST(ScrapHeap, FreeingTheNewestBlockTrimsToTheTopsBoundary) {
   }
 }
 
+// An empty heap is empty, gives its first block right above the first header
+// and is empty again once that block goes.
+void ExpectEmptyAndUsable(ScrapHeap& heap, size_t size) {
+  EXPECT_EQ(heap.GetTop(), heap.GetStart());
+  EXPECT_EQ(heap.GetLiveBlockCount(), 0u);
+  void* block = heap.Allocate(size, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block, heap.GetStart() + sizeof(ScrapHeap::BlockHeader));
+  EXPECT_EQ(heap.GetBlockSize(block), size);
+  heap.Deallocate(block);
+  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+}
+
 // Out-of-order frees, alignment padding and an empty list in between: every
 // live block keeps its size, and the newest free drops the freed blocks below
 // it and trims in the same step.
@@ -308,15 +321,9 @@ TEST(ScrapHeap, SizesSurviveOutOfOrderFreesAndTheDropTrimsTheCommit) {
   EXPECT_EQ(heap.GetTop(), low + 100);
   EXPECT_EQ(heap.GetLiveBlockCount(), 1u);
   EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+  EXPECT_EQ(low, heap.GetStart() + sizeof(ScrapHeap::BlockHeader));
   heap.Deallocate(low);
-  EXPECT_EQ(heap.GetTop(), heap.GetStart());
-  EXPECT_EQ(heap.GetLiveBlockCount(), 0u);
-  // The emptied heap hands out its first block where a new heap would.
-  void* again = heap.Allocate(100, 0);
-  EXPECT_EQ(again, low);
-  EXPECT_EQ(heap.GetBlockSize(again), 100u);
-  heap.Deallocate(again);
-  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+  ExpectEmptyAndUsable(heap, 100);
 }
 
 // Pointers that are no block of an empty heap: null is ignored, the range
@@ -331,13 +338,7 @@ TEST(ScrapHeap, AnEmptyHeapReportsPointersThatAreNoBlock) {
   char outside[32];
   heap.Deallocate(outside + 16);
   EXPECT_EQ(capture.Count("Block does not belong to this heap."), 2);
-  EXPECT_EQ(heap.GetUsedBytes(), 0u);
-  EXPECT_EQ(heap.GetLiveBlockCount(), 0u);
-  void* block = heap.Allocate(16, 0);
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(heap.GetBlockSize(block), 16u);
-  heap.Deallocate(block);
-  EXPECT_EQ(heap.GetUsedBytes(), 0u);
+  ExpectEmptyAndUsable(heap, 16);
 }
 
 // A heap whose blocks went in reverse order many times over (the temporaries
