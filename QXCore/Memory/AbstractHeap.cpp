@@ -768,16 +768,19 @@ void AbstractHeap::ClearRange() {
   m_usedSize = 0;
 }
 
-uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** blocks) {
+uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** blocks, bool preferNeighbours) {
   if (IsKnownFull(size, 0)) return 0;
   QXSpinLockGuard guard(&m_lock);
   uint32_t got = 0;
   // Blocks of exactly this size that wait in the heap are reused first, as
-  // single requests would; otherwise the batch is cut from one free block.
+  // single requests would, unless the caller prefers neighbours; otherwise
+  // the batch is cut from one free block.
   const size_t rounded = RoundUp(size < 16 ? 16 : size, 16);
   if (count > 1 && m_reservedSize != 0 && rounded <= kSizeMask / (2 * count)) {
     Impl impl{*this};
-    if (!impl.HasExactFit(rounded) && (got = impl.TakeRun(rounded, count, blocks)) != 0) return got;
+    if ((preferNeighbours || !impl.HasExactFit(rounded)) && (got = impl.TakeRun(rounded, count, blocks)) != 0) {
+      return got;
+    }
   }
   while (got < count && (blocks[got] = HeapAllocate(size, 0)) != nullptr) ++got;
   return got;

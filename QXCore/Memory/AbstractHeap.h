@@ -59,9 +59,10 @@ class AbstractHeap : public IMemoryHeap {
   inline bool IsFreeable(void* block);
   // Up to count blocks of size bytes (default alignment) under one hold of
   // the lock, into blocks; answers how many it got (fewer when the heap ran out).
-  // Free blocks of exactly that size are reused first; otherwise the blocks
-  // are cut as neighbours from one free block when one holds them all.
-  uint32_t HeapAllocateMany(size_t size, uint32_t count, void** blocks);
+  // Free blocks of exactly that size are reused first (unless neighbours
+  // are preferred); otherwise the blocks are cut as neighbours from one free
+  // block when one holds them all.
+  uint32_t HeapAllocateMany(size_t size, uint32_t count, void** blocks, bool preferNeighbours = false);
   // Frees count blocks under one hold of the lock.
   void HeapFreeMany(void* const* blocks, uint32_t count);
   bool HeapContains(const void* address) const override;
@@ -121,22 +122,29 @@ class AbstractHeap : public IMemoryHeap {
   bool CheckFreeLocked(void* pointer);
   inline bool CheckFreeUnlocked(void* pointer) const;
 
+  // The fields fall into cache lines by how they change: the unlocked free
+  // check of every thread reads the range's fields and the first and last
+  // block, while the lock and the counters are written by each thread that
+  // takes the lock; sharing a line would make every check miss.
   QXSpinLock m_lock;
   const char* m_name;
   size_t m_minimumSplitSize = kMinimumSplitSize;
-  size_t m_granularity;
+  // Set with the range (read-mostly).
+  alignas(64) size_t m_granularity;
   size_t m_reservedSize = 0;
   size_t m_initialCommitSize = 0;
-  size_t m_committedSize = 0;
+  char* m_base = nullptr;
+  bool m_decommitEnabled = true;
+  // Written under the lock by most operations.
+  alignas(64) size_t m_committedSize = 0;
   size_t m_usedSize = 0;
   size_t m_peakUsedSize = 0;
   size_t m_allocatedBytes = 0;
-  char* m_base = nullptr;
   uint32_t m_blockCount = 0;
-  BlockHeader* m_firstBlock = nullptr;
+  // Change only when the used region grows or shrinks at its ends.
+  alignas(64) BlockHeader* m_firstBlock = nullptr;
   BlockHeader* m_lastBlock = nullptr;
-  uint32_t m_freeBlockCount = 0;
-  bool m_decommitEnabled = true;
+  alignas(64) uint32_t m_freeBlockCount = 0;
   BlockHeader* m_smallLists[kListCount] = {};
   BlockHeader* m_treeRoots[kTreeCount] = {};
   // Bit i set while small list i (tree i) holds a block: searches skip empty ones.

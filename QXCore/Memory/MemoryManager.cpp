@@ -340,7 +340,12 @@ void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, Memo
   uint32_t count;
   {
     HeapCallScope scope(record);
-    count = defaultHeap->HeapAllocateMany(ThreadBlockCache::ClassSize(index), BatchSize(index), blocks);
+    // Classes up to 1 KiB take their batch as neighbours even where blocks
+    // of their size wait scattered in the heap (given back by other
+    // threads): a thread's small blocks then lie together, and the frees of
+    // one thread seldom read a header line that another thread keeps writing.
+    count = defaultHeap->HeapAllocateMany(ThreadBlockCache::ClassSize(index), BatchSize(index), blocks,
+                                          index < ThreadBlockCache::kSmallClassCount);
   }
   if (count == 0) return nullptr;
   // The first block is handed out; the others wait in the cache.

@@ -63,7 +63,9 @@ class MemoryManager {
   // Available page-file capacity the program needs to start.
   static constexpr uint64_t kMinimumAvailablePageFile = 0x20000000;
 
-  struct ThreadSlot {
+  // One cache line per slot: each thread writes its own slot whenever it
+  // opens or closes a context scope and reads it on every request.
+  struct alignas(64) ThreadSlot {
     int m_context = kMemoryContextDefault;
     bool m_mayChange = true;
   };
@@ -158,8 +160,10 @@ class MemoryManager {
   std::atomic<uintptr_t> m_heapRangeEnd{0};
   std::atomic<ScrapHeapRegistration*> m_scrapHeapList{nullptr};
   std::atomic<size_t> m_lastFailedSize{0};
-  std::atomic<uint32_t> m_zeroSizeMarker{kZeroSizeMarkerFirst};
-  ScrapHeapManager* m_scrapHeapManager = nullptr;
+  // Written by every zero-size request of any thread: on a line of its own,
+  // apart from the fields every request reads.
+  alignas(64) std::atomic<uint32_t> m_zeroSizeMarker{kZeroSizeMarkerFirst};
+  alignas(64) ScrapHeapManager* m_scrapHeapManager = nullptr;
 };
 
 // The manager object (constant-initialised static storage).

@@ -500,3 +500,42 @@ TEST_F(TestHeap, AFullRangeRefusesAsLargeRequestsUntilABlockIsFreed) {
   EXPECT_EQ(m_heap.GetBlockCount(), 0u);
   EXPECT_NE(m_heap.HeapAllocate(0x400000, 0), nullptr);
 }
+
+// A batch that prefers neighbours (the thread caches' small classes) is cut
+// from one free block even while blocks of exactly its size wait in holes,
+// so that one thread's blocks lie together; the holes stay free for others.
+TEST_F(TestHeap, ABatchThatPrefersNeighboursIsCutFromOneFreeBlockEvenWhereExactSizesWait) {
+  for (size_t size : {size_t(16), size_t(496), size_t(1024)}) {
+    SCOPED_TRACE(size);
+    constexpr uint32_t kCount = 32;
+    void* large = m_heap.HeapAllocate((size + kHeader) * kCount + 4096, 0);
+    std::vector<void*> holes, keep;
+    for (int i = 0; i < 3; ++i) {
+      holes.push_back(m_heap.HeapAllocate(size, 0));
+      keep.push_back(m_heap.HeapAllocate(16, 0));
+    }
+    m_heap.HeapFree(large);
+    for (void* hole : holes) m_heap.HeapFree(hole);
+    const uint32_t freeBefore = m_heap.GetFreeBlockCount();
+
+    std::vector<void*> blocks(kCount);
+    ASSERT_EQ(m_heap.HeapAllocateMany(size, kCount, blocks.data(), true), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+      EXPECT_EQ(m_heap.GetBlockSize(blocks[i]), size);
+      for (void* hole : holes) {
+        EXPECT_NE(blocks[i], hole);
+      }
+      if (i > 0) {
+        EXPECT_EQ(static_cast<char*>(blocks[i]), static_cast<char*>(blocks[i - 1]) + size + kHeader);
+      }
+    }
+    // The holes still wait, and the rest of the large block stays one free block.
+    EXPECT_EQ(m_heap.GetFreeBlockCount(), freeBefore);
+    EXPECT_EQ(Validate(m_heap), "");
+    m_heap.HeapFreeMany(blocks.data(), kCount);
+    m_heap.HeapFreeMany(keep.data(), static_cast<uint32_t>(keep.size()));
+    EXPECT_EQ(Validate(m_heap), "");
+    EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+    EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
+  }
+}
