@@ -99,7 +99,11 @@ void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
     ahead = next;
   }
   __builtin_prefetch(LoadValue(ahead));
-  __builtin_prefetch(ToNode(Load(&ahead->m_next)));
+  const Node* after = ToNode(Load(&ahead->m_next));
+  __builtin_prefetch(after);
+  // A bucket's nodes mostly lie in runs: the line after that node most
+  // likely holds the nodes after it.
+  if (after != nullptr) __builtin_prefetch(reinterpret_cast<const char*>(after) + 64);
 }
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
