@@ -101,8 +101,6 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
   MemoryManager& memory = MemoryManager::GetSingleton();
   const uint32_t buckets = GetBucketCount();
-  m_bucketCounts = static_cast<BucketCount*>(memory.Allocate(sizeof(BucketCount) * buckets, 64, false));
-  for (uint32_t i = 0; i < buckets; ++i) new (&m_bucketCounts[i]) BucketCount{0};
   const size_t shareBytes = sizeof(int32_t) * ShareStride() * buckets;
   m_bucketShares = static_cast<int32_t*>(memory.Allocate(shareBytes, 64, false));
   for (size_t i = 0; i < shareBytes / sizeof(int32_t); ++i) m_bucketShares[i] = 0;
@@ -123,7 +121,6 @@ QXTaskManager::~QXTaskManager() {
   for (uint32_t i = 0; i < m_workerCount; ++i) delete m_workers[i];
   MemoryManager& memory = MemoryManager::GetSingleton();
   memory.Deallocate(m_workers, false);
-  memory.Deallocate(m_bucketCounts, false);
   memory.Deallocate(m_bucketShares, false);
 }
 
@@ -338,7 +335,7 @@ int32_t QXTaskManager::GetQueuedCount() const {
 void QXTaskManager::ChangeBucketCount(uint32_t bucket, int32_t delta) {
   LockFreeMapInterface* self = GetThreadInterface();
   if (self == nullptr) {
-    __atomic_add_fetch(&m_bucketCounts[bucket].m_count, delta, __ATOMIC_SEQ_CST);
+    __atomic_add_fetch(&m_bucketShares[bucket * ShareStride() + GetMaxThreads()], delta, __ATOMIC_SEQ_CST);
     return;
   }
   int32_t* share = &m_bucketShares[bucket * ShareStride() + GetThreadIndex(self)];
@@ -349,8 +346,8 @@ int32_t QXTaskManager::SumBucketCounts(uint32_t lastBucket) const {
   int32_t total = 0;
   const uint32_t records = GetInterfaceRecordCount();
   for (uint32_t bucket = 0; bucket <= lastBucket; ++bucket) {
-    total += __atomic_load_n(&m_bucketCounts[bucket].m_count, __ATOMIC_SEQ_CST);
     const int32_t* shares = &m_bucketShares[bucket * ShareStride()];
+    total += __atomic_load_n(&shares[GetMaxThreads()], __ATOMIC_SEQ_CST);
     for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(&shares[record], __ATOMIC_ACQUIRE);
   }
   return total;

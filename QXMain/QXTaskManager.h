@@ -114,21 +114,15 @@ class QXTaskManager : public LockFreeMap {
   int32_t m_pausedWorkers = 0;
   int32_t m_pauseCount = 0;
   uint32_t m_workerCount;
-  // Changes of the bucket counts by threads without an interface of the map
-  // (interlocked); the shares below hold everyone else's.
-  struct alignas(64) BucketCount {
-    int32_t m_count;
-  };
-  BucketCount* m_bucketCounts;
-  // Each thread's share of each bucket count, written only by that thread:
-  // queueing and draining threads then change the counts without an
-  // interlocked operation. Per bucket, one entry per record of the map's
-  // interfaces, padded to whole cache lines, so a bucket's count is read from
-  // one line that only changes for that bucket. A count is the sum of its
-  // shares and of the m_bucketCounts entry, which keeps the changes of
-  // threads without an interface.
+  // The bucket counts, as each thread's share of each count, written only by
+  // that thread: queueing and draining threads then change the counts
+  // without an interlocked operation. Per bucket, one entry per record of
+  // the map's interfaces and one (changed with interlocked operations) for
+  // threads without an interface, padded to whole cache lines, so a bucket's
+  // count is read from one line that only changes for that bucket. A count
+  // is the sum of its entries.
   int32_t* m_bucketShares;
-  uint32_t ShareStride() const { return (GetMaxThreads() + 15) / 16 * 16; }
+  uint32_t ShareStride() const { return (GetMaxThreads() + 1 + 15) / 16 * 16; }
   void ChangeBucketCount(uint32_t bucket, int32_t delta);
   int32_t SumBucketCounts(uint32_t lastBucket) const;
 
