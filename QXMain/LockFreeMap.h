@@ -3,9 +3,10 @@
 // key, whose values are counted task pointers. Every change is a
 // compare-exchange on a link word; a node that another thread may still read
 // is freed only when no thread announces it in a hazard pointer (three per
-// thread). Each thread works through its own LockFreeMapInterface, created on
-// its first use and given back when the thread ends; at most max-threads
-// threads may use one map at one time.
+// thread, and a fourth for the entry a worker fetched to run). Each thread
+// works through its own LockFreeMapInterface, created on its first use and
+// given back when the thread ends; at most max-threads threads may use one
+// map at one time.
 //
 // Iteration (GetNext) visits buckets in index order and each bucket in
 // ascending key order, searching again from the bucket head for the successor
