@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kCoreTaskContext = 5;
 constexpr uintptr_t kMark = 1;
+// How many nodes ahead of the one it stands on an iteration starts loading.
+constexpr uint32_t kPrefetchDistance = 4;
 
 using Node = LockFreeMapNode;
 
@@ -25,6 +27,14 @@ bool CompareExchange(uintptr_t* word, uintptr_t expected, uintptr_t desired) {
 uintptr_t Unmark(uintptr_t link) { return link & ~kMark; }
 Node* ToNode(uintptr_t link) { return reinterpret_cast<Node*>(Unmark(link)); }
 uintptr_t ToLink(const Node* node) { return reinterpret_cast<uintptr_t>(node); }
+
+// A spare run's first node names the run's last node in its key field.
+void SetRunEnd(Node* first, const Node* last) {
+  __atomic_store_n(&first->m_key, static_cast<int64_t>(reinterpret_cast<uintptr_t>(last)), __ATOMIC_RELAXED);
+}
+Node* RunEnd(const Node* first) {
+  return reinterpret_cast<Node*>(static_cast<uintptr_t>(__atomic_load_n(&first->m_key, __ATOMIC_RELAXED)));
+}
 
 void Publish(Node** hazard, uintptr_t link) { __atomic_store_n(hazard, ToNode(link), __ATOMIC_SEQ_CST); }
 
@@ -74,24 +84,31 @@ class GuardSet {
 // successor may be removed meanwhile, but nodes stay in their blocks until
 // the map goes, so reading its value word is safe, and a prefetch of a stale
 // pointer does nothing.
-// Two steps ahead: the task of the node after the successor and the node
-// after that (prefetched one step earlier as a node), so that a step waits for
-// neither a node nor its task even when each misses the caches and the TLB.
+// kPrefetchDistance steps ahead: the task of that node and the node after it
+// (prefetched as a node one step earlier), so that a step waits for neither
+// a node nor its task even when each misses the caches and the TLB. The
+// nodes in between were prefetched by earlier steps.
 void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
-  const Node* after = ToNode(Load(&node->m_next));
-  if (after == nullptr) return;
-  const Node* second = ToNode(Load(&after->m_next));
-  if (second == nullptr) {
-    __builtin_prefetch(LoadValue(after));
-    return;
+  const Node* ahead = node;
+  for (uint32_t step = 0; step < kPrefetchDistance; ++step) {
+    const Node* next = ToNode(Load(&ahead->m_next));
+    if (next == nullptr) {
+      if (ahead != node) __builtin_prefetch(LoadValue(ahead));
+      return;
+    }
+    ahead = next;
   }
-  __builtin_prefetch(LoadValue(second));
-  __builtin_prefetch(ToNode(Load(&second->m_next)));
+  __builtin_prefetch(LoadValue(ahead));
+  const Node* after = ToNode(Load(&ahead->m_next));
+  __builtin_prefetch(after);
+  // A bucket's nodes mostly lie in runs: the line after that node most
+  // likely holds the nodes after it.
+  if (after != nullptr) __builtin_prefetch(reinterpret_cast<const char*>(after) + 64);
 }
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
-      m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
+      m_hazardFetched(&hazards[3]), m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
 
 // Clearing needs no fence: a hazard entry that reads as set a moment longer
 // only delays a scan's freeing of that node.
@@ -130,7 +147,7 @@ bool LockFreeMapInterface::FindForInsert(uint32_t bucket, int64_t key) {
 // predecessor): whichever entry it reads second, it sees the node there once
 // the first one has let it go.
 bool LockFreeMapInterface::FindFrom(uint32_t bucket, int64_t key, Node* start) {
-  m_prev = &m_owner->m_buckets[bucket];
+  m_prev = m_owner->Head(bucket);
   if (start != nullptr) {
     m_prev = &start->m_next;
     MoveGuard(m_hazardPrev, start);
@@ -142,21 +159,21 @@ bool LockFreeMapInterface::FindFrom(uint32_t bucket, int64_t key, Node* start) {
     if (m_cur == 0) return false;
     Publish(m_hazardCur, m_cur);
     if (Load(m_prev) != m_cur) {
-      m_prev = &m_owner->m_buckets[bucket];
+      m_prev = m_owner->Head(bucket);
       continue;
     }
     Node* cur = ToNode(m_cur);
     m_next = Load(&cur->m_next);
     const int64_t curKey = LoadKey(cur);
     if (Load(m_prev) != m_cur) {
-      m_prev = &m_owner->m_buckets[bucket];
+      m_prev = m_owner->Head(bucket);
       continue;
     }
     if (m_next & kMark) {
       // cur is deleted: unlink it here; whoever unlinks retires. m_prev
       // stays and its new successor is read afresh.
       if (!CompareExchange(m_prev, m_cur, Unmark(m_next))) {
-        m_prev = &m_owner->m_buckets[bucket];
+        m_prev = m_owner->Head(bucket);
         continue;
       }
       Retire(cur);
@@ -170,7 +187,7 @@ bool LockFreeMapInterface::FindFrom(uint32_t bucket, int64_t key, Node* start) {
 
 bool LockFreeMapInterface::FindValue(uint32_t bucket, const QXTask* value) {
 restart:
-  m_prev = &m_owner->m_buckets[bucket];
+  m_prev = m_owner->Head(bucket);
   m_cur = Unmark(Load(m_prev));
   Publish(m_hazardCur, m_cur);
   if (Load(m_prev) != m_cur) goto restart;
@@ -197,37 +214,45 @@ restart:
   }
 }
 
-bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
-  uintptr_t* head = &m_owner->m_buckets[bucket];
+LockFreeMapNode* LockFreeMapInterface::GetFirstNode(uint32_t bucket, int64_t& key) {
+  uintptr_t* head = m_owner->Head(bucket);
   for (;;) {
     m_cur = Load(head);
-    if (m_cur == 0) return false;
+    if (m_cur == 0) return nullptr;
     Publish(m_hazardCur, m_cur);
     if (Load(head) != m_cur) continue;
     Node* cur = ToNode(m_cur);
-    if (cur == nullptr) return false;
     const int64_t curKey = LoadKey(cur);
-    m_owner->StoreKey(curKey, key);
-    value = LoadValue(cur);
     if (Load(&cur->m_next) & kMark) {
       // Being removed: help unlink it rather than wait for its remover.
-      value = nullptr;
       Find(bucket, curKey);
       continue;
     }
+    m_owner->StoreKey(curKey, key);
     PrefetchValueAfter(cur);
-    return true;
+    return cur;
   }
 }
 
-bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
+bool LockFreeMapInterface::GetFirst(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
+  for (;;) {
+    Node* cur = GetFirstNode(bucket, key);
+    if (cur == nullptr) return false;
+    value = LoadValue(cur);
+    if (!(Load(&cur->m_next) & kMark)) return true;
+    value = nullptr;
+    Find(bucket, key);
+  }
+}
+
+LockFreeMapNode* LockFreeMapInterface::FindNextNode(uint32_t bucket, int64_t& key) {
   for (;;) {
     const bool found = Find(bucket, key);
     // The candidate is m_cur (guarded by entry 3i + 1) or, when the key is
     // still there, its successor, guarded here by entry 3i while the key's
     // node still links to it.
     Node* candidate = ToNode(found ? m_next : m_cur);
-    if (candidate == nullptr) return false;
+    if (candidate == nullptr) return nullptr;
     if (found) {
       Publish(m_hazardNext, m_next);
       if (Load(&ToNode(m_cur)->m_next) != m_next) continue;
@@ -237,6 +262,17 @@ bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& va
       Find(bucket, candidateKey);
       continue;
     }
+    m_owner->StoreKey(candidateKey, key);
+    PrefetchValueAfter(candidate);
+    return candidate;
+  }
+}
+
+bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value) {
+  for (;;) {
+    int64_t candidateKey = key;
+    Node* candidate = FindNextNode(bucket, candidateKey);
+    if (candidate == nullptr) return false;
     QXTaskPtr copy(LoadValue(candidate));
     if (Load(&candidate->m_next) & kMark) {
       copy = nullptr;
@@ -244,11 +280,23 @@ bool LockFreeMapInterface::FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& va
       Find(bucket, candidateKey);
       continue;
     }
-    m_owner->StoreKey(candidateKey, key);
+    key = candidateKey;
     value = std::move(copy);
-    PrefetchValueAfter(candidate);
     return true;
   }
+}
+
+// The fetch entry comes after the entries a search guards with, in the order
+// a scan reads them, so a release store hands the guard over (see FindFrom).
+void LockFreeMapInterface::HoldFetched(Node* node) {
+  m_fetched = node;
+  MoveGuard(m_hazardFetched, node);
+}
+
+void LockFreeMapInterface::ReleaseFetched() {
+  if (m_fetched == nullptr) return;
+  m_fetched = nullptr;
+  __atomic_store_n(m_hazardFetched, nullptr, __ATOMIC_RELEASE);
 }
 
 void LockFreeMapInterface::Retire(Node* node) {
@@ -349,8 +397,9 @@ LockFreeMap::LockFreeMap(uint32_t maxThreads, uint32_t bucketCount, uint32_t ret
   const size_t hazardBytes = sizeof(Node*) * (maxThreads > 0 ? GuardEntryCount() : kHazardStride + HintStride());
   m_hazards = static_cast<Node**>(memory.Allocate(hazardBytes, 64, false));
   std::memset(m_hazards, 0, hazardBytes);
-  m_buckets = static_cast<uintptr_t*>(memory.Allocate(sizeof(uintptr_t) * m_bucketCount, 0, false));
-  std::memset(m_buckets, 0, sizeof(uintptr_t) * m_bucketCount);
+  const size_t headBytes = sizeof(uintptr_t) * kHeadStride * m_bucketCount;
+  m_buckets = static_cast<uintptr_t*>(memory.Allocate(headBytes, 64, false));
+  std::memset(m_buckets, 0, headBytes);
   m_interfaces = new ThreadSpecificInterfaceManager(maxThreads);
 }
 
@@ -362,6 +411,7 @@ LockFreeMap::~LockFreeMap() {
     LockFreeMapInterface* self = static_cast<LockFreeMapInterface*>(m_interfaces->GetInterfaceAt(i));
     if (self == nullptr) continue;
     self->ClearHazards();
+    self->ReleaseFetched();
     self->ClearHints();
   }
   for (uint32_t i = 0; i < interfaceCount; ++i) {
@@ -370,6 +420,7 @@ LockFreeMap::~LockFreeMap() {
     // Nobody else runs now, so every retired node can go.
     while (self->GetRetiredCount() != 0) self->Scan();
     self->m_spare = nullptr;
+    self->m_runs = nullptr;
     self->~LockFreeMapInterface();
     memory.Deallocate(self, false);
   }
@@ -377,7 +428,7 @@ LockFreeMap::~LockFreeMap() {
   m_interfaces = nullptr;
   __atomic_store_n(&m_count, 0, __ATOMIC_SEQ_CST);
   for (uint32_t bucket = 0; bucket < m_bucketCount; ++bucket) {
-    uintptr_t chain = __atomic_exchange_n(&m_buckets[bucket], 0, __ATOMIC_SEQ_CST);
+    uintptr_t chain = __atomic_exchange_n(Head(bucket), 0, __ATOMIC_SEQ_CST);
     while (Unmark(chain) != 0) {
       Node* node = ToNode(chain);
       chain = node->m_next;
@@ -392,22 +443,43 @@ LockFreeMap::~LockFreeMap() {
 
 void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-  void* block = MemoryManager::GetSingleton().Allocate(sizeof(LockFreeMapInterface), 0, false);
-  return new (block) LockFreeMapInterface(this, &m_hazards[kHazardStride * threadIndex],
-                                          &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
+  // The interface and its per-bucket runs in one block.
+  void* block = MemoryManager::GetSingleton().Allocate(
+      sizeof(LockFreeMapInterface) + sizeof(Node*) * m_bucketCount, alignof(LockFreeMapInterface), false);
+  if (block == nullptr) return nullptr;
+  auto* self = new (block) LockFreeMapInterface(this, &m_hazards[kHazardStride * threadIndex],
+                                                &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
+  self->m_runs = reinterpret_cast<Node**>(static_cast<char*>(block) + sizeof(LockFreeMapInterface));
+  for (uint32_t bucket = 0; bucket < m_bucketCount; ++bucket) self->m_runs[bucket] = nullptr;
+  return self;
 }
 
-LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value) {
+LockFreeMap::Node* LockFreeMap::TakeRun(LockFreeMapInterface* self) {
   if (self->m_spare == nullptr && __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED) != nullptr) {
     self->m_spare = __atomic_exchange_n(&m_spareNodes, nullptr, __ATOMIC_ACQUIRE);
   }
   if (self->m_spare == nullptr) self->m_spare = AllocateNodeBlock();
-  Node* node = self->m_spare;
+  Node* run = self->m_spare;
+  if (run == nullptr) return nullptr;
+  // Fresh blocks are in address order, and freed nodes come back in the
+  // order a walk met them, so a run is mostly one stretch of memory.
+  Node* last = RunEnd(run);
+  self->m_spare = last->m_retiredLink;
+  last->m_retiredLink = nullptr;
+  if (self->m_spare != nullptr) __builtin_prefetch(self->m_spare, 1);
+  return run;
+}
+
+LockFreeMap::Node* LockFreeMap::AllocateNode(LockFreeMapInterface* self, uint32_t bucket, int64_t key,
+                                             QXTask* value) {
+  Node*& run = self->m_runs[bucket];
+  if (run == nullptr) run = TakeRun(self);
+  Node* node = run;
   if (node == nullptr) return nullptr;
-  self->m_spare = node->m_retiredLink;
+  run = node->m_retiredLink;
   // Spare nodes taken from the shared stack were last written by the thread
   // that freed them: fetch the next one now rather than wait for it then.
-  if (self->m_spare != nullptr) __builtin_prefetch(self->m_spare, 1);
+  if (run != nullptr) __builtin_prefetch(run, 1);
   // A reused node may still be read by an iteration's prefetch (it reads the
   // fields of nodes it no longer guards): the fields are written atomically.
   __atomic_store_n(&node->m_key, MakeKey(key), __ATOMIC_RELAXED);
@@ -464,7 +536,7 @@ bool LockFreeMap::InsertInBucket(uint32_t bucket, int64_t key, QXTask* value, bo
       if (node != nullptr) FreeNode(node);
       return false;
     }
-    if (node == nullptr) node = AllocateNode(self, key, value);
+    if (node == nullptr) node = AllocateNode(self, bucket, key, value);
     if (node == nullptr) {
       self->ClearHazards();
       return false;
@@ -487,6 +559,22 @@ bool LockFreeMap::Insert(int64_t key, QXTask* value, bool replace) {
 }
 
 bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key) {
+  // A worker removing the entry it fetched: the node is guarded already and
+  // usually first in its bucket, so no search is needed to mark and unlink it.
+  Node* fetched = self->m_fetched;
+  if (fetched != nullptr && KeysEqual(LoadKey(fetched), key)) {
+    const uintptr_t next = Load(&fetched->m_next);
+    if (!(next & kMark) && CompareExchange(&fetched->m_next, next, next | kMark)) {
+      if (CompareExchange(Head(bucket), ToLink(fetched), next)) {
+        self->Retire(fetched);
+      } else {
+        self->Find(bucket, key);
+      }
+      DecrementCount();
+      self->ClearHazards();
+      return true;
+    }
+  }
   for (;;) {
     if (!self->Find(bucket, key)) {
       self->ClearHazards();
@@ -568,31 +656,61 @@ void LockFreeMap::ChangeCount(int32_t delta) {
                    __ATOMIC_RELEASE);
 }
 
-bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets) {
+namespace {
+
+// One step of an iteration; fetch(self, first, bucket, key) looks for the
+// bucket's first entry (first) or the successor of key, and answers whether
+// it found one.
+template <class Fetch>
+bool StepIteration(LockFreeMap& map, LockFreeMap::Iterator& iterator, int64_t& key, bool crossBuckets, Fetch fetch) {
+  using Iterator = LockFreeMap::Iterator;
   if (iterator.IsExhausted()) return false;
-  LockFreeMapInterface* self = GetThreadInterface();
+  LockFreeMapInterface* self = map.GetThreadInterface();
   if (self == nullptr) return false;
   for (;;) {
-    bool found;
-    if ((iterator.m_flags & Iterator::kInBucket) == 0) {
-      found = self->GetFirst(iterator.m_bucket, iterator.m_lastKey, value);
-      iterator.m_flags |= Iterator::kInBucket;
-    } else {
-      found = self->FindNext(iterator.m_bucket, iterator.m_lastKey, value);
-    }
+    const bool first = (iterator.m_flags & Iterator::kInBucket) == 0;
+    const bool found = fetch(self, first, iterator.m_bucket, iterator.m_lastKey);
+    iterator.m_flags |= Iterator::kInBucket;
     self->ClearHazards();
     if (found) {
       key = iterator.m_lastKey;
       return true;
     }
     ++iterator.m_bucket;
-    if (iterator.m_bucket >= m_bucketCount) {
+    if (iterator.m_bucket >= map.GetBucketCount()) {
       iterator.m_flags |= Iterator::kExhausted;
       return false;
     }
     if (!crossBuckets) return false;
     iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
   }
+}
+
+}  // namespace
+
+bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets) {
+  return StepIteration(*this, iterator, key, crossBuckets,
+                       [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
+                         return first ? self->GetFirst(bucket, lastKey, value) : self->FindNext(bucket, lastKey, value);
+                       });
+}
+
+bool LockFreeMap::GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task, bool crossBuckets) {
+  task = nullptr;
+  return StepIteration(*this, iterator, key, crossBuckets,
+                       [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
+                         self->ReleaseFetched();
+                         Node* node = first ? self->GetFirstNode(bucket, lastKey) : self->FindNextNode(bucket, lastKey);
+                         if (node == nullptr) return false;
+                         self->HoldFetched(node);
+                         task = LoadValue(node);
+                         return true;
+                       });
+}
+
+void LockFreeMap::ReleaseFetched() {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self != nullptr) self->ReleaseFetched();
 }
 
 // A block is its link to the previous block (a whole node's room, so the
@@ -613,6 +731,9 @@ LockFreeMap::Node* LockFreeMap::AllocateNodeBlock() {
   for (uint32_t i = 0; i < kNodesPerBlock; ++i) nodes[i] = Node{0, nullptr, 0, nullptr};
   for (uint32_t i = 0; i + 1 < kNodesPerBlock; ++i) nodes[i].m_retiredLink = &nodes[i + 1];
   nodes[kNodesPerBlock - 1].m_retiredLink = nullptr;
+  for (uint32_t first = 0; first < kNodesPerBlock; first += kRunLength) {
+    SetRunEnd(&nodes[first], &nodes[std::min(first + kRunLength, kNodesPerBlock) - 1]);
+  }
   return nodes;
 }
 
@@ -643,6 +764,7 @@ void LockFreeMap::FreeNodes(Node* list) {
       last = last->m_retiredLink;
     }
     list = last->m_retiredLink;
+    SetRunEnd(first, last);
     Node* head = __atomic_load_n(&m_spareNodes, __ATOMIC_RELAXED);
     do {
       last->m_retiredLink = head;

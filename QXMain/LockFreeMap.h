@@ -3,9 +3,10 @@
 // key, whose values are counted task pointers. Every change is a
 // compare-exchange on a link word; a node that another thread may still read
 // is freed only when no thread announces it in a hazard pointer (three per
-// thread). Each thread works through its own LockFreeMapInterface, created on
-// its first use and given back when the thread ends; at most max-threads
-// threads may use one map at one time.
+// thread, and a fourth for the entry a worker fetched to run). Each thread
+// works through its own LockFreeMapInterface, created on its first use and
+// given back when the thread ends; at most max-threads threads may use one
+// map at one time.
 //
 // Iteration (GetNext) visits buckets in index order and each bucket in
 // ascending key order, searching again from the bucket head for the successor
@@ -70,6 +71,17 @@ class LockFreeMapInterface {
   void Retire(Node* node);
   void ClearHazards();
 
+  // GetFirst and FindNext without the value: the live node found, still
+  // guarded by one of this thread's entries until the next search or
+  // ClearHazards (null when there is none); key receives its key.
+  Node* GetFirstNode(uint32_t bucket, int64_t& key);
+  Node* FindNextNode(uint32_t bucket, int64_t& key);
+  // Moves the guard of node (which this thread guards) to the fetch entry
+  // 3i + 3, where it stays until ReleaseFetched; the node, and with it the
+  // reference it holds of its value, then outlives any removal meanwhile.
+  void HoldFetched(Node* node);
+  void ReleaseFetched();
+
   uint32_t GetRetiredCount() const { return m_retiredCount; }
   // Prefetches the task of node's successor (node: one this thread guards).
   void PrefetchValueAfter(const Node* node);
@@ -81,6 +93,7 @@ class LockFreeMapInterface {
   Node** m_hazardNext;  // entry 3i: the successor of the current node
   Node** m_hazardCur;   // entry 3i + 1: the current node
   Node** m_hazardPrev;  // entry 3i + 2: the predecessor node
+  Node** m_hazardFetched;  // entry 3i + 3: the node a worker fetched and works on
   Node** m_hints;       // one per bucket: the node this thread inserted last
   uintptr_t* m_prev = nullptr;
   uintptr_t m_cur = 0;
@@ -96,6 +109,13 @@ class LockFreeMapInterface {
   // Freed nodes this thread took from the map's spare stack, for its next
   // insertions (linked through m_retiredLink).
   Node* m_spare = nullptr;
+  // One short run of spare nodes per bucket (bucket-count entries, stored
+  // after the interface), cut from m_spare for this thread's insertions into
+  // that bucket: a bucket's successive nodes then lie side by side, so a walk
+  // along it reads memory in order instead of one scattered line per node.
+  Node** m_runs = nullptr;
+  // The node the fetch entry names (null when none).
+  Node* m_fetched = nullptr;
 };
 
 class LockFreeMap : public InterfacedClass {
@@ -159,7 +179,21 @@ class LockFreeMap : public InterfacedClass {
   // the current bucket (false, iterator names the next bucket).
   bool GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets);
 
+  // As GetNext, for a worker that runs the entry's task: instead of a counted
+  // copy of the value it answers the task pointer and keeps the entry's node
+  // guarded until ReleaseFetched (so the node's own reference keeps the task
+  // alive); a Remove of that key by this thread then starts at that node.
+  bool GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task, bool crossBuckets);
+  // Ends the guard that GetNextFetched left (the task pointer may go any time after).
+  void ReleaseFetched();
+
   uint32_t GetBucketCount() const { return m_bucketCount; }
+  // Records that ever held an interface, and the record index of a thread's
+  // interface (0 .. that count - 1), for per-thread shares of counts.
+  uint32_t GetInterfaceRecordCount() const { return m_interfaces->GetInterfaceCount(); }
+  uint32_t GetThreadIndex(const LockFreeMapInterface* self) const {
+    return static_cast<uint32_t>(self->m_hazardNext - m_hazards) / kHazardStride;
+  }
   uint32_t GetMaxThreads() const { return m_maxThreads; }
   uint32_t GetRetireThreshold() const { return m_retireThreshold; }
   // The calling thread's interface (created on first use; null past the limit).
@@ -190,11 +224,22 @@ class LockFreeMap : public InterfacedClass {
   // A node for key and value (taking a reference), from the thread's spare
   // list when it has one, else from a new block; null when the memory
   // manager has no room.
-  Node* AllocateNode(LockFreeMapInterface* self, int64_t key, QXTask* value);
+  Node* AllocateNode(LockFreeMapInterface* self, uint32_t bucket, int64_t key, QXTask* value);
+  // Spare nodes are kept in runs: lists linked through m_retiredLink whose
+  // first node's key field (unused while a node is spare) names the run's
+  // last node, so a run is cut off a list without walking it. Freed nodes
+  // make one run per batch, fresh blocks runs of kRunLength.
+  static constexpr uint32_t kRunLength = 16;
+  // The thread's next run of spare nodes (null when the memory manager has no room).
+  Node* TakeRun(LockFreeMapInterface* self);
   void FreeNode(Node* node);
   // FreeNode for a list linked through m_retiredLink, with one push.
   void FreeNodes(Node* list);
 
+  // Bucket heads sit a cache line apart: a thread inserting into one bucket
+  // and a worker unlinking from another do not pass one line back and forth.
+  static constexpr uint32_t kHeadStride = 8;
+  uintptr_t* Head(uint32_t bucket) const { return &m_buckets[bucket * kHeadStride]; }
   // Hint entries per thread (a whole number of cache lines).
   uint32_t HintStride() const { return (m_bucketCount + kHazardStride - 1) / kHazardStride * kHazardStride; }
   // Every entry a scan must respect: the hazard entries, then the hints.

@@ -62,8 +62,10 @@ uint32_t QXTaskManagerThread::Run() {
       holdsPause = true;
       manager->ProcessEntryDBQueues(this);
       int64_t key = 0;
-      QXTaskPtr task;
-      const bool found = manager->GetNext(iteration, key, task, !ran);
+      // The fetched node stays guarded while its task runs: the map's own
+      // reference keeps the task alive, so the worker takes none of its own.
+      QXTask* task = nullptr;
+      const bool found = manager->GetNextFetched(iteration, key, task, !ran);
       if (found) {
         if (task->GetState() == QXTask::kStateQueued &&
             task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateRunning)) {
@@ -81,6 +83,7 @@ uint32_t QXTaskManagerThread::Run() {
         iteration.Start();
         ran = false;
       }
+      manager->ReleaseFetched();
       task = nullptr;
       if (manager->IsPausePending() || iteration.IsExhausted()) {
         ReleaseSemaphore(pause, 1, nullptr);
@@ -98,8 +101,9 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
   MemoryManager& memory = MemoryManager::GetSingleton();
   const uint32_t buckets = GetBucketCount();
-  m_bucketCounts = static_cast<BucketCount*>(memory.Allocate(sizeof(BucketCount) * buckets, 64, false));
-  for (uint32_t i = 0; i < buckets; ++i) new (&m_bucketCounts[i]) BucketCount{0};
+  const size_t shareBytes = sizeof(int32_t) * ShareStride() * buckets;
+  m_bucketShares = static_cast<int32_t*>(memory.Allocate(shareBytes, 64, false));
+  for (size_t i = 0; i < shareBytes / sizeof(int32_t); ++i) m_bucketShares[i] = 0;
   m_workers = static_cast<QXTaskManagerThread**>(
       memory.Allocate(sizeof(QXTaskManagerThread*) * (workerCount > 0 ? workerCount : 1), 0, false));
   for (uint32_t i = 0; i < workerCount; ++i) {
@@ -117,7 +121,7 @@ QXTaskManager::~QXTaskManager() {
   for (uint32_t i = 0; i < m_workerCount; ++i) delete m_workers[i];
   MemoryManager& memory = MemoryManager::GetSingleton();
   memory.Deallocate(m_workers, false);
-  memory.Deallocate(m_bucketCounts, false);
+  memory.Deallocate(m_bucketShares, false);
 }
 
 void QXTaskManager::StopWorkers() {
@@ -156,7 +160,7 @@ bool QXTaskManager::AddTask(QXTask* task) {
     task->SetState(QXTask::kStateNew);
     return false;
   }
-  __atomic_add_fetch(&m_bucketCounts[bucket].m_count, 1, __ATOMIC_SEQ_CST);
+  ChangeBucketCount(bucket, 1);
   task->SetState(QXTask::kStateQueued);
   if (m_workerCount > 0) m_workers[0]->WakeIfWaiting();
   return true;
@@ -172,7 +176,7 @@ bool QXTaskManager::RemoveTask(QXTask* task) {
   }
   if (!HasThreadInterface("the task stays queued")) return false;
   if (!Remove(key)) return false;
-  __atomic_sub_fetch(&m_bucketCounts[bucket].m_count, 1, __ATOMIC_SEQ_CST);
+  ChangeBucketCount(bucket, -1);
   return true;
 }
 
@@ -318,16 +322,33 @@ uint32_t QXTaskManager::GetWorkerThreadID(uint32_t index) {
 
 int32_t QXTaskManager::CountQueuedThrough(uint32_t lastBucket) {
   const uint32_t buckets = GetBucketCount();
-  int32_t total = 0;
-  for (uint32_t i = 0; i <= lastBucket && i < buckets; ++i) {
-    total += __atomic_load_n(&m_bucketCounts[i].m_count, __ATOMIC_SEQ_CST);
-  }
-  return total;
+  const uint32_t last = lastBucket < buckets ? lastBucket : buckets - 1;
+  return SumBucketCounts(last);
 }
 
 int32_t QXTaskManager::GetQueuedCount() const {
-  const uint32_t buckets = GetBucketCount();
+  return SumBucketCounts(GetBucketCount() - 1);
+}
+
+// Only the owning thread writes its share, so a plain store does; the
+// shares of threads that have ended stay with their records.
+void QXTaskManager::ChangeBucketCount(uint32_t bucket, int32_t delta) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self == nullptr) {
+    __atomic_add_fetch(&m_bucketShares[bucket * ShareStride() + GetMaxThreads()], delta, __ATOMIC_SEQ_CST);
+    return;
+  }
+  int32_t* share = &m_bucketShares[bucket * ShareStride() + GetThreadIndex(self)];
+  __atomic_store_n(share, __atomic_load_n(share, __ATOMIC_RELAXED) + delta, __ATOMIC_RELEASE);
+}
+
+int32_t QXTaskManager::SumBucketCounts(uint32_t lastBucket) const {
   int32_t total = 0;
-  for (uint32_t i = 0; i < buckets; ++i) total += __atomic_load_n(&m_bucketCounts[i].m_count, __ATOMIC_SEQ_CST);
+  const uint32_t records = GetInterfaceRecordCount();
+  for (uint32_t bucket = 0; bucket <= lastBucket; ++bucket) {
+    const int32_t* shares = &m_bucketShares[bucket * ShareStride()];
+    total += __atomic_load_n(&shares[GetMaxThreads()], __ATOMIC_SEQ_CST);
+    for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(&shares[record], __ATOMIC_ACQUIRE);
+  }
   return total;
 }

@@ -114,13 +114,17 @@ class QXTaskManager : public LockFreeMap {
   int32_t m_pausedWorkers = 0;
   int32_t m_pauseCount = 0;
   uint32_t m_workerCount;
-  // Each bucket's count fills a cache line of its own: a thread queueing into
-  // one bucket and a worker draining another then do not pass lines back and
-  // forth per task. The queued count of all buckets is their sum.
-  struct alignas(64) BucketCount {
-    int32_t m_count;
-  };
-  BucketCount* m_bucketCounts;
+  // The bucket counts, as each thread's share of each count, written only by
+  // that thread: queueing and draining threads then change the counts
+  // without an interlocked operation. Per bucket, one entry per record of
+  // the map's interfaces and one (changed with interlocked operations) for
+  // threads without an interface, padded to whole cache lines, so a bucket's
+  // count is read from one line that only changes for that bucket. A count
+  // is the sum of its entries.
+  int32_t* m_bucketShares;
+  uint32_t ShareStride() const { return (GetMaxThreads() + 1 + 15) / 16 * 16; }
+  void ChangeBucketCount(uint32_t bucket, int32_t delta);
+  int32_t SumBucketCounts(uint32_t lastBucket) const;
 
  public:
   // Whether a pause holds or waits for the workers: a worker gives its pause

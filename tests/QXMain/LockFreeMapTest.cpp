@@ -372,3 +372,43 @@ TEST(LockFreeMapTest, AThreadUsingSeveralMapsWorksInEachWithItsOwnInterface) {
   }
   EXPECT_EQ(task->GetRefCount(), 1u);
 }
+
+// A worker's fetch guards the entry's node instead of taking a reference:
+// another thread's removal and scans leave the node, and with it the task,
+// alone until the fetch is released; the next scan then frees both.
+TEST(LockFreeMapTest, AFetchedEntryOutlivesItsRemovalByAnotherThreadUntilReleased) {
+  TaskJournal journal;
+  LockFreeMap map(2, 1, 1);  // retire threshold 1: every unlink scans at once
+  ASSERT_TRUE(map.Insert(5, new ProbeTask(&journal, 1), false));
+  ASSERT_TRUE(map.Insert(9, new ProbeTask(&journal, 2), false));
+  ASSERT_TRUE(map.Insert(13, new ProbeTask(&journal, 3), false));  // this thread's hint from now on
+  LockFreeMap::Iterator iteration;
+  iteration.Start();
+  int64_t key = 0;
+  QXTask* task = nullptr;
+  ASSERT_TRUE(map.GetNextFetched(iteration, key, task, true));
+  EXPECT_EQ(key, 5);
+  ASSERT_NE(task, nullptr);
+
+  // The removing thread's scans: one at each unlink, keeping what its own
+  // entries guard at that moment (the node it just unlinked, its hint).
+  std::thread([&] {
+    EXPECT_TRUE(map.Remove(5));
+    EXPECT_TRUE(map.Remove(9));
+    EXPECT_TRUE(map.Insert(11, new ProbeTask(&journal, 4), false));
+    EXPECT_TRUE(map.Remove(11));  // frees 9, keeps the fetched 5
+  }).join();
+  EXPECT_EQ(journal.m_destroyed.load(), 1);
+  EXPECT_EQ(static_cast<ProbeTask*>(task)->m_id, 1);
+  EXPECT_EQ(task->GetRefCount(), 1u);  // the node's reference, intact
+  EXPECT_EQ(map.GetCount(), 1);
+
+  map.ReleaseFetched();
+  // A new thread takes over the ended one's record and its retired nodes.
+  std::thread([&] {
+    EXPECT_TRUE(map.Insert(15, new ProbeTask(&journal, 5), false));
+    EXPECT_TRUE(map.Remove(15));  // frees 5 and 11
+  }).join();
+  EXPECT_EQ(journal.m_destroyed.load(), 3);
+  EXPECT_EQ(map.GetCount(), 1);
+}

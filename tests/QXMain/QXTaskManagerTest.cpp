@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -316,4 +317,75 @@ TEST(QXTaskManagerTest, TasksQueuedWhileTheWorkerFallsAsleepAllRun) {
   ASSERT_TRUE(WaitUntil([&] { return manager.GetQueuedCount() == 0; }));
   EXPECT_EQ(journal.RunOrder().size(), kRounds);
   EXPECT_EQ(manager.GetCount(), 0);
+}
+
+// While the worker runs a task, a task with a smaller key joins the same
+// bucket ahead of it: the running task's removal must unlink it from behind
+// the newcomer, which stays queued and runs next.
+TEST(QXTaskManagerTest, ATaskQueuedAheadOfTheRunningOneInItsBucketStaysQueued) {
+  TaskJournal journal;
+  Gate gate;
+  QXTaskManager manager(1, 1, kBuckets);
+  ProbeTask* running = MakeTask(journal, 1, 5, 10);
+  running->SetGate(gate.m_started, gate.m_open);
+  ProbePtr hold(running);
+  ASSERT_TRUE(manager.AddTask(hold));
+  gate.WaitStarted();
+  ProbePtr ahead(MakeTask(journal, 2, 5, 1));
+  ASSERT_TRUE(manager.AddTask(ahead));
+  EXPECT_EQ(manager.CountQueuedThrough(5), 2);
+  gate.Open();
+  ASSERT_TRUE(WaitUntil([&] { return ahead->GetState() == QXTask::kStateFinished; }));
+  ASSERT_TRUE(WaitUntil([&] { return manager.GetCount() == 0; }));
+  EXPECT_EQ(journal.RunOrder(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(manager.GetQueuedCount(), 0);
+  EXPECT_EQ(running->m_finishes.load(), 1);
+}
+
+// The map's own reference keeps a task alive while the worker runs it: a
+// task whose queuer let go right after AddTask still runs and finishes
+// once, and is destroyed exactly once, by the time the manager is gone.
+TEST(QXTaskManagerTest, ATaskHeldOnlyByTheQueueRunsAndIsDestroyedOnce) {
+  constexpr int kTasks = 100;
+  TaskJournal journal;
+  {
+    QXTaskManager manager(1, 1, kBuckets);
+    for (int i = 0; i < kTasks; ++i) {
+      ProbePtr task(MakeTask(journal, i, static_cast<uint32_t>(i) % kBuckets, static_cast<uint32_t>(i)));
+      ASSERT_TRUE(manager.AddTask(task));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return journal.RunOrder().size() == static_cast<size_t>(kTasks); }));
+    ASSERT_TRUE(WaitUntil([&] { return manager.GetCount() == 0; }));
+  }
+  std::vector<int> order = journal.RunOrder();
+  std::sort(order.begin(), order.end());
+  for (int i = 0; i < kTasks; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+  EXPECT_EQ(journal.m_destroyed.load(), kTasks);
+}
+
+// The bucket counts add up what every thread queued and removed, also when
+// the queueing threads have ended and a later thread took over one's place.
+TEST(QXTaskManagerTest, BucketCountsAddUpTheChangesOfThreadsThatHaveEnded) {
+  TaskJournal journal;
+  QXTaskManager manager(2, 1, kBuckets);
+  manager.Pause();
+  std::vector<ProbePtr> tasks;
+  for (uint32_t i = 0; i < 6; ++i) tasks.emplace_back(MakeTask(journal, static_cast<int>(i), i % 2 == 0 ? 1 : 14, i));
+  std::thread first([&] {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(manager.AddTask(tasks[static_cast<size_t>(i)]));
+  });
+  first.join();
+  std::thread second([&] {
+    for (int i = 3; i < 6; ++i) EXPECT_TRUE(manager.AddTask(tasks[static_cast<size_t>(i)]));
+    manager.CancelTask(tasks[0], nullptr);  // queued by the first thread
+  });
+  second.join();
+  EXPECT_EQ(manager.CountQueuedThrough(3), 2);   // bucket 1: tasks 2 and 4
+  EXPECT_EQ(manager.CountQueuedThrough(13), 2);
+  EXPECT_EQ(manager.CountQueuedThrough(14), 5);
+  EXPECT_EQ(manager.GetQueuedCount(), 5);
+  EXPECT_EQ(manager.GetCount(), 5);
+  manager.Resume();
+  ASSERT_TRUE(WaitUntil([&] { return manager.GetQueuedCount() == 0 && manager.GetCount() == 0; }));
+  EXPECT_EQ(manager.CountQueuedThrough(kBuckets - 1), 0);
 }
