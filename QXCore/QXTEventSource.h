@@ -11,7 +11,13 @@
 // whole of a send with all its sink calls: sends from different threads are
 // serialised per source, and a sink may register, remove or send on the same
 // source from inside ProcessEvent. Sinks are not owned.
+//
+// A send to a source with no sink registered (none in the list, none
+// pending) returns without taking the lock: sources that nobody listens to
+// (the memory manager's out-of-memory events) cost one atomic load a send.
+// A sink registered before the send began is always seen by it.
 
+#include <atomic>
 #include <cstdint>
 
 #include "QXCore/QXAssert.h"
@@ -44,6 +50,7 @@ class QXTEventSource {
     if (removal != QXTArrayBase::kInvalidIndex) {
       m_pendingRemovals.RemoveFast(removal, 1);
     }
+    PublishRegisteredCount();
   }
 
   // Removes sink (null: nothing). Outside a notification the last sink takes
@@ -66,11 +73,15 @@ class QXTEventSource {
     if (addition != QXTArrayBase::kInvalidIndex) {
       m_pendingAdditions.RemoveFast(addition, 1);
     }
+    PublishRegisteredCount();
   }
 
   // Notifies the sinks in order until one returns something other than
   // Continue.
   void SendEvent(const E* event) {
+    if (m_registered.load(std::memory_order_acquire) == 0) {
+      return;
+    }
     QXSpinLockGuard guard(&m_lock);
     if (m_notifying == 0 && !m_pendingAdditions.IsEmpty()) {
       for (Sink* pending : m_pendingAdditions) {
@@ -105,6 +116,7 @@ class QXTEventSource {
         }
       }
       m_pendingRemovals.SetSize(0);
+      PublishRegisteredCount();
     }
   }
 
@@ -124,4 +136,12 @@ class QXTEventSource {
   QXTArray<Sink*> m_pendingAdditions;
   QXTArray<Sink*> m_pendingRemovals;
   uint8_t m_notifying = 0;
+  // Sinks in the list plus pending additions; written under the lock, read
+  // without it by SendEvent.
+  std::atomic<uint32_t> m_registered{0};
+
+  // Called under the lock after any change of the sink arrays.
+  void PublishRegisteredCount() {
+    m_registered.store(m_sinks.GetSize() + m_pendingAdditions.GetSize(), std::memory_order_release);
+  }
 };

@@ -316,27 +316,7 @@ class QXTScatterTable {
       ReportAssertionFailure(QX_SCATTER_TABLE_FILE, __LINE__, "Invalid table size");
       return false;
     }
-    Entry* entries = AllocateEntries(capacity);
-    if (entries == nullptr) {
-      ReportAssertionFailure(QX_SCATTER_TABLE_FILE, __LINE__, "Null table");
-      return false;
-    }
-    Entry* oldEntries = m_entries;
-    const uint32_t oldCapacity = m_capacity;
-    m_entries = entries;
-    m_capacity = capacity;
-    m_freeCount = capacity;
-    m_freeCursor = capacity;
-    for (uint32_t i = 0; i < oldCapacity; ++i) {
-      if (oldEntries[i].next != nullptr && !PlaceEntry(&oldEntries[i])) {
-        ReportAssertionFailure(QX_SCATTER_TABLE_FILE, __LINE__, "Should not require a rehash while rehashing.");
-      }
-    }
-    if (oldEntries != nullptr) {
-      m_allocator.Free(oldEntries);
-    }
-    ++m_stamp;
-    return true;
+    return RehashTo(capacity);
   }
 
   // Takes a free entry for a guest: searched from the cursor downward,
@@ -537,6 +517,56 @@ class QXTScatterTable {
   uint32_t m_stamp = 0;
   Allocator m_allocator;
   Entry* m_entries = nullptr;
+
+ public:
+  // A hint before a look-up or insertion of key soon to come: asks the
+  // processor to fetch the key's home slot. Reads only the table's fields;
+  // the caller holds the lock that guards the table, as for a look-up.
+  void PrefetchHomeSlot(const Key& key) const {
+    if (m_entries != nullptr) {
+      const Entry* home = &m_entries[HashPolicy::Hash(key) & (m_capacity - 1)];
+      __builtin_prefetch(home);
+      __builtin_prefetch(&home->next);
+    }
+  }
+
+  // Makes room for count entries at once: one rehash to the capacity that
+  // growing entry by entry would reach (nothing when the table is that large
+  // already). False when the entry array could not be allocated (the table
+  // is unchanged).
+  bool Reserve(uint32_t count) {
+    if (count <= m_capacity) {
+      return true;
+    }
+    return RehashTo(CalcCapacity(count));
+  }
+
+ private:
+  // Moves every entry into a new entry array of capacity (a power of two
+  // above the current one).
+  bool RehashTo(uint32_t capacity) {
+    Entry* entries = AllocateEntries(capacity);
+    if (entries == nullptr) {
+      ReportAssertionFailure(QX_SCATTER_TABLE_FILE, __LINE__, "Null table");
+      return false;
+    }
+    Entry* oldEntries = m_entries;
+    const uint32_t oldCapacity = m_capacity;
+    m_entries = entries;
+    m_capacity = capacity;
+    m_freeCount = capacity;
+    m_freeCursor = capacity;
+    for (uint32_t i = 0; i < oldCapacity; ++i) {
+      if (oldEntries[i].next != nullptr && !PlaceEntry(&oldEntries[i])) {
+        ReportAssertionFailure(QX_SCATTER_TABLE_FILE, __LINE__, "Should not require a rehash while rehashing.");
+      }
+    }
+    if (oldEntries != nullptr) {
+      m_allocator.Free(oldEntries);
+    }
+    ++m_stamp;
+    return true;
+  }
 };
 
 // The default table type of QXTHashMap.

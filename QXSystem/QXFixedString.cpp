@@ -48,11 +48,35 @@ struct Bucket {
 // The process-wide table: zero-initialised, so it is ready before any static
 // initialiser runs, and its destructor does nothing (entries still referenced
 // at exit are left).
+// Short entries are carved from chunks that the table owns, one arena per
+// stripe, used under the stripe's lock: one memory-manager request per chunk
+// instead of one per string. A chunk counts its live entries and is freed
+// when the last goes (the arena's current chunk is emptied and kept
+// instead); an entry freed right after it was carved (a text interned for a
+// moment) gives its bytes back at once. An arena entry records its chunk in
+// the top byte of its length word (0: a block of its own).
+constexpr uint32_t kChunkBytes = 64 * 1024;
+constexpr uint32_t kChunksPerArena = 255;
+constexpr uint32_t kLargestArenaEntry = 256;
+
+struct Chunk {
+  uint32_t live;  // entries carved and not yet freed
+  uint32_t used;  // bytes carved, from the start of the data
+  alignas(8) char data[kChunkBytes - 8];
+};
+
+struct EntryArena {
+  Chunk* chunks[kChunksPerArena];
+  uint32_t currentPlusOne;  // 1 + index of the chunk carved from; 0 when none (the table is zero-initialised)
+};
+
 struct QXFixedStringTable {
   Bucket* buckets[kBucketCount];
   QXSpinLock stripes[kStripeCount];
+  EntryArena arenas[kStripeCount];
 
   QXSpinLock& StripeOf(uint32_t bucket) { return stripes[bucket & (kStripeCount - 1)]; }
+  EntryArena& ArenaOf(uint32_t bucket) { return arenas[bucket & (kStripeCount - 1)]; }
 };
 
 QXFixedStringTable g_table;
@@ -137,7 +161,7 @@ bool InsertSlot(uint32_t bucketIndex, uint32_t slot, uint32_t tag, Entry* entry)
       std::memcpy(grown->Entries(), bucket->Entries(), count * sizeof(Entry*));
       MemoryManager::GetSingleton().Deallocate(bucket, false);
     }
-    bucket = grown;
+    __atomic_store_n(&bucket, grown, __ATOMIC_RELAXED);
   }
   uint32_t* tags = bucket->Tags();
   Entry** entries = bucket->Entries();
@@ -165,7 +189,7 @@ bool RemoveSlot(uint32_t bucketIndex, const Entry* entry) {
       std::memmove(entries + i, entries + i + 1, after * sizeof(Entry*));
       if (--bucket->count == 0) {
         MemoryManager::GetSingleton().Deallocate(bucket, false);
-        bucket = nullptr;
+        __atomic_store_n(&bucket, static_cast<Bucket*>(nullptr), __ATOMIC_RELAXED);
       }
       return true;
     }
@@ -173,19 +197,84 @@ bool RemoveSlot(uint32_t bucketIndex, const Entry* entry) {
   return false;
 }
 
+// Bytes an entry of length characters takes in an arena chunk.
+uint32_t ArenaEntrySize(uint32_t length) { return (uint32_t(sizeof(Entry)) + length + 1 + 7) & ~7u; }
+
+// A block for an entry of length characters, from the bucket's arena when it
+// is short; arenaIndex receives 1 + its chunk index (0: a block of its own).
+// The caller holds the bucket's stripe.
+void* AllocateEntryBlock(uint32_t bucket, uint32_t length, uint32_t* arenaIndex) {
+  *arenaIndex = 0;
+  const uint32_t size = ArenaEntrySize(length);
+  if (size <= kLargestArenaEntry) {
+    EntryArena& arena = g_table.ArenaOf(bucket);
+    Chunk* chunk = arena.currentPlusOne != 0 ? arena.chunks[arena.currentPlusOne - 1] : nullptr;
+    if (chunk == nullptr || sizeof(chunk->data) - chunk->used < size) {
+      // A new chunk in a free place of the arena; none free: a block of its own.
+      chunk = nullptr;
+      for (uint32_t i = 0; i < kChunksPerArena; ++i) {
+        if (arena.chunks[i] == nullptr) {
+          chunk = static_cast<Chunk*>(MemoryManager::GetSingleton().Allocate(sizeof(Chunk), 0, false));
+          if (chunk != nullptr) {
+            chunk->live = 0;
+            chunk->used = 0;
+            arena.chunks[i] = chunk;
+            // The chunk given up keeps its live entries and is freed with the last.
+            arena.currentPlusOne = i + 1;
+          }
+          break;
+        }
+      }
+    }
+    if (chunk != nullptr) {
+      void* block = chunk->data + chunk->used;
+      chunk->used += size;
+      ++chunk->live;
+      *arenaIndex = arena.currentPlusOne;
+      return block;
+    }
+  }
+  return MemoryManager::GetSingleton().Allocate(sizeof(Entry) + length + 1, 0, false);
+}
+
+// Frees an entry's block (the caller holds the stripe of the entry's bucket).
+void FreeEntryBlock(Entry* entry) {
+  const uint32_t arenaIndex = entry->length >> 24;
+  if (arenaIndex == 0) {
+    MemoryManager::GetSingleton().Deallocate(entry, false);
+    return;
+  }
+  EntryArena& arena = g_table.ArenaOf(entry->word >> 16);
+  Chunk* chunk = arena.chunks[arenaIndex - 1];
+  const uint32_t size = ArenaEntrySize(entry->length & 0x00FFFFFFu);
+  if (reinterpret_cast<char*>(entry) + size == chunk->data + chunk->used) {
+    chunk->used -= size;  // the newest entry of its chunk: its bytes serve the next one
+  }
+  if (--chunk->live > 0) {
+    return;
+  }
+  if (arenaIndex == arena.currentPlusOne) {
+    chunk->used = 0;
+  } else {
+    MemoryManager::GetSingleton().Deallocate(chunk, false);
+    arena.chunks[arenaIndex - 1] = nullptr;
+  }
+}
+
 // Count 1, the text copied as it is, put into bucket at slot (see InsertSlot;
 // the caller holds the bucket's stripe).
 Entry* CreateEntry(const char* text, uint32_t length, uint32_t bucket, uint32_t tag, uint32_t slot) {
-  void* block = MemoryManager::GetSingleton().Allocate(sizeof(Entry) + length + 1, 0, false);
+  uint32_t arenaIndex = 0;
+  void* block = AllocateEntryBlock(bucket, length, &arenaIndex);
   if (block == nullptr) {
     return nullptr;
   }
   Entry* entry = static_cast<Entry*>(block);
   entry->word = (bucket << 16) | 1u;
-  entry->length = length & 0x00FFFFFFu;
+  entry->length = (length & 0x00FFFFFFu) | (arenaIndex << 24);
   std::memcpy(entry->GetText(), text, length + 1);
   if (!InsertSlot(bucket, slot, tag, entry)) {
-    MemoryManager::GetSingleton().Deallocate(entry, false);
+    FreeEntryBlock(entry);
     return nullptr;
   }
   return entry;
@@ -352,7 +441,7 @@ void QXFixedString::ReleaseEntry(const char* data) {
         break;
       }
       if (RemoveSlot(bucket, entry)) {
-        MemoryManager::GetSingleton().Deallocate(entry, false);
+        FreeEntryBlock(entry);
         return;
       }
       ReportAssertionFailure(QX_FIXED_STRING_FILE, __LINE__, "Should have removed entry.");
@@ -432,4 +521,27 @@ const QXFixedString& GetEmptyFixedString() {
   alignas(QXFixedString) static unsigned char storage[sizeof(QXFixedString)];
   static QXFixedString* empty = ::new (storage) QXFixedString("");
   return *empty;
+}
+
+uint32_t QXFixedString::PrefetchTableSlot(const char* text, uint32_t maxLength) {
+  uint32_t crc = 0;
+  for (uint32_t i = 0; i < maxLength && text[i] != '\0'; ++i) {
+    const unsigned char c = FoldCase(static_cast<unsigned char>(text[i]));
+    crc = (crc >> 8) ^ kCRC16.entries[(crc ^ c) & 0xFFu];
+  }
+  const uint32_t bucket = crc & 0xFFFFu;
+  __builtin_prefetch(&g_table.buckets[bucket]);
+  return bucket;
+}
+
+void QXFixedString::PrefetchBucket(uint32_t bucket) {
+  // The slot is read without the stripe lock: a bucket replaced meanwhile
+  // only makes the hint useless (a prefetch never faults).
+  const Bucket* block = __atomic_load_n(&g_table.buckets[bucket & 0xFFFFu], __ATOMIC_RELAXED);
+  if (block != nullptr) {
+    const char* bytes = reinterpret_cast<const char*>(block);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+  }
 }

@@ -65,6 +65,15 @@ class QXFixedString {
   static void ReleaseEntry(const char* data);
 
   const char* m_data;
+
+ public:
+  // Hints for a text about to be interned (a reader that sees the texts of
+  // records ahead): PrefetchTableSlot asks the processor for the table slot
+  // of the text's first maxLength characters (up to its terminator) and
+  // answers the bucket; PrefetchBucket, a little later, for that bucket's
+  // entry list. Neither changes the table; any thread.
+  static uint32_t PrefetchTableSlot(const char* text, uint32_t maxLength);
+  static void PrefetchBucket(uint32_t bucket);
 };
 
 // The shared empty string, made from "" on first use and kept until exit.

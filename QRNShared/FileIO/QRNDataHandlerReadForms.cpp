@@ -6,6 +6,7 @@
 // class is not built yet loads through its placeholder like any other form,
 // and still becomes the current parent of the records that follow it.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -231,6 +232,10 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
   }
   bool result = true;
   QRNFile::ResetGlobalFormCounter();
+  // The form maps make room for the file's forms at once; the header's count
+  // is held to the records the file's bytes can carry.
+  const uint64_t recordsThatFit = file->GetFileSize() / QRNRecordHeader::kSize;
+  QRNForm::ReserveFormMaps(uint32_t(std::min<uint64_t>(file->GetRecordCount(), recordsThatFit)));
 
   // A new file starts without parents: a topic of an earlier file (maybe freed since) never takes this file's infos.
   QRNLoadContext::ClearParents();
@@ -242,6 +247,7 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
     const uint8_t type = file->GetFormType();
     const bool isGroup = file->GetCurrentHeader().IsGroup();
     if (!isGroup && type != kFormTypeContainer) {
+      file->PrefetchRecordsAhead();
       if (!file->LoadRecordData()) {
         result = false;  // damaged record data: reported by the reader, record skipped
       } else if (!ConstructObject(file, isFirst, nullptr, false)) {

@@ -542,4 +542,30 @@ class QRNFile {
   int32_t CountQueuedRecord();
 
   bool m_recordBuildsAllowed = false;
+
+ public:
+  // While the records are read in order (the data handler's load, UI
+  // thread): hints for the records a few ahead of the current one that the
+  // read window already holds: their form-ID map slots and, for plain
+  // records that begin with their editor ID, the interned-string table's
+  // slots. Changes nothing that the reading sees.
+  void PrefetchRecordsAhead();
+
+ private:
+  struct PrefetchedRecord {
+    uint32_t m_offset;  // of the record header
+    uint32_t m_bucket;  // the editor ID's string-table bucket; UINT32_MAX when none
+    bool m_bucketFetched;
+  };
+  static constexpr uint32_t kPrefetchDistance = 8;  // records ahead
+  static constexpr uint32_t kBucketDistance = 3;    // records ahead whose bucket is fetched
+  static constexpr uint32_t kPrefetchRefill = 4;     // the ring is refilled when it holds this many or fewer
+  // Steps the prefetch cursor over one record or group header; false when
+  // the window does not hold it. A record's form ID (remapped) goes to formID,
+  // 0 for a group.
+  bool PrefetchNextRecord(uint32_t* formID);
+  PrefetchedRecord m_prefetched[kPrefetchDistance] = {};
+  uint32_t m_prefetchedFirst = 0;  // ring index of the nearest record
+  uint32_t m_prefetchedCount = 0;
+  uint32_t m_prefetchOffset = 0;  // the next header the prefetch cursor looks at
 };

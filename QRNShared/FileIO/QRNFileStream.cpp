@@ -201,3 +201,11 @@ bool QRNFileStream::GetInfo(QXSystemFileInfo* info) {
   if (!Flush()) return false;
   return m_file.GetInfo(info) == QXFileCode::Success || Fail();
 }
+
+const uint8_t* QRNFileStream::PeekWindow(uint64_t position, uint32_t count) const {
+  if (m_pending != 0 || position < m_windowStart || position - m_windowStart > m_windowFill ||
+      m_windowFill - (position - m_windowStart) < count) {
+    return nullptr;
+  }
+  return m_buffer.get() + (position - m_windowStart);
+}

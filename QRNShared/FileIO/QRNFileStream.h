@@ -76,4 +76,10 @@ class QRNFileStream {
   uint64_t m_position = 0;
   uint64_t m_size = 0;
   uint32_t m_lastError = 0;
+
+ public:
+  // The count bytes at position when the read window holds all of them (and
+  // no write is pending), else null; valid until the next operation on the
+  // stream. Reads nothing from the file.
+  const uint8_t* PeekWindow(uint64_t position, uint32_t count) const;
 };

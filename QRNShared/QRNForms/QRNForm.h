@@ -352,6 +352,17 @@ class QRNForm : public BaseFormComponent {
   // (no other form, no file, no message): a save may then build it on a
   // worker thread while the UI thread leaves the form unchanged.
   virtual bool BuildsRecordOnAnyThread() const { return false; }
+
+  // A hint for a reader that knows the IDs of records ahead: asks the
+  // processor for the form-ID map's slots of the count IDs, so that the
+  // look-ups and registrations of those records' forms find them in cache.
+  // Any thread.
+  static void PrefetchFormIDSlots(const uint32_t* formIDs, uint32_t count);
+  // Before a load of up to additionalForms forms: the form-ID and editor-ID
+  // maps make room for them at once instead of growing step by step (at most
+  // kMaximumFormMapReservation more; nothing when the maps do not exist).
+  static void ReserveFormMaps(uint32_t additionalForms);
+  static constexpr uint32_t kMaximumFormMapReservation = 1u << 23;
 };
 
 // True for 1 to 2047.

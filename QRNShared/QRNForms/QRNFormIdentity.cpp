@@ -268,3 +268,31 @@ uint32_t ResolveFormIDLoadOrder(uint32_t& formID, QRNFile* file) {
   formID = (formID & 0xFFFFFF) | (uint32_t(loadIndex) << 24);
   return formID;
 }
+
+void QRNForm::PrefetchFormIDSlots(const uint32_t* formIDs, uint32_t count) {
+  if (count == 0) {
+    return;
+  }
+  State::s_formIDLock.LockForRead();
+  if (State::s_formIDMap != nullptr) {
+    for (uint32_t i = 0; i < count; ++i) {
+      State::s_formIDMap->PrefetchHomeSlot(formIDs[i]);
+    }
+  }
+  State::s_formIDLock.UnlockRead();
+}
+
+void QRNForm::ReserveFormMaps(uint32_t additionalForms) {
+  const uint64_t added = additionalForms < kMaximumFormMapReservation ? additionalForms : kMaximumFormMapReservation;
+  State::s_formIDLock.LockForWrite();
+  State::s_editorIDLock.LockForWrite();
+  // A failed reservation leaves the maps as they were: they grow as needed.
+  if (State::s_formIDMap != nullptr) {
+    (void)State::s_formIDMap->Reserve(uint32_t(State::s_formIDMap->GetCount() + added));
+  }
+  if (State::s_editorIDMap != nullptr) {
+    (void)State::s_editorIDMap->Reserve(uint32_t(State::s_editorIDMap->GetCount() + added));
+  }
+  State::s_editorIDLock.UnlockWrite();
+  State::s_formIDLock.UnlockWrite();
+}

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -114,4 +115,26 @@ TEST(QXTEventSource, ANestedSendWalksTheSameListAndPendingChangesWaitForTheOuter
   EXPECT_FALSE(f.source.IsNotifying());
   f.a.m_reaction = nullptr;
   EXPECT_EQ(f.Send(), "ABD");
+}
+
+TEST(QXTEventSource, ASourceLeftWithoutSinksAndOneRegisteredAgainOrFromAnotherThreadAreSeenBySends) {
+  Fixture f;
+  // The only sink removes itself during a send: it leaves when the send ends.
+  f.a.m_reaction = [&f](const TestEvent*, Source* source) { source->UnregisterSink(&f.a); };
+  f.Add({&f.a});
+  EXPECT_EQ(f.Send(), "A");
+  EXPECT_EQ(f.source.GetSinkCount(), 0u);
+  EXPECT_EQ(f.Send(), "");
+  // Added during a send to an otherwise empty list: called by the next send.
+  f.b.m_reaction = [&f](const TestEvent*, Source* source) { source->AddEventSink(&f.c); };
+  f.Add({&f.b});
+  EXPECT_EQ(f.Send(), "B");
+  EXPECT_EQ(f.Send(), "BC");
+  f.source.UnregisterSink(&f.b);
+  f.source.UnregisterSink(&f.c);
+  EXPECT_EQ(f.Send(), "");
+  // A sink registered on another thread before the send is called.
+  std::thread other([&f] { f.source.AddEventSink(&f.d); });
+  other.join();
+  EXPECT_EQ(f.Send(), "D");
 }

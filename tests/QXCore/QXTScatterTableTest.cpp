@@ -216,3 +216,37 @@ TEST(QXTScatterTableIdentityHash, AKeyHomesInTheSlotOfItsOwnLowBits) {
   EXPECT_EQ(value, 3u);
   EXPECT_EQ(QXTScatterTableIdentityHashPolicy<uint32_t>::Hash(0x12345678u), 0x12345678u);
 }
+
+TEST(QXTScatterTable, AReservationTakesTheCapacityGrowingWouldReachAndKeepsTheEntries) {
+  Table grown;
+  Table reserved;
+  for (uint32_t key = 1; key <= 100; ++key) {
+    ASSERT_TRUE(grown.Insert(key, key * 3));
+    ASSERT_TRUE(reserved.Insert(key, key * 3));
+  }
+  const uint32_t stamp = reserved.GetStamp();
+  EXPECT_TRUE(reserved.Reserve(50));  // already large enough: nothing
+  EXPECT_EQ(reserved.GetCapacity(), 128u);
+  EXPECT_EQ(reserved.GetStamp(), stamp);
+  ASSERT_TRUE(reserved.Reserve(1000));
+  EXPECT_EQ(reserved.GetCapacity(), 1024u);
+  EXPECT_NE(reserved.GetStamp(), stamp);  // entries moved: iterators made before are stale
+  for (uint32_t key = 101; key <= 1000; ++key) {
+    ASSERT_TRUE(grown.Insert(key, key * 3));
+    ASSERT_TRUE(reserved.Insert(key, key * 3));
+    ASSERT_EQ(reserved.GetCapacity(), 1024u);  // no growth on the way
+  }
+  EXPECT_EQ(grown.GetCapacity(), reserved.GetCapacity());
+  EXPECT_EQ(reserved.GetCount(), 1000u);
+  for (uint32_t key = 1; key <= 1000; ++key) {
+    uint32_t value = 0;
+    ASSERT_TRUE(reserved.Lookup(key, value)) << key;
+    EXPECT_EQ(value, key * 3);
+  }
+  // A prefetch is only a hint.
+  reserved.PrefetchHomeSlot(7);
+  Table empty;
+  empty.PrefetchHomeSlot(7);
+  EXPECT_TRUE(empty.Reserve(0));
+  EXPECT_EQ(empty.GetCapacity(), 0u);
+}

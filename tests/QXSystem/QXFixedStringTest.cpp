@@ -185,3 +185,73 @@ TEST(QXFixedString, TextsSharingABucketKeepTheirEntriesThroughReleases) {
   EXPECT_EQ(sameCase.c_str(), exact.c_str());
   EXPECT_EQ(exact.GetReferenceCount(), 2u);
 }
+
+TEST(QXFixedString, ManyShortAndLongTextsKeepTheirCharactersThroughReleasesInAnyOrder) {
+  // Enough texts to fill several blocks of short entries in every part of the table.
+  constexpr uint32_t kCount = 300000;
+  std::vector<std::string> texts;
+  texts.reserve(kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    texts.push_back("ManyTexts" + std::to_string(i) + (i % 97 == 0 ? std::string(300, 'x') : std::string()));
+  }
+  std::vector<QXFixedString> strings;
+  strings.reserve(kCount);
+  for (const std::string& text : texts) strings.emplace_back(text.c_str());
+  // Every other released, then every third of the rest, from the back.
+  for (uint32_t i = 0; i < kCount; i += 2) strings[i] = QXFixedString();
+  for (uint32_t i = kCount; i-- > 0;) {
+    if (i % 3 == 0) strings[i] = QXFixedString();
+  }
+  for (uint32_t i = 0; i < kCount; ++i) {
+    if (i % 2 != 0 && i % 3 != 0) {
+      ASSERT_STREQ(strings[i].c_str(), texts[i].c_str());
+      ASSERT_EQ(strings[i].GetLength(), texts[i].size());
+      ASSERT_EQ(QXFixedString(texts[i].c_str()).c_str(), strings[i].c_str());
+    } else {
+      strings[i] = texts[i].c_str();
+      ASSERT_EQ(strings[i].GetReferenceCount(), 1u);
+    }
+  }
+  for (uint32_t i = 0; i < kCount; ++i) ASSERT_STREQ(strings[i].c_str(), texts[i].c_str());
+  strings.clear();
+  // All released: the texts are made afresh.
+  EXPECT_EQ(QXFixedString(texts[1].c_str()).GetReferenceCount(), 1u);
+}
+
+TEST(QXFixedString, ATextInternedForAMomentLeavesNoSpaceBehind) {
+  const QXFixedString held("MomentaryHeld");
+  const char* first = nullptr;
+  {
+    const QXFixedString moment("MomentaryText");
+    first = moment.c_str();
+  }
+  // Made again right away, the entry takes the same place.
+  const QXFixedString again("MomentaryText");
+  EXPECT_EQ(again.c_str(), first);
+  EXPECT_STREQ(held.c_str(), "MomentaryHeld");
+}
+
+TEST(QXFixedString, ThreadsMakingAndReleasingTextsLeaveEveryLiveEntryIntact) {
+  constexpr int kThreads = 4;
+  constexpr uint32_t kPerThread = 20000;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      std::vector<QXFixedString> kept;
+      for (uint32_t i = 0; i < kPerThread; ++i) {
+        const std::string text = "Threaded" + std::to_string(t) + "_" + std::to_string(i);
+        QXFixedString made(text.c_str());
+        if (i % 4 == 0) kept.push_back(made);
+        // A text shared by all threads, made and released over and over.
+        QXFixedString shared(("SharedThreadText" + std::to_string(i % 64)).c_str());
+        if (std::string(made.c_str()) != text) ++failures[t];
+      }
+      for (uint32_t i = 0; i < kept.size(); ++i) {
+        if (std::string(kept[i].c_str()) != "Threaded" + std::to_string(t) + "_" + std::to_string(i * 4)) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+}
