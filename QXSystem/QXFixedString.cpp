@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/Win32.h"
 #include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/PackedBlockStore.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXSpinLock.h"
 
@@ -17,7 +18,7 @@ constexpr uint32_t kStripeCount = 32;
 constexpr uint32_t kCountMask = 0x7FFF;
 constexpr uint32_t kReservedBit = 0x8000;
 
-// One block from the memory manager: this header, then the characters.
+// One block: this header, then the characters.
 struct Entry {
   // Bits 16-31 the bucket, bit 15 reserved (0), bits 0-14 the count.
   uint32_t word;
@@ -26,6 +27,22 @@ struct Entry {
 
   char* GetText() { return reinterpret_cast<char*>(this + 1); }
 };
+
+// Entries are packed into shared chunks, with no block header or size
+// rounding of their own: a load interns a million editor IDs of a few
+// characters each. One the store cannot hold is a memory-manager block.
+constinit PackedBlockStore g_entryStore(1u << 16);
+
+void* AllocateEntryBlock(size_t size) {
+  if (size <= g_entryStore.GetLargestBlock()) {
+    if (void* block = g_entryStore.Allocate(uint32_t(size), alignof(Entry))) return block;
+  }
+  return MemoryManager::GetSingleton().Allocate(size, 0, false);
+}
+
+void FreeEntryBlock(Entry* entry) {
+  if (!g_entryStore.FreeIfStored(entry)) MemoryManager::GetSingleton().Deallocate(entry, false);
+}
 
 Entry* EntryOf(const char* data) {
   return reinterpret_cast<Entry*>(const_cast<char*>(data)) - 1;
@@ -176,7 +193,7 @@ bool RemoveSlot(uint32_t bucketIndex, const Entry* entry) {
 // Count 1, the text copied as it is, put into bucket at slot (see InsertSlot;
 // the caller holds the bucket's stripe).
 Entry* CreateEntry(const char* text, uint32_t length, uint32_t bucket, uint32_t tag, uint32_t slot) {
-  void* block = MemoryManager::GetSingleton().Allocate(sizeof(Entry) + length + 1, 0, false);
+  void* block = AllocateEntryBlock(sizeof(Entry) + length + 1);
   if (block == nullptr) {
     return nullptr;
   }
@@ -185,7 +202,7 @@ Entry* CreateEntry(const char* text, uint32_t length, uint32_t bucket, uint32_t 
   entry->length = length & 0x00FFFFFFu;
   std::memcpy(entry->GetText(), text, length + 1);
   if (!InsertSlot(bucket, slot, tag, entry)) {
-    MemoryManager::GetSingleton().Deallocate(entry, false);
+    FreeEntryBlock(entry);
     return nullptr;
   }
   return entry;
@@ -352,7 +369,7 @@ void QXFixedString::ReleaseEntry(const char* data) {
         break;
       }
       if (RemoveSlot(bucket, entry)) {
-        MemoryManager::GetSingleton().Deallocate(entry, false);
+        FreeEntryBlock(entry);
         return;
       }
       ReportAssertionFailure(QX_FIXED_STRING_FILE, __LINE__, "Should have removed entry.");
