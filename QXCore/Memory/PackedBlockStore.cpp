@@ -55,6 +55,12 @@ PackedBlockStore::Chunk* PackedBlockStore::AddChunk() {
 }
 
 void* PackedBlockStore::Allocate(uint32_t size, uint32_t alignment) {
+#if QX_MEMORY_SYSTEM_ALLOCATOR
+  // Every block its own system block, so that the sanitizers see its bounds.
+  (void)size;
+  (void)alignment;
+  return nullptr;
+#endif
   if (size == 0 || size > GetLargestBlock() || alignment > kLargestAlignment) return nullptr;
   if (alignment < 4) alignment = 4;
   const auto start = [alignment](const Chunk* chunk) { return (chunk->m_used + alignment - 1) & ~(alignment - 1); };

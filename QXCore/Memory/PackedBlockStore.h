@@ -8,7 +8,9 @@
 //
 // A store is a constant-initialised object whose destructor does nothing, so
 // that blocks freed by the last static destructors still find their chunks.
-// Any thread; one spin lock per store.
+// Any thread; one spin lock per store. In the builds whose memory manager
+// takes every block from the system allocator (QX_MEMORY_SYSTEM_ALLOCATOR,
+// the sanitizer builds) the store packs nothing: every request is refused.
 
 #include <cstdint>
 

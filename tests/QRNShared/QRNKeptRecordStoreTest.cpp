@@ -10,6 +10,10 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/FormsTestSupport.h"
+#include "QXCore/Memory/MemoryManager.h"
+
+// The sanitizer builds pack nothing (every block is a system block there).
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
 
 TEST(QRNKeptRecordStore, BlocksArePackedAsAlignedAndAFullChunkGoesBackWithItsLastBlock) {
   const uint32_t chunksBefore = QRNKeptRecordStore::GetChunkCount();
@@ -45,6 +49,8 @@ TEST(QRNKeptRecordStore, BlocksArePackedAsAlignedAndAFullChunkGoesBackWithItsLas
   EXPECT_LE(QRNKeptRecordStore::GetChunkCount(), chunksBefore + 1);  // the chunk blocks are cut from stays
 }
 
+#endif
+
 TEST(QRNKeptRecordStore, SizesItCannotPackAndForeignPointersAreRefused) {
   FatalCapture capture;
   EXPECT_EQ(QRNKeptRecordStore::Allocate(0, 4), nullptr);
@@ -61,6 +67,7 @@ TEST(QRNKeptRecordStore, SizesItCannotPackAndForeignPointersAreRefused) {
   EXPECT_EQ(QRNKeptRecordStore::GetBlockCount(), blocks);
 }
 
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
 TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
   const uint32_t blocks = QRNKeptRecordStore::GetBlockCount();
   std::vector<std::unique_ptr<QRNForm>> forms;
@@ -77,3 +84,4 @@ TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
   forms.clear();
   EXPECT_EQ(QRNKeptRecordStore::GetBlockCount(), blocks);
 }
+#endif
