@@ -1,6 +1,7 @@
 #include "QXSystem/QXPointerHandleManager.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
@@ -15,22 +16,40 @@ struct HandleEntry {
   QXHandleRefObject* object;
 };
 
-// One static block: entries never move and an index needs no search.
+// One static block: entries never move and an index needs no search. An
+// entry's stored word holds its next-free index as the difference (XOR) from
+// the entry after it, so the zero-filled block already is the initialised
+// table (every entry free, linked to the next) and its pages are touched only
+// as handles use them: a table of 2^20 entries is 16 MiB.
 HandleEntry g_entries[QXPointerHandleManager::kEntryCount];
+// Entries below this index may have been written since the last initialisation.
+uint32_t g_touched = 0;
 uint32_t g_head = 0;
 uint32_t g_tail = 0;
 bool g_initialized = false;
 QXReadWriteLock g_lock;
+
+uint32_t DefaultLink(uint32_t index) { return index + 1 < QXPointerHandleManager::kEntryCount ? index + 1 : index; }
+
+// The entry's word as the table describes it (next-free index, age, in-use flag).
+uint32_t WordOf(uint32_t index) { return g_entries[index].word ^ DefaultLink(index); }
+
+// The entry, for writing; the caller holds the write lock.
+HandleEntry& TouchEntry(uint32_t index) {
+  if (index >= g_touched) g_touched = index + 1;
+  return g_entries[index];
+}
+
+void SetWord(uint32_t index, uint32_t word) { TouchEntry(index).word = word ^ DefaultLink(index); }
 
 uint32_t AgeOf(uint32_t value) {
   return (value >> QXPointerHandleManager::kAgeShift) & QXPointerHandleManager::kAgeMask;
 }
 
 void InitializeLocked() {
-  for (uint32_t i = 0; i < QXPointerHandleManager::kEntryCount; ++i) {
-    g_entries[i].word = i + 1 < QXPointerHandleManager::kEntryCount ? i + 1 : i;
-    g_entries[i].object = nullptr;
-  }
+  // Every entry free and linked to the next; only the entries written before need clearing.
+  std::memset(static_cast<void*>(g_entries), 0, sizeof(HandleEntry) * g_touched);
+  g_touched = 0;
   g_head = 0;
   g_tail = QXPointerHandleManager::kIndexMask;
   g_initialized = true;
@@ -85,10 +104,10 @@ uint32_t QXPointerHandleManager::CreateHandle(QXHandleRefObject* object) {
     return 0;
   }
   const uint32_t index = g_head;
-  HandleEntry& entry = g_entries[index];
+  HandleEntry& entry = TouchEntry(index);
   const uint32_t age = (AgeOf(entry.word) + 1) & kAgeMask;
-  const uint32_t link = entry.word & kIndexMask;
-  entry.word = link | (age << kAgeShift) | kInUseBit;
+  const uint32_t link = WordOf(index) & kIndexMask;
+  SetWord(index, link | (age << kAgeShift) | kInUseBit);
   const uint32_t handle = index | (age << kAgeShift);
   if (entry.object != object) {
     object->IncRefCount();
@@ -121,7 +140,7 @@ void QXPointerHandleManager::DestroyHandle(uint32_t handle) {
   const uint32_t index = handle & kIndexMask;
   HandleEntry& entry = g_entries[index];
   if ((entry.word & kInUseBit) && AgeOf(entry.word) == AgeOf(handle)) {
-    entry.word &= ~kInUseBit;
+    entry.word &= ~kInUseBit;  // an entry in use is touched already
     QXHandleRefObject* object = entry.object;
     entry.object = nullptr;
     if (object != nullptr) {
@@ -130,9 +149,9 @@ void QXPointerHandleManager::DestroyHandle(uint32_t handle) {
     if (g_head == kEmptyList) {
       g_head = index;
     } else {
-      g_entries[g_tail].word = (g_entries[g_tail].word & ~kIndexMask) | index;
+      SetWord(g_tail, (WordOf(g_tail) & ~kIndexMask) | index);
     }
-    entry.word = (entry.word & ~kIndexMask) | index;
+    SetWord(index, (WordOf(index) & ~kIndexMask) | index);
     g_tail = index;
     // Last: the release may delete the object, whose destructor may call back.
     if (object != nullptr) {
@@ -164,4 +183,4 @@ uint32_t QXPointerHandleManager::GetFreeListHead() { return g_head; }
 
 uint32_t QXPointerHandleManager::GetFreeListTail() { return g_tail; }
 
-uint32_t QXPointerHandleManager::GetEntryWord(uint32_t index) { return g_entries[index & kIndexMask].word; }
+uint32_t QXPointerHandleManager::GetEntryWord(uint32_t index) { return WordOf(index & kIndexMask); }

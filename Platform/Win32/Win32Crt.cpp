@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32Path.h"
 
 #include <cerrno>
+#include <malloc.h>
 #include <strings.h>
 #include <string>
 #include <unistd.h>
@@ -35,3 +36,5 @@ int _access(const char* path, int mode) {
 int _stricmp(const char* a, const char* b) { return strcasecmp(a, b); }
 
 int _strnicmp(const char* a, const char* b, size_t count) { return strncasecmp(a, b, count); }
+
+size_t _msize(void* block) { return block ? malloc_usable_size(block) : 0; }

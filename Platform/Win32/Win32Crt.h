@@ -20,3 +20,7 @@ int _access(const char* path, int mode);
 // bytes compare as unsigned): <0, 0 or >0. _strnicmp looks at most count bytes.
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t count);
+
+// The usable size of a block of the runtime's allocator (malloc, calloc,
+// realloc, aligned_alloc): at least the size asked for. A null block gives 0.
+size_t _msize(void* block);

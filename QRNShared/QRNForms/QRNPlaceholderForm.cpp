@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/QRNKeptRecordStore.h"
 
 QRNPlaceholderForm::QRNPlaceholderForm(uint8_t formType) { SetFormType(formType); }
 
@@ -166,3 +167,16 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
 // clang-format on
 
 }  // namespace
+
+void* QRNPlaceholderForm::operator new(size_t size) {
+  // A size that is no multiple of 16 belongs to a class aligned to 8 at most
+  // (a size is a multiple of its class's alignment): 8 is enough for it.
+  if (size <= QRNKeptRecordStore::kLargestBlock) {
+    if (void* block = QRNKeptRecordStore::Allocate(uint32_t(size), size % 16 == 0 ? 16 : 8)) return block;
+  }
+  return ::operator new(size);
+}
+
+void QRNPlaceholderForm::operator delete(void* block) {
+  if (!QRNKeptRecordStore::FreeIfStored(block)) ::operator delete(block);
+}

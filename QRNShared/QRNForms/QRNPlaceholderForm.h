@@ -14,6 +14,7 @@
 // class is built, its factory replaces the placeholder's in
 // QRNPlaceholderForm.cpp.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -47,6 +48,12 @@ class QRNPlaceholderForm : public QRNTKeptRecordForm<QRNForm> {
   // The data of the first kept sub-record of that code and its size, for the
   // services that read one field of a type still kept as read; null without one.
   const uint8_t* GetKeptSubRecord(uint32_t code, uint32_t* size) const { return FindKeptSubRecord(code, size); }
+
+  // The objects of these forms are packed in the kept record store beside
+  // their record bytes (aligned as their class needs); one the store cannot
+  // hold comes from the memory manager.
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
 };
 
 class QRNPlaceholderFormFactory : public IFormFactory {

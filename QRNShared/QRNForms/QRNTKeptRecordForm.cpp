@@ -4,6 +4,8 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNKeptRecordStore.h"
+#include "QXCore/Memory/MemoryManager.h"
 
 #include <cstring>
 
@@ -20,8 +22,33 @@ bool IsStoredCompressed(uint8_t formType) {
 }  // namespace
 
 template <class Base>
+QRNTKeptRecordForm<Base>::~QRNTKeptRecordForm() {
+  ReplaceKeptBytes(0);
+}
+
+template <class Base>
+bool QRNTKeptRecordForm<Base>::ReplaceKeptBytes(uint32_t length) {
+  if (m_keptInStore) {
+    QRNKeptRecordStore::Free(m_keptBytes);
+  } else {
+    MemoryManager::GetSingleton().Deallocate(m_keptBytes, false);
+  }
+  m_keptBytes = nullptr;
+  m_keptLength = 0;
+  m_keptInStore = false;
+  if (length == 0) return true;
+  void* block = QRNKeptRecordStore::Allocate(length, 4);
+  m_keptInStore = block != nullptr;
+  if (block == nullptr) block = MemoryManager::GetSingleton().Allocate(length, 0, false);
+  if (block == nullptr) return false;
+  m_keptBytes = static_cast<uint8_t*>(block);
+  m_keptLength = length;
+  return true;
+}
+
+template <class Base>
 void QRNTKeptRecordForm<Base>::FreeFormData() {
-  m_subRecords.Clear(true);
+  ReplaceKeptBytes(0);
   m_subRecordCount = 0;
   m_editorIDLeads = false;
 }
@@ -37,7 +64,7 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
   m_readCompressed = (file->GetCurrentHeader().m_flags & QRNFile::kRecordFlagCompressed) != 0;
   m_wasRead = true;
   // The kept bytes are sized once: a pass over the sub-records first.
-  uint64_t keptSize = m_subRecords.GetSize();
+  uint64_t keptSize = 0;
   // A leading EDID usually is the editor ID itself (checked below): its bytes are not kept twice.
   const uint64_t leadingEditorIDSize = file->GetChunkType() == kEDID ? 8 + uint64_t{file->GetChunkSize()} : 0;
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
@@ -45,9 +72,10 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
   }
   keptSize -= leadingEditorIDSize;
   file->FirstChunk();
-  if (keptSize > m_subRecords.GetCapacity() && keptSize < UINT32_MAX && !m_subRecords.SetAllocSize(uint32_t(keptSize))) {
+  if (keptSize >= UINT32_MAX || !ReplaceKeptBytes(uint32_t(keptSize))) {
     return false;
   }
+  uint32_t filled = 0;
   bool hasEditorID = false;
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint32_t size = file->GetChunkSize();
@@ -65,7 +93,7 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
       }
       m_loadedEditorID = this->GetEditorID();
       hasEditorID = true;
-      if (m_subRecords.GetSize() == 0 && leadingEditorIDSize != 0) {
+      if (filled == 0 && leadingEditorIDSize != 0) {
         const char* loaded = m_loadedEditorID.c_str();
         if (loaded != nullptr && loaded[0] != '\0' && std::strlen(loaded) + 1 == size &&
             std::memcmp(loaded, data, size) == 0) {
@@ -73,8 +101,8 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
           continue;
         }
         // Kept as read after all: room for it too.
-        if (keptSize + leadingEditorIDSize < UINT32_MAX &&
-            !m_subRecords.SetAllocSize(uint32_t(keptSize + leadingEditorIDSize))) {
+        keptSize += leadingEditorIDSize;
+        if (keptSize >= UINT32_MAX || !ReplaceKeptBytes(uint32_t(keptSize))) {
           return false;
         }
       }
@@ -82,17 +110,19 @@ bool QRNTKeptRecordForm<Base>::Load(QRNFile* file) {
       ++m_subRecordCount;
     }
     // Every sub-record, EDID too, is kept in its place.
-    const uint32_t start = m_subRecords.GetSize();
-    if (!m_subRecords.SetSize(start + 8 + size)) {
+    if (uint64_t{filled} + 8 + size > m_keptLength) {
+      m_keptLength = filled;
       return false;
     }
-    uint8_t* out = m_subRecords.GetData() + start;
+    uint8_t* out = m_keptBytes + filled;
+    filled += 8 + size;
     std::memcpy(out, &code, 4);
     std::memcpy(out + 4, &size, 4);
     if (size > 0) {
       std::memcpy(out + 8, data, size);
     }
   }
+  m_keptLength = filled;
   if (!hasEditorID) m_loadedEditorID = "";
   return true;
 }
@@ -110,8 +140,8 @@ bool QRNTKeptRecordForm<Base>::KeptSubRecordAt(uint32_t& offset, uint32_t* code,
     return true;
   }
   const uint32_t stored = offset - shift;
-  if (uint64_t{stored} + 8 > m_subRecords.GetSize()) return false;
-  const uint8_t* at = m_subRecords.GetData() + stored;
+  if (uint64_t{stored} + 8 > m_keptLength) return false;
+  const uint8_t* at = m_keptBytes + stored;
   std::memcpy(code, at, 4);
   std::memcpy(size, at + 4, 4);
   *data = at + 8;
@@ -183,11 +213,9 @@ template <class Base>
 void QRNTKeptRecordForm<Base>::CopyKeptRecord(const QRNTKeptRecordForm& other) {
   if (&other == this) return;
   FreeFormData();
-  const uint32_t size = other.m_subRecords.GetSize();
-  if (size > 0) {
-    if (!m_subRecords.SetSize(size)) return;
-    std::memcpy(m_subRecords.GetData(), other.m_subRecords.GetData(), size);
-  }
+  const uint32_t size = other.m_keptLength;
+  if (!ReplaceKeptBytes(size)) return;
+  if (size > 0) std::memcpy(m_keptBytes, other.m_keptBytes, size);
   m_subRecordCount = other.m_subRecordCount;
   m_formVersion = other.m_formVersion;
   m_readCompressed = other.m_readCompressed;

@@ -23,7 +23,9 @@ template <class Base>
 class QRNTKeptRecordForm : public Base {
  public:
   QRNTKeptRecordForm() = default;
-  ~QRNTKeptRecordForm() override = default;
+  ~QRNTKeptRecordForm() override;
+  QRNTKeptRecordForm(const QRNTKeptRecordForm&) = delete;
+  QRNTKeptRecordForm& operator=(const QRNTKeptRecordForm&) = delete;
 
   void FreeFormData() override;
   bool Load(QRNFile* file) override;
@@ -55,14 +57,24 @@ class QRNTKeptRecordForm : public Base {
   // terminator is not stored (m_editorIDLeads): KeptSubRecordAt answers it
   // from m_loadedEditorID first, and the offsets it hands out then stand one
   // past the stored ones.
-  QXTArray<uint8_t> m_subRecords;
+  // The bytes are one block of m_keptLength bytes, packed in the kept record
+  // store (m_keptInStore) or, when it has no room for them, a memory-manager
+  // block; a change replaces the whole block. The length comes first: it
+  // fills the tail of the form's own fields, which keeps the object 8 bytes
+  // smaller (a million of them on a large load).
+  uint32_t m_keptLength = 0;
+  uint8_t* m_keptBytes = nullptr;
   uint32_t m_subRecordCount = 0;
   uint16_t m_formVersion = 40;
   bool m_readCompressed : 1 = false;
   bool m_wasRead : 1 = false;
   bool m_editorIDLeads : 1 = false;
+  bool m_keptInStore : 1 = false;
   // The editor ID the kept EDID gave; the EDID bytes are written while it is unchanged.
   QXFixedString m_loadedEditorID;
+  // Frees the kept bytes, then makes a block of length bytes for them (none
+  // for 0); false when there is no memory (no bytes kept then).
+  bool ReplaceKeptBytes(uint32_t length);
 
  public:
   // The kept record is built from the form's own bytes only.

@@ -12,6 +12,7 @@
 
 #include "Platform/DbgHelp/DbgHelp.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Crt.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,13 +34,6 @@ constexpr const char* kFile = "QXCore\\Memory\\MemoryManager";
 // Rounds of heap and system allocator before a request is given up (the
 // system allocator failing means the process has no memory left at all).
 constexpr int kSystemAllocatorAttempts = 3;
-
-// The system-allocator block prefix, just below the result.
-struct SystemPrefix {
-  size_t m_total;  // bytes of the system allocation
-  void* m_allocation;  // what the system allocator returned
-};
-static_assert(sizeof(SystemPrefix) == 16);
 
 inline uintptr_t RoundUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
@@ -160,33 +154,18 @@ constinit MemoryManager g_memoryManager;
 // ---- system allocator ----------------------------------------------------
 
 void* MemoryManager::SystemAllocate(size_t size, size_t alignment) {
-  if (alignment < 16) alignment = 16;
-  const size_t extra = sizeof(SystemPrefix) + (alignment > 16 ? alignment : 0);
-  if (size > ~size_t(0) - extra) return nullptr;
-  const size_t total = size + extra;
-  void* allocation = std::malloc(total);
-  if (!allocation) return nullptr;
-  const uintptr_t result = RoundUp(reinterpret_cast<uintptr_t>(allocation) + sizeof(SystemPrefix), alignment);
-  SystemPrefix* prefix = reinterpret_cast<SystemPrefix*>(result) - 1;
-  prefix->m_total = total;
-  prefix->m_allocation = allocation;
-  return reinterpret_cast<void*>(result);
+  // The runtime's blocks are 16-byte aligned already; a larger alignment asks
+  // for an aligned block, whose size must be a multiple of the alignment.
+  if (alignment <= 16) return std::malloc(size);
+  if (size > ~size_t(0) - alignment) return nullptr;
+  return std::aligned_alloc(alignment, RoundUp(size == 0 ? 1 : size, alignment));
 }
 
-void MemoryManager::SystemFree(void* block) {
-  if (!block) return;
-  std::free(static_cast<SystemPrefix*>(block)[-1].m_allocation);
-}
+void MemoryManager::SystemFree(void* block) { std::free(block); }
 
-size_t MemoryManager::SystemAllocationSize(const void* block) {
-  return block ? static_cast<const SystemPrefix*>(block)[-1].m_total : 0;
-}
+size_t MemoryManager::SystemAllocationSize(const void* block) { return _msize(const_cast<void*>(block)); }
 
-size_t MemoryManager::SystemBlockSize(const void* block) {
-  if (!block) return 0;
-  const SystemPrefix& prefix = static_cast<const SystemPrefix*>(block)[-1];
-  return static_cast<const char*>(prefix.m_allocation) + prefix.m_total - static_cast<const char*>(block);
-}
+size_t MemoryManager::SystemBlockSize(const void* block) { return _msize(const_cast<void*>(block)); }
 
 void* MemoryManager::AllocateFromSystem(size_t size, uint32_t alignment) {
   void* block = SystemAllocate(size, alignment);

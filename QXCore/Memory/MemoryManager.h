@@ -125,8 +125,11 @@ class MemoryManager {
   void Startup();
   void Shutdown();
 
-  // System allocator blocks carry {size, address of the system allocation}
-  // just below the result.
+  // System allocator blocks are the runtime allocator's own blocks, with no
+  // prefix of ours: a default-aligned one is a plain allocation, a larger
+  // alignment an aligned allocation; both are freed the same way, so the
+  // aligned flag of a free needs no header to find the allocation. Their
+  // size is the runtime's usable size.
   static void* SystemAllocate(size_t size, size_t alignment);
   static void SystemFree(void* block);
   static size_t SystemBlockSize(const void* block);

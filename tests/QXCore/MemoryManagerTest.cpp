@@ -402,3 +402,22 @@ TEST(MemoryManager, EveryRequestOfAFullDefaultHeapIsReportedAndServedByTheSystem
   for (void* block : fill) Manager().Deallocate(block, false);
 }
 #endif
+
+// System blocks are the runtime's own blocks: any alignment frees cleanly
+// whichever aligned flag the free gives, and the usage total comes back.
+TEST(MemoryManager, SystemBlocksOfAnyAlignmentFreeCleanlyWithEitherFlag) {
+  const size_t size = 0xD000000;  // more than the default heap reserves
+  for (uint32_t alignment : {0u, 16u, 64u, 4096u}) {
+    for (bool aligned : {false, true}) {
+      const int32_t before = MemoryUsageTracker::GetSingleton()->GetTotal(0);
+      auto* block = static_cast<char*>(Manager().Allocate(size, alignment, aligned));
+      ASSERT_NE(block, nullptr) << alignment;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (alignment < 16 ? 16 : alignment), 0u) << alignment;
+      EXPECT_GE(Manager().GetBlockSize(block), size);
+      block[size - 1] = 1;
+      EXPECT_GE(MemoryUsageTracker::GetSingleton()->GetTotal(0) - before, static_cast<int32_t>(size));
+      Manager().Deallocate(block, !aligned);
+      EXPECT_EQ(MemoryUsageTracker::GetSingleton()->GetTotal(0), before) << alignment;
+    }
+  }
+}

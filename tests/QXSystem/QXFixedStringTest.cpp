@@ -255,3 +255,26 @@ TEST(QXFixedString, ThreadsMakingAndReleasingTextsLeaveEveryLiveEntryIntact) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
+
+// Entries of every length (short ones packed together, long ones in blocks of
+// their own) keep their texts while others around them come and go.
+TEST(QXFixedString, EntriesOfEveryLengthKeepTheirTextsWhileOthersAreReleased) {
+  std::vector<std::string> texts;
+  for (size_t length : {size_t(1), size_t(7), size_t(9), size_t(100), size_t(4095), size_t(4096), size_t(70000)}) {
+    for (int i = 0; i < 300; ++i) {
+      std::string text = "Packed" + std::to_string(length) + "_" + std::to_string(i);
+      text.resize(length < text.size() ? text.size() : length, char('a' + i % 26));
+      texts.push_back(text);
+    }
+  }
+  std::vector<QXFixedString> strings;
+  for (const std::string& text : texts) strings.emplace_back(text.c_str());
+  // Every other one goes; the rest still read as made, and interning them again finds them.
+  for (size_t i = 0; i < strings.size(); i += 2) strings[i] = QXFixedString(nullptr);
+  for (size_t i = 1; i < strings.size(); i += 2) {
+    ASSERT_STREQ(strings[i].c_str(), texts[i].c_str()) << i;
+    EXPECT_EQ(strings[i].GetLength(), texts[i].size());
+    EXPECT_EQ(QXFixedString(texts[i].c_str()), strings[i]);
+    EXPECT_EQ(strings[i].GetReferenceCount(), 1u);
+  }
+}

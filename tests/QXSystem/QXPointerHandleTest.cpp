@@ -196,3 +196,29 @@ TEST(QXTSmartPointer, CopiesHoldCountsAndTheLastReleaseDeletes) {
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(first.Get(), nullptr);
 }
+
+// Initialising the table again after handles were made and destroyed gives
+// back every entry free, linked to the next, with age 0.
+TEST_F(QXPointerHandleTest, InitialisingAfterUseGivesBackAFreshTable) {
+  std::vector<QXHandleRefPointer<Target>> holders;
+  std::vector<Handle> handles(3);
+  for (Handle& handle : handles) {
+    holders.emplace_back(new Target());
+    Interface::CreateHandle(handle, holders.back().Get());
+  }
+  Interface::DestroyHandle(handles[1]);  // entry 1 goes to the back of the free list
+  EXPECT_EQ(QXPointerHandleManager::GetFreeListTail(), 1u);
+  Interface::DestroyHandle(handles[0]);
+  Interface::DestroyHandle(handles[2]);
+  QXPointerHandleManager::Initialize();
+  for (uint32_t index : {0u, 1u, 2u, 3u, QXPointerHandleManager::kEntryCount - 2}) {
+    EXPECT_EQ(QXPointerHandleManager::GetEntryWord(index), index + 1) << index;
+  }
+  EXPECT_EQ(QXPointerHandleManager::GetEntryWord(QXPointerHandleManager::kEntryCount - 1),
+            QXPointerHandleManager::kEntryCount - 1);
+  EXPECT_EQ(QXPointerHandleManager::GetFreeListHead(), 0u);
+  Handle again;
+  Interface::CreateHandle(again, holders[1].Get());
+  EXPECT_EQ(again.GetValue(), 0x00100000u);  // entry 0, age 1, as on a fresh table
+  Interface::DestroyHandle(again);
+}
