@@ -83,6 +83,16 @@ QRNForm* NewKeyword(const char* editorID) {
   return form;
 }
 
+// The master and the plugin written, the plugin loaded as the active file
+// over the master; answers the plugin's bytes as written.
+std::string LoadMasterAndActivePlugin(const DataFolderScope& data) {
+  WriteMasterAndPlugin(data);
+  const std::string written = data.ReadFile("Mod.qdp");
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  EXPECT_TRUE(data->LoadFiles(false));
+  return written;
+}
+
 // A keyword whose pre-save step answers as told and counts its calls.
 class PreSaveKeyword : public QRNPlaceholderForm {
  public:
@@ -100,10 +110,7 @@ class PreSaveKeyword : public QRNPlaceholderForm {
 TEST(QRNDataHandlerSave, SavingTheActivePluginWritesItsFormsWithTheLoadedMastersAndABackup) {
   LoadCapture capture;
   DataFolderScope data;
-  WriteMasterAndPlugin(data);
-  const std::string before = data.ReadFile("Mod.qdp");
-  data.Select({"Base.qdm"}, "Mod.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  const std::string before = LoadMasterAndActivePlugin(data);
   NewKeyword("AddedKeyword");
 
   ASSERT_TRUE(data->Save(nullptr));
@@ -256,10 +263,7 @@ TEST(QRNDataHandlerSave, AnAutosaveWritesABackupAndLeavesTheActivePluginActiveAn
 TEST(QRNDataHandlerSave, ASaveThatRunsOutOfDiskSpaceLeavesThePreviousFileUntouchedAndSaysSo) {
   LoadCapture capture;
   DataFolderScope data;
-  WriteMasterAndPlugin(data);
-  const std::string before = data.ReadFile("Mod.qdp");
-  data.Select({"Base.qdm"}, "Mod.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  const std::string before = LoadMasterAndActivePlugin(data);
   for (int i = 0; i < 400; ++i) NewKeyword(("Filler" + std::to_string(i)).c_str());
 
   // The process may not write past 4 KiB in any file: the disk is "full" for the new file.
@@ -368,10 +372,7 @@ std::string LastBackupName() {
 
 TEST(QRNDataHandlerSave, EachSaveBacksUpTheFileItReplacesAndTheBackupsStayTheOldFiles) {
   DataFolderScope data;
-  WriteMasterAndPlugin(data);
-  const std::string original = data.ReadFile("Mod.qdp");
-  data.Select({"Base.qdm"}, "Mod.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  const std::string original = LoadMasterAndActivePlugin(data);
   NewKeyword("FirstAdded");
 
   ASSERT_TRUE(data->Save(nullptr));
@@ -397,10 +398,7 @@ TEST(QRNDataHandlerSave, EachSaveBacksUpTheFileItReplacesAndTheBackupsStayTheOld
 TEST(QRNDataHandlerSave, AFailedSaveLeavesABackupOfItsOwnBesideTheUntouchedFile) {
   LoadCapture capture;
   DataFolderScope data;
-  WriteMasterAndPlugin(data);
-  const std::string before = data.ReadFile("Mod.qdp");
-  data.Select({"Base.qdm"}, "Mod.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  const std::string before = LoadMasterAndActivePlugin(data);
   for (int i = 0; i < 400; ++i) NewKeyword(("Filler" + std::to_string(i)).c_str());
 
   ASSERT_FALSE(SaveWithDiskFullAfter(4096));
