@@ -88,7 +88,12 @@ bool QRNFileWriteBehind::WriteJob(const Job& job, uint32_t* error) {
   const bool ok = m_file->Seek(static_cast<int64_t>(job.m_offset), 0, &reached) == QXFileCode::Success &&
                   reached == job.m_offset && m_file->Write(job.m_block, job.m_count, &written) == QXFileCode::Success &&
                   written == job.m_count;
-  if (ok) return true;
+  if (ok) {
+    m_unflushed += job.m_count;
+    if (m_unflushed < kFlushBytes) return true;
+    m_unflushed = 0;
+    if (m_file->Flush() == QXFileCode::Success) return true;
+  }
   *error = GetLastError();
   if (*error == 0) *error = ERROR_DISK_FULL;  // a short transfer sets no error
   return false;
