@@ -253,6 +253,10 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 // systems a file is copied and deleted when MOVEFILE_COPY_ALLOWED, else
 // ERROR_NOT_SAME_DEVICE. MOVEFILE_DELAY_UNTIL_REBOOT is not supported.
 BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+// A second name for an existing file (not a folder) on the same file system:
+// both names then stand for the same data. An existing lpFileName fails with
+// ERROR_ALREADY_EXISTS, another file system with ERROR_NOT_SAME_DEVICE.
+BOOL CreateHardLinkA(LPCSTR lpFileName, LPCSTR lpExistingFileName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 // An existing folder or file fails with ERROR_ALREADY_EXISTS, a missing
 // parent with ERROR_PATH_NOT_FOUND.
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);

@@ -428,3 +428,24 @@ DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, L
   }
   return static_cast<DWORD>(full.size());
 }
+
+BOOL CreateHardLinkA(LPCSTR lpFileName, LPCSTR lpExistingFileName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+  (void)lpSecurityAttributes;
+  if (!lpFileName || !lpExistingFileName) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string existing = Win32ResolvePath(lpExistingFileName);
+  const std::string name = Win32ResolvePath(lpFileName);
+  if (existing.empty() || name.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  FileStatus status;
+  if (!Win32Internal::QueryPathStatus(existing, &status)) {
+    Win32Internal::SetLastErrorFromErrnoForPath(errno, existing);
+    return FALSE;
+  }
+  if (status.attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(ERROR_ACCESS_DENIED);
+  if (link(existing.c_str(), name.c_str()) != 0) {
+    const int error = errno;
+    if (error == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+    Win32Internal::SetLastErrorFromErrnoForPath(error, name);
+    return FALSE;
+  }
+  return TRUE;
+}

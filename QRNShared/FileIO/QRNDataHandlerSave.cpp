@@ -41,6 +41,17 @@ bool IsWrittenByParent(uint8_t type) {
   return (type >= 61 && type <= 70) || type == kFormTypeLand || type == kFormTypeNavMesh || type == kFormTypeTopicInfo;
 }
 
+// Asks for the first bytes of the form distance places ahead in a walk over
+// forms: a save walks up to a million forms spread over the heap, and each
+// first touch of a form would otherwise wait for memory.
+void PrefetchAhead(const std::vector<QRNForm*>& forms, size_t at, size_t distance) {
+  if (at + distance >= forms.size()) return;
+  const char* form = reinterpret_cast<const char*>(forms[at + distance]);
+  if (form == nullptr) return;
+  __builtin_prefetch(form);
+  __builtin_prefetch(form + 64);
+}
+
 // The worldspace a form is written with: a worldspace itself, or the
 // worldspace of an exterior cell; null for every other form.
 const QRNForm* WorldOf(const QRNForm* form) {
@@ -69,7 +80,10 @@ void SortForSave(std::vector<QRNForm*>& forms) {
   // Each form's order type is found once, not in every comparison.
   std::vector<std::pair<uint8_t, QRNForm*>> keyed;
   keyed.reserve(forms.size());
-  for (QRNForm* form : forms) keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(form), form);
+  for (size_t i = 0; i < forms.size(); ++i) {
+    PrefetchAhead(forms, i, 16);
+    keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(forms[i]), forms[i]);
+  }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.first == kFormTypeCELL && CellBelow(a.second, b.second);
@@ -141,7 +155,9 @@ bool QRNDataHandler::Save(const char* name) {
   std::vector<QRNForm*> changed;
   if (altered != nullptr) changed.assign(altered->begin(), altered->end());
   bool prepared = true;
-  for (QRNForm* form : changed) {
+  for (size_t i = 0; i < changed.size(); ++i) {
+    PrefetchAhead(changed, i, 16);
+    QRNForm* form = changed[i];
     if (form == nullptr || form->PreSaveProcess()) continue;
     ReportWarning(WarningCategory::Plugins, "Pre-processing failed on form '%s'. Save aborted.",
                   form->GetFormEditorID());
@@ -194,7 +210,9 @@ bool QRNDataHandler::Save(const char* name) {
 
   if (target != nullptr) {
     PrintProgramFlow("...Create backup file");
-    target->MakeBackup();
+    char backup[700] = "";
+    bool backupIsTarget = false;
+    target->MakeBackupForSave(backup, sizeof(backup), &backupIsTarget);
 
     PrintProgramFlow("...Create temp file");
     QRNFile::SetSaveFailed(false);
@@ -229,15 +247,20 @@ bool QRNDataHandler::Save(const char* name) {
       // The save list, in form-type order.
       PrintProgramFlow("...Sorting forms to save");
       std::vector<QRNForm*> saveList;
-      for (QRNForm* form : changed) {
+      saveList.reserve(changed.size());
+      for (size_t i = 0; i < changed.size(); ++i) {
+        PrefetchAhead(changed, i, 16);
+        QRNForm* form = changed[i];
         if (form != nullptr && !IsWrittenByParent(form->GetFormTypeByte())) saveList.push_back(form);
       }
       if (saveList.size() >= 2) SortForSave(saveList);
 
       // Each form, a cell with its references, landscape and navmeshes after it.
       PrintProgramFlow("...Saving data");
-      for (QRNForm* form : saveList) {
+      for (size_t i = 0; i < saveList.size(); ++i) {
         if (!written) break;
+        PrefetchAhead(saveList, i, 8);
+        QRNForm* form = saveList[i];
         // A form that builds its record from its own data only is built on
         // the compressor's workers; any other form is saved once they are
         // done, so no form they read changes under them.
@@ -278,6 +301,8 @@ bool QRNDataHandler::Save(const char* name) {
       QRNLoadContext::SetStatusText("Saving...Done!");
     }
     SetByteSwappedSave(wasSwapped);
+    // A backup that is still the target itself (the target was not replaced) gets bytes of its own.
+    if (backupIsTarget && !result) target->SeparateBackup(backup);
   }
 
   if (setBusy) marks.m_busy = false;

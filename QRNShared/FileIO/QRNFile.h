@@ -568,4 +568,23 @@ class QRNFile {
   uint32_t m_prefetchedFirst = 0;  // ring index of the nearest record
   uint32_t m_prefetchedCount = 0;
   uint32_t m_prefetchOffset = 0;  // the next header the prefetch cursor looks at
+
+ public:
+  // ---- the backup of a save (UI thread) ----
+  // MakeBackup for a file that a save is about to replace: the same backup
+  // name and counter step, but the backup is the file itself under a second
+  // name where the file system allows it (no bytes copied: once the save's
+  // rename puts the new file in its place, the old file lives on only as the
+  // backup), else a copy. path receives the backup's name, "" when none was
+  // made; *linked whether it still is the file itself (see SeparateBackup).
+  bool MakeBackupForSave(char* path, uint32_t size, bool* linked);
+  // Makes a backup of MakeBackupForSave that still is the file itself (the
+  // save did not replace the file) a copy of its own, so that a later change
+  // of the file in place leaves the backup as it was.
+  bool SeparateBackup(const char* path) const;
+
+ private:
+  // The name of the next backup ("<folder>..\Backup\<name>.<n>.bak"), its
+  // folder made; the counter steps on (0-9, wrapping).
+  void NextBackupPath(char* path, uint32_t size) const;
 };

@@ -1,6 +1,7 @@
 #include "QRNShared/FileIO/QRNFileStream.h"
 
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/FileIO/QRNFileWriteBehind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,6 +62,7 @@ bool QRNFileStream::Close() {
   bool ok = true;
   if (m_file.IsOpen()) {
     ok = Flush();
+    m_writeBehind.reset();
     m_file.Close();
   }
   m_windowFill = 0;
@@ -80,6 +82,7 @@ bool QRNFileStream::MoveFilePointer(uint64_t position) {
 }
 
 bool QRNFileStream::Flush() {
+  if (m_writeBehind) return SettleWriteBehind();
   if (m_pending == 0) return true;
   const uint32_t count = m_pending;
   m_pending = 0;
@@ -149,6 +152,7 @@ uint32_t QRNFileStream::Read(void* buffer, uint32_t count) {
 
 bool QRNFileStream::Write(const void* data, uint32_t count) {
   if (!m_file.IsOpen()) return false;
+  if (m_writeBehind) return WriteBehind(data, count);
   if (count == 0) return true;
   // Writing ends a read window; pending bytes must be contiguous.
   if (m_pending == 0) {
@@ -208,4 +212,63 @@ const uint8_t* QRNFileStream::PeekWindow(uint64_t position, uint32_t count) cons
     return nullptr;
   }
   return m_buffer.get() + (position - m_windowStart);
+}
+
+// ---- writing on a writer thread ------------------------------------------------------------
+
+bool QRNFileStream::SetWriteBehind() {
+  if (!m_file.IsOpen()) return false;
+  if (m_writeBehind) return true;
+  if (!Flush()) return false;
+  std::unique_ptr<QRNFileWriteBehind> writer(new QRNFileWriteBehind(&m_file));
+  if (!writer->Start()) return false;
+  m_writeBehind = std::move(writer);
+  return true;
+}
+
+bool QRNFileStream::WriteBehind(const void* data, uint32_t count) {
+  if (m_writeBehind->HasFailed()) return SettleWriteBehind();
+  if (count == 0) return true;
+  m_windowFill = 0;  // writing ends a read window
+  // Bytes that do not follow the block being filled start a block of their own.
+  if (m_block != nullptr && m_position != m_blockStart + m_blockFill) SubmitBlock();
+  const uint8_t* in = static_cast<const uint8_t*>(data);
+  while (count > 0) {
+    if (m_block == nullptr) {
+      m_block = m_writeBehind->TakeBlock();
+      m_blockStart = m_position;
+      m_blockFill = 0;
+    }
+    const uint32_t take = std::min(count, QRNFileWriteBehind::kBlockSize - m_blockFill);
+    std::memcpy(m_block + m_blockFill, in, take);
+    m_blockFill += take;
+    in += take;
+    count -= take;
+    m_position += take;
+    if (m_blockFill == QRNFileWriteBehind::kBlockSize) SubmitBlock();
+  }
+  m_size = std::max(m_size, m_position);
+  return true;
+}
+
+void QRNFileStream::SubmitBlock() {
+  if (m_block == nullptr) return;
+  if (m_blockFill > 0) {
+    m_writeBehind->Submit(m_block, m_blockFill, m_blockStart);
+  } else {
+    m_writeBehind->ReturnBlock(m_block);
+  }
+  m_block = nullptr;
+  m_blockFill = 0;
+}
+
+bool QRNFileStream::SettleWriteBehind() {
+  SubmitBlock();
+  uint32_t error = 0;
+  const bool ok = m_writeBehind->Drain(&error);
+  // The writer thread moved the system's file pointer.
+  m_filePointer = ~uint64_t{0};
+  if (ok) return true;
+  m_lastError = error;
+  return false;
 }

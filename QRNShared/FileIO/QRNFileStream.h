@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+class QRNFileWriteBehind;
+
 class QRNFileStream {
  public:
   enum class Mode : uint32_t {
@@ -82,4 +84,25 @@ class QRNFileStream {
   // no write is pending), else null; valid until the next operation on the
   // stream. Reads nothing from the file.
   const uint8_t* PeekWindow(uint64_t position, uint32_t count) const;
+
+  // From now on until Close, the written bytes go to the system on a writer
+  // thread (QRNFileWriteBehind) in blocks of 1 MiB: Write only copies them,
+  // and every other operation that reaches the file first waits for the
+  // blocks in flight. A write that failed there makes the next Write, Flush,
+  // FlushToDisk or Close fail with its system error. False (the stream
+  // writes as before) when the stream is not open or no thread can start.
+  bool SetWriteBehind();
+
+ private:
+  bool WriteBehind(const void* data, uint32_t count);
+  // Hands the block being filled to the writer thread (an empty one goes back).
+  void SubmitBlock();
+  // Submits the block being filled and waits for every block in flight;
+  // false, with the first failure's error, when a write failed.
+  bool SettleWriteBehind();
+
+  std::unique_ptr<QRNFileWriteBehind> m_writeBehind;
+  uint8_t* m_block = nullptr;  // the block being filled, from m_writeBehind
+  uint32_t m_blockFill = 0;
+  uint64_t m_blockStart = 0;  // file offset of m_block[0]
 };

@@ -33,6 +33,27 @@ namespace {
 constexpr uint32_t kTargetBufferSize = 4096;
 constexpr uint32_t kMaxGroupNesting = 16;
 
+// The volume and file index of the file at path; false when it cannot be opened.
+bool GetFileIdentity(const char* path, uint64_t* volume, uint64_t* index) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool ok = GetFileInformationByHandle(file, &information) != FALSE;
+  CloseHandle(file);
+  *volume = information.dwVolumeSerialNumber;
+  *index = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  return ok;
+}
+
+// True when both names stand for the same file on disk.
+bool IsSameFile(const char* first, const char* second) {
+  uint64_t volumes[2] = {};
+  uint64_t indices[2] = {};
+  return GetFileIdentity(first, &volumes[0], &indices[0]) && GetFileIdentity(second, &volumes[1], &indices[1]) &&
+         volumes[0] == volumes[1] && indices[0] == indices[1];
+}
+
 }  // namespace
 
 bool SaveChunkSafe(uint32_t type, const void* data, uint32_t size, bool skipWhenSwapped) {
@@ -134,6 +155,8 @@ bool QRNFile::BeginSave(bool writeGroups) {
     m_errorState = kErrorCreate;
     return false;
   }
+  // The temporary file of a save is written on a writer thread while the records are built.
+  if (writeGroups) (void)stream->SetWriteBehind();
   m_stream = std::move(stream);
   m_writing = true;
   m_writingGroups = writeGroups;
@@ -215,6 +238,12 @@ bool QRNFile::CloseQRN() {
   // Open groups get their sizes: the file must be whole before it replaces anything.
   CloseAllGroups();
   StopRecordCompression();
+  // Bytes still on their way to the file: a write that fails there is a write error of the save.
+  if (!m_writeFailed && !m_stream->Flush()) {
+    m_writeFailed = true;
+    m_errorState = kErrorWrite;
+    ReportWarning(WarningCategory::MasterFile, "Write Error in QRN file");
+  }
   const bool written = !m_writeFailed && m_stream->FlushToDisk();
   const bool closed = m_stream->Close();
   m_stream.reset();
@@ -555,12 +584,8 @@ bool QRNFile::CreateGroupData(QRNForm* form) {
 // ---- backups and overrides --------------------------------------------------------------------
 
 bool QRNFile::MakeBackup() {
-  char folder[600];
-  std::snprintf(folder, sizeof(folder), "%s..\\Backup", m_folder);
-  CreateDirectoryA(folder, nullptr);
   char backup[700];
-  std::snprintf(backup, sizeof(backup), "%s..\\Backup\\%s.%i.bak", m_folder, m_name, static_cast<int>(s_backupCounter));
-  s_backupCounter = (s_backupCounter + 1) % 10;
+  NextBackupPath(backup, sizeof(backup));
   return CopyFileA(m_path, backup, FALSE) != FALSE;
 }
 
@@ -626,4 +651,44 @@ int32_t QRNFile::CountQueuedRecord() {
   ++m_recordCount;
   m_errorState = kErrorNone;
   return m_errorState;
+}
+
+// ---- the backup of a save ------------------------------------------------------------------
+
+void QRNFile::NextBackupPath(char* path, uint32_t size) const {
+  char folder[600];
+  std::snprintf(folder, sizeof(folder), "%s..\\Backup", m_folder);
+  CreateDirectoryA(folder, nullptr);
+  std::snprintf(path, size, "%s..\\Backup\\%s.%i.bak", m_folder, m_name, static_cast<int>(s_backupCounter));
+  s_backupCounter = (s_backupCounter + 1) % 10;
+}
+
+bool QRNFile::MakeBackupForSave(char* path, uint32_t size, bool* linked) {
+  *linked = false;
+  char backup[700];
+  NextBackupPath(backup, sizeof(backup));
+  path[0] = '\0';
+  if (GetFileAttributesA(m_path) == INVALID_FILE_ATTRIBUTES) return false;  // nothing to back up
+  // The backup of that number is replaced; a name still taken makes the link fail.
+  if (GetFileAttributesA(backup) != INVALID_FILE_ATTRIBUTES) DeleteFileA(backup);
+  if (CreateHardLinkA(backup, m_path, nullptr)) {
+    *linked = true;
+  } else if (!CopyFileA(m_path, backup, FALSE)) {
+    return false;
+  }
+  std::snprintf(path, size, "%s", backup);
+  return true;
+}
+
+bool QRNFile::SeparateBackup(const char* path) const {
+  if (path == nullptr || path[0] == '\0') return false;
+  // Only while it still is the file: a backup of its own is never touched.
+  if (!IsSameFile(path, m_path)) return true;
+  // The copy is made beside it and then takes its name: when the copy
+  // cannot be made (a full disk), the backup stays as it is.
+  char copy[720];
+  std::snprintf(copy, sizeof(copy), "%s.tmp", path);
+  if (CopyFileA(m_path, copy, FALSE) && MoveFileExA(copy, path, MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFileA(copy);
+  return false;
 }

@@ -393,3 +393,26 @@ TEST_F(Win32File, CopyWithoutProgressCopiesEveryByteOverALongerTargetAndCopiesEm
   EXPECT_TRUE(Exists("copy.bin"));
   EXPECT_EQ(Read("copy.bin"), "");
 }
+
+TEST_F(Win32File, AHardLinkIsASecondNameForTheSameDataAndNeverReplacesAFile) {
+  Write("old.qdp", "old data");
+  Write("taken.bak", "taken");
+  ASSERT_TRUE(CreateHardLinkA(PathOf("link.bak").c_str(), PathOf("OLD.qdp").c_str(), nullptr));
+  EXPECT_EQ(Read("link.bak"), "old data");
+  EXPECT_EQ(std::filesystem::hard_link_count(PathOf("old.qdp")), 2u);
+
+  // Replacing one name (as a save's rename does) leaves the other with the old data.
+  Write("new.qrn", "new data");
+  ASSERT_TRUE(MoveFileExA(PathOf("new.qrn").c_str(), PathOf("old.qdp").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read("old.qdp"), "new data");
+  EXPECT_EQ(Read("link.bak"), "old data");
+
+  EXPECT_FALSE(CreateHardLinkA(PathOf("taken.bak").c_str(), PathOf("old.qdp").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(Read("taken.bak"), "taken");
+  EXPECT_FALSE(CreateHardLinkA(PathOf("none.bak").c_str(), PathOf("missing.qdp").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  std::filesystem::create_directories(PathOf("folder"));
+  EXPECT_FALSE(CreateHardLinkA(PathOf("folder.bak").c_str(), PathOf("folder").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+}

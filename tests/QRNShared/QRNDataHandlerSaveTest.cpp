@@ -83,6 +83,16 @@ QRNForm* NewKeyword(const char* editorID) {
   return form;
 }
 
+// The master and the plugin written, the plugin loaded as the active file
+// over the master; answers the plugin's bytes as written.
+std::string LoadMasterAndActivePlugin(const DataFolderScope& data) {
+  WriteMasterAndPlugin(data);
+  const std::string written = data.ReadFile("Mod.qdp");
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  EXPECT_TRUE(data->LoadFiles(false));
+  return written;
+}
+
 // A keyword whose pre-save step answers as told and counts its calls.
 class PreSaveKeyword : public QRNPlaceholderForm {
  public:
@@ -100,10 +110,7 @@ class PreSaveKeyword : public QRNPlaceholderForm {
 TEST(QRNDataHandlerSave, SavingTheActivePluginWritesItsFormsWithTheLoadedMastersAndABackup) {
   LoadCapture capture;
   DataFolderScope data;
-  WriteMasterAndPlugin(data);
-  const std::string before = data.ReadFile("Mod.qdp");
-  data.Select({"Base.qdm"}, "Mod.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  const std::string before = LoadMasterAndActivePlugin(data);
   NewKeyword("AddedKeyword");
 
   ASSERT_TRUE(data->Save(nullptr));
@@ -256,10 +263,7 @@ TEST(QRNDataHandlerSave, AnAutosaveWritesABackupAndLeavesTheActivePluginActiveAn
 TEST(QRNDataHandlerSave, ASaveThatRunsOutOfDiskSpaceLeavesThePreviousFileUntouchedAndSaysSo) {
   LoadCapture capture;
   DataFolderScope data;
-  WriteMasterAndPlugin(data);
-  const std::string before = data.ReadFile("Mod.qdp");
-  data.Select({"Base.qdm"}, "Mod.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  const std::string before = LoadMasterAndActivePlugin(data);
   for (int i = 0; i < 400; ++i) NewKeyword(("Filler" + std::to_string(i)).c_str());
 
   // The process may not write past 4 KiB in any file: the disk is "full" for the new file.
@@ -353,4 +357,69 @@ TEST(QRNDataHandlerSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileComplete)
     for (const SavedRecord& record : saved.m_records) sameVersion += record.m_editorID[0] == prefix ? 1 : 0;
     EXPECT_EQ(sameVersion, kChildForms) << "a mixed file after " << delay << " ms";
   }
+}
+
+// ---- The backups of a save ----------------------------------------------------------------------
+
+namespace {
+
+// The backup that the last save made of Mod.qdp.
+std::string LastBackupName() {
+  return "../Backup/Mod.qdp." + std::to_string((QRNFile::GetBackupCounter() + 9) % 10) + ".bak";
+}
+
+}  // namespace
+
+TEST(QRNDataHandlerSave, EachSaveBacksUpTheFileItReplacesAndTheBackupsStayTheOldFiles) {
+  DataFolderScope data;
+  const std::string original = LoadMasterAndActivePlugin(data);
+  NewKeyword("FirstAdded");
+
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string firstBackup = LastBackupName();
+  const std::string firstSaved = data.ReadFile("Mod.qdp");
+  NewKeyword("SecondAdded");
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string secondBackup = LastBackupName();
+
+  EXPECT_EQ(data.ReadFile(firstBackup), original);
+  EXPECT_EQ(data.ReadFile(secondBackup), firstSaved);
+  EXPECT_EQ(EditorIDs(ReadSavedFile("Mod.qdp")),
+            (std::set<std::string>{"SharedChanged", "PluginGlobal", "FirstAdded", "SecondAdded"}));
+  // Every file stands on its own: changing the plugin in place leaves the backups as they are.
+  const std::filesystem::path folder = data.GetPath() / "Data";
+  EXPECT_EQ(std::filesystem::hard_link_count(folder / "Mod.qdp"), 1u);
+  EXPECT_EQ(std::filesystem::hard_link_count(folder / firstBackup), 1u);
+  EXPECT_EQ(std::filesystem::hard_link_count(folder / secondBackup), 1u);
+  data.WriteFile("Mod.qdp", "changed in place");
+  EXPECT_EQ(data.ReadFile(secondBackup), firstSaved);
+}
+
+TEST(QRNDataHandlerSave, AFailedSaveLeavesABackupOfItsOwnBesideTheUntouchedFile) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string before = LoadMasterAndActivePlugin(data);
+  for (int i = 0; i < 400; ++i) NewKeyword(("Filler" + std::to_string(i)).c_str());
+
+  ASSERT_FALSE(SaveWithDiskFullAfter(4096));
+
+  EXPECT_EQ(data.ReadFile("Mod.qdp"), before);
+  EXPECT_EQ(data.ReadFile(LastBackupName()), before);
+  EXPECT_FALSE(data.Exists("Data/Mod.qrn"));
+  EXPECT_EQ(std::filesystem::hard_link_count(data.GetPath() / "Data" / "Mod.qdp"), 1u);
+  EXPECT_EQ(std::filesystem::hard_link_count(data.GetPath() / "Data" / LastBackupName()), 1u);
+  EXPECT_GE(capture.Count("Write Error in QRN file", int(WarningCategory::MasterFile)), 1);
+}
+
+TEST(QRNDataHandlerSave, AFirstSaveOfANewPluginMakesNoBackup) {
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  data.Select({"Base.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+  NewKeyword("InTheNewPlugin");
+
+  ASSERT_TRUE(data->Save("New.qdp"));
+
+  EXPECT_TRUE(data.Exists("Data/New.qdp"));
+  for (int n = 0; n < 10; ++n) EXPECT_FALSE(data.Exists("Backup/New.qdp." + std::to_string(n) + ".bak"));
 }
