@@ -1,7 +1,7 @@
 #pragma once
 // PackedBlockStore: many small blocks that are made and freed one by one but
-// mostly live and die together (the forms of a load, their record bytes and
-// editor IDs), packed one after the other into chunks taken from the memory
+// mostly live and die together (the forms of a load and their record bytes),
+// packed one after the other into chunks taken from the memory
 // manager: aligned as asked, with no header and no size rounding. A chunk goes
 // back to the memory manager when the last block in it is freed; freed space
 // inside a chunk that still holds live blocks is not reused.
