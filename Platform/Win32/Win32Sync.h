@@ -118,5 +118,13 @@ inline PVOID InterlockedCompareExchangePointer(PVOID volatile* destination, PVOI
   return comparand;
 }
 
-// Full memory barrier.
+// Full memory barrier. ThreadSanitizer does not model fences and GCC warns
+// about every one it instruments; the fence is still emitted there.
+#if defined(__SANITIZE_THREAD__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 inline void MemoryBarrier() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
+#if defined(__SANITIZE_THREAD__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
