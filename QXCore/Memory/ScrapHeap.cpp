@@ -37,7 +37,7 @@ ScrapHeap::ScrapHeap(size_t initialCommit) {
     ReportAssertionFailure(kFile, __LINE__, "Failed to commit initial memory!");
     return;
   }
-  m_start = m_top = range;
+  m_start = range;
   m_commitEnd = range + committed;
   ResetList();
   UpdateTrimThreshold();
@@ -50,7 +50,7 @@ ScrapHeap::~ScrapHeap() {
   } else {
     ScrapHeapManager::ReleaseRange(m_start);
   }
-  m_start = m_top = m_commitEnd = nullptr;
+  m_start = m_commitEnd = nullptr;
   ResetList();
   m_trimBelow = 0;
 }
@@ -72,7 +72,7 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
     return nullptr;
   }
   const uintptr_t start = reinterpret_cast<uintptr_t>(m_start);
-  uintptr_t blockStart = RoundUp(reinterpret_cast<uintptr_t>(m_top), alignof(BlockHeader)) + sizeof(BlockHeader);
+  uintptr_t blockStart = RoundUp(reinterpret_cast<uintptr_t>(GetTop()), alignof(BlockHeader)) + sizeof(BlockHeader);
   if (alignment > 1) blockStart = RoundUp(blockStart, alignment);
   const uintptr_t commitEnd = reinterpret_cast<uintptr_t>(m_commitEnd);
   const bool fitsRange = size <= kMaxSize && blockStart - start <= kMaxSize - size;
@@ -104,7 +104,6 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
   header->m_end = blockEnd;
   header->m_previous = m_lastBlock;
   m_lastBlock = block;
-  m_top = reinterpret_cast<char*>(blockEnd);
   ReleaseBusy();
   return reinterpret_cast<void*>(blockStart);
 }
@@ -122,8 +121,8 @@ void ScrapHeap::DeallocateSlow(void* block) {
   if (!(header->m_end & kFreedBit)) {
     header->m_end |= kFreedBit;
     // The empty header is never freed, so the walk stops there at the latest.
+    // The top moves down with it.
     while (HeaderOf(m_lastBlock)->m_end & kFreedBit) m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
-    m_top = reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end);
     Trim();
   }
   ReleaseBusy();
@@ -179,7 +178,7 @@ void ScrapHeap::ReleaseKeptPages() {
 }
 
 void ScrapHeap::CheckForLeaks() const {
-  if (m_top == m_start) return;
+  if (GetTop() == m_start) return;
   char thread[16];
   std::snprintf(thread, sizeof(thread), "0x%08X", static_cast<unsigned>(GetCurrentThreadId()));
   char text[96];

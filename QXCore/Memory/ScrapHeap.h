@@ -26,6 +26,11 @@ class ScrapHeap final : public IMemoryStore {
   // that decides whether to trim. The list links the blocks themselves (the
   // addresses just above their headers); its far end is the heap's own empty
   // header, whose end is the range start, so the list is never empty.
+  //
+  // The top is not kept apart: it is always the newest block's end, read
+  // from the newest block's header. So an allocation writes three words (the
+  // newest-block field and the new header) and a free of the newest block
+  // writes one.
   struct BlockHeader {
     uintptr_t m_end;
     char* m_previous;  // the block that was newest before this one
@@ -49,11 +54,11 @@ class ScrapHeap final : public IMemoryStore {
   // The common case (the block fits the committed memory) is inline.
   void* Allocate(size_t size, uint32_t alignment) override {
     static_assert(sizeof(BlockHeader) % alignof(BlockHeader) == 0);
+    char* const previous = m_lastBlock;
     // Header-aligned top plus the header in one step.
-    uintptr_t blockStart = (reinterpret_cast<uintptr_t>(m_top) + sizeof(BlockHeader) + alignof(BlockHeader) - 1) &
+    uintptr_t blockStart = (HeaderOf(previous)->m_end + sizeof(BlockHeader) + alignof(BlockHeader) - 1) &
                            ~(uintptr_t(alignof(BlockHeader)) - 1);
     if (alignment > alignof(BlockHeader)) blockStart = RoundUp(blockStart, alignment);
-    char* const previous = m_lastBlock;
     // A size that wraps the address space or reaches the commit end goes the
     // slow way, which commits more or reports.
     uintptr_t blockEnd;
@@ -62,7 +67,6 @@ class ScrapHeap final : public IMemoryStore {
       return AllocateSlow(size, alignment);
     }
     char* const block = reinterpret_cast<char*>(blockStart);
-    m_top = reinterpret_cast<char*>(blockEnd);
     m_lastBlock = block;
     BlockHeader* const header = HeaderOf(block);
     header->m_end = blockEnd;
@@ -84,15 +88,13 @@ class ScrapHeap final : public IMemoryStore {
     // The newest block leaves the list here. Its freed bit is not written: a
     // later free of it finds it off the list and changes nothing either way.
     char* const previous = HeaderOf(block)->m_previous;
-    const uintptr_t top = HeaderOf(previous)->m_end;
     // Signed: a freed previous block (bit 63) is below every address, like a
-    // top that leaves committed memory to give back.
-    if (static_cast<intptr_t>(top) < m_trimBelow) [[unlikely]] {
+    // new top that leaves committed memory to give back.
+    if (static_cast<intptr_t>(HeaderOf(previous)->m_end) < m_trimBelow) [[unlikely]] {
       DeallocateSlow(block);
       return;
     }
     m_lastBlock = previous;
-    m_top = reinterpret_cast<char*>(top);
   }
   void Deallocate(void** block) override;
   size_t GetBlockSize(const void* block) const override;
@@ -108,10 +110,11 @@ class ScrapHeap final : public IMemoryStore {
   void CheckForLeaks() const;
 
   char* GetStart() const { return m_start; }
-  char* GetTop() const { return m_top; }
+  // The newest block's end (the range start when no block is in use).
+  char* GetTop() const { return reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end); }
   char* GetCommitEnd() const { return m_commitEnd; }
   // Top minus start.
-  size_t GetUsedBytes() const { return static_cast<size_t>(m_top - m_start); }
+  size_t GetUsedBytes() const { return static_cast<size_t>(GetTop() - m_start); }
   size_t GetCommittedBytes() const { return static_cast<size_t>(m_commitEnd - m_start); }
   // Blocks on the list that have not been freed.
   uint32_t GetLiveBlockCount() const;
@@ -134,7 +137,6 @@ class ScrapHeap final : public IMemoryStore {
   void ResetList();
 
   char* m_start = nullptr;
-  char* m_top = nullptr;
   char* m_commitEnd = nullptr;
   // The newest block on the list (the address above its header); the empty
   // block when no block is in use. It is never a freed block.

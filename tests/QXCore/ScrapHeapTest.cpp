@@ -341,6 +341,36 @@ TEST(ScrapHeap, AnEmptyHeapReportsPointersThatAreNoBlock) {
   ExpectEmptyAndUsable(heap, 16);
 }
 
+// A block ending just below, exactly at and just past the commit end: only
+// the last commits another unit, the top is the block's end in each case, and
+// the next block goes right above it.
+TEST(ScrapHeap, ABlockMayEndExactlyAtTheCommitEnd) {
+  const struct {
+    size_t endPastCommit;  // the block's end minus the commit end, plus 1
+    size_t committed;
+  } cases[] = {{0, kUnit}, {1, kUnit}, {2, 2 * kUnit}};
+  for (const auto& c : cases) {
+    ScrapHeap heap;
+    const size_t size = kUnit - sizeof(ScrapHeap::BlockHeader) - 1 + c.endPastCommit;
+    auto* block = static_cast<char*>(heap.Allocate(size, 0));
+    ASSERT_EQ(block, heap.GetStart() + sizeof(ScrapHeap::BlockHeader)) << size;
+    EXPECT_EQ(heap.GetTop(), block + size) << size;
+    EXPECT_EQ(heap.GetCommittedBytes(), c.committed) << size;
+    auto* next = static_cast<char*>(heap.Allocate(1, 0));
+    ASSERT_NE(next, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(next),
+              ((reinterpret_cast<uintptr_t>(block) + size + 7) & ~uintptr_t(7)) + sizeof(ScrapHeap::BlockHeader))
+        << size;
+    EXPECT_EQ(heap.GetTop(), next + 1) << size;
+    EXPECT_EQ(heap.GetBlockSize(block), size) << size;
+    heap.Deallocate(next);
+    EXPECT_EQ(heap.GetTop(), block + size) << size;
+    heap.Deallocate(block);
+    EXPECT_EQ(heap.GetUsedBytes(), 0u) << size;
+    EXPECT_EQ(heap.GetCommittedBytes(), kUnit) << size;
+  }
+}
+
 // A heap whose blocks went in reverse order many times over (the temporaries
 // pattern) ends where it started, with its initial commit.
 TEST(ScrapHeap, ReverseOrderBurstsLeaveTheHeapAsItWas) {
