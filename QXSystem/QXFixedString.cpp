@@ -141,48 +141,27 @@ uint32_t HashFolded(const char* text, uint32_t& length, uint32_t& tag) {
   return crc & 0xFFFFu;
 }
 
-// Moves the bucket into a block of capacity slots (at least its count);
-// false when there is no memory (the bucket is unchanged). The caller holds
-// the bucket's stripe.
-bool ResizeBucket(uint32_t bucketIndex, uint32_t capacity) {
-  Bucket*& bucket = g_table.buckets[bucketIndex];
-  const uint32_t count = bucket != nullptr ? bucket->count : 0;
-  void* block = MemoryManager::GetSingleton().Allocate(
-      sizeof(Bucket) + size_t(capacity) * (sizeof(uint32_t) + sizeof(Entry*)), 0, false);
-  if (block == nullptr) {
-    return false;
-  }
-  Bucket* grown = static_cast<Bucket*>(block);
-  grown->count = count;
-  grown->capacity = capacity;
-  if (bucket != nullptr) {
-    std::memcpy(grown->Tags(), bucket->Tags(), count * sizeof(uint32_t));
-    std::memcpy(grown->Entries(), bucket->Entries(), count * sizeof(Entry*));
-    MemoryManager::GetSingleton().Deallocate(bucket, false);
-  }
-  __atomic_store_n(&bucket, grown, __ATOMIC_RELAXED);
-  return true;
-}
-
-// The capacity a bucket reaches when it grows one entry at a time to count
-// entries: 2, then doubling.
-uint32_t GrownCapacity(uint32_t count) {
-  uint32_t capacity = 2;
-  while (capacity < count && capacity < 0x40000000u) {
-    capacity *= 2;
-  }
-  return capacity;
-}
-
 // Puts entry into the bucket at slot (count for the head of its walk order);
 // false when the bucket cannot grow. The caller holds the bucket's stripe.
 bool InsertSlot(uint32_t bucketIndex, uint32_t slot, uint32_t tag, Entry* entry) {
   Bucket*& bucket = g_table.buckets[bucketIndex];
   const uint32_t count = bucket != nullptr ? bucket->count : 0;
   if (bucket == nullptr || count == bucket->capacity) {
-    if (!ResizeBucket(bucketIndex, bucket != nullptr ? bucket->capacity * 2 : 2)) {
+    const uint32_t capacity = bucket != nullptr ? bucket->capacity * 2 : 2;
+    void* block = MemoryManager::GetSingleton().Allocate(
+        sizeof(Bucket) + size_t(capacity) * (sizeof(uint32_t) + sizeof(Entry*)), 0, false);
+    if (block == nullptr) {
       return false;
     }
+    Bucket* grown = static_cast<Bucket*>(block);
+    grown->count = count;
+    grown->capacity = capacity;
+    if (bucket != nullptr) {
+      std::memcpy(grown->Tags(), bucket->Tags(), count * sizeof(uint32_t));
+      std::memcpy(grown->Entries(), bucket->Entries(), count * sizeof(Entry*));
+      MemoryManager::GetSingleton().Deallocate(bucket, false);
+    }
+    __atomic_store_n(&bucket, grown, __ATOMIC_RELAXED);
   }
   uint32_t* tags = bucket->Tags();
   Entry** entries = bucket->Entries();
@@ -542,25 +521,6 @@ const QXFixedString& GetEmptyFixedString() {
   alignas(QXFixedString) static unsigned char storage[sizeof(QXFixedString)];
   static QXFixedString* empty = ::new (storage) QXFixedString("");
   return *empty;
-}
-
-void QXFixedString::ReserveForNewTexts(uint32_t count) {
-  // Spread evenly, each bucket's share rounded up.
-  const uint32_t share = uint32_t((uint64_t{count} + kBucketCount - 1) / kBucketCount);
-  if (share < 2) {
-    return;
-  }
-  for (uint32_t bucket = 0; bucket < kBucketCount; ++bucket) {
-    QXSpinLockGuard guard(&g_table.StripeOf(bucket));
-    const Bucket* current = g_table.buckets[bucket];
-    const uint32_t held = current != nullptr ? current->count : 0;
-    const uint32_t capacity = GrownCapacity(held + share);
-    if (current == nullptr || current->capacity < capacity) {
-      if (!ResizeBucket(bucket, capacity)) {
-        return;  // out of memory: the buckets grow as they fill instead
-      }
-    }
-  }
 }
 
 uint32_t QXFixedString::PrefetchTableSlot(const char* text, uint32_t maxLength) {

@@ -74,10 +74,6 @@ class QXFixedString {
   // entry list. Neither changes the table; any thread.
   static uint32_t PrefetchTableSlot(const char* text, uint32_t maxLength);
   static void PrefetchBucket(uint32_t bucket);
-  // Before count texts that are likely new are interned (a load): every
-  // bucket takes at once the room that its share of them would grow it to,
-  // instead of growing step by step. Changes no entry; any thread.
-  static void ReserveForNewTexts(uint32_t count);
 };
 
 // The shared empty string, made from "" on first use and kept until exit.

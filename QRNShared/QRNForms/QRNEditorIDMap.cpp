@@ -41,6 +41,33 @@ void QRNEditorIDMap::InsertNew(const QXFixedString& editorID, QRNForm* form) {
   queued.hash = HashPolicy::Hash(editorID);
   m_table.PrefetchHomeSlotOfHash(queued.hash);
   ++m_queued;
+  // Half-way through the queue a key's home slot is in cache: the entries
+  // that its insertion walks next are asked for.
+  if (m_queued > kSecondHintAge) {
+    PrefetchChain(m_queue[(m_first + m_queued - 1 - kSecondHintAge) % kQueueLength].hash);
+  }
+}
+
+void QRNEditorIDMap::PrefetchChain(uint32_t hash) const {
+  const Table::Entry* entries = m_table.GetEntries();
+  if (entries == nullptr) {
+    return;
+  }
+  const uint32_t mask = m_table.GetCapacity() - 1;
+  const Table::Entry* home = &entries[hash & mask];
+  const Table::Entry* next = home->next;
+  if (next == nullptr) {
+    return;  // a free home: the insertion takes it
+  }
+  // The walk goes on through the chain that runs through the home slot...
+  if (next != m_table.GetEndSentinel()) {
+    __builtin_prefetch(next);
+  }
+  // ...and a guest in the home slot is moved out from its own chain.
+  const Table::Entry* occupantHome = &entries[HashPolicy::Hash(home->key) & mask];
+  if (occupantHome != home) {
+    __builtin_prefetch(occupantHome);
+  }
 }
 
 bool QRNEditorIDMap::Remove(const QXFixedString& editorID) {

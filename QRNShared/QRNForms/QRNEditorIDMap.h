@@ -44,6 +44,7 @@ class QRNEditorIDMap {
 
  private:
   static constexpr uint32_t kQueueLength = 8;
+  static constexpr uint32_t kSecondHintAge = 4;  // keys queued after it when a key's chain is asked for
 
   struct QueuedKey {
     QXFixedString key{static_cast<const char*>(nullptr)};
@@ -51,6 +52,9 @@ class QRNEditorIDMap {
     uint32_t hash = 0;
   };
 
+  // Asks the processor for what the insertion of a key with hash walks after
+  // its home slot (read now, so it should be in cache).
+  void PrefetchChain(uint32_t hash) const;
   // Inserts the oldest queued key into the table.
   void InsertOldestQueued();
   // Inserts every queued key, oldest first.

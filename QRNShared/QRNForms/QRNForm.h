@@ -359,9 +359,8 @@ class QRNForm : public BaseFormComponent {
   // Any thread.
   static void PrefetchFormIDSlots(const uint32_t* formIDs, uint32_t count);
   // Before a load of up to additionalForms forms: the form-ID and editor-ID
-  // maps and the string table's buckets make room for them at once instead
-  // of growing step by step (at most kMaximumFormMapReservation more;
-  // nothing when the maps do not exist).
+  // maps make room for them at once instead of growing step by step (at most
+  // kMaximumFormMapReservation more; nothing when the maps do not exist).
   static void ReserveFormMaps(uint32_t additionalForms);
   static constexpr uint32_t kMaximumFormMapReservation = 1u << 23;
 };

@@ -292,14 +292,9 @@ void QRNForm::ReserveFormMaps(uint32_t additionalForms) {
   if (State::s_formIDMap != nullptr) {
     (void)State::s_formIDMap->Reserve(uint32_t(State::s_formIDMap->GetCount() + added));
   }
-  const bool hasEditorIDMap = State::s_editorIDMap != nullptr;
-  if (hasEditorIDMap) {
+  if (State::s_editorIDMap != nullptr) {
     (void)State::s_editorIDMap->Reserve(uint32_t(State::s_editorIDMap->GetCount() + added));
   }
   State::s_editorIDLock.UnlockWrite();
   State::s_formIDLock.UnlockWrite();
-  // Most records bring an editor ID of their own: the string table makes room for them too.
-  if (hasEditorIDMap) {
-    QXFixedString::ReserveForNewTexts(uint32_t(added));
-  }
 }

@@ -307,24 +307,3 @@ TEST(QXTScatterTable, AHashedInsertionMovesANewKeyInAndLeavesAPresentOneWithItsE
   EXPECT_TRUE(table.Lookup(QXFixedString("scattertablehashedkey39"), value));
   EXPECT_EQ(value, 49u);
 }
-
-TEST(QXFixedString, MakingRoomForNewTextsKeepsEveryEntryAndItsOrder) {
-  QXFixedString first("FixedStringRoomFoo");
-  QXFixedString exact;
-  exact.AssignCaseSensitive("FIXEDSTRINGROOMFOO");
-  ASSERT_NE(first.c_str(), exact.c_str());
-  QXFixedString::ReserveForNewTexts(1u << 20);
-  QXFixedString again("fixedstringroomfoo");
-  EXPECT_EQ(again.c_str(), first.c_str());  // still the first-made entry of the text
-  EXPECT_STREQ(again.c_str(), "FixedStringRoomFoo");
-  QXFixedString exactAgain;
-  exactAgain.AssignCaseSensitive("FIXEDSTRINGROOMFOO");
-  EXPECT_EQ(exactAgain.c_str(), exact.c_str());
-  EXPECT_EQ(first.GetReferenceCount(), 2u);
-  EXPECT_EQ(exact.GetReferenceCount(), 2u);
-  std::vector<QXFixedString> many;
-  for (int i = 0; i < 3000; ++i) many.emplace_back(("FixedStringRoomText" + std::to_string(i)).c_str());
-  for (int i = 0; i < 3000; ++i) {
-    ASSERT_EQ(QXFixedString(("FIXEDSTRINGROOMTEXT" + std::to_string(i)).c_str()).c_str(), many[i].c_str()) << i;
-  }
-}
