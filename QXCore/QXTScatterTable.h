@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXCRC32.h"
@@ -170,15 +171,33 @@ class QXTScatterTable {
     return true;
   }
 
+  // As Insert, with the key's hash (HashPolicy::Hash) computed by the caller
+  // and the key moved into a new entry instead of copied (a present key keeps
+  // its entry's key and key is left as it was).
+  bool InsertHashed(uint32_t hash, Key&& key, const Value& value) {
+    while (!TryInsertKey(hash, std::move(key), value)) {
+      if (!Grow()) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // One attempt without growing: false only when a new entry is needed and
   // none is free.
-  bool TryInsert(uint32_t hash, const Key& key, const Value& value) {
+  bool TryInsert(uint32_t hash, const Key& key, const Value& value) { return TryInsertKey(hash, key, value); }
+
+ private:
+  // TryInsert for a copied or a moved key: the key is consumed only when a
+  // new entry takes it.
+  template <class KeyArgument>
+  bool TryInsertKey(uint32_t hash, KeyArgument&& key, const Value& value) {
     if (m_entries == nullptr) {
       return false;
     }
     Entry* home = &m_entries[hash & (m_capacity - 1)];
     if (home->next == nullptr) {
-      Construct(home, key, value);
+      Construct(home, std::forward<KeyArgument>(key), value);
       home->next = EndSentinel();
       --m_freeCount;
       return true;
@@ -202,13 +221,15 @@ class QXTScatterTable {
     }
     if (home->next == nullptr) {
       // The guest moved out: the new key heads its chain in its home slot.
-      Construct(home, key, value);
+      Construct(home, std::forward<KeyArgument>(key), value);
       home->next = EndSentinel();
     } else {
-      Construct(free, key, value);
+      Construct(free, std::forward<KeyArgument>(key), value);
     }
     return true;
   }
+
+ public:
 
   // Copies the value out when the key is present.
   bool Lookup(const Key& key, Value& value) const {
@@ -409,8 +430,9 @@ class QXTScatterTable {
     return entries;
   }
 
-  static void Construct(Entry* entry, const Key& key, const Value& value) {
-    ::new (static_cast<void*>(&entry->key)) Key(key);
+  template <class KeyArgument>
+  static void Construct(Entry* entry, KeyArgument&& key, const Value& value) {
+    ::new (static_cast<void*>(&entry->key)) Key(std::forward<KeyArgument>(key));
     ::new (static_cast<void*>(&entry->value)) Value(value);
   }
   static void Destroy(Entry* entry) {
@@ -522,9 +544,11 @@ class QXTScatterTable {
   // A hint before a look-up or insertion of key soon to come: asks the
   // processor to fetch the key's home slot. Reads only the table's fields;
   // the caller holds the lock that guards the table, as for a look-up.
-  void PrefetchHomeSlot(const Key& key) const {
+  void PrefetchHomeSlot(const Key& key) const { PrefetchHomeSlotOfHash(HashPolicy::Hash(key)); }
+  // The same for a key whose hash (HashPolicy::Hash) the caller has.
+  void PrefetchHomeSlotOfHash(uint32_t hash) const {
     if (m_entries != nullptr) {
-      const Entry* home = &m_entries[HashPolicy::Hash(key) & (m_capacity - 1)];
+      const Entry* home = &m_entries[hash & (m_capacity - 1)];
       __builtin_prefetch(home);
       __builtin_prefetch(&home->next);
     }

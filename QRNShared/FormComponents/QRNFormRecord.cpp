@@ -205,9 +205,12 @@ uint8_t QRNForm::ReadRecordHeader(QRNFile* file) {
 
 void QRNForm::LoadEditorIDChunk(QRNFile* file) {
   if (!file) return;
-  char editorID[512] = "";
+  // Only the bytes the chunk fills are terminated: no need to clear all 512.
+  char editorID[512];
+  editorID[0] = '\0';
   file->GetChunkData(editorID, sizeof(editorID));
-  editorID[sizeof(editorID) - 1] = '\0';
+  const uint32_t size = file->GetChunkSize();
+  editorID[size < sizeof(editorID) ? size : sizeof(editorID) - 1] = '\0';
   SetEditorID(editorID);
 }
 

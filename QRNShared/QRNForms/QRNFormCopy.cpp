@@ -121,9 +121,7 @@ QRNForm* QRNForm::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) {
     State::s_editorIDLock.LockForRead();
     for (int number = 0;; ++number) {
       candidate.Format("%sCOPY%04i", GetFormEditorID(), number);
-      QRNForm* holder = nullptr;
-      if (State::s_editorIDMap == nullptr || !State::s_editorIDMap->Lookup(QXFixedString(candidate.c_str()), holder) ||
-          holder == nullptr) {
+      if (State::s_editorIDMap == nullptr || State::s_editorIDMap->Find(QXFixedString(candidate.c_str())) == nullptr) {
         break;
       }
     }

@@ -33,11 +33,7 @@ QRNForm* FindByID(uint32_t formID) {
 
 // The form holding editorID, or null; the caller holds an editor-ID lock.
 QRNForm* FindByEditorID(const QXFixedString& editorID) {
-  QRNForm* form = nullptr;
-  if (State::s_editorIDMap != nullptr) {
-    State::s_editorIDMap->Lookup(editorID, form);
-  }
-  return form;
+  return State::s_editorIDMap != nullptr ? State::s_editorIDMap->Find(editorID) : nullptr;
 }
 
 }  // namespace
@@ -158,8 +154,10 @@ bool QRNForm::SetEditorID(const char* text) {
   QXFixedString key(filtered);
   State::s_editorIDLock.LockForWrite();
   // A text interned just now for the key alone (no other reference) is no
-  // map key and no form's editor ID: the look-up can only miss.
-  if (filtered[0] != '\0' && key.GetReferenceCount() != 1) {
+  // map key and no form's editor ID: the look-up can only miss, and the
+  // entry made for it is a new key of the map.
+  const bool isNewText = key.GetReferenceCount() == 1;
+  if (filtered[0] != '\0' && !isNewText) {
     previous = FindByEditorID(key);
     if (previous == this) {
       previous = nullptr;
@@ -178,7 +176,11 @@ bool QRNForm::SetEditorID(const char* text) {
   }
   m_editorID = std::move(key);
   if (m_editorID.GetLength() > 0 && State::s_editorIDMap != nullptr) {
-    State::s_editorIDMap->Insert(m_editorID, this);
+    if (isNewText) {
+      State::s_editorIDMap->InsertNew(m_editorID, this);
+    } else {
+      State::s_editorIDMap->Insert(m_editorID, this);
+    }
   }
   State::s_editorIDLock.UnlockWrite();
   if (previous != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "QRNShared/QRNForms/QRNEditorIDMap.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXTHashMap.h"
@@ -17,7 +18,7 @@ struct QRNFormSharedState {
   static constexpr uint32_t kUsageMapBuckets = 101;
 
   using FormIDMap = QXTScatterTable<uint32_t, QRNForm*>;
-  using EditorIDMap = QXTScatterTable<QXFixedString, QRNForm*>;
+  using EditorIDMap = QRNEditorIDMap;
   using UsageMap = QXTHashMap<QRNForm*, QRNFormList*>;
 
   static void Create();

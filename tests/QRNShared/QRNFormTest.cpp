@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -409,4 +410,26 @@ TEST(QRNFormIdentity, LookupsFromOtherThreadsSeeTheForms) {
   }
   for (std::thread& reader : readers) reader.join();
   for (int count : found) EXPECT_EQ(count, 200 * 64);
+}
+
+TEST(QRNFormIdentity, EditorIDsSetOneAfterAnotherAreFoundAtOnceAndLeaveWithTheirForms) {
+  std::vector<std::unique_ptr<QRNForm>> forms;
+  for (int i = 0; i < 20; ++i) {
+    forms.push_back(std::make_unique<QRNForm>());
+    const std::string editorID = "RowOfForms" + std::to_string(i);
+    ASSERT_TRUE(forms.back()->SetEditorID(editorID.c_str()));
+    EXPECT_EQ(QRNForm::LookupByEditorID(editorID.c_str()), forms.back().get()) << i;
+    EXPECT_EQ(forms.back()->GetEditorID().GetReferenceCount(), 2u) << i;  // the form and the map
+  }
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(QRNForm::LookupByEditorID(("ROWOFFORMS" + std::to_string(i)).c_str()), forms[i].get()) << i;
+  }
+  EXPECT_TRUE(forms[19]->SetEditorID("RowOfFormsLast"));
+  EXPECT_EQ(QRNForm::LookupByEditorID("RowOfForms19"), nullptr);
+  EXPECT_EQ(QRNForm::LookupByEditorID("RowOfFormsLast"), forms[19].get());
+  forms[18].reset();
+  EXPECT_EQ(QRNForm::LookupByEditorID("RowOfForms18"), nullptr);
+  QRNForm late;
+  EXPECT_TRUE(late.SetEditorID("RowOfForms18"));
+  EXPECT_EQ(QRNForm::LookupByEditorID("RowOfForms18"), &late);
 }

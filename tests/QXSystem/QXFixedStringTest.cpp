@@ -4,9 +4,11 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QXCore/QXTArray.h"
+#include "QXCore/QXTScatterTable.h"
 
 TEST(QXFixedString, TextsThatDifferOnlyInCaseShareTheFirstEntry) {
   QXFixedString first("FixedStringFoo");
@@ -277,4 +279,31 @@ TEST(QXFixedString, EntriesOfEveryLengthKeepTheirTextsWhileOthersAreReleased) {
     EXPECT_EQ(QXFixedString(texts[i].c_str()), strings[i]);
     EXPECT_EQ(strings[i].GetReferenceCount(), 1u);
   }
+}
+
+TEST(QXTScatterTable, AHashedInsertionMovesANewKeyInAndLeavesAPresentOneWithItsEntry) {
+  using FixedStringTable = QXTScatterTable<QXFixedString, uint32_t>;
+  using Policy = QXTScatterTableDefaultHashPolicy<QXFixedString>;
+  FixedStringTable table;  // no entry array yet: the insertion grows it
+  const QXFixedString held("ScatterTableHashedKey");
+  QXFixedString moved = held;
+  ASSERT_TRUE(table.InsertHashed(Policy::Hash(moved), std::move(moved), 1));
+  EXPECT_TRUE(moved.IsNull());
+  EXPECT_EQ(held.GetReferenceCount(), 2u);  // the table's entry took the moved reference
+  QXFixedString again = held;
+  ASSERT_TRUE(table.InsertHashed(Policy::Hash(again), std::move(again), 2));
+  EXPECT_EQ(again, held);  // a present key: only the value changes
+  EXPECT_EQ(held.GetReferenceCount(), 3u);
+  uint32_t value = 0;
+  EXPECT_TRUE(table.Lookup(held, value));
+  EXPECT_EQ(value, 2u);
+  EXPECT_EQ(table.GetCount(), 1u);
+  for (uint32_t i = 0; i < 40; ++i) {
+    QXFixedString key(("ScatterTableHashedKey" + std::to_string(i)).c_str());
+    const uint32_t hash = Policy::Hash(key);
+    ASSERT_TRUE(table.InsertHashed(hash, std::move(key), i + 10));
+  }
+  EXPECT_EQ(table.GetCount(), 41u);
+  EXPECT_TRUE(table.Lookup(QXFixedString("scattertablehashedkey39"), value));
+  EXPECT_EQ(value, 49u);
 }
