@@ -400,14 +400,14 @@ bool QRNFile::LoadRecordData() {
     // Read ahead and inflated on the workers; a record that was not read
     // ahead is read and inflated here.
     if (!m_inflater && QRNRecordInflater::GetThreadCount() > 1) {
-      m_inflater = std::make_unique<QRNRecordInflater>(QRNRecordInflater::GetThreadCount(), m_path, m_fileSize,
-                                                       NeedsByteSwap());
+      m_inflater =
+          std::make_unique<QRNRecordInflater>(QRNRecordInflater::GetThreadCount(), m_fileSize, NeedsByteSwap());
     }
     if (m_inflater) {
       const uint8_t* data = nullptr;
       uint32_t length = 0;
       const char* problem = nullptr;
-      switch (m_inflater->Take(m_formOffset, size, &data, &length, &problem)) {
+      switch (m_inflater->Take(*m_stream, m_formOffset, size, &data, &length, &problem)) {
         case QRNRecordInflater::Outcome::kInflated:
           if (m_recordData.Reserve(length)) {
             if (length) std::memcpy(m_recordData.m_data.get(), data, length);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 QRNFileStream::QRNFileStream(uint32_t bufferSize)
     : m_bufferSize(bufferSize ? bufferSize : kDefaultBufferSize) {}
@@ -50,7 +51,7 @@ bool QRNFileStream::Open(const char* path, Mode mode) {
   }
   if (!m_buffer) m_buffer.reset(new uint8_t[m_bufferSize]);
   m_windowStart = 0;
-  m_windowFill = 0;
+  DropReadWindow();
   m_pending = 0;
   m_filePointer = 0;
   m_position = 0;
@@ -65,7 +66,8 @@ bool QRNFileStream::Close() {
     m_writeBehind.reset();
     m_file.Close();
   }
-  m_windowFill = 0;
+  DropReadWindow();
+  m_ahead.reset();
   m_pending = 0;
   return ok;
 }
@@ -86,7 +88,7 @@ bool QRNFileStream::Flush() {
   if (m_pending == 0) return true;
   const uint32_t count = m_pending;
   m_pending = 0;
-  m_windowFill = 0;
+  DropReadWindow();
   if (!MoveFilePointer(m_windowStart)) return false;
   uint64_t written = 0;
   if (m_file.Write(m_buffer.get(), count, &written) != QXFileCode::Success || written != count) {
@@ -103,7 +105,15 @@ bool QRNFileStream::FlushToDisk() {
 }
 
 bool QRNFileStream::FillWindow(uint64_t position) {
-  m_windowFill = 0;
+  if (m_ahead && position >= m_aheadStart && position - m_aheadStart < m_aheadFill) {
+    // The window moves on into the bytes read ahead; the next ones are read behind them.
+    m_buffer.swap(m_ahead);
+    m_windowStart = m_aheadStart;
+    m_windowFill = m_aheadFill;
+    FillAhead();
+    return true;
+  }
+  DropReadWindow();
   m_windowStart = position;
   if (!MoveFilePointer(position)) return false;
   uint64_t read = 0;
@@ -113,7 +123,56 @@ bool QRNFileStream::FillWindow(uint64_t position) {
   }
   m_windowFill = static_cast<uint32_t>(read);
   m_filePointer = position + read;
+  if (m_ahead) FillAhead();
   return true;
+}
+
+void QRNFileStream::FillAhead() {
+  m_aheadFill = 0;
+  m_aheadStart = m_windowStart + m_windowFill;
+  // A short window ended the file (or a read error, which the next window read reports).
+  if (m_windowFill < m_bufferSize || m_aheadStart >= m_size || !MoveFilePointer(m_aheadStart)) return;
+  uint64_t read = 0;
+  if (m_file.Read(m_ahead.get(), m_bufferSize, &read) != QXFileCode::Success) {
+    m_filePointer = ~uint64_t{0};
+    return;
+  }
+  m_aheadFill = static_cast<uint32_t>(read);
+  m_filePointer = m_aheadStart + read;
+}
+
+void QRNFileStream::SetReadAhead(uint32_t size) {
+  if (!m_file.IsOpen() || m_ahead || !Flush()) return;
+  if (size > m_bufferSize) {
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+    if (!buffer) return;
+    m_buffer = std::move(buffer);
+    m_bufferSize = size;
+    DropReadWindow();
+  }
+  m_ahead.reset(new (std::nothrow) uint8_t[m_bufferSize]);
+  m_aheadFill = 0;
+}
+
+bool QRNFileStream::CopyHeld(uint64_t position, void* buffer, uint32_t count) const {
+  if (m_pending != 0 || position < m_windowStart || position + count > GetHeldEnd()) return false;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  if (position < m_windowStart + m_windowFill) {
+    const uint32_t offset = static_cast<uint32_t>(position - m_windowStart);
+    const uint32_t take = std::min(count, m_windowFill - offset);
+    std::memcpy(out, m_buffer.get() + offset, take);
+    out += take;
+    count -= take;
+    position += take;
+  }
+  if (count > 0) std::memcpy(out, m_ahead.get() + (position - m_aheadStart), count);
+  return true;
+}
+
+uint64_t QRNFileStream::GetHeldEnd() const {
+  const uint64_t windowEnd = m_windowStart + m_windowFill;
+  if (m_ahead && m_aheadFill > 0 && m_aheadStart == windowEnd) return m_aheadStart + m_aheadFill;
+  return windowEnd;
 }
 
 uint32_t QRNFileStream::Read(void* buffer, uint32_t count) {
@@ -156,7 +215,7 @@ bool QRNFileStream::Write(const void* data, uint32_t count) {
   if (count == 0) return true;
   // Writing ends a read window; pending bytes must be contiguous.
   if (m_pending == 0) {
-    m_windowFill = 0;
+    DropReadWindow();
     m_windowStart = m_position;
   } else if (m_position != m_windowStart + m_pending) {
     if (!Flush()) return false;
@@ -197,7 +256,7 @@ bool QRNFileStream::SetEndOfFile() {
   if (!Flush() || !MoveFilePointer(m_position)) return false;
   if (m_file.SetEndOfFile() != QXFileCode::Success) return Fail();
   m_size = m_position;
-  m_windowFill = 0;
+  DropReadWindow();
   return true;
 }
 
@@ -229,7 +288,7 @@ bool QRNFileStream::SetWriteBehind() {
 bool QRNFileStream::WriteBehind(const void* data, uint32_t count) {
   if (m_writeBehind->HasFailed()) return SettleWriteBehind();
   if (count == 0) return true;
-  m_windowFill = 0;  // writing ends a read window
+  DropReadWindow();  // writing ends a read window
   // Bytes that do not follow the block being filled start a block of their own.
   if (m_block != nullptr && m_position != m_blockStart + m_blockFill) SubmitBlock();
   const uint8_t* in = static_cast<const uint8_t*>(data);

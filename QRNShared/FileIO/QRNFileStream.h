@@ -67,6 +67,13 @@ class QRNFileStream {
   bool Fail();
   bool MoveFilePointer(uint64_t position);
   bool FillWindow(uint64_t position);
+  // Reads the bytes after the window into the ahead buffer (read-ahead on).
+  void FillAhead();
+  // Forgets the bytes read (a write or a cut makes them stale).
+  void DropReadWindow() {
+    m_windowFill = 0;
+    m_aheadFill = 0;
+  }
 
   QXSystemFile m_file;
   std::unique_ptr<uint8_t[]> m_buffer;
@@ -78,12 +85,29 @@ class QRNFileStream {
   uint64_t m_position = 0;
   uint64_t m_size = 0;
   uint32_t m_lastError = 0;
+  std::unique_ptr<uint8_t[]> m_ahead;  // the bytes after the window (read-ahead on)
+  uint64_t m_aheadStart = 0;
+  uint32_t m_aheadFill = 0;
 
  public:
   // The count bytes at position when the read window holds all of them (and
   // no write is pending), else null; valid until the next operation on the
   // stream. Reads nothing from the file.
   const uint8_t* PeekWindow(uint64_t position, uint32_t count) const;
+
+  // From now on until Close, the read window is size bytes (at least the
+  // buffer size) and the stream holds the size bytes after it as well, read
+  // when the window moves on: a reader of the bytes ahead of the position
+  // (CopyHeld) finds them without reading the file a second time.
+  void SetReadAhead(uint32_t size);
+  // Copies the count bytes at position when the read window and the bytes
+  // held after it have all of them; false (nothing copied) otherwise. Reads
+  // nothing from the file.
+  bool CopyHeld(uint64_t position, void* buffer, uint32_t count) const;
+  // The end of the bytes held from the window on (the window's start when none are).
+  uint64_t GetHeldEnd() const;
+  // The most bytes CopyHeld can ever give at once (0 without read-ahead).
+  uint64_t GetHeldCapacity() const { return m_ahead ? uint64_t{m_bufferSize} * 2 : 0; }
 
   // From now on until Close, the written bytes go to the system on a writer
   // thread (QRNFileWriteBehind) in blocks of 1 MiB: Write only copies them,

@@ -21,9 +21,10 @@ constexpr uint32_t kBatchRecords = 256;
 constexpr uint32_t kBatchBytes = 256 * 1024;
 // Batches read ahead per worker.
 constexpr uint32_t kBatchesPerWorker = 4;
-// The read-ahead stream's buffer: the records between the compressed ones
-// are passed over inside it.
-constexpr uint32_t kReadAheadBufferSize = 256 * 1024;
+// The reading stream's window and the bytes it holds after it: nearly a
+// thousand records each, whose compressed ones keep the workers busy while
+// the reader builds the forms before them.
+constexpr uint32_t kReadAheadSize = 256 * 1024;
 
 constexpr const char* kInflateError = "QRNFile Error inflating ZLib stream.";
 
@@ -102,17 +103,12 @@ const char* QRNRecordInflater::InflateRecordData(Zlib::InflateStream& stream, co
   return nullptr;
 }
 
-QRNRecordInflater::QRNRecordInflater(uint32_t workers, const char* path, uint32_t fileSize, bool swapped)
-    : m_workers(workers > 0 ? workers : 1), m_fileSize(fileSize), m_swapped(swapped) {
-  m_stream = std::make_unique<QRNFileStream>(kReadAheadBufferSize);
-  // A file that cannot be opened a second time is simply not read ahead.
-  if (!m_stream->Open(path, QRNFileStream::Mode::Read)) m_stream.reset();
-}
+QRNRecordInflater::QRNRecordInflater(uint32_t workers, uint32_t fileSize, bool swapped)
+    : m_workers(workers > 0 ? workers : 1), m_fileSize(fileSize), m_swapped(swapped) {}
 
 QRNRecordInflater::~QRNRecordInflater() {
   DropAll();
   m_manager.reset();
-  if (m_stream) m_stream->Close();
 }
 
 void QRNRecordInflater::DropAll() {
@@ -121,12 +117,18 @@ void QRNRecordInflater::DropAll() {
   m_submitted.clear();
 }
 
-QRNRecordInflater::Outcome QRNRecordInflater::Take(uint32_t offset, uint32_t size, const uint8_t** data,
-                                                   uint32_t* length, const char** problem) {
+QRNRecordInflater::Outcome QRNRecordInflater::Take(QRNFileStream& stream, uint32_t offset, uint32_t size,
+                                                   const uint8_t** data, uint32_t* length, const char** problem) {
   *data = nullptr;
   *length = 0;
   *problem = nullptr;
-  if (!m_stream) return Outcome::kNotRead;
+  if (&stream != m_stream) {
+    // Another stream (the file was opened again): what was read ahead goes.
+    DropAll();
+    m_started = false;
+    m_stream = &stream;
+    m_stream->SetReadAhead(kReadAheadSize);
+  }
   // Batches wholly before the record are done with (records passed over).
   while (!m_submitted.empty() && m_submitted.front()->m_endOffset <= offset) {
     m_submitted.front()->WaitUntilDone();
@@ -172,24 +174,30 @@ void QRNRecordInflater::ReadAhead() {
 }
 
 bool QRNRecordInflater::FillBatch() {
-  if (!m_stream || m_readOffset >= m_fileSize) return false;
+  if (m_stream == nullptr || m_readOffset >= m_fileSize) return false;
+  // Nothing new is held yet: the next window brings more.
+  if (uint64_t{m_readOffset} + QRNRecordHeader::kSize > m_stream->GetHeldEnd()) return false;
   NiPointer<QRNRecordInflateTask> batch = new QRNRecordInflateTask(this);
+  // Room for about what the last batch held: the input is not moved while it fills.
+  batch->m_input.reserve(m_lastInputSize + m_lastInputSize / 8);
   // The records are walked as the reader walks them: into every group and
   // container, over every record. Nothing is checked beyond what the reading
-  // needs: the reader checks the structure itself and reports it.
+  // needs: the reader checks the structure itself and reports it. The walk
+  // waits where the stream holds no more bytes; a record larger than the
+  // stream can ever hold is left to the reader.
+  const uint64_t capacity = m_stream->GetHeldCapacity();
   uint32_t offset = m_readOffset;
-  bool positioned = false;
+  bool waiting = false;
   while (offset < m_fileSize && batch->m_records.size() < kBatchRecords && batch->m_input.size() < kBatchBytes) {
     if (m_fileSize - offset < QRNRecordHeader::kSize) {
       offset = m_fileSize;
       break;
     }
     uint8_t bytes[QRNRecordHeader::kSize];
-    if ((!positioned && !m_stream->Seek(offset)) || m_stream->Read(bytes, sizeof(bytes)) != sizeof(bytes)) {
-      offset = m_fileSize;
+    if (!m_stream->CopyHeld(offset, bytes, sizeof(bytes))) {
+      waiting = true;
       break;
     }
-    positioned = true;
     const QRNRecordHeader header = QRNRecordHeader::Decode(bytes, m_swapped);
     const uint32_t dataOffset = offset + QRNRecordHeader::kSize;
     if (header.m_signature == kGRUP || header.m_signature == kTOFT) {
@@ -202,17 +210,15 @@ bool QRNRecordInflater::FillBatch() {
     }
     const bool compressed = (header.m_flags & QRNFile::kRecordFlagCompressed) &&
                             QRNForm::GetFormTypeFromCode(header.m_signature) != 0;
-    if (!compressed) {
+    if (!compressed || header.m_dataSize > capacity) {
       offset = dataOffset + header.m_dataSize;
-      positioned = header.m_dataSize == 0;
       continue;
     }
     const size_t inputOffset = batch->m_input.size();
     batch->m_input.resize(inputOffset + header.m_dataSize);
-    if (m_stream->Read(batch->m_input.data() + inputOffset, header.m_dataSize) != header.m_dataSize) {
-      // The reader reads it again and reports the short read.
+    if (!m_stream->CopyHeld(dataOffset, batch->m_input.data() + inputOffset, header.m_dataSize)) {
       batch->m_input.resize(inputOffset);
-      offset = m_fileSize;
+      waiting = true;
       break;
     }
     QRNRecordInflateTask::Record record{offset, header.m_dataSize, static_cast<uint32_t>(inputOffset), 0, 0, 0,
@@ -225,7 +231,8 @@ bool QRNRecordInflater::FillBatch() {
   }
   m_readOffset = offset;
   batch->m_endOffset = offset;
-  if (batch->m_records.empty()) return m_readOffset < m_fileSize;  // nothing compressed here: go on
+  if (!batch->m_records.empty()) m_lastInputSize = static_cast<uint32_t>(batch->m_input.size());
+  if (batch->m_records.empty()) return !waiting && m_readOffset < m_fileSize;  // nothing compressed here: go on
   m_submitted.push_back(batch);
   if (m_manager == nullptr) m_manager = std::make_unique<QRNRecordBatchManager>(m_workers);
   batch->SetKey(m_nextKey++);
@@ -234,7 +241,7 @@ bool QRNRecordInflater::FillBatch() {
     batch->InflateRecords();
     batch->MarkDone();
   }
-  return true;
+  return !waiting;
 }
 
 Zlib::InflateStream* QRNRecordInflater::TakeStream() { return m_streams.Take(); }

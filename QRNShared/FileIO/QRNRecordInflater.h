@@ -1,6 +1,7 @@
 #pragma once
 // QRNRecordInflater: the compressed records of a data file being read in
-// order are read ahead on the UI thread and inflated on the workers of a task
+// order are taken from the bytes its stream holds ahead of the reading
+// position (so the file is read once) and inflated on the workers of a task
 // manager, while the UI thread builds the forms of the records before them;
 // each record's inflated data (or the failure text its inflate gave) is taken
 // back by the reader when it reaches that record. Every record is inflated
@@ -33,20 +34,22 @@ class QRNRecordInflater {
     kFailed,    // its inflate failed; problem holds the failure text
   };
 
-  // workers: inflating threads (at least 1); path: the file (opened here on a
-  // stream of its own, for reading); fileSize: its size in bytes; swapped: the
-  // file has the other byte order.
-  QRNRecordInflater(uint32_t workers, const char* path, uint32_t fileSize, bool swapped);
+  // workers: inflating threads (at least 1); fileSize: the file's size in
+  // bytes; swapped: the file has the other byte order.
+  QRNRecordInflater(uint32_t workers, uint32_t fileSize, bool swapped);
   // Waits for the batches being inflated, then frees them.
   ~QRNRecordInflater();
   QRNRecordInflater(const QRNRecordInflater&) = delete;
   QRNRecordInflater& operator=(const QRNRecordInflater&) = delete;
 
-  // The compressed record whose header is at offset (data size bytes): waits
-  // for its inflate and answers it. The data stay valid until the next Take.
-  // Records before offset are dropped; a record past what was read ahead
-  // starts the read-ahead there.
-  Outcome Take(uint32_t offset, uint32_t size, const uint8_t** data, uint32_t* length, const char** problem);
+  // The compressed record whose header is at offset (data size bytes) of the
+  // file that stream reads: waits for its inflate and answers it. The data
+  // stay valid until the next Take. Records before offset are dropped; a
+  // record past what was read ahead starts the read-ahead there. The first
+  // Take turns on the stream's read-ahead (QRNFileStream::SetReadAhead); the
+  // bytes it holds are the only ones read here.
+  Outcome Take(QRNFileStream& stream, uint32_t offset, uint32_t size, const uint8_t** data, uint32_t* length,
+               const char** problem);
 
   // The stated inflated length of a compressed record's data (its first u32)
   // when it is plausible for the compressed size; false otherwise.
@@ -70,7 +73,8 @@ class QRNRecordInflater {
   void DropAll();
   // Reads ahead and submits batches until enough are in flight.
   void ReadAhead();
-  // Fills one batch from the read-ahead offset; false when nothing is left.
+  // Fills one batch from the read-ahead offset; false when nothing is left
+  // or the stream holds no more bytes yet.
   bool FillBatch();
   Zlib::InflateStream* TakeStream();
   void ReturnStream(Zlib::InflateStream* stream);
@@ -78,12 +82,13 @@ class QRNRecordInflater {
   uint32_t m_workers;
   uint32_t m_fileSize;
   bool m_swapped;
-  std::unique_ptr<QRNFileStream> m_stream;
+  QRNFileStream* m_stream = nullptr;  // the stream of the last Take (not owned)
   uint32_t m_readOffset = 0;   // where the read-ahead goes on
   bool m_started = false;      // the read-ahead has a position
   std::unique_ptr<QRNRecordBatchManager> m_manager;
   std::deque<NiPointer<QRNRecordInflateTask>> m_submitted;  // file order, oldest first
   uint64_t m_nextKey = 0;
+  uint32_t m_lastInputSize = 0;  // compressed bytes of the last batch filled
   QRNRecordStreamPool<Zlib::InflateStream> m_streams;  // the streams not in use by a worker
 
   static inline uint32_t s_threadCount = 0;
