@@ -49,17 +49,24 @@ QXTask* LoadValue(const Node* node) { return __atomic_load_n(&node->m_value, __A
 int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMIC_SEQ_CST); }
 
 // The guard entries of one scan, for guard counts up to kMaxGuards: at most
-// half full, so probe runs stay short.
+// half full, so probe runs stay short. Only the slots a scan's guard count
+// needs are cleared (a scan usually meets a handful of guards).
 class GuardSet {
  public:
   static constexpr uint32_t kMaxGuards = 64;
+  explicit GuardSet(uint32_t guards) {
+    uint32_t slots = 8;
+    while (slots < 2 * guards) slots *= 2;
+    m_mask = slots - 1;
+    for (uint32_t slot = 0; slot < slots; ++slot) m_slots[slot] = nullptr;
+  }
   void Add(const Node* node) {
     uint32_t slot = SlotOf(node);
-    while (m_slots[slot] != nullptr && m_slots[slot] != node) slot = (slot + 1) & kMask;
+    while (m_slots[slot] != nullptr && m_slots[slot] != node) slot = (slot + 1) & m_mask;
     m_slots[slot] = node;
   }
   bool Contains(const Node* node) const {
-    for (uint32_t slot = SlotOf(node);; slot = (slot + 1) & kMask) {
+    for (uint32_t slot = SlotOf(node);; slot = (slot + 1) & m_mask) {
       if (m_slots[slot] == node) return true;
       if (m_slots[slot] == nullptr) return false;
     }
@@ -67,13 +74,13 @@ class GuardSet {
 
  private:
   static constexpr uint32_t kSlots = 2 * kMaxGuards;
-  static constexpr uint32_t kMask = kSlots - 1;
-  static uint32_t SlotOf(const Node* node) {
+  uint32_t SlotOf(const Node* node) const {
     // Nodes are 32 bytes apart: drop the low bits, then mix the rest.
     const uint64_t bits = reinterpret_cast<uintptr_t>(node) >> 5;
-    return static_cast<uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 57) & kMask;
+    return static_cast<uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 57) & m_mask;
   }
-  const Node* m_slots[kSlots] = {};
+  uint32_t m_mask;
+  const Node* m_slots[kSlots];
 };
 
 }  // namespace
@@ -344,8 +351,8 @@ void LockFreeMapInterface::Scan() {
   // Few guards (the usual case): a small open-addressing set on the stack, so
   // each retired node costs one or two probes. Many: sorted, and a binary
   // search per node.
-  GuardSet set;
   const bool sorted = guards > GuardSet::kMaxGuards;
+  GuardSet set(sorted ? 0 : guards);
   if (sorted) {
     std::sort(copy, copy + guards);
   } else {
