@@ -307,45 +307,51 @@ void LockFreeMapInterface::ReleaseFetched() {
 }
 
 void LockFreeMapInterface::Retire(Node* node) {
-  node->m_retiredLink = m_retired;
-  m_retired = node;
-  ++m_retiredCount;
+  m_retired[m_retiredCount++] = node;
   if (m_retiredCount >= m_scanAt) Scan();
 }
 
+// The retired nodes are an array of pointers in the interface, so that a
+// scan tests kept nodes (the inserting threads' hints guard some for long)
+// without reading the nodes themselves, whose lines other threads write.
+// At most every guard entry keeps one node, so after a scan at most the
+// guard entry count stay, and the array holds that plus a threshold's worth.
 void LockFreeMapInterface::Scan() {
-  Node* list = m_retired;
-  m_retired = nullptr;
-  m_retiredCount = 0;
-  if (list == nullptr) return;
-
+  if (m_retiredCount == 0) return;
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   const uint32_t hazardCount = m_owner->GuardEntryCount();
   ScrapHeap* scrap = MemoryManager::GetSingleton().GetThreadScrapHeap();
   Node** copy = static_cast<Node**>(scrap->Allocate(sizeof(Node*) * hazardCount, 0));
-  if (copy == nullptr) {
-    // No room for the copy: keep everything for a later scan.
-    m_retired = list;
-    for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
-    m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
-    return;
-  }
   // Only the set entries count (most hint entries and the padding are null),
   // and only those of records that ever held an interface: a thread takes
   // its record before it publishes anything, so a record past the count
   // read here can only guard nodes found after they were unlinked, which
   // its validation rejects.
   const uint32_t usedThreads = m_owner->m_interfaces->GetInterfaceCount();
-  const uint32_t hintStride = m_owner->HintStride();
+  const uint32_t hintCount = usedThreads * m_owner->HintStride();
+  const uint32_t hazardEntries = usedThreads * LockFreeMap::kHazardStride;
   Node** const hints = &m_owner->m_hazards[LockFreeMap::kHazardStride * m_owner->m_maxThreads];
+  // Without room for the copy, each node is looked up in the entries
+  // themselves (slower, but the scan still frees what it may).
+  auto isGuardedDirect = [&](const Node* node) {
+    for (uint32_t i = 0; i < hintCount; ++i) {
+      if (__atomic_load_n(&hints[i], __ATOMIC_SEQ_CST) == node) return true;
+    }
+    for (uint32_t i = 0; i < hazardEntries; ++i) {
+      if (__atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST) == node) return true;
+    }
+    return false;
+  };
   // Hints before hazard entries, and each thread's entries in index order:
   // the order in which a search hands a node from one entry to the next.
   uint32_t guards = 0;
-  for (uint32_t i = 0; i < usedThreads * hintStride; ++i) {
-    if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
-  }
-  for (uint32_t i = 0; i < usedThreads * LockFreeMap::kHazardStride; ++i) {
-    if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
+  if (copy != nullptr) {
+    for (uint32_t i = 0; i < hintCount; ++i) {
+      if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+    }
+    for (uint32_t i = 0; i < hazardEntries; ++i) {
+      if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
+    }
   }
 
   // Few guards (the usual case): a small open-addressing set on the stack, so
@@ -359,38 +365,31 @@ void LockFreeMapInterface::Scan() {
     for (uint32_t g = 0; g < guards; ++g) set.Add(copy[g]);
   }
   auto isGuarded = [&](const Node* node) {
+    if (copy == nullptr) return isGuardedDirect(node);
     return sorted ? std::binary_search(copy, copy + guards, node) : set.Contains(node);
   };
 
-  Node* kept = nullptr;
+  // Kept nodes move to the front of the array; freed ones are linked into a
+  // list in the order they were retired (the order a walk met them).
   uint32_t keptCount = 0;
   Node* freeList = nullptr;
-  while (list != nullptr) {
-    Node* node = list;
-    list = node->m_retiredLink;
-    const bool guarded = isGuarded(node);
-    if (guarded) {
-      node->m_retiredLink = kept;
-      kept = node;
-      ++keptCount;
+  Node** freeTail = &freeList;
+  for (uint32_t i = 0; i < m_retiredCount; ++i) {
+    Node* node = m_retired[i];
+    if (isGuarded(node)) {
+      m_retired[keptCount++] = node;
     } else {
-      node->m_retiredLink = freeList;
-      freeList = node;
+      *freeTail = node;
+      freeTail = &node->m_retiredLink;
     }
   }
-  scrap->Deallocate(copy);
-  // Kept nodes go back before anything is freed: freeing releases tasks,
-  // whose destructors may retire further nodes on this thread.
-  if (kept != nullptr) {
-    Node* last = kept;
-    while (last->m_retiredLink != nullptr) last = last->m_retiredLink;
-    last->m_retiredLink = m_retired;
-    m_retired = kept;
-    m_retiredCount += keptCount;
-  }
-  // The next scan waits for a threshold's worth of new retirements: nodes
-  // kept now (the inserting threads' hints guard some for long) would
+  *freeTail = nullptr;
+  if (copy != nullptr) scrap->Deallocate(copy);
+  // The kept nodes stay before anything is freed: freeing releases tasks,
+  // whose destructors may retire further nodes on this thread. The next scan
+  // waits for a threshold's worth of new retirements: nodes kept now would
   // otherwise make every retirement scan again.
+  m_retiredCount = keptCount;
   m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
   m_owner->FreeNodes(freeList);
 }
@@ -451,13 +450,16 @@ LockFreeMap::~LockFreeMap() {
 void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   // The interface and its per-bucket runs in one block.
+  const uint32_t retiredCapacity = RetiredCapacity();
   void* block = MemoryManager::GetSingleton().Allocate(
-      sizeof(LockFreeMapInterface) + sizeof(Node*) * m_bucketCount, alignof(LockFreeMapInterface), false);
+      sizeof(LockFreeMapInterface) + sizeof(Node*) * (m_bucketCount + retiredCapacity), alignof(LockFreeMapInterface),
+      false);
   if (block == nullptr) return nullptr;
   auto* self = new (block) LockFreeMapInterface(this, &m_hazards[kHazardStride * threadIndex],
                                                 &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
   self->m_runs = reinterpret_cast<Node**>(static_cast<char*>(block) + sizeof(LockFreeMapInterface));
   for (uint32_t bucket = 0; bucket < m_bucketCount; ++bucket) self->m_runs[bucket] = nullptr;
+  self->m_retired = self->m_runs + m_bucketCount;
   return self;
 }
 

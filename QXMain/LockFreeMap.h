@@ -32,8 +32,8 @@
 class LockFreeMap;
 
 // One list node (allocated from the memory manager): the node holds one
-// reference of its value. m_retiredLink links the thread's retired nodes, so
-// that key, value and next stay intact until the node is freed.
+// reference of its value. m_retiredLink links freed and spare nodes, so that
+// key, value and next stay intact until the node is freed.
 struct LockFreeMapNode {
   int64_t m_key;
   QXTask* m_value;
@@ -67,7 +67,7 @@ class LockFreeMapInterface {
   bool FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value);
   // Frees the retired nodes that no hazard entry names.
   void Scan();
-  // Puts an unlinked node on the retired list; scans at the threshold.
+  // Adds an unlinked node to the retired nodes; scans at the threshold.
   void Retire(Node* node);
   void ClearHazards();
 
@@ -98,7 +98,8 @@ class LockFreeMapInterface {
   uintptr_t* m_prev = nullptr;
   uintptr_t m_cur = 0;
   uintptr_t m_next = 0;
-  Node* m_retired = nullptr;
+  // The retired nodes (RetiredCapacity entries, stored after the runs).
+  Node** m_retired = nullptr;
   uint32_t m_retiredCount = 0;
   // The retired count at which Retire scans: the threshold at first, then the
   // count kept by the last scan plus the threshold.
@@ -244,6 +245,9 @@ class LockFreeMap : public InterfacedClass {
   uint32_t HintStride() const { return (m_bucketCount + kHazardStride - 1) / kHazardStride * kHazardStride; }
   // Every entry a scan must respect: the hazard entries, then the hints.
   uint32_t GuardEntryCount() const { return m_maxThreads * (kHazardStride + HintStride()); }
+  // Room for a thread's retired nodes: what the guard entries can keep from
+  // being freed, plus the retirements between two scans.
+  uint32_t RetiredCapacity() const { return GuardEntryCount() + m_retireThreshold; }
 
   uint32_t m_maxThreads;
   Node** m_hazards;  // kHazardStride per thread, followed by HintStride() hints per thread
