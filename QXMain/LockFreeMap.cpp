@@ -115,7 +115,7 @@ void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
-      m_hazardFetched(&hazards[3]), m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
+      m_hazardSuccessor(&hazards[3]), m_hazardFetched(&hazards[4]), m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
 
 // Clearing needs no fence: a hazard entry that reads as set a moment longer
 // only delays a scan's freeing of that node.
@@ -306,6 +306,33 @@ void LockFreeMapInterface::ReleaseFetched() {
   __atomic_store_n(m_hazardFetched, nullptr, __ATOMIC_RELEASE);
 }
 
+void LockFreeMapInterface::ClearSuccessor() {
+  if (m_successor == nullptr) return;
+  m_successor = nullptr;
+  __atomic_store_n(m_hazardSuccessor, nullptr, __ATOMIC_RELEASE);
+}
+
+// The successor entry was set before the removal's marking compare-exchange,
+// which orders it before any scan that could free the successor: that node
+// can be unlinked only after the marked one. When the bucket head names it
+// now, nothing was inserted before it or removed meanwhile, as a search
+// from the head would have checked.
+LockFreeMapNode* LockFreeMapInterface::TakeSuccessor(uint32_t bucket, int64_t& key) {
+  Node* successor = m_successor;
+  if (successor == nullptr) return nullptr;
+  if (m_successorBucket == bucket && Load(m_owner->Head(bucket)) == ToLink(successor)) {
+    const int64_t successorKey = LoadKey(successor);
+    if (!(Load(&successor->m_next) & kMark) && !m_owner->KeyAtLeast(key, successorKey)) {
+      m_owner->StoreKey(successorKey, key);
+      PrefetchValueAfter(successor);
+      // Its guard stays in the successor entry until HoldFetched has it.
+      return successor;
+    }
+  }
+  ClearSuccessor();
+  return nullptr;
+}
+
 void LockFreeMapInterface::Retire(Node* node) {
   m_retired[m_retiredCount++] = node;
   if (m_retiredCount >= m_scanAt) Scan();
@@ -418,6 +445,7 @@ LockFreeMap::~LockFreeMap() {
     if (self == nullptr) continue;
     self->ClearHazards();
     self->ReleaseFetched();
+    self->ClearSuccessor();
     self->ClearHints();
   }
   for (uint32_t i = 0; i < interfaceCount; ++i) {
@@ -570,9 +598,17 @@ bool LockFreeMap::Insert(int64_t key, QXTask* value, bool replace) {
 bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key) {
   // A worker removing the entry it fetched: the node is guarded already and
   // usually first in its bucket, so no search is needed to mark and unlink it.
+  // Its successor is guarded before the marking, so that the iteration can
+  // go on there without announcing it again (see TakeSuccessor).
   Node* fetched = self->m_fetched;
   if (fetched != nullptr && KeysEqual(LoadKey(fetched), key)) {
     const uintptr_t next = Load(&fetched->m_next);
+    self->ClearSuccessor();
+    if (!(next & kMark) && next != 0) {
+      self->m_successor = ToNode(next);
+      self->m_successorBucket = bucket;
+      __atomic_store_n(self->m_hazardSuccessor, self->m_successor, __ATOMIC_RELEASE);
+    }
     if (!(next & kMark) && CompareExchange(&fetched->m_next, next, next | kMark)) {
       if (CompareExchange(Head(bucket), ToLink(fetched), next)) {
         self->Retire(fetched);
@@ -583,6 +619,7 @@ bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, in
       self->ClearHazards();
       return true;
     }
+    self->ClearSuccessor();
   }
   for (;;) {
     if (!self->Find(bucket, key)) {
@@ -709,9 +746,15 @@ bool LockFreeMap::GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task
   return StepIteration(*this, iterator, key, crossBuckets,
                        [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
                          self->ReleaseFetched();
-                         Node* node = first ? self->GetFirstNode(bucket, lastKey) : self->FindNextNode(bucket, lastKey);
+                         // After removing the entry it ran, a worker goes on at its successor.
+                         Node* node = first ? nullptr : self->TakeSuccessor(bucket, lastKey);
+                         if (node == nullptr) {
+                           self->ClearSuccessor();
+                           node = first ? self->GetFirstNode(bucket, lastKey) : self->FindNextNode(bucket, lastKey);
+                         }
                          if (node == nullptr) return false;
                          self->HoldFetched(node);
+                         self->ClearSuccessor();
                          task = LoadValue(node);
                          return true;
                        });

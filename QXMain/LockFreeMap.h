@@ -76,11 +76,17 @@ class LockFreeMapInterface {
   // ClearHazards (null when there is none); key receives its key.
   Node* GetFirstNode(uint32_t bucket, int64_t& key);
   Node* FindNextNode(uint32_t bucket, int64_t& key);
-  // Moves the guard of node (which this thread guards) to the fetch entry
-  // 3i + 3, where it stays until ReleaseFetched; the node, and with it the
+  // Moves the guard of node (which this thread guards) to the fetch entry,
+  // where it stays until ReleaseFetched; the node, and with it the
   // reference it holds of its value, then outlives any removal meanwhile.
   void HoldFetched(Node* node);
   void ReleaseFetched();
+  // The node that followed the fetched node when this thread removed it,
+  // when it is now the first live entry of bucket with a key above key
+  // (key receives it); it stays guarded as GetFirstNode's answer does. Null
+  // otherwise (the caller then searches). Either way the successor is let go.
+  Node* TakeSuccessor(uint32_t bucket, int64_t& key);
+  void ClearSuccessor();
 
   uint32_t GetRetiredCount() const { return m_retiredCount; }
   // Prefetches the task of node's successor (node: one this thread guards).
@@ -93,7 +99,8 @@ class LockFreeMapInterface {
   Node** m_hazardNext;  // entry 3i: the successor of the current node
   Node** m_hazardCur;   // entry 3i + 1: the current node
   Node** m_hazardPrev;  // entry 3i + 2: the predecessor node
-  Node** m_hazardFetched;  // entry 3i + 3: the node a worker fetched and works on
+  Node** m_hazardSuccessor;  // the successor of the fetched node, kept by its removal
+  Node** m_hazardFetched;    // the node a worker fetched and works on
   Node** m_hints;       // one per bucket: the node this thread inserted last
   uintptr_t* m_prev = nullptr;
   uintptr_t m_cur = 0;
@@ -117,6 +124,9 @@ class LockFreeMapInterface {
   Node** m_runs = nullptr;
   // The node the fetch entry names (null when none).
   Node* m_fetched = nullptr;
+  // The node the successor entry names and its bucket (null when none).
+  Node* m_successor = nullptr;
+  uint32_t m_successorBucket = 0;
 };
 
 class LockFreeMap : public InterfacedClass {
@@ -210,7 +220,8 @@ class LockFreeMap : public InterfacedClass {
     return __atomic_load_n(&m_hazards[index / 3 * kHazardStride + index % 3], __ATOMIC_SEQ_CST);
   }
 
-  // Hazard slots per thread: its three entries padded to a cache line.
+  // Hazard slots per thread: the three search entries, the successor and the
+  // fetch entry (in the order guards move between them), padded to a cache line.
   static constexpr uint32_t kHazardStride = 8;
 
  private:
