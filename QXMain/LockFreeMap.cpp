@@ -477,11 +477,12 @@ LockFreeMap::~LockFreeMap() {
 
 void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-  // The interface and its per-bucket runs in one block.
+  // The interface, its per-bucket runs and its retired nodes in one block of
+  // whole cache lines: each thread writes its own block all the time, and no
+  // other thread's data may share a line with it.
   const uint32_t retiredCapacity = RetiredCapacity();
-  void* block = MemoryManager::GetSingleton().Allocate(
-      sizeof(LockFreeMapInterface) + sizeof(Node*) * (m_bucketCount + retiredCapacity), alignof(LockFreeMapInterface),
-      false);
+  const size_t bytes = sizeof(LockFreeMapInterface) + sizeof(Node*) * (m_bucketCount + retiredCapacity);
+  void* block = MemoryManager::GetSingleton().Allocate((bytes + 63) / 64 * 64, 64, false);
   if (block == nullptr) return nullptr;
   auto* self = new (block) LockFreeMapInterface(this, &m_hazards[kHazardStride * threadIndex],
                                                 &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
