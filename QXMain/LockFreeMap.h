@@ -3,7 +3,8 @@
 // key, whose values are counted task pointers. Every change is a
 // compare-exchange on a link word; a node that another thread may still read
 // is freed only when no thread announces it in a hazard pointer (three per
-// thread, and a fourth for the entry a worker fetched to run). Each thread
+// thread for searches, one for the entry a worker fetched to run and one for
+// that entry's successor while the worker removes it). Each thread
 // works through its own LockFreeMapInterface, created on its first use and
 // given back when the thread ends; at most max-threads threads may use one
 // map at one time.
