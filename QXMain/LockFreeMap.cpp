@@ -49,17 +49,24 @@ QXTask* LoadValue(const Node* node) { return __atomic_load_n(&node->m_value, __A
 int64_t LoadKey(const Node* node) { return __atomic_load_n(&node->m_key, __ATOMIC_SEQ_CST); }
 
 // The guard entries of one scan, for guard counts up to kMaxGuards: at most
-// half full, so probe runs stay short.
+// half full, so probe runs stay short. Only the slots a scan's guard count
+// needs are cleared (a scan usually meets a handful of guards).
 class GuardSet {
  public:
   static constexpr uint32_t kMaxGuards = 64;
+  explicit GuardSet(uint32_t guards) {
+    uint32_t slots = 8;
+    while (slots < 2 * guards) slots *= 2;
+    m_mask = slots - 1;
+    for (uint32_t slot = 0; slot < slots; ++slot) m_slots[slot] = nullptr;
+  }
   void Add(const Node* node) {
     uint32_t slot = SlotOf(node);
-    while (m_slots[slot] != nullptr && m_slots[slot] != node) slot = (slot + 1) & kMask;
+    while (m_slots[slot] != nullptr && m_slots[slot] != node) slot = (slot + 1) & m_mask;
     m_slots[slot] = node;
   }
   bool Contains(const Node* node) const {
-    for (uint32_t slot = SlotOf(node);; slot = (slot + 1) & kMask) {
+    for (uint32_t slot = SlotOf(node);; slot = (slot + 1) & m_mask) {
       if (m_slots[slot] == node) return true;
       if (m_slots[slot] == nullptr) return false;
     }
@@ -67,13 +74,13 @@ class GuardSet {
 
  private:
   static constexpr uint32_t kSlots = 2 * kMaxGuards;
-  static constexpr uint32_t kMask = kSlots - 1;
-  static uint32_t SlotOf(const Node* node) {
+  uint32_t SlotOf(const Node* node) const {
     // Nodes are 32 bytes apart: drop the low bits, then mix the rest.
     const uint64_t bits = reinterpret_cast<uintptr_t>(node) >> 5;
-    return static_cast<uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 57) & kMask;
+    return static_cast<uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 57) & m_mask;
   }
-  const Node* m_slots[kSlots] = {};
+  uint32_t m_mask;
+  const Node* m_slots[kSlots];
 };
 
 }  // namespace
@@ -108,7 +115,7 @@ void LockFreeMapInterface::PrefetchValueAfter(const Node* node) {
 
 LockFreeMapInterface::LockFreeMapInterface(LockFreeMap* owner, Node** hazards, Node** hints)
     : m_owner(owner), m_hazardNext(&hazards[0]), m_hazardCur(&hazards[1]), m_hazardPrev(&hazards[2]),
-      m_hazardFetched(&hazards[3]), m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
+      m_hazardSuccessor(&hazards[3]), m_hazardFetched(&hazards[4]), m_hints(hints), m_scanAt(owner->m_retireThreshold) {}
 
 // Clearing needs no fence: a hazard entry that reads as set a moment longer
 // only delays a scan's freeing of that node.
@@ -299,91 +306,117 @@ void LockFreeMapInterface::ReleaseFetched() {
   __atomic_store_n(m_hazardFetched, nullptr, __ATOMIC_RELEASE);
 }
 
+void LockFreeMapInterface::ClearSuccessor() {
+  if (m_successor == nullptr) return;
+  m_successor = nullptr;
+  __atomic_store_n(m_hazardSuccessor, nullptr, __ATOMIC_RELEASE);
+}
+
+// The successor entry was set before the removal's marking compare-exchange,
+// which orders it before any scan that could free the successor: that node
+// can be unlinked only after the marked one. When the bucket head names it
+// now, nothing was inserted before it or removed meanwhile, as a search
+// from the head would have checked.
+LockFreeMapNode* LockFreeMapInterface::TakeSuccessor(uint32_t bucket, int64_t& key) {
+  Node* successor = m_successor;
+  if (successor == nullptr) return nullptr;
+  if (m_successorBucket == bucket && Load(m_owner->Head(bucket)) == ToLink(successor)) {
+    const int64_t successorKey = LoadKey(successor);
+    if (!(Load(&successor->m_next) & kMark) && !m_owner->KeyAtLeast(key, successorKey)) {
+      m_owner->StoreKey(successorKey, key);
+      PrefetchValueAfter(successor);
+      // Its guard stays in the successor entry until HoldFetched has it.
+      return successor;
+    }
+  }
+  ClearSuccessor();
+  return nullptr;
+}
+
 void LockFreeMapInterface::Retire(Node* node) {
-  node->m_retiredLink = m_retired;
-  m_retired = node;
-  ++m_retiredCount;
+  m_retired[m_retiredCount++] = node;
   if (m_retiredCount >= m_scanAt) Scan();
 }
 
+// The retired nodes are an array of pointers in the interface, so that a
+// scan tests kept nodes (the inserting threads' hints guard some for long)
+// without reading the nodes themselves, whose lines other threads write.
+// At most every guard entry keeps one node, so after a scan at most the
+// guard entry count stay, and the array holds that plus a threshold's worth.
 void LockFreeMapInterface::Scan() {
-  Node* list = m_retired;
-  m_retired = nullptr;
-  m_retiredCount = 0;
-  if (list == nullptr) return;
-
+  if (m_retiredCount == 0) return;
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
   const uint32_t hazardCount = m_owner->GuardEntryCount();
   ScrapHeap* scrap = MemoryManager::GetSingleton().GetThreadScrapHeap();
   Node** copy = static_cast<Node**>(scrap->Allocate(sizeof(Node*) * hazardCount, 0));
-  if (copy == nullptr) {
-    // No room for the copy: keep everything for a later scan.
-    m_retired = list;
-    for (Node* node = list; node != nullptr; node = node->m_retiredLink) ++m_retiredCount;
-    m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
-    return;
-  }
   // Only the set entries count (most hint entries and the padding are null),
   // and only those of records that ever held an interface: a thread takes
   // its record before it publishes anything, so a record past the count
   // read here can only guard nodes found after they were unlinked, which
   // its validation rejects.
   const uint32_t usedThreads = m_owner->m_interfaces->GetInterfaceCount();
-  const uint32_t hintStride = m_owner->HintStride();
+  const uint32_t hintCount = usedThreads * m_owner->HintStride();
+  const uint32_t hazardEntries = usedThreads * LockFreeMap::kHazardStride;
   Node** const hints = &m_owner->m_hazards[LockFreeMap::kHazardStride * m_owner->m_maxThreads];
+  // Without room for the copy, each node is looked up in the entries
+  // themselves (slower, but the scan still frees what it may).
+  auto isGuardedDirect = [&](const Node* node) {
+    for (uint32_t i = 0; i < hintCount; ++i) {
+      if (__atomic_load_n(&hints[i], __ATOMIC_SEQ_CST) == node) return true;
+    }
+    for (uint32_t i = 0; i < hazardEntries; ++i) {
+      if (__atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST) == node) return true;
+    }
+    return false;
+  };
   // Hints before hazard entries, and each thread's entries in index order:
   // the order in which a search hands a node from one entry to the next.
   uint32_t guards = 0;
-  for (uint32_t i = 0; i < usedThreads * hintStride; ++i) {
-    if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
-  }
-  for (uint32_t i = 0; i < usedThreads * LockFreeMap::kHazardStride; ++i) {
-    if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
+  if (copy != nullptr) {
+    for (uint32_t i = 0; i < hintCount; ++i) {
+      if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+    }
+    for (uint32_t i = 0; i < hazardEntries; ++i) {
+      if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
+    }
   }
 
   // Few guards (the usual case): a small open-addressing set on the stack, so
   // each retired node costs one or two probes. Many: sorted, and a binary
   // search per node.
-  GuardSet set;
   const bool sorted = guards > GuardSet::kMaxGuards;
+  GuardSet set(sorted ? 0 : guards);
   if (sorted) {
     std::sort(copy, copy + guards);
   } else {
     for (uint32_t g = 0; g < guards; ++g) set.Add(copy[g]);
   }
   auto isGuarded = [&](const Node* node) {
+    if (copy == nullptr) return isGuardedDirect(node);
     return sorted ? std::binary_search(copy, copy + guards, node) : set.Contains(node);
   };
 
-  Node* kept = nullptr;
+  // Kept nodes move to the front of the array; freed ones are linked into a
+  // list in the order they were retired (the order a walk met them).
   uint32_t keptCount = 0;
   Node* freeList = nullptr;
-  while (list != nullptr) {
-    Node* node = list;
-    list = node->m_retiredLink;
-    const bool guarded = isGuarded(node);
-    if (guarded) {
-      node->m_retiredLink = kept;
-      kept = node;
-      ++keptCount;
+  Node** freeTail = &freeList;
+  for (uint32_t i = 0; i < m_retiredCount; ++i) {
+    Node* node = m_retired[i];
+    if (isGuarded(node)) {
+      m_retired[keptCount++] = node;
     } else {
-      node->m_retiredLink = freeList;
-      freeList = node;
+      *freeTail = node;
+      freeTail = &node->m_retiredLink;
     }
   }
-  scrap->Deallocate(copy);
-  // Kept nodes go back before anything is freed: freeing releases tasks,
-  // whose destructors may retire further nodes on this thread.
-  if (kept != nullptr) {
-    Node* last = kept;
-    while (last->m_retiredLink != nullptr) last = last->m_retiredLink;
-    last->m_retiredLink = m_retired;
-    m_retired = kept;
-    m_retiredCount += keptCount;
-  }
-  // The next scan waits for a threshold's worth of new retirements: nodes
-  // kept now (the inserting threads' hints guard some for long) would
+  *freeTail = nullptr;
+  if (copy != nullptr) scrap->Deallocate(copy);
+  // The kept nodes stay before anything is freed: freeing releases tasks,
+  // whose destructors may retire further nodes on this thread. The next scan
+  // waits for a threshold's worth of new retirements: nodes kept now would
   // otherwise make every retirement scan again.
+  m_retiredCount = keptCount;
   m_scanAt = m_retiredCount + m_owner->m_retireThreshold;
   m_owner->FreeNodes(freeList);
 }
@@ -412,6 +445,7 @@ LockFreeMap::~LockFreeMap() {
     if (self == nullptr) continue;
     self->ClearHazards();
     self->ReleaseFetched();
+    self->ClearSuccessor();
     self->ClearHints();
   }
   for (uint32_t i = 0; i < interfaceCount; ++i) {
@@ -443,14 +477,18 @@ LockFreeMap::~LockFreeMap() {
 
 void* LockFreeMap::CreateInterface(uint32_t threadIndex) {
   MemoryContextTracker context(kCoreTaskContext, true, __FILE__, __LINE__);
-  // The interface and its per-bucket runs in one block.
-  void* block = MemoryManager::GetSingleton().Allocate(
-      sizeof(LockFreeMapInterface) + sizeof(Node*) * m_bucketCount, alignof(LockFreeMapInterface), false);
+  // The interface, its per-bucket runs and its retired nodes in one block of
+  // whole cache lines: each thread writes its own block all the time, and no
+  // other thread's data may share a line with it.
+  const uint32_t retiredCapacity = RetiredCapacity();
+  const size_t bytes = sizeof(LockFreeMapInterface) + sizeof(Node*) * (m_bucketCount + retiredCapacity);
+  void* block = MemoryManager::GetSingleton().Allocate((bytes + 63) / 64 * 64, 64, false);
   if (block == nullptr) return nullptr;
   auto* self = new (block) LockFreeMapInterface(this, &m_hazards[kHazardStride * threadIndex],
                                                 &m_hazards[kHazardStride * m_maxThreads + HintStride() * threadIndex]);
   self->m_runs = reinterpret_cast<Node**>(static_cast<char*>(block) + sizeof(LockFreeMapInterface));
   for (uint32_t bucket = 0; bucket < m_bucketCount; ++bucket) self->m_runs[bucket] = nullptr;
+  self->m_retired = self->m_runs + m_bucketCount;
   return self;
 }
 
@@ -561,9 +599,17 @@ bool LockFreeMap::Insert(int64_t key, QXTask* value, bool replace) {
 bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key) {
   // A worker removing the entry it fetched: the node is guarded already and
   // usually first in its bucket, so no search is needed to mark and unlink it.
+  // Its successor is guarded before the marking, so that the iteration can
+  // go on there without announcing it again (see TakeSuccessor).
   Node* fetched = self->m_fetched;
   if (fetched != nullptr && KeysEqual(LoadKey(fetched), key)) {
     const uintptr_t next = Load(&fetched->m_next);
+    self->ClearSuccessor();
+    if (!(next & kMark) && next != 0) {
+      self->m_successor = ToNode(next);
+      self->m_successorBucket = bucket;
+      __atomic_store_n(self->m_hazardSuccessor, self->m_successor, __ATOMIC_RELEASE);
+    }
     if (!(next & kMark) && CompareExchange(&fetched->m_next, next, next | kMark)) {
       if (CompareExchange(Head(bucket), ToLink(fetched), next)) {
         self->Retire(fetched);
@@ -574,6 +620,7 @@ bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, in
       self->ClearHazards();
       return true;
     }
+    self->ClearSuccessor();
   }
   for (;;) {
     if (!self->Find(bucket, key)) {
@@ -700,9 +747,15 @@ bool LockFreeMap::GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task
   return StepIteration(*this, iterator, key, crossBuckets,
                        [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
                          self->ReleaseFetched();
-                         Node* node = first ? self->GetFirstNode(bucket, lastKey) : self->FindNextNode(bucket, lastKey);
+                         // After removing the entry it ran, a worker goes on at its successor.
+                         Node* node = first ? nullptr : self->TakeSuccessor(bucket, lastKey);
+                         if (node == nullptr) {
+                           self->ClearSuccessor();
+                           node = first ? self->GetFirstNode(bucket, lastKey) : self->FindNextNode(bucket, lastKey);
+                         }
                          if (node == nullptr) return false;
                          self->HoldFetched(node);
+                         self->ClearSuccessor();
                          task = LoadValue(node);
                          return true;
                        });

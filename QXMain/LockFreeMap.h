@@ -3,7 +3,8 @@
 // key, whose values are counted task pointers. Every change is a
 // compare-exchange on a link word; a node that another thread may still read
 // is freed only when no thread announces it in a hazard pointer (three per
-// thread, and a fourth for the entry a worker fetched to run). Each thread
+// thread for searches, one for the entry a worker fetched to run and one for
+// that entry's successor while the worker removes it). Each thread
 // works through its own LockFreeMapInterface, created on its first use and
 // given back when the thread ends; at most max-threads threads may use one
 // map at one time.
@@ -32,8 +33,8 @@
 class LockFreeMap;
 
 // One list node (allocated from the memory manager): the node holds one
-// reference of its value. m_retiredLink links the thread's retired nodes, so
-// that key, value and next stay intact until the node is freed.
+// reference of its value. m_retiredLink links freed and spare nodes, so that
+// key, value and next stay intact until the node is freed.
 struct LockFreeMapNode {
   int64_t m_key;
   QXTask* m_value;
@@ -67,7 +68,7 @@ class LockFreeMapInterface {
   bool FindNext(uint32_t bucket, int64_t& key, QXTaskPtr& value);
   // Frees the retired nodes that no hazard entry names.
   void Scan();
-  // Puts an unlinked node on the retired list; scans at the threshold.
+  // Adds an unlinked node to the retired nodes; scans at the threshold.
   void Retire(Node* node);
   void ClearHazards();
 
@@ -76,11 +77,17 @@ class LockFreeMapInterface {
   // ClearHazards (null when there is none); key receives its key.
   Node* GetFirstNode(uint32_t bucket, int64_t& key);
   Node* FindNextNode(uint32_t bucket, int64_t& key);
-  // Moves the guard of node (which this thread guards) to the fetch entry
-  // 3i + 3, where it stays until ReleaseFetched; the node, and with it the
+  // Moves the guard of node (which this thread guards) to the fetch entry,
+  // where it stays until ReleaseFetched; the node, and with it the
   // reference it holds of its value, then outlives any removal meanwhile.
   void HoldFetched(Node* node);
   void ReleaseFetched();
+  // The node that followed the fetched node when this thread removed it,
+  // when it is now the first live entry of bucket with a key above key
+  // (key receives it); it stays guarded as GetFirstNode's answer does. Null
+  // otherwise (the caller then searches). Either way the successor is let go.
+  Node* TakeSuccessor(uint32_t bucket, int64_t& key);
+  void ClearSuccessor();
 
   uint32_t GetRetiredCount() const { return m_retiredCount; }
   // Prefetches the task of node's successor (node: one this thread guards).
@@ -93,12 +100,14 @@ class LockFreeMapInterface {
   Node** m_hazardNext;  // entry 3i: the successor of the current node
   Node** m_hazardCur;   // entry 3i + 1: the current node
   Node** m_hazardPrev;  // entry 3i + 2: the predecessor node
-  Node** m_hazardFetched;  // entry 3i + 3: the node a worker fetched and works on
+  Node** m_hazardSuccessor;  // the successor of the fetched node, kept by its removal
+  Node** m_hazardFetched;    // the node a worker fetched and works on
   Node** m_hints;       // one per bucket: the node this thread inserted last
   uintptr_t* m_prev = nullptr;
   uintptr_t m_cur = 0;
   uintptr_t m_next = 0;
-  Node* m_retired = nullptr;
+  // The retired nodes (RetiredCapacity entries, stored after the runs).
+  Node** m_retired = nullptr;
   uint32_t m_retiredCount = 0;
   // The retired count at which Retire scans: the threshold at first, then the
   // count kept by the last scan plus the threshold.
@@ -116,6 +125,9 @@ class LockFreeMapInterface {
   Node** m_runs = nullptr;
   // The node the fetch entry names (null when none).
   Node* m_fetched = nullptr;
+  // The node the successor entry names and its bucket (null when none).
+  Node* m_successor = nullptr;
+  uint32_t m_successorBucket = 0;
 };
 
 class LockFreeMap : public InterfacedClass {
@@ -209,7 +221,8 @@ class LockFreeMap : public InterfacedClass {
     return __atomic_load_n(&m_hazards[index / 3 * kHazardStride + index % 3], __ATOMIC_SEQ_CST);
   }
 
-  // Hazard slots per thread: its three entries padded to a cache line.
+  // Hazard slots per thread: the three search entries, the successor and the
+  // fetch entry (in the order guards move between them), padded to a cache line.
   static constexpr uint32_t kHazardStride = 8;
 
  private:
@@ -244,6 +257,9 @@ class LockFreeMap : public InterfacedClass {
   uint32_t HintStride() const { return (m_bucketCount + kHazardStride - 1) / kHazardStride * kHazardStride; }
   // Every entry a scan must respect: the hazard entries, then the hints.
   uint32_t GuardEntryCount() const { return m_maxThreads * (kHazardStride + HintStride()); }
+  // Room for a thread's retired nodes: what the guard entries can keep from
+  // being freed, plus the retirements between two scans.
+  uint32_t RetiredCapacity() const { return GuardEntryCount() + m_retireThreshold; }
 
   uint32_t m_maxThreads;
   Node** m_hazards;  // kHazardStride per thread, followed by HintStride() hints per thread

@@ -101,7 +101,7 @@ QXTaskManager::QXTaskManager(uint32_t extraThreads, uint32_t workerCount, uint32
     : LockFreeMap(extraThreads + workerCount, bucketCount, kRetireThreshold), m_workerCount(workerCount) {
   MemoryManager& memory = MemoryManager::GetSingleton();
   const uint32_t buckets = GetBucketCount();
-  const size_t shareBytes = sizeof(int32_t) * ShareStride() * buckets;
+  const size_t shareBytes = sizeof(int32_t) * kShareSpacing * ShareCount() * buckets;
   m_bucketShares = static_cast<int32_t*>(memory.Allocate(shareBytes, 64, false));
   for (size_t i = 0; i < shareBytes / sizeof(int32_t); ++i) m_bucketShares[i] = 0;
   m_workers = static_cast<QXTaskManagerThread**>(
@@ -335,10 +335,10 @@ int32_t QXTaskManager::GetQueuedCount() const {
 void QXTaskManager::ChangeBucketCount(uint32_t bucket, int32_t delta) {
   LockFreeMapInterface* self = GetThreadInterface();
   if (self == nullptr) {
-    __atomic_add_fetch(&m_bucketShares[bucket * ShareStride() + GetMaxThreads()], delta, __ATOMIC_SEQ_CST);
+    __atomic_add_fetch(Share(bucket, GetMaxThreads()), delta, __ATOMIC_SEQ_CST);
     return;
   }
-  int32_t* share = &m_bucketShares[bucket * ShareStride() + GetThreadIndex(self)];
+  int32_t* share = Share(bucket, GetThreadIndex(self));
   __atomic_store_n(share, __atomic_load_n(share, __ATOMIC_RELAXED) + delta, __ATOMIC_RELEASE);
 }
 
@@ -346,9 +346,8 @@ int32_t QXTaskManager::SumBucketCounts(uint32_t lastBucket) const {
   int32_t total = 0;
   const uint32_t records = GetInterfaceRecordCount();
   for (uint32_t bucket = 0; bucket <= lastBucket; ++bucket) {
-    const int32_t* shares = &m_bucketShares[bucket * ShareStride()];
-    total += __atomic_load_n(&shares[GetMaxThreads()], __ATOMIC_SEQ_CST);
-    for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(&shares[record], __ATOMIC_ACQUIRE);
+    total += __atomic_load_n(Share(bucket, GetMaxThreads()), __ATOMIC_SEQ_CST);
+    for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(Share(bucket, record), __ATOMIC_ACQUIRE);
   }
   return total;
 }

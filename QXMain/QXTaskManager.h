@@ -118,11 +118,16 @@ class QXTaskManager : public LockFreeMap {
   // that thread: queueing and draining threads then change the counts
   // without an interlocked operation. Per bucket, one entry per record of
   // the map's interfaces and one (changed with interlocked operations) for
-  // threads without an interface, padded to whole cache lines, so a bucket's
-  // count is read from one line that only changes for that bucket. A count
-  // is the sum of its entries.
+  // threads without an interface, each on a cache line of its own: a
+  // queueing and a draining thread never write one line, and a reader of a
+  // count misses only on the shares that changed since it last looked. A
+  // count is the sum of its entries.
   int32_t* m_bucketShares;
-  uint32_t ShareStride() const { return (GetMaxThreads() + 1 + 15) / 16 * 16; }
+  static constexpr uint32_t kShareSpacing = 16;  // int32 entries per cache line
+  uint32_t ShareCount() const { return GetMaxThreads() + 1; }
+  int32_t* Share(uint32_t bucket, uint32_t record) const {
+    return &m_bucketShares[(bucket * ShareCount() + record) * kShareSpacing];
+  }
   void ChangeBucketCount(uint32_t bucket, int32_t delta);
   int32_t SumBucketCounts(uint32_t lastBucket) const;
 

@@ -412,3 +412,52 @@ TEST(LockFreeMapTest, AFetchedEntryOutlivesItsRemovalByAnotherThreadUntilRelease
   EXPECT_EQ(journal.m_destroyed.load(), 3);
   EXPECT_EQ(map.GetCount(), 1);
 }
+
+// After removing the entry it fetched, the fetching thread's next step goes
+// on at that entry's successor, which its removal kept guarded; an entry
+// inserted ahead of it or its removal meanwhile sends the step back to a
+// search, so the iteration still meets exactly the live entries above the
+// removed key.
+TEST(LockFreeMapTest, AFetchingThreadGoesOnAtTheSuccessorOfTheEntryItRemoved) {
+  struct Case {
+    const char* change;  // what another thread does between the removal and the next step
+    int64_t nextKey;
+    std::vector<int64_t> rest;  // what the iteration meets after that
+  };
+  const Case cases[] = {
+      {"nothing", 20, {30}}, {"insert 15", 15, {20, 30}}, {"remove 20", 30, {}}, {"insert 25", 20, {25, 30}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TaskJournal journal;
+    LockFreeMap map(2, 1, 1);  // retire threshold 1: every unlink scans at once
+    for (int id : {10, 20, 30}) ASSERT_TRUE(map.Insert(id, new ProbeTask(&journal, id), false));
+    LockFreeMap::Iterator iteration;
+    iteration.Start();
+    int64_t key = 0;
+    QXTask* task = nullptr;
+    ASSERT_TRUE(map.GetNextFetched(iteration, key, task, true));
+    ASSERT_EQ(key, 10);
+    ASSERT_TRUE(map.Remove(10));
+    const std::string change = c.change;
+    std::thread([&] {
+      if (change == "insert 15") {
+        EXPECT_TRUE(map.Insert(15, new ProbeTask(&journal, 15), false));
+      } else if (change == "insert 25") {
+        EXPECT_TRUE(map.Insert(25, new ProbeTask(&journal, 25), false));
+      } else if (change == "remove 20") {
+        EXPECT_TRUE(map.Remove(20));
+      }
+    }).join();
+    // A removed successor's node, and its task, wait for this thread's step.
+    EXPECT_EQ(journal.m_destroyed.load(), 0);
+    ASSERT_TRUE(map.GetNextFetched(iteration, key, task, false));
+    EXPECT_EQ(key, c.nextKey);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(static_cast<ProbeTask*>(task)->m_id, static_cast<int>(c.nextKey));
+    map.ReleaseFetched();
+    std::vector<int64_t> rest;
+    QXTaskPtr value;
+    while (map.GetNext(iteration, key, value, false)) rest.push_back(key);
+    EXPECT_EQ(rest, c.rest);
+  }
+}
