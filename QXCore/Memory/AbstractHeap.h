@@ -57,6 +57,8 @@ class AbstractHeap : public IMemoryHeap {
   // The checks of HeapFree without freeing: false (reported as HeapFree
   // reports it) for a foreign, freed or trashed pointer. Any thread.
   inline bool IsFreeable(void* block);
+  // Its quick part: true only where it can be sure without the lock.
+  bool IsFreeableWithoutLock(const void* block) const { return CheckFreeUnlocked(block); }
   // Up to count blocks of size bytes (default alignment) under one hold of
   // the lock, into blocks; answers how many it got (fewer when the heap ran out).
   // Free blocks of exactly that size are reused first (unless neighbours
@@ -120,7 +122,7 @@ class AbstractHeap : public IMemoryHeap {
 
   // The checks of a free, under the lock.
   bool CheckFreeLocked(void* pointer);
-  inline bool CheckFreeUnlocked(void* pointer) const;
+  inline bool CheckFreeUnlocked(const void* pointer) const;
 
   // The fields fall into cache lines by how they change: the unlocked free
   // check of every thread reads the range's fields and the first and last
@@ -173,7 +175,7 @@ class AbstractHeap : public IMemoryHeap {
 // The fields it reads that change (a used block's size, the back link of the
 // block after it, the first and last block) are written with relaxed atomic
 // stores.
-inline bool AbstractHeap::CheckFreeUnlocked(void* pointer) const {
+inline bool AbstractHeap::CheckFreeUnlocked(const void* pointer) const {
   auto observe = [](const auto& field) {
     using T = std::remove_cvref_t<decltype(field)>;
     return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);

@@ -63,6 +63,21 @@ inline void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
   NotifyListenerOf(listener, heap, block, allocated);
 }
 
+// The cached-block paths of Allocate and Deallocate raise the frame depth only
+// where something can see it: around a listener call (one frame for the
+// operation, one for the notification) and around their rare heap calls.
+[[gnu::noinline]] void NotifyListenerInOperation(IMemoryStoreListener* listener, IMemoryHeap* heap, void* block,
+                                                 bool allocated) {
+  MemoryFrameScope frame;
+  NotifyListenerOf(listener, heap, block, allocated);
+}
+
+inline void NotifyListenerFromCache(IMemoryHeap* heap, void* block, bool allocated) {
+  IMemoryStoreListener* listener = GetCurrentMemoryStoreListener();
+  if (!listener || listener == DefaultMemoryStoreListener::GetSingletonOrNull()) return;
+  NotifyListenerInOperation(listener, heap, block, allocated);
+}
+
 // Gives the thread's block cache and scrap heap back when the thread ends.
 struct ThreadMemoryExit {
   bool m_armed = false;
@@ -139,6 +154,13 @@ inline int RequestClass(size_t size) {
 // and given back at once when one is full: one heap lock for several blocks.
 inline uint32_t BatchSize(int index) { return ThreadBlockCache::Depth(index) / 2; }
 
+// ThreadBlockCache::Depth without its division for the classes up to 1 KiB,
+// which all keep the maximum.
+static_assert(ThreadBlockCache::Depth(ThreadBlockCache::kSmallClassCount - 1) == ThreadBlockCache::kMaximumDepth);
+inline uint32_t ClassDepth(int index) {
+  return index < ThreadBlockCache::kSmallClassCount ? ThreadBlockCache::kMaximumDepth : ThreadBlockCache::Depth(index);
+}
+
 // Builds the manager before every other static object of the program and
 // tears it down after them.
 struct MemoryManagerStartup {
@@ -193,7 +215,52 @@ IMemoryHeap* MemoryManager::FindHeap(const void* block) const {
   return nullptr;
 }
 
+// The block is this thread's alone: it takes the current context.
+inline void MemoryManager::StampContext(void* block, int context) const {
+  CacheHeader* header = HeaderOfCached(block);
+  const uint32_t checkPoint = context >= 0 && context < kMemoryContextCount ? m_contextCheckPoints[context] : 0;
+  header->m_word2 = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
+                    (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint & 0xF) << 27);
+}
+
+inline int MemoryManager::ThreadContext(const ThreadLocalRecord& record) const {
+  const int slot = record.m_memoryContextSlot;
+  // A thread that never opened a context scope has no slot and is in the
+  // default context.
+  return slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context
+         : slot == -1                       ? kMemoryContextDefault
+                                            : GetThreadMemoryContext();
+}
+
+inline MemoryHeap* MemoryManager::HeapForContext(int context, MemoryHeap* defaultHeap) const {
+  return context >= 0 && context < kMemoryContextCount && m_heapByContext[context] ? m_heapByContext[context]
+                                                                                    : defaultHeap;
+}
+
+// The common request, a block of a non-empty class of the thread's cache,
+// is served here; everything else goes to AllocateSlow.
 void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/) {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
+  if (defaultHeap && size - 1 < ThreadBlockCache::kLargestSize && alignment <= 16 && record.m_heapCallDepth == 0) {
+    ThreadBlockCache& cache = record.m_blockCache;
+    const int index = RequestClass(size);
+    if (cache.m_heads[index]) {
+      const int context = ThreadContext(record);
+      if (HeapForContext(context, defaultHeap) == defaultHeap) {
+        void* block = PopCached(cache.m_heads[index]);
+        --cache.m_counts[index];
+        --cache.m_total;
+        StampContext(block, context);
+        NotifyListenerFromCache(defaultHeap, block, true);
+        return block;
+      }
+    }
+  }
+  return AllocateSlow(size, alignment);
+}
+
+void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   ++record.m_memoryFrameDepth;
   struct FrameExit {
@@ -212,15 +279,8 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
   // platform layer underneath a heap operation of this thread.
   if (!defaultHeap || record.m_heapCallDepth > 0) return AllocateFromSystem(size, alignment);
 
-  const int slot = record.m_memoryContextSlot;
-  // A thread that never opened a context scope has no slot and is in the
-  // default context.
-  const int context = slot > 0 && slot < kThreadSlotCount ? m_threadSlots[slot].m_context
-                      : slot == -1                       ? kMemoryContextDefault
-                                                         : GetThreadMemoryContext();
-  MemoryHeap* heap = context >= 0 && context < kMemoryContextCount && m_heapByContext[context]
-                         ? m_heapByContext[context]
-                         : defaultHeap;
+  const int context = ThreadContext(record);
+  MemoryHeap* heap = HeapForContext(context, defaultHeap);
   if (heap == defaultHeap && alignment <= 16 && size <= ThreadBlockCache::kLargestSize) {
     if (void* block = TakeCachedBlock(size, context, defaultHeap)) return block;
   }
@@ -277,40 +337,48 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
     block = RefillCacheClass(record, index, defaultHeap);
     if (!block) return nullptr;
   }
-  // The block is this thread's alone: it takes the current context.
-  CacheHeader* header = HeaderOfCached(block);
-  const uint32_t checkPoint = context >= 0 && context < kMemoryContextCount ? m_contextCheckPoints[context] : 0;
-  header->m_word2 = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
-                    (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint & 0xF) << 27);
+  StampContext(block, context);
   NotifyListener(defaultHeap, block, true);
   return block;
 }
 
-// Inline: the common path of every request and free.
-[[gnu::always_inline]] inline bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap) {
+
+// Inline: the common path of every free. The frame depth is raised only
+// around what can see it (the locked check, reports, the heap, a listener).
+[[gnu::always_inline]] inline bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap,
+                                                                  ThreadLocalRecord& record) {
   if (reinterpret_cast<uintptr_t>(block) & 15) return false;  // not a block start: let the heap report it
   // The heap's own checks of a free (its block, in use, its neighbour
   // linking back) come first: a block that fails them is reported and
   // neither cached nor freed.
-  if (!defaultHeap->IsFreeable(block)) return true;
+  if (!defaultHeap->IsFreeableWithoutLock(block) && !IsFreeableInOperation(defaultHeap, block)) return true;
   const AbstractHeap::BlockHeader* header = AbstractHeap::HeaderOf(block);
   const uintptr_t word = header->m_sizeAndFlags;
   if (word & (AbstractHeap::kFreeBit | AbstractHeap::kTreeNodeBit)) return false;  // the heap reports it
   if (header->m_word2 & kCachedBit) {
+    MemoryFrameScope frame;
     ReportMemoryAssert("Pointer has already been freed.", block);
     return true;
   }
   const size_t size = word & AbstractHeap::kSizeMask;
-  ThreadBlockCache& cache = ThreadLocalRecord::Get().m_blockCache;
+  ThreadBlockCache& cache = record.m_blockCache;
   if (size > ThreadBlockCache::kLargestSize || !cache.m_enabled) return false;
   const int index = CacheClass(size);
-  if (cache.m_counts[index] >= ThreadBlockCache::Depth(index)) DrainCacheClass(ThreadLocalRecord::Get(), index, defaultHeap);
-  NotifyListener(defaultHeap, block, false);
+  if (cache.m_counts[index] >= ClassDepth(index)) {
+    MemoryFrameScope frame;
+    DrainCacheClass(record, index, defaultHeap);
+  }
+  NotifyListenerFromCache(defaultHeap, block, false);
   PushCached(cache.m_heads[index], block);
   ++cache.m_counts[index];
   ++cache.m_total;
-  ArmThreadExit(ThreadLocalRecord::Get());
+  ArmThreadExit(record);
   return true;
+}
+
+bool MemoryManager::IsFreeableInOperation(MemoryHeap* heap, void* block) {
+  MemoryFrameScope frame;
+  return heap->IsFreeable(block);
 }
 
 void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap) {
@@ -389,16 +457,24 @@ QXTEventSource<OutOfMemoryEvent>& MemoryManager::GetOutOfMemoryEventSource() {
   return s_source;
 }
 
+// The common free, of a default-heap block into the thread's cache, is done
+// here; everything else goes to DeallocateSlow.
 void MemoryManager::Deallocate(void* block, bool /*aligned*/) {
+  MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  if (defaultHeap && address >= m_heapRangeStart.load(std::memory_order_relaxed) &&
+      address < m_heapRangeEnd.load(std::memory_order_relaxed)) {
+    ThreadLocalRecord& record = ThreadLocalRecord::Get();
+    if (record.m_heapCallDepth == 0 && CacheFreedBlock(block, defaultHeap, record)) return;
+  }
+  DeallocateSlow(block);
+}
+
+void MemoryManager::DeallocateSlow(void* block) {
   if (!block) return;
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   MemoryFrameScope frame;
-  if (MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire)) {
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    if (record.m_heapCallDepth == 0 && address >= m_heapRangeStart.load(std::memory_order_relaxed) &&
-        address < m_heapRangeEnd.load(std::memory_order_relaxed) && CacheFreedBlock(block, defaultHeap)) {
-      return;
-    }
+  if (m_defaultHeap.load(std::memory_order_acquire)) {
     if (IMemoryHeap* heap = FindHeap(block)) {
       if (!heap->HeapContains(block)) ReportAssertionFailure(kFile, __LINE__, "pointer not in heap");
       NotifyListener(heap, block, false);

@@ -140,8 +140,15 @@ class MemoryManager {
   IMemoryHeap* FindHeap(const void* block) const;
   bool IsZeroSizeMarker(const void* block) const;
   void* AllocateFromSystem(size_t size, uint32_t alignment);
+  [[gnu::noinline]] void* AllocateSlow(size_t size, uint32_t alignment);
+  [[gnu::noinline]] void DeallocateSlow(void* block);
+  int ThreadContext(const ThreadLocalRecord& record) const;
+  MemoryHeap* HeapForContext(int context, MemoryHeap* defaultHeap) const;
+  // Records the context and its check point in a block taken from the cache.
+  void StampContext(void* block, int context) const;
   void* TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap);
-  bool CacheFreedBlock(void* block, MemoryHeap* defaultHeap);
+  bool CacheFreedBlock(void* block, MemoryHeap* defaultHeap, ThreadLocalRecord& record);
+  [[gnu::noinline]] static bool IsFreeableInOperation(MemoryHeap* heap, void* block);
   // Fetches a batch of blocks of a cache class from the default heap under
   // one lock: one for the caller, the rest into the class.
   void* RefillCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap);

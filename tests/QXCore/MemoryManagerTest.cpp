@@ -1,6 +1,8 @@
 #include "QXCore/Memory/MemoryManager.h"
 
+#include "QXCore/Memory/IMemoryStoreListener.h"
 #include "QXCore/Memory/MemoryHeap.h"
+#include "QXCore/Memory/ThreadLocalRecord.h"
 #include "QXCore/Memory/MemoryUsageTracker.h"
 #include "QXCore/QXTEventSource.h"
 
@@ -181,6 +183,60 @@ struct MemoryAssertCounter : QXTEventSink<MemoryAssertEvent> {
 };
 
 #if !QX_MEMORY_SYSTEM_ALLOCATOR  // with the system allocator the sanitizer owns double frees
+// Records the listener calls of one thread without allocating.
+class RecordingListener : public IMemoryStoreListener {
+ public:
+  struct Call {
+    bool m_allocated;
+    void* m_block;
+    size_t m_size;
+    int m_frameDepth;
+  };
+  void OnAllocate(IMemoryStoreBase*, void* block, size_t size, uint32_t) override { Record(true, block, size); }
+  void OnFree(IMemoryStoreBase*, void* block, size_t size, uint32_t) override { Record(false, block, size); }
+  Call m_calls[16] = {};
+  int m_count = 0;
+  std::thread::id m_thread = std::this_thread::get_id();
+
+ private:
+  void Record(bool allocated, void* block, size_t size) {
+    if (std::this_thread::get_id() != m_thread || m_count == 16) return;
+    m_calls[m_count++] = {allocated, block, size, ThreadLocalRecord::Get().m_memoryFrameDepth};
+  }
+};
+
+// Blocks handed out from and taken back into the thread's cache are told to
+// the listener like any heap block, inside the operation's frame and the
+// notification's own.
+TEST(MemoryManager, TheListenerHearsOfEveryCachedBlockInsideTwoFrames) {
+  if (!Manager().GetDefaultHeap()) GTEST_SKIP() << "no heap in system-allocator builds";
+  RecordingListener listener;
+  SetMemoryStoreListener(&listener);
+  void* first = Manager().Allocate(40, 0, false);
+  Manager().Deallocate(first, false);
+  void* again = Manager().Allocate(40, 0, false);
+  void* large = Manager().Allocate(3000, 0, false);
+  Manager().Deallocate(large, false);
+  Manager().Deallocate(again, false);
+  ResetMemoryStoreListener();
+  ASSERT_EQ(listener.m_count, 6);
+  const struct {
+    bool m_allocated;
+    void* m_block;
+    size_t m_minimumSize;
+  } expected[] = {{true, first, 40},  {false, first, 40}, {true, again, 40},
+                  {true, large, 3000}, {false, large, 3000}, {false, again, 40}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(listener.m_calls[i].m_allocated, expected[i].m_allocated);
+    EXPECT_EQ(listener.m_calls[i].m_block, expected[i].m_block);
+    EXPECT_EQ(listener.m_calls[i].m_size, Manager().GetBlockSize(expected[i].m_block));
+    EXPECT_GE(listener.m_calls[i].m_size, expected[i].m_minimumSize);
+    EXPECT_EQ(listener.m_calls[i].m_frameDepth, 2);
+  }
+  EXPECT_EQ(ThreadLocalRecord::Get().m_memoryFrameDepth, 0);
+}
+
 TEST(MemoryManager, ASmallBlockFreedTwiceIsReportedAndNeverHandedOutTwice) {
   MemoryAssertCounter counter;
   GetMemoryAssertEventSource().AddEventSink(&counter);
