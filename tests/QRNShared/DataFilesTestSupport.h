@@ -292,6 +292,19 @@ inline std::string FirstDifference(const std::string& actual, const std::string&
          std::to_string(expected.size()) + ": actual " + hex(actual) + "expected " + hex(expected);
 }
 
+// Bytes that differ from offset to offset (and from seed to seed).
+inline std::string PatternBytes(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  uint32_t state = seed * 2654435761u + 1;
+  for (char& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state);
+  }
+  return bytes;
+}
+
 // Text that deflate shrinks, different in every record.
 inline std::string Words(uint32_t seed, size_t length) {
   static const char* kWords[] = {"iron ", "sword ", "of ", "the ", "north ", "wind ", "stone ", "keep "};

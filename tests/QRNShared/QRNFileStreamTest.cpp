@@ -7,29 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "QRNShared/DataFilesTestSupport.h"
 
 #include <string>
 
 namespace {
-
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t state = 2463534242u;
-  for (char& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state);
-  }
-  return bytes;
-}
 
 constexpr uint32_t kWindow = 4096;
 constexpr size_t kFileSize = 10 * kWindow + 123;
 
 TEST(QRNFileStream, BytesHeldAheadAreTheFilesBytesWhileTheReaderWalksOn) {
   TemporaryWorkingFolder folder;
-  const std::string file = Pattern(kFileSize);
+  const std::string file = PatternBytes(kFileSize, 1);
   folder.Write("Data.qdp", file);
   QRNFileStream stream(1024);
   ASSERT_TRUE(stream.Open("Data.qdp", QRNFileStream::Mode::Read));
@@ -67,7 +56,7 @@ TEST(QRNFileStream, BytesHeldAheadAreTheFilesBytesWhileTheReaderWalksOn) {
 
 TEST(QRNFileStream, AWriteDropsTheBytesHeldAhead) {
   TemporaryWorkingFolder folder;
-  std::string file = Pattern(kFileSize);
+  std::string file = PatternBytes(kFileSize, 1);
   folder.Write("Data.qdp", file);
   QRNFileStream stream(1024);
   ASSERT_TRUE(stream.Open("Data.qdp", QRNFileStream::Mode::ReadWrite));

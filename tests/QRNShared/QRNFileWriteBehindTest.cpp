@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "QRNShared/FileIO/QRNFileWriteBehind.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 #include <csignal>
@@ -16,19 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Bytes that differ from offset to offset (and from seed to seed).
-std::string Pattern(size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  uint32_t state = seed * 2654435761u + 1;
-  for (char& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state);
-  }
-  return bytes;
-}
 
 TEST(QRNFileWriteBehind, TheFileHoldsEveryWriteInOrderWithPatchesOverEarlierBytes) {
   TemporaryWorkingFolder folder;
@@ -42,7 +30,7 @@ TEST(QRNFileWriteBehind, TheFileHoldsEveryWriteInOrderWithPatchesOverEarlierByte
   const size_t sizes[] = {24, 300, 4000, block + 17, 70000, block - 5, 1, 3 * block + 1000, 512};
   uint32_t seed = 1;
   for (size_t size : sizes) {
-    const std::string bytes = Pattern(size, seed++);
+    const std::string bytes = PatternBytes(size, seed++);
     ASSERT_TRUE(stream.Seek(stream.GetSize()));
     ASSERT_TRUE(stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size())));
     expected += bytes;
@@ -51,7 +39,7 @@ TEST(QRNFileWriteBehind, TheFileHoldsEveryWriteInOrderWithPatchesOverEarlierByte
   // Patches: in the first block, across a block boundary, and the last bytes.
   const std::pair<uint64_t, size_t> patches[] = {{0, 24}, {block - 10, 40}, {expected.size() - 8, 8}, {5, 3}};
   for (const auto& [offset, size] : patches) {
-    const std::string bytes = Pattern(size, seed++);
+    const std::string bytes = PatternBytes(size, seed++);
     ASSERT_TRUE(stream.Seek(offset));
     ASSERT_TRUE(stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size())));
     expected.replace(offset, size, bytes);
@@ -62,7 +50,7 @@ TEST(QRNFileWriteBehind, TheFileHoldsEveryWriteInOrderWithPatchesOverEarlierByte
   ASSERT_EQ(stream.Read(read.data(), 100), 100u);
   EXPECT_EQ(read, expected.substr(block - 50, 100));
   // Writing goes on after the read.
-  const std::string tail = Pattern(2000, seed++);
+  const std::string tail = PatternBytes(2000, seed++);
   ASSERT_TRUE(stream.Seek(stream.GetSize()));
   ASSERT_TRUE(stream.Write(tail.data(), static_cast<uint32_t>(tail.size())));
   expected += tail;
@@ -88,7 +76,7 @@ TEST(QRNFileWriteBehind, AWriteTheSystemRefusesMakesTheStreamFailWithItsError) {
   limited.rlim_cur = 3 * QRNFileWriteBehind::kBlockSize / 2;
   setrlimit(RLIMIT_FSIZE, &limited);
 
-  const std::string bytes = Pattern(64 * 1024, 7);
+  const std::string bytes = PatternBytes(64 * 1024, 7);
   bool writesFailed = false;
   for (int i = 0; i < 64 && !writesFailed; ++i) writesFailed = !stream.Write(bytes.data(), uint32_t(bytes.size()));
   const bool flushed = stream.Flush();
