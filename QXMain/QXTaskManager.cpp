@@ -67,8 +67,9 @@ uint32_t QXTaskManagerThread::Run() {
       QXTask* task = nullptr;
       const bool found = manager->GetNextFetched(iteration, key, task, !ran);
       if (found) {
-        if (task->GetState() == QXTask::kStateQueued &&
-            task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateRunning)) {
+        // The compare-exchange alone tests for state 1: a read first would
+        // fetch the task's line shared, and the exchange then fetch it again.
+        if (task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateRunning)) {
           ran = true;
           manager->RunTask(task);
           manager->FinishTask(task);

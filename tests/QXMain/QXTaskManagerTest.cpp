@@ -389,3 +389,26 @@ TEST(QXTaskManagerTest, BucketCountsAddUpTheChangesOfThreadsThatHaveEnded) {
   ASSERT_TRUE(WaitUntil([&] { return manager.GetQueuedCount() == 0 && manager.GetCount() == 0; }));
   EXPECT_EQ(manager.CountQueuedThrough(kBuckets - 1), 0);
 }
+
+// The worker runs only entries whose task it takes from state 1: one in any
+// other state (an entry put into the map directly here) is passed over and
+// keeps its state, and the queued task behind it in its bucket still runs.
+TEST(QXTaskManagerTest, TheWorkerPassesOverEntriesWhoseTaskIsNotQueued) {
+  const int32_t states[] = {QXTask::kStateNew,       QXTask::kStateTransition, QXTask::kStateRunning,
+                            QXTask::kStateFinishing, QXTask::kStateFinished,   QXTask::kStateCancelled};
+  for (const int32_t state : states) {
+    SCOPED_TRACE(state);
+    TaskJournal journal;
+    QXTaskManager manager(1, 1, kBuckets);
+    ProbePtr planted(MakeTask(journal, 1, 7, 0));
+    planted->SetState(state);
+    ASSERT_TRUE(manager.Insert(static_cast<int64_t>(planted->GetKey()), planted, false));
+    ProbePtr queued(MakeTask(journal, 2, 7, 1));
+    ASSERT_TRUE(manager.AddTask(queued));
+    ASSERT_TRUE(WaitUntil([&] { return queued->GetState() == QXTask::kStateFinished; }));
+    EXPECT_EQ(planted->GetState(), state);
+    EXPECT_EQ(planted->m_runs.load(), 0);
+    EXPECT_EQ(journal.RunOrder(), (std::vector<int>{2}));
+    EXPECT_TRUE(manager.Remove(static_cast<int64_t>(planted->GetKey())));
+  }
+}
