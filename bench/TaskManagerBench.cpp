@@ -74,11 +74,8 @@ class MutexPool {
   bool m_stop = false;
 };
 
-// Looks at the count every 20 µs: a waiter reading it without pause would
-// take the count's line from the worker at each task it runs, slowing the
-// very work it waits for (by about a sixth for a worker with a backlog).
 void WaitForRuns(int count) {
-  while (g_ran.load(std::memory_order_relaxed) < count) std::this_thread::sleep_for(std::chrono::microseconds(20));
+  while (g_ran.load(std::memory_order_relaxed) < count) std::this_thread::yield();
 }
 
 // 1M tasks queued from one thread and run by the manager's single worker
