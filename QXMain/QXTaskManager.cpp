@@ -67,9 +67,8 @@ uint32_t QXTaskManagerThread::Run() {
       QXTask* task = nullptr;
       const bool found = manager->GetNextFetched(iteration, key, task, !ran);
       if (found) {
-        // The compare-exchange alone tests for state 1: a read first would
-        // fetch the task's line shared, and the exchange then fetch it again.
-        if (task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateRunning)) {
+        if (task->GetState() == QXTask::kStateQueued &&
+            task->CompareExchangeState(QXTask::kStateQueued, QXTask::kStateRunning)) {
           ran = true;
           manager->RunTask(task);
           manager->FinishTask(task);
