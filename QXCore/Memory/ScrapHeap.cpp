@@ -8,7 +8,6 @@
 #include "Platform/Win32/Win32.h"
 
 #include <atomic>
-#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -41,7 +40,7 @@ ScrapHeap::ScrapHeap(size_t initialCommit) {
   m_start = range;
   m_commitEnd = range + committed;
   ResetList();
-  UpdateFreeFloor();
+  UpdateTrimThreshold();
 }
 
 ScrapHeap::~ScrapHeap() {
@@ -53,7 +52,7 @@ ScrapHeap::~ScrapHeap() {
   }
   m_start = m_commitEnd = nullptr;
   ResetList();
-  m_fastFreeFloor = 0;
+  m_trimBelow = 0;
 }
 
 void ScrapHeap::Acquire() {
@@ -88,7 +87,7 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
                                     : VirtualAlloc(m_commitEnd, shortfall, MEM_COMMIT, PAGE_READWRITE) != nullptr);
       if (committed) {
         m_commitEnd += shortfall;
-        UpdateFreeFloor();
+        UpdateTrimThreshold();
       }
     } else {
       // The request cannot fit below 16 MiB.
@@ -105,10 +104,6 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
   header->m_end = blockEnd;
   header->m_previous = m_lastBlock;
   m_lastBlock = block;
-  if (HasWidePadding(block)) {
-    ++m_slowFreeBlocks;
-    UpdateFreeFloor();
-  }
   ReleaseBusy();
   return reinterpret_cast<void*>(blockStart);
 }
@@ -123,17 +118,12 @@ void ScrapHeap::DeallocateSlow(void* block) {
     return;
   }
   BlockHeader* header = HeaderOf(block);
-  // A block at or above the top, other than the newest, is off the list: it
-  // was freed before.
-  const bool onList = block == m_lastBlock || static_cast<char*>(block) < GetTop();
-  if (onList && !(header->m_end & kFreedBit)) {
+  if (!(header->m_end & kFreedBit)) {
     header->m_end |= kFreedBit;
-    ++m_slowFreeBlocks;
     // The empty header is never freed, so the walk stops there at the latest.
     // The top moves down with it.
-    while (HeaderOf(m_lastBlock)->m_end & kFreedBit) DropNewest();
+    while (HeaderOf(m_lastBlock)->m_end & kFreedBit) m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
     Trim();
-    UpdateFreeFloor();
   }
   ReleaseBusy();
 }
@@ -158,7 +148,7 @@ void ScrapHeap::Trim() {
     VirtualFree(m_start + keep, release, MEM_DECOMMIT);
   }
   m_commitEnd = m_start + keep;
-  UpdateFreeFloor();
+  UpdateTrimThreshold();
   if (!wasBusy) ReleaseBusy();
 }
 
@@ -174,7 +164,7 @@ bool ScrapHeap::Contains(const void* address) const {
 
 void ScrapHeap::KeepPages() {
   ++m_keepPages;
-  UpdateFreeFloor();
+  UpdateTrimThreshold();
 }
 
 void ScrapHeap::ReleaseKeptPages() {
@@ -183,7 +173,7 @@ void ScrapHeap::ReleaseKeptPages() {
   } else {
     --m_keepPages;
   }
-  UpdateFreeFloor();
+  UpdateTrimThreshold();
   Trim();
 }
 
@@ -228,37 +218,19 @@ ScrapHeapLevelCheck::~ScrapHeapLevelCheck() {
   }
 }
 
-void ScrapHeap::UpdateFreeFloor() {
-  if (m_slowFreeBlocks > 0) {
-    m_fastFreeFloor = INTPTR_MAX;
-    return;
-  }
-  // Trim gives memory back only when the top falls to or below the last
-  // 64 KiB boundary under the commit end, and only when more than the
-  // initial commit is committed.
+void ScrapHeap::UpdateTrimThreshold() {
+  // Trim gives memory back exactly when the top's 64 KiB boundary lies below
+  // the commit end and more than the initial commit is committed.
   const size_t committed = GetCommittedBytes();
   if (m_keepPages > 0 || !m_start || committed <= InitialCommit()) {
-    m_fastFreeFloor = 0;
+    m_trimBelow = 0;
     return;
   }
-  m_fastFreeFloor =
-      reinterpret_cast<intptr_t>(m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1 + kMaxPadding);
-}
-
-bool ScrapHeap::HasWidePadding(const char* block) const {
-  const uintptr_t previousEnd = HeaderOf(HeaderOf(block)->m_previous)->m_end & ~kFreedBit;
-  return reinterpret_cast<uintptr_t>(block) - previousEnd > kMaxPadding;
-}
-
-void ScrapHeap::DropNewest() {
-  --m_slowFreeBlocks;  // for its freed bit
-  if (HasWidePadding(m_lastBlock)) --m_slowFreeBlocks;
-  m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
+  m_trimBelow = reinterpret_cast<intptr_t>(m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1);
 }
 
 void ScrapHeap::ResetList() {
   m_emptyHeader.m_end = reinterpret_cast<uintptr_t>(m_start);
   m_emptyHeader.m_previous = EmptyBlock();
   m_lastBlock = EmptyBlock();
-  m_slowFreeBlocks = 0;
 }

@@ -37,11 +37,6 @@ class ScrapHeap final : public IMemoryStore {
   };
   static constexpr uintptr_t kFreedBit = uintptr_t(1) << 63;
   static constexpr size_t kCommitUnit = 0x10000;
-  // Largest alignment served inline. Up to it, a block starts at most
-  // kMaxPadding bytes above the end of the block before it (the header, its
-  // alignment and up to 8 bytes for the block's).
-  static constexpr uint32_t kInlineAlignment = 16;
-  static constexpr uintptr_t kMaxPadding = sizeof(BlockHeader) + 7 + (kInlineAlignment - 8);
 
   // Takes a range with the thread's initial commit (64 KiB) from the
   // ScrapHeapManager.
@@ -56,19 +51,14 @@ class ScrapHeap final : public IMemoryStore {
 
   // A block of size bytes, or null (the heap would pass 16 MiB). alignment 0
   // aligns to the header's own alignment (8), otherwise a power of two.
-  // The common case (the block fits the committed memory, an alignment of at
-  // most kInlineAlignment) is inline.
+  // The common case (the block fits the committed memory) is inline.
   void* Allocate(size_t size, uint32_t alignment) override {
     static_assert(sizeof(BlockHeader) % alignof(BlockHeader) == 0);
     char* const previous = m_lastBlock;
     // Header-aligned top plus the header in one step.
     uintptr_t blockStart = (HeaderOf(previous)->m_end + sizeof(BlockHeader) + alignof(BlockHeader) - 1) &
                            ~(uintptr_t(alignof(BlockHeader)) - 1);
-    if (alignment > alignof(BlockHeader)) {
-      // Larger alignments may pad wider than kMaxPadding: counted out of line.
-      if (alignment > kInlineAlignment) return AllocateSlow(size, alignment);
-      blockStart = RoundUp(blockStart, alignment);
-    }
+    if (alignment > alignof(BlockHeader)) blockStart = RoundUp(blockStart, alignment);
     // A size that wraps the address space or reaches the commit end goes the
     // slow way, which commits more or reports.
     uintptr_t blockEnd;
@@ -84,28 +74,27 @@ class ScrapHeap final : public IMemoryStore {
     return block;
   }
   // Null and blocks freed before are ignored; a foreign block is reported.
-  // Freeing the newest block when no freed or widely padded block is on the
-  // list and no trim is due is inline; everything else is out of line.
+  // Freeing the newest block while the one below it is still in use (the
+  // reverse-order case) is inline; everything else is out of line.
   void Deallocate(void* block) {
     // The newest block is never null (the list ends at the empty header), so
-    // the first test also sends null the slow way. Telling the compiler so
+    // this one test also sends null the slow way. Telling the compiler so
     // lets it drop the inline path for a literal null.
     if (!m_lastBlock) __builtin_unreachable();
-    // Read the header through the caller's pointer, not through the equal
-    // newest-block field: otherwise a run of frees waits on each other's
-    // header loads.
-    void* ownBlock = block;
-    asm("" : "+r"(ownBlock));
-    // At or above the floor, the new top (at most kMaxPadding below the
-    // block) cannot fall below the trim threshold, and the previous block is
-    // known to be in use; so only the freed block's own header is read.
-    if (block != m_lastBlock || reinterpret_cast<intptr_t>(block) < m_fastFreeFloor) [[unlikely]] {
+    if (block != m_lastBlock) [[unlikely]] {
       DeallocateSlow(block);
       return;
     }
     // The newest block leaves the list here. Its freed bit is not written: a
     // later free of it finds it off the list and changes nothing either way.
-    m_lastBlock = HeaderOf(ownBlock)->m_previous;
+    char* const previous = HeaderOf(block)->m_previous;
+    // Signed: a freed previous block (bit 63) is below every address, like a
+    // new top that leaves committed memory to give back.
+    if (static_cast<intptr_t>(HeaderOf(previous)->m_end) < m_trimBelow) [[unlikely]] {
+      DeallocateSlow(block);
+      return;
+    }
+    m_lastBlock = previous;
   }
   void Deallocate(void** block) override;
   size_t GetBlockSize(const void* block) const override;
@@ -140,14 +129,7 @@ class ScrapHeap final : public IMemoryStore {
   void Acquire();
   void ReleaseBusy();
   void Trim();
-  // Recomputes m_fastFreeFloor from the commit, the keep-pages count and
-  // m_slowFreeBlocks.
-  void UpdateFreeFloor();
-  // Whether the block starts more than kMaxPadding above the previous
-  // block's end (only blocks with an alignment above kInlineAlignment).
-  bool HasWidePadding(const char* block) const;
-  // Takes a freed block off the newest end of the list.
-  void DropNewest();
+  void UpdateTrimThreshold();
   // The list's far end: the address above the heap's empty header.
   char* EmptyBlock() { return reinterpret_cast<char*>(&m_emptyHeader + 1); }
   const char* EmptyBlock() const { return reinterpret_cast<const char*>(&m_emptyHeader + 1); }
@@ -165,16 +147,11 @@ class ScrapHeap final : public IMemoryStore {
   // detects misuse, so it is a relaxed atomic rather than a compare-and-swap:
   // no locked instruction on the allocation path.
   std::atomic<int32_t> m_busy{0};
-  // A free of the newest block below this address goes the slow way: it may
-  // leave the top low enough to give committed memory back (the threshold
-  // plus kMaxPadding; 0 while nothing can be given back: pages kept, or no
-  // more committed than the initial commit), and every free does while
-  // m_slowFreeBlocks is above 0. Kept up to date by UpdateFreeFloor, so that
-  // a free tests one address.
-  intptr_t m_fastFreeFloor = 0;
-  // Blocks on the list that are freed or padded wider than kMaxPadding: the
-  // inline free cannot see them below the newest block.
-  uint32_t m_slowFreeBlocks = 0;
+  // A free that leaves the top below this address has committed memory to
+  // give back (0 while nothing can be given back: pages kept, or no more
+  // committed than the initial commit). Kept up to date with the commit end
+  // and the keep-pages count, so that a free tests one address.
+  intptr_t m_trimBelow = 0;
   // Header of the list's far end: its end is the range start (the top of an
   // empty heap), its previous block itself. Never freed.
   BlockHeader m_emptyHeader{0, EmptyBlock()};
