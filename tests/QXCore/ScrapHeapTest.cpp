@@ -256,24 +256,30 @@ TEST(ScrapHeap, FreeingTheNewestBlockTrimsToTheTopsBoundary) {
   struct Case {
     size_t lowSize;  // the block that stays
     size_t highSize;  // the block that goes
+    uint32_t highAlignment;
     size_t expectedCommit;
   };
   const Case cases[] = {
-      {100, 4 * kUnit, kUnit},
-      {kUnit - header, 4 * kUnit, kUnit},
-      {kUnit - header + 1, 4 * kUnit, 2 * kUnit},
-      {2 * kUnit - header, 4 * kUnit, 2 * kUnit},
-      {2 * kUnit, 4 * kUnit, 3 * kUnit},
+      {100, 4 * kUnit, 0, kUnit},
+      {kUnit - header, 4 * kUnit, 0, kUnit},
+      {kUnit - header + 1, 4 * kUnit, 0, 2 * kUnit},
+      {2 * kUnit - header, 4 * kUnit, 0, 2 * kUnit},
+      {2 * kUnit, 4 * kUnit, 0, 3 * kUnit},
       // One unit above the top: released only when the top is on the boundary.
-      {kUnit - header, 100, kUnit},
-      {kUnit - header + 1, 100, 2 * kUnit},
-      {2 * kUnit - header, 100, 2 * kUnit},
+      {kUnit - header, 100, 0, kUnit},
+      {kUnit - header + 1, 100, 0, 2 * kUnit},
+      {2 * kUnit - header, 100, 0, 2 * kUnit},
+      // The low block ends just below the boundary and the high one starts
+      // above it: 16 bytes of padding for alignment 16, 72 for alignment 64.
+      {kUnit - header - 1, 100, 16, kUnit},
+      {kUnit - header - 8, 100, 64, kUnit},
+      {kUnit - header - 8, 2 * kUnit, 4096, kUnit},
   };
   for (const Case& c : cases) {
     ScrapHeap heap;
     void* low = heap.Allocate(c.lowSize, 0);
     const size_t usedByLow = heap.GetUsedBytes();
-    void* high = heap.Allocate(c.highSize, 0);
+    void* high = heap.Allocate(c.highSize, c.highAlignment);
     ASSERT_TRUE(low && high);
     EXPECT_EQ(heap.GetCommittedBytes(), RoundUpToUnit(heap.GetUsedBytes())) << c.lowSize << " " << c.highSize;
     heap.Deallocate(high);
