@@ -79,7 +79,10 @@ struct ThreadLocalRecord {
   static ThreadLocalRecord& Get();
 };
 
-extern constinit thread_local ThreadLocalRecord g_threadLocalRecord;
+// Initial-exec: the record lives in the program's own static TLS block, so an
+// access is one load from the thread pointer instead of a resolver call (every
+// request and free of the memory manager reads it).
+extern constinit thread_local ThreadLocalRecord g_threadLocalRecord [[gnu::tls_model("initial-exec")]];
 inline ThreadLocalRecord& ThreadLocalRecord::Get() { return g_threadLocalRecord; }
 
 // Marks (or with nulls clears) the reference and 3D root that the calling
