@@ -27,7 +27,6 @@ struct ThreadBlockCache {
   static constexpr size_t kClassBytes = 128 * 1024;
   void* m_heads[kClassCount] = {};
   uint8_t m_counts[kClassCount] = {};
-  uint32_t m_total = 0;  // the sum of m_counts
   bool m_enabled = true;  // cleared when the thread ends
 
   // The block size of a class (its largest request).
