@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Crt.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -157,16 +158,21 @@ inline int RequestClass(size_t size) {
   return ThreadBlockCache::kSmallClassCount + (bit - 10) * 4 + (static_cast<int>(last >> (bit - 2)) & 3);
 }
 
+// ThreadBlockCache::Depth of every class, worked out at compile time: the
+// free of a block above 1 KiB would otherwise divide.
+static_assert(ThreadBlockCache::kMaximumDepth <= 255);
+constexpr std::array<uint8_t, ThreadBlockCache::kClassCount> kClassDepths = [] {
+  std::array<uint8_t, ThreadBlockCache::kClassCount> depths{};
+  for (int index = 0; index < ThreadBlockCache::kClassCount; ++index) {
+    depths[index] = static_cast<uint8_t>(ThreadBlockCache::Depth(index));
+  }
+  return depths;
+}();
+inline uint32_t ClassDepth(int index) { return kClassDepths[index]; }
+
 // Blocks fetched from the heap at once when a class of the cache is empty,
 // and given back at once when one is full: one heap lock for several blocks.
-inline uint32_t BatchSize(int index) { return ThreadBlockCache::Depth(index) / 2; }
-
-// ThreadBlockCache::Depth without its division for the classes up to 1 KiB,
-// which all keep the maximum.
-static_assert(ThreadBlockCache::Depth(ThreadBlockCache::kSmallClassCount - 1) == ThreadBlockCache::kMaximumDepth);
-inline uint32_t ClassDepth(int index) {
-  return index < ThreadBlockCache::kSmallClassCount ? ThreadBlockCache::kMaximumDepth : ThreadBlockCache::Depth(index);
-}
+inline uint32_t BatchSize(int index) { return ClassDepth(index) / 2; }
 
 // Builds the manager before every other static object of the program and
 // tears it down after them.
