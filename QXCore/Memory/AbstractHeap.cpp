@@ -750,6 +750,18 @@ void AbstractHeap::InitializeRange(char* base, size_t reservedSize, size_t initi
   for (auto& list : m_smallLists) list = nullptr;
   for (auto& tree : m_treeRoots) tree = nullptr;
   m_smallListMask = m_treeMask = 0;
+  UpdateFollowerLimit();
+}
+
+void AbstractHeap::UpdateFollowerLimit() {
+  const bool mayDecommit = m_granularity != 0 && Observe(m_decommitEnabled);
+  const char* limit = nullptr;
+  if (m_base) {
+    limit = !mayDecommit ? m_base + m_reservedSize
+            : m_initialCommitSize >= kHeaderSize ? m_base + m_initialCommitSize - kHeaderSize
+                                                 : m_base;
+  }
+  Publish(m_followerLimit, limit);
 }
 
 void AbstractHeap::ClearRange() {
@@ -766,6 +778,7 @@ void AbstractHeap::ClearRange() {
   m_reservedSize = 0;
   m_committedSize = 0;
   m_usedSize = 0;
+  UpdateFollowerLimit();
 }
 
 uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** blocks, bool preferNeighbours) {

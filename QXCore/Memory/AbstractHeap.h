@@ -58,7 +58,10 @@ class AbstractHeap : public IMemoryHeap {
   // reports it) for a foreign, freed or trashed pointer. Any thread.
   inline bool IsFreeable(void* block);
   // Its quick part: true only where it can be sure without the lock.
-  bool IsFreeableWithoutLock(const void* block) const { return CheckFreeUnlocked(block); }
+  bool IsFreeableWithoutLock(const void* block) const { return CheckFreeUnlocked(block) != 0; }
+  // The same, answering the block's size-and-flags word when it is sure
+  // (never 0 for a used block), otherwise 0.
+  uintptr_t FreeableWordWithoutLock(const void* block) const { return CheckFreeUnlocked(block); }
   // Up to count blocks of size bytes (default alignment) under one hold of
   // the lock, into blocks; answers how many it got (fewer when the heap ran out).
   // Free blocks of exactly that size are reused first (unless neighbours
@@ -114,6 +117,7 @@ class AbstractHeap : public IMemoryHeap {
   void ClearRange();
   void SetDecommitEnabled(bool enabled) {
     std::atomic_ref<bool>(m_decommitEnabled).store(enabled, std::memory_order_relaxed);
+    UpdateFollowerLimit();
   }
 
  private:
@@ -122,7 +126,9 @@ class AbstractHeap : public IMemoryHeap {
 
   // The checks of a free, under the lock.
   bool CheckFreeLocked(void* pointer);
-  inline bool CheckFreeUnlocked(const void* pointer) const;
+  inline uintptr_t CheckFreeUnlocked(const void* pointer) const;
+  // Sets m_followerLimit from the range and the decommit setting.
+  void UpdateFollowerLimit();
 
   // The fields fall into cache lines by how they change: the unlocked free
   // check of every thread reads the range's fields and the first and last
@@ -137,6 +143,10 @@ class AbstractHeap : public IMemoryHeap {
   size_t m_initialCommitSize = 0;
   char* m_base = nullptr;
   bool m_decommitEnabled = true;
+  // The highest header address of a following block that the unlocked free
+  // check may read: below it the heap never decommits (the initial commit
+  // when decommitting is on, the whole range otherwise).
+  const char* m_followerLimit = nullptr;
   // Written under the lock by most operations.
   alignas(64) size_t m_committedSize = 0;
   size_t m_usedSize = 0;
@@ -170,29 +180,29 @@ class AbstractHeap : public IMemoryHeap {
 
 // The checks of a free without the heap lock, for the common case: a used
 // block that is not the last and whose follower lies in memory the heap never
-// decommits. It answers false whenever it cannot be sure; the locked check
-// then decides and reports. Inline: every free of a cached block runs it.
-// The fields it reads that change (a used block's size, the back link of the
-// block after it, the first and last block) are written with relaxed atomic
-// stores.
-inline bool AbstractHeap::CheckFreeUnlocked(const void* pointer) const {
+// decommits. It answers the block's size-and-flags word when it is sure and 0
+// whenever it is not; the locked check then decides and reports. Inline: every
+// free of a cached block runs it. The first and last block bound every block
+// of the range (both null when the heap is empty), so they alone tell a
+// pointer of the heap. The fields it reads that change (a used block's size,
+// the back link of the block after it, the first and last block) are written
+// with relaxed atomic stores.
+inline uintptr_t AbstractHeap::CheckFreeUnlocked(const void* pointer) const {
   auto observe = [](const auto& field) {
     using T = std::remove_cvref_t<decltype(field)>;
     return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
   };
-  const char* data = static_cast<const char*>(pointer);
-  if (!m_base || data < m_base + kHeaderSize || data >= m_base + m_reservedSize) return false;
-  const BlockHeader* block = HeaderOf(data);
-  const BlockHeader* first = observe(m_firstBlock);
-  const BlockHeader* last = observe(m_lastBlock);
-  if (!first || block < first || block >= last) return false;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+  // A pointer below the header size wraps above the last block.
+  const uintptr_t header = address - kHeaderSize;
+  const uintptr_t last = reinterpret_cast<uintptr_t>(observe(m_lastBlock));
+  if (header < reinterpret_cast<uintptr_t>(observe(m_firstBlock)) || header >= last) return 0;
+  const BlockHeader* block = reinterpret_cast<const BlockHeader*>(header);
   const uintptr_t word = observe(block->m_sizeAndFlags);
-  if (word & kFreeBit) return false;
-  const char* next = data + (word & kSizeMask);
-  if (next > reinterpret_cast<const char*>(last)) return false;
-  const bool mayDecommit = m_granularity != 0 && observe(m_decommitEnabled);
-  if (mayDecommit && next + kHeaderSize > m_base + m_initialCommitSize) return false;
-  return observe(reinterpret_cast<const BlockHeader*>(next)->m_previous) == block;
+  if (word & kFreeBit) return 0;
+  const uintptr_t next = address + (word & kSizeMask);
+  if (next > last || next > reinterpret_cast<uintptr_t>(observe(m_followerLimit))) return 0;
+  return observe(reinterpret_cast<const BlockHeader*>(next)->m_previous) == block ? word : 0;
 }
 
 inline bool AbstractHeap::IsFreeable(void* block) { return CheckFreeUnlocked(block) || IsFreeableLocked(block); }

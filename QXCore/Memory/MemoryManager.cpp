@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Crt.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -70,6 +71,13 @@ inline void NotifyListener(IMemoryHeap* heap, void* block, bool allocated) {
                                                  bool allocated) {
   MemoryFrameScope frame;
   NotifyListenerOf(listener, heap, block, allocated);
+}
+
+// Whether the current listener (as read from g_currentMemoryStoreListener)
+// is the default one, which does nothing: then the cached paths skip it. Null
+// is not quiet (the default listener may have to become current first).
+inline bool IsQuietListener(IMemoryStoreListener* listener) {
+  return listener && listener == DefaultMemoryStoreListener::GetSingletonOrNull();
 }
 
 inline void NotifyListenerFromCache(IMemoryHeap* heap, void* block, bool allocated) {
@@ -150,16 +158,21 @@ inline int RequestClass(size_t size) {
   return ThreadBlockCache::kSmallClassCount + (bit - 10) * 4 + (static_cast<int>(last >> (bit - 2)) & 3);
 }
 
+// ThreadBlockCache::Depth of every class, worked out at compile time: the
+// free of a block above 1 KiB would otherwise divide.
+static_assert(ThreadBlockCache::kMaximumDepth <= 255);
+constexpr std::array<uint8_t, ThreadBlockCache::kClassCount> kClassDepths = [] {
+  std::array<uint8_t, ThreadBlockCache::kClassCount> depths{};
+  for (int index = 0; index < ThreadBlockCache::kClassCount; ++index) {
+    depths[index] = static_cast<uint8_t>(ThreadBlockCache::Depth(index));
+  }
+  return depths;
+}();
+inline uint32_t ClassDepth(int index) { return kClassDepths[index]; }
+
 // Blocks fetched from the heap at once when a class of the cache is empty,
 // and given back at once when one is full: one heap lock for several blocks.
-inline uint32_t BatchSize(int index) { return ThreadBlockCache::Depth(index) / 2; }
-
-// ThreadBlockCache::Depth without its division for the classes up to 1 KiB,
-// which all keep the maximum.
-static_assert(ThreadBlockCache::Depth(ThreadBlockCache::kSmallClassCount - 1) == ThreadBlockCache::kMaximumDepth);
-inline uint32_t ClassDepth(int index) {
-  return index < ThreadBlockCache::kSmallClassCount ? ThreadBlockCache::kMaximumDepth : ThreadBlockCache::Depth(index);
-}
+inline uint32_t BatchSize(int index) { return ClassDepth(index) / 2; }
 
 // Builds the manager before every other static object of the program and
 // tears it down after them.
@@ -215,11 +228,12 @@ IMemoryHeap* MemoryManager::FindHeap(const void* block) const {
   return nullptr;
 }
 
-// The block is this thread's alone: it takes the current context.
+// The block is this thread's alone: it takes the current context (and is no
+// longer marked as cached).
 inline void MemoryManager::StampContext(void* block, int context) const {
   CacheHeader* header = HeaderOfCached(block);
   const uint32_t checkPoint = context >= 0 && context < kMemoryContextCount ? m_contextCheckPoints[context] : 0;
-  header->m_word2 = (header->m_word2 & ~((uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
+  header->m_word2 = (header->m_word2 & ~(kCachedBit | (uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
                     (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint & 0xF) << 27);
 }
 
@@ -238,26 +252,38 @@ inline MemoryHeap* MemoryManager::HeapForContext(int context, MemoryHeap* defaul
 }
 
 // The common request, a block of a non-empty class of the thread's cache,
-// is served here; everything else goes to AllocateSlow.
+// is served here without a call; everything else goes to AllocateSlow (a
+// thread whose context needs the table lookup of GetThreadMemoryContext among
+// them) or, with a listener to tell, to NotifyCachedAllocation.
 void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/) {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
   if (defaultHeap && size - 1 < ThreadBlockCache::kLargestSize && alignment <= 16 && record.m_heapCallDepth == 0) {
     ThreadBlockCache& cache = record.m_blockCache;
     const int index = RequestClass(size);
-    if (cache.m_heads[index]) {
-      const int context = ThreadContext(record);
+    void* block = cache.m_heads[index];
+    const int slot = record.m_memoryContextSlot;
+    if (block && (slot == -1 || static_cast<unsigned>(slot - 1) < kThreadSlotCount - 1)) {
+      const int context = slot == -1 ? kMemoryContextDefault : m_threadSlots[slot].m_context;
       if (HeapForContext(context, defaultHeap) == defaultHeap) {
-        void* block = PopCached(cache.m_heads[index]);
+        CacheHeader* header = HeaderOfCached(block);
+        cache.m_heads[index] = reinterpret_cast<void*>(header->m_word3);
+        header->m_word3 = 0;
         --cache.m_counts[index];
-        --cache.m_total;
-        StampContext(block, context);
-        NotifyListenerFromCache(defaultHeap, block, true);
+        StampContext(block, context);  // clears the cached mark too
+        if (!IsQuietListener(g_currentMemoryStoreListener.load(std::memory_order_acquire))) {
+          return NotifyCachedAllocation(defaultHeap, block);
+        }
         return block;
       }
     }
   }
   return AllocateSlow(size, alignment);
+}
+
+void* MemoryManager::NotifyCachedAllocation(MemoryHeap* defaultHeap, void* block) {
+  NotifyListenerFromCache(defaultHeap, block, true);
+  return block;
 }
 
 void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
@@ -331,7 +357,6 @@ void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
   if (cache.m_heads[index]) {
     block = PopCached(cache.m_heads[index]);
     --cache.m_counts[index];
-    --cache.m_total;
   } else {
     if (!cache.m_enabled) return nullptr;
     block = RefillCacheClass(record, index, defaultHeap);
@@ -343,10 +368,11 @@ void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
 }
 
 
-// Inline: the common path of every free. The frame depth is raised only
-// around what can see it (the locked check, reports, the heap, a listener).
-[[gnu::always_inline]] inline bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap,
-                                                                  ThreadLocalRecord& record) {
+// Every free of a default-heap block that the inline path of Deallocate
+// could not finish: it checks, reports, drains and notifies as needed. The
+// frame depth is raised only around what can see it (the locked check,
+// reports, the heap, a listener).
+bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap, ThreadLocalRecord& record) {
   if (reinterpret_cast<uintptr_t>(block) & 15) return false;  // not a block start: let the heap report it
   // The heap's own checks of a free (its block, in use, its neighbour
   // linking back) come first: a block that fails them is reported and
@@ -371,7 +397,6 @@ void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
   NotifyListenerFromCache(defaultHeap, block, false);
   PushCached(cache.m_heads[index], block);
   ++cache.m_counts[index];
-  ++cache.m_total;
   ArmThreadExit(record);
   return true;
 }
@@ -399,7 +424,6 @@ void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, Memo
   for (uint32_t i = 1; i < count; ++i) {
     PushCached(cache.m_heads[index], blocks[i]);
     ++cache.m_counts[index];
-    ++cache.m_total;
   }
   ArmThreadExit(record);
   return blocks[0];
@@ -412,7 +436,6 @@ void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, Memory
   for (const uint32_t batch = BatchSize(index); count < batch && cache.m_heads[index]; ++count) {
     blocks[count] = PopCached(cache.m_heads[index]);
     --cache.m_counts[index];
-    --cache.m_total;
   }
   HeapCallScope scope(record);
   defaultHeap->HeapFreeMany(blocks, count);
@@ -421,7 +444,9 @@ void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, Memory
 bool MemoryManager::FlushThreadBlockCache() {
   ThreadLocalRecord& record = ThreadLocalRecord::Get();
   ThreadBlockCache& cache = record.m_blockCache;
-  if (cache.m_total == 0) return false;
+  bool any = false;
+  for (const uint8_t count : cache.m_counts) any |= count != 0;
+  if (!any) return false;
   MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
   for (int index = 0; index < ThreadBlockCache::kClassCount; ++index) {
     if (defaultHeap) {
@@ -431,7 +456,6 @@ bool MemoryManager::FlushThreadBlockCache() {
     while (cache.m_heads[index]) PopCached(cache.m_heads[index]);
   }
   for (uint8_t& count : cache.m_counts) count = 0;
-  cache.m_total = 0;
   return true;
 }
 
@@ -457,15 +481,35 @@ QXTEventSource<OutOfMemoryEvent>& MemoryManager::GetOutOfMemoryEventSource() {
   return s_source;
 }
 
-// The common free, of a default-heap block into the thread's cache, is done
-// here; everything else goes to DeallocateSlow.
+// The common free, of a used default-heap block that the heap's unlocked
+// check is sure of, into a class of the thread's cache that has room, with
+// the cache set up and no listener to tell, is done here without a call;
+// CacheFreedBlock does every other free of a default-heap block, and
+// DeallocateSlow the rest.
 void MemoryManager::Deallocate(void* block, bool /*aligned*/) {
   MemoryHeap* defaultHeap = m_defaultHeap.load(std::memory_order_acquire);
+  if (!defaultHeap) return DeallocateSlow(block);
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
   const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-  if (defaultHeap && address >= m_heapRangeStart.load(std::memory_order_relaxed) &&
-      address < m_heapRangeEnd.load(std::memory_order_relaxed)) {
-    ThreadLocalRecord& record = ThreadLocalRecord::Get();
-    if (record.m_heapCallDepth == 0 && CacheFreedBlock(block, defaultHeap, record)) return;
+  const uintptr_t word = address & 15 ? 0 : defaultHeap->FreeableWordWithoutLock(block);
+  if (word != 0 && record.m_heapCallDepth == 0) {
+    const size_t size = word & AbstractHeap::kSizeMask;
+    ThreadBlockCache& cache = record.m_blockCache;
+    if (!(word & AbstractHeap::kTreeNodeBit) && !(HeaderOfCached(block)->m_word2 & kCachedBit) &&
+        size <= ThreadBlockCache::kLargestSize) {
+      const int index = CacheClass(size);
+      if (cache.m_counts[index] < ClassDepth(index) && cache.m_enabled && record.m_exitArmed &&
+          IsQuietListener(g_currentMemoryStoreListener.load(std::memory_order_acquire))) {
+        PushCached(cache.m_heads[index], block);
+        ++cache.m_counts[index];
+        return;
+      }
+    }
+  }
+  if (address >= m_heapRangeStart.load(std::memory_order_relaxed) &&
+      address < m_heapRangeEnd.load(std::memory_order_relaxed) && record.m_heapCallDepth == 0 &&
+      CacheFreedBlock(block, defaultHeap, record)) {
+    return;
   }
   DeallocateSlow(block);
 }

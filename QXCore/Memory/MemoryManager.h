@@ -147,7 +147,9 @@ class MemoryManager {
   // Records the context and its check point in a block taken from the cache.
   void StampContext(void* block, int context) const;
   void* TakeCachedBlock(size_t size, int context, MemoryHeap* defaultHeap);
-  bool CacheFreedBlock(void* block, MemoryHeap* defaultHeap, ThreadLocalRecord& record);
+  [[gnu::noinline]] bool CacheFreedBlock(void* block, MemoryHeap* defaultHeap, ThreadLocalRecord& record);
+  // Tells the listener of a block taken from the cache; answers the block.
+  [[gnu::noinline]] void* NotifyCachedAllocation(MemoryHeap* defaultHeap, void* block);
   [[gnu::noinline]] static bool IsFreeableInOperation(MemoryHeap* heap, void* block);
   // Fetches a batch of blocks of a cache class from the default heap under
   // one lock: one for the caller, the rest into the class.

@@ -27,7 +27,6 @@ struct ThreadBlockCache {
   static constexpr size_t kClassBytes = 128 * 1024;
   void* m_heads[kClassCount] = {};
   uint8_t m_counts[kClassCount] = {};
-  uint32_t m_total = 0;  // the sum of m_counts
   bool m_enabled = true;  // cleared when the thread ends
 
   // The block size of a class (its largest request).
@@ -79,7 +78,10 @@ struct ThreadLocalRecord {
   static ThreadLocalRecord& Get();
 };
 
-extern constinit thread_local ThreadLocalRecord g_threadLocalRecord;
+// Initial-exec: the record lives in the program's own static TLS block, so an
+// access is one load from the thread pointer instead of a resolver call (every
+// request and free of the memory manager reads it).
+extern constinit thread_local ThreadLocalRecord g_threadLocalRecord [[gnu::tls_model("initial-exec")]];
 inline ThreadLocalRecord& ThreadLocalRecord::Get() { return g_threadLocalRecord; }
 
 // Marks (or with nulls clears) the reference and 3D root that the calling

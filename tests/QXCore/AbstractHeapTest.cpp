@@ -539,3 +539,37 @@ TEST_F(TestHeap, ABatchThatPrefersNeighboursIsCutFromOneFreeBlockEvenWhereExactS
     EXPECT_EQ(m_heap.GetAllocatedBytes(), 0u);
   }
 }
+
+// The check of a free without the lock reads the following block's header;
+// above the initial commit a heap that decommits may take that memory away
+// meanwhile, so there the check leaves the answer to the locked one.
+TEST(AbstractHeapUnlockedCheck, ReadsNoFollowerAboveTheInitialCommitOfAHeapThatDecommits) {
+  struct Case {
+    bool m_decommit;
+    bool m_unlockedAboveCommit;  // the unlocked answer for a follower above the initial commit
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.m_decommit ? "decommitting heap" : "heap that keeps its commit");
+    MemoryHeap heap(0x800000, 0x20000, "Check Heap", false, c.m_decommit);
+    const uintptr_t commitEnd = reinterpret_cast<uintptr_t>(heap.GetBase()) + 0x20000;
+    std::vector<void*> blocks;
+    while (heap.GetUsedSize() < 0x20000 + 0x1000) blocks.push_back(heap.HeapAllocate(1000, 0));
+    int below = 0, above = 0;
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) {
+      const uintptr_t followerEnd = reinterpret_cast<uintptr_t>(blocks[i + 1]);  // its header's end
+      EXPECT_TRUE(heap.IsFreeable(blocks[i]));
+      if (followerEnd <= commitEnd) {
+        ++below;
+        EXPECT_TRUE(heap.IsFreeableWithoutLock(blocks[i]));
+      } else {
+        ++above;
+        EXPECT_EQ(heap.IsFreeableWithoutLock(blocks[i]), c.m_unlockedAboveCommit);
+      }
+    }
+    EXPECT_FALSE(heap.IsFreeableWithoutLock(blocks.back()));  // the last block has no follower
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+    for (void* block : blocks) heap.HeapFree(block);
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+  }
+}
