@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32FileObject.h"
+#include "Platform/Win32/Win32FileWriteBack.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -524,6 +525,44 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAcces
   if (lpLastAccessTime) *lpLastAccessTime = information.ftLastAccessTime;
   if (lpLastWriteTime) *lpLastWriteTime = information.ftLastWriteTime;
   return TRUE;
+}
+
+namespace {
+
+BOOL SyncFileRange(HANDLE hFile, uint64_t offset, uint64_t count, unsigned int flags) {
+  std::shared_ptr<FileObject> file = Win32Internal::LookupFile(hFile);
+  if (!file) return FALSE;
+  if (!file->CanWrite()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (count == 0 || !file->IsSeekable()) return TRUE;
+  if (offset > uint64_t(INT64_MAX) || count > uint64_t(INT64_MAX) - offset) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (sync_file_range(file->Descriptor(), off64_t(offset), off64_t(count), flags) == 0) return TRUE;
+  const int error = errno;
+  // A file system without write-back of ranges: a start is only a hint, a
+  // wait is a flush of the whole file.
+  if (error == ENOSYS || error == EINVAL || error == ESPIPE || error == EOPNOTSUPP) {
+    if (!(flags & SYNC_FILE_RANGE_WAIT_AFTER) || fsync(file->Descriptor()) == 0) return TRUE;
+    Win32Internal::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  Win32Internal::SetLastErrorFromErrno(error);
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL StartFileWriteBack(HANDLE hFile, uint64_t offset, uint64_t count) {
+  return SyncFileRange(hFile, offset, count, SYNC_FILE_RANGE_WRITE);
+}
+
+BOOL WaitForFileWriteBack(HANDLE hFile, uint64_t offset, uint64_t count) {
+  return SyncFileRange(hFile, offset, count,
+                       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
 BOOL FlushFileBuffers(HANDLE hFile) {

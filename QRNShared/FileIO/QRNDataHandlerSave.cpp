@@ -70,27 +70,42 @@ bool CellBelow(const QRNForm* a, const QRNForm* b) {
   return first != nullptr && second != nullptr && first->FormTypeBelow(second);
 }
 
-// Orders the forms for the file: by form type (exterior cells with the
-// worldspaces), forms of one type in the order they were changed or loaded,
-// so that an unedited file is written in its own order, interior cells by
-// block, sub-block and form ID; then each worldspace's cells right after the
+// The save list: the changed forms that are not written by their parents,
+// ordered for the file: by form type (exterior cells with the worldspaces),
+// forms of one type in the order they were changed or loaded, so that an
+// unedited file is written in its own order, interior cells by block,
+// sub-block and form ID; then each worldspace's cells right after the
 // worldspace (its children group follows its record), the worldspaces in
 // the order they first appear, its cells in their own order.
-void SortForSave(std::vector<QRNForm*>& forms) {
-  // Each form's order type is found once, not in every comparison.
+std::vector<QRNForm*> BuildSaveList(const std::vector<QRNForm*>& changed) {
+  // Each form's order type is found once, in the walk that picks the forms.
   std::vector<std::pair<uint8_t, QRNForm*>> keyed;
-  keyed.reserve(forms.size());
-  for (size_t i = 0; i < forms.size(); ++i) {
-    PrefetchAhead(forms, i, 16);
-    keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(forms[i]), forms[i]);
+  keyed.reserve(changed.size());
+  for (size_t i = 0; i < changed.size(); ++i) {
+    PrefetchAhead(changed, i, 16);
+    QRNForm* form = changed[i];
+    if (form != nullptr && !IsWrittenByParent(form->GetFormTypeByte())) {
+      keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(form), form);
+    }
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+  const auto below = [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.first == kFormTypeCELL && CellBelow(a.second, b.second);
-  });
+  };
+  // The forms of a file saved before and loaded come in order already: the
+  // sort would leave them as they are.
+  if (keyed.size() >= 2 && !std::is_sorted(keyed.begin(), keyed.end(), below)) {
+    std::stable_sort(keyed.begin(), keyed.end(), below);
+  }
+  std::vector<QRNForm*> forms(keyed.size());
   for (size_t i = 0; i < keyed.size(); ++i) forms[i] = keyed[i].second;
-  const auto first = std::find_if(forms.begin(), forms.end(), [](const QRNForm* f) { return WorldOf(f) != nullptr; });
-  const auto last = std::find_if(first, forms.end(), [](const QRNForm* f) { return WorldOf(f) == nullptr; });
+  if (forms.size() < 2) return forms;
+
+  // The worldspaces and their exterior cells are the forms of the worldspace order type.
+  const auto firstKey = std::find_if(keyed.begin(), keyed.end(), [](const auto& k) { return k.first == kFormTypeWRLD; });
+  const auto lastKey = std::find_if(firstKey, keyed.end(), [](const auto& k) { return k.first != kFormTypeWRLD; });
+  const auto first = forms.begin() + (firstKey - keyed.begin());
+  const auto last = forms.begin() + (lastKey - keyed.begin());
   std::vector<const QRNForm*> worlds;
   for (auto it = first; it != last; ++it) {
     if (std::find(worlds.begin(), worlds.end(), WorldOf(*it)) == worlds.end()) worlds.push_back(WorldOf(*it));
@@ -99,11 +114,13 @@ void SortForSave(std::vector<QRNForm*>& forms) {
     const size_t world = size_t(std::find(worlds.begin(), worlds.end(), WorldOf(form)) - worlds.begin());
     return world * 2 + (form->GetFormTypeByte() == kFormTypeWRLD ? 0 : 1);
   };
-  std::stable_sort(first, last, [&rank](const QRNForm* a, const QRNForm* b) {
+  const auto worldBelow = [&rank](const QRNForm* a, const QRNForm* b) {
     const size_t first = rank(a);
     const size_t second = rank(b);
     return first != second ? first < second : (first % 2 == 1 && CellBelow(a, b));
-  });
+  };
+  if (!std::is_sorted(first, last, worldBelow)) std::stable_sort(first, last, worldBelow);
+  return forms;
 }
 
 // The records a saved form's file keeps after it in its children group: a
@@ -246,14 +263,7 @@ bool QRNDataHandler::Save(const char* name) {
 
       // The save list, in form-type order.
       PrintProgramFlow("...Sorting forms to save");
-      std::vector<QRNForm*> saveList;
-      saveList.reserve(changed.size());
-      for (size_t i = 0; i < changed.size(); ++i) {
-        PrefetchAhead(changed, i, 16);
-        QRNForm* form = changed[i];
-        if (form != nullptr && !IsWrittenByParent(form->GetFormTypeByte())) saveList.push_back(form);
-      }
-      if (saveList.size() >= 2) SortForSave(saveList);
+      const std::vector<QRNForm*> saveList = BuildSaveList(changed);
 
       // Each form, a cell with its references, landscape and navmeshes after it.
       PrintProgramFlow("...Saving data");

@@ -1,6 +1,7 @@
 #include "QRNShared/FileIO/QRNFileWriteBehind.h"
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32FileWriteBack.h"
 #include "QXSystem/QXSystemFile.h"
 
 QRNFileWriteBehind::QRNFileWriteBehind(QXSystemFile* file) : m_file(file) {
@@ -90,9 +91,18 @@ bool QRNFileWriteBehind::WriteJob(const Job& job, uint32_t* error) {
                   written == job.m_count;
   if (ok) {
     m_unflushed += job.m_count;
-    if (m_unflushed < kFlushBytes) return true;
+    if (job.m_offset + job.m_count > m_writtenEnd) m_writtenEnd = job.m_offset + job.m_count;
+    if (m_unflushed < kWriteBackBytes) return true;
     m_unflushed = 0;
-    if (m_file->Flush() == QXFileCode::Success) return true;
+    // What was written goes on its way before the thread waits for what went
+    // two steps before: the disk always has bytes to write, and the thread
+    // waits only when the disk falls behind by more than a step.
+    HANDLE handle = m_file->GetHandle();
+    if (StartFileWriteBack(handle, 0, m_writtenEnd) && WaitForFileWriteBack(handle, 0, m_olderEnd)) {
+      m_olderEnd = m_startedEnd;
+      m_startedEnd = m_writtenEnd;
+      return true;
+    }
   }
   *error = GetLastError();
   if (*error == 0) *error = ERROR_DISK_FULL;  // a short transfer sets no error

@@ -4,9 +4,12 @@
 // file). The stream fills blocks and submits them with their file offsets;
 // this thread writes them strictly in the order submitted, so a later block
 // at an earlier offset (a patched group header) lands over what was there.
-// Every 32 MiB written are put on disk on the way. After the first failed
-// write (or flush) nothing more is written; the failure (its system error)
-// is kept for the stream to report.
+// Every 8 MiB written start on their way to disk, and the thread waits for
+// the bytes started two steps before, without flushing the file: the disk works
+// while the file is still being built, and the stream's final flush to disk
+// waits only for the last bytes. After the first failed write (or write-back)
+// nothing more is written; the failure (its system error) is kept for the
+// stream to report.
 //
 // Owned by its stream. TakeBlock, Submit, Drain and HasFailed are for the
 // stream's thread only; the file is touched only by this thread while
@@ -29,10 +32,8 @@ class QRNFileWriteBehind : public QXThread {
   // Bytes of one block, and the blocks that may be filled or in flight at once.
   static constexpr uint32_t kBlockSize = 1u << 20;
   static constexpr uint32_t kBlockCount = 8;
-  // Bytes written after which the thread puts them on disk (FlushFileBuffers)
-  // before it goes on: the disk works while the file is still being built,
-  // and the stream's final flush to disk waits only for the last bytes.
-  static constexpr uint64_t kFlushBytes = uint64_t{32} << 20;
+  // Bytes written after which the thread starts them on their way to disk.
+  static constexpr uint64_t kWriteBackBytes = uint64_t{8} << 20;
 
   explicit QRNFileWriteBehind(QXSystemFile* file);
   // Writes what was submitted, then ends the thread.
@@ -74,7 +75,13 @@ class QRNFileWriteBehind : public QXThread {
   std::deque<Job> m_jobs;             // submitted, oldest first
   std::vector<uint8_t*> m_free;
   uint32_t m_busy = 0;  // jobs taken by the thread and not yet finished
-  uint64_t m_unflushed = 0;  // bytes written since the last flush to disk (the thread's own)
+  // The thread's own: bytes written since the last write-back started, the
+  // end of the bytes written, and the ends of the bytes started on their way
+  // by the last step and by the one before.
+  uint64_t m_unflushed = 0;
+  uint64_t m_writtenEnd = 0;
+  uint64_t m_startedEnd = 0;
+  uint64_t m_olderEnd = 0;
   bool m_stop = false;
   bool m_started = false;
   uint32_t m_error = 0;

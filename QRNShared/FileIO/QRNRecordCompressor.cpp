@@ -119,13 +119,13 @@ class QRNRecordCompressTask : public QRNRecordBatchTask {
 
 uint32_t QRNRecordCompressor::GetThreadCount() {
   if (s_threadCount != 0) return s_threadCount;
-  // The save's workers build and deflate while the UI thread only writes:
-  // every processor but the UI thread's is used, up to kMaxSaveThreads.
+  // The save's workers build and deflate while the UI thread only writes,
+  // and mostly waits for them: one worker per processor, up to kMaxSaveThreads.
   SYSTEM_INFO info{};
   GetSystemInfo(&info);
   const uint32_t processors = info.dwNumberOfProcessors;
   if (processors <= 1) return 1;
-  return processors - 1 < kMaxSaveThreads ? processors - 1 : kMaxSaveThreads;
+  return processors < kMaxSaveThreads ? processors : kMaxSaveThreads;
 }
 
 QRNRecordCompressor::QRNRecordCompressor(uint32_t workers, Writer writer)

@@ -55,7 +55,7 @@ class QRNRecordCompressor {
 
   // Threads a save builds and compresses its records on: 1 does both when
   // the record is saved, on the UI thread; 0 (the start value) means one
-  // fewer than the processors this process may run on, at most 16.
+  // per processor this process may run on, at most 16.
   static void SetThreadCount(uint32_t threads) { s_threadCount = threads; }
   static uint32_t GetThreadCount();
 

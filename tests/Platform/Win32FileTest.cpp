@@ -1,10 +1,13 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Error.h"
+#include "Platform/Win32/Win32FileWriteBack.h"
 #include "Win32FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -127,6 +130,34 @@ TEST_F(Win32File, SynchronousReadWriteSeekAndTruncate) {
   EXPECT_EQ(written.dwLowDateTime, info.ftLastWriteTime.dwLowDateTime);
   EXPECT_TRUE(CloseHandle(h));
   EXPECT_EQ(Read("file.bin"), "hello");
+}
+
+TEST_F(Win32File, WriteBackOfARangeKeepsEveryByteAndNeedsWriteAccess) {
+  HANDLE h = Open(PathOf("file.bin"), GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::string expected(3u << 20, '\0');
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = char(i * 131 + (i >> 12));
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(h, expected.data(), DWORD(expected.size()), &done, nullptr));
+  EXPECT_TRUE(StartFileWriteBack(h, 0, expected.size()));
+  // Bytes changed while on their way to disk, and bytes past the range, are kept too.
+  EXPECT_EQ(SetFilePointer(h, 1u << 20, nullptr, FILE_BEGIN), 1u << 20);
+  ASSERT_TRUE(WriteFile(h, "patched", 7, &done, nullptr));
+  expected.replace(1u << 20, 7, "patched");
+  EXPECT_TRUE(WaitForFileWriteBack(h, 0, 2u << 20));
+  EXPECT_TRUE(WaitForFileWriteBack(h, 0, 0));
+  EXPECT_FALSE(StartFileWriteBack(h, UINT64_MAX - 10, 100));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  CloseHandle(h);
+  EXPECT_TRUE(Read("file.bin") == expected);
+
+  HANDLE reader = Open(PathOf("file.bin"), GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(StartFileWriteBack(reader, 0, 100));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WaitForFileWriteBack(reader, 0, 100));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  CloseHandle(reader);
 }
 
 TEST_F(Win32File, AccessModesAreEnforced) {

@@ -72,16 +72,18 @@ void WriteMasterAndPlugin(const DataFolderScope& data) {
                  10);
 }
 
-// A new keyword of the active file, as the editor makes one.
-QRNForm* NewKeyword(const char* editorID) {
+// A new form of the active file, as the editor makes one.
+QRNForm* NewForm(uint8_t type, const char* editorID) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  QRNForm* form = handler->CreateFormByType(kFormTypeKYWD);
+  QRNForm* form = handler->CreateFormByType(type);
   form->SetFormID(handler->GetNextID(), true);
   form->SetEditorID(editorID);
   handler->AddForm(form);
   form->SetAltered(true);
   return form;
 }
+
+QRNForm* NewKeyword(const char* editorID) { return NewForm(kFormTypeKYWD, editorID); }
 
 // The master and the plugin written, the plugin loaded as the active file
 // over the master; answers the plugin's bytes as written.
@@ -146,6 +148,27 @@ TEST(QRNDataHandlerSave, SavingTheActivePluginWritesItsFormsWithTheLoadedMasters
   EXPECT_EQ(flow, steps);
   EXPECT_EQ(capture.m_statusTexts.back(), "Saving...Done!");
   EXPECT_FALSE(FormThreadMarks::Get().m_busy);
+}
+
+TEST(QRNDataHandlerSave, FormsAreWrittenByTypeInTheOrderChangedAndASecondSaveWritesTheSameBytes) {
+  LoadCapture capture;
+  DataFolderScope data;
+  LoadMasterAndActivePlugin(data);
+  NewForm(kFormTypeGLOB, "GlobalA");
+  NewKeyword("KeywordA");
+  NewForm(kFormTypeGLOB, "GlobalB");
+  NewKeyword("KeywordB");
+
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string first = data.ReadFile("Mod.qdp");
+  std::vector<std::string> order;
+  for (const SavedRecord& record : ReadSavedFile("Mod.qdp").m_records) order.push_back(record.m_editorID);
+  EXPECT_EQ(order, (std::vector<std::string>{"SharedChanged", "KeywordA", "KeywordB", "PluginGlobal", "GlobalA",
+                                             "GlobalB"}));
+
+  // Saved again unchanged, the forms are already in file order.
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(data.ReadFile("Mod.qdp"), first);
 }
 
 TEST(QRNDataHandlerSave, SavingWithoutAnActiveFileCreatesTheNamedPluginAndMakesItActive) {

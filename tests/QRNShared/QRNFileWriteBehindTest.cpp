@@ -26,8 +26,11 @@ TEST(QRNFileWriteBehind, TheFileHoldsEveryWriteInOrderWithPatchesOverEarlierByte
   ASSERT_TRUE(stream.SetWriteBehind());
 
   std::string expected;
-  // Small writes, one larger than a block, and writes across block boundaries.
-  const size_t sizes[] = {24, 300, 4000, block + 17, 70000, block - 5, 1, 3 * block + 1000, 512};
+  // Small writes, one larger than a block, writes across block boundaries,
+  // and enough bytes for the first ones to be on their way to disk before
+  // the patches below reach them.
+  const size_t sizes[] = {24,  300, 4000, block + 17, 70000, block - 5, 1, 3 * block + 1000, 512,
+                          size_t{2 * QRNFileWriteBehind::kWriteBackBytes} + 77};
   uint32_t seed = 1;
   for (size_t size : sizes) {
     const std::string bytes = PatternBytes(size, seed++);
