@@ -34,7 +34,12 @@ inline bool MayBeUncommitted(const Header* header) {
 inline char* EndOf(Header* header) { return DataOf(header) + Size(header); }
 // The fields the unlocked free check reads (a used block's size, the back
 // link of the block after it, the first and last block) are written through
-// relaxed atomic stores; every other access happens under the heap lock.
+// relaxed atomic stores; every other access happens under the heap lock. A
+// check that sees a used block's size grown by a neighbour's aligned request
+// before the new follower's back link is written reads stale free-block words
+// there (a list's next link, a tree node's links): those are written through
+// relaxed atomic stores too, and never match the block, so the locked check
+// decides.
 template <class T>
 inline void Publish(T& field, std::type_identity_t<T> value) {
   std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
@@ -50,7 +55,7 @@ inline void SetSize(Header* header, size_t size) {
 inline void SetPrevious(Header* header, Header* previous) { Publish(header->m_previous, previous); }
 inline Header* NextInList(const Header* header) { return reinterpret_cast<Header*>(header->m_word3); }
 inline Header* PreviousInList(const Header* header) { return reinterpret_cast<Header*>(header->m_word2); }
-inline void SetNextInList(Header* header, Header* next) { header->m_word3 = reinterpret_cast<uintptr_t>(next); }
+inline void SetNextInList(Header* header, Header* next) { Publish(header->m_word3, reinterpret_cast<uintptr_t>(next)); }
 inline void SetPreviousInList(Header* header, Header* previous) {
   header->m_word2 = reinterpret_cast<uintptr_t>(previous);
 }
@@ -73,7 +78,7 @@ inline void CopyColour(Header* to, Header* from) {
 // so they are written once against a side.
 enum class Side { Left, Right };
 inline Side Opposite(Side side) { return side == Side::Left ? Side::Right : Side::Left; }
-inline Header*& Child(Header* node, Side side) {
+inline AbstractHeap::RelaxedLink<Header*>& Child(Header* node, Side side) {
   Links* links = LinksOf(node);
   return side == Side::Left ? links->m_left : links->m_right;
 }
@@ -519,7 +524,7 @@ struct AbstractHeap::Impl {
     }
     result->m_sizeAndFlags = static_cast<uintptr_t>(blockEnd - aligned);
     result->m_word2 = 0;
-    result->m_word3 = 0;
+    Publish(result->m_word3, 0);
     if (after) SetPrevious(after, result);
     if (wasLast) Publish(m_heap.m_lastBlock, result);
 
@@ -712,7 +717,7 @@ struct AbstractHeap::Impl {
       Header* piece = reinterpret_cast<Header*>(reinterpret_cast<char*>(run) + i * stride);
       Publish(piece->m_sizeAndFlags, i + 1 < count ? size : runSize - i * stride);
       SetPrevious(piece, previous);
-      piece->m_word3 = 0;
+      Publish(piece->m_word3, 0);
       RecordAllocation(piece);
       blocks[i] = DataOf(piece);
       previous = piece;

@@ -38,11 +38,27 @@ class AbstractHeap : public IMemoryHeap {
   static constexpr size_t kMinimumSplitSize = kHeaderSize + 16;
 
   // Tree links kept in the first bytes of a tree node's data.
+  // A tree link written with relaxed atomic stores and read plainly under
+  // the lock: the unlocked free check, reading a follower's back link at a
+  // position a neighbour's aligned request has just moved, can land on the
+  // links of a free block.
+  template <class T>
+  struct RelaxedLink {
+    T m_value;
+    RelaxedLink() = default;
+    RelaxedLink(const RelaxedLink&) = default;
+    operator T() const { return m_value; }
+    RelaxedLink& operator=(T value) {
+      std::atomic_ref<T>(m_value).store(value, std::memory_order_relaxed);
+      return *this;
+    }
+    RelaxedLink& operator=(const RelaxedLink& other) { return *this = other.m_value; }
+  };
   struct TreeLinks {
     uintptr_t m_parentAndColour;  // bit 0: 1 black, 0 red
-    BlockHeader* m_left;
-    BlockHeader* m_right;
-    BlockHeader** m_root;
+    RelaxedLink<BlockHeader*> m_left;
+    RelaxedLink<BlockHeader*> m_right;
+    RelaxedLink<BlockHeader**> m_root;
   };
 
   AbstractHeap(const char* name, size_t granularity);
