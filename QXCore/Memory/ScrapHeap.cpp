@@ -73,6 +73,7 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
   }
   const uintptr_t start = reinterpret_cast<uintptr_t>(m_start);
   uintptr_t blockStart = RoundUp(reinterpret_cast<uintptr_t>(GetTop()), alignof(BlockHeader)) + sizeof(BlockHeader);
+  const uintptr_t unpadded = blockStart;
   if (alignment > 1) blockStart = RoundUp(blockStart, alignment);
   const uintptr_t commitEnd = reinterpret_cast<uintptr_t>(m_commitEnd);
   const bool fitsRange = size <= kMaxSize && blockStart - start <= kMaxSize - size;
@@ -99,10 +100,12 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
     ReleaseBusy();
     return nullptr;
   }
+  if (blockStart != unpadded) MarkPadding(blockStart, blockStart - unpadded);
   char* const block = reinterpret_cast<char*>(blockStart);
   BlockHeader* header = HeaderOf(block);
   header->m_end = blockEnd;
   header->m_previous = m_lastBlock;
+  if (m_lastBlock == EmptyBlock() && m_trimBelow != 0) MarkLink(header);
   m_lastBlock = block;
   ReleaseBusy();
   return reinterpret_cast<void*>(blockStart);
@@ -119,13 +122,44 @@ void ScrapHeap::DeallocateSlow(void* block) {
   }
   BlockHeader* header = HeaderOf(block);
   if (!(header->m_end & kFreedBit)) {
+    if (block != m_lastBlock) MarkFreedInBlockAbove(static_cast<const char*>(block));
     header->m_end |= kFreedBit;
     // The empty header is never freed, so the walk stops there at the latest.
     // The top moves down with it.
-    while (HeaderOf(m_lastBlock)->m_end & kFreedBit) m_lastBlock = HeaderOf(m_lastBlock)->m_previous;
+    while (HeaderOf(m_lastBlock)->m_end & kFreedBit) m_lastBlock = PreviousOf(m_lastBlock);
     Trim();
   }
   ReleaseBusy();
+}
+
+ScrapHeap::BlockHeader* ScrapHeap::HeaderAt(uintptr_t address, uintptr_t limit) {
+  if (address >= limit) return nullptr;
+  const uintptr_t word = *reinterpret_cast<const uintptr_t*>(address);
+  if (word & kPaddingBit) address += word & ~kPaddingBit;
+  if (address >= limit || limit - address < sizeof(BlockHeader)) return nullptr;
+  return reinterpret_cast<BlockHeader*>(address);
+}
+
+void ScrapHeap::MarkFreedInBlockAbove(const char* block) {
+  // The header above starts at the block's end rounded to 8, after the
+  // padding when there is any. Every read stays below the top, so a pointer
+  // that is no block reads nothing outside the used memory.
+  const uintptr_t end = RoundUp(HeaderOf(block)->m_end & ~kFreedBit, alignof(BlockHeader));
+  if (end >= reinterpret_cast<uintptr_t>(block)) {
+    BlockHeader* above = HeaderAt(end, reinterpret_cast<uintptr_t>(GetTop()));
+    if (above && PreviousOf(above + 1) == block) {
+      MarkLink(above);
+      return;
+    }
+  }
+  // Not where it should be (the pointer is no block on the list, or memory
+  // was overwritten): look for it along the list.
+  for (char* above = m_lastBlock; above != EmptyBlock(); above = PreviousOf(above)) {
+    if (PreviousOf(above) == block) {
+      MarkLink(HeaderOf(above));
+      return;
+    }
+  }
 }
 
 void ScrapHeap::Deallocate(void** block) {
@@ -188,7 +222,7 @@ void ScrapHeap::CheckForLeaks() const {
 
 uint32_t ScrapHeap::GetLiveBlockCount() const {
   uint32_t count = 0;
-  for (const char* block = m_lastBlock; block != EmptyBlock(); block = HeaderOf(block)->m_previous) {
+  for (const char* block = m_lastBlock; block != EmptyBlock(); block = PreviousOf(block)) {
     if (!(HeaderOf(block)->m_end & kFreedBit)) ++count;
   }
   return count;
@@ -220,13 +254,26 @@ ScrapHeapLevelCheck::~ScrapHeapLevelCheck() {
 
 void ScrapHeap::UpdateTrimThreshold() {
   // Trim gives memory back exactly when the top's 64 KiB boundary lies below
-  // the commit end and more than the initial commit is committed.
+  // the commit end and more than the initial commit is committed. While it
+  // can, the link to the empty header is marked (see the header's notes).
   const size_t committed = GetCommittedBytes();
+  m_emptyHeader.m_end &= ~kPaddingBit;
   if (m_keepPages > 0 || !m_start || committed <= InitialCommit()) {
     m_trimBelow = 0;
     return;
   }
   m_trimBelow = reinterpret_cast<intptr_t>(m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1);
+  m_emptyHeader.m_end |= kPaddingBit;
+  if (m_lastBlock == EmptyBlock()) return;
+  // The lowest block starts at the range start, after its padding.
+  BlockHeader* lowest = HeaderAt(reinterpret_cast<uintptr_t>(m_start), reinterpret_cast<uintptr_t>(GetTop()));
+  if (lowest && PreviousOf(lowest + 1) == EmptyBlock()) {
+    MarkLink(lowest);
+    return;
+  }
+  for (char* block = m_lastBlock; block != EmptyBlock(); block = PreviousOf(block)) {
+    if (PreviousOf(block) == EmptyBlock()) MarkLink(HeaderOf(block));
+  }
 }
 
 void ScrapHeap::ResetList() {

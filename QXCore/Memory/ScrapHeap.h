@@ -19,23 +19,38 @@ class ScrapHeap final : public IMemoryStore {
  public:
   // Header below every block (pointer-sized slots): the block's end (the
   // address just past its last byte; bit 63 set once the block has been
-  // freed) and the block that was newest before it. The block's size is its
-  // end minus its address. Keeping the end rather than the size lets a free
-  // read the new top straight from the previous header, and the freed bit
-  // in the top bit makes a freed previous block fail the same signed test
-  // that decides whether to trim. The list links the blocks themselves (the
+  // freed) and the block that was newest before it (bit 63 set once that
+  // block has been freed while this one lay above it). The block's size is
+  // its end minus its address. The list links the blocks themselves (the
   // addresses just above their headers); its far end is the heap's own empty
   // header, whose end is the range start, so the list is never empty.
   //
   // The top is not kept apart: it is always the newest block's end, read
   // from the newest block's header. So an allocation writes three words (the
   // newest-block field and the new header) and a free of the newest block
-  // writes one.
+  // writes one. Marking the freed block in the link of the block above it
+  // lets that free decide from the one word it reads anyway, without a look
+  // at the header below.
+  //
+  // Alignment padding between the previous top (rounded to 8) and a header
+  // starts with a word holding kPaddingBit and the padding's length, so that
+  // the header above a block is found from the block's end.
+  //
+  // A free of the newest block stays inline when its link is unmarked and
+  // points at or above the trim threshold; the new top lies above the block
+  // it points at, so nothing is left to give back. The empty header sits
+  // anywhere in memory, so while a threshold is set the lowest block's link
+  // to it is marked, and the empty header's end carries kPaddingBit, which
+  // sends an allocation on an empty heap the slow way, where it is marked.
+  // The link is a char* rather than an integer: two integer words written
+  // together get merged into one 16-byte store, which the next allocation's
+  // 8-byte read of the end cannot take over without a stall.
   struct BlockHeader {
     uintptr_t m_end;
-    char* m_previous;  // the block that was newest before this one
+    char* m_previous;
   };
   static constexpr uintptr_t kFreedBit = uintptr_t(1) << 63;
+  static constexpr uintptr_t kPaddingBit = uintptr_t(1) << 62;
   static constexpr size_t kCommitUnit = 0x10000;
 
   // Takes a range with the thread's initial commit (64 KiB) from the
@@ -58,7 +73,12 @@ class ScrapHeap final : public IMemoryStore {
     // Header-aligned top plus the header in one step.
     uintptr_t blockStart = (HeaderOf(previous)->m_end + sizeof(BlockHeader) + alignof(BlockHeader) - 1) &
                            ~(uintptr_t(alignof(BlockHeader)) - 1);
-    if (alignment > alignof(BlockHeader)) blockStart = RoundUp(blockStart, alignment);
+    uintptr_t padding = 0;
+    if (alignment > alignof(BlockHeader)) {
+      const uintptr_t aligned = RoundUp(blockStart, alignment);
+      padding = aligned - blockStart;
+      blockStart = aligned;
+    }
     // A size that wraps the address space or reaches the commit end goes the
     // slow way, which commits more or reports.
     uintptr_t blockEnd;
@@ -66,6 +86,7 @@ class ScrapHeap final : public IMemoryStore {
         [[unlikely]] {
       return AllocateSlow(size, alignment);
     }
+    if (padding) MarkPadding(blockStart, padding);
     char* const block = reinterpret_cast<char*>(blockStart);
     m_lastBlock = block;
     BlockHeader* const header = HeaderOf(block);
@@ -87,14 +108,16 @@ class ScrapHeap final : public IMemoryStore {
     }
     // The newest block leaves the list here. Its freed bit is not written: a
     // later free of it finds it off the list and changes nothing either way.
-    char* const previous = HeaderOf(block)->m_previous;
-    // Signed: a freed previous block (bit 63) is below every address, like a
-    // new top that leaves committed memory to give back.
-    if (static_cast<intptr_t>(HeaderOf(previous)->m_end) < m_trimBelow) [[unlikely]] {
+    const uintptr_t previous = reinterpret_cast<uintptr_t>(HeaderOf(block)->m_previous);
+    // Signed: a freed previous block (bit 63) is below every address. The new
+    // top lies above the previous block, so a previous block at or above the
+    // threshold leaves nothing to give back; one below it goes the slow way,
+    // which looks at the new top itself.
+    if (static_cast<intptr_t>(previous) < m_trimBelow) [[unlikely]] {
       DeallocateSlow(block);
       return;
     }
-    m_lastBlock = previous;
+    m_lastBlock = reinterpret_cast<char*>(previous);
   }
   void Deallocate(void** block) override;
   size_t GetBlockSize(const void* block) const override;
@@ -111,7 +134,7 @@ class ScrapHeap final : public IMemoryStore {
 
   char* GetStart() const { return m_start; }
   // The newest block's end (the range start when no block is in use).
-  char* GetTop() const { return reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end); }
+  char* GetTop() const { return reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end & ~kPaddingBit); }
   char* GetCommitEnd() const { return m_commitEnd; }
   // Top minus start.
   size_t GetUsedBytes() const { return static_cast<size_t>(GetTop() - m_start); }
@@ -124,6 +147,22 @@ class ScrapHeap final : public IMemoryStore {
   static BlockHeader* HeaderOf(const void* block) {
     return reinterpret_cast<BlockHeader*>(const_cast<void*>(block)) - 1;
   }
+  static char* PreviousOf(const void* block) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(HeaderOf(block)->m_previous) & ~kFreedBit);
+  }
+  // Sets the link's bit 63: freeing the block goes the slow way.
+  static void MarkLink(BlockHeader* header) {
+    header->m_previous = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(header->m_previous) | kFreedBit);
+  }
+  // Writes the padding word in front of the padding below blockStart's header.
+  static void MarkPadding(uintptr_t blockStart, uintptr_t padding) {
+    *reinterpret_cast<uintptr_t*>(blockStart - padding - sizeof(BlockHeader)) = kPaddingBit | padding;
+  }
+  // Marks the link of the list block above block (block is not the newest).
+  void MarkFreedInBlockAbove(const char* block);
+  // The header found at address: the word there, or after the padding that
+  // starts there. Null when it would not lie below limit.
+  static BlockHeader* HeaderAt(uintptr_t address, uintptr_t limit);
   void* AllocateSlow(size_t size, uint32_t alignment);
   void DeallocateSlow(void* block);
   void Acquire();
@@ -150,7 +189,8 @@ class ScrapHeap final : public IMemoryStore {
   // A free that leaves the top below this address has committed memory to
   // give back (0 while nothing can be given back: pages kept, or no more
   // committed than the initial commit). Kept up to date with the commit end
-  // and the keep-pages count, so that a free tests one address.
+  // and the keep-pages count, so that a free tests one address: the block
+  // that becomes the newest.
   intptr_t m_trimBelow = 0;
   // Header of the list's far end: its end is the range start (the top of an
   // empty heap), its previous block itself. Never freed.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -402,3 +403,64 @@ TEST(ScrapHeap, ReverseOrderBurstsLeaveTheHeapAsItWas) {
 }
 
 }  // namespace
+
+// The lowest block becoming the newest while more than the initial commit is
+// committed: its free trims back to the initial commit, also when the block
+// was taken before the extra memory came (kept pages) or right after a
+// larger first commit, and when it is aligned.
+TEST(ScrapHeap, FreeingTheLowestBlockTrimsAfterALargerCommit) {
+  const struct {
+    size_t firstCommit;  // 0: the thread's initial commit
+    bool keepPages;      // take the block with pages kept, release before the free
+    size_t size;
+    uint32_t alignment;
+  } cases[] = {
+      {4 * kUnit, false, 10, 0},          {4 * kUnit, false, 10, 256},
+      {4 * kUnit, false, 2 * kUnit, 64},  {0, true, 3 * kUnit, 0},
+      {0, true, 3 * kUnit, 4096},         {0, false, 3 * kUnit, 16},
+      {4 * kUnit, true, 100, 0},
+  };
+  for (const auto& c : cases) {
+    ScrapHeap heap(c.firstCommit);
+    if (c.keepPages) heap.KeepPages();
+    void* block = heap.Allocate(c.size, c.alignment);
+    ASSERT_NE(block, nullptr) << c.size;
+    EXPECT_EQ(heap.GetBlockSize(block), c.size);
+    if (c.alignment) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % c.alignment, 0u);
+    }
+    // The release trims; otherwise a larger first commit stays until a free.
+    if (c.keepPages) heap.ReleaseKeptPages();
+    const size_t floor = c.keepPages || !c.firstCommit ? kUnit : c.firstCommit;
+    EXPECT_EQ(heap.GetCommittedBytes(), std::max(RoundUpToUnit(heap.GetUsedBytes()), floor))
+        << c.size << " " << c.alignment;
+    heap.Deallocate(block);
+    EXPECT_EQ(heap.GetCommittedBytes(), kUnit) << c.size << " " << c.alignment;
+    ExpectEmptyAndUsable(heap, 24);
+  }
+}
+
+// A block freed below the newest, with the block above it aligned (padding
+// between them) or not: the newest free drops both, and the heap keeps
+// handing out and taking back blocks in its place.
+TEST(ScrapHeap, FreeingBelowTheNewestWorksWithPaddingAboveTheFreedBlock) {
+  for (const uint32_t alignment : {0u, 16u, 64u, 4096u}) {
+    ScrapHeap heap;
+    auto* low = static_cast<char*>(heap.Allocate(100, 0));
+    for (int round = 0; round < 3; ++round) {
+      void* middle = heap.Allocate(37 + round, 0);
+      void* above = heap.Allocate(10, alignment);
+      void* newest = heap.Allocate(5, 0);
+      ASSERT_TRUE(middle && above && newest);
+      heap.Deallocate(middle);
+      heap.Deallocate(above);
+      EXPECT_EQ(heap.GetLiveBlockCount(), 2u) << alignment;
+      EXPECT_EQ(heap.GetTop(), static_cast<char*>(newest) + 5) << alignment;
+      heap.Deallocate(newest);
+      EXPECT_EQ(heap.GetTop(), low + 100) << alignment;
+      EXPECT_EQ(heap.GetLiveBlockCount(), 1u) << alignment;
+    }
+    heap.Deallocate(low);
+    ExpectEmptyAndUsable(heap, 8);
+  }
+}
