@@ -716,6 +716,20 @@ bool StepIteration(LockFreeMap& map, LockFreeMap::Iterator& iterator, int64_t& k
   if (self == nullptr) return false;
   for (;;) {
     const bool first = (iterator.m_flags & Iterator::kInBucket) == 0;
+    if (first && map.IsBucketEmpty(iterator.m_bucket)) {
+      // An empty bucket answers nothing: pass over it with one read of its
+      // head, as its search would, and go on as after a failed search.
+      self->ClearSuccessor();
+      iterator.m_flags |= Iterator::kInBucket;
+      ++iterator.m_bucket;
+      if (iterator.m_bucket >= map.GetBucketCount()) {
+        iterator.m_flags |= Iterator::kExhausted;
+        return false;
+      }
+      if (!crossBuckets) return false;
+      iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
+      continue;
+    }
     const bool found = fetch(self, first, iterator.m_bucket, iterator.m_lastKey);
     iterator.m_flags |= Iterator::kInBucket;
     self->ClearHazards();
@@ -744,6 +758,8 @@ bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bo
 
 bool LockFreeMap::GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task, bool crossBuckets) {
   task = nullptr;
+  // The entry fetched last is let go even when every bucket left is empty.
+  if (LockFreeMapInterface* self = GetThreadInterface()) self->ReleaseFetched();
   return StepIteration(*this, iterator, key, crossBuckets,
                        [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
                          self->ReleaseFetched();

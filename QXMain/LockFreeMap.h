@@ -200,6 +200,9 @@ class LockFreeMap : public InterfacedClass {
   void ReleaseFetched();
 
   uint32_t GetBucketCount() const { return m_bucketCount; }
+  // Whether bucket's list is empty now (its head ends the list; a list
+  // holding only a node being removed still counts as not empty).
+  bool IsBucketEmpty(uint32_t bucket) const { return __atomic_load_n(Head(bucket), __ATOMIC_SEQ_CST) < 2; }
   // Records that ever held an interface, and the record index of a thread's
   // interface (0 .. that count - 1), for per-thread shares of counts.
   uint32_t GetInterfaceRecordCount() const { return m_interfaces->GetInterfaceCount(); }
