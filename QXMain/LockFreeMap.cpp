@@ -137,6 +137,15 @@ void LockFreeMapInterface::ClearHints() {
 }
 
 bool LockFreeMapInterface::FindForInsert(uint32_t bucket, int64_t key) {
+  // An empty bucket takes the node at its head: the hint (most likely
+  // removed by then) need not be read. The caller's compare-exchange of the
+  // head checks that the bucket is still empty.
+  uintptr_t* head = m_owner->Head(bucket);
+  if (Load(head) == 0) {
+    m_prev = head;
+    m_cur = 0;
+    return false;
+  }
   // Only this thread writes its hints, and a hinted node is never freed.
   Node* hint = m_hints[bucket];
   if (hint != nullptr && !(Load(&hint->m_next) & kMark) && !m_owner->KeyAtLeast(LoadKey(hint), key)) {
