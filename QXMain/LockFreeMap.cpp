@@ -128,7 +128,16 @@ void LockFreeMapInterface::ClearHazards() {
 // The hint is set before the node is linked; a thread can meet the node only
 // through that link, so the link's compare-exchange orders the hint before
 // any scan that could free the node.
-void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) { __atomic_store_n(&m_hints[bucket], node, __ATOMIC_RELEASE); }
+void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) {
+  // The record is noted before its first hint, and so before any node it
+  // names is linked: a scan that could free the node reads the bit set.
+  if (node != nullptr && !m_hinting) {
+    m_hinting = true;
+    const uint32_t record = m_owner->GetThreadIndex(this);
+    if (record < 64) __atomic_fetch_or(&m_owner->m_hintingRecords, uint64_t{1} << record, __ATOMIC_SEQ_CST);
+  }
+  __atomic_store_n(&m_hints[bucket], node, __ATOMIC_RELEASE);
+}
 
 void LockFreeMapInterface::ClearHints() {
   for (uint32_t bucket = 0; bucket < m_owner->m_bucketCount; ++bucket) {
@@ -382,8 +391,14 @@ void LockFreeMapInterface::Scan() {
   // the order in which a search hands a node from one entry to the next.
   uint32_t guards = 0;
   if (copy != nullptr) {
-    for (uint32_t i = 0; i < hintCount; ++i) {
-      if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+    const uint64_t hinting = __atomic_load_n(&m_owner->m_hintingRecords, __ATOMIC_SEQ_CST);
+    const uint32_t hintStride = m_owner->HintStride();
+    for (uint32_t record = 0; record < usedThreads; ++record) {
+      if (record < 64 && (hinting & (uint64_t{1} << record)) == 0) continue;
+      Node** const recordHints = &hints[record * hintStride];
+      for (uint32_t i = 0; i < hintStride; ++i) {
+        if (Node* hint = __atomic_load_n(&recordHints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+      }
     }
     for (uint32_t i = 0; i < hazardEntries; ++i) {
       if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
