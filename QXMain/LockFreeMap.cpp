@@ -128,7 +128,16 @@ void LockFreeMapInterface::ClearHazards() {
 // The hint is set before the node is linked; a thread can meet the node only
 // through that link, so the link's compare-exchange orders the hint before
 // any scan that could free the node.
-void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) { __atomic_store_n(&m_hints[bucket], node, __ATOMIC_RELEASE); }
+void LockFreeMapInterface::SetHint(uint32_t bucket, Node* node) {
+  // The record is noted before its first hint, and so before any node it
+  // names is linked: a scan that could free the node reads the bit set.
+  if (node != nullptr && !m_hinting) {
+    m_hinting = true;
+    const uint32_t record = m_owner->GetThreadIndex(this);
+    if (record < 64) __atomic_fetch_or(&m_owner->m_hintingRecords, uint64_t{1} << record, __ATOMIC_SEQ_CST);
+  }
+  __atomic_store_n(&m_hints[bucket], node, __ATOMIC_RELEASE);
+}
 
 void LockFreeMapInterface::ClearHints() {
   for (uint32_t bucket = 0; bucket < m_owner->m_bucketCount; ++bucket) {
@@ -137,6 +146,15 @@ void LockFreeMapInterface::ClearHints() {
 }
 
 bool LockFreeMapInterface::FindForInsert(uint32_t bucket, int64_t key) {
+  // An empty bucket takes the node at its head: the hint (most likely
+  // removed by then) need not be read. The caller's compare-exchange of the
+  // head checks that the bucket is still empty.
+  uintptr_t* head = m_owner->Head(bucket);
+  if (Load(head) == 0) {
+    m_prev = head;
+    m_cur = 0;
+    return false;
+  }
   // Only this thread writes its hints, and a hinted node is never freed.
   Node* hint = m_hints[bucket];
   if (hint != nullptr && !(Load(&hint->m_next) & kMark) && !m_owner->KeyAtLeast(LoadKey(hint), key)) {
@@ -373,8 +391,14 @@ void LockFreeMapInterface::Scan() {
   // the order in which a search hands a node from one entry to the next.
   uint32_t guards = 0;
   if (copy != nullptr) {
-    for (uint32_t i = 0; i < hintCount; ++i) {
-      if (Node* hint = __atomic_load_n(&hints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+    const uint64_t hinting = __atomic_load_n(&m_owner->m_hintingRecords, __ATOMIC_SEQ_CST);
+    const uint32_t hintStride = m_owner->HintStride();
+    for (uint32_t record = 0; record < usedThreads; ++record) {
+      if (record < 64 && (hinting & (uint64_t{1} << record)) == 0) continue;
+      Node** const recordHints = &hints[record * hintStride];
+      for (uint32_t i = 0; i < hintStride; ++i) {
+        if (Node* hint = __atomic_load_n(&recordHints[i], __ATOMIC_SEQ_CST)) copy[guards++] = hint;
+      }
     }
     for (uint32_t i = 0; i < hazardEntries; ++i) {
       if (Node* hazard = __atomic_load_n(&m_owner->m_hazards[i], __ATOMIC_SEQ_CST)) copy[guards++] = hazard;
@@ -716,6 +740,20 @@ bool StepIteration(LockFreeMap& map, LockFreeMap::Iterator& iterator, int64_t& k
   if (self == nullptr) return false;
   for (;;) {
     const bool first = (iterator.m_flags & Iterator::kInBucket) == 0;
+    if (first && map.IsBucketEmpty(iterator.m_bucket)) {
+      // An empty bucket answers nothing: pass over it with one read of its
+      // head, as its search would, and go on as after a failed search.
+      self->ClearSuccessor();
+      iterator.m_flags |= Iterator::kInBucket;
+      ++iterator.m_bucket;
+      if (iterator.m_bucket >= map.GetBucketCount()) {
+        iterator.m_flags |= Iterator::kExhausted;
+        return false;
+      }
+      if (!crossBuckets) return false;
+      iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
+      continue;
+    }
     const bool found = fetch(self, first, iterator.m_bucket, iterator.m_lastKey);
     iterator.m_flags |= Iterator::kInBucket;
     self->ClearHazards();
@@ -744,6 +782,8 @@ bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bo
 
 bool LockFreeMap::GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task, bool crossBuckets) {
   task = nullptr;
+  // The entry fetched last is let go even when every bucket left is empty.
+  if (LockFreeMapInterface* self = GetThreadInterface()) self->ReleaseFetched();
   return StepIteration(*this, iterator, key, crossBuckets,
                        [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
                          self->ReleaseFetched();

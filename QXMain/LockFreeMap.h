@@ -103,6 +103,7 @@ class LockFreeMapInterface {
   Node** m_hazardSuccessor;  // the successor of the fetched node, kept by its removal
   Node** m_hazardFetched;    // the node a worker fetched and works on
   Node** m_hints;       // one per bucket: the node this thread inserted last
+  bool m_hinting = false;  // this thread has noted its record as one with hints
   uintptr_t* m_prev = nullptr;
   uintptr_t m_cur = 0;
   uintptr_t m_next = 0;
@@ -200,6 +201,9 @@ class LockFreeMap : public InterfacedClass {
   void ReleaseFetched();
 
   uint32_t GetBucketCount() const { return m_bucketCount; }
+  // Whether bucket's list is empty now (its head ends the list; a list
+  // holding only a node being removed still counts as not empty).
+  bool IsBucketEmpty(uint32_t bucket) const { return __atomic_load_n(Head(bucket), __ATOMIC_SEQ_CST) < 2; }
   // Records that ever held an interface, and the record index of a thread's
   // interface (0 .. that count - 1), for per-thread shares of counts.
   uint32_t GetInterfaceRecordCount() const { return m_interfaces->GetInterfaceCount(); }
@@ -263,6 +267,10 @@ class LockFreeMap : public InterfacedClass {
 
   uint32_t m_maxThreads;
   Node** m_hazards;  // kHazardStride per thread, followed by HintStride() hints per thread
+  // Bit r set once the thread of record r (below 64) has set a hint: a scan
+  // reads only those records' hints (threads that only remove set none).
+  // Records from 64 on are always read.
+  uint64_t m_hintingRecords = 0;
   uint32_t m_bucketCount;
   uintptr_t* m_buckets;
   uint32_t m_retireThreshold;

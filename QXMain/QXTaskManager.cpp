@@ -323,6 +323,7 @@ uint32_t QXTaskManager::GetWorkerThreadID(uint32_t index) {
 int32_t QXTaskManager::CountQueuedThrough(uint32_t lastBucket) {
   const uint32_t buckets = GetBucketCount();
   const uint32_t last = lastBucket < buckets ? lastBucket : buckets - 1;
+  if (last == kUrgentBuckets - 1) return SumUrgentCounts();
   return SumBucketCounts(last);
 }
 
@@ -334,20 +335,35 @@ int32_t QXTaskManager::GetQueuedCount() const {
 // shares of threads that have ended stay with their records.
 void QXTaskManager::ChangeBucketCount(uint32_t bucket, int32_t delta) {
   LockFreeMapInterface* self = GetThreadInterface();
+  const uint32_t record = self == nullptr ? GetMaxThreads() : GetThreadIndex(self);
+  int32_t* share = Share(bucket, record);
+  int32_t* urgent = bucket < kUrgentBuckets ? UrgentShare(record) : nullptr;
   if (self == nullptr) {
-    __atomic_add_fetch(Share(bucket, GetMaxThreads()), delta, __ATOMIC_SEQ_CST);
+    __atomic_add_fetch(share, delta, __ATOMIC_SEQ_CST);
+    if (urgent != nullptr) __atomic_add_fetch(urgent, delta, __ATOMIC_SEQ_CST);
     return;
   }
-  int32_t* share = Share(bucket, GetThreadIndex(self));
   __atomic_store_n(share, __atomic_load_n(share, __ATOMIC_RELAXED) + delta, __ATOMIC_RELEASE);
+  if (urgent != nullptr) __atomic_store_n(urgent, __atomic_load_n(urgent, __ATOMIC_RELAXED) + delta, __ATOMIC_RELEASE);
+}
+
+int32_t QXTaskManager::SumUrgentCounts() const {
+  const uint32_t records = GetInterfaceRecordCount();
+  int32_t total = __atomic_load_n(UrgentShare(GetMaxThreads()), __ATOMIC_SEQ_CST);
+  for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(UrgentShare(record), __ATOMIC_ACQUIRE);
+  return total;
 }
 
 int32_t QXTaskManager::SumBucketCounts(uint32_t lastBucket) const {
-  int32_t total = 0;
+  // The layout read once up front: the worker asks this after every task.
   const uint32_t records = GetInterfaceRecordCount();
-  for (uint32_t bucket = 0; bucket <= lastBucket; ++bucket) {
-    total += __atomic_load_n(Share(bucket, GetMaxThreads()), __ATOMIC_SEQ_CST);
-    for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(Share(bucket, record), __ATOMIC_ACQUIRE);
+  const uint32_t outsiders = GetMaxThreads();
+  const size_t bucketStride = static_cast<size_t>(ShareCount()) * kShareSpacing;
+  const int32_t* row = m_bucketShares;
+  int32_t total = 0;
+  for (uint32_t bucket = 0; bucket <= lastBucket; ++bucket, row += bucketStride) {
+    total += __atomic_load_n(&row[outsiders * kShareSpacing], __ATOMIC_SEQ_CST);
+    for (uint32_t record = 0; record < records; ++record) total += __atomic_load_n(&row[record * kShareSpacing], __ATOMIC_ACQUIRE);
   }
   return total;
 }

@@ -128,8 +128,14 @@ class QXTaskManager : public LockFreeMap {
   int32_t* Share(uint32_t bucket, uint32_t record) const {
     return &m_bucketShares[(bucket * ShareCount() + record) * kShareSpacing];
   }
+  // Each thread's share of the four most urgent buckets together, beside its
+  // share of bucket 0: the worker asks for that sum after every task, and so
+  // reads one line per thread instead of four.
+  static constexpr uint32_t kUrgentBuckets = 4;
+  int32_t* UrgentShare(uint32_t record) const { return Share(0, record) + 1; }
   void ChangeBucketCount(uint32_t bucket, int32_t delta);
   int32_t SumBucketCounts(uint32_t lastBucket) const;
+  int32_t SumUrgentCounts() const;
 
  public:
   // Whether a pause holds or waits for the workers: a worker gives its pause

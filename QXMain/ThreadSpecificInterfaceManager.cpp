@@ -11,7 +11,7 @@ uint64_t g_lastSerial = 0;
 
 }  // namespace
 
-thread_local ThreadSpecificInterfaceManager::LastUsed ThreadSpecificInterfaceManager::t_lastUsed{0, nullptr};
+constinit thread_local ThreadSpecificInterfaceManager::LastUsed ThreadSpecificInterfaceManager::t_lastUsed{0, nullptr};
 
 ThreadSpecificInterfaceManager::ThreadSpecificInterfaceManager(uint32_t maxThreads)
     : m_serial(__atomic_add_fetch(&g_lastSerial, 1, __ATOMIC_RELAXED)),

@@ -75,7 +75,8 @@ class ThreadSpecificInterfaceManager {
     uint64_t m_serial;
     void* m_interface;
   };
-  static thread_local LastUsed t_lastUsed;
+  // Constant-initialised, so that a read needs no call to a thread-local wrapper.
+  static constinit thread_local LastUsed t_lastUsed;
 
   uint64_t m_serial;
   uint32_t m_maxThreads;

@@ -78,6 +78,49 @@ TEST(LockFreeMapTest, IterationVisitsBucketsInOrderAndKeysAscending) {
   EXPECT_EQ(IterateKeys(map, true), (std::vector<int64_t>{2, 6, 8, 3}));
 }
 
+// Empty buckets before, between and after the entries: an iteration across
+// buckets skips them, one that stays in its bucket stops at the first bucket
+// without entries and names the next, and running off the last bucket
+// exhausts the iteration.
+TEST(LockFreeMapTest, IterationPassesOverEmptyBuckets) {
+  TaskJournal journal;
+  QXTaskPtr task(new ProbeTask(&journal, 1));
+  struct Case {
+    std::vector<int64_t> keys;  // 8 buckets: bucket = key % 8
+    std::vector<int64_t> visited;
+    uint32_t bucketAfterFirstStop;
+    bool exhaustedAfterFirstStop;
+  };
+  const Case cases[] = {
+      {{}, {}, 1, false},
+      {{7}, {7}, 1, false},
+      {{3, 11, 6}, {3, 11, 6}, 1, false},
+      {{0, 8, 5}, {0, 8, 5}, 1, false},
+  };
+  for (const Case& c : cases) {
+    LockFreeMap map(2, 8, 12);
+    for (int64_t key : c.keys) ASSERT_TRUE(map.Insert(key, task, false));
+    EXPECT_EQ(IterateKeys(map, true), c.visited);
+
+    LockFreeMap::Iterator iteration;
+    iteration.Start();
+    int64_t key = 0;
+    QXTaskPtr value;
+    while (map.GetNext(iteration, key, value, false)) {
+    }
+    EXPECT_EQ(iteration.m_bucket, c.bucketAfterFirstStop);
+    EXPECT_EQ(iteration.IsExhausted(), c.exhaustedAfterFirstStop);
+
+    iteration.Start(7);
+    while (map.GetNext(iteration, key, value, false)) {
+    }
+    EXPECT_TRUE(iteration.IsExhausted());
+    // An exhausted iteration answers nothing, also after an insertion.
+    ASSERT_TRUE(map.Insert(15, task, false));
+    EXPECT_FALSE(map.GetNext(iteration, key, value, true));
+  }
+}
+
 TEST(LockFreeMapTest, RemoveValueFindsTheTaskByIdentityInAnyBucket) {
   TaskJournal journal;
   LockFreeMap map(2, 4, 12);

@@ -412,3 +412,32 @@ TEST(QXTaskManagerTest, TheWorkerPassesOverEntriesWhoseTaskIsNotQueued) {
     EXPECT_TRUE(manager.Remove(static_cast<int64_t>(planted->GetKey())));
   }
 }
+
+// The count through the four most urgent buckets is kept apart from the
+// others: each last bucket around it counts exactly its buckets, also after
+// removals by another thread.
+TEST(QXTaskManagerTest, CountQueuedThroughCountsExactlyTheBucketsUpToTheLast) {
+  TaskJournal journal;
+  QXTaskManager manager(2, 1, kBuckets);
+  manager.Pause();
+  std::vector<ProbePtr> tasks;
+  const uint32_t buckets[] = {0, 2, 3, 3, 4, 4, 4, 9};
+  for (uint32_t i = 0; i < 8; ++i) {
+    tasks.emplace_back(MakeTask(journal, static_cast<int>(i), buckets[i], i));
+    ASSERT_TRUE(manager.AddTask(tasks.back()));
+  }
+  std::thread other([&] {
+    manager.CancelTask(tasks[2], nullptr);  // bucket 3
+    manager.CancelTask(tasks[4], nullptr);  // bucket 4
+  });
+  other.join();
+  struct Case {
+    uint32_t last;
+    int32_t count;
+  };
+  const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 5}, {8, 5}, {9, 6}, {kBuckets - 1, 6}, {kBuckets + 5, 6}};
+  for (const Case& c : cases) EXPECT_EQ(manager.CountQueuedThrough(c.last), c.count) << "through bucket " << c.last;
+  manager.Resume();
+  ASSERT_TRUE(WaitUntil([&] { return manager.GetQueuedCount() == 0; }));
+  EXPECT_EQ(manager.CountQueuedThrough(3), 0);
+}
