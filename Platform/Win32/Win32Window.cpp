@@ -415,6 +415,11 @@ void DestroyTree(HWND window) {
     thread.timers.erase(std::remove_if(thread.timers.begin(), thread.timers.end(),
                                        [&](const Timer& t) { return t.window == window; }),
                         thread.timers.end());
+    // Messages still posted to the window go with it, so that a later loop
+    // never retrieves one addressed to a handle that is gone.
+    thread.posted.erase(std::remove_if(thread.posted.begin(), thread.posted.end(),
+                                       [&](const MSG& m) { return m.hwnd == window; }),
+                        thread.posted.end());
   }
   if (thread.focus == window) thread.focus = nullptr;
   if (thread.capture == window) thread.capture = nullptr;

@@ -182,6 +182,22 @@ TEST(Win32Window, PostedMessagesComeBeforeTimersAndQuitComesLast) {
   DestroyWindow(w);
 }
 
+TEST(Win32Window, DestroyingAWindowDropsTheMessagesPostedToItAndToItsChildren) {
+  HWND kept = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND gone = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 5, 5, gone, nullptr, nullptr, nullptr);
+  PostMessageA(gone, WM_NULL, 0, 0);
+  PostMessageA(kept, WM_USER + 7, 3, 4);
+  PostMessageA(child, WM_USER + 8, 0, 0);
+  DestroyWindow(gone);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, kept);
+  EXPECT_EQ(msg.message, (UINT)(WM_USER + 7));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  DestroyWindow(kept);
+}
+
 TEST(Win32Window, SendMessageFromAnotherThreadRunsOnTheOwnerThread) {
   struct Probe {
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
