@@ -8,6 +8,8 @@
 
 #include <ctime>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -306,8 +308,7 @@ std::string ResolveConverted(const std::string& converted, bool keepLast, bool s
 std::string Win32ConvertPath(const char* path) {
   if (!path || !*path) return std::string();
   std::string s = path;
-  for (char& c : s)
-    if (c == '\\') c = '/';
+  std::replace(s.begin(), s.end(), '\\', '/');
 
   if (s.compare(0, 4, "//?/") == 0) {
     s.erase(0, 4);
@@ -320,9 +321,11 @@ std::string Win32ConvertPath(const char* path) {
     if (s.empty()) s = ".";
   }
 
-  // Runs of separators become one, in place (every file call converts a path).
-  size_t kept = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  // Runs of separators become one, in place (every file call converts a path,
+  // and most have no such run: those are left as they are).
+  size_t kept = s.find("//");
+  if (kept == std::string::npos) return s;
+  for (size_t i = kept; i < s.size(); ++i) {
     if (s[i] == '/' && kept > 0 && s[kept - 1] == '/') continue;
     s[kept++] = s[i];
   }
