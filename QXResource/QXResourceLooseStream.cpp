@@ -69,8 +69,9 @@ uint32_t LooseStream::DoOpen() {
   if (code != QXFileCode::Success) {
     return MapFileCode(static_cast<uint32_t>(code));
   }
+  // The open has just taken the file's status: its size needs no query of its own.
   uint64_t size = 0;
-  m_systemFile.GetSize(&size);
+  m_systemFile.GetSizeWhenOpened(&size);
   if (size > 0xFFFFFFFFu) {
     ReportAssertionFailure(QX_LOOSE_STREAM_FILE, __LINE__, "Need to move to 64-bit file sizes");
     size = 0xFFFFFFFFu;
