@@ -89,15 +89,17 @@ uint32_t LooseFileLocation::CreateStream(const char* name, StreamPtr& out, Locat
   if (name == nullptr) {
     return kResultInvalidPath;
   }
-  SplitName split;
-  if (!Split(name, split)) {
+  // The stream keeps the full path; the directory and file parts are only
+  // told apart when its name is asked for.
+  char path[kMaxPath];
+  if (std::strlen(name) >= kMaxPath || !MakeFullPath(name, path)) {
     return kResultNotFound;
   }
   uint32_t size = 0;
-  if (flags == 0 && !GetExistingFileSize(split.m_fullPath, &size)) {
+  if (flags == 0 && !GetExistingFileSize(path, &size)) {
     return kResultNotFound;
   }
-  Stream* stream = new LooseStream(this, m_root, split.m_directory, split.m_file, size, flags != 0);
+  Stream* stream = new LooseStream(this, path, m_root.GetLength(), size, flags != 0);
   if (stream == nullptr) {
     ReportAssertionFailure(QX_LOOSE_LOCATION_FILE, __LINE__, "Failed allocating stream");
     return kResultFailed;

@@ -42,9 +42,12 @@ void FillInfo(const QXSystemFileInfo& system, Info& info) {
 
 // ---- LooseStream ----
 
-LooseStream::LooseStream(Location* location, const QXFixedString& root, const QXFixedString& directory,
-                         const QXFixedString& file, uint32_t size, bool writable)
-    : Stream(writable), m_root(root), m_directory(directory), m_file(file), m_location(location) {
+LooseStream::LooseStream(Location* location, const char* path, uint32_t nameStart, uint32_t size, bool writable)
+    : Stream(writable), m_location(location) {
+  const size_t length = std::min<size_t>(std::strlen(path), sizeof(m_path) - 1);
+  std::memcpy(m_path, path, length);
+  m_path[length] = '\0';
+  m_nameStart = static_cast<uint32_t>(std::min<size_t>(nameStart, length));
   m_size = size;
 }
 
@@ -56,22 +59,19 @@ LooseStream::~LooseStream() {
   m_systemFile.Close();
 }
 
-void LooseStream::BuildPath(char* out) const { JoinPath(out, m_root, m_directory, m_file); }
-
 uint32_t LooseStream::DoOpen() {
   ReleaseBuffer();
-  char path[260];
-  BuildPath(path);
   const bool writable = IsWritable();
-  const QXFileCode code = m_systemFile.Open(path, writable ? QXSystemFile::kReadWrite : QXSystemFile::kRead,
+  const QXFileCode code = m_systemFile.Open(m_path, writable ? QXSystemFile::kReadWrite : QXSystemFile::kRead,
                                             writable ? QXSystemFile::kOpenOrCreateAppend : QXSystemFile::kOpenExisting,
                                             false);
   m_position = 0;
   if (code != QXFileCode::Success) {
     return MapFileCode(static_cast<uint32_t>(code));
   }
+  // The open has just taken the file's status: its size needs no query of its own.
   uint64_t size = 0;
-  m_systemFile.GetSize(&size);
+  m_systemFile.GetSizeWhenOpened(&size);
   if (size > 0xFFFFFFFFu) {
     ReportAssertionFailure(QX_LOOSE_STREAM_FILE, __LINE__, "Need to move to 64-bit file sizes");
     size = 0xFFFFFFFFu;
@@ -136,9 +136,7 @@ uint32_t LooseStream::DoGetInfo(Info& info) {
     FillInfo(system, info);
     return kResultSuccess;
   }
-  char path[260];
-  BuildPath(path);
-  QXSystemFile file(path, QXSystemFile::kRead, QXSystemFile::kOpenExisting, false);
+  QXSystemFile file(m_path, QXSystemFile::kRead, QXSystemFile::kOpenExisting, false);
   if (!file.IsOpen()) {
     return MapFileCode(static_cast<uint32_t>(file.GetLastCode()));
   }
@@ -150,7 +148,7 @@ uint32_t LooseStream::DoGetInfo(Info& info) {
 }
 
 void LooseStream::DoClone(StreamPtr& out) {
-  out = new LooseStream(m_location, m_root, m_directory, m_file, m_size, IsWritable());
+  out = new LooseStream(m_location, m_path, m_nameStart, m_size, IsWritable());
 }
 
 void LooseStream::GrowSize() {
@@ -260,19 +258,13 @@ uint32_t LooseStream::DoSetEndOfStream() {
   return result;
 }
 
-void LooseStream::DoGetName(QXFixedString& out) {
-  char name[260];
-  JoinPath(name, nullptr, m_directory, m_file);
-  out = name;
-}
+void LooseStream::DoGetName(QXFixedString& out) { out = GetRelativeName(); }
 
 uint32_t LooseStream::DoCreateAsync(AsyncStreamPtr& out) {
   if (m_location == nullptr) {
     return kResultNotSupported;
   }
-  char name[260];
-  JoinPath(name, nullptr, m_directory, m_file);
-  return m_location->CreateAsyncStream(name, out, nullptr, IsWritable() ? 1 : 0);
+  return m_location->CreateAsyncStream(GetRelativeName(), out, nullptr, IsWritable() ? 1 : 0);
 }
 
 // ---- LooseAsyncRequest ----

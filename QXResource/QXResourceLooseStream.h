@@ -15,8 +15,9 @@ class StreamBuffer;
 
 class LooseStream : public Stream {
  public:
-  LooseStream(Location* location, const QXFixedString& root, const QXFixedString& directory,
-              const QXFixedString& file, uint32_t size, bool writable);
+  // path: the location's root folder followed by the name relative to it
+  // ('\' separators, shorter than 260 bytes); nameStart: where that name begins.
+  LooseStream(Location* location, const char* path, uint32_t nameStart, uint32_t size, bool writable);
   ~LooseStream() override;
 
   uint32_t DoOpen() override;
@@ -36,12 +37,14 @@ class LooseStream : public Stream {
  private:
   void ReleaseBuffer();
   void GrowSize();
-  // root + directory + file into out (260 bytes).
-  void BuildPath(char* out) const;
+  // The name relative to the location's root (directory part plus file part).
+  const char* GetRelativeName() const { return m_path + m_nameStart; }
 
-  QXFixedString m_root;
-  QXFixedString m_directory;
-  QXFixedString m_file;
+  // The full path is kept as one text rather than root, directory and file
+  // strings: opening a file then needs no joining and creating a stream
+  // interns nothing.
+  char m_path[260];
+  uint32_t m_nameStart;
   QXSystemFile m_systemFile;
   Location* m_location;
   uint64_t m_position = 0;

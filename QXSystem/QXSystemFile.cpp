@@ -253,6 +253,17 @@ QXFileCode QXSystemFile::GetSize(uint64_t* size) {
   return QXFileCode::Success;
 }
 
+QXFileCode QXSystemFile::GetSizeWhenOpened(uint64_t* size) {
+  LARGE_INTEGER value;
+  value.QuadPart = 0;
+  if (!GetFileSizeWhenOpened(m_handle, &value)) {
+    if (size) *size = 0;
+    return QXFileCode::Failed;
+  }
+  if (size) *size = static_cast<uint64_t>(value.QuadPart);
+  return QXFileCode::Success;
+}
+
 QXFileCode QXSystemFile::GetInfo(QXSystemFileInfo* info) {
   BY_HANDLE_FILE_INFORMATION data;
   if (!info || !GetFileInformationByHandle(m_handle, &data)) return QXFileCode::Failed;

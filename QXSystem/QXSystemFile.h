@@ -107,6 +107,9 @@ class QXSystemFile {
   QXFileCode ShortenBy(uint64_t count);
   // *size is 0 on failure.
   QXFileCode GetSize(uint64_t* size);
+  // The size the file had when it was opened (no system call); *size is 0 on
+  // failure. For taking the size right after Open.
+  QXFileCode GetSizeWhenOpened(uint64_t* size);
   QXFileCode GetInfo(QXSystemFileInfo* info);
   QXFileCode Flush();
 

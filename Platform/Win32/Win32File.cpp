@@ -485,6 +485,13 @@ BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
   return TRUE;
 }
 
+BOOL GetFileSizeWhenOpened(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
+  std::shared_ptr<FileObject> file = Win32Internal::LookupFile(hFile);
+  if (!file) return FALSE;
+  if (lpFileSize) lpFileSize->QuadPart = static_cast<LONGLONG>(file->SizeWhenOpened());
+  return TRUE;
+}
+
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(hFile, &size)) return INVALID_FILE_SIZE;

@@ -229,6 +229,11 @@ BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEG
 BOOL SetEndOfFile(HANDLE hFile);
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
+// Our own addition, without a Win32 counterpart: the size the file had when
+// CreateFileA opened hFile (taken from the status query that the open makes
+// anyway), for a caller that wants the size right after opening: one system
+// call fewer than GetFileSizeEx. Later writes do not change the answer.
+BOOL GetFileSizeWhenOpened(HANDLE hFile, PLARGE_INTEGER lpFileSize);
 BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime, LPFILETIME lpLastWriteTime);
 BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
 BOOL FlushFileBuffers(HANDLE hFile);

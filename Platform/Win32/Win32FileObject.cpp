@@ -138,6 +138,7 @@ FileObject::FileObject(int fd, std::string path, const FileStatus& status, const
       m_path(std::move(path)),
       m_device(status.device),
       m_inode(status.inode),
+      m_sizeWhenOpened(status.size),
       m_options(options),
       m_seekable(S_ISREG(status.mode) || S_ISBLK(status.mode)),
       m_pipe(S_ISFIFO(status.mode) || S_ISSOCK(status.mode)) {}

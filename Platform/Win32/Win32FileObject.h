@@ -76,12 +76,15 @@ class FileObject : public KernelObject {
   bool IsSeekable() const { return m_seekable; }
   // Pipes and sockets: an end of data reads as ERROR_BROKEN_PIPE.
   bool IsPipe() const { return m_pipe; }
+  // The size from the status the object was made with (the file's at open).
+  uint64_t SizeWhenOpened() const { return m_sizeWhenOpened; }
 
  private:
   int m_fd;
   std::string m_path;
   uint64_t m_device;
   uint64_t m_inode;
+  uint64_t m_sizeWhenOpened;
   Options m_options;
   bool m_seekable;
   bool m_pipe;

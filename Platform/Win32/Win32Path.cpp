@@ -305,9 +305,15 @@ std::string ResolveConverted(const std::string& converted, bool keepLast, bool s
 
 std::string Win32ConvertPath(const char* path) {
   if (!path || !*path) return std::string();
+  // One pass turns '\\' into '/' and notes whether separators come doubled.
   std::string s = path;
-  for (char& c : s)
+  bool doubled = false;
+  char previous = '\0';
+  for (char& c : s) {
     if (c == '\\') c = '/';
+    doubled |= c == '/' && previous == '/';
+    previous = c;
+  }
 
   if (s.compare(0, 4, "//?/") == 0) {
     s.erase(0, 4);
@@ -320,7 +326,9 @@ std::string Win32ConvertPath(const char* path) {
     if (s.empty()) s = ".";
   }
 
-  // Runs of separators become one, in place (every file call converts a path).
+  // Runs of separators become one, in place (every file call converts a path,
+  // and most have no such run: those are left as they are).
+  if (!doubled) return s;
   size_t kept = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '/' && kept > 0 && s[kept - 1] == '/') continue;

@@ -132,6 +132,39 @@ TEST_F(Win32File, SynchronousReadWriteSeekAndTruncate) {
   EXPECT_EQ(Read("file.bin"), "hello");
 }
 
+TEST_F(Win32File, TheSizeWhenOpenedIsTheSizeAtTheOpenOfEachDisposition) {
+  Write("data.bin", "0123456789");
+  struct Case {
+    DWORD access;
+    DWORD disposition;
+    LONGLONG expected;
+  };
+  for (const Case& c : {Case{GENERIC_READ, OPEN_EXISTING, 10}, Case{GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, 10},
+                        Case{GENERIC_WRITE, TRUNCATE_EXISTING, 0}}) {
+    SCOPED_TRACE(c.disposition);
+    HANDLE h = Open(PathOf("data.bin"), c.access, c.disposition);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    ASSERT_TRUE(GetFileSizeWhenOpened(h, &size));
+    EXPECT_EQ(size.QuadPart, c.expected);
+    EXPECT_TRUE(CloseHandle(h));
+    Write("data.bin", "0123456789");
+  }
+  // Later writes move GetFileSizeEx only.
+  HANDLE h = Open(PathOf("data.bin"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  ASSERT_TRUE(SetFilePointer(h, 0, nullptr, FILE_END) == 10u && WriteFile(h, "ab", 2, &done, nullptr));
+  LARGE_INTEGER opened, now;
+  ASSERT_TRUE(GetFileSizeWhenOpened(h, &opened));
+  ASSERT_TRUE(GetFileSizeEx(h, &now));
+  EXPECT_EQ(opened.QuadPart, 10);
+  EXPECT_EQ(now.QuadPart, 12);
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(GetFileSizeWhenOpened(INVALID_HANDLE_VALUE, &opened));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
 TEST_F(Win32File, WriteBackOfARangeKeepsEveryByteAndNeedsWriteAccess) {
   HANDLE h = Open(PathOf("file.bin"), GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);

@@ -30,6 +30,8 @@ TEST(Win32Path, ConvertsWindowsSpellingsToLinuxPaths) {
       {"\\\\server\\share\\x", "/server/share/x"},
       {"\\\\?\\C:\\long\\path", "/long/path"},
       {"a\\\\b//c", "a/b/c"},
+      {"a/\\b\\\\\\", "a/b/"},
+      {"\\\\?\\UNC\\server\\share\\x", "/server/share/x"},
       {"..\\Backup\\x.bak", "../Backup/x.bak"},
       {"", ""},
   };

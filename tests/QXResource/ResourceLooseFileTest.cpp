@@ -67,6 +67,40 @@ TEST_F(ResourceLooseFile, MissingFilesAndFoldersAreNotFoundForReading) {
   EXPECT_EQ(stream->Open(), kResultInvalidPath);
 }
 
+TEST_F(ResourceLooseFile, StreamsAndTheirClonesAreNamedRelativeToTheRootWithBackslashes) {
+  m_folder.Write("Meshes/Clutter/Cup.nif", Pattern(300, 4));
+  m_folder.Write("top.txt", Pattern(20, 5));
+  struct Case {
+    const char* m_name;
+    const char* m_expected;
+    uint64_t m_size;
+  };
+  for (const Case& c : {Case{"Meshes/Clutter\\Cup.nif", "Meshes\\Clutter\\Cup.nif", 300},
+                        Case{"top.txt", "top.txt", 20}}) {
+    SCOPED_TRACE(c.m_name);
+    StreamPtr stream;
+    ASSERT_EQ(m_location.CreateStream(c.m_name, stream, nullptr, 0), kResultSuccess);
+    QXFixedString name;
+    stream->DoGetName(name);
+    EXPECT_TRUE(name == c.m_expected) << name.c_str();
+    StreamPtr clone;
+    stream->DoClone(clone);
+    clone->DoGetName(name);
+    EXPECT_TRUE(name == c.m_expected) << name.c_str();
+    ASSERT_EQ(clone->Open(StreamBase::kBuffered), kResultSuccess);
+    EXPECT_EQ(clone->GetSize(), c.m_size);
+    clone->Close();
+    // The asynchronous stream is made for the same file.
+    AsyncStreamPtr async;
+    ASSERT_EQ(stream->DoCreateAsync(async), kResultSuccess);
+    EXPECT_EQ(async->GetSize(), c.m_size);
+  }
+  // A name whose full path does not fit 260 bytes is not found.
+  StreamPtr stream;
+  EXPECT_EQ(m_location.CreateStream(std::string(260 - m_folder.Path().size(), 'a').c_str(), stream, nullptr, 1),
+            kResultNotFound);
+}
+
 TEST_F(ResourceLooseFile, SeeksAreClampedToTheFile) {
   m_folder.Write("a.bin", Pattern(100, 1));
   for (uint32_t bits : {0u, StreamBase::kBuffered}) {
