@@ -242,27 +242,23 @@ QXFileCode QXSystemFile::ShortenBy(uint64_t count) {
   return SetEndOfFile();
 }
 
-QXFileCode QXSystemFile::GetSize(uint64_t* size) {
+namespace {
+// Runs one of the platform's size queries on handle; *size is 0 on failure.
+QXFileCode QuerySize(BOOL (*query)(HANDLE, PLARGE_INTEGER), HANDLE handle, uint64_t* size) {
   LARGE_INTEGER value;
   value.QuadPart = 0;
-  if (!GetFileSizeEx(m_handle, &value)) {
+  if (!query(handle, &value)) {
     if (size) *size = 0;
     return QXFileCode::Failed;
   }
   if (size) *size = static_cast<uint64_t>(value.QuadPart);
   return QXFileCode::Success;
 }
+}  // namespace
 
-QXFileCode QXSystemFile::GetSizeWhenOpened(uint64_t* size) {
-  LARGE_INTEGER value;
-  value.QuadPart = 0;
-  if (!GetFileSizeWhenOpened(m_handle, &value)) {
-    if (size) *size = 0;
-    return QXFileCode::Failed;
-  }
-  if (size) *size = static_cast<uint64_t>(value.QuadPart);
-  return QXFileCode::Success;
-}
+QXFileCode QXSystemFile::GetSize(uint64_t* size) { return QuerySize(GetFileSizeEx, m_handle, size); }
+
+QXFileCode QXSystemFile::GetSizeWhenOpened(uint64_t* size) { return QuerySize(GetFileSizeWhenOpened, m_handle, size); }
 
 QXFileCode QXSystemFile::GetInfo(QXSystemFileInfo* info) {
   BY_HANDLE_FILE_INFORMATION data;
