@@ -580,7 +580,7 @@ bool LockFreeMap::RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int
   } else {
     self->Find(bucket, key);
   }
-  DecrementCount();
+  ChangeCount(self, -1);
   return true;
 }
 
@@ -640,7 +640,7 @@ bool LockFreeMap::RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, in
       } else {
         self->Find(bucket, key);
       }
-      DecrementCount();
+      ChangeCount(self, -1);
       self->ClearHazards();
       return true;
     }
@@ -722,22 +722,25 @@ void LockFreeMap::ChangeCount(int32_t delta) {
     __atomic_add_fetch(&m_count, delta, __ATOMIC_SEQ_CST);
     return;
   }
-  // Only this thread writes its share: no interlocked operation needed.
+  ChangeCount(self, delta);
+}
+
+// Only this thread writes its share: no interlocked operation needed.
+void LockFreeMap::ChangeCount(LockFreeMapInterface* self, int32_t delta) {
   __atomic_store_n(&self->m_countChange, __atomic_load_n(&self->m_countChange, __ATOMIC_RELAXED) + delta,
                    __ATOMIC_RELEASE);
 }
 
 namespace {
 
-// One step of an iteration; fetch(self, first, bucket, key) looks for the
-// bucket's first entry (first) or the successor of key, and answers whether
-// it found one.
+// One step of an iteration by the thread of self (not null);
+// fetch(self, first, bucket, key) looks for the bucket's first entry (first)
+// or the successor of key, and answers whether it found one.
 template <class Fetch>
-bool StepIteration(LockFreeMap& map, LockFreeMap::Iterator& iterator, int64_t& key, bool crossBuckets, Fetch fetch) {
+bool StepIteration(LockFreeMap& map, LockFreeMapInterface* self, LockFreeMap::Iterator& iterator, int64_t& key,
+                   bool crossBuckets, Fetch fetch) {
   using Iterator = LockFreeMap::Iterator;
   if (iterator.IsExhausted()) return false;
-  LockFreeMapInterface* self = map.GetThreadInterface();
-  if (self == nullptr) return false;
   for (;;) {
     const bool first = (iterator.m_flags & Iterator::kInBucket) == 0;
     if (first && map.IsBucketEmpty(iterator.m_bucket)) {
@@ -774,7 +777,9 @@ bool StepIteration(LockFreeMap& map, LockFreeMap::Iterator& iterator, int64_t& k
 }  // namespace
 
 bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bool crossBuckets) {
-  return StepIteration(*this, iterator, key, crossBuckets,
+  LockFreeMapInterface* threadInterface = GetThreadInterface();
+  if (threadInterface == nullptr) return false;
+  return StepIteration(*this, threadInterface, iterator, key, crossBuckets,
                        [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
                          return first ? self->GetFirst(bucket, lastKey, value) : self->FindNext(bucket, lastKey, value);
                        });
@@ -782,9 +787,11 @@ bool LockFreeMap::GetNext(Iterator& iterator, int64_t& key, QXTaskPtr& value, bo
 
 bool LockFreeMap::GetNextFetched(Iterator& iterator, int64_t& key, QXTask*& task, bool crossBuckets) {
   task = nullptr;
+  LockFreeMapInterface* threadInterface = GetThreadInterface();
+  if (threadInterface == nullptr) return false;
   // The entry fetched last is let go even when every bucket left is empty.
-  if (LockFreeMapInterface* self = GetThreadInterface()) self->ReleaseFetched();
-  return StepIteration(*this, iterator, key, crossBuckets,
+  threadInterface->ReleaseFetched();
+  return StepIteration(*this, threadInterface, iterator, key, crossBuckets,
                        [&](LockFreeMapInterface* self, bool first, uint32_t bucket, int64_t& lastKey) {
                          self->ReleaseFetched();
                          // After removing the entry it ran, a worker goes on at its successor.

@@ -229,12 +229,18 @@ class LockFreeMap : public InterfacedClass {
   // fetch entry (in the order guards move between them), padded to a cache line.
   static constexpr uint32_t kHazardStride = 8;
 
+ protected:
+  // Remove for a caller that has looked up its thread's interface (self, not
+  // null) and the key's bucket (below the bucket count) already.
+  bool RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
+
  private:
   friend class LockFreeMapInterface;
 
   // Adds delta to the calling thread's share of the count.
   void ChangeCount(int32_t delta);
-  bool RemoveInBucket(LockFreeMapInterface* self, uint32_t bucket, int64_t key);
+  // ChangeCount for the thread of self (not null).
+  static void ChangeCount(LockFreeMapInterface* self, int32_t delta);
   // Marks and unlinks the node that the last search left in m_cur; false when
   // another thread changed it first.
   bool RemoveCurrent(LockFreeMapInterface* self, uint32_t bucket, int64_t key);

@@ -17,12 +17,15 @@ constexpr uint32_t kCancelSpinsBeforeSleep = 10000;
 
 }  // namespace
 
-bool QXTaskManager::HasThreadInterface(const char* refused) {
-  if (GetThreadInterface() != nullptr) return true;
+bool QXTaskManager::HasThreadInterface(const char* refused) { return ThreadInterfaceOrWarn(refused) != nullptr; }
+
+LockFreeMapInterface* QXTaskManager::ThreadInterfaceOrWarn(const char* refused) {
+  LockFreeMapInterface* self = GetThreadInterface();
+  if (self != nullptr) return self;
   ReportWarning(WarningCategory::Default,
                 "QXTaskManager: thread %08X has no interface of the task map (at most %u threads at one time); %s.",
                 static_cast<unsigned>(GetCurrentThreadId()), GetMaxThreads(), refused);
-  return false;
+  return nullptr;
 }
 
 // ---- worker loop ----
@@ -146,7 +149,8 @@ void QXTaskManager::SendManagerEvent(uint32_t kind, QXTask* task) {
 
 bool QXTaskManager::AddTask(QXTask* task) {
   if (task == nullptr) return false;
-  if (!HasThreadInterface("the task is not queued")) return false;
+  LockFreeMapInterface* self = ThreadInterfaceOrWarn("the task is not queued");
+  if (self == nullptr) return false;
   // Only new tasks are added; a queued, running or cancelled one keeps its state.
   if (!task->CompareExchangeState(QXTask::kStateNew, QXTask::kStateTransition)) return false;
   const int64_t key = static_cast<int64_t>(task->GetKey());
@@ -160,7 +164,7 @@ bool QXTaskManager::AddTask(QXTask* task) {
     task->SetState(QXTask::kStateNew);
     return false;
   }
-  ChangeBucketCount(bucket, 1);
+  ChangeBucketCount(self, bucket, 1);
   task->SetState(QXTask::kStateQueued);
   if (m_workerCount > 0) m_workers[0]->WakeIfWaiting();
   return true;
@@ -174,9 +178,12 @@ bool QXTaskManager::RemoveTask(QXTask* task) {
     if (IsDebuggerPresent()) DebugBreak();
     return false;
   }
-  if (!HasThreadInterface("the task stays queued")) return false;
-  if (!Remove(key)) return false;
-  ChangeBucketCount(bucket, -1);
+  // The interface and the bucket, found once here, serve the removal and
+  // the count: a worker removes every task it runs.
+  LockFreeMapInterface* self = ThreadInterfaceOrWarn("the task stays queued");
+  if (self == nullptr) return false;
+  if (!RemoveInBucket(self, bucket, key)) return false;
+  ChangeBucketCount(self, bucket, -1);
   return true;
 }
 
@@ -333,8 +340,7 @@ int32_t QXTaskManager::GetQueuedCount() const {
 
 // Only the owning thread writes its share, so a plain store does; the
 // shares of threads that have ended stay with their records.
-void QXTaskManager::ChangeBucketCount(uint32_t bucket, int32_t delta) {
-  LockFreeMapInterface* self = GetThreadInterface();
+void QXTaskManager::ChangeBucketCount(LockFreeMapInterface* self, uint32_t bucket, int32_t delta) {
   const uint32_t record = self == nullptr ? GetMaxThreads() : GetThreadIndex(self);
   int32_t* share = Share(bucket, record);
   int32_t* urgent = bucket < kUrgentBuckets ? UrgentShare(record) : nullptr;

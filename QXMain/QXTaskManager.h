@@ -101,6 +101,8 @@ class QXTaskManager : public LockFreeMap {
   // Whether the calling thread has (or gets) an interface of the map; when
   // not, a warning ending in refused ("the task is not queued").
   bool HasThreadInterface(const char* refused);
+  // HasThreadInterface answering the interface (null after the warning).
+  LockFreeMapInterface* ThreadInterfaceOrWarn(const char* refused);
   // Sets each worker's stop flag, wakes it and waits for its thread to end.
   // A subclass whose overrides the workers call calls it first thing in its
   // destructor, before its own members and its part of the object go.
@@ -133,7 +135,9 @@ class QXTaskManager : public LockFreeMap {
   // reads one line per thread instead of four.
   static constexpr uint32_t kUrgentBuckets = 4;
   int32_t* UrgentShare(uint32_t record) const { return Share(0, record) + 1; }
-  void ChangeBucketCount(uint32_t bucket, int32_t delta);
+  // Adds delta to the share of self's thread (null: of the threads without
+  // an interface) of bucket's count.
+  void ChangeBucketCount(LockFreeMapInterface* self, uint32_t bucket, int32_t delta);
   int32_t SumBucketCounts(uint32_t lastBucket) const;
   int32_t SumUrgentCounts() const;
 
