@@ -743,23 +743,16 @@ bool StepIteration(LockFreeMap& map, LockFreeMapInterface* self, LockFreeMap::It
   if (iterator.IsExhausted()) return false;
   for (;;) {
     const bool first = (iterator.m_flags & Iterator::kInBucket) == 0;
+    bool found = false;
     if (first && map.IsBucketEmpty(iterator.m_bucket)) {
       // An empty bucket answers nothing: pass over it with one read of its
       // head, as its search would, and go on as after a failed search.
       self->ClearSuccessor();
-      iterator.m_flags |= Iterator::kInBucket;
-      ++iterator.m_bucket;
-      if (iterator.m_bucket >= map.GetBucketCount()) {
-        iterator.m_flags |= Iterator::kExhausted;
-        return false;
-      }
-      if (!crossBuckets) return false;
-      iterator.m_flags &= static_cast<uint8_t>(~Iterator::kInBucket);
-      continue;
+    } else {
+      found = fetch(self, first, iterator.m_bucket, iterator.m_lastKey);
+      self->ClearHazards();
     }
-    const bool found = fetch(self, first, iterator.m_bucket, iterator.m_lastKey);
     iterator.m_flags |= Iterator::kInBucket;
-    self->ClearHazards();
     if (found) {
       key = iterator.m_lastKey;
       return true;
