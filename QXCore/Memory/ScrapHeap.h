@@ -20,7 +20,8 @@ class ScrapHeap final : public IMemoryStore {
   // Header below every block (pointer-sized slots): the block's end (the
   // address just past its last byte; bit 63 set once the block has been
   // freed) and the block that was newest before it (bit 63 set once that
-  // block has been freed while this one lay above it). The block's size is
+  // block has been freed while this one lay above it, and while that block
+  // lies below the trim threshold, see below). The block's size is
   // its end minus its address. The list links the blocks themselves (the
   // addresses just above their headers); its far end is the heap's own empty
   // header, whose end is the range start, so the list is never empty.
@@ -43,7 +44,11 @@ class ScrapHeap final : public IMemoryStore {
   // use and at or above the threshold, and the new top lies above it, so
   // nothing is left to give back. An allocation stays inline only while the
   // newest block is at or above the threshold (the allocation limit is null
-  // otherwise), so the new block's link never needs a mark there.
+  // otherwise), so the new block's link never needs a mark there. A change
+  // of the threshold re-marks the links it concerns: those of the blocks
+  // above the lower of the old and the new threshold, or all of them when
+  // either is unset.
+  //
   // The link is a char* rather than an integer: two integer words written
   // together get merged into one 16-byte store, which the next allocation's
   // 8-byte read of the end cannot take over without a stall.
