@@ -7,6 +7,7 @@
 
 #include "Platform/Win32/Win32.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -53,6 +54,7 @@ ScrapHeap::~ScrapHeap() {
   m_start = m_commitEnd = nullptr;
   ResetList();
   m_trimBelow = 0;
+  UpdateAllocationLimit();
 }
 
 void ScrapHeap::Acquire() {
@@ -105,8 +107,9 @@ void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
   BlockHeader* header = HeaderOf(block);
   header->m_end = blockEnd;
   header->m_previous = m_lastBlock;
-  if (m_lastBlock == EmptyBlock() && m_trimBelow != 0) MarkLink(header);
+  if (BelowThreshold(m_lastBlock)) MarkLink(header);
   m_lastBlock = block;
+  UpdateAllocationLimit();
   ReleaseBusy();
   return reinterpret_cast<void*>(blockStart);
 }
@@ -128,6 +131,7 @@ void ScrapHeap::DeallocateSlow(void* block) {
     // The top moves down with it.
     while (HeaderOf(m_lastBlock)->m_end & kFreedBit) m_lastBlock = PreviousOf(m_lastBlock);
     Trim();
+    UpdateAllocationLimit();
   }
   ReleaseBusy();
 }
@@ -254,25 +258,32 @@ ScrapHeapLevelCheck::~ScrapHeapLevelCheck() {
 
 void ScrapHeap::UpdateTrimThreshold() {
   // Trim gives memory back exactly when the top's 64 KiB boundary lies below
-  // the commit end and more than the initial commit is committed. While it
-  // can, the link to the empty header is marked (see the header's notes).
+  // the commit end and more than the initial commit is committed.
+  const intptr_t oldThreshold = m_trimBelow;
   const size_t committed = GetCommittedBytes();
-  m_emptyHeader.m_end &= ~kPaddingBit;
   if (m_keepPages > 0 || !m_start || committed <= InitialCommit()) {
     m_trimBelow = 0;
-    return;
+  } else {
+    m_trimBelow = reinterpret_cast<intptr_t>(m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1);
   }
-  m_trimBelow = reinterpret_cast<intptr_t>(m_start + ((committed - 1) & ~(kCommitUnit - 1)) + 1);
-  m_emptyHeader.m_end |= kPaddingBit;
-  if (m_lastBlock == EmptyBlock()) return;
-  // The lowest block starts at the range start, after its padding.
-  BlockHeader* lowest = HeaderAt(reinterpret_cast<uintptr_t>(m_start), reinterpret_cast<uintptr_t>(GetTop()));
-  if (lowest && PreviousOf(lowest + 1) == EmptyBlock()) {
-    MarkLink(lowest);
-    return;
-  }
+  if (m_trimBelow != oldThreshold) RemarkLinks(oldThreshold);
+  UpdateAllocationLimit();
+}
+
+void ScrapHeap::RemarkLinks(intptr_t oldThreshold) {
+  // A link is marked when the block below is freed or below the threshold.
+  // Blocks lie in list order, so once a previous block lies below both
+  // thresholds every link further down keeps its mark and the walk stops:
+  // it covers the blocks above the lower threshold, or all of them when
+  // either threshold is 0.
+  const intptr_t low = oldThreshold == 0 || m_trimBelow == 0 ? 0 : std::min(oldThreshold, m_trimBelow);
   for (char* block = m_lastBlock; block != EmptyBlock(); block = PreviousOf(block)) {
-    if (PreviousOf(block) == EmptyBlock()) MarkLink(HeaderOf(block));
+    const char* previous = PreviousOf(block);
+    if (previous != EmptyBlock() && reinterpret_cast<intptr_t>(previous) < low) break;
+    BlockHeader* header = HeaderOf(block);
+    const bool freedBelow = previous != EmptyBlock() && (HeaderOf(previous)->m_end & kFreedBit);
+    const uintptr_t link = reinterpret_cast<uintptr_t>(previous);
+    header->m_previous = reinterpret_cast<char*>(freedBelow || BelowThreshold(previous) ? link | kFreedBit : link);
   }
 }
 

@@ -20,7 +20,8 @@ class ScrapHeap final : public IMemoryStore {
   // Header below every block (pointer-sized slots): the block's end (the
   // address just past its last byte; bit 63 set once the block has been
   // freed) and the block that was newest before it (bit 63 set once that
-  // block has been freed while this one lay above it). The block's size is
+  // block has been freed while this one lay above it, and while that block
+  // lies below the trim threshold, see below). The block's size is
   // its end minus its address. The list links the blocks themselves (the
   // addresses just above their headers); its far end is the heap's own empty
   // header, whose end is the range start, so the list is never empty.
@@ -36,12 +37,18 @@ class ScrapHeap final : public IMemoryStore {
   // starts with a word holding kPaddingBit and the padding's length, so that
   // the header above a block is found from the block's end.
   //
-  // A free of the newest block stays inline when its link is unmarked and
-  // points at or above the trim threshold; the new top lies above the block
-  // it points at, so nothing is left to give back. The empty header sits
-  // anywhere in memory, so while a threshold is set the lowest block's link
-  // to it is marked, and the empty header's end carries kPaddingBit, which
-  // sends an allocation on an empty heap the slow way, where it is marked.
+  // While a trim threshold is set, the link of every block whose previous
+  // block lies below the threshold (or is the empty header, which sits
+  // anywhere in memory) is marked as well. So a free of the newest block
+  // stays inline exactly when its link is unmarked: the block below is in
+  // use and at or above the threshold, and the new top lies above it, so
+  // nothing is left to give back. An allocation stays inline only while the
+  // newest block is at or above the threshold (the allocation limit is null
+  // otherwise), so the new block's link never needs a mark there. A change
+  // of the threshold re-marks the links it concerns: those of the blocks
+  // above the lower of the old and the new threshold, or all of them when
+  // either is unset.
+  //
   // The link is a char* rather than an integer: two integer words written
   // together get merged into one 16-byte store, which the next allocation's
   // 8-byte read of the end cannot take over without a stall.
@@ -80,9 +87,10 @@ class ScrapHeap final : public IMemoryStore {
       blockStart = aligned;
     }
     // A size that wraps the address space or reaches the commit end goes the
-    // slow way, which commits more or reports.
+    // slow way, which commits more or reports; so does every allocation while
+    // the limit is null (its link needs a mark).
     uintptr_t blockEnd;
-    if (__builtin_add_overflow(blockStart, size, &blockEnd) || blockEnd >= reinterpret_cast<uintptr_t>(m_commitEnd))
+    if (__builtin_add_overflow(blockStart, size, &blockEnd) || blockEnd >= reinterpret_cast<uintptr_t>(m_allocLimit))
         [[unlikely]] {
       return AllocateSlow(size, alignment);
     }
@@ -109,11 +117,9 @@ class ScrapHeap final : public IMemoryStore {
     // The newest block leaves the list here. Its freed bit is not written: a
     // later free of it finds it off the list and changes nothing either way.
     const uintptr_t previous = reinterpret_cast<uintptr_t>(HeaderOf(block)->m_previous);
-    // Signed: a freed previous block (bit 63) is below every address. The new
-    // top lies above the previous block, so a previous block at or above the
-    // threshold leaves nothing to give back; one below it goes the slow way,
-    // which looks at the new top itself.
-    if (static_cast<intptr_t>(previous) < m_trimBelow) [[unlikely]] {
+    // A marked link (bit 63: the block below is freed, or below the trim
+    // threshold) goes the slow way, which walks and trims.
+    if (static_cast<intptr_t>(previous) < 0) [[unlikely]] {
       DeallocateSlow(block);
       return;
     }
@@ -134,7 +140,7 @@ class ScrapHeap final : public IMemoryStore {
 
   char* GetStart() const { return m_start; }
   // The newest block's end (the range start when no block is in use).
-  char* GetTop() const { return reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end & ~kPaddingBit); }
+  char* GetTop() const { return reinterpret_cast<char*>(HeaderOf(m_lastBlock)->m_end); }
   char* GetCommitEnd() const { return m_commitEnd; }
   // Top minus start.
   size_t GetUsedBytes() const { return static_cast<size_t>(GetTop() - m_start); }
@@ -169,6 +175,17 @@ class ScrapHeap final : public IMemoryStore {
   void ReleaseBusy();
   void Trim();
   void UpdateTrimThreshold();
+  // Whether the link of a block whose previous block is previous needs a
+  // mark for the trim threshold.
+  bool BelowThreshold(const char* previous) const {
+    return m_trimBelow != 0 && (previous == EmptyBlock() || reinterpret_cast<intptr_t>(previous) < m_trimBelow);
+  }
+  // Null while the newest block is below the trim threshold, else the commit
+  // end.
+  void UpdateAllocationLimit() { m_allocLimit = BelowThreshold(m_lastBlock) ? nullptr : m_commitEnd; }
+  // Marks or unmarks the links whose mark changes when the trim threshold
+  // moves from oldThreshold to m_trimBelow.
+  void RemarkLinks(intptr_t oldThreshold);
   // The list's far end: the address above the heap's empty header.
   char* EmptyBlock() { return reinterpret_cast<char*>(&m_emptyHeader + 1); }
   const char* EmptyBlock() const { return reinterpret_cast<const char*>(&m_emptyHeader + 1); }
@@ -177,6 +194,9 @@ class ScrapHeap final : public IMemoryStore {
 
   char* m_start = nullptr;
   char* m_commitEnd = nullptr;
+  // An inline allocation must end below it: the commit end, or null (see the
+  // notes on the header).
+  char* m_allocLimit = nullptr;
   // The newest block on the list (the address above its header); the empty
   // block when no block is in use. It is never a freed block.
   char* m_lastBlock = EmptyBlock();
@@ -189,8 +209,7 @@ class ScrapHeap final : public IMemoryStore {
   // A free that leaves the top below this address has committed memory to
   // give back (0 while nothing can be given back: pages kept, or no more
   // committed than the initial commit). Kept up to date with the commit end
-  // and the keep-pages count, so that a free tests one address: the block
-  // that becomes the newest.
+  // and the keep-pages count, and with the links' marks.
   intptr_t m_trimBelow = 0;
   // Header of the list's far end: its end is the range start (the top of an
   // empty heap), its previous block itself. Never freed.

@@ -464,3 +464,62 @@ TEST(ScrapHeap, FreeingBelowTheNewestWorksWithPaddingAboveTheFreedBlock) {
     ExpectEmptyAndUsable(heap, 8);
   }
 }
+
+// A long mixed run (blocks below and above each 64 KiB boundary, frees of the
+// newest and of older blocks, pages kept and released, a larger first commit
+// or not): whenever pages are not kept, every free and every release leaves
+// exactly the memory up to the top's boundary committed, never less than the
+// initial commit.
+TEST(ScrapHeap, EveryFreeTrimsToTheTopsBoundaryWhateverCameBefore) {
+  for (const size_t firstCommit : {size_t(0), 4 * kUnit}) {
+    ScrapHeap heap(firstCommit);
+    std::vector<void*> live;  // in allocation order
+    int kept = 0;
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t range) {
+      random = random * 1103515245u + 12345u;
+      return (random >> 8) % range;
+    };
+    const auto expectTrimmed = [&](int step) {
+      if (kept) return;
+      ASSERT_EQ(heap.GetCommittedBytes(), std::max(RoundUpToUnit(heap.GetUsedBytes()), kUnit))
+          << firstCommit << " step " << step;
+    };
+    for (int step = 0; step < 4000; ++step) {
+      const uint32_t op = next(100);
+      if (op < 50 && heap.GetUsedBytes() < 6 * 1024 * 1024) {
+        static constexpr size_t kSizes[] = {1, 24, 200, 5000, kUnit / 3, kUnit - 40, 2 * kUnit + 8};
+        static constexpr uint32_t kAlignments[] = {0, 0, 16, 64, 4096};
+        const size_t size = kSizes[next(std::size(kSizes))] + next(64);
+        void* block = heap.Allocate(size, kAlignments[next(std::size(kAlignments))]);
+        ASSERT_NE(block, nullptr) << step;
+        static_cast<char*>(block)[size - 1] = 1;
+        live.push_back(block);
+      } else if (op < 85 && !live.empty()) {
+        heap.Deallocate(live.back());
+        live.pop_back();
+        expectTrimmed(step);
+      } else if (op < 96 && !live.empty()) {
+        const size_t index = next(static_cast<uint32_t>(live.size()));
+        heap.Deallocate(live[index]);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+        expectTrimmed(step);
+      } else if (op < 98 && kept < 2) {
+        heap.KeepPages();
+        ++kept;
+      } else if (kept > 0) {
+        heap.ReleaseKeptPages();
+        --kept;
+        expectTrimmed(step);
+      }
+      ASSERT_EQ(heap.GetLiveBlockCount(), live.size()) << step;
+    }
+    while (kept-- > 0) heap.ReleaseKeptPages();
+    while (!live.empty()) {
+      heap.Deallocate(live.back());
+      live.pop_back();
+    }
+    EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+    ExpectEmptyAndUsable(heap, 16);
+  }
+}
