@@ -14,7 +14,7 @@ class NiNode;
 class ShadowSceneNode;
 
 // A render target group made for one window (opaque to its users).
-struct QXRenderTargetGroup;
+class QXRenderTargetGroup;
 
 class QXRendererWindow {
  public:

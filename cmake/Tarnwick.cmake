@@ -61,9 +61,17 @@ function(tarnwick_tool_library name)
   set_property(GLOBAL APPEND PROPERTY TARNWICK_TOOL_LIBRARIES ${name})
 endfunction()
 
-# tarnwick_test(<folder>): one GoogleTest executable per library, from
-# every .cpp under tests/<folder>.
+# Headers every test program precompiles: the test framework, the standard
+# headers and the window layer that nearly every test includes.
+set(TARNWICK_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <filesystem>
+  <fstream> <memory> <string> <vector> "${PROJECT_SOURCE_DIR}/Platform/Win32/Win32.h")
+
+# tarnwick_test(<folder> [PRECOMPILE <header>...]): one GoogleTest executable
+# per library, from every .cpp under tests/<folder>. The test files are not
+# batched (their helpers share names on purpose); they share a precompiled
+# header of TARNWICK_TEST_PRECOMPILED and the headers given.
 function(tarnwick_test folder)
+  cmake_parse_arguments(ARG "" "" "PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -71,7 +79,16 @@ function(tarnwick_test folder)
   string(REPLACE "/" "_" target "test_${folder}")
   # Our own main registers the program's resources before the tests run.
   add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
-  target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
+  # The test programs' own code is compiled for debugging, not for speed: the
+  # code under test keeps the build's optimisation, and the tests' many
+  # assertion bodies take half the time at -O2.
+  target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-Og>)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  set(headers ${TARNWICK_TEST_PRECOMPILED})
+  foreach(header IN LISTS ARG_PRECOMPILE)
+    list(APPEND headers "${PROJECT_SOURCE_DIR}/${header}")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE TARNWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   tarnwick_link_libraries(${target})
@@ -101,4 +118,31 @@ function(tarnwick_resources target name)
     COMMENT "Compiling the ${name} resource scripts"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# tarnwick_no_unity(<reason> <file>...): files, relative to the repository
+# root, that are compiled alone instead of in a unity batch, for the reason
+# given (cmake/UnityExceptions.cmake lists them all). Each file belongs to the
+# target of its folder: <Library>/... to the library, tests/<Library>/... to
+# its test program.
+function(tarnwick_no_unity reason)
+  if(NOT reason)
+    message(FATAL_ERROR "tarnwick_no_unity: a file left out of the unity batches needs its reason")
+  endif()
+  foreach(file IN LISTS ARGN)
+    set(path ${PROJECT_SOURCE_DIR}/${file})
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "tarnwick_no_unity: ${file} does not exist")
+    endif()
+    string(REGEX MATCH "^(tests/)?([A-Za-z0-9]+)/" match ${file})
+    if(CMAKE_MATCH_1)
+      set(target test_${CMAKE_MATCH_2})
+    else()
+      set(target ${CMAKE_MATCH_2})
+    endif()
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "tarnwick_no_unity: no target ${target} for ${file}")
+    endif()
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
 endfunction()

@@ -1,6 +1,9 @@
 // The main function of every test program: registers the block types, the
 // form factories and the program's compiled resources through the editor's own start-up calls, then
-// runs the tests.
+// runs the tests in a fresh temporary working folder of the program's own, so
+// that whatever a test writes by a relative name (the editor's preference file,
+// exports) lands there and is removed at the end, never in the checkout or the
+// build folder.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -15,5 +19,6 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
   RegisterEditorResources();
+  TemporaryWorkingFolder folder;
   return RUN_ALL_TESTS();
 }

@@ -19,7 +19,7 @@
 
 class QRNObjectREFR;
 class QXRendererWindow;
-struct QXRenderTargetGroup;
+class QXRenderTargetGroup;
 
 class QRNRenderControl {
  public:

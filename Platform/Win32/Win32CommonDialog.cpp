@@ -121,11 +121,32 @@ HWND CreateHidden(HWND owner, FileDialogState* state) {
   return CreateDialogIndirectParamA(nullptr, &t, owner, CommonDialogProc, (LPARAM)state);
 }
 
-HWND CreateHookChild(HWND parent, LPCSTR templateName, DLGPROC hook, LPARAM param) {
+// The common dialogs' hooks return UINT_PTR, a dialog procedure INT_PTR: the
+// child's procedure is this trampoline, which calls the hook through its own
+// type. The hook waits in t_pendingHook until the child's first message and
+// then stays in a window property.
+typedef UINT_PTR(CALLBACK* CommonDialogHook)(HWND, UINT, WPARAM, LPARAM);
+constexpr const char* kHookProperty = "Win32CommonDialogHook";
+thread_local CommonDialogHook t_pendingHook = nullptr;
+
+INT_PTR CALLBACK HookTrampoline(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto hook = reinterpret_cast<CommonDialogHook>(GetPropA(child, kHookProperty));
+  if (!hook && t_pendingHook) {
+    hook = t_pendingHook;
+    t_pendingHook = nullptr;
+    SetPropA(child, kHookProperty, reinterpret_cast<HANDLE>(hook));
+  }
+  return hook ? static_cast<INT_PTR>(hook(child, message, wParam, lParam)) : FALSE;
+}
+
+HWND CreateHookChild(HWND parent, LPCSTR templateName, CommonDialogHook hook, LPARAM param) {
   const Win32DialogTemplate* registered = templateName ? Win32FindDialogTemplate(templateName) : nullptr;
   Win32DialogTemplate t = registered ? *registered : Win32DialogTemplate{};
   t.style = (t.style & ~(WS_POPUP | WS_VISIBLE)) | WS_CHILD | DS_CONTROL;
-  return CreateDialogIndirectParamA(nullptr, &t, parent, hook, param);
+  t_pendingHook = hook;
+  HWND child = CreateDialogIndirectParamA(nullptr, &t, parent, &HookTrampoline, param);
+  t_pendingHook = nullptr;
+  return child;
 }
 
 LRESULT NotifyHook(HWND child, HWND parent, UINT code, OPENFILENAMEA* dialog, FileDialogState& state) {
@@ -157,7 +178,7 @@ BOOL GetFileName(OPENFILENAMEA* dialog, bool isSave) {
   if ((dialog->Flags & OFN_ENABLEHOOK) && dialog->lpfnHook) {
     HWND parent = CreateHidden(dialog->hwndOwner, &state);
     HWND child = parent ? CreateHookChild(parent, (dialog->Flags & OFN_ENABLETEMPLATE) ? dialog->lpTemplateName : nullptr,
-                                          (DLGPROC)dialog->lpfnHook, (LPARAM)dialog)
+                                          dialog->lpfnHook, (LPARAM)dialog)
                         : nullptr;
     LRESULT refused = 0;
     if (child) {
@@ -223,7 +244,7 @@ BOOL ChooseColorA(CHOOSECOLORA* dialog) {
   Win32CommonDialogAnswer answer = Ask(Win32CommonDialogKind::Colour, dialog);
   if ((dialog->Flags & CC_ENABLEHOOK) && dialog->lpfnHook) {
     HWND hidden = CreateHidden(dialog->hwndOwner, nullptr);
-    HWND child = hidden ? CreateHookChild(hidden, nullptr, (DLGPROC)dialog->lpfnHook, (LPARAM)dialog) : nullptr;
+    HWND child = hidden ? CreateHookChild(hidden, nullptr, dialog->lpfnHook, (LPARAM)dialog) : nullptr;
     (void)child;
     if (hidden) DestroyWindow(hidden);
   }

@@ -1,4 +1,5 @@
 #include "QRNShared/AI/PatrolRefData.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -9,9 +10,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kINAM = MakeChunkID("INAM");
-constexpr uint32_t kPDTO = MakeChunkID("PDTO");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
 
 uint32_t ReadWord(QRNFile* file, uint32_t offset, bool swap) {
   uint8_t bytes[8] = {};

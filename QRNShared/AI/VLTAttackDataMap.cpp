@@ -1,4 +1,5 @@
 #include "QRNShared/AI/VLTAttackDataMap.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,9 +23,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kATKR = MakeChunkID("ATKR");
-constexpr uint32_t kATKD = MakeChunkID("ATKD");
-constexpr uint32_t kATKE = MakeChunkID("ATKE");
 
 
 uint32_t FormWord(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0u; }

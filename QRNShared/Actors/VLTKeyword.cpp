@@ -1,4 +1,5 @@
 #include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -7,10 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kCNAM = MakeChunkID("CNAM");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
 
 VLTKeyword::DialogFunctions g_dialogFunctions;
 

@@ -2,13 +2,12 @@
 
 #include "QRNShared/ExtraData/BaseExtraList.h"
 
+#include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 
 #include <atomic>
 
 namespace {
-
-constexpr int kExtraDataMemoryContext = 93;
 
 constinit QXSpinLock s_extraDataLock;
 // Changed only while s_extraDataLock is held; read by any thread.

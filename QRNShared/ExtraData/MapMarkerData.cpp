@@ -1,4 +1,5 @@
 #include "QRNShared/ExtraData/MapMarkerData.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -6,10 +7,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kXMRK = MakeChunkID("XMRK");
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
-constexpr uint32_t kFULL = MakeChunkID("FULL");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
 
 // Indices 7, 8, 16-18, 22, 31, 32 and 35-52 name places and peoples of Vardel;
 // 35-52 are the castle and the capitol of each of nine cities.

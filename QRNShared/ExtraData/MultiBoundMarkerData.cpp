@@ -1,4 +1,5 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,7 +28,6 @@
   MemoryContextTracker multiBoundContext(MultiBoundMarkerData::kMemoryContext, true, __FILE__, __LINE__)
 
 namespace {
-constexpr uint32_t kXMBO = MakeChunkID("XMBO");
 constexpr uint32_t kRecordSize = 12;
 // Blending on, source alpha and inverse source alpha.
 constexpr uint16_t kMarkerAlphaFlags = 237;

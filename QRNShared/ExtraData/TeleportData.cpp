@@ -1,4 +1,5 @@
 #include "QRNShared/ExtraData/TeleportData.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include "QXMain/MessageHandler.h"
 
 namespace {
-constexpr uint32_t kXTEL = MakeChunkID("XTEL");
 
 bool SamePoint(const QRNPoint3& a, const QRNPoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 

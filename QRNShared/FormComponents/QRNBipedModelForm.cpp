@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstring>
 
@@ -15,17 +16,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kMOD2 = MakeChunkID("MOD2");
-constexpr uint32_t kMO2T = MakeChunkID("MO2T");
-constexpr uint32_t kMO2S = MakeChunkID("MO2S");
-constexpr uint32_t kMOD4 = MakeChunkID("MOD4");
-constexpr uint32_t kMO4T = MakeChunkID("MO4T");
-constexpr uint32_t kMO4S = MakeChunkID("MO4S");
-constexpr uint32_t kICON = MakeChunkID("ICON");
-constexpr uint32_t kICO2 = MakeChunkID("ICO2");
-constexpr uint32_t kMICO = MakeChunkID("MICO");
-constexpr uint32_t kMIC2 = MakeChunkID("MIC2");
-constexpr uint32_t kBMCT = MakeChunkID("BMCT");
 
 constexpr int kMaleModelControl = 2424;
 constexpr int kMaleModelButton = 2425;

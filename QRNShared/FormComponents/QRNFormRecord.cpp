@@ -2,6 +2,7 @@
 // buffer, saving a form and the form-side steps of reading its record.
 
 #include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr uint16_t kRecordFormVersion = 40;
 constexpr uint16_t kScriptDataVersion = 17;  // VMAD is read from later form versions only
 constexpr uint32_t kLargeScriptData = 0x100000;
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 
 QRNScriptDataPolicy s_scriptDataPolicy;
 

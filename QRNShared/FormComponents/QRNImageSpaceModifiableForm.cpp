@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNImageSpaceModifiableForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 
@@ -14,9 +15,6 @@
 
 #include "Platform/Win32/Win32.h"
 
-namespace {
-constexpr uint32_t kMNAM = MakeChunkID("MNAM");
-}  // namespace
 
 void QRNImageSpaceModifiableForm::CopyComponent(BaseFormComponent* source) {
   const QRNImageSpaceModifiableForm* other = dynamic_cast<QRNImageSpaceModifiableForm*>(source);

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,11 +23,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kMODL = MakeChunkID("MODL");
-constexpr uint32_t kPNAM = MakeChunkID("PNAM");
-constexpr uint32_t kMODT = MakeChunkID("MODT");
-constexpr uint32_t kMODD = MakeChunkID("MODD");
-constexpr uint32_t kMOSD = MakeChunkID("MOSD");
 
 constexpr uint16_t kFirstTextureDataVersion = 38;
 constexpr uint16_t kCountedTextureDataVersion = 40;

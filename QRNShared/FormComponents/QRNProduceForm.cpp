@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNProduceForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,9 +20,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kPFIG = MakeChunkID("PFIG");
-constexpr uint32_t kSNAM = MakeChunkID("SNAM");
-constexpr uint32_t kPFPC = MakeChunkID("PFPC");
 const char* const kSeasonNames[QRNProduceForm::kSeasonCount] = {"Spring", "Summer", "Fall", "Winter"};
 const char* const kSeasonSettings[QRNProduceForm::kSeasonCount] = {"sSeasonSpring", "sSeasonSummer", "sSeasonFall",
                                                                     "sSeasonWinter"};

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNQualityForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 
@@ -14,7 +15,6 @@
 #include "Mondrel/misc/ControlWrappers.h"
 
 namespace {
-constexpr uint32_t kQUAL = MakeChunkID("QUAL");
 const char* const kGradeNames[QRNQualityForm::kGradeCount] = {"Novice", "Apprentice", "Journeyman", "Expert",
                                                                "Master"};
 }  // namespace

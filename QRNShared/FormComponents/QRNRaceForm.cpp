@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 
@@ -15,9 +16,6 @@
 
 #include "Platform/Win32/Win32.h"
 
-namespace {
-constexpr uint32_t kRNAM = MakeChunkID("RNAM");
-}  // namespace
 
 void QRNRaceForm::CopyComponent(BaseFormComponent* source) {
   const QRNRaceForm* other = dynamic_cast<QRNRaceForm*>(source);

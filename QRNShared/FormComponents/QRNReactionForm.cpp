@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNReactionForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -19,9 +20,6 @@
 
 #include <cstdio>
 
-namespace {
-constexpr uint32_t kXNAM = MakeChunkID("XNAM");
-}  // namespace
 
 void QRNReactionForm::RemoveEntry(uint32_t index) {
   if (index < m_reactions.size()) {

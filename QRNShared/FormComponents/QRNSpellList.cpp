@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,8 +25,6 @@
 #include "Platform/Win32/Win32CommonControls.h"
 
 namespace {
-constexpr uint32_t kSPCT = MakeChunkID("SPCT");
-constexpr uint32_t kSPLO = MakeChunkID("SPLO");
 constexpr uint32_t kExportLimit = 1024;
 constexpr uint32_t kExportCount = 10;
 // A loaded count only reserves slots (further entries are appended), so a

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -95,9 +96,6 @@ void VLTBipedObjectForm::LoadDialog(HWND window) {
   }
 }
 
-namespace {
-constexpr uint32_t kBODT = MakeChunkID("BODT");
-}  // namespace
 
 void VLTBipedObjectForm::InitComponent() {
   m_slotMask = 0;

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTBlockBashData.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 
@@ -11,8 +12,6 @@
 #include "QXMain/MessageHandler.h"
 
 namespace {
-constexpr uint32_t kBIDS = MakeChunkID("BIDS");
-constexpr uint32_t kBAMT = MakeChunkID("BAMT");
 
 // The raw ID in field resolved to a form of the type; null with the FORMS warning otherwise.
 void ResolveField(QRNForm*& field, uint8_t type, QRNForm* owner, const char* format) {

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,12 +16,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kDEST = MakeChunkID("DEST");
-constexpr uint32_t kDSTD = MakeChunkID("DSTD");
-constexpr uint32_t kDSTF = MakeChunkID("DSTF");
-constexpr uint32_t kDMDL = MakeChunkID("DMDL");
-constexpr uint32_t kDMDT = MakeChunkID("DMDT");
-constexpr uint32_t kDMDS = MakeChunkID("DMDS");
 constexpr uint32_t kDESTSize = 8;
 constexpr uint32_t kDSTDSize = 20;
 

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTEquipType.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 #include <string>
@@ -13,7 +14,6 @@
 #include "QXMain/MessageHandler.h"
 
 namespace {
-constexpr uint32_t kETYP = MakeChunkID("ETYP");
 
 const char* const kWeaponTypeNames[] = {"HandToHandMelee", "OneHandSword", "OneHandDagger", "OneHandAxe",
                                         "OneHandMace",     "TwoHandSword", "TwoHandAxe",    "Bow",

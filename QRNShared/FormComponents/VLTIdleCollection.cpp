@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,10 +20,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr uint32_t kIDLF = MakeChunkID("IDLF");
-constexpr uint32_t kIDLC = MakeChunkID("IDLC");
-constexpr uint32_t kIDLT = MakeChunkID("IDLT");
-constexpr uint32_t kIDLA = MakeChunkID("IDLA");
 
 IdleAnimationEventFunction s_eventName = nullptr;
 IdlePickerFunction s_picker = nullptr;

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +19,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kKSIZ = MakeChunkID("KSIZ");
-constexpr uint32_t kKWDA = MakeChunkID("KWDA");
 constexpr uint32_t kDropQueryMessage = WM_USER + 8;
 constexpr uint32_t kKeywordMenu = 3131;
 constexpr int kNewKeywordCommand = 249;

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTMenuDisplayObject.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 
@@ -13,9 +14,6 @@
 
 #include "Platform/Win32/Win32.h"
 
-namespace {
-constexpr uint32_t kMDOB = MakeChunkID("MDOB");
-}  // namespace
 
 void VLTMenuDisplayObject::CopyComponent(BaseFormComponent* source) {
   const VLTMenuDisplayObject* other = dynamic_cast<VLTMenuDisplayObject*>(source);

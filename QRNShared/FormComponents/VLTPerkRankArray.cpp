@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,8 +19,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kPRKZ = MakeChunkID("PRKZ");
-constexpr uint32_t kPRKR = MakeChunkID("PRKR");
 constexpr const char* kInvalidChunk = "Invalid chunk found while loading a PerkRankArray. Invalid data may result.";
 
 VLTPerkRankArray::RankCountQuery s_rankCountQuery = nullptr;

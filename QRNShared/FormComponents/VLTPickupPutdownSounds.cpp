@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,6 @@
 #include "Platform/Win32/Win32.h"
 
 namespace {
-constexpr uint32_t kYNAM = MakeChunkID("YNAM");
-constexpr uint32_t kZNAM = MakeChunkID("ZNAM");
 
 QRNForm* ComponentOwner(BaseFormComponent* component) { return dynamic_cast<QRNForm*>(component); }
 

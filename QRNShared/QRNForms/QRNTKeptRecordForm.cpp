@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
 
 // The classes that store their records compressed.
 bool IsStoredCompressed(uint8_t formType) {

@@ -1,4 +1,5 @@
 #include "QRNShared/misc/TextExportManager.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "Mondrel/misc/TextExportTokens.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -35,8 +36,6 @@ constexpr const char* kCategoryNames[kTextExportCategoryCount] = {
     "杂项",
 };
 
-constexpr uint32_t kFULL = MakeChunkID("FULL");
-constexpr uint32_t kDESC = MakeChunkID("DESC");
 
 // The signature of the current record ("" past the form types).
 void GetRecordSignature(QRNFile* file, char* out, uint32_t size) {

@@ -373,7 +373,7 @@ TEST(CellsWindow, ApplyKeepsTheStoredLinearVelocityAndWritesThePagesIntoTheCell)
   QRNObjectCELL* hall = f.Interior("Hall", 0x900);
   hall->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
   hall->SetWaterHeightValue(-12.0f);
-  hall->GetExtraDataList().SetCurrentLinearVelocity(QRNPoint3(1.5f, -2.25f, 3.0f));
+  hall->GetExtraDataList().SetCurrentLinearVelocity(QRNPoint3{1.5f, -2.25f, 3.0f});
   // A water form the cell does not name: the water combo has no none entry and must not pick it.
   QRNForm* lake = f.handler->CreateFormByType(kFormTypeWATR);
   ASSERT_NE(lake, nullptr);

@@ -1,6 +1,7 @@
 #include "Platform/DbgHelp/DbgHelp.h"
 #include "Platform/Win32/Win32.h"
 
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -227,7 +228,9 @@ TEST_F(DbgHelpSession, ModuleSnapshotListsTheTestExecutableFirstWithItsCode) {
   EXPECT_GT(executable.modBaseSize, 0u);
   EXPECT_EQ(executable.hModule, reinterpret_cast<HMODULE>(executable.modBaseAddr));
   EXPECT_EQ(ModuleContaining(AddressOf(&DbgHelpTestSupport::KnownFunction)), &executable);
-  const MODULEENTRY32* library = ModuleContaining(reinterpret_cast<DWORD64>(&std::strlen));
+  // A function of the C library that no sanitizer runtime intercepts (their
+  // copies of strlen and the like are linked into the executable).
+  const MODULEENTRY32* library = ModuleContaining(reinterpret_cast<DWORD64>(&gnu_get_libc_version));
   ASSERT_NE(library, nullptr);
   EXPECT_NE(library, &executable);
 

@@ -1,13 +1,11 @@
 #include "QRNShared/QRNForms/Gameplay/CollisionLayerRecord.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 namespace {
 
-constexpr uint32_t kBNAM = MakeChunkID("BNAM");
-constexpr uint32_t kGNAM = MakeChunkID("GNAM");
-constexpr uint32_t kMNAM = MakeChunkID("MNAM");
 
 bool ReadWord(const QRNPlaceholderForm& form, uint32_t code, uint32_t& out) {
   uint32_t size = 0;

@@ -1,14 +1,10 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 
-namespace {
-
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-
-}  // namespace
 
 void GameSetting::Register() {
   GameSettingCollection::GetSingleton()->Add(this);

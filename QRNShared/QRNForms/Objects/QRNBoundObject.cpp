@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <vector>
 
@@ -23,8 +24,6 @@ constexpr uint8_t kBoundObjectTypes[] = {
     kFormTypeALCH, kFormTypeIDLM, kFormTypeNOTE, kFormTypePROJ, kFormTypeHAZD, kFormTypeSLGM, kFormTypeLVLI,
     kFormTypeADDN, kFormTypeARTO};
 
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
 
 }  // namespace
 

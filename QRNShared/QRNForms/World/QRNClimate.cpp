@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNClimate.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,15 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kWLST = MakeChunkID("WLST");
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
-constexpr uint32_t kGNAM = MakeChunkID("GNAM");
-constexpr uint32_t kMODL = MakeChunkID("MODL");
-constexpr uint32_t kMODT = MakeChunkID("MODT");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
 constexpr uint8_t kInitialTiming[QRNClimate::kTimingSize] = {0, 0, 0, 0, 0, 3};
 constexpr uint8_t kDefaultTiming[QRNClimate::kTimingSize] = {36, 42, 108, 114, 0, 195};
 

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,14 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kHNAM = MakeChunkID("HNAM");
-constexpr uint32_t kCNAM = MakeChunkID("CNAM");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
-constexpr uint32_t kDNAM = MakeChunkID("DNAM");
-constexpr uint32_t kENAM = MakeChunkID("ENAM");
 
 // The sub-records of the block: code, first index, value count.
 struct BlockChunk {

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kDNAM = MakeChunkID("DNAM");
 // The parameter tracks: "?IAD" with the first byte p or 0x40 + p.
 constexpr uint32_t kParameterSignature = 0x44414900u;
 constexpr uint32_t kFloatKeySize = 8;

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,14 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
-constexpr uint32_t kMNAM = MakeChunkID("MNAM");
-constexpr uint32_t kHNAM = MakeChunkID("HNAM");
-constexpr uint32_t kSNAM = MakeChunkID("SNAM");
-constexpr uint32_t kGNAM = MakeChunkID("GNAM");
 
 QRNLandTexture* g_defaultLandTexture = nullptr;
 QRNLandTexture::DialogFunctions g_dialogFunctions;

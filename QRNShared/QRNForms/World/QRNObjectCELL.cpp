@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cfloat>
 #include <cmath>
@@ -524,18 +525,6 @@ ExteriorCellData::~ExteriorCellData() = default;
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kFULL = MakeChunkID("FULL");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kXCLC = MakeChunkID("XCLC");
-constexpr uint32_t kXCLL = MakeChunkID("XCLL");
-constexpr uint32_t kLNAM = MakeChunkID("LNAM");
-constexpr uint32_t kLTMP = MakeChunkID("LTMP");
-constexpr uint32_t kMHDT = MakeChunkID("MHDT");
-constexpr uint32_t kTVDT = MakeChunkID("TVDT");
-constexpr uint32_t kXCLW = MakeChunkID("XCLW");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
 constexpr uint32_t kXCLCSize = 12;
 constexpr float kWaterHeightNotSet = 2147483648.0f;  // 2^31: this and above mean not set
 constexpr uint32_t kRecordFlagOtherUsersCell = 0x4000;

@@ -1,6 +1,7 @@
 // The LAND record (loading and saving) and the land's form operations.
 
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <atomic>
 #include <cstdio>
@@ -22,14 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kMPCD = MakeChunkID("MPCD");
-constexpr uint32_t kVNML = MakeChunkID("VNML");
-constexpr uint32_t kVHGT = MakeChunkID("VHGT");
-constexpr uint32_t kVCLR = MakeChunkID("VCLR");
-constexpr uint32_t kBTXT = MakeChunkID("BTXT");
-constexpr uint32_t kATXT = MakeChunkID("ATXT");
-constexpr uint32_t kVTXT = MakeChunkID("VTXT");
 constexpr uint32_t kTextureEntrySize = 8;
 constexpr uint32_t kVertexEntrySize = 8;
 

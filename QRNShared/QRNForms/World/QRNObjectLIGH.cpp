@@ -1,10 +1,10 @@
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
 namespace {
-constexpr uint32_t kDATA = MakeChunkID("DATA");
 constexpr uint32_t kFlagsOffset = 12;
 }  // namespace
 

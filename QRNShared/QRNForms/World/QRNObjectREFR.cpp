@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,15 +250,6 @@ bool QRNObjectREFR::IsFurniture() const {
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kNAME = MakeChunkID("NAME");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kXSCL = MakeChunkID("XSCL");
-constexpr uint32_t kONAM = MakeChunkID("ONAM");
-constexpr uint32_t kXLRL = MakeChunkID("XLRL");
-constexpr uint32_t kRCLR = MakeChunkID("RCLR");
 constexpr uint32_t kDATASize = 24;
 constexpr uint8_t kActionOpenByDefault = 0x8;
 constexpr uint8_t kFormTypeLastReference = 70;

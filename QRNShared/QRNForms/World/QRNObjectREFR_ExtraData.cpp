@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
 #include "QRNShared/ExtraData/ExtraTimeLeft.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
 // Form flag 0x2000: a reference whose radius is its own value.
 constexpr uint32_t kFlagOwnRadius = 0x2000;
 constexpr float kCloseEnough = 0.001f;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -38,8 +39,6 @@ SettingT<INISettingCollection> bCheckLevActorsOnInit(false, "bCheckLevActorsOnIn
 
 namespace {
 
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
 constexpr uint8_t kDoorFlagAutomatic = 0x02;
 constexpr uint32_t kFlagReflectedByAutoWater = 0x10000000;
 constexpr float kTwoPi = 6.28318530717958647692f;

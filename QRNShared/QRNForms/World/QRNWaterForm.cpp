@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,22 +20,6 @@ namespace {
 
 using FormReferenceSlots::IDOf;
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kFULL = MakeChunkID("FULL");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kNNAM = MakeChunkID("NNAM");
-constexpr uint32_t kANAM = MakeChunkID("ANAM");
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
-constexpr uint32_t kSNAM = MakeChunkID("SNAM");
-constexpr uint32_t kXNAM = MakeChunkID("XNAM");
-constexpr uint32_t kINAM = MakeChunkID("INAM");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kDNAM = MakeChunkID("DNAM");
-constexpr uint32_t kGNAM = MakeChunkID("GNAM");
-constexpr uint32_t kNAM0 = MakeChunkID("NAM0");
-constexpr uint32_t kNAM1 = MakeChunkID("NAM1");
 
 // The attack damage that DATA holds (QRNAttackDamageForm's field).
 constexpr uint32_t kDamageSize = 2;

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNWeather.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,34 +18,6 @@ namespace {
 
 using FormReferenceSlots::IDOf;
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kMODL = MakeChunkID("MODL");
-constexpr uint32_t kMODT = MakeChunkID("MODT");
-constexpr uint32_t kDNAM = MakeChunkID("DNAM");
-constexpr uint32_t kCNAM = MakeChunkID("CNAM");
-constexpr uint32_t kANAM = MakeChunkID("ANAM");
-constexpr uint32_t kBNAM = MakeChunkID("BNAM");
-constexpr uint32_t kENAM = MakeChunkID("ENAM");
-constexpr uint32_t kLNAM = MakeChunkID("LNAM");
-constexpr uint32_t kMNAM = MakeChunkID("MNAM");
-constexpr uint32_t kNNAM = MakeChunkID("NNAM");
-constexpr uint32_t kNAM1 = MakeChunkID("NAM1");
-constexpr uint32_t kRNAM = MakeChunkID("RNAM");
-constexpr uint32_t kQNAM = MakeChunkID("QNAM");
-constexpr uint32_t kONAM = MakeChunkID("ONAM");
-constexpr uint32_t kPNAM = MakeChunkID("PNAM");
-constexpr uint32_t kJNAM = MakeChunkID("JNAM");
-constexpr uint32_t kNAM0 = MakeChunkID("NAM0");
-constexpr uint32_t kNAM2 = MakeChunkID("NAM2");
-constexpr uint32_t kNAM3 = MakeChunkID("NAM3");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
-constexpr uint32_t kSNAM = MakeChunkID("SNAM");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
-constexpr uint32_t kIMSP = MakeChunkID("IMSP");
-constexpr uint32_t kDALC = MakeChunkID("DALC");
 // "0TX", the common tail of the cloud texture signatures.
 constexpr uint32_t kCloudTextureTail = MakeChunkID("00TX") >> 8;
 

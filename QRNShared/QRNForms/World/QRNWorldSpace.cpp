@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cfloat>
 #include <cmath>
@@ -26,35 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kFULL = MakeChunkID("FULL");
-constexpr uint32_t kICON = MakeChunkID("ICON");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kMHDT = MakeChunkID("MHDT");
-constexpr uint32_t kWCTR = MakeChunkID("WCTR");
-constexpr uint32_t kLTMP = MakeChunkID("LTMP");
-constexpr uint32_t kXEZN = MakeChunkID("XEZN");
-constexpr uint32_t kXLCN = MakeChunkID("XLCN");
-constexpr uint32_t kWNAM = MakeChunkID("WNAM");
-constexpr uint32_t kPNAM = MakeChunkID("PNAM");
-constexpr uint32_t kCNAM = MakeChunkID("CNAM");
-constexpr uint32_t kNAM2 = MakeChunkID("NAM2");
-constexpr uint32_t kNAM3 = MakeChunkID("NAM3");
-constexpr uint32_t kNAM4 = MakeChunkID("NAM4");
-constexpr uint32_t kDNAM = MakeChunkID("DNAM");
-constexpr uint32_t kMNAM = MakeChunkID("MNAM");
-constexpr uint32_t kONAM = MakeChunkID("ONAM");
-constexpr uint32_t kNAMA = MakeChunkID("NAMA");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kNAM0 = MakeChunkID("NAM0");
-constexpr uint32_t kNAM9 = MakeChunkID("NAM9");
-constexpr uint32_t kZNAM = MakeChunkID("ZNAM");
-constexpr uint32_t kNNAM = MakeChunkID("NNAM");
-constexpr uint32_t kXWEM = MakeChunkID("XWEM");
-constexpr uint32_t kTNAM = MakeChunkID("TNAM");
-constexpr uint32_t kUNAM = MakeChunkID("UNAM");
-constexpr uint32_t kRNAM = MakeChunkID("RNAM");
 
 // The header flag of the reduced record of another user's worldspace.
 constexpr uint32_t kRecordFlagOtherUsersWorld = 0x4000;

@@ -1,6 +1,7 @@
 // The landscape a child worldspace takes from the world that supplies its land data.
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kReaderBufferSize = 16 * 1024;
-constexpr uint32_t kXCLC = MakeChunkID("XCLC");
 constexpr uint32_t kRecordFlagPersistent = 0x400;
 
 enum class Step : uint8_t { kEnter, kSkip, kStop };

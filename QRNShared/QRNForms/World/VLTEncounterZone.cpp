@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <memory>
 
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
 
 VLTEncounterZone::DialogFunctions g_dialogFunctions;
 

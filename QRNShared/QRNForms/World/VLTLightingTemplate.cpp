@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -7,11 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kDALC = MakeChunkID("DALC");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
 
 VLTLightingTemplate::DialogFunctions g_dialogFunctions;
 

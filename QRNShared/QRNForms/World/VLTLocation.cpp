@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -17,25 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kFULL = MakeChunkID("FULL");
-constexpr uint32_t kKSIZ = MakeChunkID("KSIZ");
-constexpr uint32_t kPNAM = MakeChunkID("PNAM");
-constexpr uint32_t kNAM1 = MakeChunkID("NAM1");
-constexpr uint32_t kFNAM = MakeChunkID("FNAM");
-constexpr uint32_t kMNAM = MakeChunkID("MNAM");
-constexpr uint32_t kRNAM = MakeChunkID("RNAM");
-constexpr uint32_t kNAM0 = MakeChunkID("NAM0");
-constexpr uint32_t kCNAM = MakeChunkID("CNAM");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kLCEC = MakeChunkID("LCEC");
-constexpr uint32_t kACEC = MakeChunkID("ACEC");
-constexpr uint32_t kLCUN = MakeChunkID("LCUN");
-constexpr uint32_t kACUN = MakeChunkID("ACUN");
-constexpr uint32_t kACPR = MakeChunkID("ACPR");
-constexpr uint32_t kLCSR = MakeChunkID("LCSR");
-constexpr uint32_t kACSR = MakeChunkID("ACSR");
 
 constexpr const char* kInvalidParentHierarchy = "INVALID PARENT HIERARCHY";
 

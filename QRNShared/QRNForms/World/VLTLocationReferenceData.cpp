@@ -4,6 +4,7 @@
 // defining master) and checked after loading.
 
 #include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -26,23 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kLCPR = MakeChunkID("LCPR");
-constexpr uint32_t kACPR = MakeChunkID("ACPR");
-constexpr uint32_t kRCPR = MakeChunkID("RCPR");
-constexpr uint32_t kLCUN = MakeChunkID("LCUN");
-constexpr uint32_t kACUN = MakeChunkID("ACUN");
-constexpr uint32_t kRCUN = MakeChunkID("RCUN");
-constexpr uint32_t kLCSR = MakeChunkID("LCSR");
-constexpr uint32_t kACSR = MakeChunkID("ACSR");
-constexpr uint32_t kRCSR = MakeChunkID("RCSR");
-constexpr uint32_t kLCEC = MakeChunkID("LCEC");
-constexpr uint32_t kACEC = MakeChunkID("ACEC");
-constexpr uint32_t kRCEC = MakeChunkID("RCEC");
-constexpr uint32_t kLCID = MakeChunkID("LCID");
-constexpr uint32_t kACID = MakeChunkID("ACID");
-constexpr uint32_t kLCEP = MakeChunkID("LCEP");
-constexpr uint32_t kACEP = MakeChunkID("ACEP");
-constexpr uint32_t kACBS = MakeChunkID("ACBS");
 
 // Actor-base flag of a unique actor (the first word of ACBS).
 constexpr uint32_t kActorFlagUnique = 0x20;

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/VLTReferenceEffect.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstring>
 
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
 
 QRNTFormDialogFunctions<VLTReferenceEffect, QRNForm> g_dialogFunctions;
 

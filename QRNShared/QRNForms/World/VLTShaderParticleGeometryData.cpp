@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,11 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kEDID = MakeChunkID("EDID");
-constexpr uint32_t kOBND = MakeChunkID("OBND");
-constexpr uint32_t kICON = MakeChunkID("ICON");
-constexpr uint32_t kDATA = MakeChunkID("DATA");
-constexpr uint32_t kVMAD = MakeChunkID("VMAD");
 
 // The type checks belong to the class header's typed accessors.
 constexpr const char* kHeaderFile = "QRN Shared\\QRNForms\\World\\VLTShaderParticleGeometryData.h";
