@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"

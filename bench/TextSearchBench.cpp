@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Mondrel/Resources/EditorResources.h"
-#include "Mondrel/misc/FindTextDialog.h"
-#include "Mondrel/misc/FindTextWorkingData.h"
-#include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/Search/FindTextDialog.h"
+#include "Mondrel/misc/Search/FindTextWorkingData.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"

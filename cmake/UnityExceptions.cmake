@@ -25,7 +25,6 @@ tarnwick_no_unity("names its own source file for messages in a file-scope consta
   QXMain/QXCurrent.cpp
   QXMain/QXMath.cpp
   QXMain/QXNiAllocator.cpp
-  QXMain/QXOBJExporter.cpp
   QXMain/QXProceduralGeometry.cpp
   QXMain/QXProceduralLightningController.cpp
   QXMain/QXResourceNiBinaryStream.cpp
@@ -129,64 +128,77 @@ tarnwick_no_unity("each shader class keeps its single instance and its register 
   QXShader/Shaders/QXGrassShader.cpp
   QXShader/Shaders/QXLightingShader.cpp)
 
-tarnwick_no_unity("its file-local AllocateHeapBuffer has the name of another file's own"
-  QXCore/QXTSmallArray.cpp)
+tarnwick_no_unity("its file-local Box has the name of another file's own"
+  Mondrel/misc/DataDialog/FileDetailsDialog.cpp)
+
+tarnwick_no_unity("its file-local kColumnCount has the name of another file's own"
+  Mondrel/misc/Reports/LockListDialog.cpp
+  Mondrel/misc/Reports/QuestVoiceCountDialog.cpp)
+
+tarnwick_no_unity("its file-local SetupColumns has the name of another file's own"
+  Mondrel/misc/Search/FindTextDialog.cpp)
+
+tarnwick_no_unity("its file-local EditorIDOf has the name of another file's own"
+  Mondrel/misc/Search/SearchReplaceDialog.cpp)
+
+tarnwick_no_unity("its file-local CopyCut has the name of another file's own"
+  Mondrel/misc/Search/UseInfoWindow.cpp)
 
 tarnwick_no_unity("its file-local AppendFormat has the name of another file's own"
   QXDiag/QXStackWalker.cpp)
 
-tarnwick_no_unity("its file-local kMaxPath has the name of another file's own"
-  QXResource/QXResourceLooseFileLocation.cpp)
+tarnwick_no_unity("its file-local AllocateHeapBuffer has the name of another file's own"
+  QXCore/QXTSmallArray.cpp)
+
+tarnwick_no_unity("its file-local kCoreTaskContext has the name of another file's own"
+  QXMain/LockFreeQueue.cpp)
+
+tarnwick_no_unity("its file-local AtlasError has the name of another file's own"
+  QXMain/NVTextureAtlas/TextureAtlasVolume.cpp)
 
 tarnwick_no_unity("its file-local StyleOf has the name of another file's own"
   Platform/Win32/Win32ControlEdit.cpp
   Platform/Win32/Win32ControlList.cpp)
 
-tarnwick_no_unity("its file-local AtlasError has the name of another file's own"
-  QXMain/NVTextureAtlas/TextureAtlasVolume.cpp)
-
-tarnwick_no_unity("its file-local kCoreTaskContext has the name of another file's own"
-  QXMain/LockFreeQueue.cpp)
-
-tarnwick_no_unity("its file-local Flat has the name of another file's own"
-  QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.cpp)
-
 tarnwick_no_unity("its file-local kHiddenBit has the name of another file's own"
   QXShader/ShadowSceneNodeCulling.cpp)
-
-tarnwick_no_unity("its file-local g_pendingLock has the name of another file's own"
-  QXMain/QXPortalGraph.cpp)
-
-tarnwick_no_unity("its file-local SetState has the name of another file's own"
-  QXShader/QXImagespaceShaderClasses.cpp)
-
-tarnwick_no_unity("its file-local RenderState has the name of another file's own"
-  QXShader/QXShaderAccumulator.cpp)
 
 tarnwick_no_unity("its file-local ReadU32 has the name of another file's own"
   QXShader/QXShaderProgramRecord.cpp)
 
-tarnwick_no_unity("its file-local BaseIs has the name of another file's own"
-  QRNShared/QRNForms/World/QRNObjectREFREditor.cpp
-  QRNShared/QRNForms/World/QRNObjectREFRMove.cpp
-  QRNShared/QRNForms/World/QRNObjectREFRQueries.cpp)
-
-tarnwick_no_unity("its file-local State has the name of another file's own"
-  QXShader/QXShaderManager.cpp)
-
 tarnwick_no_unity("its file-local Device has the name of another file's own"
   QXShader/QXShader.cpp)
 
+tarnwick_no_unity("its file-local RenderState has the name of another file's own"
+  QXShader/QXShaderAccumulator.cpp)
+
+tarnwick_no_unity("its file-local kInvalidID has the name of another file's own"
+  QRNShared/misc/TextCompileReader.cpp)
+
+tarnwick_no_unity("its file-local kPackageList has the name of another file's own"
+  QRNShared/FormComponents/QRNAIFormDialog.cpp)
+
 tarnwick_no_unity("its file-local RawID has the name of another file's own"
   QRNShared/FormComponents/QRNActorBaseData.cpp
-  QRNShared/FormComponents/QRNContainer.cpp
-  QRNShared/FormComponents/QRNSpellList.cpp)
+  QRNShared/FormComponents/QRNLeveledList.cpp)
+
+tarnwick_no_unity("its file-local kDropMessage has the name of another file's own"
+  QRNShared/FormComponents/QRNActorBaseDataDialog.cpp)
+
+tarnwick_no_unity("its file-local kNewCommand has the name of another file's own"
+  QRNShared/FormComponents/QRNSpellList.cpp
+  QRNShared/FormComponents/VLTPerkRankArray.cpp)
+
+tarnwick_no_unity("its file-local BaseIs has the name of another file's own"
+  QRNShared/QRNForms/World/QRNObjectREFREditor.cpp
+  QRNShared/QRNForms/World/QRNObjectREFRMove.cpp)
 
 tarnwick_no_unity("its file-local HandleOf has the name of another file's own"
   QRNShared/QRNForms/World/QRNObjectCELLMultiBounds.cpp)
 
-tarnwick_no_unity("its file-local kInvalidID has the name of another file's own"
-  QRNShared/misc/TextCompileReader.cpp)
+tarnwick_no_unity("its file-local IsBase has the name of another file's own"
+  QRNShared/QRNForms/World/QRNObjectCELLMultiBoundPlacement.cpp
+  QRNShared/QRNForms/World/QRNObjectCELLRooms.cpp)
 
 tarnwick_no_unity("its file-local kCellSize has the name of another file's own"
   QRNShared/QRNForms/World/QRNObjectLAND3D.cpp
@@ -195,17 +207,14 @@ tarnwick_no_unity("its file-local kCellSize has the name of another file's own"
 tarnwick_no_unity("its file-local kStep has the name of another file's own"
   QRNShared/QRNForms/World/QRNObjectLANDBrushes.cpp)
 
-tarnwick_no_unity("its file-local kPackageList has the name of another file's own"
-  QRNShared/FormComponents/QRNAIFormDialog.cpp)
-
-tarnwick_no_unity("its file-local kAnimationMemoryContext has the name of another file's own"
-  QRNShared/Animation/IAnimationGraphManagerHolder.cpp)
-
 tarnwick_no_unity("its file-local kBatchRecords has the name of another file's own"
   QRNShared/FileIO/QRNRecordInflater.cpp)
 
-tarnwick_no_unity("its file-local IsBusy has the name of another file's own"
-  QRNShared/FileIO/QRNDataHandlerCells.cpp)
+tarnwick_no_unity("its file-local ToCell has the name of another file's own"
+  QRNShared/FileIO/QRNCellLoading.cpp)
+
+tarnwick_no_unity("its file-local kAnimationMemoryContext has the name of another file's own"
+  QRNShared/Animation/IAnimationGraphManagerHolder.cpp)
 
 tarnwick_no_unity("its file-local kWriteBuffer has the name of another file's own"
   QRNShared/FileIO/QRNDataHandlerMaintenance.cpp
@@ -215,34 +224,21 @@ tarnwick_no_unity("its file-local kWriteBuffer has the name of another file's ow
 tarnwick_no_unity("its file-local kFormTypeWorldSpace has the name of another file's own"
   QRNShared/FileIO/QRNDataHandlerReadForms.cpp)
 
-tarnwick_no_unity("its file-local As has the name of another file's own"
+tarnwick_no_unity("its file-local kFormTypeTopicInfo has the name of another file's own"
+  QRNShared/FileIO/QRNDataHandlerSave.cpp)
+
+tarnwick_no_unity("its file-local CurrentOf has the name of another file's own"
   QRNShared/ExtraData/ExtraDataListSave.cpp)
 
 tarnwick_no_unity("its file-local HandleValueOf has the name of another file's own"
   QRNShared/ExtraData/ExtraDataListSceneLinks.cpp)
 
-tarnwick_no_unity("its file-local kNewCommand has the name of another file's own"
-  QRNShared/FormComponents/QRNActorBaseDataDialog.cpp
-  QRNShared/FormComponents/VLTPerkRankArray.cpp)
-
-tarnwick_no_unity("its file-local kTexturesFolder has the name of another file's own"
-  QRNShared/QRNForms/World/QRNObjectCELLRenderTest.cpp)
-
-tarnwick_no_unity("its file-local IsBase has the name of another file's own"
-  QRNShared/QRNForms/World/QRNObjectCELLMultiBoundPlacement.cpp
-  QRNShared/QRNForms/World/QRNObjectCELLRooms.cpp)
-
-tarnwick_no_unity("its file-local ToCell has the name of another file's own"
-  QRNShared/FileIO/QRNCellLoading.cpp)
-
 tarnwick_no_unity("its file-local kColumns has the name of another file's own"
   Mondrel/QRNForms/CellList.cpp)
 
-tarnwick_no_unity("its file-local kSubWindowKey has the name of another file's own"
-  Mondrel/QRNForms/CellsWindow.cpp)
-
-tarnwick_no_unity("its file-local kColorIDs has the name of another file's own"
-  Mondrel/QRNForms/DirectionalAmbientPage.cpp)
+tarnwick_no_unity("its file-local g_window has the name of another file's own"
+  Mondrel/QRNForms/CellsWindow.cpp
+  Mondrel/misc/LocalMap/LocalMapDialog.cpp)
 
 tarnwick_no_unity("its file-local EncounterZoneLootDialog has the name of another file's own"
   Mondrel/QRNForms/EncounterZoneLootDialog.cpp)
@@ -250,34 +246,34 @@ tarnwick_no_unity("its file-local EncounterZoneLootDialog has the name of anothe
 tarnwick_no_unity("its file-local g_openDialog has the name of another file's own"
   Mondrel/QRNForms/ImageSpaceDialog.cpp)
 
-tarnwick_no_unity("its file-local EditorIDOf has the name of another file's own"
-  Mondrel/misc/IDListViewDialog.cpp
-  Mondrel/misc/SearchResultOrdering.cpp)
-
-tarnwick_no_unity("its file-local Refresh has the name of another file's own"
-  Mondrel/misc/LandscapeEdit/LandscapeEditDialog.cpp)
+tarnwick_no_unity("its file-local kDecimals has the name of another file's own"
+  Mondrel/QRNForms/ImageSpaceModifierDialog.cpp)
 
 tarnwick_no_unity("its file-scope names clash with those of the files around it"
-  Mondrel/QRNForms/ReferenceDialog.cpp
   Mondrel/QRNForms/ReferenceEffectDialog.cpp
-  Mondrel/QRNForms/ReferenceLeveledActorPage.cpp
-  Mondrel/QRNForms/ReferenceLightPage.cpp
-  Mondrel/QRNForms/RenderTestFailuresWindow.cpp)
-
-tarnwick_no_unity("its file-local kColumnCount has the name of another file's own"
-  Mondrel/misc/LockListDialog.cpp)
-
-tarnwick_no_unity("its file-local IsThreadBusy has the name of another file's own"
-  Mondrel/misc/MainWindowBars.cpp)
+  Mondrel/QRNForms/ReferenceListPage.cpp
+  Mondrel/QRNForms/ReferenceMapMarkerPage.cpp)
 
 tarnwick_no_unity("its file-local OnInitDialog has the name of another file's own"
-  Mondrel/misc/DataDialog.cpp)
+  Mondrel/misc/DataDialog/DataDialog.cpp)
 
-tarnwick_no_unity("its file-local ColorIndex has the name of another file's own"
-  Mondrel/QRNForms/LightingTemplateDialog.cpp)
+tarnwick_no_unity("its file-local kTextureFilter has the name of another file's own"
+  Mondrel/QRNForms/WorldSpaceDialog.cpp)
+
+tarnwick_no_unity("its file-local IsThreadBusy has the name of another file's own"
+  Mondrel/misc/MainWindow/MainWindowBars.cpp)
 
 tarnwick_no_unity("its file-local UpdateScene has the name of another file's own"
   Mondrel/misc/NavMesh/NavMeshToolbar.cpp)
 
-tarnwick_no_unity("its file-local kTextureFilter has the name of another file's own"
-  Mondrel/QRNForms/WorldSpaceDialog.cpp)
+tarnwick_no_unity("its file-local kFilterTimer has the name of another file's own"
+  Mondrel/misc/Pickers/QRNDialogPickers.cpp)
+
+tarnwick_no_unity("its file-local State has the name of another file's own"
+  QXShader/QXShaderManager.cpp)
+
+tarnwick_no_unity("its file-local kColorIDs has the name of another file's own"
+  Mondrel/QRNForms/LightingTemplateDialog.cpp)
+
+tarnwick_no_unity("its file-local kTexturesFolder has the name of another file's own"
+  QRNShared/QRNForms/World/QRNObjectCELLRenderTest.cpp)

@@ -1,5 +1,5 @@
 #include "Mondrel/Pathfinding/PathfindingCommands.h"
 
-#include "Mondrel/misc/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 
 void RunPathfindingCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/EditorStartup.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Platform/Win32/Qt/Win32QtPresenter.h"
 #include "Platform/Win32/Win32UIScript.h"
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNRefSelectControl.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Mondrel/QRNForms/PlaceListWindow.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
-#include "Mondrel/misc/QRNDialogFormListDraw.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"

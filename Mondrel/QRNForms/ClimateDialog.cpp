@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Mondrel/misc/DialogSlider.h"
+#include "Mondrel/misc/DialogFramework/DialogSlider.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 

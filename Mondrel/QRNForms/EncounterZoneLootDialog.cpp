@@ -5,7 +5,7 @@
 #include <string>
 #include <strings.h>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/ExtraData/ContainerItemExtra.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindow.h"
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"

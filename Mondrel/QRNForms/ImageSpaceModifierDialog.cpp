@@ -3,12 +3,12 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/DialogExtraData.h"
-#include "Mondrel/misc/IDListViewDialog.h"
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"

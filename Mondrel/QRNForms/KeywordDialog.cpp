@@ -1,7 +1,7 @@
 #include "Mondrel/QRNForms/KeywordDialog.h"
 
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/Actors/VLTKeyword.h"
 #include "QXMain/MessageHandler.h"
 

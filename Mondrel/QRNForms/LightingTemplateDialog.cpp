@@ -2,9 +2,9 @@
 
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
 #include "Mondrel/QRNForms/LightingColorControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"

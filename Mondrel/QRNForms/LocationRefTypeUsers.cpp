@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Mondrel/misc/ListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 

@@ -1,8 +1,8 @@
 #include "Mondrel/QRNForms/PlaceListWindow.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Win32/Win32CommonControls.h"
 

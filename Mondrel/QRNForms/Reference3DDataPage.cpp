@@ -7,9 +7,9 @@
 
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/EditorPreferences.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"

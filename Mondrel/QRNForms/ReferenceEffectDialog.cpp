@@ -1,7 +1,7 @@
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/VLTReferenceEffect.h"
 

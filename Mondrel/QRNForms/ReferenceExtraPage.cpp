@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/ExtraData/ExtraAlphaCutoff.h"

@@ -1,7 +1,7 @@
 #include "Mondrel/QRNForms/ReferenceLeveledActorPage.h"
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"

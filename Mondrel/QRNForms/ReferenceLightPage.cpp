@@ -3,8 +3,8 @@
 #include <cfloat>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"

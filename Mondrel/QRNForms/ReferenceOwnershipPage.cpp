@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/Actors/QRNFaction.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/FormEnumString.h"

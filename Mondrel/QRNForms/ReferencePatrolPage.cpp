@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/PatrolRefData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"

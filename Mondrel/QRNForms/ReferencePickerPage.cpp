@@ -2,9 +2,9 @@
 
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNRefSelectControl.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEnableStateParent.h"
 #include "QRNShared/FormComponents/QRNContainer.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/ExtraData/ExtraCollisionData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"

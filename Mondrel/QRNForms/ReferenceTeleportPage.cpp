@@ -3,11 +3,11 @@
 #include <string>
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
-#include "Mondrel/misc/QRNRefSelectControl.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"

@@ -1,7 +1,7 @@
 #include "Mondrel/QRNForms/ReferenceWaterCurrentPage.h"
 
 #include "Mondrel/QRNForms/ReferencePageControls.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraWaterCurrentZoneData.h"

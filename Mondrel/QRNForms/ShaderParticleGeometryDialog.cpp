@@ -1,6 +1,6 @@
 #include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
 
 namespace {

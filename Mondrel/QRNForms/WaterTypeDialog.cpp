@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <map>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
-#include "Mondrel/misc/QRNDialogPickers.h"
-#include "Mondrel/misc/SoundDescriptorFields.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/Magic/SpellItem.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"

@@ -1,5 +1,5 @@
 #include "Mondrel/Script/EditorScriptCommands.h"
 
-#include "Mondrel/misc/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 
 void RunEditorScriptCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

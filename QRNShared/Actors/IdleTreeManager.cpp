@@ -1,6 +1,6 @@
 #include "QRNShared/Actors/IdleTreeManager.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 IdleTreeManager* IdleTreeManager::GetSingleton() {
   static IdleTreeManager manager;

@@ -2,7 +2,7 @@
 // Rows of the component pages' list views whose texts come from the owner:
 // the item and each further column ask through LVN_GETDISPINFO. UI thread.
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 

@@ -1,6 +1,6 @@
 #include "QRNShared/FormComponents/ComponentPageControls.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 

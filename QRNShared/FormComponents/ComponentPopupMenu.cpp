@@ -1,7 +1,7 @@
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
-#include "Mondrel/misc/DialogExtraData.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 
 DialogExtraPopupMenu* AttachComponentPopupMenu(HWND dialog, uint32_t menuID) {
   if (dialog == nullptr) return nullptr;

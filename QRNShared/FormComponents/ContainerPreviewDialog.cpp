@@ -2,8 +2,8 @@
 
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"

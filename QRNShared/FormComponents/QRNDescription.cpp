@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/MainWindowBars.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
-#include "Mondrel/misc/TextExportTokens.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"

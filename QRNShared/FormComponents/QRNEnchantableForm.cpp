@@ -2,8 +2,8 @@
 
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/ExtraData/BaseExtraList.h"
 #include "QRNShared/ExtraData/ExtraEnchantment.h"
 #include "QRNShared/FileIO/QRNFile.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Mondrel/misc/MainWindowBars.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraMapMarker.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"

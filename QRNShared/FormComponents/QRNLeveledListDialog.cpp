@@ -5,12 +5,12 @@
 
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/ComponentPageControls.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"

@@ -14,8 +14,8 @@
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 

@@ -12,7 +12,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 namespace {
 const char* const kGradeNames[QRNQualityForm::kGradeCount] = {"Novice", "Apprentice", "Journeyman", "Expert",

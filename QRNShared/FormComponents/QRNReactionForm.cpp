@@ -9,10 +9,10 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FormComponents/ComponentCallbackRows.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
 #include "Platform/Win32/Win32.h"

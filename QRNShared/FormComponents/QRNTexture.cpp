@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/FileIO/QRNFile.h"

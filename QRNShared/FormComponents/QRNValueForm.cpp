@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"

@@ -6,7 +6,7 @@
 
 #include "QRNShared/QRNForms/QRNForm.h"
 
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 
 #include "Platform/Win32/Win32.h"
 

@@ -9,7 +9,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/misc/GameSettingCollection.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FormComponents/ComponentCallbackRows.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"

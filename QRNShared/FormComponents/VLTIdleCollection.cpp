@@ -11,7 +11,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
 #include "Platform/Win32/Win32.h"

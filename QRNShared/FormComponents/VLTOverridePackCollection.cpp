@@ -7,8 +7,8 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 

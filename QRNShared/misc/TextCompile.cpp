@@ -1,6 +1,6 @@
 #include "QRNShared/misc/TextCompile.h"
 
-#include "Mondrel/misc/TextExportTokens.h"
+#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "QRNShared/misc/LocalizationLog.h"
 #include "QRNShared/misc/StringTable.h"
 #include "QRNShared/misc/StringTableWriter.h"

@@ -1,7 +1,7 @@
 #include "QRNShared/misc/TextExportManager.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
-#include "Mondrel/misc/TextExportTokens.h"
+#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"

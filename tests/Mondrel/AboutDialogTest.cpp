@@ -1,6 +1,6 @@
 // The About window's version line and the splash's placement.
 
-#include "Mondrel/misc/AboutDialog.h"
+#include "Mondrel/misc/MainWindow/AboutDialog.h"
 
 #include <gtest/gtest.h>
 

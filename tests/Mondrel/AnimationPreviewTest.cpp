@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/FreeformFaceControl.h"
-#include "Mondrel/misc/HavokAnimationPreviewControl.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Previews/FreeformFaceControl.h"
+#include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"

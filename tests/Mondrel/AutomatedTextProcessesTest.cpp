@@ -2,8 +2,8 @@
 // tools: the argument of "-CompileTextExport", the missing master file, and
 // the refusal to rewrite the live network master.
 
-#include "Mondrel/misc/AutomatedProcesses.h"
-#include "Mondrel/misc/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/misc/StringTable.h"
 #include "QRNShared/misc/TagificationManager.h"

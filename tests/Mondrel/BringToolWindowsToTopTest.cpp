@@ -1,13 +1,13 @@
 // Raising the floating tool windows leaves the shell's permanent windows where they are.
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "Mondrel/misc/ListViewDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 
 namespace {

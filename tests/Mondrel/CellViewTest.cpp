@@ -2,7 +2,7 @@
 // list of the current cell with its filter and sort, renaming and deleting,
 // and following the render window. Driven through the window's messages.
 
-#include "Mondrel/misc/CellView.h"
+#include "Mondrel/misc/CellView/CellView.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "DialogClassSupport.h"
 #include "ListViewTestSupport.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/DataHandlerTestSupport.h"

@@ -1,10 +1,10 @@
 // The ActiveX client site and the archive browser's name.
 
-#include "Mondrel/misc/ClientSite.h"
+#include "Mondrel/misc/DialogFramework/ClientSite.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/VLTArchiveBrowser.h"
+#include "Mondrel/misc/VersionControl/VLTArchiveBrowser.h"
 
 TEST(ClientSite, AnswersItsTwoInterfacesAndFreesItselfWithTheLastReference) {
   HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 120, 80, nullptr, nullptr, nullptr, nullptr);

@@ -10,8 +10,8 @@
 
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/OffscreenPresenter.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"

@@ -1,6 +1,6 @@
 // Control wrappers: the edge behaviour dialogs rely on, driven by messages.
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 
 #include <gtest/gtest.h>

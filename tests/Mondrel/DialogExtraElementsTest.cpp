@@ -1,13 +1,13 @@
 // Dialog extra-data elements: keyed look-ups of attached controls, the
 // reference working copy held through its handle, and the panels' elements.
 
-#include "Mondrel/misc/DialogExtraPanelData.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/QRNColorControl.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNSubWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 

@@ -1,7 +1,7 @@
 // The dialog slider: positions mirrored when inverted, and the display as a
 // number, a scaled decimal or a label.
 
-#include "Mondrel/misc/DialogSlider.h"
+#include "Mondrel/misc/DialogFramework/DialogSlider.h"
 
 #include <gtest/gtest.h>
 

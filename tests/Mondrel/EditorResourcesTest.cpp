@@ -5,7 +5,7 @@
 #include "ResourceDescriptions.h"
 
 #include "Mondrel/Resources/EditorResources.h"
-#include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Platform/Win32/Win32.h"
 
 #include <gtest/gtest.h>

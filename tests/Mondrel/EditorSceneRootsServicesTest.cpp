@@ -1,7 +1,7 @@
 // The editor's scene roots with the sky, the main shadow scene node, the
 // shaders' pass settings, the navmesh renderer's node and the grass manager.
 
-#include "Mondrel/misc/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editor's scene roots: names, places and releases.
 
-#include "Mondrel/misc/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The editor's three INI files and the preference operations.
 
-#include "Mondrel/misc/EditorSettingFiles.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/EditorPreferences.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"

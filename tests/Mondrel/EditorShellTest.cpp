@@ -9,14 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "Mondrel/misc/AutomatedProcesses.h"
-#include "Mondrel/misc/DataDialog.h"
-#include "Mondrel/misc/EditorShellSettings.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/FileIndexRemoval.h"
-#include "Mondrel/misc/MainWindowBars.h"
-#include "Mondrel/misc/ShellServices.h"
-#include "Mondrel/misc/VersionControlUser.h"
+#include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/misc/DataDialog/DataDialog.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/DataDialog/FileIndexRemoval.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"

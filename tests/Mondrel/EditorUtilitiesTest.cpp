@@ -1,10 +1,10 @@
 // Text-export tokens, line-break removal, colour packing and the camera-node moves.
 
-#include "Mondrel/misc/EditorUtilities.h"
+#include "Mondrel/misc/Startup/EditorUtilities.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/TextExportTokens.h"
+#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "Platform/Gamebryo/NiNode.h"
 
 #include <cmath>

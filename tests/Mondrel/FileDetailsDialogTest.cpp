@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "Mondrel/misc/ConsoleMasterOptimization.h"
-#include "Mondrel/misc/DataDialog.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/FileDetailsDialog.h"
-#include "Mondrel/misc/FileDetailsList.h"
-#include "Mondrel/misc/QRNVersionControl.h"
+#include "Mondrel/misc/DataDialog/ConsoleMasterOptimization.h"
+#include "Mondrel/misc/DataDialog/DataDialog.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/DataDialog/FileDetailsDialog.h"
+#include "Mondrel/misc/DataDialog/FileDetailsList.h"
+#include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Platform/Win32/Win32CommonControls.h"

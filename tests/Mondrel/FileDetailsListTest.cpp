@@ -2,7 +2,7 @@
 // by its flags (DATA of one or two bytes), an exterior one with the grid
 // that leads its 12-byte XCLC, in either byte order.
 
-#include "Mondrel/misc/FileDetailsList.h"
+#include "Mondrel/misc/DataDialog/FileDetailsList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The text search: which forms a text finds (names, models, string game
 // settings, case, wildcards, form IDs, map-marker names, broken patterns),
 // and the window's search button, tabs and lists over the same results.
-#include "Mondrel/misc/FindTextDialog.h"
+#include "Mondrel/misc/Search/FindTextDialog.h"
 
-#include "Mondrel/misc/FindTextWorkingData.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/Search/FindTextWorkingData.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"

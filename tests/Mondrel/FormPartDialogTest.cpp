@@ -1,11 +1,11 @@
 // The form part in the editor's form dialog: a form without dialog code of
 // its own shows its editor ID and flag boxes and gets them back on OK.
 
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 

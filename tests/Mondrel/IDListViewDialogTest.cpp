@@ -2,15 +2,15 @@
 // number edited in field 5501): opening, filtering, moving between rows,
 // creating, duplicating and deleting forms, OK and Cancel, the context menu,
 // renaming a row's label and dragging the shown form out.
-#include "Mondrel/misc/IDListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
 
 #include "ModalDialogScript.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
-#include "Mondrel/misc/UseInfoWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/Search/UseInfoWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"

@@ -5,8 +5,8 @@
 
 #include "Mondrel/OffscreenPresenter.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32WindowObserver.h"

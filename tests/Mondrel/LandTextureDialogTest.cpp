@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/TextureSetPreview.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/DDSTestBuilder.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormComponents/DialogImage.h"

@@ -1,7 +1,7 @@
 // The leveled actor report: which references count, under which zone and
 // difficulty, and the window's rows.
 
-#include "Mondrel/misc/LeveledActorListDialog.h"
+#include "Mondrel/misc/Reports/LeveledActorListDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/LockListDialog.h"
-#include "Mondrel/misc/LvlActorUsage.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/Reports/LockListDialog.h"
+#include "Mondrel/misc/Reports/LvlActorUsage.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"

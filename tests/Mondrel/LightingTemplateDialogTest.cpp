@@ -10,9 +10,9 @@
 #include <string>
 
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"

@@ -1,14 +1,14 @@
 // The list-view report dialogs: columns, rows, sorting by column kind, the
 // sort parameter of several open dialogs, and closing them all.
 
-#include "Mondrel/misc/ListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 

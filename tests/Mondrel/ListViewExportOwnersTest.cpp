@@ -1,7 +1,7 @@
 // Exporting a list view asks the window that supplies its texts: an Object
 // Window's list is exported (its rows are not "No data available.").
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DialogClassSupport.h"
-#include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Mondrel/ModalDialogScript.h"
-#include "Mondrel/misc/ListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"

@@ -1,11 +1,11 @@
 // The lock list: rows and texts of containers and doors, its sort and the
 // row comparison.
 
-#include "Mondrel/misc/LockListDialog.h"
+#include "Mondrel/misc/Reports/LockListDialog.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Mondrel/MessageBoxRecorder.h"
-#include "Mondrel/misc/MainWindowWork.h"
+#include "Mondrel/misc/MainWindow/MainWindowWork.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"

@@ -2,8 +2,8 @@
 // NPC and a leveled list built from components show their data, and a column
 // that does not serve the form's type stays empty.
 
-#include "Mondrel/misc/ObjectWindowColumns.h"
-#include "Mondrel/misc/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 
 #include <gtest/gtest.h>
 

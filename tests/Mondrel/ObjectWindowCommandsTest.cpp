@@ -1,8 +1,8 @@
 // The Object Window's list commands: renaming, deleting, duplicating, the
 // context menu and dropping files, driven through the window's messages.
 
-#include "Mondrel/misc/ObjectWindowCommands.h"
-#include "Mondrel/misc/SearchReplaceDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Search/SearchReplaceDialog.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "DialogClassSupport.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindow.h"
-#include "Mondrel/misc/ObjectWindowSortKeys.h"
-#include "Mondrel/misc/ObjectWindowState.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowSortKeys.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowState.h"
 #include "Platform/Win32/Win32Menu.h"
-#include "Mondrel/misc/ObjectWindowColumns.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
-#include "Mondrel/misc/VLTPreviewWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"

@@ -1,16 +1,16 @@
 // The Preferences dialog: its tabs, the script prefix check, autosave and the
 // time of day, through the dialog's own controls and Apply.
 
-#include "Mondrel/misc/PreferencesDialog.h"
+#include "Mondrel/misc/MainWindow/PreferencesDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/EditorPreferences.h"
-#include "Mondrel/misc/EditorSettingFiles.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/Sky/Sky.h"

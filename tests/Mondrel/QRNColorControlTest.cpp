@@ -1,13 +1,13 @@
 // Colour controls: the conversions, the fields' clamps driven by messages,
 // the chooser, the swatch message, and the attach operations' refusals.
 
-#include "Mondrel/misc/QRNColorControl.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/EditorShellSettings.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNSubWindow.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Platform/Win32/Win32.h"
 
 namespace {

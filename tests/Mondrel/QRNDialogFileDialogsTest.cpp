@@ -1,6 +1,6 @@
 // The editor's file dialogs through the common-dialog test hook.
 
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Combo-box fillers: the right forms in order, with the leading entries.
 
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"

@@ -1,10 +1,10 @@
 // The text colours of form list rows.
 
-#include "Mondrel/misc/QRNDialogFormListDraw.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"

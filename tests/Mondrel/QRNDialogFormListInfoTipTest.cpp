@@ -1,13 +1,13 @@
 // The info tips of form list rows.
 
-#include "Mondrel/misc/QRNDialogFormListDraw.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"

@@ -1,11 +1,11 @@
 // The form and idle pickers, the text input and the editor-ID prompt, run
 // modally the way the editor runs them.
-#include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 #include "ModalDialogScript.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNPreviewControl.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPageSupport.h"

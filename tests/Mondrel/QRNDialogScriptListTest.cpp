@@ -1,12 +1,12 @@
 // The attached-scripts pane kept in a window's dialog extra data.
 
-#include "Mondrel/misc/QRNDialogScriptList.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogScriptList.h"
 
 #include <gtest/gtest.h>
 
 #include "Mondrel/Script/ListDlg.h"
-#include "Mondrel/misc/DialogExtraScriptListDlg.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraScriptListDlg.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormsTestSupport.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Dialog extra-data lists: typed per-window state, keyed look-ups, timers.
 
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNSubWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 
 namespace {
 

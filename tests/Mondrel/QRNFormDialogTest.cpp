@@ -1,7 +1,7 @@
 // Form edit dialogs driven by messages: working copy, OK and Cancel, editor-ID
 // rules, one dialog per form, and the template table.
 
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/OpenWindowsDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"

@@ -1,7 +1,7 @@
 // Reference pickers: cells and their references in the two combos, the
 // filter, drops, picking's capture, and the modal select-reference dialog.
 
-#include "Mondrel/misc/QRNRefSelectControl.h"
+#include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/ReferenceSelection.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"

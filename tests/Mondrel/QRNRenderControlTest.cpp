@@ -4,15 +4,15 @@
 // and the attach operation. A recording renderer window stands in for the
 // renderer core's.
 
-#include "Mondrel/misc/QRNPreviewControl.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "Mondrel/misc/PreferencesDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/MainWindow/PreferencesDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Win32/Win32.h"

@@ -1,6 +1,6 @@
 // The quest voice count window: rows, total, single instance and refresh.
 
-#include "Mondrel/misc/QuestVoiceCountDialog.h"
+#include "Mondrel/misc/Reports/QuestVoiceCountDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Mondrel/QRNForms/ReferenceLockPage.h"
 #include "Mondrel/ReferencePagesFixture.h"
 #include "Mondrel/VersionControlUsers.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"

@@ -13,7 +13,7 @@
 #include "Mondrel/ReferencePagesFixture.h"
 #include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/RenderWindow/SelectLinkedReferenceDialog.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"

@@ -6,7 +6,7 @@
 #include "Mondrel/QRNForms/ReferencePickerPage.h"
 
 #include "Mondrel/ReferencePagesFixture.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 

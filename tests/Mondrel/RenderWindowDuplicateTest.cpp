@@ -10,7 +10,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "Mondrel/misc/EditorPreferences.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/EditorUtilities.h"
-#include "Mondrel/misc/LockListDialog.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/Startup/EditorUtilities.h"
+#include "Mondrel/misc/Reports/LockListDialog.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 TEST(RenderWindowSimulatedSet, AReferenceIsSimulatedWhileItsHandleIsInTheWindowsSet) {

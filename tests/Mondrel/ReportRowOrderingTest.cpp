@@ -1,8 +1,8 @@
 // The orderings of the text search window's topic list and of the leveled
 // actor report.
 
-#include "Mondrel/misc/LvlActorUsage.h"
-#include "Mondrel/misc/SearchResultOrdering.h"
+#include "Mondrel/misc/Reports/LvlActorUsage.h"
+#include "Mondrel/misc/Search/SearchResultOrdering.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Search and replace: references moved from one base to another through the
 // cell-use lists, and the window's refusals and counts.
-#include "Mondrel/misc/SearchReplaceDialog.h"
+#include "Mondrel/misc/Search/SearchReplaceDialog.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"

@@ -1,6 +1,6 @@
 // Sort orders of the text search window's result lists.
 
-#include "Mondrel/misc/SearchResultOrdering.h"
+#include "Mondrel/misc/Search/SearchResultOrdering.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sound descriptor fields: the placeholder stands for no sound both ways,
 // and only sound and sound descriptor forms give descriptors.
 
-#include "Mondrel/misc/SoundDescriptorFields.h"
+#include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
 
 #include <gtest/gtest.h>
 

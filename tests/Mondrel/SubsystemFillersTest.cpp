@@ -2,12 +2,12 @@
 // misc statistics, inventory items and idles: the right entries in order
 // after the leading entries.
 
-#include "Mondrel/misc/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include <gtest/gtest.h>
 
 #include "Mondrel/Script/QRNScript.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/DataHandlerTestSupport.h"

@@ -2,12 +2,12 @@
 // groups, the end of the redo chain, trimming, and land strokes restored
 // across the lands of a cell corner.
 
-#include "Mondrel/misc/UndoStack.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/MainWindowUndo.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/Undo/MainWindowUndo.h"
 
 #include <vector>
 

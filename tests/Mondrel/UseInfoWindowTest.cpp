@@ -1,13 +1,13 @@
 // The Use Info window: its stack, its columns and order, its layout, and how
 // the form lists' menu command and the editor's dialog closing reach it.
-#include "Mondrel/misc/UseInfoWindow.h"
+#include "Mondrel/misc/Search/UseInfoWindow.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
-#include "Mondrel/misc/CellUseListView.h"
+#include "Mondrel/misc/CellView/CellUseListView.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"

@@ -11,8 +11,8 @@
 
 #include "Mondrel/QRNForms/WaterTypeDialog.h"
 #include "Mondrel/QRNForms/WeatherDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/OffscreenPresenter.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"

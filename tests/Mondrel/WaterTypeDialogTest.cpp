@@ -10,13 +10,13 @@
 #include <string>
 
 #include "DialogDrivingSupport.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
-#include "Mondrel/misc/QRNDialogPickers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "ModalDialogScript.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataHandlerTestSupport.h"

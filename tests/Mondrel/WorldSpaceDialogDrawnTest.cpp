@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/OffscreenPresenter.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogPickers.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/EditorSettingFiles.h"
-#include "Mondrel/misc/EditorShellSettings.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Gdi.h"

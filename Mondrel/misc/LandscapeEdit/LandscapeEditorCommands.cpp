@@ -1,5 +1,5 @@
 #include "Mondrel/misc/LandscapeEdit/LandscapeEditorCommands.h"
 
-#include "Mondrel/misc/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 
 void RunLandscapeEditorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

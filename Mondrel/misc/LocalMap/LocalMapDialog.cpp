@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
-#include "Mondrel/misc/ReferenceSelection.h"
-#include "Mondrel/misc/EditorUtilities.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/Startup/EditorUtilities.h"
 #include "Platform/D3D9/IDirect3DBaseTexture9.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRN.h"

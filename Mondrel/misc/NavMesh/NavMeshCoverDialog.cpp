@@ -5,11 +5,11 @@
 
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
-#include "Mondrel/misc/EditorStartup.h"
-#include "Mondrel/misc/MainWindow.h"
-#include "Mondrel/misc/MainWindowBars.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/NavMesh/NavMeshCoverDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
-#include "Mondrel/misc/ShellServices.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/Pathfinding/Pathing.h"
 #include "QXCore/QXAssert.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Mondrel/misc/EditModule.h"
+#include "Mondrel/misc/RenderWindow/EditModule.h"
 
 struct NavMeshEditEdge;
 

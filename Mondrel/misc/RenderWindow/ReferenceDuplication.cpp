@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Mondrel/misc/CellView.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/CellView/CellView.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"

@@ -1,8 +1,8 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
-#include "Mondrel/misc/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 
 namespace {
 

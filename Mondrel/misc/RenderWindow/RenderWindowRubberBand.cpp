@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
-#include "Mondrel/misc/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiColor.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"

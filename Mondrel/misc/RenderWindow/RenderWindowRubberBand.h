@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Mondrel/misc/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"

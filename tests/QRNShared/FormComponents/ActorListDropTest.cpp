@@ -5,7 +5,7 @@
 
 #include "ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 
 #include "Platform/Win32/Win32.h"

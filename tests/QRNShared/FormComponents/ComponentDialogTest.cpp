@@ -19,9 +19,9 @@
 #include "QRNShared/FormComponents/QRNWeightForm.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
-#include "Mondrel/misc/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Platform/DDSTestBuilder.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXResource/FileFinder.h"

@@ -4,7 +4,7 @@
 // one component, as a form dialog does; helpers for list-view rows, keys
 // and notifications.
 
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 
 #include "Platform/Win32/Win32.h"

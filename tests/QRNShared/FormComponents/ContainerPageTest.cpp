@@ -4,8 +4,8 @@
 #include "QRNShared/FormComponents/QRNContainer.h"
 
 #include "FormComponentTestSupport.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "PageTestSupport.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"

@@ -4,7 +4,7 @@
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 
 #include "ComponentPageSupport.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"

@@ -1,6 +1,6 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXCore/QXString.h"
 

@@ -2,7 +2,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 
 #include "ComponentPageSupport.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"

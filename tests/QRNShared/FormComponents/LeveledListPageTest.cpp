@@ -4,9 +4,9 @@
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 
 #include "FormComponentTestSupport.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
-#include "Mondrel/misc/QRNDialogFillers.h"
-#include "Mondrel/misc/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "PageTestSupport.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"

@@ -4,8 +4,8 @@
 // from a registered template whose procedure hands every message to one
 // component, and readers of list rows and combo entries.
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"

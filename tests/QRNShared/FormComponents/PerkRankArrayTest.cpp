@@ -1,7 +1,7 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 
 #include "ComponentPageSupport.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXCore/QXString.h"

@@ -2,7 +2,7 @@
 
 #include "FormComponentTestSupport.h"
 #include "Platform/Win32/Win32.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/Actors/QRNFaction.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"

@@ -4,7 +4,7 @@
 #include "QRNShared/FormComponents/QRNReactionForm.h"
 
 #include "ComponentPageSupport.h"
-#include "Mondrel/misc/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"

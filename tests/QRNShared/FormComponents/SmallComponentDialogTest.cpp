@@ -17,8 +17,8 @@
 #include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FormComponents/VLTAttackDataForm.h"
 
-#include "Mondrel/misc/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"

@@ -1,7 +1,7 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
 
 #include "ComponentRecordCases.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QXCore/QXString.h"
 

@@ -5,7 +5,7 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
 
 #include "ComponentPageSupport.h"
-#include "Mondrel/misc/ObjectWindowCommands.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormsTestSupport.h"

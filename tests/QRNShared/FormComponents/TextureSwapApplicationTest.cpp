@@ -5,7 +5,7 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 
 #include "ComponentPageSupport.h"
-#include "Mondrel/misc/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXMain/MessageHandler.h"
 

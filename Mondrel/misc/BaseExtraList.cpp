@@ -1,3 +1,0 @@
-// The list itself lives in QRNShared/ExtraData (see BaseExtraList.h).
-
-#include "Mondrel/misc/BaseExtraList.h"

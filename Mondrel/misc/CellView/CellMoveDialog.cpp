@@ -1,0 +1,363 @@
+#include "Mondrel/misc/CellView/CellMoveDialog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/VersionControl/QRNVersionControl.h"
+#include "Mondrel/misc/Startup/EditorUtilities.h"
+#include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr uint32_t kDefaultWorldSpaceID = 0x3C;
+constexpr uint8_t kFormTypeWorldSpace = 71;
+// A cell flag that marks a destination cell for clearing.
+constexpr uint32_t kTargetCellFlag = 0x8;
+
+HWND g_dialog = nullptr;
+QRNWorldSpace* g_sourceWorld = nullptr;
+bool g_canMerge = false;
+
+QRNWorldSpace* WorldOf(HWND combo) {
+  auto* form = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+  return form != nullptr && form->GetFormType() == kFormTypeWorldSpace ? static_cast<QRNWorldSpace*>(form) : nullptr;
+}
+
+int32_t ReadNumber(HWND dialog, int id) { return static_cast<int32_t>(GetDlgItemFloat(dialog, id)); }
+
+void SetNumber(HWND dialog, int id, int32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%d", static_cast<int>(value));
+  SetDlgItemTextA(dialog, id, text);
+}
+
+void ShowDestinationCorner(HWND dialog) {
+  const CellMoveDescription move = ReadCellMoveDescription(dialog);
+  if (move.GetWidth() < 1 || move.GetHeight() < 1) {
+    SetDlgItemTextA(dialog, kCellMoveToSouthEastX, "ERR");
+    SetDlgItemTextA(dialog, kCellMoveToSouthEastY, "ERR");
+    return;
+  }
+  SetNumber(dialog, kCellMoveToSouthEastX, move.toNorthWestX + move.GetWidth() - 1);
+  SetNumber(dialog, kCellMoveToSouthEastY, move.toNorthWestY - move.GetHeight() + 1);
+}
+
+// Leaving a source north-west edit: the destination follows unless a user
+// with merge rights has set it.
+void FollowSource(HWND dialog, int sourceID, int destinationID) {
+  if (!g_canMerge || ReadNumber(dialog, destinationID) == 0) {
+    SetNumber(dialog, destinationID, ReadNumber(dialog, sourceID));
+  }
+  ShowDestinationCorner(dialog);
+}
+
+void OnSourceWorldChanged(HWND dialog) {
+  HWND to = GetDlgItem(dialog, kCellMoveToWorld);
+  QRNWorldSpace* chosen = WorldOf(GetDlgItem(dialog, kCellMoveFromWorld));
+  if (WorldOf(to) == g_sourceWorld) {
+    const int index = ComboBoxFindData(to, static_cast<QRNForm*>(chosen));
+    ComboBoxSetCurSel(to, index >= 0 ? index : 0);
+  }
+  g_sourceWorld = chosen;
+}
+
+std::string CellList(const std::vector<QRNObjectCELL*>& cells) {
+  std::string text;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i == 20) {
+      text += " ...";
+      break;
+    }
+    char cell[32];
+    std::snprintf(cell, sizeof(cell), "%s(%i, %i)", i == 0 ? "" : ", ", static_cast<int>(cells[i]->GetGridX()),
+                  static_cast<int>(cells[i]->GetGridY()));
+    text += cell;
+  }
+  return text.empty() ? "none" : text;
+}
+
+// A move or deletion that stopped: the cells done and not done, no "complete" box.
+bool ReportStopped(HWND dialog, const char* operation, const char* why, const std::vector<QRNObjectCELL*>& notDone) {
+  char head[512];
+  std::snprintf(head, sizeof(head), "%s stopped: %s", operation, why);
+  const std::string text = std::string(head) + "\n\nCells done: none.\nCells not done: " + CellList(notDone) + ".";
+  ReportWarning(WarningCategory::MasterFile, "%s", text.c_str());
+  SetStatusBarText(2, head);
+  MessageBoxA(dialog, text.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+// Every cell passes its edit check (the first that fails has shown why).
+bool PassEditChecks(const std::vector<QRNObjectCELL*>& cells) {
+  for (QRNObjectCELL* cell : cells) {
+    if (!cell->CanAlterWithChildForms()) return false;
+  }
+  return true;
+}
+
+void CloseAllDataFiles() {
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CloseAllFiles();
+}
+
+// Opens master in the editor and backs it up before the first in-place
+// change; false (reported) when either fails.
+bool OpenMasterForEdit(HWND dialog, const char* operation, QRNFile* master, QRNVersionControl& editor,
+                       const std::vector<QRNObjectCELL*>& cells) {
+  char why[512];
+  if (!editor.OpenFile(master)) {
+    std::snprintf(why, sizeof(why), "'%s' could not be opened for editing.", master->GetFileName());
+    return ReportStopped(dialog, operation, why, cells);
+  }
+  if (!master->MakeBackup()) {
+    editor.CloseFile();
+    std::snprintf(why, sizeof(why), "'%s' could not be backed up.", master->GetFileName());
+    return ReportStopped(dialog, operation, why, cells);
+  }
+  return true;
+}
+
+void OnMove(HWND dialog) {
+  const CellMoveDescription move = ReadCellMoveDescription(dialog);
+  if (const char* problem = ValidateCellMove(move)) {
+    MessageBoxA(dialog, problem, "Invalid Move", MB_OK);
+    return;
+  }
+  QRNVersionControl editor(nullptr);
+  MoveExteriorCells(dialog, move, editor);
+}
+
+void OnDelete(HWND dialog) {
+  if (MessageBoxA(dialog, "Delete all the cells in the described Move From region?", "Confirm", MB_YESNO) != IDYES) {
+    return;
+  }
+  const CellMoveDescription move = ReadCellMoveDescription(dialog);
+  if (const char* problem = ValidateCellMove(move)) {
+    MessageBoxA(dialog, problem, "Invalid Move", MB_OK);
+    return;
+  }
+  QRNVersionControl editor(nullptr);
+  DeleteExteriorCells(dialog, move, editor);
+}
+
+}  // namespace
+
+bool CellMoveDescription::MovesCells() const {
+  return toNorthWestX != fromNorthWestX || toNorthWestY != fromNorthWestY || fromWorld != toWorld;
+}
+
+bool CellMoveDescription::IsInSource(int32_t x, int32_t y) const {
+  return x >= fromNorthWestX && x <= fromSouthEastX && y <= fromNorthWestY && y >= fromSouthEastY;
+}
+
+bool CellMoveDescription::IsInDestination(int32_t x, int32_t y) const {
+  return x >= toNorthWestX && x < toNorthWestX + GetWidth() && y <= toNorthWestY && y > toNorthWestY - GetHeight();
+}
+
+HWND GetCellMoveDialog() { return g_dialog; }
+
+BOOL CellMoveDialogInit(HWND dialog) {
+  // One window: the open one comes forward.
+  if (g_dialog != nullptr && IsWindow(g_dialog) && g_dialog != dialog) {
+    BringWindowForward(g_dialog);
+    return TRUE;
+  }
+  g_dialog = dialog;
+  // Both worldspace lists, the built-in worldspace selected.
+  QRNForm* world = QRNForm::LookupByID(kDefaultWorldSpaceID);
+  for (int id : {kCellMoveFromWorld, kCellMoveToWorld}) {
+    HWND combo = GetDlgItem(dialog, id);
+    QRNDialog::FillFormComboBox(combo, kFormTypeWorldSpace, true, true, nullptr, nullptr, "Interiors", nullptr);
+    const int index = world != nullptr ? ComboBoxFindData(combo, world) : -1;
+    ComboBoxSetCurSel(combo, index >= 0 ? index : 0);
+  }
+  g_sourceWorld = WorldOf(GetDlgItem(dialog, kCellMoveFromWorld));
+  // The grid edits and the Z increment. The computed south-east corner
+  // is only shown, and must be able to show "ERR", so it is not clamped.
+  for (int id = kCellMoveFromNorthWestX; id <= kCellMoveToSouthEastY; ++id) {
+    if (id < kCellMoveToSouthEastX) ClampEditControl(GetDlgItem(dialog, id), -32768.0f, 32767.0f, true, 0);
+    SetDlgItemTextA(dialog, id, "0");
+  }
+  SetDlgItemFloat(dialog, kCellMoveZIncrement, 0.0f, 2);
+  for (int id : {kCellMoveReferences, kCellMovePathGrids, kCellMoveLandscape}) CheckDlgButton(dialog, id, BST_CHECKED);
+  // Without merge rights the destination follows the source.
+  g_canMerge = CanUserMerge(EditorStartupState::GetUserName());
+  if (!g_canMerge) {
+    for (int id : {kCellMoveToNorthWestX, kCellMoveToNorthWestY, kCellMoveToWorld}) {
+      EnableWindow(GetDlgItem(dialog, id), FALSE);
+    }
+  }
+  return TRUE;
+}
+
+HWND ShowCellMoveDialog(HWND owner) {
+  if (g_dialog != nullptr && IsWindow(g_dialog)) {
+    CellMoveDialogInit(nullptr);
+    return g_dialog;
+  }
+  return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kCellMoveDialog), owner, &CellMoveDialogProc, 0);
+}
+
+CellMoveDescription ReadCellMoveDescription(HWND dialog) {
+  CellMoveDescription move;
+  move.fromWorld = WorldOf(GetDlgItem(dialog, kCellMoveFromWorld));
+  move.toWorld = WorldOf(GetDlgItem(dialog, kCellMoveToWorld));
+  move.fromNorthWestX = ReadNumber(dialog, kCellMoveFromNorthWestX);
+  move.fromNorthWestY = ReadNumber(dialog, kCellMoveFromNorthWestY);
+  move.fromSouthEastX = ReadNumber(dialog, kCellMoveFromSouthEastX);
+  move.fromSouthEastY = ReadNumber(dialog, kCellMoveFromSouthEastY);
+  move.toNorthWestX = ReadNumber(dialog, kCellMoveToNorthWestX);
+  move.toNorthWestY = ReadNumber(dialog, kCellMoveToNorthWestY);
+  move.zOffset = GetDlgItemFloat(dialog, kCellMoveZIncrement);
+  move.moveReferences = IsDlgButtonChecked(dialog, kCellMoveReferences) == BST_CHECKED;
+  move.movePathGrids = IsDlgButtonChecked(dialog, kCellMovePathGrids) == BST_CHECKED;
+  move.moveLandscape = IsDlgButtonChecked(dialog, kCellMoveLandscape) == BST_CHECKED;
+  return move;
+}
+
+const char* ValidateCellMove(const CellMoveDescription& move) {
+  if (move.fromWorld == nullptr) return "A worldspace must be selected to move the cells from.";
+  if (move.toWorld == nullptr) return "A worldspace must be selected to move the cells to.";
+  if (move.GetWidth() < 1 || move.GetHeight() < 1) {
+    return "Movement From Cell Coordinates are not the correct rectangle corners.";
+  }
+  const bool zOnly = move.GetOffsetX() == 0.0f && move.GetOffsetY() == 0.0f;
+  const bool allParts = move.moveReferences && move.movePathGrids && move.moveLandscape;
+  if (zOnly || allParts || move.fromWorld != move.toWorld) return nullptr;
+  // Two rectangles of one size overlap exactly when an edge of one crosses the other.
+  const bool overlapX =
+      move.toNorthWestX <= move.fromSouthEastX && move.fromNorthWestX <= move.toNorthWestX + move.GetWidth() - 1;
+  const bool overlapY =
+      move.toNorthWestY >= move.fromSouthEastY && move.fromNorthWestY >= move.toNorthWestY - move.GetHeight() + 1;
+  if (overlapX && overlapY) {
+    return "Overlapping To and From rects are only allowed for moves to different worldspaces, moves for all "
+           "components, or Z only moves.";
+  }
+  return nullptr;
+}
+
+std::vector<QRNObjectCELL*> CollectSourceCells(const CellMoveDescription& move) {
+  std::vector<QRNObjectCELL*> cells;
+  if (move.fromWorld == nullptr) return cells;
+  for (int32_t x = move.fromNorthWestX; x <= move.fromSouthEastX; ++x) {
+    for (int32_t y = move.fromNorthWestY; y >= move.fromSouthEastY; --y) {
+      if (QRNObjectCELL* cell = move.fromWorld->GetCellAt(QRNWorldSpace::PackCoordinates(x, y))) cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+std::vector<QRNObjectCELL*> CollectTargetAreaCells(const CellMoveDescription& move) {
+  std::vector<QRNObjectCELL*> cells;
+  if (move.toWorld == nullptr || !move.MovesCells()) return cells;
+  const bool busy = FormThreadMarks::Get().m_busy;
+  for (int32_t i = 0; i < move.GetWidth(); ++i) {
+    for (int32_t j = 0; j < move.GetHeight(); ++j) {
+      const int32_t x = move.toNorthWestX + i;
+      const int32_t y = move.toNorthWestY - j;
+      if (move.toWorld == move.fromWorld && move.IsInSource(x, y)) continue;
+      QRNObjectCELL* cell = move.toWorld->GetCellAt(QRNWorldSpace::PackCoordinates(x, y));
+      if (cell != nullptr && ((cell->GetFlags() & kTargetCellFlag) != 0 || busy)) cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
+  // Collect the cells; one that fails its edit check stops everything.
+  SetStatusBarText(2, "读取数据...");
+  const std::vector<QRNObjectCELL*> cells = CollectSourceCells(move);
+  if (!PassEditChecks(cells)) return false;
+  for (QRNObjectCELL* cell : cells) {
+    QRNObjectLAND* land = cell->GetLand();
+    if (land != nullptr && !land->IsDataLoaded()) land->LoadData(true, true);
+  }
+  CloseAllDataFiles();
+  // The master the cells live in is edited in place, after a backup.
+  QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
+  if (master == nullptr) return ReportStopped(dialog, "Cell movement", "the worldspace has no file.", cells);
+  if (!OpenMasterForEdit(dialog, "Cell movement", master, editor, cells)) return false;
+  // Clearing the target area and the cells' own move come with the in-place
+  // editor; nothing has been changed yet, so the move stops here.
+  editor.CloseFile();
+  return ReportStopped(dialog, "Cell movement", "moving cells in the master file is not available in this editor yet.",
+                       cells);
+}
+
+bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
+  // Close the files, collect the cells and check them.
+  CloseAllDataFiles();
+  const std::vector<QRNObjectCELL*> cells = CollectSourceCells(move);
+  if (!PassEditChecks(cells)) return false;
+  // The worldspace's first file must be a master.
+  CloseAllDataFiles();
+  QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
+  if (master == nullptr || !master->GetStateFlag0()) return false;
+  // The master's side files and the master itself.
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  bool idOpened = false;
+  bool userOpened = false;
+  QRNBitArrayFile* ids = services != nullptr ? services->OpenSideFile(master, QRNSideFile::kID, &idOpened) : nullptr;
+  QRNBitArrayFile* users =
+      services != nullptr ? services->OpenSideFile(master, QRNSideFile::kCheckOut, &userOpened) : nullptr;
+  const bool opened = OpenMasterForEdit(dialog, "Cell deletion", master, editor, cells);
+  if (opened) editor.CloseFile();
+  if (services != nullptr && idOpened) services->CloseSideFile(ids);
+  if (services != nullptr && userOpened) services->CloseSideFile(users);
+  if (!opened) return false;
+  // Removing the cells' records comes with the in-place editor; nothing has
+  // been changed yet, so the deletion stops here.
+  return ReportStopped(dialog, "Cell deletion",
+                       "deleting cells in the master file is not available in this editor yet.", cells);
+}
+
+INT_PTR CALLBACK CellMoveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return CellMoveDialogInit(dialog);
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      if (code == EN_KILLFOCUS) {
+        if (id == kCellMoveFromNorthWestX) FollowSource(dialog, id, kCellMoveToNorthWestX);
+        if (id == kCellMoveFromNorthWestY) FollowSource(dialog, id, kCellMoveToNorthWestY);
+        if (id >= kCellMoveFromSouthEastX && id <= kCellMoveToNorthWestY) ShowDestinationCorner(dialog);
+      } else if (id == kCellMoveFromWorld && code == CBN_SELCHANGE) {
+        OnSourceWorldChanged(dialog);
+      } else if (id == kCellMoveButton && code == BN_CLICKED) {
+        OnMove(dialog);
+      } else if (id == kCellDeleteButton && code == BN_CLICKED) {
+        OnDelete(dialog);
+      } else if (id == IDCANCEL) {
+        DestroyWindow(dialog);
+      }
+      return FALSE;
+    }
+    case WM_CLOSE:
+      DestroyWindow(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      if (g_dialog == dialog) {
+        g_dialog = nullptr;
+        g_sourceWorld = nullptr;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}

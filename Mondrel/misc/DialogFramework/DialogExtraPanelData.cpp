@@ -1,0 +1,10 @@
+// Dialog extra-data elements of embedded panels (see DialogExtraPanelData.h).
+
+#include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
+
+#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+
+DialogExtraConditionsDialog::~DialogExtraConditionsDialog() {
+  if (m_subWindow != nullptr) m_subWindow->DestroyControls();
+  delete m_subWindow;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The dialog extra-data elements that panels of other editors keep in their
+// window's list: the embedded conditions panel (types 6 and 7), quest stage
+// panels (18), the quest filter (20) and the story-manager dialogs (24).
+// Their contents beyond what is declared here belong to those panels. UI
+// thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "QXCore/QXSimpleList.h"
+
+class QRNForm;
+class QRNSubWindow;
+
+// The sub-window of an embedded conditions panel (owned; destroyed like a type-5 sub-window).
+class DialogExtraConditionsDialog : public QXExtraData {
+ public:
+  explicit DialogExtraConditionsDialog(QRNSubWindow* subWindow)
+      : QXExtraData(kDialogExtraConditionsDialog), m_subWindow(subWindow) {}
+  ~DialogExtraConditionsDialog() override;  // destroys the controls and the sub-window
+  DialogExtraConditionsDialog(const DialogExtraConditionsDialog&) = delete;
+  DialogExtraConditionsDialog& operator=(const DialogExtraConditionsDialog&) = delete;
+  QRNSubWindow* m_subWindow;
+};
+
+// The conditions panel's current item (not owned).
+class DialogExtraCurrCondItem : public QXExtraData {
+ public:
+  explicit DialogExtraCurrCondItem(void* item = nullptr) : QXExtraData(kDialogExtraCurrCondItem), m_item(item) {}
+  void* m_item;
+};
+
+// A quest stage panel's state: six words, an object the element owns
+// (deleted with it, whatever its type) and an index.
+class DialogExtraQuestStageData : public QXExtraData {
+ public:
+  DialogExtraQuestStageData() : QXExtraData(kDialogExtraQuestStageData) {}
+  uintptr_t m_words[6] = {};
+  std::shared_ptr<void> m_object;
+  int32_t m_index = -1;
+};
+
+// The quest filter: two lists of forms and a word; both lists are emptied with the element.
+class DialogExtraQuestFilter : public QXExtraData {
+ public:
+  DialogExtraQuestFilter() : QXExtraData(kDialogExtraQuestFilter) {}
+  ~DialogExtraQuestFilter() override {
+    m_first.RemoveAll();
+    m_second.RemoveAll();
+  }
+  DialogExtraQuestFilter(const DialogExtraQuestFilter&) = delete;
+  DialogExtraQuestFilter& operator=(const DialogExtraQuestFilter&) = delete;
+  QXSimpleList<QRNForm*> m_first;
+  uintptr_t m_word = 0;
+  QXSimpleList<QRNForm*> m_second;
+};
+
+// A story-manager dialog's state (kept by those dialogs).
+class DialogExtraStoryManagerData : public QXExtraData {
+ public:
+  DialogExtraStoryManagerData() : QXExtraData(kDialogExtraStoryManagerData) {}
+  void* m_state = nullptr;
+};

@@ -1,0 +1,38 @@
+#include "Mondrel/misc/MainWindow/SubsystemCommands.h"
+
+#include "Mondrel/QRNForms/BetaCommentsWindow.h"
+#include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
+
+// None of these owners is built yet: each says so.
+void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunActorValueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunGameplayCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The Cells window and the two place viewers are built; the other cell tools are not yet.
+void RunCellToolCommand(HWND, uint32_t command) {
+  if (command == uint32_t(kCellsWindowCommand)) {
+    OpenCellsWindow(nullptr);
+    return;
+  }
+  if (command == uint32_t(kRenderTestFailuresCommand)) {
+    RenderTestFailuresWindow::Open(QRNDialog::GetMainWindow());
+    return;
+  }
+  if (command == uint32_t(kBetaCommentsCommand)) {
+    BetaCommentsWindow::Open(QRNDialog::GetMainWindow());
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}

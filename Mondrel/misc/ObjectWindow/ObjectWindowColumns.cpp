@@ -1,0 +1,417 @@
+#include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/FormComponents/QRNAttackDamageForm.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
+#include "QRNShared/FormComponents/QRNEnchantableForm.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTEquipType.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXStringUtilities.h"
+#include "QXCore/QXString.h"
+
+namespace {
+
+const ObjectWindowColumnInfo kColumns[kObjectWindowColumnCount] = {
+    {0, "Editor ID", 0, 1, 0},
+    {1, "Form ID", 1, 1, 1},
+    {2, "数量", 1, 1, 0},
+    {3, "已用", 1, 1, 0},
+    {4, "模型", 0, 0, 0},
+    {5, "大小", 1, 0, 0},
+    {6, "名称", 0, 0, 0},
+    {7, "简称", 0, 0, 0},
+    {8, "种族", 0, 0, 0},
+    {9, "职业", 0, 0, 0},
+    {10, "阵营", 0, 0, 0},
+    {11, "脚本", 0, 0, 0},
+    {12, "身分", 0, 0, 0},
+    {13, "类型", 0, 0, 0},
+    {14, "模板", 0, 0, 0},
+    {15, "最小等级", 1, 0, 0},
+    {16, "匹配电脑级别", 0, 0, 0},
+    {17, "从不复位", 0, 0, 0},
+    {18, "物主", 0, 0, 0},
+    {19, "重量", 1, 0, 0},
+    {20, "价值", 1, 0, 0},
+    {21, "生命值", 1, 0, 0},
+    {22, "Quality", 1, 0, 0},
+    {23, "图标", 0, 0, 0},
+    {24, "附魔", 0, 0, 0},
+    {25, "等级", 1, 0, 0},
+    {26, "速度", 1, 0, 0},
+    {27, "范围", 1, 0, 0},
+    {28, "攻击伤害", 1, 0, 0},
+    {29, "自动", 0, 0, 0},
+    {30, "射速", 1, 0, 0},
+    {31, "暴击%倍数", 1, 0, 0},
+    {32, "Base Zelt to Hit", 1, 0, 0},
+    {33, "忽略抗性", 0, 0, 0},
+    {34, "Part", 0, 0, 0},
+    {35, "女性", 0, 0, 0},
+    {36, "Teaches", 0, 0, 0},
+    {37, "等级", 1, 0, 0},
+    {38, "效果 1", 0, 0, 0},
+    {39, "效果 2", 0, 0, 0},
+    {40, "效果 3", 0, 0, 0},
+    {41, "效果 4", 0, 0, 0},
+    {42, "时间", 1, 0, 0},
+    {43, "范围", 1, 0, 0},
+    {44, "消耗", 1, 0, 0},
+    {45, "动作", 0, 0, 0},
+    {46, "Leveled List", 0, 0, 0},
+    {47, "装备", 0, 0, 0},
+    {48, "Enchanting", 0, 0, 0},
+    {49, "Playable", 0, 0, 0},
+    {50, "Charge", 1, 0, 0},
+    {51, "重量类别", 0, 0, 0},
+    {52, "自动计算", 0, 0, 0},
+    {53, "任务必要", 0, 0, 0},
+    {54, "刷新", 0, 0, 0},
+    {55, "运动类型", 0, 0, 0},
+    {56, "All <= PC", 0, 0, 0},
+    {57, "PC Start Spell", 0, 0, 0},
+    {58, "音效", 0, 0, 0},
+    {59, "材质", 0, 0, 0},
+    {60, "Poison", 0, 0, 0},
+    {61, "闪烁效果", 0, 0, 0},
+    {62, "Material", 0, 0, 0},
+    {63, "打开声音", 0, 0, 0},
+    {64, "关闭声音", 0, 0, 0},
+    {65, "收起声音", 0, 0, 0},
+    {66, "拿出声音", 0, 0, 0},
+    {67, "Text", 0, 0, 0},
+    {68, "Index", 1, 0, 0},
+    {69, "水质类型", 0, 0, 0},
+    {70, "Priority", 1, 0, 0},
+    {71, "事件", 0, 0, 0},
+    {72, "周期", 0, 0, 0},
+    {73, "月份", 0, 0, 0},
+    {74, "日期", 0, 0, 0},
+    {75, "持续时间", 1, 0, 0},
+    {76, "目标数据", 0, 0, 0},
+    {77, "地点数据", 0, 0, 0},
+    {78, "状态数据", 0, 0, 0},
+    {79, "Form Type", 0, 0, 0},
+    {80, "声音类型", 0, 0, 0},
+    {81, "Note Medium", 0, 0, 0},
+    {82, "编号排位", 1, 0, 0},
+    {83, "特征", 0, 0, 0},
+    {84, "天赋记录", 0, 0, 0},
+    {85, "Message type", 0, 0, 0},
+    {86, "标记", 0, 0, 0},
+    {87, "关联项目", 0, 0, 0},
+    {88, "抗性值", 0, 0, 0},
+    {89, "Shader", 0, 0, 0},
+    {90, "Has Delay", 0, 0, 0},
+    {91, "Delay", 0, 0, 0},
+    {92, "Start Game Enabled", 0, 0, 0},
+    {93, "Repeated Stages", 0, 0, 0},
+    {94, "效果列表", 0, 0, 0},
+    {95, "Addiction", 0, 0, 0},
+    {96, "装备类型", 0, 0, 0},
+    {97, "Skill", 0, 0, 0},
+    {98, "使用视觉", 0, 0, 0},
+    {99, "爆击伤害", 1, 0, 0},
+    {100, "击倒", 1, 0, 0},
+    {101, "电脑等级倍数", 1, 0, 0},
+    {102, "计算最小", 1, 0, 0},
+    {103, "计算最大", 1, 0, 0},
+    {104, "近战伤害", 1, 0, 0},
+    {105, "拳头伤害", 1, 0, 0},
+    {106, "施展类型", 0, 0, 0},
+    {107, "输出方式", 0, 0, 0},
+    {108, "Aliases", 0, 0, 0},
+    {109, "导航网咯", 0, 0, 0},
+    {110, "唯一", 0, 0, 0},
+    {111, "Motion Type", 0, 0, 0},
+    {112, "上级位置", 0, 0, 0},
+    {113, "关键字(s)", 0, 0, 0},
+    {114, "Constant", 0, 0, 0},
+};
+
+struct TypeColumns {
+  uint8_t formType;
+  std::initializer_list<uint32_t> columns;
+};
+
+// The further columns of each form type.
+const TypeColumns kTypeColumns[] = {
+    {kFormTypeMICN, {23}},
+    {kFormTypeGLOB, {13, 20, 114}},
+    {kFormTypeSOUN, {58}},
+    {kFormTypeMGEF, {4, 5, 6, 13, 38, 44, 86, 87, 88, 89, 106, 107}},
+    {kFormTypeSCPT, {13, 18}},
+    {kFormTypeLTEX, {59, 62}},
+    {kFormTypeENCH, {6, 13, 44, 50, 52, 94, 107}},
+    {kFormTypeSPEL, {6, 13, 44, 52, 57, 94, 106, 107}},
+    {kFormTypeSCRL, {6, 94, 106, 107}},
+    {kFormTypeACTI, {4, 5, 6, 11, 69}},
+    {kFormTypeARMO, {4, 5, 6, 11, 13, 19, 20, 21, 23, 24, 25, 48, 51, 65, 66}},
+    {kFormTypeBOOK, {4, 5, 6, 11, 19, 20, 23, 24, 36, 48, 67}},
+    {kFormTypeCONT, {4, 5, 6, 11, 19, 47, 54, 63, 64}},
+    {kFormTypeDOOR, {4, 5, 6, 11, 63, 64}},
+    {kFormTypeINGR, {4, 5, 6, 11, 19, 23, 38, 39, 40, 41, 44, 96}},
+    {kFormTypeLIGH, {4, 5, 6, 11, 19, 20, 23, 42, 43, 58, 61}},
+    {kFormTypeMISC, {4, 5, 6, 11, 19, 20, 23, 65, 66}},
+    {kFormTypeAPPA, {4, 5, 6, 11, 19, 20, 23, 65, 66}},
+    {kFormTypeMSTT, {4, 5, 6}},
+    {kFormTypeFLOR, {4, 5, 6, 11}},
+    {kFormTypeFURN, {4, 5, 6, 11, 13}},
+    {kFormTypeWEAP, {4, 5, 6, 11, 13, 19, 20, 21, 23, 24, 26, 27, 28, 29, 30, 31, 32, 33, 48, 65, 66, 96, 98, 99, 100}},
+    {kFormTypeAMMO, {4, 5, 6, 13, 20, 23, 26, 33}},
+    {kFormTypeNPC_, {6, 7, 8, 9, 10, 11, 12, 14, 35, 37, 45, 47, 52, 53, 54, 80, 101, 102, 103, 104, 105, 110}},
+    {kFormTypeLVLN, {46, 56}},
+    {kFormTypeLVLI, {46, 56}},
+    {kFormTypeKEYM, {4, 5, 6, 11, 19, 20, 23}},
+    {kFormTypeCOBJ, {4, 5, 6, 11, 19, 20, 23}},
+    {kFormTypeALCH, {4, 5, 6, 11, 19, 23, 44, 52, 60, 65, 66, 94, 95, 96}},
+    {kFormTypeNOTE, {4, 5, 81}},
+    {kFormTypePROJ, {4, 5, 6, 111}},
+    {kFormTypeQUST, {6, 70, 71, 91, 92, 93, 108}},
+    {kFormTypePACK, {13, 14, 18, 42, 72, 73, 74, 75, 76, 78}},
+    {kFormTypeLSCR, {4, 59, 67}},
+    {kFormTypeANIO, {4, 5}},
+    {kFormTypeCAMS, {4, 5}},
+    {kFormTypeARMA, {4, 5}},
+    {kFormTypeEFSH, {59}},
+    {kFormTypePERK, {37, 82, 83, 84}},
+    {kFormTypeADDN, {4, 5, 68}},
+    {kFormTypeECZN, {15, 16, 17, 18}},
+    {kFormTypeLCTN, {6, 112}},
+};
+
+const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
+
+const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
+
+// The form's component of class T, or null.
+template <class T>
+T* ComponentOf(const QRNForm* form) {
+  return dynamic_cast<T*>(const_cast<QRNForm*>(form));
+}
+
+// An NPC takes this column from its template when it has one and the template
+// flag of its traits is set.
+bool TakesTraitsFromTemplate(const QRNActorBaseData& data) {
+  return data.GetTemplate() != nullptr && (data.GetTemplateFlags() & (1u << QRNActorBaseData::kUseTraits)) != 0;
+}
+
+// The cells that the form components answer; false when the column is not one of theirs.
+bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  switch (id) {
+    case 19:
+      if (const auto* weight = ComponentOf<QRNWeightForm>(form)) std::snprintf(buffer, size, "%.2f", weight->GetWeight());
+      return true;
+    case 20:
+      if (const auto* value = ComponentOf<QRNValueForm>(form)) std::snprintf(buffer, size, "%d", value->GetValue());
+      return true;
+    case 23:
+    case 59:
+      if (const auto* texture = ComponentOf<QRNTexture>(form)) CopyString(buffer, size, texture->GetPath());
+      return true;
+    case 24:
+      if (const auto* enchantable = ComponentOf<QRNEnchantableForm>(form)) {
+        std::snprintf(buffer, size, "%d", int(enchantable->GetAmount()));
+      }
+      return true;
+    case 28:
+      if (const auto* damage = ComponentOf<QRNAttackDamageForm>(form)) {
+        std::snprintf(buffer, size, "%i", int(damage->GetAttackDamage()));
+      }
+      return true;
+    case 46:
+      if (const auto* list = ComponentOf<QRNLeveledList>(form)) list->GetEntriesText(buffer, size);
+      return true;
+    case 47:
+      if (const auto* container = ComponentOf<QRNContainer>(form)) container->GetItemsText(buffer, size);
+      return true;
+    case 48:
+      if (const auto* enchantable = ComponentOf<QRNEnchantableForm>(form)) {
+        CopyString(buffer, size, EditorIDOf(enchantable->GetEnchantmentForm()));
+      }
+      return true;
+    case 65:
+    case 66:
+      if (const auto* sounds = ComponentOf<VLTPickupPutdownSounds>(form)) {
+        CopyString(buffer, size, EditorIDOf(id == 65 ? sounds->GetPickupSound() : sounds->GetPutdownSound()));
+      }
+      return true;
+    case 67:
+      if (const auto* description = ComponentOf<QRNDescription>(form)) {
+        const char* text = description->GetDescription().GetText();
+        const size_t length = text != nullptr ? std::strlen(text) : 0;
+        if (length <= 2048 && length < size) {
+          CopyString(buffer, size, text != nullptr ? text : "");
+        } else {
+          std::snprintf(buffer, size, "%02i.%02i KB text", int(length / 1024), int((length % 1024) * 100 / 1024));
+        }
+      }
+      return true;
+    case 96:
+      if (const auto* equip = ComponentOf<VLTEquipType>(form)) {
+        CopyString(buffer, size, equip->GetEquipSlot() != nullptr ? EditorIDOf(equip->GetEquipSlot()) : "NONE");
+      }
+      return true;
+    case 113:
+      if (const auto* keywords = ComponentOf<VLTKeywordForm>(form)) {
+        std::string text;
+        for (uint32_t i = 0; i < keywords->GetKeywordCount(); ++i) {
+          if (i > 0) text += ", ";
+          const QRNForm* keyword = keywords->GetKeyword(i);
+          text += keyword != nullptr ? EditorIDOf(keyword) : "(null)";
+        }
+        CopyString(buffer, size, text.c_str());
+      }
+      return true;
+    default:
+      break;
+  }
+  const auto* actor = ComponentOf<QRNActorBaseData>(form);
+  switch (id) {
+    case 8:
+      if (actor != nullptr && TakesTraitsFromTemplate(*actor)) {
+        CopyString(buffer, size, "--");
+      } else if (const auto* race = ComponentOf<QRNRaceForm>(form)) {
+        CopyString(buffer, size, EditorIDOf(race->GetRace()));
+      }
+      return true;
+    case 10:
+      if (actor != nullptr && !actor->GetFactions().empty()) {
+        CopyString(buffer, size, EditorIDOf(actor->GetFactions().front().m_faction));
+      }
+      return true;
+    case 14:
+      if (actor != nullptr && form->GetFormType() == kFormTypeNPC_) CopyString(buffer, size, EditorIDOf(actor->GetTemplate()));
+      return true;
+    case 35:
+      if (actor != nullptr) CopyString(buffer, size, YesNo(actor->IsFemale()));
+      return true;
+    case 37:
+      if (actor != nullptr) std::snprintf(buffer, size, "%d", int(actor->GetLevel()));
+      return true;
+    case 53:
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kEssential) != 0));
+      return true;
+    case 54:
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kRespawns) != 0));
+      return true;
+    case 80:
+      if (actor != nullptr) CopyString(buffer, size, TakesTraitsFromTemplate(*actor) ? "--" : EditorIDOf(actor->GetVoiceType()));
+      return true;
+    case 101:
+      if (actor != nullptr) CopyString(buffer, size, (actor->GetFlags() & QRNActorBaseData::kPCLevelMult) != 0 ? "Y" : "N");
+      return true;
+    case 102:
+    case 103:
+      if (actor != nullptr) {
+        std::snprintf(buffer, size, "%d", int(id == 102 ? actor->GetCalcMinLevel() : actor->GetCalcMaxLevel()));
+      }
+      return true;
+    case 110:
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kUnique) != 0));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HasComponent(const QRNForm* form, ComponentSlot slot) {
+  ComponentTable table;
+  table.Build(const_cast<QRNForm*>(form));
+  return table.GetEntry(slot) != nullptr;
+}
+
+}  // namespace
+
+const ObjectWindowColumnInfo& GetObjectWindowColumn(uint32_t id) {
+  return kColumns[id < kObjectWindowColumnCount ? id : 0];
+}
+
+bool ObjectWindowColumns::ColumnApplies(uint32_t id, const QRNForm* form, uint32_t category) {
+  if (id >= kObjectWindowColumnCount) return false;
+  if (kColumns[id].alwaysShown) return true;
+  if (category == kObjectWindowAllCategory) return id == 79;
+  if (form == nullptr) return false;
+  if (id == 113) return HasComponent(form, ComponentSlot::KeywordForm);
+  const uint8_t type = form->GetFormType();
+  for (const TypeColumns& entry : kTypeColumns) {
+    if (entry.formType != type) continue;
+    for (uint32_t column : entry.columns) {
+      if (column == id) return true;
+    }
+    return false;
+  }
+  if (id == 4 || id == 5) return HasComponent(form, ComponentSlot::Model);
+  if (id == 6) return HasComponent(form, ComponentSlot::FullName);
+  if (id == 109) return type == kFormTypeSTAT || type == kFormTypeTREE;
+  return false;
+}
+
+void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  if (form == nullptr || id >= kObjectWindowColumnCount) return;
+  // A column that does not serve the form's type stays empty (the form type
+  // column serves every form in the All view).
+  if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
+  if (GetComponentCellText(form, id, buffer, size)) return;
+  switch (id) {
+    case 0:
+      CopyString(buffer, size, form->GetFormEditorID());
+      return;
+    case 1:
+      std::snprintf(buffer, size, "%08X", form->GetFormID());
+      return;
+    case 2:
+      std::snprintf(buffer, size, "%i%s%s", static_cast<int>(form->GetPlacedReferenceCount()),
+                    form->IsAltered() ? " *" : "", form->IsDeleted() ? " D" : "");
+      return;
+    case 3: {
+      const QRNFormList* users = form->GetUsers();
+      std::snprintf(buffer, size, "%i", users != nullptr ? static_cast<int>(users->GetSize()) : 0);
+      return;
+    }
+    case 4:
+    case 45: {
+      QXString path;
+      form->GetModelPath(path);
+      CopyString(buffer, size, path.c_str());
+      return;
+    }
+    case 5:
+      // A bound object's size comes from its object bounds, which the object
+      // forms do not read yet; other forms show 0.
+      if (!form->IsBoundObject()) std::snprintf(buffer, size, "%.0f", 0.0);
+      return;
+    case 6:
+      CopyString(buffer, size, form->GetFullName());
+      return;
+    case 13:
+      CopyString(buffer, size, form->GetObjectTypeName());
+      return;
+    case 21:
+      CopyString(buffer, size, "0");
+      return;
+    case 79:
+      CopyString(buffer, size, form->GetSignatureText());
+      return;
+    default:
+      // The remaining columns read the form types' own data (see README).
+      return;
+  }
+}

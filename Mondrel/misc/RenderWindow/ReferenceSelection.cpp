@@ -1,0 +1,82 @@
+#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+bool IsLive(uint32_t value) {
+  QXHandleRefPointer<QRNObjectREFR> reference =
+      MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(value));
+  return bool(reference);
+}
+
+}  // namespace
+
+void ReferenceSelection::DropStale() {
+  m_handles.erase(std::remove_if(m_handles.begin(), m_handles.end(), [](uint32_t v) { return !IsLive(v); }),
+                  m_handles.end());
+}
+
+void ReferenceSelection::AddReference(const Handle& handle, bool) {
+  if (handle.IsNull() || Contains(handle) || !IsLive(handle.GetValue())) return;
+  m_handles.push_back(handle.GetValue());
+  if (!m_paused) RefreshDisplay();
+}
+
+void ReferenceSelection::RemoveReference(const Handle& handle) {
+  m_handles.erase(std::remove(m_handles.begin(), m_handles.end(), handle.GetValue()), m_handles.end());
+}
+
+void ReferenceSelection::Clear(bool refresh) {
+  m_handles.clear();
+  if (refresh) RefreshDisplay();
+}
+
+bool ReferenceSelection::Contains(const Handle& handle) const {
+  return !handle.IsNull() && std::find(m_handles.begin(), m_handles.end(), handle.GetValue()) != m_handles.end();
+}
+
+QRNObjectREFR* ReferenceSelection::GetFirstReference() {
+  DropStale();
+  if (m_handles.empty()) return nullptr;
+  return MakeReferencePointerFromConstHandle(Handle(m_handles.front())).Get();
+}
+
+void ReferenceSelection::Visit(const std::function<void(QRNObjectREFR*)>& visit) {
+  DropStale();
+  const std::vector<uint32_t> handles = m_handles;  // visit may change the selection
+  for (uint32_t value : handles) {
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(Handle(value));
+    if (reference) visit(reference.Get());
+  }
+}
+
+bool ReferenceSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents) {
+  bool any = false;
+  NiPoint3 low, high;
+  Visit([&](QRNObjectREFR* reference) {
+    const QRNPoint3& p = reference->GetPosition();
+    if (!any) {
+      low = high = NiPoint3(p.x, p.y, p.z);
+      any = true;
+      return;
+    }
+    low = NiPoint3(std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z));
+    high = NiPoint3(std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z));
+  });
+  if (!any) return false;
+  centre = NiPoint3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+  extents = NiPoint3((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
+  return true;
+}
+
+void ReferenceSelection::RemoveAtIndex(uint32_t index) {
+  if (index < m_handles.size()) m_handles.erase(m_handles.begin() + index);
+}
+
+void ReferenceSelection::FinishIteration() {
+  if (!m_paused) RefreshDisplay();
+}

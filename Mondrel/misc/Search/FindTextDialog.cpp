@@ -1,0 +1,611 @@
+// The text search window (see FindTextDialog.h).
+
+#include "Mondrel/misc/Search/FindTextDialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/Search/FindTextWorkingData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Search/SearchResultOrdering.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/MapMarkerData.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/QRNDescription.h"
+#include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXResource/FilePathUtilities.h"
+
+namespace {
+
+constexpr uint32_t kTextBufferSize = 4096;
+constexpr int kTabCount = 5;
+// The tab captions as stored, and the heading of each tab.
+constexpr const char* kTabCaptions[kTabCount] = {"信息", "脚本", "物件,等", "任务阶段", "任务目标"};
+constexpr const char* kTabHeadings[kTabCount] = {"话题", "脚本", "物件", "任务阶段", "任务目标"};
+
+HWND g_findTextWindow = nullptr;
+
+// One search's matching state: the pattern and case rule, and the buffer
+// that every candidate text is copied into. The search sets the matcher's
+// case switch and no other option, so the copy is matched as it stands.
+class TextMatcher {
+ public:
+  TextMatcher(const char* pattern, bool caseSensitive) : m_pattern(pattern), m_caseSensitive(caseSensitive) {
+    m_buffer.reserve(kTextBufferSize);
+    // "*text*" with no wildcard or escape inside (the search's own wrapping)
+    // matches exactly the texts that hold text: both sides are lower-cased
+    // unless the search is case-sensitive, so a plain search finds the same.
+    const size_t length = m_pattern.size();
+    if (length >= 2 && m_pattern.front() == '*' && m_pattern.back() == '*') {
+      const std::string inner = m_pattern.substr(1, length - 2);
+      if (inner.find_first_of("*?[\\") == std::string::npos) {
+        m_literal = inner;
+        m_isLiteral = true;
+      }
+    }
+  }
+
+  // Whether text (cut at 4,095 characters unless whole) matches the pattern as a whole.
+  bool Matches(const char* text, bool whole = false) const {
+    if (text == nullptr) text = "";
+    size_t length = std::strlen(text);
+    if (!whole && length > kTextBufferSize - 1) length = kTextBufferSize - 1;
+    m_buffer.assign(text, length);
+    if (!m_caseSensitive) {
+      for (char& character : m_buffer) {
+        if (character >= 'A' && character <= 'Z') character = char(character - 'A' + 'a');
+      }
+    }
+    if (m_isLiteral) return m_buffer.find(m_literal) != std::string::npos;
+    return WildcardMatchPrepared(m_buffer.c_str(), m_pattern.c_str());
+  }
+  const char* GetPattern() const { return m_pattern.c_str(); }
+
+ private:
+  std::string m_pattern;
+  bool m_caseSensitive;
+  std::string m_literal;  // the text between the stars of a "*text*" pattern
+  bool m_isLiteral = false;
+  mutable std::string m_buffer;
+};
+
+// The form results without duplicates. The walk over the form-ID map meets
+// every form once, so its finds are checked only against the forms that were
+// there before it; the few look-ups after it scan what the walk added, and
+// index it once they grow many.
+class FormResults {
+ public:
+  explicit FormResults(QXTArray<QRNForm*>& results) : m_results(results) { IndexAll(); }
+
+  void AddUnique(QRNForm* form) {
+    if (form != nullptr && !Contains(form)) m_results.Add(form);
+  }
+  // Called before a walk that visits every form once.
+  void BeginWalk() { IndexAll(); }
+  // A find of that walk.
+  void AddFromWalk(QRNForm* form) {
+    if (form != nullptr && m_present.count(form) == 0) m_results.Add(form);
+  }
+  // Appends even when present (a quest found twice is listed twice).
+  void Add(QRNForm* form) { m_results.Add(form); }
+
+ private:
+  static constexpr uint32_t kScansBeforeIndexing = 16;
+
+  void IndexAll() {
+    for (; m_indexed < m_results.GetSize(); ++m_indexed) m_present.insert(m_results[m_indexed]);
+  }
+  bool Contains(QRNForm* form) {
+    if (m_indexed < m_results.GetSize() && ++m_scans > kScansBeforeIndexing) IndexAll();
+    if (m_present.count(form) != 0) return true;
+    for (uint32_t i = m_indexed; i < m_results.GetSize(); ++i) {
+      if (m_results[i] == form) return true;
+    }
+    return false;
+  }
+
+  QXTArray<QRNForm*>& m_results;
+  std::unordered_set<QRNForm*> m_present;  // the first m_indexed results
+  uint32_t m_indexed = 0;
+  uint32_t m_scans = 0;
+};
+
+// The restoring guard of the wildcard matcher's case switch.
+class MatchCaseScope {
+ public:
+  explicit MatchCaseScope(bool caseSensitive) : m_saved(GetPathMatchOptions()) {
+    SetPathMatchOptions(caseSensitive ? uint8_t(kPathMatchCaseSensitive) : uint8_t(0));
+  }
+  ~MatchCaseScope() { SetPathMatchOptions(m_saved); }
+  MatchCaseScope(const MatchCaseScope&) = delete;
+  MatchCaseScope& operator=(const MatchCaseScope&) = delete;
+
+ private:
+  uint8_t m_saved;
+};
+
+const char* MapMarkerNameOf(QRNObjectREFR* reference) {
+  ExtraDataList* extras = ExtraDataList::GetFormList(reference);
+  MapMarkerData* marker = extras != nullptr ? extras->GetMapMarker() : nullptr;
+  return marker != nullptr ? marker->GetName() : nullptr;
+}
+
+// model is the caller's buffer for the form's model path (kept across forms).
+bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form, QXString& model) {
+  if (matcher.Matches(form->GetFullName())) return true;
+  form->GetModelPath(model);
+  if (matcher.Matches(model.c_str())) return true;
+  if (matcher.Matches(GetFormTexturePath(form, nullptr))) return true;
+  if (const auto* description = dynamic_cast<const QRNDescription*>(form)) {
+    // Descriptions are searched whole, however long.
+    if (matcher.Matches(description->GetDescription().GetText(), true)) return true;
+  }
+  return false;
+}
+
+void SearchFormIDMap(const TextMatcher& matcher, FormResults& results) {
+  results.BeginWalk();
+  QXString model;
+  ForEachFormInFormIDMap([&](QRNForm* form) {
+    if (form == nullptr) return;
+    bool marked = false;
+    if (QRNObjectREFR* reference = form->AsReference()) {
+      const char* markerName = MapMarkerNameOf(reference);
+      if (markerName != nullptr && *markerName != '\0' && matcher.Matches(markerName)) marked = true;
+      QRNForm* base = reference->GetBaseObject();
+      // A reference named as its base object would only repeat the base's match.
+      if (base != nullptr && std::strcmp(reference->GetFormEditorID(), base->GetFormEditorID()) == 0) {
+        if (marked) results.AddFromWalk(form);
+        return;
+      }
+    }
+    const char* editorID = form->GetFormEditorID();
+    if ((editorID != nullptr && *editorID != '\0' && matcher.Matches(editorID)) || marked ||
+        MatchesOtherTexts(matcher, form, model)) {
+      results.AddFromWalk(form);
+    }
+  });
+}
+
+// The form ID the pattern spells in hexadecimal (after its first "*", up to
+// the end or the next "*"); 0 when it spells none.
+uint32_t PatternFormID(const char* pattern) {
+  if (*pattern == '*') ++pattern;
+  if (!std::isxdigit(uint8_t(*pattern))) return 0;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(pattern, &end, 16);
+  if (end == pattern || (*end != '\0' && *end != '*') || value > 0xFFFFFFFFul) return 0;
+  return uint32_t(value);
+}
+
+void SearchQuests(const TextMatcher& matcher, FormResults& forms, QXSimpleList<QuestSearchRecord*>& questResults) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeQUST, [&](QRNForm* form) -> uint32_t {
+    auto* quest = dynamic_cast<QRNQuest*>(form);
+    if (quest == nullptr) return 1;
+    QuestSearchRecord* record = nullptr;
+    for (uint32_t position = 0; position < quest->GetStageCount(); ++position) {
+      const QRNQuest::Stage* stage = quest->GetStageAt(position);
+      const bool found = std::any_of(stage->m_logEntries.begin(), stage->m_logEntries.end(),
+                                     [&](const std::string& entry) { return matcher.Matches(entry.c_str()); });
+      if (!found) continue;
+      if (record == nullptr) {
+        record = new QuestSearchRecord();
+        record->m_quest = quest;
+      }
+      record->m_stages.PushBack(new QuestStageSearchRow{quest, stage->m_index});
+    }
+    if (record != nullptr) {
+      questResults.PushBack(record);
+      forms.Add(quest);
+    }
+    return 1;
+  });
+}
+
+}  // namespace
+
+bool IsWellFormedWildcard(const char* text) {
+  if (text == nullptr) return false;
+  for (const char* scan = text; *scan != '\0'; ++scan) {
+    if (*scan == '\\') {
+      if (scan[1] == '\0') return false;
+      ++scan;
+    } else if (*scan == '[') {
+      const char* close = scan + 1;
+      while (*close != '\0' && *close != ']') {
+        if (*close == '\\') {
+          if (close[1] == '\0') return false;
+          ++close;
+        }
+        ++close;
+      }
+      if (*close != ']') return false;
+      scan = close;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The form part of a search into results that the rest of the search goes on using.
+void SearchFormTextInto(const char* pattern, FormResults& results, bool caseSensitive) {
+  const MatchCaseScope caseScope(caseSensitive);
+  const TextMatcher matcher(pattern, caseSensitive);
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeGMST, [&](QRNForm* form) -> uint32_t {
+      auto* setting = dynamic_cast<GameSetting*>(form);
+      if (setting != nullptr && setting->GetType() == Setting::kString && matcher.Matches(setting->GetString())) {
+        results.AddUnique(form);
+      }
+      return 1;
+    });
+  }
+  SearchFormIDMap(matcher, results);
+  if (const uint32_t formID = PatternFormID(pattern)) results.AddUnique(QRNForm::LookupByID(formID));
+  results.AddUnique(QRNForm::LookupByEditorID(pattern));
+}
+
+}  // namespace
+
+void SearchFormText(const char* pattern, QXTArray<QRNForm*>& formResults, bool caseSensitive) {
+  if (pattern == nullptr || *pattern == '\0') return;
+  FormResults results(formResults);
+  SearchFormTextInto(pattern, results, caseSensitive);
+}
+
+bool SearchAllText(const char* text, QXTArray<QRNForm*>& scriptResults, QXSimpleList<TopicSearchRow*>& topicResults,
+                   QXTArray<QRNForm*>& formResults, QXSimpleList<QuestSearchRecord*>& questResults,
+                   bool caseSensitive) {
+  const auto anyResults = [&] {
+    return !scriptResults.IsEmpty() || !topicResults.IsEmpty() || !formResults.IsEmpty() || !questResults.IsEmpty();
+  };
+  if (text == nullptr || *text == '\0' || !IsWellFormedWildcard(text)) return anyResults();
+  std::string pattern = std::strchr(text, '*') != nullptr ? std::string(text) : "*" + std::string(text) + "*";
+  if (!caseSensitive) {
+    for (char& character : pattern) character = char(std::tolower(uint8_t(character)));
+  }
+  const MatchCaseScope caseScope(caseSensitive);
+  FormResults forms(formResults);
+  SearchFormTextInto(pattern.c_str(), forms, caseSensitive);
+  SearchQuests(TextMatcher(pattern.c_str(), caseSensitive), forms, questResults);
+  return anyResults();
+}
+
+namespace {
+
+constexpr int kTabLists[kTabCount][2] = {{kFindTextTopicList, kFindTextInfoList},
+                                         {kFindTextFormList, 0},
+                                         {kFindTextFormList, 0},
+                                         {kFindTextStageList, 0},
+                                         {kFindTextObjectiveList, 0}};
+constexpr int kAllLists[] = {kFindTextTopicList, kFindTextInfoList, kFindTextFormList, kFindTextStageList,
+                             kFindTextObjectiveList};
+
+void CopyCut(char* target, int size, const char* text) {
+  if (target == nullptr || size <= 0) return;
+  std::snprintf(target, size_t(size), "%s", text != nullptr ? text : "");
+}
+
+const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
+
+void ClearLists(HWND window) {
+  for (int id : kAllLists) SendMessageA(GetDlgItem(window, id), LVM_DELETEALLITEMS, 0, 0);
+}
+
+void SetupColumns(HWND window) {
+  const auto setup = [&](int id, std::initializer_list<std::pair<const char*, int>> columns) {
+    HWND list = GetDlgItem(window, id);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    int index = 0;
+    for (const auto& [title, width] : columns) ListViewInsertColumn(list, index++, title, width, LVCFMT_LEFT);
+  };
+  setup(kFindTextTopicList, {{"Category", 100}, {"Topic", 200}});
+  setup(kFindTextInfoList, {{"Quest", 100}, {"Info", 400}});
+  setup(kFindTextFormList, {{"Type", 100}, {"Info", 625}});
+  setup(kFindTextStageList, {{"Quest", 200}, {"Stage", 100}});
+  setup(kFindTextObjectiveList, {{"Quest", 200}, {"Objective", 100}, {"Text", 400}});
+}
+
+void FillInfoList(HWND window, const TopicSearchRow* topic) {
+  HWND infos = GetDlgItem(window, kFindTextInfoList);
+  SendMessageA(infos, LVM_DELETEALLITEMS, 0, 0);
+  if (topic == nullptr) return;
+  for (QRNForm* info : topic->m_infos) ListViewInsertCallbackRow(infos, info, 2, -1);
+}
+
+// Shows the tab's lists filled from the results; the others are hidden and disabled.
+void ShowTab(HWND window, FindTextWorkingData& data) {
+  const int tab = std::clamp(int(data.m_currentTab), 0, kTabCount - 1);
+  for (int id : kAllLists) {
+    const bool shown = id == kTabLists[tab][0] || id == kTabLists[tab][1];
+    HWND list = GetDlgItem(window, id);
+    ShowWindow(list, shown ? SW_SHOW : SW_HIDE);
+    EnableWindow(list, shown ? TRUE : FALSE);
+  }
+  ShowWindow(GetDlgItem(window, kFindTextInfoLabel), tab == 0 ? SW_SHOW : SW_HIDE);
+  SetDlgItemTextA(window, kFindTextHeading, kTabHeadings[tab]);
+  ClearLists(window);
+  switch (tab) {
+    case 0: {
+      HWND topics = GetDlgItem(window, kFindTextTopicList);
+      for (TopicSearchRow* row : data.m_topicResults) ListViewInsertCallbackRow(topics, row, 2, -1);
+      if (!data.m_topicResults.IsEmpty()) {
+        ListViewSelectItem(topics, 0, false);
+        FillInfoList(window, static_cast<TopicSearchRow*>(ListViewGetItemData(topics, 0)));
+      }
+      break;
+    }
+    case 1:
+    case 2: {
+      HWND forms = GetDlgItem(window, kFindTextFormList);
+      const QXTArray<QRNForm*>& results = tab == 1 ? data.m_scriptResults : data.m_formResults;
+      for (uint32_t i = 0; i < results.GetSize(); ++i) ListViewInsertCallbackRow(forms, results[i], 2, -1);
+      break;
+    }
+    case 3: {
+      HWND stages = GetDlgItem(window, kFindTextStageList);
+      for (QuestSearchRecord* record : data.m_questResults) {
+        for (QuestStageSearchRow* stage : record->m_stages) ListViewInsertCallbackRow(stages, stage, 2, -1);
+      }
+      break;
+    }
+    default: {
+      HWND objectives = GetDlgItem(window, kFindTextObjectiveList);
+      for (QuestSearchRecord* record : data.m_questResults) {
+        for (QuestObjectiveSearchRow* objective : record->m_objectives) {
+          ListViewInsertCallbackRow(objectives, objective, 3, -1);
+        }
+      }
+      break;
+    }
+  }
+}
+
+void RunSearch(HWND window, FindTextWorkingData& data) {
+  ClearLists(window);
+  data.ClearResults();
+  char text[kFindTextMaxLength + 1] = "";
+  GetDlgItemTextA(window, kFindTextEdit, text, sizeof(text));
+  data.m_caseSensitive = IsDlgButtonChecked(window, kFindTextCaseSensitive) == BST_CHECKED ? 1 : 0;
+  if (text[0] == '\0') return;
+  if (SearchAllText(text, data.m_scriptResults, data.m_topicResults, data.m_formResults, data.m_questResults,
+                    data.m_caseSensitive != 0)) {
+    ShowTab(window, data);
+  }
+}
+
+void GetRowText(NMLVDISPINFOA* info) {
+  if (info == nullptr || (info->item.mask & LVIF_TEXT) == 0 || info->item.lParam == 0) return;
+  char text[kTextBufferSize] = "";
+  const int column = info->item.iSubItem;
+  switch (info->hdr.idFrom) {
+    case kFindTextTopicList: {
+      const auto* row = reinterpret_cast<const TopicSearchRow*>(info->item.lParam);
+      CopyCut(info->item.pszText, info->item.cchTextMax, column == 0 ? row->m_categoryName : EditorIDOf(row->m_topic));
+      return;
+    }
+    case kFindTextInfoList: {
+      const auto* form = reinterpret_cast<const QRNForm*>(info->item.lParam);
+      if (column == 0) {
+        CopyCut(info->item.pszText, info->item.cchTextMax, "UNKNOWN");
+      } else {
+        form->GetDescription(text, sizeof(text));
+        CopyCut(info->item.pszText, info->item.cchTextMax, text);
+      }
+      return;
+    }
+    case kFindTextFormList: {
+      const auto* form = reinterpret_cast<const QRNForm*>(info->item.lParam);
+      if (column == 0) {
+        CopyCut(info->item.pszText, info->item.cchTextMax, form->GetTypeName());
+      } else if (form->GetFormType() == kFormTypeGMST) {
+        CopyCut(info->item.pszText, info->item.cchTextMax, static_cast<const GameSetting*>(form)->GetName());
+      } else {
+        form->GetDescription(text, sizeof(text));
+        CopyCut(info->item.pszText, info->item.cchTextMax, text[0] != '\0' ? text : "NO INFO");
+      }
+      return;
+    }
+    case kFindTextStageList: {
+      const auto* row = reinterpret_cast<const QuestStageSearchRow*>(info->item.lParam);
+      if (column == 0) {
+        CopyCut(info->item.pszText, info->item.cchTextMax, EditorIDOf(row->m_quest));
+      } else {
+        std::snprintf(info->item.pszText, size_t(std::max(info->item.cchTextMax, 0)), "%d", int(row->m_index));
+      }
+      return;
+    }
+    case kFindTextObjectiveList: {
+      const auto* row = reinterpret_cast<const QuestObjectiveSearchRow*>(info->item.lParam);
+      if (column == 0) {
+        CopyCut(info->item.pszText, info->item.cchTextMax, EditorIDOf(row->m_quest));
+      } else if (column == 1) {
+        std::snprintf(info->item.pszText, size_t(std::max(info->item.cchTextMax, 0)), "%d", int(row->m_index));
+      } else {
+        CopyCut(info->item.pszText, info->item.cchTextMax, row->m_text);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void SortCurrentTab(HWND window, FindTextWorkingData& data, int column) {
+  const int32_t wanted = 2 * column;
+  data.m_sortKey = (data.m_sortKey == wanted || data.m_sortKey == wanted + 1) ? (data.m_sortKey ^ 1) : wanted;
+  PFNLVCOMPARE compare = nullptr;
+  int list = 0;
+  switch (data.m_currentTab) {
+    case 0: compare = &CompareTopicSearchRows; list = kFindTextTopicList; break;
+    case 1:
+    case 2: compare = &CompareFormSearchRows; list = kFindTextFormList; break;
+    case 3: compare = &CompareStageSearchRows; list = kFindTextStageList; break;
+    default: compare = &CompareObjectiveSearchRows; list = kFindTextObjectiveList; break;
+  }
+  SendMessageA(GetDlgItem(window, list), LVM_SORTITEMS, WPARAM(data.m_sortKey), reinterpret_cast<LPARAM>(compare));
+}
+
+// Opens the place a form result lives. Quests, topics and their infos open
+// in the quest window, idles in the idle animations window; both come with
+// their own windows and are not opened until then. Cells, landscapes and
+// navmeshes open in the render window once it loads cells.
+void OpenFormResult(QRNForm* form) {
+  if (form == nullptr) return;
+  switch (form->GetFormType()) {
+    case kFormTypeCELL:
+    case kFormTypeLAND:
+    case kFormTypeNAVM:
+    case kFormTypeDIAL:
+    case kFormTypeINFO:
+    case kFormTypeIDLE:
+    case 115:  // dialogue branch
+    case 117:  // dialogue view
+    case 122:  // scene
+    case 112:  // story-manager branch and quest nodes: their event node is not known yet
+    case 113:
+      return;
+    case kFormTypeREFR:
+      if ((GetKeyState(VK_CONTROL) & 0x8000) == 0) {
+        QXPointerHandle<QRNObjectREFR> handle;
+        form->AsReference()->GetHandle(handle);
+        if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->GoToReference(handle);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  form->OpenDialog(QRNDialog::GetMainWindow(), false, 1);
+}
+
+bool InitWindow(HWND window) {
+  BaseExtraList* extra = QRNDialog::CreateExtraList(window);
+  if (extra == nullptr) return false;
+  extra->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(new FindTextWorkingData())));
+  g_findTextWindow = window;
+  SendDlgItemMessageA(window, kFindTextEdit, EM_LIMITTEXT, kFindTextMaxLength, 0);
+  HWND tabs = GetDlgItem(window, kFindTextTabs);
+  for (int tab = 0; tab < kTabCount; ++tab) TabControlInsertItem(tabs, tab, kTabCaptions[tab], nullptr);
+  SetupColumns(window);
+  ShowTab(window, *GetFindTextWorkingData(window));
+  QRNDialog::AddOpenFormDialog(window);
+  ShowWindow(window, SW_SHOW);
+  return true;
+}
+
+void DestroyFindTextWindow(HWND window) {
+  QRNDialog::RemoveOpenFormDialog(window);
+  if (g_findTextWindow == window) g_findTextWindow = nullptr;
+  ClearLists(window);
+  if (auto* extra = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData))) {
+    delete reinterpret_cast<FindTextWorkingData*>(extra->m_first);
+    extra->m_first = 0;
+  }
+  QRNDialog::DestroyExtraList(window);
+}
+
+INT_PTR HandleNotify(HWND window, const NMHDR* header, LPARAM lParam) {
+  FindTextWorkingData* data = GetFindTextWorkingData(window);
+  if (header == nullptr || data == nullptr) return FALSE;
+  if (header->idFrom == UINT_PTR(kFindTextTabs) && header->code == TCN_SELCHANGE) {
+    data->m_currentTab = int32_t(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+    ShowTab(window, *data);
+    return TRUE;
+  }
+  switch (header->code) {
+    case LVN_GETDISPINFOA:
+      GetRowText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
+      return TRUE;
+    case LVN_COLUMNCLICK:
+      SortCurrentTab(window, *data, reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+      return TRUE;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_F5 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        ExportListViewToTextFile(header->hwndFrom);
+        return TRUE;
+      }
+      return FALSE;
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+      if (header->idFrom == UINT_PTR(kFindTextTopicList) && (change->uNewState & LVIS_SELECTED) != 0 &&
+          (change->uOldState & LVIS_SELECTED) == 0) {
+        FillInfoList(window, static_cast<const TopicSearchRow*>(ListViewGetItemData(header->hwndFrom, change->iItem)));
+      }
+      return FALSE;
+    }
+    case NM_DBLCLK: {
+      const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+      if (click->iItem < 0) return TRUE;
+      // Info, stage and objective rows open in the quest window, which comes with the quests' own windows.
+      if (header->idFrom == UINT_PTR(kFindTextFormList)) {
+        OpenFormResult(static_cast<QRNForm*>(ListViewGetItemData(header->hwndFrom, click->iItem)));
+      }
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+FindTextWorkingData* GetFindTextWorkingData(HWND window) {
+  auto* extra = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
+  return extra != nullptr ? reinterpret_cast<FindTextWorkingData*>(extra->m_first) : nullptr;
+}
+
+HWND GetFindTextWindow() { return g_findTextWindow; }
+
+HWND OpenFindTextWindow(HWND parent) {
+  if (g_findTextWindow != nullptr) {
+    ShowWindow(g_findTextWindow, SW_SHOW);
+    SetForegroundWindow(g_findTextWindow);
+    return g_findTextWindow;
+  }
+  return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kFindTextDialog), parent, &FindTextDlgProc, 0);
+}
+
+INT_PTR CALLBACK FindTextDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      if (!InitWindow(window)) DestroyWindow(window);
+      return TRUE;
+    case WM_NOTIFY:
+      return HandleNotify(window, reinterpret_cast<const NMHDR*>(lParam), lParam);
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kFindTextSearch && HIWORD(wParam) == BN_CLICKED) {
+        if (FindTextWorkingData* data = GetFindTextWorkingData(window)) RunSearch(window, *data);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        DestroyWindow(window);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DESTROY:
+      DestroyFindTextWindow(window);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

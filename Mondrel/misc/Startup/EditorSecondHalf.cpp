@@ -1,0 +1,226 @@
+// The second half of start-up (the main window's WM_USER+21), the message
+// loop and the shutdown that follows it.
+
+#include <cstring>
+
+#include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/misc/CellView/CellView.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
+#include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/QXTextureDB.h"
+#include "QXPathfinding/QXNavmeshRender.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXTaskletManager.h"
+#include "QXDevices/QXRumble.h"
+#include "QXDiag/QXCrashHandler.h"
+#include "QXDiag/QXDiagMessages.h"
+#include "QXDiag/QXDiagnostics.h"
+#include "QXMain/IOManager.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QXResource/QXArchiveManager.h"
+#include "QXResource/QXResourceSystem.h"
+
+namespace {
+
+EditorSceneRoots* g_sceneRoots = nullptr;
+uint32_t g_timeQueryCounter = 0;
+float g_storedTimes[2] = {0.0f, 0.0f};
+
+// The data handler's tools choose their text files with no owner and an empty start folder.
+bool ShowDataHandlerTextFileDialog(const char* title, bool open, char* result, uint32_t size) {
+  return QRNDialog::ShowTextFileDialog(nullptr, "", title, open, result, size, nullptr);
+}
+
+// The cell test moves the render window's camera to each cell it visits.
+void MoveCameraForCellTest(const float* position) {
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow == nullptr || renderWindow->GetWindow() == nullptr) return;
+  SendMessageA(renderWindow->GetWindow(), WM_USER + 13, 0, reinterpret_cast<LPARAM>(position));
+}
+
+// After a region was placed the Cell View shows the last cell looked at and refills its objects.
+void RefreshCellViewAfterRegion(const float* corner) {
+  HWND cellView = GetCellViewWindow();
+  if (cellView == nullptr) return;
+  UpdateCellView(corner, true);
+  SendMessageA(cellView, kCellViewRefillObjectsMessage, 0, 0);
+}
+
+}  // namespace
+
+EditorSceneRoots* GetEditorSceneRootsRecord() { return g_sceneRoots; }
+
+void RegisterAppResourceLoaders() {
+  MemoryContextTracker context(8, true, __FILE__, __LINE__);
+  IOManager* manager = IOManager::GetSingleton();
+  if (manager == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "IOMananger not initialized");
+    return;
+  }
+  // The distant-terrain, FaceGen, behaviour-file and lip-sync databases join
+  // here as they are built.
+  if (QXTextureDB* textures = QXTextureDB::GetSingleton()) manager->RegisterEntryDB(textures);
+  if (QXModelDB* models = QXModelDB::GetSingleton()) manager->RegisterEntryDB(models);
+}
+
+float QueryEditorTime(int kind) {
+  const DWORD milliseconds = GetTickCount();
+  switch (kind) {
+    case 0:
+      return static_cast<float>(milliseconds) / 25.0f;
+    case 1:
+      return g_storedTimes[0];
+    case 2:
+      return static_cast<float>(milliseconds) / 1000.0f;
+    case 3:
+      return g_storedTimes[1];
+    case 4:
+      return static_cast<float>(g_timeQueryCounter++);
+    default:
+      return 0.0f;
+  }
+}
+
+LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
+  const bool no3D = QRNLoadSettings::bNo3D.GetBool();
+  // The editor's scene roots.
+  if (!no3D) {
+    g_sceneRoots = new EditorSceneRoots();
+    CreateEditorSceneRoots(*g_sceneRoots);
+  }
+  // The world manager (which starts the I/O manager and the model
+  // loader) and the resource loaders.
+  NiNode* objectRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_objectRoot : nullptr;
+  NiNode* sceneRoot = g_sceneRoots != nullptr ? g_sceneRoots->m_sceneRoot : nullptr;
+  NiNode* firstChild = sceneRoot != nullptr ? NiDynamicCast<NiNode>(sceneRoot->GetAt(0)) : nullptr;
+  QRN::SetStatusTextFunction(&SetStatusBarText);
+  DataHandlerEditorHooks::Install(&SetStatusBarText, &ShowDataHandlerTextFileDialog);
+  QRN::SetCellTestCameraFunction(&MoveCameraForCellTest);
+  DataHandlerEditorHooks::InstallCellViewRefresh(&RefreshCellViewAfterRegion);
+  QRNDialog::InstallEditorSelectionFunctions();
+  Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
+  // The loaded reference collection exists before any cell loads.
+  VLTLoadedReferenceCollection::Startup();
+  QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
+  RegisterAppResourceLoaders();
+  // No cell yet; the sky follows the sky toggle (menu item 40223 checked
+  // means off), then is switched on and off once.
+  if (!no3D) {
+    QRN::GetSingleton()->SetSkyModeForCell(nullptr);
+    if (sky != nullptr) {
+      const bool skyOff = (GetMenuState(GetMenu(mainWindow), 40223, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      sky->SetEnabled(!skyOff);
+      sky->SetMode(3);
+      sky->SetMode(0);
+    }
+  }
+  // The shadow setting.
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    renderWindow->SetRenderFlag(VLTRenderWindow::kRenderShadows, EditorShellSettings::bDrawShadows.GetBool());
+  }
+  // The active-file name and title buffers.
+  MainWindow::AllocateNameBuffers();
+  // The main menu and the items that follow the render window's switches.
+  HMENU menu = GetMenu(mainWindow);
+  MainWindow::SetMainMenu(menu);
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    const bool markers = (renderWindow->GetViewFlags() & VLTRenderWindow::kViewMarkers) != 0;
+    CheckMenuItem(menu, 40030, MF_BYCOMMAND | (markers ? MF_CHECKED : MF_UNCHECKED));
+  }
+  // The built-in default objects.
+  if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
+  QRNDataHandler::GetSingleton()->CreateDefaultObjects();
+  // The undo history of the render window's edits.
+  UndoStack::Create();
+  // A batch job closes the editor when it is done.
+  if (RunAutomatedProcesses()) SendMessageA(mainWindow, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+int RunEditorMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    HWND active = GetActiveWindow();
+    bool handled = false;
+    if (active != nullptr && (GetWindowLongA(active, GWL_STYLE) & 0x80) != 0) {
+      handled = IsDialogMessageA(active, &message) != FALSE;
+    }
+    if (!handled) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    QXRumble::Update(0.0f);
+    if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+      if ((GetKeyState(VK_TAB) & 0x8000) == 0) renderWindow->SetTabHeld(false);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
+
+void ShutdownEditor() {
+  // The crash handler is disarmed, then the world manager goes.
+  GetCrashHandler()->SetShuttingDown(true);
+  GetCrashHandler()->Uninstall();
+  if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
+  VLTGrassManager::Destroy();
+  // Object icons, the version-control users, the plugins' archives.
+  if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
+  VersionControlUser::DestroyOwnUser();
+  QXArchiveManager::CloseArchives();
+  // The navmesh renderers, the spell checker.
+  QXNavmeshRender::DestroyRenderers();
+  SpellCheckShutdown();
+  // The scene roots, the render window, the resource system.
+  if (g_sceneRoots != nullptr) {
+    ReleaseShadowSceneChildNode();
+    ReleaseEditorSceneRoots(*g_sceneRoots);
+    delete g_sceneRoots;
+    g_sceneRoots = nullptr;
+  }
+  QRNModelDB::Shutdown();
+  EditorStartupState::DestroyRenderWindow();
+  ShadowSceneNode::DestroyMain();
+  Sky::DestroySingleton();
+  QXShaderManager::Shutdown(true);
+  QXShaderSDM::Shutdown();
+  // The data.
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ClearData();
+    QRNDataHandler::Destroy();
+  }
+  QXShaderSDM::ShutdownMaterialCache();
+  // The animation system, once no reference holds graphs.
+  ShutdownAnimationSystem();
+  // The cells' exterior physics world, once no cell holds it.
+  QRNObjectCELL::ReleaseWorldPhysics();
+  QXTextureDB::Shutdown();
+  QXResource::Shutdown();
+  // Diagnostics; the other editors no longer see this one's windows.
+  Win32StopPublishingTopLevelWindows();
+  QXDiagSetMessageHooks(nullptr);
+  ShutdownDiagnostics();
+}

@@ -1,0 +1,530 @@
+#include "Mondrel/misc/Startup/EditorStartup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
+#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
+#include "Mondrel/misc/MainWindow/AboutDialog.h"
+#include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/QRNForms/LandTextureDialog.h"
+#include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/CellDialog.h"
+#include "Mondrel/QRNForms/ClimateDialog.h"
+#include "Mondrel/QRNForms/ImageSpaceDialog.h"
+#include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
+#include "Mondrel/QRNForms/WorldSpaceDialog.h"
+#include "Mondrel/QRNForms/LightingTemplateDialog.h"
+#include "Mondrel/QRNForms/ReferenceEffectDialog.h"
+#include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
+#include "Mondrel/QRNForms/WeatherListDialog.h"
+#include "Mondrel/QRNForms/WaterTypeDialog.h"
+#include "Mondrel/QRNForms/WeatherDialog.h"
+#include "Mondrel/QRNForms/LocationDialog.h"
+#include "Mondrel/QRNForms/ReferenceDialog.h"
+#include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Crt.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QXMain/QXTextureDB.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXLightingShader.h"
+#include "QXPathfinding/QXNavmeshRender.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXStringUtilities.h"
+#include "QXCore/QXTaskletManager.h"
+#include "QXDiag/QXCrashHandler.h"
+#include "QXDiag/QXDiagMessages.h"
+#include "QXDiag/QXDiagnostics.h"
+#include "QXMain/EngineBaseFolder.h"
+#include "QXMain/MessageHandler.h"
+#include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
+#include "QXMain/QXStream.h"
+#include "QXResource/FileFinder.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QXResource/QXArchiveManager.h"
+#include "QXResource/QXResourceListItems.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXResource/QXSearchPath.h"
+#include "QXSystem/QXPointerHandleManager.h"
+
+namespace {
+
+const char* g_applicationNames[5] = {"Tarnwick 编辑器", "Tarnwick", "VardelEditor.ini", "VardelEditorCustom.ini",
+                                     "VardelEditorPrefs.ini"};
+
+EditorCommandLine g_commandLine;
+char g_userName[512] = "";
+DWORD g_uiThreadId = 0;
+HINSTANCE g_instance = nullptr;
+HWND g_mainWindow = nullptr;
+HIMAGELIST g_objectIcons = nullptr;
+std::unique_ptr<FileFinder> g_fileFinder;
+std::unique_ptr<VLTRenderWindow> g_renderWindow;
+
+// The dialog classes that preview panes of form dialogs name.
+const char* const kDialogCloneClasses[] = {"ActivatorClass", "AlchemyClass", "ArmorClass", "CreatureClass",
+                                           "LockPickClass",  "NPCClass",     "WeaponClass", "FaceClass",
+                                           "PlaneClass",     "MonitorClass", "ViewerClass", "SpeakerClass",
+                                           "LandClass"};
+
+void StartMessageHandler() {
+  InitMessageHandler(g_commandLine.batch, EditorShellSettings::bAllowYesToAll.GetBool(),
+                     EditorShellSettings::bSkipProgramFlows.GetBool(),
+                     EditorShellSettings::bSkipInitializationFlows.GetBool(), &ShowEditorMessageBox);
+}
+
+void ConnectDiagnosticsToMessages() {
+  QXDiagMessageHooks hooks;
+  hooks.m_printStackTrace = [](const char* text) { PrintStackTrace("%s", text); };
+  hooks.m_reportMemoryWarning = [](const char* text) { ReportWarning(WarningCategory::Memory, "%s", text); };
+  hooks.m_addAssertionListener = [](QXAssertionListenerFunction listener) { AddAssertionListener(listener); };
+  hooks.m_removeAssertionListener = [](QXAssertionListenerFunction listener) {
+    RemoveAssertionListener(listener);
+  };
+  QXDiagSetMessageHooks(&hooks);
+}
+
+// "%s" and "User Name: %s" to the program-flow log.
+void LogUserName(const char* className) {
+  DWORD size = sizeof(g_userName);
+  if (!GetUserNameA(g_userName, &size)) g_userName[0] = '\0';
+  PrintProgramFlow("%s", className);
+  PrintProgramFlow("User Name: %s", g_userName);
+}
+
+void ApplyUserNameRemap() {
+  char remapped[512] = "";
+  char path[300];
+  std::snprintf(path, sizeof(path), ".\\%s", g_applicationNames[4]);
+  GetPrivateProfileStringA("ReMapIDs", g_userName, "", remapped, sizeof(remapped), path);
+  if (remapped[0] == '\0') return;
+  ReportWarning(WarningCategory::InGame,
+                "Remapping userName from %s to %s. To stop, change ReMapIDs INI setting for user.", g_userName,
+                remapped);
+  CopyString(g_userName, sizeof(g_userName), remapped);
+}
+
+void SetUpArchives() {
+  SetStatusBarText(2, "初始化存档...");
+  QXArchiveManager::SetArchiveOptions(EditorShellSettings::bUseArchives.GetBool(),
+                                      EditorShellSettings::sLocalMasterPath.GetString(),
+                                      EditorShellSettings::sArchiveList.GetString(), 0x20000);
+  QXArchiveManager::SetCheckRuntimeCollisions(EditorShellSettings::bCheckRuntimeCollisions.GetBool());
+  QXArchiveManager::SetNameRetention(EditorShellSettings::iRetainDirectoryStringTable.GetInt(),
+                                     EditorShellSettings::iRetainFilenameStringTable.GetInt(),
+                                     EditorShellSettings::iRetainFilenameOffsetTable.GetInt());
+  QXArchiveManager::SetInvalidation(true, EditorShellSettings::sInvalidationFile.GetString());
+  QXArchiveManager::OpenArchives();
+  for (const Setting* list : {&EditorShellSettings::sResourceArchiveList, &EditorShellSettings::sResourceArchiveList2}) {
+    const char* names = list->GetString();
+    if (names == nullptr || names[0] == '\0') continue;
+    QXResource::ForEachListItem(names, [](const char* name) { QXArchiveManager::OpenArchive(name, 0, false); });
+  }
+  if (EditorShellSettings::bInvalidateOlderFiles.GetBool()) {
+    const char* prefixes = EditorShellSettings::sResourcePrefixList.GetString();
+    if (prefixes != nullptr && prefixes[0] != '\0') {
+      QXResource::RegisterPrefixList(prefixes, "data\\");
+    } else {
+      QXResource::RegisterPrefix("data\\", "data\\");
+    }
+  }
+}
+
+// Start-up step 26: the saved placement, or 4/5 of the work area's height
+// with a 4:3 width, centred.
+void ComputeMainWindowPlacement(int* placement) {
+  if (LoadWindowPlacement(g_applicationNames[0], placement)) return;
+  RECT empty = {0, 0, 0, 0};
+  MONITORINFO info = {};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoA(MonitorFromRect(&empty, MONITOR_DEFAULTTONEAREST), &info);
+  const int workWidth = info.rcWork.right - info.rcWork.left;
+  const int workHeight = info.rcWork.bottom - info.rcWork.top;
+  const int height = 4 * workHeight / 5;
+  const int width = static_cast<int>(4u * static_cast<unsigned>(height) / 3u);
+  placement[0] = (workWidth - width) / 2;
+  placement[1] = (workHeight - height) / 2;
+  placement[2] = width;
+  placement[3] = height;
+}
+
+bool RegisterWindowClasses() {
+  WNDCLASSA mainClass = {};
+  mainClass.style = CS_VREDRAW | CS_HREDRAW;
+  mainClass.lpfnWndProc = &MainWindowProc;
+  mainClass.hInstance = g_instance;
+  mainClass.hIcon = LoadIconA(g_instance, MAKEINTRESOURCEA(318));
+  mainClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_APPWORKSPACE + 1));
+  mainClass.lpszMenuName = "MAINMENU";
+  mainClass.lpszClassName = g_applicationNames[0];
+  if (RegisterClassA(&mainClass) == 0) return false;
+  WNDCLASSA dialogClass = {};
+  if (!GetClassInfoA(nullptr, "#32770", &dialogClass)) return false;
+  for (const char* name : kDialogCloneClasses) {
+    WNDCLASSA clone = dialogClass;
+    clone.lpszClassName = name;
+    if (RegisterClassA(&clone) == 0) return false;
+  }
+  return true;
+}
+
+// The early exits: diagnostics down; the caller returns 0.
+void ShutdownEarly() {
+  Win32StopPublishingTopLevelWindows();
+  GetCrashHandler()->SetShuttingDown(true);
+  GetCrashHandler()->Uninstall();
+  g_fileFinder.reset();
+  ShutdownDiagnostics();
+}
+
+void ClassFailureExit() {
+  ShutdownAnimationSystem();
+  QRNObjectCELL::ReleaseWorldPhysics();
+  QRNModelDB::Shutdown();
+  QXTextureDB::Shutdown();
+  g_renderWindow.reset();
+  QXArchiveManager::CloseArchives();
+  QXResource::Shutdown();
+  ShutdownEarly();
+}
+
+}  // namespace
+
+void ParseEditorCommandLine(const char* fullCommandLine, const char* arguments, EditorCommandLine* out) {
+  *out = EditorCommandLine();
+  AutomatedProcesses::Reset();
+  const char* full = fullCommandLine != nullptr ? fullCommandLine : "";
+  if (*full == '"') ++full;
+  const char* found = (arguments != nullptr && arguments[0] != '\0') ? std::strstr(full + 1, arguments) : nullptr;
+  if (found != nullptr && found > full) {
+    // The program path is what precedes the argument, less one quote and
+    // then one blank directly before it.
+    const char* end = found;
+    if (end > full && end[-1] == ' ') --end;
+    if (end > full && end[-1] == '"') --end;
+    size_t length = static_cast<size_t>(end - full);
+    if (length >= sizeof(out->programFolder)) length = sizeof(out->programFolder) - 1;
+    std::memcpy(out->programFolder, full, length);
+    out->programFolder[length] = '\0';
+  } else {
+    CopyString(out->programFolder, sizeof(out->programFolder), full);
+  }
+  if (char* slash = std::strrchr(out->programFolder, '\\')) {
+    *slash = '\0';
+  } else if (char* posixSlash = std::strrchr(out->programFolder, '/')) {
+    *posixSlash = '\0';
+  }
+
+  if (arguments == nullptr || arguments[0] == '\0') return;
+  out->changeWorkingFolder = out->programFolder[0] != '\0';
+  const char* token = arguments;
+  if (*token == '"') ++token;
+  // The token ends at the first double quote, else at the first blank (a
+  // quote or blank in its first place does not end it).
+  const char* quote = token[0] != '\0' ? std::strchr(token + 1, '"') : nullptr;
+  const char* blank = token[0] != '\0' ? std::strchr(token + 1, ' ') : nullptr;
+  const char* end = quote != nullptr ? quote : (blank != nullptr ? blank : token + std::strlen(token));
+  size_t length = static_cast<size_t>(end - token);
+  if (length >= sizeof(out->firstToken)) length = sizeof(out->firstToken) - 1;
+  std::memcpy(out->firstToken, token, length);
+  out->firstToken[length] = '\0';
+
+  if (out->firstToken[0] == '\0') return;
+  if (ParseCommandLineSwitch(arguments)) {
+    out->batch = true;
+    return;
+  }
+  const char* dot = std::strrchr(out->firstToken, '.');
+  if (dot != nullptr && std::strlen(dot) >= 4 && _stricmp(dot, ".NIF") == 0) {
+    CopyString(out->modelPath, sizeof(out->modelPath), out->firstToken);
+    out->modelViewer = true;
+  }
+}
+
+namespace EditorStartupState {
+const char* GetApplicationName(int index) { return index >= 0 && index < 5 ? g_applicationNames[index] : ""; }
+void SetApplicationName(int index, const char* name) {
+  if (index >= 0 && index < 5 && name != nullptr) g_applicationNames[index] = name;
+}
+const char* GetProgramFolder() { return g_commandLine.programFolder; }
+const char* GetModelPath() { return g_commandLine.modelPath; }
+bool IsModelViewer() { return g_commandLine.modelViewer; }
+bool IsBatchMode() { return g_commandLine.batch; }
+const char* GetUserName() { return g_userName; }
+void SetUserName(const char* name) { CopyString(g_userName, sizeof(g_userName), name != nullptr ? name : ""); }
+DWORD GetUIThreadId() { return g_uiThreadId; }
+HINSTANCE GetInstance() { return g_instance; }
+HWND GetMainWindow() { return g_mainWindow; }
+void SetMainWindow(HWND window) { g_mainWindow = window; }
+HIMAGELIST GetObjectIconList() { return g_objectIcons; }
+void DestroyRenderWindow() { g_renderWindow.reset(); }
+}  // namespace EditorStartupState
+
+void ResetHandleTable() { QXPointerHandleManager::Initialize(); }
+
+void LoadLandscapeColors() {
+  VLTLandscapeColorState& colors = VLTRenderWindow::GetLandscapeColors();
+  colors.paintColor[0] = EditorShellSettings::fLColorR.GetFloat();
+  colors.paintColor[1] = EditorShellSettings::fLColorG.GetFloat();
+  colors.paintColor[2] = EditorShellSettings::fLColorB.GetFloat();
+  colors.cleared = 0;
+  colors.secondColor[0] = EditorShellSettings::fRColorR.GetFloat();
+  colors.secondColor[1] = EditorShellSettings::fRColorG.GetFloat();
+  colors.secondColor[2] = EditorShellSettings::fRColorB.GetFloat();
+  for (int i = 0; i < 16; ++i) colors.customColors[i] = EditorShellSettings::GetDefaultColorSetting(i).GetUnsigned();
+}
+
+void SaveLandscapeColors() {
+  const VLTLandscapeColorState& colors = VLTRenderWindow::GetLandscapeColors();
+  EditorShellSettings::fLColorR.SetFloat(colors.paintColor[0]);
+  EditorShellSettings::fLColorG.SetFloat(colors.paintColor[1]);
+  EditorShellSettings::fLColorB.SetFloat(colors.paintColor[2]);
+  EditorShellSettings::fRColorR.SetFloat(colors.secondColor[0]);
+  EditorShellSettings::fRColorG.SetFloat(colors.secondColor[1]);
+  EditorShellSettings::fRColorB.SetFloat(colors.secondColor[2]);
+  for (int i = 0; i < 16; ++i) EditorShellSettings::GetDefaultColorSetting(i).SetUnsigned(colors.customColors[i]);
+}
+
+namespace {
+void ReportShaderError(const char* message) { ReportWarning(WarningCategory::Shaders, "%s", message); }
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
+  g_mainWindow = nullptr;
+  ParseEditorCommandLine(GetCommandLineA(), arguments, &g_commandLine);
+  // The folder the editor was started in is the game folder (the Data folder
+  // and the INI files): the working folder stays there, wherever the program lives.
+  if (GetCurrentDirectoryA(sizeof(QRNLoadContext::s_gameFolder), QRNLoadContext::s_gameFolder) == 0) {
+    QRNLoadContext::s_gameFolder[0] = '\0';
+  }
+  CopyString(QRNLoadContext::s_programFolder, sizeof(QRNLoadContext::s_programFolder),
+             g_commandLine.programFolder);
+
+  // Diagnostics, the resource system, the logs, the message handler and the file finder.
+  InitDiagnostics();
+  QXResource::Initialize();
+  SetWarningLogFiles("EditorWarnings.txt");
+  SetProgramFlowLogFile("EditorProgramFlow.txt");
+  SetProgrammerOutputLogFile("EditorProgrammerOutput.txt");
+  SetStackTraceLogFile("EditorStackTrace.txt");
+  StartMessageHandler();
+  ConnectDiagnosticsToMessages();
+  g_fileFinder = std::make_unique<FileFinder>(EditorShellSettings::iFileLogging.GetInt() != 0);
+  QXSearchPath::Install();
+  // Every block type a model file may hold, before anything loads a model.
+  QXStream::RegisterBlockTypes();
+  // The form classes' factories, before any data file is read.
+  RegisterWorldFormFactories();
+  RegisterActorValueInfoFactory();
+  // The kinds of reference event callback a save may hold.
+  RegisterEventCallbackFactories();
+  // The editor's dialog code of the form classes that cannot include it.
+  LightingTemplateDialog::Install();
+  LandTextureDialog::Install();
+  ShaderParticleGeometryDialog::Install();
+  ReferenceEffectDialog::Install();
+  WeatherListDialog::Install();
+  EncounterZoneDialog::Install();
+  KeywordDialog::Install();
+  ClimateDialog::Install();
+  ImageSpaceDialog::Install();
+  ImageSpaceModifierDialog::Install();
+  WorldSpaceDialog::Install();
+  WaterTypeDialog::Install();
+  WeatherDialog::Install();
+  CellDialog::Install();
+  LocationDialog::Install();
+  ReferenceDialog::Install();
+  EncounterZoneLootDialog::Install();
+  // The text that stands for no sound in the dialogs' sound fields.
+  InitSoundDescriptorPlaceholder();
+  // The program's dialogs, menus and bitmaps, before any window is made.
+  if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
+
+  // The three INI files, then the message handler again with their values
+  // (the first one is replaced, not left behind).
+  SetEngineBaseFolder(".\\");
+  ReadEditorSettingFiles();
+  delete GetMessageHandler();
+  StartMessageHandler();
+  if (g_commandLine.batch) SetWarningCategorySilenced(static_cast<int>(WarningCategory::Textures), true);
+  // The crash handler of the version-controlled setup.
+  if (!IsDebuggerPresent() && QRNLoadSettings::bUseVersionControl.GetBool()) GetCrashHandler()->Install();
+
+  // One editor at a time (the model viewer excepted). The user's editors
+  // see each other's top-level windows through the window registry.
+  Win32PublishTopLevelWindows();
+  if (g_commandLine.modelViewer) {
+    g_applicationNames[0] = "预览";
+  } else if (!EditorShellSettings::bAllowMultipleEditors.GetBool()) {
+    if (HWND other = FindWindowA(g_applicationNames[0], nullptr)) {
+      SetForegroundWindow(other);
+      ShutdownEarly();
+      return 0;
+    }
+  }
+
+  // Spell checker, user name, handle table, ReMapIDs.
+  SpellCheckStartup();
+  LogUserName(g_applicationNames[0]);
+  ResetHandleTable();
+  ApplyUserNameRemap();
+
+  // Never from a network drive under version control.
+  const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+  if (versionControl && GetDriveTypeA(nullptr) == DRIVE_REMOTE) {
+    char text[700];
+    if (g_userName[0] != '\0') {
+      std::snprintf(text, sizeof(text), "Please do not run the EXE off of the network, %s. It makes everyone sad.",
+                    g_userName);
+    } else {
+      CopyString(text, sizeof(text), "Please do not run the EXE off of the network.");
+    }
+    MessageBoxA(nullptr, text, "User Error", MB_ICONERROR | MB_TASKMODAL);
+    ShutdownEarly();
+    return 0;
+  }
+  // A remote session runs without a renderer.
+  if (GetSystemMetrics(SM_REMOTESESSION) != 0) {
+    MessageBoxA(nullptr,
+                "Editor cannot instantiate a renderer over remote desktop.\r\n\r\nNot all functionality will be "
+                "supported.",
+                "Remote Desktop", MB_ICONWARNING | MB_TASKMODAL);
+    EditorShellSettings::bNoRenderer.SetBool(true);
+  }
+
+  // Landscape colours; "Data" becomes the resource root.
+  LoadLandscapeColors();
+  QXResource::AddGlobalPath("Data");
+  if (g_fileFinder) g_fileFinder->AddSearchFolder("Data");
+  QXTextureDB::Initialize();
+
+  // The version-control network location.
+  if (!CheckVersionControlNetworkLocation()) {
+    ShutdownEarly();
+    return 0;
+  }
+
+  // The model database; the cells' exterior physics world.
+  QRNModelDB::Init();
+  QRNObjectCELL::InitWorldPhysics();
+  QRNObjectREFR::InstallPhysicsCallbacks();
+  InitAnimationSystem();
+
+  // The render window object and the two navmesh renderers, the UI
+  // thread, the shell associations.
+  g_renderWindow = std::make_unique<VLTRenderWindow>();
+  VLTRenderWindow::InstallSelectionBox();
+  InstallWaterCurrentZoneLinks();
+  InstallReferenceEditorServices();
+  VLTRenderWindow::InstallSimulatedReferences();
+  // The renderer's shader state; its failures become SHADERS warnings.
+  QXShaderSDM::Startup();
+  QXShaderManager::SetErrorReporter(&ReportShaderError);
+  QXShaderManager::Initialize();
+  // The lighting programs every scene needs, from the lighting packages.
+  if (QXLightingShader* lighting = QXLightingShader::GetShader()) lighting->LoadBasePackages();
+  QXNavmeshRender::CreateRenderers();
+  g_uiThreadId = GetCurrentThreadId();
+  g_instance = instance;
+  SetPluginModified(false);
+  RegisterShellFileTypes();
+
+  // Window classes.
+  if (!RegisterWindowClasses()) {
+    ClassFailureExit();
+    return 0;
+  }
+
+  // Common controls, tasklets, display switches, object icons.
+  InitCommonControls();
+  QXTaskletManager::GetSingleton()->Start();
+  MondrelVM::Start();
+  VLTRenderWindow::ShowPortals() = false;
+  g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);
+
+  // The main window.
+  int placement[4] = {};
+  ComputeMainWindowPlacement(placement);
+  g_mainWindow = CreateWindowExA(0, g_applicationNames[0], g_applicationNames[0],
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, placement[0], placement[1], placement[2],
+                                 placement[3], nullptr, nullptr, instance, nullptr);
+  if (g_mainWindow == nullptr) {
+    ClassFailureExit();
+    return 0;
+  }
+  UpdateMainWindowTitle(g_mainWindow, nullptr);
+  if (g_commandLine.modelViewer) {
+    ShowWindow(g_mainWindow, SW_HIDE);
+  } else {
+    ShowWindow(g_mainWindow, showCommand);
+    UpdateWindow(g_mainWindow);
+  }
+
+  // The splash.
+  HWND splash = CreateDialogParamA(instance, MAKEINTRESOURCEA(235), g_mainWindow, &SplashDialogProc, 0);
+  if (splash != nullptr) {
+    ShowWindow(splash, SW_SHOW);
+    UpdateWindow(splash);
+  }
+
+  // The version-control user and the menu items that depend on it.
+  HMENU menu = GetMenu(g_mainWindow);
+  if (versionControl) {
+    VersionControlUser::CreateOwnUser(g_userName);
+  } else {
+    VersionControlUser::CreateOwnUser("DEFAULT");
+    DeleteMenu(menu, 239, MF_BYCOMMAND);
+    SendMessageA(GetMainToolbar(), TB_ENABLEBUTTON, 40372, FALSE);
+  }
+  if (!CanUserMerge(g_userName)) DeleteMenu(menu, 40448, MF_BYCOMMAND);
+  CheckMenuItem(menu, 40763, MF_BYCOMMAND | MF_UNCHECKED);
+
+  // Archives.
+  SetUpArchives();
+
+  // The second half of start-up.
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  SendMessageA(g_mainWindow, WM_USER + 21, 0, 0);
+
+  // Batch runs end here; otherwise the windows and the loop.
+  int exitCode = 0;
+  if (!g_commandLine.batch) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetStatusBarText(2, "初始化窗口...");
+    CreateObjectWindows();
+    if (splash != nullptr) DestroyWindow(splash);
+    SetStatusBarText(2, "");
+    SetTimer(g_mainWindow, 5, 30000, nullptr);
+    SendMessageA(g_mainWindow, WM_USER + 18, 0, 0);
+    exitCode = RunEditorMessageLoop();
+  } else if (splash != nullptr && IsWindow(splash)) {
+    DestroyWindow(splash);
+  }
+  ShutdownEditor();
+  return g_commandLine.batch ? 0 : exitCode;
+}

@@ -1,0 +1,83 @@
+# Checks that every library includes only headers of the libraries below it:
+# the layer order is the order in which the top-level CMakeLists.txt adds the
+# library folders (Platform first, Mondrel last; a library added later takes
+# its place there). The allowed exceptions, each with its reason, are in
+# cmake/LayerExceptions.cmake. Run as a test: cmake -DROOT=<checkout> -P CheckLayers.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "CheckLayers: pass -DROOT=<checkout>")
+endif()
+
+# The layer order, read from the top-level CMakeLists.txt.
+file(STRINGS ${ROOT}/CMakeLists.txt lines REGEX "^add_subdirectory\\(")
+set(layers "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^add_subdirectory\\(([A-Za-z0-9_]+)\\).*" "\\1" folder "${line}")
+  if(EXISTS ${ROOT}/${folder}/CMakeLists.txt AND NOT folder STREQUAL "tools" AND NOT folder STREQUAL "tests"
+     AND NOT folder STREQUAL "bench")
+    list(APPEND layers ${folder})
+  endif()
+endforeach()
+
+# tarnwick_layer_exception(<library> <upper library> <reason> <file or folder>...)
+set(exceptions "")
+macro(tarnwick_layer_exception library upper reason)
+  foreach(path ${ARGN})
+    list(APPEND exceptions "${library}>${upper}>${path}")
+  endforeach()
+endmacro()
+include(${ROOT}/cmake/LayerExceptions.cmake)
+
+set(violations "")
+list(LENGTH layers count)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  list(GET layers ${index} library)
+  math(EXPR above "${index} + 1")
+  set(upper_layers "")
+  if(above LESS count)
+    foreach(upper_index RANGE ${above} ${last})
+      list(GET layers ${upper_index} upper)
+      list(APPEND upper_layers ${upper})
+    endforeach()
+  endif()
+  file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${library}/*.h ${ROOT}/${library}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[A-Za-z0-9_]+/")
+    foreach(include IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([A-Za-z0-9_]+)/.*" "\\1" target "${include}")
+      if(NOT target IN_LIST upper_layers)
+        continue()
+      endif()
+      set(allowed FALSE)
+      foreach(exception IN LISTS exceptions)
+        string(REPLACE ">" ";" parts "${exception}")
+        list(GET parts 0 from)
+        list(GET parts 1 to)
+        list(GET parts 2 path)
+        string(LENGTH "${path}" path_length)
+        string(SUBSTRING "${source}" 0 ${path_length} prefix)
+        if(from STREQUAL library AND to STREQUAL target AND prefix STREQUAL path)
+          set(allowed TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT allowed)
+        string(STRIP "${include}" include)
+        list(APPEND violations "${source}: ${include} (${library} is below ${target})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(LENGTH violations violation_count)
+  string(REPLACE ";" "\n  " text "${violations}")
+  message(FATAL_ERROR "${violation_count} include(s) of a higher layer:\n  ${text}\n"
+    "Move the code to the library that may include it, or add an exception with its reason to "
+    "cmake/LayerExceptions.cmake.")
+endif()
+list(JOIN layers " < " order)
+message(STATUS "Layers in order: ${order}")
