@@ -90,21 +90,24 @@ bool LandRecordGrid::EncodeHeights(const LandData& block, bool swap, uint8_t* ou
     values[point] = int32_t(block.vertices[quad][vertex].z + block.baseHeight) >> 3;
   }
   QRNRecordBuffer::PutUInt32(out, QRNRecordBuffer::FloatBits(float(values[0])), swap);
+  // Each delta is taken from the value the decoder will hold before it (the
+  // previous point of the row, or the previous row's first point), so a
+  // clamped delta spoils only its own point.
+  int32_t rowStart = values[0];
   int32_t running = values[0];
   bool corrected = false;
   for (int point = 0; point < kGridPoints; ++point) {
+    const bool startsRow = point % kGridSide == 0;
+    const int32_t previous = startsRow ? rowStart : running;
     const int32_t value = values[point];
-    int32_t delta = value - running;
+    int32_t delta = value - previous;
     if (delta >= 128 || delta <= -128) {
-      delta = value > running ? 127 : -127;
+      delta = value > previous ? 127 : -127;
       corrected = true;
     }
     out[4 + point] = uint8_t(int8_t(delta));
-    if ((point + 1) % kGridSide == 0) {
-      running = values[point + 1 - kGridSide];
-    } else {
-      running = corrected ? running + delta : value;
-    }
+    running = previous + delta;
+    if (startsRow) rowStart = running;
   }
   std::memset(out + 4 + kGridPoints, 0, 3);
   return corrected;

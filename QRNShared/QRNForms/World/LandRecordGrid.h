@@ -23,8 +23,9 @@ class LandRecordGrid {
   // VHGT: heights trunc(v) x 8 of the running value v; the bounds and base
   // height follow, each vertex z is its height minus the base height.
   static void DecodeHeights(const uint8_t* data, bool swap, LandData& block);
-  // VHGT from the vertices: H = trunc(z + base) >> 3. A delta that does not
-  // fit is written as +-127 and the running value corrected; true when that happened.
+  // VHGT from the vertices: H = trunc(z + base) >> 3. Deltas follow the
+  // decoder's running values, so every point whose delta fits decodes back
+  // exactly; one that does not fit is written as +-127 (true when that happened).
   static bool EncodeHeights(const LandData& block, bool swap, uint8_t* out);
   // VNML: component / 127, normalised (a vector of length 1e-6 or less becomes zero).
   static void DecodeNormals(const uint8_t* data, LandData& block);

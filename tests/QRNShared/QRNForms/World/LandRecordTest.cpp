@@ -148,6 +148,51 @@ TEST_P(LandRecord, ASaveClampsADeltaThatDoesNotFitAndKeepsTheFollowingPointsRigh
   EXPECT_EQ(land->GetVertexPosition(3, 288).z, 0.0f);
 }
 
+TEST_P(LandRecord, AClampedStepDownTheWestColumnSpoilsOnlyItsOwnPoint) {
+  LoadCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(GetParam());
+  data.WriteFile("Land.qdp",
+                 LandPlugin(b, {b.Sub().Chunk("DATA", b.Sub().U32(kFlagsHeightsSettled).Get()).Chunk("VHGT", Heights(b, 0.0f, {})).Get()}));
+  data.Select({}, "Land.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  QRNObjectLAND* land = LandAt(0);
+  ASSERT_NE(land, nullptr);
+  // Gentle ground (in units of 8) that steps up 200 units at grid row 10:
+  // only the west column's delta into row 10 cannot fit in a byte.
+  const auto ground = [](int row, int column) { return (row >= 10 ? 200 : 0) + column % 5 - row % 3; };
+  LandData* block = land->GetLandData();
+  ASSERT_NE(block, nullptr);
+  block->baseHeight = 0.0f;
+  for (int quad = 0; quad < 4; ++quad) {
+    for (int vertex = 0; vertex < 289; ++vertex) {
+      block->vertices[quad][vertex].z = 8.0f * float(ground(16 * (quad >> 1) + vertex / 17, 16 * (quad & 1) + vertex % 17));
+    }
+  }
+  land->MarkAltered();
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(capture.Count("Error saving land height Data for cell (0, 0). Error correction attempted."), 1);
+  ASSERT_TRUE(data->LoadFiles(false));
+  land = LandAt(0);
+  ASSERT_NE(land, nullptr);
+  ASSERT_TRUE(land->LoadData(false, false));
+  int wrong = 0;
+  for (int quad = 0; quad < 4; ++quad) {
+    for (int vertex = 0; vertex < 289; ++vertex) {
+      const int row = 16 * (quad >> 1) + vertex / 17;
+      const int column = 16 * (quad & 1) + vertex % 17;
+      // The clamped point rises 127 units from the point below it.
+      const int expected = row == 10 && column == 0 ? ground(9, 0) + 127 : ground(row, column);
+      if (land->GetVertexPosition(quad, vertex).z != 8.0f * float(expected)) {
+        ++wrong;
+        ADD_FAILURE() << "grid row " << row << ", column " << column << ": " << land->GetVertexPosition(quad, vertex).z
+                      << " instead of " << 8 * expected;
+        if (wrong >= 5) return;
+      }
+    }
+  }
+}
+
 TEST_P(LandRecord, VertexOpacitiesFollowTheirLayerRecordOnce) {
   LoadCapture capture;
   DataFolderScope data;
