@@ -373,20 +373,27 @@ bool QRNObjectLAND::SmoothHeights(const QRNPoint3& point) {
   if (!BrushCentre(*this, point, centre)) return false;
   const float radius = float(LandscapeBrushParameters::Get().radius) * kStep;
   const StrokeLands stroke = HeightLands(this, centre, radius, kSmoothMargin);
-  const auto heightAt = [&](float x, float y) {
+  // The height at a position from the stroke land that holds it; false where
+  // none does (past the loaded area, or a neighbour left out by bCurrentCellOnly).
+  const auto heightAt = [&](float x, float y, float& height) {
     LandPosition position;
     const QRNObjectLAND* holder = stroke.Holder(x, y, position);
-    float height = 0.0f;
-    (holder != nullptr ? holder : this)->GetHeightAt(x, y, height);
-    return height;
+    return holder != nullptr && holder->GetHeightAt(x, y, height);
   };
   ForEachHeldVertexWithin(stroke, centre, radius, [&](QRNObjectLAND* holder, const LandPosition& position, float x,
                                                        float y, float) {
+    // The mean over the positions that have land; the others take no part.
     float sum = 0.0f;
+    int count = 0;
     for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) sum += heightAt(x + float(dx) * kStep, y + float(dy) * kStep);
+      for (int dx = -1; dx <= 1; ++dx) {
+        float height = 0.0f;
+        if (!heightAt(x + float(dx) * kStep, y + float(dy) * kStep, height)) continue;
+        sum += height;
+        ++count;
+      }
     }
-    holder->SetHeightShared(false, position, sum / 9.0f, false);
+    if (count > 0) holder->SetHeightShared(false, position, sum / float(count), false);
   });
   int32_t rect[4];
   SquareRect(centre, radius, rect);

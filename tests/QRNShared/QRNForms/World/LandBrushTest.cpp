@@ -220,6 +220,28 @@ TEST_F(LandBrushTest, SmoothingReadsTheHeightsItSetEarlierInTheSweep) {
   ExpectHeightCopiesEqual();
 }
 
+TEST_F(LandBrushTest, SmoothingFlatGroundAtAnEdgeOfTheLandItReachesKeepsItFlat) {
+  // At a cell edge with the neighbour left out, and at the loaded area's
+  // edge (no cell (2, 0)), positions without land take no part in the mean.
+  const struct {
+    bool currentCellOnly;
+    int32_t cellX;
+    float x;
+  } cases[] = {{true, 0, 4096.0f}, {false, 1, 8192.0f}};
+  ASSERT_EQ(m_worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(2, 0)), nullptr);
+  for (const auto& c : cases) {
+    SettingScope only("bCurrentCellOnly:Landscape", c.currentCellOnly ? 1 : 0);
+    Brush().radius = 2;
+    ASSERT_TRUE(Land(c.cellX, 0)->SmoothHeights(QRNPoint3{c.x, 1024.0f, 0.0f})) << c.x;
+    for (float dy = -256.0f; dy <= 256.0f; dy += 128.0f) {
+      for (float dx = -256.0f; dx <= 0.0f; dx += 128.0f) {
+        EXPECT_EQ(HeightIn(c.cellX, 0, c.x + dx, 1024.0f + dy), 0.0f) << c.x << ": " << dx << ", " << dy;
+      }
+    }
+    EXPECT_EQ(HeightSum(), 0.0f) << c.x;
+  }
+}
+
 TEST_F(LandBrushTest, AWestEdgeMidVertexIsRaisedInBothQuadsOfBothLands) {
   ASSERT_TRUE(Land(0, 0)->SetHeightAt(true, QRNPoint3{0.0f, 2048.0f, 0.0f}, 16.0f, false));
   const struct {
