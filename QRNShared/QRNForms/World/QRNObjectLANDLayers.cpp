@@ -166,8 +166,10 @@ QRNLandTexture* QRNObjectLAND::GetDominantTexture(int quad, int vertex) const {
 }
 
 void QRNObjectLAND::PaintTexture(int quad, int vertex, QRNLandTexture* texture, float strength) {
+  // A paint that cannot change anything loads nothing.
+  if (!(strength > 0.0f) || !IsQuad(quad) || !IsVertex(vertex) || texture == nullptr) return;
   if (!IsDataLoaded()) LoadData(false, false);
-  if (m_data == nullptr || !(strength > 0.0f) || !IsQuad(quad) || !IsVertex(vertex) || texture == nullptr) return;
+  if (m_data == nullptr) return;
   int painted = -1;
   float current = 0.0f;
   if (texture == m_data->baseTextures[quad]) {
@@ -195,7 +197,13 @@ void QRNObjectLAND::PaintTexture(int quad, int vertex, QRNLandTexture* texture, 
 void QRNObjectLAND::PaintTextureShared(int quad, int vertex, QRNLandTexture* texture, float strength) {
   PaintTexture(quad, vertex, texture, strength);
   VisitVertexCopies(quad, vertex, true, [&](QRNObjectLAND* land, int copyQuad, int copyVertex) {
+    // A neighbour whose data the paint loads is in no brush stroke's list of
+    // lands, so it gets its texture flag and altered mark here, or a save would skip the paint.
+    const bool loadedBefore = land->IsDataLoaded();
     land->PaintTexture(copyQuad, copyVertex, texture, strength);
+    if (loadedBefore || !land->IsDataLoaded()) return;
+    land->m_landFlags |= kFlagTextures;
+    land->MarkAltered();
   });
 }
 

@@ -335,6 +335,26 @@ TEST_F(LandBrushTest, TexturePaintFadesToTheRimAndReachesEveryCopy) {
   EXPECT_FLOAT_EQ(Land(0, 0)->GetLayerOpacity(0, 8 * 17 + 8, rockLayer), 0.5f);
 }
 
+TEST_F(LandBrushTest, TexturePaintOnANeighbourWithoutLoadedDataFlagsItAndMarksItAltered) {
+  QRNObjectLAND* east = Land(1, 0);
+  ASSERT_TRUE(east->UnloadData());
+  east->SetLandFlags(east->GetLandFlags() & ~QRNObjectLAND::kFlagTextures);
+  east->SetAltered(false);
+  ASSERT_FALSE(east->IsDataLoaded());
+  QRNLandTexture dirt;
+  // On the shared edge: the east land's copies are painted through the edge vertices.
+  ASSERT_TRUE(Land(0, 0)->BrushTexture(QRNPoint3{4096.0f, 1024.0f, 0.0f}, &dirt, 2, 100.0f, false));
+  ASSERT_TRUE(east->IsDataLoaded());
+  const int layer = east->FindLayer(0, &dirt);
+  ASSERT_GE(layer, 0);
+  EXPECT_EQ(east->GetLayerOpacity(0, 8 * 17, layer), 1.0f);  // (4096, 1024)
+  // Without the flag and the altered mark a save would leave the paint out.
+  EXPECT_NE(east->GetLandFlags() & QRNObjectLAND::kFlagTextures, 0u);
+  EXPECT_TRUE(east->IsAltered());
+  // A land the paint does not reach stays as it was.
+  EXPECT_FALSE(Land(1, 1)->IsAltered());
+}
+
 TEST_F(LandBrushTest, AColourStrokeStopsAtALandCheckedOutByAnotherUser) {
   AskCapture capture;
   FakeVersionControl versionControl;
