@@ -14,6 +14,11 @@ namespace {
 
 constexpr float kFaintOpacity = 0.001f;
 
+// Every vertex's opacity of one layer slot set to 0.
+void ZeroLandLayerOpacities(LandData& data, int quad, int layer) {
+  for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex) data.Opacity(quad, vertex, layer) = 0.0f;
+}
+
 }  // namespace
 
 QRNLandTexture* QRNObjectLAND::GetBaseTexture(int quad) const {
@@ -117,13 +122,15 @@ bool QRNObjectLAND::RemoveFaintLayers(int quad, float threshold) {
 void QRNObjectLAND::CleanUpLayers() {
   if (m_data == nullptr) return;
   for (int quad = 0; quad < kQuadrantCount; ++quad) {
-    // Slots too faint to show are emptied.
+    // Slots too faint to show are emptied. An empty slot keeps no opacities
+    // (one whose texture did not resolve at load may hold some), so a later
+    // paint that takes it starts from zero.
     for (int layer = 0; layer < kLayerCount; ++layer) {
-      if (GetLayerTexture(quad, layer) == nullptr || GetLayerTotal(quad, layer) / float(kQuadrantPoints) >= kFaintOpacity) {
+      if (GetLayerTexture(quad, layer) != nullptr && GetLayerTotal(quad, layer) / float(kQuadrantPoints) >= kFaintOpacity) {
         continue;
       }
       AssignTexture(m_data->layerTextures[quad][layer], nullptr);
-      for (int vertex = 0; vertex < kQuadrantPoints; ++vertex) m_data->Opacity(quad, vertex, layer) = 0.0f;
+      ZeroLandLayerOpacities(*m_data, quad, layer);
     }
     // The used slots are packed from slot 0.
     int used = 0;
@@ -146,7 +153,11 @@ void QRNObjectLAND::CleanUpLayers() {
         widestTotal = total;
       }
     }
-    if (widest >= 0 && widestTotal > baseTotal) SwapBaseWithLayer(quad, widest);
+    if (widest >= 0 && widestTotal > baseTotal) {
+      SwapBaseWithLayer(quad, widest);
+      // An unresolved base leaves its share in a slot without a texture.
+      if (m_data->layerTextures[quad][widest] == nullptr) ZeroLandLayerOpacities(*m_data, quad, widest);
+    }
   }
 }
 

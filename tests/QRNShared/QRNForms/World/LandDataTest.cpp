@@ -388,6 +388,34 @@ TEST(LandLayers, TheCleanUpMakesAWiderLayerTheBase) {
   EXPECT_EQ(land->GetTextureAt(1160.0f, 2180.0f), &rock);
 }
 
+TEST(LandLayers, AfterTheCleanUpAPaintIntoAFreshLayerStartsFromZero) {
+  QRNLandTexture grass, dirt, rock;
+  const struct {
+    const char* name;
+    QRNLandTexture* base;
+    float dirtCover;
+    float ghostCover;  // left in the empty slot 1, as an unresolved layer texture leaves it
+  } cases[] = {
+      {"unresolved base swapped with a wider layer", nullptr, 0.6f, 0.0f},
+      {"empty slot holding opacities", &grass, 0.2f, 0.3f},
+  };
+  for (const auto& c : cases) {
+    auto land = LoadedLand();
+    land->SetBaseTexture(0, c.base);
+    std::vector<float> cover(289, c.dirtCover);
+    ASSERT_EQ(land->AddLayer(0, &dirt, cover.data()), 0) << c.name;
+    for (int vertex = 0; vertex < 289; ++vertex) land->SetLayerOpacity(0, vertex, 1, c.ghostCover);
+    land->CleanUpLayers();
+    EXPECT_EQ(land->GetBaseTexture(0), c.base != nullptr ? c.base : &dirt) << c.name;
+    land->PaintTexture(0, 20, &rock, 0.5f);
+    const int layer = land->FindLayer(0, &rock);
+    ASSERT_GE(layer, 0) << c.name;
+    EXPECT_FLOAT_EQ(land->GetLayerOpacity(0, 20, layer), 0.5f) << c.name;
+    EXPECT_EQ(land->GetLayerOpacity(0, 21, layer), 0.0f) << c.name;
+    EXPECT_FLOAT_EQ(land->GetLayerTotal(0, layer), 0.5f) << c.name;
+  }
+}
+
 TEST(LandData, ExportCopiesTheGroupsAskedForAndTheirFlags) {
   auto land = LoadedLand();
   QRNLandTexture rock;
