@@ -950,7 +950,8 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
       if (first != nullptr && !first->GetStateFlag0()) continue;
     }
     if (reference->GetLastFile() != file && !(reference->IsAltered() && IsOwnedByCurrentUser(reference))) continue;
-    if (reference->IsPersistent() && !IsInterior() && !IsPersistentCell()) continue;
+    // A persistent exterior reference is written by the persistent cell that holds it.
+    if (reference->IsPersistent() && !IsInterior() && !IsPersistentCell() && reference->GetChildCell() != this) continue;
     (reference->IsPersistent() ? persistent : temporary).Add(reference);
   }
   CellRefLockLeave();
@@ -975,7 +976,8 @@ void QRNObjectCELL::DistributePersistentReferences(QRNWorldSpace* worldSpace) {
     uint32_t key = 0;
     if (reference == nullptr || !PositionToCellKey(reference->GetPosition(), &key)) continue;
     QRNObjectCELL* cell = worldSpace->GetCellAt(key);
-    if (cell != nullptr && cell != this) cell->AddReference(reference);
+    // A reference read in its exterior cell's own group already stands there.
+    if (cell != nullptr && cell != this && cell != reference->GetParentCell()) cell->AddReference(reference);
   }
   CellRefLockLeave();
 }
