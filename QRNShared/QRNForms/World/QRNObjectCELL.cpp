@@ -950,8 +950,10 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
       if (first != nullptr && !first->GetStateFlag0()) continue;
     }
     if (reference->GetLastFile() != file && !(reference->IsAltered() && IsOwnedByCurrentUser(reference))) continue;
-    // A persistent exterior reference is written by the persistent cell that holds it.
-    if (reference->IsPersistent() && !IsInterior() && !IsPersistentCell() && reference->GetChildCell() != this) continue;
+    // Each reference is written once, by the cell whose groups hold it: a
+    // persistent exterior one by the persistent cell, one placed in an
+    // exterior cell by that cell.
+    if (reference->GetChildCell() != this) continue;
     (reference->IsPersistent() ? persistent : temporary).Add(reference);
   }
   CellRefLockLeave();

@@ -341,7 +341,10 @@ void QRNObjectREFR::SetScale(float scale) {
 }
 
 QRNObjectCELL* QRNObjectREFR::GetChildCell() const {
-  if ((!IsPersistent() && !IsTemporary()) || (m_parentCell != nullptr && m_parentCell->IsInterior())) {
+  // A reference that only a persistent cell holds (one of its group not yet
+  // placed in an exterior cell) answers that cell.
+  if ((!IsPersistent() && !IsTemporary() && m_parentCell != nullptr) ||
+      (m_parentCell != nullptr && m_parentCell->IsInterior())) {
     return m_parentCell;
   }
   // A persistent reference of a worldspace that the persistent cell holds as its parent answers that cell.

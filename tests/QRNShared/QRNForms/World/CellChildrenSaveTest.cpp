@@ -152,3 +152,37 @@ TEST(CellChildrenSave, APersistentReferenceOfAnExteriorCellsGroupIsWrittenWithTh
   EXPECT_TRUE(capture.Questions().empty());
   EXPECT_NE(QRNForm::LookupByID(0x814), nullptr);
 }
+
+// A reference that is not persistent in the persistent cell's group is
+// written once: by the exterior cell it stands in when there is one, else
+// back in the persistent cell's group.
+TEST(CellChildrenSave, ATemporaryReferenceOfThePersistentCellsGroupIsWrittenOnce) {
+  const struct {
+    float x;
+    bool inCellA;
+  } cases[] = {{150.0f, true}, {50000.0f, false}};
+  for (const auto& c : cases) {
+    YesCapture capture;
+    DataFolderScope data;
+    FixtureBuilder read(false);
+    LoadActive(data, WorldPlugin(read, Rock(read, 0x812, 100.0f, kFlagPersistent), Rock(read, 0x816, c.x),
+                                 {{kCellA, 0, "", Rock(read, 0x815, 300.0f)}}));
+    QRNObjectREFR* loose = QRNForm::LookupByID(0x816)->AsReference();
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->GetParentCell(), c.inCellA ? CellOf(kCellA) : nullptr) << c.x;
+
+    ASSERT_TRUE(data->Save(nullptr));
+    FixtureBuilder expected(false);
+    const std::string persistent = Rock(expected, 0x812, 100.0f, kFlagPersistent);
+    const std::string ownTemporary = Rock(expected, 0x815, 300.0f);
+    const std::string loosely = Rock(expected, 0x816, c.x);
+    const std::string want =
+        c.inCellA ? WorldPlugin(expected, persistent, "", {{kCellA, 0, "", ownTemporary + loosely}})
+                  : WorldPlugin(expected, persistent, loosely, {{kCellA, 0, "", ownTemporary}});
+    ExpectSameNesting(data.ReadFile("World.qdp"), want);
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_TRUE(capture.Questions().empty()) << c.x;
+    EXPECT_EQ(capture.Count("ollision"), 0) << c.x;
+    EXPECT_NE(QRNForm::LookupByID(0x816), nullptr) << c.x;
+  }
+}
