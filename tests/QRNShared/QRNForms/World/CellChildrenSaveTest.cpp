@@ -1,6 +1,7 @@
 // The references of a worldspace's cells through a load and a save of the
 // active plugin: each record read is written back once, in the children
-// group of the cell that holds it, after that cell's record.
+// group of the cell that holds it, after that cell's record; a reference
+// with a location reference type keeps its location.
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,58 @@ TEST(CellChildrenSave, ATemporaryReferenceOfThePersistentCellsGroupIsWrittenOnce
     EXPECT_TRUE(capture.Questions().empty()) << c.x;
     EXPECT_EQ(capture.Count("ollision"), 0) << c.x;
     EXPECT_NE(QRNForm::LookupByID(0x816), nullptr) << c.x;
+  }
+}
+
+// XLRL names the location of the reference's cell when the reference has a
+// location reference type; the plugin comes back byte for byte.
+TEST(CellChildrenSave, AReferenceWithALocationRefTypeKeepsItsCellsLocation) {
+  const struct {
+    bool refType;
+  } cases[] = {{true}, {false}};
+  for (const auto& c : cases) {
+    YesCapture capture;
+    DataFolderScope data;
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+    FixtureBuilder b(false);
+    const std::string cellData = b.Text("EDID", "Hall") + b.Sub()
+                                                              .Chunk("DATA", b.Sub().U16(1).Get())
+                                                              .Chunk("XCLL", std::string(92, '\x01'))
+                                                              .Chunk("LTMP", b.Sub().U32(0).Get())
+                                                              .Chunk("XCLW", b.Sub().U32(0x7F7FFFFF).Get())
+                                                              .Chunk("XLCN", b.Sub().U32(0x830).Get())
+                                                              .Get();
+    Layout reference = b.Sub();
+    reference.Chunk("NAME", b.Sub().U32(kRock).Get());
+    if (c.refType) reference.Chunk("XLRT", b.Sub().U32(0x831).Get()).Chunk("XLRL", b.Sub().U32(0x830).Get());
+    reference.Chunk("DATA", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).U32(0).U32(0).Get());
+    // 0x805: block 2053 % 10 = 3, sub-block (2053 % 100) / 10 = 5.
+    const std::string file = b.File(
+        b.Group(0, CodeOf("STAT"), b.Record("STAT", kRock, b.Text("EDID", "Rock"))) +
+        b.Group(0, CodeOf("CELL"),
+                b.Group(2, 3, b.Group(3, 5, b.CompressedRecord("CELL", 0x805, cellData) +
+                                                b.Group(6, 0x805, b.Group(9, 0x805, b.Record("REFR", 0x806, reference.Get())))))) +
+        b.Group(0, CodeOf("LCRT"), b.Record("LCRT", 0x831, b.Text("EDID", "Boss"))) +
+        b.Group(0, CodeOf("LCTN"), b.Record("LCTN", 0x830, b.Text("EDID", "Town"))));
+    data.WriteFile("Hall.qdp", file);
+    data.Select({}, "Hall.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+    ASSERT_NE(CellOf(0x805), nullptr);
+    EXPECT_EQ(CellOf(0x805)->GetLocation(), QRNForm::LookupByID(0x830));
+    ASSERT_TRUE(data->Save(nullptr));
+    const std::string saved = data.ReadFile("Hall.qdp");
+    EXPECT_EQ(saved.find("XLRL") != std::string::npos, c.refType);
+    // The cell and its reference come back as they were read.
+    const auto cellRecords = [](const std::string& bytes) {
+      std::vector<std::string> records;
+      for (const std::string& entry : Nesting(bytes)) {
+        if (entry.substr(0, 4) != "GRUP") records.push_back(entry);
+      }
+      return records;
+    };
+    const std::vector<std::string> written = cellRecords(saved);
+    const std::vector<std::string> wanted = cellRecords(file);
+    ASSERT_EQ(written.size(), wanted.size()) << c.refType;
+    for (size_t i = 0; i < wanted.size(); ++i) EXPECT_TRUE(written[i] == wanted[i]) << c.refType << " entry " << i;
   }
 }
