@@ -408,15 +408,19 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
     return;
   }
   CellRefLockEnter();
-  if (reference->GetParentCell() != nullptr) {
+  if (QRNObjectCELL* parent = reference->GetParentCell(); parent != nullptr) {
+    // It leaves the cell it stands in. A persistent exterior reference stays
+    // in its worldspace's persistent cell (which writes it) unless it moves
+    // out of that worldspace.
     QRNObjectCELL* previous = reference->GetChildCell();
-    if (previous != nullptr && previous != this) {
+    if (parent != this) parent->RemoveReference(reference);
+    if (previous != nullptr && previous != this && previous != parent && previous->IsPersistentCell() &&
+        previous->GetWorldSpace() != (IsInterior() ? nullptr : GetWorldSpace())) {
       previous->RemoveReference(reference);
-      if (HasSharedIDFile(reference) && reference->GetMasterFileCell() == nullptr) {
-        reference->SetMasterFileCell(previous);
-      }
-    } else if (reference->GetParentCell() != this) {
-      reference->GetParentCell()->RemoveReference(reference);
+    }
+    if (previous != nullptr && previous != this && HasSharedIDFile(reference) &&
+        reference->GetMasterFileCell() == nullptr) {
+      reference->SetMasterFileCell(previous);
     }
   }
   const bool added = AppendReference(reference);

@@ -1,7 +1,8 @@
 // The references of a worldspace's cells through a load and a save of the
 // active plugin: each record read is written back once, in the children
-// group of the cell that holds it, after that cell's record; a reference
-// with a location reference type keeps its location.
+// group of the cell that holds it, after that cell's record; a moved
+// persistent reference stays with the persistent cell; a reference with a
+// location reference type keeps its location.
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,42 @@ TEST(CellChildrenSave, ATemporaryReferenceOfThePersistentCellsGroupIsWrittenOnce
     EXPECT_EQ(capture.Count("ollision"), 0) << c.x;
     EXPECT_NE(QRNForm::LookupByID(0x816), nullptr) << c.x;
   }
+}
+
+// A persistent reference moved from cell A to cell B leaves A, stays in the
+// persistent cell and is saved there with its new place.
+TEST(CellChildrenSave, APersistentReferenceMovedToAnotherCellStaysInThePersistentCell) {
+  YesCapture capture;
+  DataFolderScope data;
+  FixtureBuilder read(false);
+  LoadActive(data, WorldPlugin(read, Rock(read, 0x812, 100.0f, kFlagPersistent), "",
+                               {{kCellA, 0, "", Rock(read, 0x815, 300.0f)},
+                                {kCellB, 1, "", Rock(read, 0x819, 4300.0f)}}));
+  QRNObjectREFR* moving = QRNForm::LookupByID(0x812)->AsReference();
+  ASSERT_NE(moving, nullptr);
+  ASSERT_EQ(moving->GetParentCell(), CellOf(kCellA));
+  moving->SetPosition({5000.0f, 100.0f, 0.0f});
+  moving->UpdateCellForPosition();
+  moving->SetAltered(true);
+  EXPECT_EQ(moving->GetParentCell(), CellOf(kCellB));
+  EXPECT_FALSE(Lists(CellOf(kCellA), moving));
+  EXPECT_TRUE(Lists(CellOf(kCellB), moving));
+  EXPECT_TRUE(Lists(CellOf(kPersistentCell), moving));
+  EXPECT_EQ(moving->GetChildCell(), CellOf(kPersistentCell));
+
+  ASSERT_TRUE(data->Save(nullptr));
+  FixtureBuilder expected(false);
+  ExpectSameNesting(data.ReadFile("World.qdp"),
+                    WorldPlugin(expected, Rock(expected, 0x812, 5000.0f, kFlagPersistent), "",
+                                {{kCellA, 0, "", Rock(expected, 0x815, 300.0f)},
+                                 {kCellB, 1, "", Rock(expected, 0x819, 4300.0f)}}));
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_TRUE(capture.Questions().empty());
+  moving = QRNForm::LookupByID(0x812)->AsReference();
+  ASSERT_NE(moving, nullptr);
+  EXPECT_EQ(moving->GetParentCell(), CellOf(kCellB));
+  EXPECT_TRUE(Lists(CellOf(kPersistentCell), moving));
+  EXPECT_FALSE(Lists(CellOf(kCellA), moving));
 }
 
 // XLRL names the location of the reference's cell when the reference has a
