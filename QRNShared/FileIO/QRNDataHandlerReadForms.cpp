@@ -551,6 +551,18 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
                   previousCell->GetFormEditorID(), previousCell->GetFormID(), cell->GetFormEditorID(),
                   cell->GetFormID());
   }
+  // A persistent reference read in an ordinary exterior cell's group belongs
+  // to its worldspace's persistent cell too, which writes it; it stands in
+  // the cell it was read in.
+  auto* world = dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace);
+  QRNObjectCELL* persistentCell = world != nullptr ? world->GetPersistentCell() : nullptr;
+  if (reference->IsPersistent() && !reference->IsTemporary() && !cell->IsInterior() && persistentCell != nullptr &&
+      persistentCell != cell) {
+    if (reference->GetExtraDataList().GetPersistentCell() != persistentCell) persistentCell->AddReference(reference);
+    if (reference->IsAltered()) persistentCell->SetAltered(true);
+    if (reference->GetParentCell() != cell) cell->AddReference(reference);
+    return true;
+  }
   // The worldspace's persistent cell holds its references without being their parent.
   if (reference->GetChildCell() != cell) cell->AddReference(reference);
   return true;

@@ -408,15 +408,19 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
     return;
   }
   CellRefLockEnter();
-  if (reference->GetParentCell() != nullptr) {
+  if (QRNObjectCELL* parent = reference->GetParentCell(); parent != nullptr) {
+    // It leaves the cell it stands in. A persistent exterior reference stays
+    // in its worldspace's persistent cell (which writes it) unless it moves
+    // out of that worldspace.
     QRNObjectCELL* previous = reference->GetChildCell();
-    if (previous != nullptr && previous != this) {
+    if (parent != this) parent->RemoveReference(reference);
+    if (previous != nullptr && previous != this && previous != parent && previous->IsPersistentCell() &&
+        previous->GetWorldSpace() != (IsInterior() ? nullptr : GetWorldSpace())) {
       previous->RemoveReference(reference);
-      if (HasSharedIDFile(reference) && reference->GetMasterFileCell() == nullptr) {
-        reference->SetMasterFileCell(previous);
-      }
-    } else if (reference->GetParentCell() != this) {
-      reference->GetParentCell()->RemoveReference(reference);
+    }
+    if (previous != nullptr && previous != this && HasSharedIDFile(reference) &&
+        reference->GetMasterFileCell() == nullptr) {
+      reference->SetMasterFileCell(previous);
     }
   }
   const bool added = AppendReference(reference);
@@ -950,7 +954,10 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
       if (first != nullptr && !first->GetStateFlag0()) continue;
     }
     if (reference->GetLastFile() != file && !(reference->IsAltered() && IsOwnedByCurrentUser(reference))) continue;
-    if (reference->IsPersistent() && !IsInterior() && !IsPersistentCell()) continue;
+    // Each reference is written once, by the cell whose groups hold it: a
+    // persistent exterior one by the persistent cell, one placed in an
+    // exterior cell by that cell.
+    if (reference->GetChildCell() != this) continue;
     (reference->IsPersistent() ? persistent : temporary).Add(reference);
   }
   CellRefLockLeave();
@@ -975,7 +982,8 @@ void QRNObjectCELL::DistributePersistentReferences(QRNWorldSpace* worldSpace) {
     uint32_t key = 0;
     if (reference == nullptr || !PositionToCellKey(reference->GetPosition(), &key)) continue;
     QRNObjectCELL* cell = worldSpace->GetCellAt(key);
-    if (cell != nullptr && cell != this) cell->AddReference(reference);
+    // A reference read in its exterior cell's own group already stands there.
+    if (cell != nullptr && cell != this && cell != reference->GetParentCell()) cell->AddReference(reference);
   }
   CellRefLockLeave();
 }

@@ -259,7 +259,18 @@ void QRNObjectLAND::ReadTextureSubRecord(QRNFile* reader, QRNFile* idFile, uint3
 // ---- Saving -------------------------------------------------------------------------------
 
 void QRNObjectLAND::SaveData() {
-  if (IsTemporary() || (m_landFlags & kContentFlags) == 0) return;
+  if (IsTemporary()) return;
+  // A land with flags only (no heights yet) that a file holds is written back
+  // as its flags: leaving it out would drop the record from the file. One
+  // made here for a cell without land has nothing to keep.
+  if ((m_landFlags & kContentFlags) == 0) {
+    if (GetFile(0) == nullptr) return;
+    BeginRecord();
+    AddUInt32Chunk(kDATA, m_landFlags, false);
+    EndRecord();
+    CompressRecord();
+    return;
+  }
   const auto refuse = [this] {
     ReportWarning(WarningCategory::MasterFile,
                   "Land (%i, %i) (%08X) is not saved: its landscape data could not be loaded, and saving would write "

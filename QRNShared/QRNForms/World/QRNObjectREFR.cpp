@@ -25,7 +25,9 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/ExtraData/ExtraLocationRefType.h"
 #include "QRNShared/ExtraData/ExtraMasterFileCell.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -341,7 +343,10 @@ void QRNObjectREFR::SetScale(float scale) {
 }
 
 QRNObjectCELL* QRNObjectREFR::GetChildCell() const {
-  if ((!IsPersistent() && !IsTemporary()) || (m_parentCell != nullptr && m_parentCell->IsInterior())) {
+  // A reference that only a persistent cell holds (one of its group not yet
+  // placed in an exterior cell) answers that cell.
+  if ((!IsPersistent() && !IsTemporary() && m_parentCell != nullptr) ||
+      (m_parentCell != nullptr && m_parentCell->IsInterior())) {
     return m_parentCell;
   }
   // A persistent reference of a worldspace that the persistent cell holds as its parent answers that cell.
@@ -495,7 +500,16 @@ void QRNObjectREFR::SaveData() {
   AddUInt32Chunk(kNAME, m_baseObject != nullptr ? m_baseObject->GetFormID() : 0, false);
   if (!IsDeleted()) {
     m_extraData->SaveChunks();
-    // XLRL waits for cell locations: without one it is never written.
+    // The location of the parent cell, for a reference that names a location
+    // reference type (or is flagged so), in the native byte order and outside
+    // a check-in save; loading skips it and works it out again.
+    QRNVersionControlServices* services = QRNVersionControlServices::Get();
+    const bool checkingIn = services != nullptr && services->GetCheckInMasterFile() != nullptr;
+    if (!swap && !checkingIn &&
+        (m_extraData->Find<ExtraLocationRefType>() != nullptr || (GetFlags() & kFlagMasterFile) != 0) &&
+        m_parentCell != nullptr) {
+      if (const QRNForm* location = m_parentCell->GetLocation()) AddUInt32Chunk(kXLRL, location->GetFormID(), false);
+    }
     if (m_scale != kDefaultScalePercent) AddUInt32Chunk(kXSCL, QRNRecordBuffer::FloatBits(GetScale()), false);
     if (m_extraData->IsActionFlagSet(kActionOpenByDefault)) AddEmptyChunk(kONAM, false);
     const float values[6] = {m_position.x, m_position.y, m_position.z, m_angle.x, m_angle.y, m_angle.z};

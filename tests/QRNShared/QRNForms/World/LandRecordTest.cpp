@@ -279,16 +279,35 @@ TEST_P(LandRecord, SubRecordsOfAWrongSizeAreReportedAndSkipped) {
   EXPECT_EQ(loaded->GetBaseTexture(0), QRNLandTexture::GetDefault());
 }
 
-TEST_P(LandRecord, ALandWithoutHeightsColoursOrTexturesIsNotWritten) {
-  LoadCapture capture;
+// A land read with its flags only (no heights yet) is written back with
+// its flags.
+TEST_P(LandRecord, ALandWithoutHeightsColoursOrTexturesIsWrittenBackAsItsFlags) {
+  YesCapture capture;
   DataFolderScope data;
+  QRNLoadSettings::bUseVersionControl.SetBool(true);  // the stamps read are kept
   FixtureBuilder b(GetParam());
-  data.WriteFile("Land.qdp", LandPlugin(b, {b.Sub().Chunk("DATA", b.Sub().U32(0).Get()).Get()}));
+  const std::string file = LandPlugin(b, {b.Sub().Chunk("DATA", b.Sub().U32(0).Get()).Get()});
+  data.WriteFile("Land.qdp", file);
   data.Select({}, "Land.qdp");
   ASSERT_TRUE(data->LoadFiles(false));
   ASSERT_NE(LandAt(0), nullptr);
   ASSERT_TRUE(data->Save(nullptr));
-  EXPECT_EQ(data.ReadFile("Land.qdp").find(GetParam() ? "DNAL" : "LAND"), std::string::npos);
+  // The LAND record, header and DATA, as it was read.
+  const auto landRecord = [big = GetParam()](const std::string& bytes) -> std::string {
+    const size_t at = bytes.find(big ? "DNAL" : "LAND");
+    if (at == std::string::npos || at + 24 > bytes.size()) return "";
+    const uint32_t size = QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(bytes.data() + at + 4), big);
+    return bytes.substr(at, 24 + size_t(size));
+  };
+  // The flags go out whole, with the loaded bit (0x8) of the active file's land.
+  FixtureBuilder expected(GetParam());
+  const std::string loaded = LandPlugin(expected, {expected.Sub().Chunk("DATA", expected.Sub().U32(0x8).Get()).Get()});
+  ASSERT_EQ(landRecord(file).size(), 24u + 10u);
+  EXPECT_TRUE(landRecord(data.ReadFile("Land.qdp")) == landRecord(loaded));
+  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_NE(LandAt(0), nullptr);
+  EXPECT_EQ(LandAt(0)->GetFormID(), 0x840u);
+  EXPECT_TRUE(capture.Questions().empty());
 }
 
 TEST_P(LandRecord, AMasterLandIsReadOnDemandAndOneThatCannotBeReadIsNeverSaved) {
