@@ -156,6 +156,7 @@ void QRNFileStream::SetReadAhead(uint32_t size) {
 
 bool QRNFileStream::CopyHeld(uint64_t position, void* buffer, uint32_t count) const {
   if (m_pending != 0 || position < m_windowStart || position + count > GetHeldEnd()) return false;
+  if (count == 0) return true;  // an empty record may come with no buffer at all
   uint8_t* out = static_cast<uint8_t*>(buffer);
   if (position < m_windowStart + m_windowFill) {
     const uint32_t offset = static_cast<uint32_t>(position - m_windowStart);

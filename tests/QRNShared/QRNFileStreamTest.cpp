@@ -51,6 +51,8 @@ TEST(QRNFileStream, BytesHeldAheadAreTheFilesBytesWhileTheReaderWalksOn) {
     char byte = 0;
     EXPECT_FALSE(stream.CopyHeld(end, &byte, 1));
     EXPECT_FALSE(stream.CopyHeld(end - 1, held.data(), 2));
+    // An empty record's data: nothing is copied, not even into no buffer.
+    EXPECT_TRUE(stream.CopyHeld(from, nullptr, 0));
   }
 }
 
