@@ -82,11 +82,9 @@ void FillTypeCombo(HWND window, int id, uint8_t formType, bool none, QRNForm* va
   ComboBoxSelectByData(combo, value);
 }
 
-// The selected entry's form; an empty selection reads entry 0.
+// The selected entry's form; an empty selection reads no form.
 QRNForm* SelectedForm(HWND window, int id) {
-  HWND combo = GetDlgItem(window, id);
-  const int selected = int(SendMessageA(combo, CB_GETCURSEL, 0, 0));
-  return static_cast<QRNForm*>(ComboBoxGetItemData(combo, selected < 0 ? 0 : selected));
+  return static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id)));
 }
 
 int32_t SignedItem(HWND window, int id) { return int32_t(GetDlgItemInt(window, id, nullptr, TRUE)); }
@@ -185,13 +183,14 @@ void WorldSpaceDialog::SetupParentUseCheckbox(const QRNWorldSpace* form, HWND wi
 void WorldSpaceDialog::SetFormDialog(QRNWorldSpace* form, HWND window) {
   if (g_openDialog == nullptr) g_openDialog = window;
   FillTypeCombo(window, kParentCombo, kFormTypeWRLD, true, form->GetParent());
-  FillTypeCombo(window, kLightingTemplateCombo, kTypeLightingTemplate, false, form->GetLightingTemplate());
+  // Forms that a worldspace may lack show " NONE ", so that reading back an unchanged dialog keeps them unset.
+  FillTypeCombo(window, kLightingTemplateCombo, kTypeLightingTemplate, true, form->GetLightingTemplate());
   FillTypeCombo(window, kEncounterZoneCombo, kTypeEncounterZone, true, form->GetEncounterZone());
   FillTypeCombo(window, kLocationCombo, kTypeLocation, true, form->GetOwnLocation());
-  FillTypeCombo(window, kClimateCombo, kTypeClimate, false, form->GetClimate());
+  FillTypeCombo(window, kClimateCombo, kTypeClimate, true, form->GetClimate());
   FillTypeCombo(window, kWaterCombo, kTypeWater, false, form->GetWater());
   FillTypeCombo(window, kLODWaterCombo, kTypeWater, false, form->GetLODWater());
-  FillTypeCombo(window, kMusicCombo, kTypeMusic, false, form->GetMusic());
+  FillTypeCombo(window, kMusicCombo, kTypeMusic, true, form->GetMusic());
   SetDlgItemFloat(window, kLODWaterHeightEdit, form->GetLODWaterHeight(), kDecimals);
   SetDlgItemFloat(window, kLandHeightEdit, form->GetDefaultLandHeight(), kDecimals);
   SetDlgItemFloat(window, kWaterHeightEdit, form->GetDefaultWaterHeight(), kDecimals);

@@ -133,6 +133,15 @@ void QRN::RunCellTest(int32_t command) {
 
 void QRN::StopCellTest() {
   m_testingCells = false;
+  // The next start begins a new run at once: no countdown left over, the
+  // cursor and the interiors set up afresh (the figures stay readable).
+  m_cellTest.m_countdown = 0;
+  m_cellTest.m_worldSpaceIndex = -1;
+  m_cellTest.m_newWorldSpace = false;
+  m_cellTest.m_interiorsAnnounced = false;
+  m_cellTest.m_interiorsCounted = false;
+  m_cellTest.m_visited = 0;
+  m_cellTest.m_interiorCount = 0;
   const CellTestFinishedEvent event{m_cellTest.m_mode};
   GetCellTestFinishedEvents().SendEvent(&event);
   m_cellTestLocation = nullptr;
@@ -141,6 +150,7 @@ void QRN::StopCellTest() {
 void QRN::StartCellTest(int32_t mode) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   m_cellTest.m_mode = mode;
+  if (!m_testingCells) m_cellTest.m_exteriorCount = 0;
   m_testingCells = true;
   std::remove(kCellFile);
   Append(kCellFile,

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLargeRefData.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/misc/CheckInPassServices.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -39,11 +40,11 @@ constexpr char kPositionFile[] = "COCInfo.dat";
 bool InSameCell(const QRNObjectREFR* a, const QRNObjectREFR* b) { return a->GetParentCell() == b->GetParentCell(); }
 
 // A user reference needs nothing from the reference it uses when it is an
-// ordinary temporary reference of the same cell. References carry no
-// location reference type yet and statics no bounds, so neither test can
-// make a user demand persistence today.
+// ordinary temporary reference of the same cell: not persistent, not an
+// actor, without a location reference type and not a large reference.
 bool UserIsPlainNeighbour(const QRNObjectREFR* user, const QRNObjectREFR* reference) {
-  return !user->IsPersistent() && !user->HasNPCBase() && InSameCell(user, reference);
+  return !user->IsPersistent() && !user->HasNPCBase() && user->GetLocationRefType() == nullptr &&
+         !VLTLargeRefData::IsLargeReference(user) && InSameCell(user, reference);
 }
 
 // Writes text to file; false when the file took fewer bytes.

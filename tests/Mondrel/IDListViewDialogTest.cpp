@@ -3,6 +3,7 @@
 // creating, duplicating and deleting forms, OK and Cancel, the context menu,
 // renaming a row's label and dragging the shown form out.
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
+#include "Mondrel/QRNForms/WorldSpaceDialog.h"
 
 #include "ModalDialogScript.h"
 
@@ -14,6 +15,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -483,6 +485,15 @@ TEST_F(IDListViewTest, WorldspacesImageSpacesAndActorValuesKeptAsReadOpenInTheir
   };
   const Case cases[] = {
       {kFormTypeIMGS, "Dusk"}, {kFormTypeIMAD, "Blur"}, {kFormTypeAVIF, "Stamina"}, {kFormTypeWRLD, "Vardel"}};
+  // The worldspace's own controls fill and read back; its combos list these
+  // forms while the worldspace names none of them.
+  WorldSpaceDialog::Install();
+  for (uint8_t type : {kFormTypeLGTM, kFormTypeMUSC, kFormTypeCLMT}) {
+    QRNForm* form = m_handler->CreateFormByType(type);
+    ASSERT_NE(form, nullptr) << int(type);
+    form->SetEditorID(type == kFormTypeLGTM ? "Gloom" : type == kFormTypeMUSC ? "Drums" : "Rainy");
+    m_handler->AddForm(form);
+  }
   for (const Case& c : cases) {
     QRNForm* form = m_handler->CreateFormByType(c.type);
     ASSERT_NE(form, nullptr);
@@ -502,5 +513,10 @@ TEST_F(IDListViewTest, WorldspacesImageSpacesAndActorValuesKeptAsReadOpenInTheir
     SendMessageA(window, WM_COMMAND, IDOK, 0);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(form->IsAltered()) << c.editorID;
+    if (auto* world = dynamic_cast<QRNWorldSpace*>(form)) {
+      EXPECT_EQ(world->GetLightingTemplate(), nullptr);
+      EXPECT_EQ(world->GetMusic(), nullptr);
+      EXPECT_EQ(world->GetClimate(), nullptr);
+    }
   }
 }

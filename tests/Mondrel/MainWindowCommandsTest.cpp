@@ -624,3 +624,40 @@ TEST_F(MainWindowCommandsTest, TheWorldspaceListIsASingleInstanceWindow) {
   EXPECT_EQ(FindIDListViewWindow(kFormTypeWRLD), nullptr);
   handler->ClearData();
 }
+
+TEST_F(MainWindowCommandsTest, TheInteriorCellTestUnchecksItsMenuItemWhenARunEndsAndRunsAgain) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  world->SetWorldFrozen(true);
+  QRNForm* box = handler->CreateFormByType(kFormTypeSTAT);
+  ASSERT_NE(box, nullptr);
+  handler->AddForm(box);
+  for (const char* name : {"Cellar", "Attic"}) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(box);
+    handler->NewInteriorCell(name)->AddReference(reference);
+  }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Send(40232);
+    EXPECT_TRUE(world->IsTestingCells());
+    EXPECT_TRUE(IsChecked(40232));
+    for (int step = 0; step < 10 && world->IsTestingCells(); ++step) world->RunCellTest(0);
+    EXPECT_FALSE(world->IsTestingCells());
+    EXPECT_FALSE(IsChecked(40232));
+    // Each run visits both interiors: the header and two rows.
+    std::ifstream rows(folder.GetPath() / "TestAllCells.xls", std::ios::binary);
+    int lines = 0;
+    for (std::string line; std::getline(rows, line);) ++lines;
+    EXPECT_EQ(lines, 3);
+  }
+  // A stop from the menu ends the run and unchecks the item as well.
+  Send(40232);
+  ASSERT_TRUE(world->IsTestingCells());
+  Send(40232);
+  EXPECT_FALSE(world->IsTestingCells());
+  EXPECT_FALSE(IsChecked(40232));
+  handler->ClearData();
+  QRN::Destroy();
+}

@@ -391,3 +391,44 @@ TEST_F(WorldSpaceDialogTest, TexturesAreChosenBelowTheirStartFoldersAndCleared) 
   EXPECT_STREQ(m_world->GetWaterEnvironmentMap().GetPath(), "");
   EXPECT_STREQ(m_world->GetHighDetailLODTexture(0).GetPath(), "Data\\Textures\\Lod\\Far.dds");
 }
+
+TEST_F(WorldSpaceDialogTest, FormCombosShowNoneForNoFormAndReadBackNoneOrTheChosenForm) {
+  struct Case {
+    int combo;
+    uint8_t type;
+    QRNForm* (QRNWorldSpace::*get)() const;
+  };
+  const Case cases[] = {{W::kLightingTemplateCombo, kFormTypeLGTM, &QRNWorldSpace::GetLightingTemplate},
+                        {W::kMusicCombo, kFormTypeMUSC, &QRNWorldSpace::GetMusic},
+                        {W::kClimateCombo, kFormTypeCLMT, &QRNWorldSpace::GetClimate}};
+  std::vector<QRNForm*> forms;
+  for (const Case& c : cases) {
+    QRNForm* form = m_handler->CreateFormByType(c.type);
+    ASSERT_NE(form, nullptr);
+    form->SetEditorID("Listed");
+    m_handler->AddForm(form);
+    forms.push_back(form);
+  }
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  for (const Case& c : cases) {
+    HWND combo = GetDlgItem(dialog, c.combo);
+    char text[64] = "";
+    ComboBoxGetSelectedText(combo, text, sizeof(text));
+    EXPECT_EQ(std::string(text), " NONE ") << c.combo;
+    EXPECT_EQ(ComboBoxGetSelectedData(combo), nullptr) << c.combo;
+  }
+  // Read back unchanged: still none.
+  Copy(dialog)->GetFormDialog(dialog);
+  for (const Case& c : cases) EXPECT_EQ((Copy(dialog)->*c.get)(), nullptr) << c.combo;
+  // An empty selection reads none as well; a chosen entry reads its form.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    HWND combo = GetDlgItem(dialog, cases[i].combo);
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(-1), 0);
+    Copy(dialog)->GetFormDialog(dialog);
+    EXPECT_EQ((Copy(dialog)->*cases[i].get)(), nullptr) << cases[i].combo;
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(ComboBoxFindData(combo, forms[i])), 0);
+    Copy(dialog)->GetFormDialog(dialog);
+    EXPECT_EQ((Copy(dialog)->*cases[i].get)(), forms[i]) << cases[i].combo;
+  }
+}

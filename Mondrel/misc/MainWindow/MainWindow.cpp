@@ -66,6 +66,29 @@ char* g_titleBuffer = nullptr;
 
 void SetWaitCursor(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
+// Hears the end of a cell test run (the last cell, or a stop) and unchecks
+// the two menu items that start one.
+class CellTestEndSink : public QXTEventSink<QRN::CellTestFinishedEvent> {
+ public:
+  QXEventResult ProcessEvent(const QRN::CellTestFinishedEvent*, QXTEventSource<QRN::CellTestFinishedEvent>*) override {
+    if (m_window != nullptr && IsWindow(m_window)) {
+      for (UINT item : {40231u, 40232u}) CheckMenuItem(GetMenu(m_window), item, MF_BYCOMMAND | MF_UNCHECKED);
+    }
+    return QXEventResult::Continue;
+  }
+  HWND m_window = nullptr;
+};
+// Made with the first main window and kept for the process.
+CellTestEndSink* g_cellTestEndSink = nullptr;
+
+void ListenForCellTestEnd(HWND window) {
+  if (g_cellTestEndSink == nullptr) {
+    g_cellTestEndSink = new CellTestEndSink();
+    QRN::GetCellTestFinishedEvents().AddEventSink(g_cellTestEndSink);
+  }
+  g_cellTestEndSink->m_window = window;
+}
+
 bool IsThreadBusy() { return ThreadLocalRecord::Get().m_busy; }
 
 // Close steps 4: the current cells become the next start.
@@ -355,8 +378,9 @@ LRESULT HandleCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 40232: {  // test the interior cells; a second choice stops the run
       const bool running = (GetMenuState(GetMenu(window), 40232, MF_BYCOMMAND) & MF_CHECKED) != 0;
-      if (QRN* world = QRN::GetSingletonOrNull()) world->RunCellTest(running ? -1 : 2);
+      // Checked before the start: a run that ends at once unchecks it again.
       CheckMenuItem(GetMenu(window), 40232, MF_BYCOMMAND | (running ? MF_UNCHECKED : MF_CHECKED));
+      if (QRN* world = QRN::GetSingletonOrNull()) world->RunCellTest(running ? -1 : 2);
       return 0;
     }
     case 40749:  // equipment in perfect condition
@@ -420,6 +444,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       g_mdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                     0, 0, 0, 0, window, reinterpret_cast<HMENU>(1), g_dialogInstance, &client);
       QRNLoadContext::s_statusText = [](const char* text) { SetStatusBarText(3, text); };
+      ListenForCellTestEnd(window);
       return 0;
     }
     case WM_DESTROY:

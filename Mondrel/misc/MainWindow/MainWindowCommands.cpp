@@ -354,8 +354,9 @@ void ToggleAllCellsTest(HWND window) {
                       reinterpret_cast<LPARAM>(&params)) != 1) {
     return;
   }
-  world->RunCellTest(std::atoi(mode));
+  // Checked before the start: a run that ends at once unchecks it again.
   ShowToggle(window, 40231, 0, true);
+  world->RunCellTest(std::atoi(mode));
 }
 
 void ToggleSky(HWND window) {

@@ -263,6 +263,9 @@ QRNForm* QRNObjectCELL::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map)
   QRNForm* form = QRNForm::CreateDuplicate(makeEditorID, map);
   auto* copy = dynamic_cast<QRNObjectCELL*>(form);
   if (copy == nullptr) return form;
+  // The copy of a worldspace's persistent cell is one too, so that its
+  // references stay persistent (the copy is not their parent cell).
+  if (IsPersistentCell()) copy->SetFlags(copy->GetFlags() | kFlagPersistent);
 
   // The land: a new land of the copy (the copy is its parent) with this land's data.
   if (m_land != nullptr) {

@@ -3,10 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -27,6 +29,9 @@
 
 namespace {
 
+
+// The status bar part that duplication reports its progress in.
+constexpr int kDuplicateStatusPart = 2;
 
 // The header flag of the reduced record of another user's worldspace.
 constexpr uint32_t kRecordFlagOtherUsersWorld = 0x4000;
@@ -627,6 +632,41 @@ void QRNWorldSpace::CopyForm(QRNForm* source) {
   m_lodNormal.SetPath(other->m_lodNormal.GetPath());
   if (other->IsTemporary() && m_terrainManager == nullptr) m_terrainManager = std::make_unique<DistantTerrainManager>(this);
   m_idsPending = false;
+}
+
+QRNForm* QRNWorldSpace::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) {
+  char status[512];
+  std::snprintf(status, sizeof status, "Duplicating world - (%08X) %s...", GetFormID(), GetFormEditorID());
+  DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, status);
+  QRNForm* form = QRNFormIDListView::CreateDuplicate(makeEditorID, map);
+  auto* copy = dynamic_cast<QRNWorldSpace*>(form);
+  if (copy == nullptr) return form;
+  // CopyForm shares this world's cells; the duplicate gets cells of its own.
+  copy->m_cells.Clear();
+  QXTArray<QRNObjectCELL*> cells;
+  m_cells.ForEach([&](QRNObjectCELL* cell) { cells.Add(cell); });
+  for (QRNObjectCELL* cell : cells) {
+    std::snprintf(status, sizeof status, "Duplicating world - cell %s (%i, %i) (%08X)...", cell->GetFormEditorID(),
+                  int(cell->GetGridX()), int(cell->GetGridY()), cell->GetFormID());
+    DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, status);
+    // Only a named cell needs a new editor ID: an empty one stays empty.
+    const bool named = makeEditorID && cell->GetEditorID().c_str()[0] != '\0';
+    auto* cellCopy = dynamic_cast<QRNObjectCELL*>(cell->CreateDuplicate(named, map));
+    if (cellCopy == nullptr) continue;
+    cellCopy->SetAltered(true);
+    copy->AddCell(cellCopy);
+  }
+  if (m_persistentCell != nullptr) {
+    auto* persistentCopy = dynamic_cast<QRNObjectCELL*>(m_persistentCell->CreateDuplicate(false, map));
+    DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, "Duplicating world - persistent cell...");
+    if (persistentCopy != nullptr) {
+      copy->SetPersistentCell(persistentCopy);
+      persistentCopy->SetAltered(true);
+    }
+  }
+  copy->DistributePersistentReferences();
+  DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, "Duplicating world - Done.");
+  return copy;
 }
 
 bool QRNWorldSpace::IsDifferentForm(QRNForm* other) {

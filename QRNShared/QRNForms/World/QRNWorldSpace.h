@@ -253,6 +253,10 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   void InitItem() override;
   // Save order: the worldspace before its exterior cells (QRNObjectCELL::GetSaveOrderType).
   bool FormTypeBelow(const QRNForm* other) const override;
+  // A new worldspace with this one's data and duplicates of its cells and
+  // persistent cell (never the same cell objects); the persistent
+  // references then move into the new exterior cells.
+  QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }

@@ -129,3 +129,25 @@ TEST(CellTestRun, AStopCommandEndsTheRunAndTellsTheListeners) {
   QRN::GetCellTestFinishedEvents().UnregisterSink(&listener);
   EXPECT_EQ(Lines(w.folder.GetPath() / "TestAllCells.xls").size(), 2u);  // the header and the first interior
 }
+
+TEST(CellTestRun, ASecondRunVisitsTheCellsAgain) {
+  CellTestWorld w;
+  QRNWorldSpace* tamrel = w.AddWorld("Tamrel");
+  w.Place(w.handler->NewCell("Farm", 0, 0, tamrel), w.box);
+  w.Place(w.handler->NewInteriorCell("Cellar"), w.box);
+  struct Run {
+    int32_t command;
+    uint32_t exteriors;
+    size_t rows;  // the header and one row per visited cell
+  };
+  const Run runs[] = {{1, 1u, 3u}, {1, 1u, 3u}, {2, 0u, 2u}, {1, 1u, 3u}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.command);
+    w.world->RunCellTest(run.command);  // an interiors-only run of one cell ends with its start
+    for (int step = 0; step < 10 && w.world->IsTestingCells(); ++step) w.world->RunCellTest(0);
+    EXPECT_FALSE(w.world->IsTestingCells());
+    EXPECT_EQ(w.world->GetCellTestExteriorCount(), run.exteriors);
+    EXPECT_EQ(Lines(w.folder.GetPath() / "TestAllCells.xls").size(), run.rows);
+  }
+  EXPECT_EQ(w.capture.Count("Cell \"Cellar\" (Interior) M#:"), 4);
+}

@@ -311,6 +311,41 @@ TEST(ReferencePersistence, SameCellUsersClearPersistenceAndOtherCellUsersKeepIt)
   data.handler->ClearLoadedFiles();
 }
 
+TEST(ReferencePersistence, SameCellUsersWithALocationRefTypeOrLargeKeepPersistence) {
+  WorldData data;
+  auto* hall = new QRNObjectSTAT();
+  const int16_t bounds[6] = {-1100, 0, 0, 1100, 0, 0};
+  hall->SetBounds(bounds);
+  data.handler->AddForm(hall);
+  QRNForm* keyword = data.handler->CreateFormByType(kFormTypeKYWD);
+  ASSERT_NE(keyword, nullptr);
+  data.handler->AddForm(keyword);
+  struct Case {
+    const char* what;
+    void (*make)(QRNObjectREFR* user, QRNForm* keyword, QRNForm* hall);
+    bool required;
+  };
+  const Case cases[] = {
+      {"plain neighbour", [](QRNObjectREFR*, QRNForm*, QRNForm*) {}, false},
+      {"location reference type",
+       [](QRNObjectREFR* user, QRNForm* type, QRNForm*) { user->GetExtraDataList().SetLocationRefType(type); }, true},
+      {"large reference", [](QRNObjectREFR* user, QRNForm*, QRNForm* base) { user->SetBaseObject(base); }, true},
+  };
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QRNObjectREFR* used = data.Place(data.interior, {x, 0, 0});
+    QRNObjectREFR* user = data.Place(data.interior, {x + 50.0f, 0, 0});
+    x += 1000.0f;
+    c.make(user, keyword, hall);
+    used->SetPersistent(true);
+    used->AddFormUser(user);
+    bool hasReferenceUsers = false;
+    EXPECT_EQ(QRNDataHandler::ReferenceUsersRequirePersistence(used, &hasReferenceUsers), c.required);
+    EXPECT_TRUE(hasReferenceUsers);
+  }
+}
+
 TEST(ReferencePersistence, TheSettingTurnsThePassOff) {
   ReportCapture capture;
   FakeCheckInPass pass;

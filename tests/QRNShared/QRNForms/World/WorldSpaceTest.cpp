@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -26,6 +27,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
 #include "QXCore/QXSpinLock.h"
 
@@ -414,4 +416,68 @@ TEST_F(WorldSpaceTest, ATemporaryCopySharesTheCellsAndLeavesThemWhenItGoes) {
   EXPECT_EQ(world.GetCellAt(QRNWorldSpace::PackCoordinates(2, 3)), cell.get());
   EXPECT_EQ(cell->GetGridY(), 3);
   Detach(world, {cell.get()});
+}
+
+TEST_F(WorldSpaceTest, ADuplicateHasCellsOfItsOwnAndClearingTheDataFreesEachOnce) {
+  HandlerTestScope handler;
+  auto* world = static_cast<QRNWorldSpace*>(handler->CreateFormByType(kFormTypeWRLD));
+  ASSERT_NE(world, nullptr);
+  world->SetEditorID("Vale");
+  handler->AddForm(world);
+  QRNObjectCELL* named = handler->NewCell("Ford", 1, 2, world);
+  QRNObjectCELL* unnamed = handler->NewCell("", -1, 0, world);
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  QRNForm* marker = handler->CreateFormByType(kFormTypeSTAT);
+  ASSERT_NE(marker, nullptr);
+  handler->AddForm(marker);
+  auto* loose = new QRNObjectREFR();
+  loose->SetBaseObject(marker);
+  loose->SetPosition({4096.0f + 100.0f, 8192.0f + 100.0f, 0.0f});
+  named->AddReference(loose);
+  auto* kept = new QRNObjectREFR();
+  kept->SetBaseObject(marker);
+  kept->SetPosition({4096.0f + 200.0f, 8192.0f + 200.0f, 0.0f});
+  kept->SetPersistent(true);
+  world->AddPersistentReference(kept);
+  named->AddReference(kept);
+
+  QRNDuplicateMap map(701);
+  auto* copy = dynamic_cast<QRNWorldSpace*>(world->CreateDuplicate(true, &map));
+  ASSERT_NE(copy, nullptr);
+  handler->AddForm(copy);
+  QRNForm::FinishDuplicates(&map);
+
+  ASSERT_EQ(copy->GetCellCount(), 2u);
+  QRNObjectCELL* namedCopy = copy->GetCellAt(QRNWorldSpace::PackCoordinates(1, 2));
+  QRNObjectCELL* unnamedCopy = copy->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 0));
+  ASSERT_NE(namedCopy, nullptr);
+  ASSERT_NE(unnamedCopy, nullptr);
+  EXPECT_NE(namedCopy, named);
+  EXPECT_NE(unnamedCopy, unnamed);
+  EXPECT_TRUE(namedCopy->IsAltered());
+  EXPECT_EQ(namedCopy->GetWorldSpace(), copy);
+  EXPECT_STRNE(namedCopy->GetFormEditorID(), "Ford");
+  EXPECT_STREQ(unnamedCopy->GetEditorID().c_str(), "");
+  // The original keeps its own cells.
+  EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(1, 2)), named);
+  EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 0)), unnamed);
+  // A persistent cell of its own, whose persistent reference moved into the copied cell.
+  QRNObjectCELL* persistentCopy = copy->GetPersistentCell();
+  ASSERT_NE(persistentCopy, nullptr);
+  EXPECT_NE(persistentCopy, world->GetPersistentCell());
+  EXPECT_TRUE(persistentCopy->IsPersistentCell());
+  ASSERT_EQ(persistentCopy->GetReferenceCount(), 1u);
+  QRNObjectREFR* keptCopy = persistentCopy->GetReferenceAt(0);
+  EXPECT_NE(keptCopy, kept);
+  EXPECT_TRUE(keptCopy->IsPersistent());
+  EXPECT_EQ(keptCopy->GetParentCell(), namedCopy);
+  // The loose reference was copied once, into the copied cell.
+  ASSERT_EQ(namedCopy->GetReferenceCount(), 2u);
+  for (uint32_t i = 0; i < namedCopy->GetReferenceCount(); ++i) {
+    EXPECT_NE(namedCopy->GetReferenceAt(i), loose);
+    EXPECT_NE(namedCopy->GetReferenceAt(i), kept);
+  }
+  // Each world frees its own cells: nothing is freed twice.
+  EXPECT_TRUE(handler->ClearData());
 }
