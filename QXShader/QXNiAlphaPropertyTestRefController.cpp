@@ -19,7 +19,9 @@ NiObject* QXNiAlphaPropertyTestRefController::CreateObject() {
 }
 
 uint8_t QXNiAlphaPropertyTestRefController::ToReference(float value) {
-  return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+  // Written so NaN fails the first test: it stores 0 and never reaches the cast.
+  if (!(value > 0.0f)) return 0;
+  return static_cast<uint8_t>(std::min(value, 255.0f));
 }
 
 bool QXNiAlphaPropertyTestRefController::TargetIsRequiredType() const {

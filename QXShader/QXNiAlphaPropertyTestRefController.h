@@ -1,7 +1,7 @@
 #pragma once
 // QXNiAlphaPropertyTestRefController: animates the alpha-test reference of a
 // kit alpha property: the interpolated value clamped to [0, 255] and
-// truncated toward zero. Its stream is the single-interpolator controller's.
+// truncated toward zero (NaN gives 0). Its stream is the single-interpolator controller's.
 
 #include "Platform/Gamebryo/NiFloatInterpController.h"
 
@@ -23,6 +23,7 @@ class QXNiAlphaPropertyTestRefController : public NiFloatInterpController {
   bool TargetIsRequiredType() const override;
   // The test reference as a float; 0 without a target.
   void GetTargetFloatValue(float& value) override;
-  // The reference a value stores: clamped to [0, 255], truncated toward zero.
+  // The reference a value stores: clamped to [0, 255], truncated toward zero;
+  // NaN stores 0.
   static uint8_t ToReference(float value);
 };

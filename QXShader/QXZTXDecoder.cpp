@@ -92,6 +92,16 @@ void InverseDCT(const int16_t* coefficients, const double* table, int16_t* sampl
   for (int i = 0; i < 64; ++i) samples[i] = static_cast<int16_t>(Clamp255(((static_cast<int32_t>(rows[i]) + 4) >> 3) + 128));
 }
 
+// Bytes from the reader's position to the end of its stream, by the size the
+// stream knows (a compressed archive stream cannot seek to its end).
+uint64_t ZTXBytesLeft(QXResourceStreamReader& reader) {
+  const QXResource::Stream* stream = reader.GetStream();
+  if (stream == nullptr) return 0;
+  const uint32_t position = reader.Seek(0, 1);
+  if (!reader.Succeeded()) return 0;
+  return stream->GetSize() > position ? stream->GetSize() - position : 0;
+}
+
 }  // namespace
 
 // The stream with the offset reached, so that faults can say where they are.
@@ -218,6 +228,23 @@ NiTexture* QXZTXDecoder::ExpandZTX(QXResourceStreamReader& reader) {
   if (width == 0 || height == 0 || width > largest || height > largest) {
     SetError("Invalid ZTX file; %u x %u tiles at offset 9 do not make a texture (at most %u texels a side).",
              tilesWide, tilesHigh, largest);
+    return nullptr;
+  }
+  // Every block takes at least its count byte: a file too short for the
+  // tiles its header claims is refused before the image is allocated.
+  const uint64_t blocksPerTile = m_subsampled != 0 ? 6u + (m_alpha != 0 ? 4u : 0u) : (m_alpha != 0 ? 16u : 12u);
+  uint64_t leastBytes = 0;
+  for (uint32_t level = 0; level < levelCount; ++level) {
+    const uint32_t reduction = level < 31 ? 1u << level : 0x80000000u;
+    const bool tiled = std::min(width / reduction, height / reduction) >= kTileSize;
+    const uint64_t tiles = tiled ? static_cast<uint64_t>(tilesWide / reduction) * (tilesHigh / reduction) : 1u;
+    leastBytes += tiles * blocksPerTile;
+  }
+  const uint64_t bytesLeft = ZTXBytesLeft(reader);
+  if (bytesLeft < leastBytes) {
+    SetError("Invalid ZTX file; the %u x %u tiles at offset 9 need at least %llu bytes after offset %u, the file holds %llu.",
+             tilesWide, tilesHigh, static_cast<unsigned long long>(leastBytes), input.offset,
+             static_cast<unsigned long long>(bytesLeft));
     return nullptr;
   }
   // The image: one mip level per file level, as far as the chain goes.

@@ -446,7 +446,8 @@ void QXFile::Flush() {
     if (std::fwrite(m_buffer, 1, m_positionInBuffer, m_file) != m_positionInBuffer) m_good = false;
   }
   m_positionInBuffer = 0;
-  std::fflush(m_file);
+  // The runtime's own buffer may hold bytes a full disk refuses only now.
+  if (std::fflush(m_file) != 0) m_good = false;
 }
 
 void QXFile::BufferedSeek(int32_t offset, int32_t origin) {

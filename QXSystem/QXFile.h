@@ -57,7 +57,8 @@ class QXFile {
   QXFile(const QXFile&) = delete;
   QXFile& operator=(const QXFile&) = delete;
 
-  // The good flag: the file opened (or, before a lazy open, exists).
+  // The good flag: the file opened (or, before a lazy open, exists); cleared
+  // when buffered bytes could not be written out.
   virtual bool IsGood();
   // Moves by offset from the current position.
   virtual void Seek(int32_t offset);

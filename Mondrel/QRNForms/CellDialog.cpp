@@ -204,7 +204,8 @@ void ReadCommon(HWND window, QRNObjectCELL& cell) {
   char text[32] = "";
   GetDlgItemTextA(window, kWaterHeightEdit, text, sizeof(text));
   if (text[0] != '\0') {
-    cell.SetWaterHeightValue(float(int32_t(GetDlgItemInt(window, kWaterHeightEdit, nullptr, TRUE))));
+    // The worldspace's default typed in stores "not set", so the cell keeps following it.
+    cell.SetWaterHeight(float(int32_t(GetDlgItemInt(window, kWaterHeightEdit, nullptr, TRUE))));
   }
   const bool hasWater = IsChecked(window, kHasWaterBox);
   cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, hasWater);

@@ -138,6 +138,9 @@ void OnCellSelected(HWND window, QRNObjectCELL* cell) {
   if (param == nullptr || copy == nullptr || cell == nullptr) return;
   param->m_form = cell;
   copy->CopyForm(cell);
+  // The copy stands in the cell's worldspace, whose defaults (the water
+  // height) the pages compare with.
+  if (!cell->IsInterior()) copy->SetWorldSpace(cell->GetWorldSpace());
   copy->SetFormDialog(window);
   SetTitle(window, cell);
   SetFocus(List(window));

@@ -195,6 +195,10 @@ BOOL GetFileName(OPENFILENAMEA* dialog, bool isSave) {
     if (refused) return FALSE;
     extension = state.defaultExtension;
   }
+  // The default extension is given without its dot; one given with a dot
+  // still makes a single one.
+  const size_t extensionStart = extension.find_first_not_of('.');
+  extension.erase(0, extensionStart == std::string::npos ? extension.size() : extensionStart);
 
   std::string result;
   bool multiple = answer.paths.size() > 1 && (dialog->Flags & OFN_ALLOWMULTISELECT);

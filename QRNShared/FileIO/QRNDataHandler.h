@@ -201,8 +201,9 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // The component export file itself: the header line, then one line per
   // form of the form-ID map in map order, leaving out cells, placed objects,
   // placed projectiles and hazards, worldspaces, landscape and navmeshes
-  // (types 60, 61, 63-73); each line ends in "\r\n". False when the file
-  // cannot be written.
+  // (types 60, 61, 63-73); each line ends in "\r\n". A file that cannot be
+  // created or written (a full disk shows when it is closed) is reported by
+  // name with the error, and answers false; only a written file says done.
   bool WriteFormComponentFile(const char* path);
 
   // ---- Clearing (QRNDataHandlerClear.cpp) ----

@@ -8,6 +8,7 @@
 
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
@@ -73,10 +74,10 @@ bool QRN::ExportEquipmentInPerfectCondition() {
   ForEachFormInFormIDMap([&file](QRNForm* form) {
     QRNObjectREFR* reference = form->GetFormType() == kFormTypeREFR ? form->AsReference() : nullptr;
     if (reference != nullptr) {
-      // References carry no health of their own yet: full health.
       if (form->IsDeleted() || (form->GetFlags() & QRNForm::kFlagTemporary) != 0) return;
       QRNForm* base = reference->GetBaseObject();
-      if (!IsEquipment(base)) return;
+      // The reference's health fraction (1 without one).
+      if (!IsEquipment(base) || !(reference->GetExtraDataList().GetHealthPerc() >= kPerfect)) return;
       const QRNObjectCELL* cell = reference->GetParentCell();
       WriteLine(file, "%08X\t%s\t%08X\t%s\t\t\t%08X\t%s\r\n", FormID(reference), EditorID(reference), FormID(cell),
                 EditorID(cell), FormID(base), EditorID(base));

@@ -416,6 +416,35 @@ TEST(CellsWindow, ApplyKeepsTheStoredLinearVelocityAndWritesThePagesIntoTheCell)
   EXPECT_EQ(dry->GetWaterHeightValue(), unset);
 }
 
+// The water height typed for an exterior cell goes through the cell's own
+// setter: the worldspace's default stores "not set", so the cell follows
+// its worldspace; any other height is the cell's own.
+TEST(CellsWindow, TypingTheWorldspacesWaterHeightLeavesTheCellFollowingIt) {
+  const struct {
+    const char* m_typed;
+    bool m_own;
+    float m_height;
+  } cases[] = {{"50", false, 50.0f}, {"40", true, 40.0f}, {"-12", true, -12.0f}};
+  for (const auto& c : cases) {
+    CellsFixture f;
+    QRNWorldSpace* world = f.WorldSpace("Plains", 0x5000);
+    world->SetLandDataValue2(50.0f);
+    QRNObjectCELL* shore = f.handler->NewCell("Shore", 1, 1, world);
+    ASSERT_NE(shore, nullptr);
+    shore->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+    shore->SetWaterHeightValue(-12.0f);
+    f.Open(shore);
+    EXPECT_EQ(ItemText(f.window, 2085), "-12");
+    SetDlgItemTextA(f.window, 2085, c.m_typed);
+    f.Click(IDOK);
+    EXPECT_EQ(shore->GetWaterHeightValue() < 2147483648.0f, c.m_own) << c.m_typed;
+    EXPECT_FLOAT_EQ(shore->GetWaterHeight(), c.m_height) << c.m_typed;
+    // Following the worldspace: a new default moves the cell's water with it.
+    world->SetLandDataValue2(70.0f);
+    EXPECT_FLOAT_EQ(shore->GetWaterHeight(), c.m_own ? c.m_height : 70.0f) << c.m_typed;
+  }
+}
+
 TEST(CellsWindow, ACellCheckedOutByAnotherUserIsShownReadOnlyAndApplyChangesNothing) {
   CellsFixture f;
   VersionControlUsers users;

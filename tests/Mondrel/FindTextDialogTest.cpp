@@ -6,6 +6,7 @@
 #include "Mondrel/misc/Search/FindTextWorkingData.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
@@ -16,6 +17,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXResource/FilePathUtilities.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -68,6 +71,11 @@ class FindTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ExtraDataList::SetFormListFunction(&ReferenceListOf);
+    // Game settings are static objects (the clear leaves them to their owner)
+    // whose values come from the GMST records of the files read.
+    m_setting = std::make_unique<GameSetting>("sFindTextWarning", "");
+    LoadSettingFile();
+    m_labels[m_setting.get()] = "setting";
     auto* guard = Add(new NamedNPC(), "GuardA");
     static_cast<NamedNPC*>(guard)->SetFullName("Fire Mage");
     m_labels[guard] = "npc";
@@ -77,9 +85,6 @@ class FindTextTest : public ::testing::Test {
     auto* rock = new ModelStatic();
     rock->SetModelPath("Rocks\\BonFire01.nif");
     m_labels[Add(rock, "RockA")] = "static";
-    // Game settings are static objects: the clear leaves them to their owner.
-    m_setting = std::make_unique<GameSetting>("sFindTextWarning", "BEWARE OF FIRE");
-    m_labels[Add(m_setting.get(), nullptr)] = "setting";
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "AmberB")] = "a..b";
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "AmberC")] = "a..c";
     m_labels[Add(new QRNPlaceholderForm(kFormTypeMISC), "BambooB")] = "b..b";
@@ -100,6 +105,20 @@ class FindTextTest : public ::testing::Test {
     ReferenceLists().clear();
     m_lists.clear();
     ExtraDataList::SetFormListFunction(nullptr);
+  }
+  // Reads a master holding the setting's GMST record, as the editor reads each file it loads.
+  void LoadSettingFile() {
+    std::filesystem::create_directories(m_folder.GetPath() / "Data");
+    const std::string value = Bytes().Chunk("DATA", std::string("BEWARE OF FIRE") + '\0').Get();
+    m_folder.Write("Data/Settings.qdm", BuildDataFile(true, {}, {{"GMST", 0x7F0, "sFindTextWarning", 0, value}}));
+    QRNLoadSettings::bUseVersionControl.SetBool(false);
+    m_handler->BuildFileList("Data\\");
+    QRNFile* file = m_handler->LookupFileByName("Settings.qdm");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(m_handler->LoadFile(file, true));
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+    ASSERT_STREQ(m_setting->GetString(), "BEWARE OF FIRE");
+    ASSERT_EQ(QRNForm::LookupByID(0x7F0), m_setting.get());
   }
   QRNForm* Add(QRNForm* form, const char* editorID, uint32_t formID = 0) {
     form->SetFormID(formID != 0 ? formID : m_handler->GetNextID(), false);
@@ -136,6 +155,7 @@ class FindTextTest : public ::testing::Test {
     EXPECT_EQ(any, !found.empty()) << text;
     return found;
   }
+  TemporaryWorkingFolder m_folder;  // the working folder outlives the handler
   HandlerTestScope m_handler;
   std::map<QRNForm*, std::string> m_labels;
   std::vector<std::unique_ptr<ExtraDataList>> m_lists;
@@ -243,8 +263,8 @@ TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
   EXPECT_STREQ(heading, "物件");
   std::multiset<std::string> secondColumn;
   for (int row = 0; row < 6; ++row) secondColumn.insert(CellText(GetDlgItem(window, kFindTextFormList), row, 1));
-  // A game setting shows its setting name.
-  EXPECT_EQ(secondColumn.count("sFindTextWarning"), 1u);
+  // A game setting shows its setting name (as the setting holds it once a file set its value).
+  EXPECT_EQ(secondColumn.count(m_setting->GetName()), 1u);
 
   selectTab(3);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kFindTextFormList)));

@@ -97,9 +97,13 @@ TEST(QRNDialogFileDialogs, VariantsChooseTheirDialogKindTitleAndExtension) {
   f.seen.path = "C:\\Game\\Data\\export.txt";
   ASSERT_TRUE(QRNDialog::ShowTextFileDialog(nullptr, nullptr, "Export", false, f.result, sizeof(f.result), nullptr));
   EXPECT_EQ(f.seen.kind, Win32CommonDialogKind::SaveFile);
-  EXPECT_EQ(f.seen.defaultExtension, ".txt");
+  EXPECT_EQ(f.seen.defaultExtension, "txt");
   EXPECT_EQ(f.seen.title, "Export");
   EXPECT_EQ(f.seen.flags, 0x00AA000Cu);
+  // A name typed without an extension gets ".txt", one dot.
+  f.seen.path = "C:\\Game\\Data\\export";
+  ASSERT_TRUE(QRNDialog::ShowTextFileDialog(nullptr, nullptr, "Export", false, f.result, sizeof(f.result), nullptr));
+  EXPECT_STREQ(f.result, "export.txt");
 
   f.seen.path = "C:\\Game\\Data\\Mine.qdp";
   ASSERT_TRUE(QRNDialog::ShowDataFileDialog(nullptr, nullptr, false, f.result, sizeof(f.result), nullptr));

@@ -52,6 +52,22 @@ TEST(Win32CommonDialog, OpenFileTakesTheQueuedAnswerAndRunsTheHook) {
   ofn.lpstrDefExt = "txt";
   ASSERT_TRUE(GetSaveFileNameA(&ofn));
   EXPECT_STREQ(file, "/tmp/export.txt");
+  // The extension is given without its dot; leading dots still give one.
+  const struct {
+    const char* m_extension;
+    const char* m_answer;
+    const char* m_file;
+  } saves[] = {{".txt", "/tmp/export", "/tmp/export.txt"},
+               {"..txt", "/tmp/export", "/tmp/export.txt"},
+               {".", "/tmp/export", "/tmp/export"},
+               {".txt", "/tmp/export.csv", "/tmp/export.csv"}};
+  for (const auto& save : saves) {
+    Win32QueueCommonDialogAnswer({true, {save.m_answer}, 0, 0});
+    ofn.lpstrDefExt = save.m_extension;
+    ASSERT_TRUE(GetSaveFileNameA(&ofn)) << save.m_extension;
+    EXPECT_STREQ(file, save.m_file) << save.m_extension;
+  }
+  ofn.lpstrDefExt = "txt";
   Win32QueueCommonDialogAnswer({true, {"/a/very/long/path.txt"}, 0, 0});
   ofn.nMaxFile = 8;
   EXPECT_FALSE(GetSaveFileNameA(&ofn));

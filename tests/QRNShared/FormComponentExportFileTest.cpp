@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -80,7 +83,7 @@ TEST(FormComponentExportFile, TheHeaderThenOneLinePerFormLeavingOutTheWorldsForm
 }
 
 // The command asks for the file through the editor's dialog; a file that
-// cannot be written is reported by name.
+// cannot be written is reported by name with the error, and never said done.
 TEST(FormComponentExportFile, TheChosenFileIsWrittenAndAnUnwritableOneReported) {
   ReportCapture capture;
   HandlerTestScope handler;
@@ -88,7 +91,10 @@ TEST(FormComponentExportFile, TheChosenFileIsWrittenAndAnUnwritableOneReported) 
   actor->SetFormID(0x00000A10, false);
   ASSERT_TRUE(handler->AddForm(actor));
   static std::string s_answer;
-  DataHandlerEditorHooks::Install(nullptr, [](const char* title, bool open, char* result, uint32_t size) {
+  static std::vector<std::string> s_status;
+  s_status.clear();
+  const auto statusText = [](int, const char* text) { s_status.push_back(text); };
+  DataHandlerEditorHooks::Install(statusText, [](const char* title, bool open, char* result, uint32_t size) {
     EXPECT_STREQ(title, "Select Form Component Export File");
     EXPECT_FALSE(open);
     std::snprintf(result, size, "%s", s_answer.c_str());
@@ -100,10 +106,30 @@ TEST(FormComponentExportFile, TheChosenFileIsWrittenAndAnUnwritableOneReported) 
   handler->ExportFormComponents();
   EXPECT_TRUE(std::filesystem::exists(path));
   std::filesystem::remove(path);
+  ASSERT_FALSE(s_status.empty());
+  EXPECT_EQ(s_status.back(), "完成.");
+  s_status.clear();
   s_answer = (path.parent_path() / "no-such-folder" / "x.txt").string();
   handler->ExportFormComponents();
+  EXPECT_EQ(capture.Count("Unable to write file \"" + s_answer + "\": No such file or directory."), 1);
+  EXPECT_EQ(std::count(s_status.begin(), s_status.end(), "完成."), 0);
+  // A full disk takes the file but refuses its bytes when they are flushed
+  // (the process may write no byte to any file meanwhile).
+  s_status.clear();
+  s_answer = path.string();
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = previous;
+  full.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &full);
+  handler->ExportFormComponents();
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  std::filesystem::remove(path);
+  EXPECT_EQ(capture.Count("Unable to write file \"" + s_answer + "\": File too large."), 1);
+  EXPECT_EQ(std::count(s_status.begin(), s_status.end(), "完成."), 0);
   DataHandlerEditorHooks::Install(nullptr, nullptr);
-  EXPECT_EQ(capture.Count("Unable to write file \"" + s_answer + "\"."), 1);
   handler->ClearData();
 }
 

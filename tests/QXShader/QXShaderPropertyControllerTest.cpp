@@ -76,10 +76,22 @@ TEST_F(ControllerTest, TheTestReferenceIsClampedAndTruncated) {
   const struct {
     float m_value;
     uint8_t m_reference;
-  } cases[] = {{300.7f, 255}, {-4.0f, 0}, {127.9f, 127}, {12.0f, 12}};
+  } cases[] = {{300.7f, 255},
+               {-4.0f, 0},
+               {127.9f, 127},
+               {12.0f, 12},
+               {std::nanf(""), 0},
+               {-std::nanf(""), 0},
+               {HUGE_VALF, 255},
+               {-HUGE_VALF, 0},
+               {-0.5f, 0},
+               {255.0f, 255},
+               {1e30f, 255}};
   float time = 0.0f;
   for (const auto& c : cases) {
+    EXPECT_EQ(QXNiAlphaPropertyTestRefController::ToReference(c.m_value), c.m_reference) << c.m_value;
     NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
+    alpha->SetTestRef(77);  // so a stored 0 shows
     auto* controller = Attach(Raw(alpha), new QXNiAlphaPropertyTestRefController, c.m_value);
     EXPECT_TRUE(controller->TargetIsRequiredType());
     controller->Update(time += 1.0f);

@@ -256,7 +256,16 @@ TEST_F(ZTXDecoderTest, LaterLevelsFillTheMipChainAndSmallLevelsAreOneTile) {
   QXZTXDecoder shortDecoder(nullptr);
   EXPECT_EQ(Expand(wide, shortDecoder), nullptr);
   EXPECT_EQ(std::string(shortDecoder.GetErrorText()),
-            "Invalid ZTX file; the file ends at offset " + std::to_string(wide.bytes.size()) + ".");
+            "Invalid ZTX file; the 64 x 4 tiles at offset 9 need at least " + std::to_string((256 + 64 + 16) * 12) +
+                " bytes after offset 18, the file holds " + std::to_string(wide.bytes.size() - 18) + ".");
+  // A block whose coefficients run past the end is still found where it ends.
+  ZTXFile cut;
+  cut.Header(50, 1, 1, 1, 0).Empty(11).Block(DC(3));
+  cut.bytes.pop_back();
+  QXZTXDecoder cutDecoder(nullptr);
+  EXPECT_EQ(Expand(cut, cutDecoder), nullptr);
+  EXPECT_EQ(std::string(cutDecoder.GetErrorText()),
+            "Invalid ZTX file; the file ends at offset " + std::to_string(cut.bytes.size()) + ".");
 }
 
 TEST_F(ZTXDecoderTest, BadFilesAreRefusedWithTheirTextAndTheExpanderNamesTheFile) {
@@ -271,7 +280,16 @@ TEST_F(ZTXDecoderTest, BadFilesAreRefusedWithTheirTextAndTheExpanderNamesTheFile
   cases.push_back({ZTXFile().Header(0, 1, 1, 1, 0).Empty(12), "Invalid ZTX file; quality 0 at offset 8."});
   cases.push_back({ZTXFile().Header(50, 257, 1, 1, 0),
                    "Invalid ZTX file; 257 x 1 tiles at offset 9 do not make a texture (at most 4096 texels a side)."});
-  cases.push_back({ZTXFile().Header(50, 1, 1, 1, 0).Empty(3), "Invalid ZTX file; the file ends at offset 21."});
+  cases.push_back({ZTXFile().Header(50, 1, 1, 1, 0).Empty(3),
+                   "Invalid ZTX file; the 1 x 1 tiles at offset 9 need at least 12 bytes after offset 18, the file holds 3."});
+  // A header alone that claims the largest image (about 90 MB of texels, 340 MB
+  // with a device that allows 8192 a side) is refused before the image is made.
+  cases.push_back({ZTXFile().Header(50, 256, 256, 9, 0),
+                   "Invalid ZTX file; the 256 x 256 tiles at offset 9 need at least 1048572 bytes after offset 18, the "
+                   "file holds 0."});
+  cases.push_back({ZTXFile().Header(50, 256, 256, 1, 6).Empty(100),
+                   "Invalid ZTX file; the 256 x 256 tiles at offset 9 need at least 655360 bytes after offset 18, the "
+                   "file holds 100."});
   {
     ZTXFile overrun;
     overrun.Header(50, 1, 1, 1, 0).Block().U8(65);

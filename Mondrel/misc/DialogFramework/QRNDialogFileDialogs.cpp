@@ -151,7 +151,7 @@ bool ShowIconFileDialog(HWND owner, const char* startFolder, const char* filter,
 
 bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, bool open, char* result,
                         uint32_t resultSize, const char* initialFile) {
-  return ShowFileDialog(owner, startFolder != nullptr ? startFolder : "Data\\", kTextFileFilter, title, ".txt",
+  return ShowFileDialog(owner, startFolder != nullptr ? startFolder : "Data\\", kTextFileFilter, title, "txt",
                         nullptr, 0, !open, result, resultSize, initialFile);
 }
 

@@ -250,15 +250,15 @@ namespace {
 void SearchFormTextInto(const char* pattern, FormResults& results, bool caseSensitive) {
   const MatchCaseScope caseScope(caseSensitive);
   const TextMatcher matcher(pattern, caseSensitive);
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-    handler->ForEachFormOfType(kFormTypeGMST, [&](QRNForm* form) -> uint32_t {
-      auto* setting = dynamic_cast<GameSetting*>(form);
-      if (setting != nullptr && setting->GetType() == Setting::kString && matcher.Matches(setting->GetString())) {
-        results.AddUnique(form);
-      }
-      return 1;
-    });
-  }
+  // A GMST record loads into its game setting, which takes the record's form
+  // ID: the loaded settings are the game-setting forms of the form-ID map.
+  ForEachFormInFormIDMap([&](QRNForm* form) {
+    if (form == nullptr || form->GetFormType() != kFormTypeGMST) return;
+    auto* setting = dynamic_cast<GameSetting*>(form);
+    if (setting != nullptr && setting->GetType() == Setting::kString && matcher.Matches(setting->GetString())) {
+      results.AddUnique(form);
+    }
+  });
   SearchFormIDMap(matcher, results);
   if (const uint32_t formID = PatternFormID(pattern)) results.AddUnique(QRNForm::LookupByID(formID));
   results.AddUnique(QRNForm::LookupByEditorID(pattern));

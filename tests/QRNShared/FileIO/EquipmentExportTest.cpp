@@ -7,6 +7,7 @@
 #include <string>
 
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
@@ -78,6 +79,43 @@ TEST(EquipmentExport, FullHealthEquipmentIsListedFromReferencesContainersAndLeve
   EXPECT_EQ(text.find("\t\t\t\t00000910\tChest\t00000900\tSword\r\n"), std::string::npos);
   EXPECT_NE(text.find("\t\t00000920\tLoot\t00000900\tSword\r\n"), std::string::npos);
   EXPECT_EQ(text.find("RockRef"), std::string::npos);
+  handler->ClearData();
+  QRN::Destroy();
+}
+
+// A placed weapon or armour piece is listed only when its own health
+// fraction is full (none stored counts as full).
+TEST(EquipmentExport, DamagedReferencesAreLeftOut) {
+  YesCapture capture;
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  auto* sword = Add(handler, new QRNObjectWEAP(), 0x900, "Sword");
+  auto* shield = Add(handler, new QRNBoundObject(kFormTypeARMO), 0x901, "Shield");
+  QRNObjectCELL* cellar = handler->NewInteriorCell("Cellar");
+  const struct {
+    uint32_t m_formID;
+    const char* m_editorID;
+    QRNForm* m_base;
+    float m_health;  // negative: none stored
+    bool m_listed;
+  } cases[] = {{0xA10, "WornSword", sword, 0.5f, false},   {0xA11, "WornShield", shield, 0.5f, false},
+               {0xA12, "NearlySword", sword, 0.9999f, false}, {0xA13, "FineSword", sword, 0.999995f, true},
+               {0xA14, "WholeShield", shield, 1.0f, true},  {0xA15, "PlainShield", shield, -1.0f, true},
+               {0xA16, "BrokenSword", sword, 0.0f, false}};
+  for (const auto& c : cases) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(c.m_formID, false);
+    reference->SetEditorID(c.m_editorID);
+    reference->SetBaseObject(c.m_base);
+    if (c.m_health >= 0.0f) reference->GetExtraDataList().SetHealthPerc(c.m_health);
+    cellar->AddReference(reference);
+  }
+  ASSERT_TRUE(world->ExportEquipmentInPerfectCondition());
+  const std::string text = folder.Read("EquipmentInPerfectCondition.txt");
+  for (const auto& c : cases) {
+    EXPECT_EQ(text.find(std::string("\t") + c.m_editorID + "\t") != std::string::npos, c.m_listed) << c.m_editorID;
+  }
   handler->ClearData();
   QRN::Destroy();
 }
