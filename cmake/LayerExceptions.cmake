@@ -17,9 +17,9 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/AI/VLTAttackDataMap.cpp
   QRNShared/Actors/IdleTreeManager.cpp
   QRNShared/ExtraData/MultiBoundMarkerData.cpp
-  QRNShared/FormComponents/ComponentCallbackRows.h
-  QRNShared/FormComponents/ComponentPageControls.cpp
-  QRNShared/FormComponents/ComponentPopupMenu.cpp
+  Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
+  Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
+  Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/ModelDataDialog.cpp
@@ -40,8 +40,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNSpellList.cpp
   QRNShared/FormComponents/QRNTexture.cpp
-  QRNShared/FormComponents/QRNValueForm.cpp
-  QRNShared/FormComponents/QRNWeightForm.cpp
   QRNShared/FormComponents/VLTAttackDataForm.cpp
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp

@@ -1,5 +1,6 @@
 // The main function of every test program: registers the block types, the
-// form factories and the program's compiled resources through the editor's own start-up calls, then
+// form factories, the program's compiled resources and the editor's dialog
+// code through the editor's own start-up calls, then
 // runs the tests in a fresh temporary working folder of the program's own, so
 // that whatever a test writes by a relative name (the editor's preference file,
 // exports) lands there and is removed at the end, never in the checkout or the
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
   RegisterEditorResources();
+  RegisterEditorDialogs();
   TemporaryWorkingFolder folder;
   return RUN_ALL_TESTS();
 }

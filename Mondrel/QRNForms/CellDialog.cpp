@@ -104,9 +104,6 @@ QRNObjectCELL* LocalCopy(HWND window) { return dynamic_cast<QRNObjectCELL*>(QRND
 QRNObjectCELL* EditedCell(HWND window) { return dynamic_cast<QRNObjectCELL*>(QRNDialog::GetDialogForm(window)); }
 
 HWND Item(HWND window, int id) { return GetDlgItem(window, id); }
-void Enable(HWND window, int id, bool enable) {
-  if (HWND item = Item(window, id)) EnableWindow(item, enable ? TRUE : FALSE);
-}
 bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 void Check(HWND window, int id, bool checked) { CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 void* Selected(HWND window, int id) { return ComboBoxGetSelectedData(Item(window, id)); }
@@ -181,7 +178,7 @@ void FillCommon(HWND window, QRNObjectCELL& cell) {
   }
   const bool hasWater = (cell.GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) != 0;
   Check(window, kHasWaterBox, hasWater);
-  Enable(window, kHasWaterBox, cell.IsInterior());
+  EnableDlgItem(window, kHasWaterBox, cell.IsInterior());
   Check(window, kHandChangedBox, (cell.GetCellFlags() & kCellHandChanged) != 0);
   for (uint32_t quad = 0; quad < 4; ++quad) Check(window, kLandHideBoxes[quad], cell.IsLandHideBitSet(quad));
   // The worldspace of the edited cell: the local copy is in none.
@@ -189,7 +186,7 @@ void FillCommon(HWND window, QRNObjectCELL& cell) {
   const QRNWorldSpace* world = edited != nullptr ? edited->GetWorldSpace() : nullptr;
   const bool worldForbids = world != nullptr && (world->GetDataFlags() & QRNWorldSpace::kDataNoFastTravel) != 0;
   Check(window, kFastTravelBox, cell.CannotFastTravel() || (!cell.IsInterior() && worldForbids));
-  Enable(window, kFastTravelBox, !worldForbids);
+  EnableDlgItem(window, kFastTravelBox, !worldForbids);
   CellDialog::EnableWaterControls(window, hasWater);
 }
 
@@ -261,8 +258,8 @@ void FillLighting(HWND window, QRNObjectCELL& cell) {
   FillCombo(window, kTemplateCombo, kFormTypeLGTM, true, cell.GetLightingTemplate());
   for (uint32_t bit = 0; bit < 11; ++bit) Check(window, kInheritBoxes[bit], cell.IsLightingInherited(1u << bit));
   CellDialog::EnableLightingControls(window, (flags & QRNObjectCELL::kCellFlagUseSkyLighting) == 0);
-  Enable(window, kSkyRegionCombo, (flags & kCellShowSky) != 0);
-  Enable(window, kUseSkyLightingBox, (flags & kCellShowSky) != 0);
+  EnableDlgItem(window, kSkyRegionCombo, (flags & kCellShowSky) != 0);
+  EnableDlgItem(window, kUseSkyLightingBox, (flags & kCellShowSky) != 0);
 }
 
 void ReadLighting(HWND window, QRNObjectCELL& cell) {
@@ -339,30 +336,30 @@ void FillInterior(HWND window, QRNObjectCELL& cell) {
   if (IsOwnerNPC(owner)) {
     SelectKeeping(window, kOwnerNPCCombo, owner);
     SelectKeeping(window, kOwnerGlobalCombo, extra.GetGlobal());
-    Enable(window, kOwnerNPCCombo, true);
-    Enable(window, kOwnerGlobalCombo, true);
+    EnableDlgItem(window, kOwnerNPCCombo, true);
+    EnableDlgItem(window, kOwnerGlobalCombo, true);
     ResetCombo(window, kOwnerFactionCombo);
-    Enable(window, kOwnerFactionCombo, false);
+    EnableDlgItem(window, kOwnerFactionCombo, false);
     FillRanks(window, -1);
     ResetCombo(window, kRankCombo);
-    Enable(window, kRankCombo, false);
+    EnableDlgItem(window, kRankCombo, false);
   } else if (owner != nullptr) {
     SelectKeeping(window, kOwnerFactionCombo, owner);
     FillRanks(window, extra.GetRank());
-    Enable(window, kOwnerFactionCombo, true);
-    Enable(window, kRankCombo, true);
+    EnableDlgItem(window, kOwnerFactionCombo, true);
+    EnableDlgItem(window, kRankCombo, true);
     ResetCombo(window, kOwnerNPCCombo);
-    Enable(window, kOwnerNPCCombo, false);
+    EnableDlgItem(window, kOwnerNPCCombo, false);
     ResetCombo(window, kOwnerGlobalCombo);
-    Enable(window, kOwnerGlobalCombo, false);
+    EnableDlgItem(window, kOwnerGlobalCombo, false);
   } else {
-    Enable(window, kOwnerNPCCombo, true);
-    Enable(window, kOwnerFactionCombo, true);
+    EnableDlgItem(window, kOwnerNPCCombo, true);
+    EnableDlgItem(window, kOwnerFactionCombo, true);
     ResetCombo(window, kOwnerGlobalCombo);
-    Enable(window, kOwnerGlobalCombo, false);
+    EnableDlgItem(window, kOwnerGlobalCombo, false);
     FillRanks(window, -1);
     ResetCombo(window, kRankCombo);
-    Enable(window, kRankCombo, false);
+    EnableDlgItem(window, kRankCombo, false);
   }
   HWND locks = Item(window, kLockListCombo);
   QRNDialog::FillFormComboBox(locks, kFormTypeNPC_, true, true, nullptr, nullptr, nullptr, nullptr);
@@ -597,10 +594,10 @@ void CellDialog::ReadTab(HWND window, int tab) {
 }
 
 void CellDialog::EnableWaterControls(HWND window, bool hasWater) {
-  for (int id : {kWaterHeightEdit, kWaterCombo, kZeroLinearButton, kZeroAngularButton}) Enable(window, id, hasWater);
+  for (int id : {kWaterHeightEdit, kWaterCombo, kZeroLinearButton, kZeroAngularButton}) EnableDlgItem(window, id, hasWater);
   for (int i = 0; i < 3; ++i) {
-    Enable(window, kLinearEdits[i], hasWater);
-    Enable(window, kAngularEdits[i], hasWater);
+    EnableDlgItem(window, kLinearEdits[i], hasWater);
+    EnableDlgItem(window, kAngularEdits[i], hasWater);
   }
 }
 
@@ -609,10 +606,10 @@ void CellDialog::EnableLightingControls(HWND window, bool enable) {
   for (int i = 0; i < kColorCount; ++i) {
     if (QRNColorControl* control = UsableColorControl(window, i)) control->EnableControls(enable);
   }
-  for (int id : {kRotationXYEdit, kRotationZEdit, kFogNearEdit}) Enable(window, id, enable);
-  Enable(window, kTemplateCombo, enable);
+  for (int id : {kRotationXYEdit, kRotationZEdit, kFogNearEdit}) EnableDlgItem(window, id, enable);
+  EnableDlgItem(window, kTemplateCombo, enable);
   const bool withTemplate = Selected(window, kTemplateCombo) != nullptr;
-  for (int box : kInheritBoxes) Enable(window, box, enable && withTemplate);
+  for (int box : kInheritBoxes) EnableDlgItem(window, box, enable && withTemplate);
   if (!enable || cell == nullptr) return;
   for (int i = 0; i < kColorCount; ++i) {
     if (QRNColorControl* control = UsableColorControl(window, i)) {
@@ -630,7 +627,7 @@ void CellDialog::EnableLightingControls(HWND window, bool enable) {
       {kFogPowerEdit, Inherit::kInheritFogPower},         {kFogMaxEdit, Inherit::kInheritFogMax},
       {kLightFadeStartEdit, Inherit::kInheritLightFade},  {kLightFadeEndEdit, Inherit::kInheritLightFade},
   };
-  for (const Rule& rule : rules) Enable(window, rule.m_id, !InheritApplies(*cell, rule.m_bit));
+  for (const Rule& rule : rules) EnableDlgItem(window, rule.m_id, !InheritApplies(*cell, rule.m_bit));
 }
 
 void CellDialog::UpdateExclusiveFlags(HWND window) {
@@ -638,8 +635,8 @@ void CellDialog::UpdateExclusiveFlags(HWND window) {
   const bool offLimits = IsChecked(window, kOffLimitsBox);
   if (publicArea) Check(window, kOffLimitsBox, false);
   if (offLimits && !publicArea) Check(window, kPublicAreaBox, false);
-  Enable(window, kOffLimitsBox, !publicArea);
-  Enable(window, kPublicAreaBox, publicArea || !offLimits);
+  EnableDlgItem(window, kOffLimitsBox, !publicArea);
+  EnableDlgItem(window, kPublicAreaBox, publicArea || !offLimits);
 }
 
 void CellDialog::HandleRotationSpin(HWND window, const NMUPDOWN* change) {
@@ -663,32 +660,32 @@ void CellDialog::UpdateOwnershipCombos(HWND window, int combo) {
   if (combo == kOwnerNPCCombo) {
     if (SelectedForm(window, kOwnerNPCCombo) != nullptr) {
       ResetCombo(window, kOwnerGlobalCombo);
-      Enable(window, kOwnerGlobalCombo, true);
+      EnableDlgItem(window, kOwnerGlobalCombo, true);
       if (IsWindowEnabled(Item(window, kOwnerFactionCombo))) {
         ResetCombo(window, kOwnerFactionCombo);
-        Enable(window, kOwnerFactionCombo, false);
+        EnableDlgItem(window, kOwnerFactionCombo, false);
         ResetCombo(window, kRankCombo);
-        Enable(window, kRankCombo, false);
+        EnableDlgItem(window, kRankCombo, false);
       }
     } else {
       ResetCombo(window, kOwnerGlobalCombo);
-      Enable(window, kOwnerGlobalCombo, false);
-      Enable(window, kOwnerFactionCombo, true);
+      EnableDlgItem(window, kOwnerGlobalCombo, false);
+      EnableDlgItem(window, kOwnerFactionCombo, true);
     }
   } else if (combo == kOwnerFactionCombo) {
     if (SelectedForm(window, kOwnerFactionCombo) != nullptr) {
       FillRanks(window, -1);
-      Enable(window, kRankCombo, true);
+      EnableDlgItem(window, kRankCombo, true);
       if (IsWindowEnabled(Item(window, kOwnerNPCCombo))) {
         ResetCombo(window, kOwnerNPCCombo);
-        Enable(window, kOwnerNPCCombo, false);
+        EnableDlgItem(window, kOwnerNPCCombo, false);
         ResetCombo(window, kOwnerGlobalCombo);
-        Enable(window, kOwnerGlobalCombo, false);
+        EnableDlgItem(window, kOwnerGlobalCombo, false);
       }
     } else {
       ResetCombo(window, kRankCombo);
-      Enable(window, kRankCombo, false);
-      Enable(window, kOwnerNPCCombo, true);
+      EnableDlgItem(window, kRankCombo, false);
+      EnableDlgItem(window, kOwnerNPCCombo, true);
     }
   }
 }

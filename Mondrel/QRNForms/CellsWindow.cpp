@@ -6,16 +6,17 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/CellList.h"
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+#include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kOKButton = 1;
 constexpr int kCancelButton = 2;
 constexpr int kPopupMenu = 270;
-constexpr int kNewCommand = 249;
-constexpr int kDeleteCommand = 251;
 constexpr uint32_t kSubWindowKey = 0;
 constexpr int kDragAcceptedCursor = 186;
 constexpr uint32_t kEditorIDLimit = 260;
@@ -374,11 +373,11 @@ bool OnCommand(HWND window, int id, int code) {
       if (code != CBN_SELCHANGE) return false;
       OnWorldSpaceChosen(window);
       return true;
-    case kNewCommand:
-    case kDeleteCommand: {
+    case kListMenuNewCommand:
+    case kListMenuDeleteCommand: {
       DialogExtraPopupMenu* popup = Popup(window);
       if (popup == nullptr || popup->m_reserved != uint32_t(kCellsWindowList)) return false;
-      if (id == kNewCommand) {
+      if (id == kListMenuNewCommand) {
         InsertCell(window);
       } else {
         ToggleDeleted(window);

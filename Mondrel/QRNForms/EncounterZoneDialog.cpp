@@ -19,8 +19,6 @@ HWND g_openDialog = nullptr;
 
 HWND Item(HWND window, int id) { return GetDlgItem(window, id); }
 
-void Enable(HWND window, int id, bool enable) { EnableWindow(Item(window, id), enable ? TRUE : FALSE); }
-
 bool IsEnabled(HWND window, int id) { return IsWindowEnabled(Item(window, id)) != FALSE; }
 
 // The faction's ranks with a leading " NONE " of datum -1. Factions are kept
@@ -67,15 +65,15 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
   HWND factions = Item(window, kOwnerFactionCombo);
   QRNDialog::FillFormComboBox(actors, kFormTypeNPC_, true, true, nullptr, nullptr, nullptr, nullptr);
   QRNDialog::FillFormComboBox(factions, kFormTypeFACT, true, true, nullptr, nullptr, nullptr, nullptr);
-  Enable(window, kOwnerActorCombo, true);
-  Enable(window, kOwnerFactionCombo, true);
+  EnableDlgItem(window, kOwnerActorCombo, true);
+  EnableDlgItem(window, kOwnerFactionCombo, true);
   QRNForm* owner = form->GetOwner();
   const bool actorOwner = owner != nullptr && owner->GetFormType() == kFormTypeNPC_;
   const bool factionOwner = owner != nullptr && owner->GetFormType() == kFormTypeFACT;
   if (actorOwner) {
     ComboBoxSelectByData(actors, owner);
     ComboBoxSelectByData(factions, nullptr);
-    Enable(window, kOwnerFactionCombo, false);
+    EnableDlgItem(window, kOwnerFactionCombo, false);
   } else {
     ComboBoxSelectByData(actors, nullptr);
   }
@@ -85,11 +83,11 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
     FillRankComboBox(ranks);
     ComboBoxSetCurSel(ranks, int(form->GetRank()) + 1);
     ComboBoxSelectByData(actors, nullptr);
-    Enable(window, kOwnerActorCombo, false);
+    EnableDlgItem(window, kOwnerActorCombo, false);
   } else {
     ComboBoxSelectByData(factions, nullptr);
     SendMessageA(ranks, CB_RESETCONTENT, 0, 0);
-    Enable(window, kRankCombo, false);
+    EnableDlgItem(window, kRankCombo, false);
   }
   HWND locations = Item(window, kLocationCombo);
   QRNDialog::FillFormComboBox(locations, kFormTypeLCTN, true, true, nullptr, nullptr, nullptr, nullptr);
@@ -124,10 +122,10 @@ bool EncounterZoneDialog::HandleMessage(VLTEncounterZone* form, HWND window, uin
       form->SetOwner(actor);
       form->SetRank(int8_t(kNoRank));
       if (actor == nullptr) {
-        if (!IsEnabled(window, kOwnerFactionCombo)) Enable(window, kOwnerFactionCombo, true);
+        if (!IsEnabled(window, kOwnerFactionCombo)) EnableDlgItem(window, kOwnerFactionCombo, true);
       } else if (IsEnabled(window, kOwnerFactionCombo)) {
-        Enable(window, kOwnerFactionCombo, false);
-        Enable(window, kRankCombo, false);
+        EnableDlgItem(window, kOwnerFactionCombo, false);
+        EnableDlgItem(window, kRankCombo, false);
       }
       return true;
     }
@@ -137,11 +135,11 @@ bool EncounterZoneDialog::HandleMessage(VLTEncounterZone* form, HWND window, uin
       form->SetRank(int8_t(kNoRank));
       if (faction != nullptr) {
         FillRankComboBox(Item(window, kRankCombo));
-        Enable(window, kRankCombo, true);
-        Enable(window, kOwnerActorCombo, false);
+        EnableDlgItem(window, kRankCombo, true);
+        EnableDlgItem(window, kOwnerActorCombo, false);
       } else {
-        Enable(window, kRankCombo, false);
-        Enable(window, kOwnerActorCombo, true);
+        EnableDlgItem(window, kRankCombo, false);
+        EnableDlgItem(window, kOwnerActorCombo, true);
       }
       return true;
     }

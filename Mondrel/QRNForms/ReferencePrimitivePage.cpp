@@ -13,8 +13,8 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/QRNForms/Gameplay/CollisionLayerRecord.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/CollisionLayerRecord.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -44,11 +44,6 @@ ColorControlIDs ColorIDs() {
 uint8_t BaseType(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
   return base != nullptr ? base->GetFormTypeByte() : 0;
-}
-
-bool BaseIs(const QRNObjectREFR* reference, BuiltInForm which) {
-  const QRNForm* base = reference->GetBaseObject();
-  return base != nullptr && base == QRNBuiltInForms::Get(which);
 }
 
 uint32_t LayerOf(const QRNObjectREFR* reference, uint32_t fallback) {
@@ -113,7 +108,7 @@ void FillLayers(QRNObjectREFR* reference, HWND window) {
       AddLayerForms(combo, true);
     }
     ComboBoxSelectByData(combo, Data(int(layer)));
-  } else if (type == kFormTypeSTAT && BaseIs(reference, BuiltInForm::CollisionMarker)) {
+  } else if (type == kFormTypeSTAT && reference->IsBaseBuiltIn(BuiltInForm::CollisionMarker)) {
     AddLayerForms(combo, false);
     ComboBoxSelectByData(combo, Data(int(LayerOf(reference, kCollisionMarkerLayer))));
   } else if (type == kFormTypeSTAT || type == kFormTypeSOUN) {
@@ -183,7 +178,7 @@ void ChangeSize(QRNObjectREFR* reference, HWND window, int id) {
   if (id == P::kSizeY) bounds.y = half;
   if (id == P::kSizeZ) bounds.z = half;
   // A water current zone's plane keeps X and Y equal.
-  if (primitive->GetShapeType() == VLTPrimitive::kPlane && BaseIs(reference, BuiltInForm::WaterCurrentZoneMarker) &&
+  if (primitive->GetShapeType() == VLTPrimitive::kPlane && reference->IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker) &&
       id != P::kSizeZ) {
     bounds.x = bounds.y = half;
     g_filling = true;
@@ -205,13 +200,13 @@ void ChangeOrigin(QRNObjectREFR* reference, HWND window, int id) {
 }  // namespace
 
 const char* ReferencePrimitivePage::GetKindLabel(const QRNObjectREFR* reference) {
-  if (BaseIs(reference, BuiltInForm::RoomMarker)) {
+  if (reference->IsBaseBuiltIn(BuiltInForm::RoomMarker)) {
     return QRNObjectCELL::IsMasterRoom(reference) ? "Room (master)" : "Room (slave)";
   }
-  if (BaseIs(reference, BuiltInForm::CollisionMarker)) return "Collision object";
-  if (BaseIs(reference, BuiltInForm::PortalMarker)) return "Portal";
-  if (BaseIs(reference, BuiltInForm::PlaneMarker)) return "Occlusion plane";
-  if (BaseIs(reference, BuiltInForm::MultiBoundMarker)) return "Multibound";
+  if (reference->IsBaseBuiltIn(BuiltInForm::CollisionMarker)) return "Collision object";
+  if (reference->IsBaseBuiltIn(BuiltInForm::PortalMarker)) return "Portal";
+  if (reference->IsBaseBuiltIn(BuiltInForm::PlaneMarker)) return "Occlusion plane";
+  if (reference->IsBaseBuiltIn(BuiltInForm::MultiBoundMarker)) return "Multibound";
   if (BaseType(reference) == kFormTypeASPC) return "Acoustic space";
   if (BaseType(reference) == kFormTypeSOUN) return "Sound emitter";
   return "";

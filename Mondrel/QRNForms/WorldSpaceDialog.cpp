@@ -68,8 +68,6 @@ QRNTexture& SlotTexture(QRNWorldSpace* form, size_t slot) {
 
 void Check(HWND window, int id, bool checked) { CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
-void Enable(HWND window, int id, bool enable) { EnableWindow(GetDlgItem(window, id), enable ? TRUE : FALSE); }
-
 // Fills a combo with the forms of a type (with " NONE " first when asked) and selects value.
 void FillTypeCombo(HWND window, int id, uint8_t formType, bool none, QRNForm* value) {
   HWND combo = GetDlgItem(window, id);
@@ -161,7 +159,7 @@ int WorldSpaceDialog::GetParentUseCheckbox(uint32_t flag) {
 
 void WorldSpaceDialog::EnableParentDataControls(HWND window, uint32_t group, bool enable) {
   const auto apply = [&](const auto& ids) {
-    for (int id : ids) Enable(window, id, enable);
+    for (int id : ids) EnableDlgItem(window, id, enable);
   };
   switch (group) {
     case QRNWorldSpace::kUseLand: apply(kLandGroup); break;
@@ -176,7 +174,7 @@ void WorldSpaceDialog::EnableParentDataControls(HWND window, uint32_t group, boo
 void WorldSpaceDialog::SetupParentUseCheckbox(const QRNWorldSpace* form, HWND window, uint32_t flag) {
   const int box = GetParentUseCheckbox(flag);
   if (box == 0) return;
-  Enable(window, box, form->GetParent() != nullptr);
+  EnableDlgItem(window, box, form->GetParent() != nullptr);
   Check(window, box, (form->GetParentUseFlags() & (1u << flag)) != 0);
 }
 
@@ -200,10 +198,10 @@ void WorldSpaceDialog::SetFormDialog(QRNWorldSpace* form, HWND window) {
   Check(window, kCannotWaitBox, (form->GetFlags() & kFlagCannotWait) != 0);
   const bool smallWorld = (flags & QRNWorldSpace::kDataSmallWorld) != 0;
   const bool fixed = (flags & QRNWorldSpace::kDataFixedDimensions) != 0;
-  Enable(window, kFixedDimensionsBox, smallWorld);
+  EnableDlgItem(window, kFixedDimensionsBox, smallWorld);
   Check(window, kFixedDimensionsBox, smallWorld && fixed);
-  Enable(window, kCentreXEdit, fixed);
-  Enable(window, kCentreYEdit, fixed);
+  EnableDlgItem(window, kCentreXEdit, fixed);
+  EnableDlgItem(window, kCentreYEdit, fixed);
   SetDlgItemInt(window, kCentreXEdit, UINT(fixed ? int32_t(form->GetCentreCellX()) : 0), TRUE);
   SetDlgItemInt(window, kCentreYEdit, UINT(fixed ? int32_t(form->GetCentreCellY()) : 0), TRUE);
 
@@ -231,7 +229,7 @@ void WorldSpaceDialog::SetFormDialog(QRNWorldSpace* form, HWND window) {
   SetDlgItemFloat(window, kScaleEdit, offset.scale, kDecimals);
   const bool hidden = form->AreMapMarkersHidden();
   Check(window, kHideMarkersBox, hidden);
-  for (int id : {kOffsetXEdit, kOffsetYEdit, kOffsetZEdit, kScaleEdit}) Enable(window, id, !hidden);
+  for (int id : {kOffsetXEdit, kOffsetYEdit, kOffsetZEdit, kScaleEdit}) EnableDlgItem(window, id, !hidden);
 
   for (uint32_t flag = 0; flag <= QRNWorldSpace::kLastUseBit; ++flag) {
     SetupParentUseCheckbox(form, window, flag);

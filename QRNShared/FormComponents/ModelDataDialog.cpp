@@ -15,14 +15,14 @@
 #include <memory>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/FormComponents/ComponentCallbackRows.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -39,8 +39,6 @@ constexpr int kGeometryList = 2419;
 constexpr int kPathControl = 2421;
 constexpr int kBrowseButton = 2420;
 constexpr uint32_t kPopupMenu = 270;
-constexpr int kNewCommand = 249;
-constexpr int kDeleteCommand = 251;
 constexpr uint32_t kMaxRowName = 127;
 
 // The temporary static that shows the edited model: a static with a model
@@ -359,11 +357,11 @@ INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         case kBrowseButton:
           if (HIWORD(wParam) == BN_CLICKED) BrowseModel(dialog, *state);
           return TRUE;
-        case kNewCommand:
-        case kDeleteCommand:
+        case kListMenuNewCommand:
+        case kListMenuDeleteCommand:
           if (GetComponentPopupMenuControl(dialog, kPopupMenu) == kGeometryList) {
             SetComponentPopupMenuControl(dialog, kPopupMenu, 0);
-            if (LOWORD(wParam) == kNewCommand) {
+            if (LOWORD(wParam) == kListMenuNewCommand) {
               AssignTextureSet(dialog, *state);
             } else {
               RemoveSelectedSwaps(dialog, *state);

@@ -6,6 +6,7 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
+#include "QRNShared/FormComponents/ComponentFormSlots.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
@@ -16,13 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
-QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
-
-}  // namespace
 
 QRNForm* QRNAIForm::GetOwner() { return dynamic_cast<QRNForm*>(this); }
 

@@ -5,6 +5,7 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
+#include "QRNShared/FormComponents/ComponentFormSlots.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -23,9 +24,6 @@
 #include <string>
 
 namespace {
-
-uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
-QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
 
 // The owner's ID and editor ID for the load warnings.
 uint32_t OwnerID(const QRNForm* owner) { return owner != nullptr ? owner->GetFormID() : 0; }

@@ -4,14 +4,14 @@
 
 #include "QRNShared/Actors/QRNFaction.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -69,9 +69,6 @@ constexpr uint32_t kFactionMenu = 3136;
 constexpr UINT kRecalculateMessage = WM_USER + 24;
 constexpr UINT kDropMessage = WM_USER + 7;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
-constexpr int kNewCommand = 249;
-constexpr int kEditCommand = 250;
-constexpr int kDeleteCommand = 251;
 constexpr int kCopyStackCommand = 40915;
 constexpr int kPasteStackCommand = 40917;
 
@@ -524,12 +521,12 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
   const int code = HIWORD(wParam);
   // The faction menu's commands.
   if (code == 0 && GetComponentPopupMenuControl(dialog, kFactionMenu) == kFactionList &&
-      (id == kNewCommand || id == kEditCommand || id == kDeleteCommand)) {
+      (id == kListMenuNewCommand || id == kListMenuEditCommand || id == kListMenuDeleteCommand)) {
     NMLVKEYDOWN key = {};
     key.hdr.hwndFrom = factions;
     key.hdr.idFrom = UINT_PTR(kFactionList);
     key.hdr.code = LVN_KEYDOWN;
-    key.wVKey = id == kNewCommand ? VK_INSERT : id == kEditCommand ? VK_F7 : VK_DELETE;
+    key.wVKey = id == kListMenuNewCommand ? VK_INSERT : id == kListMenuEditCommand ? VK_F7 : VK_DELETE;
     SetComponentPopupMenuControl(dialog, kFactionMenu, 0);
     SendMessageA(dialog, WM_NOTIFY, WPARAM(kFactionList), reinterpret_cast<LPARAM>(&key));
     *out = 0;

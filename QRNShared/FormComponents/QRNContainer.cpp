@@ -4,6 +4,7 @@
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
+#include "QRNShared/FormComponents/ComponentFormSlots.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FormComponents/QRNWeightForm.h"
@@ -21,9 +22,6 @@
 namespace {
 
 IsCarriedLightFunction s_isCarriedLight = nullptr;
-
-uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
-QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
 
 bool EntriesEqual(const ContainerObject& a, const ContainerObject& b) {
   return a.m_count == b.m_count && a.m_item == b.m_item && ContainerItemExtra::AreEqual(a.m_extra.get(), b.m_extra.get());
@@ -177,7 +175,6 @@ void QRNContainer::ReportComponentReferences(const QRNFormList* list, QXString& 
     }
   }
 }
-
 
 bool QRNContainer::ValidateComponentDialog(HWND window) {
   if (GetDlgItem(window, kListControl) != nullptr) return true;

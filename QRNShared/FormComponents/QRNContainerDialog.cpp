@@ -5,14 +5,14 @@
 
 #include "QRNShared/FormComponents/QRNContainer.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPageControls.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/Startup/EditorStartup.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
-#include "QRNShared/FormComponents/ComponentPageControls.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"

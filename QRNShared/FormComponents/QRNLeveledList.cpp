@@ -5,6 +5,7 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
+#include "QRNShared/FormComponents/ComponentFormSlots.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -23,9 +24,6 @@
 namespace {
 
 QRNLeveledList::GlobalValueFunction s_globalValue = nullptr;
-
-uint32_t RawID(const QRNForm* form) { return uint32_t(reinterpret_cast<uintptr_t>(form)); }
-QRNForm* IDAsForm(uint32_t id) { return reinterpret_cast<QRNForm*>(uintptr_t(id)); }
 
 bool IsLeveledListType(uint8_t type) { return type == kFormTypeLVLN || type == kFormTypeLVLI || type == kFormTypeLVSP; }
 

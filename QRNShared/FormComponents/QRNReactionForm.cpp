@@ -9,11 +9,11 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/FormComponents/ComponentCallbackRows.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -185,8 +185,6 @@ namespace {
 constexpr int kReactionButtons[] = {QRNReactionForm::kNeutralButton, QRNReactionForm::kEnemyButton,
                                     QRNReactionForm::kAllyButton, QRNReactionForm::kFriendButton};
 constexpr const char* kReactionNames[] = {"Neutral", "Enemy", "Ally", "Friend"};
-constexpr int kNewCommand = 249;
-constexpr int kDeleteCommand = 251;
 
 DialogExtraReactionData* GetReactionData(HWND window) {
   return static_cast<DialogExtraReactionData*>(QRNDialog::GetExtraData(window, kDialogExtraReactionData));
@@ -422,8 +420,8 @@ bool QRNReactionForm::HandleComponentDialogMessage(HWND window, uint32_t message
     // The menu's commands belong to the list only when it was opened over the list: the
     // same commands of other components' menus in the dialog are left to them.
     const int menuControl = GetComponentPopupMenuControl(window, kPopupMenu);
-    if ((id == kNewCommand || id == kDeleteCommand) && menuControl == kListControl) {
-      SendListKey(window, menuControl, id == kNewCommand ? VK_INSERT : VK_DELETE);
+    if ((id == kListMenuNewCommand || id == kListMenuDeleteCommand) && menuControl == kListControl) {
+      SendListKey(window, menuControl, id == kListMenuNewCommand ? VK_INSERT : VK_DELETE);
       SetComponentPopupMenuControl(window, kPopupMenu, 0);
       handled = true;
     } else if (selected == nullptr) {

@@ -1,5 +1,6 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/ComponentFormSlots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,12 +15,12 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/Startup/EditorStartup.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -52,8 +53,6 @@ int CompareIgnoringCase(const char* a, const char* b) {
 bool Contains(const std::vector<QRNForm*>& list, const QRNForm* form) {
   return std::find(list.begin(), list.end(), form) != list.end();
 }
-
-uint32_t RawID(const QRNForm* slot) { return uint32_t(reinterpret_cast<uintptr_t>(slot)); }
 
 void RemoveFrom(std::vector<QRNForm*>& list, const QRNForm* form, bool keepOrder) {
   auto it = std::find(list.begin(), list.end(), form);
@@ -483,9 +482,6 @@ bool QRNSpellList::IsSpellListType(uint8_t formType) {
 }
 
 namespace {
-constexpr int kNewCommand = 249;
-constexpr int kEditCommand = 250;
-constexpr int kDeleteCommand = 251;
 constexpr int kCopyCommand = 40915;
 constexpr int kPasteCommand = 40917;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
@@ -510,9 +506,9 @@ bool QRNSpellList::HandleComponentDialogMessage(HWND window, uint32_t message, W
     if (GetComponentPopupMenuControl(window, kPopupMenu) != kListControl) {
       return false;
     }
-    if (command == kNewCommand || command == kEditCommand || command == kDeleteCommand) {
+    if (command == kListMenuNewCommand || command == kListMenuEditCommand || command == kListMenuDeleteCommand) {
       SetComponentPopupMenuControl(window, kPopupMenu, 0);
-      SendSpellListKey(window, command == kNewCommand ? VK_INSERT : command == kEditCommand ? VK_F7 : VK_DELETE);
+      SendSpellListKey(window, command == kListMenuNewCommand ? VK_INSERT : command == kListMenuEditCommand ? VK_F7 : VK_DELETE);
       if (result != nullptr) *result = 0;
       return true;
     }

@@ -1,14 +1,7 @@
 #include "QRNShared/FormComponents/QRNValueForm.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
-#include "QXMain/MessageHandler.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 MagicItemCostFunction s_magicItemCost = nullptr;
@@ -32,30 +25,11 @@ bool QRNValueForm::CompareComponent(BaseFormComponent* other) {
   return theirs == nullptr || theirs->m_value != m_value;
 }
 
-bool QRNValueForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kValueControl) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_VALUE control for QRNValueForm form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNValueForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNValueForm::LoadDialog(HWND window) {
-  ClampEditControl(GetDlgItem(window, kValueControl), 0.0f, 4294967296.0f, true, 0);
-  char text[16];
-  std::snprintf(text, sizeof(text), "%u", uint32_t(m_value));
-  SetDlgItemTextA(window, kValueControl, text);
-}
+void QRNValueForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNValueForm::GetComponentDialog(HWND window) {
-  if (GetDlgItem(window, kValueControl) == nullptr) {
-    return;
-  }
-  char text[32] = {};
-  GetDlgItemTextA(window, kValueControl, text, int(sizeof(text)));
-  const unsigned long long parsed = std::strtoull(text, nullptr, 10);
-  m_value = int32_t(uint32_t(parsed > 0xFFFFFFFFull ? 0xFFFFFFFFull : parsed));
-}
+void QRNValueForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void QRNValueForm::WriteExportColumn(QXString& out, const QRNValueForm* component, bool header) {
   if (header) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNValueForm : public BaseFormComponent {
  public:
@@ -29,6 +30,10 @@ class QRNValueForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNValueForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   int32_t GetValue() const { return m_value; }
   void SetValue(int32_t value) { m_value = value; }
   // The DATA sub-record field (QRNDataChunkFields::m_value).
@@ -39,6 +44,8 @@ class QRNValueForm : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNValueForm* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   int32_t m_value = 0;
 };
 

@@ -1,15 +1,7 @@
 #include "QRNShared/FormComponents/QRNWeightForm.h"
 
-#include <cfloat>
-#include <cstdio>
-#include <cstdlib>
-
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
-#include "QXMain/MessageHandler.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 NPCWeightFunction s_npcWeight = nullptr;
@@ -28,39 +20,16 @@ bool QRNWeightForm::CompareComponent(BaseFormComponent* other) {
   return theirs == nullptr || !(theirs->m_weight == m_weight);
 }
 
-bool QRNWeightForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
-                                                 INT_PTR*) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kWeightControl && HIWORD(wParam) == EN_KILLFOCUS) {
-    SendMessageA(window, kWeightChangedMessage, 0, 0);
-  }
-  return false;
+bool QRNWeightForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                 INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-bool QRNWeightForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kWeightControl) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_WEIGHT control for QRNWeightForm form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNWeightForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNWeightForm::LoadDialog(HWND window) {
-  // The field keeps to 0 .. the largest finite value. It shows four decimals,
-  // but reads back with nine, so that a weight typed with more decimals than
-  // shown is stored with all of them.
-  ClampEditControl(GetDlgItem(window, kWeightControl), 0.0f, FLT_MAX, false, 9);
-  SetDlgItemFloat(window, kWeightControl, m_weight, 4);
-}
+void QRNWeightForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNWeightForm::GetComponentDialog(HWND window) {
-  if (GetDlgItem(window, kWeightControl) == nullptr) {
-    return;
-  }
-  char text[261] = {};
-  GetDlgItemTextA(window, kWeightControl, text, int(sizeof(text)));
-  const float typed = std::strtof(text, nullptr);
-  m_weight = typed >= 0.0f ? (typed <= FLT_MAX ? typed : FLT_MAX) : 0.0f;  // NaN and negatives become 0
-}
+void QRNWeightForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void QRNWeightForm::WriteExportColumn(QXString& out, const QRNWeightForm* component, bool header) {
   if (header) {

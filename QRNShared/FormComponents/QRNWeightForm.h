@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNWeightForm : public BaseFormComponent {
  public:
@@ -34,6 +35,10 @@ class QRNWeightForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNWeightForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   float GetWeight() const { return m_weight; }
   void SetWeight(float weight) { m_weight = weight; }
   // The DATA sub-record field (QRNDataChunkFields::m_weight).
@@ -43,6 +48,8 @@ class QRNWeightForm : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNWeightForm* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   float m_weight = 0.0f;
 };
 

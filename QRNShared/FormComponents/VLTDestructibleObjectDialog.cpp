@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/FormComponents/ComponentCallbackRows.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -34,9 +34,6 @@ constexpr int kHealthEdit = 1024;
 constexpr int kKillCamBox = 2163;
 constexpr int kStageList = 2451;
 constexpr uint32_t kStageMenu = 248;
-constexpr int kNewCommand = 249;
-constexpr int kEditCommand = 250;
-constexpr int kDeleteCommand = 251;
 
 // Stage dialog controls.
 constexpr int kPercentEdit = 2449;
@@ -376,14 +373,14 @@ INT_PTR CALLBACK DestructibleObjectDialogProc(HWND dialog, UINT message, WPARAM 
       return FALSE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if (id == kNewCommand || id == kEditCommand || id == kDeleteCommand) {
+      if (id == kListMenuNewCommand || id == kListMenuEditCommand || id == kListMenuDeleteCommand) {
         if (GetComponentPopupMenuControl(dialog, kStageMenu) != kStageList) {
           return FALSE;
         }
         SetComponentPopupMenuControl(dialog, kStageMenu, 0);
-        if (id == kNewCommand) {
+        if (id == kListMenuNewCommand) {
           InsertStage(dialog, *component);
-        } else if (id == kDeleteCommand) {
+        } else if (id == kListMenuDeleteCommand) {
           DeleteStage(dialog, *component);
         } else {
           HWND list = GetDlgItem(dialog, kStageList);

@@ -1,5 +1,6 @@
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/ComponentFormSlots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +21,6 @@ constexpr uint32_t kDESTSize = 8;
 constexpr uint32_t kDSTDSize = 20;
 
 ActorHealthFunction s_actorHealth = nullptr;
-
-uint32_t RawID(const QRNForm* slot) { return uint32_t(reinterpret_cast<uintptr_t>(slot)); }
 
 std::string ChunkText(QRNFile* file) {
   const char* data = reinterpret_cast<const char*>(file->GetChunkPointer());

@@ -11,8 +11,8 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
 #include "Platform/Win32/Win32.h"
 

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -250,8 +250,6 @@ void VLTPerkRankArray::Save() const {
 }
 
 namespace {
-constexpr UINT kNewCommand = 249;
-constexpr UINT kDeleteCommand = 251;
 constexpr uint32_t kPopupMenu = 3131;
 constexpr UINT kAddCommand = 40660;
 constexpr UINT kCopyCommand = 40915;
@@ -308,7 +306,7 @@ bool VLTPerkRankArray::HandleComponentDialogMessage(HWND window, uint32_t messag
   bool remove = false;
   if (message == WM_COMMAND) {
     const UINT command = LOWORD(wParam);
-    const bool isMenuCommand = command == kNewCommand || command == kDeleteCommand || command == kAddCommand ||
+    const bool isMenuCommand = command == kListMenuNewCommand || command == kListMenuDeleteCommand || command == kAddCommand ||
                                command == kCopyCommand || command == kPasteCommand;
     if (!isMenuCommand) return false;
     // The commands of menu 3131 act only when it was opened on this list; the
@@ -346,9 +344,9 @@ bool VLTPerkRankArray::HandleComponentDialogMessage(HWND window, uint32_t messag
       ShowComponentPopupMenu(window, kPopupMenu, int(kListControl));
       handled = true;
     }
-  } else if (message == WM_COMMAND && (LOWORD(wParam) == kNewCommand || LOWORD(wParam) == kDeleteCommand)) {
-    create = LOWORD(wParam) == kNewCommand;
-    remove = LOWORD(wParam) == kDeleteCommand;
+  } else if (message == WM_COMMAND && (LOWORD(wParam) == kListMenuNewCommand || LOWORD(wParam) == kListMenuDeleteCommand)) {
+    create = LOWORD(wParam) == kListMenuNewCommand;
+    remove = LOWORD(wParam) == kListMenuDeleteCommand;
   } else if (message == QRNDialog::kAcceptsFormDropMessage) {
     // The drop query: perks are taken on the list.
     if (lParam == 0 || reinterpret_cast<HWND>(lParam) != list) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -22,7 +23,6 @@
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXShader/ImageSpaceManager.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "ModalDialogScript.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "ModalDialogScript.h"
 #include "QRNShared/DataHandlerTestSupport.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/RecordsTestSupport.h"

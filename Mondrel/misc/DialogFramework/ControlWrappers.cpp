@@ -501,6 +501,10 @@ float GetDlgItemFloat(HWND dialog, int itemID) {
   return float(std::strtod(text, nullptr));
 }
 
+void EnableDlgItem(HWND dialog, int itemID, bool enable) {
+  if (HWND item = GetDlgItem(dialog, itemID)) EnableWindow(item, enable ? TRUE : FALSE);
+}
+
 void SetDlgItemFloat(HWND dialog, int itemID, float value, int decimals) {
   char format[16];
   char text[64];

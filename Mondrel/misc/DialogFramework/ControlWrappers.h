@@ -107,6 +107,8 @@ void* TabControlGetItemData(HWND tabs, int index);
 // ---- Dialog items ----
 float GetDlgItemFloat(HWND dialog, int itemID);
 void SetDlgItemFloat(HWND dialog, int itemID, float value, int decimals);
+// Enables or disables the dialog's control itemID when it has one.
+void EnableDlgItem(HWND dialog, int itemID, bool enable);
 void GetDlgItemString(HWND dialog, int itemID, QXString& text);
 // Makes an edit field clamp its number to [minimum, maximum] (the minimum wins
 // when they cross): reading its text always gives the clamped number, and the

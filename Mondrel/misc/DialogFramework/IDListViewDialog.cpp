@@ -6,18 +6,18 @@
 #include <set>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QXMain/MessageHandler.h"
@@ -28,9 +28,7 @@ constexpr int kOK = 1;
 constexpr int kCancel = 2;
 // The form list's context menu and the commands that act on the list.
 constexpr int kPopupMenu = 3114;
-constexpr uint32_t kNewCommand = 249;
 constexpr uint32_t kDuplicateCommand = 248;
-constexpr uint32_t kDeleteCommand = 251;
 constexpr uint32_t kUndoCheckOutCommand = 247;
 constexpr uint32_t kUseInfoCommand = 40237;
 
@@ -390,13 +388,13 @@ void ReshowSelectedRow(HWND window) {
 // list and then forget its source. False for every other command, and for
 // these when the menu was not opened from the list (the working copy gets them).
 bool HandleMenuCommand(HWND window, uint32_t command) {
-  const bool isListCommand = command == kNewCommand || command == kDuplicateCommand || command == kDeleteCommand;
+  const bool isListCommand = command == kListMenuNewCommand || command == kDuplicateCommand || command == kListMenuDeleteCommand;
   if (!isListCommand && !QRNDialog::IsFormListMenuCommand(command)) return false;
   if (GetComponentPopupMenuControl(window, kPopupMenu) != kIDListViewList) return false;
   SetComponentPopupMenuControl(window, kPopupMenu, 0);
   if (isListCommand) {
     g_duplicateFromMenu = command == kDuplicateCommand;
-    SendListKey(window, command == kNewCommand ? WORD(VK_INSERT) : command == kDeleteCommand ? WORD(VK_DELETE) : WORD('D'));
+    SendListKey(window, command == kListMenuNewCommand ? WORD(VK_INSERT) : command == kListMenuDeleteCommand ? WORD(VK_DELETE) : WORD('D'));
     g_duplicateFromMenu = false;
     return true;
   }

@@ -68,8 +68,6 @@ void WriteEditColor(HWND dialog, const int* edits, COLORREF color) {
 
 void CheckBox(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-void Enable(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE); }
-
 void Refresh(HWND dialog) {
   VLTLandscapeColorState& state = State();
   // The colours are taken first: setting an edit repaints its swatch from the edits.
@@ -96,25 +94,25 @@ void Refresh(HWND dialog) {
   CheckBox(dialog, 5518, (state.flags & VLTLandscapeColorState::kFlagAbsoluteHeight) != 0);
   const int heightControls[] = {5518, 1004, 5413, 5414, 5415};
   if (mode == 2) {
-    Enable(dialog, 1010, false);
-    for (int id : heightControls) Enable(dialog, id, false);
+    EnableDlgItem(dialog, 1010, false);
+    for (int id : heightControls) EnableDlgItem(dialog, id, false);
     CheckBox(dialog, 1008, true);
   } else {
-    Enable(dialog, 1010, true);
-    Enable(dialog, 1006, true);
-    Enable(dialog, 1009, true);
+    EnableDlgItem(dialog, 1010, true);
+    EnableDlgItem(dialog, 1006, true);
+    EnableDlgItem(dialog, 1009, true);
   }
   if (mode == 4) {
-    Enable(dialog, 1008, false);
-    Enable(dialog, 1006, false);
-    Enable(dialog, 1009, false);
-    for (int id : heightControls) Enable(dialog, id, true);
+    EnableDlgItem(dialog, 1008, false);
+    EnableDlgItem(dialog, 1006, false);
+    EnableDlgItem(dialog, 1009, false);
+    for (int id : heightControls) EnableDlgItem(dialog, id, true);
     CheckBox(dialog, 5413, state.heightMode == 0);
     CheckBox(dialog, 5414, state.heightMode == 1);
     CheckBox(dialog, 5415, state.heightMode == 2);
   } else {
-    if (mode != 2) Enable(dialog, 1008, true);
-    for (int id : heightControls) Enable(dialog, id, false);
+    if (mode != 2) EnableDlgItem(dialog, 1008, true);
+    for (int id : heightControls) EnableDlgItem(dialog, id, false);
   }
   if (HWND list = GetDlgItem(dialog, kTextureList)) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,

@@ -37,8 +37,6 @@ constexpr float kCellSize = 4096.0f;
 HWND g_window = nullptr;
 
 bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
-
 QRNWorldSpace* ChosenWorldSpace(HWND dialog) {
   return static_cast<QRNWorldSpace*>(ComboBoxGetSelectedData(GetDlgItem(dialog, kWorldSpaceCombo)));
 }
@@ -229,14 +227,14 @@ void Init(HWND dialog) {
 
 void UpdateExteriorControls(HWND dialog) {
   const bool exterior = IsChecked(dialog, kExterior);
-  Enable(dialog, kWorldSpaceCombo, exterior);
+  EnableDlgItem(dialog, kWorldSpaceCombo, exterior);
   const bool all = ChosenWorldSpace(dialog) == nullptr;
   if (all) CheckDlgButton(dialog, kAllCells, BST_CHECKED);
-  Enable(dialog, kAllCells, exterior && !all);
+  EnableDlgItem(dialog, kAllCells, exterior && !all);
   const bool coordinates = exterior && !all && !IsChecked(dialog, kAllCells);
-  for (int id : kCoordinates) Enable(dialog, id, coordinates);
-  Enable(dialog, kResolution, true);
-  Enable(dialog, kInteriorList, IsChecked(dialog, kInterior));
+  for (int id : kCoordinates) EnableDlgItem(dialog, id, coordinates);
+  EnableDlgItem(dialog, kResolution, true);
+  EnableDlgItem(dialog, kInteriorList, IsChecked(dialog, kInterior));
 }
 
 Rectangle GetWholeExtent(QRNWorldSpace* worldSpace) {

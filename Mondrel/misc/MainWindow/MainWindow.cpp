@@ -56,7 +56,7 @@ namespace {
 HINSTANCE g_dialogInstance = nullptr;
 HWND g_mdiClient = nullptr;
 HMENU g_mainMenu = nullptr;
-bool g_closing = false;
+bool g_mainWindowClosing = false;
 bool g_editingReady = false;
 bool g_uploadAfterSave = false;
 bool g_landscapeEditing = false;
@@ -104,10 +104,10 @@ void SaveStartCellSettings() {
 }
 
 LRESULT RunCloseSequence(HWND window) {
-  if (g_closing) return 0;
-  g_closing = true;
+  if (g_mainWindowClosing) return 0;
+  g_mainWindowClosing = true;
   if (!EditorStartupState::IsBatchMode() && !QuerySaveChanges()) {
-    g_closing = false;
+    g_mainWindowClosing = false;
     return 0;
   }
   KillTimer(window, 2);
@@ -415,7 +415,7 @@ HINSTANCE GetDialogInstance() { return g_dialogInstance; }
 HWND GetMDIClient() { return g_mdiClient; }
 HMENU GetMainMenu() { return g_mainMenu; }
 void SetMainMenu(HMENU menu) { g_mainMenu = menu; }
-bool IsClosing() { return g_closing; }
+bool IsClosing() { return g_mainWindowClosing; }
 bool IsEditingReady() { return g_editingReady; }
 char* GetActiveFileName() { return g_activeFileName; }
 void AllocateNameBuffers() {
@@ -466,7 +466,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return HandleCommand(window, wParam, lParam);
     case WM_TIMER:
       if (wParam == 2) {
-        if (g_editingReady && !g_closing) AutoSave();
+        if (g_editingReady && !g_mainWindowClosing) AutoSave();
       } else if (wParam == 5) {
         if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
           UpdateMainWindowTitle(window, handler->GetActiveFile() != nullptr ? handler->GetActiveFileName() : nullptr);

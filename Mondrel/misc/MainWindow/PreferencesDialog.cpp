@@ -181,10 +181,6 @@ Setting& MovementFlags() { return EditorPreferences::Get().movement.uFlags; }
 
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 void Check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
-void Enable(HWND dialog, int id, bool on) {
-  if (HWND item = GetDlgItem(dialog, id)) EnableWindow(item, on ? TRUE : FALSE);
-}
-
 void FillCombo(HWND dialog, int id, const ComboEntry* entries, int count, int selected) {
   HWND combo = GetDlgItem(dialog, id);
   if (combo == nullptr) return;
@@ -341,12 +337,12 @@ void DebugBoxClicked(HWND dialog, int id) {
     }
     for (int box : kLightingBoxes) {
       Check(dialog, box, true);
-      Enable(dialog, box, false);
+      EnableDlgItem(dialog, box, false);
     }
   } else if (g_lightingSaved) {
     for (int i = 0; i < 4; ++i) {
       Check(dialog, kLightingBoxes[i], g_lightingStates[i]);
-      Enable(dialog, kLightingBoxes[i], true);
+      EnableDlgItem(dialog, kLightingBoxes[i], true);
     }
     g_lightingSaved = false;
   }
@@ -404,7 +400,7 @@ bool HandleCommand(HWND dialog, int id, int code) {
   }
   if (tab == 4 && id == 1006) {
     const bool on = Checked(dialog, 1006);
-    Enable(dialog, 1000, on);
+    EnableDlgItem(dialog, 1000, on);
     if (!on) {
       SetDlgItemInt(dialog, 1000, 0, FALSE);
       EditorPreferences::Get().iAutoSaveTime.SetInt(0);
@@ -577,7 +573,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
     }
     case 2: {
       const int mode = QXShaderManager::GetDebugDisplayMode();
-      Enable(dialog, 1015, mode == 0);
+      EnableDlgItem(dialog, 1015, mode == 0);
       Check(dialog, 1021, mode == QXShaderManager::kDebugLightCount);
       Check(dialog, 1022, mode == QXShaderManager::kDebugPassCount);
       break;
@@ -595,7 +591,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
       if (Setting* grids = FindSetting("uGridsToLoad:General")) SetDlgItemInt(dialog, 1001, grids->GetUnsigned(), FALSE);
       const int32_t minutes = EditorPreferences::Get().iAutoSaveTime.GetInt();
       Check(dialog, 1006, minutes != 0);
-      Enable(dialog, 1000, minutes != 0);
+      EnableDlgItem(dialog, 1000, minutes != 0);
       SetDlgItemInt(dialog, 1000, UINT(minutes), TRUE);
       break;
     }
@@ -610,7 +606,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
                   double(visibility < 0.0f ? 0.0f : (visibility > 1.0f ? 1.0f : visibility)));
         SetSlider(dialog, kMoonControls[moon][3], 0, 360, MoonSetting(moon, 2)->GetInt());
         SetDlgItemInt(dialog, kMoonControls[moon][4], UINT(MoonSetting(moon, 2)->GetInt()), TRUE);
-        for (int id : kMoonControls[moon]) Enable(dialog, id, on);
+        for (int id : kMoonControls[moon]) EnableDlgItem(dialog, id, on);
       }
       break;
     }
@@ -658,7 +654,7 @@ void PreferencesSaveTab(HWND dialog, int tab) {
       QXShaderManager::SetDebugDisplayMode(mode);
       if (mode != 0) {
         Check(dialog, 1015, true);
-        Enable(dialog, 1015, false);
+        EnableDlgItem(dialog, 1015, false);
       }
       break;
     }

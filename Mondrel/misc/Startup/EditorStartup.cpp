@@ -5,51 +5,34 @@
 #include <ctime>
 #include <memory>
 
-#include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
-#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
-#include "Mondrel/misc/MainWindow/AboutDialog.h"
-#include "Mondrel/misc/Startup/AutomatedProcesses.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/Startup/EditorSettingFiles.h"
-#include "Mondrel/misc/Startup/EditorShellSettings.h"
-#include "Mondrel/misc/MainWindow/MainWindow.h"
-#include "Mondrel/misc/MainWindow/MainWindowBars.h"
-#include "Mondrel/misc/Startup/ShellServices.h"
-#include "Mondrel/misc/VersionControl/VersionControlUser.h"
-#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
-#include "Mondrel/QRNForms/LandTextureDialog.h"
-#include "Mondrel/QRNForms/EncounterZoneDialog.h"
-#include "Mondrel/QRNForms/KeywordDialog.h"
-#include "Mondrel/QRNForms/CellDialog.h"
-#include "Mondrel/QRNForms/ClimateDialog.h"
-#include "Mondrel/QRNForms/ImageSpaceDialog.h"
-#include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
-#include "Mondrel/QRNForms/WorldSpaceDialog.h"
-#include "Mondrel/QRNForms/LightingTemplateDialog.h"
-#include "Mondrel/QRNForms/ReferenceEffectDialog.h"
-#include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
-#include "Mondrel/QRNForms/WeatherListDialog.h"
-#include "Mondrel/QRNForms/WaterTypeDialog.h"
-#include "Mondrel/QRNForms/WeatherDialog.h"
-#include "Mondrel/QRNForms/LocationDialog.h"
-#include "Mondrel/QRNForms/ReferenceDialog.h"
-#include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
+#include "Mondrel/misc/MainWindow/AboutDialog.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
+#include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
-#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
-#include "QXMain/QXTextureDB.h"
-#include "QXShader/QXShaderManager.h"
-#include "QXShader/QXShaderSDM.h"
-#include "QXShader/Shaders/QXLightingShader.h"
-#include "QXPathfinding/QXNavmeshRender.h"
+#include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXTaskletManager.h"
@@ -58,16 +41,17 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/MessageHandler.h"
-#include "QRNShared/AI/ActorValueInfo.h"
-#include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
-#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
+#include "QXMain/QXTextureDB.h"
+#include "QXPathfinding/QXNavmeshRender.h"
 #include "QXResource/FileFinder.h"
-#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
 #include "QXResource/QXSearchPath.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXLightingShader.h"
 #include "QXSystem/QXPointerHandleManager.h"
 
 namespace {
@@ -342,23 +326,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The kinds of reference event callback a save may hold.
   RegisterEventCallbackFactories();
   // The editor's dialog code of the form classes that cannot include it.
-  LightingTemplateDialog::Install();
-  LandTextureDialog::Install();
-  ShaderParticleGeometryDialog::Install();
-  ReferenceEffectDialog::Install();
-  WeatherListDialog::Install();
-  EncounterZoneDialog::Install();
-  KeywordDialog::Install();
-  ClimateDialog::Install();
-  ImageSpaceDialog::Install();
-  ImageSpaceModifierDialog::Install();
-  WorldSpaceDialog::Install();
-  WaterTypeDialog::Install();
-  WeatherDialog::Install();
-  CellDialog::Install();
-  LocationDialog::Install();
-  ReferenceDialog::Install();
-  EncounterZoneLootDialog::Install();
+  RegisterEditorDialogs();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

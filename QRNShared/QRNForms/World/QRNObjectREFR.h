@@ -18,8 +18,8 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
-#include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Gamebryo/NiTMapBase.h"
+#include "Platform/Gamebryo/NiTransform.h"
 #include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
 #include "QRNShared/Animation/QXAnimationGraphEvent.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -27,12 +27,13 @@
 #include "QRNShared/QRNForms/World/LoadedReferenceData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QXCore/QXTEventSink.h"
 #include "QXHavok/phxWorld.h"
 #include "QXSystem/QXHandleRefObject.h"
 #include "QXSystem/QXPointerHandle.h"
-#include "QXCore/QXTEventSink.h"
 
 class ExtraDataList;
+enum class BuiltInForm : uint32_t;
 class QXFile;
 class MapMarkerData;
 class TeleportData;
@@ -72,6 +73,8 @@ class QRNObjectREFR : public QRNForm,
   QRNObjectREFR* AsReference() override { return this; }
 
   QRNForm* GetBaseObject() const { return m_baseObject; }
+  // Whether the base object is that one of the built-in forms.
+  bool IsBaseBuiltIn(BuiltInForm form) const;
   void SetBaseObject(QRNForm* object) { m_baseObject = object; }
   QRNObjectCELL* GetParentCell() const { return m_parentCell; }
   void SetParentCell(QRNObjectCELL* cell) { m_parentCell = cell; }

@@ -34,11 +34,6 @@ namespace {
 
 using ReferencePointer = QXHandleRefPointer<QRNObjectREFR>;
 
-bool BaseIs(const QRNObjectREFR* reference, BuiltInForm form) {
-  const QRNForm* base = reference->GetBaseObject();
-  return base != nullptr && base == QRNBuiltInForms::Get(form);
-}
-
 // A marker that hangs on the reference takes its deleted state; its 3D goes
 // when it is deleted and is left alone when it comes back.
 void FollowDeletedState(QRNObjectREFR* marker, bool deleted) {
@@ -78,14 +73,14 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
   }
   // Occlusion planes and rooms that name it.
   if (IsInitialized()) {
-    if (BaseIs(this, BuiltInForm::PlaneMarker)) {
+    if (IsBaseBuiltIn(BuiltInForm::PlaneMarker)) {
       UnlinkFromNeighbourPlanes();
-    } else if (BaseIs(this, BuiltInForm::RoomMarker) && !IsTemporary()) {
+    } else if (IsBaseBuiltIn(BuiltInForm::RoomMarker) && !IsTemporary()) {
       PassOnMasterRoomFlag(this);
     }
   }
   // The currents a water current zone drives.
-  if (deleted && !IsTemporary() && BaseIs(this, BuiltInForm::WaterCurrentZoneMarker) &&
+  if (deleted && !IsTemporary() && IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker) &&
       QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone != nullptr) {
     QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone(this);
   }

@@ -27,11 +27,6 @@ namespace {
 constexpr uint32_t kFlagWaterCurrentZone = 0x80000;
 constexpr uint8_t kTeleportNoAlarm = 0x1;
 
-bool BaseIs(const QRNObjectREFR* reference, BuiltInForm form) {
-  const QRNForm* base = reference->GetBaseObject();
-  return base != nullptr && base == QRNBuiltInForms::Get(form);
-}
-
 uint8_t BaseType(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
   return base != nullptr ? base->GetFormTypeByte() : uint8_t(kFormTypeNONE);
@@ -49,7 +44,7 @@ ExtraEditorRefMoveData* GetOrCreateMoveData(QRNObjectREFR* reference) {
 
 // A teleport marker is a temporary DoorMarker reference that its door owns.
 QRNObjectREFR* GetOwningDoor(QRNObjectREFR* reference) {
-  if (!reference->IsTemporary() || !BaseIs(reference, BuiltInForm::DoorMarker)) return nullptr;
+  if (!reference->IsTemporary() || !reference->IsBaseBuiltIn(BuiltInForm::DoorMarker)) return nullptr;
   QRNForm* owner = reference->GetExtraDataList().GetOwner();
   return owner != nullptr ? owner->AsReference() : nullptr;
 }
@@ -158,20 +153,20 @@ bool QRNObjectREFR::IsFixtureType() const {
 }
 
 bool QRNObjectREFR::IsWaterCurrentZoneReference() const {
-  if (BaseIs(this, BuiltInForm::WaterCurrentZoneMarker)) return true;
+  if (IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker)) return true;
   const uint8_t type = BaseType(this);
   return (type == kFormTypeSTAT || type == kFormTypeMSTT) && (m_baseObject->GetFlags() & kFlagWaterCurrentZone) != 0;
 }
 
 bool QRNObjectREFR::IsEditableReference() const {
   if (!IsTemporary()) return true;
-  return BaseIs(this, BuiltInForm::DoorMarker) || BaseIs(this, BuiltInForm::WaterCurrentMarker);
+  return IsBaseBuiltIn(BuiltInForm::DoorMarker) || IsBaseBuiltIn(BuiltInForm::WaterCurrentMarker);
 }
 
 bool QRNObjectREFR::AllowsEditorTransform(uint32_t mode) const {
   constexpr uint32_t kFreeMode = 2;
-  if ((HasNPCBase() || BaseIs(this, BuiltInForm::NorthMarker)) && mode != kFreeMode) return false;
-  if (BaseIs(this, BuiltInForm::WaterCurrentZoneMarker)) {
+  if ((HasNPCBase() || IsBaseBuiltIn(BuiltInForm::NorthMarker)) && mode != kFreeMode) return false;
+  if (IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker)) {
     const VLTPrimitive* primitive = m_extraData->GetPrimitive();
     if (primitive == nullptr) return false;
     return mode == kFreeMode || primitive->GetShapeType() == VLTPrimitive::kPlane;
@@ -193,7 +188,7 @@ void QRNObjectREFR::GetMarkerColor(float (&rgba)[4]) const {
   static constexpr float kDefault[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const float* colour = kDefault;
   for (const Row& row : kRows) {
-    if (BaseIs(this, row.base)) colour = row.colour;
+    if (IsBaseBuiltIn(row.base)) colour = row.colour;
   }
   // Activators keep the default until their form class carries a marker colour.
   if (BaseType(this) == kFormTypeASPC) colour = kAcousticSpace;

@@ -27,11 +27,6 @@ constexpr const char* kEditorSource = "Mondrel/QRNForms/QRNObjectREFR_Editor";
 // The current marker's scale per unit of current speed.
 constexpr float kCurrentMarkerScale = 1.0f;
 
-bool BaseIs(const QRNObjectREFR* reference, BuiltInForm form) {
-  const QRNForm* base = reference->GetBaseObject();
-  return base != nullptr && base == QRNBuiltInForms::Get(form);
-}
-
 bool IsWaterReference(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
   return base != nullptr && base->GetFormTypeByte() != kFormTypeWATR && base->HasWaterType();
@@ -55,9 +50,9 @@ void QRNObjectREFR::OnMoved() {
     if (QRNFormEditorHooks::Get().m_requestRenderWindowLightUpdate != nullptr) {
       QRNFormEditorHooks::Get().m_requestRenderWindowLightUpdate();
     }
-  } else if (BaseIs(this, BuiltInForm::PlaneMarker)) {
+  } else if (IsBaseBuiltIn(BuiltInForm::PlaneMarker)) {
     UpdateOcclusionPlane(this);
-  } else if (BaseIs(this, BuiltInForm::PortalMarker)) {
+  } else if (IsBaseBuiltIn(BuiltInForm::PortalMarker)) {
     // A portal between two rooms stays in their wall: it and its side-1 room are aligned again.
     QXPointerHandle<QRNObjectREFR> sides[2];
     m_extraData->GetPortalConnection(sides[0], 0);
@@ -65,9 +60,9 @@ void QRNObjectREFR::OnMoved() {
     ReferencePointer sideZero = MakeReferencePointerFromConstHandle(sides[0]);
     ReferencePointer sideOne = MakeReferencePointerFromConstHandle(sides[1]);
     if (sideZero.Get() != nullptr && sideOne.Get() != nullptr) sideOne->AlignRoomAndPortal(this, sideZero.Get());
-  } else if (BaseIs(this, BuiltInForm::WaterCurrentMarker)) {
+  } else if (IsBaseBuiltIn(BuiltInForm::WaterCurrentMarker)) {
     if (QRNObjectREFR* water = m_extraData->GetLinkedRef(nullptr)) water->PlaceWaterCurrentMarker();
-  } else if (IsWaterReference(this) && !BaseIs(this, BuiltInForm::WaterCurrentZoneMarker)) {
+  } else if (IsWaterReference(this) && !IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker)) {
     PlaceWaterCurrentMarker();
   }
   UpdateCellForPosition();

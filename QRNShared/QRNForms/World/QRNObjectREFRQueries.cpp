@@ -26,23 +26,24 @@ uint8_t BaseType(const QRNObjectREFR* reference) {
   return base != nullptr ? base->GetFormType() : 0;
 }
 
-bool BaseIs(const QRNObjectREFR* reference, BuiltInForm form) {
-  const QRNForm* base = reference->GetBaseObject();
-  return base != nullptr && base == QRNBuiltInForms::Get(form);
-}
-
 bool HasWaterActivatorBase(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
   return base != nullptr && base->GetFormType() == kFormTypeACTI && base->HasWaterType();
 }
 
 bool IsBoundMarker(const QRNObjectREFR* reference) {
-  return BaseIs(reference, BuiltInForm::MultiBoundMarker) || BaseIs(reference, BuiltInForm::RoomMarker);
+  return reference->IsBaseBuiltIn(BuiltInForm::MultiBoundMarker) ||
+         reference->IsBaseBuiltIn(BuiltInForm::RoomMarker);
 }
 
 bool HasTimeController(const NiObjectNET* object) { return object != nullptr && object->GetControllers() != nullptr; }
 
 }  // namespace
+
+bool QRNObjectREFR::IsBaseBuiltIn(BuiltInForm form) const {
+  const QRNForm* base = GetBaseObject();
+  return base != nullptr && base == QRNBuiltInForms::Get(form);
+}
 
 bool QRNObjectREFR::ActivateParentsReach(const QRNObjectREFR* from, const QRNObjectREFR* target) {
   // Breadth first; a reference seen twice is walked once.
@@ -69,7 +70,7 @@ bool QRNObjectREFR::IsValidForFilter(const QRNObjectREFR* reference) {
 }
 
 bool QRNObjectREFR::IsPrisonMarkerRef(QRNObjectREFR* reference, QRNObjectREFR*) {
-  return IsValidForFilter(reference) && BaseIs(reference, BuiltInForm::PrisonMarker);
+  return IsValidForFilter(reference) && reference->IsBaseBuiltIn(BuiltInForm::PrisonMarker);
 }
 
 bool QRNObjectREFR::IsContainerRef(QRNObjectREFR* reference, QRNObjectREFR*) {

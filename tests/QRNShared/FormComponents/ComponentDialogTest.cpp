@@ -2,13 +2,13 @@
 // components, driven by messages on a dialog made from a small template that
 // carries their control ids.
 
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
-#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNModelPSA.h"
 #include "QRNShared/FormComponents/QRNModelRDT.h"

@@ -4,10 +4,10 @@
 #include "QRNShared/FormComponents/QRNContainer.h"
 
 #include "FormComponentTestSupport.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "PageTestSupport.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"
 #include "QXCore/QXRandomNumberGenerator.h"

@@ -1,8 +1,8 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXCore/QXString.h"
 

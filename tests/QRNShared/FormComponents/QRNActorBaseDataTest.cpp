@@ -1,10 +1,10 @@
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 
 #include "FormComponentTestSupport.h"
-#include "Platform/Win32/Win32.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/Actors/QRNFaction.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QXCore/QXString.h"
 

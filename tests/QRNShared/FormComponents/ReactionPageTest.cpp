@@ -4,8 +4,8 @@
 #include "QRNShared/FormComponents/QRNReactionForm.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"

@@ -1,10 +1,12 @@
 // The dialog sides of the small components: each fills its controls from its
 // data and reads them back, driven on a page as a form dialog drives them.
+#include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
 #include "QRNShared/FormComponents/QRNImageSpaceModifiableForm.h"
 #include "QRNShared/FormComponents/QRNProduceForm.h"
 #include "QRNShared/FormComponents/QRNQualityForm.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/VLTAttackDataForm.h"
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
 #include "QRNShared/FormComponents/VLTBlockBashData.h"
 #include "QRNShared/FormComponents/VLTEquipType.h"
@@ -14,14 +16,12 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/FormComponents/VLTSkinForm.h"
-#include "QRNShared/AI/VLTAttackDataMap.h"
-#include "QRNShared/FormComponents/VLTAttackDataForm.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentFormSelection.h"
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 

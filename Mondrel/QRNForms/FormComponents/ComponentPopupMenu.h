@@ -11,6 +11,11 @@
 
 class DialogExtraPopupMenu;
 
+// The commands of the lists' New / Edit / Delete menus (menu resource items).
+constexpr int kListMenuNewCommand = 249;
+constexpr int kListMenuEditCommand = 250;
+constexpr int kListMenuDeleteCommand = 251;
+
 // Loads menu resource menuID and attaches its first submenu to dialog,
 // creating the dialog's extra-data list when it has none (whoever made the
 // window then frees it with QRNDialog::DestroyExtraList, as the form

@@ -1,4 +1,4 @@
-#include "QRNShared/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"

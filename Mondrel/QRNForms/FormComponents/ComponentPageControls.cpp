@@ -1,4 +1,4 @@
-#include "QRNShared/FormComponents/ComponentPageControls.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPageControls.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
