@@ -4,15 +4,15 @@
 
 namespace {
 
-float g_ticksPerMillisecond = 0.0f;
+float g_frameTicksPerMillisecond = 0.0f;
 float g_globalTimeScale = 1.0f;
 
 }  // namespace
 
 void FrameTimer::Reset(uint32_t startTimeMs) {
-  if (g_ticksPerMillisecond == 0.0f) {
+  if (g_frameTicksPerMillisecond == 0.0f) {
     InitPerformanceFrequency();
-    g_ticksPerMillisecond = GetPerformanceTicksPerMillisecond();
+    g_frameTicksPerMillisecond = GetPerformanceTicksPerMillisecond();
   }
   m_startCount = GetPerformanceCounter();
   m_pauseCount = 0;
@@ -26,11 +26,11 @@ void FrameTimer::Reset(uint32_t startTimeMs) {
 }
 
 uint32_t FrameTimer::GetElapsedMs() const {
-  if (g_ticksPerMillisecond <= 0.0f) {
+  if (g_frameTicksPerMillisecond <= 0.0f) {
     return 0;
   }
   const uint64_t ticks = GetPerformanceCounter() - m_startCount;
-  return static_cast<uint32_t>(static_cast<double>(ticks) / g_ticksPerMillisecond);
+  return static_cast<uint32_t>(static_cast<double>(ticks) / g_frameTicksPerMillisecond);
 }
 
 void FrameTimer::Update(uint32_t nowMs) {

@@ -14,7 +14,7 @@ namespace QXResource {
 
 namespace {
 
-constexpr size_t kMaxPath = 260;
+constexpr size_t kLoosePathLimit = 260;
 
 uint32_t MapWin32Error(DWORD error) {
   return MapFileCode(static_cast<uint32_t>(QXSystemFile::MapError(error)));
@@ -32,7 +32,7 @@ LooseFileLocation::~LooseFileLocation() { UnmountIfMounted(); }
 bool LooseFileLocation::MakeFullPath(const char* name, char* out) const {
   const size_t rootLength = m_root.GetLength();
   const size_t nameLength = std::strlen(name);
-  if (rootLength + nameLength >= kMaxPath) {
+  if (rootLength + nameLength >= kLoosePathLimit) {
     return false;
   }
   std::memcpy(out, m_root.c_str(), rootLength);
@@ -43,9 +43,9 @@ bool LooseFileLocation::MakeFullPath(const char* name, char* out) const {
 }
 
 bool LooseFileLocation::Split(const char* name, SplitName& out) const {
-  char normalised[kMaxPath];
+  char normalised[kLoosePathLimit];
   const size_t length = std::strlen(name);
-  if (length >= kMaxPath || !MakeFullPath(name, out.m_fullPath)) {
+  if (length >= kLoosePathLimit || !MakeFullPath(name, out.m_fullPath)) {
     return false;
   }
   size_t lastSeparator = 0;
@@ -91,8 +91,8 @@ uint32_t LooseFileLocation::CreateStream(const char* name, StreamPtr& out, Locat
   }
   // The stream keeps the full path; the directory and file parts are only
   // told apart when its name is asked for.
-  char path[kMaxPath];
-  if (std::strlen(name) >= kMaxPath || !MakeFullPath(name, path)) {
+  char path[kLoosePathLimit];
+  if (std::strlen(name) >= kLoosePathLimit || !MakeFullPath(name, path)) {
     return kResultNotFound;
   }
   uint32_t size = 0;
@@ -138,7 +138,7 @@ uint32_t LooseFileLocation::GetInfo(const char* name, Info& info) {
   if (name == nullptr) {
     return kResultInvalidPath;
   }
-  char path[kMaxPath];
+  char path[kLoosePathLimit];
   if (!MakeFullPath(name, path)) {
     return kResultNotFound;
   }
@@ -165,7 +165,7 @@ uint32_t LooseFileLocation::Delete(const char* name) {
   if (name == nullptr) {
     return kResultInvalidPath;
   }
-  char path[kMaxPath];
+  char path[kLoosePathLimit];
   if (!MakeFullPath(name, path)) {
     return kResultNotFound;
   }
@@ -173,7 +173,7 @@ uint32_t LooseFileLocation::Delete(const char* name) {
 }
 
 uint32_t LooseFileLocation::DeleteFile(const char* name) {
-  char path[kMaxPath];
+  char path[kLoosePathLimit];
   if (name == nullptr || !MakeFullPath(name, path)) {
     return kResultFailed;
   }
@@ -181,8 +181,8 @@ uint32_t LooseFileLocation::DeleteFile(const char* name) {
 }
 
 uint32_t LooseFileLocation::RenameFile(const char* from, const char* to) {
-  char fromPath[kMaxPath];
-  char toPath[kMaxPath];
+  char fromPath[kLoosePathLimit];
+  char toPath[kLoosePathLimit];
   if (from == nullptr || to == nullptr || !MakeFullPath(from, fromPath) || !MakeFullPath(to, toPath)) {
     return kResultFailed;
   }
@@ -190,8 +190,8 @@ uint32_t LooseFileLocation::RenameFile(const char* from, const char* to) {
 }
 
 uint32_t LooseFileLocation::ReplaceFile(const char* from, const char* to) {
-  char fromPath[kMaxPath];
-  char toPath[kMaxPath];
+  char fromPath[kLoosePathLimit];
+  char toPath[kLoosePathLimit];
   if (from == nullptr || to == nullptr || !MakeFullPath(from, fromPath) || !MakeFullPath(to, toPath)) {
     return kResultFailed;
   }
@@ -202,16 +202,16 @@ uint32_t LooseFileLocation::TraversePrefix(const char* prefix, LocationTraverser
   if (prefix == nullptr) {
     return kResultInvalidPath;
   }
-  char relative[kMaxPath];
+  char relative[kLoosePathLimit];
   size_t length = 0;
-  for (; prefix[length] != '\0' && length + 2 < kMaxPath; ++length) {
+  for (; prefix[length] != '\0' && length + 2 < kLoosePathLimit; ++length) {
     relative[length] = prefix[length] == '/' ? '\\' : prefix[length];
   }
   if (length > 0 && relative[length - 1] != '\\') {
     relative[length++] = '\\';
   }
   relative[length] = '\0';
-  char folder[kMaxPath];
+  char folder[kLoosePathLimit];
   if (!MakeFullPath(relative, folder)) {
     return kResultNotFound;
   }
@@ -224,8 +224,8 @@ uint32_t LooseFileLocation::TraversePrefix(const char* prefix, LocationTraverser
 }
 
 void LooseFileLocation::Walk(char* relative, size_t length, LocationTraverser& traverser) {
-  char pattern[kMaxPath];
-  if (length + 1 >= kMaxPath) {
+  char pattern[kLoosePathLimit];
+  if (length + 1 >= kLoosePathLimit) {
     return;
   }
   relative[length] = '*';
@@ -246,7 +246,7 @@ void LooseFileLocation::Walk(char* relative, size_t length, LocationTraverser& t
       if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) {
         continue;
       }
-      if (length + nameLength + 2 >= kMaxPath) {
+      if (length + nameLength + 2 >= kLoosePathLimit) {
         continue;
       }
       std::memcpy(relative + length, data.cFileName, nameLength);
@@ -255,7 +255,7 @@ void LooseFileLocation::Walk(char* relative, size_t length, LocationTraverser& t
       Walk(relative, length + nameLength + 1, traverser);
       relative[length] = '\0';
     } else if ((data.dwFileAttributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) != 0) {
-      if (length + nameLength + 1 >= kMaxPath) {
+      if (length + nameLength + 1 >= kLoosePathLimit) {
         continue;
       }
       std::memcpy(relative + length, data.cFileName, nameLength + 1);

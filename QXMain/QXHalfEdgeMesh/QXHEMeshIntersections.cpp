@@ -61,18 +61,18 @@ void PlaneCrossing(const NiPoint3 t[3], const float d[3], NiPoint3 ends[2]) {
 }
 
 // 2D helpers for the coplanar test, on the two axes the normal is least along.
-struct Flat {
+struct PlanePoint {
   float u, v;
 };
 
-float Orient(const Flat& a, const Flat& b, const Flat& c) { return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u); }
+float Orient(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) { return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u); }
 
-bool SegmentsCross(const Flat& a, const Flat& b, const Flat& c, const Flat& d) {
+bool SegmentsCross(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c, const PlanePoint& d) {
   const float o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
   return ((o1 > 0.0f && o2 < 0.0f) || (o1 < 0.0f && o2 > 0.0f)) && ((o3 > 0.0f && o4 < 0.0f) || (o3 < 0.0f && o4 > 0.0f));
 }
 
-bool InsideFlat(const Flat& p, const Flat t[3]) {
+bool InsideFlat(const PlanePoint& p, const PlanePoint t[3]) {
   const float o1 = Orient(t[0], t[1], p), o2 = Orient(t[1], t[2], p), o3 = Orient(t[2], t[0], p);
   return (o1 > 0.0f && o2 > 0.0f && o3 > 0.0f) || (o1 < 0.0f && o2 < 0.0f && o3 < 0.0f);
 }
@@ -81,12 +81,12 @@ bool InsideFlat(const Flat& p, const Flat t[3]) {
 // side of the other, or one lies inside the other.
 bool CoplanarOverlap(const NiPoint3 a[3], const NiPoint3 b[3], const NiPoint3& normal) {
   const float nx = std::fabs(normal.x), ny = std::fabs(normal.y), nz = std::fabs(normal.z);
-  auto flatten = [&](const NiPoint3& p) -> Flat {
+  auto flatten = [&](const NiPoint3& p) -> PlanePoint {
     if (nx >= ny && nx >= nz) return {p.y, p.z};
     if (ny >= nz) return {p.x, p.z};
     return {p.x, p.y};
   };
-  Flat fa[3], fb[3];
+  PlanePoint fa[3], fb[3];
   for (int i = 0; i < 3; ++i) {
     fa[i] = flatten(a[i]);
     fb[i] = flatten(b[i]);
@@ -96,8 +96,8 @@ bool CoplanarOverlap(const NiPoint3 a[3], const NiPoint3 b[3], const NiPoint3& n
       if (SegmentsCross(fa[i], fa[(i + 1) % 3], fb[j], fb[(j + 1) % 3])) return true;
     }
   }
-  const Flat centreA{(fa[0].u + fa[1].u + fa[2].u) / 3.0f, (fa[0].v + fa[1].v + fa[2].v) / 3.0f};
-  const Flat centreB{(fb[0].u + fb[1].u + fb[2].u) / 3.0f, (fb[0].v + fb[1].v + fb[2].v) / 3.0f};
+  const PlanePoint centreA{(fa[0].u + fa[1].u + fa[2].u) / 3.0f, (fa[0].v + fa[1].v + fa[2].v) / 3.0f};
+  const PlanePoint centreB{(fb[0].u + fb[1].u + fb[2].u) / 3.0f, (fb[0].v + fb[1].v + fb[2].v) / 3.0f};
   return InsideFlat(centreA, fb) || InsideFlat(centreB, fa);
 }
 
