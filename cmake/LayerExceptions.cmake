@@ -14,12 +14,12 @@ tarnwick_layer_exception(Gamebryo QXHavok "the physics update modifier of partic
 # game-data library: each moves into Mondrel/QRNForms/ (installed at start-up
 # like the form dialogs' functions, see docs/LAYOUT.md), and leaves this list.
 tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondrel/QRNForms"
-  QRNShared/AI/VLTAttackDataMap.cpp
-  QRNShared/Actors/IdleTreeManager.cpp
-  QRNShared/ExtraData/MultiBoundMarkerData.cpp
   Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
   Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
   Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
+  QRNShared/AI/VLTAttackDataMap.cpp
+  QRNShared/Actors/IdleTreeManager.cpp
+  QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/ModelDataDialog.cpp
@@ -31,6 +31,7 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNEnchantableForm.cpp
   QRNShared/FormComponents/QRNFullName.cpp
+  QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
   QRNShared/FormComponents/QRNModel.cpp
@@ -43,10 +44,14 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTAttackDataForm.cpp
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
+  QRNShared/FormComponents/VLTBlockBashData.cpp
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp
+  QRNShared/FormComponents/VLTEquipType.cpp
   QRNShared/FormComponents/VLTIdleCollection.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp
+  QRNShared/FormComponents/VLTMenuDisplayObject.cpp
   QRNShared/FormComponents/VLTOverridePackCollection.cpp
   QRNShared/FormComponents/VLTPerkRankArray.cpp
+  QRNShared/FormComponents/VLTPickupPutdownSounds.cpp
   QRNShared/misc/TextCompile.cpp
   QRNShared/misc/TextExportManager.cpp)

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "QRNShared/FormComponents/DialogImage.h"
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 
 namespace {

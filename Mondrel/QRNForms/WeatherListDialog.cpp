@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QXMain/MessageHandler.h"

@@ -1,5 +1,5 @@
 #include "QRNShared/FormComponents/QRNIcon.h"
 
-#include "QRNShared/FormComponents/DialogImage.h"
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 
 void QRNIcon::CreatePreview(const char* fullPath) { LoadPreview(fullPath, true); }

@@ -5,6 +5,7 @@
 
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPageControls.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -13,7 +14,6 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
-#include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
 #include "QRNShared/FormComponents/ContainerPreviewDialog.h"
 #include "QRNShared/FormComponents/QRNContainer.h"

@@ -1,21 +1,21 @@
-#include "QRNShared/FormComponents/QRNProduceForm.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/QRNProduceForm.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "QXCore/QXString.h"
-#include "QRNShared/FormComponents/ComponentFormCombo.h"
-#include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 

@@ -1,6 +1,6 @@
-#include "QRNShared/FormComponents/QRNSpellList.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FormComponents/ComponentFormSlots.h"
+#include "QRNShared/FormComponents/QRNSpellList.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,12 +15,12 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"

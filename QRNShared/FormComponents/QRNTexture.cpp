@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
-#include "QRNShared/FormComponents/QRNBipedModelForm.h"
-#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"

@@ -1,11 +1,11 @@
-#include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/VLTEquipType.h"
 
 #include <cstdio>
 #include <string>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"

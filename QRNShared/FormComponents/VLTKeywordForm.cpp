@@ -1,17 +1,17 @@
-#include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"

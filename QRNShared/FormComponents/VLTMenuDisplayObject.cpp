@@ -1,12 +1,12 @@
-#include "QRNShared/FormComponents/VLTMenuDisplayObject.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/VLTMenuDisplayObject.h"
 
 #include <cstdio>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/ComponentFormCombo.h"
-#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"

@@ -1,11 +1,11 @@
-#include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 #include "Mondrel/QRNForms/TextureSetPreview.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Platform/DDSTestBuilder.h"
 #include "QRNShared/DataFilesTestSupport.h"
-#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QXResource/FileFinder.h"

@@ -3,12 +3,12 @@
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 #include "ModalDialogScript.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "QRNShared/DataHandlerTestSupport.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <memory>
 
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
-#include "Mondrel/misc/MainWindow/MainWindow.h"
-#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Gdi.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/FormComponents/DialogImage.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/INIPrefSettingCollection.h"

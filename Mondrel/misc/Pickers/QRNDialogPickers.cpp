@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/misc/CellView/CellUseListView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -15,7 +16,6 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"

@@ -4,7 +4,7 @@
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 
 #include "ComponentPageSupport.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 

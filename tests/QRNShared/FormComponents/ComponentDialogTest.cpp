@@ -3,7 +3,7 @@
 // carries their control ids.
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
-#include "QRNShared/FormComponents/DialogImage.h"
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"

@@ -2,7 +2,7 @@
 // folder prefix, DXT through the one decoder, JPEG through the picture
 // loader, and corrupt files. Fixtures are made in code.
 
-#include "QRNShared/FormComponents/DialogImage.h"
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 
 #include "Platform/Win32/Win32.h"

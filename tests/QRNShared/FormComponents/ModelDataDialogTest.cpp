@@ -5,11 +5,11 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 
 #include "ComponentPageSupport.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXMain/INISettingCollection.h"
-#include "QXMain/Setting.h"
 #include "QXMain/QXModelDB.h"
+#include "QXMain/Setting.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 
 #include "Platform/Gamebryo/NiTriShape.h"

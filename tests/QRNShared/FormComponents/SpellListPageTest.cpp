@@ -5,9 +5,9 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 

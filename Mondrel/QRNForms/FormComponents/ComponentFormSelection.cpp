@@ -1,4 +1,4 @@
-#include "QRNShared/FormComponents/ComponentFormSelection.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 
 namespace {
 ComponentFormSelectionFunction s_selection = nullptr;

@@ -1,4 +1,4 @@
-#include "QRNShared/FormComponents/ComponentFormCombo.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNForm.h"

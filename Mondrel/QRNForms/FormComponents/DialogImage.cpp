@@ -1,4 +1,4 @@
-#include "QRNShared/FormComponents/DialogImage.h"
+#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
 
 #include <cstring>
 #include <new>
