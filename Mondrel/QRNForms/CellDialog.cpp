@@ -104,7 +104,6 @@ QRNObjectCELL* LocalCopy(HWND window) { return dynamic_cast<QRNObjectCELL*>(QRND
 QRNObjectCELL* EditedCell(HWND window) { return dynamic_cast<QRNObjectCELL*>(QRNDialog::GetDialogForm(window)); }
 
 HWND Item(HWND window, int id) { return GetDlgItem(window, id); }
-bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 void Check(HWND window, int id, bool checked) { CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 void* Selected(HWND window, int id) { return ComboBoxGetSelectedData(Item(window, id)); }
 QRNForm* SelectedForm(HWND window, int id) { return static_cast<QRNForm*>(Selected(window, id)); }
@@ -196,7 +195,7 @@ void ReadCommon(HWND window, QRNObjectCELL& cell) {
   extra.SetCellAcousticSpace(SelectedForm(window, kAcousticCombo));
   extra.SetLocation(SelectedForm(window, kLocationCombo));
   extra.SetCellWaterType(SelectedForm(window, kWaterCombo));
-  cell.SetCellFlag(kCellNoLODWater, IsChecked(window, kNoLODWaterBox));
+  cell.SetCellFlag(kCellNoLODWater, IsDlgItemChecked(window, kNoLODWaterBox));
   extra.SetCellImageSpace(SelectedForm(window, kImageSpaceCombo));
   char text[32] = "";
   GetDlgItemTextA(window, kWaterHeightEdit, text, sizeof(text));
@@ -204,16 +203,16 @@ void ReadCommon(HWND window, QRNObjectCELL& cell) {
     // The worldspace's default typed in stores "not set", so the cell keeps following it.
     cell.SetWaterHeight(float(int32_t(GetDlgItemInt(window, kWaterHeightEdit, nullptr, TRUE))));
   }
-  const bool hasWater = IsChecked(window, kHasWaterBox);
+  const bool hasWater = IsDlgItemChecked(window, kHasWaterBox);
   cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, hasWater);
-  cell.SetCellFlag(kCellHandChanged, IsChecked(window, kHandChangedBox));
+  cell.SetCellFlag(kCellHandChanged, IsDlgItemChecked(window, kHandChangedBox));
   if (!cell.IsInterior()) {
-    for (uint32_t quad = 0; quad < 4; ++quad) cell.SetLandHideBit(quad, IsChecked(window, kLandHideBoxes[quad]));
+    for (uint32_t quad = 0; quad < 4; ++quad) cell.SetLandHideBit(quad, IsDlgItemChecked(window, kLandHideBoxes[quad]));
   }
   HWND fastTravel = Item(window, kFastTravelBox);
   if (fastTravel != nullptr && IsWindowEnabled(fastTravel)) {
     // Exteriors forbid with the flag, interiors allow with it.
-    const bool forbid = IsChecked(window, kFastTravelBox);
+    const bool forbid = IsDlgItemChecked(window, kFastTravelBox);
     cell.SetCellFlag(QRNObjectCELL::kCellFlagFastTravel, cell.IsInterior() ? !forbid : forbid);
   }
   QRNPoint3 linear, angular;
@@ -263,9 +262,9 @@ void FillLighting(HWND window, QRNObjectCELL& cell) {
 }
 
 void ReadLighting(HWND window, QRNObjectCELL& cell) {
-  if (IsChecked(window, kShowSkyBox)) {
+  if (IsDlgItemChecked(window, kShowSkyBox)) {
     cell.SetCellFlag(kCellShowSky, true);
-    cell.SetCellFlag(QRNObjectCELL::kCellFlagUseSkyLighting, IsChecked(window, kUseSkyLightingBox));
+    cell.SetCellFlag(QRNObjectCELL::kCellFlagUseSkyLighting, IsDlgItemChecked(window, kUseSkyLightingBox));
     cell.GetExtraDataList().SetCellSkyRegion(SelectedForm(window, kSkyRegionCombo));
   } else {
     cell.SetCellFlag(kCellShowSky, false);
@@ -374,9 +373,9 @@ void FillInterior(HWND window, QRNObjectCELL& cell) {
 
 void ReadInterior(HWND window, QRNObjectCELL& cell) {
   ExtraDataList& extra = cell.GetExtraDataList();
-  cell.SetCellFlag(kCellPublicArea, IsChecked(window, kPublicAreaBox));
-  SetFormFlag(cell, kFormOffLimits, IsChecked(window, kOffLimitsBox));
-  if (cell.IsInterior()) SetFormFlag(cell, QRNObjectCELL::kFlagCannotWait, IsChecked(window, kCannotWaitBox));
+  cell.SetCellFlag(kCellPublicArea, IsDlgItemChecked(window, kPublicAreaBox));
+  SetFormFlag(cell, kFormOffLimits, IsDlgItemChecked(window, kOffLimitsBox));
+  if (cell.IsInterior()) SetFormFlag(cell, QRNObjectCELL::kFlagCannotWait, IsDlgItemChecked(window, kCannotWaitBox));
   extra.SetEncounterZone(SelectedForm(window, kEncounterZoneCombo));
   QRNForm* npc = SelectedForm(window, kOwnerNPCCombo);
   if (npc != nullptr) {
@@ -471,7 +470,7 @@ bool HandleCommand(QRNObjectCELL& cell, HWND window, int id, int code, INT_PTR* 
   const int tab = CellDialog::GetCurrentTab(window);
   if (tab == CellDialog::kCommonTab) {
     if (id == kHasWaterBox && code == BN_CLICKED) {
-      const bool hasWater = IsChecked(window, kHasWaterBox);
+      const bool hasWater = IsDlgItemChecked(window, kHasWaterBox);
       cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, hasWater);
       CellDialog::EnableWaterControls(window, hasWater);
       *result = 0;
@@ -495,7 +494,7 @@ bool HandleCommand(QRNObjectCELL& cell, HWND window, int id, int code, INT_PTR* 
     }
     for (uint32_t bit = 0; bit < 11; ++bit) {
       if (id != kInheritBoxes[bit] || code != BN_CLICKED) continue;
-      const bool checked = IsChecked(window, id);
+      const bool checked = IsDlgItemChecked(window, id);
       cell.SetLightingInheritFlags(1u << bit, checked);
       g_refilling = true;
       if (checked) {
@@ -631,8 +630,8 @@ void CellDialog::EnableLightingControls(HWND window, bool enable) {
 }
 
 void CellDialog::UpdateExclusiveFlags(HWND window) {
-  const bool publicArea = IsChecked(window, kPublicAreaBox);
-  const bool offLimits = IsChecked(window, kOffLimitsBox);
+  const bool publicArea = IsDlgItemChecked(window, kPublicAreaBox);
+  const bool offLimits = IsDlgItemChecked(window, kOffLimitsBox);
   if (publicArea) Check(window, kOffLimitsBox, false);
   if (offLimits && !publicArea) Check(window, kPublicAreaBox, false);
   EnableDlgItem(window, kOffLimitsBox, !publicArea);

@@ -12,6 +12,8 @@
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
+#include "Mondrel/QRNForms/QRNFormFieldsDialog.h"
+#include "Mondrel/QRNForms/QRNFormInUseDialog.h"
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferenceEffectDialog.h"
 #include "Mondrel/QRNForms/ShaderParticleGeometryDialog.h"
@@ -21,6 +23,10 @@
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
 
 void RegisterEditorDialogs() {
+  // The form part of every form's dialog.
+  QRNFormFieldsDialog::Install();
+  // The question a deletion of a used form asks.
+  QRNFormInUseDialog::Install();
   // The world forms.
   LightingTemplateDialog::Install();
   LandTextureDialog::Install();

@@ -33,8 +33,6 @@ void SetFlag(VLTEncounterZone* form, uint8_t bit, bool set) {
   form->SetZoneFlags(set ? uint8_t(flags | bit) : uint8_t(flags & ~bit));
 }
 
-bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
-
 void Check(HWND window, int id, bool checked) { CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 
 }  // namespace
@@ -104,9 +102,9 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
 void EncounterZoneDialog::GetFormDialog(VLTEncounterZone* form, HWND window) {
   form->SetMinLevel(uint8_t(GetDlgItemInt(window, kMinLevelEdit, nullptr, FALSE)));
   form->SetMaxLevel(uint8_t(GetDlgItemInt(window, kMaxLevelEdit, nullptr, FALSE)));
-  SetFlag(form, VLTEncounterZone::kFlagMatchPlayerLevel, IsChecked(window, kMatchPlayerLevelCheck));
-  SetFlag(form, VLTEncounterZone::kFlagNeverResets, IsChecked(window, kNeverResetsCheck));
-  SetFlag(form, VLTEncounterZone::kFlagCombatBoundaryDisabled, IsChecked(window, kCombatBoundaryCheck));
+  SetFlag(form, VLTEncounterZone::kFlagMatchPlayerLevel, IsDlgItemChecked(window, kMatchPlayerLevelCheck));
+  SetFlag(form, VLTEncounterZone::kFlagNeverResets, IsDlgItemChecked(window, kNeverResetsCheck));
+  SetFlag(form, VLTEncounterZone::kFlagCombatBoundaryDisabled, IsDlgItemChecked(window, kCombatBoundaryCheck));
   auto* location = static_cast<QRNForm*>(ComboBoxGetSelectedData(Item(window, kLocationCombo)));
   form->SetLocation(dynamic_cast<VLTLocation*>(location));
   form->QRNForm::GetFormDialog(window);

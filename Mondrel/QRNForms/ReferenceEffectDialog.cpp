@@ -16,11 +16,9 @@ void FillCombo(HWND window, int control, uint8_t formType, QRNForm* current) {
   ComboBoxSelectByData(combo, current);
 }
 
-bool IsChecked(HWND window, int control) { return IsDlgButtonChecked(window, control) == BST_CHECKED; }
-
 // Face target only without attach to camera, inherit rotation only with it.
 void ApplyEnablingRule(HWND window) {
-  const bool attached = IsChecked(window, Effect::kAttachToCameraCheck);
+  const bool attached = IsDlgItemChecked(window, Effect::kAttachToCameraCheck);
   EnableWindow(GetDlgItem(window, Effect::kFaceTargetCheck), attached ? FALSE : TRUE);
   EnableWindow(GetDlgItem(window, Effect::kInheritRotationCheck), attached ? TRUE : FALSE);
 }
@@ -76,7 +74,7 @@ void ReferenceEffectDialog::SetFormDialog(Effect* form, HWND window) {
 void ReferenceEffectDialog::GetFormDialog(Effect* form, HWND window) {
   form->SetArtObject(SelectedForm(window, Effect::kArtObjectCombo));
   form->SetEffectShader(SelectedForm(window, Effect::kEffectShaderCombo));
-  form->SetFlag(Effect::kFlagFaceTarget, IsChecked(window, Effect::kFaceTargetCheck));
-  form->SetFlag(Effect::kFlagAttachToCamera, IsChecked(window, Effect::kAttachToCameraCheck));
-  form->SetFlag(Effect::kFlagInheritRotation, IsChecked(window, Effect::kInheritRotationCheck));
+  form->SetFlag(Effect::kFlagFaceTarget, IsDlgItemChecked(window, Effect::kFaceTargetCheck));
+  form->SetFlag(Effect::kFlagAttachToCamera, IsDlgItemChecked(window, Effect::kAttachToCameraCheck));
+  form->SetFlag(Effect::kFlagInheritRotation, IsDlgItemChecked(window, Effect::kInheritRotationCheck));
 }

@@ -67,7 +67,6 @@ QRNTexture& SlotTexture(QRNWorldSpace* form, size_t slot) {
 }
 
 void Check(HWND window, int id, bool checked) { CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED); }
-bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 // Fills a combo with the forms of a type (with " NONE " first when asked) and selects value.
 void FillTypeCombo(HWND window, int id, uint8_t formType, bool none, QRNForm* value) {
   HWND combo = GetDlgItem(window, id);
@@ -248,10 +247,10 @@ void WorldSpaceDialog::SetFormDialog(QRNWorldSpace* form, HWND window) {
 
 void WorldSpaceDialog::GetFormDialog(QRNWorldSpace* form, HWND window) {
   form->QRNForm::GetFormDialog(window);
-  for (const FlagBox& row : kFlagBoxes) form->SetDataFlag(row.m_flag, IsChecked(window, row.m_box));
-  form->SetDataFlag(QRNWorldSpace::kDataFixedDimensions, IsChecked(window, kFixedDimensionsBox));
+  for (const FlagBox& row : kFlagBoxes) form->SetDataFlag(row.m_flag, IsDlgItemChecked(window, row.m_box));
+  form->SetDataFlag(QRNWorldSpace::kDataFixedDimensions, IsDlgItemChecked(window, kFixedDimensionsBox));
   const uint32_t recordFlags = form->GetFlags();
-  form->SetFlags(IsChecked(window, kCannotWaitBox) ? recordFlags | kFlagCannotWait : recordFlags & ~kFlagCannotWait);
+  form->SetFlags(IsDlgItemChecked(window, kCannotWaitBox) ? recordFlags | kFlagCannotWait : recordFlags & ~kFlagCannotWait);
   if ((form->GetDataFlags() & QRNWorldSpace::kDataFixedDimensions) != 0) {
     form->SetCentreCell(int16_t(SignedItem(window, kCentreXEdit)), int16_t(SignedItem(window, kCentreYEdit)));
   } else {
@@ -313,7 +312,7 @@ bool WorldSpaceDialog::HandleMessage(QRNWorldSpace* form, HWND window, uint32_t 
       if (id == kHideMarkersBox) {
         form->GetFormDialog(window);
         QRNWorldSpace::MapOffset offset;
-        offset.scale = IsChecked(window, kHideMarkersBox) ? -1.0f : 0.0f;
+        offset.scale = IsDlgItemChecked(window, kHideMarkersBox) ? -1.0f : 0.0f;
         form->SetMapOffset(offset);
         form->SetFormDialog(window);
       } else if (id == kSmallWorldBox || id == kFixedDimensionsBox) {
@@ -323,11 +322,11 @@ bool WorldSpaceDialog::HandleMessage(QRNWorldSpace* form, HWND window, uint32_t 
         (edited != nullptr ? edited : form)->ExportCellReferenceCounts();
       } else if (const int group = GroupOfBox(id); group >= 0) {
         form->GetFormDialog(window);
-        form->SetParentUseFlag(uint32_t(group), IsChecked(window, id));
+        form->SetParentUseFlag(uint32_t(group), IsDlgItemChecked(window, id));
         form->SetFormDialog(window);
       } else if (id == kUseSkyCellBox) {
         form->GetFormDialog(window);
-        form->SetParentUseFlag(QRNWorldSpace::kUseSkyCell, IsChecked(window, id));
+        form->SetParentUseFlag(QRNWorldSpace::kUseSkyCell, IsDlgItemChecked(window, id));
       }
       for (size_t slot = 0; slot < std::size(kTextureSlots); ++slot) {
         if (id == kTextureSlots[slot].m_choose) ChooseTexture(form, window, slot);

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXCore/QXTHashMap.h"
 #include "QXSystem/QXFixedString.h"
@@ -73,6 +74,11 @@ class QRNForm : public BaseFormComponent {
   void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND window) override;
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+  // The editor's dialog code of the form part's calls above, installed once at start-up.
+  using ComponentDialogFunctions = QRNTComponentDialogFunctions<QRNForm>;
+  static void SetComponentDialogFunctions(const ComponentDialogFunctions& functions) {
+    s_componentDialogFunctions = functions;
+  }
 
   // ---- Slots 14-94 ----
   virtual void InitFormData();                                                // 14
@@ -330,6 +336,8 @@ class QRNForm : public BaseFormComponent {
   void LoadEditorIDChunk(QRNFile* file);
 
  private:
+  static inline ComponentDialogFunctions s_componentDialogFunctions;
+
   void RegisterInFormIDMap();
   void ReleaseFormIDToOwner(uint32_t formID);
   // The altered-forms list remembers each form's slot, so marking and

@@ -6,7 +6,6 @@
 #include "QRNShared/FormComponents/ComponentTable.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
-#include "QRNShared/QRNForms/QRNFormInUseDialog.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXAssert.h"
@@ -198,8 +197,9 @@ bool QRNForm::ConfirmDeleteUsedForm() {
     }
   }
   if (users.GetSize() > 0) {
-    if (!IsMessageHandlerBatchMode()) {
-      if (!QRNFormInUseDialog::Show(this, users)) {
+    const auto confirm = QRNFormEditorHooks::Get().m_confirmUsedFormDeletion;
+    if (!IsMessageHandlerBatchMode() && confirm != nullptr) {
+      if (!confirm(this, users)) {
         return false;
       }
     } else {

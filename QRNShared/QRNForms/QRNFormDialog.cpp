@@ -1,5 +1,5 @@
-// The form part of editor dialogs and list views: the editor ID, object
-// flag and navmesh import controls, the list-view columns, sort and texts.
+// The form part of the editor's dialogs and list views: the dialog calls,
+// which the editor's code fills in, and the list-view columns, sort and texts.
 
 #include "QRNShared/QRNForms/QRNForm.h"
 
@@ -22,52 +22,10 @@
 
 namespace {
 
-constexpr int kEditorIDControl = 5500;
-constexpr int kChildrenCanUseBox = 1685;
-constexpr int kBit19Box = 5818;
-constexpr int kLocalMapBox = 2296;
-constexpr int kObstacleBox = 2294;
-constexpr int kRandomAnimationBox = 2295;
-constexpr int kTreeLODBox = 2660;
-constexpr int kDistantLODBox = 2297;
-constexpr int kHighDetailLODBox = 2298;
-constexpr int kWorldMapBox = 2300;
-constexpr int kImportCollisionRadio = 3000;
-constexpr int kImportBoundingBoxRadio = 3001;
-constexpr int kImportFilterRadio = 3002;
-constexpr int kImportGroundRadio = 3003;
-constexpr uint32_t kEditKillFocus = 0x200;
-
-constexpr uint32_t kBitChildrenCanUse = 29;
-constexpr uint32_t kBit19 = 19;
-constexpr uint32_t kBitObstacle = 25;
-constexpr uint32_t kBitRandomAnimation = 16;
-constexpr uint32_t kBitTreeLOD = 6;
-constexpr uint32_t kBitDistantLOD = 15;
-constexpr uint32_t kBitHighDetailLOD = 17;
-constexpr uint32_t kBitWorldMap = 28;
-
 // The column widths of the form lists: client width less a scroll bar and a margin.
 constexpr int kFormIDColumnWidth = 4;
 
 QRNForm::OpenDialogFunction g_openDialog = nullptr;
-
-bool HasControl(HWND window, int id) { return GetDlgItem(window, id) != nullptr; }
-
-void SetBox(HWND window, int id, bool checked) {
-  if (HasControl(window, id)) {
-    CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
-  }
-}
-
-void SetEnabledBox(HWND window, int id, bool checked) {
-  if (HWND control = GetDlgItem(window, id)) {
-    EnableWindow(control, TRUE);
-    CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
-  }
-}
-
-bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 
 int CompareIgnoringCase(const char* first, const char* second) {
   for (;; ++first, ++second) {
@@ -97,100 +55,16 @@ void InsertColumn(HWND listView, int index, const char* text, int width) {
 
 // ---- The form part's dialog controls -------------------------------------------------
 
-bool QRNForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
-  if (message != WM_COMMAND || LOWORD(wParam) != kEditorIDControl || HIWORD(wParam) != kEditKillFocus) {
-    return false;
-  }
-  char text[512] = "";
-  GetDlgItemTextA(window, kEditorIDControl, text, sizeof(text));
-  if (FilterEditorID(text)) {
-    SetDlgItemTextA(window, kEditorIDControl, text);
-  }
-  if (result != nullptr) {
-    *result = 0;
-  }
-  return true;
+bool QRNForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                           INT_PTR* result) {
+  return s_componentDialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-bool QRNForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kEditorIDControl) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "dialog box missing IDC_ID control for QRNForm form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNForm::ValidateComponentDialog(HWND window) { return s_componentDialogFunctions.Validate(this, window); }
 
-void QRNForm::LoadDialog(HWND window) {
-  SetDlgItemTextA(window, kEditorIDControl, GetFormEditorID());
-  SetBox(window, kChildrenCanUseBox, (m_flags & (1u << kBitChildrenCanUse)) != 0);
-  SetBox(window, kBit19Box, IsFlagBit19Set());
-  SetBox(window, kLocalMapBox, IsShownOnLocalMap());
-  if (IsBoundObject()) {
-    if (HasControl(window, kObstacleBox)) {
-      SetDlgItemTextA(window, kObstacleBox, "障碍物");
-    }
-    SetBox(window, kObstacleBox, IsFlagBit25Set());
-    SetBox(window, kRandomAnimationBox, IsFlagBit16Set());
-    SetBox(window, kTreeLODBox, (m_flags & (1u << kBitTreeLOD)) != 0);
-    SetEnabledBox(window, kHighDetailLODBox, (m_flags & (1u << kBitHighDetailLOD)) != 0);
-    SetEnabledBox(window, kDistantLODBox, (m_flags & (1u << kBitDistantLOD)) != 0);
-    SetEnabledBox(window, kWorldMapBox, (m_flags & (1u << kBitWorldMap)) != 0);
-  }
-  if (HasControl(window, kImportCollisionRadio)) {
-    // Option 4 (both bits 26 and 27) has no button of its own: it shows as collision geometry.
-    int checked = kImportCollisionRadio;
-    switch (GetNavMeshImportOption()) {
-      case 1:
-        checked = kImportBoundingBoxRadio;
-        break;
-      case 2:
-        checked = kImportFilterRadio;
-        break;
-      case 3:
-        checked = kImportGroundRadio;
-        break;
-      default:
-        break;
-    }
-    CheckRadioButton(window, kImportCollisionRadio, kImportGroundRadio, checked);
-  }
-}
+void QRNForm::LoadDialog(HWND window) { s_componentDialogFunctions.Load(this, window); }
 
-void QRNForm::GetComponentDialog(HWND window) {
-  if (HasControl(window, kEditorIDControl)) {
-    char text[512] = "";
-    GetDlgItemTextA(window, kEditorIDControl, text, sizeof(text));
-    SetEditorID(text);
-  }
-  auto readBit = [&](int id, uint32_t bit) {
-    if (HasControl(window, id)) {
-      m_flags = IsChecked(window, id) ? (m_flags | (1u << bit)) : (m_flags & ~(1u << bit));
-    }
-  };
-  readBit(kChildrenCanUseBox, kBitChildrenCanUse);
-  readBit(kBit19Box, kBit19);
-  if (HasControl(window, kLocalMapBox)) {
-    SetShownOnLocalMap(IsChecked(window, kLocalMapBox));
-  }
-  if (IsBoundObject()) {
-    readBit(kObstacleBox, kBitObstacle);
-    readBit(kRandomAnimationBox, kBitRandomAnimation);
-    readBit(kTreeLODBox, kBitTreeLOD);
-    readBit(kDistantLODBox, kBitDistantLOD);
-    readBit(kHighDetailLODBox, kBitHighDetailLOD);
-    readBit(kWorldMapBox, kBitWorldMap);
-  }
-  if (HasControl(window, kImportCollisionRadio)) {
-    static constexpr int kRadios[] = {kImportCollisionRadio, kImportBoundingBoxRadio, kImportFilterRadio,
-                                      kImportGroundRadio};
-    for (uint32_t option = 0; option < 4; ++option) {
-      if (IsChecked(window, kRadios[option])) {
-        SetNavMeshImportOption(option);
-        break;
-      }
-    }
-  }
-}
+void QRNForm::GetComponentDialog(HWND window) { s_componentDialogFunctions.Get(this, window); }
 
 void QRNForm::CloseComponentDialog(HWND) {}
 

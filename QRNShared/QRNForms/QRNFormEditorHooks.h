@@ -27,6 +27,10 @@ struct QRNFormEditorHooks {
   void (*m_getBoundScriptNames)(QRNForm* form, QXTArray<QXFixedString>& names) = nullptr;
   // Whether a file below the program folder opens ("DATA\SCRIPTS\X.OEX").
   bool (*m_canOpenFile)(const char* path) = nullptr;
+  // Asks the user, in the in-use dialog, whether form may be deleted although
+  // users use it; false stops the deletion. Null: the deletion goes on with
+  // the users reported as warnings, as in batch mode.
+  bool (*m_confirmUsedFormDeletion)(QRNForm* form, const QRNFormList& users) = nullptr;
   // Fills the in-use dialog's cell list with the cells holding references to
   // form; false when the form keeps no list of cells that use it.
   bool (*m_fillInUseCellList)(HWND listView, QRNForm* form) = nullptr;

@@ -328,9 +328,9 @@ TEST_F(WorldSpaceDialogTest, CellFillersNameTheGridAndLeaveOutDeletedAndWithName
     }
     return found;
   };
-  m_world->FillCellComboBox(combo, true, true, true);
+  QRNDialog::FillWorldSpaceCellComboBox(combo, m_world, true, true, true);
   EXPECT_EQ(entries(), (std::vector<std::pair<std::string, void*>>{{" NONE ", nullptr}, {"Coast (03, -7)", coast}}));
-  m_world->FillCellComboBox(combo, true, false, false);
+  QRNDialog::FillWorldSpaceCellComboBox(combo, m_world, true, false, false);
   EXPECT_EQ(entries().size(), 2u);  // the unnamed cell too, the deleted one never
   // The framework's named cells come from each worldspace's own filler.
   QRNDialog::FillCellComboBox(combo, false, true);

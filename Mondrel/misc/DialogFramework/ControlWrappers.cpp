@@ -501,6 +501,8 @@ float GetDlgItemFloat(HWND dialog, int itemID) {
   return float(std::strtod(text, nullptr));
 }
 
+bool IsDlgItemChecked(HWND dialog, int itemID) { return IsDlgButtonChecked(dialog, itemID) == BST_CHECKED; }
+
 void EnableDlgItem(HWND dialog, int itemID, bool enable) {
   if (HWND item = GetDlgItem(dialog, itemID)) EnableWindow(item, enable ? TRUE : FALSE);
 }

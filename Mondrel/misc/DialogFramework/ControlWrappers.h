@@ -109,6 +109,8 @@ float GetDlgItemFloat(HWND dialog, int itemID);
 void SetDlgItemFloat(HWND dialog, int itemID, float value, int decimals);
 // Enables or disables the dialog's control itemID when it has one.
 void EnableDlgItem(HWND dialog, int itemID, bool enable);
+// Whether the dialog's check box or radio button itemID is checked.
+bool IsDlgItemChecked(HWND dialog, int itemID);
 void GetDlgItemString(HWND dialog, int itemID, QXString& text);
 // Makes an edit field clamp its number to [minimum, maximum] (the minimum wins
 // when they cross): reading its text always gives the clamped number, and the

@@ -106,6 +106,26 @@ void AddInteriorCells(HWND combo, bool namedOnly) {
   }
 }
 
+// The cell rows of a worldspace's list.
+void FillWorldSpaceCells(HWND list, QRNWorldSpace* world, bool reset) {
+  const WorldSpaceCellMap& cells = world->GetCellMap();
+  if (reset) {
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(list, LVM_SETITEMCOUNT, WPARAM(cells.GetCount()), 0);
+  }
+  if (cells.GetCount() == 0) {
+    if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) (void)handler->NewCell(nullptr, 0, 0, world);
+  }
+  cells.ForEach([&](QRNObjectCELL* cell) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.lParam = reinterpret_cast<LPARAM>(cell);
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  });
+}
+
 // The cells of FillCellComboBox without the reset and leading entry, so that
 // the cell part of FillFormComboBox keeps what was added before it.
 void AddAllCells(HWND combo, bool namedOnly) {
@@ -113,7 +133,7 @@ void AddAllCells(HWND combo, bool namedOnly) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   if (handler == nullptr) return;
   handler->ForEachFormOfType(kFormTypeWorldSpace, [&](QRNForm* form) -> uint32_t {
-    static_cast<QRNWorldSpace*>(form)->FillCellComboBox(combo, false, false, namedOnly);
+    QRNDialog::FillWorldSpaceCellComboBox(combo, static_cast<QRNWorldSpace*>(form), false, false, namedOnly);
     return 1;
   });
 }
@@ -300,6 +320,26 @@ void FillInteriorCellComboBox(HWND combo, bool leading) {
   AddInteriorCells(combo, false);
 }
 
+void FillWorldSpaceCellComboBox(HWND combo, const QRNWorldSpace* world, bool reset, bool addNone, bool namedOnly) {
+  if (combo == nullptr) return;
+  if (reset) SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  if (addNone) {
+    const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(" NONE "));
+    if (index >= 0) SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), 0);
+  }
+  world->GetCellMap().ForEach([&](QRNObjectCELL* cell) {
+    if (cell == nullptr || cell->IsDeleted()) return;
+    // The cell's own editor ID decides; an unnamed one is shown as the cell names itself.
+    const char* ownID = cell->QRNForm::GetFormEditorID();
+    if (namedOnly && (ownID == nullptr || ownID[0] == '\0')) return;
+    const char* editorID = cell->GetFormEditorID();
+    QXString text;
+    text.Format("%s (%02i, %02i)", editorID != nullptr ? editorID : "", cell->GetGridX(), cell->GetGridY());
+    const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (index >= 0) SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(cell));
+  });
+}
+
 void FillCellComboBox(HWND combo, bool leading, bool namedOnly) {
   if (combo == nullptr) return;
   Reset(combo);
@@ -331,7 +371,7 @@ void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilt
 void FillCellListView(HWND list, QRNWorldSpace* worldSpace, bool reset) {
   if (list == nullptr) return;
   if (worldSpace != nullptr) {
-    worldSpace->FillCellListView(list, reset);
+    FillWorldSpaceCells(list, worldSpace, reset);
     return;
   }
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();

@@ -64,10 +64,17 @@ void FillCellComboBox(HWND combo, bool leading, bool namedOnly);
 // the form-ID map (map order) that passes; without both nothing.
 void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilterFunction filter, void* userData,
                       const char* pattern);
+// Fills combo with the cells of world's map that are not deleted (with
+// namedOnly only those with an editor ID) as "%s (%02i, %02i)" (editor ID,
+// grid x, grid y), the cell as item data; reset empties it first and
+// addNone puts " NONE " (null) in front. A null combo does nothing.
+void FillWorldSpaceCellComboBox(HWND combo, const QRNWorldSpace* world, bool reset, bool addNone, bool namedOnly);
 // Without a worldspace: the interior cells except the cell with form ID
 // 0x25, as text-on-request rows; with reset the list is emptied and its item
-// count set to the interior-cell count first. With a worldspace, the
-// worldspace's own cell-list filler.
+// count set to the interior-cell count first. With a worldspace, every cell
+// of its map as a text-on-request row at the end; reset empties the list and
+// sets its item count to the cell count first, and an empty map first gets a
+// new unnamed cell at (0, 0) from the data handler.
 void FillCellListView(HWND list, QRNWorldSpace* worldSpace, bool reset);
 // References as "%s (%s)" (reference and base editor IDs) or "%s %08X" (base
 // editor ID, reference form ID), datum the reference handle: of cell (not

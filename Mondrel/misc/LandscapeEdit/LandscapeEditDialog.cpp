@@ -67,7 +67,6 @@ void WriteEditColor(HWND dialog, const int* edits, COLORREF color) {
 }
 
 void CheckBox(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
-bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 void Refresh(HWND dialog) {
   VLTLandscapeColorState& state = State();
   // The colours are taken first: setting an edit repaints its swatch from the edits.
@@ -202,7 +201,7 @@ void SelectTexture(HWND dialog, QRNLandTexture* texture) {
 
 void SetMode(HWND dialog, int id) {
   VLTLandscapeColorState& state = State();
-  const bool checked = IsChecked(dialog, id);
+  const bool checked = IsDlgItemChecked(dialog, id);
   switch (id) {
     case 1006:
       state.editMode = checked ? 1 : 0;

@@ -36,7 +36,6 @@ constexpr float kCellSize = 4096.0f;
 
 HWND g_window = nullptr;
 
-bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 QRNWorldSpace* ChosenWorldSpace(HWND dialog) {
   return static_cast<QRNWorldSpace*>(ComboBoxGetSelectedData(GetDlgItem(dialog, kWorldSpaceCombo)));
 }
@@ -109,10 +108,10 @@ int32_t ReadSigned(HWND dialog, int id) {
 
 void Run(HWND dialog) {
   const uint32_t resolution = GetDlgItemInt(dialog, kResolution, nullptr, FALSE);
-  if (IsChecked(dialog, kExterior)) {
+  if (IsDlgItemChecked(dialog, kExterior)) {
     if (QRNWorldSpace* worldSpace = ChosenWorldSpace(dialog)) {
       LocalMapDialog::Rectangle rectangle;
-      if (IsChecked(dialog, kAllCells)) {
+      if (IsDlgItemChecked(dialog, kAllCells)) {
         rectangle = LocalMapDialog::GetWholeExtent(worldSpace);
       } else {
         rectangle.worldSpace = worldSpace;
@@ -131,7 +130,7 @@ void Run(HWND dialog) {
       });
     }
   }
-  if (IsChecked(dialog, kInterior)) {
+  if (IsDlgItemChecked(dialog, kInterior)) {
     std::vector<QRNObjectCELL*> cells;
     HWND list = GetDlgItem(dialog, kInteriorList);
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -226,15 +225,15 @@ void Init(HWND dialog) {
 }
 
 void UpdateExteriorControls(HWND dialog) {
-  const bool exterior = IsChecked(dialog, kExterior);
+  const bool exterior = IsDlgItemChecked(dialog, kExterior);
   EnableDlgItem(dialog, kWorldSpaceCombo, exterior);
   const bool all = ChosenWorldSpace(dialog) == nullptr;
   if (all) CheckDlgButton(dialog, kAllCells, BST_CHECKED);
   EnableDlgItem(dialog, kAllCells, exterior && !all);
-  const bool coordinates = exterior && !all && !IsChecked(dialog, kAllCells);
+  const bool coordinates = exterior && !all && !IsDlgItemChecked(dialog, kAllCells);
   for (int id : kCoordinates) EnableDlgItem(dialog, id, coordinates);
   EnableDlgItem(dialog, kResolution, true);
-  EnableDlgItem(dialog, kInteriorList, IsChecked(dialog, kInterior));
+  EnableDlgItem(dialog, kInteriorList, IsDlgItemChecked(dialog, kInterior));
 }
 
 Rectangle GetWholeExtent(QRNWorldSpace* worldSpace) {

@@ -367,16 +367,6 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   void SetFormDialog(HWND window) override;
   void GetFormDialog(HWND window) override;
   void CloseFormDialog(HWND window) override;
-  // Fills combo with the cells of the map that are not deleted (with
-  // namedOnly only those with an editor ID) as "%s (%02i, %02i)" (editor ID,
-  // grid x, grid y), the cell as item data; reset empties it first and
-  // addNone puts " NONE " (null) in front. A null combo does nothing. UI thread.
-  void FillCellComboBox(HWND combo, bool reset, bool addNone, bool namedOnly) const;
-  // Inserts every cell of the map as a text-on-request row at the end (the
-  // cell as item data); reset empties the list and sets its item count to
-  // the cell count first. An empty map first gets a new unnamed cell at
-  // (0, 0) from the data handler. UI thread.
-  void FillCellListView(HWND list, bool reset);
   // Asks for a text file ("Select Export File") and writes one line per cell
   // of the map: grid x, grid y, editor ID, then for the squares of radius 0,
   // 1 and 2 around the cell the references (not deleted) and of them the

@@ -1,6 +1,5 @@
 // The worldspace's dialog slots and the world tools the editor starts: the
-// cell lists of other dialogs, the per-cell reference counts and the land
-// normal recalculation of a whole world.
+// per-cell reference counts and the land normal recalculation of a whole world.
 
 #include <algorithm>
 #include <cstdio>
@@ -49,45 +48,6 @@ void QRNWorldSpace::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog
 void QRNWorldSpace::GetFormDialog(HWND window) { g_dialogFunctions.GetFormDialog(this, window); }
 
 void QRNWorldSpace::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }
-
-void QRNWorldSpace::FillCellComboBox(HWND combo, bool reset, bool addNone, bool namedOnly) const {
-  if (combo == nullptr) return;
-  if (reset) SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  if (addNone) {
-    const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(" NONE "));
-    if (index >= 0) SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), 0);
-  }
-  m_cells.ForEach([&](QRNObjectCELL* cell) {
-    if (cell == nullptr || cell->IsDeleted()) return;
-    // The cell's own editor ID decides; an unnamed one is shown as the cell names itself.
-    const char* ownID = cell->QRNForm::GetFormEditorID();
-    if (namedOnly && (ownID == nullptr || ownID[0] == '\0')) return;
-    const char* editorID = cell->GetFormEditorID();
-    QXString text;
-    text.Format("%s (%02i, %02i)", editorID != nullptr ? editorID : "", cell->GetGridX(), cell->GetGridY());
-    const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    if (index >= 0) SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(cell));
-  });
-}
-
-void QRNWorldSpace::FillCellListView(HWND list, bool reset) {
-  if (list == nullptr) return;
-  if (reset) {
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    SendMessageA(list, LVM_SETITEMCOUNT, WPARAM(m_cells.GetCount()), 0);
-  }
-  if (m_cells.GetCount() == 0) {
-    if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) (void)handler->NewCell(nullptr, 0, 0, this);
-  }
-  m_cells.ForEach([&](QRNObjectCELL* cell) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = LPSTR_TEXTCALLBACKA;
-    item.lParam = reinterpret_cast<LPARAM>(cell);
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  });
-}
 
 void QRNWorldSpace::ExportCellReferenceCounts() const {
   char path[kPathSize] = "";

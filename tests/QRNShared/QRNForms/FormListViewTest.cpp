@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/QRNFormInUseDialog.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
-#include "QRNShared/QRNForms/QRNFormInUseDialog.h"
 #include "QXCore/QXString.h"
 
 #include "Platform/Win32/Win32.h"

@@ -1,4 +1,4 @@
-#include "QRNShared/QRNForms/QRNFormInUseDialog.h"
+#include "Mondrel/QRNForms/QRNFormInUseDialog.h"
 
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -78,6 +78,8 @@ void SortCellList(HWND cells, int column) {
 }
 
 }  // namespace
+
+void QRNFormInUseDialog::Install() { QRNFormEditorHooks::Get().m_confirmUsedFormDeletion = &Show; }
 
 bool QRNFormInUseDialog::Show(QRNForm* form, const QRNFormList& users) {
   if (form == nullptr) {

@@ -25,6 +25,9 @@ class QRNFormInUseDialog {
     uint32_t m_count = 0;
   };
 
+  // Makes a deletion of a used form ask through this dialog. Called once at start-up.
+  static void Install();
+
   // Runs the dialog for form and its users; true when the user chose OK.
   static bool Show(QRNForm* form, const QRNFormList& users);
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
