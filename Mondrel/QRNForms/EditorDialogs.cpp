@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNRaceFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNSpellListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTAttackDataFormDialog.h"
@@ -47,5 +48,6 @@ void RegisterEditorDialogs() {
   QRNWeightFormDialog::Install();
   QRNAttackDamageFormDialog::Install();
   QRNRaceFormDialog::Install();
+  QRNSpellListDialog::Install();
   VLTAttackDataFormDialog::Install();
 }
