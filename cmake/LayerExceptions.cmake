@@ -17,7 +17,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
   Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
   Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
-  QRNShared/AI/VLTAttackDataMap.cpp
   QRNShared/Actors/IdleTreeManager.cpp
   QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
@@ -26,7 +25,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNAIForm.cpp
   QRNShared/FormComponents/QRNAIFormDialog.cpp
   QRNShared/FormComponents/QRNActorBaseDataDialog.cpp
-  QRNShared/FormComponents/QRNAttackDamageForm.cpp
   QRNShared/FormComponents/QRNContainerDialog.cpp
   QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNEnchantableForm.cpp
@@ -37,11 +35,8 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNModel.cpp
   QRNShared/FormComponents/QRNProduceForm.cpp
   QRNShared/FormComponents/QRNQualityForm.cpp
-  QRNShared/FormComponents/QRNRaceForm.cpp
   QRNShared/FormComponents/QRNReactionForm.cpp
-  QRNShared/FormComponents/QRNSpellList.cpp
   QRNShared/FormComponents/QRNTexture.cpp
-  QRNShared/FormComponents/VLTAttackDataForm.cpp
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp

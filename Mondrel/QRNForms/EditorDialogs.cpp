@@ -4,8 +4,12 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNRaceFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNSpellListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTAttackDataFormDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -48,4 +52,8 @@ void RegisterEditorDialogs() {
   // The form components.
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
+  QRNAttackDamageFormDialog::Install();
+  QRNRaceFormDialog::Install();
+  QRNSpellListDialog::Install();
+  VLTAttackDataFormDialog::Install();
 }

@@ -1,8 +1,6 @@
 #include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -17,13 +15,8 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
-
 
 uint32_t FormWord(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0u; }
 
@@ -54,43 +47,6 @@ void AppendFailure(const char* what, QRNForm* form, QRNForm* owner, const QRNFor
   message.Append(piece);
 }
 
-// ---- the page ----
-struct FloatControl {
-  int id;
-  float VLTAttackData::*field;
-  float minimum;
-  float maximum;
-};
-constexpr float kLargest = 3.402823466e+38f;
-const FloatControl kFloatControls[] = {
-    {5420, &VLTAttackData::damageMultiplier, 0.0f, kLargest}, {5421, &VLTAttackData::attackChance, 0.0f, 1.0f},
-    {5710, &VLTAttackData::attackAngle, -180.0f, 180.0f},     {5436, &VLTAttackData::strikeAngle, 0.0f, 360.0f},
-    {5431, &VLTAttackData::knockdown, 0.0f, kLargest},        {5432, &VLTAttackData::secondKnockdown, 0.0f, kLargest},
-    {5434, &VLTAttackData::recoveryTime, 0.0f, kLargest},     {5435, &VLTAttackData::staminaMultiplier, 0.0f, kLargest},
-};
-struct FlagControl {
-  int id;
-  uint32_t flag;
-};
-const FlagControl kFlagControls[] = {{1007, VLTAttackData::kFlagIgnoreWeapon},
-                                     {5709, VLTAttackData::kFlagBash},
-                                     {5429, VLTAttackData::kFlagPower},
-                                     {5430, VLTAttackData::kFlagLeft},
-                                     {5433, VLTAttackData::kFlagRotating}};
-
-struct ListColumn {
-  const char* title;
-  double fraction;
-};
-const ListColumn kColumns[] = {{"覆盖", 0.05},     {"事件", 0.4},      {"伤害倍数", 0.1}, {"攻击 %", 0.1},
-                               {"击倒", 0.1},      {"击倒", 0.1},      {"恢复时间", 0.1}, {"耐力倍数", 0.1},
-                               {"咒术", 0.2},      {"类型", 0.2},      {"重击攻击", 0.05}, {"蓄力攻击", 0.05},
-                               {"左侧攻击", 0.05}, {"旋转攻击", 0.05}, {"忽略武器", 0.05}, {"攻击角度", 0.1},
-                               {"重击角度", 0.1}};
-
-bool IsRace(const QRNForm* form) { return form != nullptr && form->GetFormType() == kFormTypeRACE; }
-
-const char* FormText(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : "None"; }
 }  // namespace
 
 // ---- VLTAttackData ----------------------------------------------------------------------
@@ -141,6 +97,10 @@ void VLTAttackData::CopyRecord(const VLTAttackData& other) {
 }
 
 // ---- VLTAttackDataMap -------------------------------------------------------------------
+
+bool VLTAttackDataMap::IsRaceOwner(const QRNForm* owner) {
+  return owner != nullptr && owner->GetFormType() == kFormTypeRACE;
+}
 
 void VLTAttackDataMap::DecRef() {
   if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -236,7 +196,7 @@ void VLTAttackDataMap::SaveChunks(QRNForm* owner) const {
     QRNRecordBuffer::PutUInt32(word, m_race->GetFormID(), swapped);
     QRNRecordBuffer::AddChunk(kATKR, word, 4);
   }
-  const bool ownerIsRace = IsRace(owner);
+  const bool ownerIsRace = IsRaceOwner(owner);
   for (const auto& entry : m_entries) {
     if (!ownerIsRace && (entry->flags & VLTAttackData::kFlagOverride) == 0) continue;
     uint8_t record[VLTAttackData::kRecordSize];
@@ -349,184 +309,6 @@ void VLTAttackDataMap::ReportReferences(QRNForm* owner, const QRNFormList* list,
   for (const auto& entry : m_entries) {
     AppendFailure("Spell", entry->spell, owner, list, message);
     AppendFailure("Keyword", entry->attackType, owner, list, message);
-  }
-}
-
-// ---- the attack data page ----------------------------------------------------------------
-
-void VLTAttackDataMap::LoadDialog(QRNForm* owner, HWND window) {
-  m_selected = nullptr;
-  if (HWND list = GetDlgItem(window, kListControl)) {
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
-    }
-    RECT client{};
-    GetClientRect(list, &client);
-    const double width = double(client.right - client.left);
-    int index = 0;
-    for (const ListColumn& column : kColumns) {
-      ListViewInsertColumn(list, index++, column.title, int(width * column.fraction), LVCFMT_LEFT);
-    }
-  }
-  if (HWND spells = GetDlgItem(window, kSpellCombo)) QRNDialog::FillSpellComboBox(spells, true, true, nullptr);
-  if (HWND types = GetDlgItem(window, kTypeCombo)) {
-    QRNDialog::FillFormComboBox(types, kFormTypeKYWD, true, true, nullptr, nullptr, nullptr, nullptr);
-  }
-  if (!IsRace(owner)) {
-    if (m_race == nullptr && owner != nullptr && owner->GetFormType() == kFormTypeNPC_) {
-      if (QRNForm* race = GetFormRace(owner)) {
-        CopyFrom(GetAttackDataMap(race));
-        m_race = race;
-      }
-    }
-    if (HWND races = GetDlgItem(window, kRaceCombo)) {
-      QRNDialog::FillRaceComboBox(races, true);
-      ComboBoxSelectByData(races, m_race);
-    }
-  }
-  for (const FloatControl& control : kFloatControls) {
-    if (HWND edit = GetDlgItem(window, control.id)) ClampEditControl(edit, control.minimum, control.maximum, false, 2);
-  }
-  EnableControls(window, false);
-  RefreshDialog(owner, window);
-}
-
-void VLTAttackDataMap::GetDialog(QRNForm*, HWND window) {
-  if (m_selected != nullptr) StoreControls(window, m_selected);
-}
-
-void VLTAttackDataMap::RefreshDialog(QRNForm*, HWND window) {
-  HWND list = GetDlgItem(window, kListControl);
-  if (list == nullptr) {
-    return;
-  }
-  std::vector<VLTAttackData*> sorted;
-  for (const auto& entry : m_entries) sorted.push_back(entry.get());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const VLTAttackData* a, const VLTAttackData* b) {
-    return std::lexicographical_compare(a->eventName.begin(), a->eventName.end(), b->eventName.begin(),
-                                        b->eventName.end(), [](char x, char y) {
-                                          return std::tolower(static_cast<unsigned char>(x)) <
-                                                 std::tolower(static_cast<unsigned char>(y));
-                                        });
-  });
-  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  int row = 0;
-  for (VLTAttackData* entry : sorted) {
-    const bool override = (entry->flags & VLTAttackData::kFlagOverride) != 0;
-    const int item = ListViewInsertTextItem(list, override ? "*" : "", row++, -1, entry);
-    if (item < 0) continue;
-    char text[64];
-    int column = 1;
-    ListViewSetSubItemText(list, entry->eventName.c_str(), item, column++);
-    for (float value : {entry->damageMultiplier, entry->attackChance, entry->knockdown, entry->secondKnockdown,
-                        entry->recoveryTime, entry->staminaMultiplier}) {
-      std::snprintf(text, sizeof text, "%.2f", double(value));
-      ListViewSetSubItemText(list, text, item, column++);
-    }
-    ListViewSetSubItemText(list, FormText(entry->spell), item, column++);
-    ListViewSetSubItemText(list, FormText(entry->attackType), item, column++);
-    for (uint32_t flag : {VLTAttackData::kFlagBash, VLTAttackData::kFlagPower, VLTAttackData::kFlagLeft,
-                          VLTAttackData::kFlagRotating, VLTAttackData::kFlagIgnoreWeapon}) {
-      ListViewSetSubItemText(list, (entry->flags & flag) != 0 ? "*" : "", item, column++);
-    }
-    for (float value : {entry->attackAngle, entry->strikeAngle}) {
-      std::snprintf(text, sizeof text, "%.2f", double(value));
-      ListViewSetSubItemText(list, text, item, column++);
-    }
-  }
-  if (m_selected != nullptr) ListViewSelectItemByData(list, m_selected, false);
-}
-
-bool VLTAttackDataMap::HandleDialogMessage(QRNForm* owner, HWND window, uint32_t message, WPARAM wParam,
-                                           LPARAM lParam, INT_PTR* result) {
-  if (message == WM_NOTIFY && lParam != 0) {
-    const NMLISTVIEW* notify = reinterpret_cast<const NMLISTVIEW*>(lParam);
-    if (notify->hdr.idFrom != UINT_PTR(kListControl) || notify->hdr.code != LVN_ITEMCHANGED ||
-        (notify->uChanged & LVIF_STATE) == 0 || (notify->uNewState & LVIS_SELECTED) == 0 ||
-        (notify->uOldState & LVIS_SELECTED) != 0) {
-      return false;
-    }
-    auto* chosen = reinterpret_cast<VLTAttackData*>(notify->lParam);
-    if (chosen == m_selected) {
-      return false;
-    }
-    // The controls go back into the entry that was selected before.
-    if (m_selected != nullptr) StoreControls(window, m_selected);
-    m_selected = chosen;
-    FillControls(owner, window, chosen);
-    if (result != nullptr) *result = 0;
-    return true;
-  }
-  if (message == WM_COMMAND && LOWORD(wParam) == kOverrideCheck && HIWORD(wParam) == BN_CLICKED) {
-    if (m_selected == nullptr || IsRace(owner)) {
-      return false;
-    }
-    const bool override = IsDlgButtonChecked(window, kOverrideCheck) == BST_CHECKED;
-    if (override) {
-      StoreControls(window, m_selected);
-      m_selected->flags |= VLTAttackData::kFlagOverride;
-    } else {
-      m_selected->flags &= ~VLTAttackData::kFlagOverride;
-      // The attack race's values of the same event come back.
-      const VLTAttackDataMap* raceMap = m_race != nullptr ? GetAttackDataMap(m_race) : nullptr;
-      const VLTAttackData* theirs = raceMap != nullptr ? raceMap->Find(m_selected->eventName.c_str()) : nullptr;
-      if (theirs != nullptr) m_selected->CopyRecord(*theirs);
-      m_selected->flags &= ~VLTAttackData::kFlagOverride;
-    }
-    FillControls(owner, window, m_selected);
-    RefreshDialog(owner, window);
-    if (result != nullptr) *result = 0;
-    return true;
-  }
-  return false;
-}
-
-void VLTAttackDataMap::FillControls(QRNForm* owner, HWND window, const VLTAttackData* data) {
-  if (data == nullptr) {
-    EnableControls(window, false);
-    return;
-  }
-  SetDlgItemTextA(window, kEventNameEdit, data->eventName.c_str());
-  for (const FloatControl& control : kFloatControls) SetDlgItemFloat(window, control.id, data->*control.field, 2);
-  for (const FlagControl& control : kFlagControls) {
-    CheckDlgButton(window, control.id, (data->flags & control.flag) != 0 ? BST_CHECKED : BST_UNCHECKED);
-  }
-  const bool override = (data->flags & VLTAttackData::kFlagOverride) != 0;
-  CheckDlgButton(window, kOverrideCheck, override ? BST_CHECKED : BST_UNCHECKED);
-  ComboBoxSelectByData(GetDlgItem(window, kSpellCombo), data->spell);
-  ComboBoxSelectByData(GetDlgItem(window, kTypeCombo), data->attackType);
-  EnableControls(window, IsRace(owner) || override);
-  if (HWND box = GetDlgItem(window, kOverrideCheck)) EnableWindow(box, TRUE);
-}
-
-void VLTAttackDataMap::StoreControls(HWND window, VLTAttackData* data) const {
-  if (data == nullptr) {
-    return;
-  }
-  for (const FloatControl& control : kFloatControls) {
-    if (GetDlgItem(window, control.id) != nullptr) data->*control.field = GetDlgItemFloat(window, control.id);
-  }
-  for (const FlagControl& control : kFlagControls) {
-    if (GetDlgItem(window, control.id) == nullptr) continue;
-    if (IsDlgButtonChecked(window, control.id) == BST_CHECKED) {
-      data->flags |= control.flag;
-    } else {
-      data->flags &= ~control.flag;
-    }
-  }
-  if (HWND spells = GetDlgItem(window, kSpellCombo)) data->spell = static_cast<QRNForm*>(ComboBoxGetSelectedData(spells));
-  if (HWND types = GetDlgItem(window, kTypeCombo)) data->attackType = static_cast<QRNForm*>(ComboBoxGetSelectedData(types));
-}
-
-void VLTAttackDataMap::EnableControls(HWND window, bool enable) const {
-  for (const FloatControl& control : kFloatControls) {
-    if (HWND item = GetDlgItem(window, control.id)) EnableWindow(item, enable ? TRUE : FALSE);
-  }
-  for (const FlagControl& control : kFlagControls) {
-    if (HWND item = GetDlgItem(window, control.id)) EnableWindow(item, enable ? TRUE : FALSE);
-  }
-  for (int id : {kSpellCombo, kTypeCombo, kOverrideCheck}) {
-    if (HWND item = GetDlgItem(window, id)) EnableWindow(item, enable ? TRUE : FALSE);
   }
 }
 

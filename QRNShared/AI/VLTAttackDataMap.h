@@ -16,14 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Win32/Win32Types.h"
 #include "QXCore/QXTArray.h"
 
 class QRNFile;
 class QRNForm;
 class QXString;
-struct HWND__;
-typedef HWND__* HWND;
 
 using QRNFormList = QXTArray<QRNForm*>;
 
@@ -65,7 +62,7 @@ struct VLTAttackData {
 
 class VLTAttackDataMap {
  public:
-  // Dialog controls of the attack data page.
+  // Dialog controls of the attack data page (VLTAttackDataMapDialog).
   static constexpr int kListControl = 5422;
   static constexpr int kRaceCombo = 5425;
   static constexpr int kSpellCombo = 5416;
@@ -103,19 +100,8 @@ class VLTAttackDataMap {
   bool CheckReferences(QRNForm* owner, const QRNFormList* list) const;
   // Appends "Race (%08X) '%s', ", "Spell ...", "Keyword ..." for each failure.
   void ReportReferences(QRNForm* owner, const QRNFormList* list, QXString& message) const;
-
-  // ---- the attack data page ----
-  // Fills list 5422, the race combo 5425 (owner not a race; an NPC map without
-  // a race first takes the NPC's race and its attack data), the spell and
-  // type combos and the clamped edits; the editing controls start disabled.
-  void LoadDialog(QRNForm* owner, HWND window);
-  // Stores the controls into the selected entry.
-  void GetDialog(QRNForm* owner, HWND window);
-  // Refills list 5422 from the entries, sorted by event name ignoring case.
-  void RefreshDialog(QRNForm* owner, HWND window);
-  // Selection changes of 5422 and the override box 5423; true when handled.
-  bool HandleDialogMessage(QRNForm* owner, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                           INT_PTR* result);
+  // True for a race (form type 14): its map saves every entry and its page edits them all.
+  static bool IsRaceOwner(const QRNForm* owner);
 
   // ---- entries ----
   // True once InitItem has resolved the forms of the last load.
@@ -133,10 +119,10 @@ class VLTAttackDataMap {
   void Clear();
 
  private:
+  // The editor's attack data page keeps its selected entry in the map.
+  friend class VLTAttackDataMapDialog;
+
   ~VLTAttackDataMap() = default;
-  void FillControls(QRNForm* owner, HWND window, const VLTAttackData* data);
-  void StoreControls(HWND window, VLTAttackData* data) const;
-  void EnableControls(HWND window, bool enable) const;
 
   std::atomic<uint32_t> m_refCount{0};
   std::vector<std::unique_ptr<VLTAttackData>> m_entries;  // in the order added

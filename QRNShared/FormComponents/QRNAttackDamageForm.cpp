@@ -4,10 +4,6 @@
 
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
-#include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-
-#include "Platform/Win32/Win32.h"
 
 void QRNAttackDamageForm::CopyComponent(BaseFormComponent* source) {
   if (const QRNAttackDamageForm* other = dynamic_cast<QRNAttackDamageForm*>(source)) {
@@ -20,28 +16,11 @@ bool QRNAttackDamageForm::CompareComponent(BaseFormComponent* other) {
   return theirs == nullptr || theirs->GetAttackDamage() != GetAttackDamage();
 }
 
-bool QRNAttackDamageForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kDamageControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "Dialog box missing IDC_ATTACK_DAMAGE control for QRNAttackDamageForm form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNAttackDamageForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNAttackDamageForm::LoadDialog(HWND window) {
-  if (HWND edit = GetDlgItem(window, int(kDamageControl))) ClampEditControl(edit, 0.0f, 65535.0f, true, 0);
-  SetDlgItemInt(window, int(kDamageControl), m_damage, FALSE);
-}
+void QRNAttackDamageForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNAttackDamageForm::GetComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kDamageControl)) == nullptr) {
-    return;
-  }
-  BOOL ok = FALSE;
-  const UINT value = GetDlgItemInt(window, int(kDamageControl), &ok, FALSE);
-  if (ok) m_damage = uint16_t(value > 0xFFFF ? 0xFFFF : value);
-}
+void QRNAttackDamageForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 uint16_t QRNAttackDamageForm::GetAttackDamageOf(QRNForm* form) {
   const QRNAttackDamageForm* component = form != nullptr ? dynamic_cast<QRNAttackDamageForm*>(form) : nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNAttackDamageForm : public BaseFormComponent {
  public:
@@ -29,6 +30,10 @@ class QRNAttackDamageForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNAttackDamageForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   virtual uint16_t GetAttackDamage() const { return m_damage; }  // 14
   void SetAttackDamage(uint16_t damage) { m_damage = damage; }
   // The export column: the header in the header row, the value with a component, "\t" without.
@@ -40,5 +45,7 @@ class QRNAttackDamageForm : public BaseFormComponent {
   static uint16_t GetAttackDamageOf(QRNForm* form);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   uint16_t m_damage = 0;
 };

@@ -10,12 +10,6 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
-#include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-
-#include "Platform/Win32/Win32.h"
-
 
 void QRNRaceForm::CopyComponent(BaseFormComponent* source) {
   const QRNRaceForm* other = dynamic_cast<QRNRaceForm*>(source);
@@ -57,53 +51,16 @@ void QRNRaceForm::ReportComponentReferences(const QRNFormList* list, QXString& m
   }
 }
 
-bool QRNRaceForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kRaceControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_RACE control for QRNRaceForm form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNRaceForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-bool QRNRaceForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
+bool QRNRaceForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                INT_PTR* result) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kRaceControl && HIWORD(wParam) == CBN_SELCHANGE) {
-    GetComponentDialog(window);
-    SendMessageA(window, WM_USER + 24, 0, 0);
-    SendMessageA(window, WM_USER + 10, 0, 0);
-    if (result != nullptr) *result = 0;
-  }
-  return false;
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void QRNRaceForm::LoadDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(kRaceControl));
-  if (combo == nullptr) {
-    return;
-  }
-  QRNDialog::FillFormComboBox(combo, kFormTypeRACE, true, false, nullptr, nullptr, nullptr, nullptr);
-  ComboBoxSetCurSel(combo, 0);
-  if (m_race == nullptr) {
-    return;
-  }
-  const LRESULT found =
-      SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(m_race->GetFormEditorID()));
-  if (found >= 0) {
-    ComboBoxSetCurSel(combo, int(found));
-  } else {
-    ReportWarning(WarningCategory::Editor, "Could not select race \"%s\" (%08X) in LoadDialog for QRNRaceForm form component.",
-                  m_race->GetFormEditorID(), m_race->GetFormID());
-  }
-}
+void QRNRaceForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNRaceForm::GetComponentDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(kRaceControl));
-  if (combo == nullptr) {
-    return;
-  }
-  void* data = ComboBoxGetSelectedData(combo);
-  m_race = data == reinterpret_cast<void*>(intptr_t(-1)) ? nullptr : static_cast<QRNForm*>(data);
-}
+void QRNRaceForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 const char* QRNRaceForm::GetRaceEditorID() const { return m_race != nullptr ? m_race->GetFormEditorID() : ""; }
 

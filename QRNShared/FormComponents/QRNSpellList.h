@@ -10,16 +10,23 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
+class QRNSpellList;
 
 // The cost of a spell (MagicItem::GetCost), installed by the magic classes;
 // without one the cost shows as 0.
 using SpellCostFunction = int32_t (*)(const QRNForm* spell);
 void SetSpellCostFunction(SpellCostFunction function);
-// Key k (column + 1) sorts ascending by that column, -k descending: key 1 by
-// editor ID ignoring case; key 2 by cost, non-spell rows first, higher cost first.
-int CALLBACK CompareSpellListItems(LPARAM first, LPARAM second, LPARAM key);
+// The installed function's cost of spell; 0 without one.
+int32_t GetSpellCost(const QRNForm* spell);
+
+// The spell list's dialog slots, and the refill of its list view, which
+// callers of the component may ask for outside the dialog's messages too.
+struct QRNSpellListDialogFunctions : QRNTComponentDialogFunctions<QRNSpellList> {
+  void (*m_refreshList)(const QRNSpellList* component, HWND list) = nullptr;
+};
 
 // The three arrays; the spell array holds raw form IDs (as pointer values)
 // while the owning form loads, and may hold null slots then.
@@ -90,12 +97,13 @@ class QRNSpellList : public BaseFormComponent {
   // missing forms are reported (MASTERFILE) and dropped.
   void InitItem(QRNForm* owner);
 
-  // Columns "咒术" and "消耗" with full-row select, subitem images and grid lines.
-  static void SetupSpellListColumns(HWND list);
-  // One row per entry of the three arrays, skipping deleted forms; the item data is the form.
-  void FillSpellList(HWND list) const;
-  // Refills the rows and scrolls back to the previous top row.
+  // Refills the rows of list view list and scrolls back to the previous top
+  // row (the editor's code; nothing before it is installed).
   void RefreshSpellList(HWND list) const;
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNSpellListDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   const SpellListData* GetData() const { return m_data.get(); }
   uint32_t GetSpellCount() const { return m_data ? uint32_t(m_data->m_spells.size()) : 0; }
@@ -107,6 +115,8 @@ class QRNSpellList : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNSpellList* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   SpellListData& EnsureData();
   QRNForm* GetOwningForm();
   void AddUses(QRNForm* owner);

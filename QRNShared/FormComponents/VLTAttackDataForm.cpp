@@ -9,9 +9,6 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-
-#include "Platform/Win32/Win32.h"
 
 VLTAttackDataForm::~VLTAttackDataForm() { ReleaseMap(); }
 
@@ -83,33 +80,12 @@ void VLTAttackDataForm::ReportComponentReferences(const QRNFormList* list, QXStr
 
 bool VLTAttackDataForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                      INT_PTR* result) {
-  QRNForm* owner = GetOwningForm();
-  if (message == WM_COMMAND && LOWORD(wParam) == kRaceCombo && HIWORD(wParam) == CBN_SELCHANGE) {
-    QRNForm* race = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, kRaceCombo)));
-    if (race != nullptr && race->GetFormType() == kFormTypeRACE) {
-      EnsureMap();
-      if (const VLTAttackDataMap* raceMap = GetAttackDataMap(race)) {
-        m_map->CopyFrom(raceMap);
-      } else {
-        m_map->Clear();  // a race without attack data leaves none of the previous race's
-      }
-      m_map->SetRace(race);
-    } else {
-      ReleaseMap();
-    }
-    if (m_map != nullptr) m_map->RefreshDialog(owner, window);
-  }
-  return m_map != nullptr && m_map->HandleDialogMessage(owner, window, message, wParam, lParam, result);
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void VLTAttackDataForm::LoadDialog(HWND window) {
-  EnsureMap();
-  m_map->LoadDialog(GetOwningForm(), window);
-}
+void VLTAttackDataForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void VLTAttackDataForm::GetComponentDialog(HWND window) {
-  if (m_map != nullptr) m_map->GetDialog(GetOwningForm(), window);
-}
+void VLTAttackDataForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void VLTAttackDataForm::LoadChunk(QRNForm* owner, QRNFile* file) {
   if (file == nullptr) {

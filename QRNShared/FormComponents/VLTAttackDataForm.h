@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 class VLTAttackDataMap;
@@ -42,6 +43,10 @@ class VLTAttackDataForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTAttackDataForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   VLTAttackDataMap* GetMap() const { return m_map; }
   // Creates an empty map when there is none.
   void EnsureMap();
@@ -58,8 +63,13 @@ class VLTAttackDataForm : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  // The dialog code reaches the owning form and releases the map as the component does.
+  friend class VLTAttackDataFormDialog;
+
   QRNForm* GetOwningForm();
   void ReleaseMap();
+
+  static inline DialogFunctions s_dialogFunctions;
 
   VLTAttackDataMap* m_map = nullptr;
 };
