@@ -176,7 +176,7 @@ tarnwick_no_unity("its file-local kInvalidID has the name of another file's own"
   QRNShared/misc/TextCompileReader.cpp)
 
 tarnwick_no_unity("its file-local kPackageList has the name of another file's own"
-  QRNShared/FormComponents/QRNAIFormDialog.cpp)
+  Mondrel/QRNForms/FormComponents/QRNAIFormDialog.cpp)
 
 tarnwick_no_unity("its file-local RawID has the name of another file's own"
   QRNShared/FormComponents/QRNActorBaseData.cpp

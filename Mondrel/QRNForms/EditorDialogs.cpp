@@ -4,6 +4,7 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTSkinFormDialog.h"
@@ -41,6 +42,7 @@ void RegisterEditorDialogs() {
   ReferenceDialog::Install();
   EncounterZoneLootDialog::Install();
   // The form components.
+  QRNAIFormDialog::Install();
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   VLTSkinFormDialog::Install();
