@@ -22,7 +22,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/ModelDataDialog.cpp
-  QRNShared/FormComponents/QRNActorBaseDataDialog.cpp
   QRNShared/FormComponents/QRNAttackDamageForm.cpp
   QRNShared/FormComponents/QRNContainerDialog.cpp
   QRNShared/FormComponents/QRNDescription.cpp

@@ -183,7 +183,7 @@ tarnwick_no_unity("its file-local RawID has the name of another file's own"
   QRNShared/FormComponents/QRNLeveledList.cpp)
 
 tarnwick_no_unity("its file-local kDropMessage has the name of another file's own"
-  QRNShared/FormComponents/QRNActorBaseDataDialog.cpp)
+  Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.cpp)
 
 tarnwick_no_unity("its file-local kNewCommand has the name of another file's own"
   QRNShared/FormComponents/QRNSpellList.cpp

@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTSkinFormDialog.h"
@@ -43,6 +44,7 @@ void RegisterEditorDialogs() {
   EncounterZoneLootDialog::Install();
   // The form components.
   QRNAIFormDialog::Install();
+  QRNActorBaseDataDialog::Install();
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   VLTSkinFormDialog::Install();
