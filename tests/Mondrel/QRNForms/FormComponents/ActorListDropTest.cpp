@@ -3,10 +3,10 @@
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 
-#include "ComponentPageSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 
 #include "Platform/Win32/Win32.h"
