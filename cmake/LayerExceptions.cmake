@@ -17,14 +17,10 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
   Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
   Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
-  QRNShared/Actors/IdleTreeManager.cpp
   QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/ModelDataDialog.cpp
-  QRNShared/FormComponents/QRNAIForm.cpp
-  QRNShared/FormComponents/QRNAIFormDialog.cpp
-  QRNShared/FormComponents/QRNActorBaseDataDialog.cpp
   QRNShared/FormComponents/QRNContainerDialog.cpp
   QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNEnchantableForm.cpp

@@ -176,14 +176,14 @@ tarnwick_no_unity("its file-local kInvalidID has the name of another file's own"
   QRNShared/misc/TextCompileReader.cpp)
 
 tarnwick_no_unity("its file-local kPackageList has the name of another file's own"
-  QRNShared/FormComponents/QRNAIFormDialog.cpp)
+  Mondrel/QRNForms/FormComponents/QRNAIFormDialog.cpp)
 
 tarnwick_no_unity("its file-local RawID has the name of another file's own"
   QRNShared/FormComponents/QRNActorBaseData.cpp
   QRNShared/FormComponents/QRNLeveledList.cpp)
 
 tarnwick_no_unity("its file-local kDropMessage has the name of another file's own"
-  QRNShared/FormComponents/QRNActorBaseDataDialog.cpp)
+  Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.cpp)
 
 tarnwick_no_unity("its file-local kNewCommand has the name of another file's own"
   QRNShared/FormComponents/QRNSpellList.cpp

@@ -10,6 +10,9 @@
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTAttackDataFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTSkinFormDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -50,10 +53,13 @@ void RegisterEditorDialogs() {
   ReferenceDialog::Install();
   EncounterZoneLootDialog::Install();
   // The form components.
+  QRNAIFormDialog::Install();
+  QRNActorBaseDataDialog::Install();
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   QRNAttackDamageFormDialog::Install();
   QRNRaceFormDialog::Install();
   QRNSpellListDialog::Install();
   VLTAttackDataFormDialog::Install();
+  VLTSkinFormDialog::Install();
 }

@@ -1,19 +1,6 @@
 #include "QRNShared/Actors/IdleTreeManager.h"
 
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-
 IdleTreeManager* IdleTreeManager::GetSingleton() {
   static IdleTreeManager manager;
   return &manager;
-}
-
-void IdleTreeManager::FillIdleComboBox(HWND combo, bool looseOnly) {
-  if (combo == nullptr) return;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  ComboBoxAddItem(combo, " NONE ", nullptr, true);
-  AddTreeEntriesToComboBox(combo, looseOnly);
-}
-
-void IdleTreeManager::AddTreeEntriesToComboBox(HWND, bool) {
-  // The roots hold idle forms, which the actors module adds; there are none yet.
 }

@@ -2,7 +2,6 @@
 
 #include "QRNShared/FormComponents/QRNAIForm.h"
 
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
@@ -12,11 +11,8 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Platform/Win32/Win32.h"
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 QRNForm* QRNAIForm::GetOwner() { return dynamic_cast<QRNForm*>(this); }
 
@@ -87,25 +83,13 @@ void QRNAIForm::ReportComponentReferences(const QRNFormList* list, QXString& mes
   }
 }
 
-bool QRNAIForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR*) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kAggroRadiusCheck) {
-    const bool on = IsDlgButtonChecked(window, kAggroRadiusCheck) == BST_CHECKED;
-    for (int id : kRadiusEdits) EnableWindow(GetDlgItem(window, id), on);
-  } else if (message == WM_COMMAND && LOWORD(wParam) == kAIButton && HIWORD(wParam) == BN_CLICKED) {
-    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kAIDialog), window, &AIDialogProc, reinterpret_cast<LPARAM>(this));
-  }
-  return false;
+bool QRNAIForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                             INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-bool QRNAIForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kAIButton) != nullptr) return true;
-  ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_AI control in QRNAIForm form component.");
-  return false;
-}
+bool QRNAIForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNAIForm::LoadDialog(HWND) {}
-void QRNAIForm::GetComponentDialog(HWND) {}
-void QRNAIForm::CloseComponentDialog(HWND) {}
 void QRNAIForm::CollectAssetPaths(QXTArray<QXFixedString>&) {}
 
 bool QRNAIForm::LoadChunk(QRNFile* file) {
@@ -174,115 +158,19 @@ void QRNAIForm::SetData(const AIFormOldData& data) {
 }
 
 namespace {
-
-constexpr int kEnergyEdit = 1564;
-constexpr int kByteEdits[3] = {1563, 1564, 1565};
-constexpr int kPackageList = 1977;
-
-// The attribute combos and the actor value whose named values they list.
-struct AttributeCombo {
-  int id;
-  uint32_t actorValue;
-};
-constexpr AttributeCombo kAggressionCombo{1567, 0};
-constexpr AttributeCombo kAssistanceCombo{1569, 5};
-constexpr AttributeCombo kConfidenceCombo{1568, 1};
-constexpr AttributeCombo kMoralityCombo{1570, 3};
-constexpr AttributeCombo kMoodCombo{1566, 4};
-
 AIAttributeNamesFunction s_attributeNames = nullptr;
-
-// Fills the combo with the named values of its actor value (cleared first,
-// no none entry) and selects value.
-void FillAttributeCombo(HWND dialog, const AttributeCombo& attribute, uint8_t value) {
-  HWND combo = GetDlgItem(dialog, attribute.id);
-  if (combo == nullptr) return;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (uint32_t index = 0; s_attributeNames != nullptr; ++index) {
-    const char* name = s_attributeNames(attribute.actorValue, index);
-    if (name == nullptr) break;
-    ComboBoxAddItem(combo, name, reinterpret_cast<void*>(uintptr_t(index)), false);
-  }
-  ComboBoxSelectByData(combo, reinterpret_cast<void*>(uintptr_t(value)));
-}
-
-// The selected entry's value; fallback without the combo or a selection.
-uint8_t ReadAttributeCombo(HWND dialog, const AttributeCombo& attribute, uint8_t fallback) {
-  HWND combo = GetDlgItem(dialog, attribute.id);
-  if (combo == nullptr || SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) return fallback;
-  return uint8_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(combo)));
-}
-
-uint32_t ReadUnsigned(HWND dialog, int id, uint32_t high, uint32_t fallback) {
-  if (GetDlgItem(dialog, id) == nullptr) return fallback;
-  char text[32] = {};
-  GetDlgItemTextA(dialog, id, text, int(sizeof text));
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (end == text) return fallback;
-  return uint32_t(std::clamp<long long>(value, 0, high));
-}
-
 }  // namespace
 
 void SetAIAttributeNamesFunction(AIAttributeNamesFunction function) { s_attributeNames = function; }
 
+AIAttributeNamesFunction GetAIAttributeNamesFunction() { return s_attributeNames; }
+
 void QRNAIForm::FillControls(HWND dialog) const {
-  for (int id : kByteEdits) ClampEditControl(GetDlgItem(dialog, id), 0.0f, 255.0f, true, 0);
-  FillAttributeCombo(dialog, kAggressionCombo, m_aggression);
-  FillAttributeCombo(dialog, kAssistanceCombo, m_assistance);
-  FillAttributeCombo(dialog, kConfidenceCombo, m_confidence);
-  FillAttributeCombo(dialog, kMoralityCombo, m_morality);
-  FillAttributeCombo(dialog, kMoodCombo, m_mood);
-  char text[32];
-  if (GetDlgItem(dialog, kEnergyEdit) != nullptr) {
-    std::snprintf(text, sizeof text, "%u", unsigned(m_energy));
-    SetDlgItemTextA(dialog, kEnergyEdit, text);
-  }
-  if (GetDlgItem(dialog, kAggroRadiusCheck) != nullptr) {
-    CheckDlgButton(dialog, kAggroRadiusCheck, m_aggroRadiusBehavior ? BST_CHECKED : BST_UNCHECKED);
-  }
-  for (uint32_t i = 0; i < 3; ++i) {
-    HWND edit = GetDlgItem(dialog, kRadiusEdits[i]);
-    if (edit == nullptr) continue;
-    EnableWindow(edit, m_aggroRadiusBehavior);
-    std::snprintf(text, sizeof text, "%u", m_aggroRadiusBehavior ? m_aggroRadius[i] : 0u);
-    SetDlgItemTextA(dialog, kRadiusEdits[i], text);
-  }
-  FillPackageList(GetDlgItem(dialog, kPackageList));
-}
-
-void QRNAIForm::FillPackageList(HWND list) const {
-  if (list == nullptr) return;
-  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  if (ListViewGetColumnCount(list) == 0) {
-    RECT client = {};
-    GetClientRect(list, &client);
-    ListViewInsertColumn(list, 0, "Editor ID", int(client.right - client.left), LVCFMT_LEFT);
-  }
-  for (QRNForm* package : m_packages) {
-    if (package != nullptr) ListViewInsertTextItem(list, package->GetFormEditorID(), -1, 0, package);
-  }
-}
-
-void QRNAIForm::RefreshPackageList(HWND list) const {
-  if (list == nullptr) return;
-  const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
-  FillPackageList(list);
-  ListViewScrollToItem(list, top);
+  if (s_dialogFunctions.m_fillControls != nullptr) s_dialogFunctions.m_fillControls(this, dialog);
 }
 
 void QRNAIForm::ReadControls(HWND dialog) {
-  m_aggression = ReadAttributeCombo(dialog, kAggressionCombo, m_aggression);
-  m_assistance = ReadAttributeCombo(dialog, kAssistanceCombo, m_assistance);
-  m_confidence = ReadAttributeCombo(dialog, kConfidenceCombo, m_confidence);
-  if (GetDlgItem(dialog, kAggroRadiusCheck) != nullptr) {
-    m_aggroRadiusBehavior = IsDlgButtonChecked(dialog, kAggroRadiusCheck) == BST_CHECKED;
-  }
-  for (uint32_t i = 0; i < 3; ++i) m_aggroRadius[i] = ReadUnsigned(dialog, kRadiusEdits[i], kMaxRadius, m_aggroRadius[i]);
-  m_energy = uint8_t(ReadUnsigned(dialog, kEnergyEdit, 255, m_energy));
-  SetMorality(ReadAttributeCombo(dialog, kMoralityCombo, m_morality));
-  SetMood(ReadAttributeCombo(dialog, kMoodCombo, m_mood));
+  if (s_dialogFunctions.m_readControls != nullptr) s_dialogFunctions.m_readControls(this, dialog);
 }
 
 void QRNAIForm::InsertPackage(QRNForm* package, const QRNForm* before) {

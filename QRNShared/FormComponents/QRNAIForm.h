@@ -3,6 +3,7 @@
 // package list ("PKID", one per package). UI thread only.
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,15 @@ struct AIFormOldData {
   uint8_t m_assistance = 0;
   bool m_aggroRadiusBehavior = false;
   uint32_t m_aggroRadius[3] = {};
+};
+
+class QRNAIForm;
+
+// The component's dialog slots and those of the NPC pages' AI controls
+// (FillControls, ReadControls); an empty one does nothing.
+struct QRNAIFormDialogFunctions : QRNTComponentDialogFunctions<QRNAIForm> {
+  void (*m_fillControls)(const QRNAIForm* component, HWND dialog) = nullptr;
+  void (*m_readControls)(QRNAIForm* component, HWND dialog) = nullptr;
 };
 
 class QRNAIForm : public BaseFormComponent {
@@ -47,10 +57,15 @@ class QRNAIForm : public BaseFormComponent {
   bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) override;
   bool ValidateComponentDialog(HWND window) override;
-  void LoadDialog(HWND window) override;
-  void GetComponentDialog(HWND window) override;
-  void CloseComponentDialog(HWND window) override;
+  void LoadDialog(HWND) override {}
+  void GetComponentDialog(HWND) override {}
+  void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above and of the NPC pages'
+  // controls below, installed once at start-up.
+  using DialogFunctions = QRNAIFormDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // ---- records ----
   // Reads "AIDT" (form version above 28) or "PKID" when the file stands on one (true).
@@ -96,16 +111,6 @@ class QRNAIForm : public BaseFormComponent {
   // The attributes from their combos (morality and mood only below 4 and
   // 8), the box, the radii (kept to 65535) and energy (kept to 255).
   void ReadControls(HWND dialog);
-  // The package list view: one row per package in list order (editor ID,
-  // the package as item data); Refresh keeps the scroll position.
-  void FillPackageList(HWND list) const;
-  void RefreshPackageList(HWND list) const;
-
-  // The AI dialog (resource 154; lParam of WM_INITDIALOG the edited
-  // component): edits a copy made on creation, which OK copies back; Cancel
-  // leaves the component as it was. "<<"/">>" (and the arrow keys in the
-  // package list) move the selected package; Delete removes the selected ones.
-  static INT_PTR CALLBACK AIDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
   // ---- packages ----
   const std::vector<QRNForm*>& GetPackages() const { return m_packages; }
@@ -119,6 +124,10 @@ class QRNAIForm : public BaseFormComponent {
   bool MovePackage(const QRNForm* package, bool up);
 
  private:
+  friend class QRNAIFormDialog;
+
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwner();
 
   uint8_t m_aggression = 0;
@@ -138,3 +147,4 @@ class QRNAIForm : public BaseFormComponent {
 // Without it the attribute combos stay empty.
 using AIAttributeNamesFunction = const char* (*)(uint32_t actorValue, uint32_t index);
 void SetAIAttributeNamesFunction(AIAttributeNamesFunction function);
+AIAttributeNamesFunction GetAIAttributeNamesFunction();

@@ -52,6 +52,29 @@ int CompareNoCase(const char* a, const char* b) {
 
 QRNForm* QRNActorBaseData::GetOwner() { return dynamic_cast<QRNForm*>(this); }
 
+bool QRNActorBaseData::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                    INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+bool QRNActorBaseData::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
+
+void QRNActorBaseData::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void QRNActorBaseData::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
+
+void QRNActorBaseData::SetupLevelControls(HWND dialog) {
+  if (s_dialogFunctions.m_setupLevelControls != nullptr) s_dialogFunctions.m_setupLevelControls(this, dialog);
+}
+
+void QRNActorBaseData::ReadStatControls(HWND dialog) {
+  if (s_dialogFunctions.m_readStatControls != nullptr) s_dialogFunctions.m_readStatControls(this, dialog);
+}
+
+void QRNActorBaseData::ReadTraitControls(HWND dialog) {
+  if (s_dialogFunctions.m_readTraitControls != nullptr) s_dialogFunctions.m_readTraitControls(this, dialog);
+}
+
 namespace {
 // The low byte of the game setting "iBaseDisposition" (35 while none is registered).
 uint16_t DefaultBaseDisposition() {

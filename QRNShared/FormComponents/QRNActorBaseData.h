@@ -5,12 +5,12 @@
 // questions on which the NPC code builds the final actor. UI thread only.
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 #include <cstdint>
 #include <vector>
 
-struct NMHDR;
-
+class QRNActorBaseData;
 class QRNFile;
 class QRNForm;
 
@@ -18,6 +18,14 @@ class QRNForm;
 struct FactionRank {
   QRNForm* m_faction = nullptr;  // the raw form ID until InitItem
   int8_t m_rank = 0;
+};
+
+// The component's dialog slots and those of the NPC pages' level, stat and
+// trait controls; an empty one does nothing.
+struct QRNActorBaseDataDialogFunctions : QRNTComponentDialogFunctions<QRNActorBaseData> {
+  void (*m_setupLevelControls)(QRNActorBaseData* component, HWND dialog) = nullptr;
+  void (*m_readStatControls)(QRNActorBaseData* component, HWND dialog) = nullptr;
+  void (*m_readTraitControls)(QRNActorBaseData* component, HWND dialog) = nullptr;
 };
 
 class QRNActorBaseData : public BaseFormComponent {
@@ -60,8 +68,13 @@ class QRNActorBaseData : public BaseFormComponent {
   bool ValidateComponentDialog(HWND window) override;
   void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND window) override;
-  void CloseComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above and of the page controls
+  // below, installed once at start-up.
+  using DialogFunctions = QRNActorBaseDataDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // ---- slots 14-18 ----
   virtual void TemplateDataChanged() {}
@@ -73,22 +86,11 @@ class QRNActorBaseData : public BaseFormComponent {
   virtual void SetupLevelControls(HWND dialog);
 
   // ---- dialog pages (each control only when the dialog has it) ----
-  // Level (two decimals of the multiplier with flag 0x80), calc min and max,
-  // the three offsets, speed, base disposition and bleedout override.
-  void FillStatControls(HWND dialog) const;
   // The numeric fields and flags 0x80 and 0x40000 back from the controls;
   // values are kept to the ranges of their edits, calc max at least calc min.
   void ReadStatControls(HWND dialog);
   // Base disposition, death item (combo 1085) and voice type (combo 2545) back from the controls.
   void ReadTraitControls(HWND dialog);
-  // Template combo 1052: " NONE ", the NPCs that may be the template (not
-  // this form, not one whose template chain holds it), then every leveled
-  // actor list; the current template selected.
-  void FillTemplateCombo(HWND dialog);
-  // The faction list view (1088): one row per entry, the faction as item
-  // data, texts by LVN_GETDISPINFO; Refresh keeps the scroll position.
-  void FillFactionList(HWND list) const;
-  void RefreshFactionList(HWND list) const;
 
   // ---- records ----
   // Reads "ACBS" (form version above 28), "SNAM", "INAM", "VTCK" or "TPLT"
@@ -156,9 +158,11 @@ class QRNActorBaseData : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNActorBaseData* component, bool header);
 
  private:
+  friend class QRNActorBaseDataDialog;
+
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwner();
-  void RefreshFromTemplate(HWND dialog);
-  bool HandleFactionListNotify(HWND dialog, const NMHDR* header, INT_PTR* result);
   void ForEachReference(void (*action)(QRNForm* form, QRNForm* owner), QRNForm* owner) const;
 
   // The 24 bytes of "ACBS".

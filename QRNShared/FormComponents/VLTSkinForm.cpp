@@ -1,18 +1,11 @@
 #include "QRNShared/FormComponents/VLTSkinForm.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentFormReference.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
-#include "QXMain/MessageHandler.h"
-
-#include "Platform/Win32/Win32.h"
 
 void VLTSkinForm::InitComponent() {
   m_skin = nullptr;
@@ -46,14 +39,6 @@ void VLTSkinForm::ReportComponentReferences(const QRNFormList* list, QXString& m
   }
 }
 
-bool VLTSkinForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(m_controlId)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_SKIN control for VLTSkinForm form component.");
-    return false;
-  }
-  return true;
-}
-
 void VLTSkinForm::LoadChunk(QRNFile* file) {
   if (file == nullptr) {
     return;
@@ -69,48 +54,6 @@ void VLTSkinForm::SaveAs(uint32_t type) const {
 
 void VLTSkinForm::InitItem(QRNForm* owner) { ResolveComponentFormReference(m_skin, owner, kFormTypeARMO, "skin"); }
 
-void VLTSkinForm::LoadDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(m_controlId));
-  if (combo == nullptr) {
-    return;
-  }
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(" NONE "));
-  SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(-1));
-  LRESULT selected = -1;
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
-    for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeARMO); ++i) {
-      QRNForm* armour = handler->GetFormAt(kFormTypeARMO, i);
-      if (armour == nullptr) continue;
-      index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(armour->GetFormEditorID()));
-      SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(armour));
-      if (m_skin != nullptr && selected < 0 && std::strcmp(armour->GetFormEditorID(), m_skin->GetFormEditorID()) == 0) {
-        selected = index;
-      }
-    }
-  }
-  SendMessageA(combo, CB_SETCURSEL, 0, 0);
-  if (m_skin == nullptr) {
-    return;
-  }
-  if (selected >= 0) {
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(selected), 0);
-  } else {
-    ReportWarning(WarningCategory::Editor,
-                  "Could not select skin \"%s\" (%08X) in LoadDialog for VLTSkinForm form component.",
-                  m_skin->GetFormEditorID(), m_skin->GetFormID());
-  }
-}
-
-void VLTSkinForm::GetComponentDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(m_controlId));
-  if (combo == nullptr) {
-    return;
-  }
-  const LRESULT selection = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  const LRESULT data = selection >= 0 ? SendMessageA(combo, CB_GETITEMDATA, WPARAM(selection), 0) : LRESULT(-1);
-  m_skin = data == LRESULT(-1) ? nullptr : reinterpret_cast<QRNForm*>(data);
-}
 
 void VLTSkinForm::WriteExportColumn(QXString& out, const VLTSkinForm* component, bool header) {
   if (header) {
@@ -125,13 +68,13 @@ void VLTSkinForm::WriteExportColumn(QXString& out, const VLTSkinForm* component,
   }
 }
 
-bool VLTSkinForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
-  if (message != WM_COMMAND || LOWORD(wParam) != m_controlId || HIWORD(wParam) != CBN_SELCHANGE) {
-    return false;
-  }
-  GetComponentDialog(window);
-  SendMessageA(window, WM_USER + 24, 0, 0);
-  SendMessageA(window, WM_USER + 10, 0, 0);
-  if (result != nullptr) *result = 0;
-  return true;
+bool VLTSkinForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                               INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
+
+bool VLTSkinForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
+
+void VLTSkinForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void VLTSkinForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -36,6 +37,10 @@ class VLTSkinForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTSkinForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   QRNForm* GetSkin() const { return m_skin; }
   void SetSkin(QRNForm* skin) { m_skin = skin; }
   uint32_t GetControlId() const { return m_controlId; }
@@ -51,6 +56,8 @@ class VLTSkinForm : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_skin = nullptr;
   uint32_t m_controlId = kDefaultControl;
 };

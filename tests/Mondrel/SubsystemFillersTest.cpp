@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
 #include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
-#include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
@@ -252,7 +252,7 @@ TEST(SubsystemFillers, QuestStagesScriptsStatisticsItemsAndIdles) {
   QRNForm* idle = f.Add(kFormTypeIDLE, "IdleWave");
   QRNDialog::FillFormComboBox(f.combo, kFormTypeIDLE, true, true, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}, {"IdleWave", Data(idle)}}));
-  IdleTreeManager::GetSingleton()->FillIdleComboBox(f.combo, false);
+  IdleTreeManagerDialog::FillIdleComboBox(f.combo, false);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}}));
 }
 

@@ -1,10 +1,10 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
+#include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
 #include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/misc/ActionNames.h"
 #include "QRNShared/AI/ActorValueInfo.h"
-#include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
@@ -256,7 +256,7 @@ void FillFormComboBox(HWND combo, uint8_t formType, bool reset, bool leading, Fo
   } else if (formType == kFormTypeCELL) {
     AddAllCells(combo, true);
   } else if (formType == kFormTypeIDLE) {
-    IdleTreeManager::GetSingleton()->AddTreeEntriesToComboBox(combo, false);
+    IdleTreeManagerDialog::AddTreeEntriesToComboBox(combo, false);
   }
   AddFormsOfType(combo, formType, filter, userData, pattern);
   EnableComboBoxFormEditing(combo);

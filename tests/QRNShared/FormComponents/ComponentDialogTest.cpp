@@ -4,6 +4,7 @@
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/FormComponents/DialogImage.h"
+#include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
@@ -836,8 +837,8 @@ TEST_F(ComponentDialogTest, AIDialogEditsACopyThatOKCommitsAndCancelDrops) {
   const Case cases[] = {{IDCANCEL, original, 20}, {IDOK, {second, first}, 99}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m_button);
-    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(QRNAIForm::kAIDialog), nullptr, &QRNAIForm::AIDialogProc,
-                                     LPARAM(&edited));
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(QRNAIForm::kAIDialog), nullptr,
+                                     &QRNAIFormDialog::AIDialogProc, LPARAM(&edited));
     ASSERT_NE(dialog, nullptr);
     HWND list = GetDlgItem(dialog, 1977);
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);

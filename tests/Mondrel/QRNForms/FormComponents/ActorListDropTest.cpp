@@ -3,9 +3,10 @@
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 
-#include "ComponentPageSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
+#include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 
 #include "Platform/Win32/Win32.h"
@@ -47,7 +48,7 @@ HWND OpenAIDialog(int resource, QRNAIForm& component) {
   t.cy = 300;
   t.items = {ListViewItem(kPackageList)};
   Win32RegisterDialogTemplate(MAKEINTRESOURCEA(resource), t);
-  return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(resource), nullptr, &QRNAIForm::AIDialogProc,
+  return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(resource), nullptr, &QRNAIFormDialog::AIDialogProc,
                             reinterpret_cast<LPARAM>(&component));
 }
 
@@ -98,7 +99,7 @@ TEST_F(ActorListDropTest, DroppedPackagesAreAppendedOnceAndKeptOnOK) {
   t.cy = 300;
   t.items = {ListViewItem(kPackageList)};
   Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64361), t);
-  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(64361), nullptr, &QRNAIForm::AIDialogProc,
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(64361), nullptr, &QRNAIFormDialog::AIDialogProc,
                                    reinterpret_cast<LPARAM>(&m_npc.AI()));
   ASSERT_NE(dialog, nullptr);
   ObjectWindow::GetDragGroup() = {&m_patrol, &m_sword, &m_sleep, &m_sleep};
@@ -135,7 +136,7 @@ TEST_F(ActorListDropTest, AddCommandPlacesThePackageBeforeTheFocusedRowOrAtTheEn
   t.cy = 300;
   t.items = {ListViewItem(kPackageList)};
   Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64362), t);
-  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(64362), nullptr, &QRNAIForm::AIDialogProc,
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(64362), nullptr, &QRNAIFormDialog::AIDialogProc,
                                    reinterpret_cast<LPARAM>(&m_npc.AI()));
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, kPackageList);

@@ -1,8 +1,7 @@
-// Actor base data: the controls of the NPC dialog's pages (see QRNActorBaseData.h).
+// The editor side of the actor base data: the controls of the NPC dialog's
+// pages (see QRNActorBaseDataDialog.h).
 
-#include "QRNShared/FormComponents/QRNActorBaseData.h"
-
-#include "QRNShared/Actors/QRNFaction.h"
+#include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -12,6 +11,8 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -24,8 +25,19 @@
 #include <cstring>
 #include <vector>
 
+void QRNActorBaseDataDialog::Install() {
+  QRNActorBaseData::DialogFunctions functions;
+  functions.m_handleMessage = &HandleMessage;
+  functions.m_validate = &Validate;
+  functions.m_load = &Load;
+  functions.m_get = &Get;
+  functions.m_setupLevelControls = &SetupLevelControls;
+  functions.m_readStatControls = &ReadStatControls;
+  functions.m_readTraitControls = &ReadTraitControls;
+  QRNActorBaseData::SetDialogFunctions(functions);
+}
 
-bool QRNActorBaseData::ValidateComponentDialog(HWND window) {
+bool QRNActorBaseDataDialog::Validate(QRNActorBaseData*, HWND window) {
   static const struct {
     int id;
     const char* name;
@@ -214,47 +226,51 @@ double ReadNumber(HWND dialog, int id, double low, double high, double fallback)
 
 }  // namespace
 
-void QRNActorBaseData::FillStatControls(HWND dialog) const {
+void QRNActorBaseDataDialog::FillStatControls(const QRNActorBaseData* component, HWND dialog) {
   if (Has(dialog, kLevelEdit)) {
     char text[32];
-    if ((m_flags & kPCLevelMult) != 0) {
-      std::snprintf(text, sizeof text, "%.2f", m_level / 1000.0);
+    if ((component->m_flags & QRNActorBaseData::kPCLevelMult) != 0) {
+      std::snprintf(text, sizeof text, "%.2f", component->m_level / 1000.0);
     } else {
-      std::snprintf(text, sizeof text, "%d", int(int16_t(m_level)));
+      std::snprintf(text, sizeof text, "%d", int(int16_t(component->m_level)));
     }
     SetDlgItemTextA(dialog, kLevelEdit, text);
   }
-  SetNumber(dialog, kCalcMinEdit, m_calcMinLevel);
-  SetNumber(dialog, kCalcMaxEdit, m_calcMaxLevel);
-  SetNumber(dialog, kThaumisEdit, m_thaumisOffset);
-  SetNumber(dialog, kStaminaEdit, m_staminaOffset);
-  SetNumber(dialog, kHealthEdit, m_healthOffset);
-  SetNumber(dialog, kSpeedEdit, m_speedMultiplier);
-  SetNumber(dialog, kDispositionEdit, m_baseDisposition);
-  SetNumber(dialog, kBleedoutEdit, m_bleedoutOverride);
+  SetNumber(dialog, kCalcMinEdit, component->m_calcMinLevel);
+  SetNumber(dialog, kCalcMaxEdit, component->m_calcMaxLevel);
+  SetNumber(dialog, kThaumisEdit, component->m_thaumisOffset);
+  SetNumber(dialog, kStaminaEdit, component->m_staminaOffset);
+  SetNumber(dialog, kHealthEdit, component->m_healthOffset);
+  SetNumber(dialog, kSpeedEdit, component->m_speedMultiplier);
+  SetNumber(dialog, kDispositionEdit, component->m_baseDisposition);
+  SetNumber(dialog, kBleedoutEdit, component->m_bleedoutOverride);
 }
 
-void QRNActorBaseData::ReadStatControls(HWND dialog) {
-  m_thaumisOffset = int16_t(ReadNumber(dialog, kThaumisEdit, -32768, 32767, m_thaumisOffset));
-  m_staminaOffset = int16_t(ReadNumber(dialog, kStaminaEdit, -32768, 32767, m_staminaOffset));
-  m_healthOffset = int16_t(ReadNumber(dialog, kHealthEdit, -32768, 32767, m_healthOffset));
-  m_speedMultiplier = uint16_t(ReadNumber(dialog, kSpeedEdit, 0, 65535, m_speedMultiplier));
-  m_bleedoutOverride = uint16_t(ReadNumber(dialog, kBleedoutEdit, 0, 65535, m_bleedoutOverride));
-  if (Has(dialog, kPCLevelMultCheck)) SetFlag(kPCLevelMult, IsDlgButtonChecked(dialog, kPCLevelMultCheck) == BST_CHECKED);
-  if (Has(dialog, kBleedoutCheck)) SetFlag(kBleedoutOverride, IsDlgButtonChecked(dialog, kBleedoutCheck) == BST_CHECKED);
-  if ((m_flags & kPCLevelMult) != 0) {
-    const double multiplier = ReadNumber(dialog, kLevelEdit, 0.1, 10.0, m_level / 1000.0);
-    m_level = uint16_t(std::lround(multiplier * 1000.0));
-  } else {
-    m_level = uint16_t(ReadNumber(dialog, kLevelEdit, 0, 32767, m_level));
+void QRNActorBaseDataDialog::ReadStatControls(QRNActorBaseData* component, HWND dialog) {
+  component->m_thaumisOffset = int16_t(ReadNumber(dialog, kThaumisEdit, -32768, 32767, component->m_thaumisOffset));
+  component->m_staminaOffset = int16_t(ReadNumber(dialog, kStaminaEdit, -32768, 32767, component->m_staminaOffset));
+  component->m_healthOffset = int16_t(ReadNumber(dialog, kHealthEdit, -32768, 32767, component->m_healthOffset));
+  component->m_speedMultiplier = uint16_t(ReadNumber(dialog, kSpeedEdit, 0, 65535, component->m_speedMultiplier));
+  component->m_bleedoutOverride = uint16_t(ReadNumber(dialog, kBleedoutEdit, 0, 65535, component->m_bleedoutOverride));
+  if (Has(dialog, kPCLevelMultCheck)) {
+    component->SetFlag(QRNActorBaseData::kPCLevelMult, IsDlgButtonChecked(dialog, kPCLevelMultCheck) == BST_CHECKED);
   }
-  m_calcMinLevel = uint16_t(ReadNumber(dialog, kCalcMinEdit, 0, 65535, m_calcMinLevel));
-  m_calcMaxLevel = uint16_t(ReadNumber(dialog, kCalcMaxEdit, 0, 65535, m_calcMaxLevel));
-  if (m_calcMaxLevel < m_calcMinLevel) m_calcMaxLevel = m_calcMinLevel;
+  if (Has(dialog, kBleedoutCheck)) {
+    component->SetFlag(QRNActorBaseData::kBleedoutOverride, IsDlgButtonChecked(dialog, kBleedoutCheck) == BST_CHECKED);
+  }
+  if ((component->m_flags & QRNActorBaseData::kPCLevelMult) != 0) {
+    const double multiplier = ReadNumber(dialog, kLevelEdit, 0.1, 10.0, component->m_level / 1000.0);
+    component->m_level = uint16_t(std::lround(multiplier * 1000.0));
+  } else {
+    component->m_level = uint16_t(ReadNumber(dialog, kLevelEdit, 0, 32767, component->m_level));
+  }
+  component->m_calcMinLevel = uint16_t(ReadNumber(dialog, kCalcMinEdit, 0, 65535, component->m_calcMinLevel));
+  component->m_calcMaxLevel = uint16_t(ReadNumber(dialog, kCalcMaxEdit, 0, 65535, component->m_calcMaxLevel));
+  if (component->m_calcMaxLevel < component->m_calcMinLevel) component->m_calcMaxLevel = component->m_calcMinLevel;
 }
 
-void QRNActorBaseData::SetupLevelControls(HWND dialog) {
-  const bool multiplier = (m_flags & kPCLevelMult) != 0;
+void QRNActorBaseDataDialog::SetupLevelControls(QRNActorBaseData* component, HWND dialog) {
+  const bool multiplier = (component->m_flags & QRNActorBaseData::kPCLevelMult) != 0;
   if (multiplier) {
     ClampEditControl(GetDlgItem(dialog, kLevelEdit), 0.1f, 10.0f, false, 2);
   } else {
@@ -264,10 +280,12 @@ void QRNActorBaseData::SetupLevelControls(HWND dialog) {
   for (int id : {kCalcMinEdit, kCalcMaxEdit}) {
     if (Has(dialog, id)) EnableWindow(GetDlgItem(dialog, id), multiplier);
   }
-  if (Has(dialog, kBleedoutEdit)) EnableWindow(GetDlgItem(dialog, kBleedoutEdit), (m_flags & kBleedoutOverride) != 0);
+  if (Has(dialog, kBleedoutEdit)) {
+    EnableWindow(GetDlgItem(dialog, kBleedoutEdit), (component->m_flags & QRNActorBaseData::kBleedoutOverride) != 0);
+  }
 }
 
-void QRNActorBaseData::LoadDialog(HWND dialog) {
+void QRNActorBaseDataDialog::Load(QRNActorBaseData* component, HWND dialog) {
   // Ranges of the edits (the level edit's by SetupLevelControls).
   Clamp(dialog, kCalcMinEdit, 0, 65535);
   Clamp(dialog, kCalcMaxEdit, 0, 65535);
@@ -276,34 +294,34 @@ void QRNActorBaseData::LoadDialog(HWND dialog) {
   // Death item and voice type.
   if (HWND combo = GetDlgItem(dialog, kDeathItemCombo)) {
     QRNDialog::FillFormComboBox(combo, kFormTypeLVLI, true, true, nullptr, nullptr, nullptr, nullptr);
-    ComboBoxSelectByData(combo, m_deathItem);
+    ComboBoxSelectByData(combo, component->m_deathItem);
   }
   if (HWND combo = GetDlgItem(dialog, kVoiceTypeCombo)) {
     QRNDialog::FillFormComboBox(combo, kFormTypeVTYP, true, true, nullptr, nullptr, nullptr, nullptr);
-    ComboBoxSelectByData(combo, m_voiceType);
+    ComboBoxSelectByData(combo, component->m_voiceType);
   }
   // The numbers.
-  FillStatControls(dialog);
+  FillStatControls(component, dialog);
   // An actor whose template chain ends at a leveled list cannot be unique.
-  QRNForm* owner = GetOwner();
-  const bool leveled = owner != nullptr && GetNonNPCTemplate(owner, nullptr) != nullptr;
-  if (leveled) SetFlag(kUnique, false);
+  QRNForm* owner = component->GetOwner();
+  const bool leveled = owner != nullptr && QRNActorBaseData::GetNonNPCTemplate(owner, nullptr) != nullptr;
+  if (leveled) component->SetFlag(QRNActorBaseData::kUnique, false);
   if (Has(dialog, kUniqueCheck)) EnableWindow(GetDlgItem(dialog, kUniqueCheck), !leveled);
   // Flags and level controls.
   auto check = [&](int id, bool on) {
     if (Has(dialog, id)) CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
   };
-  check(kEssentialCheck, (m_flags & kEssential) != 0);
-  check(kProtectedCheck, (m_flags & kProtected) != 0);
-  check(kPCLevelMultCheck, (m_flags & kPCLevelMult) != 0);
-  check(kBleedoutCheck, (m_flags & kBleedoutOverride) != 0);
-  for (const auto& box : kFlagChecks) check(box.id, (m_flags & box.flag) != 0);
-  SetupLevelControls(dialog);
+  check(kEssentialCheck, (component->m_flags & QRNActorBaseData::kEssential) != 0);
+  check(kProtectedCheck, (component->m_flags & QRNActorBaseData::kProtected) != 0);
+  check(kPCLevelMultCheck, (component->m_flags & QRNActorBaseData::kPCLevelMult) != 0);
+  check(kBleedoutCheck, (component->m_flags & QRNActorBaseData::kBleedoutOverride) != 0);
+  for (const auto& box : kFlagChecks) check(box.id, (component->m_flags & box.flag) != 0);
+  component->SetupLevelControls(dialog);
   // Template and the template-use boxes.
-  FillTemplateCombo(dialog);
+  FillTemplateCombo(component, dialog);
   for (const auto& box : kTemplateChecks) {
-    check(box.id, (m_templateFlags & (1u << box.bit)) != 0);
-    if (Has(dialog, box.id)) EnableWindow(GetDlgItem(dialog, box.id), m_template != nullptr);
+    check(box.id, (component->m_templateFlags & (1u << box.bit)) != 0);
+    if (Has(dialog, box.id)) EnableWindow(GetDlgItem(dialog, box.id), component->m_template != nullptr);
   }
   // Factions, their menu, and the preview's status text.
   if (HWND list = GetDlgItem(dialog, kFactionList)) {
@@ -316,79 +334,84 @@ void QRNActorBaseData::LoadDialog(HWND dialog) {
     const int width = int(client.right - client.left);
     ListViewInsertColumn(list, 0, "身分", int(width * 0.2), LVCFMT_LEFT);
     ListViewInsertColumn(list, 1, "阵营", int(width * 0.8), LVCFMT_LEFT);
-    FillFactionList(list);
+    FillFactionList(component, list);
     AttachComponentPopupMenu(dialog, kFactionMenu);
   }
   if (Has(dialog, kStatusText)) SetDlgItemTextA(dialog, kStatusText, "");
   RecordFirstRects(dialog);
 }
 
-void QRNActorBaseData::FillTemplateCombo(HWND dialog) {
+void QRNActorBaseDataDialog::FillTemplateCombo(QRNActorBaseData* component, HWND dialog) {
   HWND combo = GetDlgItem(dialog, kTemplateCombo);
   if (combo == nullptr) return;
-  QRNDialog::FillFormComboBox(combo, kFormTypeNPC_, true, true, &IsTemplateCandidate, GetOwner(), nullptr, nullptr);
+  QRNDialog::FillFormComboBox(combo, kFormTypeNPC_, true, true, &IsTemplateCandidate, component->GetOwner(), nullptr,
+                              nullptr);
   QRNDialog::FillFormComboBox(combo, kFormTypeLVLN, false, false, nullptr, nullptr, nullptr, nullptr);
-  ComboBoxSelectByData(combo, m_template);
+  ComboBoxSelectByData(combo, component->m_template);
 }
 
-void QRNActorBaseData::FillFactionList(HWND list) const {
+void QRNActorBaseDataDialog::FillFactionList(const QRNActorBaseData* component, HWND list) {
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  for (const FactionRank& entry : m_factions) ListViewInsertCallbackItem(list, entry.m_faction, false, -1);
+  for (const FactionRank& entry : component->m_factions) ListViewInsertCallbackItem(list, entry.m_faction, false, -1);
 }
 
-void QRNActorBaseData::RefreshFactionList(HWND list) const {
+void QRNActorBaseDataDialog::RefreshFactionList(const QRNActorBaseData* component, HWND list) {
   if (list == nullptr) return;
   const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
-  FillFactionList(list);
+  FillFactionList(component, list);
   ListViewScrollToItem(list, top);
 }
 
-void QRNActorBaseData::GetComponentDialog(HWND dialog) {
+void QRNActorBaseDataDialog::Get(QRNActorBaseData* component, HWND dialog) {
   if (HWND combo = GetDlgItem(dialog, kTemplateCombo)) {
-    m_template = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+    component->m_template = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
   }
   auto checked = [&](int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; };
   // Essential and protected exclude each other; protected wins when both are checked.
   if (Has(dialog, kEssentialCheck) && checked(kEssentialCheck)) {
-    m_flags = (m_flags | kEssential) & ~kProtected;
+    component->m_flags = (component->m_flags | QRNActorBaseData::kEssential) & ~QRNActorBaseData::kProtected;
   } else if (Has(dialog, kEssentialCheck)) {
-    m_flags &= ~kEssential;
+    component->m_flags &= ~QRNActorBaseData::kEssential;
   }
   if (Has(dialog, kProtectedCheck) && checked(kProtectedCheck)) {
-    m_flags = (m_flags | kProtected) & ~kEssential;
+    component->m_flags = (component->m_flags | QRNActorBaseData::kProtected) & ~QRNActorBaseData::kEssential;
   } else if (Has(dialog, kProtectedCheck)) {
-    m_flags &= ~kProtected;
+    component->m_flags &= ~QRNActorBaseData::kProtected;
   }
   for (const auto& box : kFlagChecks) {
-    if (Has(dialog, box.id)) SetFlag(box.flag, checked(box.id));
+    if (Has(dialog, box.id)) component->SetFlag(box.flag, checked(box.id));
   }
   for (const auto& box : kTemplateChecks) {
     if (!Has(dialog, box.id)) continue;
     const uint16_t bit = uint16_t(1u << box.bit);
-    m_templateFlags = checked(box.id) ? uint16_t(m_templateFlags | bit) : uint16_t(m_templateFlags & ~bit);
+    component->m_templateFlags =
+        checked(box.id) ? uint16_t(component->m_templateFlags | bit) : uint16_t(component->m_templateFlags & ~bit);
   }
 }
 
-void QRNActorBaseData::ReadTraitControls(HWND dialog) {
-  m_baseDisposition = uint16_t(ReadNumber(dialog, kDispositionEdit, 0, 65535, m_baseDisposition));
-  if (HWND combo = GetDlgItem(dialog, kDeathItemCombo)) m_deathItem = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
-  if (HWND combo = GetDlgItem(dialog, kVoiceTypeCombo)) m_voiceType = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+void QRNActorBaseDataDialog::ReadTraitControls(QRNActorBaseData* component, HWND dialog) {
+  component->m_baseDisposition = uint16_t(ReadNumber(dialog, kDispositionEdit, 0, 65535, component->m_baseDisposition));
+  if (HWND combo = GetDlgItem(dialog, kDeathItemCombo)) {
+    component->m_deathItem = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+  }
+  if (HWND combo = GetDlgItem(dialog, kVoiceTypeCombo)) {
+    component->m_voiceType = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+  }
 }
-
-void QRNActorBaseData::CloseComponentDialog(HWND) {}
 
 // Reads the whole dialog back into the form, tells the template data
 // changed and fills the dialog again (the pages depend on the template).
-void QRNActorBaseData::RefreshFromTemplate(HWND dialog) {
-  QRNForm* owner = GetOwner();
+void QRNActorBaseDataDialog::RefreshFromTemplate(QRNActorBaseData* component, HWND dialog) {
+  QRNForm* owner = component->GetOwner();
   if (owner != nullptr) owner->GetFormDialog(dialog);
-  if (m_template == nullptr) m_templateFlags = 0;
-  TemplateDataChanged();
+  if (component->m_template == nullptr) component->m_templateFlags = 0;
+  component->TemplateDataChanged();
   if (owner != nullptr) owner->SetFormDialog(dialog);
 }
 
-bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header, INT_PTR* result) {
+bool QRNActorBaseDataDialog::HandleFactionListNotify(QRNActorBaseData* component, HWND dialog, const NMHDR* header,
+                                                     INT_PTR* result) {
   HWND list = header->hwndFrom;
   switch (header->code) {
     case LVN_GETDISPINFOA: {
@@ -399,7 +422,8 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
         return false;
       }
       if (info->item.iSubItem == 0) {
-        std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%d", int(GetFactionRank(faction, false)));
+        std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%d",
+                      int(component->GetFactionRank(faction, false)));
       } else {
         std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", faction->GetFormEditorID());
       }
@@ -412,8 +436,10 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
         // A faction from the picker joins with rank 0 unless it is listed already.
         const uint8_t factionType = kFormTypeFACT;
         QRNForm* faction = SelectComponentForm(dialog, &factionType, 1, nullptr);
-        if (faction != nullptr && GetFactionRank(faction, false) == kNoRank) SetFactionRank(faction, 0);
-        RefreshFactionList(list);
+        if (faction != nullptr && component->GetFactionRank(faction, false) == QRNActorBaseData::kNoRank) {
+          component->SetFactionRank(faction, 0);
+        }
+        RefreshFactionList(component, list);
         SendMessageA(dialog, kRecalculateMessage, 0, 0);
       } else if (key == VK_DELETE) {
         // Every entry of each selected row's faction goes.
@@ -423,9 +449,11 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
           doomed.push_back(RowFaction(list, row));
         }
         for (QRNForm* faction : doomed) {
-          while (GetFactionRank(faction, false) != kNoRank) SetFactionRank(faction, int8_t(kNoRank));
+          while (component->GetFactionRank(faction, false) != QRNActorBaseData::kNoRank) {
+            component->SetFactionRank(faction, int8_t(QRNActorBaseData::kNoRank));
+          }
         }
-        RefreshFactionList(list);
+        RefreshFactionList(component, list);
         SendMessageA(dialog, kRecalculateMessage, 0, 0);
       } else if (key == VK_F2) {
         const int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
@@ -452,8 +480,8 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
       if (info->item.pszText == nullptr || faction == nullptr) return false;
       // The rank keeps to -1 at the bottom and to what a rank byte holds at the top.
       const long typed = std::strtol(info->item.pszText, nullptr, 10);
-      SetFactionRank(faction, int8_t(std::clamp<long>(typed, -1, 127)));
-      RefreshFactionList(list);
+      component->SetFactionRank(faction, int8_t(std::clamp<long>(typed, -1, 127)));
+      RefreshFactionList(component, list);
       *result = TRUE;
       return true;
     }
@@ -462,9 +490,9 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
       const int32_t previous = int32_t(GetWindowLongPtrA(list, GWLP_USERDATA));
       int32_t key = column + 1;
       if (previous == key) key = -key;
-      SortFactions(key);
+      component->SortFactions(key);
       SetWindowLongPtrA(list, GWLP_USERDATA, key);
-      RefreshFactionList(list);
+      RefreshFactionList(component, list);
       *result = 0;
       return true;
     }
@@ -477,8 +505,8 @@ bool QRNActorBaseData::HandleFactionListNotify(HWND dialog, const NMHDR* header,
   }
 }
 
-bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                                    INT_PTR* result) {
+bool QRNActorBaseDataDialog::HandleMessage(QRNActorBaseData* component, HWND dialog, uint32_t message, WPARAM wParam,
+                                           LPARAM lParam, INT_PTR* result) {
   INT_PTR dummy = 0;
   INT_PTR* out = result != nullptr ? result : &dummy;
   HWND factions = GetDlgItem(dialog, kFactionList);
@@ -503,18 +531,19 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
     }
     const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
     for (QRNForm* faction : dropped) {
-      if (faction != nullptr && faction->GetFormType() == kFormTypeFACT && GetFactionRank(faction, false) == kNoRank) {
-        SetFactionRank(faction, 0);
+      if (faction != nullptr && faction->GetFormType() == kFormTypeFACT &&
+          component->GetFactionRank(faction, false) == QRNActorBaseData::kNoRank) {
+        component->SetFactionRank(faction, 0);
       }
     }
-    RefreshFactionList(factions);
+    RefreshFactionList(component, factions);
     SendMessageA(dialog, kRecalculateMessage, 0, 0);
     *out = 0;
     return true;
   }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    return header->idFrom == UINT_PTR(kFactionList) && HandleFactionListNotify(dialog, header, out);
+    return header->idFrom == UINT_PTR(kFactionList) && HandleFactionListNotify(component, dialog, header, out);
   }
   if (message != WM_COMMAND) return false;
   const int id = LOWORD(wParam);
@@ -538,43 +567,46 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
     SetComponentPopupMenuControl(dialog, kFactionMenu, 0);
     if (id == kCopyStackCommand) {
       QRNFaction::ClearClipboard();
-      for (const FactionRank& entry : m_factions) QRNFaction::AppendClipboard(entry.m_faction, entry.m_rank);
+      for (const FactionRank& entry : component->m_factions) QRNFaction::AppendClipboard(entry.m_faction, entry.m_rank);
     } else {
       for (const QRNFaction::ClipboardEntry& entry : QRNFaction::GetClipboard()) {
-        if (QRNForm* faction = QRNFaction::ResolveClipboardEntry(entry)) SetFactionRank(faction, entry.m_rank);
+        if (QRNForm* faction = QRNFaction::ResolveClipboardEntry(entry)) {
+          component->SetFactionRank(faction, entry.m_rank);
+        }
       }
-      RefreshFactionList(factions);
+      RefreshFactionList(component, factions);
       SendMessageA(dialog, kRecalculateMessage, 0, 0);
     }
     *out = 0;
     return true;
   }
   if (id == kTemplateCombo && code == CBN_SELENDOK) {
-    m_template = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(dialog, kTemplateCombo)));
-    RefreshFromTemplate(dialog);
+    component->m_template = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(dialog, kTemplateCombo)));
+    RefreshFromTemplate(component, dialog);
     return false;
   }
   if (code == BN_CLICKED && IsTemplateCheck(id)) {
-    RefreshFromTemplate(dialog);
+    RefreshFromTemplate(component, dialog);
     return false;
   }
   if (code == EN_KILLFOCUS && (id == kLevelEdit || id == kCalcMinEdit || id == kCalcMaxEdit)) {
-    if ((m_flags & kPCLevelMult) != 0) {
-      m_level = uint16_t(std::lround(ReadNumber(dialog, kLevelEdit, 0.1, 10.0, m_level / 1000.0) * 1000.0));
+    if ((component->m_flags & QRNActorBaseData::kPCLevelMult) != 0) {
+      component->m_level =
+          uint16_t(std::lround(ReadNumber(dialog, kLevelEdit, 0.1, 10.0, component->m_level / 1000.0) * 1000.0));
     } else {
-      m_level = uint16_t(ReadNumber(dialog, kLevelEdit, 0, 32767, m_level));
+      component->m_level = uint16_t(ReadNumber(dialog, kLevelEdit, 0, 32767, component->m_level));
     }
-    m_calcMinLevel = uint16_t(ReadNumber(dialog, kCalcMinEdit, 0, 65535, m_calcMinLevel));
-    m_calcMaxLevel = uint16_t(ReadNumber(dialog, kCalcMaxEdit, 0, 65535, m_calcMaxLevel));
+    component->m_calcMinLevel = uint16_t(ReadNumber(dialog, kCalcMinEdit, 0, 65535, component->m_calcMinLevel));
+    component->m_calcMaxLevel = uint16_t(ReadNumber(dialog, kCalcMaxEdit, 0, 65535, component->m_calcMaxLevel));
     SendMessageA(dialog, kRecalculateMessage, 0, 0);
     return false;
   }
   if (code != BN_CLICKED) return false;
   if (id == kPCLevelMultCheck) {
     const bool on = IsDlgButtonChecked(dialog, kPCLevelMultCheck) == BST_CHECKED;
-    SetFlag(kPCLevelMult, on);
-    m_level = on ? 1000 : 1;
-    SetupLevelControls(dialog);
+    component->SetFlag(QRNActorBaseData::kPCLevelMult, on);
+    component->m_level = on ? 1000 : 1;
+    component->SetupLevelControls(dialog);
     if (Has(dialog, kLevelEdit)) {
       if (on) {
         SetDlgItemFloat(dialog, kLevelEdit, 1.0f, 2);
@@ -592,7 +624,9 @@ bool QRNActorBaseData::HandleComponentDialogMessage(HWND dialog, uint32_t messag
       CheckDlgButton(dialog, id == kEssentialCheck ? kProtectedCheck : kEssentialCheck, BST_UNCHECKED);
     }
   } else if (id == kEditTemplateButton) {
-    if (m_template != nullptr) QRNDialog::OpenFormDialog(m_template, QRNDialog::GetMainWindow(), false, 0);
+    if (component->m_template != nullptr) {
+      QRNDialog::OpenFormDialog(component->m_template, QRNDialog::GetMainWindow(), false, 0);
+    }
   }
   return false;
 }

@@ -1,7 +1,8 @@
-// The AI dialog (resource 154) of QRNAIForm: edits a copy of the component
-// and commits it on OK (see QRNAIForm.h).
+// The editor side of QRNAIForm: the NPC pages' AI controls and the AI
+// dialog (resource 154), which edits a copy of the component and commits it
+// on OK (see QRNAIFormDialog.h).
 
-#include "QRNShared/FormComponents/QRNAIForm.h"
+#include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -10,14 +11,19 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/MessageHandler.h"
 
-#include "Platform/Win32/Win32.h"
-
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
+constexpr int kEnergyEdit = 1564;
+constexpr int kByteEdits[3] = {1563, 1564, 1565};
 constexpr int kPackageList = 1977;
 constexpr int kMoveUpButton = 4008;
 constexpr int kMoveDownButton = 4009;
@@ -27,11 +33,51 @@ constexpr int kTrainingEdit = 1061;
 constexpr uint32_t kPackageMenu = 3120;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
 constexpr UINT kDropMessage = WM_USER + 7;
-constexpr int kNewPackageCommand = 249;
-constexpr int kEditPackageCommand = 250;
-constexpr int kDeletePackageCommand = 251;
 constexpr int kAddPackageCommand = 40660;
 constexpr intptr_t kNoTrainingSkill = 6;
+
+// The attribute combos and the actor value whose named values they list.
+struct AttributeCombo {
+  int id;
+  uint32_t actorValue;
+};
+constexpr AttributeCombo kAggressionCombo{1567, 0};
+constexpr AttributeCombo kAssistanceCombo{1569, 5};
+constexpr AttributeCombo kConfidenceCombo{1568, 1};
+constexpr AttributeCombo kMoralityCombo{1570, 3};
+constexpr AttributeCombo kMoodCombo{1566, 4};
+
+// Fills the combo with the named values of its actor value (cleared first,
+// no none entry) and selects value.
+void FillAttributeCombo(HWND dialog, const AttributeCombo& attribute, uint8_t value) {
+  HWND combo = GetDlgItem(dialog, attribute.id);
+  if (combo == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  const AIAttributeNamesFunction attributeNames = GetAIAttributeNamesFunction();
+  for (uint32_t index = 0; attributeNames != nullptr; ++index) {
+    const char* name = attributeNames(attribute.actorValue, index);
+    if (name == nullptr) break;
+    ComboBoxAddItem(combo, name, reinterpret_cast<void*>(uintptr_t(index)), false);
+  }
+  ComboBoxSelectByData(combo, reinterpret_cast<void*>(uintptr_t(value)));
+}
+
+// The selected entry's value; fallback without the combo or a selection.
+uint8_t ReadAttributeCombo(HWND dialog, const AttributeCombo& attribute, uint8_t fallback) {
+  HWND combo = GetDlgItem(dialog, attribute.id);
+  if (combo == nullptr || SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) return fallback;
+  return uint8_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(combo)));
+}
+
+uint32_t ReadUnsigned(HWND dialog, int id, uint32_t high, uint32_t fallback) {
+  if (GetDlgItem(dialog, id) == nullptr) return fallback;
+  char text[32] = {};
+  GetDlgItemTextA(dialog, id, text, int(sizeof text));
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (end == text) return fallback;
+  return uint32_t(std::clamp<long long>(value, 0, high));
+}
 
 // The edited component (first word) and the working copy (second word).
 DialogExtraWorkingData* WorkingData(HWND dialog) {
@@ -47,7 +93,7 @@ void MoveSelectedPackage(HWND dialog, QRNAIForm& copy, bool up) {
   HWND list = GetDlgItem(dialog, kPackageList);
   const QRNForm* package = static_cast<const QRNForm*>(ListViewGetSelectedData(list));
   if (package == nullptr || !copy.MovePackage(package, up)) return;
-  copy.RefreshPackageList(list);
+  QRNAIFormDialog::RefreshPackageList(&copy, list);
   ListViewSelectItemByData(list, const_cast<QRNForm*>(package), false);
 }
 
@@ -58,7 +104,7 @@ void DeleteSelectedPackages(HWND list, QRNAIForm& copy) {
     doomed.push_back(static_cast<QRNForm*>(ListViewGetItemData(list, row)));
   }
   for (QRNForm* package : doomed) copy.RemovePackage(package);
-  copy.RefreshPackageList(list);
+  QRNAIFormDialog::RefreshPackageList(&copy, list);
 }
 
 // Places a package: before the focused row's package, or at the end
@@ -71,11 +117,11 @@ void PlacePackage(HWND dialog, QRNAIForm& copy, QRNForm* package) {
   const QRNForm* before = focused >= 0 ? static_cast<const QRNForm*>(ListViewGetItemData(list, focused)) : nullptr;
   if (before != nullptr) {
     copy.InsertPackage(package, before);
-    copy.RefreshPackageList(list);
+    QRNAIFormDialog::RefreshPackageList(&copy, list);
     ListViewScrollToItem(list, focused);
   } else {
     copy.AddPackage(package);
-    copy.RefreshPackageList(list);
+    QRNAIFormDialog::RefreshPackageList(&copy, list);
     ListViewScrollToItem(list, int(copy.GetPackages().size()) - 1);
   }
 }
@@ -110,7 +156,96 @@ void EnableTraining(HWND dialog) {
 
 }  // namespace
 
-INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+void QRNAIFormDialog::Install() {
+  QRNAIForm::DialogFunctions functions;
+  functions.m_handleMessage = &HandleMessage;
+  functions.m_validate = &Validate;
+  functions.m_fillControls = &FillControls;
+  functions.m_readControls = &ReadControls;
+  QRNAIForm::SetDialogFunctions(functions);
+}
+
+bool QRNAIFormDialog::HandleMessage(QRNAIForm* component, HWND window, uint32_t message, WPARAM wParam, LPARAM,
+                                    INT_PTR*) {
+  if (message == WM_COMMAND && LOWORD(wParam) == QRNAIForm::kAggroRadiusCheck) {
+    const bool on = IsDlgButtonChecked(window, QRNAIForm::kAggroRadiusCheck) == BST_CHECKED;
+    for (int id : QRNAIForm::kRadiusEdits) EnableWindow(GetDlgItem(window, id), on);
+  } else if (message == WM_COMMAND && LOWORD(wParam) == QRNAIForm::kAIButton && HIWORD(wParam) == BN_CLICKED) {
+    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(QRNAIForm::kAIDialog), window, &AIDialogProc,
+                    reinterpret_cast<LPARAM>(component));
+  }
+  return false;
+}
+
+bool QRNAIFormDialog::Validate(QRNAIForm*, HWND window) {
+  if (GetDlgItem(window, QRNAIForm::kAIButton) != nullptr) return true;
+  ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_AI control in QRNAIForm form component.");
+  return false;
+}
+
+void QRNAIFormDialog::FillControls(const QRNAIForm* component, HWND dialog) {
+  for (int id : kByteEdits) ClampEditControl(GetDlgItem(dialog, id), 0.0f, 255.0f, true, 0);
+  FillAttributeCombo(dialog, kAggressionCombo, component->m_aggression);
+  FillAttributeCombo(dialog, kAssistanceCombo, component->m_assistance);
+  FillAttributeCombo(dialog, kConfidenceCombo, component->m_confidence);
+  FillAttributeCombo(dialog, kMoralityCombo, component->m_morality);
+  FillAttributeCombo(dialog, kMoodCombo, component->m_mood);
+  char text[32];
+  if (GetDlgItem(dialog, kEnergyEdit) != nullptr) {
+    std::snprintf(text, sizeof text, "%u", unsigned(component->m_energy));
+    SetDlgItemTextA(dialog, kEnergyEdit, text);
+  }
+  if (GetDlgItem(dialog, QRNAIForm::kAggroRadiusCheck) != nullptr) {
+    CheckDlgButton(dialog, QRNAIForm::kAggroRadiusCheck,
+                   component->m_aggroRadiusBehavior ? BST_CHECKED : BST_UNCHECKED);
+  }
+  for (uint32_t i = 0; i < 3; ++i) {
+    HWND edit = GetDlgItem(dialog, QRNAIForm::kRadiusEdits[i]);
+    if (edit == nullptr) continue;
+    EnableWindow(edit, component->m_aggroRadiusBehavior);
+    std::snprintf(text, sizeof text, "%u", component->m_aggroRadiusBehavior ? component->m_aggroRadius[i] : 0u);
+    SetDlgItemTextA(dialog, QRNAIForm::kRadiusEdits[i], text);
+  }
+  FillPackageList(component, GetDlgItem(dialog, kPackageList));
+}
+
+void QRNAIFormDialog::FillPackageList(const QRNAIForm* component, HWND list) {
+  if (list == nullptr) return;
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  if (ListViewGetColumnCount(list) == 0) {
+    RECT client = {};
+    GetClientRect(list, &client);
+    ListViewInsertColumn(list, 0, "Editor ID", int(client.right - client.left), LVCFMT_LEFT);
+  }
+  for (QRNForm* package : component->m_packages) {
+    if (package != nullptr) ListViewInsertTextItem(list, package->GetFormEditorID(), -1, 0, package);
+  }
+}
+
+void QRNAIFormDialog::RefreshPackageList(const QRNAIForm* component, HWND list) {
+  if (list == nullptr) return;
+  const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  FillPackageList(component, list);
+  ListViewScrollToItem(list, top);
+}
+
+void QRNAIFormDialog::ReadControls(QRNAIForm* component, HWND dialog) {
+  component->m_aggression = ReadAttributeCombo(dialog, kAggressionCombo, component->m_aggression);
+  component->m_assistance = ReadAttributeCombo(dialog, kAssistanceCombo, component->m_assistance);
+  component->m_confidence = ReadAttributeCombo(dialog, kConfidenceCombo, component->m_confidence);
+  if (GetDlgItem(dialog, QRNAIForm::kAggroRadiusCheck) != nullptr) {
+    component->m_aggroRadiusBehavior = IsDlgButtonChecked(dialog, QRNAIForm::kAggroRadiusCheck) == BST_CHECKED;
+  }
+  for (uint32_t i = 0; i < 3; ++i) {
+    component->m_aggroRadius[i] =
+        ReadUnsigned(dialog, QRNAIForm::kRadiusEdits[i], QRNAIForm::kMaxRadius, component->m_aggroRadius[i]);
+  }
+  component->m_energy = uint8_t(ReadUnsigned(dialog, kEnergyEdit, 255, component->m_energy));
+  component->SetMorality(ReadAttributeCombo(dialog, kMoralityCombo, component->m_morality));
+  component->SetMood(ReadAttributeCombo(dialog, kMoodCombo, component->m_mood));
+}
+
+INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       // The working copy, the package menu, the controls.
@@ -122,7 +257,7 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
       if (list == nullptr) list = QRNDialog::GetExtraList(dialog);
       if (list != nullptr) list->AddExtra(new DialogExtraWorkingData(uintptr_t(edited), uintptr_t(copy)));
       AttachComponentPopupMenu(dialog, kPackageMenu);
-      copy->FillControls(dialog);
+      FillControls(copy, dialog);
       ShowWindow(dialog, SW_SHOW);
       return TRUE;
     }
@@ -152,7 +287,7 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
         copy->AddPackage(package);
       }
     }
-    copy->RefreshPackageList(list);
+    RefreshPackageList(copy, list);
     return TRUE;
   }
   if (message == WM_NOTIFY && lParam != 0) {
@@ -188,7 +323,7 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
   switch (LOWORD(wParam)) {
     case IDOK: {
       // OK commits the copy; Cancel drops it.
-      copy->ReadControls(dialog);
+      ReadControls(copy, dialog);
       DialogExtraWorkingData* data = WorkingData(dialog);
       if (auto* edited = reinterpret_cast<QRNAIForm*>(data->m_first)) edited->CopyComponent(copy);
       EndDialog(dialog, IDOK);
@@ -197,15 +332,15 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
       return TRUE;
-    case kNewPackageCommand:
-    case kEditPackageCommand:
-    case kDeletePackageCommand:
+    case kListMenuNewCommand:
+    case kListMenuEditCommand:
+    case kListMenuDeleteCommand:
     case kAddPackageCommand: {
       // The commands of menu 3120; the dialog has no other list.
       const int command = LOWORD(wParam);
-      if (command == kNewPackageCommand) AddNewPackage(dialog, *copy);
-      if (command == kEditPackageCommand) EditSelectedPackage(dialog);
-      if (command == kDeletePackageCommand) DeleteSelectedPackages(GetDlgItem(dialog, kPackageList), *copy);
+      if (command == kListMenuNewCommand) AddNewPackage(dialog, *copy);
+      if (command == kListMenuEditCommand) EditSelectedPackage(dialog);
+      if (command == kListMenuDeleteCommand) DeleteSelectedPackages(GetDlgItem(dialog, kPackageList), *copy);
       if (command == kAddPackageCommand) AddChosenPackage(dialog, *copy);
       return TRUE;
     }
@@ -216,7 +351,7 @@ INT_PTR CALLBACK QRNAIForm::AIDialogProc(HWND dialog, UINT message, WPARAM wPara
     case kMoveDownButton:
       if (HIWORD(wParam) == BN_CLICKED) MoveSelectedPackage(dialog, *copy, LOWORD(wParam) == kMoveUpButton);
       return TRUE;
-    case kAggroRadiusCheck:
+    case QRNAIForm::kAggroRadiusCheck:
       copy->HandleComponentDialogMessage(dialog, message, wParam, lParam, nullptr);
       return TRUE;
     default:

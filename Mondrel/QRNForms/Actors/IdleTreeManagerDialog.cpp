@@ -1,0 +1,14 @@
+#include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
+
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+
+void IdleTreeManagerDialog::FillIdleComboBox(HWND combo, bool looseOnly) {
+  if (combo == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(combo, " NONE ", nullptr, true);
+  AddTreeEntriesToComboBox(combo, looseOnly);
+}
+
+void IdleTreeManagerDialog::AddTreeEntriesToComboBox(HWND, bool) {
+  // The roots hold idle forms, which the actors module adds; there are none yet.
+}

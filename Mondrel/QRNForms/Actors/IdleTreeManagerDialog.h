@@ -1,0 +1,15 @@
+#pragma once
+// IdleTreeManagerDialog: the idle combo boxes of the editor's dialogs, filled
+// from the idle tree manager's roots (see IdleTreeManager.h). UI thread only.
+
+#include "Platform/Win32/Win32User.h"
+
+class IdleTreeManagerDialog {
+ public:
+  // Empties combo, adds " NONE " (null) and then the tree's idles.
+  static void FillIdleComboBox(HWND combo, bool looseOnly);
+  // Adds every root's action root idles and loose idles with their subtrees
+  // (with looseOnly only idles flagged loose) after what combo holds; with
+  // no roots nothing is added.
+  static void AddTreeEntriesToComboBox(HWND combo, bool looseOnly);
+};
