@@ -22,7 +22,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
-  QRNShared/FormComponents/ModelDataDialog.cpp
   QRNShared/FormComponents/QRNAIForm.cpp
   QRNShared/FormComponents/QRNAIFormDialog.cpp
   QRNShared/FormComponents/QRNActorBaseDataDialog.cpp

@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNModelTextureSwapDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelTriDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
@@ -45,5 +46,6 @@ void RegisterEditorDialogs() {
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   QRNModelDialog::Install();
+  QRNModelTextureSwapDialog::Install();
   QRNModelTriDialog::Install();
 }
