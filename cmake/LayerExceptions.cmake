@@ -40,7 +40,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNSpellList.cpp
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTAttackDataForm.cpp
-  QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp

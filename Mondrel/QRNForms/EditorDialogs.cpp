@@ -9,6 +9,8 @@
 #include "Mondrel/QRNForms/FormComponents/QRNModelTriDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTBehaviorGraphModelDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTTextureModelDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -48,4 +50,6 @@ void RegisterEditorDialogs() {
   QRNModelDialog::Install();
   QRNModelTextureSwapDialog::Install();
   QRNModelTriDialog::Install();
+  VLTBehaviorGraphModelDialog::Install();
+  VLTTextureModelDialog::Install();
 }
