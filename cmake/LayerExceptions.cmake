@@ -20,7 +20,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
-  QRNShared/FormComponents/ModelDataDialog.cpp
   QRNShared/FormComponents/QRNContainerDialog.cpp
   QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNEnchantableForm.cpp
@@ -28,12 +27,10 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
-  QRNShared/FormComponents/QRNModel.cpp
   QRNShared/FormComponents/QRNProduceForm.cpp
   QRNShared/FormComponents/QRNQualityForm.cpp
   QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNTexture.cpp
-  QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp

@@ -13,6 +13,11 @@
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTSkinFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNModelDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNModelTextureSwapDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNModelTriDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTBehaviorGraphModelDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTTextureModelDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -62,4 +67,9 @@ void RegisterEditorDialogs() {
   QRNSpellListDialog::Install();
   VLTAttackDataFormDialog::Install();
   VLTSkinFormDialog::Install();
+  QRNModelDialog::Install();
+  QRNModelTextureSwapDialog::Install();
+  QRNModelTriDialog::Install();
+  VLTBehaviorGraphModelDialog::Install();
+  VLTTextureModelDialog::Install();
 }

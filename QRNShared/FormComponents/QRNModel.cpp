@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
@@ -19,8 +18,6 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
 #include "QXResource/FileFinder.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 
@@ -103,23 +100,16 @@ bool QRNModel::CompareComponent(BaseFormComponent* other) {
   return !(mineEmpty && theirsEmpty);
 }
 
-bool QRNModel::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(m_nameControlId)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_NAME (%d) control for QRNModel form component.",
-                  int(m_nameControlId));
-    return false;
-  }
-  if (GetDlgItem(window, m_dataControlId) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_DATA (%d) control for QRNModel form component.",
-                  int(m_dataControlId));
-    return false;
-  }
-  return true;
+bool QRNModel::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                            INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void QRNModel::LoadDialog(HWND window) { SetDlgItemTextA(window, int(m_nameControlId), GetModelPath()); }
+bool QRNModel::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNModel::GetComponentDialog(HWND window) { SetModelPathFromDialog(window, m_nameControlId); }
+void QRNModel::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void QRNModel::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void QRNModel::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
   const char* path = GetModelPath();
@@ -134,90 +124,15 @@ void QRNModel::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
 const char* QRNModel::GetModelPath() const { return m_path.IsNull() ? "" : m_path.c_str(); }
 
 bool QRNModel::SetModelPathFromDialog(HWND window, uint32_t controlId) {
-  HWND control = GetDlgItem(window, int(controlId));
-  if (control == nullptr) {
-    return false;
-  }
-  const int length = GetWindowTextLengthA(control);
-  std::vector<char> text(size_t(length > 0 ? length : 0) + 1, '\0');
-  if (length > 0) {
-    GetWindowTextA(control, text.data(), length + 1);
-  }
-  SetModelPath(text.data());
-  return true;
+  return s_dialogFunctions.m_setPathFromDialog != nullptr &&
+         s_dialogFunctions.m_setPathFromDialog(this, window, controlId);
 }
 
 void QRNModel::SetModelPath(const char* text) { m_path = text != nullptr ? text : ""; }
 
-namespace {
-// The name control's text up to (and with) its last '\'.
-std::string FolderOfControlText(HWND window, uint32_t controlId) {
-  char text[260] = {};
-  GetDlgItemTextA(window, int(controlId), text, int(sizeof(text)));
-  std::string folder(text);
-  const size_t slash = folder.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
-
-void SetCheck(HWND window, int id, bool enable) {
-  if (HWND box = GetDlgItem(window, id)) {
-    if (!enable) EnableWindow(box, FALSE);
-    SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
-  }
-}
-}  // namespace
-
-void QRNModel::SuggestEditorID(HWND window, const char* path) {
-  std::string id;
-  for (const char* c = path; *c != '\0' && *c != '.'; ++c) {
-    const unsigned char ch = static_cast<unsigned char>(*c);
-    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '%' || ch == '&' ||
-        ch == '_') {
-      id.push_back(char(ch));
-    }
-  }
-  SetDlgItemTextA(window, kEditorIDControl, id.c_str());
-}
-
-bool QRNModel::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR* result) {
-  if (message != WM_COMMAND || int(LOWORD(wParam)) != m_dataControlId || HIWORD(wParam) != 0) {
-    return false;
-  }
-  const std::string before = GetModelPath();
-  const std::string start = "Data\\Meshes\\" + FolderOfControlText(window, m_nameControlId);
-  char chosen[260] = {};
-  if (QRNDialog::ShowModelFileDialog(window, "Data\\Meshes\\", chosen, sizeof(chosen), start.c_str())) {
-    SetModelPath(chosen);
-    char editorID[8] = {};
-    GetDlgItemTextA(window, kEditorIDControl, editorID, int(sizeof(editorID)));
-    if (GetModelPath()[0] == '\0' || editorID[0] != '\0') {
-      SetCheck(window, kDistantLODControl, false);
-    } else {
-      SuggestEditorID(window, GetModelPath());
-      SetCheck(window, kDistantLODControl, true);
-    }
-  } else {
-    SetCheck(window, kDistantLODControl, false);
-    SetModelPath("");
-  }
-  SetDlgItemTextA(window, int(m_nameControlId), GetModelPath());
-  SendMessageA(window, kRefreshDialogMessage, 0, 0);
-  if (before != GetModelPath()) {
-    OnModelPathChanged();
-  }
-  if (result != nullptr) *result = 0;
-  return true;
-}
-
 bool QRNModel::BrowseModelFile(HWND window, const char* filter, const char* title) {
-  const std::string start = "Data\\Meshes\\" + FolderOfControlText(window, m_nameControlId);
-  char chosen[260] = {};
-  if (!QRNDialog::ShowFileDialog(window, "Data\\Meshes\\", filter, title, nullptr, nullptr, 0, false, chosen,
-                                 sizeof(chosen), start.c_str())) {
-    chosen[0] = '\0';
-  }
-  SetDlgItemTextA(window, int(m_nameControlId), chosen);
-  return chosen[0] != '\0';
+  return s_dialogFunctions.m_browseModelFile != nullptr &&
+         s_dialogFunctions.m_browseModelFile(this, window, filter, title);
 }
 
 void QRNModel::QueueTextures(NiPointer<QXTextureDB::QueuedHandles>& collection, QueuedFile* context,

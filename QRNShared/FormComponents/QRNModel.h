@@ -19,6 +19,7 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXResource/QXResourceID.h"
 #include "QXSystem/QXFixedString.h"
@@ -26,6 +27,15 @@
 class QRNFile;
 class QXString;
 class QueuedFile;
+class QRNModel;
+
+// The model component's dialog slots: the component's dialog calls, and the
+// two its variants share, reading the path from a control and browsing for a
+// file below "Data\Meshes\" (an empty slot reads or picks nothing: false).
+struct QRNModelDialogFunctions : QRNTComponentDialogFunctions<QRNModel> {
+  bool (*m_setPathFromDialog)(QRNModel* component, HWND window, uint32_t controlId) = nullptr;
+  bool (*m_browseModelFile)(QRNModel* component, HWND window, const char* filter, const char* title) = nullptr;
+};
 
 class QRNModel : public BaseFormComponent {
  public:
@@ -61,6 +71,10 @@ class QRNModel : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   // "Meshes\%s" for a non-empty path, once.
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNModelDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   virtual const char* GetModelPath() const;                                  // 14: "" without a path
   virtual bool SetModelPathFromDialog(HWND window, uint32_t controlId);      // 15
@@ -125,9 +139,6 @@ class QRNModel : public BaseFormComponent {
   // filter and title; the chosen path (empty when cancelled) goes into the
   // name control. True when the path text is not empty afterwards.
   bool BrowseModelFile(HWND window, const char* filter, const char* title);
-  // The editor-ID suggestion of a browse: the path up to its first '.',
-  // letters, digits, '%', '&' and '_' only.
-  static void SuggestEditorID(HWND window, const char* path);
   // Step 3 of SetModelPath alone: the path becomes text (null: empty).
   void AssignModelPath(const char* text) { m_path = text != nullptr ? text : ""; }
 
@@ -135,6 +146,8 @@ class QRNModel : public BaseFormComponent {
   void AppendLists(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons);
   void ReplaceLists(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons);
   void FreeLists();
+
+  static inline DialogFunctions s_dialogFunctions;
 
   QXFixedString m_path;
   std::unique_ptr<QXResource::ID[]> m_textureIDs;

@@ -19,15 +19,9 @@
 #include "QXMain/SettingT.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 
-#include "Platform/Win32/Win32.h"
-
 SettingT<INISettingCollection> bUpdateTextureSwapIndexesOnInit(false, "bUpdateTextureSwapIndexesOnInit:General");
 
 namespace {
-constexpr int kDistantLODControl = 2297;
-constexpr UINT kPageRefreshMessage = WM_USER + 10;
-constexpr int kModelDataDialogResource = 3266;
-
 TextureSwapShaderFunction s_shaderFunction = nullptr;
 
 // Raises the warning-box suppression for the lifetime of the object.
@@ -447,39 +441,14 @@ void QRNModelTextureSwap::ApplyTextureSwaps(NiAVObject* root) {
   }
 }
 
-bool QRNModelTextureSwap::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
+bool QRNModelTextureSwap::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                        INT_PTR* result) {
-  if (message != WM_COMMAND || int(LOWORD(wParam)) != GetDataControlId() || HIWORD(wParam) != 0) {
-    return false;
-  }
-  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kModelDataDialogResource), window, &ModelDataDialogProc,
-                  reinterpret_cast<LPARAM>(this));
-  LoadDialog(window);
-  SendMessageA(window, kPageRefreshMessage, 0, 0);
-  CheckDlgButton(window, kDistantLODControl, BST_UNCHECKED);
-  if (result != nullptr) {
-    *result = 0;
-  }
-  return true;
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-bool QRNModelTextureSwap::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(m_displayControlId)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_NAME (%d) control for QRNModel form component.",
-                  int(m_displayControlId));
-    return false;
-  }
-  if (GetDlgItem(window, GetDataControlId()) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_DATA (%d) control for QRNModel form component.",
-                  int(GetDataControlId()));
-    return false;
-  }
-  return true;
-}
+bool QRNModelTextureSwap::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNModelTextureSwap::LoadDialog(HWND window) {
-  SetDlgItemTextA(window, int(m_displayControlId), GetModelPath());
-}
+void QRNModelTextureSwap::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
 int32_t FindGeometryIndexByName(NiAVObject* root, const char* name) {
   if (root == nullptr || name == nullptr) {

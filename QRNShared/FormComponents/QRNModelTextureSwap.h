@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QXSystem/QXFixedString.h"
 
 class NiAVObject;
@@ -64,6 +65,10 @@ class QRNModelTextureSwap : public QRNModel {
   void GetComponentDialog(HWND) override {}
   QRNModel* GetAsTextureSwap() override { return this; }
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNModelTextureSwap>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   uint32_t GetDisplayControlId() const { return m_displayControlId; }
   // The page control that shows the path (owners whose page uses another than 2421).
   void SetDisplayControlId(uint32_t id) { m_displayControlId = id; }
@@ -110,12 +115,11 @@ class QRNModelTextureSwap : public QRNModel {
   static void ApplyBaseObjectSwaps(QRNForm* baseObject, NiAVObject* root);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   uint32_t m_displayControlId = kDefaultNameControl;
   std::vector<TEX_SWAP> m_swaps;
 };
-
-// The model data dialog (resource 3266); lParam of its creation is the component.
-INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The index of the first geometry below root (depth first, children in
 // order, every geometry counted from 0, nodes not counted) whose name equals

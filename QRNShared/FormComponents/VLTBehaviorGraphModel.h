@@ -7,16 +7,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/QRNModel.h"
-
-// The editor's open-file dialog as the form components use it: root is the
-// folder the answer is relative to, startFolder where browsing starts; the
-// chosen path goes into result (resultSize bytes). False when cancelled.
-// Tests may install their own; without one the editor shell's open-file
-// dialog (QRNDialog::ShowFileDialog) is used.
-using ComponentFileChooser = bool (*)(HWND owner, const char* root, const char* filter, const char* title,
-                                      const char* startFolder, char* result, uint32_t resultSize);
-void SetComponentFileChooser(ComponentFileChooser chooser);
-ComponentFileChooser GetComponentFileChooser();
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class VLTBehaviorGraphModel : public QRNModel {
  public:
@@ -29,8 +20,15 @@ class VLTBehaviorGraphModel : public QRNModel {
   // Assigns the path only: no model file is read, the lists stay.
   void SetModelPath(const char* text) override { AssignModelPath(text); }
 
+  // The editor's dialog code of the browse button, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTBehaviorGraphModel>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // A chosen path ending in 'p' or 'P' (.hkp) ends in 'x' instead (.hkx).
   static void StoreAsHkx(char* path);
   // The text up to its first '.', reduced to the characters an editor ID may hold.
   static void MakeEditorIDFromPath(const char* path, char* out, uint32_t outSize);
+
+ private:
+  static inline DialogFunctions s_dialogFunctions;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class VLTTextureModel : public QRNModel {
  public:
@@ -20,4 +21,11 @@ class VLTTextureModel : public QRNModel {
 
   // The file name of path without folder and extension, reduced to the characters an editor ID may hold.
   static void MakeEditorIDFromFileName(const char* path, char* out, uint32_t outSize);
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTTextureModel>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
+ private:
+  static inline DialogFunctions s_dialogFunctions;
 };

@@ -2,6 +2,7 @@
 #include "QRNShared/FormComponents/VLTBehaviorGraphModel.h"
 #include "QRNShared/FormComponents/VLTTextureModel.h"
 
+#include "Mondrel/QRNForms/FormComponents/ComponentFileChooser.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 
 #include "Platform/Win32/Win32.h"

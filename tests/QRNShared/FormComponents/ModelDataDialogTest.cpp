@@ -6,6 +6,7 @@
 
 #include "ComponentPageSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
+#include "Mondrel/QRNForms/FormComponents/ModelDataDialog.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXModelDB.h"

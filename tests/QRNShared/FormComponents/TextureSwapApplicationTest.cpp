@@ -5,6 +5,7 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/QRNForms/FormComponents/ModelDataDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QXMain/MessageHandler.h"

@@ -8,7 +8,7 @@
 // The preview keeps the working reference's 3D; drawing it is the
 // renderer's, which this layer does not have yet.
 
-#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "Mondrel/QRNForms/FormComponents/ModelDataDialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +23,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -34,11 +35,11 @@
 
 namespace {
 
-constexpr int kPreviewControl = 2175;
+constexpr int kModelDataPreviewControl = 2175;
 constexpr int kGeometryList = 2419;
-constexpr int kPathControl = 2421;
-constexpr int kBrowseButton = 2420;
-constexpr uint32_t kPopupMenu = 270;
+constexpr int kModelDataPathControl = 2421;
+constexpr int kModelDataBrowseButton = 2420;
+constexpr uint32_t kModelDataPopupMenu = 270;
 constexpr uint32_t kMaxRowName = 127;
 
 // The temporary static that shows the edited model: a static with a model
@@ -65,7 +66,7 @@ struct ModelDataState {
   std::vector<std::unique_ptr<GeometryRow>> m_rows;
 };
 
-ModelDataState* GetState(HWND dialog) {
+ModelDataState* GetModelDataState(HWND dialog) {
   auto* working = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
   return working != nullptr ? reinterpret_cast<ModelDataState*>(working->m_first) : nullptr;
 }
@@ -241,13 +242,13 @@ BOOL OpenModelData(HWND dialog, QRNModelTextureSwap* component) {
   }
   BaseExtraList* extra = QRNDialog::GetExtraList(dialog);
   extra->AddExtra(new DialogExtraParam(0, nullptr, 0, reinterpret_cast<uintptr_t>(component)));
-  if (GetDlgItem(dialog, kPreviewControl) == nullptr) {
+  if (GetDlgItem(dialog, kModelDataPreviewControl) == nullptr) {
     QRNDialog::DestroyExtraList(dialog);
     EndDialog(dialog, -1);
     return FALSE;
   }
-  SetDlgItemTextA(dialog, kPathControl, component->GetModelPath());
-  AttachComponentPopupMenu(dialog, kPopupMenu);
+  SetDlgItemTextA(dialog, kModelDataPathControl, component->GetModelPath());
+  AttachComponentPopupMenu(dialog, kModelDataPopupMenu);
   auto* state = new ModelDataState;
   state->m_component = component;
   state->m_static = std::make_unique<PreviewStatic>();
@@ -263,7 +264,7 @@ BOOL OpenModelData(HWND dialog, QRNModelTextureSwap* component) {
 }
 
 void CloseModelData(HWND dialog) {
-  if (ModelDataState* state = GetState(dialog)) {
+  if (ModelDataState* state = GetModelDataState(dialog)) {
     state->m_preview = nullptr;
     QRNObjectREFR::Release(state->m_reference);
     state->m_reference = nullptr;
@@ -279,7 +280,7 @@ void BrowseModel(HWND dialog, ModelDataState& state) {
   if (!QRNDialog::ShowModelFileDialog(dialog, "Data\\Meshes\\", path, sizeof path, state.m_component->GetModelPath())) {
     path[0] = '\0';
   }
-  SetDlgItemTextA(dialog, kPathControl, path);
+  SetDlgItemTextA(dialog, kModelDataPathControl, path);
   state.m_component->SetModelPath(path);
   state.m_component->FreeSwaps();
   RefreshModelData(dialog, state);
@@ -308,7 +309,7 @@ bool HandleListNotify(HWND dialog, ModelDataState& state, NMHDR* header) {
       AssignTextureSet(dialog, state);
       return true;
     case NM_RCLICK:
-      ShowComponentPopupMenu(dialog, kPopupMenu, kGeometryList);
+      ShowComponentPopupMenu(dialog, kModelDataPopupMenu, kGeometryList);
       return true;
     default:
       return false;
@@ -325,7 +326,7 @@ INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     CloseModelData(dialog);
     return FALSE;
   }
-  ModelDataState* state = GetState(dialog);
+  ModelDataState* state = GetModelDataState(dialog);
   if (state == nullptr) {
     return FALSE;
   }
@@ -341,7 +342,7 @@ INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_CONTEXTMENU: {
       HWND clicked = reinterpret_cast<HWND>(wParam);
       if (clicked != nullptr && GetDlgCtrlID(clicked) == kGeometryList) {
-        return ShowComponentPopupMenu(dialog, kPopupMenu, kGeometryList);
+        return ShowComponentPopupMenu(dialog, kModelDataPopupMenu, kGeometryList);
       }
       return FALSE;
     }
@@ -354,13 +355,13 @@ INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         case IDCANCEL:
           EndDialog(dialog, IDCANCEL);
           return TRUE;
-        case kBrowseButton:
+        case kModelDataBrowseButton:
           if (HIWORD(wParam) == BN_CLICKED) BrowseModel(dialog, *state);
           return TRUE;
         case kListMenuNewCommand:
         case kListMenuDeleteCommand:
-          if (GetComponentPopupMenuControl(dialog, kPopupMenu) == kGeometryList) {
-            SetComponentPopupMenuControl(dialog, kPopupMenu, 0);
+          if (GetComponentPopupMenuControl(dialog, kModelDataPopupMenu) == kGeometryList) {
+            SetComponentPopupMenuControl(dialog, kModelDataPopupMenu, 0);
             if (LOWORD(wParam) == kListMenuNewCommand) {
               AssignTextureSet(dialog, *state);
             } else {

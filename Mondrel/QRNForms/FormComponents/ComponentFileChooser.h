@@ -1,0 +1,19 @@
+#pragma once
+// The editor's open-file dialog as the form components' browse buttons use
+// it. UI thread only.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32Types.h"
+
+struct HWND__;
+typedef HWND__* HWND;
+
+// root is the folder the answer is relative to, startFolder where browsing
+// starts; the chosen path goes into result (resultSize bytes). False when
+// cancelled. Tests may install their own; without one the editor shell's
+// open-file dialog (QRNDialog::ShowFileDialog) is used.
+using ComponentFileChooser = bool (*)(HWND owner, const char* root, const char* filter, const char* title,
+                                      const char* startFolder, char* result, uint32_t resultSize);
+void SetComponentFileChooser(ComponentFileChooser chooser);
+ComponentFileChooser GetComponentFileChooser();
