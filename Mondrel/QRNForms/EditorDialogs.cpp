@@ -7,6 +7,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNQualityFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTIdleCollectionDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -44,4 +45,5 @@ void RegisterEditorDialogs() {
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   QRNQualityFormDialog::Install();
+  VLTIdleCollectionDialog::Install();
 }
