@@ -44,7 +44,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp
-  QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp
   QRNShared/FormComponents/VLTEquipType.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp

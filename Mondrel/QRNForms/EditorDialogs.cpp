@@ -7,6 +7,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNQualityFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTIdleCollectionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTPerkRankArrayDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
@@ -48,4 +49,5 @@ void RegisterEditorDialogs() {
   QRNQualityFormDialog::Install();
   VLTIdleCollectionDialog::Install();
   VLTPerkRankArrayDialog::Install();
+  VLTDestructibleObjectFormDialog::Install();
 }
