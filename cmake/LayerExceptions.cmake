@@ -28,18 +28,14 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
   QRNShared/FormComponents/QRNProduceForm.cpp
-  QRNShared/FormComponents/QRNQualityForm.cpp
   QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp
-  QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp
   QRNShared/FormComponents/VLTEquipType.cpp
-  QRNShared/FormComponents/VLTIdleCollection.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp
   QRNShared/FormComponents/VLTOverridePackCollection.cpp
-  QRNShared/FormComponents/VLTPerkRankArray.cpp
   QRNShared/FormComponents/VLTPickupPutdownSounds.cpp
   QRNShared/misc/TextCompile.cpp
   QRNShared/misc/TextExportManager.cpp)

@@ -186,8 +186,7 @@ tarnwick_no_unity("its file-local kDropMessage has the name of another file's ow
   Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.cpp)
 
 tarnwick_no_unity("its file-local kNewCommand has the name of another file's own"
-  QRNShared/FormComponents/QRNSpellList.cpp
-  QRNShared/FormComponents/VLTPerkRankArray.cpp)
+  QRNShared/FormComponents/QRNSpellList.cpp)
 
 tarnwick_no_unity("its file-local BaseIs has the name of another file's own"
   QRNShared/QRNForms/World/QRNObjectREFREditor.cpp

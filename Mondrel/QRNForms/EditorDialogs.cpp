@@ -18,6 +18,10 @@
 #include "Mondrel/QRNForms/FormComponents/QRNModelTriDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBehaviorGraphModelDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTTextureModelDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNQualityFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTIdleCollectionDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTPerkRankArrayDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -72,4 +76,8 @@ void RegisterEditorDialogs() {
   QRNModelTriDialog::Install();
   VLTBehaviorGraphModelDialog::Install();
   VLTTextureModelDialog::Install();
+  QRNQualityFormDialog::Install();
+  VLTIdleCollectionDialog::Install();
+  VLTPerkRankArrayDialog::Install();
+  VLTDestructibleObjectFormDialog::Install();
 }

@@ -12,7 +12,6 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 namespace {
 const char* const kGradeNames[QRNQualityForm::kGradeCount] = {"Novice", "Apprentice", "Journeyman", "Expert",
@@ -70,28 +69,6 @@ void QRNQualityForm::WriteExportColumn(QXString& out, const QRNQualityForm* comp
   out.Append("\t");
 }
 
-void QRNQualityForm::LoadDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(kQualityControl));
-  if (combo == nullptr) {
-    return;
-  }
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (uint32_t grade = 0; grade < kGradeCount; ++grade) {
-    ComboBoxAddItem(combo, GetGradeName(grade), reinterpret_cast<void*>(uintptr_t(grade)), false);
-  }
-  // A grade without a name (above 4, from a file) is shown as no selection.
-  ComboBoxSetCurSel(combo, m_quality < kGradeCount ? int(m_quality) : -1);
-}
+void QRNQualityForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNQualityForm::GetComponentDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(kQualityControl));
-  if (combo == nullptr) {
-    return;
-  }
-  if (SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) {
-    // Nothing chosen: 0, except that a grade the list could not show stays as it is.
-    if (m_quality < kGradeCount) m_quality = 0;
-    return;
-  }
-  m_quality = uint32_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(combo)));
-}
+void QRNQualityForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

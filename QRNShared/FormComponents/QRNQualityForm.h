@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -32,6 +33,10 @@ class QRNQualityForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNQualityForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   uint32_t GetQuality() const { return m_quality; }
   void SetQuality(uint32_t quality) { m_quality = quality; }
   // "Novice" to "Master"; null for a grade above 4.
@@ -45,6 +50,8 @@ class QRNQualityForm : public BaseFormComponent {
   void Save() const;
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   uint32_t m_quality = 0;
 };
 

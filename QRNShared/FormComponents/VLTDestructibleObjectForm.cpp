@@ -14,8 +14,6 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Platform/Win32/Win32.h"
-
 namespace {
 constexpr uint32_t kDESTSize = 8;
 constexpr uint32_t kDSTDSize = 20;
@@ -253,19 +251,16 @@ void VLTDestructibleObjectForm::ReportComponentReferences(const QRNFormList* lis
   }
 }
 
-bool VLTDestructibleObjectForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kButtonControl) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "Dialog box missing IDC_DESTRUCTIBLE_OBJECT_BUTTON control for VLTDestructibleObjectForm form "
-                  "component.");
-    return false;
-  }
-  return true;
+bool VLTDestructibleObjectForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam,
+                                                             LPARAM lParam, INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void VLTDestructibleObjectForm::LoadDialog(HWND window) {
-  SetDlgItemTextA(window, kButtonControl, m_data ? "编辑可破坏物件数据" : "添加可破坏物件数据");
+bool VLTDestructibleObjectForm::ValidateComponentDialog(HWND window) {
+  return s_dialogFunctions.Validate(this, window);
 }
+
+void VLTDestructibleObjectForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
 void VLTDestructibleObjectForm::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
   if (!m_data) return;

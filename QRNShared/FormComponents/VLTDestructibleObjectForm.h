@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 class QRNModelTextureSwap;
@@ -85,6 +86,10 @@ class VLTDestructibleObjectForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTDestructibleObjectForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // DEST or DSTD as the current sub-record; after a DSTD the stage's model
   // sub-records are read up to DSTF, which stays the current sub-record.
   void LoadChunk(QRNFile* file);
@@ -114,6 +119,8 @@ class VLTDestructibleObjectForm : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const VLTDestructibleObjectForm* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwningForm();
   void AddUses(QRNForm* owner);
   void RemoveUses(QRNForm* owner);
@@ -129,12 +136,6 @@ using ActorHealthFunction = float (*)(const QRNForm* npc);
 void SetDestructibleActorHealthFunction(ActorHealthFunction function);
 // The installed function's answer, truncated; fallback without one.
 int32_t GetDestructibleActorHealth(const QRNForm* npc, int32_t fallback);
-
-// The data dialog (resource 321); lParam of its creation is the component.
-INT_PTR CALLBACK DestructibleObjectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The stage dialog (resource 337); lParam of its creation is the stage to
-// edit, which takes the edits on OK only.
-INT_PTR CALLBACK DestructionStageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The component of a form of the types that carry destruction data; null otherwise.
 VLTDestructibleObjectForm* GetFormAsDestructibleObjectForm(QRNForm* form);

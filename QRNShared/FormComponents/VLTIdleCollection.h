@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -59,6 +60,10 @@ class VLTIdleCollection : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTIdleCollection>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // Null is ignored; inserted before position, or appended at or past the
   // end. False (nothing changes) when 255 idles exist already.
   bool InsertIdle(QRNForm* idle, uint32_t position);
@@ -86,12 +91,9 @@ class VLTIdleCollection : public BaseFormComponent {
   QRNForm* GetIdle(uint32_t index) const { return index < m_idles.size() ? m_idles[index] : nullptr; }
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwningForm();
-  // One text-on-request row per non-null idle, keeping the list's scroll position.
-  void FillList(HWND list) const;
-  // The position in the idle array of the list row (rows skip null entries); the count when none.
-  uint32_t PositionOfRow(int row) const;
-  bool HandleListKey(HWND window, HWND list, WORD key);
 
   uint8_t m_flags = 0;
   std::vector<QRNForm*> m_idles;  // raw form IDs (as pointer values) until InitItem
@@ -102,6 +104,9 @@ class VLTIdleCollection : public BaseFormComponent {
 // class; null or "" means none. Without one every idle counts as having one.
 using IdleAnimationEventFunction = const char* (*)(const QRNForm* idle);
 void SetIdleAnimationEventFunction(IdleAnimationEventFunction function);
+// The installed function's event name of idle (null when it answers null);
+// "" without one.
+const char* GetIdleAnimationEventName(const QRNForm* idle);
 // Whether an idle's own first flag is set, installed by the idle form class;
 // without one no idle is known to carry the flag.
 using IdleFirstFlagFunction = bool (*)(const QRNForm* idle);
@@ -112,3 +117,5 @@ bool IdleHasFirstFlag(const QRNForm* idle);
 // cancelled. Without one, Insert adds nothing.
 using IdlePickerFunction = QRNForm* (*)(HWND owner, bool firstFlagOnly);
 void SetIdlePickerFunction(IdlePickerFunction function);
+// The installed picker's choice; null without one.
+QRNForm* RunIdlePicker(HWND owner, bool firstFlagOnly);

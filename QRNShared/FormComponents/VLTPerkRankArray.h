@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -63,6 +64,10 @@ class VLTPerkRankArray : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTPerkRankArray>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // The walk over the entries; 0 without entries.
   int32_t ForEach(PerkRankDataVisitor& visitor);
   // Resolves every perk for npc; a missing one is reported and its entry keeps a null perk.
@@ -90,9 +95,8 @@ class VLTPerkRankArray : public BaseFormComponent {
   void Save() const;
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* OwnerForm();
-  // One text-on-request row per entry (item data the entry), keeping the scroll position.
-  void FillList(HWND list);
-  void RemoveSelectedRanks(HWND list);
   std::unique_ptr<std::vector<std::unique_ptr<PerkRankData>>> m_entries;
 };

@@ -3,7 +3,7 @@
 // (resource 337). Stage edits go into the component as they are made; the
 // data dialog's OK reads health and the flag.
 
-#include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
+#include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectDialog.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/IAssertionHandler.h"
@@ -24,9 +25,7 @@
 
 namespace {
 
-constexpr int kDataDialogResource = 321;
 constexpr int kStageDialogResource = 337;
-constexpr UINT kPageRefreshMessage = WM_USER + 10;
 
 // Data dialog controls.
 constexpr int kDestructibleBox = 2162;
@@ -50,7 +49,7 @@ constexpr int kModelPathControl = 2421;
 constexpr int kModelButton = 2420;
 constexpr float kLargestWhole = 2147483648.0f;
 
-VLTDestructibleObjectForm* GetComponent(HWND dialog) {
+VLTDestructibleObjectForm* GetDestructibleComponent(HWND dialog) {
   auto* param = static_cast<DialogExtraParam*>(QRNDialog::GetExtraData(dialog, kDialogExtraParam));
   return param != nullptr ? reinterpret_cast<VLTDestructibleObjectForm*>(param->m_extra) : nullptr;
 }
@@ -59,10 +58,6 @@ VLTDestructibleObjectForm* GetComponent(HWND dialog) {
 bool IsNPCMode(VLTDestructibleObjectForm* component) {
   QRNForm* owner = component != nullptr ? component->GetOwnerForm() : nullptr;
   return owner != nullptr && owner->GetFormType() == kFormTypeNPC_;
-}
-
-void EnableItem(HWND dialog, int id, bool enable) {
-  if (HWND item = GetDlgItem(dialog, id)) EnableWindow(item, enable ? TRUE : FALSE);
 }
 
 // ---- data dialog ----
@@ -165,9 +160,9 @@ void EditStageAtRow(HWND dialog, VLTDestructibleObjectForm& component, int row) 
 }
 
 void EnableDataControls(HWND dialog, bool enable, bool npcMode) {
-  EnableItem(dialog, kHealthEdit, enable && !npcMode);
-  EnableItem(dialog, kKillCamBox, enable);
-  EnableItem(dialog, kStageList, enable);
+  EnableDlgItem(dialog, kHealthEdit, enable && !npcMode);
+  EnableDlgItem(dialog, kKillCamBox, enable);
+  EnableDlgItem(dialog, kStageList, enable);
 }
 
 BOOL InitDataDialog(HWND dialog, VLTDestructibleObjectForm* component) {
@@ -271,7 +266,7 @@ BOOL InitStageDialog(HWND dialog, DestructionStageData* target) {
   state->m_target = target;
   state->m_copy = std::make_unique<DestructionStageData>();
   state->m_copy->CopyFrom(*target);
-  state->m_npcMode = IsNPCMode(GetComponent(GetParent(dialog)));
+  state->m_npcMode = IsNPCMode(GetDestructibleComponent(GetParent(dialog)));
   QRNDialog::GetExtraList(dialog)->AddExtra(
       new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state), reinterpret_cast<uintptr_t>(target)));
   const DestructionStageData& copy = *state->m_copy;
@@ -295,7 +290,7 @@ BOOL InitStageDialog(HWND dialog, DestructionStageData* target) {
   SelectStageForm(dialog, kDebrisCombo, kFormTypeDEBR, copy.m_debris, "debris");
   if (copy.m_replacementModel) copy.m_replacementModel->LoadDialog(dialog);
   if (state->m_npcMode) {
-    for (int id : {kModelPathControl, kModelButton, kFlagBoxes[0], kFlagBoxes[2]}) EnableItem(dialog, id, false);
+    for (int id : {kModelPathControl, kModelButton, kFlagBoxes[0], kFlagBoxes[2]}) EnableDlgItem(dialog, id, false);
   }
   return TRUE;
 }
@@ -325,21 +320,6 @@ void ReadStageDialog(HWND dialog, DestructionStageData& copy) {
 
 }  // namespace
 
-bool VLTDestructibleObjectForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
-                                                             INT_PTR* result) {
-  if (message != WM_COMMAND || LOWORD(wParam) != kButtonControl || HIWORD(wParam) != BN_CLICKED) {
-    return false;
-  }
-  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kDataDialogResource), window, &DestructibleObjectDialogProc,
-                  reinterpret_cast<LPARAM>(this));
-  LoadDialog(window);
-  SendMessageA(window, kPageRefreshMessage, 0, 0);
-  if (result != nullptr) {
-    *result = 0;
-  }
-  return true;
-}
-
 INT_PTR CALLBACK DestructibleObjectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* component = reinterpret_cast<VLTDestructibleObjectForm*>(lParam);
@@ -352,7 +332,7 @@ INT_PTR CALLBACK DestructibleObjectDialogProc(HWND dialog, UINT message, WPARAM 
     QRNDialog::DestroyExtraList(dialog);
     return FALSE;
   }
-  VLTDestructibleObjectForm* component = GetComponent(dialog);
+  VLTDestructibleObjectForm* component = GetDestructibleComponent(dialog);
   if (component == nullptr) {
     return FALSE;
   }

@@ -1,12 +1,13 @@
 // The destruction data dialog (resource 321) and the stage dialog (resource
 // 337): what they show, what OK and Cancel keep, and the page's button.
 
-#include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
+#include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectDialog.h"
 
-#include "ComponentPageSupport.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 #include <gtest/gtest.h>
