@@ -52,6 +52,4 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp
   QRNShared/FormComponents/VLTOverridePackCollection.cpp
   QRNShared/FormComponents/VLTPerkRankArray.cpp
-  QRNShared/FormComponents/VLTPickupPutdownSounds.cpp
-  QRNShared/misc/TextCompile.cpp
-  QRNShared/misc/TextExportManager.cpp)
+  QRNShared/FormComponents/VLTPickupPutdownSounds.cpp)
