@@ -35,7 +35,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
   QRNShared/FormComponents/QRNModel.cpp
-  QRNShared/FormComponents/QRNProduceForm.cpp
   QRNShared/FormComponents/QRNQualityForm.cpp
   QRNShared/FormComponents/QRNRaceForm.cpp
   QRNShared/FormComponents/QRNReactionForm.cpp
@@ -50,6 +49,4 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTIdleCollection.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp
-  QRNShared/FormComponents/VLTOverridePackCollection.cpp
-  QRNShared/FormComponents/VLTPerkRankArray.cpp
-  QRNShared/FormComponents/VLTPickupPutdownSounds.cpp)
+  QRNShared/FormComponents/VLTPerkRankArray.cpp)

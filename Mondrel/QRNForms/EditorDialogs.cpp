@@ -4,8 +4,11 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNProduceFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTOverridePackCollectionDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTPickupPutdownSoundsDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -42,4 +45,7 @@ void RegisterEditorDialogs() {
   // The form components.
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
+  QRNProduceFormDialog::Install();
+  VLTOverridePackCollectionDialog::Install();
+  VLTPickupPutdownSoundsDialog::Install();
 }
