@@ -19,7 +19,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
   QRNShared/AI/VLTAttackDataMap.cpp
   QRNShared/Actors/IdleTreeManager.cpp
-  QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/ModelDataDialog.cpp

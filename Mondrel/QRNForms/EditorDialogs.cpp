@@ -4,6 +4,8 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
+#include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNProduceFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
@@ -48,4 +50,7 @@ void RegisterEditorDialogs() {
   QRNProduceFormDialog::Install();
   VLTOverridePackCollectionDialog::Install();
   VLTPickupPutdownSoundsDialog::Install();
+  // The pages of the references' extra data.
+  MapMarkerDataDialog::Install();
+  MultiBoundMarkerDataDialog::Install();
 }
