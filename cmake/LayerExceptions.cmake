@@ -17,7 +17,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
   Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
   Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
-  QRNShared/ExtraData/MultiBoundMarkerData.cpp
   QRNShared/FormComponents/ContainerItemExtraDialog.cpp
   QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/QRNContainerDialog.cpp
@@ -27,7 +26,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
-  QRNShared/FormComponents/QRNProduceForm.cpp
   QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
@@ -35,7 +33,3 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTEquipType.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp
-  QRNShared/FormComponents/VLTOverridePackCollection.cpp
-  QRNShared/FormComponents/VLTPickupPutdownSounds.cpp
-  QRNShared/misc/TextCompile.cpp
-  QRNShared/misc/TextExportManager.cpp)

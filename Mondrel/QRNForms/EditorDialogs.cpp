@@ -22,6 +22,11 @@
 #include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTIdleCollectionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTPerkRankArrayDialog.h"
+#include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
+#include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNProduceFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTOverridePackCollectionDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTPickupPutdownSoundsDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -80,4 +85,10 @@ void RegisterEditorDialogs() {
   VLTIdleCollectionDialog::Install();
   VLTPerkRankArrayDialog::Install();
   VLTDestructibleObjectFormDialog::Install();
+  QRNProduceFormDialog::Install();
+  VLTOverridePackCollectionDialog::Install();
+  VLTPickupPutdownSoundsDialog::Install();
+  // The pages of the references' extra data.
+  MapMarkerDataDialog::Install();
+  MultiBoundMarkerDataDialog::Install();
 }

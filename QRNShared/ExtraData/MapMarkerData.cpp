@@ -4,8 +4,6 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
-#include "Platform/Win32/Win32.h"
-
 namespace {
 
 // Indices 7, 8, 16-18, 22, 31, 32 and 35-52 name places and peoples of Vardel;
@@ -24,8 +22,6 @@ constexpr const char* kTypeNames[MapMarkerData::kTypeCount] = {
     "Rimecrest Castle", "Rimecrest Capitol", "Marrowdale Castle", "Marrowdale Capitol",
     "Brackenford Castle", "Brackenford Capitol",
 };
-
-bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 }  // namespace
 
 MapMarkerData::MapMarkerData() { m_name.InitComponent(); }
@@ -89,79 +85,19 @@ const char* MapMarkerData::GetName() const { return m_name.GetFullName(); }
 void MapMarkerData::SetName(const char* text) { m_name.SetFullName(text); }
 
 void MapMarkerData::LoadDialog(HWND window) {
-  m_name.LoadDialog(window);
-  HWND combo = GetDlgItem(window, kTypeCombo);
-  if (combo != nullptr) {
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    for (uint32_t i = 0; i < kTypeCount; ++i) {
-      const LRESULT row = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kTypeNames[i]));
-      SendMessageA(combo, CB_SETITEMDATA, WPARAM(row), LPARAM(i));
-      if (i == m_type) {
-        SendMessageA(combo, CB_SETCURSEL, WPARAM(row), 0);
-      }
-    }
-  }
-  if (CanTravelTo()) {
-    SetVisible(true);
-    if (HWND visible = GetDlgItem(window, kVisibleBox)) EnableWindow(visible, FALSE);
-  }
-  CheckDlgButton(window, kVisibleBox, IsVisible() ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(window, kTravelBox, CanTravelTo() ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(window, kHiddenBox, (m_flags & kFlagHiddenFromShowAll) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  if (s_dialogFunctions.m_load != nullptr) s_dialogFunctions.m_load(this, window);
 }
 
 bool MapMarkerData::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                         INT_PTR* result) {
-  if (m_name.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
-    return true;
-  }
-  if (message != WM_COMMAND) {
-    return false;
-  }
-  const int id = LOWORD(wParam);
-  const int code = HIWORD(wParam);
-  if (code == BN_CLICKED && id == kVisibleBox) {
-    SetVisible(IsChecked(window, kVisibleBox));
-    return true;
-  }
-  if (code == BN_CLICKED && id == kTravelBox) {
-    SetCanTravelTo(IsChecked(window, kTravelBox));
-    HWND visible = GetDlgItem(window, kVisibleBox);
-    if (CanTravelTo()) {
-      SetVisible(true);
-      CheckDlgButton(window, kVisibleBox, BST_CHECKED);
-      if (visible != nullptr) EnableWindow(visible, FALSE);
-    } else if (visible != nullptr) {
-      EnableWindow(visible, TRUE);
-    }
-    return true;
-  }
-  if (code == CBN_SELCHANGE && id == kTypeCombo) {
-    HWND combo = GetDlgItem(window, kTypeCombo);
-    const LRESULT row = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (row >= 0) {
-      m_type = uint16_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(row), 0) & 0xFF);
-    }
-    return true;
-  }
-  return false;
+  return s_dialogFunctions.m_handleMessage != nullptr &&
+         s_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam, result);
 }
 
 void MapMarkerData::SaveDialog(HWND window) {
-  m_name.GetComponentDialog(window);
-  if (HWND combo = GetDlgItem(window, kTypeCombo)) {
-    const LRESULT row = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (row >= 0) {
-      m_type = uint16_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(row), 0) & 0xFF);
-    }
-  }
-  SetVisible(IsChecked(window, kVisibleBox));
-  SetCanTravelTo(IsChecked(window, kTravelBox));
-  SetFlag(kFlagHiddenFromShowAll, IsChecked(window, kHiddenBox));
+  if (s_dialogFunctions.m_save != nullptr) s_dialogFunctions.m_save(this, window);
 }
 
 void MapMarkerData::EnableDialog(HWND window, bool enable) {
-  for (int id : {kNameField, kTypeCombo, kVisibleBox, kTravelBox}) {
-    if (HWND control = GetDlgItem(window, id)) EnableWindow(control, enable ? TRUE : FALSE);
-  }
+  if (s_dialogFunctions.m_enable != nullptr) s_dialogFunctions.m_enable(this, window, enable);
 }

@@ -9,6 +9,17 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 
 class QRNFile;
+class MapMarkerData;
+
+// The editor's code of the map marker page of the reference dialog; an empty
+// slot shows, reads and enables nothing and handles no message. UI thread only.
+struct MapMarkerDialogFunctions {
+  void (*m_load)(MapMarkerData* data, HWND window) = nullptr;
+  bool (*m_handleMessage)(MapMarkerData* data, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                          INT_PTR* result) = nullptr;
+  void (*m_save)(MapMarkerData* data, HWND window) = nullptr;
+  void (*m_enable)(MapMarkerData* data, HWND window, bool enable) = nullptr;
+};
 
 class MapMarkerData {
  public:
@@ -62,7 +73,13 @@ class MapMarkerData {
   // Enables or disables the name field, the type combo box and boxes 2154 and 1026.
   void EnableDialog(HWND window, bool enable);
 
+  // The editor's code of the page calls above, installed once at start-up.
+  using DialogFunctions = MapMarkerDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   void SetFlag(uint8_t bit, bool set) { m_flags = set ? uint8_t(m_flags | bit) : uint8_t(m_flags & ~bit); }
 
   QRNFullName m_name;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTransform.h"
@@ -61,16 +60,6 @@ QXMultiBoundShape* CreateMarkerShape(QRNObjectREFR* reference) {
   transform.m_Translate = centre;
   box->Transform(transform);
   return box;
-}
-
-// Field id to half-extent index, or -1.
-int FieldIndex(int id) {
-  switch (id) {
-    case MultiBoundMarkerData::kHalfExtentXField: return 0;
-    case MultiBoundMarkerData::kHalfExtentYField: return 1;
-    case MultiBoundMarkerData::kHalfExtentZField: return 2;
-    default: return -1;
-  }
 }
 }  // namespace
 
@@ -198,23 +187,10 @@ QXMultiBoundRoom* MultiBoundMarkerData::CreateMultiBoundRoom(const QXPointerHand
 }
 
 void MultiBoundMarkerData::LoadDialog(HWND window) const {
-  SetDlgItemFloat(window, kHalfExtentXField, m_halfExtents.x, 2);
-  SetDlgItemFloat(window, kHalfExtentYField, m_halfExtents.y, 2);
-  SetDlgItemFloat(window, kHalfExtentZField, m_halfExtents.z, 2);
+  if (s_dialogFunctions.m_load != nullptr) s_dialogFunctions.m_load(this, window);
 }
 
-bool MultiBoundMarkerData::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM) {
-  if (message != WM_COMMAND || HIWORD(wParam) != EN_KILLFOCUS) {
-    return false;
-  }
-  const int id = LOWORD(wParam);
-  const int index = FieldIndex(id);
-  if (index < 0) {
-    return false;
-  }
-  const float value = GetDlgItemFloat(window, id);
-  float* values[3] = {&m_halfExtents.x, &m_halfExtents.y, &m_halfExtents.z};
-  *values[index] = value;
-  SendMessageA(window, kChangedMessage, 0, 0);
-  return false;
+bool MultiBoundMarkerData::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  return s_dialogFunctions.m_handleMessage != nullptr &&
+         s_dialogFunctions.m_handleMessage(this, window, message, wParam, lParam);
 }

@@ -18,6 +18,15 @@ class QRNFile;
 class QRNObjectREFR;
 class QXMultiBound;
 class QXMultiBoundRoom;
+class MultiBoundMarkerData;
+
+// The editor's code of the marker data's "Bound Data" page; an empty slot
+// shows nothing and handles no message. UI thread only.
+struct MultiBoundMarkerDialogFunctions {
+  void (*m_load)(const MultiBoundMarkerData* data, HWND window) = nullptr;
+  bool (*m_handleMessage)(MultiBoundMarkerData* data, HWND window, uint32_t message, WPARAM wParam,
+                          LPARAM lParam) = nullptr;
+};
 
 class MultiBoundMarkerData {
  public:
@@ -96,6 +105,12 @@ class MultiBoundMarkerData {
   // (the dialog goes on with the message).
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
+  // The editor's code of the page calls above, installed once at start-up.
+  using DialogFunctions = MultiBoundMarkerDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   NiPoint3 m_halfExtents = GetDefaultHalfExtents();
 };

@@ -7,11 +7,11 @@
 
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
-#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/misc/TextExportTokens.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"

@@ -4,11 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -16,8 +12,6 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 const char* const kSeasonNames[QRNProduceForm::kSeasonCount] = {"Spring", "Summer", "Fall", "Winter"};
@@ -119,22 +113,16 @@ void QRNProduceForm::ReportComponentReferences(const QRNFormList* list, QXString
   AppendFailure(m_harvestSound, Owner(this), list, message);
 }
 
-bool QRNProduceForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kItemControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "Dialog box missing IDC_INGREDIENT control for QRNProduceForm form component.");
-    return false;
-  }
-  for (uint32_t season = 0; season < kSeasonCount; ++season) {
-    if (GetDlgItem(window, int(kFirstChanceControl + season)) == nullptr) {
-      ReportWarning(WarningCategory::Editor,
-                    "Dialog box missing IDC_PRODUCTION_CHANCE %s control for QRNProduceForm form component.",
-                    GetSeasonName(season));
-      return false;
-    }
-  }
-  return true;
+bool QRNProduceForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                  INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
+
+bool QRNProduceForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
+
+void QRNProduceForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void QRNProduceForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 bool QRNProduceForm::LoadChunk(QRNFile* file) {
   if (file == nullptr) {
@@ -185,60 +173,5 @@ void QRNProduceForm::WriteExportColumn(QXString& out, const QRNProduceForm* comp
       std::snprintf(text, sizeof text, "%i %%\t", int(component->m_chances[season]));
       out.Append(text);
     }
-  }
-}
-
-namespace {
-bool IsInventoryItemForm(QRNForm* form, void*) { return form != nullptr && IsInventoryItemType(form->GetFormType()); }
-}  // namespace
-
-bool QRNProduceForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR*) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kItemControl && HIWORD(wParam) == CBN_SELCHANGE) {
-    EnableProduceControls(window);
-  }
-  return false;
-}
-
-void QRNProduceForm::LoadDialog(HWND window) {
-  if (HWND items = GetDlgItem(window, int(kItemControl))) {
-    QRNDialog::FillFormComboBoxByTypes(items, true, 0, true, &IsInventoryItemForm, nullptr, nullptr);
-    ComboBoxSelectByData(items, m_produceItem);
-  }
-  FillComponentFormCombo(window, kSoundControl, kFormTypeSNDR, m_harvestSound);
-  for (uint32_t season = 0; season < kSeasonCount; ++season) {
-    HWND edit = GetDlgItem(window, int(kFirstChanceControl + season));
-    if (edit == nullptr) continue;
-    ClampEditControl(edit, 0.0f, 100.0f, true, 0);
-    SetDlgItemInt(window, int(kFirstChanceControl + season), m_chances[season], FALSE);
-  }
-  EnableProduceControls(window);
-}
-
-void QRNProduceForm::GetComponentDialog(HWND window) {
-  if (HWND items = GetDlgItem(window, int(kItemControl))) {
-    m_produceItem = static_cast<QRNForm*>(ComboBoxGetSelectedData(items));
-  }
-  bool exists = false;
-  QRNForm* sound = ReadComponentFormCombo(window, kSoundControl, &exists);
-  if (exists) m_harvestSound = sound;
-  for (uint32_t season = 0; season < kSeasonCount; ++season) {
-    if (GetDlgItem(window, int(kFirstChanceControl + season)) == nullptr) continue;
-    BOOL ok = FALSE;
-    const UINT value = GetDlgItemInt(window, int(kFirstChanceControl + season), &ok, FALSE);
-    m_chances[season] = uint8_t(ok ? (value > 100 ? 100 : value) : 0);
-  }
-}
-
-void QRNProduceForm::EnableProduceControls(HWND window) {
-  const bool hasItem = ComboBoxGetSelectedData(GetDlgItem(window, int(kItemControl))) != nullptr;
-  for (uint32_t season = 0; season < kSeasonCount; ++season) {
-    HWND edit = GetDlgItem(window, int(kFirstChanceControl + season));
-    if (edit == nullptr) continue;
-    EnableWindow(edit, hasItem ? TRUE : FALSE);
-    if (!hasItem) SetDlgItemInt(window, int(kFirstChanceControl + season), 0, FALSE);
-  }
-  if (HWND sounds = GetDlgItem(window, int(kSoundControl))) {
-    EnableWindow(sounds, hasItem ? TRUE : FALSE);
-    if (!hasItem) ComboBoxSetCurSel(sounds, 0);
   }
 }

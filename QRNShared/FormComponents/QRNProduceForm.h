@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -30,7 +31,7 @@ class QRNProduceForm : public BaseFormComponent {
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
   // A selection change of 1227 enables or clears the chance and sound
-  // controls (EnableProduceControls); reported as not handled.
+  // controls; reported as not handled.
   bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) override;
   // Controls 1227 and 1004-1007 must exist (EDITOR warnings naming the season).
@@ -40,11 +41,12 @@ class QRNProduceForm : public BaseFormComponent {
   void LoadDialog(HWND window) override;
   // Reads each of those controls that exists.
   void GetComponentDialog(HWND window) override;
-  // With an item selected in 1227 the chance edits and 1228 are enabled;
-  // without one they are disabled, the chances shown as 0 and 1228 set to its empty entry.
-  static void EnableProduceControls(HWND window);
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNProduceForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   QRNForm* GetProduceItem() const { return m_produceItem; }
   QRNForm* GetHarvestSound() const { return m_harvestSound; }
@@ -67,6 +69,8 @@ class QRNProduceForm : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_harvestSound = nullptr;
   QRNForm* m_produceItem = nullptr;
   uint8_t m_chances[kSeasonCount] = {};

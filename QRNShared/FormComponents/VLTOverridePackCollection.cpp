@@ -7,11 +7,6 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-
-#include "Platform/Win32/Win32.h"
-
 namespace {
 constexpr uint32_t kCodes[VLTOverridePackCollection::kListCount] = {MakeChunkID("SPOR"), MakeChunkID("OCOR"),
                                                                    MakeChunkID("GWOR"), MakeChunkID("ECOR")};
@@ -116,26 +111,6 @@ void VLTOverridePackCollection::ReportComponentReferences(const QRNFormList* lis
   }
 }
 
-void VLTOverridePackCollection::GetComponentDialog(HWND window) {
-  for (uint32_t i = 0; i < kListCount; ++i) {
-    HWND combo = GetDlgItem(window, kFirstComboControl + int(i));
-    if (combo == nullptr) continue;
-    const LRESULT selection = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (selection == CB_ERR) {
-      m_lists[i] = nullptr;
-      continue;
-    }
-    const LRESULT data = SendMessageA(combo, CB_GETITEMDATA, WPARAM(selection), 0);
-    m_lists[i] = data == CB_ERR ? nullptr : reinterpret_cast<QRNForm*>(data);
-  }
-}
-
-void VLTOverridePackCollection::EnableControls(HWND window, bool enable) {
-  for (uint32_t i = 0; i < kListCount; ++i) {
-    if (HWND combo = GetDlgItem(window, kFirstComboControl + int(i))) EnableWindow(combo, enable ? TRUE : FALSE);
-  }
-}
-
 void VLTOverridePackCollection::LoadChunk(QRNFile* file) {
   if (file == nullptr) {
     return;
@@ -209,24 +184,6 @@ void VLTOverridePackCollection::RemoveFormUses(QRNForm* form) {
 
 QRNForm* VLTOverridePackCollection::GetOwningForm() { return dynamic_cast<QRNForm*>(this); }
 
-namespace {
-bool IsPackageOnlyList(QRNForm* form, void*) { return ListContainsOnlyType(form, kFormTypePACK); }
-bool IsPackageListOfQuest(QRNForm* form, void* quest) {
-  return ListContainsOnlyType(form, kFormTypePACK) && IsPackageListForQuest(form, static_cast<const QRNForm*>(quest));
-}
+void VLTOverridePackCollection::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void FillListCombos(HWND window, QRNForm* const* lists, FormFilterFunction filter, void* userData) {
-  for (uint32_t i = 0; i < VLTOverridePackCollection::kListCount; ++i) {
-    HWND combo = GetDlgItem(window, VLTOverridePackCollection::kFirstComboControl + int(i));
-    if (combo == nullptr) continue;
-    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, true, true, filter, userData, "NONE", nullptr);
-    ComboBoxSelectByData(combo, lists[i]);
-  }
-}
-}  // namespace
-
-void VLTOverridePackCollection::LoadDialog(HWND window) { FillListCombos(window, m_lists, &IsPackageOnlyList, nullptr); }
-
-void VLTOverridePackCollection::LoadQuestDialog(HWND window, QRNForm* quest) {
-  FillListCombos(window, m_lists, &IsPackageListOfQuest, quest);
-}
+void VLTOverridePackCollection::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -33,12 +34,14 @@ class VLTOverridePackCollection : public BaseFormComponent {
   // Each combo 5416 + i lists " NONE " and the list forms holding only
   // packages, with the field's list selected.
   void LoadDialog(HWND window) override;
-  // As LoadDialog, offering only the lists that pass IsPackageListForQuest with quest.
-  void LoadQuestDialog(HWND window, QRNForm* quest);
   // Each field becomes the item data of its combo's selection.
   void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTOverridePackCollection>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // The current SPOR, OCOR, GWOR or ECOR (others are ignored); one shorter
   // than 4 bytes is reported and skipped.
@@ -51,13 +54,13 @@ class VLTOverridePackCollection : public BaseFormComponent {
   void ValidateForQuest(QRNForm* quest);
   void AddFormUses(QRNForm* form);
   void RemoveFormUses(QRNForm* form);
-  // Enables or disables combos 5416 to 5419.
-  void EnableControls(HWND window, bool enable);
 
   QRNForm* GetList(Situation situation) const { return m_lists[uint32_t(situation)]; }
   void SetList(Situation situation, QRNForm* list) { m_lists[uint32_t(situation)] = list; }
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwningForm();
 
   QRNForm* m_lists[kListCount] = {};  // raw form IDs (as pointer values) until InitItem

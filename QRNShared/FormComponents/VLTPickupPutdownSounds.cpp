@@ -2,17 +2,13 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 
@@ -86,19 +82,16 @@ void VLTPickupPutdownSounds::ReportComponentReferences(const QRNFormList* list, 
   }
 }
 
-bool VLTPickupPutdownSounds::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kPickupControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "DDialog box missing IDC_PICKUP control for VLTPickupPutdownSounds form component.");
-    return false;
-  }
-  if (GetDlgItem(window, int(kPutdownControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "DDialog box missing IDC_PUTDOWN control for VLTPickupPutdownSounds form component.");
-    return false;
-  }
-  return true;
+bool VLTPickupPutdownSounds::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam,
+                                                          LPARAM lParam, INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
+
+bool VLTPickupPutdownSounds::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
+
+void VLTPickupPutdownSounds::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void VLTPickupPutdownSounds::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 bool VLTPickupPutdownSounds::LoadChunk(QRNFile* file) {
   if (file == nullptr) {
@@ -122,54 +115,4 @@ void VLTPickupPutdownSounds::SaveSounds() const {
 void VLTPickupPutdownSounds::InitItem(QRNForm* owner) {
   ResolveSound(m_pickupSound, owner, "Unable to find pickup sound (%08X) for owner object \"%s\"(%08X).");
   ResolveSound(m_putdownSound, owner, "Unable to find putdown sound (%08X) for owner object \"%s\"(%08X).");
-}
-
-namespace {
-constexpr const char* kNoSoundText = "NONE";
-
-void SetButtonToSound(HWND window, uint32_t id, const QRNForm* sound) {
-  SetDlgItemTextA(window, int(id), sound != nullptr ? sound->GetFormEditorID() : kNoSoundText);
-}
-
-// The sound named by the button's text; *exists says whether the button is there.
-QRNForm* GetSoundFromButton(HWND window, uint32_t id, bool* exists) {
-  *exists = GetDlgItem(window, int(id)) != nullptr;
-  if (!*exists) {
-    return nullptr;
-  }
-  char text[260] = {};
-  GetDlgItemTextA(window, int(id), text, int(sizeof text));
-  if (text[0] == '\0' || std::strcmp(text, kNoSoundText) == 0) {
-    return nullptr;
-  }
-  QRNForm* form = QRNForm::LookupByEditorID(text);
-  return form != nullptr && form->GetFormType() == kFormTypeSNDR ? form : nullptr;
-}
-}  // namespace
-
-void VLTPickupPutdownSounds::LoadDialog(HWND window) {
-  SetButtonToSound(window, kPickupControl, m_pickupSound);
-  SetButtonToSound(window, kPutdownControl, m_putdownSound);
-}
-
-void VLTPickupPutdownSounds::GetComponentDialog(HWND window) {
-  bool exists = false;
-  QRNForm* sound = GetSoundFromButton(window, kPickupControl, &exists);
-  if (exists) m_pickupSound = sound;
-  sound = GetSoundFromButton(window, kPutdownControl, &exists);
-  if (exists) m_putdownSound = sound;
-}
-
-bool VLTPickupPutdownSounds::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
-                                                          INT_PTR* result) {
-  const uint32_t id = LOWORD(wParam);
-  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || (id != kPickupControl && id != kPutdownControl)) {
-    return false;
-  }
-  bool exists = false;
-  QRNForm* current = GetSoundFromButton(window, id, &exists);
-  const uint8_t types[] = {kFormTypeSNDR};
-  if (QRNForm* chosen = SelectComponentForm(window, types, 1, current)) SetButtonToSound(window, id, chosen);
-  if (result != nullptr) *result = 0;
-  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -37,6 +38,10 @@ class VLTPickupPutdownSounds : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTPickupPutdownSounds>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   QRNForm* GetPickupSound() const { return m_pickupSound; }
   QRNForm* GetPutdownSound() const { return m_putdownSound; }
   void SetPickupSound(QRNForm* sound) { m_pickupSound = sound; }
@@ -50,6 +55,8 @@ class VLTPickupPutdownSounds : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_pickupSound = nullptr;
   QRNForm* m_putdownSound = nullptr;
 };
