@@ -4,6 +4,7 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNEnchantableFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
@@ -42,4 +43,5 @@ void RegisterEditorDialogs() {
   // The form components.
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
+  QRNEnchantableFormDialog::Install();
 }
