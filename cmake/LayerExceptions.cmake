@@ -20,19 +20,15 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/AI/VLTAttackDataMap.cpp
   QRNShared/Actors/IdleTreeManager.cpp
   QRNShared/ExtraData/MultiBoundMarkerData.cpp
-  QRNShared/FormComponents/ContainerItemExtraDialog.cpp
-  QRNShared/FormComponents/ContainerPreviewDialog.cpp
   QRNShared/FormComponents/ModelDataDialog.cpp
   QRNShared/FormComponents/QRNAIForm.cpp
   QRNShared/FormComponents/QRNAIFormDialog.cpp
   QRNShared/FormComponents/QRNActorBaseDataDialog.cpp
   QRNShared/FormComponents/QRNAttackDamageForm.cpp
-  QRNShared/FormComponents/QRNContainerDialog.cpp
   QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNFullName.cpp
   QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
-  QRNShared/FormComponents/QRNLeveledListDialog.cpp
   QRNShared/FormComponents/QRNModel.cpp
   QRNShared/FormComponents/QRNProduceForm.cpp
   QRNShared/FormComponents/QRNQualityForm.cpp
