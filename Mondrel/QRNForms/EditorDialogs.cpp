@@ -4,6 +4,7 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNContainerDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNEnchantableFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
@@ -44,4 +45,5 @@ void RegisterEditorDialogs() {
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   QRNEnchantableFormDialog::Install();
+  QRNContainerDialog::Install();
 }
