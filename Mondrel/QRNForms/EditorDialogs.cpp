@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNContainerDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNEnchantableFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
@@ -46,4 +47,5 @@ void RegisterEditorDialogs() {
   QRNWeightFormDialog::Install();
   QRNEnchantableFormDialog::Install();
   QRNContainerDialog::Install();
+  QRNLeveledListDialog::Install();
 }

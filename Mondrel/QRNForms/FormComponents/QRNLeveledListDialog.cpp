@@ -1,9 +1,7 @@
-// The leveled list page of the leveled actor, item and spell dialogs: the
-// entry list, the selected entry's controls, chance none and its global, the
-// calculation flags, copy and paste of entry lists, dropping forms onto the
-// list, and the preview of what the list gives (see QRNLeveledList.h).
+// The leveled list page of the leveled actor, item and spell dialogs (see
+// QRNLeveledListDialog.h).
 
-#include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 
 #include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPageControls.h"
@@ -17,6 +15,7 @@
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
@@ -35,28 +34,6 @@ namespace {
 
 using namespace ComponentPage;
 
-// One copied entry. The form ID is kept beside the form so that a paste
-// after the data was cleared or reloaded never follows a freed form.
-struct CopiedEntry {
-  QRNForm* m_form = nullptr;
-  uint32_t m_formID = 0;
-  uint16_t m_count = 1;
-  uint16_t m_level = 1;
-  std::unique_ptr<ContainerItemExtra> m_extra;
-};
-
-std::vector<CopiedEntry>& EntryClipboard() {
-  static std::vector<CopiedEntry> clipboard;
-  return clipboard;
-}
-
-std::unique_ptr<ContainerItemExtra> CopyOf(const ContainerItemExtra* extra) {
-  if (extra == nullptr) return nullptr;
-  auto copy = std::make_unique<ContainerItemExtra>();
-  copy->Copy(*extra);
-  return copy;
-}
-
 void Check(HWND window, int id, bool checked) {
   if (Control(window, id) != nullptr) CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -72,43 +49,31 @@ void ShowNumber(HWND window, int id, int32_t value) { SetDlgItemInt(window, id, 
 
 }  // namespace
 
-// ---- clipboard ----------------------------------------------------------------------
+// The popup menu's commands are the list menus' own.
+static_assert(QRNLeveledList::kNewCommand == kListMenuNewCommand);
+static_assert(QRNLeveledList::kDeleteCommand == kListMenuDeleteCommand);
 
-void QRNLeveledList::ClearEntryClipboard() { EntryClipboard().clear(); }
-
-uint32_t QRNLeveledList::GetEntryClipboardCount() { return uint32_t(EntryClipboard().size()); }
-
-void QRNLeveledList::CopyEntries() const {
-  std::vector<CopiedEntry>& clipboard = EntryClipboard();
-  clipboard.clear();
-  for (const LeveledObject& entry : m_entries) {
-    CopiedEntry copy;
-    copy.m_form = entry.m_form;
-    copy.m_formID = entry.m_form != nullptr ? entry.m_form->GetFormID() : 0;
-    copy.m_count = entry.m_count;
-    copy.m_level = entry.m_level;
-    copy.m_extra = CopyOf(entry.m_extra.get());
-    clipboard.push_back(std::move(copy));
-  }
+void QRNLeveledListDialog::Install() {
+  QRNLeveledList::DialogFunctions functions;
+  functions.m_handleMessage = &HandleMessage;
+  functions.m_validate = &Validate;
+  functions.m_load = &Load;
+  functions.m_get = &Get;
+  functions.m_fillObjectCombo = &FillObjectCombo;
+  QRNLeveledList::SetDialogFunctions(functions);
 }
 
-void QRNLeveledList::PasteEntries(HWND window) {
-  bool added = false;
-  for (const CopiedEntry& copy : EntryClipboard()) {
-    // Only a form that is still the one of its ID is pasted.
-    if (copy.m_form == nullptr || QRNForm::LookupByID(copy.m_formID) != copy.m_form) continue;
-    if (!IsValidEntryType(copy.m_form->GetFormType())) continue;
-    if (RefuseNestingCycle(copy.m_form)) continue;
-    if (AddEntry(copy.m_level, copy.m_count, copy.m_form, CopyOf(copy.m_extra.get())) != nullptr) added = true;
-  }
+// ---- clipboard ----------------------------------------------------------------------
+
+void QRNLeveledListDialog::PasteEntries(QRNLeveledList* component, HWND window) {
   // A page opened on an empty list has its entry controls disabled; the pasted entries must be editable.
-  if (added) EnableEntryControls(window, true);
-  RefillEntryList(Control(window, kListControl));
+  if (component->PasteCopiedEntries()) EnableEntryControls(window, true);
+  RefillEntryList(component, Control(window, QRNLeveledList::kListControl));
 }
 
 // ---- slot 20 ------------------------------------------------------------------------
 
-void QRNLeveledList::FillObjectCombo(HWND combo) {
+void QRNLeveledListDialog::FillObjectCombo(QRNLeveledList*, HWND combo) {
   if (combo == nullptr) return;
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   for (uint8_t type : kInventoryTypes) {
@@ -118,7 +83,7 @@ void QRNLeveledList::FillObjectCombo(HWND combo) {
 
 // ---- the entry list -------------------------------------------------------------------
 
-void QRNLeveledList::SetupEntryList(HWND list) const {
+void QRNLeveledListDialog::SetupEntryList(const QRNLeveledList* component, HWND list) {
   if (list == nullptr) return;
   SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_SHAREIMAGELISTS);
   if (HIMAGELIST images = EditorStartupState::GetObjectIconList()) {
@@ -131,7 +96,7 @@ void QRNLeveledList::SetupEntryList(HWND list) const {
   RECT client{};
   GetClientRect(list, &client);
   const double width = double(client.right - client.left - GetSystemMetrics(SM_CXVSCROLL));
-  const bool spells = IsValidEntryType(kFormTypeSPEL);
+  const bool spells = component->IsValidEntryType(kFormTypeSPEL);
   const char* titles[] = {"等级", "数量", "Form Editor ID", "物主", "健康度％"};
   const double itemShares[] = {0.15, 0.15, 0.40, 0.15, 0.15};
   const double spellShares[] = {0.20, 0.20, 0.70};
@@ -142,20 +107,22 @@ void QRNLeveledList::SetupEntryList(HWND list) const {
   }
 }
 
-void QRNLeveledList::RefillEntryList(HWND list) const {
+void QRNLeveledListDialog::RefillEntryList(const QRNLeveledList* component, HWND list) {
   if (list == nullptr) return;
   const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  for (const LeveledObject& entry : m_entries) {
-    ListViewInsertCallbackRow(list, const_cast<LeveledObject*>(&entry), ListViewGetColumnCount(list), 2);
+  for (uint32_t i = 0; i < component->GetEntryCount(); ++i) {
+    ListViewInsertCallbackRow(list, const_cast<LeveledObject*>(&component->GetEntry(i)), ListViewGetColumnCount(list),
+                              2);
   }
-  if (top > 0 && size_t(top) < m_entries.size()) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
+  if (top > 0 && size_t(top) < component->GetEntryCount()) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
 }
 
-void QRNLeveledList::GetEntryDisplayInfo(void* displayInfo) const {
+void QRNLeveledListDialog::GetEntryDisplayInfo(const QRNLeveledList* component, void* displayInfo) {
   auto* info = static_cast<NMLVDISPINFOA*>(displayInfo);
   const LeveledObject* entry = nullptr;
-  for (const LeveledObject& candidate : m_entries) {
+  for (uint32_t i = 0; i < component->GetEntryCount(); ++i) {
+    const LeveledObject& candidate = component->GetEntry(i);
     if (reinterpret_cast<LPARAM>(&candidate) == info->item.lParam) entry = &candidate;
   }
   if (entry == nullptr) return;
@@ -195,87 +162,96 @@ void QRNLeveledList::GetEntryDisplayInfo(void* displayInfo) const {
   std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
 }
 
-LeveledObject* QRNLeveledList::FindEntry(const void* data) {
-  for (LeveledObject& entry : m_entries) {
+LeveledObject* QRNLeveledListDialog::FindEntry(QRNLeveledList* component, const void* data) {
+  for (uint32_t i = 0; i < component->GetEntryCount(); ++i) {
+    LeveledObject& entry = component->GetEntry(i);
     if (&entry == data) return &entry;
   }
   return nullptr;
 }
 
-LeveledObject* QRNLeveledList::GetSelectedEntry(HWND window) {
-  HWND list = Control(window, kListControl);
-  return list != nullptr ? FindEntry(ListViewGetSelectedData(list)) : nullptr;
+LeveledObject* QRNLeveledListDialog::GetSelectedEntry(QRNLeveledList* component, HWND window) {
+  HWND list = Control(window, QRNLeveledList::kListControl);
+  return list != nullptr ? FindEntry(component, ListViewGetSelectedData(list)) : nullptr;
 }
 
-int QRNLeveledList::GetEntryIndex(const LeveledObject* entry) const {
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    if (&m_entries[i] == entry) return int(i);
+int QRNLeveledListDialog::GetEntryIndex(const QRNLeveledList* component, const LeveledObject* entry) {
+  for (uint32_t i = 0; i < component->GetEntryCount(); ++i) {
+    if (&component->GetEntry(i) == entry) return int(i);
   }
   return -1;
 }
 
 // ---- the selected entry ---------------------------------------------------------------
 
-void QRNLeveledList::EnableEntryControls(HWND window, bool enable) const {
-  for (int id : {kLevelControl, kCountControl, kObjectControl}) Enable(window, id, enable);
+void QRNLeveledListDialog::EnableEntryControls(HWND window, bool enable) {
+  for (int id : {QRNLeveledList::kLevelControl, QRNLeveledList::kCountControl, QRNLeveledList::kObjectControl}) {
+    Enable(window, id, enable);
+  }
   ContainerItemExtraDialog::EnableDialogControls(window, enable);
 }
 
-void QRNLeveledList::ShowEntry(HWND window, LeveledObject& entry) {
-  SelectFormInCombo(Control(window, kObjectControl), entry.m_form);
-  ShowNumber(window, kLevelControl, entry.m_level);
-  Enable(window, kLevelControl, true);
-  ShowNumber(window, kCountControl, entry.m_count);
-  Enable(window, kCountControl, entry.m_form == nullptr || entry.m_form->GetFormType() != kFormTypeNPC_);
+void QRNLeveledListDialog::ShowEntry(HWND window, LeveledObject& entry) {
+  SelectFormInCombo(Control(window, QRNLeveledList::kObjectControl), entry.m_form);
+  ShowNumber(window, QRNLeveledList::kLevelControl, entry.m_level);
+  Enable(window, QRNLeveledList::kLevelControl, true);
+  ShowNumber(window, QRNLeveledList::kCountControl, entry.m_count);
+  Enable(window, QRNLeveledList::kCountControl,
+         entry.m_form == nullptr || entry.m_form->GetFormType() != kFormTypeNPC_);
   if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
   ContainerItemExtraDialog::SetupDialogForItem(window, entry.m_form);
   ContainerItemExtraDialog::FillDialog(window, *entry.m_extra, entry.m_form);
-  if (HWND list = Control(window, kListControl)) SetFocus(list);
+  if (HWND list = Control(window, QRNLeveledList::kListControl)) SetFocus(list);
 }
 
-void QRNLeveledList::ReadEntry(HWND window, LeveledObject& entry) {
-  if (HWND combo = Control(window, kObjectControl)) {
+void QRNLeveledListDialog::ReadEntry(QRNLeveledList* component, HWND window, LeveledObject& entry) {
+  if (HWND combo = Control(window, QRNLeveledList::kObjectControl)) {
     auto* form = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
-    if (form != nullptr && form != entry.m_form && !RefuseNestingCycle(form)) entry.m_form = form;
+    if (form != nullptr && form != entry.m_form && !component->RefuseNestingCycle(form)) entry.m_form = form;
   }
-  if (Control(window, kLevelControl) != nullptr) entry.m_level = uint16_t(ReadNumber(window, kLevelControl, 1, 65535));
-  if (Control(window, kCountControl) != nullptr) entry.m_count = uint16_t(ReadNumber(window, kCountControl, 0, 65535));
+  if (Control(window, QRNLeveledList::kLevelControl) != nullptr) {
+    entry.m_level = uint16_t(ReadNumber(window, QRNLeveledList::kLevelControl, 1, 65535));
+  }
+  if (Control(window, QRNLeveledList::kCountControl) != nullptr) {
+    entry.m_count = uint16_t(ReadNumber(window, QRNLeveledList::kCountControl, 0, 65535));
+  }
   // A page without the owner controls leaves the entry's extra as it is.
   if (!HasOwnerControls(window)) return;
   if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
   ContainerItemExtraDialog::ReadDialog(window, *entry.m_extra);
 }
 
-void QRNLeveledList::ShowFlags(HWND window) const {
-  if (GetUseAll()) {
-    Enable(window, kUseAllControl, true);
-    Check(window, kUseAllControl, true);
-    for (int id : {kAllLevelsControl, kEachItemControl}) {
+void QRNLeveledListDialog::ShowFlags(const QRNLeveledList* component, HWND window) {
+  if (component->GetUseAll()) {
+    Enable(window, QRNLeveledList::kUseAllControl, true);
+    Check(window, QRNLeveledList::kUseAllControl, true);
+    for (int id : {QRNLeveledList::kAllLevelsControl, QRNLeveledList::kEachItemControl}) {
       Enable(window, id, false);
       Check(window, id, false);
     }
   } else {
-    Enable(window, kAllLevelsControl, true);
-    Enable(window, kEachItemControl, true);
-    Check(window, kAllLevelsControl, GetCalculateFromAllLevels());
-    Check(window, kEachItemControl, GetCalculateForEachItem());
-    Check(window, kUseAllControl, false);
-    Enable(window, kUseAllControl, !GetCalculateFromAllLevels() && !GetCalculateForEachItem());
+    Enable(window, QRNLeveledList::kAllLevelsControl, true);
+    Enable(window, QRNLeveledList::kEachItemControl, true);
+    Check(window, QRNLeveledList::kAllLevelsControl, component->GetCalculateFromAllLevels());
+    Check(window, QRNLeveledList::kEachItemControl, component->GetCalculateForEachItem());
+    Check(window, QRNLeveledList::kUseAllControl, false);
+    Enable(window, QRNLeveledList::kUseAllControl,
+           !component->GetCalculateFromAllLevels() && !component->GetCalculateForEachItem());
   }
-  Check(window, kSpecialLootControl, (m_flags & kSpecialLoot) != 0);
+  Check(window, QRNLeveledList::kSpecialLootControl, (component->GetFlags() & QRNLeveledList::kSpecialLoot) != 0);
 }
 
 // ---- component slots 8-11 -------------------------------------------------------------
 
-bool QRNLeveledList::ValidateComponentDialog(HWND window) {
+bool QRNLeveledListDialog::Validate(QRNLeveledList*, HWND window) {
   const struct {
     int id;
     const char* name;
-  } required[] = {{kListControl, "IDC_LEVELEDLIST"},
-                  {kAllLevelsControl, "IDC_ALLBELOW"},
-                  {kObjectControl, "IDC_OBJECT"},
-                  {kLevelControl, "IDC_LEVEL"},
-                  {kCountControl, "IDC_COUNT"}};
+  } required[] = {{QRNLeveledList::kListControl, "IDC_LEVELEDLIST"},
+                  {QRNLeveledList::kAllLevelsControl, "IDC_ALLBELOW"},
+                  {QRNLeveledList::kObjectControl, "IDC_OBJECT"},
+                  {QRNLeveledList::kLevelControl, "IDC_LEVEL"},
+                  {QRNLeveledList::kCountControl, "IDC_COUNT"}};
   for (const auto& control : required) {
     if (Control(window, control.id) == nullptr) {
       ReportWarning(WarningCategory::Editor, "Dialog box missing %s control for QRNLeveledList form component.",
@@ -286,110 +262,118 @@ bool QRNLeveledList::ValidateComponentDialog(HWND window) {
   return true;
 }
 
-void QRNLeveledList::LoadDialog(HWND window) {
-  HWND list = Control(window, kListControl);
+void QRNLeveledListDialog::Load(QRNLeveledList* component, HWND window) {
+  HWND list = Control(window, QRNLeveledList::kListControl);
   // The list and its rows.
-  SetupEntryList(list);
-  RefillEntryList(list);
+  SetupEntryList(component, list);
+  RefillEntryList(component, list);
   // The object combo and the chance-none global.
-  if (HWND combo = Control(window, kObjectControl)) {
-    FillObjectCombo(combo);
+  if (HWND combo = Control(window, QRNLeveledList::kObjectControl)) {
+    component->FillObjectCombo(combo);
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
   }
-  FillComponentFormCombo(window, kChanceGlobalControl, kFormTypeGLOB, m_chanceNoneGlobal);
+  FillComponentFormCombo(window, QRNLeveledList::kChanceGlobalControl, kFormTypeGLOB,
+                         component->GetChanceNoneGlobal());
   // Number ranges and starting values.
   const struct {
     int id;
     float minimum;
     float maximum;
-  } ranges[] = {{kLevelControl, 1, 65535},        {kCountControl, 0, 65535},       {kChanceNoneControl, 0, 100},
-                {kPreviewLevelControl, 1, 1000}, {kPreviewCountControl, 1, 100000}};
+  } ranges[] = {{QRNLeveledList::kLevelControl, 1, 65535},
+                {QRNLeveledList::kCountControl, 0, 65535},
+                {QRNLeveledList::kChanceNoneControl, 0, 100},
+                {QRNLeveledList::kPreviewLevelControl, 1, 1000},
+                {QRNLeveledList::kPreviewCountControl, 1, 100000}};
   for (const auto& range : ranges) {
     if (HWND edit = Control(window, range.id)) ClampEditControl(edit, range.minimum, range.maximum, true, 0);
   }
-  if (Control(window, kChanceNoneControl) != nullptr) {
-    ShowNumber(window, kChanceNoneControl, GetChanceNone());
-    Enable(window, kChanceNoneControl, m_chanceNoneGlobal == nullptr);
+  if (Control(window, QRNLeveledList::kChanceNoneControl) != nullptr) {
+    ShowNumber(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNone());
+    Enable(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNoneGlobal() == nullptr);
   }
-  if (Control(window, kPreviewLevelControl) != nullptr) ShowNumber(window, kPreviewLevelControl, 1);
-  if (Control(window, kPreviewCountControl) != nullptr) ShowNumber(window, kPreviewCountControl, 1);
+  if (Control(window, QRNLeveledList::kPreviewLevelControl) != nullptr) {
+    ShowNumber(window, QRNLeveledList::kPreviewLevelControl, 1);
+  }
+  if (Control(window, QRNLeveledList::kPreviewCountControl) != nullptr) {
+    ShowNumber(window, QRNLeveledList::kPreviewCountControl, 1);
+  }
   // The flags.
-  ShowFlags(window);
+  ShowFlags(component, window);
   // Owner controls, the context menu, and the first entry.
   ContainerItemExtraDialog::InitDialog(window);
-  AttachComponentPopupMenu(window, kPopupMenu);
-  EnableEntryControls(window, !m_entries.empty());
+  AttachComponentPopupMenu(window, QRNLeveledList::kPopupMenu);
+  EnableEntryControls(window, component->GetEntryCount() != 0);
   ListViewClickItem(list, 0);
 }
 
-void QRNLeveledList::GetComponentDialog(HWND window) {
-  if (LeveledObject* entry = GetSelectedEntry(window)) {
+void QRNLeveledListDialog::Get(QRNLeveledList* component, HWND window) {
+  if (LeveledObject* entry = GetSelectedEntry(component, window)) {
     const uint16_t level = entry->m_level;
-    ReadEntry(window, *entry);
+    ReadEntry(component, window, *entry);
     // A level read without the edit losing the focus still keeps the level order.
-    if (entry->m_level != level) SortByLevel();
+    if (entry->m_level != level) component->SortByLevel();
   }
-  if (Control(window, kChanceNoneControl) != nullptr) {
-    SetLVLD(uint8_t(ReadNumber(window, kChanceNoneControl, 0, 100)));
+  if (Control(window, QRNLeveledList::kChanceNoneControl) != nullptr) {
+    component->SetLVLD(uint8_t(ReadNumber(window, QRNLeveledList::kChanceNoneControl, 0, 100)));
   }
   bool exists = false;
-  QRNForm* global = ReadComponentFormCombo(window, kChanceGlobalControl, &exists);
-  if (exists) m_chanceNoneGlobal = global;
+  QRNForm* global = ReadComponentFormCombo(window, QRNLeveledList::kChanceGlobalControl, &exists);
+  if (exists) component->SetChanceNoneGlobal(global);
   const struct {
     int id;
     uint8_t flag;
-  } boxes[] = {{kAllLevelsControl, kCalculateFromAllLevels},
-               {kEachItemControl, kCalculateForEachItem},
-               {kUseAllControl, kUseAll},
-               {kSpecialLootControl, kSpecialLoot}};
+  } boxes[] = {{QRNLeveledList::kAllLevelsControl, QRNLeveledList::kCalculateFromAllLevels},
+               {QRNLeveledList::kEachItemControl, QRNLeveledList::kCalculateForEachItem},
+               {QRNLeveledList::kUseAllControl, QRNLeveledList::kUseAll},
+               {QRNLeveledList::kSpecialLootControl, QRNLeveledList::kSpecialLoot}};
   for (const auto& box : boxes) {
-    if (Control(window, box.id) != nullptr) SetFlag(box.flag, IsChecked(window, box.id));
+    if (Control(window, box.id) != nullptr) component->SetFlag(box.flag, IsChecked(window, box.id));
   }
 }
 
 // ---- page commands ----------------------------------------------------------------------
 
-void QRNLeveledList::InsertEntry(HWND window) {
+void QRNLeveledListDialog::InsertEntry(QRNLeveledList* component, HWND window) {
   uint16_t level = 1;
   uint16_t count = 1;
   QRNForm* form = nullptr;
-  if (const LeveledObject* selected = GetSelectedEntry(window)) {
+  if (const LeveledObject* selected = GetSelectedEntry(component, window)) {
     level = selected->m_level;
     count = selected->m_count;
     form = selected->m_form;
   } else {
-    form = static_cast<QRNForm*>(ComboBoxGetItemData(Control(window, kObjectControl), 0));
+    form = static_cast<QRNForm*>(ComboBoxGetItemData(Control(window, QRNLeveledList::kObjectControl), 0));
   }
-  if (RefuseNestingCycle(form)) return;
-  LeveledObject* added = AddEntry(level, count, form, nullptr);
+  if (component->RefuseNestingCycle(form)) return;
+  LeveledObject* added = component->AddEntry(level, count, form, nullptr);
   if (added == nullptr) return;
-  const int index = GetEntryIndex(added);
+  const int index = GetEntryIndex(component, added);
   EnableEntryControls(window, true);
-  HWND list = Control(window, kListControl);
-  RefillEntryList(list);
+  HWND list = Control(window, QRNLeveledList::kListControl);
+  RefillEntryList(component, list);
   ListViewClickItem(list, index);
 }
 
-void QRNLeveledList::DeleteSelectedEntries(HWND window) {
-  HWND list = Control(window, kListControl);
+void QRNLeveledListDialog::DeleteSelectedEntries(QRNLeveledList* component, HWND window) {
+  HWND list = Control(window, QRNLeveledList::kListControl);
   if (list == nullptr) return;
   std::vector<uint8_t> removed;
   int first = -1;
   for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
        row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) {
-    const int index = GetEntryIndex(FindEntry(ListViewGetItemData(list, row)));
+    const int index = GetEntryIndex(component, FindEntry(component, ListViewGetItemData(list, row)));
     if (index < 0) continue;
     if (first < 0) first = row;
     removed.push_back(uint8_t(index));
   }
   if (removed.empty()) return;
-  RemoveEntriesAt(removed);
-  RefillEntryList(list);
+  component->RemoveEntriesAt(removed);
+  RefillEntryList(component, list);
   // The row that took the first deleted one's place, else the one before it.
   // Whenever an entry is left one is shown: with the controls disabled its
   // object could no longer be changed.
   int next = first;
-  if (next >= int(m_entries.size())) next = int(m_entries.size()) - 1;
+  if (next >= int(component->GetEntryCount())) next = int(component->GetEntryCount()) - 1;
   if (next >= 0) {
     EnableEntryControls(window, true);
     ListViewClickItem(list, next);
@@ -398,29 +382,29 @@ void QRNLeveledList::DeleteSelectedEntries(HWND window) {
   }
 }
 
-void QRNLeveledList::DropForms(HWND window, const void* screenPoint) {
+void QRNLeveledListDialog::DropForms(QRNLeveledList* component, HWND window, const void* screenPoint) {
   std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
   int last = -1;
   for (QRNForm* form : group) {
-    if (form == nullptr || RefuseNestingCycle(form)) continue;
-    if (LeveledObject* added = AddEntry(1, 1, form, nullptr)) last = GetEntryIndex(added);
+    if (form == nullptr || component->RefuseNestingCycle(form)) continue;
+    if (LeveledObject* added = component->AddEntry(1, 1, form, nullptr)) last = GetEntryIndex(component, added);
   }
   group.clear();
   (void)screenPoint;
   EnableEntryControls(window, true);
-  HWND list = Control(window, kListControl);
-  RefillEntryList(list);
+  HWND list = Control(window, QRNLeveledList::kListControl);
+  RefillEntryList(component, list);
   if (last >= 0) ListViewClickItem(list, last);
 }
 
-void QRNLeveledList::ShowPreview(HWND window) {
-  GetComponentDialog(window);
-  const int32_t level = ReadNumber(window, kPreviewLevelControl, 0, 1000);
-  const int32_t count = ReadNumber(window, kPreviewCountControl, 0, 100000);
+void QRNLeveledListDialog::ShowPreview(QRNLeveledList* component, HWND window) {
+  component->GetComponentDialog(window);
+  const int32_t level = ReadNumber(window, QRNLeveledList::kPreviewLevelControl, 0, 1000);
+  const int32_t count = ReadNumber(window, QRNLeveledList::kPreviewCountControl, 0, 100000);
   if (level < 1 || count < 1) return;
   CalculatedObjectList results;
   results.reserve(16);
-  Evaluate(uint16_t(level), uint32_t(count), results, 0, 1);
+  component->Evaluate(uint16_t(level), uint32_t(count), results, 0, 1);
   auto preview = std::make_unique<QRNContainer>();
   for (const CalculatedObject& item : results) {
     preview->AddItem(item.m_form, item.m_count, item.m_extra.IsDefault() ? nullptr : &item.m_extra);
@@ -428,20 +412,20 @@ void QRNLeveledList::ShowPreview(HWND window) {
   ContainerPreviewDialog::Show(std::move(preview));
 }
 
-void QRNLeveledList::EntryFieldChanged(HWND window, int control) {
-  LeveledObject* entry = GetSelectedEntry(window);
+void QRNLeveledListDialog::EntryFieldChanged(QRNLeveledList* component, HWND window, int control) {
+  LeveledObject* entry = GetSelectedEntry(component, window);
   if (entry == nullptr) return;
-  HWND list = Control(window, kListControl);
-  if (control == kObjectControl) {
-    ReadEntry(window, *entry);
+  HWND list = Control(window, QRNLeveledList::kListControl);
+  if (control == QRNLeveledList::kObjectControl) {
+    ReadEntry(component, window, *entry);
     ContainerItemExtraDialog::SetupDialogForItem(window, entry->m_form);
     if (entry->m_extra) ContainerItemExtraDialog::FillDialog(window, *entry->m_extra, entry->m_form);
     RedrawRow(list, entry);
     return;
   }
-  const int index = GetEntryIndex(entry);
+  const int index = GetEntryIndex(component, entry);
   const uint16_t oldLevel = entry->m_level;
-  ReadEntry(window, *entry);
+  ReadEntry(component, window, *entry);
   if (entry->m_level == oldLevel) {
     RedrawRow(list, entry);
     return;
@@ -450,80 +434,82 @@ void QRNLeveledList::EntryFieldChanged(HWND window, int control) {
   // the entries of its new level that stood before it.
   const uint16_t level = entry->m_level;
   int position = 0;
-  for (size_t i = 0; i < m_entries.size(); ++i) {
+  for (uint32_t i = 0; i < component->GetEntryCount(); ++i) {
     if (int(i) == index) continue;
-    if (m_entries[i].m_level < level || (m_entries[i].m_level == level && int(i) < index)) ++position;
+    const uint16_t other = component->GetEntry(i).m_level;
+    if (other < level || (other == level && int(i) < index)) ++position;
   }
-  SortByLevel();
-  RefillEntryList(list);
+  component->SortByLevel();
+  RefillEntryList(component, list);
   ListViewClickItem(list, position);
 }
 
-bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                                  INT_PTR* result) {
+bool QRNLeveledListDialog::HandleMessage(QRNLeveledList* component, HWND window, uint32_t message, WPARAM wParam,
+                                         LPARAM lParam, INT_PTR* result) {
   auto handled = [&] {
     if (result != nullptr) *result = 0;
     return true;
   };
-  HWND list = Control(window, kListControl);
+  HWND list = Control(window, QRNLeveledList::kListControl);
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     // The list's context menu.
-    if ((id == kNewCommand || id == kDeleteCommand) && code == 0 &&
-        GetComponentPopupMenuControl(window, kPopupMenu) == kListControl) {
-      SetComponentPopupMenuControl(window, kPopupMenu, 0);
-      if (id == kNewCommand) {
-        InsertEntry(window);
+    if ((id == kListMenuNewCommand || id == kListMenuDeleteCommand) && code == 0 &&
+        GetComponentPopupMenuControl(window, QRNLeveledList::kPopupMenu) == QRNLeveledList::kListControl) {
+      SetComponentPopupMenuControl(window, QRNLeveledList::kPopupMenu, 0);
+      if (id == kListMenuNewCommand) {
+        InsertEntry(component, window);
       } else {
-        DeleteSelectedEntries(window);
+        DeleteSelectedEntries(component, window);
       }
       return handled();
     }
     // The flag boxes keep UseAll apart from the other two.
-    if (code == BN_CLICKED && (id == kAllLevelsControl || id == kEachItemControl)) {
-      const bool either = IsChecked(window, kAllLevelsControl) || IsChecked(window, kEachItemControl);
-      Enable(window, kUseAllControl, !either);
-      if (either) Check(window, kUseAllControl, false);
+    if (code == BN_CLICKED && (id == QRNLeveledList::kAllLevelsControl || id == QRNLeveledList::kEachItemControl)) {
+      const bool either =
+          IsChecked(window, QRNLeveledList::kAllLevelsControl) || IsChecked(window, QRNLeveledList::kEachItemControl);
+      Enable(window, QRNLeveledList::kUseAllControl, !either);
+      if (either) Check(window, QRNLeveledList::kUseAllControl, false);
       return false;
     }
-    if (code == BN_CLICKED && id == kUseAllControl) {
-      const bool useAll = IsChecked(window, kUseAllControl);
-      for (int box : {kAllLevelsControl, kEachItemControl}) {
+    if (code == BN_CLICKED && id == QRNLeveledList::kUseAllControl) {
+      const bool useAll = IsChecked(window, QRNLeveledList::kUseAllControl);
+      for (int box : {QRNLeveledList::kAllLevelsControl, QRNLeveledList::kEachItemControl}) {
         Enable(window, box, !useAll);
         if (useAll) Check(window, box, false);
       }
       return false;
     }
     // The selected entry's object, level and count.
-    if ((id == kObjectControl && code == CBN_SELCHANGE) ||
-        ((id == kLevelControl || id == kCountControl) && code == EN_KILLFOCUS)) {
-      EntryFieldChanged(window, id);
+    if ((id == QRNLeveledList::kObjectControl && code == CBN_SELCHANGE) ||
+        ((id == QRNLeveledList::kLevelControl || id == QRNLeveledList::kCountControl) && code == EN_KILLFOCUS)) {
+      EntryFieldChanged(component, window, id);
       return false;
     }
     // The preview.
-    if (id == kPreviewButton && code == BN_CLICKED) {
-      ShowPreview(window);
+    if (id == QRNLeveledList::kPreviewButton && code == BN_CLICKED) {
+      ShowPreview(component, window);
       return false;
     }
     // The chance-none global.
-    if (id == kChanceGlobalControl && code == CBN_SELCHANGE) {
-      m_chanceNoneGlobal = ReadComponentFormCombo(window, kChanceGlobalControl, nullptr);
-      if (m_chanceNoneGlobal != nullptr) {
-        ShowNumber(window, kChanceNoneControl, GetChanceNone());
-        Enable(window, kChanceNoneControl, false);
+    if (id == QRNLeveledList::kChanceGlobalControl && code == CBN_SELCHANGE) {
+      component->SetChanceNoneGlobal(ReadComponentFormCombo(window, QRNLeveledList::kChanceGlobalControl, nullptr));
+      if (component->GetChanceNoneGlobal() != nullptr) {
+        ShowNumber(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNone());
+        Enable(window, QRNLeveledList::kChanceNoneControl, false);
       } else {
-        Enable(window, kChanceNoneControl, true);
+        Enable(window, QRNLeveledList::kChanceNoneControl, true);
       }
       return handled();
     }
     // Copy and paste of the whole entry list.
-    if (id == kCopyEntriesCommand && code == 0) {
-      CopyEntries();
+    if (id == QRNLeveledList::kCopyEntriesCommand && code == 0) {
+      component->CopyEntries();
       return handled();
     }
-    if (id == kPasteEntriesCommand && code == 0) {
-      PasteEntries(window);
+    if (id == QRNLeveledList::kPasteEntriesCommand && code == 0) {
+      PasteEntries(component, window);
       return handled();
     }
   }
@@ -537,24 +523,24 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
     RECT rect{};
     GetWindowRect(list, &rect);
     if (PtInRect(&rect, point)) {
-      DropForms(window, &point);
+      DropForms(component, window, &point);
       return handled();
     }
     return false;
   }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom == UINT_PTR(kListControl) && list != nullptr) {
+    if (header->idFrom == UINT_PTR(QRNLeveledList::kListControl) && list != nullptr) {
       switch (header->code) {
         case LVN_GETDISPINFOA:
-          GetEntryDisplayInfo(reinterpret_cast<void*>(lParam));
+          GetEntryDisplayInfo(component, reinterpret_cast<void*>(lParam));
           return handled();
         case LVN_ITEMCHANGED: {
           const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
           if ((change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0) {
-            if (LeveledObject* entry = FindEntry(reinterpret_cast<const void*>(change->lParam))) {
+            if (LeveledObject* entry = FindEntry(component, reinterpret_cast<const void*>(change->lParam))) {
               ShowEntry(window, *entry);
-            } else if (LeveledObject* byRow = FindEntry(ListViewGetItemData(list, change->iItem))) {
+            } else if (LeveledObject* byRow = FindEntry(component, ListViewGetItemData(list, change->iItem))) {
               ShowEntry(window, *byRow);
             }
           }
@@ -564,11 +550,11 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
           // Insert, Delete and F2 on the list.
           const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
           if (key == VK_INSERT) {
-            InsertEntry(window);
+            InsertEntry(component, window);
             return handled();
           }
           if (key == VK_DELETE) {
-            DeleteSelectedEntries(window);
+            DeleteSelectedEntries(component, window);
             return handled();
           }
           if (key == VK_F2) {
@@ -580,11 +566,14 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
         }
         case NM_RCLICK:
           // The context menu at the cursor.
-          if (ShowComponentPopupMenu(window, kPopupMenu, kListControl)) return handled();
+          if (ShowComponentPopupMenu(window, QRNLeveledList::kPopupMenu, QRNLeveledList::kListControl)) {
+            return handled();
+          }
           break;
         case NM_DBLCLK:
           // The entry's form in its own dialog.
-          if (LeveledObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_form != nullptr) {
+          if (LeveledObject* entry = GetSelectedEntry(component, window);
+              entry != nullptr && entry->m_form != nullptr) {
             entry->m_form->OpenDialog(QRNDialog::GetMainWindow(), false, 0);
           }
           return false;
@@ -594,7 +583,7 @@ bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message,
     }
   }
   // The owner and condition controls of the selected entry.
-  if (LeveledObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_extra) {
+  if (LeveledObject* entry = GetSelectedEntry(component, window); entry != nullptr && entry->m_extra) {
     return ContainerItemExtraDialog::HandleDialogCommand(window, *entry->m_extra, message, wParam, result);
   }
   return false;
