@@ -32,20 +32,20 @@ namespace {
 
 using namespace ComponentPage;
 
-bool IsShown(const ContainerObject* entry) {
+bool IsShownEntry(const ContainerObject* entry) {
   return entry != nullptr && (entry->m_item == nullptr || !entry->m_item->IsDeleted());
 }
 
-const char* EditorIDOf(const ContainerObject& entry) {
+const char* EntryEditorID(const ContainerObject& entry) {
   return entry.m_item != nullptr ? entry.m_item->GetFormEditorID() : "";
 }
 
-int64_t ValueOf(const ContainerObject& entry) {
+int64_t EntryValue(const ContainerObject& entry) {
   return entry.m_item != nullptr ? int64_t(GetFormValue(entry.m_item)) * entry.m_count : 0;
 }
 
 // The text of a row's column.
-void RowText(const ContainerObject& entry, int column, QXString& text) {
+void EntryRowText(const ContainerObject& entry, int column, QXString& text) {
   char number[32] = {};
   text = "";
   switch (column) {
@@ -54,7 +54,7 @@ void RowText(const ContainerObject& entry, int column, QXString& text) {
       text = number;
       break;
     case 1:
-      text = EditorIDOf(entry);
+      text = EntryEditorID(entry);
       break;
     case 2:
       if (entry.m_extra) entry.m_extra->GetOwnerText(text);
@@ -69,7 +69,7 @@ void RowText(const ContainerObject& entry, int column, QXString& text) {
       }
       break;
     case 4:
-      std::snprintf(number, sizeof number, "%d", int(std::clamp<int64_t>(ValueOf(entry), INT32_MIN, INT32_MAX)));
+      std::snprintf(number, sizeof number, "%d", int(std::clamp<int64_t>(EntryValue(entry), INT32_MIN, INT32_MAX)));
       text = number;
       break;
     default:
@@ -77,25 +77,25 @@ void RowText(const ContainerObject& entry, int column, QXString& text) {
   }
 }
 
-int Sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+int CompareSign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
 // Sort key ±(column + 1); count and value compare as numbers with the editor
 // ID breaking ties, the other columns by their texts.
-int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM key) {
+int CALLBACK CompareContainerRows(LPARAM first, LPARAM second, LPARAM key) {
   const auto* a = reinterpret_cast<const ContainerObject*>(first);
   const auto* b = reinterpret_cast<const ContainerObject*>(second);
   if (a == nullptr || b == nullptr) return 0;
   const LPARAM column = key < 0 ? -key : key;
   int answer = 0;
   if (column == 1 || column == 5) {
-    answer = column == 1 ? Sign(int64_t(a->m_count) - b->m_count) : Sign(ValueOf(*a) - ValueOf(*b));
-    if (answer == 0) answer = Sign(std::strcmp(EditorIDOf(*a), EditorIDOf(*b)));
+    answer = column == 1 ? CompareSign(int64_t(a->m_count) - b->m_count) : CompareSign(EntryValue(*a) - EntryValue(*b));
+    if (answer == 0) answer = CompareSign(std::strcmp(EntryEditorID(*a), EntryEditorID(*b)));
   } else {
     QXString textA;
     QXString textB;
-    RowText(*a, int(column - 1), textA);
-    RowText(*b, int(column - 1), textB);
-    answer = Sign(std::strcmp(textA.c_str(), textB.c_str()));
+    EntryRowText(*a, int(column - 1), textA);
+    EntryRowText(*b, int(column - 1), textB);
+    answer = CompareSign(std::strcmp(textA.c_str(), textB.c_str()));
   }
   return key < 0 ? -answer : answer;
 }
@@ -149,10 +149,10 @@ void QRNContainerDialog::RefillEntryList(const QRNContainer* component, HWND lis
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   for (uint32_t i = 0; i < component->GetCount(); ++i) {
     ContainerObject* entry = component->GetEntry(i);
-    if (IsShown(entry)) ListViewInsertCallbackRow(list, entry, ListViewGetColumnCount(list), 1);
+    if (IsShownEntry(entry)) ListViewInsertCallbackRow(list, entry, ListViewGetColumnCount(list), 1);
   }
   const LONG_PTR key = GetWindowLongPtrA(list, GWLP_USERDATA);
-  if (key != 0) SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));
+  if (key != 0) SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareContainerRows));
   const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   if (top > 0 && top < rows) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
 }
@@ -166,7 +166,7 @@ void QRNContainerDialog::GetEntryDisplayInfo(const QRNContainer* component, void
   }
   if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
   QXString text;
-  RowText(*entry, info->item.iSubItem, text);
+  EntryRowText(*entry, info->item.iSubItem, text);
   std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
 }
 
@@ -385,7 +385,7 @@ bool QRNContainerDialog::HandleMessage(QRNContainer* component, HWND window, uin
           LONG_PTR key = click->iSubItem + 1;
           if (GetWindowLongPtrA(list, GWLP_USERDATA) == key) key = -key;
           SetWindowLongPtrA(list, GWLP_USERDATA, key);
-          SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));
+          SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareContainerRows));
           return handled();
         }
         case LVN_KEYDOWN: {

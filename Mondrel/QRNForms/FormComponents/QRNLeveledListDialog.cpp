@@ -34,18 +34,18 @@ namespace {
 
 using namespace ComponentPage;
 
-void Check(HWND window, int id, bool checked) {
+void CheckFlagBox(HWND window, int id, bool checked) {
   if (Control(window, id) != nullptr) CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+bool IsFlagBoxChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 
-bool HasOwnerControls(HWND window) {
+bool HasEntryOwnerControls(HWND window) {
   return Control(window, ContainerItemExtraDialog::kOwnerNPCControl) != nullptr ||
          Control(window, ContainerItemExtraDialog::kConditionControl) != nullptr;
 }
 
-void ShowNumber(HWND window, int id, int32_t value) { SetDlgItemInt(window, id, UINT(value), TRUE); }
+void ShowLeveledListNumber(HWND window, int id, int32_t value) { SetDlgItemInt(window, id, UINT(value), TRUE); }
 
 }  // namespace
 
@@ -193,9 +193,9 @@ void QRNLeveledListDialog::EnableEntryControls(HWND window, bool enable) {
 
 void QRNLeveledListDialog::ShowEntry(HWND window, LeveledObject& entry) {
   SelectFormInCombo(Control(window, QRNLeveledList::kObjectControl), entry.m_form);
-  ShowNumber(window, QRNLeveledList::kLevelControl, entry.m_level);
+  ShowLeveledListNumber(window, QRNLeveledList::kLevelControl, entry.m_level);
   Enable(window, QRNLeveledList::kLevelControl, true);
-  ShowNumber(window, QRNLeveledList::kCountControl, entry.m_count);
+  ShowLeveledListNumber(window, QRNLeveledList::kCountControl, entry.m_count);
   Enable(window, QRNLeveledList::kCountControl,
          entry.m_form == nullptr || entry.m_form->GetFormType() != kFormTypeNPC_);
   if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
@@ -216,7 +216,7 @@ void QRNLeveledListDialog::ReadEntry(QRNLeveledList* component, HWND window, Lev
     entry.m_count = uint16_t(ReadNumber(window, QRNLeveledList::kCountControl, 0, 65535));
   }
   // A page without the owner controls leaves the entry's extra as it is.
-  if (!HasOwnerControls(window)) return;
+  if (!HasEntryOwnerControls(window)) return;
   if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
   ContainerItemExtraDialog::ReadDialog(window, *entry.m_extra);
 }
@@ -224,21 +224,22 @@ void QRNLeveledListDialog::ReadEntry(QRNLeveledList* component, HWND window, Lev
 void QRNLeveledListDialog::ShowFlags(const QRNLeveledList* component, HWND window) {
   if (component->GetUseAll()) {
     Enable(window, QRNLeveledList::kUseAllControl, true);
-    Check(window, QRNLeveledList::kUseAllControl, true);
+    CheckFlagBox(window, QRNLeveledList::kUseAllControl, true);
     for (int id : {QRNLeveledList::kAllLevelsControl, QRNLeveledList::kEachItemControl}) {
       Enable(window, id, false);
-      Check(window, id, false);
+      CheckFlagBox(window, id, false);
     }
   } else {
     Enable(window, QRNLeveledList::kAllLevelsControl, true);
     Enable(window, QRNLeveledList::kEachItemControl, true);
-    Check(window, QRNLeveledList::kAllLevelsControl, component->GetCalculateFromAllLevels());
-    Check(window, QRNLeveledList::kEachItemControl, component->GetCalculateForEachItem());
-    Check(window, QRNLeveledList::kUseAllControl, false);
+    CheckFlagBox(window, QRNLeveledList::kAllLevelsControl, component->GetCalculateFromAllLevels());
+    CheckFlagBox(window, QRNLeveledList::kEachItemControl, component->GetCalculateForEachItem());
+    CheckFlagBox(window, QRNLeveledList::kUseAllControl, false);
     Enable(window, QRNLeveledList::kUseAllControl,
            !component->GetCalculateFromAllLevels() && !component->GetCalculateForEachItem());
   }
-  Check(window, QRNLeveledList::kSpecialLootControl, (component->GetFlags() & QRNLeveledList::kSpecialLoot) != 0);
+  CheckFlagBox(window, QRNLeveledList::kSpecialLootControl,
+               (component->GetFlags() & QRNLeveledList::kSpecialLoot) != 0);
 }
 
 // ---- component slots 8-11 -------------------------------------------------------------
@@ -288,14 +289,14 @@ void QRNLeveledListDialog::Load(QRNLeveledList* component, HWND window) {
     if (HWND edit = Control(window, range.id)) ClampEditControl(edit, range.minimum, range.maximum, true, 0);
   }
   if (Control(window, QRNLeveledList::kChanceNoneControl) != nullptr) {
-    ShowNumber(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNone());
+    ShowLeveledListNumber(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNone());
     Enable(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNoneGlobal() == nullptr);
   }
   if (Control(window, QRNLeveledList::kPreviewLevelControl) != nullptr) {
-    ShowNumber(window, QRNLeveledList::kPreviewLevelControl, 1);
+    ShowLeveledListNumber(window, QRNLeveledList::kPreviewLevelControl, 1);
   }
   if (Control(window, QRNLeveledList::kPreviewCountControl) != nullptr) {
-    ShowNumber(window, QRNLeveledList::kPreviewCountControl, 1);
+    ShowLeveledListNumber(window, QRNLeveledList::kPreviewCountControl, 1);
   }
   // The flags.
   ShowFlags(component, window);
@@ -327,7 +328,7 @@ void QRNLeveledListDialog::Get(QRNLeveledList* component, HWND window) {
                {QRNLeveledList::kUseAllControl, QRNLeveledList::kUseAll},
                {QRNLeveledList::kSpecialLootControl, QRNLeveledList::kSpecialLoot}};
   for (const auto& box : boxes) {
-    if (Control(window, box.id) != nullptr) component->SetFlag(box.flag, IsChecked(window, box.id));
+    if (Control(window, box.id) != nullptr) component->SetFlag(box.flag, IsFlagBoxChecked(window, box.id));
   }
 }
 
@@ -467,17 +468,17 @@ bool QRNLeveledListDialog::HandleMessage(QRNLeveledList* component, HWND window,
     }
     // The flag boxes keep UseAll apart from the other two.
     if (code == BN_CLICKED && (id == QRNLeveledList::kAllLevelsControl || id == QRNLeveledList::kEachItemControl)) {
-      const bool either =
-          IsChecked(window, QRNLeveledList::kAllLevelsControl) || IsChecked(window, QRNLeveledList::kEachItemControl);
+      const bool either = IsFlagBoxChecked(window, QRNLeveledList::kAllLevelsControl) ||
+                          IsFlagBoxChecked(window, QRNLeveledList::kEachItemControl);
       Enable(window, QRNLeveledList::kUseAllControl, !either);
-      if (either) Check(window, QRNLeveledList::kUseAllControl, false);
+      if (either) CheckFlagBox(window, QRNLeveledList::kUseAllControl, false);
       return false;
     }
     if (code == BN_CLICKED && id == QRNLeveledList::kUseAllControl) {
-      const bool useAll = IsChecked(window, QRNLeveledList::kUseAllControl);
+      const bool useAll = IsFlagBoxChecked(window, QRNLeveledList::kUseAllControl);
       for (int box : {QRNLeveledList::kAllLevelsControl, QRNLeveledList::kEachItemControl}) {
         Enable(window, box, !useAll);
-        if (useAll) Check(window, box, false);
+        if (useAll) CheckFlagBox(window, box, false);
       }
       return false;
     }
@@ -496,7 +497,7 @@ bool QRNLeveledListDialog::HandleMessage(QRNLeveledList* component, HWND window,
     if (id == QRNLeveledList::kChanceGlobalControl && code == CBN_SELCHANGE) {
       component->SetChanceNoneGlobal(ReadComponentFormCombo(window, QRNLeveledList::kChanceGlobalControl, nullptr));
       if (component->GetChanceNoneGlobal() != nullptr) {
-        ShowNumber(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNone());
+        ShowLeveledListNumber(window, QRNLeveledList::kChanceNoneControl, component->GetChanceNone());
         Enable(window, QRNLeveledList::kChanceNoneControl, false);
       } else {
         Enable(window, QRNLeveledList::kChanceNoneControl, true);
