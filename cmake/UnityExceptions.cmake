@@ -119,7 +119,7 @@ tarnwick_no_unity("names its page class P or its control helper Item for its mes
   Mondrel/QRNForms/ReferencePrimitivePage.cpp
   Mondrel/QRNForms/ReferenceTeleportPage.cpp
   Mondrel/QRNForms/ReferenceWaterCurrentPage.cpp
-  QRNShared/FormComponents/ContainerItemExtraDialog.cpp)
+  Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.cpp)
 
 tarnwick_no_unity("each shader class keeps its single instance and its register enums under the same file-scope names"
   QXShader/ImageSpaceEffectWaterDisplacement.cpp

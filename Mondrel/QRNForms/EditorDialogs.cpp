@@ -9,6 +9,9 @@
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNContainerDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNEnchantableFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelTextureSwapDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelTriDialog.h"
@@ -91,4 +94,7 @@ void RegisterEditorDialogs() {
   // The pages of the references' extra data.
   MapMarkerDataDialog::Install();
   MultiBoundMarkerDataDialog::Install();
+  QRNEnchantableFormDialog::Install();
+  QRNContainerDialog::Install();
+  QRNLeveledListDialog::Install();
 }

@@ -13,8 +13,6 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Platform/Win32/Win32.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,14 +174,17 @@ void QRNContainer::ReportComponentReferences(const QRNFormList* list, QXString& 
   }
 }
 
-bool QRNContainer::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kListControl) != nullptr) return true;
-  ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_CONTAINER control for QRNContainer form component.");
-  return false;
+bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-// LoadDialog, GetComponentDialog and HandleComponentDialogMessage are in QRNContainerDialog.cpp.
-void QRNContainer::CloseComponentDialog(HWND) {}
+bool QRNContainer::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
+
+void QRNContainer::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void QRNContainer::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
+
 void QRNContainer::CollectAssetPaths(QXTArray<QXFixedString>&) {}
 
 void QRNContainer::AddItemsToTarget(QRNContainer* target, uint16_t level, void* context) {

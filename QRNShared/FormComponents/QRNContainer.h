@@ -8,6 +8,7 @@
 
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 #include "Platform/Win32/Win32User.h"
 
@@ -57,8 +58,12 @@ class QRNContainer : public BaseFormComponent {
   bool ValidateComponentDialog(HWND window) override;
   void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND window) override;
-  void CloseComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNContainer>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // Slot 14: every entry's item adds itself to target (|count| of an item,
   // what a leveled item list calculates at level for |count|).
@@ -111,21 +116,7 @@ class QRNContainer : public BaseFormComponent {
   // The form this component is part of (null for a component on its own).
   QRNForm* GetOwner();
 
-  // ---- the page (QRNContainerDialog.cpp) ----
-  void SetupEntryList(HWND list) const;
-  // Refills the rows of the shown entries, keeping the scroll position, and sorts them.
-  void RefillEntryList(HWND list) const;
-  void GetEntryDisplayInfo(void* displayInfo) const;
-  ContainerObject* FindEntry(const void* data) const;
-  ContainerObject* GetSelectedEntry(HWND window) const;
-  void EnableEntryControls(HWND window, bool enable) const;
-  void ShowEntry(HWND window, ContainerObject& entry) const;
-  void ReadEntry(HWND window, ContainerObject& entry) const;
-  void InsertEntry(HWND window);
-  void DeleteSelectedEntries(HWND window);
-  void DropForms(HWND window);
-  void ShowPreview(HWND window);
-  void EntriesChanged(HWND window) const;
+  static inline DialogFunctions s_dialogFunctions;
 
   std::vector<std::unique_ptr<ContainerObject>> m_entries;
   ContainerObject* m_lastReadEntry = nullptr;  // the entry of the record's last "CNTO"

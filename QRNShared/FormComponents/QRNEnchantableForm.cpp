@@ -2,8 +2,6 @@
 
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/ExtraData/BaseExtraList.h"
 #include "QRNShared/ExtraData/ExtraEnchantment.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -13,12 +11,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include "Platform/Win32/Win32.h"
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -76,65 +69,12 @@ void QRNEnchantableForm::ReportComponentReferences(const QRNFormList* list, QXSt
   message.Append(piece);
 }
 
-bool QRNEnchantableForm::HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) { return false; }
+bool QRNEnchantableForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-bool QRNEnchantableForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kEnchantmentCombo) != nullptr) return true;
-  ReportWarning(WarningCategory::Editor,
-                "Dialog box missing IDC_ENCHANTING control for QRNEnchantableForm form component.");
-  return false;
-}
+void QRNEnchantableForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNEnchantableForm::LoadDialog(HWND window) {
-  if (HWND combo = GetDlgItem(window, kEnchantmentCombo)) {
-    const QRNForm* owner = GetOwner();
-    QRNDialog::FillEnchantmentComboBox(combo, true, [owner](const QRNForm* enchantment) {
-      return IsValidEnchantmentForObject(enchantment, owner);
-    });
-    ComboBoxSetCurSel(combo, 0);
-    if (m_enchantment != nullptr) {
-      const char* editorID = m_enchantment->GetFormEditorID();
-      const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-      int found = -1;
-      for (int i = 0; i < count && found < 0; ++i) {
-        char text[260] = {};
-        if (SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof text)) {
-          SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-          if (std::strcmp(text, editorID) == 0) found = i;
-        }
-      }
-      if (found >= 0) {
-        ComboBoxSetCurSel(combo, found);
-      } else {
-        ReportWarning(WarningCategory::Editor,
-                      "Could not select enchanting \"%s\" (%08X) in LoadDialog for QRNEnchantableForm form component.",
-                      editorID, m_enchantment->GetFormID());
-      }
-    }
-  }
-  if (HWND amount = GetDlgItem(window, kAmountEdit)) {
-    ClampEditControl(amount, 0.0f, 65535.0f, true, 0);
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", unsigned(m_amount));
-    SetDlgItemTextA(window, kAmountEdit, text);
-  }
-}
+void QRNEnchantableForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
-void QRNEnchantableForm::GetComponentDialog(HWND window) {
-  if (GetDlgItem(window, kEnchantmentCombo) != nullptr) {
-    const LRESULT selection = SendDlgItemMessageA(window, kEnchantmentCombo, CB_GETCURSEL, 0, 0);
-    const LRESULT data =
-        selection == CB_ERR ? LRESULT(-1) : SendDlgItemMessageA(window, kEnchantmentCombo, CB_GETITEMDATA, WPARAM(selection), 0);
-    m_enchantment = data == -1 || data == 0 ? nullptr : reinterpret_cast<QRNForm*>(data);
-  }
-  if (GetDlgItem(window, kAmountEdit) != nullptr) {
-    char text[32] = {};
-    GetDlgItemTextA(window, kAmountEdit, text, int(sizeof text));
-    const long value = std::strtol(text, nullptr, 10);
-    m_amount = uint16_t(std::clamp<long>(value, 0, 65535));
-  }
-}
-void QRNEnchantableForm::CloseComponentDialog(HWND) {}
 void QRNEnchantableForm::CollectAssetPaths(QXTArray<QXFixedString>&) {}
 
 bool QRNEnchantableForm::LoadChunk(QRNFile* file) {

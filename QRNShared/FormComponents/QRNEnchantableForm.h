@@ -3,6 +3,7 @@
 // (armour, weapons, explosions), saved as "EITM" and "EAMT". UI thread only.
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 #include <cstdint>
 
@@ -26,13 +27,16 @@ class QRNEnchantableForm : public BaseFormComponent {
   void RemoveComponentReferences(QRNForm* deletedForm) override;
   bool CheckComponentReferences(const QRNFormList* list) override;
   void ReportComponentReferences(const QRNFormList* list, QXString& message) override;
-  bool HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                    INT_PTR* result) override;
+  bool HandleComponentDialogMessage(HWND, uint32_t, WPARAM, LPARAM, INT_PTR*) override { return false; }
   bool ValidateComponentDialog(HWND window) override;
   void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND window) override;
-  void CloseComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNEnchantableForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // Slot 14: the value carried along by copies (3 by default; neither saved nor shown).
   virtual uint32_t GetCarriedValue() const { return m_carriedValue; }
@@ -60,6 +64,8 @@ class QRNEnchantableForm : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNEnchantableForm* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwner();
 
   QRNForm* m_enchantment = nullptr;  // the raw form ID until InitItem

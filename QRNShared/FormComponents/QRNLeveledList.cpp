@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -252,9 +254,78 @@ void QRNLeveledList::ReportComponentReferences(const QRNFormList* list, QXString
   }
 }
 
-// The editor page of leveled lists is in QRNLeveledListDialog.cpp.
-void QRNLeveledList::CloseComponentDialog(HWND) {}
+bool QRNLeveledList::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                  INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+bool QRNLeveledList::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
+
+void QRNLeveledList::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
+
+void QRNLeveledList::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
+
+void QRNLeveledList::FillObjectCombo(HWND combo) { s_dialogFunctions.FillObjectCombo(this, combo); }
+
 void QRNLeveledList::CollectAssetPaths(QXTArray<QXFixedString>&) {}
+
+// ---- entry clipboard ----------------------------------------------------------------
+
+namespace {
+
+// One copied entry. The form ID is kept beside the form so that a paste
+// after the data was cleared or reloaded never follows a freed form.
+struct CopiedEntry {
+  QRNForm* m_form = nullptr;
+  uint32_t m_formID = 0;
+  uint16_t m_count = 1;
+  uint16_t m_level = 1;
+  std::unique_ptr<ContainerItemExtra> m_extra;
+};
+
+std::vector<CopiedEntry>& EntryClipboard() {
+  static std::vector<CopiedEntry> clipboard;
+  return clipboard;
+}
+
+std::unique_ptr<ContainerItemExtra> CopyOf(const ContainerItemExtra* extra) {
+  if (extra == nullptr) return nullptr;
+  auto copy = std::make_unique<ContainerItemExtra>();
+  copy->Copy(*extra);
+  return copy;
+}
+
+}  // namespace
+
+void QRNLeveledList::ClearEntryClipboard() { EntryClipboard().clear(); }
+
+uint32_t QRNLeveledList::GetEntryClipboardCount() { return uint32_t(EntryClipboard().size()); }
+
+void QRNLeveledList::CopyEntries() const {
+  std::vector<CopiedEntry>& clipboard = EntryClipboard();
+  clipboard.clear();
+  for (const LeveledObject& entry : m_entries) {
+    CopiedEntry copy;
+    copy.m_form = entry.m_form;
+    copy.m_formID = entry.m_form != nullptr ? entry.m_form->GetFormID() : 0;
+    copy.m_count = entry.m_count;
+    copy.m_level = entry.m_level;
+    copy.m_extra = CopyOf(entry.m_extra.get());
+    clipboard.push_back(std::move(copy));
+  }
+}
+
+bool QRNLeveledList::PasteCopiedEntries() {
+  bool added = false;
+  for (const CopiedEntry& copy : EntryClipboard()) {
+    // Only a form that is still the one of its ID is pasted.
+    if (copy.m_form == nullptr || QRNForm::LookupByID(copy.m_formID) != copy.m_form) continue;
+    if (!IsValidEntryType(copy.m_form->GetFormType())) continue;
+    if (RefuseNestingCycle(copy.m_form)) continue;
+    if (AddEntry(copy.m_level, copy.m_count, copy.m_form, CopyOf(copy.m_extra.get())) != nullptr) added = true;
+  }
+  return added;
+}
 
 // ---- slots 14-17 -----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 class QRNContainer;
 class QRNFile;
 class QRNForm;
+class QRNLeveledList;
 
 // One entry of a leveled list.
 struct LeveledObject {
@@ -31,6 +33,16 @@ struct CalculatedObject {
   ContainerItemExtra m_extra;
 };
 using CalculatedObjectList = std::vector<CalculatedObject>;
+
+// The leveled list's dialog slots, with one for the object combo of its page
+// (FillObjectCombo); an empty slot leaves the combo as it is.
+struct QRNLeveledListDialogFunctions : QRNTComponentDialogFunctions<QRNLeveledList> {
+  void (*m_fillObjectCombo)(QRNLeveledList* component, HWND combo) = nullptr;
+
+  void FillObjectCombo(QRNLeveledList* component, HWND combo) const {
+    if (m_fillObjectCombo != nullptr) m_fillObjectCombo(component, combo);
+  }
+};
 
 class QRNLeveledList : public BaseFormComponent {
  public:
@@ -76,8 +88,13 @@ class QRNLeveledList : public BaseFormComponent {
   bool ValidateComponentDialog(HWND window) override;
   void LoadDialog(HWND window) override;
   void GetComponentDialog(HWND window) override;
-  void CloseComponentDialog(HWND window) override;
+  void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above and of FillObjectCombo,
+  // installed once at start-up.
+  using DialogFunctions = QRNLeveledListDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // ---- slots 14-19 ----
   // The global's value (truncated toward zero, low 8 bits) when one is set, else chanceNone.
@@ -90,13 +107,19 @@ class QRNLeveledList : public BaseFormComponent {
   // Whether a form of the type may be an entry of this kind of list.
   virtual bool IsValidEntryType(uint8_t formType) const = 0;
   // Slot 20: empties combo and lists the forms that may be entries; here
-  // every form of the inventory item types (no empty entry).
+  // (through the installed dialog code) every form of the inventory item
+  // types (no empty entry).
   virtual void FillObjectCombo(HWND combo);
 
   // ---- entry clipboard of the page (copy and paste of whole entry lists) ----
   // Empties the process-wide list of copied entries (also when all data is cleared).
   static void ClearEntryClipboard();
   static uint32_t GetEntryClipboardCount();
+  // Replaces the copied entries with this list's.
+  void CopyEntries() const;
+  // Adds the copied entries whose form is still the one of its ID, may be an
+  // entry of this list and would not make it hold itself; true when one was added.
+  bool PasteCopiedEntries();
 
   // ---- data ----
   uint32_t GetEntryCount() const { return uint32_t(m_entries.size()); }
@@ -110,6 +133,7 @@ class QRNLeveledList : public BaseFormComponent {
   bool GetUseAll() const { return (m_flags & kUseAll) != 0; }
   void SetUseAll(bool set) { SetFlag(kUseAll, set); }
   void SetLVLD(uint8_t chanceNone) { m_chanceNone = chanceNone; }
+  void SetFlag(uint8_t flag, bool set) { m_flags = set ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
   QRNForm* GetChanceNoneGlobal() const { return m_chanceNoneGlobal; }
   void SetChanceNoneGlobal(QRNForm* global) { m_chanceNoneGlobal = global; }
 
@@ -165,32 +189,12 @@ class QRNLeveledList : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNLeveledList* component, bool header);
 
  private:
-  void SetFlag(uint8_t flag, bool set) { m_flags = set ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
+  static inline DialogFunctions s_dialogFunctions;
+
   // The form this component is part of (null for a component on its own).
   QRNForm* GetOwner();
   void AddFormUsers(QRNForm* owner) const;
   void RemoveFormUsers(QRNForm* owner) const;
-
-  // ---- the page (QRNLeveledListDialog.cpp) ----
-  void SetupEntryList(HWND list) const;
-  // Refills the rows, keeping the list's scroll position.
-  void RefillEntryList(HWND list) const;
-  void GetEntryDisplayInfo(void* displayInfo) const;
-  // The entry behind a row's data when it is still one of the list's; else null.
-  LeveledObject* FindEntry(const void* data);
-  LeveledObject* GetSelectedEntry(HWND window);
-  int GetEntryIndex(const LeveledObject* entry) const;
-  void EnableEntryControls(HWND window, bool enable) const;
-  void ShowEntry(HWND window, LeveledObject& entry);
-  void ReadEntry(HWND window, LeveledObject& entry);
-  void ShowFlags(HWND window) const;
-  void InsertEntry(HWND window);
-  void DeleteSelectedEntries(HWND window);
-  void CopyEntries() const;
-  void PasteEntries(HWND window);
-  void DropForms(HWND window, const void* screenPoint);
-  void ShowPreview(HWND window);
-  void EntryFieldChanged(HWND window, int control);
 
   std::vector<LeveledObject> m_entries;
   uint8_t m_chanceNone = 0;

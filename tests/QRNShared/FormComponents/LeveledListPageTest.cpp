@@ -4,12 +4,12 @@
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 
 #include "FormComponentTestSupport.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "PageTestSupport.h"
-#include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
-#include "QRNShared/FormComponents/ContainerPreviewDialog.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 

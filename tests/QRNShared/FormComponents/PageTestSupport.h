@@ -4,11 +4,11 @@
 // from a registered template whose procedure hands every message to one
 // component, and readers of list rows and combo entries.
 
+#include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/BaseFormComponent.h"
-#include "QRNShared/FormComponents/ContainerPreviewDialog.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 

@@ -3,13 +3,13 @@
 
 #include "QRNShared/FormComponents/QRNContainer.h"
 
-#include "FormComponentTestSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "PageTestSupport.h"
-#include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
-#include "QRNShared/FormComponents/ContainerPreviewDialog.h"
+#include "QRNShared/FormComponents/FormComponentTestSupport.h"
+#include "QRNShared/FormComponents/PageTestSupport.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 
 #include <gtest/gtest.h>

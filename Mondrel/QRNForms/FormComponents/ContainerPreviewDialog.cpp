@@ -1,6 +1,6 @@
 // The preview of a temporary container (see ContainerPreviewDialog.h).
 
-#include "QRNShared/FormComponents/ContainerPreviewDialog.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"

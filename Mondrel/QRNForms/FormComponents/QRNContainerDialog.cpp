@@ -1,24 +1,24 @@
 // The container page of the container, NPC inventory and alias dialogs and of
-// the preview dialog: the entry list with its sorting, the selected entry's
-// item, count, owner and condition, inserting, deleting and dropping items,
-// and the leveled preview (see QRNContainer.h).
+// the preview dialog (see QRNContainerDialog.h).
 
-#include "QRNShared/FormComponents/QRNContainer.h"
+#include "Mondrel/QRNForms/FormComponents/QRNContainerDialog.h"
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPageControls.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
-#include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
-#include "QRNShared/FormComponents/ContainerPreviewDialog.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -32,20 +32,20 @@ namespace {
 
 using namespace ComponentPage;
 
-bool IsShown(const ContainerObject* entry) {
+bool IsShownEntry(const ContainerObject* entry) {
   return entry != nullptr && (entry->m_item == nullptr || !entry->m_item->IsDeleted());
 }
 
-const char* EditorIDOf(const ContainerObject& entry) {
+const char* EntryEditorID(const ContainerObject& entry) {
   return entry.m_item != nullptr ? entry.m_item->GetFormEditorID() : "";
 }
 
-int64_t ValueOf(const ContainerObject& entry) {
+int64_t EntryValue(const ContainerObject& entry) {
   return entry.m_item != nullptr ? int64_t(GetFormValue(entry.m_item)) * entry.m_count : 0;
 }
 
 // The text of a row's column.
-void RowText(const ContainerObject& entry, int column, QXString& text) {
+void EntryRowText(const ContainerObject& entry, int column, QXString& text) {
   char number[32] = {};
   text = "";
   switch (column) {
@@ -54,7 +54,7 @@ void RowText(const ContainerObject& entry, int column, QXString& text) {
       text = number;
       break;
     case 1:
-      text = EditorIDOf(entry);
+      text = EntryEditorID(entry);
       break;
     case 2:
       if (entry.m_extra) entry.m_extra->GetOwnerText(text);
@@ -69,7 +69,7 @@ void RowText(const ContainerObject& entry, int column, QXString& text) {
       }
       break;
     case 4:
-      std::snprintf(number, sizeof number, "%d", int(std::clamp<int64_t>(ValueOf(entry), INT32_MIN, INT32_MAX)));
+      std::snprintf(number, sizeof number, "%d", int(std::clamp<int64_t>(EntryValue(entry), INT32_MIN, INT32_MAX)));
       text = number;
       break;
     default:
@@ -77,34 +77,53 @@ void RowText(const ContainerObject& entry, int column, QXString& text) {
   }
 }
 
-int Sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+int CompareSign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
 // Sort key ±(column + 1); count and value compare as numbers with the editor
 // ID breaking ties, the other columns by their texts.
-int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM key) {
+int CALLBACK CompareContainerRows(LPARAM first, LPARAM second, LPARAM key) {
   const auto* a = reinterpret_cast<const ContainerObject*>(first);
   const auto* b = reinterpret_cast<const ContainerObject*>(second);
   if (a == nullptr || b == nullptr) return 0;
   const LPARAM column = key < 0 ? -key : key;
   int answer = 0;
   if (column == 1 || column == 5) {
-    answer = column == 1 ? Sign(int64_t(a->m_count) - b->m_count) : Sign(ValueOf(*a) - ValueOf(*b));
-    if (answer == 0) answer = Sign(std::strcmp(EditorIDOf(*a), EditorIDOf(*b)));
+    answer = column == 1 ? CompareSign(int64_t(a->m_count) - b->m_count) : CompareSign(EntryValue(*a) - EntryValue(*b));
+    if (answer == 0) answer = CompareSign(std::strcmp(EntryEditorID(*a), EntryEditorID(*b)));
   } else {
     QXString textA;
     QXString textB;
-    RowText(*a, int(column - 1), textA);
-    RowText(*b, int(column - 1), textB);
-    answer = Sign(std::strcmp(textA.c_str(), textB.c_str()));
+    EntryRowText(*a, int(column - 1), textA);
+    EntryRowText(*b, int(column - 1), textB);
+    answer = CompareSign(std::strcmp(textA.c_str(), textB.c_str()));
   }
   return key < 0 ? -answer : answer;
 }
 
 }  // namespace
 
+// The popup menu's commands are the list menus' own.
+static_assert(QRNContainer::kNewCommand == kListMenuNewCommand);
+static_assert(QRNContainer::kDeleteCommand == kListMenuDeleteCommand);
+
+void QRNContainerDialog::Install() {
+  QRNContainer::DialogFunctions functions;
+  functions.m_handleMessage = &HandleMessage;
+  functions.m_validate = &Validate;
+  functions.m_load = &Load;
+  functions.m_get = &Get;
+  QRNContainer::SetDialogFunctions(functions);
+}
+
+bool QRNContainerDialog::Validate(QRNContainer*, HWND window) {
+  if (GetDlgItem(window, QRNContainer::kListControl) != nullptr) return true;
+  ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_CONTAINER control for QRNContainer form component.");
+  return false;
+}
+
 // ---- the entry list -------------------------------------------------------------------
 
-void QRNContainer::SetupEntryList(HWND list) const {
+void QRNContainerDialog::SetupEntryList(HWND list) {
   if (list == nullptr) return;
   SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_SHAREIMAGELISTS);
   if (HIMAGELIST images = EditorStartupState::GetObjectIconList()) {
@@ -124,67 +143,72 @@ void QRNContainer::SetupEntryList(HWND list) const {
   }
 }
 
-void QRNContainer::RefillEntryList(HWND list) const {
+void QRNContainerDialog::RefillEntryList(const QRNContainer* component, HWND list) {
   if (list == nullptr) return;
   const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  for (const auto& entry : m_entries) {
-    if (IsShown(entry.get())) ListViewInsertCallbackRow(list, entry.get(), ListViewGetColumnCount(list), 1);
+  for (uint32_t i = 0; i < component->GetCount(); ++i) {
+    ContainerObject* entry = component->GetEntry(i);
+    if (IsShownEntry(entry)) ListViewInsertCallbackRow(list, entry, ListViewGetColumnCount(list), 1);
   }
   const LONG_PTR key = GetWindowLongPtrA(list, GWLP_USERDATA);
-  if (key != 0) SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));
+  if (key != 0) SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareContainerRows));
   const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   if (top > 0 && top < rows) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
 }
 
-void QRNContainer::GetEntryDisplayInfo(void* displayInfo) const {
+void QRNContainerDialog::GetEntryDisplayInfo(const QRNContainer* component, void* displayInfo) {
   auto* info = static_cast<NMLVDISPINFOA*>(displayInfo);
-  const ContainerObject* entry = FindEntry(reinterpret_cast<const void*>(info->item.lParam));
+  const ContainerObject* entry = FindEntry(component, reinterpret_cast<const void*>(info->item.lParam));
   if (entry == nullptr) return;
   if ((info->item.mask & LVIF_IMAGE) != 0 && info->item.iSubItem == 1) {
     info->item.iImage = int(ObjectCategoryOf(entry->m_item));
   }
   if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
   QXString text;
-  RowText(*entry, info->item.iSubItem, text);
+  EntryRowText(*entry, info->item.iSubItem, text);
   std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
 }
 
-ContainerObject* QRNContainer::FindEntry(const void* data) const {
+ContainerObject* QRNContainerDialog::FindEntry(const QRNContainer* component, const void* data) {
   if (data == nullptr) return nullptr;
-  for (const auto& entry : m_entries) {
-    if (entry.get() == data) return entry.get();
+  for (uint32_t i = 0; i < component->GetCount(); ++i) {
+    if (component->GetEntry(i) == data) return component->GetEntry(i);
   }
   return nullptr;
 }
 
-ContainerObject* QRNContainer::GetSelectedEntry(HWND window) const {
-  HWND list = Control(window, kListControl);
-  return list != nullptr ? FindEntry(ListViewGetSelectedData(list)) : nullptr;
+ContainerObject* QRNContainerDialog::GetSelectedEntry(const QRNContainer* component, HWND window) {
+  HWND list = Control(window, QRNContainer::kListControl);
+  return list != nullptr ? FindEntry(component, ListViewGetSelectedData(list)) : nullptr;
 }
 
 // ---- the selected entry ---------------------------------------------------------------
 
-void QRNContainer::EnableEntryControls(HWND window, bool enable) const {
-  Enable(window, kCountControl, enable);
-  Enable(window, kItemControl, enable);
+void QRNContainerDialog::EnableEntryControls(HWND window, bool enable) {
+  Enable(window, QRNContainer::kCountControl, enable);
+  Enable(window, QRNContainer::kItemControl, enable);
   ContainerItemExtraDialog::EnableDialogControls(window, enable);
 }
 
-void QRNContainer::ShowEntry(HWND window, ContainerObject& entry) const {
-  SelectFormInCombo(Control(window, kItemControl), entry.m_item);
-  if (Control(window, kCountControl) != nullptr) SetDlgItemInt(window, kCountControl, UINT(entry.m_count), TRUE);
+void QRNContainerDialog::ShowEntry(HWND window, ContainerObject& entry) {
+  SelectFormInCombo(Control(window, QRNContainer::kItemControl), entry.m_item);
+  if (Control(window, QRNContainer::kCountControl) != nullptr) {
+    SetDlgItemInt(window, QRNContainer::kCountControl, UINT(entry.m_count), TRUE);
+  }
   if (!entry.m_extra) entry.m_extra = std::make_unique<ContainerItemExtra>();
   EnableEntryControls(window, true);
   ContainerItemExtraDialog::SetupDialogForItem(window, entry.m_item);
   ContainerItemExtraDialog::FillDialog(window, *entry.m_extra, entry.m_item);
 }
 
-void QRNContainer::ReadEntry(HWND window, ContainerObject& entry) const {
-  if (HWND combo = Control(window, kItemControl)) {
+void QRNContainerDialog::ReadEntry(HWND window, ContainerObject& entry) {
+  if (HWND combo = Control(window, QRNContainer::kItemControl)) {
     if (auto* item = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo))) entry.m_item = item;
   }
-  if (Control(window, kCountControl) != nullptr) entry.m_count = ReadNumber(window, kCountControl, 0, 65535);
+  if (Control(window, QRNContainer::kCountControl) != nullptr) {
+    entry.m_count = ReadNumber(window, QRNContainer::kCountControl, 0, 65535);
+  }
   if (Control(window, ContainerItemExtraDialog::kOwnerNPCControl) == nullptr &&
       Control(window, ContainerItemExtraDialog::kConditionControl) == nullptr) {
     return;
@@ -193,28 +217,28 @@ void QRNContainer::ReadEntry(HWND window, ContainerObject& entry) const {
   ContainerItemExtraDialog::ReadDialog(window, *entry.m_extra);
 }
 
-void QRNContainer::EntriesChanged(HWND window) const {
-  SendMessageA(window, kRecomputeTotalsMessage, 0, 0);
-  SendMessageA(window, kRefreshPreviewMessage, 0, 1);
+void QRNContainerDialog::EntriesChanged(HWND window) {
+  SendMessageA(window, QRNContainer::kRecomputeTotalsMessage, 0, 0);
+  SendMessageA(window, QRNContainer::kRefreshPreviewMessage, 0, 1);
 }
 
 // ---- component slots --------------------------------------------------------------------
 
-void QRNContainer::LoadDialog(HWND window) {
-  HWND list = Control(window, kListControl);
+void QRNContainerDialog::Load(QRNContainer* component, HWND window) {
+  HWND list = Control(window, QRNContainer::kListControl);
   // Columns, rows, and the first sort by count.
   SetupEntryList(list);
   if (list != nullptr) SetWindowLongPtrA(list, GWLP_USERDATA, 1);
-  RefillEntryList(list);
+  RefillEntryList(component, list);
   // Menu, totals, number ranges, the item combo and the owner controls.
-  AttachComponentPopupMenu(window, kPopupMenu);
-  SendMessageA(window, kRecomputeTotalsMessage, 0, 0);
-  if (HWND edit = Control(window, kPreviewLevelControl)) {
+  AttachComponentPopupMenu(window, QRNContainer::kPopupMenu);
+  SendMessageA(window, QRNContainer::kRecomputeTotalsMessage, 0, 0);
+  if (HWND edit = Control(window, QRNContainer::kPreviewLevelControl)) {
     ClampEditControl(edit, 1, 1000, true, 0);
-    SetDlgItemInt(window, kPreviewLevelControl, 1, FALSE);
+    SetDlgItemInt(window, QRNContainer::kPreviewLevelControl, 1, FALSE);
   }
-  if (HWND edit = Control(window, kCountControl)) ClampEditControl(edit, 0, 65535, true, 0);
-  if (HWND combo = Control(window, kItemControl)) {
+  if (HWND edit = Control(window, QRNContainer::kCountControl)) ClampEditControl(edit, 0, 65535, true, 0);
+  if (HWND combo = Control(window, QRNContainer::kItemControl)) {
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     for (uint8_t type : kInventoryTypes) {
       QRNDialog::FillFormComboBox(combo, type, false, false, nullptr, nullptr, nullptr, nullptr);
@@ -223,95 +247,96 @@ void QRNContainer::LoadDialog(HWND window) {
   }
   ContainerItemExtraDialog::InitDialog(window);
   // The entry controls and the first row.
-  EnableEntryControls(window, !m_entries.empty());
+  EnableEntryControls(window, component->GetCount() != 0);
   ListViewClickItem(list, 0);
 }
 
-void QRNContainer::GetComponentDialog(HWND window) {
-  if (ContainerObject* entry = GetSelectedEntry(window)) ReadEntry(window, *entry);
+void QRNContainerDialog::Get(QRNContainer* component, HWND window) {
+  if (ContainerObject* entry = GetSelectedEntry(component, window)) ReadEntry(window, *entry);
 }
 
 // ---- page commands ----------------------------------------------------------------------
 
-void QRNContainer::InsertEntry(HWND window) {
+void QRNContainerDialog::InsertEntry(QRNContainer* component, HWND window) {
   auto entry = std::make_unique<ContainerObject>();
-  if (const ContainerObject* selected = GetSelectedEntry(window)) {
+  if (const ContainerObject* selected = GetSelectedEntry(component, window)) {
     entry->m_count = selected->m_count;
     entry->m_item = selected->m_item;
   } else {
-    entry->m_item = static_cast<QRNForm*>(ComboBoxGetItemData(Control(window, kItemControl), 0));
+    entry->m_item = static_cast<QRNForm*>(ComboBoxGetItemData(Control(window, QRNContainer::kItemControl), 0));
     entry->m_count = 1;
   }
-  ContainerObject* added = AddEntry(std::move(entry));
+  ContainerObject* added = component->AddEntry(std::move(entry));
   EnableEntryControls(window, true);
-  HWND list = Control(window, kListControl);
-  RefillEntryList(list);
+  HWND list = Control(window, QRNContainer::kListControl);
+  RefillEntryList(component, list);
   ListViewClickItem(list, ListViewFindItemByData(list, added));
 }
 
-void QRNContainer::DeleteSelectedEntries(HWND window) {
-  HWND list = Control(window, kListControl);
+void QRNContainerDialog::DeleteSelectedEntries(QRNContainer* component, HWND window) {
+  HWND list = Control(window, QRNContainer::kListControl);
   if (list == nullptr) return;
   std::vector<const ContainerObject*> removed;
   for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
        row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) {
-    if (const ContainerObject* entry = FindEntry(ListViewGetItemData(list, row))) removed.push_back(entry);
+    if (const ContainerObject* entry = FindEntry(component, ListViewGetItemData(list, row))) removed.push_back(entry);
   }
   if (removed.empty()) return;
   // The rows go before their entries are freed.
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  for (const ContainerObject* entry : removed) RemoveEntry(entry);
-  RefillEntryList(list);
-  if (m_entries.empty()) EnableEntryControls(window, false);
+  for (const ContainerObject* entry : removed) component->RemoveEntry(entry);
+  RefillEntryList(component, list);
+  if (component->GetCount() == 0) EnableEntryControls(window, false);
   EntriesChanged(window);
 }
 
-void QRNContainer::DropForms(HWND window) {
+void QRNContainerDialog::DropForms(QRNContainer* component, HWND window) {
   std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
   ContainerObject* last = nullptr;
   for (QRNForm* form : group) {
     if (form == nullptr || !IsInventoryItemType(form->GetFormType())) continue;
-    if (ContainerObject* added = AddItem(form, 1, nullptr)) last = added;
+    if (ContainerObject* added = component->AddItem(form, 1, nullptr)) last = added;
   }
   group.clear();
-  HWND list = Control(window, kListControl);
+  HWND list = Control(window, QRNContainer::kListControl);
   if (last != nullptr) EnableEntryControls(window, true);
-  RefillEntryList(list);
+  RefillEntryList(component, list);
   if (last != nullptr) ListViewClickItem(list, ListViewFindItemByData(list, last));
   EntriesChanged(window);
 }
 
-void QRNContainer::ShowPreview(HWND window) {
-  GetComponentDialog(window);
-  const int32_t level = ReadNumber(window, kPreviewLevelControl, 0, 1000);
+void QRNContainerDialog::ShowPreview(QRNContainer* component, HWND window) {
+  component->GetComponentDialog(window);
+  const int32_t level = ReadNumber(window, QRNContainer::kPreviewLevelControl, 0, 1000);
   if (level < 1) return;
   auto preview = std::make_unique<QRNContainer>();
-  AddCalculatedItems(uint16_t(level), *preview);
+  component->AddCalculatedItems(uint16_t(level), *preview);
   ContainerPreviewDialog::Show(std::move(preview));
 }
 
-bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                                                INT_PTR* result) {
+bool QRNContainerDialog::HandleMessage(QRNContainer* component, HWND window, uint32_t message, WPARAM wParam,
+                                       LPARAM lParam, INT_PTR* result) {
   auto handled = [&] {
     if (result != nullptr) *result = 0;
     return true;
   };
-  HWND list = Control(window, kListControl);
+  HWND list = Control(window, QRNContainer::kListControl);
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    if ((id == kNewCommand || id == kDeleteCommand) && code == 0 &&
-        GetComponentPopupMenuControl(window, kPopupMenu) == kListControl) {
-      SetComponentPopupMenuControl(window, kPopupMenu, 0);
-      if (id == kNewCommand) {
-        InsertEntry(window);
+    if ((id == kListMenuNewCommand || id == kListMenuDeleteCommand) && code == 0 &&
+        GetComponentPopupMenuControl(window, QRNContainer::kPopupMenu) == QRNContainer::kListControl) {
+      SetComponentPopupMenuControl(window, QRNContainer::kPopupMenu, 0);
+      if (id == kListMenuNewCommand) {
+        InsertEntry(component, window);
       } else {
-        DeleteSelectedEntries(window);
+        DeleteSelectedEntries(component, window);
       }
       return handled();
     }
-    if ((id == kItemControl && code == CBN_SELCHANGE) || (id == kCountControl && code == EN_KILLFOCUS)) {
-      if (ContainerObject* entry = GetSelectedEntry(window)) {
+    if ((id == QRNContainer::kItemControl && code == CBN_SELCHANGE) ||
+        (id == QRNContainer::kCountControl && code == EN_KILLFOCUS)) {
+      if (ContainerObject* entry = GetSelectedEntry(component, window)) {
         const QRNForm* before = entry->m_item;
         ReadEntry(window, *entry);
         if (entry->m_item != before) {
@@ -322,8 +347,8 @@ bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, W
       }
       return false;
     }
-    if (id == kPreviewButton && code == BN_CLICKED) {
-      ShowPreview(window);
+    if (id == QRNContainer::kPreviewButton && code == BN_CLICKED) {
+      ShowPreview(component, window);
       return false;
     }
   }
@@ -336,20 +361,22 @@ bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, W
     RECT rect{};
     GetWindowRect(list, &rect);
     if (!PtInRect(&rect, point)) return false;
-    DropForms(window);
+    DropForms(component, window);
     return handled();
   }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom == UINT_PTR(kListControl) && list != nullptr) {
+    if (header->idFrom == UINT_PTR(QRNContainer::kListControl) && list != nullptr) {
       switch (header->code) {
         case LVN_GETDISPINFOA:
-          GetEntryDisplayInfo(reinterpret_cast<void*>(lParam));
+          GetEntryDisplayInfo(component, reinterpret_cast<void*>(lParam));
           return handled();
         case LVN_ITEMCHANGED: {
           const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
           if ((change->uNewState & LVIS_FOCUSED) != 0 && (change->uOldState & LVIS_FOCUSED) == 0) {
-            if (ContainerObject* entry = FindEntry(ListViewGetItemData(list, change->iItem))) ShowEntry(window, *entry);
+            if (ContainerObject* entry = FindEntry(component, ListViewGetItemData(list, change->iItem))) {
+              ShowEntry(window, *entry);
+            }
           }
           return false;
         }
@@ -358,26 +385,27 @@ bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, W
           LONG_PTR key = click->iSubItem + 1;
           if (GetWindowLongPtrA(list, GWLP_USERDATA) == key) key = -key;
           SetWindowLongPtrA(list, GWLP_USERDATA, key);
-          SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareEntries));
+          SendMessageA(list, LVM_SORTITEMS, WPARAM(key), reinterpret_cast<LPARAM>(&CompareContainerRows));
           return handled();
         }
         case LVN_KEYDOWN: {
           const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
           if (key == VK_INSERT) {
-            InsertEntry(window);
+            InsertEntry(component, window);
             return handled();
           }
           if (key == VK_DELETE) {
-            DeleteSelectedEntries(window);
+            DeleteSelectedEntries(component, window);
             return handled();
           }
           break;
         }
         case NM_RCLICK:
-          if (ShowComponentPopupMenu(window, kPopupMenu, kListControl)) return handled();
+          if (ShowComponentPopupMenu(window, QRNContainer::kPopupMenu, QRNContainer::kListControl)) return handled();
           break;
         case NM_DBLCLK:
-          if (ContainerObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_item != nullptr) {
+          if (ContainerObject* entry = GetSelectedEntry(component, window);
+              entry != nullptr && entry->m_item != nullptr) {
             entry->m_item->OpenDialog(QRNDialog::GetMainWindow(), false, 0);
           }
           return false;
@@ -386,7 +414,7 @@ bool QRNContainer::HandleComponentDialogMessage(HWND window, uint32_t message, W
       }
     }
   }
-  if (ContainerObject* entry = GetSelectedEntry(window); entry != nullptr && entry->m_extra) {
+  if (ContainerObject* entry = GetSelectedEntry(component, window); entry != nullptr && entry->m_extra) {
     return ContainerItemExtraDialog::HandleDialogCommand(window, *entry->m_extra, message, wParam, result);
   }
   return false;

@@ -1,6 +1,6 @@
 // The owner and condition controls of an inventory entry (see ContainerItemExtraDialog.h).
 
-#include "QRNShared/FormComponents/ContainerItemExtraDialog.h"
+#include "Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
