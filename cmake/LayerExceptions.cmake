@@ -28,9 +28,7 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNActorBaseDataDialog.cpp
   QRNShared/FormComponents/QRNAttackDamageForm.cpp
   QRNShared/FormComponents/QRNContainerDialog.cpp
-  QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNEnchantableForm.cpp
-  QRNShared/FormComponents/QRNFullName.cpp
   QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp

@@ -4,6 +4,8 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
@@ -42,4 +44,6 @@ void RegisterEditorDialogs() {
   // The form components.
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
+  QRNFullNameDialog::Install();
+  QRNDescriptionDialog::Install();
 }

@@ -1,11 +1,11 @@
 #include "QRNShared/misc/TextCompile.h"
 
-#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "QRNShared/misc/LocalizationLog.h"
 #include "QRNShared/misc/StringTable.h"
 #include "QRNShared/misc/StringTableWriter.h"
 #include "QRNShared/misc/TextCompileReader.h"
 #include "QRNShared/misc/TextExportManager.h"
+#include "QRNShared/misc/TextExportTokens.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"

@@ -1,11 +1,11 @@
 #include "QRNShared/misc/TextExportManager.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
-#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/misc/LocalizationLog.h"
+#include "QRNShared/misc/TextExportTokens.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXSystem/QXSystemFile.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Mondrel/misc/Exports/TextExportTokens.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/misc/TextExportTokens.h"
 
 #include <cmath>
 #include <string>

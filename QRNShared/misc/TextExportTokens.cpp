@@ -1,4 +1,4 @@
-#include "Mondrel/misc/Exports/TextExportTokens.h"
+#include "QRNShared/misc/TextExportTokens.h"
 
 #include "QXCore/Memory/MemoryManager.h"
 
