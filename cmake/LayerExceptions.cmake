@@ -46,7 +46,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp
   QRNShared/FormComponents/VLTEquipType.cpp
   QRNShared/FormComponents/VLTIdleCollection.cpp
-  QRNShared/FormComponents/VLTKeywordForm.cpp
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp
   QRNShared/FormComponents/VLTOverridePackCollection.cpp
   QRNShared/FormComponents/VLTPerkRankArray.cpp

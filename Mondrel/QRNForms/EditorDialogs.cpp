@@ -8,6 +8,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTKeywordFormDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -46,4 +47,5 @@ void RegisterEditorDialogs() {
   QRNWeightFormDialog::Install();
   QRNFullNameDialog::Install();
   QRNDescriptionDialog::Install();
+  VLTKeywordFormDialog::Install();
 }
