@@ -36,7 +36,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNProduceForm.cpp
   QRNShared/FormComponents/QRNQualityForm.cpp
   QRNShared/FormComponents/QRNRaceForm.cpp
-  QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNSpellList.cpp
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTAttackDataForm.cpp

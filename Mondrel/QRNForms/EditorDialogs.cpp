@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNReactionFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTKeywordFormDialog.h"
@@ -47,5 +48,6 @@ void RegisterEditorDialogs() {
   QRNWeightFormDialog::Install();
   QRNFullNameDialog::Install();
   QRNDescriptionDialog::Install();
+  QRNReactionFormDialog::Install();
   VLTKeywordFormDialog::Install();
 }
