@@ -17,14 +17,10 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
   Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
   Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
-  QRNShared/FormComponents/QRNDescription.cpp
-  QRNShared/FormComponents/QRNFullName.cpp
   QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
-  QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp
   QRNShared/FormComponents/VLTEquipType.cpp
-  QRNShared/FormComponents/VLTKeywordForm.cpp
   QRNShared/FormComponents/VLTMenuDisplayObject.cpp

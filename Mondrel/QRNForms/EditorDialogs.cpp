@@ -10,7 +10,9 @@
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNContainerDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNEnchantableFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelTextureSwapDialog.h"
@@ -18,6 +20,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNProduceFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNQualityFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNRaceFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNReactionFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNSpellListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
@@ -25,6 +28,7 @@
 #include "Mondrel/QRNForms/FormComponents/VLTBehaviorGraphModelDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTIdleCollectionDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTKeywordFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTOverridePackCollectionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTPerkRankArrayDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTPickupPutdownSoundsDialog.h"
@@ -97,4 +101,8 @@ void RegisterEditorDialogs() {
   QRNEnchantableFormDialog::Install();
   QRNContainerDialog::Install();
   QRNLeveledListDialog::Install();
+  QRNFullNameDialog::Install();
+  QRNDescriptionDialog::Install();
+  QRNReactionFormDialog::Install();
+  VLTKeywordFormDialog::Install();
 }

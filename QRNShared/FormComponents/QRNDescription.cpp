@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/misc/MainWindow/MainWindowBars.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
@@ -16,25 +14,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
 
-#include "Platform/Win32/Win32.h"
-
 namespace {
-// Installed by the editor at start-up; none without the editor.
-DescriptionSpellCheckFunction s_spellCheck = nullptr;
-
-// The control's whole text (its current length plus the terminator).
-std::string ReadControlText(HWND window, int controlId) {
-  HWND control = GetDlgItem(window, controlId);
-  if (control == nullptr) {
-    return std::string();
-  }
-  const int length = GetWindowTextLengthA(control);
-  std::vector<char> buffer(size_t(length > 0 ? length : 0) + 1, '\0');
-  GetWindowTextA(control, buffer.data(), int(buffer.size()));
-  return std::string(buffer.data());
-}
-
-constexpr int kStatusBarPart = 2;
 // The "FormID: " prefix that the import skips before splitting at tabs.
 constexpr size_t kImportPrefixLength = 8;
 
@@ -89,12 +69,6 @@ void ImportDescriptionLine(const std::string& line) {
 }
 }  // namespace
 
-void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function) {
-  s_spellCheck = function;
-}
-
-DescriptionSpellCheckFunction GetDescriptionSpellCheckFunction() { return s_spellCheck; }
-
 void QRNDescription::CopyComponent(BaseFormComponent* source) {
   if (const QRNDescription* other = dynamic_cast<QRNDescription*>(source)) {
     m_text.Assign(other->m_text);
@@ -107,43 +81,16 @@ bool QRNDescription::CompareComponent(BaseFormComponent* other) {
   return theirs == nullptr || !m_text.IsEqual(theirs->m_text);
 }
 
-bool QRNDescription::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
-                                                  INT_PTR*) {
-  if (message != WM_COMMAND || LOWORD(wParam) != m_controlID || HIWORD(wParam) != EN_KILLFOCUS) {
-    return false;
-  }
-  QRNDescription edited;
-  edited.CopyComponent(this);
-  edited.GetComponentDialog(window);
-  if (!m_text.IsEqual(edited.m_text)) {
-    if (s_spellCheck != nullptr) {
-      s_spellCheck(window, int(m_controlID));
-    }
-    GetComponentDialog(window);
-  }
-  return false;
+bool QRNDescription::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                                  INT_PTR* result) {
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-bool QRNDescription::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(m_controlID)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "Dialog box missing edit field control for QRNDescription form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNDescription::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNDescription::LoadDialog(HWND window) {
-  const char* text = m_text.GetText();
-  SetDlgItemTextA(window, int(m_controlID), text != nullptr ? text : "");
-}
+void QRNDescription::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNDescription::GetComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(m_controlID)) == nullptr) {
-    return;
-  }
-  m_text.SetText(ReadControlText(window, int(m_controlID)).c_str());
-}
+void QRNDescription::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void QRNDescription::LoadChunk(QRNFile* file) {
   if (file != nullptr) {
@@ -212,27 +159,4 @@ bool ImportDescriptionsFromFile(const char* path) {
     start = end + 1;
   }
   return true;
-}
-
-void RunDescriptionExport(HWND owner) {
-  char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Descriptions Export File", false, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  QXFile existing(path, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
-    DeleteFileA(path);
-  }
-  if (ExportDescriptionsToFile(path)) SetStatusBarText(kStatusBarPart, "Exporting descriptions...Done!");
-}
-
-void RunDescriptionImport(HWND owner) {
-  char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Descriptions Import File", true, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  if (ImportDescriptionsFromFile(path)) SetStatusBarText(kStatusBarPart, "Importing descriptions...Done!");
 }

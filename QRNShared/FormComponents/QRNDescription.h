@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QRNShared/misc/LocalizedString.h"
 
 class QRNFile;
@@ -36,6 +37,10 @@ class QRNDescription : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNDescription>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // Reads the current sub-record as the text (a string ID in a localized file).
   void LoadChunk(QRNFile* file);
   // Writes the text as "DESC" (nothing when empty).
@@ -55,15 +60,11 @@ class QRNDescription : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNDescription* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   uint32_t m_controlID = kDefaultControl;
   VLTLocalizedStringDL m_text;
 };
-
-// The spell check of one dialog control, installed by the editor at start-up
-// (its SpellCheckDialogItem); null: descriptions are not checked.
-using DescriptionSpellCheckFunction = int (*)(HWND dialog, int controlId);
-void SetDescriptionSpellCheckFunction(DescriptionSpellCheckFunction function);
-DescriptionSpellCheckFunction GetDescriptionSpellCheckFunction();
 
 // The tab-delimited description file: one line per described form (books and
 // messages excepted) in form-ID map order, "FormID: %08X\t<editor ID>\t0\t<text>"
@@ -74,7 +75,3 @@ bool ExportDescriptionsToFile(const char* path);
 // check-out (the form is marked altered); unknown forms and failed check-outs
 // are reported and skipped. False when the file cannot be read.
 bool ImportDescriptionsFromFile(const char* path);
-// The two menu commands: the file dialog, the overwrite question on export,
-// the file operation and the status bar's "...Done!" text.
-void RunDescriptionExport(HWND owner);
-void RunDescriptionImport(HWND owner);

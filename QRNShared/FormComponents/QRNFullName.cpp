@@ -1,11 +1,8 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Mondrel/misc/MainWindow/MainWindowBars.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraMapMarker.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -18,8 +15,6 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXSystem/QXFile.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 SettingT<INISettingCollection> iMaxInventoryItemNameLength(24, "iMaxInventoryItemNameLength:General");
@@ -106,36 +101,20 @@ bool QRNFullName::CompareComponent(BaseFormComponent* other) {
   return theirs == nullptr || !m_name.IsEqual(theirs->m_name);
 }
 
-bool QRNFullName::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM,
+bool QRNFullName::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                INT_PTR* result) {
-  if (message != WM_COMMAND || LOWORD(wParam) != kNameControl || HIWORD(wParam) != EN_CHANGE) {
-    return false;
-  }
-  SetFullNameFromDialog(window, kNameControl);
-  UpdateNameLengthCounter(window);
-  if (result != nullptr) {
-    *result = 1;
-  }
-  return true;
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-bool QRNFullName::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, kNameControl) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_FULL_NAME control for QRNFullName form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNFullName::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNFullName::LoadDialog(HWND window) {
-  const char* text = m_name.GetText();
-  SetDlgItemTextA(window, kNameControl, text != nullptr ? text : "");
-  UpdateNameLengthCounter(window);
-}
+void QRNFullName::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNFullName::GetComponentDialog(HWND window) { SetFullNameFromDialog(window, kNameControl); }
+void QRNFullName::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 const QRNForm* QRNFullName::GetOwningForm() const { return dynamic_cast<const QRNForm*>(this); }
+
+bool QRNFullName::IsOwnedByInventoryItem() const { return IsItem(GetOwningForm()); }
 
 uint32_t QRNFullName::GetFullNameLength() const { return m_name.GetLength(); }
 
@@ -154,34 +133,6 @@ void QRNFullName::LoadFullName(QRNFile* file) {
 }
 
 void QRNFullName::SaveFullName() const { m_name.Save(MakeChunkID("FULL"), false, false); }
-
-void QRNFullName::SetFullNameFromDialog(HWND window, int controlId) {
-  if (GetDlgItem(window, controlId) == nullptr) {
-    return;
-  }
-  char text[kDialogTextLimit + 1] = {};
-  GetDlgItemTextA(window, controlId, text, int(sizeof(text)));
-  size_t length = std::strlen(text);
-  while (length > 0 && text[length - 1] == ' ') {
-    text[--length] = '\0';
-  }
-  m_name.SetText(text);
-}
-
-void QRNFullName::UpdateNameLengthCounter(HWND window) {
-  HWND counter = GetDlgItem(window, kLengthCounterControl);
-  if (counter == nullptr) {
-    return;
-  }
-  if (!IsItem(GetOwningForm())) {
-    ShowWindow(counter, SW_HIDE);
-    return;
-  }
-  char text[32];
-  std::snprintf(text, sizeof(text), "%d/%d", int(GetFullNameLength()), int(GetMaxInventoryItemNameLength()));
-  SetWindowTextA(counter, text);
-  ShowWindow(counter, SW_SHOW);
-}
 
 void QRNFullName::WriteExportColumn(QXString& out, const QRNFullName* component, bool header) {
   if (header) {
@@ -243,7 +194,6 @@ namespace {
 constexpr uint32_t kMapMarkerBaseID = 0x10;
 constexpr uint32_t kNamesFileBuffer = 10240;
 constexpr uint32_t kNamesLineLimit = 1040;
-constexpr int kNamesStatusBarPart = 2;
 
 bool IsMapMarkerReference(const QRNForm* form) {
   const QRNObjectREFR* reference = form != nullptr ? form->AsReferenceConst() : nullptr;
@@ -342,36 +292,6 @@ bool ExportNames(const char* path) {
   });
   file.Close();
   return true;
-}
-
-void RunNamesExport(HWND owner) {
-  if (!QRNForm::HasFormMaps()) {
-    return;
-  }
-  char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Names Export File", false, path, sizeof path, nullptr)) {
-    return;
-  }
-  QXFile existing(path, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) {
-      return;
-    }
-    DeleteFileA(path);
-  }
-  if (ExportNames(path)) {
-    SetStatusBarText(kNamesStatusBarPart, "Exporting names...Done!");
-  }
-}
-
-void RunNamesImport(HWND owner) {
-  char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Names Import File", true, path, sizeof path, nullptr)) {
-    return;
-  }
-  if (ImportNames(path)) {
-    SetStatusBarText(kNamesStatusBarPart, "Importing names...Done!");
-  }
 }
 
 bool ImportNames(const char* path) {

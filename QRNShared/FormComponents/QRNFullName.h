@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QRNShared/misc/LocalizedString.h"
 
 class QRNFile;
@@ -36,6 +37,10 @@ class QRNFullName : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNFullName>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   virtual uint32_t GetFullNameLength() const;  // 14
   virtual const char* GetFullName() const;      // 15
 
@@ -48,19 +53,19 @@ class QRNFullName : public BaseFormComponent {
   void LoadFullName(QRNFile* file);
   // Writes "FULL" (nothing for an empty name).
   void SaveFullName() const;
-  // Reads at most 259 characters of the control, drops trailing blanks and
-  // sets the text; nothing when the control does not exist.
-  void SetFullNameFromDialog(HWND window, int controlId);
-  // Control 5645: "%d/%d" for an inventory item, hidden otherwise.
-  void UpdateNameLengthCounter(HWND window);
 
   // The form built of this component (null for a free-standing one).
   const QRNForm* GetOwningForm() const;
+  // Whether the owning form is an inventory item, so that its name counts
+  // against the inventory item name length (see SetFullNameCarriedLightFunction).
+  bool IsOwnedByInventoryItem() const;
 
   // "Full Name\t" in the header row, "\"%s\"\t" with a component, "\t" without.
   static void WriteExportColumn(QXString& out, const QRNFullName* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   VLTLocalizedString m_name;
 };
 
@@ -93,11 +98,6 @@ bool ExportNames(const char* path);
 // differs, checking the form out and marking it altered; reports lines it
 // cannot apply and goes on. False when the file cannot be read.
 bool ImportNames(const char* path);
-// The main window's commands (File, Export, names and its import twin): the
-// text file dialog, on export the overwrite question for an existing file,
-// the file operation and the status bar's "...Done!" text.
-void RunNamesExport(HWND owner);
-void RunNamesImport(HWND owner);
 // The text-export tokens of names files.
 void EncodeNameTokens(const char* text, QXString& out);
 void DecodeNameTokens(const char* text, QXString& out);

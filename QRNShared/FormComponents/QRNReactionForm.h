@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 
 class QRNFile;
@@ -18,10 +19,6 @@ struct ReactionEntry {
   int32_t m_modifier = 0;          // disposition modifier
   int32_t m_combatReaction = 0;    // 0 neutral, 1 enemy, 2 ally, 3 friend
 };
-
-// Key 1 by target editor ID ignoring case, key 2 by modifier, smaller first;
-// a negative key reverses the answer.
-int CALLBACK CompareReactionListItems(LPARAM first, LPARAM second, LPARAM key);
 
 class QRNReactionForm : public BaseFormComponent {
  public:
@@ -54,6 +51,10 @@ class QRNReactionForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNReactionForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   void SetTargetFormType(uint8_t formType) { m_targetFormType = formType; }
   uint8_t GetTargetFormType() const { return m_targetFormType; }
   void Clear() { m_reactions.clear(); }
@@ -64,6 +65,9 @@ class QRNReactionForm : public BaseFormComponent {
   // The combat reaction of the first entry naming form; 0 for null or none.
   int32_t GetCombatReaction(const QRNForm* form) const;
   const std::vector<ReactionEntry>& GetReactions() const { return m_reactions; }
+  // The entry at index, to be edited in place (the dialog's list rows point
+  // at entries); null past the end.
+  ReactionEntry* GetEntry(uint32_t index) { return index < m_reactions.size() ? &m_reactions[index] : nullptr; }
   // Unlinks the entry (by address); nothing for an entry of another list.
   void RemoveEntry(const ReactionEntry* entry);
 
@@ -73,13 +77,6 @@ class QRNReactionForm : public BaseFormComponent {
   static constexpr int kAllyButton = 1043;
   static constexpr int kFriendButton = 1070;
   static constexpr uint32_t kPopupMenu = 270;
-  // Columns by the target form type, full-row select, sort key 1.
-  void SetupReactionListColumns(HWND list) const;
-  // One row per entry (the entry as item data), sorted by the list's key.
-  void FillReactionList(HWND list);
-  // Shows entry (null: none) in the entry controls, enabling or disabling them.
-  void ShowEntry(HWND window, ReactionEntry* entry);
-  static void EnableEntryControls(HWND window, bool enable);
 
   // Appends an entry for the current "XNAM"; one shorter than 12 bytes is
   // reported and skipped.
@@ -91,6 +88,8 @@ class QRNReactionForm : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwningForm();
   bool FailsCheckIn(const QRNForm* form, const QRNFormList* list) const;
 

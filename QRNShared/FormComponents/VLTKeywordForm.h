@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 class QXString;
@@ -51,6 +52,10 @@ class VLTKeywordForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTKeywordForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // The non-null default keyword or a stored one.
   virtual bool HasKeyword(const QRNForm* keyword) const;
   // Null; form classes with a fixed keyword return it.
@@ -76,14 +81,10 @@ class VLTKeywordForm : public BaseFormComponent {
   uint32_t GetKeywordCount() const { return m_count; }
   QRNForm* GetKeyword(uint32_t index) const { return index < m_count ? m_keywords[index] : nullptr; }
 
-  // Refills the list (top row kept in view).
-  void RefreshKeywordList(HWND list) const;
-  void FillKeywordList(HWND list) const;
-
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* GetOwningForm();
-  // Adds every keyword among forms (the paste and the drop of the list).
-  void AddKeywordsOf(const std::vector<QRNForm*>& forms);
 
   std::unique_ptr<QRNForm*[]> m_keywords;
   uint32_t m_count = 0;

@@ -1,7 +1,7 @@
 // Control wrappers: the edge behaviour dialogs rely on, driven by messages.
 
+#include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/FormComponents/QRNDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
+#include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
 #include "Platform/SpellCheck/SpellCheck.h"
-#include "QRNShared/FormComponents/QRNDescription.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"

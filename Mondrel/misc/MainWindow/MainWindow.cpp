@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
@@ -39,8 +41,6 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
-#include "QRNShared/FormComponents/QRNDescription.h"
-#include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -294,10 +294,10 @@ void RunTextFileCommand(HWND window, uint32_t command) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr || handler->GetLoadedFileCount() == 0) return;
   switch (command) {
-    case 40472: RunNamesExport(window); break;
-    case 40473: RunNamesImport(window); break;
-    case 40493: RunDescriptionImport(window); break;
-    case 40494: RunDescriptionExport(window); break;
+    case 40472: QRNFullNameDialog::RunNamesExport(window); break;
+    case 40473: QRNFullNameDialog::RunNamesImport(window); break;
+    case 40493: QRNDescriptionDialog::RunDescriptionImport(window); break;
+    case 40494: QRNDescriptionDialog::RunDescriptionExport(window); break;
     default: break;
   }
 }

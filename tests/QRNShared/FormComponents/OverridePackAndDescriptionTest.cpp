@@ -3,6 +3,7 @@
 #include "QRNShared/FormComponents/VLTOpenCloseForm.h"
 
 #include "ComponentRecordCases.h"
+#include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
 #include "QXCore/QXString.h"
 
 #include <gtest/gtest.h>
