@@ -14,13 +14,10 @@ tarnwick_layer_exception(Gamebryo QXHavok "the physics update modifier of partic
 # game-data library: each moves into Mondrel/QRNForms/ (installed at start-up
 # like the form dialogs' functions, see docs/LAYOUT.md), and leaves this list.
 tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondrel/QRNForms"
-  Mondrel/QRNForms/FormComponents/ComponentCallbackRows.h
-  Mondrel/QRNForms/FormComponents/ComponentPageControls.cpp
-  Mondrel/QRNForms/FormComponents/ComponentPopupMenu.cpp
   QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTBlockBashData.cpp
   QRNShared/FormComponents/VLTEquipType.cpp
-  QRNShared/FormComponents/VLTMenuDisplayObject.cpp
+  QRNShared/FormComponents/VLTMenuDisplayObject.cpp)
