@@ -38,14 +38,18 @@ void QRNModelDialog::Install() {
 }
 
 bool QRNModelDialog::Validate(QRNModel* component, HWND window) {
-  if (GetDlgItem(window, int(component->GetNameControlId())) == nullptr) {
+  return ValidateModelControls(window, int(component->GetNameControlId()), int(component->GetDataControlId()));
+}
+
+bool QRNModelDialog::ValidateModelControls(HWND window, int pathControl, int dataControl) {
+  if (GetDlgItem(window, pathControl) == nullptr) {
     ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_NAME (%d) control for QRNModel form component.",
-                  int(component->GetNameControlId()));
+                  pathControl);
     return false;
   }
-  if (GetDlgItem(window, component->GetDataControlId()) == nullptr) {
+  if (GetDlgItem(window, dataControl) == nullptr) {
     ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_DATA (%d) control for QRNModel form component.",
-                  int(component->GetDataControlId()));
+                  dataControl);
     return false;
   }
   return true;

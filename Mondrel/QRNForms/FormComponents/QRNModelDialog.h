@@ -21,6 +21,9 @@ class QRNModelDialog {
                             INT_PTR* result);
   // Both controls must exist (EDITOR warnings naming the control ids).
   static bool Validate(QRNModel* component, HWND window);
+  // The check shared by the model fields: false, with a warning, when the
+  // dialog lacks the path control or the data control.
+  static bool ValidateModelControls(HWND window, int pathControl, int dataControl);
   // The path into the name control.
   static void Load(QRNModel* component, HWND window);
   // The name control's text back into the path.

@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNModelTextureSwapDialog.h"
 
 #include "Mondrel/QRNForms/FormComponents/ModelDataDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNModelDialog.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QXMain/MessageHandler.h"
 
@@ -33,17 +34,8 @@ bool QRNModelTextureSwapDialog::HandleMessage(QRNModelTextureSwap* component, HW
 }
 
 bool QRNModelTextureSwapDialog::Validate(QRNModelTextureSwap* component, HWND window) {
-  if (GetDlgItem(window, int(component->GetDisplayControlId())) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_NAME (%d) control for QRNModel form component.",
-                  int(component->GetDisplayControlId()));
-    return false;
-  }
-  if (GetDlgItem(window, component->GetDataControlId()) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_MODEL_DATA (%d) control for QRNModel form component.",
-                  int(component->GetDataControlId()));
-    return false;
-  }
-  return true;
+  return QRNModelDialog::ValidateModelControls(window, int(component->GetDisplayControlId()),
+                                               int(component->GetDataControlId()));
 }
 
 void QRNModelTextureSwapDialog::Load(QRNModelTextureSwap* component, HWND window) {
