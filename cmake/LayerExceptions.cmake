@@ -32,7 +32,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNEnchantableForm.cpp
   QRNShared/FormComponents/QRNFullName.cpp
   QRNShared/FormComponents/QRNIcon.cpp
-  QRNShared/FormComponents/QRNImageSpaceModifiableForm.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
   QRNShared/FormComponents/QRNModel.cpp
   QRNShared/FormComponents/QRNProduceForm.cpp
@@ -44,12 +43,9 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/VLTAttackDataForm.cpp
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTBipedObjectForm.cpp
-  QRNShared/FormComponents/VLTBlockBashData.cpp
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp
-  QRNShared/FormComponents/VLTEquipType.cpp
   QRNShared/FormComponents/VLTIdleCollection.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp
-  QRNShared/FormComponents/VLTMenuDisplayObject.cpp
   QRNShared/FormComponents/VLTOverridePackCollection.cpp
   QRNShared/FormComponents/VLTPerkRankArray.cpp
   QRNShared/FormComponents/VLTPickupPutdownSounds.cpp

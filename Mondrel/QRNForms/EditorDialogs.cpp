@@ -4,8 +4,12 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNImageSpaceModifiableFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTBlockBashDataDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTEquipTypeDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTMenuDisplayObjectDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/KeywordDialog.h"
@@ -42,4 +46,8 @@ void RegisterEditorDialogs() {
   // The form components.
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
+  QRNImageSpaceModifiableFormDialog::Install();
+  VLTEquipTypeDialog::Install();
+  VLTMenuDisplayObjectDialog::Install();
+  VLTBlockBashDataDialog::Install();
 }
