@@ -42,7 +42,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTAttackDataForm.cpp
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
-  QRNShared/FormComponents/VLTBipedObjectForm.cpp
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp
   QRNShared/FormComponents/VLTIdleCollection.cpp
   QRNShared/FormComponents/VLTKeywordForm.cpp

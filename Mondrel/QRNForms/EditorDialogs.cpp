@@ -4,9 +4,11 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNBipedModelFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNImageSpaceModifiableFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTBipedObjectFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBlockBashDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTEquipTypeDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTMenuDisplayObjectDialog.h"
@@ -50,4 +52,6 @@ void RegisterEditorDialogs() {
   VLTEquipTypeDialog::Install();
   VLTMenuDisplayObjectDialog::Install();
   VLTBlockBashDataDialog::Install();
+  VLTBipedObjectFormDialog::Install();
+  QRNBipedModelFormDialog::Install();
 }
