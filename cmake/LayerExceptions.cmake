@@ -31,7 +31,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNDescription.cpp
   QRNShared/FormComponents/QRNEnchantableForm.cpp
   QRNShared/FormComponents/QRNFullName.cpp
-  QRNShared/FormComponents/QRNIcon.cpp
   QRNShared/FormComponents/QRNLeveledListDialog.cpp
   QRNShared/FormComponents/QRNModel.cpp
   QRNShared/FormComponents/QRNProduceForm.cpp
@@ -39,7 +38,6 @@ tarnwick_layer_exception(QRNShared Mondrel "dialog half not yet moved into Mondr
   QRNShared/FormComponents/QRNRaceForm.cpp
   QRNShared/FormComponents/QRNReactionForm.cpp
   QRNShared/FormComponents/QRNSpellList.cpp
-  QRNShared/FormComponents/QRNTexture.cpp
   QRNShared/FormComponents/VLTAttackDataForm.cpp
   QRNShared/FormComponents/VLTBehaviorGraphModel.cpp
   QRNShared/FormComponents/VLTDestructibleObjectDialog.cpp

@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNBipedModelFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNImageSpaceModifiableFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNTextureDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBipedObjectFormDialog.h"
@@ -52,6 +53,7 @@ void RegisterEditorDialogs() {
   VLTEquipTypeDialog::Install();
   VLTMenuDisplayObjectDialog::Install();
   VLTBlockBashDataDialog::Install();
+  QRNTextureDialog::Install();
   VLTBipedObjectFormDialog::Install();
   QRNBipedModelFormDialog::Install();
 }
