@@ -9,10 +9,12 @@
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNBipedModelFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNContainerDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNEnchantableFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNImageSpaceModifiableFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNModelTextureSwapDialog.h"
@@ -22,13 +24,18 @@
 #include "Mondrel/QRNForms/FormComponents/QRNRaceFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNReactionFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNSpellListDialog.h"
+#include "Mondrel/QRNForms/FormComponents/QRNTextureDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTAttackDataFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBehaviorGraphModelDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTBipedObjectFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTBlockBashDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTDestructibleObjectFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTEquipTypeDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTIdleCollectionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTKeywordFormDialog.h"
+#include "Mondrel/QRNForms/FormComponents/VLTMenuDisplayObjectDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTOverridePackCollectionDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTPerkRankArrayDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTPickupPutdownSoundsDialog.h"
@@ -76,33 +83,40 @@ void RegisterEditorDialogs() {
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();
-  QRNValueFormDialog::Install();
-  QRNWeightFormDialog::Install();
   QRNAttackDamageFormDialog::Install();
-  QRNRaceFormDialog::Install();
-  QRNSpellListDialog::Install();
-  VLTAttackDataFormDialog::Install();
-  VLTSkinFormDialog::Install();
+  QRNBipedModelFormDialog::Install();
+  QRNContainerDialog::Install();
+  QRNDescriptionDialog::Install();
+  QRNEnchantableFormDialog::Install();
+  QRNFullNameDialog::Install();
+  QRNImageSpaceModifiableFormDialog::Install();
+  QRNLeveledListDialog::Install();
   QRNModelDialog::Install();
   QRNModelTextureSwapDialog::Install();
   QRNModelTriDialog::Install();
-  VLTBehaviorGraphModelDialog::Install();
-  VLTTextureModelDialog::Install();
-  QRNQualityFormDialog::Install();
-  VLTIdleCollectionDialog::Install();
-  VLTPerkRankArrayDialog::Install();
-  VLTDestructibleObjectFormDialog::Install();
   QRNProduceFormDialog::Install();
+  QRNQualityFormDialog::Install();
+  QRNRaceFormDialog::Install();
+  QRNReactionFormDialog::Install();
+  QRNSpellListDialog::Install();
+  QRNTextureDialog::Install();
+  QRNValueFormDialog::Install();
+  QRNWeightFormDialog::Install();
+  VLTAttackDataFormDialog::Install();
+  VLTBehaviorGraphModelDialog::Install();
+  VLTBipedObjectFormDialog::Install();
+  VLTBlockBashDataDialog::Install();
+  VLTDestructibleObjectFormDialog::Install();
+  VLTEquipTypeDialog::Install();
+  VLTIdleCollectionDialog::Install();
+  VLTKeywordFormDialog::Install();
+  VLTMenuDisplayObjectDialog::Install();
   VLTOverridePackCollectionDialog::Install();
+  VLTPerkRankArrayDialog::Install();
   VLTPickupPutdownSoundsDialog::Install();
+  VLTSkinFormDialog::Install();
+  VLTTextureModelDialog::Install();
   // The pages of the references' extra data.
   MapMarkerDataDialog::Install();
   MultiBoundMarkerDataDialog::Install();
-  QRNEnchantableFormDialog::Install();
-  QRNContainerDialog::Install();
-  QRNLeveledListDialog::Install();
-  QRNFullNameDialog::Install();
-  QRNDescriptionDialog::Install();
-  QRNReactionFormDialog::Install();
-  VLTKeywordFormDialog::Install();
 }

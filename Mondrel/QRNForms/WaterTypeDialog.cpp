@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "Mondrel/QRNForms/FormComponents/QRNTextureDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -525,7 +526,7 @@ void WaterTypeDialog::ReadPage(QRNWaterForm* form, HWND page, uint32_t pageNumbe
     }
     case kNoisePage: {
       const uint32_t layer = uint32_t(SelectedIndex(page, kNoiseLayerCombo, int(QRNWaterForm::kNoiseLayerCount)));
-      if (QRNTexture* texture = form->GetNoiseTexture(layer)) texture->SetPathFromControl(page, kNoiseTextureEdit);
+      if (QRNTexture* texture = form->GetNoiseTexture(layer)) QRNTextureDialog::SetPathFromControl(texture, page, kNoiseTextureEdit);
       break;
     }
     default: break;

@@ -11,55 +11,10 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "QXResource/FileFinder.h"
 
 #include "Platform/Win32/Win32.h"
 
 namespace {
-
-constexpr int kMaleModelControl = 2424;
-constexpr int kMaleModelButton = 2425;
-constexpr int kFemaleModelControl = 2428;
-constexpr int kFemaleModelButton = 2429;
-constexpr int kMaleIconControl = 2485;
-constexpr int kMaleIconButton = 2484;
-constexpr int kMaleIconImage = 2090;
-constexpr int kFemaleIconControl = 2486;
-constexpr int kMaleMessageIconImage = 2621;
-constexpr UINT kDerivedValuesMessage = WM_USER + 24;
-
-std::string ControlText(HWND window, int id) {
-  char text[MAX_PATH] = {};
-  GetDlgItemTextA(window, id, text, int(sizeof text));
-  return text;
-}
-
-// Shows the female counterpart of the male path in femaleControl when the
-// female control is empty and "<folder>" + candidate exists.
-void OfferFemalePath(HWND window, int maleControl, int femaleControl, const char* folder) {
-  const std::string male = ControlText(window, maleControl);
-  if (male.empty() || !ControlText(window, femaleControl).empty()) {
-    return;
-  }
-  const std::string candidate = QRNBipedModelForm::DeriveFemalePath(male.c_str());
-  FileFinder* finder = FileFinder::GetCurrent();
-  if (candidate.empty() || finder == nullptr) {
-    return;
-  }
-  const std::string full = std::string(folder) + candidate;
-  if (finder->FindFile(full.c_str(), nullptr, 0, FileFinder::kAllTypes) != FileFinder::kNotFound) {
-    SetDlgItemTextA(window, femaleControl, candidate.c_str());
-  }
-}
-
-// A world model takes the path its control shows when that differs.
-void TakeShownModelPath(HWND window, QRNModelTextureSwap& model) {
-  if (GetDlgItem(window, int(model.GetDisplayControlId())) == nullptr) {
-    return;
-  }
-  const std::string shown = ControlText(window, int(model.GetDisplayControlId()));
-  if (shown != model.GetModelPath()) model.SetModelPath(shown.c_str());
-}
 
 // The current sub-record as text, cut at its first zero; never past its end.
 std::string ChunkString(QRNFile* file) {
@@ -138,91 +93,18 @@ void QRNBipedModelForm::ReportComponentReferences(const QRNFormList* list, QXStr
   m_femaleModel.ReportComponentReferences(list, message);
 }
 
-bool QRNBipedModelForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kSlotListControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "Dialog box missing IDC_BIPED_OBJECT_LIST for QRNBipedModelForm form component.");
-    return false;
-  }
-  if (GetDlgItem(window, int(kPlayableControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_PLAYABLE for QRNBipedModelForm form component.");
-    return false;
-  }
-  return m_maleModel.ValidateComponentDialog(window) && m_maleIcon.ValidateComponentDialog(window) &&
-         m_maleMessageIcon.ValidateComponentDialog(window) && m_femaleModel.ValidateComponentDialog(window) &&
-         m_femaleIcon.ValidateComponentDialog(window) && m_femaleMessageIcon.ValidateComponentDialog(window);
-}
+bool QRNBipedModelForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
-void QRNBipedModelForm::LoadDialog(HWND window) {
-  m_maleModel.LoadDialog(window);
-  m_maleIcon.LoadDialog(window);
-  m_maleMessageIcon.LoadDialog(window);
-  m_femaleModel.LoadDialog(window);
-  m_femaleIcon.LoadDialog(window);
-  m_femaleMessageIcon.LoadDialog(window);
-  m_constraintModel.LoadDialog(window);
-}
+void QRNBipedModelForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
 bool QRNBipedModelForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                      INT_PTR* result) {
-  if (message == WM_DRAWITEM) {
-    const int item = int(wParam);
-    QRNIcon& icon = item == kMaleIconImage ? m_maleIcon : m_femaleIcon;
-    if (icon.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
-      return true;
-    }
-    VLTMessageIcon& messageIcon = item == kMaleMessageIconImage ? m_maleMessageIcon : m_femaleMessageIcon;
-    return messageIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result);
-  }
-  if (message != WM_COMMAND) {
-    return false;
-  }
-  const int id = LOWORD(wParam);
-  if (id == int(kSlotListControl)) {
-    GetComponentDialog(window);
-    SendMessageA(window, kDerivedValuesMessage, 0, 0);
-    if (result != nullptr) *result = 0;
-    return true;
-  }
-  if (id == kMaleModelButton) {
-    if (!m_maleModel.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
-      return false;
-    }
-    OfferFemalePath(window, kMaleModelControl, kFemaleModelControl, "Meshes\\");
-    return true;
-  }
-  if (id == kMaleIconButton) {
-    if (!m_maleIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
-      return false;
-    }
-    OfferFemalePath(window, kMaleIconControl, kFemaleIconControl, "Textures\\");
-    return true;
-  }
-  return m_femaleModel.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
-         m_maleMessageIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
-         m_femaleMessageIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
-         m_femaleIcon.HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
-         m_constraintModel.HandleComponentDialogMessage(window, message, wParam, lParam, result);
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
-void QRNBipedModelForm::GetComponentDialog(HWND window) {
-  TakeShownModelPath(window, m_maleModel);
-  TakeShownModelPath(window, m_femaleModel);
-  m_maleModel.GetComponentDialog(window);
-  m_maleIcon.GetComponentDialog(window);
-  m_maleMessageIcon.GetComponentDialog(window);
-  m_femaleModel.GetComponentDialog(window);
-  m_femaleIcon.GetComponentDialog(window);
-  m_femaleMessageIcon.GetComponentDialog(window);
-  m_constraintModel.GetComponentDialog(window);
-}
+void QRNBipedModelForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
-void QRNBipedModelForm::CloseComponentDialog(HWND window) {
-  m_maleIcon.CloseComponentDialog(window);
-  m_femaleIcon.CloseComponentDialog(window);
-  m_maleMessageIcon.CloseComponentDialog(window);
-  m_femaleMessageIcon.CloseComponentDialog(window);
-}
+void QRNBipedModelForm::CloseComponentDialog(HWND window) { s_dialogFunctions.Close(this, window); }
 
 void QRNBipedModelForm::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
   m_maleModel.CollectAssetPaths(paths);

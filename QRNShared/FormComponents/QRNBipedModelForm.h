@@ -11,6 +11,7 @@
 #include "QRNShared/FormComponents/QRNIcon.h"
 #include "QRNShared/FormComponents/QRNModelRDT.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QRNShared/FormComponents/VLTMessageIcon.h"
 
 class QRNFile;
@@ -20,6 +21,16 @@ class QRNBipedModelForm : public BaseFormComponent {
  public:
   static constexpr uint32_t kSlotListControl = 2016;
   static constexpr uint32_t kPlayableControl = 1204;
+  // The members' name and button controls (and the icons' pictures) on the page.
+  static constexpr int kMaleModelControl = 2424;
+  static constexpr int kMaleModelButton = 2425;
+  static constexpr int kFemaleModelControl = 2428;
+  static constexpr int kFemaleModelButton = 2429;
+  static constexpr int kMaleIconControl = 2485;
+  static constexpr int kMaleIconButton = 2484;
+  static constexpr int kMaleIconImage = 2090;
+  static constexpr int kFemaleIconControl = 2486;
+  static constexpr int kMaleMessageIconImage = 2621;
 
   QRNBipedModelForm() { InitComponent(); }
 
@@ -45,6 +56,10 @@ class QRNBipedModelForm : public BaseFormComponent {
   void GetComponentDialog(HWND window) override;
   void CloseComponentDialog(HWND window) override;
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNBipedModelForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   QRNModelTextureSwap& GetMaleModel() { return m_maleModel; }
   QRNModelTextureSwap& GetFemaleModel() { return m_femaleModel; }
@@ -82,6 +97,8 @@ class QRNBipedModelForm : public BaseFormComponent {
   static void WriteExportColumn(QXString& out, const QRNBipedModelForm* component, bool header);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNModelTextureSwap m_maleModel;
   QRNModelTextureSwap m_femaleModel;
   QRNIcon m_maleIcon;

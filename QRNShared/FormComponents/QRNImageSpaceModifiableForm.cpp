@@ -10,8 +10,6 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -43,13 +41,7 @@ void QRNImageSpaceModifiableForm::ReportComponentReferences(const QRNFormList* l
   }
 }
 
-bool QRNImageSpaceModifiableForm::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kModifierControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_IMAGESPACEMODIFIER control for QRNImageSpaceModifiableForm form component.");
-    return false;
-  }
-  return true;
-}
+bool QRNImageSpaceModifiableForm::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
 bool QRNImageSpaceModifiableForm::LoadChunk(QRNFile* file) {
   if (file == nullptr || file->GetChunkType() != kMNAM) {
@@ -78,33 +70,6 @@ void QRNImageSpaceModifiableForm::WriteExportColumn(QXString& out, const QRNImag
   out.Append("\t");
 }
 
-void QRNImageSpaceModifiableForm::LoadDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(kModifierControl));
-  if (combo == nullptr) {
-    return;
-  }
-  QRNDialog::FillImageSpaceModifierComboBox(combo);
-  ComboBoxSetCurSel(combo, 0);
-  if (m_modifier == nullptr) {
-    return;
-  }
-  const LRESULT found =
-      SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(m_modifier->GetFormEditorID()));
-  if (found >= 0) {
-    ComboBoxSetCurSel(combo, int(found));
-  } else {
-    ReportWarning(WarningCategory::Editor,
-                  "Could not select imagespace modifier \"%s\" (%08X) in LoadDialog for QRNImageSpaceModifiableForm "
-                  "form component.",
-                  m_modifier->GetFormEditorID(), m_modifier->GetFormID());
-  }
-}
+void QRNImageSpaceModifiableForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNImageSpaceModifiableForm::GetComponentDialog(HWND window) {
-  HWND combo = GetDlgItem(window, int(kModifierControl));
-  if (combo == nullptr) {
-    return;
-  }
-  void* data = ComboBoxGetSelectedData(combo);
-  m_modifier = data == reinterpret_cast<void*>(intptr_t(-1)) ? nullptr : static_cast<QRNForm*>(data);
-}
+void QRNImageSpaceModifiableForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

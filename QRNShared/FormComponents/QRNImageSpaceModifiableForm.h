@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -34,6 +35,10 @@ class QRNImageSpaceModifiableForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<QRNImageSpaceModifiableForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   QRNForm* GetModifier() const { return m_modifier; }
   void SetModifier(QRNForm* modifier) { m_modifier = modifier; }
 
@@ -47,5 +52,7 @@ class QRNImageSpaceModifiableForm : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_modifier = nullptr;
 };

@@ -1,12 +1,8 @@
 #include "QRNShared/FormComponents/QRNTexture.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "Mondrel/QRNForms/FormComponents/DialogImage.h"
-#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -67,140 +63,32 @@ bool QRNTexture::CompareComponent(BaseFormComponent* other) {
   return std::strlen(mine) != std::strlen(their) || _stricmp(mine, their) != 0;
 }
 
-bool QRNTexture::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(m_nameControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_TEXTURE_NAME (%d) control for QRNTexture form component.",
-                  int(m_nameControl));
-    return false;
-  }
-  if (GetDlgItem(window, int(m_browseControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_TEXTURE_DATA (%d) control for QRNTexture form component.",
-                  int(m_browseControl));
-    return false;
-  }
-  if (GetDlgItem(window, int(m_pictureControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor, "Dialog box missing IDC_TEXTURE_ICON (%d) control for QRNTexture form component.",
-                  int(m_pictureControl));
-    return false;
-  }
-  return true;
-}
+bool QRNTexture::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
 QRNTexture::QRNTexture() = default;
 QRNTexture::~QRNTexture() = default;
 
 void QRNTexture::ResetComponent() { m_preview.reset(); }
 
+void QRNTexture::PreviewDeleter::operator()(DialogImage* preview) const {
+  if (s_dialogFunctions.m_freePreview != nullptr) s_dialogFunctions.m_freePreview(preview);
+}
+
 void QRNTexture::LoadPreview(const char* fullPath, bool greyFromAlpha) {
-  auto image = std::make_unique<DialogImage>();
-  image->Load(fullPath, GetPreviewSize(), false, greyFromAlpha);
-  m_preview = image->IsEmpty() ? nullptr : std::move(image);
+  if (s_dialogFunctions.m_loadPreview != nullptr) s_dialogFunctions.m_loadPreview(this, fullPath, greyFromAlpha);
 }
 
 void QRNTexture::CreatePreview(const char* fullPath) { LoadPreview(fullPath, false); }
 
-void QRNTexture::FreePreview(HWND window) {
-  if (HWND picture = GetDlgItem(window, int(m_pictureControl))) {
-    m_preview.reset();
-    InvalidateRect(picture, nullptr, TRUE);
-  }
-}
+void QRNTexture::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void QRNTexture::UpdatePreview(HWND window, const char* path, const char* root) {
-  HWND picture = GetDlgItem(window, int(m_pictureControl));
-  if (picture == nullptr) {
-    return;
-  }
-  m_preview.reset();
-  if (path != nullptr && path[0] != '\0') {
-    char full[kPathLimit];
-    // The icon root has no trailing backslash and stored paths have lost
-    // their leading one: join them with one so that the file is found.
-    const char* folder = root != nullptr ? root : GetRootFolder();
-    const size_t length = std::strlen(folder);
-    const bool separated = length == 0 || folder[length - 1] == '\\' || folder[length - 1] == '/' ||
-                           path[0] == '\\' || path[0] == '/';
-    std::snprintf(full, sizeof(full), separated ? "%s%s" : "%s\\%s", folder, path);
-    CreatePreview(full);
-  }
-  InvalidateRect(picture, nullptr, TRUE);
-}
+void QRNTexture::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
-void QRNTexture::LoadDialog(HWND window) {
-  if (HasPath()) {
-    SetDlgItemTextA(window, int(m_nameControl), GetPath());
-    UpdatePreview(window, GetPath(), nullptr);
-  } else {
-    SetDlgItemTextA(window, int(m_nameControl), "");
-    FreePreview(window);
-  }
-  if (HWND browse = GetDlgItem(window, int(m_browseControl))) {
-    EnableWindow(browse, TRUE);
-  }
-}
-
-void QRNTexture::GetComponentDialog(HWND window) { SetPathFromControl(window, m_nameControl); }
-
-void QRNTexture::CloseComponentDialog(HWND window) {
-  if (HWND browse = GetDlgItem(window, int(m_browseControl))) {
-    SetWindowTextA(browse, GetBrowseCaption());
-    EnableWindow(browse, FALSE);
-  }
-  FreePreview(window);
-}
+void QRNTexture::CloseComponentDialog(HWND window) { s_dialogFunctions.Close(this, window); }
 
 bool QRNTexture::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                               INT_PTR* result) {
-  if (message == WM_DRAWITEM && lParam != 0 && m_preview != nullptr) {
-    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item->CtlID != m_pictureControl) {
-      return false;
-    }
-    m_preview->Draw(*item);
-    if (result != nullptr) *result = 1;
-    return true;
-  }
-  if (message != WM_COMMAND || LOWORD(wParam) != m_browseControl || HIWORD(wParam) != BN_CLICKED) {
-    return false;
-  }
-  // The start folder: the root followed by the folder of the current text.
-  char text[kPathLimit] = {};
-  GetDlgItemTextA(window, int(m_nameControl), text, int(sizeof(text)));
-  if (char* slash = std::strrchr(text, '\\')) {
-    *slash = '\0';
-  } else {
-    text[0] = '\0';
-  }
-  char start[kPathLimit];
-  std::snprintf(start, sizeof(start), "%s%s", GetRootFolder(), text);
-  // The picker; its answer is relative to the root folder.
-  char chosen[kPathLimit] = {};
-  if (QRNDialog::ShowIconFileDialog(window, GetRootFolder(), nullptr, chosen, sizeof(chosen), start)) {
-    SetPath(chosen[0] == '\\' ? chosen + 1 : chosen);
-    UpdatePreview(window, GetPath(), nullptr);
-    char editorID[8] = {};
-    HWND editorIDBox = GetDlgItem(window, kEditorIDControl);
-    if (dynamic_cast<QRNForm*>(this) != nullptr && editorIDBox != nullptr &&
-        GetWindowTextA(editorIDBox, editorID, int(sizeof(editorID))) == 0 &&
-        std::strcmp(GetPath(), GetBrowseCaption()) != 0) {
-      std::string suggestion;
-      for (const char* c = GetPath(); *c != '\0' && *c != '.'; ++c) {
-        const unsigned char ch = static_cast<unsigned char>(*c);
-        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '%' ||
-            ch == '&' || ch == '_') {
-          suggestion.push_back(char(ch));
-        }
-      }
-      SetWindowTextA(editorIDBox, suggestion.c_str());
-    }
-  } else {
-    SetPath("");
-    UpdatePreview(window, "", nullptr);
-  }
-  // The name control shows the path.
-  SetDlgItemTextA(window, int(m_nameControl), GetPath());
-  if (result != nullptr) *result = 0;
-  return true;
+  return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
 }
 
 void QRNTexture::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
@@ -215,12 +103,6 @@ void QRNTexture::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
   QXString full;
   full.Format("Textures\\%s", path);
   AddUnique(paths, full.c_str());
-}
-
-void QRNTexture::SetPathFromControl(HWND window, uint32_t controlId) {
-  char text[kPathLimit + 1] = {};
-  GetDlgItemTextA(window, int(controlId), text, int(sizeof(text)));
-  SetPath(text[0] == '\\' ? text + 1 : text);
 }
 
 bool QRNTexture::GetNormalMapPath(QXString& out) const {

@@ -9,12 +9,23 @@
 #include <memory>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 #include "QXSystem/QXFixedString.h"
 
 class QRNFile;
 class DialogImage;
 class QRNObjectREFR;
 class QXString;
+class QRNTexture;
+
+// The texture component's dialog slots: besides the component's calls, the
+// editor makes and frees the preview pictures (a slot left null makes none).
+struct QRNTextureDialogFunctions : QRNTComponentDialogFunctions<QRNTexture> {
+  // Replaces the component's preview with the picture of fullPath (kept only when it loads).
+  void (*m_loadPreview)(QRNTexture* component, const char* fullPath, bool greyFromAlpha) = nullptr;
+  // Frees a preview made by m_loadPreview.
+  void (*m_freePreview)(DialogImage* preview) = nullptr;
+};
 
 class QRNTexture : public BaseFormComponent {
  public:
@@ -57,8 +68,6 @@ class QRNTexture : public BaseFormComponent {
   // "textures/" (any case); each string once.
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
 
-  // The control's text, one leading backslash dropped; empty empties the path.
-  virtual void SetPathFromControl(HWND window, uint32_t controlId);
   // Largest preview edge accepted; 0 for any size.
   virtual int32_t GetPreviewSize() const { return 0; }
   // The path up to its last '.' followed by "_n.dds"; false (nothing) without a '.'.
@@ -69,11 +78,12 @@ class QRNTexture : public BaseFormComponent {
   // GetPreviewSize, no mipmap check, alpha rule off).
   virtual void CreatePreview(const char* fullPath);
 
-  // Rebuilds the preview from root (GetRootFolder when null) and path, or
-  // frees it for an empty path, and repaints the picture control; nothing
-  // when the window has no picture control.
-  void UpdatePreview(HWND window, const char* path, const char* root);
+  // The picture shown in the picture control; null without one.
   const DialogImage* GetPreview() const { return m_preview.get(); }
+
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTextureDialogFunctions;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   const char* GetPath() const { return m_path.c_str() != nullptr ? m_path.c_str() : ""; }
   // Null gives the empty path.
@@ -104,10 +114,17 @@ class QRNTexture : public BaseFormComponent {
   void LoadPreview(const char* fullPath, bool greyFromAlpha);
 
  private:
-  void FreePreview(HWND window);
+  friend class QRNTextureDialog;
+
+  // Frees the preview through the editor that made it.
+  struct PreviewDeleter {
+    void operator()(DialogImage* preview) const;
+  };
+
+  static inline DialogFunctions s_dialogFunctions;
 
   QXFixedString m_path;
-  std::unique_ptr<DialogImage> m_preview;
+  std::unique_ptr<DialogImage, PreviewDeleter> m_preview;
   uint32_t m_nameControl = kDefaultNameControl;
   uint32_t m_browseControl = kDefaultBrowseControl;
   uint32_t m_pictureControl = kDefaultPictureControl;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -58,6 +59,10 @@ class VLTBipedObjectForm : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTBipedObjectForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   // False for an index of 32 or more.
   bool IsSlotSet(uint32_t slot) const { return slot < kSlotCount && (m_slotMask >> slot) & 1u; }
   uint32_t GetSlotMask() const { return m_slotMask; }
@@ -72,6 +77,8 @@ class VLTBipedObjectForm : public BaseFormComponent {
   void SaveChunk() const;
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   uint32_t m_slotMask = 0;
   uint8_t m_flags = 0;
   uint32_t m_armorType = kArmorTypeNone;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -121,15 +120,6 @@ void VLTBlockBashData::InitItem(QRNForm* owner) {
   if (m_alternateBlockMaterial != nullptr) m_alternateBlockMaterial->AddFormUser(owner);
 }
 
-void VLTBlockBashData::LoadDialog(HWND window) {
-  FillComponentFormCombo(window, kImpactDataSetControl, kFormTypeIPDS, m_impactDataSet);
-  FillComponentFormCombo(window, kMaterialControl, kFormTypeMATT, m_alternateBlockMaterial);
-}
+void VLTBlockBashData::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void VLTBlockBashData::GetComponentDialog(HWND window) {
-  bool exists = false;
-  QRNForm* impactDataSet = ReadComponentFormCombo(window, kImpactDataSetControl, &exists);
-  if (exists) m_impactDataSet = impactDataSet;
-  QRNForm* material = ReadComponentFormCombo(window, kMaterialControl, &exists);
-  if (exists) m_alternateBlockMaterial = material;
-}
+void VLTBlockBashData::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -34,6 +35,10 @@ class VLTBlockBashData : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTBlockBashData>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   QRNForm* GetImpactDataSet() const { return m_impactDataSet; }
   QRNForm* GetAlternateBlockMaterial() const { return m_alternateBlockMaterial; }
   void SetImpactDataSet(QRNForm* form) { m_impactDataSet = form; }
@@ -46,6 +51,8 @@ class VLTBlockBashData : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_impactDataSet = nullptr;
   QRNForm* m_alternateBlockMaterial = nullptr;
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -131,10 +130,6 @@ const char* GetWeaponTypeShortName(uint32_t index) {
   return index < kTypeCount ? kWeaponTypeTail[index - kHeadCount] : nullptr;
 }
 
-void VLTEquipType::LoadDialog(HWND window) { FillComponentFormCombo(window, kSlotControl, kFormTypeEQUP, m_equipSlot); }
+void VLTEquipType::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void VLTEquipType::GetComponentDialog(HWND window) {
-  bool exists = false;
-  QRNForm* slot = ReadComponentFormCombo(window, kSlotControl, &exists);
-  if (exists) SetEquipSlot(slot);
-}
+void VLTEquipType::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

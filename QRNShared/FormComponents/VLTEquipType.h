@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -33,6 +34,10 @@ class VLTEquipType : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTEquipType>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   virtual QRNForm* GetEquipSlot() const { return m_equipSlot; }    // 14
   virtual void SetEquipSlot(QRNForm* slot) { m_equipSlot = slot; }  // 15: plain store
 
@@ -43,6 +48,8 @@ class VLTEquipType : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_equipSlot = nullptr;
 };
 

@@ -3,12 +3,10 @@
 
 #include <cstdio>
 
-#include "Mondrel/QRNForms/FormComponents/ComponentFormCombo.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -47,14 +45,7 @@ void VLTMenuDisplayObject::ReportComponentReferences(const QRNFormList* list, QX
   }
 }
 
-bool VLTMenuDisplayObject::ValidateComponentDialog(HWND window) {
-  if (GetDlgItem(window, int(kObjectControl)) == nullptr) {
-    ReportWarning(WarningCategory::Editor,
-                  "Dialog box missing IDC_MENUDISPLAYOBJECT control for VLTMenuDisplayObject form component.");
-    return false;
-  }
-  return true;
-}
+bool VLTMenuDisplayObject::ValidateComponentDialog(HWND window) { return s_dialogFunctions.Validate(this, window); }
 
 bool VLTMenuDisplayObject::LoadChunk(QRNFile* file) {
   if (file == nullptr || file->GetChunkType() != kMDOB) {
@@ -90,15 +81,6 @@ void VLTMenuDisplayObject::InitItem(QRNForm* owner) {
   m_object = nullptr;
 }
 
-void VLTMenuDisplayObject::LoadDialog(HWND window) { FillComponentFormCombo(window, kObjectControl, kFormTypeSTAT, m_object); }
+void VLTMenuDisplayObject::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
-void VLTMenuDisplayObject::GetComponentDialog(HWND window) {
-  bool exists = false;
-  QRNForm* object = ReadComponentFormCombo(window, kObjectControl, &exists);
-  if (!exists) {
-    return;
-  }
-  QX_ASSERT(object == nullptr || object->IsBoundObject(),
-            "QRNObjectSTAT is no longer a QRNBoundObject? This code needs to change.");
-  m_object = object;
-}
+void VLTMenuDisplayObject::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }

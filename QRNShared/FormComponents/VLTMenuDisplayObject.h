@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
+#include "QRNShared/FormComponents/QRNTComponentDialogFunctions.h"
 
 class QRNFile;
 
@@ -33,6 +34,10 @@ class VLTMenuDisplayObject : public BaseFormComponent {
   void CloseComponentDialog(HWND) override {}
   void CollectAssetPaths(QXTArray<QXFixedString>&) override {}
 
+  // The editor's dialog code of the calls above, installed once at start-up.
+  using DialogFunctions = QRNTComponentDialogFunctions<VLTMenuDisplayObject>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+
   virtual QRNForm* GetMenuDisplayObject() const { return m_object; }  // 14
   void SetMenuDisplayObject(QRNForm* object) { m_object = object; }
 
@@ -43,5 +48,7 @@ class VLTMenuDisplayObject : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
+
   QRNForm* m_object = nullptr;
 };
