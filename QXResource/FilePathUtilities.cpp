@@ -4,7 +4,6 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -26,29 +25,38 @@ void PrepareForMatching(const char* text, char* buffer, uint32_t size) {
   if (options & kPathMatchSkipBlanks) {
     while (*text == ' ' || *text == '\t') ++text;
   }
-  std::string prepared;
-  if (options & (kPathMatchKeepFolder | kPathMatchKeepExtension)) {
-    const size_t length = std::strlen(text);
-    size_t fileStart = 0;
-    for (size_t index = 0; index < length; ++index) {
-      if (IsSeparator(text[index]) || (index == 1 && text[index] == ':')) fileStart = index + 1;
-    }
-    const char* dot = std::strrchr(text + fileStart, '.');
-    const size_t nameEnd = dot ? size_t(dot - text) : length;
-    if (options & kPathMatchKeepFolder) prepared.assign(text, fileStart);
-    prepared.append(text + fileStart, nameEnd - fileStart);
-    if (options & kPathMatchKeepExtension) prepared.append(text + nameEnd);
-  } else {
-    prepared = text;
+  if (!(options & (kPathMatchKeepFolder | kPathMatchKeepExtension))) {
+    // The text as it stands, cut to the buffer: no copy of its own.
+    size_t count = 0;
+    while (count < size - 1 && text[count] != '\0') ++count;
+    std::memcpy(buffer, text, count);
+    buffer[count] = '\0';
+    return;
   }
+  std::string prepared;
+  const size_t length = std::strlen(text);
+  size_t fileStart = 0;
+  for (size_t index = 0; index < length; ++index) {
+    if (IsSeparator(text[index]) || (index == 1 && text[index] == ':')) fileStart = index + 1;
+  }
+  const char* dot = std::strrchr(text + fileStart, '.');
+  const size_t nameEnd = dot ? size_t(dot - text) : length;
+  if (options & kPathMatchKeepFolder) prepared.assign(text, fileStart);
+  prepared.append(text + fileStart, nameEnd - fileStart);
+  if (options & kPathMatchKeepExtension) prepared.append(text + nameEnd);
   const size_t count = prepared.size() < size - 1 ? prepared.size() : size - 1;
   std::memcpy(buffer, prepared.data(), count);
   buffer[count] = '\0';
 }
 
+// ASCII case folding, as toupper does in the C locale, without a call per character.
+char FoldedUpper(char character) {
+  return character >= 'a' && character <= 'z' ? char(character - 'a' + 'A') : character;
+}
+
 bool SameCharacter(char a, char b, bool caseSensitive) {
   if (caseSensitive) return a == b;
-  return std::toupper(uint8_t(a)) == std::toupper(uint8_t(b));
+  return FoldedUpper(a) == FoldedUpper(b);
 }
 
 // Matches one character against the set starting after '['; *end receives
@@ -60,7 +68,7 @@ bool MatchSet(const char* set, char character, bool caseSensitive, const char** 
     negate = true;
     ++set;
   }
-  const auto fold = [caseSensitive](char c) { return caseSensitive ? uint8_t(c) : uint8_t(std::toupper(uint8_t(c))); };
+  const auto fold = [caseSensitive](char c) { return caseSensitive ? uint8_t(c) : uint8_t(FoldedUpper(c)); };
   const uint8_t wanted = fold(character);
   bool found = false;
   while (*set && *set != ']') {
@@ -231,6 +239,8 @@ bool WildcardMatchScratch(const char* name, const char* pattern, uint32_t buffer
   if (preparedName) heap->Deallocate(preparedName);
   return result;
 }
+
+void PrepareForWildcardMatch(const char* text, char* buffer, uint32_t size) { PrepareForMatching(text, buffer, size); }
 
 bool WildcardMatchPrepared(const char* name, const char* pattern) {
   return Match(name != nullptr ? name : "", pattern != nullptr ? pattern : "",

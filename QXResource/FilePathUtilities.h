@@ -34,6 +34,10 @@ bool NormalizePath(const char* path, QXString& out);
 // Wildcard matching of the prepared name against the prepared pattern ('*',
 // '?', sets in [], '\' escapes), under the options above.
 bool WildcardMatch(const char* name, const char* pattern);
+// Copies text into buffer (size bytes) as the options prepare names and
+// patterns for matching, for a caller that matches many names against one
+// pattern (WildcardMatchPrepared then takes both).
+void PrepareForWildcardMatch(const char* text, char* buffer, uint32_t size);
 // As WildcardMatch, preparing both texts in bufferSize-byte scrap buffers.
 bool WildcardMatchScratch(const char* name, const char* pattern, uint32_t bufferSize);
 // Wildcard matching of a name and a pattern that the caller has prepared

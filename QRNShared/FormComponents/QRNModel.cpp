@@ -12,6 +12,7 @@
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
@@ -360,11 +361,11 @@ void QRNModel::WriteExportColumn(QXString& out, const QRNModel* component, bool 
 }
 
 const char* GetFormModelPath(QRNForm* form) {
-  if (const QRNModel* model = dynamic_cast<QRNModel*>(form)) {
+  if (const QRNModel* model = FormComponentCast<QRNModel>(form)) {
     return model->GetModelPath();
   }
   // Armour and the like have no model of their own: their male world model stands for them.
-  if (QRNBipedModelForm* biped = dynamic_cast<QRNBipedModelForm*>(form)) {
+  if (QRNBipedModelForm* biped = FormComponentCast<QRNBipedModelForm>(form)) {
     return biped->GetMaleModel().GetModelPath();
   }
   return "";

@@ -5,6 +5,7 @@
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
@@ -155,12 +156,12 @@ void QRNTexture::WriteExportColumn(QXString& out, const QRNTexture* component, b
 }
 
 const char* GetFormTexturePath(QRNForm* form, QRNObjectREFR* reference) {
-  if (const QRNTexture* texture = dynamic_cast<QRNTexture*>(form)) {
+  if (const QRNTexture* texture = FormComponentCast<QRNTexture>(form)) {
     return texture->GetPath();
   }
   // A biped model form answers with its icon for the reference's owner (the
   // male icon without a reference or a female NPC owner).
-  if (dynamic_cast<QRNBipedModelForm*>(form) != nullptr) {
+  if (FormComponentCast<QRNBipedModelForm>(form) != nullptr) {
     return QRNBipedModelForm::GetIconPathFor(form, reference);
   }
   return "";

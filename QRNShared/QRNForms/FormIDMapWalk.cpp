@@ -20,7 +20,13 @@ void ForEachFormInFormIDMap(const std::function<void(QRNForm*)>& visit) {
   constexpr size_t kEditorIDsAhead = 8;
   const size_t count = forms.size();
   for (size_t index = 0; index < count; ++index) {
-    if (index + kFormsAhead < count) __builtin_prefetch(forms[index + kFormsAhead]);
+    if (index + kFormsAhead < count) {
+      // The form's first lines: its header, then the fields the visitors read next (names, paths).
+      const char* ahead = reinterpret_cast<const char*>(forms[index + kFormsAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
     if (index + kEditorIDsAhead < count) {
       if (const char* editorID = forms[index + kEditorIDsAhead]->GetEditorID().c_str()) __builtin_prefetch(editorID);
     }

@@ -8,6 +8,7 @@
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -72,8 +73,9 @@ void QRNForm::CloseComponentDialog(HWND) {}
 
 void QRNForm::GetModelPath(QXString& path) const {
   QRNForm* form = const_cast<QRNForm*>(this);
-  const bool hasModel = dynamic_cast<QRNModel*>(form) != nullptr || dynamic_cast<QRNBipedModelForm*>(form) != nullptr;
-  const auto* texture = dynamic_cast<const QRNTexture*>(this);
+  const bool hasModel =
+      FormComponentCast<QRNModel>(form) != nullptr || FormComponentCast<QRNBipedModelForm>(form) != nullptr;
+  const auto* texture = FormComponentCast<QRNTexture>(form);
   path = hasModel ? GetFormModelPath(form) : (texture != nullptr ? texture->GetPath() : "");
 }
 

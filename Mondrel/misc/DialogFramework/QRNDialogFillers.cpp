@@ -359,12 +359,32 @@ void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilt
     });
     return;
   }
+  FillFormListViewInOrder(list, array, count, nullptr, filter, userData, pattern);
+}
+
+void FillFormListViewInOrder(HWND list, QRNForm* const* array, uint32_t count, const uint32_t* order,
+                             FormFilterFunction filter, void* userData, const char* pattern) {
+  if (list == nullptr || array == nullptr) return;
+  // The pattern is prepared once for every form; the forms are tested in
+  // array order (the order they lie in memory), then listed in the order asked for.
+  char preparedPattern[kPatternBufferSize];
+  const bool anyName = pattern == nullptr || pattern[0] == '\0';
+  if (!anyName) PrepareForWildcardMatch(pattern, preparedPattern, kPatternBufferSize);
+  std::vector<uint8_t> listed(count, 0);
   for (uint32_t i = 0; i < count; ++i) {
     QRNForm* form = array[i];
     if (form == nullptr) continue;
     if (filter != nullptr && !filter(form, userData)) continue;
-    if (!MatchesPattern(form, pattern)) continue;
-    ListViewInsertCallbackItem(list, form, false, -1);
+    if (!anyName) {
+      char preparedName[kPatternBufferSize];
+      PrepareForWildcardMatch(form->GetFormEditorID(), preparedName, kPatternBufferSize);
+      if (!WildcardMatchPrepared(preparedName, preparedPattern)) continue;
+    }
+    listed[i] = 1;
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t i = order != nullptr ? order[k] : k;
+    if (i < count && listed[i] != 0) ListViewInsertCallbackItem(list, array[i], false, -1);
   }
 }
 

@@ -64,6 +64,10 @@ void FillCellComboBox(HWND combo, bool leading, bool namedOnly);
 // the form-ID map (map order) that passes; without both nothing.
 void FillFormListView(HWND list, QRNForm* const* array, uint32_t count, FormFilterFunction filter, void* userData,
                       const char* pattern);
+// As FillFormListView with an array, the rows listed in order (count indices
+// into array, each once; null: array order).
+void FillFormListViewInOrder(HWND list, QRNForm* const* array, uint32_t count, const uint32_t* order,
+                             FormFilterFunction filter, void* userData, const char* pattern);
 // Fills combo with the cells of world's map that are not deleted (with
 // namedOnly only those with an editor ID) as "%s (%02i, %02i)" (editor ID,
 // grid x, grid y), the cell as item data; reset empties it first and

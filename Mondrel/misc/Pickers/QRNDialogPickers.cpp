@@ -2,8 +2,11 @@
 
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/misc/CellView/CellUseListView.h"
@@ -91,10 +94,48 @@ void AppendNewRow(HWND list, const QRNDialog::FormSelectionParams& params) {
   if (params.m_allowNew != 0 && params.m_formType != 0) ListViewInsertCallbackItem(list, nullptr, false, -1);
 }
 
+// The candidates of an open form picker in the list's sort order, kept
+// across filter changes: a refill then inserts its rows already in order, so
+// the list's sort only checks the order instead of comparing every pair
+// again. The list's own sort still runs after each fill and puts right
+// whatever changed since the order was taken.
+struct SortedCandidates {
+  const QXTArray<QRNForm*>* m_source = nullptr;
+  uint32_t m_count = 0;
+  int32_t m_key = 0;
+  std::vector<uint32_t> m_order;  // indices into the candidates
+};
+std::unordered_map<HWND, SortedCandidates> g_sortedCandidates;
+
+const std::vector<uint32_t>& CandidatesInOrder(HWND list, const QXTArray<QRNForm*>& candidates) {
+  SortedCandidates& sorted = g_sortedCandidates[list];
+  const int32_t key = SortKey(list);
+  if (sorted.m_source != &candidates || sorted.m_count != candidates.GetSize() || sorted.m_key != key) {
+    sorted.m_source = &candidates;
+    sorted.m_count = candidates.GetSize();
+    sorted.m_key = key;
+    sorted.m_order.resize(sorted.m_count);
+    for (uint32_t i = 0; i < sorted.m_count; ++i) sorted.m_order[i] = i;
+    // The list's comparison, stable as the list's sort is: equal rows keep the candidates' order.
+    QRNForm* const* forms = candidates.GetData();
+    std::stable_sort(sorted.m_order.begin(), sorted.m_order.end(), [forms, key](uint32_t a, uint32_t b) {
+      return ComparePickerRows(reinterpret_cast<LPARAM>(forms[a]), reinterpret_cast<LPARAM>(forms[b]), LPARAM(key)) <
+             0;
+    });
+  }
+  return sorted.m_order;
+}
+
 void FillPickerList(HWND list, const QRNDialog::FormSelectionParams& params, const char* pattern) {
-  QRNForm* const* array = params.m_candidates != nullptr ? params.m_candidates->GetData() : nullptr;
-  const uint32_t count = params.m_candidates != nullptr ? params.m_candidates->GetSize() : 0;
-  QRNDialog::FillFormListView(list, array, count, params.m_filter, params.m_userData, pattern);
+  if (params.m_candidates != nullptr && params.m_candidates->GetSize() != 0 && SortKey(list) != 0) {
+    const std::vector<uint32_t>& order = CandidatesInOrder(list, *params.m_candidates);
+    QRNDialog::FillFormListViewInOrder(list, params.m_candidates->GetData(), params.m_candidates->GetSize(),
+                                       order.data(), params.m_filter, params.m_userData, pattern);
+  } else {
+    QRNForm* const* array = params.m_candidates != nullptr ? params.m_candidates->GetData() : nullptr;
+    const uint32_t count = params.m_candidates != nullptr ? params.m_candidates->GetSize() : 0;
+    QRNDialog::FillFormListView(list, array, count, params.m_filter, params.m_userData, pattern);
+  }
   AppendNewRow(list, params);
 }
 
@@ -163,8 +204,8 @@ bool InitFormPicker(HWND window, QRNDialog::FormSelectionParams* params) {
   ListViewInsertColumn(list, 0, "Form", 200, LVCFMT_LEFT);
   ListViewInsertColumn(list, 1, "类型", 50, LVCFMT_LEFT);
   ListViewInsertColumn(list, 2, "ID", 50, LVCFMT_LEFT);
-  FillPickerList(list, *params, nullptr);
   SetWindowLongPtrA(list, GWLP_USERDATA, 1);
+  FillPickerList(list, *params, nullptr);
   SortPickerList(list);
   if (params->m_current != nullptr) ListViewSelectItemByData(list, params->m_current, false);
   BaseExtraList* extra = QRNDialog::CreateExtraList(window);
@@ -211,6 +252,7 @@ bool TakeResize(HWND window, int* dx, int* dy) {
 
 void DestroyPicker(HWND window) {
   KillTimer(window, kFilterTimer);
+  g_sortedCandidates.erase(GetDlgItem(window, QRNDialog::kFormPickerList));
   QRNDialog::RemoveOpenFormDialog(window);
   FreeStoredRect(window);
   QRNDialog::DestroyExtraList(window);

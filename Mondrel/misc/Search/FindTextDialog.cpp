@@ -12,10 +12,10 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
-#include "Mondrel/misc/Search/FindTextWorkingData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/misc/Search/SearchResultOrdering.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Search/FindTextWorkingData.h"
+#include "Mondrel/misc/Search/SearchResultOrdering.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -23,6 +23,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -66,6 +67,8 @@ class TextMatcher {
     if (text == nullptr) text = "";
     size_t length = std::strlen(text);
     if (!whole && length > kTextBufferSize - 1) length = kTextBufferSize - 1;
+    // A text shorter than the searched text cannot hold it (most forms have no name or model).
+    if (m_isLiteral && length < m_literal.size()) return false;
     m_buffer.assign(text, length);
     if (!m_caseSensitive) {
       for (char& character : m_buffer) {
@@ -152,7 +155,7 @@ bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form, QXString& mode
   form->GetModelPath(model);
   if (matcher.Matches(model.c_str())) return true;
   if (matcher.Matches(GetFormTexturePath(form, nullptr))) return true;
-  if (const auto* description = dynamic_cast<const QRNDescription*>(form)) {
+  if (const auto* description = FormComponentCast<QRNDescription>(form)) {
     // Descriptions are searched whole, however long.
     if (matcher.Matches(description->GetDescription().GetText(), true)) return true;
   }
