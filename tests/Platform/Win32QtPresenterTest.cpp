@@ -497,6 +497,7 @@ TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefault
       isSaveMode = files->acceptMode() == QFileDialog::AcceptSave;
       confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
       isWindowModal = files->windowModality() == Qt::WindowModal;
+      if (QWidget* focused = files->focusWidget()) focused->clearFocus();  // a focused name field keeps its text
       files->selectFile(QString::fromStdString((folder / c.typed).string()));
       dialog->accept();
     });
@@ -565,6 +566,7 @@ TEST_F(Win32QtPresenterTest, TheColourAndFolderChoosersAreQtsOwn) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(files, nullptr);
     title = files->windowTitle();
+    if (QWidget* focused = files->focusWidget()) focused->clearFocus();
     files->selectFile(QString::fromStdString((folder / "Meshes").string()));
     dialog->accept();
   });
