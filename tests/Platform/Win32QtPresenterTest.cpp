@@ -456,7 +456,8 @@ TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefault
     size_t filterSize;
     const char* title;
     const char* defaultExtension;
-    const char* typed;  // what the person picks or types in the folder
+    const char* initialName;  // in the caller's buffer when the dialog opens
+    const char* typed;        // what the person picks or types in the folder
     const char* expectedTitle;
     QStringList expectedFilters;
     const char* expectedFile;
@@ -464,14 +465,15 @@ TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefault
   static const char kModels[] = "NetImmerse Models (*.NIF)\0*.NIF\0";
   static const char kTexts[] = "Text File (Tab Delimited) (*.TXT)\0*.TXT\0All\0*.*\0";
   const Case cases[] = {
-      {false, kModels, sizeof kModels, "Select NetImmerse Model", nullptr, "Bowl.nif", "Select NetImmerse Model",
+      {false, kModels, sizeof kModels, "Select NetImmerse Model", nullptr, "Bowl.nif", "Bowl.nif", "Select NetImmerse Model",
        {"NetImmerse Models (*.NIF *.nif)"}, "Bowl.nif"},
-      {true, kTexts, sizeof kTexts, nullptr, ".txt", "Report", "Save As",
+      {true, kTexts, sizeof kTexts, nullptr, ".txt", "", "Report", "Save As",
        {"Text File (Tab Delimited) (*.TXT *.txt)", "All (*)"}, "Report.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     char file[MAX_PATH] = "";
+    std::snprintf(file, sizeof file, "%s", c.initialName);
     const std::string initial = folder.string();
     OPENFILENAMEA request{};
     request.lStructSize = sizeof request;
@@ -483,7 +485,7 @@ TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefault
     request.lpstrTitle = c.title;
     request.lpstrDefExt = c.defaultExtension;
     request.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
-    QString title, suffix, parentTitle, directory;
+    QString title, suffix, parentTitle, directory, shownName;
     QStringList filters;
     bool isSaveMode = false, confirmsOverwrite = false, isWindowModal = false;
     WhenCommonDialogOpens([&](QDialog* dialog) {
@@ -493,6 +495,7 @@ TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefault
       filters = files->nameFilters();
       suffix = files->defaultSuffix();
       directory = files->directory().absolutePath();
+      shownName = files->selectedFiles().value(0);
       parentTitle = files->parentWidget() ? files->parentWidget()->windowTitle() : QString();
       isSaveMode = files->acceptMode() == QFileDialog::AcceptSave;
       confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
@@ -507,6 +510,7 @@ TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefault
     EXPECT_EQ(filters, c.expectedFilters);
     EXPECT_EQ(suffix.toStdString(), c.defaultExtension ? "txt" : "");
     EXPECT_EQ(directory.toStdString(), initial);
+    EXPECT_EQ(shownName.toStdString(), *c.initialName ? (folder / c.initialName).string() : initial);
     EXPECT_EQ(parentTitle.toStdString(), "数据");
     EXPECT_TRUE(isWindowModal);
     EXPECT_EQ(isSaveMode, c.isSave);

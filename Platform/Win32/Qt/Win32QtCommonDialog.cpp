@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -122,7 +123,11 @@ void Win32QtPresenterImpl::AskFile(const OPENFILENAMEA& request, bool isSave, Wi
   }
   if (request.lpstrInitialDir && *request.lpstrInitialDir)
     dialog.setDirectory(CommonDialogNativePath(request.lpstrInitialDir));
-  if (request.lpstrFile && *request.lpstrFile) dialog.selectFile(CommonDialogNativePath(request.lpstrFile));
+  // The initial name, read no further than the caller's buffer.
+  if (request.lpstrFile && request.nMaxFile > 0) {
+    const std::string initial(request.lpstrFile, strnlen(request.lpstrFile, request.nMaxFile));
+    if (!initial.empty()) dialog.selectFile(CommonDialogNativePath(initial.c_str()));
+  }
   if (!RunCommonDialog(dialog)) return;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return;
@@ -149,8 +154,8 @@ void Win32QtPresenterImpl::AskColour(CHOOSECOLORA& request, Win32CommonDialogAns
 }
 
 void Win32QtPresenterImpl::AskFolder(const BROWSEINFOA& request, Win32CommonDialogAnswer* answer) {
-  QFileDialog dialog(CommonDialogParent(request.hwndOwner),
-                     CommonDialogText(request.lpszTitle && *request.lpszTitle ? request.lpszTitle : "Browse For Folder"));
+  const char* title = request.lpszTitle && *request.lpszTitle ? request.lpszTitle : "Browse For Folder";
+  QFileDialog dialog(CommonDialogParent(request.hwndOwner), CommonDialogText(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog, !m_isInteractive);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
