@@ -2,14 +2,19 @@
 
 #include "QXCore/QXPerformanceCounter.h"
 
+#include <mutex>
+
 namespace {
 
 float g_frameTicksPerMillisecond = 0.0f;
 float g_globalTimeScale = 1.0f;
+// Guards the pause state of every timer against pauses made on other threads.
+std::mutex g_frameTimerPauseLock;
 
 }  // namespace
 
 void FrameTimer::Reset(uint32_t startTimeMs) {
+  std::lock_guard<std::mutex> guard(g_frameTimerPauseLock);
   if (g_frameTicksPerMillisecond == 0.0f) {
     InitPerformanceFrequency();
     g_frameTicksPerMillisecond = GetPerformanceTicksPerMillisecond();
@@ -34,6 +39,7 @@ uint32_t FrameTimer::GetElapsedMs() const {
 }
 
 void FrameTimer::Update(uint32_t nowMs) {
+  std::lock_guard<std::mutex> guard(g_frameTimerPauseLock);
   const uint32_t now = nowMs - m_timeOffset;
   if (m_pauseCount > 0) {
     m_frameTime = 0.0f;
@@ -69,6 +75,7 @@ void FrameTimer::Resume() { ResumeAt(GetElapsedMs()); }
 // forward by it; the current time stays where it stood, so the first update
 // after a resume steps only by the time that ran outside the pause.
 void FrameTimer::PauseAt(uint32_t elapsedMs) {
+  std::lock_guard<std::mutex> guard(g_frameTimerPauseLock);
   if (m_pauseCount == 0) {
     m_timeAtPause = elapsedMs - m_currentTime;
     m_offsetAtPause = elapsedMs - m_timeOffset;
@@ -77,6 +84,7 @@ void FrameTimer::PauseAt(uint32_t elapsedMs) {
 }
 
 void FrameTimer::ResumeAt(uint32_t elapsedMs) {
+  std::lock_guard<std::mutex> guard(g_frameTimerPauseLock);
   if (m_pauseCount == 0) {
     return;
   }
@@ -84,6 +92,11 @@ void FrameTimer::ResumeAt(uint32_t elapsedMs) {
   if (m_pauseCount == 0) {
     m_timeOffset = elapsedMs - m_offsetAtPause;
   }
+}
+
+bool FrameTimer::IsPaused() const {
+  std::lock_guard<std::mutex> guard(g_frameTimerPauseLock);
+  return m_pauseCount > 0;
 }
 
 float FrameTimer::GetGlobalTimeScale() { return g_globalTimeScale; }

@@ -1,6 +1,8 @@
 #pragma once
 // The millisecond timer that drives the render window's frames, with nestable
-// pause and an optional fixed step. UI thread only.
+// pause and an optional fixed step. Updated on the UI thread; pause, resume
+// and IsPaused may be called from any thread (a message box on a worker
+// thread pauses it too).
 
 #include <cstdint>
 
@@ -35,7 +37,7 @@ class FrameTimer {
   // The last step in seconds, unscaled and multiplied by the global time scale.
   float GetFrameTime() const { return m_frameTime; }
   float GetScaledFrameTime() const { return m_scaledFrameTime; }
-  bool IsPaused() const { return m_pauseCount > 0; }
+  bool IsPaused() const;
 
   // The process-wide factor applied to the scaled frame time (1.0 at start).
   static float GetGlobalTimeScale();

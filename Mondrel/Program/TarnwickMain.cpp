@@ -25,6 +25,10 @@ bool ReadMenuTitles(HWND window, std::vector<std::string>* titles) {
   return true;
 }
 
+bool AnswerDesktopDialog(const std::string& answer) {
+  return g_presenter != nullptr && g_presenter->AnswerCommonDialog(answer);
+}
+
 std::string JoinArguments(int argc, char** argv) {
   std::string text;
   for (int i = 1; i < argc; ++i) {
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
   // Scripted input for tests of the real program ("TARNWICK_UI_SCRIPT").
   Win32SetScreenshotFunction(&SaveScreenshot);
   Win32SetMenuTitlesFunction(&ReadMenuTitles);
+  Win32SetDesktopDialogFunction(&AnswerDesktopDialog);
   Win32StartUIScript(std::getenv("TARNWICK_UI_SCRIPT"));
   const int result = WinMain(nullptr, nullptr, arguments.data(), SW_SHOWDEFAULT);
   g_presenter = nullptr;

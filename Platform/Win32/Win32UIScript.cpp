@@ -20,6 +20,7 @@ namespace {
 
 Win32ScreenshotFunction g_screenshot = nullptr;
 Win32MenuTitlesFunction g_menuTitles = nullptr;
+Win32DesktopDialogFunction g_desktopDialog = nullptr;
 std::atomic<int> g_boxAnswer{0};
 
 // A screenshot or a read of the menu titles asked for by the script thread,
@@ -172,6 +173,9 @@ void RunStep(const std::string& line) {
     answer.isAccepted = true;
     answer.paths = {fields[1]};
     Win32QueueCommonDialogAnswer(answer);
+  } else if (verb == "desktopdialog") {
+    need(2);
+    if (g_desktopDialog == nullptr || !g_desktopDialog(fields[1])) Fail(line, "no desktop dialog was answered");
   } else if (verb == "boxes") {
     need(2);
     g_boxAnswer = fields[1] == "no" ? IDNO : (fields[1] == "cancel" ? IDCANCEL : IDYES);
@@ -221,6 +225,7 @@ void RunStep(const std::string& line) {
 
 void Win32SetScreenshotFunction(Win32ScreenshotFunction function) { g_screenshot = function; }
 void Win32SetMenuTitlesFunction(Win32MenuTitlesFunction function) { g_menuTitles = function; }
+void Win32SetDesktopDialogFunction(Win32DesktopDialogFunction function) { g_desktopDialog = function; }
 
 bool Win32StartUIScript(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;

@@ -15,6 +15,8 @@
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   filedialog|<path>                  the next file dialog is answered with the path
+//   desktopdialog|<answer>             wait for the desktop's own common dialog and answer it
+//                                      (a file or folder path, or a colour "#rrggbb")
 //   screenshot|<title>|<path>          save a picture of the window (with a presenter)
 //   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
@@ -34,6 +36,11 @@ void Win32SetScreenshotFunction(Win32ScreenshotFunction function);
 // The menu bar titles a window draws; installed by the desktop presenter's owner.
 typedef bool (*Win32MenuTitlesFunction)(HWND window, std::vector<std::string>* titles);
 void Win32SetMenuTitlesFunction(Win32MenuTitlesFunction function);
+
+// Waits for the desktop's common dialog and answers it; installed by the
+// desktop presenter's owner. Called on the script thread.
+typedef bool (*Win32DesktopDialogFunction)(const std::string& answer);
+void Win32SetDesktopDialogFunction(Win32DesktopDialogFunction function);
 
 // Starts the script thread when path is not null or empty. True when the
 // script could be read.

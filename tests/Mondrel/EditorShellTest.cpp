@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/misc/DataDialog/DataDialog.h"
@@ -21,6 +23,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QXCore/FrameTimer.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 TEST(EditorCommandLine, ProgramFolderModelViewerAndBatchSwitches) {
@@ -198,6 +201,34 @@ TEST(ShellServices, BlockedMessageBoxesAnswerYesOrIgnoreWithoutShowing) {
   EXPECT_EQ(ShowEditorMessageBox("question", "caption", MB_YESNO), IDYES);
   EXPECT_EQ(ShowEditorMessageBox("question", "caption", MB_ABORTRETRYIGNORE), IDIGNORE);
   EditorShellSettings::bBlockMessageBoxes.SetBool(false);
+}
+
+namespace {
+
+int RecordFrameTimerPauseInBox(HWND, LPCSTR, LPCSTR, UINT, void* context) {
+  static_cast<std::vector<bool>*>(context)->push_back(GetFrameTimer().IsPaused());
+  return IDNO;
+}
+
+}  // namespace
+
+TEST(ShellServices, MessageBoxesPauseTheEngineTimerWhileTheyAreUp) {
+  std::vector<bool> pausedInBox;
+  Win32SetMessageBoxHook(&RecordFrameTimerPauseInBox, &pausedInBox);
+  ASSERT_FALSE(GetFrameTimer().IsPaused());
+  EXPECT_EQ(ShowEditorMessageBox("question", "caption", MB_YESNO), IDNO);
+  EXPECT_FALSE(GetFrameTimer().IsPaused());
+  // A box on another thread pauses it as well.
+  std::thread([] { ShowEditorMessageBox("worker", "caption", MB_OK); }).join();
+  EXPECT_FALSE(GetFrameTimer().IsPaused());
+  // Pauses nest: a box during an outer pause leaves the outer one in place.
+  GetFrameTimer().Pause();
+  ShowEditorMessageBox("nested", "caption", MB_YESNOCANCEL);
+  EXPECT_TRUE(GetFrameTimer().IsPaused());
+  GetFrameTimer().Resume();
+  EXPECT_FALSE(GetFrameTimer().IsPaused());
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  EXPECT_EQ(pausedInBox, std::vector<bool>({true, true, true}));
 }
 
 TEST(VersionControlUser, DateStampsCountMonthsFrom2003ByTheYearsLastDigit) {

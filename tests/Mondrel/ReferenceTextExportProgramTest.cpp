@@ -2,6 +2,7 @@
 // master the user opens the sample interior cell from the Cell View, chooses
 // File > Export for the current cell (40575) and names the file; the file
 // holds the header and the cell's reference, numbered, without zero bytes.
+// With no scripted answer the desktop's own save dialog asks for the name.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,27 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
                              "sleep|500\n"
                              "filedialog|" + target.string() + "\n" +
                              "command|" + main + "|40575\n" +
+                             "sleep|1000\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(target),
+            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
+            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+}
+
+TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path target = root / "Chosen" / "CellReferences.txt";
+  std::filesystem::create_directories(target.parent_path());
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "sleep|500\n"
+                             "command|" + main + "|40575\n" +
+                             "desktopdialog|" + target.string() + "\n" +
                              "sleep|1000\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");

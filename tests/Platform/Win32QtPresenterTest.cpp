@@ -4,13 +4,21 @@
 
 #include "Platform/Win32/Qt/Win32QtPresenter.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -420,6 +428,160 @@ TEST_F(Win32QtPresenterTest, TopLevelWindowsShowTheirMenuBarAndWhatTheyPaint) {
   EXPECT_LE(g_paints - paints, 1);
   DestroyWindow(window);
   UnregisterClassA("QtPresenterRedPainter", nullptr);
+}
+
+// Calls answer with the presenter's common dialog once it is up, from inside
+// the dialog's own loop, as a person at the desktop would answer it.
+void WhenCommonDialogOpens(std::function<void(QDialog*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(dialog);
+  });
+  timer->start();
+}
+
+TEST_F(Win32QtPresenterTest, FileDialogsAreQtsOwnWithTheCallersFiltersAndDefaultExtension) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tarnwick-qt-files-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Bowl.nif") << "model";
+  struct Case {
+    bool isSave;
+    const char* filter;  // with its inner and final terminators
+    size_t filterSize;
+    const char* title;
+    const char* defaultExtension;
+    const char* initialName;  // in the caller's buffer when the dialog opens
+    const char* typed;        // what the person picks or types in the folder
+    const char* expectedTitle;
+    QStringList expectedFilters;
+    const char* expectedFile;
+  };
+  static const char kModels[] = "NetImmerse Models (*.NIF)\0*.NIF\0";
+  static const char kTexts[] = "Text File (Tab Delimited) (*.TXT)\0*.TXT\0All\0*.*\0";
+  const Case cases[] = {
+      {false, kModels, sizeof kModels, "Select NetImmerse Model", nullptr, "Bowl.nif", "Bowl.nif", "Select NetImmerse Model",
+       {"NetImmerse Models (*.NIF *.nif)"}, "Bowl.nif"},
+      {true, kTexts, sizeof kTexts, nullptr, ".txt", "", "Report", "Save As",
+       {"Text File (Tab Delimited) (*.TXT *.txt)", "All (*)"}, "Report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    char file[MAX_PATH] = "";
+    std::snprintf(file, sizeof file, "%s", c.initialName);
+    const std::string initial = folder.string();
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = GetDlgItem(m_dialog, kEdit);  // a control: the dialog belongs to its window
+    request.lpstrFilter = c.filter;
+    request.lpstrFile = file;
+    request.nMaxFile = sizeof file;
+    request.lpstrInitialDir = initial.c_str();
+    request.lpstrTitle = c.title;
+    request.lpstrDefExt = c.defaultExtension;
+    request.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    QString title, suffix, parentTitle, directory, shownName;
+    QStringList filters;
+    bool isSaveMode = false, confirmsOverwrite = false, isWindowModal = false;
+    WhenCommonDialogOpens([&](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      title = files->windowTitle();
+      filters = files->nameFilters();
+      suffix = files->defaultSuffix();
+      directory = files->directory().absolutePath();
+      shownName = files->selectedFiles().value(0);
+      parentTitle = files->parentWidget() ? files->parentWidget()->windowTitle() : QString();
+      isSaveMode = files->acceptMode() == QFileDialog::AcceptSave;
+      confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
+      isWindowModal = files->windowModality() == Qt::WindowModal;
+      if (QWidget* focused = files->focusWidget()) focused->clearFocus();  // a focused name field keeps its text
+      files->selectFile(QString::fromStdString((folder / c.typed).string()));
+      dialog->accept();
+    });
+    ASSERT_TRUE(c.isSave ? GetSaveFileNameA(&request) : GetOpenFileNameA(&request));
+    EXPECT_EQ(std::string(file), (folder / c.expectedFile).string());
+    EXPECT_EQ(title.toStdString(), c.expectedTitle);
+    EXPECT_EQ(filters, c.expectedFilters);
+    EXPECT_EQ(suffix.toStdString(), c.defaultExtension ? "txt" : "");
+    EXPECT_EQ(directory.toStdString(), initial);
+    EXPECT_EQ(shownName.toStdString(), *c.initialName ? (folder / c.initialName).string() : initial);
+    EXPECT_EQ(parentTitle.toStdString(), "数据");
+    EXPECT_TRUE(isWindowModal);
+    EXPECT_EQ(isSaveMode, c.isSave);
+    if (c.isSave) {
+      EXPECT_TRUE(confirmsOverwrite);
+    }
+  }
+  // Cancelled, the caller hears so; a queued answer comes before the desktop.
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA request{};
+  request.lStructSize = sizeof request;
+  request.lpstrFile = file;
+  request.nMaxFile = sizeof file;
+  WhenCommonDialogOpens([](QDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(GetOpenFileNameA(&request));
+  Win32CommonDialogAnswer queued;
+  queued.isAccepted = true;
+  queued.paths = {"/queued/Answer.qdp"};
+  Win32QueueCommonDialogAnswer(queued);
+  ASSERT_TRUE(GetOpenFileNameA(&request));
+  EXPECT_STREQ(file, "/queued/Answer.qdp");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(Win32QtPresenterTest, TheColourAndFolderChoosersAreQtsOwn) {
+  COLORREF custom[16] = {};
+  custom[3] = RGB(1, 2, 3);
+  CHOOSECOLORA colour{};
+  colour.lStructSize = sizeof colour;
+  colour.hwndOwner = m_dialog;
+  colour.rgbResult = RGB(10, 20, 30);
+  colour.lpCustColors = custom;
+  colour.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+  QColor initial, customShown;
+  WhenCommonDialogOpens([&](QDialog* dialog) {
+    auto* colours = qobject_cast<QColorDialog*>(dialog);
+    ASSERT_NE(colours, nullptr);
+    initial = colours->currentColor();
+    customShown = QColorDialog::customColor(3);
+    colours->setCurrentColor(QColor(0x40, 0x50, 0x60));
+    dialog->accept();
+  });
+  ASSERT_TRUE(ChooseColorA(&colour));
+  EXPECT_EQ(initial, QColor(10, 20, 30));
+  EXPECT_EQ(customShown, QColor(1, 2, 3));
+  EXPECT_EQ(colour.rgbResult, RGB(0x40, 0x50, 0x60));
+  EXPECT_EQ(custom[3], RGB(1, 2, 3));
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tarnwick-qt-folder-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "Meshes");
+  BROWSEINFOA browse{};
+  browse.hwndOwner = m_dialog;
+  browse.lpszTitle = "选择文件夹";
+  QString title;
+  WhenCommonDialogOpens([&](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    title = files->windowTitle();
+    if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+    files->selectFile(QString::fromStdString((folder / "Meshes").string()));
+    dialog->accept();
+  });
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(&browse);
+  ASSERT_NE(chosen, nullptr);
+  char path[MAX_PATH] = "";
+  ASSERT_TRUE(SHGetPathFromIDListA(chosen, path));
+  ILFree(chosen);
+  EXPECT_EQ(std::string(path), (folder / "Meshes").string());
+  EXPECT_EQ(title.toStdString(), "选择文件夹");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Win32QtPresenterChoice, WithoutADisplayTheWindowLayerStaysHeadless) {

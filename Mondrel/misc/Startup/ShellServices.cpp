@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/FrameTimer.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/MessageHandler.h"
 
@@ -195,6 +196,8 @@ int ShowEditorMessageBox(const char* text, const char* caption, uint32_t type) {
   if (EditorShellSettings::bBlockMessageBoxes.GetBool()) {
     return (type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE ? IDIGNORE : IDYES;
   }
+  // The engine stands still while the box waits for its answer.
+  GetFrameTimer().Pause();
   const bool yesNoCancel = (type & MB_TYPEMASK) == MB_YESNOCANCEL;
   if (yesNoCancel) {
     InstallYesToAllHook();
@@ -206,6 +209,7 @@ int ShowEditorMessageBox(const char* text, const char* caption, uint32_t type) {
   }
   int answer = MessageBoxA(owner, text, caption, type);
   if (yesNoCancel) RemoveYesToAllHook();
+  GetFrameTimer().Resume();
   if (answer == IDRETRY) answer = IDIGNORE;
   return answer;
 }

@@ -80,11 +80,13 @@ Win32QtPresenterImpl::Win32QtPresenterImpl(int& argc, char** argv) : m_thread(st
   }
   Win32SetWindowObserver(this);
   if (m_isInteractive) Win32SetPopupMenuHook(&Win32QtPresenterImpl::PopupMenuHook, this);
+  Win32SetCommonDialogHook(&Win32QtPresenterImpl::CommonDialogHook, this);
   MirrorExisting();
 }
 
 Win32QtPresenterImpl::~Win32QtPresenterImpl() {
   if (m_isInteractive) Win32SetPopupMenuHook(nullptr, nullptr);
+  Win32SetCommonDialogHook(nullptr, nullptr);
   Win32SetWindowObserver(nullptr);
   if (m_cursorShape >= 0) QGuiApplication::restoreOverrideCursor();
   // Deleting an owner's widget deletes the widgets it holds; QPointer notices.
@@ -298,6 +300,8 @@ Win32QtPresenter::~Win32QtPresenter() = default;
 bool Win32QtPresenter::IsInteractive() const { return m_impl->IsInteractive(); }
 
 void Win32QtPresenter::ProcessEvents() { m_impl->ProcessEvents(); }
+
+bool Win32QtPresenter::AnswerCommonDialog(const std::string& value) { return m_impl->AnswerCommonDialog(value); }
 
 bool Win32QtPresenter::Grab(HWND window, Win32QtImage* image) {
   Win32QtWindow* widget = m_impl->WidgetOf(window);

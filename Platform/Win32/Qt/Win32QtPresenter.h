@@ -42,10 +42,16 @@ class Win32QtPresenter {
   Win32QtPresenter& operator=(const Win32QtPresenter&) = delete;
 
   // True when a person can answer (a real display, not "offscreen"): message
-  // boxes, common dialogs and popup menus then wait for the person.
+  // boxes and popup menus then wait for the person. Common dialogs are Qt's
+  // on every platform (offscreen too; AnswerCommonDialog answers them there).
   bool IsInteractive() const;
   // Processes pending desktop events (painting, input) without waiting.
   void ProcessEvents();
+  // Waits (up to 30 s) for a common dialog the presenter shows (Open, Save,
+  // folder, colour) and answers it as a person would: with a file or folder
+  // path, or a colour "#rrggbb". For tests; call it from any thread but the
+  // presenter's. False when no dialog opened or it did not close.
+  bool AnswerCommonDialog(const std::string& value);
   // Draws a window (a top-level window with its menu bar, or a control) as it
   // is shown now. False when the window is not presented.
   bool Grab(HWND window, Win32QtImage* image);
