@@ -435,7 +435,8 @@ bool TranslateShortcut(HWND mainWindow, MSG* message) {
   // a dialog's edit fields) stay theirs.
   HWND root = GetAncestor(message->hwnd, GA_ROOT);
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
-  const bool ours = root == mainWindow || (renderWindow != nullptr && root != nullptr && root == renderWindow->GetWindow());
+  const bool ours =
+      root == mainWindow || (renderWindow != nullptr && root != nullptr && root == renderWindow->GetWindow());
   if (!ours) return false;
   if (g_shortcuts == nullptr) g_shortcuts = LoadAcceleratorsA(nullptr, "MAINACCEL");
   return g_shortcuts != nullptr && TranslateAcceleratorA(mainWindow, g_shortcuts, message) != 0;
