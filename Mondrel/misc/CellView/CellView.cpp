@@ -16,6 +16,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -468,6 +469,7 @@ void DeleteSelection(HWND list) {
     return;
   }
   QRN* world = QRN::GetSingletonOrNull();
+  ReferenceSelection deleted;
   for (QRNForm* form : SelectedForms(list)) {
     if (cells) {
       auto* cell = static_cast<QRNObjectCELL*>(form);
@@ -482,13 +484,22 @@ void DeleteSelection(HWND list) {
     if (!form->IsNotCheckedOutByOther()) continue;
     if (form->GetFormType() == kFormTypeREFR) {
       form->SetDeleted(true);
-      if (form->IsDeleted() && world != nullptr) world->DetachReference3D(form->AsReference());
+      if (!form->IsDeleted()) continue;
+      QRNObjectREFR* reference = form->AsReference();
+      if (world != nullptr) world->DetachReference3D(reference);
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      deleted.AddReference(handle, false);
       continue;
     }
     char message[600];
     std::snprintf(message, sizeof(message), "Cannot delete form %s(%x) of type %s from the object list",
                   form->GetFormEditorID(), form->GetFormID(), form->GetSignatureText());
     MessageBoxA(g_view.window, message, "Delete Error", MB_OK);
+  }
+  // The deleted references are one step of the history: undo brings them back.
+  if (UndoStack* history = UndoStack::Get(); history != nullptr && deleted.GetCount() > 0) {
+    history->AddReferenceChange(kUndoReferencesDeleted, deleted);
   }
   ObjectWindow::GetDragGroup().clear();
   SendMessageA(g_view.window, kCellViewRefreshMessage, 0, 0);

@@ -56,6 +56,8 @@ namespace {
 HINSTANCE g_dialogInstance = nullptr;
 HWND g_mdiClient = nullptr;
 HMENU g_mainMenu = nullptr;
+// The shortcut table, loaded with the first key press.
+HACCEL g_shortcuts = nullptr;
 bool g_mainWindowClosing = false;
 bool g_editingReady = false;
 bool g_uploadAfterSave = false;
@@ -427,6 +429,18 @@ void SetUploadAfterSave(bool upload) { g_uploadAfterSave = upload; }
 bool IsLandscapeEditing() { return g_landscapeEditing; }
 bool IsBrightLight() { return g_brightLight; }
 void SetBrightLight(bool on) { g_brightLight = on; }
+bool TranslateShortcut(HWND mainWindow, MSG* message) {
+  if (mainWindow == nullptr || message == nullptr || message->hwnd == nullptr) return false;
+  // Keys typed into other top-level windows (the Cell View's own Ctrl+D,
+  // a dialog's edit fields) stay theirs.
+  HWND root = GetAncestor(message->hwnd, GA_ROOT);
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  const bool ours =
+      root == mainWindow || (renderWindow != nullptr && root != nullptr && root == renderWindow->GetWindow());
+  if (!ours) return false;
+  if (g_shortcuts == nullptr) g_shortcuts = LoadAcceleratorsA(nullptr, "MAINACCEL");
+  return g_shortcuts != nullptr && TranslateAcceleratorA(mainWindow, g_shortcuts, message) != 0;
+}
 }  // namespace MainWindow
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -40,6 +40,10 @@ void SetUploadAfterSave(bool upload);
 bool IsLandscapeEditing();
 bool IsBrightLight();
 void SetBrightLight(bool on);
+// Turns a key press in mainWindow or in the render window into the main
+// window's command of its shortcut (table "MAINACCEL": Ctrl+Z, Ctrl+Y,
+// Ctrl+D). True when the message became a command and must not be dispatched.
+bool TranslateShortcut(HWND mainWindow, MSG* message);
 }  // namespace MainWindow
 
 void CreateObjectWindows();

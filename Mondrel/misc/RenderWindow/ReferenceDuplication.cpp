@@ -4,6 +4,7 @@
 
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -45,6 +46,8 @@ uint32_t DuplicateRenderWindowSelection(VLTRenderWindow& window) {
   EndLinkLineBatch();
   selection.Clear(false);
   for (uint32_t handle : copies) selection.AddReference(QXPointerHandle<QRNObjectREFR>(handle), false);
+  // The copies are one step of the history: undo takes them away again.
+  if (UndoStack* history = UndoStack::Get()) history->AddReferenceChange(kUndoReferencesCreated, selection);
   window.UpdateSceneGraph();
   return uint32_t(copies.size());
 }

@@ -165,8 +165,8 @@ int RunEditorMessageLoop() {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     HWND active = GetActiveWindow();
-    bool handled = false;
-    if (active != nullptr && (GetWindowLongA(active, GWL_STYLE) & 0x80) != 0) {
+    bool handled = MainWindow::TranslateShortcut(EditorStartupState::GetMainWindow(), &message);
+    if (!handled && active != nullptr && (GetWindowLongA(active, GWL_STYLE) & 0x80) != 0) {
       handled = IsDialogMessageA(active, &message) != FALSE;
     }
     if (!handled) {
