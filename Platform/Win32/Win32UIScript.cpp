@@ -22,6 +22,9 @@ Win32ScreenshotFunction g_screenshot = nullptr;
 Win32MenuTitlesFunction g_menuTitles = nullptr;
 Win32DesktopDialogFunction g_desktopDialog = nullptr;
 std::atomic<int> g_boxAnswer{0};
+// The file every message box is written into ("boxlog" step); empty for none.
+std::mutex g_boxLogLock;
+std::string g_boxLogPath;
 
 // A screenshot or a read of the menu titles asked for by the script thread,
 // run on the UI thread.
@@ -82,7 +85,24 @@ HWND WaitFor(const std::string& step, const std::string& title) {
   Fail(step, "timed out waiting for the window");
 }
 
-int AnswerBox(HWND, LPCSTR, LPCSTR, UINT type, void*) {
+// Appends the box's caption and text, one line per box (line breaks in the
+// text written as "\n"), to the box log when there is one.
+void LogScriptedBox(LPCSTR text, LPCSTR caption) {
+  std::lock_guard<std::mutex> guard(g_boxLogLock);
+  if (g_boxLogPath.empty()) return;
+  std::string line = std::string(caption != nullptr ? caption : "") + "|";
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    if (*c == '\n') {
+      line += "\\n";
+    } else if (*c != '\r') {
+      line += *c;
+    }
+  }
+  std::ofstream(g_boxLogPath, std::ios::binary | std::ios::app) << line << '\n';
+}
+
+int AnswerBox(HWND, LPCSTR text, LPCSTR caption, UINT type, void*) {
+  LogScriptedBox(text, caption);
   const int answer = g_boxAnswer.load();
   if (answer != 0) return answer;
   // The default button: the first one of the type.
@@ -179,6 +199,11 @@ void RunStep(const std::string& line) {
   } else if (verb == "boxes") {
     need(2);
     g_boxAnswer = fields[1] == "no" ? IDNO : (fields[1] == "cancel" ? IDCANCEL : IDYES);
+  } else if (verb == "boxlog") {
+    need(2);
+    std::lock_guard<std::mutex> guard(g_boxLogLock);
+    g_boxLogPath = fields[1];
+    std::ofstream(g_boxLogPath, std::ios::binary | std::ios::trunc);
   } else if (verb == "screenshot" || verb == "menutitles") {
     need(3);
     HWND window = WaitFor(line, fields[1]);
@@ -240,8 +265,14 @@ bool Win32StartUIScript(const char* path) {
     lines.push_back(line);
   }
   Win32SetMessageBoxHook(&AnswerBox, nullptr);
-  std::thread([lines] {
-    for (const std::string& line : lines) RunStep(line);
+  // The leading box steps hold from the program's first box on: they run
+  // here, before the program goes on, the rest on the script thread.
+  size_t first = 0;
+  while (first < lines.size() && (lines[first].rfind("boxes|", 0) == 0 || lines[first].rfind("boxlog|", 0) == 0)) {
+    RunStep(lines[first++]);
+  }
+  std::thread([lines, first] {
+    for (size_t i = first; i < lines.size(); ++i) RunStep(lines[i]);
   }).detach();
   return true;
 }

@@ -14,6 +14,8 @@
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
+//   boxlog|<path>                      write every message box from now on into the file, one a
+//                                      line: caption|text (line breaks as "\n"); the file starts empty
 //   filedialog|<path>                  the next file dialog is answered with the path
 //   desktopdialog|<answer>             wait for the desktop's own common dialog and answer it
 //                                      (a file or folder path, or a colour "#rrggbb")
@@ -22,6 +24,8 @@
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //   close|<title>                      post WM_CLOSE
 //
+// Leading "boxes" and "boxlog" steps take effect before the program shows
+// its first window, so they see the boxes of the start-up too.
 // A step that times out or names a missing window ends the process with
 // exit code 3 after writing the step to stderr.
 

@@ -153,3 +153,19 @@ TEST(TarnwickProgram, CancellingTheDataDialogLoadsNothingAndTheEditorStillCloses
   ASSERT_EQ(RunEditorWithScript(root, script), 0);
   EXPECT_TRUE(ReadWholeFile(root / "Data" / SampleData::kPluginName) == plugin) << "the plugin changed";
 }
+
+// A start on fresh sample data, as a person starts the editor: no message box
+// comes up (the box log of the whole run stays empty) and the warnings log
+// holds nothing; the start reads no shader package without a device.
+TEST(TarnwickProgram, AStartOnFreshSampleDataShowsNoBoxAndWritesNoWarning) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\nwait|" + main + "\nsleep|500\nclose|" +
+                             main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "boxes.txt");
+  ASSERT_TRUE(std::filesystem::exists(root / "boxes.txt"));
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), "");
+}

@@ -11,6 +11,8 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
+#include <cctype>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -108,4 +110,36 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID), 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID + 1), 1u);
   EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
+}
+
+// Each folder of the sample data has one spelling (no "shadersfx" beside a
+// "SHADERSFX"), and the textures the shaders load when they start are there
+// with their mip chain (the DDS header's mip count 3).
+TEST(SampleDataBuilder, EveryFolderHasOneSpellingAndTheShadersStartTexturesAreThere) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  std::map<std::string, std::string> spellings;  // folded path -> the path as written
+  size_t folders = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.GetPath() / "Data")) {
+    if (!entry.is_directory()) continue;
+    ++folders;
+    const std::string path = std::filesystem::relative(entry.path(), folder.GetPath()).generic_string();
+    std::string folded = path;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto [known, added] = spellings.emplace(folded, path);
+    EXPECT_TRUE(added) << known->second << " and " << path;
+  }
+  EXPECT_GE(folders, 5u);
+  EXPECT_TRUE(folder.Exists("Data/shadersfx/Lighting/059"));
+  for (const char* name : SampleData::kShaderStartTextures) {
+    const std::string texture = folder.Read(std::string("Data/") + name);
+    ASSERT_EQ(texture.size(), 128u + (16 + 4 + 1) * 4) << name;
+    EXPECT_EQ(texture.substr(0, 4), "DDS ");
+    EXPECT_EQ(static_cast<uint8_t>(texture[28]), 3u) << name;
+  }
 }

@@ -9,9 +9,17 @@
 #include <fstream>
 #include <set>
 
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9TestSupport.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXTextureDB.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/Shaders/QXGrassShader.h"
+#include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXSkyShader.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
@@ -74,6 +82,54 @@ TEST(SampleLightingData, TheCrateIsALitBoxWhoseTextureHasMipsAndTheLightingPacka
     EXPECT_TRUE(std::filesystem::exists(data / "shadersfx/Lighting/059" / base)) << base;
   EXPECT_TRUE(std::filesystem::exists(data / "Shaders/Lighting.fx"));
   EXPECT_TRUE(std::filesystem::exists(data / "Shaders/Effect.fx"));
+}
+
+// With a device, the shader manager's start and the lighting shader's base
+// packages find every file they read in the sample data: nothing is reported.
+class SampleShaderStartTest : public LightingTest::LightingFixture {
+ protected:
+  void TearDown() override {
+    if (QXShaderManager::IsInitialized()) QXShaderManager::Shutdown(true);
+    QXTextureDB::Shutdown();
+    if (m_location != nullptr) {
+      QXResource::GetLocationList()->RemoveLocation(m_location);
+      QXResource::Shutdown();
+      delete m_location;
+    }
+    NiDX9Renderer::SetRenderer(nullptr);
+    m_renderer.reset();
+    if (m_device != nullptr) m_device->Release();
+    if (m_direct3D != nullptr) m_direct3D->Release();
+    LightingFixture::TearDown();
+  }
+  TemporaryWorkingFolder m_folder;
+  IDirect3D9* m_direct3D = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
+  std::unique_ptr<NiDX9Renderer> m_renderer;
+  QXResource::LooseFileLocation* m_location = nullptr;
+};
+
+TEST_F(SampleShaderStartTest, WithADeviceTheShadersStartOnTheSampleDataWithoutAReport) {
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  CreateTestDevice(D3DDEVTYPE_HAL, &m_direct3D, &m_device);
+  D3D9_SKIP_WITHOUT_GL(m_device != nullptr && !m_device->IsSystemMemoryOnly());
+  m_renderer = std::make_unique<NiDX9Renderer>(m_device);
+  NiDX9Renderer::SetRenderer(m_renderer.get());
+  ASSERT_TRUE(m_renderer->CreateDefaultRenderTargetGroup(64, 64));
+  // The editor's resource set-up: the Data folder as the root.
+  QXResource::Initialize();
+  m_location = new QXResource::LooseFileLocation((m_folder.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(m_location, 0);
+  QXResource::AddGlobalPath("Data");
+  QXTextureDB::Initialize();
+
+  QXShaderManager::Initialize();
+  ASSERT_NE(QXLightingShader::GetShader(), nullptr);
+  QXLightingShader::GetShader()->LoadBasePackages();
+  EXPECT_EQ(ShaderTest::Errors(), std::vector<std::string>{});
+  EXPECT_EQ(m_warnings->Count(""), 0);
+  EXPECT_NE(QXShaderManager::GetDefaultTexture("Data\\Textures\\Effects\\ProjectedNoise.dds"), nullptr);
 }
 
 // The utility programs: every mask, shadow-map and depth kind compiles from

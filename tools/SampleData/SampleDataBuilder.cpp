@@ -33,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace SampleData {
@@ -188,15 +189,16 @@ std::string SampleModel(const char* name) {
   return std::string("Tarnwick sample model stand-in: ") + name + "\n";
 }
 
-// A 4 x 4 uncompressed 32-bit DDS texture with its mip chain (4, 2, 1):
-// lighting materials refuse textures without mips.
-std::string MippedTexture() {
+// A 4 x 4 uncompressed 32-bit DDS texture with its mip chain (4, 2, 1),
+// texels alternating between two ARGB colours: lighting materials refuse
+// textures without mips.
+std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2Bu) {
   std::string dds = "DDS ";
   const uint32_t header[31] = {124,  0x2100F, 4, 4, 16, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                32,   0x41,   0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x401008,
                                0,    0,      0, 0};
   for (uint32_t word : header) PutU32(dds, word);
-  for (int i = 0; i < 16 + 4 + 1; ++i) PutU32(dds, i % 2 ? 0xFF8B5A2Bu : 0xFF6B4423u);
+  for (int i = 0; i < 16 + 4 + 1; ++i) PutU32(dds, i % 2 ? odd : even);
   return dds;
 }
 
@@ -359,6 +361,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   result.m_files.push_back(kArchiveName);
   if (!WriteLooseFile(folder, kLooseModel, CrateModel(), result)) return result;
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
+  // The shaders' own textures: a white flare, grey noise and flat normals.
+  const uint32_t shaderStartColours[] = {0xFFFFFFFFu, 0xFF808080u, 0xFF8080FFu};
+  for (size_t i = 0; i < std::size(kShaderStartTextures); ++i) {
+    const uint32_t colour = shaderStartColours[i];
+    if (!WriteLooseFile(folder, kShaderStartTextures[i], MippedTexture(colour, colour), result)) return result;
+  }
 
   // The shader packages. The shared package's lighting section holds the
   // programs of the plain lit technique with 0 to 7 point lights, its effect

@@ -11,12 +11,16 @@
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
 //   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files (a lit box, its texture with mips)
-//   SHADERSFX\Shaders001.fxp, SHADERSFX\Imagespace002.fxp  shader packages
+//   Textures\Blood\FXBloodFlare.dds, Textures\Effects\ProjectedNoise.dds,
+//   Textures\Effects\HighFrequencyNormals.dds            the textures the shaders load when they start
+//   shadersfx\Shaders001.fxp, shadersfx\Imagespace002.fxp  shader packages
 //   shadersfx\Lighting\059\*.fxp, Shaders\Lighting.fx     lighting packages and FX source
 //   Shaders\Utility.fx                                     utility FX source
 //   Shaders\Effect.fx                                     effect FX source (its programs in the shared package)
 //   Shaders\Sky.fx, Shaders\Water.fx                      sky and water FX sources (likewise)
 //
+// Each folder has one spelling ("shadersfx", as the program's own cache
+// folders are named); the program finds the files whatever case it asks in.
 // The records go through QRNFile's writer (CreateQRN, forms' SaveForm,
 // RewriteHeaderData, CloseQRN), so the files have the layout the reader
 // expects. UI-thread code like the writer itself; not thread-safe.
@@ -38,8 +42,11 @@ constexpr const char* kPluginName = "VardelSample.qdp";
 constexpr const char* kArchiveName = "Vardel.qxa";
 constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
-constexpr const char* kSharedShaderPackage = "SHADERSFX/Shaders001.fxp";
-constexpr const char* kImageSpaceShaderPackage = "SHADERSFX/Imagespace002.fxp";
+constexpr const char* kSharedShaderPackage = "shadersfx/Shaders001.fxp";
+constexpr const char* kImageSpaceShaderPackage = "shadersfx/Imagespace002.fxp";
+// The textures the shader manager and the blood-splatter shader load when they start.
+constexpr const char* kShaderStartTextures[] = {"Textures/Blood/FXBloodFlare.dds", "Textures/Effects/ProjectedNoise.dds",
+                                                "Textures/Effects/HighFrequencyNormals.dds"};
 // Form IDs: master forms are 0x800 + form type, the sample reference the
 // next one; the plugin's new forms
 // follow from 0x01000800 (file byte 1: the plugin itself).

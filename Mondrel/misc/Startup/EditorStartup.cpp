@@ -409,12 +409,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   InstallWaterCurrentZoneLinks();
   InstallReferenceEditorServices();
   VLTRenderWindow::InstallSimulatedReferences();
-  // The renderer's shader state; its failures become SHADERS warnings.
+  // The shaders' static data and the studio's model-stream classes; the
+  // shader manager's failures become SHADERS warnings. The manager itself,
+  // its shaders and their packages start with the device (the render
+  // window's set-up): without one no shader package is read.
   QXShaderSDM::Startup();
+  QXShaderManager::RegisterClasses();
   QXShaderManager::SetErrorReporter(&ReportShaderError);
-  QXShaderManager::Initialize();
-  // The lighting programs every scene needs, from the lighting packages.
-  if (QXLightingShader* lighting = QXLightingShader::GetShader()) lighting->LoadBasePackages();
   QXNavmeshRender::CreateRenderers();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;
@@ -487,6 +488,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     CreateObjectWindows();
     if (splash != nullptr) DestroyWindow(splash);
     SetStatusBarText(2, "");
+    // The lighting programs every scene needs, once a device made the shaders.
+    if (QXLightingShader* lighting = QXLightingShader::GetShader()) lighting->LoadBasePackages();
     SetTimer(g_mainWindow, 5, 30000, nullptr);
     SendMessageA(g_mainWindow, WM_USER + 18, 0, 0);
     exitCode = RunEditorMessageLoop();
