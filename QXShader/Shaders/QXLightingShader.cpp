@@ -25,6 +25,8 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
@@ -47,7 +49,7 @@ const char* const kVertexConstants[QXLightingShader::kVertexConstantCount] = {
     "TreeParams",    "IndexScale",   "HighDetailRange", "FogParam", "FogNearColor",    "FogFarColor",
     "TextureProj",   "LeftEyeCenter", "RightEyeCenter", "WorldMapOverlayParameters"};
 constexpr uint32_t kVertexSizes[QXLightingShader::kVertexConstantCount] = {4, 3, 0, 1, 1, 0, 1, 0,
-                                                                           0, 0, 0, 0, 3, 0, 0, 0};
+                                                                           0, 1, 1, 1, 3, 0, 0, 0};
 const char* const kPixelConstants[QXLightingShader::kPixelConstantCount] = {
     "PointLightPosition", "PointLightColor", "DirLightDirection", "DirLightColor", "DirectionalAmbient",
     "AmbientSpecularTintAndFresnelPower", "MaterialData", "EmitColor", "AlphaTestRef", "ShadowLightMaskSelect",
@@ -62,7 +64,16 @@ const char* const kSamplers[QXLightingShader::kSamplerCount] = {
     "WorldMapOverlayNormalSampler", "WorldMapOverlayNormalSnowSampler"};
 
 // Constant and sampler numbers used below.
-enum VertexConstant : uint32_t { kWorldViewProj = 0, kWorld = 1, kBones = 2, kEyePosition = 3, kTexcoordOffset = 5 };
+enum VertexConstant : uint32_t {
+  kWorldViewProj = 0,
+  kWorld = 1,
+  kBones = 2,
+  kEyePosition = 3,
+  kTexcoordOffset = 5,
+  kFogParam = 9,
+  kFogNearColor = 10,
+  kFogFarColor = 11,
+};
 enum PixelConstant : uint32_t {
   kPointLightPosition = 0,
   kPointLightColor = 1,
@@ -292,8 +303,33 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   }
   // Skinned vertices come in world space.
   if (technique & 0x2) StageColumns(kWorldViewProj, ViewProjection(), 4);
+  const FogConstants fog = GetFogConstants();
+  StageVertex(kFogParam, fog.m_afParam, 1);
+  StageVertex(kFogNearColor, fog.m_afNearColor, 1);
+  StageVertex(kFogFarColor, fog.m_afFarColor, 1);
   if (ReadsShadowMask(technique)) SetupShadowMask();
   return true;
+}
+
+QXLightingShader::FogConstants QXLightingShader::GetFogConstants() {
+  FogConstants fog;
+  ShadowSceneNode* node = CurrentSceneNode();
+  const QXFogProperty* property = node != nullptr ? node->GetFogProperty() : nullptr;
+  if (property == nullptr) return fog;
+  const NiColor& nearColour = property->GetFogColor();
+  const NiColor& farColour = property->GetFarColor();
+  const float nearColourValues[4] = {nearColour.r, nearColour.g, nearColour.b, QXShaderManager::GetColorRange()};
+  std::copy(nearColourValues, nearColourValues + 4, fog.m_afNearColor);
+  fog.m_afFarColor[0] = farColour.r;
+  fog.m_afFarColor[1] = farColour.g;
+  fog.m_afFarColor[2] = farColour.b;
+  const float start = property->GetStartDistance(), end = property->GetEndDistance();
+  if (start == 0.0f && end == 0.0f) return fog;
+  // A fog whose end is not past its start is a wall at its start.
+  const float range = end > start ? end - start : 1e-4f;
+  const float param[4] = {start / range, 1.0f / range, property->GetFactor(0), property->GetFactor(1)};
+  std::copy(param, param + 4, fog.m_afParam);
+  return fog;
 }
 
 void QXLightingShader::RestoreTechnique(uint32_t) {
@@ -324,10 +360,31 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
   }
   // The diffuse and normal maps.
   const uint32_t feature = Feature(m_uiCurrentTechnique);
+  if (feature == 8 || feature == 19) SetupLandscapeTextures(*lighting);
   if (feature != 8 && feature != 19) {
     Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);
     Bind(kNormalSampler, lighting->m_spNormalTexture, lighting->m_uiClampMode);
   }
+}
+
+void QXLightingShader::SetupLandscapeTextures(const QXLightingShaderMaterial& material) {
+  // Fixed stages: base diffuse 0, base normal 7, layer k's pair k + 1 and
+  // k + 8, the blend texture 14 (clamped).
+  auto bindStage = [](uint32_t stage, NiTexture* texture, uint32_t clampMode) {
+    if (texture == nullptr) return;
+    SetSamplerTextureAndClampMode(stage, texture, 16, clampMode);
+  };
+  if (material.m_spDiffuseTexture == nullptr) QX_REPORT("GeometrySetup has a NULL texture pointer.");
+  bindStage(0, material.m_spDiffuseTexture, 3);
+  bindStage(7, material.m_spNormalTexture, 3);
+  const auto* land = dynamic_cast<const QXLightingShaderMaterialLandscape*>(&material);
+  if (land == nullptr) return;
+  const uint32_t layers = std::min(land->m_uiLayerCount, QXLightingShaderMaterialLandscape::kLayerCount);
+  for (uint32_t k = 0; k < layers; ++k) {
+    bindStage(k + 1, land->m_aspDiffuseLayers[k], 3);
+    bindStage(k + 8, land->m_aspNormalLayers[k], 3);
+  }
+  bindStage(14, land->m_spBlendTexture, 0);
 }
 
 void QXLightingShader::SetupGeometry(QXRenderPass* pass) {

@@ -2,13 +2,17 @@
 // technique, chosen by the macros of the program key. Covered: the base
 // feature, vertex colours (VC), skinning (SKINNED), model-space normal maps
 // (MODELSPACENORMALS), packed tangents, specular (SPECULAR), 0-7 point lights
-// and the sun, and the deferred shadow mask (DEFSHADOW: the sun's channel with
-// SHADOW_DIR, the shadowed point lights' channels); other features draw as the
-// base feature.
+// and the sun, the deferred shadow mask (DEFSHADOW: the sun's channel with
+// SHADOW_DIR, the shadowed point lights' channels), fog, world-space lighting
+// of the reflecting features (ENVMAP, EYE: their surfaces go to world space
+// through World) and the landscape's base textures (LANDSCAPE: diffuse s0,
+// normal s7); other features draw as the base feature.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
-// projection), World c4-c6, EyePosition c7, TexcoordOffset c13 (offset U, V,
-// scale U, V), Bones c22 on (three rows per bone). Pixel: PointLightPosition
+// projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
+// 1 / (far - near), power, greatest amount), FogNearColor c9, FogFarColor
+// c10, TexcoordOffset c13 (offset U, V, scale U, V), Bones c22 on (three rows
+// per bone). Pixel: PointLightPosition
 // c0-c6 (position, radius), PointLightColor c7-c13, DirLightDirection c14
 // (towards the sun), DirLightColor c15, DirectionalAmbient c16-c18 (per
 // channel: axis weights and the average), MaterialData c19 (envmap fade,
@@ -24,7 +28,7 @@
 // Simple programs (no point lights, skinning, model-space normals, further
 // lighting terms or feature) keep their constants in the first registers,
 // which the batch renderer's simple-lit fast path writes directly. Vertex:
-// WorldViewProj c0-c3, TexcoordOffset c4. Pixel: DirectionalAmbient c0-c2,
+// WorldViewProj c0-c3, TexcoordOffset c4, and the fog at c8-c10 as above. Pixel: DirectionalAmbient c0-c2,
 // DirLightDirection c3, DirLightColor c4, MaterialData c5, EmitColor c6.
 
 #define SIMPLE_LIT
@@ -63,6 +67,11 @@ VARYING vec3 tangentV;
 VARYING vec3 binormalV;
 VARYING vec4 vertexColor;
 VARYING vec3 eyeV;
+VARYING vec4 fogV;
+
+#if (defined(ENVMAP) || defined(EYE)) && !defined(SKINNED)
+#define WORLD_SPACE_SURFACE
+#endif
 
 #ifdef VSHADER
 in vec4 POSITION;
@@ -84,6 +93,12 @@ uniform vec4 Bones[180] : register(c22);
 #endif
 uniform vec4 WorldViewProj[4] : register(c0);
 uniform vec4 EyePosition : register(c7);
+uniform vec4 FogParam : register(c8);
+uniform vec4 FogNearColor : register(c9);
+uniform vec4 FogFarColor : register(c10);
+#ifdef WORLD_SPACE_SURFACE
+uniform vec4 World[3] : register(c4);
+#endif
 #ifdef SIMPLE_LIT
 uniform vec4 TexcoordOffset : register(c4);
 #else
@@ -129,6 +144,17 @@ vec4 VS() {
   b = binormal;
   t = tangent;
 #endif
+  vec4 clip = vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+#ifdef WORLD_SPACE_SURFACE
+  // The light vectors are in world space: so are the surface and its frame.
+  p = vec4(dot(World[0], p), dot(World[1], p), dot(World[2], p), 1.0);
+  n = vec3(dot(World[0].xyz, n), dot(World[1].xyz, n), dot(World[2].xyz, n));
+  b = vec3(dot(World[0].xyz, b), dot(World[1].xyz, b), dot(World[2].xyz, b));
+  t = vec3(dot(World[0].xyz, t), dot(World[1].xyz, t), dot(World[2].xyz, t));
+#endif
+  // Fog by the distance along the view (clip w): its amount and colour.
+  float fog = min(pow(clamp(clip.w * FogParam.y - FogParam.x, 0.0, 1.0), FogParam.z), FogParam.w);
+  fogV = vec4(mix(FogNearColor.rgb, FogFarColor.rgb, fog), fog);
   uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
   surfacePosition = p.xyz;
   normalV = n;
@@ -140,7 +166,7 @@ vec4 VS() {
   vertexColor = vec4(1.0);
 #endif
   eyeV = EyePosition.xyz - p.xyz;
-  return vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+  return clip;
 }
 #endif
 
@@ -164,7 +190,12 @@ uniform vec4 EmitColor : register(c20);
 #endif
 uniform vec4 SpecularColor : register(c22);
 uniform sampler2D DiffuseSampler : register(s0);
+#ifdef LANDSCAPE
+// The landscape binds its base pair on fixed stages: diffuse 0, normal 7.
+uniform sampler2D NormalSampler : register(s7);
+#else
 uniform sampler2D NormalSampler : register(s1);
+#endif
 uniform sampler2D SpecularSampler : register(s2);
 #ifdef DEFSHADOW
 uniform vec4 ShadowLightMaskSelect : register(c23);
@@ -219,6 +250,7 @@ vec4 PS() {
 #endif
   colour *= vertexColor.rgb;
   colour += EmitColor.rgb;
+  colour = mix(colour, fogV.rgb, fogV.a);
   return vec4(colour, base.a * vertexColor.a * MaterialData.z);
 }
 #endif
