@@ -25,6 +25,9 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
@@ -49,7 +52,7 @@ const char* const kVertexConstants[QXLightingShader::kVertexConstantCount] = {
     "TreeParams",    "IndexScale",   "HighDetailRange", "FogParam", "FogNearColor",    "FogFarColor",
     "TextureProj",   "LeftEyeCenter", "RightEyeCenter", "WorldMapOverlayParameters"};
 constexpr uint32_t kVertexSizes[QXLightingShader::kVertexConstantCount] = {4, 3, 0, 1, 1, 0, 1, 0,
-                                                                           0, 1, 1, 1, 3, 0, 0, 0};
+                                                                           0, 0, 0, 0, 3, 0, 0, 0};
 const char* const kPixelConstants[QXLightingShader::kPixelConstantCount] = {
     "PointLightPosition", "PointLightColor", "DirLightDirection", "DirLightColor", "DirectionalAmbient",
     "AmbientSpecularTintAndFresnelPower", "MaterialData", "EmitColor", "AlphaTestRef", "ShadowLightMaskSelect",
@@ -85,9 +88,24 @@ enum PixelConstant : uint32_t {
   kShadowLightMaskSelect = 9,
   kVPOSOffset = 10,
   kAmbientColor = 15,
+  kTintColor = 19,
   kSpecularColor = 21,
+  kLightingEffectParams = 24,
 };
-enum Sampler : uint32_t { kDiffuseSampler = 0, kNormalSampler = 1, kSpecularSampler = 2, kShadowMaskSampler = 17 };
+enum Sampler : uint32_t {
+  kDiffuseSampler = 0,
+  kNormalSampler = 1,
+  kSpecularSampler = 2,
+  kGlowSampler = 6,
+  kSubSurfaceSampler = 9,
+  kBackLightMaskSampler = 15,
+  kShadowMaskSampler = 17,
+};
+
+// Technique bits of the further lighting terms.
+constexpr uint32_t kSoftLighting = 0x800;
+constexpr uint32_t kRimLighting = 0x1000;
+constexpr uint32_t kBackLighting = 0x2000;
 
 // Technique bits of the deferred shadow terms.
 constexpr uint32_t kSunShadow = 0x4000;
@@ -294,6 +312,7 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   Filter(kDiffuseSampler, 6);
   Filter(kNormalSampler, 6);
   const uint32_t feature = Feature(technique);
+  if (feature == 2) Filter(kGlowSampler, 6);
   if (feature == 8 || feature == 19) {
     m_iCurrentDeclaration = QXLightingShaderDeclarations::kLandscape;
   } else if (feature == 16) {
@@ -358,8 +377,27 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
       Filter(kSpecularSampler, 6);
     }
   }
-  // The diffuse and normal maps.
+  // The feature's own textures and constants.
   const uint32_t feature = Feature(m_uiCurrentTechnique);
+  if (feature == 2) {
+    if (const auto* glow = dynamic_cast<const QXLightingShaderMaterialGlowmap*>(lighting))
+      Bind(kGlowSampler, glow->m_spGlowMap, lighting->m_uiClampMode);
+  }
+  if (feature == 5 || feature == 6) {
+    const float* tint = nullptr;
+    if (const auto* face = dynamic_cast<const QXLightingShaderMaterialFaceTint*>(lighting)) tint = face->m_afTintColor;
+    if (const auto* hair = dynamic_cast<const QXLightingShaderMaterialHair*>(lighting)) tint = hair->m_afTintColor;
+    const float colour[4] = {tint ? tint[0] : 1.0f, tint ? tint[1] : 1.0f, tint ? tint[2] : 1.0f, 1.0f};
+    StagePixel(kTintColor, colour, 1);
+  }
+  // Soft, rim and back lighting.
+  if (m_uiCurrentTechnique & (kSoftLighting | kRimLighting)) {
+    Bind(kSubSurfaceSampler, lighting->m_spThirdTexture, lighting->m_uiClampMode);
+    const float params[4] = {lighting->m_fSubSurfaceRolloff, lighting->m_fRimLightPower, 0.0f, 0.0f};
+    StagePixel(kLightingEffectParams, params, 1);
+  }
+  if (m_uiCurrentTechnique & kBackLighting) Bind(kBackLightMaskSampler, lighting->m_spFourthTexture, lighting->m_uiClampMode);
+  // The diffuse and normal maps.
   if (feature == 8 || feature == 19) SetupLandscapeTextures(*lighting);
   if (feature != 8 && feature != 19) {
     Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);

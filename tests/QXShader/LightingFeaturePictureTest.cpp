@@ -13,12 +13,25 @@
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
 
 using namespace ReadBackTest;
 
 namespace {
 
 constexpr uint32_t kGrey = 0xFF404040u;
+
+// A rotation about z by angle (radians).
+NiMatrix3 FeatureAboutZ(float angle) {
+  NiMatrix3 m;
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float rows[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) m.SetEntry(r, k, rows[r][k]);
+  return m;
+}
 
 // A rotation about y by angle (radians).
 NiMatrix3 FeatureAboutY(float angle) {
@@ -36,6 +49,26 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     ReadBackFixture::SetUp();
     if (m_device == nullptr) return;
     WriteTexture("data/textures/red.dds", 0xFFC02010u);
+    WriteTexture("data/textures/grey.dds", 0xFF808080u);
+  }
+  // Gives the shape's property a unique copy of material over the textures
+  // named per slot (textures\<name>.dds), loaded as a model's.
+  static void SetFeatureMaterial(NiTriShape* shape, QXLightingShaderMaterial& material,
+                                 std::initializer_list<std::pair<uint32_t, const char*>> slots) {
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    for (const auto& [slot, name] : slots) set->SetTexturePath(slot, (std::string("textures\\") + name + ".dds").c_str());
+    material.SetTextureSet(set);
+    auto* property = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
+    property->SetMaterial(&material, true);
+    property->GetLightingMaterial()->OnLoadTextureSet(nullptr, nullptr, false);
+  }
+  // The sun, white, shining along the given direction's rotation.
+  void SetSun(const NiMatrix3& rotation) {
+    NiPointer<NiDirectionalLight> sun = new NiDirectionalLight;
+    sun->SetDiffuseColor(NiColor(1.0f, 1.0f, 1.0f));
+    sun->SetRotate(rotation);
+    sun->Update(0.0f);
+    m_node->SetSunLight(sun);
   }
   // A quad facing -x at x = 0, 80 across (z) and 40 high (y); vertices 0, 1 on
   // the left edge (z = -40), 2, 3 on the right. Both windings, so one faces the camera.
@@ -178,4 +211,76 @@ TEST_F(LightingFeaturePictureTest, FogTintsALitQuadByItsDistance) {
     ExpectColour(pixel, expected, 3, "fogged quad");
   }
   m_node->SetFogProperty(nullptr);
+}
+
+// Each feature or lighting term on a quad facing the camera at the centre
+// pixel. The sun shines down (N.L = 0), towards the camera (from behind the
+// quad, N.L = -1) or not at all; the expected colour follows the programs'
+// formula for the case, within rounding.
+TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
+  enum class Sun { kNone, kDown, kTowardsCamera };
+  struct Case {
+    const char* m_name;
+    std::function<QXLightingShaderMaterial*()> m_material;
+    std::initializer_list<std::pair<uint32_t, const char*>> m_slots;
+    uint32_t m_flag;
+    float m_ambient;
+    Sun m_sun;
+    float m_turn;  // the quad's turn about y (radians)
+    int m_expected[3];
+  };
+  auto base = [] { return new QXLightingShaderMaterial; };
+  const Case cases[] = {
+      // Glow map: black diffuse in the dark, the glow texel added.
+      {"glow", [] { return new QXLightingShaderMaterialGlowmap; }, {{0, "black"}, {2, "red"}}, 38, 0.0f, Sun::kNone,
+       0.0f, {0xC0, 0x20, 0x10}},
+      // Face tint and hair: the texel times the tint colour, under an ambient of 1.
+      {"face tint",
+       [] {
+         auto* material = new QXLightingShaderMaterialFaceTint;
+         const float tint[3] = {0.5f, 0.25f, 1.0f};
+         std::copy(tint, tint + 3, material->m_afTintColor);
+         return material;
+       },
+       {{0, "white"}}, 21, 1.0f, Sun::kNone, 0.0f, {128, 64, 255}},
+      {"hair",
+       [] {
+         auto* material = new QXLightingShaderMaterialHair;
+         const float tint[3] = {1.0f, 0.5f, 0.25f};
+         std::copy(tint, tint + 3, material->m_afTintColor);
+         return material;
+       },
+       {{0, "white"}}, 18, 1.0f, Sun::kNone, 0.0f, {255, 128, 64}},
+      // Soft lighting: at N.L = 0 with rolloff 1 the light wraps by (0 + 1) / (1 + 1).
+      {"soft",
+       [] {
+         auto* material = new QXLightingShaderMaterial;
+         material->m_fSubSurfaceRolloff = 1.0f;
+         return material;
+       },
+       {{0, "white"}, {2, "white"}}, 57, 0.0f, Sun::kDown, 0.0f, {128, 128, 128}},
+      // Rim lighting: the quad turned 60 degrees, N.V = 0.5, power 1: (1 - 0.5)^1.
+      {"rim",
+       [] {
+         auto* material = new QXLightingShaderMaterial;
+         material->m_fRimLightPower = 1.0f;
+         return material;
+       },
+       {{0, "white"}, {2, "white"}}, 58, 0.0f, Sun::kDown, static_cast<float>(M_PI / 3), {128, 128, 128}},
+      // Back lighting: the sun from behind (N.L = -1) through the grey mask.
+      {"back", base, {{0, "white"}, {7, "grey"}}, 59, 0.0f, Sun::kTowardsCamera, 0.0f, {128, 128, 128}},
+      // Without the term the same set-ups stay dark.
+      {"plain, sun from behind", base, {{0, "white"}, {7, "grey"}}, 0xFFFF, 0.0f, Sun::kTowardsCamera, 0.0f, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SetAmbient(c.m_ambient);
+    if (c.m_sun == Sun::kDown) SetSun(FeatureAboutZ(static_cast<float>(-M_PI / 2)));
+    if (c.m_sun == Sun::kTowardsCamera) SetSun(FeatureAboutY(static_cast<float>(M_PI)));
+    NiPointer<NiTriShape> quad = Quad("white");
+    quad->SetRotate(FeatureAboutY(c.m_turn));
+    std::unique_ptr<QXLightingShaderMaterial> material(c.m_material());
+    SetFeatureMaterial(quad, *material, c.m_slots);
+    if (c.m_flag != 0xFFFF) PropertyOf(quad)->SetFlag(c.m_flag, true);
+    ExpectColour(At(DrawObject(quad), 32, 32), c.m_expected, 3, c.m_name);
+  }
 }

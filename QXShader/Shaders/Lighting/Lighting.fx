@@ -19,8 +19,10 @@
 // specular fade, alpha), EmitColor c20, SpecularColor c22 (colour, power),
 // ShadowLightMaskSelect c23 (the mask channel of shadowed point light i in
 // component i), VPOSOffset c24 (1 / width, 1 / height, 0.5 / width, 0.5 /
-// height of the target). Samplers: DiffuseSampler s0, NormalSampler s1,
-// SpecularSampler s2, ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
+// height of the target), TintColor c25, LightingEffectParams c26 (sub-surface
+// rolloff, rim power). Samplers: DiffuseSampler s0, NormalSampler s1,
+// SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
+// colour), BackLightMaskSampler s5, ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
 // red, the point lights in the channels of their mask indices; stage 15 is
 // the program records' mark of an absent sampler, so the mask takes the last
 // usable stage, which the landscape features will have to leave it).
@@ -197,6 +199,19 @@ uniform sampler2D NormalSampler : register(s7);
 uniform sampler2D NormalSampler : register(s1);
 #endif
 uniform sampler2D SpecularSampler : register(s2);
+#ifdef GLOWMAP
+uniform sampler2D GlowSampler : register(s3);
+#endif
+#if defined(FACEGEN_RGB_TINT) || defined(HAIR)
+uniform vec4 TintColor : register(c25);
+#endif
+#if defined(SOFT_LIGHTING) || defined(RIM_LIGHTING)
+uniform vec4 LightingEffectParams : register(c26);
+uniform sampler2D SubSurfaceSampler : register(s4);
+#endif
+#ifdef BACK_LIGHTING
+uniform sampler2D BackLightMaskSampler : register(s5);
+#endif
 #ifdef DEFSHADOW
 uniform vec4 ShadowLightMaskSelect : register(c23);
 uniform vec4 VPOSOffset : register(c24);
@@ -214,6 +229,9 @@ vec4 PS() {
   sunShadow = shadowMask.r;
 #endif
   vec4 base = texture(DiffuseSampler, uv);
+#if defined(FACEGEN_RGB_TINT) || defined(HAIR)
+  base.rgb *= TintColor.rgb;
+#endif
   vec4 normalMap = texture(NormalSampler, uv);
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
 #ifdef MODELSPACENORMALS
@@ -223,7 +241,26 @@ vec4 PS() {
 #endif
   vec4 n4 = vec4(n, 1.0);
   vec3 light = vec3(dot(DirectionalAmbient[0], n4), dot(DirectionalAmbient[1], n4), dot(DirectionalAmbient[2], n4));
-  light += DirLightColor.rgb * max(dot(n, DirLightDirection.xyz), 0.0) * sunShadow;
+  float sunFacing = dot(n, DirLightDirection.xyz);
+  light += DirLightColor.rgb * max(sunFacing, 0.0) * sunShadow;
+#if defined(SOFT_LIGHTING) || defined(RIM_LIGHTING)
+  vec3 subSurface = texture(SubSurfaceSampler, uv).rgb;
+#endif
+#ifdef SOFT_LIGHTING
+  // Light wrapping past the terminator by the rolloff, beyond the plain term.
+  float rolloff = max(LightingEffectParams.x, 0.0);
+  float wrapped = clamp((sunFacing + rolloff) / (1.0 + rolloff), 0.0, 1.0) - max(sunFacing, 0.0);
+  light += DirLightColor.rgb * subSurface * max(wrapped, 0.0) * sunShadow;
+#endif
+#ifdef RIM_LIGHTING
+  // Edges seen at a grazing angle catch the sun.
+  float facing = clamp(dot(n, normalize(eyeV)), 0.0, 1.0);
+  light += DirLightColor.rgb * subSurface * pow(1.0 - facing, max(LightingEffectParams.y, 0.0001)) * sunShadow;
+#endif
+#ifdef BACK_LIGHTING
+  // The sun through the surface from behind, by the mask.
+  light += DirLightColor.rgb * texture(BackLightMaskSampler, uv).rgb * max(-sunFacing, 0.0) * sunShadow;
+#endif
 #if NUM_POINT_LIGHTS != 0
   for (int i = 0; i < NUM_POINT_LIGHTS; ++i) {
     vec3 toLight = PointLightPosition[i].xyz - surfacePosition;
@@ -250,6 +287,9 @@ vec4 PS() {
 #endif
   colour *= vertexColor.rgb;
   colour += EmitColor.rgb;
+#ifdef GLOWMAP
+  colour += texture(GlowSampler, uv).rgb;
+#endif
   colour = mix(colour, fogV.rgb, fogV.a);
   return vec4(colour, base.a * vertexColor.a * MaterialData.z);
 }
