@@ -25,6 +25,7 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
@@ -97,6 +98,8 @@ enum Sampler : uint32_t {
   kNormalSampler = 1,
   kSpecularSampler = 2,
   kGlowSampler = 6,
+  kFacegen0Sampler = 7,
+  kFacegen1Sampler = 8,
   kSubSurfaceSampler = 9,
   kBackLightMaskSampler = 15,
   kShadowMaskSampler = 17,
@@ -313,6 +316,8 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   Filter(kNormalSampler, 6);
   const uint32_t feature = Feature(technique);
   if (feature == 2) Filter(kGlowSampler, 6);
+  if (feature == 4)
+    for (uint32_t sampler : {kFacegen0Sampler, kFacegen1Sampler, kSubSurfaceSampler}) Filter(sampler, 6);
   if (feature == 8 || feature == 19) {
     m_iCurrentDeclaration = QXLightingShaderDeclarations::kLandscape;
   } else if (feature == 16) {
@@ -382,6 +387,13 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
   if (feature == 2) {
     if (const auto* glow = dynamic_cast<const QXLightingShaderMaterialGlowmap*>(lighting))
       Bind(kGlowSampler, glow->m_spGlowMap, lighting->m_uiClampMode);
+  }
+  if (feature == 4) {
+    if (const auto* face = dynamic_cast<const QXLightingShaderMaterialFace*>(lighting)) {
+      Bind(kFacegen0Sampler, face->m_spTintTexture, lighting->m_uiClampMode);
+      Bind(kFacegen1Sampler, face->m_spDetailTexture, lighting->m_uiClampMode);
+      Bind(kSubSurfaceSampler, face->m_spSubSurfaceTintTexture, lighting->m_uiClampMode);
+    }
   }
   if (feature == 5 || feature == 6) {
     const float* tint = nullptr;
@@ -531,8 +543,9 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
       StagePixel(kShadowLightMaskSelect, select, 1);
     }
   }
-  // The eye, for the specular and rim terms.
-  if (technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) {
+  // The eye, for the specular, rim and reflection terms.
+  if ((technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) != 0 || feature == 1 || feature == 11 ||
+      feature == 16) {
     NiPoint3 eye = offset;
     if (const NiCamera* camera = QXShaderManager::GetCurrentCamera()) eye = camera->GetWorldLocation();
     const NiPoint3 at = modelSpace ? ToModel(world, eye) : eye - offset;

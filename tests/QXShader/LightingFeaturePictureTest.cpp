@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
@@ -234,6 +235,9 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
       // Glow map: black diffuse in the dark, the glow texel added.
       {"glow", [] { return new QXLightingShaderMaterialGlowmap; }, {{0, "black"}, {2, "red"}}, 38, 0.0f, Sun::kNone,
        0.0f, {0xC0, 0x20, 0x10}},
+      // Face: the texel times 4 x detail x tint (grey tint: 2 x the red detail, saturating).
+      {"face", [] { return new QXLightingShaderMaterialFace; }, {{0, "white"}, {3, "red"}, {6, "grey"}}, 10, 1.0f,
+       Sun::kNone, 0.0f, {255, 64, 32}},
       // Face tint and hair: the texel times the tint colour, under an ambient of 1.
       {"face tint",
        [] {

@@ -22,7 +22,8 @@
 // height of the target), TintColor c25, LightingEffectParams c26 (sub-surface
 // rolloff, rim power). Samplers: DiffuseSampler s0, NormalSampler s1,
 // SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
-// colour), BackLightMaskSampler s5, ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
+// colour), BackLightMaskSampler s5, Facegen0Sampler s9 (the face tint),
+// Facegen1Sampler s10 (the face detail), ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
 // red, the point lights in the channels of their mask indices; stage 15 is
 // the program records' mark of an absent sampler, so the mask takes the last
 // usable stage, which the landscape features will have to leave it).
@@ -212,6 +213,10 @@ uniform sampler2D SubSurfaceSampler : register(s4);
 #ifdef BACK_LIGHTING
 uniform sampler2D BackLightMaskSampler : register(s5);
 #endif
+#ifdef FACEGEN
+uniform sampler2D Facegen0Sampler : register(s9);
+uniform sampler2D Facegen1Sampler : register(s10);
+#endif
 #ifdef DEFSHADOW
 uniform vec4 ShadowLightMaskSelect : register(c23);
 uniform vec4 VPOSOffset : register(c24);
@@ -231,6 +236,10 @@ vec4 PS() {
   vec4 base = texture(DiffuseSampler, uv);
 #if defined(FACEGEN_RGB_TINT) || defined(HAIR)
   base.rgb *= TintColor.rgb;
+#endif
+#ifdef FACEGEN
+  // Detail and tint are both centred on grey: 0.5 leaves the texel as it is.
+  base.rgb *= 4.0 * texture(Facegen1Sampler, uv).rgb * texture(Facegen0Sampler, uv).rgb;
 #endif
   vec4 normalMap = texture(NormalSampler, uv);
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
