@@ -371,7 +371,8 @@ bool NiDX9Renderer::DrawSkinPartition(const NiGeometryData* data, const NiSkinPa
   // and palette indices (as byte values over 255) for the blend elements.
   std::vector<uint8_t> packed(size_t(count) * stride);
   for (uint32_t v = 0; v < count; ++v) {
-    std::memcpy(packed.data() + size_t(v) * stride, shape.data() + size_t(partition.m_pusVertexMap[v]) * stride, stride);
+    const uint8_t* source = shape.data() + size_t(partition.m_pusVertexMap[v]) * stride;
+    std::memcpy(packed.data() + size_t(v) * stride, source, stride);
     float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float palette[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (uint32_t i = 0; i < perVertex && i < 4; ++i) {

@@ -408,10 +408,12 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
     const float params[4] = {lighting->m_fSubSurfaceRolloff, lighting->m_fRimLightPower, 0.0f, 0.0f};
     StagePixel(kLightingEffectParams, params, 1);
   }
-  if (m_uiCurrentTechnique & kBackLighting) Bind(kBackLightMaskSampler, lighting->m_spFourthTexture, lighting->m_uiClampMode);
-  // The diffuse and normal maps.
-  if (feature == 8 || feature == 19) SetupLandscapeTextures(*lighting);
-  if (feature != 8 && feature != 19) {
+  if (m_uiCurrentTechnique & kBackLighting)
+    Bind(kBackLightMaskSampler, lighting->m_spFourthTexture, lighting->m_uiClampMode);
+  // The diffuse and normal maps (the landscape's on its fixed stages).
+  if (feature == 8 || feature == 19) {
+    SetupLandscapeTextures(*lighting);
+  } else {
     Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);
     Bind(kNormalSampler, lighting->m_spNormalTexture, lighting->m_uiClampMode);
   }

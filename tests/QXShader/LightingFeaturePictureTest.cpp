@@ -2,7 +2,8 @@
 // from a 64 x 64 target on the device over GL: a skinned quad bent by its two
 // bones, a faded box without an alpha property of its own, a rotated
 // environment-mapped box lit by the sun in world space, a land quad showing
-// its diffuse texture, and fog by distance.
+// its diffuse texture, fog by distance, and one case per feature or lighting
+// term (glow, face, face tint, hair, soft, rim and back lighting).
 
 #include "EffectReadBackSupport.h"
 
@@ -57,7 +58,8 @@ class LightingFeaturePictureTest : public ReadBackFixture {
   static void SetFeatureMaterial(NiTriShape* shape, QXLightingShaderMaterial& material,
                                  std::initializer_list<std::pair<uint32_t, const char*>> slots) {
     NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    for (const auto& [slot, name] : slots) set->SetTexturePath(slot, (std::string("textures\\") + name + ".dds").c_str());
+    for (const auto& [slot, name] : slots)
+      set->SetTexturePath(slot, (std::string("textures\\") + name + ".dds").c_str());
     material.SetTextureSet(set);
     auto* property = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
     property->SetMaterial(&material, true);
@@ -109,7 +111,8 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     QXShaderManager::SetDirectionalAmbient(colours, tint, 1.0f);
   }
   static void ExpectColour(uint32_t pixel, const int expected[3], int tolerance, const char* what) {
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(Channel(pixel, 16 - 8 * c), expected[c], tolerance) << what << " channel " << c;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(Channel(pixel, 16 - 8 * c), expected[c], tolerance) << what << " channel " << c;
   }
   std::vector<NiPointer<NiNode>> m_bones;
 };

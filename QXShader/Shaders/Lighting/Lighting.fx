@@ -147,7 +147,8 @@ vec4 VS() {
   b = binormal;
   t = tangent;
 #endif
-  vec4 clip = vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+  vec4 clip =
+      vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
 #ifdef WORLD_SPACE_SURFACE
   // The light vectors are in world space: so are the surface and its frame.
   p = vec4(dot(World[0], p), dot(World[1], p), dot(World[2], p), 1.0);
