@@ -436,7 +436,8 @@ void QXLightingShader::SetupLandscapeTextures(const QXLightingShaderMaterial& ma
     bindStage(k + 1, land->m_aspDiffuseLayers[k], 3);
     bindStage(k + 8, land->m_aspNormalLayers[k], 3);
   }
-  bindStage(14, land->m_spBlendTexture, 0);
+  // Stage 14 holds the deferred shadow mask when the technique reads it.
+  if (!ReadsShadowMask(m_uiCurrentTechnique)) bindStage(14, land->m_spBlendTexture, 0);
 }
 
 void QXLightingShader::SetupGeometry(QXRenderPass* pass) {

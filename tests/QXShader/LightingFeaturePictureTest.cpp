@@ -2,7 +2,7 @@
 // from a 64 x 64 target on the device over GL: a skinned quad bent by its two
 // bones, a faded box without an alpha property of its own, a rotated
 // environment-mapped box lit by the sun in world space, a land quad showing
-// its diffuse texture, fog by distance, and one case per feature or lighting
+// its base texture under its weighted layers, fog by distance, and one case per feature or lighting
 // term (glow, face, face tint, hair, soft, rim and back lighting).
 
 #include "EffectReadBackSupport.h"
@@ -18,6 +18,8 @@
 #include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/QXShaderUtil.h"
 
 using namespace ReadBackTest;
 
@@ -186,13 +188,31 @@ TEST_F(LightingFeaturePictureTest, ARotatedEnvironmentMappedBoxIsLitByTheSunInWo
   ExpectColour(At(pixels, 41, 32), dark, 3, "face away from the sun");
 }
 
-TEST_F(LightingFeaturePictureTest, ALandQuadShowsItsDiffuseTexture) {
-  NiPointer<NiTriShape> quad = Quad("red");
-  PropertyOf(quad)->SetFlag(14, true);
-  const std::vector<uint32_t> pixels = DrawObject(quad);
-  const int red[3] = {0xC0, 0x20, 0x10};
-  ExpectColour(At(pixels, 32, 32), red, 3, "land quad");
-  EXPECT_EQ(At(pixels, 32, 10), kGrey);
+TEST_F(LightingFeaturePictureTest, ALandQuadShowsItsDiffuseTextureUnderItsWeightedLayers) {
+  // The land's own set-up: a landscape material over a red base and a white
+  // first layer, the layer weights in the vertex data.
+  struct Case {
+    float m_weight;
+    int m_expected[3];  // red + (white - red) x weight
+  } cases[] = {{0.0f, {0xC0, 0x20, 0x10}}, {0.5f, {224, 144, 136}}, {1.0f, {255, 255, 255}}};
+  for (const Case& c : cases) {
+    NiPointer<NiTriShape> quad = Quad("white");
+    auto* property = PropertyOf(quad);
+    QXLightingShaderMaterialLandscape material;
+    property->SetMaterial(&material, true);
+    for (const auto& [slot, name] : {std::pair<uint32_t, const char*>{0, "red"}, {1, "white"}}) {
+      NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+      set->SetTexturePath(0, (std::string("textures\\") + name + ".dds").c_str());
+      property->SetLandscapeTextureSet(slot, set);
+    }
+    float weights[4 * 8] = {};
+    for (int v = 0; v < 4; ++v) weights[v * 8] = c.m_weight;
+    ASSERT_TRUE(QXShaderUtil::SetLandscapeLayerWeights(quad, weights, 4, 8));
+    property->SetFlag(14, true);
+    const std::vector<uint32_t> pixels = DrawObject(quad);
+    ExpectColour(At(pixels, 32, 32), c.m_expected, 3, "land quad");
+    EXPECT_EQ(At(pixels, 32, 10), kGrey);
+  }
 }
 
 TEST_F(LightingFeaturePictureTest, FogTintsALitQuadByItsDistance) {

@@ -5,8 +5,10 @@
 // and the sun, the deferred shadow mask (DEFSHADOW: the sun's channel with
 // SHADOW_DIR, the shadowed point lights' channels), fog, world-space lighting
 // of the reflecting features (ENVMAP, EYE: their surfaces go to world space
-// through World) and the landscape's base textures (LANDSCAPE: diffuse s0,
-// normal s7); other features draw as the base feature.
+// through World) and the landscape (LANDSCAPE: the base pair on s0 and s7,
+// layer k's diffuse on s(k + 1) and normal on s(k + 8), blended over the base
+// in order by the vertex's layer weights in TEXCOORD1 and TEXCOORD2.x); other
+// features draw as the base feature.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
@@ -71,6 +73,10 @@ VARYING vec3 binormalV;
 VARYING vec4 vertexColor;
 VARYING vec3 eyeV;
 VARYING vec4 fogV;
+#ifdef LANDSCAPE
+VARYING vec4 landWeights0;
+VARYING vec4 landWeights1;
+#endif
 
 #if (defined(ENVMAP) || defined(EYE)) && !defined(SKINNED)
 #define WORLD_SPACE_SURFACE
@@ -79,6 +85,10 @@ VARYING vec4 fogV;
 #ifdef VSHADER
 in vec4 POSITION;
 in vec4 TEXCOORD0;
+#ifdef LANDSCAPE
+in vec4 TEXCOORD1;
+in vec4 TEXCOORD2;
+#endif
 #ifndef MODELSPACENORMALS
 in vec4 NORMAL;
 in vec4 BINORMAL;
@@ -164,6 +174,10 @@ vec4 VS() {
   normalV = n;
   tangentV = t;
   binormalV = b;
+#ifdef LANDSCAPE
+  landWeights0 = TEXCOORD1;
+  landWeights1 = TEXCOORD2;
+#endif
 #ifdef VC
   vertexColor = COLOR0;
 #else
@@ -195,8 +209,18 @@ uniform vec4 EmitColor : register(c20);
 uniform vec4 SpecularColor : register(c22);
 uniform sampler2D DiffuseSampler : register(s0);
 #ifdef LANDSCAPE
-// The landscape binds its base pair on fixed stages: diffuse 0, normal 7.
+// The landscape binds its textures on fixed stages: the base pair on 0 and 7, the layers after each.
 uniform sampler2D NormalSampler : register(s7);
+uniform sampler2D LandDiffuse0 : register(s1);
+uniform sampler2D LandDiffuse1 : register(s2);
+uniform sampler2D LandDiffuse2 : register(s3);
+uniform sampler2D LandDiffuse3 : register(s4);
+uniform sampler2D LandDiffuse4 : register(s5);
+uniform sampler2D LandNormal0 : register(s8);
+uniform sampler2D LandNormal1 : register(s9);
+uniform sampler2D LandNormal2 : register(s10);
+uniform sampler2D LandNormal3 : register(s11);
+uniform sampler2D LandNormal4 : register(s12);
 #else
 uniform sampler2D NormalSampler : register(s1);
 #endif
@@ -243,6 +267,19 @@ vec4 PS() {
   base.rgb *= 4.0 * texture(Facegen1Sampler, uv).rgb * texture(Facegen0Sampler, uv).rgb;
 #endif
   vec4 normalMap = texture(NormalSampler, uv);
+#ifdef LANDSCAPE
+  // Each layer over what lies below it, by its weight.
+  base = mix(base, texture(LandDiffuse0, uv), landWeights0.x);
+  base = mix(base, texture(LandDiffuse1, uv), landWeights0.y);
+  base = mix(base, texture(LandDiffuse2, uv), landWeights0.z);
+  base = mix(base, texture(LandDiffuse3, uv), landWeights0.w);
+  base = mix(base, texture(LandDiffuse4, uv), landWeights1.x);
+  normalMap = mix(normalMap, texture(LandNormal0, uv), landWeights0.x);
+  normalMap = mix(normalMap, texture(LandNormal1, uv), landWeights0.y);
+  normalMap = mix(normalMap, texture(LandNormal2, uv), landWeights0.z);
+  normalMap = mix(normalMap, texture(LandNormal3, uv), landWeights0.w);
+  normalMap = mix(normalMap, texture(LandNormal4, uv), landWeights1.x);
+#endif
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
 #ifdef MODELSPACENORMALS
   vec3 n = normalize(mapped);
