@@ -548,7 +548,7 @@ void QXBatchRenderer::DrawPassSameTechnique(QXRenderPass* pass, bool alphaTest, 
   shader->SetupGeometry(pass);
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer())
     renderer->PrepareDeclaration(geometry, shader->GetVertexDeclaration(geometry, property));
-  QXRenderer::DrawGeometry(geometry);
+  QXRenderer::DrawGeometry(geometry, shader);
   shader->RestoreGeometry(pass);
 }
 

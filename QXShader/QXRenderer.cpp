@@ -15,6 +15,8 @@
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
+#include "QXShader/QXShader.h"
+#include "Platform/Gamebryo/NiTransform.h"
 
 namespace {
 
@@ -31,29 +33,29 @@ void StoreBackground(uint32_t packed) {
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) renderer->SetBackgroundColor(packed);
 }
 
-// Draws each selected skin partition: its triangles over its own vertices
-// (gathered from the shape through the partition's vertex map).
+// Draws each selected skin partition: its bone matrices go to the drawing
+// shader first (relative to the camera offset, as skinned programs read world
+// positions), then its triangles over its own vertices.
 class PartitionDraw : public NiSkinPartition::PartitionRenderer {
  public:
-  PartitionDraw(NiDX9Renderer* renderer, const NiGeometryData* data) : m_renderer(renderer), m_data(data) {}
-  void SetupSkinning(const NiSkinPartition::Partition&) override {}
+  PartitionDraw(NiDX9Renderer* renderer, const NiGeometryData* data, NiSkinInstance* skin, QXShader* shader)
+      : m_renderer(renderer), m_data(data), m_skin(skin), m_shader(shader) {
+    m_kOffset.m_Translate = NiDX9Renderer::GetCameraOffset();
+  }
+  void SetupSkinning(const NiSkinPartition::Partition& partition) override {
+    if (m_shader != nullptr) m_shader->SetupSkinPartition(m_skin, &partition, m_kOffset);
+  }
   void DrawPartition(const NiSkinPartition::Partition& partition) override {
-    const NiPoint3* source = m_data->GetVertices();
-    std::vector<NiPoint3> vertices;
-    vertices.reserve(partition.GetVertexCount());
-    for (uint16_t index : partition.m_pusVertexMap) {
-      if (index >= m_data->GetVertexCount()) return;
-      vertices.push_back(source[index]);
-    }
-    if (vertices.empty()) return;
-    m_drawn |= m_renderer->DrawTriangles(partition.m_pusTriList.data(), partition.GetTriangleCount(), vertices.data(),
-                                         static_cast<uint32_t>(vertices.size()), sizeof(NiPoint3));
+    m_drawn |= m_renderer->DrawSkinPartition(m_data, partition);
   }
   bool Drawn() const { return m_drawn; }
 
  private:
   NiDX9Renderer* m_renderer;
   const NiGeometryData* m_data;
+  NiSkinInstance* m_skin;
+  QXShader* m_shader;
+  NiTransform m_kOffset;
   bool m_drawn = false;
 };
 
@@ -88,7 +90,7 @@ uint32_t QXRenderer::GetBackgroundColorPacked() {
   return s_backgroundColor;
 }
 
-bool QXRenderer::DrawGeometry(NiGeometry* geometry) {
+bool QXRenderer::DrawGeometry(NiGeometry* geometry, QXShader* shader) {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   if (renderer == nullptr || geometry == nullptr) return false;
   NiGeometryData* data = geometry->GetModelData();
@@ -111,11 +113,10 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry) {
       QX_REPORT("Render Error : Skin partition is NULL");
       return false;
     }
-    PartitionDraw draw(renderer, data);
+    PartitionDraw draw(renderer, data, skin, shader);
     NiSkinPartition::DrawContext context;
     context.m_pkRenderer = &draw;
     context.m_kSelection = SelectionOf(geometry->GetLODByte());
-    context.m_bSetupSkinning = false;
     skin->DrawPartitions(context);
     return draw.Drawn();
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class NiGeometry;
+class QXShader;
 class QXRendererWindow;
 
 class QXRenderer {
@@ -31,8 +32,9 @@ class QXRenderer {
   // shape's additional list when it is to be drawn, a skinned shape per
   // partition, any other triangle shape whole; a particle system draws
   // itself while the renderer is in an immediate draw mode. False when
-  // nothing could be drawn (no renderer, no data).
-  static bool DrawGeometry(NiGeometry* geometry);
+  // nothing could be drawn (no renderer, no data). shader (may be null)
+  // receives each skin partition's bones before the partition is drawn.
+  static bool DrawGeometry(NiGeometry* geometry, QXShader* shader = nullptr);
   // Triangles a pass with this LOD byte draws of the geometry (statistics).
   static uint32_t GetTriangleCount(NiGeometry* geometry, uint8_t lodByte);
 

@@ -15,10 +15,12 @@
 #include "QXShader/QXFXSimpleParser.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderProperty.h"
 #include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXVertexShader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <cstdio>
 #include <cstring>
@@ -402,25 +404,33 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
   return true;
 }
 
-void QXShader::SetupAlphaBlending(NiAlphaProperty* alpha, QXShaderProperty*) {
+void QXShader::SetupAlphaBlending(NiAlphaProperty* alpha, QXShaderProperty* property) {
   NiDX9RenderState* state = RenderState();
   if (state == nullptr) return;
-  const bool blend = alpha != nullptr && alpha->GetAlphaBlending();
+  // A faded property blends even without an alpha property of its own.
+  const bool ownBlend = alpha != nullptr && alpha->GetAlphaBlending();
+  const bool faded = property != nullptr && property->GetAlpha() < 1.0f;
+  const bool blend = ownBlend || faded;
   state->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
   if (!blend) return;
-  const uint16_t flags = alpha->GetFlags();
-  state->SetRenderState(D3DRS_SRCBLEND, GetBlendFactor((flags >> 1) & 0xF));
-  state->SetRenderState(D3DRS_DESTBLEND, GetBlendFactor((flags >> 5) & 0xF));
+  const uint16_t flags = ownBlend ? alpha->GetFlags() : 0;
+  // Without the property's own modes: source alpha over inverse source alpha.
+  state->SetRenderState(D3DRS_SRCBLEND, GetBlendFactor(ownBlend ? (flags >> 1) & 0xF : 6));
+  state->SetRenderState(D3DRS_DESTBLEND, GetBlendFactor(ownBlend ? (flags >> 5) & 0xF : 7));
 }
 
-void QXShader::SetupAlphaTest(NiAlphaProperty* alpha, QXShaderProperty*) {
+void QXShader::SetupAlphaTest(NiAlphaProperty* alpha, QXShaderProperty* property) {
   NiDX9RenderState* state = RenderState();
   if (state == nullptr) return;
   const bool test = alpha != nullptr && (alpha->GetFlags() & 0x200) != 0;
   state->SetRenderState(D3DRS_ALPHATESTENABLE, test ? 1 : 0);
-  if (!test) return;
+  // Code that forces its own alpha test locks the reference.
+  if (!test || state->IsRenderStateLocked(D3DRS_ALPHAREF)) return;
   state->SetRenderState(D3DRS_ALPHAFUNC, kTestTable[(alpha->GetFlags() >> 10) & 7]);
-  state->SetRenderState(D3DRS_ALPHAREF, alpha->GetTestRef());
+  // The reference fades with the property, so a faded model keeps its cut-out shape.
+  const float scale = property != nullptr ? property->GetAlpha() : 1.0f;
+  const float reference = std::trunc(static_cast<float>(alpha->GetTestRef()) * scale);
+  state->SetRenderState(D3DRS_ALPHAREF, static_cast<uint32_t>(std::clamp(reference, 0.0f, 255.0f)));
 }
 
 uint32_t QXShader::GetBlendFactor(uint32_t kitFunction) { return kBlendTable[std::min<uint32_t>(kitFunction, 10)]; }

@@ -19,12 +19,14 @@
 #include "Platform/D3D9/D3D9Types.h"
 #include "Platform/Gamebryo/NiReentrantSpinLock.h"
 #include "Platform/Gamebryo/NiRenderTargetGroup.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiTexture.h"
 
 class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
 class NiCamera;
 class NiGeometry;
+class NiGeometryData;
 class NiLinesData;
 class NiSkinInstance;
 class NiTransform;
@@ -134,6 +136,11 @@ class NiDX9Renderer {
   bool DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, uint32_t triangleCount);
   // Draws all the geometry's triangles.
   bool DrawGeometry(NiGeometry* geometry);
+  // Draws one skin partition: its triangles over its own vertices (the shape's
+  // through its vertex map) in the current declaration's layout, its weights
+  // and bone-palette indices in the blend elements. False when a list of the
+  // partition is short or an index lies outside the shape or the partition.
+  bool DrawSkinPartition(const NiGeometryData* data, const NiSkinPartition::Partition& partition);
   // The skin instance's bone matrices for a frame, relative to `transform`
   // (the skinned geometry's world transform): per bone of the skin data, 12
   // floats, three rows of the 3 x 4 matrix skin space -> world -> transform

@@ -344,6 +344,51 @@ bool NiDX9Renderer::DrawTriangles(const uint16_t* indices, uint32_t triangleCoun
   return SUCCEEDED(hr);
 }
 
+bool NiDX9Renderer::DrawSkinPartition(const NiGeometryData* data, const NiSkinPartition::Partition& partition) {
+  if (m_pkD3DDevice == nullptr || data == nullptr || data->GetVertices() == nullptr) return false;
+  const uint32_t count = partition.GetVertexCount();
+  const uint32_t perVertex = partition.m_usBonesPerVertex;
+  // Every list the partition holds must cover its vertices before they are read.
+  if (count == 0 || partition.m_pfWeights.size() < size_t(count) * perVertex ||
+      partition.m_pucBonePalette.size() < size_t(count) * perVertex)
+    return false;
+  for (uint16_t index : partition.m_pusVertexMap)
+    if (index >= data->GetVertexCount()) return false;
+  for (uint16_t index : partition.m_pusTriList)
+    if (index >= count) return false;
+  IDirect3DVertexDeclaration9* declaration = m_pkD3DDevice->GetStreamState().m_declaration;
+  std::vector<uint8_t> shape;
+  uint32_t stride = 0;
+  if (!PackVertices(data, declaration, shape, stride)) {
+    // Positions alone: the partition's own positions.
+    std::vector<NiPoint3> positions;
+    positions.reserve(count);
+    for (uint16_t index : partition.m_pusVertexMap) positions.push_back(data->GetVertices()[index]);
+    return DrawTriangles(partition.m_pusTriList.data(), partition.GetTriangleCount(), positions.data(), count,
+                         sizeof(NiPoint3));
+  }
+  // The partition's vertices in the declaration's layout, with its weights
+  // and palette indices (as byte values over 255) for the blend elements.
+  std::vector<uint8_t> packed(size_t(count) * stride);
+  for (uint32_t v = 0; v < count; ++v) {
+    const uint8_t* source = shape.data() + size_t(partition.m_pusVertexMap[v]) * stride;
+    std::memcpy(packed.data() + size_t(v) * stride, source, stride);
+    float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float palette[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (uint32_t i = 0; i < perVertex && i < 4; ++i) {
+      weights[i] = partition.m_pfWeights[size_t(v) * perVertex + i];
+      palette[i] = static_cast<float>(partition.m_pucBonePalette[size_t(v) * perVertex + i]) / 255.0f;
+    }
+    for (const D3DVERTEXELEMENT9& element : declaration->GetElements()) {
+      if (element.Stream != 0) continue;
+      uint8_t* at = packed.data() + size_t(v) * stride + element.Offset;
+      if (element.Usage == D3DDECLUSAGE_BLENDWEIGHT) PutElement(at, element.Type, weights, 4);
+      if (element.Usage == D3DDECLUSAGE_BLENDINDICES) PutElement(at, element.Type, palette, 4);
+    }
+  }
+  return DrawTriangles(partition.m_pusTriList.data(), partition.GetTriangleCount(), packed.data(), count, stride);
+}
+
 const float* NiDX9Renderer::CalculateBoneMatrices(NiSkinInstance* skin, const NiTransform& transform) {
   NiSkinData* data = skin != nullptr ? skin->GetSkinData() : nullptr;
   if (data == nullptr) return nullptr;

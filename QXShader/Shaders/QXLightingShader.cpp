@@ -25,6 +25,12 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderDeclarations.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
@@ -62,7 +68,16 @@ const char* const kSamplers[QXLightingShader::kSamplerCount] = {
     "WorldMapOverlayNormalSampler", "WorldMapOverlayNormalSnowSampler"};
 
 // Constant and sampler numbers used below.
-enum VertexConstant : uint32_t { kWorldViewProj = 0, kWorld = 1, kBones = 2, kEyePosition = 3, kTexcoordOffset = 5 };
+enum VertexConstant : uint32_t {
+  kWorldViewProj = 0,
+  kWorld = 1,
+  kBones = 2,
+  kEyePosition = 3,
+  kTexcoordOffset = 5,
+  kFogParam = 9,
+  kFogNearColor = 10,
+  kFogFarColor = 11,
+};
 enum PixelConstant : uint32_t {
   kPointLightPosition = 0,
   kPointLightColor = 1,
@@ -74,9 +89,26 @@ enum PixelConstant : uint32_t {
   kShadowLightMaskSelect = 9,
   kVPOSOffset = 10,
   kAmbientColor = 15,
+  kTintColor = 19,
   kSpecularColor = 21,
+  kLightingEffectParams = 24,
 };
-enum Sampler : uint32_t { kDiffuseSampler = 0, kNormalSampler = 1, kSpecularSampler = 2, kShadowMaskSampler = 17 };
+enum Sampler : uint32_t {
+  kDiffuseSampler = 0,
+  kNormalSampler = 1,
+  kSpecularSampler = 2,
+  kGlowSampler = 6,
+  kFacegen0Sampler = 7,
+  kFacegen1Sampler = 8,
+  kSubSurfaceSampler = 9,
+  kBackLightMaskSampler = 15,
+  kShadowMaskSampler = 17,
+};
+
+// Technique bits of the further lighting terms.
+constexpr uint32_t kSoftLighting = 0x800;
+constexpr uint32_t kRimLighting = 0x1000;
+constexpr uint32_t kBackLighting = 0x2000;
 
 // Technique bits of the deferred shadow terms.
 constexpr uint32_t kSunShadow = 0x4000;
@@ -283,6 +315,9 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   Filter(kDiffuseSampler, 6);
   Filter(kNormalSampler, 6);
   const uint32_t feature = Feature(technique);
+  if (feature == 2) Filter(kGlowSampler, 6);
+  if (feature == 4)
+    for (uint32_t sampler : {kFacegen0Sampler, kFacegen1Sampler, kSubSurfaceSampler}) Filter(sampler, 6);
   if (feature == 8 || feature == 19) {
     m_iCurrentDeclaration = QXLightingShaderDeclarations::kLandscape;
   } else if (feature == 16) {
@@ -292,8 +327,33 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   }
   // Skinned vertices come in world space.
   if (technique & 0x2) StageColumns(kWorldViewProj, ViewProjection(), 4);
+  const FogConstants fog = GetFogConstants();
+  StageVertex(kFogParam, fog.m_afParam, 1);
+  StageVertex(kFogNearColor, fog.m_afNearColor, 1);
+  StageVertex(kFogFarColor, fog.m_afFarColor, 1);
   if (ReadsShadowMask(technique)) SetupShadowMask();
   return true;
+}
+
+QXLightingShader::FogConstants QXLightingShader::GetFogConstants() {
+  FogConstants fog;
+  ShadowSceneNode* node = CurrentSceneNode();
+  const QXFogProperty* property = node != nullptr ? node->GetFogProperty() : nullptr;
+  if (property == nullptr) return fog;
+  const NiColor& nearColour = property->GetFogColor();
+  const NiColor& farColour = property->GetFarColor();
+  const float nearColourValues[4] = {nearColour.r, nearColour.g, nearColour.b, QXShaderManager::GetColorRange()};
+  std::copy(nearColourValues, nearColourValues + 4, fog.m_afNearColor);
+  fog.m_afFarColor[0] = farColour.r;
+  fog.m_afFarColor[1] = farColour.g;
+  fog.m_afFarColor[2] = farColour.b;
+  const float start = property->GetStartDistance(), end = property->GetEndDistance();
+  if (start == 0.0f && end == 0.0f) return fog;
+  // A fog whose end is not past its start is a wall at its start.
+  const float range = end > start ? end - start : 1e-4f;
+  const float param[4] = {start / range, 1.0f / range, property->GetFactor(0), property->GetFactor(1)};
+  std::copy(param, param + 4, fog.m_afParam);
+  return fog;
 }
 
 void QXLightingShader::RestoreTechnique(uint32_t) {
@@ -322,12 +382,62 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
       Filter(kSpecularSampler, 6);
     }
   }
-  // The diffuse and normal maps.
+  // The feature's own textures and constants.
   const uint32_t feature = Feature(m_uiCurrentTechnique);
-  if (feature != 8 && feature != 19) {
+  if (feature == 2) {
+    if (const auto* glow = dynamic_cast<const QXLightingShaderMaterialGlowmap*>(lighting))
+      Bind(kGlowSampler, glow->m_spGlowMap, lighting->m_uiClampMode);
+  }
+  if (feature == 4) {
+    if (const auto* face = dynamic_cast<const QXLightingShaderMaterialFace*>(lighting)) {
+      Bind(kFacegen0Sampler, face->m_spTintTexture, lighting->m_uiClampMode);
+      Bind(kFacegen1Sampler, face->m_spDetailTexture, lighting->m_uiClampMode);
+      Bind(kSubSurfaceSampler, face->m_spSubSurfaceTintTexture, lighting->m_uiClampMode);
+    }
+  }
+  if (feature == 5 || feature == 6) {
+    const float* tint = nullptr;
+    if (const auto* face = dynamic_cast<const QXLightingShaderMaterialFaceTint*>(lighting)) tint = face->m_afTintColor;
+    if (const auto* hair = dynamic_cast<const QXLightingShaderMaterialHair*>(lighting)) tint = hair->m_afTintColor;
+    const float colour[4] = {tint ? tint[0] : 1.0f, tint ? tint[1] : 1.0f, tint ? tint[2] : 1.0f, 1.0f};
+    StagePixel(kTintColor, colour, 1);
+  }
+  // Soft, rim and back lighting.
+  if (m_uiCurrentTechnique & (kSoftLighting | kRimLighting)) {
+    Bind(kSubSurfaceSampler, lighting->m_spThirdTexture, lighting->m_uiClampMode);
+    const float params[4] = {lighting->m_fSubSurfaceRolloff, lighting->m_fRimLightPower, 0.0f, 0.0f};
+    StagePixel(kLightingEffectParams, params, 1);
+  }
+  if (m_uiCurrentTechnique & kBackLighting)
+    Bind(kBackLightMaskSampler, lighting->m_spFourthTexture, lighting->m_uiClampMode);
+  // The diffuse and normal maps (the landscape's on its fixed stages).
+  if (feature == 8 || feature == 19) {
+    SetupLandscapeTextures(*lighting);
+  } else {
     Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);
     Bind(kNormalSampler, lighting->m_spNormalTexture, lighting->m_uiClampMode);
   }
+}
+
+void QXLightingShader::SetupLandscapeTextures(const QXLightingShaderMaterial& material) {
+  // Fixed stages: base diffuse 0, base normal 7, layer k's pair k + 1 and
+  // k + 8, the blend texture 14 (clamped).
+  auto bindStage = [](uint32_t stage, NiTexture* texture, uint32_t clampMode) {
+    if (texture == nullptr) return;
+    SetSamplerTextureAndClampMode(stage, texture, 16, clampMode);
+  };
+  if (material.m_spDiffuseTexture == nullptr) QX_REPORT("GeometrySetup has a NULL texture pointer.");
+  bindStage(0, material.m_spDiffuseTexture, 3);
+  bindStage(7, material.m_spNormalTexture, 3);
+  const auto* land = dynamic_cast<const QXLightingShaderMaterialLandscape*>(&material);
+  if (land == nullptr) return;
+  const uint32_t layers = std::min(land->m_uiLayerCount, QXLightingShaderMaterialLandscape::kLayerCount);
+  for (uint32_t k = 0; k < layers; ++k) {
+    bindStage(k + 1, land->m_aspDiffuseLayers[k], 3);
+    bindStage(k + 8, land->m_aspNormalLayers[k], 3);
+  }
+  // Stage 14 holds the deferred shadow mask when the technique reads it.
+  if (!ReadsShadowMask(m_uiCurrentTechnique)) bindStage(14, land->m_spBlendTexture, 0);
 }
 
 void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
@@ -436,8 +546,9 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
       StagePixel(kShadowLightMaskSelect, select, 1);
     }
   }
-  // The eye, for the specular and rim terms.
-  if (technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) {
+  // The eye, for the specular, rim and reflection terms.
+  if ((technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) != 0 || feature == 1 || feature == 11 ||
+      feature == 16) {
     NiPoint3 eye = offset;
     if (const NiCamera* camera = QXShaderManager::GetCurrentCamera()) eye = camera->GetWorldLocation();
     const NiPoint3 at = modelSpace ? ToModel(world, eye) : eye - offset;

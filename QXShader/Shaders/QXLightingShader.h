@@ -21,6 +21,7 @@
 
 class QXFile;
 class QXLightingShaderDeclarations;
+class QXLightingShaderMaterial;
 
 class QXLightingShader : public QXShader {
  public:
@@ -118,6 +119,17 @@ class QXLightingShader : public QXShader {
   // The FX name, version, macros and tables of this shader's program compiles.
   static const QXShaderStaging::ProgramTables& GetProgramTables();
 
+  // The fog of the shadow scene node being drawn, as the programs read it:
+  // (near / (far - near), 1 / (far - near), power, greatest amount), the
+  // near colour with the colour range, the far colour. Without a fog (or
+  // with both distances 0) the amount stays 0.
+  struct FogConstants {
+    float m_afParam[4] = {5000000.0f, 0.1f, 1.0f, 0.0f};
+    float m_afNearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float m_afFarColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  };
+  static FogConstants GetFogConstants();
+
  private:
   void LoadPackageFile(const char* fileName);
 
@@ -132,4 +144,6 @@ class QXLightingShader : public QXShader {
 
   // Binds the current shadow scene node's deferred shadow mask and the pixel-place constant.
   void SetupShadowMask();
+  // Binds the landscape material's base pair, layers and blend texture on their fixed stages.
+  void SetupLandscapeTextures(const QXLightingShaderMaterial& material);
 };

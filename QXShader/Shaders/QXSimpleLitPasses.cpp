@@ -132,6 +132,11 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
   if (device != nullptr) {
     device->SetVertexShaderConstantF(0, vertex, 5);
     device->SetPixelShaderConstantF(0, pixel, 7);
+    // The fog at c8-c10, as the lighting shader stages it.
+    const QXLightingShader::FogConstants fog = QXLightingShader::GetFogConstants();
+    device->SetVertexShaderConstantF(8, fog.m_afParam, 1);
+    device->SetVertexShaderConstantF(9, fog.m_afNearColor, 1);
+    device->SetVertexShaderConstantF(10, fog.m_afFarColor, 1);
   }
   // The stencil dissolve.
   const bool dissolve = pass->m_ucPassType == kStencilDissolvePass;

@@ -2,21 +2,30 @@
 // technique, chosen by the macros of the program key. Covered: the base
 // feature, vertex colours (VC), skinning (SKINNED), model-space normal maps
 // (MODELSPACENORMALS), packed tangents, specular (SPECULAR), 0-7 point lights
-// and the sun, and the deferred shadow mask (DEFSHADOW: the sun's channel with
-// SHADOW_DIR, the shadowed point lights' channels); other features draw as the
-// base feature.
+// and the sun, the deferred shadow mask (DEFSHADOW: the sun's channel with
+// SHADOW_DIR, the shadowed point lights' channels), fog, world-space lighting
+// of the reflecting features (ENVMAP, EYE: their surfaces go to world space
+// through World) and the landscape (LANDSCAPE: the base pair on s0 and s7,
+// layer k's diffuse on s(k + 1) and normal on s(k + 8), blended over the base
+// in order by the vertex's layer weights in TEXCOORD1 and TEXCOORD2.x); other
+// features draw as the base feature.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
-// projection), World c4-c6, EyePosition c7, TexcoordOffset c13 (offset U, V,
-// scale U, V), Bones c22 on (three rows per bone). Pixel: PointLightPosition
+// projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
+// 1 / (far - near), power, greatest amount), FogNearColor c9, FogFarColor
+// c10, TexcoordOffset c13 (offset U, V, scale U, V), Bones c22 on (three rows
+// per bone). Pixel: PointLightPosition
 // c0-c6 (position, radius), PointLightColor c7-c13, DirLightDirection c14
 // (towards the sun), DirLightColor c15, DirectionalAmbient c16-c18 (per
 // channel: axis weights and the average), MaterialData c19 (envmap fade,
 // specular fade, alpha), EmitColor c20, SpecularColor c22 (colour, power),
 // ShadowLightMaskSelect c23 (the mask channel of shadowed point light i in
 // component i), VPOSOffset c24 (1 / width, 1 / height, 0.5 / width, 0.5 /
-// height of the target). Samplers: DiffuseSampler s0, NormalSampler s1,
-// SpecularSampler s2, ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
+// height of the target), TintColor c25, LightingEffectParams c26 (sub-surface
+// rolloff, rim power). Samplers: DiffuseSampler s0, NormalSampler s1,
+// SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
+// colour), BackLightMaskSampler s5, Facegen0Sampler s9 (the face tint),
+// Facegen1Sampler s10 (the face detail), ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
 // red, the point lights in the channels of their mask indices; stage 15 is
 // the program records' mark of an absent sampler, so the mask takes the last
 // usable stage, which the landscape features will have to leave it).
@@ -24,7 +33,7 @@
 // Simple programs (no point lights, skinning, model-space normals, further
 // lighting terms or feature) keep their constants in the first registers,
 // which the batch renderer's simple-lit fast path writes directly. Vertex:
-// WorldViewProj c0-c3, TexcoordOffset c4. Pixel: DirectionalAmbient c0-c2,
+// WorldViewProj c0-c3, TexcoordOffset c4, and the fog at c8-c10 as above. Pixel: DirectionalAmbient c0-c2,
 // DirLightDirection c3, DirLightColor c4, MaterialData c5, EmitColor c6.
 
 #define SIMPLE_LIT
@@ -63,10 +72,23 @@ VARYING vec3 tangentV;
 VARYING vec3 binormalV;
 VARYING vec4 vertexColor;
 VARYING vec3 eyeV;
+VARYING vec4 fogV;
+#ifdef LANDSCAPE
+VARYING vec4 landWeights0;
+VARYING vec4 landWeights1;
+#endif
+
+#if (defined(ENVMAP) || defined(EYE)) && !defined(SKINNED)
+#define WORLD_SPACE_SURFACE
+#endif
 
 #ifdef VSHADER
 in vec4 POSITION;
 in vec4 TEXCOORD0;
+#ifdef LANDSCAPE
+in vec4 TEXCOORD1;
+in vec4 TEXCOORD2;
+#endif
 #ifndef MODELSPACENORMALS
 in vec4 NORMAL;
 in vec4 BINORMAL;
@@ -84,6 +106,12 @@ uniform vec4 Bones[180] : register(c22);
 #endif
 uniform vec4 WorldViewProj[4] : register(c0);
 uniform vec4 EyePosition : register(c7);
+uniform vec4 FogParam : register(c8);
+uniform vec4 FogNearColor : register(c9);
+uniform vec4 FogFarColor : register(c10);
+#ifdef WORLD_SPACE_SURFACE
+uniform vec4 World[3] : register(c4);
+#endif
 #ifdef SIMPLE_LIT
 uniform vec4 TexcoordOffset : register(c4);
 #else
@@ -129,18 +157,34 @@ vec4 VS() {
   b = binormal;
   t = tangent;
 #endif
+  vec4 clip =
+      vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+#ifdef WORLD_SPACE_SURFACE
+  // The light vectors are in world space: so are the surface and its frame.
+  p = vec4(dot(World[0], p), dot(World[1], p), dot(World[2], p), 1.0);
+  n = vec3(dot(World[0].xyz, n), dot(World[1].xyz, n), dot(World[2].xyz, n));
+  b = vec3(dot(World[0].xyz, b), dot(World[1].xyz, b), dot(World[2].xyz, b));
+  t = vec3(dot(World[0].xyz, t), dot(World[1].xyz, t), dot(World[2].xyz, t));
+#endif
+  // Fog by the distance along the view (clip w): its amount and colour.
+  float fog = min(pow(clamp(clip.w * FogParam.y - FogParam.x, 0.0, 1.0), FogParam.z), FogParam.w);
+  fogV = vec4(mix(FogNearColor.rgb, FogFarColor.rgb, fog), fog);
   uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
   surfacePosition = p.xyz;
   normalV = n;
   tangentV = t;
   binormalV = b;
+#ifdef LANDSCAPE
+  landWeights0 = TEXCOORD1;
+  landWeights1 = TEXCOORD2;
+#endif
 #ifdef VC
   vertexColor = COLOR0;
 #else
   vertexColor = vec4(1.0);
 #endif
   eyeV = EyePosition.xyz - p.xyz;
-  return vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+  return clip;
 }
 #endif
 
@@ -164,8 +208,40 @@ uniform vec4 EmitColor : register(c20);
 #endif
 uniform vec4 SpecularColor : register(c22);
 uniform sampler2D DiffuseSampler : register(s0);
+#ifdef LANDSCAPE
+// The landscape binds its textures on fixed stages: the base pair on 0 and 7, the layers after each.
+uniform sampler2D NormalSampler : register(s7);
+uniform sampler2D LandDiffuse0 : register(s1);
+uniform sampler2D LandDiffuse1 : register(s2);
+uniform sampler2D LandDiffuse2 : register(s3);
+uniform sampler2D LandDiffuse3 : register(s4);
+uniform sampler2D LandDiffuse4 : register(s5);
+uniform sampler2D LandNormal0 : register(s8);
+uniform sampler2D LandNormal1 : register(s9);
+uniform sampler2D LandNormal2 : register(s10);
+uniform sampler2D LandNormal3 : register(s11);
+uniform sampler2D LandNormal4 : register(s12);
+#else
 uniform sampler2D NormalSampler : register(s1);
+#endif
 uniform sampler2D SpecularSampler : register(s2);
+#ifdef GLOWMAP
+uniform sampler2D GlowSampler : register(s3);
+#endif
+#if defined(FACEGEN_RGB_TINT) || defined(HAIR)
+uniform vec4 TintColor : register(c25);
+#endif
+#if defined(SOFT_LIGHTING) || defined(RIM_LIGHTING)
+uniform vec4 LightingEffectParams : register(c26);
+uniform sampler2D SubSurfaceSampler : register(s4);
+#endif
+#ifdef BACK_LIGHTING
+uniform sampler2D BackLightMaskSampler : register(s5);
+#endif
+#ifdef FACEGEN
+uniform sampler2D Facegen0Sampler : register(s9);
+uniform sampler2D Facegen1Sampler : register(s10);
+#endif
 #ifdef DEFSHADOW
 uniform vec4 ShadowLightMaskSelect : register(c23);
 uniform vec4 VPOSOffset : register(c24);
@@ -183,7 +259,27 @@ vec4 PS() {
   sunShadow = shadowMask.r;
 #endif
   vec4 base = texture(DiffuseSampler, uv);
+#if defined(FACEGEN_RGB_TINT) || defined(HAIR)
+  base.rgb *= TintColor.rgb;
+#endif
+#ifdef FACEGEN
+  // Detail and tint are both centred on grey: 0.5 leaves the texel as it is.
+  base.rgb *= 4.0 * texture(Facegen1Sampler, uv).rgb * texture(Facegen0Sampler, uv).rgb;
+#endif
   vec4 normalMap = texture(NormalSampler, uv);
+#ifdef LANDSCAPE
+  // Each layer over what lies below it, by its weight.
+  base = mix(base, texture(LandDiffuse0, uv), landWeights0.x);
+  base = mix(base, texture(LandDiffuse1, uv), landWeights0.y);
+  base = mix(base, texture(LandDiffuse2, uv), landWeights0.z);
+  base = mix(base, texture(LandDiffuse3, uv), landWeights0.w);
+  base = mix(base, texture(LandDiffuse4, uv), landWeights1.x);
+  normalMap = mix(normalMap, texture(LandNormal0, uv), landWeights0.x);
+  normalMap = mix(normalMap, texture(LandNormal1, uv), landWeights0.y);
+  normalMap = mix(normalMap, texture(LandNormal2, uv), landWeights0.z);
+  normalMap = mix(normalMap, texture(LandNormal3, uv), landWeights0.w);
+  normalMap = mix(normalMap, texture(LandNormal4, uv), landWeights1.x);
+#endif
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
 #ifdef MODELSPACENORMALS
   vec3 n = normalize(mapped);
@@ -192,7 +288,26 @@ vec4 PS() {
 #endif
   vec4 n4 = vec4(n, 1.0);
   vec3 light = vec3(dot(DirectionalAmbient[0], n4), dot(DirectionalAmbient[1], n4), dot(DirectionalAmbient[2], n4));
-  light += DirLightColor.rgb * max(dot(n, DirLightDirection.xyz), 0.0) * sunShadow;
+  float sunFacing = dot(n, DirLightDirection.xyz);
+  light += DirLightColor.rgb * max(sunFacing, 0.0) * sunShadow;
+#if defined(SOFT_LIGHTING) || defined(RIM_LIGHTING)
+  vec3 subSurface = texture(SubSurfaceSampler, uv).rgb;
+#endif
+#ifdef SOFT_LIGHTING
+  // Light wrapping past the terminator by the rolloff, beyond the plain term.
+  float rolloff = max(LightingEffectParams.x, 0.0);
+  float wrapped = clamp((sunFacing + rolloff) / (1.0 + rolloff), 0.0, 1.0) - max(sunFacing, 0.0);
+  light += DirLightColor.rgb * subSurface * max(wrapped, 0.0) * sunShadow;
+#endif
+#ifdef RIM_LIGHTING
+  // Edges seen at a grazing angle catch the sun.
+  float facing = clamp(dot(n, normalize(eyeV)), 0.0, 1.0);
+  light += DirLightColor.rgb * subSurface * pow(1.0 - facing, max(LightingEffectParams.y, 0.0001)) * sunShadow;
+#endif
+#ifdef BACK_LIGHTING
+  // The sun through the surface from behind, by the mask.
+  light += DirLightColor.rgb * texture(BackLightMaskSampler, uv).rgb * max(-sunFacing, 0.0) * sunShadow;
+#endif
 #if NUM_POINT_LIGHTS != 0
   for (int i = 0; i < NUM_POINT_LIGHTS; ++i) {
     vec3 toLight = PointLightPosition[i].xyz - surfacePosition;
@@ -219,6 +334,10 @@ vec4 PS() {
 #endif
   colour *= vertexColor.rgb;
   colour += EmitColor.rgb;
+#ifdef GLOWMAP
+  colour += texture(GlowSampler, uv).rgb;
+#endif
+  colour = mix(colour, fogV.rgb, fogV.a);
   return vec4(colour, base.a * vertexColor.a * MaterialData.z);
 }
 #endif
