@@ -167,6 +167,22 @@ TEST_F(LightingPropertyTest, EveryMaterialClassRoundTripsItsBlockByteForByte) {
   }
 }
 
+TEST_F(LightingPropertyTest, AFileThatClearsOwnEmitLoadsWithoutAnEmitColourAndDrawsNone) {
+  QXLightingShaderMaterial material;
+  NiPointer<QXLightingShaderProperty> property = PropertyWith(material, {});
+  static const float external[3] = {0.5f, 0.5f, 0.5f};
+  property->SetExternalEmitColor(external);
+  ASSERT_FALSE(property->GetFlag(22));
+  NiObjectPtr loaded = ModelStreamTest::Load(ModelStreamTest::Save(property));
+  auto* copy = NiDynamicCast<QXLightingShaderProperty>(static_cast<NiObject*>(loaded));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->GetFlag(22));
+  EXPECT_EQ(copy->GetEmitColor(), nullptr);
+  // Given an external colour later, the property takes it as it stands.
+  copy->SetExternalEmitColor(external);
+  EXPECT_EQ(copy->GetEmitColor(), external);
+}
+
 TEST_F(LightingPropertyTest, ATextureSetIsLinkedSavedWithNineSlotsAndItsMissingTexturesWarn) {
   QXLightingShaderMaterial material;
   NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
