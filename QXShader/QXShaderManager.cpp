@@ -452,8 +452,11 @@ void QXShaderManager::Reinitialize() {
     Initialize();
     return;
   }
-  // A device reset: the device-side objects are made again.
+  // A device reset: the device-side objects are made again. The shadow
+  // lights give their maps back to the pool before it goes.
   S().m_intz = nullptr;
+  for (ShadowSceneNode* node : S().m_shadowSceneNodes)
+    if (node != nullptr) node->ReleaseAllShadowMaps();
   DestroyImageSpaceManager();
   CreateTextureManager(NiDX9Renderer::GetRenderer());
   CreateImageSpaceManager(NiDX9Renderer::GetRenderer());
