@@ -918,6 +918,11 @@ NiGeometry* QXShaderManager::FindFirstGeometry(NiAVObject* object) {
 
 void QXShaderManager::SetExternalEmittanceOnSubtree(NiAVObject* object, const float* colour) {
   ForEachGeometry(object, [colour](NiGeometry* geometry) {
+    // A lighting property points at the colour (its own copy freed); an effect property stores it.
+    if (auto* lighting = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty())) {
+      if (lighting->GetFlag(29)) lighting->SetExternalEmitColor(colour);
+      return;
+    }
     auto* effect = NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty());
     if (effect != nullptr && effect->GetFlag(29)) effect->SetExternalEmittance(colour);
   });
