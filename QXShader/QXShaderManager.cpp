@@ -452,8 +452,11 @@ void QXShaderManager::Reinitialize() {
     Initialize();
     return;
   }
-  // A device reset: the device-side objects are made again.
+  // A device reset: the device-side objects are made again. The shadow
+  // lights give their maps back to the pool before it goes.
   S().m_intz = nullptr;
+  for (ShadowSceneNode* node : S().m_shadowSceneNodes)
+    if (node != nullptr) node->ReleaseAllShadowMaps();
   DestroyImageSpaceManager();
   CreateTextureManager(NiDX9Renderer::GetRenderer());
   CreateImageSpaceManager(NiDX9Renderer::GetRenderer());
@@ -915,6 +918,11 @@ NiGeometry* QXShaderManager::FindFirstGeometry(NiAVObject* object) {
 
 void QXShaderManager::SetExternalEmittanceOnSubtree(NiAVObject* object, const float* colour) {
   ForEachGeometry(object, [colour](NiGeometry* geometry) {
+    // A lighting property points at the colour (its own copy freed); an effect property stores it.
+    if (auto* lighting = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty())) {
+      if (lighting->GetFlag(29)) lighting->SetExternalEmitColor(colour);
+      return;
+    }
     auto* effect = NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty());
     if (effect != nullptr && effect->GetFlag(29)) effect->SetExternalEmittance(colour);
   });

@@ -1,5 +1,7 @@
 #include "QXShader/QXShaderProperty.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -314,10 +316,16 @@ QXRenderPass** QXShaderProperty::GetDebugViewPass(NiGeometry* geometry, int32_t 
   pass->m_uiTechniqueID = (descriptor | (viewMode == 9 ? 0x80000u : 0x40000u)) + 0x2Bu;
   const int32_t key = ((QXShaderManager::GetDebugViewSetting() * 256) + viewMode) * 256;
   if (key == m_iLastRenderPassState && viewMode != 7 && viewMode != 8) return &m_pSecondPassList;
-  // The level d of c the view shows; views that read light data show 0
-  // until the geometry keeps lights.
+  // The level d of c the view shows: light counts from the light data
+  // (views 1 to 3), passes (4), fade (8); 0 of 1 otherwise.
   uint32_t level = 0, maximum = 1;
-  if (viewMode == 4) {
+  const uint32_t lights = m_pLightData != nullptr ? m_pLightData->GetLightCount() : 0;
+  const uint32_t shadowLights =
+      m_pLightData != nullptr ? static_cast<uint32_t>(std::max(0, m_pLightData->CountShadowLights(this))) : 0;
+  if (viewMode >= 1 && viewMode <= 3 && m_pLightData != nullptr) {
+    level = viewMode == 1 ? shadowLights + lights : viewMode == 2 ? lights : shadowLights;
+    maximum = viewMode == 3 ? 4 : 7;
+  } else if (viewMode == 4) {
     level = static_cast<uint32_t>(CountRenderPasses(&m_pRenderPassList));
     maximum = 5;
   } else if (viewMode == 8 && m_pFadeNode != nullptr) {

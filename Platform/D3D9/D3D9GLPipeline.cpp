@@ -177,20 +177,13 @@ void D3D9GLPipeline::Destroy() {
   for (unsigned& name : m_samplers) name = 0;
 }
 
-const D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel,
-                                                          std::string* failure) {
-  const auto key = std::make_pair(vertex, pixel);
-  auto found = m_programs.find(key);
-  if (found != m_programs.end()) {
-    if (found->second.m_name == 0) *failure = "the program pair did not link before";
-    return found->second.m_name != 0 ? &found->second : nullptr;
-  }
-  Program& program = m_programs[key];
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex->GetBlob().m_glsl, failure);
-  const GLuint ps = vs != 0 ? CompileStage(GL_FRAGMENT_SHADER, pixel->GetBlob().m_glsl, failure) : 0;
+unsigned D3D9GLPipeline::LinkStages(const std::string& vertexGlsl, const std::string& pixelGlsl,
+                                    std::string* failure) {
+  const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexGlsl, failure);
+  const GLuint ps = vs != 0 ? CompileStage(GL_FRAGMENT_SHADER, pixelGlsl, failure) : 0;
   if (vs == 0 || ps == 0) {
     if (vs != 0) glDeleteShader(vs);
-    return nullptr;
+    return 0;
   }
   const GLuint name = glCreateProgram();
   glAttachShader(name, vs);
@@ -206,8 +199,33 @@ const D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* 
     glGetProgramInfoLog(name, sizeof(log), nullptr, log);
     *failure = std::string("the programs do not link: ") + log;
     glDeleteProgram(name);
-    return nullptr;
+    return 0;
   }
+  return name;
+}
+
+bool D3D9GLPipeline::CompilesAlone(bool vertex, const std::string& glsl, std::string* failure) {
+  const GLuint shader = CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, failure);
+  if (shader == 0) return false;
+  glDeleteShader(shader);
+  return true;
+}
+
+void D3D9GLPipeline::DeleteProgram(unsigned name) {
+  if (name != 0) glDeleteProgram(name);
+}
+
+const D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel,
+                                                          std::string* failure) {
+  const auto key = std::make_pair(vertex, pixel);
+  auto found = m_programs.find(key);
+  if (found != m_programs.end()) {
+    if (found->second.m_name == 0) *failure = "the program pair did not link before";
+    return found->second.m_name != 0 ? &found->second : nullptr;
+  }
+  Program& program = m_programs[key];
+  const GLuint name = LinkStages(vertex->GetBlob().m_glsl, pixel->GetBlob().m_glsl, failure);
+  if (name == 0) return nullptr;
   program.m_name = name;
   program.m_vertexConstants = glGetUniformLocation(name, "d3d_VSConstants");
   program.m_pixelConstants = glGetUniformLocation(name, "d3d_PSConstants");

@@ -78,6 +78,14 @@ class D3D9GLPipeline {
   unsigned CreateDepthRenderbuffer(UINT width, UINT height, bool stencil);
   void DeleteRenderbuffer(unsigned name);
 
+  // Compiles a vertex and a pixel stage's GLSL and links them with the
+  // device's attribute locations; the GL program, or 0 with the stage and
+  // the driver's log in `failure`. The caller deletes it with DeleteProgram.
+  static unsigned LinkStages(const std::string& vertexGlsl, const std::string& pixelGlsl, std::string* failure);
+  static void DeleteProgram(unsigned name);
+  // Compiles one stage's GLSL without linking; false with the driver's log in `failure`.
+  static bool CompilesAlone(bool vertex, const std::string& glsl, std::string* failure);
+
   // Drop the GL objects made from a shader or declaration that is going away.
   void ForgetShader(const D3D9ShaderCode* shader);
   void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);

@@ -106,3 +106,13 @@ struct D3D9ProgramBlob {
   std::string m_glsl;
 };
 bool D3D9ReadProgramBlob(const void* bytes, size_t size, D3D9ProgramBlob* blob);
+
+// Our layer: the driver's verdict on program blobs, as a draw would give it.
+// The vertex and pixel blobs' GLSL is compiled on an offscreen OpenGL context
+// of its own (made on first use, kept for the process) and linked with the
+// device's attribute locations. A null pixel blob links the vertex stage
+// with a colour-only pixel stage; a null vertex blob compiles the pixel stage
+// alone. False with the failing stage, the GLSL line the driver names and
+// the driver's log in `failure` (or why no context could be made). Any thread.
+bool D3D9CheckProgramBlobs(const void* vertexBlob, size_t vertexSize, const void* pixelBlob, size_t pixelSize,
+                           std::string* failure);

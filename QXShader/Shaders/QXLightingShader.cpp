@@ -33,6 +33,7 @@
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderStaging.h"
+#include "QXShader/Shaders/QXSimpleLitPasses.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
 namespace {
@@ -560,6 +561,10 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) {
       if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
       if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 0);
+      // The LOD fade copy dissolves through the stencil pattern, as the fast path does.
+      if (pass->m_ucPassType == QXSimpleLitPasses::kStencilDissolvePass)
+        QXSimpleLitPasses::SetStencilDissolveStates(
+            state, static_cast<uint32_t>(std::lround(QXSimpleLitPasses::GetStencilDissolveFade(pass) * 31.0f)) & 0xFF);
     }
   }
   CommitStaged();
@@ -572,6 +577,7 @@ void QXLightingShader::RestoreGeometry(QXRenderPass* pass) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) {
       if (!property->GetFlag(32)) state->SetRenderState(D3DRS_ZWRITEENABLE, 1);
       if (!property->GetFlag(31)) state->SetRenderState(D3DRS_ZENABLE, 1);
+      if (pass->m_ucPassType == QXSimpleLitPasses::kStencilDissolvePass) state->SetRenderState(D3DRS_STENCILENABLE, 0);
     }
   }
 }

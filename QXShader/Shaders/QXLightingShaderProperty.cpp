@@ -113,7 +113,14 @@ void QXLightingShaderProperty::LoadBinary(NiStream& stream) {
   }
   // The kit data, the flags, the texture-coordinate offset and scale.
   QXLightingShaderMaterial* material = m_pLoadingMaterial.get();
+  const bool ownedEmit = GetFlag(22);
   LoadBlockStart(stream, *material);
+  // Flags that clear "own emit" leave no own colour behind: the
+  // constructor's would otherwise never be freed, nor read as absent.
+  if (ownedEmit && !GetFlag(22)) {
+    delete[] m_pfEmitColor;
+    m_pfEmitColor = nullptr;
+  }
   // The texture set.
   stream.ReadLinkID();
   // The emit colour, kept only with an own colour.

@@ -28,8 +28,7 @@ using namespace QXShaderStaging;
 
 bool s_bFastPath = true;
 
-// Pass type of the stencil dissolve, and the selector bit that takes the fade node's LOD transition.
-constexpr uint8_t kStencilDissolvePass = 9;
+// The selector bit that takes the fade node's LOD transition.
 constexpr uint8_t kLODTransitionBit = 0x80;
 // Direct3D 9 hardware offered at most 16.
 constexpr uint32_t kMaxAnisotropy = 16;
@@ -140,15 +139,8 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
   }
   // The stencil dissolve.
   const bool dissolve = pass->m_ucPassType == kStencilDissolvePass;
-  if (dissolve && state != nullptr) {
-    state->SetRenderState(D3DRS_STENCILENABLE, 1);
-    state->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
-    state->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
-    state->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
-    state->SetRenderState(D3DRS_STENCILFUNC, QXShader::GetCompareFunction(4));
-    state->SetRenderState(D3DRS_STENCILREF, static_cast<uint32_t>(std::trunc(FadeOf(pass, false) * 31.0f)) & 0xFF);
-    state->SetRenderState(D3DRS_STENCILMASK, 0xFF);
-  }
+  if (dissolve && state != nullptr)
+    SetStencilDissolveStates(state, static_cast<uint32_t>(std::trunc(FadeOf(pass, false) * 31.0f)) & 0xFF);
   // Depth states the property turns off.
   const bool noDepthWrite = !property->GetFlag(32);
   const bool noDepthTest = !property->GetFlag(31);
@@ -177,6 +169,19 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
 }
 
 }  // namespace
+
+float GetStencilDissolveFade(const QXRenderPass* pass) { return pass != nullptr ? FadeOf(pass, false) : 1.0f; }
+
+void SetStencilDissolveStates(NiDX9RenderState* state, uint32_t reference) {
+  if (state == nullptr) return;
+  state->SetRenderState(D3DRS_STENCILENABLE, 1);
+  state->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+  state->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+  state->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  state->SetRenderState(D3DRS_STENCILFUNC, QXShader::GetCompareFunction(4));
+  state->SetRenderState(D3DRS_STENCILREF, reference);
+  state->SetRenderState(D3DRS_STENCILMASK, 0xFF);
+}
 
 bool IsSimpleLitTechnique(uint32_t technique) { return technique >= kFirstTechnique && technique <= kLastTechnique; }
 

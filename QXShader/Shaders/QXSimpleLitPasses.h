@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct QXRenderPass;
+class NiDX9RenderState;
 
 namespace QXSimpleLitPasses {
 
@@ -28,6 +29,16 @@ uint32_t GetLightingTechnique(uint32_t technique);
 // the switch off the passes are drawn as the batch renderer's ordinary walk
 // draws them (no blending), under the same lighting technique.
 void DrawSimpleLitPasses(QXRenderPass* first, bool alphaTest);
+
+// The stencil dissolve of a pass of type 9 (LOD fade copies, screen-door
+// fades): the fade it dissolves by (the fade node's LOD transition when bit 7
+// of the pass's selector is set, else its current fade; 1 without a fade
+// node), and the states that draw only where the stencil buffer holds less
+// than reference, the buffer left as it is. The caller turns the test off
+// after the draw.
+constexpr uint8_t kStencilDissolvePass = 9;
+float GetStencilDissolveFade(const QXRenderPass* pass);
+void SetStencilDissolveStates(NiDX9RenderState* state, uint32_t reference);
 
 // The process-wide switch of the fast path (on at start).
 void SetFastPathEnabled(bool on);

@@ -233,6 +233,29 @@ TEST_F(LightingPassesTest, TwentyLightsGiveSixteenInThePassAndTheTechniqueCounts
   for (const QXLightPtr& light : lights) light->ClearGeometry();
 }
 
+TEST_F(LightingPassesTest, DebugViewsShowTheLightCountsOfTheLightDataAsTheirPassesFade) {
+  NiPointer<NiTriShape> shape = Shape();
+  std::vector<NiPointer<NiPointLight>> kits;
+  std::vector<QXLightPtr> lights;
+  for (int i = 0; i < 3; ++i) {
+    kits.push_back(LightTest::PointLight(100.0f));
+    lights.push_back(LightTest::Record(kits.back()));
+    lights.back()->AddGeometry(shape);
+  }
+  // Three lights, none of them a shadow light: 3 of 7, 3 of 7, 0 of 4; view 5 shows nothing.
+  const struct {
+    int32_t view;
+    uint8_t fade;
+  } cases[] = {{1, 3 * 255 / 7}, {2, 3 * 255 / 7}, {3, 0}, {5, 0}};
+  for (const auto& c : cases) {
+    QXRenderPass** list = PropertyOf(shape)->GetDebugViewPass(shape, c.view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(*list, nullptr);
+    EXPECT_EQ((*list)->m_ucFade, c.fade) << c.view;
+  }
+  for (const QXLightPtr& light : lights) light->ClearGeometry();
+}
+
 TEST_F(LightingPassesTest, FeaturesResolveInTheirOrderAndLODGeometryNeverCarriesDeferredShadows) {
   struct Case {
     std::initializer_list<uint32_t> flags;

@@ -11,6 +11,7 @@
 
 #include "QXMain/ModelStreamTestSupport.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QXMain/QXStream.h"
@@ -165,6 +166,41 @@ TEST_F(LightingPropertyTest, EveryMaterialClassRoundTripsItsBlockByteForByte) {
     std::memcpy(linked.data() + 24, &link, 4);
     EXPECT_NE(std::search(again.begin(), again.end(), linked.begin(), linked.end()), again.end()) << feature;
   }
+}
+
+TEST_F(LightingPropertyTest, AFileThatClearsOwnEmitLoadsWithoutAnEmitColourAndDrawsNone) {
+  QXLightingShaderMaterial material;
+  NiPointer<QXLightingShaderProperty> property = PropertyWith(material, {});
+  static const float external[3] = {0.5f, 0.5f, 0.5f};
+  property->SetExternalEmitColor(external);
+  ASSERT_FALSE(property->GetFlag(22));
+  NiObjectPtr loaded = ModelStreamTest::Load(ModelStreamTest::Save(property));
+  auto* copy = NiDynamicCast<QXLightingShaderProperty>(static_cast<NiObject*>(loaded));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->GetFlag(22));
+  EXPECT_EQ(copy->GetEmitColor(), nullptr);
+  // Given an external colour later, the property takes it as it stands.
+  copy->SetExternalEmitColor(external);
+  EXPECT_EQ(copy->GetEmitColor(), external);
+}
+
+TEST_F(LightingPropertyTest, ExternalEmittanceOnASubtreeReachesOnlyTheLightingPropertiesThatAskForIt) {
+  QXLightingShaderMaterial material;
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiTriShape> asking = ShaderTest::MakeShape("asking");
+  NiPointer<NiTriShape> other = ShaderTest::MakeShape("other");
+  asking->SetShaderProperty(PropertyWith(material, {29}));
+  other->SetShaderProperty(PropertyWith(material, {}));
+  root->AttachChild(asking);
+  root->AttachChild(other);
+  static const float colour[3] = {0.25f, 0.5f, 0.75f};
+  QXShaderManager::SetExternalEmittanceOnSubtree(root, colour);
+  auto* taken = static_cast<QXLightingShaderProperty*>(asking->GetShaderProperty());
+  auto* kept = static_cast<QXLightingShaderProperty*>(other->GetShaderProperty());
+  EXPECT_EQ(taken->GetEmitColor(), colour);
+  EXPECT_FALSE(taken->GetFlag(22));
+  EXPECT_NE(kept->GetEmitColor(), colour);
+  EXPECT_TRUE(kept->GetFlag(22));
 }
 
 TEST_F(LightingPropertyTest, ATextureSetIsLinkedSavedWithNineSlotsAndItsMissingTexturesWarn) {

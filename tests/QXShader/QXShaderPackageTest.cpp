@@ -208,6 +208,58 @@ TEST_F(ShaderPackageTest, TheBuilderWritesRecordsAndTheThreeFileKindsByteForByte
   EXPECT_EQ(cached, file);
 }
 
+TEST_F(ShaderPackageTest, TheBuilderRefusesProgramsTheDriverCannotCompileOrLinkNamingShaderLineAndLog) {
+  // Our translation takes each text; the driver refuses one stage, or the
+  // pair. A program whose partner alone is broken still passes.
+  struct Case {
+    const char* name;
+    const char* vertexText;
+    const char* pixelText;
+    bool vertexFails, pixelFails;
+    const char* named;  // the text the error quotes, or null for a link error
+  };
+  const char* const soundVertex = "VARYING vec2 uv;\nvec4 VS() { uv = POSITION.xy; return POSITION; }";
+  const char* const soundPixel = "VARYING vec2 uv;\nvec4 PS() { return vec4(uv, 0.0, 1.0); }";
+  const Case cases[] = {
+      {"pixel type", soundVertex,
+       "VARYING vec2 uv;\nvec4 PS() { vec3 wrong = vec4(uv, 0.0, 1.0); return vec4(wrong, 1.0); }", false, true,
+       "vec3 wrong = vec4(uv, 0.0, 1.0);"},
+      {"vertex name", "VARYING vec2 uv;\nvec4 VS() { uv = POSITION.xy; return undeclaredName; }", soundPixel, true,
+       false, "return undeclaredName;"},
+      {"pair", soundVertex, "VARYING vec3 uv;\nvec4 PS() { return vec4(uv, 1.0); }", true, true, nullptr},
+      {"sound", soundVertex, soundPixel, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path fx = m_folder.GetPath() / "Checked.fx";
+    std::ofstream(fx, std::ios::binary | std::ios::trunc) << "#ifdef VSHADER\nin vec4 POSITION;\n" << c.vertexText
+                                                          << "\n#endif\n#ifdef PSHADER\n" << c.pixelText << "\n#endif\n";
+    for (const bool vertex : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (vertex ? " vertex" : " pixel"));
+      FxpPack::ProgramSource source;
+      source.m_vertex = vertex;
+      source.m_techniqueID = 0x2C;
+      source.m_fxPath = fx.string();
+      FxpPack::Program program;
+      std::string error;
+      const bool fails = vertex ? c.vertexFails : c.pixelFails;
+      EXPECT_EQ(FxpPack::CompileProgram(source, &program, &error), !fails) << error;
+      if (!fails) continue;
+      EXPECT_EQ(error.rfind(fx.string() + ": " + (vertex ? "vertex" : "pixel") + " program 2C: ", 0), 0u) << error;
+      if (c.named != nullptr) {
+        EXPECT_NE(error.find("line "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_NE(error.find(vertex ? "vertex program does not compile" : "pixel program does not compile"),
+                  std::string::npos)
+            << error;
+      } else {
+        EXPECT_NE(error.find("do not link"), std::string::npos) << error;
+      }
+      // The driver's own log follows.
+      EXPECT_NE(error.find("error"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST_F(ShaderPackageTest, ManifestsBuildTheSharedAndImageSpacePackages) {
   std::ofstream(m_folder.GetPath() / "data" / "shaders" / "pack.txt")
       << "# a comment\n\n"

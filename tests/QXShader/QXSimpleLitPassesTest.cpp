@@ -206,6 +206,45 @@ TEST_F(SimpleLitPassesTest, AStencilDissolvePassAtHalfFadeTakesReferenceFifteenA
   End(target);
 }
 
+TEST_F(SimpleLitPassesTest, AStencilDissolveDrawsOnlyWhereTheStencilPatternIsBelowTheFadeOnBothPaths) {
+  // One box filling the view; the stencil holds 31 in the left half and in
+  // the top-right quarter, 0 elsewhere. At half fade only the bottom-right
+  // quarter passes, whichever path draws the pass.
+  m_boxes.assign(1, Box("Big", NiPoint3(30, 0, 0), 20.0f, "white"));
+  m_boxes[0]->Update(0.0f);
+  NiPointer<QXFadeNode> fade = new QXFadeNode;
+  fade->SetCurrentFade(0.5f);
+  Property(0)->SetFadeNode(fade);
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+            D3D_OK);
+  IDirect3DSurface9* previous = nullptr;
+  m_device->GetDepthStencilSurface(&previous);
+  m_device->SetDepthStencilSurface(depth);
+  NiDX9RenderState* state = m_renderer->GetRenderState();
+  for (const bool fastPath : {true, false}) {
+    SCOPED_TRACE(fastPath ? "fast path" : "ordinary walk");
+    QXSimpleLitPasses::SetFastPathEnabled(fastPath);
+    QXRenderTargetGroup* target = Begin();
+    ASSERT_NE(target, nullptr);
+    const D3DRECT blocked[2] = {{0, 0, 32, 64}, {32, 0, 64, 32}};
+    ASSERT_EQ(m_device->Clear(2, blocked, D3DCLEAR_STENCIL, 0, 1.0f, 31), D3D_OK);
+    MakePasses(QXSimpleLitPasses::kFirstTechnique);
+    m_passes[0]->m_ucPassType = QXSimpleLitPasses::kStencilDissolvePass;
+    QXSimpleLitPasses::DrawSimpleLitPasses(m_passes[0], false);
+    EXPECT_EQ(state->GetRenderState(D3DRS_STENCILENABLE), 0u);
+    const std::vector<uint32_t> pixels = End(target);
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[16 * 64 + 16], 0xFF102030u);
+    EXPECT_EQ(pixels[48 * 64 + 16], 0xFF102030u);
+    EXPECT_EQ(pixels[16 * 64 + 48], 0xFF102030u);
+    EXPECT_NE(pixels[48 * 64 + 48], 0xFF102030u);
+  }
+  m_device->SetDepthStencilSurface(previous);
+  if (previous != nullptr) previous->Release();
+  depth->Release();
+}
+
 TEST_F(SimpleLitPassesTest, DepthStatesAreTouchedOnlyForTheFlagsThatAreOff) {
   QXRenderTargetGroup* target = Begin();
   ASSERT_NE(target, nullptr);

@@ -24,6 +24,8 @@
 #include "QXShader/QXRenderTargetStack.h"
 #include "QXShader/QXShaderPackageFile.h"
 #include "QXShader/QXShaderPackageManager.h"
+#include "QXShader/QXShadowDirectionalLight.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/QXVertexShader.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "tools/FxpPack/FxpBuilder.h"
@@ -298,6 +300,24 @@ TEST_F(TextureManagerTest, InitializeMakesThePoolWithItsStartupTargetsAndShutdow
   EXPECT_GE(QXShaderManager::GetTextureManager()->GetFreeCount(), 20u);
   QXShaderManager::Shutdown(true);
   EXPECT_EQ(QXShaderManager::GetTextureManager(), nullptr);
+}
+
+TEST_F(TextureManagerTest, AReinitializeTakesTheShadowLightsMapsBackBeforeTheNewPool) {
+  TemporaryWorkingFolder folder;
+  QXShaderManager::Initialize();
+  ShadowSceneNode* node = ShadowSceneNode::CreateMain();
+  QXShadowDirectionalLight* sun = node->GetSunShadowLight();
+  ASSERT_NE(sun, nullptr);
+  NiPointer<QXTextureManager> pool = QXShaderManager::GetTextureManager();
+  ShadowMapData& record = sun->GetShadowMapData(0);
+  record.m_spShadowMap = pool->BorrowRenderTarget(m_renderer.get(), QXTextureManager::kShadowMapLow, 0, 0, 0);
+  ASSERT_NE(record.m_spShadowMap, nullptr);
+  QXShaderManager::Reinitialize();
+  EXPECT_EQ(record.m_spShadowMap, nullptr);
+  EXPECT_NE(QXShaderManager::GetTextureManager(), pool);
+  pool = nullptr;
+  ShadowSceneNode::DestroyMain();
+  QXShaderManager::Shutdown(true);
 }
 
 TEST_F(TextureManagerTest, WithINTZTheMainImageSpaceTargetMakesTheDepthTextureAndNoSceneDepthTargetIsMade) {

@@ -201,6 +201,49 @@ TEST_F(ShadowMaskPictureTest, APointShadowLightWithMaskIndexOneWritesGreenOnlyAn
   m_node->AssignShadowSlots(nullptr, 2, 1);
 }
 
+TEST_F(ShadowMaskPictureTest, APointLightsMaskIsDarkUnderTheCasterAndLitBesideItFromItsParaboloidMap) {
+  // A point light 100 above the caster looks straight down.
+  NiPointer<NiPointLight> kit = new NiPointLight;
+  kit->SetSpecularColor(NiColor(500.0f, 0.0f, 0.0f));
+  kit->SetTranslate(NiPoint3(120, 100, 0));
+  NiMatrix3 down;
+  down.SetEntry(0, 0, 0.0f);
+  down.SetEntry(1, 0, -1.0f);
+  down.SetEntry(2, 0, 0.0f);
+  down.SetEntry(0, 1, 1.0f);
+  down.SetEntry(1, 1, 0.0f);
+  down.SetEntry(2, 1, 0.0f);
+  down.SetEntry(0, 2, 0.0f);
+  down.SetEntry(1, 2, 0.0f);
+  down.SetEntry(2, 2, 1.0f);
+  kit->SetRotate(down);
+  kit->Update(0.0f);
+  NiPointer<QXShadowParabolicLight> point = new QXShadowParabolicLight(false);
+  point->SetLight(kit);
+  point->SetDynamic(true);
+  point->SetMaskIndex(1);
+  m_node->AssignShadowSlots(point, 2, 1);
+  m_node->SetForcedSlotMask(1u << 2);
+  AssertionCapture reports;
+  ASSERT_TRUE(point->UpdateShadowCameras(m_camera));
+  uint32_t taskIndex = 0;
+  point->AccumulateShadowMaps(taskIndex);
+  taskIndex = 0;
+  point->RenderShadowMaps(taskIndex);
+  ASSERT_NE(point->GetShadowMapData(0).m_spShadowMap, nullptr);
+  Property(m_receiver)->SetShadowAccumFlags(0xFFFF);
+  const std::vector<uint32_t> pixels = DrawMask(17, kBlack);
+  // The receiver's top face at x = 122 below the caster, and at (197, 58) outside its shadow.
+  const uint32_t shadow = At(pixels, 32, 42), beside = At(pixels, 41, 38);
+  EXPECT_EQ(Channel(shadow, 8), 0u) << std::hex << shadow;
+  EXPECT_EQ(Channel(beside, 8), 255u) << std::hex << beside;
+  EXPECT_EQ(Channel(beside, 16), 0u) << std::hex << beside;
+  EXPECT_TRUE(reports.Messages().empty());
+  m_node->SetForcedSlotMask(0);
+  m_node->AssignShadowSlots(nullptr, 2, 1);
+  point->ReleaseShadowMaps();
+}
+
 TEST_F(ShadowMaskPictureTest, ADepthPrePassFillsDepthAndLeavesColourUntouched) {
   NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
   accumulator->m_bExtraPassAltGroup = true;

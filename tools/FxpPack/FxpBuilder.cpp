@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,70 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
+// The entry point of the program's partner in the other stage: the
+// technique's, else the own entry with its stage suffix turned over ("ISVS"
+// and "ISPS"), else the default.
+std::string PartnerEntry(const ProgramSource& source, const std::string& fx) {
+  const bool vertex = !source.m_vertex;
+  if (!source.m_technique.empty()) {
+    QXFXSimpleParser parser(fx.data(), static_cast<uint32_t>(fx.size()));
+    const char* found = parser.GetEntryPoint(source.m_technique.c_str(), vertex ? QXFXSimpleParser::kVertexEntry
+                                                                                : QXFXSimpleParser::kPixelEntry);
+    return !parser.HasFailed() && found != nullptr ? found : "";
+  }
+  std::string entry = source.m_entry;
+  const char* own = source.m_vertex ? "VS" : "PS";
+  if (entry.size() >= 2 && entry.compare(entry.size() - 2, 2, own) == 0) {
+    entry.replace(entry.size() - 2, 2, vertex ? "VS" : "PS");
+    return entry;
+  }
+  return vertex ? "VS" : "PS";
+}
+
+// The driver compiles the program and links it with its partner of the same
+// source and macros, as a draw would; without a partner that translates and
+// compiles, a vertex program links with a colour-only pixel stage and a
+// pixel program is compiled alone. False with the shader, the line and the driver's log.
+bool CheckWithDriver(const ProgramSource& source, const std::string& fx, const std::string& text,
+                     ID3DXInclude* include, ID3DXBuffer* code, std::string* error) {
+  std::vector<D3DXMACRO> macros;
+  for (const auto& [name, value] : source.m_macros) macros.push_back({name.c_str(), value.c_str()});
+  macros.push_back({source.m_vertex ? "PSHADER" : "VSHADER", nullptr});
+  macros.push_back({"WIN32", nullptr});
+  macros.push_back({nullptr, nullptr});
+  const std::string entry = PartnerEntry(source, fx);
+  ID3DXBuffer* partner = nullptr;
+  if (!entry.empty() &&
+      FAILED(D3DXCompileShader(text.data(), static_cast<UINT>(text.size()), macros.data(), include, entry.c_str(),
+                               source.m_vertex ? "ps_3_0" : "vs_3_0", 0, &partner, nullptr, nullptr))) {
+    if (partner != nullptr) partner->Release();
+    partner = nullptr;
+  }
+  // A partner the driver refuses on its own says nothing of this program.
+  std::string failure;
+  if (partner != nullptr && !D3D9CheckProgramBlobs(source.m_vertex ? nullptr : partner->GetBufferPointer(),
+                                                   source.m_vertex ? 0 : partner->GetBufferSize(),
+                                                   source.m_vertex ? partner->GetBufferPointer() : nullptr,
+                                                   source.m_vertex ? partner->GetBufferSize() : 0, &failure)) {
+    partner->Release();
+    partner = nullptr;
+  }
+  ID3DXBuffer* vertex = source.m_vertex ? code : partner;
+  ID3DXBuffer* pixel = source.m_vertex ? partner : code;
+  failure.clear();
+  const bool ok = D3D9CheckProgramBlobs(vertex != nullptr ? vertex->GetBufferPointer() : nullptr,
+                                        vertex != nullptr ? vertex->GetBufferSize() : 0,
+                                        pixel != nullptr ? pixel->GetBufferPointer() : nullptr,
+                                        pixel != nullptr ? pixel->GetBufferSize() : 0, &failure);
+  if (partner != nullptr) partner->Release();
+  if (ok) return true;
+  char id[16];
+  std::snprintf(id, sizeof(id), "%X", source.m_techniqueID);
+  *error = source.m_fxPath + ": " + (source.m_vertex ? "vertex" : "pixel") + " program " + id +
+           (source.m_technique.empty() ? "" : " of technique " + source.m_technique) + ": " + failure;
+  return false;
+}
+
 }  // namespace
 
 bool CompileProgram(const ProgramSource& source, Program* out, std::string* error) {
@@ -134,6 +199,11 @@ bool CompileProgram(const ProgramSource& source, Program* out, std::string* erro
     return false;
   }
   if (errors != nullptr) errors->Release();
+  if (!CheckWithDriver(source, fx, text, &include, code, error)) {
+    code->Release();
+    if (table != nullptr) table->Release();
+    return false;
+  }
 
   // The record: code, constant table (register << 2, or absent), the block of
   // registers that covers every constant, and the sampler table.

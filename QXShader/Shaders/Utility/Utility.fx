@@ -10,7 +10,8 @@
 // DebugColor c2, ShadowMapProj c3-c8 (the columns of model to shadow-map
 // texture space; a directional mask has three per split), ShadowSampleParam
 // c9 (x, y: the depth bias of split 0 and 1; z, w: texel sizes),
-// ShadowLightParam c10, SplitDistances c11. Samplers: BaseSampler s0,
+// ShadowLightParam c10 (x: a paraboloid light's radius), SplitDistances c11.
+// Samplers: BaseSampler s0,
 // NormalSampler s1, ShadowMapSampler s2.
 //
 // Outputs: a shadow map holds the caster's depth (0 near, 1 far) in red; a
@@ -143,6 +144,21 @@ vec4 PS() {
   int split = depthV.y < SplitDistances.x ? 0 : 1;
   vec3 t = vec3(dot(ShadowMapProj[3 * split], p), dot(ShadowMapProj[3 * split + 1], p), dot(ShadowMapProj[3 * split + 2], p));
   visible = Visibility(t, split == 0 ? ShadowSampleParam.x : ShadowSampleParam.y);
+#elif defined(RENDER_SHADOWMASKPB) || defined(RENDER_SHADOWMASKDPB)
+  // The point in the light's view, looked up with the paraboloid mapping the
+  // map was written with: the direction onto the disc, the distance over
+  // the radius as the depth.
+  vec3 v = vec3(dot(ShadowMapProj[0], p), dot(ShadowMapProj[1], p), dot(ShadowMapProj[2], p));
+  float len = max(length(v), 0.0001);
+  vec3 d = v / len;
+  vec2 disc = d.xy / (1.0 + abs(d.z));
+  vec3 t = vec3(0.5 * disc.x + 0.5, 0.5 * disc.y + 0.5, len / max(ShadowLightParam.x, 0.0001));
+#ifdef RENDER_SHADOWMASKDPB
+  // Front hemisphere in the map's upper half; the back one, seen with its
+  // up axis turned over, in the lower half.
+  t.y = d.z >= 0.0 ? 0.75 + 0.25 * disc.y : 0.25 - 0.25 * disc.y;
+#endif
+  visible = Visibility(t, ShadowSampleParam.x);
 #else
   vec4 q = vec4(dot(ShadowMapProj[0], p), dot(ShadowMapProj[1], p), dot(ShadowMapProj[2], p), dot(ShadowMapProj[3], p));
   visible = q.w > 0.0 ? Visibility(q.xyz / q.w, ShadowSampleParam.x) : 1.0;
