@@ -9,6 +9,7 @@
 #include "QXSystem/QXFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -86,13 +87,38 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
+// The lines of fx from the line "technique <name>" up to the next technique
+// line; the whole of fx when no line names it.
+std::string TechniqueBlock(const std::string& fx, const std::string& name) {
+  size_t start = std::string::npos;
+  for (size_t at = 0; at < fx.size();) {
+    if (fx.compare(at, 10, "technique ") == 0) {
+      if (start != std::string::npos) return fx.substr(start, at - start);
+      size_t nameAt = at + 10;
+      while (nameAt < fx.size() && (fx[nameAt] == ' ' || fx[nameAt] == '\t')) ++nameAt;
+      const size_t nameEnd = nameAt + name.size();
+      if (fx.compare(nameAt, name.size(), name) == 0 &&
+          (nameEnd >= fx.size() || std::isspace(static_cast<unsigned char>(fx[nameEnd])) || fx[nameEnd] == '{')) {
+        start = at;
+      }
+    }
+    const size_t end = fx.find('\n', at);
+    at = end == std::string::npos ? fx.size() : end + 1;
+  }
+  return start == std::string::npos ? fx : fx.substr(start);
+}
+
 // The entry point of the program's partner in the other stage: the
 // technique's, else the own entry with its stage suffix turned over ("ISVS"
 // and "ISPS"), else the default.
 std::string PartnerEntry(const ProgramSource& source, const std::string& fx) {
   const bool vertex = !source.m_vertex;
   if (!source.m_technique.empty()) {
-    QXFXSimpleParser parser(fx.data(), static_cast<uint32_t>(fx.size()));
+    // Only the technique's own block is parsed: a file may hold more
+    // techniques than the runtime's parser keeps, and their count says
+    // nothing about this program.
+    const std::string block = TechniqueBlock(fx, source.m_technique);
+    QXFXSimpleParser parser(block.data(), static_cast<uint32_t>(block.size()));
     const char* found = parser.GetEntryPoint(source.m_technique.c_str(), vertex ? QXFXSimpleParser::kVertexEntry
                                                                                 : QXFXSimpleParser::kPixelEntry);
     return !parser.HasFailed() && found != nullptr ? found : "";
