@@ -26,6 +26,7 @@ class DesktopHomeScope {
     setenv("HOME", m_home.c_str(), 1);
     setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (m_home / ".config").c_str(), 1);
+    setenv("PKGSYSTEM_ENABLE_FSYNC", "0", 1);  // update-mime-database: no disk syncs for a throw-away folder
   }
   ~DesktopHomeScope() {
     for (size_t i = 0; i < std::size(kNames); ++i) {
@@ -40,7 +41,8 @@ class DesktopHomeScope {
 
  private:
   static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP",
-                                           "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"};
+                                           "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                           "PKGSYSTEM_ENABLE_FSYNC"};
   std::filesystem::path m_home;
   std::vector<std::optional<std::string>> m_saved;
 };
