@@ -352,6 +352,35 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted;
 }
 
+int RunProgramAndWait(const std::vector<std::string>& arguments, unsigned timeoutMilliseconds) {
+  if (arguments.empty() || arguments[0].empty()) return -1;
+  ReapFinishedChildren();
+  const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nothing < 0) return -1;
+  SpawnRequest request;
+  request.program = arguments[0];
+  request.searchPath = true;
+  request.arguments = arguments;
+  for (int& descriptor : request.standardDescriptors) descriptor = nothing;
+  pid_t child = 0;
+  const int error = Spawn(request, &child);
+  close(nothing);
+  if (error != 0) return -1;
+  int status = 0;
+  for (unsigned waited = 0;; waited += 5) {
+    const pid_t result = waitpid(child, &status, WNOHANG);
+    if (result == child) break;
+    if (result < 0 && errno != EINTR) return -1;
+    if (waited >= timeoutMilliseconds) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    usleep(5000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace Win32Internal
 
 BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,

@@ -186,5 +186,10 @@ std::vector<std::string> SplitCommandLine(const char* commandLine);
 std::vector<std::string> SplitArguments(const char* arguments);
 // Quotes an argument for a command line so that SplitCommandLine gives it back.
 std::string QuoteArgument(const std::string& argument);
+// Runs a program found in $PATH (arguments[0]) with the arguments exactly as
+// given, no shell, its standard input, output and error on /dev/null, and
+// waits for it at most timeoutMilliseconds (then it is killed). Its exit
+// status; -1 when it is not found, cannot start, ends by a signal or is late.
+int RunProgramAndWait(const std::vector<std::string>& arguments, unsigned timeoutMilliseconds);
 
 }  // namespace Win32Internal

@@ -1,12 +1,14 @@
 // The editor shell's start-up pieces: the command line, the batch switches,
 // the time query, version comparison, toolbar tooltips, the title, start
-// cell texts, window placements, message boxes, version-control slots and
-// stamps, and the Data dialog's date texts.
+// cell texts, the desktop's file types, window placements, message boxes,
+// version-control slots and stamps, and the Data dialog's date texts.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Platform/DesktopFileTypesTestSupport.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -174,6 +177,25 @@ TEST(ShellServices, TheExecutablePathIsTakenWholeWhenQuotedAndCutAtABlankOtherwi
   EXPECT_STREQ(path, "C:\\Program Files\\Tarnwick\\Tarnwick.exe");
   GetExecutablePathFromCommandLine("C:\\Tools\\Tarn\"wick.exe more", path, sizeof(path));
   EXPECT_STREQ(path, "C:\\Tools\\Tarnwick.exe");
+}
+
+TEST(ShellServices, MasterPluginAndModelFilesOpenWithThisProgramOnTheDesktop) {
+  DesktopHomeScope home;
+  ASSERT_TRUE(RegisterDesktopFileTypes());
+  const std::pair<const char*, const char*> types[] = {
+      {".qdm", "application/x-vlt-master"}, {".qdp", "application/x-vlt-plugin"}, {".nif", "application/x-vlt-art"}};
+  for (const auto& [extension, mimeType] : types) {
+    SCOPED_TRACE(extension);
+    const std::filesystem::path file = home.Home() / (std::string("Vardel") + extension);
+    std::ofstream(file) << "TES4";
+    EXPECT_EQ(DesktopToolOutput({"xdg-mime", "query", "filetype", file.string()}), mimeType);
+    EXPECT_EQ(DesktopToolOutput({"xdg-mime", "query", "default", mimeType}), "tarnwick.desktop");
+  }
+  char program[4096] = "";
+  ASSERT_GT(GetModuleFileNameA(nullptr, program, sizeof(program)), 0u);
+  std::ifstream entry(home.Data() / "applications/tarnwick.desktop");
+  const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nExec=\"" + std::string(program) + "\" %f\n"), std::string::npos) << text;
 }
 
 TEST(ShellServices, WindowPlacementsRoundTripAndComeBackOntoTheScreen) {

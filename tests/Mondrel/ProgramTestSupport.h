@@ -40,6 +40,8 @@ inline pid_t StartEditorWithScript(const std::filesystem::path& folder, const st
     setenv("HOME", folder.c_str(), 1);  // the registry file goes under the test's folder
     unsetenv("TARNWICK_CONFIG_HOME");
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");  // the desktop entry and MIME types go under the test's folder too
+    setenv("PKGSYSTEM_ENABLE_FSYNC", "0", 1);  // the MIME cache of a throw-away folder needs no disk syncs
     setenv("TARNWICK_UI_SCRIPT", (folder / "script.txt").c_str(), 1);
     // The program is named as if it lay in the test's folder: a start with
     // arguments makes the program's folder the working folder.

@@ -7,6 +7,7 @@
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Platform/Win32/Win32DesktopFileTypes.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -75,6 +76,18 @@ void RegisterShellFileTypes() {
   RegisterShellFileType(".qdp", "VLT.Plugin", "Zorvik Plugin Data File", " \"%1\"", "\\shell\\Edit\\command", "编辑");
   RegisterShellFileType(".nif", "VLT.ArtFile", "Zorvik Art File", ",0", "\\DefaultIcon", nullptr);
   RegisterShellFileType(".nif", "VLT.ArtFile", "Zorvik Art File", " \"%1\"", "\\shell\\View\\command", "View");
+  RegisterDesktopFileTypes();
+}
+
+bool RegisterDesktopFileTypes() {
+  // The desktop starts the program from anywhere: its absolute path, not the command line's.
+  char program[4096] = "";
+  const DWORD length = GetModuleFileNameA(nullptr, program, sizeof(program));
+  if (length == 0 || length >= sizeof(program)) return false;
+  return Win32RegisterDesktopFileTypes("tarnwick", EditorStartupState::GetApplicationName(0), program,
+                                       {{".qdm", "application/x-vlt-master", "Zorvik Master Data File"},
+                                        {".qdp", "application/x-vlt-plugin", "Zorvik Plugin Data File"},
+                                        {".nif", "application/x-vlt-art", "Zorvik Art File"}});
 }
 
 void SaveWindowPlacement(HWND window, const char* name) {

@@ -15,8 +15,12 @@ class QRNWorldSpace;
 // verb when one is given. Keys that cannot be written are skipped.
 void RegisterShellFileType(const char* extension, const char* progID, const char* description,
                            const char* valueSuffix, const char* keySuffix, const char* verb);
-// The six associations of start-up.
+// The six associations of start-up, then RegisterDesktopFileTypes().
 void RegisterShellFileTypes();
+// The same file types for the Linux desktop: the desktop entry
+// "tarnwick.desktop" opening them with this program, and their MIME types
+// in the user's data folder. False when they cannot be written.
+bool RegisterDesktopFileTypes();
 // The executable path as the shell command line gives it: the text between
 // the first two quotes, or up to the first blank with quotes dropped.
 void GetExecutablePathFromCommandLine(const char* commandLine, char* out, uint32_t size);

@@ -232,6 +232,7 @@ void PaintButton(QPainter& painter, Win32QtWindow& widget) {
   bool isCheck = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
   bool isRadio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
   if (type == BS_GROUPBOX) {
+    // A frame and its title only: what lies inside is the dialog's and its controls'.
     ControlColours(window, &text, &background);
     QFontMetrics metrics = painter.fontMetrics();
     QRect frame = widget.rect().adjusted(0, metrics.height() / 2, -1, -1);
@@ -240,7 +241,7 @@ void PaintButton(QPainter& painter, Win32QtWindow& widget) {
     painter.drawRect(frame);
     if (!option.text.isEmpty()) {
       QRect label(8, 0, metrics.horizontalAdvance(option.text) + 4, metrics.height());
-      painter.fillRect(label, SystemColour(COLOR_BTNFACE));
+      painter.fillRect(label, background);  // the title breaks the frame's top line
       painter.setPen(IsWindowEnabled(window) ? text : SystemColour(COLOR_GRAYTEXT));
       painter.drawText(label, Qt::AlignCenter, option.text);
     }

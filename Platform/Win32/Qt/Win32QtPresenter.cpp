@@ -128,8 +128,7 @@ void Win32QtPresenterImpl::Apply(HWND window, Win32WindowChange change) {
       widget->SyncVisibility();
       break;
     case Win32WindowChange::Style:
-      widget->SyncVisibility();
-      widget->update();
+      widget->SyncStyle();
       break;
     case Win32WindowChange::Moved:
       widget->SyncGeometry();

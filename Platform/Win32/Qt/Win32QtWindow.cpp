@@ -114,7 +114,7 @@ Win32QtWindow::Win32QtWindow(Win32QtPresenterImpl& presenter, HWND window, QWidg
   GetClassNameA(window, name, (int)sizeof name);
   m_className = name;
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent, !isTopLevel);
+  setAttribute(Qt::WA_OpaquePaintEvent, !isTopLevel && !IsGroupBox());
   // The model keeps the focus: Qt's focus stays on the top-level window,
   // whose key events go to the model's focus window.
   setFocusPolicy(isTopLevel ? Qt::StrongFocus : Qt::NoFocus);
@@ -192,6 +192,17 @@ void Win32QtWindow::SyncVisibility() {
   if (visible == isHidden()) setVisible(visible);
 }
 
+bool Win32QtWindow::IsGroupBox() const {
+  return IsClass(m_className, WC_BUTTONA) &&
+         ((DWORD)GetWindowLongA(m_window, GWL_STYLE) & BS_TYPEMASK) == (DWORD)BS_GROUPBOX;
+}
+
+void Win32QtWindow::SyncStyle() {
+  SyncVisibility();
+  setAttribute(Qt::WA_OpaquePaintEvent, !m_isTopLevel && !IsGroupBox());
+  update();
+}
+
 void Win32QtWindow::SyncText() {
   if (m_isTopLevel) setWindowTitle(Win32QtDraw::WindowText(m_window));
   update();
@@ -220,6 +231,24 @@ void Win32QtWindow::SyncStacking() {
     order.push_back(child);
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     if (Win32QtWindow* widget = m_presenter.WidgetOf(*it)) widget->raise();
+  // The first control of a dialog is its topmost, so a group box lies above
+  // the controls it holds: each goes just under the lowest of them, which
+  // keeps them whole and the group above what lies under them all.
+  for (HWND child : order) {
+    Win32QtWindow* group = m_presenter.WidgetOf(child);
+    if (!group || !group->IsGroupBox()) continue;
+    RECT frame;
+    GetWindowRect(child, &frame);
+    Win32QtWindow* lowest = nullptr;
+    for (HWND other : order) {  // topmost first: the last one held is the lowest
+      Win32QtWindow* widget = other == child ? nullptr : m_presenter.WidgetOf(other);
+      RECT r;
+      if (widget && !widget->IsGroupBox() && GetWindowRect(other, &r) && r.left >= frame.left &&
+          r.top >= frame.top && r.right <= frame.right && r.bottom <= frame.bottom)
+        lowest = widget;
+    }
+    if (lowest) group->stackUnder(lowest);
+  }
 }
 
 void Win32QtWindow::paintEvent(QPaintEvent*) {

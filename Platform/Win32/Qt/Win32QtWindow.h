@@ -41,6 +41,11 @@ class Win32QtWindow : public QWidget {
   void SyncEnabled();
   void SyncMenu();
   void SyncStacking();
+  // The style changed: visibility, and whether the widget paints all its pixels.
+  void SyncStyle();
+  // A group box draws only its frame and title: the dialog and the controls
+  // inside it show through, and it lies below the controls it holds.
+  bool IsGroupBox() const;
   // The menu bar titles drawn in the bar now, left to right (UTF-8, with their
   // "&" marks); titles pushed into the bar's overflow menu are left out.
   std::vector<std::string> MenuBarTitles() const;
