@@ -263,7 +263,8 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // ---- The editor's tools (QRNObjectLANDEditing.cpp) ----
   // Builds the 3D with collision when it is not built (taking data when
   // missing); otherwise with refresh copies the data into the meshes and
-  // their properties again. Counted (QRNObjectLAND3D.cpp).
+  // their properties again; a refresh also shows or hides the bound lines
+  // as the world manager's land-border display says. Counted (QRNObjectLAND3D.cpp).
   void UpdateGeometry(bool refresh, bool secondFlag);
   // Keeps the world manager's land display flag (nothing is built here).
   uint32_t Setup3D(uint8_t displayFlag);

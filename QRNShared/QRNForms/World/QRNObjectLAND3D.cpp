@@ -414,4 +414,8 @@ void QRNObjectLAND::UpdateGeometry(bool refresh, bool) {
     }
     node->Update(0.0f);
   }
+  // A refresh shows the border outline while the world manager's land-border display is on.
+  if (refresh) {
+    if (QRN* manager = QRN::GetSingletonOrNull()) ShowBoundLines(manager->GetLandDisplayFlag() != 0, 0);
+  }
 }

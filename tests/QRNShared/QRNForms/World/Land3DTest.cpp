@@ -220,3 +220,28 @@ TEST(Land3D, TextureCoordinatesFollowTheTilingSettingAndAZeroTilingIsReplaced) {
   }
   tiling->SetFloat(3.0f);
 }
+
+TEST(Land3D, ARefreshedGeometryShowsTheBoundLinesWhileTheLandBorderDisplayIsOn) {
+  ReportCapture capture;
+  ExteriorPhysicsScope physics;
+  QRN::Create();
+  QRNObjectCELL cell;
+  cell.SetGridCoordinates(0, 0);
+  cell.AttachCell(nullptr);
+  QRNObjectLAND* land = cell.GetOrCreateLand();
+  ASSERT_TRUE(land->LoadData(true, false));
+  const struct {
+    uint8_t display;
+    bool refresh;
+    bool shown;
+  } cases[] = {{1, false, false}, {1, true, true}, {0, false, true}, {0, true, false}};
+  for (const auto& c : cases) {
+    QRN::GetSingleton()->SetLandDisplayFlag(c.display);
+    land->UpdateGeometry(c.refresh, false);
+    EXPECT_EQ(land->GetBoundLines() != nullptr, c.shown) << int(c.display) << c.refresh;
+  }
+  cell.DetachCell(true);
+  land->UnloadData();
+  cell.ClearLoadedState();
+  QRN::Destroy();
+}
