@@ -11,6 +11,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -244,4 +246,20 @@ TEST(Land3D, ARefreshedGeometryShowsTheBoundLinesWhileTheLandBorderDisplayIsOn) 
   land->UnloadData();
   cell.ClearLoadedState();
   QRN::Destroy();
+}
+
+TEST(Land3D, TheDefaultLandTextureTakesTheDefaultLandscapeMaterial) {
+  QRNObjectLAND::ReleaseShared3DResources();
+  QRNLandTexture* previous = QRNLandTexture::GetDefault();
+  QRNLandTexture texture;
+  QRNLandTexture::SetDefault(&texture);
+  QRNLandTexture material;
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(28, &material);
+  QRNObjectLAND::CreateShared3DResources();
+  EXPECT_EQ(texture.GetMaterialType(), &material);
+  ASSERT_NE(texture.GetTextureSetForm(), nullptr);
+  VLTDefaultObjectManager::DestroySingleton();
+  QRNObjectLAND::ReleaseShared3DResources();
+  QRNLandTexture::SetDefault(previous);
+  QRNObjectLAND::CreateShared3DResources();
 }
