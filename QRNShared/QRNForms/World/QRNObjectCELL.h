@@ -583,6 +583,16 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Cell flag 0x4 read the way of the cell's kind (set forbids for exteriors,
   // clear forbids for interiors); an exterior without the flag asks its worldspace.
   bool CannotFastTravel() const;
+  // Stores the fast-travel bit (0x4) the way of the cell's kind: as given for exteriors, inverted for interiors.
+  void SetCannotFastTravel(bool cannot);
+  // Form flag 0x20000: the cell is off limits.
+  static constexpr uint32_t kFlagOffLimits = 0x20000;
+  bool IsOffLimits() const { return (GetFlags() & kFlagOffLimits) != 0; }
+  void SetOffLimits(bool offLimits);
+  // Interiors only: form flag 0x80000.
+  void SetCannotWait(bool cannot);
+  // An interior's own flag; an exterior asks its worldspace (flag bit 19; false without one).
+  bool CannotWaitHere() const;
   // Nothing worth keeping: no references, no land data, no fast-travel or
   // wait limits, no interior water, no name, no sky region, image space,
   // water type or music, no water height; then true exactly without an editor ID.
