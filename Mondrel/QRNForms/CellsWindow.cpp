@@ -23,6 +23,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXMain/MessageHandler.h"
 
@@ -212,6 +213,9 @@ void Apply(HWND window) {
   QRN* manager = QRN::GetSingletonOrNull();
   if (manager != nullptr && QRNObjectCELL::IsLoaded(edited, true)) {
     manager->SetSkyModeForCell(edited);
+    // The land quads show the land-hide bits just applied.
+    QRNObjectLAND* land = edited->GetLand();
+    if (!edited->IsInterior() && edited->Get3D() != nullptr && land != nullptr) land->UpdateQuadVisibility();
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
   }
 }

@@ -63,6 +63,14 @@ class QRNVersionControlServices {
   virtual bool WriteFormToMaster(QRNVersionControl* pass, QRNForm* form) = 0;
   // The master the current check-in works on, or null.
   virtual QRNFile* GetCheckInMasterFile() const = 0;
+  // Replaces the cell's record and its children groups in the open master
+  // by data (length bytes in file layout, count records and groups); false
+  // when the master cannot take them, and then it is left as it was.
+  virtual bool ReplaceFormData(QRNVersionControl* pass, QRNForm* cell, const uint8_t* data, uint32_t length,
+                               uint32_t count) {
+    (void)pass, (void)cell, (void)data, (void)length, (void)count;
+    return false;
+  }
 
   // The don't-ask-again word (process-wide; yes-to-all answers set its bits).
   bool IsDontAskSet(uint32_t bit) const { return (m_dontAskFlags & bit) != 0; }

@@ -22,6 +22,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/CellMoveRequest.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -69,6 +70,7 @@ class CellMoveTest : public ::testing::Test {
     EditorStartupState::SetUserName("");
     // The forms list the master file: they go before it does, not in a later test.
     m_handler->ClearData();
+    m_handler->SetActiveFile(nullptr);
   }
   QRNObjectCELL* CellAt(int32_t x, int32_t y) const { return m_world->GetCellAt(QRNWorldSpace::PackCoordinates(x, y)); }
   CellMoveDescription Block() const {
@@ -90,6 +92,7 @@ class CellMoveTest : public ::testing::Test {
 
   TemporaryWorkingFolder m_folder;
   std::unique_ptr<QRNFile> m_masterFile;  // outlives the forms that list it
+  QRNFile m_plugin{"Moves.qdp", "Data\\"};  // the active plugin of the moves made in memory; outlives the forms too
   HandlerTestScope m_handler;
   MessageBoxRecorder m_boxes;
   QRNFile* m_master = nullptr;
@@ -249,6 +252,72 @@ TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillCh
       m_boxes.m_boxes.back().text.rfind("Cell movement stopped: moving cells in the master file is not available", 0),
       0u);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
+}
+
+// With a plugin active the move is made in memory for it: the window's
+// Move button moves the rectangle, what stays behind keeps the old place in a
+// new hold cell, and the end is announced.
+TEST_F(CellMoveTest, WithAnActivePluginTheMoveButtonMovesTheCellsAndHoldsWhatStays) {
+  m_handler->SetActiveFile(&m_plugin);
+  QRNObjectCELL* corner = CellAt(0, 0);
+  QRNObjectCELL* south = CellAt(1, -1);
+  QRNObjectLAND* land = corner->EnsureLand();
+  ASSERT_TRUE(land->LoadData(false, false));
+  HWND dialog = ShowCellMoveDialog(nullptr);
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastX, "1");
+  SetDlgItemTextA(dialog, kCellMoveFromSouthEastY, "-1");
+  SetDlgItemTextA(dialog, kCellMoveToNorthWestX, "10");
+  SetDlgItemTextA(dialog, kCellMoveToNorthWestY, "5");
+  CheckDlgButton(dialog, kCellMoveLandscape, BST_UNCHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellMoveButton, BN_CLICKED), 0);
+  ASSERT_FALSE(m_boxes.m_boxes.empty());
+  EXPECT_EQ(m_boxes.m_boxes.back().caption, "Done");
+  EXPECT_EQ(m_boxes.m_boxes.back().text, "Cell movement complete.");
+  EXPECT_EQ(CellAt(10, 5), corner);
+  EXPECT_EQ(CellAt(11, 4), south);
+  EXPECT_TRUE(corner->IsAltered());
+  // Four hold cells keep the old places; the corner's land stays in its own.
+  EXPECT_EQ(m_world->GetCellCount(), 21u);
+  QRNObjectCELL* hold = CellAt(0, 0);
+  ASSERT_NE(hold, nullptr);
+  EXPECT_NE(hold, corner);
+  EXPECT_EQ(hold->GetLand(), land);
+  EXPECT_EQ(corner->GetLand(), nullptr);
+}
+
+TEST_F(CellMoveTest, WithAnActivePluginCellsAtTheDestinationStopTheMoveBeforeAnyChange) {
+  m_handler->SetActiveFile(&m_plugin);
+  QRNObjectCELL* corner = CellAt(0, 0);
+  CellMoveDescription move = Block();
+  move.fromSouthEastX = 0;
+  move.fromSouthEastY = 0;
+  move.toNorthWestX = 4;  // (4, 0) exists
+  QRNVersionControl editor(nullptr);
+  EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
+  ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.m_boxes[0].text.rfind("Cell movement stopped: the destination already holds the cells (4, 0).", 0),
+            0u);
+  EXPECT_EQ(CellAt(0, 0), corner);
+  EXPECT_EQ(corner->GetGridX(), 0);
+  EXPECT_EQ(m_world->GetCellCount(), 17u);
+}
+
+TEST_F(CellMoveTest, TheRequestCarriesTheWindowsMove) {
+  CellMoveDescription move = Block();
+  move.toNorthWestX = 2;
+  move.toNorthWestY = -5;
+  move.zOffset = 12.5f;
+  move.movePathGrids = false;
+  const CellMoveRequest request = MakeCellMoveRequest(move);
+  EXPECT_EQ(request.sourceWorldSpace, m_world);
+  EXPECT_EQ(request.width, 4);
+  EXPECT_EQ(request.height, 4);
+  EXPECT_EQ(request.offsetX, 8192.0f);
+  EXPECT_EQ(request.offsetY, -20480.0f);
+  EXPECT_EQ(request.offsetZ, 12.5f);
+  EXPECT_FALSE(request.moveNavMeshes);
+  EXPECT_TRUE(request.moveLand);
+  EXPECT_TRUE(request.moveReferences);
 }
 
 TEST_F(CellMoveTest, TheDestinationWorldspaceFollowsTheSourceWhileItWasTheSame) {

@@ -29,7 +29,10 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
@@ -657,6 +660,32 @@ TEST(CellsWindow, AnExteriorCellEditsItsLandHideBitsAndFastTravelOnCommonData) {
   EXPECT_FALSE(field->IsLandHideBitSet(1));
   EXPECT_TRUE(field->IsLandHideBitSet(3));
   EXPECT_TRUE(field->CannotFastTravel());
+}
+
+// Applying to an attached exterior cell shows its land-hide bits on its land quads at once.
+TEST(CellsWindow, ApplyingToAnAttachedCellCullsTheLandQuadsItsHideBitsName) {
+  ExteriorPhysicsScope physics;
+  CellsFixture f;
+  QRN::Create();
+  QRNWorldSpace* world = f.WorldSpace("Plains", 0x5000);
+  QRNObjectCELL* field = f.handler->NewCell("Field", 1, 0, world);
+  ASSERT_NE(field, nullptr);
+  field->AttachCell(nullptr);
+  ASSERT_TRUE(QRNObjectCELL::IsLoaded(field, true));
+  QRNObjectLAND* land = field->GetOrCreateLand();
+  ASSERT_TRUE(land->LoadData(true, false));
+  ASSERT_NE(land->GetQuadNode(0), nullptr);
+  f.Open(field);
+  CheckDlgButton(f.window, 2386, BST_CHECKED);
+  CheckDlgButton(f.window, 2389, BST_CHECKED);
+  f.Click(kCellsWindowApplyButton);
+  ASSERT_TRUE(field->IsLandHideBitSet(0));
+  for (int quad = 0; quad < 4; ++quad) {
+    EXPECT_EQ(land->GetQuadNode(quad)->GetAppCulled(), quad == 0 || quad == 3) << quad;
+  }
+  DestroyWindow(GetCellsWindow());
+  field->Release3D();
+  QRN::Destroy();
 }
 
 }  // namespace

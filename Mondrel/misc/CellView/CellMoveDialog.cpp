@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/CellMoveRequest.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -129,6 +130,61 @@ bool OpenMasterForEdit(HWND dialog, const char* operation, QRNFile* master, QRNV
     std::snprintf(why, sizeof(why), "'%s' could not be backed up.", master->GetFileName());
     return ReportStopped(dialog, operation, why, cells);
   }
+  return true;
+}
+
+// The cells at destination positions (outside the source rectangle of the
+// same worldspace) that pass keep; none when the cells do not move.
+template <typename Keep>
+std::vector<QRNObjectCELL*> CollectCellsAtDestination(const CellMoveDescription& move, Keep keep) {
+  std::vector<QRNObjectCELL*> cells;
+  if (move.toWorld == nullptr || !move.MovesCells()) return cells;
+  for (int32_t i = 0; i < move.GetWidth(); ++i) {
+    for (int32_t j = 0; j < move.GetHeight(); ++j) {
+      const int32_t x = move.toNorthWestX + i;
+      const int32_t y = move.toNorthWestY - j;
+      if (move.toWorld == move.fromWorld && move.IsInSource(x, y)) continue;
+      QRNObjectCELL* cell = move.toWorld->GetCellAt(QRNWorldSpace::PackCoordinates(x, y));
+      if (cell != nullptr && keep(cell)) cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+// The move in memory for the active plugin, where the master cannot be
+// edited in place: every moved form is marked altered and goes into the
+// plugin on the next save. Cells already at the destination are kept: the
+// move stops before it changes anything.
+bool MoveCellsInActivePlugin(HWND dialog, const CellMoveDescription& move, const std::vector<QRNObjectCELL*>& cells) {
+  const std::vector<QRNObjectCELL*> occupied =
+      CollectCellsAtDestination(move, [](const QRNObjectCELL*) { return true; });
+  if (!occupied.empty()) {
+    const std::string why = "the destination already holds the cells " + CellList(occupied) + ".";
+    return ReportStopped(dialog, "Cell movement", why.c_str(), cells);
+  }
+  const CellMoveRequest request = MakeCellMoveRequest(move);
+  // The source cells leave their places first, so that in an overlapping
+  // rectangle no cell finds a neighbour that has not moved yet at its new place.
+  const bool changesPlace = request.offsetX != 0.0f || request.offsetY != 0.0f || move.fromWorld != move.toWorld;
+  if (changesPlace) {
+    for (QRNObjectCELL* cell : cells) move.fromWorld->RemoveCell(cell);
+  }
+  std::vector<QRNObjectCELL*> notMoved;
+  for (QRNObjectCELL* cell : cells) {
+    if (cell->MoveCell(&request, nullptr)) continue;
+    notMoved.push_back(cell);
+    if (changesPlace) move.fromWorld->AddCell(cell);
+  }
+  if (!notMoved.empty()) {
+    const std::string text = "Cell movement stopped: some cells could not be moved.\n\nCells not done: " +
+                             CellList(notMoved) + ".";
+    ReportWarning(WarningCategory::Cells, "%s", text.c_str());
+    SetStatusBarText(2, "Cell movement stopped.");
+    MessageBoxA(dialog, text.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  SetStatusBarText(2, "Cell movement complete.");
+  MessageBoxA(dialog, "Cell movement complete.", "Done", MB_OK);
   return true;
 }
 
@@ -263,19 +319,31 @@ std::vector<QRNObjectCELL*> CollectSourceCells(const CellMoveDescription& move) 
 }
 
 std::vector<QRNObjectCELL*> CollectTargetAreaCells(const CellMoveDescription& move) {
-  std::vector<QRNObjectCELL*> cells;
-  if (move.toWorld == nullptr || !move.MovesCells()) return cells;
   const bool busy = FormThreadMarks::Get().m_busy;
-  for (int32_t i = 0; i < move.GetWidth(); ++i) {
-    for (int32_t j = 0; j < move.GetHeight(); ++j) {
-      const int32_t x = move.toNorthWestX + i;
-      const int32_t y = move.toNorthWestY - j;
-      if (move.toWorld == move.fromWorld && move.IsInSource(x, y)) continue;
-      QRNObjectCELL* cell = move.toWorld->GetCellAt(QRNWorldSpace::PackCoordinates(x, y));
-      if (cell != nullptr && ((cell->GetFlags() & kTargetCellFlag) != 0 || busy)) cells.push_back(cell);
-    }
-  }
-  return cells;
+  return CollectCellsAtDestination(move, [busy](const QRNObjectCELL* cell) {
+    return (cell->GetFlags() & kTargetCellFlag) != 0 || busy;
+  });
+}
+
+CellMoveRequest MakeCellMoveRequest(const CellMoveDescription& move) {
+  CellMoveRequest request;
+  request.sourceWorldSpace = move.fromWorld;
+  request.targetWorldSpace = move.toWorld;
+  request.sourceNorthWestX = move.fromNorthWestX;
+  request.sourceNorthWestY = move.fromNorthWestY;
+  request.sourceSouthEastX = move.fromSouthEastX;
+  request.sourceSouthEastY = move.fromSouthEastY;
+  request.width = move.GetWidth();
+  request.height = move.GetHeight();
+  request.targetNorthWestX = move.toNorthWestX;
+  request.targetNorthWestY = move.toNorthWestY;
+  request.offsetX = move.GetOffsetX();
+  request.offsetY = move.GetOffsetY();
+  request.offsetZ = move.zOffset;
+  request.moveNavMeshes = move.movePathGrids;
+  request.moveLand = move.moveLandscape;
+  request.moveReferences = move.moveReferences;
+  return request;
 }
 
 bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
@@ -288,6 +356,8 @@ bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionC
     if (land != nullptr && !land->IsDataLoaded()) land->LoadData(true, true);
   }
   CloseAllDataFiles();
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && handler->GetActiveFile() != nullptr) return MoveCellsInActivePlugin(dialog, move, cells);
   // The master the cells live in is edited in place, after a backup.
   QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
   if (master == nullptr) return ReportStopped(dialog, "Cell movement", "the worldspace has no file.", cells);

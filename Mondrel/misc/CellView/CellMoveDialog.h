@@ -15,6 +15,7 @@
 class QRNObjectCELL;
 class QRNVersionControl;
 class QRNWorldSpace;
+struct CellMoveRequest;
 
 enum CellMoveControl : int {
   kCellMoveDialog = 306,
@@ -82,8 +83,15 @@ std::vector<QRNObjectCELL*> CollectSourceCells(const CellMoveDescription& move);
 // while a data operation runs on the thread). None when the cells do not move.
 std::vector<QRNObjectCELL*> CollectTargetAreaCells(const CellMoveDescription& move);
 
+// The request each cell of the move is moved by (path grids are the navmeshes).
+CellMoveRequest MakeCellMoveRequest(const CellMoveDescription& move);
+
 // The move and the deletion with the given editor, as the window's buttons
 // run them with the program's own (after validation, and for the deletion
-// after its question). True when every cell was done.
+// after its question). True when every cell was done. While a plugin is
+// active the move is made in memory for it (the editor is not used):
+// cells already at the destination stop it before anything changes; at
+// the end "Cell movement complete." shows in the status bar and in a box
+// titled "Done".
 bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor);
 bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor);

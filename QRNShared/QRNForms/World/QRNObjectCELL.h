@@ -41,7 +41,9 @@ class IDirect3DDevice9;
 class IDirect3DSurface9;
 struct RenderTestView;
 class QRNObjectREFR;
+class QRNVersionControl;
 class QXFile;
+struct CellMoveRequest;
 class QRNPlaceholderForm;
 class QRNWorldSpace;
 class TerrainVisibilityData;
@@ -581,6 +583,16 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Cell flag 0x4 read the way of the cell's kind (set forbids for exteriors,
   // clear forbids for interiors); an exterior without the flag asks its worldspace.
   bool CannotFastTravel() const;
+  // Stores the fast-travel bit (0x4) the way of the cell's kind: as given for exteriors, inverted for interiors.
+  void SetCannotFastTravel(bool cannot);
+  // Form flag 0x20000: the cell is off limits.
+  static constexpr uint32_t kFlagOffLimits = 0x20000;
+  bool IsOffLimits() const { return (GetFlags() & kFlagOffLimits) != 0; }
+  void SetOffLimits(bool offLimits);
+  // Interiors only: form flag 0x80000.
+  void SetCannotWait(bool cannot);
+  // An interior's own flag; an exterior asks its worldspace (flag bit 19; false without one).
+  bool CannotWaitHere() const;
   // Nothing worth keeping: no references, no land data, no fast-travel or
   // wait limits, no interior water, no name, no sky region, image space,
   // water type or music, no water height; then true exactly without an editor ID.
@@ -911,6 +923,28 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // lie in their shared wall, and about each pair of linked rooms whose boxes
   // neither overlap nor touch; changes nothing. The number of warnings.
   uint32_t DetectBrokenPortals();
+  // ---- Moving cells (QRNObjectCELLMove.cpp) ----
+  // Cell flag of a cell moved by the cell move tool, and of its hold cell.
+  static constexpr uint16_t kCellFlagMoved = 0x40;
+  // Moves this exterior cell by the request's offsets, into its target
+  // worldspace; what does not move (navmeshes, land, references as the
+  // request says) stays at the old coordinates in a new hold cell of the
+  // source worldspace. With view the move is made inside the cell's first
+  // file, a master (state flag 0), and every changed form is checked in
+  // through view and the master's three side files; the caller opened view
+  // on that master and closes it. Without view the move is made in memory
+  // for the active plugin: the changed forms are marked altered and the
+  // hold cell takes an ID of the active file. False, with nothing moved,
+  // for an interior cell, a missing request, a master that is not one, a
+  // taken target position, side files that cannot be opened or children
+  // that cannot be checked out (a box names the cell). Progress goes to the
+  // status bar. UI thread only.
+  [[nodiscard]] bool MoveCell(const CellMoveRequest* request, QRNVersionControl* view);
+  // Takes the land out of the cell without destroying it; the caller owns it then. Null without land.
+  QRNObjectLAND* ClearLand();
+  // The cell owns land from now on and is its parent cell; a different land it had is destroyed.
+  void SetLand(QRNObjectLAND* land);
+
   // ---- Full check-in (QRNObjectCELLFullCheckIn.cpp) ----
   // The cell's record and its children group (persistent references, then
   // land, navmeshes and the other references) in file layout into buffer of
@@ -919,6 +953,15 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // buffer (or capacity 0) length is an estimate of the size and the answer
   // false. Holds the cell reference lock; UI thread only.
   [[nodiscard]] bool SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uint32_t& length, uint32_t& count);
+  // Writes the cell and all its children into view's master in one piece:
+  // each of them that the current user may check in is prepared
+  // (PrepareFormForFullCheckIn), the data is built in a 1 MiB buffer (a
+  // second attempt gets the length reached plus 1 MiB) and the master's
+  // record and groups of the cell are replaced by it. A failure is a PLUGINS
+  // warning and leaves the master as it was. Nothing without all four
+  // arguments. Progress goes to the program-flow log. UI thread only.
+  void FullCheckIn(QRNVersionControl* view, QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
+                   QRNBitArrayFile* versionBits);
 
   // ---- Local-map textures and render-test files (QRNObjectCELLRenderTest.cpp) ----
   // ".\Data\Textures\Maps\" followed by the name of the cell's first data
@@ -1028,3 +1071,14 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 // An angle in radians brought into 0..2 pi (2 pi itself stays), single
 // precision; non-finite angles are returned as they are.
 float NormalizeAngle(float angle);
+
+// The bookkeeping of one form of a full cell check-in into view's master:
+// only a form the current user has checked out, or an altered form nobody
+// owns (user 255), is prepared. A plugin's form (file index byte set) first
+// takes a free ID of the check-in master; then its side-file entries are
+// released, marked in use (unless deleted) and given its version, it gets
+// the checking-in user's stamp, the view's file (or the file that one is a
+// copy of) joins its file list and it is no longer altered. Nothing without
+// all arguments. UI thread only.
+void PrepareFormForFullCheckIn(QRNForm* form, QRNVersionControl* view, QRNBitArrayFile* checkOutBits,
+                               QRNBitArrayFile* idBits, QRNBitArrayFile* versionBits);

@@ -8,8 +8,14 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/CellRefLockScope.h"
+#include "QXMain/MessageHandler.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,6 +23,8 @@ namespace {
 // The size of the estimate's headers: the cell's children group and the
 // two groups inside it, and room for one more.
 constexpr uint32_t kEstimateHeaderBytes = 96;
+// The first buffer of a full check-in, and what a second attempt adds to the length reached.
+constexpr uint32_t kFullDataBufferBytes = 0x100000;
 
 // The bytes written so far into a caller's buffer; a piece that does not fit
 // stops everything after it.
@@ -147,4 +155,102 @@ bool QRNObjectCELL::SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uin
   }
   CellRefLockLeave();
   return !writer.HasFailed();
+}
+
+void PrepareFormForFullCheckIn(QRNForm* form, QRNVersionControl* view, QRNBitArrayFile* checkOutBits,
+                               QRNBitArrayFile* idBits, QRNBitArrayFile* versionBits) {
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  if (form == nullptr || view == nullptr || checkOutBits == nullptr || idBits == nullptr || versionBits == nullptr ||
+      services == nullptr) {
+    return;
+  }
+  // 1. The current user's forms, and altered forms nobody owns.
+  const uint8_t current = services->GetCurrentUser();
+  const uint32_t holder = form->GetStamp() >> 24;
+  const bool unowned = holder == QRNVersionControlServices::kRegionUser;
+  if (holder != current && !(unowned && form->IsAltered())) return;
+  // 2. A form of a plugin (a file index byte) takes a free ID of the check-in master.
+  if (form->GetFormID() >= 0x01000000) {
+    if (QRNFile* master = services->GetCheckInMasterFile()) {
+      const std::function<bool(uint32_t)> used = [&](uint32_t id) {
+        return services->GetIDEntry(idBits, id & 0xFFFFFF);
+      };
+      const uint32_t id = master->AllocateFormID(&used);
+      if (id != 0) {
+        form->SetFormID(id, false);
+        form->AddFile(master->GetReplacedBy() != nullptr ? master->GetReplacedBy() : master);
+      }
+    }
+  }
+  // 3. The side files: released, in use unless deleted, and the version.
+  const uint32_t index = form->GetFormID() & 0xFFFFFF;
+  services->SetCheckOutEntry(checkOutBits, index, 0);
+  services->SetIDEntry(idBits, index, !form->IsDeleted());
+  services->SetVersionEntry(versionBits, index, form->IsDeleted() ? 0 : form->GetRevision());
+  // 4. The stamp of the user who checks it in.
+  form->SetStamp(QRNVersionControlServices::MakeUserStamp(unowned ? QRNVersionControlServices::kRegionUser : current));
+  // 5. The form now belongs to the view's file.
+  if (QRNFile* file = services->GetPassFile(view, 0)) {
+    QRNFile* target = file->GetReplacedBy() != nullptr ? file->GetReplacedBy() : file;
+    form->AddFile(target);
+    form->SetFlagBit0(target->GetStateFlag0());
+  }
+  form->SetAltered(false);
+}
+
+void QRNObjectCELL::FullCheckIn(QRNVersionControl* view, QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
+                                QRNBitArrayFile* versionBits) {
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  if (view == nullptr || checkOutBits == nullptr || idBits == nullptr || versionBits == nullptr ||
+      services == nullptr) {
+    return;
+  }
+  // 1. and 2. Every form of the cell that goes in is prepared.
+  PrintProgramFlow("Preparing for full checkin...");
+  PrepareFormForFullCheckIn(this, view, checkOutBits, idBits, versionBits);
+  QRNObjectLAND* land = GetLand();
+  if (land != nullptr && !land->UsesParentLandData()) {
+    PrepareFormForFullCheckIn(land, view, checkOutBits, idBits, versionBits);
+  }
+  for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
+    PrepareFormForFullCheckIn(GetNavMeshAt(i), view, checkOutBits, idBits, versionBits);
+  }
+  {
+    CellRefLockScope lock;
+    for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+      QRNObjectREFR* reference = m_references[i];
+      if (reference != nullptr && reference->GetParentCell() == this && !reference->IsTemporary()) {
+        PrepareFormForFullCheckIn(reference, view, checkOutBits, idBits, versionBits);
+      }
+    }
+  }
+  // 3. The data, in a second, larger buffer when the first was too small.
+  PrintProgramFlow("Saving full data to buffer...");
+  uint32_t capacity = kFullDataBufferBytes;
+  auto buffer = std::make_unique<uint8_t[]>(capacity);
+  uint32_t length = 0;
+  uint32_t count = 0;
+  bool saved = SaveFullDataToBuffer(buffer.get(), capacity, length, count);
+  if (!saved && length <= UINT32_MAX - kFullDataBufferBytes) {
+    buffer.reset();
+    capacity = length + kFullDataBufferBytes;
+    buffer = std::make_unique<uint8_t[]>(capacity);
+    PrintProgramFlow("Saving full data to buffer (attempt 2)...");
+    saved = SaveFullDataToBuffer(buffer.get(), capacity, length, count);
+  }
+  // 4. The master's record and groups of the cell are replaced.
+  bool merged = false;
+  if (saved && length > 0) {
+    PrintProgramFlow("Merging full data to file...");
+    merged = services->ReplaceFormData(view, this, buffer.get(), length, count);
+  }
+  // 5. A check-in that did not reach the master says so.
+  if (!merged) {
+    char description[512];
+    GetDescription(description, sizeof(description));
+    ReportWarning(WarningCategory::Plugins,
+                  "ERROR! Full check in failed for %s.\n\nThe FID and FUD files may need to be updated and the plugin "
+                  "will need to be checked in by hand from a backup.",
+                  description);
+  }
 }

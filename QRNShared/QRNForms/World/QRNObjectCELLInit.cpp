@@ -309,6 +309,22 @@ bool QRNObjectCELL::CannotFastTravel() const {
   return worldSpace != nullptr && (worldSpace->GetDataFlags() & QRNWorldSpace::kDataNoFastTravel) != 0;
 }
 
+void QRNObjectCELL::SetCannotFastTravel(bool cannot) { SetCellFlag(kCellFlagFastTravel, IsInterior() ? !cannot : cannot); }
+
+void QRNObjectCELL::SetOffLimits(bool offLimits) {
+  SetFlags(offLimits ? GetFlags() | kFlagOffLimits : GetFlags() & ~kFlagOffLimits);
+}
+
+void QRNObjectCELL::SetCannotWait(bool cannot) {
+  if (IsInterior()) SetFlags(cannot ? GetFlags() | kFlagCannotWait : GetFlags() & ~kFlagCannotWait);
+}
+
+bool QRNObjectCELL::CannotWaitHere() const {
+  if (IsInterior()) return (GetFlags() & kFlagCannotWait) != 0;
+  const QRNWorldSpace* worldSpace = GetWorldSpace();
+  return worldSpace != nullptr && worldSpace->IsFlagBit19Set();
+}
+
 bool QRNObjectCELL::IsEmptyCell() const {
   if (GetReferenceCount() > 0) return false;
   if (LandHasData(m_land)) return false;

@@ -29,6 +29,9 @@ class QXLightingShaderProperty;
 class QRNLandTexture;
 class QRNObjectCELL;
 class QRNWorldSpace;
+class QRNBitArrayFile;
+class QRNVersionControl;
+struct CellMoveRequest;
 struct QRNLandTextureSnapshot;
 
 // Where a world point falls on a land (QRNObjectLAND::Locate).
@@ -195,6 +198,16 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // Clears flag 0x800; z becomes z + value when adding, else value - base height.
   void SetVertexHeight(bool add, int quad, int vertex, float value);
   void SetVertexColor(int quad, int vertex, const LandColour& colour);
+  // The land's share of moving its cell inside master: when the land's
+  // first file is master, master has state flag 0 set and the data is
+  // loaded, every vertex z rises by the request's height offset and flag
+  // 0x1 is set; then the land is checked in through pass and the three bit arrays.
+  void OffsetHeightsAndCheckIn(const CellMoveRequest& request, QRNFile* master, QRNVersionControl* pass,
+                               QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits, QRNBitArrayFile* versionBits);
+  // The same move in memory, for a cell moved inside the active plugin: the
+  // data is loaded when missing, the heights rise by offset, the data takes
+  // the parent cell's coordinates and the land is marked altered.
+  void OffsetHeights(float offset);
 
   // ---- Normals (QRNObjectLANDNormals.cpp) ----
   // The 512 triangles over a quad's 17 x 17 grid, 1536 vertex indices, shared by all lands.
@@ -250,7 +263,8 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // ---- The editor's tools (QRNObjectLANDEditing.cpp) ----
   // Builds the 3D with collision when it is not built (taking data when
   // missing); otherwise with refresh copies the data into the meshes and
-  // their properties again. Counted (QRNObjectLAND3D.cpp).
+  // their properties again; a refresh also shows or hides the bound lines
+  // as the world manager's land-border display says. Counted (QRNObjectLAND3D.cpp).
   void UpdateGeometry(bool refresh, bool secondFlag);
   // Keeps the world manager's land display flag (nothing is built here).
   uint32_t Setup3D(uint8_t displayFlag);

@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -98,6 +99,9 @@ NiColorA BorderColour(const Setting& red, const Setting& green, const Setting& b
   return NiColorA(float(red.GetInt()) / 255.0f, float(green.GetInt()) / 255.0f, float(blue.GetInt()) / 255.0f, 1.0f);
 }
 
+// The default object of the landscape material (key "DLMT").
+constexpr uint32_t kDefaultLandMaterialObjectIndex = 28;
+
 }  // namespace
 
 void QRNObjectLAND::CreateShared3DResources() {
@@ -115,6 +119,10 @@ void QRNObjectLAND::CreateShared3DResources() {
     g_shared->defaultTextureSet->SetTexturePath(1, path);
     fallback->SetTextureSet(g_shared->defaultTextureSet.get());
     g_shared->texturedDefault = fallback;
+    // Its material is the default "Landscape Material" (DLMT) when the default objects exist.
+    if (VLTDefaultObjectManager::HasSingleton()) {
+      fallback->SetMaterialType(VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(kDefaultLandMaterialObjectIndex));
+    }
   }
 }
 
@@ -413,5 +421,9 @@ void QRNObjectLAND::UpdateGeometry(bool refresh, bool) {
       }
     }
     node->Update(0.0f);
+  }
+  // A refresh shows the border outline while the world manager's land-border display is on.
+  if (refresh) {
+    if (QRN* manager = QRN::GetSingletonOrNull()) ShowBoundLines(manager->GetLandDisplayFlag() != 0, 0);
   }
 }

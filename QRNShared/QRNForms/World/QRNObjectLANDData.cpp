@@ -10,6 +10,7 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/CellMoveRequest.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXMain/MessageHandler.h"
 
@@ -470,6 +471,43 @@ void QRNObjectLAND::SetVertexHeight(bool add, int quad, int vertex, float value)
 void QRNObjectLAND::SetVertexColor(int quad, int vertex, const LandColour& colour) {
   if (m_data == nullptr || !IsQuad(quad) || !IsVertex(vertex)) return;
   m_data->colours[quad][vertex] = colour;
+}
+
+namespace {
+
+void RaiseLandVertices(LandData& data, float offset) {
+  for (int quad = 0; quad < LandData::kQuadCount; ++quad) {
+    for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex) data.vertices[quad][vertex].z += offset;
+  }
+}
+
+}  // namespace
+
+void QRNObjectLAND::OffsetHeightsAndCheckIn(const CellMoveRequest& request, QRNFile* master, QRNVersionControl* pass,
+                                            QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
+                                            QRNBitArrayFile* versionBits) {
+  if (master != nullptr && GetFile(0) == master && master->GetStateFlag0() && IsDataLoaded()) {
+    RaiseLandVertices(*m_data, request.offsetZ);
+    m_landFlags |= kFlagVertexData;
+  }
+  // The data keeps the cell's coordinates for its origin: they follow the moved cell.
+  if (m_data != nullptr && m_cell != nullptr) {
+    m_data->cellX = m_cell->GetGridX();
+    m_data->cellY = m_cell->GetGridY();
+  }
+  CheckIn(pass, checkOutBits, idBits, versionBits);
+}
+
+void QRNObjectLAND::OffsetHeights(float offset) {
+  if (!IsDataLoaded()) LoadData(false, false);
+  if (m_data == nullptr) return;
+  RaiseLandVertices(*m_data, offset);
+  m_landFlags |= kFlagVertexData;
+  if (m_cell != nullptr) {
+    m_data->cellX = m_cell->GetGridX();
+    m_data->cellY = m_cell->GetGridY();
+  }
+  SetAltered(true);
 }
 
 bool QRNObjectLAND::ExportData(QRNPoint3 (*vertices)[LandData::kVertexCount], QRNPoint3 (*normals)[LandData::kVertexCount],

@@ -750,6 +750,9 @@ class QRNObjectREFR : public QRNForm,
   void MoveWithCell(QRNWorldSpace* oldWorldSpace, QRNWorldSpace* newWorldSpace, const QRNPoint3& offset,
                     QRNFile* master, QRNVersionControl* pass, QRNBitArrayFile* checkOutBits, QRNBitArrayFile* idBits,
                     QRNBitArrayFile* versionBits);
+  // The move itself, without the file test or the check-in: the persistent
+  // lists, the position and editor move data, a door's marker.
+  void ShiftWithCell(QRNWorldSpace* oldWorldSpace, QRNWorldSpace* newWorldSpace, const QRNPoint3& offset);
   // Record the current rotation or position as editor move data before an interactive move.
   void SnapshotMoveAngle();
   void SnapshotMovePosition();

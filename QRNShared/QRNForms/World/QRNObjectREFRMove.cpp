@@ -105,6 +105,11 @@ void QRNObjectREFR::MoveWithCell(QRNWorldSpace* oldWorldSpace, QRNWorldSpace* ne
                                  QRNFile* master, QRNVersionControl* pass, QRNBitArrayFile* checkOutBits,
                                  QRNBitArrayFile* idBits, QRNBitArrayFile* versionBits) {
   if (master == nullptr || GetFile(0) != master || !master->GetStateFlag0()) return;
+  ShiftWithCell(oldWorldSpace, newWorldSpace, offset);
+  CheckIn(pass, checkOutBits, idBits, versionBits);
+}
+
+void QRNObjectREFR::ShiftWithCell(QRNWorldSpace* oldWorldSpace, QRNWorldSpace* newWorldSpace, const QRNPoint3& offset) {
   if (IsPersistent() && oldWorldSpace != newWorldSpace) {
     if (oldWorldSpace != nullptr) oldWorldSpace->RemovePersistentReference(this);
     if (newWorldSpace != nullptr) newWorldSpace->AddPersistentReference(this);
@@ -115,7 +120,6 @@ void QRNObjectREFR::MoveWithCell(QRNWorldSpace* oldWorldSpace, QRNWorldSpace* ne
     const QRNPoint3& marker = teleport->GetMarkerPosition();
     teleport->SetMarkerPosition({marker.x + offset.x, marker.y + offset.y, marker.z + offset.z});
   }
-  CheckIn(pass, checkOutBits, idBits, versionBits);
 }
 
 void QRNObjectREFR::SnapshotMoveAngle() { SetEditorMoveAngle(m_angle.x, m_angle.y, m_angle.z); }

@@ -11,6 +11,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -219,4 +221,45 @@ TEST(Land3D, TextureCoordinatesFollowTheTilingSettingAndAZeroTilingIsReplaced) {
     EXPECT_EQ(QRNObjectLAND::GetLiveLandCount(), 0u);
   }
   tiling->SetFloat(3.0f);
+}
+
+TEST(Land3D, ARefreshedGeometryShowsTheBoundLinesWhileTheLandBorderDisplayIsOn) {
+  ReportCapture capture;
+  ExteriorPhysicsScope physics;
+  QRN::Create();
+  QRNObjectCELL cell;
+  cell.SetGridCoordinates(0, 0);
+  cell.AttachCell(nullptr);
+  QRNObjectLAND* land = cell.GetOrCreateLand();
+  ASSERT_TRUE(land->LoadData(true, false));
+  const struct {
+    uint8_t display;
+    bool refresh;
+    bool shown;
+  } cases[] = {{1, false, false}, {1, true, true}, {0, false, true}, {0, true, false}};
+  for (const auto& c : cases) {
+    QRN::GetSingleton()->SetLandDisplayFlag(c.display);
+    land->UpdateGeometry(c.refresh, false);
+    EXPECT_EQ(land->GetBoundLines() != nullptr, c.shown) << int(c.display) << c.refresh;
+  }
+  cell.DetachCell(true);
+  land->UnloadData();
+  cell.ClearLoadedState();
+  QRN::Destroy();
+}
+
+TEST(Land3D, TheDefaultLandTextureTakesTheDefaultLandscapeMaterial) {
+  QRNObjectLAND::ReleaseShared3DResources();
+  QRNLandTexture* previous = QRNLandTexture::GetDefault();
+  QRNLandTexture texture;
+  QRNLandTexture::SetDefault(&texture);
+  QRNLandTexture material;
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(28, &material);
+  QRNObjectLAND::CreateShared3DResources();
+  EXPECT_EQ(texture.GetMaterialType(), &material);
+  ASSERT_NE(texture.GetTextureSetForm(), nullptr);
+  VLTDefaultObjectManager::DestroySingleton();
+  QRNObjectLAND::ReleaseShared3DResources();
+  QRNLandTexture::SetDefault(previous);
+  QRNObjectLAND::CreateShared3DResources();
 }
