@@ -334,6 +334,12 @@ class QRNObjectREFR : public QRNForm,
   // linked door back (see QRNObjectREFRCopy.cpp). Links and reflections are
   // registered again with the other references.
   void CopyForm(QRNForm* source) override;
+  // Form flag 0x10000000: the reference is reflected by automatic water.
+  static constexpr uint32_t kFlagAutoWaterReflected = 0x10000000;
+  // Enters the reference's handle in the water system's list of references
+  // reflected by automatic water, or takes it out, as the flag says; only
+  // references of exterior cells are listed, working copies never.
+  void UpdateAutoWaterReflection();
   // True unless other is a reference with equal form data, base object,
   // rotation and position (bit for bit), test radius, parent cell, extra
   // data and scale.
