@@ -543,7 +543,8 @@ class QRNObjectREFR : public QRNForm,
   void Settle3D(NiAVObject* node);
   // A map marker's white circle of its radius, "MapMarkerRadius", under the
   // root, unless the root has one already.
-  void AttachMapMarkerRadius(NiAVObject* node);
+  // Builds the white "MapMarkerRadius" circle under the node's root; false when it has one already.
+  bool AttachMapMarkerRadius(NiAVObject* node);
   // The fade test: the base's form flag 0x100 (doors carry no door flags yet).
   bool PassesFadeTest() const;
   // Sets the fade node's reference-fades flag when a root controller has bit
@@ -767,6 +768,10 @@ class QRNObjectREFR : public QRNForm,
   // none. Nothing without 3D.
   void UpdateRadiusSphere();
   void UpdateTestRadiusSphere();
+  // The radius sphere under a 3D root that is not stored yet (a 3D being built).
+  void UpdateRadiusSphereUnder(NiAVObject* root);
+  // Form flag 0x2000: the reference shows sky post columns instead of its radius sphere.
+  static constexpr uint32_t kFlagSkyPost = 0x2000;
 
   // ---- Link-line batches (QRNObjectREFRLinkLineBatch.cpp) ----
   // Redraws the reference's link lines (graph, occlusion planes, enable
