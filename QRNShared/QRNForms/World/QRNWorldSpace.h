@@ -261,7 +261,9 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // become null), makes the terrain manager, runs InitItem on every cell and
   // the persistent cell.
   void InitItem() override;
-  // Save order: the worldspace before its exterior cells (QRNObjectCELL::GetSaveOrderType).
+  // Save order: a worldspace goes before worldspaces of higher form ID and
+  // before its own cells; another world's cell, or a child of a cell (61-73),
+  // sorts with that world or cell; an interior cell gives false.
   bool FormTypeBelow(const QRNForm* other) const override;
   // A new worldspace with this one's data and duplicates of its cells and
   // persistent cell (never the same cell objects); the persistent
