@@ -338,15 +338,20 @@ void QRNDataHandler::VisitReferencesOfBase(const QRNForm* baseObject, void (*vis
 }
 
 void QRNDataHandler::DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase) {
-  VisitReferencesOfBase(
-      baseObject,
-      [](QRNObjectREFR* reference, void* clear) {
-        reference->SetDeleted(true);
-        if (*static_cast<bool*>(clear)) {
-          reference->SetBaseObject(nullptr);
-        }
-      },
-      &clearBase);
+  if (baseObject == nullptr) {
+    return;
+  }
+  // Each cell drops the references' 3D with them (and a door partner's).
+  for (QRNObjectCELL* cell : m_interiorCells) {
+    if (cell != nullptr) {
+      cell->DeleteReferencesOfBaseObject(baseObject, clearBase);
+    }
+  }
+  for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
+    if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) {
+      worldSpace->DeleteReferencesOfBaseObject(baseObject, clearBase);
+    }
+  }
 }
 
 uint32_t QRNDataHandler::CountReferencesOfBase(const QRNForm* baseObject) {

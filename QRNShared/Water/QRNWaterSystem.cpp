@@ -2,6 +2,8 @@
 
 #include "QRNShared/Water/QRNWaterSystem.h"
 
+#include <algorithm>
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -122,4 +124,44 @@ bool QRNWaterSystem::PutWaterObject(std::unique_ptr<WaterObject> object) {
   if (FindWaterObject(object->GetGeometry()) != nullptr) return false;
   m_waterObjects.push_back(std::move(object));
   return true;
+}
+
+// ---- references reflected by automatic water ----------------------------------------------
+
+void QRNWaterSystem::LockAutoReflected() const {
+  while (m_autoReflectedHeld.exchange(true, std::memory_order_acquire)) {
+  }
+}
+
+void QRNWaterSystem::UnlockAutoReflected() const { m_autoReflectedHeld.store(false, std::memory_order_release); }
+
+bool QRNWaterSystem::AddAutoReflectedReference(uint32_t handle) {
+  if (handle == 0 || m_autoReflectedHeld.exchange(true, std::memory_order_acquire)) return false;
+  const bool listed = std::find(m_autoReflected.begin(), m_autoReflected.end(), handle) != m_autoReflected.end();
+  if (!listed) m_autoReflected.push_back(handle);
+  UnlockAutoReflected();
+  return !listed;
+}
+
+bool QRNWaterSystem::RemoveAutoReflectedReference(uint32_t handle) {
+  LockAutoReflected();
+  const auto found = std::find(m_autoReflected.begin(), m_autoReflected.end(), handle);
+  const bool listed = found != m_autoReflected.end();
+  if (listed) m_autoReflected.erase(found);
+  UnlockAutoReflected();
+  return listed;
+}
+
+bool QRNWaterSystem::IsAutoReflected(uint32_t handle) const {
+  LockAutoReflected();
+  const bool listed = std::find(m_autoReflected.begin(), m_autoReflected.end(), handle) != m_autoReflected.end();
+  UnlockAutoReflected();
+  return listed;
+}
+
+uint32_t QRNWaterSystem::GetAutoReflectedCount() const {
+  LockAutoReflected();
+  const auto count = uint32_t(m_autoReflected.size());
+  UnlockAutoReflected();
+  return count;
 }

@@ -16,6 +16,7 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiPointer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,4 +98,21 @@ class QRNWaterSystem {
   // Hands a taken water object back; false (and it is dropped) for null or a
   // geometry that has a water object again.
   bool PutWaterObject(std::unique_ptr<WaterObject> object);
+
+  // ---- References reflected by automatic water (form flag 0x10000000) ----
+  // The list holds reference handle values, each once, and is guarded by a
+  // try-lock word of its own. Adding gives up (false) when another thread
+  // holds the list, and for 0 or a value already listed; removing waits for
+  // the list, so no entry outlives its reference's flag.
+  bool AddAutoReflectedReference(uint32_t handle);
+  bool RemoveAutoReflectedReference(uint32_t handle);
+  bool IsAutoReflected(uint32_t handle) const;
+  uint32_t GetAutoReflectedCount() const;
+
+ private:
+  void LockAutoReflected() const;
+  void UnlockAutoReflected() const;
+
+  mutable std::atomic<bool> m_autoReflectedHeld{false};
+  std::vector<uint32_t> m_autoReflected;
 };

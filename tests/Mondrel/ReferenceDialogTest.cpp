@@ -33,6 +33,8 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/QRNFileTestSupport.h"
 
 namespace {
@@ -461,6 +463,47 @@ TEST_F(ReferenceDialogTest, OKCopiesTheWorkingCopyBackWithTheEncounterZone) {
   EXPECT_EQ(QRNDialog::FindFormDialog(rock), nullptr);
   EXPECT_FLOAT_EQ(rock->GetPosition().y, -64.0f);
   EXPECT_EQ(rock->GetExtraDataList().GetEncounterZone(), zone);
+}
+
+TEST_F(ReferenceDialogTest, TheAutomaticWaterBoxListsTheCommittedReferenceWithTheWaterSystem) {
+  const bool ownWater = QRNWaterSystem::GetSingleton() == nullptr;
+  QRNWaterSystem* water = QRNWaterSystem::CreateSingleton();
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(0x960, true);
+  m_data->AddForm(world);
+  QRNObjectCELL* outside = m_data->GetCellFromCellCoord(0, 0, world, true);
+  ASSERT_NE(outside, nullptr);
+  QRNObjectREFR* rock = ReferenceDialogDriving::Place(outside, QRNForm::LookupByID(0x906), 0xAC8);
+  QXPointerHandle<QRNObjectREFR> handle;
+  rock->GetHandle(handle);
+  const uint32_t listed = water->GetAutoReflectedCount();
+  for (const bool on : {true, false}) {
+    HWND dialog = Open(rock);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Enabled(dialog, R::kAutoReflectedBox));
+    EXPECT_EQ(Checked(dialog, R::kAutoReflectedBox), !on);
+    CheckDlgButton(dialog, R::kAutoReflectedBox, on ? BST_CHECKED : BST_UNCHECKED);
+    Click(dialog, R::kAutoReflectedBox);
+    // The working copy, drawn in the cell while the dialog is open, is never listed.
+    EXPECT_EQ(water->GetAutoReflectedCount(), listed + (on ? 0u : 1u)) << on;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    EXPECT_EQ((rock->GetFlags() & QRNObjectREFR::kFlagAutoWaterReflected) != 0, on);
+    EXPECT_EQ(water->IsAutoReflected(handle.GetValue()), on);
+    EXPECT_EQ(water->GetAutoReflectedCount(), listed + (on ? 1u : 0u)) << on;
+  }
+  // A reference that already carries the flag joins the list when it is placed in an exterior cell only.
+  auto* flagged = new QRNObjectREFR();
+  flagged->SetFormID(0xAC9, true);
+  flagged->SetBaseObject(QRNForm::LookupByID(0x906));
+  flagged->SetFlags(flagged->GetFlags() | QRNObjectREFR::kFlagAutoWaterReflected);
+  m_hall->AddReference(flagged);
+  QXPointerHandle<QRNObjectREFR> flaggedHandle;
+  flagged->GetHandle(flaggedHandle);
+  EXPECT_FALSE(water->IsAutoReflected(flaggedHandle.GetValue()));
+  outside->AddReference(flagged);
+  EXPECT_TRUE(water->IsAutoReflected(flaggedHandle.GetValue()));
+  water->RemoveAutoReflectedReference(flaggedHandle.GetValue());
+  if (ownWater) QRNWaterSystem::DestroySingleton();
 }
 
 TEST_F(ReferenceDialogTest, TheEditedReferenceIsHiddenWhileItsDialogIsOpen) {

@@ -438,6 +438,11 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
       reference->Get3D() != nullptr) {
     AddReference3D(reference);
   }
+  // A working copy is left out: its handle goes with the dialog.
+  if (!IsInterior() && !reference->IsTemporary() &&
+      (reference->GetFlags() & QRNObjectREFR::kFlagAutoWaterReflected) != 0) {
+    if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->AddAutoReflectedReference(handle.GetValue());
+  }
 }
 
 bool QRNObjectCELL::AppendReference(QRNObjectREFR* reference) {

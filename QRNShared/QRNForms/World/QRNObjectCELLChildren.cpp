@@ -25,6 +25,7 @@
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellRefLockScope.h"
+#include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -35,58 +36,6 @@
 #include "QXMain/Setting.h"
 
 namespace {
-
-// The check-out and version arrays of the cell's first file, opened here
-// when the caller gave none and closed again at the end.
-class ChildArrays {
- public:
-  ChildArrays(const QRNForm& cell, QRNBitArrayFile* checkOut, QRNBitArrayFile* version)
-      : m_checkOut(checkOut), m_version(version) {
-    QRNVersionControlServices* services = QRNVersionControlServices::Get();
-    QRNFile* first = cell.GetFile(0);
-    if (services == nullptr || first == nullptr) return;
-    if (m_checkOut == nullptr) m_checkOut = services->OpenSideFile(first, QRNSideFile::kCheckOut, &m_openedCheckOut);
-    if (m_version == nullptr) m_version = services->OpenSideFile(first, QRNSideFile::kVersion, &m_openedVersion);
-  }
-  ~ChildArrays() {
-    QRNVersionControlServices* services = QRNVersionControlServices::Get();
-    if (services == nullptr) return;
-    if (m_openedCheckOut && m_checkOut != nullptr) services->CloseSideFile(m_checkOut);
-    if (m_openedVersion && m_version != nullptr) services->CloseSideFile(m_version);
-  }
-  ChildArrays(const ChildArrays&) = delete;
-  ChildArrays& operator=(const ChildArrays&) = delete;
-  QRNBitArrayFile* CheckOut() const { return m_checkOut; }
-  QRNBitArrayFile* Version() const { return m_version; }
-
- private:
-  QRNBitArrayFile* m_checkOut;
-  QRNBitArrayFile* m_version;
-  bool m_openedCheckOut = false;
-  bool m_openedVersion = false;
-};
-
-void CloseDataFiles() {
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CloseAllFiles();
-}
-
-// Shows which child another user holds; false.
-bool RefuseForChild(const char* kind, const QRNForm& child) {
-  char user[260] = "";
-  child.GetCheckOutUserName(user, sizeof(user));
-  char text[512];
-  std::snprintf(text, sizeof(text), "Operation cannot be completed because:\n\t%s (%08X) is checked out by '%s'", kind,
-                child.GetFormID(), user);
-  ShowMessageBox(text, "Operation Failure", MB_OK | MB_ICONWARNING);
-  return false;
-}
-
-bool RemoveFromList(QRNFormList& list, QRNForm* form) {
-  const uint32_t index = form != nullptr ? list.IndexOf(form) : QRNFormList::kInvalidIndex;
-  if (index == QRNFormList::kInvalidIndex) return false;
-  list.RemoveRange(index, 1);
-  return true;
-}
 
 bool SettingValue(const char* name, bool fallback) {
   const Setting* setting = INISettingCollection::GetSingleton()->Find(name);
@@ -194,20 +143,20 @@ bool QRNObjectCELL::HasAlteredChildren() const {
 
 bool QRNObjectCELL::AddChildFormsToList(QRNFormList* list) {
   if (list == nullptr) return false;
-  bool removed = RemoveFromList(*list, m_land);
-  for (uint32_t i = 0; i < GetNavMeshCount(); ++i) removed = RemoveFromList(*list, GetNavMeshAt(i)) || removed;
+  bool removed = ChildForms::RemoveFromList(*list, m_land);
+  for (uint32_t i = 0; i < GetNavMeshCount(); ++i) removed = ChildForms::RemoveFromList(*list, GetNavMeshAt(i)) || removed;
   CellRefLockScope lock;
-  for (uint32_t i = 0; i < m_references.GetSize(); ++i) removed = RemoveFromList(*list, m_references[i]) || removed;
+  for (uint32_t i = 0; i < m_references.GetSize(); ++i) removed = ChildForms::RemoveFromList(*list, m_references[i]) || removed;
   return removed;
 }
 
 bool QRNObjectCELL::CanDelete() {
   if (m_land != nullptr && !m_land->UsesParentLandData() && !m_land->IsNotCheckedOutByOther()) {
-    return RefuseForChild("Land", *m_land);
+    return ChildForms::RefuseForChild("Land", *m_land);
   }
   for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
     const NavMesh* navMesh = GetNavMeshAt(i);
-    if (navMesh != nullptr && !navMesh->IsNotCheckedOutByOther()) return RefuseForChild("NavMesh", *navMesh);
+    if (navMesh != nullptr && !navMesh->IsNotCheckedOutByOther()) return ChildForms::RefuseForChild("NavMesh", *navMesh);
   }
   QRNObjectREFR* held = nullptr;
   {
@@ -216,13 +165,13 @@ bool QRNObjectCELL::CanDelete() {
       if (m_references[i] != nullptr && !m_references[i]->IsNotCheckedOutByOther()) held = m_references[i];
     }
   }
-  return held == nullptr || RefuseForChild("Reference", *held);
+  return held == nullptr || ChildForms::RefuseForChild("Reference", *held);
 }
 
 bool QRNObjectCELL::CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) {
   bool all = true;
   {
-    ChildArrays arrays(*this, checkOutArray, versionArray);
+    ChildForms::SideFiles arrays(*this, checkOutArray, versionArray);
     all = CheckOut(arrays.CheckOut(), arrays.Version()) && all;
     if (m_land != nullptr && !m_land->UsesParentLandData()) all = m_land->CheckOut(arrays.CheckOut(), arrays.Version()) && all;
     for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
@@ -233,14 +182,14 @@ bool QRNObjectCELL::CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitA
       if (QRNObjectREFR* reference = m_references[i]) all = reference->CheckOut(arrays.CheckOut(), arrays.Version()) && all;
     }
   }
-  CloseDataFiles();
+  ChildForms::CloseDataFiles();
   return all;
 }
 
 bool QRNObjectCELL::SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) {
   QXTArray<QRNObjectREFR*> checkedOut;
   {
-    ChildArrays arrays(*this, checkOutArray, versionArray);
+    ChildForms::SideFiles arrays(*this, checkOutArray, versionArray);
     if (m_land != nullptr && !m_land->IsDeleted() && !m_land->UsesParentLandData()) {
       if (!m_land->CheckOut(arrays.CheckOut(), arrays.Version())) return false;
       m_land->SetDeleted(deleted);
@@ -260,7 +209,7 @@ bool QRNObjectCELL::SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOut
     }
   }
   for (QRNObjectREFR* reference : checkedOut) reference->SetDeleted(deleted);
-  CloseDataFiles();
+  ChildForms::CloseDataFiles();
   return true;
 }
 

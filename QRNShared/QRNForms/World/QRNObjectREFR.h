@@ -334,6 +334,12 @@ class QRNObjectREFR : public QRNForm,
   // linked door back (see QRNObjectREFRCopy.cpp). Links and reflections are
   // registered again with the other references.
   void CopyForm(QRNForm* source) override;
+  // Form flag 0x10000000: the reference is reflected by automatic water.
+  static constexpr uint32_t kFlagAutoWaterReflected = 0x10000000;
+  // Enters the reference's handle in the water system's list of references
+  // reflected by automatic water, or takes it out, as the flag says; only
+  // references of exterior cells are listed, working copies never.
+  void UpdateAutoWaterReflection();
   // True unless other is a reference with equal form data, base object,
   // rotation and position (bit for bit), test radius, parent cell, extra
   // data and scale.
@@ -537,7 +543,8 @@ class QRNObjectREFR : public QRNForm,
   void Settle3D(NiAVObject* node);
   // A map marker's white circle of its radius, "MapMarkerRadius", under the
   // root, unless the root has one already.
-  void AttachMapMarkerRadius(NiAVObject* node);
+  // Builds the white "MapMarkerRadius" circle under the node's root; false when it has one already.
+  bool AttachMapMarkerRadius(NiAVObject* node);
   // The fade test: the base's form flag 0x100 (doors carry no door flags yet).
   bool PassesFadeTest() const;
   // Sets the fade node's reference-fades flag when a root controller has bit
@@ -764,6 +771,10 @@ class QRNObjectREFR : public QRNForm,
   // none. Nothing without 3D.
   void UpdateRadiusSphere();
   void UpdateTestRadiusSphere();
+  // The radius sphere under a 3D root that is not stored yet (a 3D being built).
+  void UpdateRadiusSphereUnder(NiAVObject* root);
+  // Form flag 0x2000: the reference shows sky post columns instead of its radius sphere.
+  static constexpr uint32_t kFlagSkyPost = 0x2000;
 
   // ---- Link-line batches (QRNObjectREFRLinkLineBatch.cpp) ----
   // Redraws the reference's link lines (graph, occlusion planes, enable

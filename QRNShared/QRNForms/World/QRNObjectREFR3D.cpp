@@ -156,9 +156,14 @@ NiAVObject* QRNObjectREFR::Load3D() {
   if (node->GetScale() == 1.0f) {
     if (QRNBoundObject* bound = GetBoundBaseObject()) bound->UpdateBoundsFromModel(node);
   }
-  // A map marker shows its radius.
-  if (HasBuiltInBase(this, BuiltInForm::MapMarker)) AttachMapMarkerRadius(node);
-  UpdateRadiusSphere();
+  // A map marker shows its radius as a circle. Otherwise a radius of the
+  // reference's own shows as a sphere, unless the sky post stands for it or
+  // the base is a light (whose radius is the light's, kept as an offset).
+  const bool circle = HasBuiltInBase(this, BuiltInForm::MapMarker) && AttachMapMarkerRadius(node);
+  const bool lightBase = m_baseObject != nullptr && m_baseObject->GetFormType() == kFormTypeLIGH;
+  if (!circle && (GetFlags() & kFlagSkyPost) == 0 && m_extraData->GetRadius() > 0.0f && !lightBase) {
+    UpdateRadiusSphereUnder(node);
+  }
   SetFadeFlag(node);
   SetupAnimationGraph();
   return node;

@@ -52,9 +52,9 @@ void QRNObjectREFR::Settle3D(NiAVObject* node) {
   node->SetTranslate(at);
 }
 
-void QRNObjectREFR::AttachMapMarkerRadius(NiAVObject* node) {
+bool QRNObjectREFR::AttachMapMarkerRadius(NiAVObject* node) {
   NiNode* root = node != nullptr ? node->IsNode() : nullptr;
-  if (root == nullptr || HasChildNamed(root, kMapMarkerRadiusName)) return;
+  if (root == nullptr || HasChildNamed(root, kMapMarkerRadiusName)) return false;
   const float radius = GetRadius();
   std::vector<NiPoint3> points;
   std::vector<NiColorA> colours;
@@ -68,6 +68,7 @@ void QRNObjectREFR::AttachMapMarkerRadius(NiAVObject* node) {
   auto* circle = new NiLines(uint16_t(points.size()), points.data(), colours.data(), joined.data());
   circle->SetName(kMapMarkerRadiusName);
   root->AttachChild(circle, true);
+  return true;
 }
 
 bool QRNObjectREFR::PassesFadeTest() const { return m_baseObject != nullptr && m_baseObject->IsFlagBit8Set(); }

@@ -17,6 +17,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 
 namespace {
 
@@ -301,6 +302,21 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
   if (QRNFormEditorHooks::Get().m_updateRenderWindowScene != nullptr) QRNFormEditorHooks::Get().m_updateRenderWindowScene();
   if (!workingCopy) {
     if (QRNObjectREFR* parent = GetEnableStateParent()) parent->GetExtraDataList().AddEnableStateChild(this);
+    // The dialog's automatic water box reaches the water list with the commit.
+    UpdateAutoWaterReflection();
+  }
+}
+
+void QRNObjectREFR::UpdateAutoWaterReflection() {
+  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  if (water == nullptr || IsTemporary()) return;
+  QXPointerHandle<QRNObjectREFR> handle;
+  GetHandle(handle);
+  const bool exterior = m_parentCell != nullptr && !m_parentCell->IsInterior();
+  if (exterior && (GetFlags() & kFlagAutoWaterReflected) != 0) {
+    water->AddAutoReflectedReference(handle.GetValue());
+  } else {
+    water->RemoveAutoReflectedReference(handle.GetValue());
   }
 }
 

@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kLocationRefTypeMarkerName = "LRTMarker";
 constexpr const char* kSkyPostName = "SkyPost";
 constexpr const char* kSkyPostRadiusName = "SkyPostRad";
-constexpr uint32_t kFlagSkyPost = 0x2000;
 constexpr float kPostWidth = 10.0f;
 
 // The base object's bounds as two corners, recomputed from its model first.

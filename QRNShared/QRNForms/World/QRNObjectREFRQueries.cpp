@@ -158,6 +158,10 @@ bool QRNObjectREFR::IsMultiBoundOrRoomRef(QRNObjectREFR* reference, QRNObjectREF
 QRNObjectREFR* QRNObjectREFR::FindForNode(NiAVObject* node) {
   for (NiAVObject* at = node; at != nullptr; at = at->GetParent()) {
     if (const QXFadeNode* fade = NiDynamicCast<QXFadeNode>(at); fade != nullptr && fade->GetOwner() != nullptr) {
+      // Ammunition stuck in something answers for what it is stuck in.
+      if (BaseType(fade->GetOwner()) == kFormTypeAMMO) {
+        if (QRNObjectREFR* outer = FindForNode(at->GetParent())) return outer;
+      }
       return fade->GetOwner();
     }
   }

@@ -58,8 +58,10 @@ void QRNObjectREFR::UpdateTestRadiusSphere() {
   FinishSphere(sphere);
 }
 
-void QRNObjectREFR::UpdateRadiusSphere() {
-  NiNode* root = RootNodeOf(*this);
+void QRNObjectREFR::UpdateRadiusSphere() { UpdateRadiusSphereUnder(Get3D()); }
+
+void QRNObjectREFR::UpdateRadiusSphereUnder(NiAVObject* node) {
+  NiNode* root = node != nullptr ? node->IsNode() : nullptr;
   if (root == nullptr) return;
   NiNode* sphere =
       AttachSphere(root, kRadiusSphereName, m_extraData->GetRadius(), NiColorA(1.0f, 1.0f, 1.0f, 0.5f));

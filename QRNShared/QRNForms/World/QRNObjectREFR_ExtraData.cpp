@@ -285,8 +285,11 @@ void QRNObjectREFR::SetRandomTeleportMarker(QRNObjectREFR* marker) { m_extraData
 
 QRNForm* QRNObjectREFR::GetEncounterZone() const {
   if (QRNForm* zone = m_extraData->GetEncounterZone()) return zone;
-  // The cell's own zone is read with the cell's initialisation; the worldspace's is known.
   const QRNObjectCELL* cell = m_parentCell;
+  if (cell != nullptr) {
+    if (QRNForm* zone = cell->GetEncounterZone()) return zone;
+  }
+  // An uninitialised cell answers none (its zone is still a form ID); the worldspace's is known.
   const QRNWorldSpace* world = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
   return world != nullptr ? world->GetEncounterZone() : nullptr;
 }

@@ -148,7 +148,8 @@ void QRNObjectREFR::InitItem() {
       ReportWarning(WarningCategory::MasterFile,
                     "Enable state parent '%s' (%08X) causes loop. Enable state parent will be cleared.",
                     parent->GetFormEditorID(), parent->GetFormID());
-      m_extraData->SetEnableStateParent(ExtraRefHandle());
+      // Out of the parent's enable children too, or the parent would keep driving it.
+      SetEnableStateParent(QXPointerHandle<QRNObjectREFR>(), true);
     }
   }
   if (base != nullptr && base == QRNBuiltInForms::Get(BuiltInForm::PlaneMarker)) {

@@ -27,11 +27,12 @@
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
 
+namespace QRNWorldSpaceSettings {
+SettingT<INISettingCollection> bCheckOutWorldspacesOnInit(false, "bCheckOutWorldspacesOnInit:General");
+}  // namespace QRNWorldSpaceSettings
+
 namespace {
 
-
-// The status bar part that duplication reports its progress in.
-constexpr int kDuplicateStatusPart = 2;
 
 // The header flag of the reduced record of another user's worldspace.
 constexpr uint32_t kRecordFlagOtherUsersWorld = 0x4000;
@@ -588,12 +589,29 @@ void QRNWorldSpace::InitItem() {
   m_cells.ForEach([&](QRNObjectCELL* cell) { cells.Add(cell); });
   for (QRNObjectCELL* cell : cells) cell->InitItem();
   if (m_persistentCell != nullptr) m_persistentCell->InitItem();
+  if (QRNVersionControlServices::IsVersionControlOn() && QRNWorldSpaceSettings::bCheckOutWorldspacesOnInit.GetBool() &&
+      !TryCheckOut()) {
+    ReportWarning(WarningCategory::Editor, "Failed to auto-checkout worldspace '%s' (%08X).", GetFormEditorID(),
+                  GetFormID());
+  }
 }
 
 // ---- order, copy, compare ----------------------------------------------------------------
 
 bool QRNWorldSpace::FormTypeBelow(const QRNForm* other) const {
-  return other != nullptr && GetFormType() < QRNObjectCELL::GetSaveOrderType(other);
+  if (other == nullptr) return false;
+  if (const auto* world = dynamic_cast<const QRNWorldSpace*>(other)) return GetFormID() < world->GetFormID();
+  if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(other)) {
+    // A worldspace goes before its own cells; another world's cell sorts with its world.
+    if (cell->IsInterior()) return false;
+    const QRNWorldSpace* world = cell->GetWorldSpace();
+    if (world == this) return true;
+    return world != nullptr && FormTypeBelow(world);
+  }
+  if (QRNObjectCELL::IsCellChildFormType(other->GetFormType())) {
+    if (const QRNObjectCELL* cell = QRNObjectCELL::GetCellOfChild(other)) return FormTypeBelow(cell);
+  }
+  return QRNFormIDListView::FormTypeBelow(other);
 }
 
 void QRNWorldSpace::CopyForm(QRNForm* source) {
@@ -637,7 +655,7 @@ void QRNWorldSpace::CopyForm(QRNForm* source) {
 QRNForm* QRNWorldSpace::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) {
   char status[512];
   std::snprintf(status, sizeof status, "Duplicating world - (%08X) %s...", GetFormID(), GetFormEditorID());
-  DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, status);
+  DataHandlerEditorHooks::SetStatusBarText(kProgressStatusPart, status);
   QRNForm* form = QRNFormIDListView::CreateDuplicate(makeEditorID, map);
   auto* copy = dynamic_cast<QRNWorldSpace*>(form);
   if (copy == nullptr) return form;
@@ -648,7 +666,7 @@ QRNForm* QRNWorldSpace::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map)
   for (QRNObjectCELL* cell : cells) {
     std::snprintf(status, sizeof status, "Duplicating world - cell %s (%i, %i) (%08X)...", cell->GetFormEditorID(),
                   int(cell->GetGridX()), int(cell->GetGridY()), cell->GetFormID());
-    DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, status);
+    DataHandlerEditorHooks::SetStatusBarText(kProgressStatusPart, status);
     // Only a named cell needs a new editor ID: an empty one stays empty.
     const bool named = makeEditorID && cell->GetEditorID().c_str()[0] != '\0';
     auto* cellCopy = dynamic_cast<QRNObjectCELL*>(cell->CreateDuplicate(named, map));
@@ -658,14 +676,14 @@ QRNForm* QRNWorldSpace::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map)
   }
   if (m_persistentCell != nullptr) {
     auto* persistentCopy = dynamic_cast<QRNObjectCELL*>(m_persistentCell->CreateDuplicate(false, map));
-    DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, "Duplicating world - persistent cell...");
+    DataHandlerEditorHooks::SetStatusBarText(kProgressStatusPart, "Duplicating world - persistent cell...");
     if (persistentCopy != nullptr) {
       copy->SetPersistentCell(persistentCopy);
       persistentCopy->SetAltered(true);
     }
   }
   copy->DistributePersistentReferences();
-  DataHandlerEditorHooks::SetStatusBarText(kDuplicateStatusPart, "Duplicating world - Done.");
+  DataHandlerEditorHooks::SetStatusBarText(kProgressStatusPart, "Duplicating world - Done.");
   return copy;
 }
 

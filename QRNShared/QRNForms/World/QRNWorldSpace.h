@@ -21,8 +21,10 @@
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/WorldSpaceCellMap.h"
 #include "QRNShared/QRNForms/World/WorldSpaceMaxHeightData.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXPortalGraph.h"
+#include "QXMain/SettingT.h"
 
 class QRNObjectCELL;
 class QRNObjectLAND;
@@ -33,6 +35,12 @@ struct QRNPoint3;
 class QXSpinLock;
 class DistantTerrainManager;
 class VLTLargeRefData;
+
+// The INI settings the worldspace reads (defined in QRNWorldSpace.cpp).
+namespace QRNWorldSpaceSettings {
+// Under version control: InitItem checks every worldspace out.
+extern SettingT<INISettingCollection> bCheckOutWorldspacesOnInit;
+}  // namespace QRNWorldSpaceSettings
 
 class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTexture {
  public:
@@ -64,6 +72,8 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // The key of no exterior cell.
   static constexpr uint32_t kNoCellKey = 0x7FFF7FFF;
   static constexpr float kDefaultLandHeight = -2048.0f;
+  // The status bar part that duplication and deletion report their progress in.
+  static constexpr int kProgressStatusPart = 2;
 
   struct MapData {
     uint32_t usableWidth = 0;
@@ -251,7 +261,9 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // become null), makes the terrain manager, runs InitItem on every cell and
   // the persistent cell.
   void InitItem() override;
-  // Save order: the worldspace before its exterior cells (QRNObjectCELL::GetSaveOrderType).
+  // Save order: a worldspace goes before worldspaces of higher form ID and
+  // before its own cells; another world's cell, or a child of a cell (61-73),
+  // sorts with that world or cell; an interior cell gives false.
   bool FormTypeBelow(const QRNForm* other) const override;
   // A new worldspace with this one's data and duplicates of its cells and
   // persistent cell (never the same cell objects); the persistent
@@ -267,6 +279,39 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // current user, or answers true itself.
   bool HasAlteredChildren() const override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
+
+  // ---- Children under version control (QRNWorldSpaceChildren.cpp) ----
+  // Group order for the writer: a top group defers to the form base; the
+  // world-children group (1) and the cell-children group (6) compare with the
+  // worldspace or cell their label names (FormTypeBelow); group 7 gives
+  // true; every other group, and a header that is not a group, false.
+  bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
+  // Takes each cell of the map and the persistent cell out of the list where
+  // present and hands the list on to each of them; true when anything went.
+  bool AddChildFormsToList(QRNFormList* list) override;
+  // False, after "Operation cannot be completed because:\n\tCell (%08X) is
+  // checked out by '%s'" ("Operation Failure"), for the first cell (map
+  // order, then the persistent cell) another user holds; false when a cell's
+  // own children check fails; true otherwise.
+  bool CanDelete() override;
+  // Checks out the worldspace, then each cell and the persistent cell with
+  // their children; true only when every step succeeded. Side files opened
+  // here (when the caller gave none) are closed again.
+  bool CheckOutWithChildren(QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
+  // Every cell not yet deleted, then the persistent cell: progress on the
+  // status bar, check-out (a failure stops with false), the cell's own
+  // children, then its deleted flag set to the given value.
+  bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
+  // The base check, then the encounter zone, lighting template, location,
+  // music, effective climate, water, LOD water and parent must each pass
+  // QRNForm::CanCheckInReference.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  // Appends "<kind> (%08X) '%s', " for each of those forms that fails the check.
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // QRNObjectCELL::DeleteReferencesOfBaseObject on every cell of the map in
+  // map order and on the persistent cell, whose references may not have
+  // joined an exterior cell yet.
+  void DeleteReferencesOfBaseObject(QRNForm* base, bool clearBase);
 
  private:
   // The form IDs read from the file, until InitItem resolves them.

@@ -70,6 +70,7 @@ class Reference3DFinishTest : public WorldTest::WorldFixture {
   // Bases outlive the cell's references.
   QRNPlaceholderForm m_plain{kFormTypeMISC};
   QRNPlaceholderForm m_fading{kFormTypeMISC};
+  QRNPlaceholderForm m_light{kFormTypeLIGH};
 };
 
 }  // namespace
@@ -92,6 +93,29 @@ TEST_F(Reference3DFinishTest, AMapMarkerGetsOneRadiusCircleHoweverOftenItIsLoade
   QRNObjectREFR* other = Place(&m_plain);
   other->Load3D();
   EXPECT_EQ(CountChildrenNamed(other->Get3D(), "MapMarkerRadius"), 0u);
+}
+
+TEST_F(Reference3DFinishTest, OnlyAReferenceWithARadiusOfItsOwnGetsARadiusSphere) {
+  const struct {
+    QRNForm* base;
+    float radius;
+    uint32_t flags;
+    uint32_t spheres;
+  } cases[] = {
+      {&m_plain, 30.0f, 0, 1},
+      {&m_plain, 0.0f, 0, 0},
+      {&m_plain, 30.0f, QRNObjectREFR::kFlagSkyPost, 0},
+      {&m_light, 30.0f, 0, 0},
+      {QRNBuiltInForms::Get(BuiltInForm::MapMarker), 30.0f, 0, 0},
+  };
+  for (const auto& c : cases) {
+    QRNObjectREFR* reference = Place(c.base);
+    reference->GetExtraDataList().SetRadius(c.radius);
+    reference->SetFlags(reference->GetFlags() | c.flags);
+    ASSERT_NE(reference->Load3D(), nullptr);
+    EXPECT_EQ(CountChildrenNamed(reference->Get3D(), "RadiusSphere"), c.spheres)
+        << c.base->GetFormType() << " " << c.radius << " " << c.flags;
+  }
 }
 
 TEST_F(Reference3DFinishTest, TheFadeFlagFollowsTheBasesFadeTestOrARootControllerFlag) {

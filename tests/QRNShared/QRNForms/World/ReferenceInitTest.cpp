@@ -11,6 +11,7 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -130,6 +131,17 @@ TEST_F(ReferenceInit, EachBrokenReferenceIsReportedAndRepairedWithOneSummaryAndA
   EXPECT_EQ(m_capture.Count("loop"), 1);
   EXPECT_EQ(m_capture.Count(Summary(firstHasParent ? 0x912 : 0x911)), 1);
   EXPECT_EQ(m_capture.Count(Summary(firstHasParent ? 0x911 : 0x912)), 0);
+  // The one cleared has left its former parent's enable children; the other is still a child.
+  QRNObjectREFR* kept = Ref(firstHasParent ? 0x911 : 0x912);
+  QRNObjectREFR* cleared = Ref(firstHasParent ? 0x912 : 0x911);
+  const auto childOf = [](QRNObjectREFR* parent, QRNObjectREFR* child) {
+    ExtraRefHandle handle;
+    child->GetHandle(handle);
+    const ExtraEnableStateChildren* children = parent->GetExtraDataList().GetEnableStateChildren();
+    return children != nullptr && children->Contains(handle.GetValue());
+  };
+  EXPECT_FALSE(childOf(kept, cleared));
+  EXPECT_TRUE(childOf(cleared, kept));
 
   // The random door loses its teleport data and has no marker.
   EXPECT_EQ(Ref(0x913)->GetTeleportData(), nullptr);

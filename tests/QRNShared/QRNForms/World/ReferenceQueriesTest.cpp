@@ -210,6 +210,49 @@ TEST(ReferencePick, ThePickCategoryFollowsTheOwningReferencesBaseType) {
   EXPECT_EQ(QRNObjectREFR::GetPickCategory(nullptr), 0u);
 }
 
+TEST(ReferenceQueries, TheEncounterZoneIsTheReferencesOwnElseItsCellsOnceTheCellIsInitialised) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNForm* cellZone = world.Base(nullptr, uint8_t(kFormTypeECZN));
+  QRNForm* ownZone = world.Base(nullptr, uint8_t(kFormTypeECZN));
+  QRNObjectREFR* reference = world.Place(world.Base(nullptr, uint8_t(kFormTypeSTAT)));
+  world.cell->GetExtraDataList().SetEncounterZone(cellZone);
+  world.cell->SetInitialized(false);
+  EXPECT_EQ(reference->GetEncounterZone(), nullptr);
+  world.cell->SetInitialized(true);
+  EXPECT_EQ(reference->GetEncounterZone(), cellZone);
+  reference->GetExtraDataList().SetEncounterZone(ownZone);
+  EXPECT_EQ(reference->GetEncounterZone(), ownZone);
+  reference->GetExtraDataList().SetEncounterZone(nullptr);
+  world.cell->GetExtraDataList().SetEncounterZone(nullptr);
+}
+
+TEST(ReferencePick, AmmunitionStuckInAReferenceAnswersForThatReference) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNObjectREFR* target = world.Place(world.Base(nullptr, uint8_t(kFormTypeSTAT)));
+  QRNObjectREFR* arrow = world.Place(world.Base(nullptr, uint8_t(kFormTypeAMMO)));
+  QRNObjectREFR* second = world.Place(world.Base(nullptr, uint8_t(kFormTypeAMMO)));
+  auto* targetRoot = new QXFadeNode();
+  auto* arrowRoot = new QXFadeNode();
+  auto* secondRoot = new QXFadeNode();
+  NiNodePtr arrowLeaf = new NiNode();
+  NiNodePtr secondLeaf = new NiNode();
+  target->Set3D(targetRoot, false);
+  arrow->Set3D(arrowRoot, false);
+  second->Set3D(secondRoot, false);
+  arrowRoot->AttachChild(arrowLeaf);
+  secondRoot->AttachChild(secondLeaf);
+  // The first arrow lies loose: it answers for itself.
+  EXPECT_EQ(QRNObjectREFR::FindForNode(arrowLeaf), arrow);
+  // Stuck in the static, and a second arrow stuck in the first: the outermost wins.
+  targetRoot->AttachChild(arrowRoot);
+  arrowRoot->AttachChild(secondRoot);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(arrowLeaf), target);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(secondLeaf), target);
+  EXPECT_EQ(QRNObjectREFR::GetPickCategory(secondLeaf), 1u);
+}
+
 TEST(ReferencePick, ATreeIsAnimatedWhenANodeOrAPropertyBelowItHasAController) {
   NiNodePtr root = new NiNode();
   NiNodePtr branch = new NiNode();
