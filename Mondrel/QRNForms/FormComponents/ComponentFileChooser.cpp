@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/FormComponents/ComponentFileChooser.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,3 +34,11 @@ bool ShellFileChooser(HWND owner, const char* root, const char* filter, const ch
 
 void SetComponentFileChooser(ComponentFileChooser chooser) { s_chooser = chooser; }
 ComponentFileChooser GetComponentFileChooser() { return s_chooser != nullptr ? s_chooser : &ShellFileChooser; }
+
+void ModelBrowseStartFolder(const char* current, char* startFolder, uint32_t size) {
+  if (startFolder == nullptr || size == 0) return;
+  std::string folder = current != nullptr ? current : "";
+  const size_t slash = folder.rfind('\\');
+  folder.resize(slash == std::string::npos ? 0 : slash);
+  std::snprintf(startFolder, size, "Data\\Meshes\\%s", folder.c_str());
+}

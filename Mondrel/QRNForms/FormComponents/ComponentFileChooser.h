@@ -17,3 +17,7 @@ using ComponentFileChooser = bool (*)(HWND owner, const char* root, const char* 
                                       const char* startFolder, char* result, uint32_t resultSize);
 void SetComponentFileChooser(ComponentFileChooser chooser);
 ComponentFileChooser GetComponentFileChooser();
+// The folder a browse for a model starts in: "Data\Meshes\" and the folder
+// part of current (up to its last backslash; none without one), in
+// startFolder (size bytes).
+void ModelBrowseStartFolder(const char* current, char* startFolder, uint32_t size);

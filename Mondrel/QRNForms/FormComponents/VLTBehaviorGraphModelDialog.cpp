@@ -23,13 +23,8 @@ bool VLTBehaviorGraphModelDialog::HandleMessage(VLTBehaviorGraphModel* component
   // The start folder: the current text up to its last backslash, below "Data\Meshes\".
   char current[kPathLimit] = {};
   GetDlgItemTextA(window, int(component->GetNameControlId()), current, int(sizeof current));
-  if (char* slash = std::strrchr(current, '\\')) {
-    *slash = '\0';
-  } else {
-    current[0] = '\0';
-  }
   char startFolder[kPathLimit + 16];
-  std::snprintf(startFolder, sizeof startFolder, "Data\\Meshes\\%s", current);
+  ModelBrowseStartFolder(current, startFolder, sizeof startFolder);
   // The file dialog.
   char chosen[kPathLimit] = {};
   ComponentFileChooser chooser = GetComponentFileChooser();

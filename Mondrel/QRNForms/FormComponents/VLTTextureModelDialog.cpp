@@ -32,13 +32,8 @@ bool VLTTextureModelDialog::HandleMessage(VLTTextureModel* component, HWND windo
   }
   char current[kPathLimit] = {};
   std::snprintf(current, sizeof current, "%s", component->GetModelPath());
-  if (char* slash = std::strrchr(current, '\\')) {
-    *slash = '\0';
-  } else {
-    current[0] = '\0';
-  }
   char startFolder[kPathLimit + 16];
-  std::snprintf(startFolder, sizeof startFolder, "Data\\Meshes\\%s", current);
+  ModelBrowseStartFolder(current, startFolder, sizeof startFolder);
   char chosen[kPathLimit] = {};
   ComponentFileChooser chooser = GetComponentFileChooser();
   const bool picked = chooser != nullptr && chooser(window, "Data\\Meshes\\", "EGT Files (*.EGT)",
