@@ -5,8 +5,8 @@
 // once; OK (and F5) rebuild the swaps from the rows, so that stored names
 // follow the geometries' current names.
 //
-// The preview keeps the working reference's 3D; drawing it is the
-// renderer's, which this layer does not have yet.
+// The preview keeps the working reference's 3D; it is drawn once the editor
+// creates its renderer (no device exists at start-up yet).
 
 #include "Mondrel/QRNForms/FormComponents/ModelDataDialog.h"
 
