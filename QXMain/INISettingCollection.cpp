@@ -112,11 +112,12 @@ bool INISettingCollection::ReadSetting(Setting* setting) {
     }
     case Setting::kString: {
       if (std::strcmp(section, "LANGUAGE") == 0) {
-        // Language-dependent texts live in the section named after the language.
+        // Language-dependent texts live in the section named after the language;
+        // the language's name is the key sLanguage of section "常规".
         const Setting* language = Find("sLanguage:General");
         const char* current = language && language->GetString() ? language->GetString() : "";
         char languageName[kSectionSize];
-        GetPrivateProfileStringA("General", "sLanguage", current, languageName, sizeof(languageName), m_path);
+        GetPrivateProfileStringA("常规", "sLanguage", current, languageName, sizeof(languageName), m_path);
         if (languageName[0]) std::memcpy(section, languageName, sizeof(section));
       }
       const char* current = setting->GetString() ? setting->GetString() : "";

@@ -6,7 +6,7 @@
 // Values by type letter: b "%u" (read as 0 or 1), c "%d" (low byte), h, i, u
 // and others as integers, f "%.4f" (read with "%f"), s/S the text (255
 // characters at most; section "LANGUAGE" means the section named by
-// sLanguage:General), r "%u,%u,%u", a "%u,%u,%u,%u".
+// the key sLanguage of section "常规", sLanguage:General's value by default), r "%u,%u,%u", a "%u,%u,%u,%u".
 
 #include "QXMain/SettingCollectionList.h"
 

@@ -78,7 +78,7 @@ TEST(EditorSettingFiles, OnlyAnExactOneUnderWhoCanMergeAllowsMerging) {
   EXPECT_FALSE(CanUserMerge(nullptr));
 }
 
-// The language key is read from [General], the section of the setting "sLanguage:General" itself.
+// The language key is read from section "常规"; a key in [General] is not the language.
 TEST(EditorSettingFiles, LanguageStringsComeFromTheSectionOfTheCurrentLanguage) {
   ReportCapture capture;
   TemporaryWorkingFolder folder;
@@ -87,9 +87,12 @@ TEST(EditorSettingFiles, LanguageStringsComeFromTheSectionOfTheCurrentLanguage) 
     const char* expected;
   };
   const Case cases[] = {
-      {"[General]\nsLanguage=GERMAN\n[GERMAN]\nsGreetingEditorFilesTest=Hallo\n"
+      {"[常规]\nsLanguage=GERMAN\n[GERMAN]\nsGreetingEditorFilesTest=Hallo\n"
        "[ENGLISH]\nsGreetingEditorFilesTest=Hello\n",
        "Hallo"},
+      {"[General]\nsLanguage=GERMAN\n[GERMAN]\nsGreetingEditorFilesTest=Hallo\n"
+       "[ENGLISH]\nsGreetingEditorFilesTest=Hello\n",
+       "Hello"},
       {"[ENGLISH]\nsGreetingEditorFilesTest=Hello\n[GERMAN]\nsGreetingEditorFilesTest=Hallo\n", "Hello"},
   };
   Setting* language = INISettingCollection::GetSingleton()->Find("sLanguage:General");  // registered by the string tables

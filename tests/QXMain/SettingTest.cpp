@@ -201,7 +201,7 @@ TEST(SettingTest, ALaterFileOverridesOnlyTheKeysItContains) {
 
 TEST(SettingTest, LanguageSectionTextsAreReadFromTheSectionOfTheCurrentLanguage) {
   TemporaryWorkingFolder folder;
-  folder.Write("lang.ini", "[General]\nsLanguage=ENGLISH\n[ENGLISH]\nsFailure=Something is broken\n"
+  folder.Write("lang.ini", "[常规]\nsLanguage=ENGLISH\n[ENGLISH]\nsFailure=Something is broken\n"
                            "[LANGUAGE]\nsFailure=wrong section\n");
   Setting language("GERMAN", "sLanguage:General");
   Setting failure("", "sFailure:LANGUAGE");
