@@ -56,8 +56,14 @@
 #include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 
 void RegisterEditorDialogs() {
+  // Forms open their edit dialogs through the editor's dialog code, and an
+  // altered form marks the plugin modified.
+  QRNDialog::InstallFormDialogOpener();
+  InstallUnsavedChangesHook();
   // The form part of every form's dialog.
   QRNFormFieldsDialog::Install();
   // The question a deletion of a used form asks.

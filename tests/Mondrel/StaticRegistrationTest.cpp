@@ -3,7 +3,10 @@
 // compiled dialog templates are registered by the test main, as at start-up.
 // One registration from each library that makes them.
 
+#include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXMain/INISettingCollection.h"
@@ -22,6 +25,18 @@ TEST(StaticRegistration, EachLibrarysStaticRegistrationsArePresent) {
   EXPECT_NE(settings->Find("iPreviewTextureSize:PreviewMovement"), nullptr);       // the previews' group
   EXPECT_NE(settings->Find("fAnimationPreviewSpeed:General"), nullptr);
   EXPECT_NE(Win32FindDialogTemplate(MAKEINTRESOURCEA(3224)), nullptr);              // the reference picker
+}
+
+// The editor's hooks into the game data come from the start-up call, not
+// from static initialisers: emptied, the same call fills them again.
+TEST(StaticRegistration, TheStartUpCallInstallsTheUnsavedChangesHook) {
+  QRNFormEditorHooks::Get().m_setUnsavedChanges = nullptr;
+  RegisterEditorDialogs();
+  ASSERT_NE(QRNFormEditorHooks::Get().m_setUnsavedChanges, nullptr);
+  const bool modified = IsPluginModified();
+  QRNFormEditorHooks::Get().m_setUnsavedChanges(!modified);
+  EXPECT_EQ(IsPluginModified(), !modified);
+  SetPluginModified(modified);
 }
 
 }  // namespace

@@ -536,12 +536,4 @@ INT_PTR ReadOnlyControlColor(HDC dc) {
 
 }  // namespace QRNDialog
 
-namespace {
-
-// Forms open their edit dialogs through the editor's dialog code.
-const bool kOpenDialogInstalled = [] {
-  QRNForm::SetOpenDialogFunction(&QRNDialog::OpenFormDialog);
-  return true;
-}();
-
-}  // namespace
+void QRNDialog::InstallFormDialogOpener() { QRNForm::SetOpenDialogFunction(&QRNDialog::OpenFormDialog); }

@@ -37,6 +37,9 @@ int GetDialogTemplateForFormType(uint8_t formType);
 INT_PTR OpenFormDialog(QRNForm* form, HWND parent, bool modal, uint8_t argument);
 // Opens a dialog for a request (form null: a new form of the request's type).
 INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal);
+// Makes forms open their edit dialogs (QRNForm::OpenDialog) through
+// OpenFormDialog. Called once at start-up (RegisterEditorDialogs).
+void InstallFormDialogOpener();
 INT_PTR CALLBACK FormDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // QRNForm::HandleDialogMessage of the working copy; false without one.
 bool CallFormDialogHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);

@@ -348,12 +348,6 @@ void RefreshWindowsAfterLoad() {
   SetStatusBarText(3, "完成.");
 }
 
-namespace {
-
-// A form that becomes altered marks the plugin modified (and so the title).
-const bool kUnsavedChangesHookInstalled = [] {
+void InstallUnsavedChangesHook() {
   QRNFormEditorHooks::Get().m_setUnsavedChanges = [](bool unsaved) { SetPluginModified(unsaved); };
-  return true;
-}();
-
-}  // namespace
+}

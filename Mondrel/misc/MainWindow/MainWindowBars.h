@@ -42,6 +42,9 @@ bool IsVersionOlder(const char* own, const char* published);
 bool IsPluginModified();
 // Stores the flag; retitles the main window when it changed.
 bool SetPluginModified(bool modified);
+// Lets a form that becomes altered mark the plugin modified (and so the
+// title). Called once at start-up (RegisterEditorDialogs).
+void InstallUnsavedChangesHook();
 void SetAutoSaveTimer(bool saveNow);
 void AutoSave();
 // The save prompt before data is dropped; false when the caller must not go on.
