@@ -68,6 +68,22 @@ TEST(EditorResources, TheLeveledListDialogIsTheHandBuiltOne) {
   EXPECT_GE(fromScript.size(), 30u);
 }
 
+// The preview window (dialog 315) as the editor built it by hand before.
+TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
+  Win32DialogTemplate t;
+  t.caption = "预览";
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE;
+  t.x = 40;
+  t.y = 40;
+  t.cx = 260;
+  t.cy = 200;
+  t.items = {{1000, "Static", "", WS_VISIBLE | SS_LEFT, 0, 7, 7, 246, 186}};
+  ASSERT_TRUE(Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64315), t));
+  const auto [fromScript, byHand] = DescribeDialogPair(MAKEINTRESOURCEA(315), MAKEINTRESOURCEA(64315), 1000);
+  EXPECT_EQ(fromScript, byHand);
+  EXPECT_FALSE(fromScript.empty());
+}
+
 TEST(EditorResources, TheMainMenuAndAContextMenuAreTheHandBuiltOnes) {
   using Item = Win32MenuItemTemplate;
   const Item separator{"", 0, MF_SEPARATOR, {}};

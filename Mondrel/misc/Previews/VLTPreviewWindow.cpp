@@ -12,30 +12,6 @@
 
 namespace {
 
-// The layout used while no dialog resource 315 is registered.
-const Win32DialogTemplate& BuiltInTemplate() {
-  static const Win32DialogTemplate layout = [] {
-    Win32DialogTemplate t;
-    t.caption = "预览";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE;
-    t.x = 40;
-    t.y = 40;
-    t.cx = 260;
-    t.cy = 200;
-    Win32DialogItem subject;
-    subject.id = VLTPreviewWindow::kSubjectControl;
-    subject.className = "Static";
-    subject.style = WS_VISIBLE | SS_LEFT;
-    subject.x = 7;
-    subject.y = 7;
-    subject.cx = 246;
-    subject.cy = 186;
-    t.items.push_back(subject);
-    return t;
-  }();
-  return layout;
-}
-
 void SetSubject(HWND window, const std::string& text) { SetDlgItemTextA(window, VLTPreviewWindow::kSubjectControl, text.c_str()); }
 
 }  // namespace
@@ -48,9 +24,7 @@ HWND Open(HWND owner, HINSTANCE instance) {
     ShowWindow(existing, SW_SHOW);
     return existing;
   }
-  HWND window = Win32FindDialogTemplate(MAKEINTRESOURCEA(kDialogResource)) != nullptr
-                    ? CreateDialogParamA(instance, MAKEINTRESOURCEA(kDialogResource), owner, &VLTPreviewWindowProc, 0)
-                    : CreateDialogIndirectParamA(instance, &BuiltInTemplate(), owner, &VLTPreviewWindowProc, 0);
+  HWND window = CreateDialogParamA(instance, MAKEINTRESOURCEA(kDialogResource), owner, &VLTPreviewWindowProc, 0);
   if (window == nullptr) return nullptr;
   QRNDialog::SetPreviewWindow(window);
   ShowWindow(window, SW_SHOW);

@@ -14,9 +14,9 @@ constexpr int kDialogResource = 315;
 // The static control that names what the window shows.
 constexpr int kSubjectControl = 1000;
 
-// Creates the window owned by owner (dialog 315, or the built-in layout while
-// no resource carries it), makes it the preview window of the dialog framework
-// and shows it; an existing preview window is shown again instead. Null on failure.
+// Creates the window owned by owner (dialog 315), makes it the preview window
+// of the dialog framework and shows it; an existing preview window is shown
+// again instead. Null on failure.
 HWND Open(HWND owner, HINSTANCE instance);
 // Shows a bound object ("Preview Object: none" for null).
 void ShowObject(HWND window, QRNForm* object);
