@@ -1,7 +1,9 @@
 #pragma once
-// Sun: the sky's sun. Its node hangs under the sky's root node once the
-// scene is built. UI thread.
+// Sun: the sky's sun. Its node, which holds the sun's directional light,
+// hangs under the sky's root node once the scene is built; the editor's scene
+// makes that light the main light of its shadow scene node. UI thread.
 
+#include "Platform/Gamebryo/NiDirectionalLight.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 
@@ -12,9 +14,12 @@ class Sun {
   Sun& operator=(const Sun&) = delete;
 
   NiNode* GetNode() const { return m_node; }
+  // The sun's light (white), a child of its node.
+  NiDirectionalLight* GetLight() const { return m_light; }
   // Attaches the sun's node under root (null is ignored).
   void AttachTo(NiNode* root);
 
  private:
   NiPointer<NiNode> m_node;
+  NiPointer<NiDirectionalLight> m_light;
 };

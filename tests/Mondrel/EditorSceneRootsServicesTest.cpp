@@ -57,6 +57,12 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
   EXPECT_TRUE(main->IsKindOf(&ShadowSceneNode::ms_RTTI));
   EXPECT_FALSE(main->HasLights());
   EXPECT_EQ(main->GetSkyRoot(), skyRoot);
+  // The sun's light, under the sun's node, is the node's main light.
+  NiDirectionalLight* sunLight = roots.m_sky->GetSun()->GetLight();
+  ASSERT_NE(sunLight, nullptr);
+  EXPECT_EQ(sunLight->GetParent(), roots.m_sky->GetSun()->GetNode());
+  ASSERT_NE(main->GetSunLight(), nullptr);
+  EXPECT_EQ(main->GetSunLight()->GetLight(), sunLight);
 
   // Slots in the order they were filled: the node's own hidden debug
   // geometry in 0, the sky root in the first free slot, the object root in

@@ -1,7 +1,8 @@
 // The main window's commands in the real editor, as a user chooses them from
 // the menu after loading the sample master: the exterior cell adjustment
-// window opens, the cell test asks for its mode and runs, and a command of
-// an owner that is not built yet says so in the warning log.
+// window opens, the cell test asks for its mode and runs, the grass command
+// is carried out, and a command of an owner that is not built yet says so in
+// the warning log.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,9 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
                              "gone|Enter TestAllCells Mode\n"
                              "command|" +
                              main +
+                             "|40963\n"
+                             "command|" +
+                             main +
                              "|40560\n"
                              "sleep|1500\n"
                              "command|" +
@@ -41,4 +45,6 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
   EXPECT_TRUE(std::filesystem::exists(root / "TestAllCells.xls"));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_NE(warnings.find("基于Havok生成: not available yet"), std::string::npos) << warnings;
+  // The grass command reaches the grass manager now.
+  EXPECT_EQ(warnings.find("草地: not available yet"), std::string::npos) << warnings;
 }

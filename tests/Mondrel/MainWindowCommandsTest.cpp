@@ -44,6 +44,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -182,7 +183,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
                                          40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228,
                                          40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971,
-                                         40097, 40143, 40162, 40164, 40776, 40035, 40684, 40759, 40185};
+                                         40097, 40143, 40162, 40164, 40776, 40035, 40684, 40759, 40185,
+                                         40960, 40963};
   uint32_t count = 0;
   const MainCommandRow* rows = GetMainCommandRows(&count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -265,6 +267,52 @@ TEST_F(MainWindowCommandsTest, TheHavokToggleFlipsTheFrozenWorldAndTheCollisionD
   EXPECT_EQ(IsChecked(40189), !shown);
   Send(40189);
   EXPECT_EQ(IsChecked(40189), shown);
+  QRN::Destroy();
+}
+
+// The grass command: the menu check and the toolbar button follow each other
+// and the grass manager's display switch follows them.
+TEST_F(MainWindowCommandsTest, TheGrassToggleSwitchesTheGrassDisplayWithItsMenuCheckAndButton) {
+  const bool created = VLTGrassManager::GetSingleton() == nullptr;
+  VLTGrassManager* grass = VLTGrassManager::Create();
+  ASSERT_FALSE(IsChecked(40963));
+  Send(40963);
+  EXPECT_TRUE(IsChecked(40963));
+  EXPECT_NE(SendMessageA(GetMainToolbar(), TB_ISBUTTONCHECKED, 40960, 0), 0);
+  EXPECT_TRUE(grass->IsGrassShown());
+  Send(40960);
+  EXPECT_FALSE(IsChecked(40963));
+  EXPECT_EQ(SendMessageA(GetMainToolbar(), TB_ISBUTTONCHECKED, 40960, 0), 0);
+  EXPECT_FALSE(grass->IsGrassShown());
+  grass->SetGrassShown(true);
+  if (created) VLTGrassManager::Destroy();
+}
+
+// Before new data loads: a running simulation stops (its menu check goes)
+// and the render window's selection empties.
+TEST_F(MainWindowCommandsTest, ResettingTheEditorStopsTheSimulationAndEmptiesTheSelection) {
+  HandlerTestScope handler;
+  QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  VLTRenderWindow renderWindow;
+  QRNObjectREFR* reference = new QRNObjectREFR();
+  reference->IncRefCount();
+  reference->SetFormID(0xA10, false);
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  renderWindow.GetSelection().AddReference(handle, false);
+  ASSERT_EQ(renderWindow.GetSelectionGroup().size(), 1u);
+  ASSERT_TRUE(QRN::IsWorldFrozen());
+  Send(40426);  // the simulation runs
+  ASSERT_FALSE(QRN::IsWorldFrozen());
+
+  ResetEditorState();
+  EXPECT_TRUE(QRN::IsWorldFrozen());
+  EXPECT_FALSE(IsChecked(40426));
+  EXPECT_TRUE(renderWindow.GetSelectionGroup().empty());
+  ResetEditorState();  // a stopped simulation stays stopped
+  EXPECT_TRUE(QRN::IsWorldFrozen());
+
+  reference->DecRefCount();
   QRN::Destroy();
 }
 

@@ -14,6 +14,7 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/Search/FindTextDialog.h"
 #include "Mondrel/misc/Search/UseInfoWindow.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -48,7 +49,6 @@
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/MessageHandler.h"
 
-struct EditorSceneRoots;
 EditorSceneRoots* GetEditorSceneRootsRecord();
 
 namespace {
@@ -132,12 +132,18 @@ LRESULT RunCloseSequence(HWND window) {
   g_titleBuffer = nullptr;
   SaveWindowPlacement(window, EditorStartupState::GetApplicationName(0));
   SaveLandscapeColors();
-  if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && !QRNLoadSettings::bNo3D.GetBool()) {
-    world->UnloadCells(false, false);
+  const bool with3D = !QRNLoadSettings::bNo3D.GetBool();
+  if (with3D) {
+    if (QRN* world = QRN::GetSingletonOrNull()) world->UnloadCells(false, false);
+    ReleaseLODNodes();
   }
   delete[] g_activeFileName;
   g_activeFileName = nullptr;
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->DestroyWindowNow();
+  // The scene tree comes apart; the record itself goes at shutdown.
+  if (EditorSceneRoots* roots = GetEditorSceneRootsRecord(); with3D && roots != nullptr) {
+    DetachAllChildren(roots->m_sceneRoot);
+  }
   if (HWND preview = QRNDialog::GetPreviewWindow()) {
     DestroyWindow(preview);
     QRNDialog::SetPreviewWindow(nullptr);
@@ -535,13 +541,18 @@ void CreateObjectWindows() {
 }
 
 void ResetEditorState() {
+  // The simulation moves references of the data about to go.
+  if (QRN::GetSingletonOrNull() != nullptr) StopHavokSimulation();
   if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewClearMessage, 0, 0);
-  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (renderWindow != nullptr) {
+    renderWindow->ClearSelectionGroup();
     renderWindow->UpdateFrame();
-    renderWindow->SetRememberedReference(0);
   }
   ResetObjectWindows();
   CloseListViewDialogs();
+  VLTRenderWindow::GetLandscapeColors().currentLandTexture = nullptr;
+  if (renderWindow != nullptr) renderWindow->SetRememberedReference(0);
   if (UndoStack* history = UndoStack::Get()) history->Clear();
 }
 

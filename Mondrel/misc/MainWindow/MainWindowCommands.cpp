@@ -31,6 +31,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXShader/QXShaderManager.h"
 
@@ -365,11 +366,27 @@ void ToggleSky(HWND window) {
   sky->SetEnabled(on);
   sky->SetMode(on ? 3 : 0);
   if (on) {
-    // The sky takes no climate until climates and the sky's own update exist.
+    // The sky takes no climate until the sky has a climate of its own to blend.
     if (QRN* world = QRN::GetSingletonOrNull()) world->SetSkyModeForCell(world->GetCurrentInteriorCell());
   }
   ShowToggle(window, 40223, 40228, on);
   UpdateRenderScene();
+}
+
+// 40960 and 40963: the new state is the opposite of the menu check; the
+// grass of the cells around the world's centre goes or comes with it.
+void ToggleGrass(HWND window) {
+  const bool on = !IsMenuChecked(window, 40963);
+  ShowToggle(window, 40963, 40960, on);
+  QRN* world = QRN::GetSingletonOrNull();
+  VLTGrassManager* grass = VLTGrassManager::GetSingleton();
+  if (!on) {
+    if (world != nullptr) world->RemoveGrassAroundCentre();
+    if (grass != nullptr) grass->SetGrassShown(false);
+    return;
+  }
+  if (grass != nullptr) grass->SetGrassShown(true);
+  if (world != nullptr) world->AddGrassAroundCentre();
 }
 
 void ToggleHavokSimulation(HWND window) {
@@ -610,6 +627,10 @@ bool RunMainWindowCommand(HWND window, uint32_t command) {
     case 40427:
     case 40967:
       ToggleLightAnimation(window);
+      return true;
+    case 40960:
+    case 40963:
+      ToggleGrass(window);
       return true;
     case 40448:
       ShowCellMoveDialog(window);

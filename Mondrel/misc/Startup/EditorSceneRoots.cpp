@@ -68,6 +68,7 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   if (bDoTexturePass.GetBool()) passes |= QXShaderManager::kPassTexture;
   if (bDoSpecularPass.GetBool()) passes |= QXShaderManager::kPassSpecular;
   QXShaderManager::SetRenderPassMask(passes);
+  ShadowSceneNode::Get(0)->SetSunLight(roots.m_sky->GetSun()->GetLight());
   QXShaderManager::SetShadowFilter(iShadowFilter.GetInt());
   sceneRoot->SetAt(kSceneRootObjectSlot, roots.m_objectRoot);
 
