@@ -12,6 +12,8 @@
 class QRNForm;
 
 struct LockRecord {
+  // Flag bit of a leveled lock (its level follows the player's).
+  static constexpr uint8_t kFlagLeveled = 0x4;
   uint8_t m_level = 0;
   QRNForm* m_key = nullptr;  // the key's form ID as read until resolved
   uint8_t m_flags = 0;

@@ -26,6 +26,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraLock.h"
 #include <algorithm>
 #include <map>
 
@@ -535,4 +536,73 @@ TEST(CellView, CtrlShiftNRunsTheWorldspaceLandPassAndSaysDone) {
   }
   ASSERT_EQ(f.boxes.texts.size(), 1u);
   EXPECT_EQ(f.boxes.texts[0], "Done");
+}
+
+// The object list's owner, lock, location reference type and leveled base
+// columns, the lock sort (no lock first, lower levels first, a plain lock
+// before a leveled one at one level) and the cell list's owner column.
+TEST(CellView, ObjectsShowTheirOwnerLockLocationTypeAndLeveledBaseAndSortByLock) {
+  CellViewFixture f;
+  uint32_t nextID = 0x3200;
+  auto make = [&](uint8_t type, const char* editorID) {
+    QRNForm* form = f.handler->CreateFormByType(type);
+    form->SetFormID(nextID++, false);
+    form->SetEditorID(editorID);
+    f.handler->AddForm(form);
+    return form;
+  };
+  QRNForm* guild = make(kFormTypeFACT, "ThievesGuild");
+  QRNForm* keeper = make(kFormTypeNPC_, "Keeper");
+  QRNForm* boss = make(kFormTypeLCRT, "BossContainer");
+  QRNForm* loot = make(kFormTypeLVLI, "LootList");
+  QRNObjectCELL* vault = f.handler->NewInteriorCell("Vault");
+  QRNObjectCELL* attic = f.handler->NewInteriorCell("Attic");
+  vault->GetExtraDataList().SetOwner(guild);
+  QRNObjectREFR* open = CellViewFixture::Place(vault, f.rock, "Open", 0x3101);
+  QRNObjectREFR* hard = CellViewFixture::Place(vault, f.rock, "Hard", 0x3102);
+  QRNObjectREFR* leveled = CellViewFixture::Place(vault, f.rock, "Leveled", 0x3103);
+  QRNObjectREFR* easy = CellViewFixture::Place(vault, f.rock, "Easy", 0x3104);
+  hard->SetOwner(guild);
+  easy->SetOwner(keeper);
+  hard->GetOrCreateLockData()->m_level = 75;
+  LockRecord* leveledLock = leveled->GetOrCreateLockData();
+  leveledLock->m_level = 25;
+  leveledLock->m_flags = LockRecord::kFlagLeveled;
+  easy->GetOrCreateLockData()->m_level = 25;
+  leveled->GetExtraDataList().SetLocationRefType(boss);
+  easy->GetExtraDataList().SetLeveledItemBase(loot);
+
+  struct Case {
+    const QRNForm* form;
+    int column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {hard, 3, "Faction - ThievesGuild"}, {easy, 3, "Keeper"},        {open, 3, ""},
+      {hard, 4, "75"},                     {leveled, 4, "25 - Leveled"}, {open, 4, ""},
+      {leveled, 5, "BossContainer"},       {open, 5, "--"},            {easy, 8, "LootList"},
+      {open, 8, ""},
+  };
+  for (const Case& c : cases) {
+    char text[260] = "unset";
+    GetCellViewObjectText(c.form, c.column, text, sizeof text);
+    EXPECT_EQ(text, c.text) << c.form->GetFormEditorID() << " column " << c.column;
+  }
+
+  f.Open();
+  f.SelectCell(vault);
+  f.ClickColumn(f.objects, 4);
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{"Open", "Easy", "Leveled", "Hard"}));
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 4), (std::vector<std::string>{"", "25", "25 - Leveled", "75"}));
+  f.ClickColumn(f.objects, 4);
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0), (std::vector<std::string>{"Hard", "Leveled", "Easy", "Open"}));
+  f.ClickColumn(f.objects, 5);
+  EXPECT_EQ(ListViewColumnTexts(f.objects, 0).back(), "Leveled");
+
+  // The cell list's owner column and its sort: a cell without owner first.
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 6).size(), 2u);
+  f.ClickColumn(f.cells, 6);
+  EXPECT_EQ(ListViewColumnTexts(f.cells, 6), (std::vector<std::string>{"", "ThievesGuild"}));
+  EXPECT_LT(CompareCellViewCells(attic, vault, 7, false), 0);
+  EXPECT_GT(CompareCellViewCells(attic, vault, -7, false), 0);
 }

@@ -32,6 +32,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/ReferencePickFilters.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraLock.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
@@ -1060,8 +1061,30 @@ bool RenameFromCellView(const NMLVDISPINFOA* info) {
   return true;
 }
 
+namespace {
+
+// The owner of a cell's ownership extra, or null.
+const QRNForm* CellViewCellOwner(const QRNObjectCELL* cell) {
+  return cell != nullptr ? cell->GetExtraDataList().GetOwner() : nullptr;
+}
+
+// The lock level of a row for sorting: -1 without a lock; twice the level,
+// plus one for a leveled lock, so that a plain lock comes first at one level.
+int CellViewLockSortValue(const QRNObjectREFR* reference) {
+  const LockRecord* lock = reference != nullptr ? reference->GetLockData() : nullptr;
+  if (lock == nullptr) return -1;
+  return 2 * int(lock->m_level) + ((lock->m_flags & LockRecord::kFlagLeveled) != 0 ? 1 : 0);
+}
+
+}  // namespace
+
 void GetCellViewCellText(const QRNObjectCELL* cell, int column, char* buffer, uint32_t size) {
-  // Column 6 (the owner) stays empty: cells carry no owner text yet.
+  if (column == kCellListColumnCount) {
+    if (size == 0) return;
+    const QRNForm* owner = CellViewCellOwner(cell);
+    CopyString(buffer, size, owner != nullptr ? owner->GetFormEditorID() : "");
+    return;
+  }
   CellListGetCellText(cell, column, buffer, size);
 }
 
@@ -1094,16 +1117,42 @@ void GetCellViewObjectText(const QRNForm* form, int column, char* buffer, uint32
       return;
     }
     case 3:
-    case 4:
-      // References carry no owner or lock yet.
-      if (reference == nullptr) CopyString(buffer, size, " -");
+      if (reference == nullptr) {
+        CopyString(buffer, size, " -");
+      } else if (const QRNForm* owner = reference->GetOwner()) {
+        if (owner->GetFormType() == kFormTypeFACT) {
+          std::snprintf(buffer, size, "Faction - %s", owner->GetFormEditorID());
+        } else {
+          CopyString(buffer, size, owner->GetFormEditorID());
+        }
+      }
       return;
-    case 5:
+    case 4:
+      if (reference == nullptr) {
+        CopyString(buffer, size, " -");
+      } else if (const LockRecord* lock = reference->GetLockData()) {
+        std::snprintf(buffer, size, "%i%s", int(lock->m_level),
+                      (lock->m_flags & LockRecord::kFlagLeveled) != 0 ? " - Leveled" : "");
+      }
+      return;
+    case 5: {
+      const QRNForm* type = reference != nullptr ? reference->GetLocationRefType() : nullptr;
+      CopyString(buffer, size, type != nullptr ? type->GetFormEditorID() : "--");
+      return;
+    }
     case 6:
+      // No reference carries a persistent location yet.
       CopyString(buffer, size, "--");
       return;
     case 7:
       if (reference != nullptr && (form->GetFlags() & kFlagInitiallyDisabled) != 0) CopyString(buffer, size, "Y");
+      return;
+    case 8:
+      if (reference != nullptr) {
+        if (const QRNForm* base = reference->GetExtraDataList().GetLeveledItemBase()) {
+          CopyString(buffer, size, base->GetFormEditorID());
+        }
+      }
       return;
     default:
       return;
@@ -1114,8 +1163,18 @@ int CompareCellViewCells(const QRNObjectCELL* a, const QRNObjectCELL* b, int32_t
   if (a == nullptr || b == nullptr) return 0;
   const int column = (sortValue < 0 ? -sortValue : sortValue) - 1;
   if (column >= 0 && column < kCellListColumnCount) return CellListCompare(a, b, sortValue, loadedFirst);
-  // The owner column: no cell carries an owner text yet, so all are equal.
-  return 0;
+  if (column != kCellListColumnCount) return 0;
+  // The owner column: by the owners' editor IDs, a cell without owner first.
+  const QRNForm* ownerA = CellViewCellOwner(a);
+  const QRNForm* ownerB = CellViewCellOwner(b);
+  int result = 0;
+  if (ownerA == nullptr || ownerB == nullptr) {
+    result = ownerA == ownerB ? 0 : (ownerA == nullptr ? -1 : 1);
+  } else {
+    result = _stricmp(ownerA->GetFormEditorID(), ownerB->GetFormEditorID());
+  }
+  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return sortValue < 0 ? -result : result;
 }
 
 int CompareCellViewObjects(const QRNForm* a, const QRNForm* b, int32_t sortValue) {
@@ -1141,9 +1200,27 @@ int CompareCellViewObjects(const QRNForm* a, const QRNForm* b, int32_t sortValue
       case 1:
         result = a->GetFormID() < b->GetFormID() ? -1 : (a->GetFormID() > b->GetFormID() ? 1 : 0);
         break;
+      case 4: {
+        const int lockA = CellViewLockSortValue(AsReference(a));
+        const int lockB = CellViewLockSortValue(AsReference(b));
+        result = lockA < lockB ? -1 : (lockA > lockB ? 1 : 0);
+        break;
+      }
+      case 5: {
+        // References without a location reference type first.
+        const QRNObjectREFR* placedA = AsReference(a);
+        const QRNObjectREFR* placedB = AsReference(b);
+        const QRNForm* typeA = placedA != nullptr ? placedA->GetLocationRefType() : nullptr;
+        const QRNForm* typeB = placedB != nullptr ? placedB->GetLocationRefType() : nullptr;
+        if (typeA == nullptr || typeB == nullptr) {
+          result = typeA == typeB ? 0 : (typeA == nullptr ? -1 : 1);
+        } else {
+          result = _stricmp(typeA->GetFormEditorID(), typeB->GetFormEditorID());
+        }
+        break;
+      }
       case 2:
       case 3:
-      case 5:
       case 6:
       case 8:
         GetCellViewObjectText(a, column, textA, sizeof(textA));

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kLeveledLockFlag = 4;
 constexpr int kColumnCount = 7;
 
 struct LevelClassName {
@@ -155,7 +154,7 @@ void GetLockListRowText(QRNObjectREFR* reference, int column, char* buffer, uint
       }
       break;
     case 6:
-      written = std::snprintf(buffer, size, "%s", lock != nullptr && (lock->m_flags & kLeveledLockFlag) ? "Y" : "N");
+      written = std::snprintf(buffer, size, "%s", lock != nullptr && (lock->m_flags & LockRecord::kFlagLeveled) ? "Y" : "N");
       break;
     default:
       break;
@@ -185,8 +184,8 @@ int CALLBACK CompareLockListRows(LPARAM a, LPARAM b, LPARAM key) {
         break;
       case 6: result = OrderNoCase(EditorIDOf(GetReferenceOwner(rowA)), EditorIDOf(GetReferenceOwner(rowB))); break;
       case 7:
-        result = Order(lockA != nullptr && (lockA->m_flags & kLeveledLockFlag) != 0,
-                       lockB != nullptr && (lockB->m_flags & kLeveledLockFlag) != 0);
+        result = Order(lockA != nullptr && (lockA->m_flags & LockRecord::kFlagLeveled) != 0,
+                       lockB != nullptr && (lockB->m_flags & LockRecord::kFlagLeveled) != 0);
         break;
       default: break;
     }
