@@ -24,7 +24,12 @@
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 
 namespace {
 
@@ -145,6 +150,76 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
   EXPECT_EQ(Cell(&guard, 8), "--");
   EXPECT_EQ(Cell(&guard, 80), "--");
   guard.SetTemplate(nullptr);
+  handler->ClearData();
+}
+
+// The world forms' and bound objects' own columns: a bound object's size is
+// its bounds' radius, the encounter zone's level, flags and owner, the
+// landscape texture's diffuse texture and material, the activator's water,
+// the location's parent ("--" without one).
+TEST(ObjectWindowColumns, CellsShowTheDataTheWorldFormsAndBoundsHold) {
+  HandlerTestScope handler;
+  QRNForm* owner = Named(handler, kFormTypeFACT, 0x920, "Bandits");
+  QRNForm* stone = Named(handler, kFormTypeMATT, 0x921, "MaterialStone");
+  QRNForm* water = Named(handler, kFormTypeWATR, 0x922, "LakeWater");
+
+  QRNObjectACTI rock;
+  rock.SetFormID(0x930, false);
+  rock.SetEditorID("Rock");
+  const int16_t bounds[6] = {-30, -40, 0, 30, 40, 0};  // a diagonal of 100
+  rock.SetBounds(bounds);
+  QRNObjectACTI flat;
+  flat.SetFormID(0x931, false);
+  flat.SetEditorID("Flat");
+
+  VLTEncounterZone zone;
+  zone.SetFormID(0x932, false);
+  zone.SetEditorID("CaveZone");
+  zone.SetMinLevel(8);
+  zone.SetZoneFlags(VLTEncounterZone::kFlagNeverResets);
+  zone.SetOwner(owner);
+
+  VLTTextureSet set;
+  set.SetTexturePath(0, "Landscape\\Dirt.dds");
+  QRNLandTexture dirt;
+  dirt.SetFormID(0x933, false);
+  dirt.SetEditorID("Dirt");
+  dirt.SetTextureSet(&set);
+  dirt.SetMaterialType(stone);
+
+  QRNObjectACTI pond;
+  pond.SetFormID(0x934, false);
+  pond.SetEditorID("Pond");
+  pond.SetWaterForm(water);
+
+  VLTLocation region;
+  region.SetFormID(0x935, false);
+  region.SetEditorID("Region");
+  VLTLocation town;
+  town.SetFormID(0x936, false);
+  town.SetEditorID("Town");
+  town.SetParentLocation(&region);
+
+  struct Case {
+    const QRNForm* form;
+    uint32_t column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {&rock, 5, "50"},       {&flat, 5, "0"},         {&zone, 15, "8"},
+      {&zone, 16, "N"},       {&zone, 17, "Y"},        {&zone, 18, "Bandits"},
+      {&dirt, 59, "Landscape\\Dirt.dds"}, {&dirt, 62, "MaterialStone"},
+      {&pond, 69, "LakeWater"}, {&town, 112, "Region"}, {&region, 112, "--"},
+      {&zone, 5, ""},         {&dirt, 112, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cell(c.form, c.column), c.text) << c.form->GetFormEditorID() << " column " << c.column;
+  }
+  zone.SetZoneFlags(VLTEncounterZone::kFlagMatchPlayerLevel);
+  EXPECT_EQ(Cell(&zone, 16), "Y");
+  EXPECT_EQ(Cell(&zone, 17), "N");
+  town.SetParentLocation(nullptr);
+  zone.SetOwner(nullptr);
   handler->ClearData();
 }
 

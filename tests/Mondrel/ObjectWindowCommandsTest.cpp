@@ -21,6 +21,13 @@
 #include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXMain/QXStream.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -265,9 +272,9 @@ TEST(ObjectWindowCommands, ContextMenuOfAStaticOffersItsItemsAndOpensANewWindowO
   EXPECT_EQ(start, (std::vector<UINT>{249, 250, 248, 251}));
   auto has = [&](UINT id) { return std::find(record.ids.begin(), record.ids.end(), id) != record.ids.end(); };
   EXPECT_TRUE(has(40668));
+  EXPECT_TRUE(has(40669));
   EXPECT_TRUE(has(40240));
   // Not offered while their subsystems are missing (they would do nothing).
-  EXPECT_FALSE(has(40669));
   EXPECT_FALSE(has(40823));
   EXPECT_FALSE(has(40824));
   EXPECT_TRUE(has(291));
@@ -729,4 +736,87 @@ TEST(ObjectWindowCommands, ColumnClicksSortTheRowsStablyAndKeepTheirSelection) {
     std::sort(stillSelected.begin(), stillSelected.end());
     EXPECT_EQ(stillSelected, sortedSelection) << "sort value " << click.sortValue;
   }
+}
+
+// Selecting a landscape texture that has a texture makes it the one the
+// landscape edit paints; one without a texture leaves the choice alone.
+TEST(ObjectWindowCommands, SelectingALandscapeTextureMakesItTheOnePainted) {
+  ObjectWindowFixture f;
+  auto* textureSet = new VLTTextureSet();
+  textureSet->SetFormID(0x950, false);
+  textureSet->SetEditorID("DirtSet");
+  f.handler->AddForm(textureSet);
+  auto* dirt = dynamic_cast<QRNLandTexture*>(f.handler->CreateFormByType(kFormTypeLTEX));
+  ASSERT_NE(dirt, nullptr);
+  dirt->SetFormID(0x951, false);
+  dirt->SetEditorID("Dirt");
+  dirt->SetTextureSet(textureSet);
+  f.handler->AddForm(dirt);
+  auto* bare = dynamic_cast<QRNLandTexture*>(f.handler->CreateFormByType(kFormTypeLTEX));
+  bare->SetFormID(0x952, false);
+  bare->SetEditorID("Bare");
+  f.handler->AddForm(bare);
+  f.window = CreateObjectWindow();
+  ASSERT_NE(f.window, nullptr);
+  SelectObjectWindowCategory(f.window, IFormFactory::GetFormFactory(kFormTypeLTEX)->GetObjectCategory());
+  f.list = GetDlgItem(f.window, kObjectWindowList);
+  VLTLandscapeColorState& state = VLTRenderWindow::GetLandscapeColors();
+  state.currentLandTexture = nullptr;
+  f.SelectOnly(dirt);
+  EXPECT_EQ(state.currentLandTexture, dirt);
+  f.SelectOnly(bare);
+  EXPECT_EQ(state.currentLandTexture, dirt);
+  state.currentLandTexture = nullptr;
+}
+
+namespace {
+
+// A data folder with a model whose one triangle spans (-10, -20, -30) to
+// (10, 20, 30) below a child moved by +5 on X.
+class ObjectWindowModelTest : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    RegisterDialogClassClone("FaceClass");
+    NiNodePtr root = new NiNode();
+    NiNodePtr child = new NiNode();
+    child->SetTranslate({5.0f, 0.0f, 0.0f});
+    NiPointer<NiTriShapeData> data = new NiTriShapeData();
+    const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
+    data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
+    const uint16_t triangle[3] = {0, 1, 2};
+    data->SetTriangles(1, triangle);
+    child->AttachChild(new NiTriShape(data));
+    root->AttachChild(child);
+    // The fixture holds both "meshes" and "Meshes": the model goes into each.
+    for (const char* relative : {"meshes/Shape.nif", "Meshes/Shape.nif"}) {
+      QXStream stream;
+      stream.InsertObject(root);
+      m_folder.Write(relative, "");
+      ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/" + relative).c_str()));
+      stream.RemoveAllObjects();
+    }
+  }
+  void TearDown() override {
+    CloseObjectWindows();
+    ResetObjectWindows();
+    WorldFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+// The list menu's "fit bounds" recomputes a selected object's empty bounds
+// from its model.
+TEST_F(ObjectWindowModelTest, FitBoundsTakesTheBoundsFromTheObjectsModel) {
+  QRNObjectSTAT* shape = MakeStatic("Shape", "Shape.nif");
+  shape->SetFormID(0x960, false);
+  HWND window = CreateObjectWindow();
+  ASSERT_NE(window, nullptr);
+  SelectObjectWindowCategory(window, StaticCategory());
+  HWND list = GetDlgItem(window, kObjectWindowList);
+  ASSERT_GE(ListViewSelectItemByData(list, shape, false), 0);
+  SendMessageA(window, WM_COMMAND, 40669, 0);
+  const int16_t expected[6] = {-5, -20, -30, 15, 20, 30};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(shape->GetBound(i), expected[i]) << i;
 }

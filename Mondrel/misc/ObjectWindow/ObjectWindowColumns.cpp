@@ -21,6 +21,11 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXString.h"
 
@@ -222,7 +227,12 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
       return true;
     case 23:
     case 59:
-      if (const auto* texture = ComponentOf<QRNTexture>(form)) CopyString(buffer, size, texture->GetPath());
+      if (const auto* texture = ComponentOf<QRNTexture>(form)) {
+        CopyString(buffer, size, texture->GetPath());
+      } else if (const auto* landTexture = dynamic_cast<const QRNLandTexture*>(form)) {
+        // A landscape texture paints with the diffuse texture of its texture set.
+        CopyString(buffer, size, landTexture->GetDiffusePath());
+      }
       return true;
     case 24:
       if (const auto* enchantable = ComponentOf<QRNEnchantableForm>(form)) {
@@ -393,11 +403,12 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       CopyString(buffer, size, path.c_str());
       return;
     }
-    case 5:
-      // A bound object's size comes from its object bounds, which the object
-      // forms do not read yet; other forms show 0.
-      if (!form->IsBoundObject()) std::snprintf(buffer, size, "%.0f", 0.0);
+    case 5: {
+      // A bound object's size is the radius of its object bounds; other forms show 0.
+      const auto* bound = form->IsBoundObject() ? dynamic_cast<const QRNBoundObject*>(form) : nullptr;
+      std::snprintf(buffer, size, "%.0f", bound != nullptr ? double(bound->GetBoundRadius()) : 0.0);
       return;
+    }
     case 6:
       CopyString(buffer, size, form->GetFullName());
       return;
@@ -407,11 +418,40 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 21:
       CopyString(buffer, size, "0");
       return;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+      if (const auto* zone = dynamic_cast<const VLTEncounterZone*>(form)) {
+        const uint8_t flags = zone->GetZoneFlags();
+        if (id == 15) std::snprintf(buffer, size, "%d", int(zone->GetMinLevel()));
+        if (id == 16) CopyString(buffer, size, (flags & VLTEncounterZone::kFlagMatchPlayerLevel) != 0 ? "Y" : "N");
+        if (id == 17) CopyString(buffer, size, (flags & VLTEncounterZone::kFlagNeverResets) != 0 ? "Y" : "N");
+        if (id == 18) CopyString(buffer, size, EditorIDOf(zone->GetOwner()));
+      }
+      return;
+    case 62:
+      if (const auto* landTexture = dynamic_cast<const QRNLandTexture*>(form)) {
+        CopyString(buffer, size, EditorIDOf(landTexture->GetMaterialType()));
+      }
+      return;
+    case 69:
+      if (const auto* activator = dynamic_cast<const QRNObjectACTI*>(form)) {
+        CopyString(buffer, size, EditorIDOf(activator->GetWaterForm()));
+      }
+      return;
+    case 112:
+      if (const auto* location = dynamic_cast<const VLTLocation*>(form)) {
+        const VLTLocation* parent = location->GetParentLocation();
+        CopyString(buffer, size, parent != nullptr ? EditorIDOf(parent) : "--");
+      }
+      return;
     case 79:
       CopyString(buffer, size, form->GetSignatureText());
       return;
     default:
-      // The remaining columns read the form types' own data (see README).
+      // The remaining columns read data of form types that are still kept as
+      // read (their records are not taken apart yet).
       return;
   }
 }

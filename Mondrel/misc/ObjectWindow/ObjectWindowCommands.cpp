@@ -16,6 +16,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/LandscapeEdit/LandscapeEditDialog.h"
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Controls.h"
@@ -25,6 +26,8 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXStringUtilities.h"
@@ -33,6 +36,7 @@ namespace {
 
 // Context-menu command: the object in the preview window.
 constexpr uint32_t kPreviewCommand = 40668;
+constexpr uint32_t kFitBoundsCommand = 40669;
 constexpr uint32_t kShowLocationRefTypeUsersCommand = 40824;
 
 bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -207,6 +211,20 @@ void DeleteSelectedForms(ObjectWindowState& state) {
   UpdateWindow(state.window);
 }
 
+// Recomputes a bound object's bounds from its model, loaded through a
+// reference of its own that goes again afterwards (as the model test does).
+void FitBoundsToModel(QRNBoundObject* bound) {
+  auto* reference = new QRNObjectREFR();
+  reference->IncRefCount();
+  reference->SetBaseObject(bound);
+  reference->Load3D();
+  bound->UpdateBoundsFromModel(reference->Get3D());
+  reference->Set3D(nullptr, false);
+  reference->DestroyHandle();
+  reference->SetBaseObject(nullptr);
+  reference->DecRefCount();
+}
+
 void DuplicateSelectedForm(ObjectWindowState& state) {
   QRNForm* form = FirstSelectedForm(state);
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
@@ -265,12 +283,14 @@ void ShowContextMenu(ObjectWindowState& state) {
   HMENU resource = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kObjectWindowPopupMenu));
   if (resource == nullptr) return;
   HMENU menu = GetSubMenu(resource, 0);
-  // Offered only where the command works: fitting bounds to the model, the
-  // object navmesh and the sound priorities wait for the bound-object forms,
-  // the navmesh edit module and the sound descriptor forms.
+  // Offered only where the command works: the object navmesh and the sound
+  // priorities wait for the navmesh edit module and the sound descriptor forms.
   if (QRNForm* form = FirstSelectedForm(state)) {
     const uint8_t type = form->GetFormType();
-    if (form->IsBoundObject()) AppendMenuA(menu, MF_STRING, kPreviewCommand, "预览");
+    if (form->IsBoundObject()) {
+      AppendMenuA(menu, MF_STRING, kPreviewCommand, "预览");
+      AppendMenuA(menu, MF_STRING, kFitBoundsCommand, "自动调整边框");
+    }
     if (IsOneOf(type, {kFormTypeACTI, kFormTypeTACT, kFormTypeSTAT, kFormTypeSCOL, kFormTypeMSTT, kFormTypeTREE})) {
       AppendMenuA(menu, MF_STRING, 40240, "切换地图");
     }
@@ -320,6 +340,12 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
         VLTPreviewWindow::ShowObject(VLTPreviewWindow::Open(MainOwner(), MainWindow::GetDialogInstance()), form);
         break;
       }
+      return true;
+    case kFitBoundsCommand:
+      for (QRNForm* form : SelectedForms(state)) {
+        if (auto* bound = form->IsBoundObject() ? dynamic_cast<QRNBoundObject*>(form) : nullptr) FitBoundsToModel(bound);
+      }
+      RedrawObjectWindows();
       return true;
     case kShowLocationRefTypeUsersCommand:
       // The list is offered while the render window exists.
@@ -426,10 +452,18 @@ void DropFiles(ObjectWindowState& state, HDROP drop) {
 void OnObjectListItemChanged(ObjectWindowState& state, const NMLISTVIEW* change) {
   if (change == nullptr || change->iItem < 0) return;
   if ((change->uNewState & LVIS_SELECTED) == 0 || (change->uOldState & LVIS_SELECTED) != 0) return;
-  // A newly selected bound object is shown in the preview window when it is
-  // open. (The current landscape texture waits for the landscape texture forms.)
-  HWND preview = QRNDialog::GetPreviewWindow();
+  // A landscape texture with a texture becomes the one the landscape edit
+  // paints (its window, when open, selects it); a newly selected bound object
+  // is shown in the preview window when it is open.
   auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, change->iItem));
+  if (auto* landTexture = dynamic_cast<QRNLandTexture*>(form)) {
+    if (landTexture->GetTextureSet() != nullptr) {
+      VLTRenderWindow::GetLandscapeColors().currentLandTexture = landTexture;
+      if (HWND landscape = LandscapeEditDialog::GetWindow()) SendMessageA(landscape, kLandscapeEditSelectTexture, 0, 0);
+    }
+    return;
+  }
+  HWND preview = QRNDialog::GetPreviewWindow();
   if (preview != nullptr && form != nullptr && form->IsBoundObject()) VLTPreviewWindow::ShowObject(preview, form);
 }
 
