@@ -853,6 +853,15 @@ HANDLE RemovePropA(HWND window, LPCSTR name);
 // child's in its parent's client coordinates; GetWindowRect answers screen.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// A deferred set of window positions: BeginDeferWindowPos starts one (room
+// for count windows, more are taken as they come), DeferWindowPos adds a
+// window with SetWindowPos's arguments (null, and the set freed, for a window
+// that does not exist), EndDeferWindowPos places every window of the set in
+// order and frees it.
+typedef struct Win32DeferredWindowPositions* HDWP;
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL EndDeferWindowPos(HDWP positions);
 BOOL BringWindowToTop(HWND window);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);

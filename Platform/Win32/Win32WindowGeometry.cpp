@@ -9,10 +9,60 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace Win32Internal;
 
 // ---- Geometry ---------------------------------------------------------------
+
+struct Win32DeferredWindowPositions {
+  struct Entry {
+    HWND window;
+    HWND insertAfter;
+    int x, y, width, height;
+    UINT flags;
+  };
+  std::vector<Entry> entries;
+};
+
+HDWP BeginDeferWindowPos(int count) {
+  if (count < 0) {
+    SetLastError(87);  // ERROR_INVALID_PARAMETER
+    return nullptr;
+  }
+  auto* positions = new Win32DeferredWindowPositions();
+  positions->entries.reserve(static_cast<size_t>(count));
+  return positions;
+}
+
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  if (positions == nullptr) {
+    SetLastError(6);  // ERROR_INVALID_HANDLE
+    return nullptr;
+  }
+  if (!FindWindowObject(window)) {
+    delete positions;
+    SetLastError(1400);
+    return nullptr;
+  }
+  positions->entries.push_back({window, insertAfter, x, y, width, height, flags});
+  return positions;
+}
+
+BOOL EndDeferWindowPos(HDWP positions) {
+  if (positions == nullptr) {
+    SetLastError(6);
+    return FALSE;
+  }
+  BOOL placed = TRUE;
+  for (const Win32DeferredWindowPositions::Entry& entry : positions->entries) {
+    if (!SetWindowPos(entry.window, entry.insertAfter, entry.x, entry.y, entry.width, entry.height, entry.flags)) {
+      placed = FALSE;
+    }
+  }
+  delete positions;
+  return placed;
+}
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   std::shared_ptr<Window> w = FindWindowObject(window);

@@ -8,6 +8,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "Mondrel/misc/CellView/CellUseListView.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -191,6 +192,67 @@ TEST_F(UseInfoTest, CellsCountTheReferencesOfEachBaseAndTheReportListsThem) {
     if (QRNObjectCELL* cell = reference->GetParentCell()) cell->RemoveReference(reference.get());
   }
   EXPECT_TRUE(rock.GetEntries().IsEmpty());
+}
+
+// A double click on a cell row takes the render window to the cell's last
+// reference of the form; a cell among the users is shown by the render window.
+TEST_F(UseInfoTest, DoubleClickingACellRowGoesToTheFormsReferenceInThatCell) {
+  VLTRenderWindow renderWindow;
+  QRNBoundObject rock(kFormTypeSTAT);
+  rock.SetFormID(0xB00, false);
+  QRNObjectCELL cave;
+  cave.SetFormID(0xB01, false);
+  cave.SetEditorID("Cave");
+  cave.SetInterior(true);
+  std::vector<QRNObjectREFR*> references;
+  for (float x : {10.0f, 40.0f}) {
+    references.push_back(new QRNObjectREFR());
+    references.back()->IncRefCount();
+    references.back()->SetBaseObject(&rock);
+    references.back()->SetPosition({x, 5.0f, 1.0f});
+    cave.AddReference(references.back());
+  }
+  HWND window = OpenUseInfoWindow(&rock);
+  ASSERT_NE(window, nullptr);
+  HWND cells = GetDlgItem(window, kUseInfoCellList);
+  ASSERT_EQ(SendMessageA(cells, LVM_GETITEMCOUNT, 0, 0), 1);
+  NMITEMACTIVATE click{};
+  click.hdr.hwndFrom = cells;
+  click.hdr.idFrom = kUseInfoCellList;
+  click.hdr.code = NM_DBLCLK;
+  click.iItem = 0;
+  SendMessageA(window, WM_NOTIFY, kUseInfoCellList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(renderWindow.GetShownCell(), &cave);
+  QXPointerHandle<QRNObjectREFR> last;
+  references.back()->GetHandle(last);
+  EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{last.GetValue()});
+  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 40.0f);
+  EXPECT_STREQ(EditModuleManager::GetActiveModule(), "ReferenceEditModule");
+  // Outside the rows nothing happens.
+  renderWindow.ClearSelectionGroup();
+  click.iItem = -1;
+  SendMessageA(window, WM_NOTIFY, kUseInfoCellList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_TRUE(renderWindow.GetSelectionGroup().empty());
+  DestroyWindow(window);
+
+  // A cell that uses a form is shown when its row in the form list is double-clicked.
+  QRNForm* door = Add(kFormTypeDOOR, "VaultDoor");
+  QRNObjectCELL* hall = m_handler->NewInteriorCell("Hall");
+  door->AddFormUser(hall);
+  window = OpenUseInfoWindow(door);
+  ASSERT_NE(window, nullptr);
+  HWND forms = GetDlgItem(window, kUseInfoFormList);
+  ASSERT_EQ(SendMessageA(forms, LVM_GETITEMCOUNT, 0, 0), 1);
+  click.hdr.hwndFrom = forms;
+  click.hdr.idFrom = kUseInfoFormList;
+  click.iItem = 0;
+  SendMessageA(window, WM_NOTIFY, kUseInfoFormList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(renderWindow.GetShownCell(), hall);
+  DestroyWindow(window);
+  for (QRNObjectREFR* reference : references) {
+    cave.RemoveReference(reference);
+    reference->DecRefCount();
+  }
 }
 
 }  // namespace

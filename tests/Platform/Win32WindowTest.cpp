@@ -555,3 +555,37 @@ TEST(Win32Window, LookUpsOfManyWindowsInTurnSeeDestructionAndSubclassing) {
 }
 
 }  // namespace
+
+// A deferred set places its windows only at its end, each as SetWindowPos
+// would; a window that does not exist ends the set.
+TEST(Win32Window, DeferredPositionsArePlacedTogetherAtTheEnd) {
+  HWND parent = CreateWindowExA(0, "Static", "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND first = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, (HMENU)1, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, (HMENU)2, nullptr, nullptr);
+  HDWP positions = BeginDeferWindowPos(2);
+  ASSERT_NE(positions, nullptr);
+  positions = DeferWindowPos(positions, first, nullptr, 5, 6, 70, 80, SWP_NOZORDER);
+  positions = DeferWindowPos(positions, second, nullptr, 9, 90, 40, 0, SWP_NOZORDER | SWP_NOSIZE);
+  ASSERT_NE(positions, nullptr);
+  RECT rect{};
+  GetWindowRect(first, &rect);
+  EXPECT_EQ(rect.right - rect.left, 10);  // nothing moves before the end
+  EXPECT_TRUE(EndDeferWindowPos(positions));
+  GetClientRect(first, &rect);
+  EXPECT_EQ(rect.right, 70);
+  EXPECT_EQ(rect.bottom, 80);
+  POINT corner{0, 0};
+  MapWindowPoints(second, parent, &corner, 1);
+  EXPECT_EQ(corner.x, 9);
+  EXPECT_EQ(corner.y, 90);
+  GetClientRect(second, &rect);
+  EXPECT_EQ(rect.right, 10);  // SWP_NOSIZE kept the size
+
+  HWND gone = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, (HMENU)3, nullptr, nullptr);
+  DestroyWindow(gone);
+  positions = BeginDeferWindowPos(1);
+  EXPECT_EQ(DeferWindowPos(positions, gone, nullptr, 0, 0, 1, 1, SWP_NOZORDER), nullptr);
+  EXPECT_FALSE(EndDeferWindowPos(nullptr));
+  DestroyWindow(parent);
+}

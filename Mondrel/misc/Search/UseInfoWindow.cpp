@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNCellUseList.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
@@ -63,9 +64,27 @@ void OpenUsingForm(QRNForm* form) {
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->GoToReference(handle);
     return;
   }
-  // A cell is shown by the render window's cell view, which is not built yet.
-  if (form->GetFormType() == kFormTypeCELL) return;
+  if (form->GetFormType() == kFormTypeCELL) {
+    if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->ShowCell(static_cast<QRNObjectCELL*>(form));
+    return;
+  }
   form->OpenDialog(QRNDialog::GetMainWindow(), false, 1);
+}
+
+// A cell row: the render window goes to the cell's last reference placed from
+// the form (deleted ones included) with the reference edit module.
+void OpenUsingCell(HWND window, const QRNCellUseEntry* entry) {
+  QRNForm* form = GetUseInfoForm(window);
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (entry == nullptr || entry->m_cell == nullptr || form == nullptr || renderWindow == nullptr) return;
+  QRNObjectREFR* reference = entry->m_cell->FindReferenceByBaseObject(form, false);
+  if (reference == nullptr) return;
+  EditModuleManager::SelectModule("ReferenceEditModule");
+  renderWindow->ShowCell(entry->m_cell);
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  renderWindow->GoToReference(handle);
+  renderWindow->UpdateFrame();
 }
 
 void Layout(HWND window) {
@@ -77,19 +96,24 @@ void Layout(HWND window) {
   GetClientRect(window, &client);
   const int g = ((client.bottom - client.top) - (start->second.bottom - start->second.top)) / 2;
   const int w = (client.right - client.left) - (start->second.right - start->second.left);
+  // The three controls move together in one deferred set.
+  HDWP positions = BeginDeferWindowPos(3);
   const auto place = [&](int id, int down, int grow) {
     HWND child = GetDlgItem(window, id);
     const auto found = rects->m_rects.find(child);
-    if (child == nullptr || found == rects->m_rects.end()) return;
+    if (positions == nullptr || child == nullptr || found == rects->m_rects.end()) return;
     const RECT& r = found->second;
     const int height = grow != 0 ? (r.bottom - r.top) + grow : r.bottom - r.top;
     const int width = grow != 0 ? (r.right - r.left) + w : r.right - r.left;
-    SetWindowPos(child, nullptr, r.left, r.top + down, width, height, SWP_NOZORDER);
-    InvalidateRect(child, nullptr, TRUE);
+    positions = DeferWindowPos(positions, child, nullptr, r.left, r.top + down, width, height, SWP_NOZORDER);
   };
   place(kUseInfoFormList, 0, g);
   place(kUseInfoCellLabel, g, 0);
   place(kUseInfoCellList, g, g);
+  if (positions != nullptr) EndDeferWindowPos(positions);
+  for (int id : {kUseInfoFormList, kUseInfoCellLabel, kUseInfoCellList}) {
+    if (HWND child = GetDlgItem(window, id)) InvalidateRect(child, nullptr, TRUE);
+  }
 }
 
 // A child's rectangle in its dialog's client coordinates.
@@ -291,6 +315,13 @@ INT_PTR CALLBACK UseInfoDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (header->code == NM_DBLCLK && header->idFrom == UINT_PTR(kUseInfoFormList)) {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
         if (click->iItem >= 0) OpenUsingForm(static_cast<QRNForm*>(ListViewGetItemData(header->hwndFrom, click->iItem)));
+        return TRUE;
+      }
+      if (header->code == NM_DBLCLK && header->idFrom == UINT_PTR(kUseInfoCellList)) {
+        const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+        if (click->iItem >= 0) {
+          OpenUsingCell(window, static_cast<const QRNCellUseEntry*>(ListViewGetItemData(header->hwndFrom, click->iItem)));
+        }
         return TRUE;
       }
       return FALSE;
