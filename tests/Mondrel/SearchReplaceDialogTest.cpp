@@ -3,6 +3,7 @@
 #include "Mondrel/misc/Search/SearchReplaceDialog.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -102,6 +103,20 @@ TEST_F(SearchReplaceTest, TheWindowReplacesEveryReferenceAndCountsThem) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Search/Replace Done: Replaced 3 Objects"}));
   EXPECT_EQ(b->FindEntry(&m_cell)->m_count, 3u);
   EXPECT_FALSE(IsWindow(window));
+}
+
+// After a replace the render window's scene is updated and drawn again.
+TEST_F(SearchReplaceTest, AReplaceRefreshesTheRenderWindow) {
+  VLTRenderWindow renderWindow;
+  QRNBoundObject* a = Object(kFormTypeSTAT, "RockA");
+  Object(kFormTypeSTAT, "RockB");
+  Place(a, m_cell);
+  HWND window = Open(a);
+  CheckDlgButton(window, kSearchReplaceSelectionOnly, BST_UNCHECKED);
+  const uint32_t frames = renderWindow.GetFrameCount();
+  SendMessageA(window, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Search/Replace Done: Replaced 1 Objects"}));
+  EXPECT_EQ(renderWindow.GetFrameCount(), frames + 1);
 }
 
 TEST_F(SearchReplaceTest, ALevelledListAsksFirstAndLeavesTheReferences) {

@@ -172,6 +172,11 @@ void Replace(HWND window) {
   char text[64];
   std::snprintf(text, sizeof(text), "Replaced %d Objects", int(replaced));
   MessageBoxA(window, text, "Search/Replace Done", MB_OK);
+  // The render window shows the new bases: its scene is updated and drawn again.
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    renderWindow->UpdateSceneGraph();
+    renderWindow->UpdateFrame();
+  }
   CloseAndFocusRenderWindow(window);
 }
 

@@ -1,5 +1,11 @@
 #include "QRNShared/QRNForms/Objects/QRNCellUseList.h"
 
+#include <algorithm>
+
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
 QRNCellUseList::~QRNCellUseList() { Clear(); }
 
 QRNCellUseEntry* QRNCellUseList::FindEntry(const QRNObjectCELL* cell) const {
@@ -50,4 +56,24 @@ void QRNCellUseList::CopyFrom(const QRNCellUseList& other) {
 std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*>& QRNCellUseList::Index() {
   if (!m_index) m_index = std::make_unique<std::unordered_map<const QRNObjectCELL*, QRNCellUseEntry*>>();
   return *m_index;
+}
+
+bool QRNCellUseList::CollectUnlistedReferences(const std::vector<const QRNObjectREFR*>& skip,
+                                               std::vector<QXHandleRefPointer<QRNObjectREFR>>* result) const {
+  bool none = true;
+  for (const QRNCellUseEntry* entry : m_entries) {
+    const QRNObjectCELL* cell = entry->m_cell;
+    if (cell == nullptr) continue;
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference == nullptr) continue;
+      // The base owns this list when its own cell-use list is this one.
+      const auto* base = dynamic_cast<const QRNBoundObject*>(reference->GetBaseObject());
+      if (base == nullptr || static_cast<const QRNCellUseList*>(base) != this) continue;
+      if (std::find(skip.begin(), skip.end(), reference) != skip.end()) continue;
+      none = false;
+      if (result != nullptr) result->emplace_back(reference);
+    }
+  }
+  return none;
 }

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "QXCore/QXSimpleList.h"
+#include "QXSystem/QXPointerHandle.h"
 
 class QRNObjectCELL;
+class QRNObjectREFR;
 
 struct QRNCellUseEntry {
   QRNObjectCELL* m_cell = nullptr;
@@ -38,6 +41,11 @@ class QRNCellUseList {
   // Clears, then copies other's entries in order.
   void CopyFrom(const QRNCellUseList& other);
   const QXSimpleList<QRNCellUseEntry*>& GetEntries() const { return m_entries; }
+  // Walks the references of every listed cell: each one whose base object
+  // owns this list and that skip does not hold is added to result (a counted
+  // pointer; result may be null). True when there is no such reference.
+  bool CollectUnlistedReferences(const std::vector<const QRNObjectREFR*>& skip,
+                                 std::vector<QXHandleRefPointer<QRNObjectREFR>>* result) const;
 
  private:
   // The index, made when missing.
