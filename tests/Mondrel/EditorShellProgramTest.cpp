@@ -42,6 +42,7 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
                              "boxes|yes\n"
                              "command|" + main + "|40670\n"
                              "wait|任务语音资产\n"
+                             "rows|任务语音资产|1018|" + (root / "voices.txt").string() + "\n" +
                              "close|任务语音资产\n"
                              "gone|任务语音资产\n"
                              "close|" + main + "\n";
@@ -55,6 +56,13 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
   EXPECT_TRUE(std::any_of(statics.begin(), statics.end(), [](const std::string& row) {
     return row.rfind("SampleSTAT\t00000822\t1\t", 0) == 0;  // editor ID, form ID, count
   })) << ReadWholeFile(root / "statics.txt");
+  // Nothing counts voice lines yet: the quests are listed without a count and
+  // the total row says so.
+  const std::vector<std::string> voices = Lines(ReadWholeFile(root / "voices.txt"));
+  ASSERT_GE(voices.size(), 2u) << ReadWholeFile(root / "voices.txt");
+  EXPECT_EQ(voices.front().rfind("SampleQUST\t", 0), 0u) << voices.front();
+  EXPECT_EQ(voices.front().substr(voices.front().rfind('\t') + 1), "");
+  EXPECT_EQ(voices.back(), "-- TOTAL --\t--\t-- voice lines cannot be counted yet --");
 }
 
 TEST(EditorShellProgram, TheModelViewerShowsThePreviewWindowAndEndsWhenItCloses) {

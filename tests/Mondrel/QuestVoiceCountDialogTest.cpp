@@ -114,3 +114,21 @@ TEST(QuestVoiceCountDialog, WithoutQuestsOnlyTheTotalRowShowsZero) {
   EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"-- TOTAL --", "--", "-- 0 --"}));
   DestroyWindow(window);
 }
+
+// Until the dialogue export counts voice lines the quests are listed without
+// a count and the total row says so, instead of a total of 0.
+TEST(QuestVoiceCountDialog, WithoutACounterTheWindowSaysItCannotCount) {
+  QuestFixture f;
+  f.AddQuest("MQ01", 0x1234);
+  SetQuestVoiceLineCounter(nullptr);
+  EXPECT_FALSE(CanCountQuestVoiceLines());
+  HWND window = Open();
+  ASSERT_NE(window, nullptr);
+  HWND list = GetDlgItem(window, kQuestVoiceCountListItem);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"MQ01", "00001234", ""}));
+  EXPECT_EQ(Row(list, 1), (std::vector<std::string>{"-- TOTAL --", "--", kQuestVoiceCountUnavailableText}));
+  DestroyWindow(window);
+  SetQuestVoiceLineCounter(CountByEditorIDLength);
+  EXPECT_TRUE(CanCountQuestVoiceLines());
+}

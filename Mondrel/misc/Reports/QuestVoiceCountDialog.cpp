@@ -51,13 +51,21 @@ void FillRowText(NMLVDISPINFOA* info) {
     switch (item.iSubItem) {
       case 0: written = std::snprintf(item.pszText, size, "-- TOTAL --"); break;
       case 1: written = std::snprintf(item.pszText, size, "--"); break;
-      default: written = std::snprintf(item.pszText, size, "-- %d --", s_total); break;
+      default:
+        written = s_counter != nullptr ? std::snprintf(item.pszText, size, "-- %d --", s_total)
+                                       : std::snprintf(item.pszText, size, "%s", kQuestVoiceCountUnavailableText);
+        break;
     }
   } else {
     switch (item.iSubItem) {
       case 0: written = std::snprintf(item.pszText, size, "%s", quest->GetFormEditorID()); break;
       case 1: written = std::snprintf(item.pszText, size, "%08X", quest->GetFormID()); break;
       default: {
+        // Without a counter a 0 would claim a quest has no lines.
+        if (s_counter == nullptr) {
+          item.pszText[0] = '\0';
+          break;
+        }
         const auto found = s_counts.find(quest);
         written = std::snprintf(item.pszText, size, "%d", found != s_counts.end() ? found->second : 0);
         break;
@@ -70,6 +78,7 @@ void FillRowText(NMLVDISPINFOA* info) {
 }  // namespace
 
 void SetQuestVoiceLineCounter(QuestVoiceLineCounter counter) { s_counter = counter; }
+bool CanCountQuestVoiceLines() { return s_counter != nullptr; }
 HWND GetQuestVoiceCountWindow() { return s_openWindow; }
 int32_t GetQuestVoiceCountTotal() { return s_total; }
 
@@ -77,9 +86,11 @@ void CountQuestVoiceLines(QuestVoiceCountMap& map, HWND list) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   if (handler == nullptr) return;
   handler->ForEachFormOfType(kFormTypeQuest, [&](QRNForm* quest) -> uint32_t {
-    const int32_t lines = s_counter != nullptr ? s_counter(quest) : 0;
-    map[quest] = lines;
-    s_total += lines;
+    if (s_counter != nullptr) {
+      const int32_t lines = s_counter(quest);
+      map[quest] = lines;
+      s_total += lines;
+    }
     AppendRow(list, quest);
     return 1;
   });

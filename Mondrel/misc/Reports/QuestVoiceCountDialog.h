@@ -21,9 +21,15 @@ constexpr int kCommandQuestVoiceCounts = 40670;
 using QuestVoiceCountMap = std::unordered_map<const QRNForm*, int32_t>;
 
 // How many voice lines a quest has (the dialogue export's count). Until the
-// dialogue exporter installs its counter every quest counts 0.
+// dialogue exporter installs its counter the window lists the quests without
+// counts and its total row says that voice lines cannot be counted
+// (kQuestVoiceCountUnavailableText).
 typedef int32_t (*QuestVoiceLineCounter)(QRNForm* quest);
 void SetQuestVoiceLineCounter(QuestVoiceLineCounter counter);
+// Whether a counter is installed.
+bool CanCountQuestVoiceLines();
+// The total row's "Lines" text while no counter is installed.
+inline constexpr const char* kQuestVoiceCountUnavailableText = "-- voice lines cannot be counted yet --";
 
 // Counts every quest (form type 77) in array order into map, adds the counts
 // to the running total and appends one row per quest to list.
