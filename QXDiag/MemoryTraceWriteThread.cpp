@@ -55,9 +55,24 @@ MemoryTraceWriteThread::~MemoryTraceWriteThread() {
   }
 }
 
+bool MemoryTraceWriteThread::PostRecord(const TraceRecord& record) {
+  QXSpinLockGuard guard(&m_queueLock);
+  if (m_queueCount >= kQueueSize) return false;
+  m_queue[m_queueCount++] = record;
+  guard.Release();
+  if (m_semaphore) ReleaseSemaphore(m_semaphore, 1, nullptr);
+  return true;
+}
+
+uint32_t MemoryTraceWriteThread::GetQueuedRecordCount() {
+  QXSpinLockGuard guard(&m_queueLock);
+  return m_queueCount;
+}
+
 uint32_t MemoryTraceWriteThread::Run() {
   while (m_running) {
     WaitForSingleObject(m_semaphore, INFINITE);
+    QXSpinLockGuard guard(&m_queueLock);
     if (m_traceState == kWriting) {
       // Move the queued records to the trace file until the state changes.
       uint32_t moved = 0;

@@ -4,6 +4,7 @@
 // trace, so the thread waits idle on its wake-up semaphore from creation
 // until the destructor wakes it to end.
 
+#include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXCore/QXThread.h"
 
@@ -34,6 +35,13 @@ class MemoryTraceWriteThread : public QXThread, public QXTSingletonSDM<MemoryTra
   // Stops the thread (within one 20 ms step of the wake-up) and waits for it.
   ~MemoryTraceWriteThread() override;
 
+  // The writer's message queue: takes a copy of record and wakes the thread,
+  // which moves the queue to the trace file while a trace is written. False,
+  // with nothing queued, when the queue holds kQueueSize records. Any thread.
+  bool PostRecord(const TraceRecord& record);
+  // Records waiting in the queue. Any thread.
+  uint32_t GetQueuedRecordCount();
+
   uint32_t GetTraceState() const { return m_traceState.load(); }
   bool IsAlive() const { return m_alive.load(); }
   HANDLE GetSemaphore() const { return m_semaphore; }
@@ -44,6 +52,7 @@ class MemoryTraceWriteThread : public QXThread, public QXTSingletonSDM<MemoryTra
  private:
   HANDLE m_semaphore = nullptr;
   QXSystemFile* m_traceFile = nullptr;  // none in the editor
+  QXSpinLock m_queueLock;  // guards m_queue and m_queueCount
   TraceRecord m_queue[kQueueSize];
   uint32_t m_queueCount = 0;
   std::atomic<uint32_t> m_traceState{kIdle};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXCore/AssertionCapture.h"
 #include "QRNShared/misc/TextExportTokens.h"
 
 #include <cmath>
@@ -122,4 +123,29 @@ TEST(EditorUtilities, OrbitKeepsTheCameraAtItsDistanceFromThePointAhead) {
   EXPECT_NEAR(ahead.y, 0.0f, 1e-3f);
   EXPECT_NEAR((node->GetWorldTranslate() - pivot).Length(), 100.0f, 1e-3f);
   EXPECT_GT(std::fabs(node->GetWorldTranslate().x), 1.0f);
+}
+
+// The memory-trace shortcut: without the writer it says so and queues
+// nothing; with it each record is copied into the writer's queue until the
+// queue is full.
+TEST(EditorUtilities, MemoryTraceRecordsGoToTheWritersQueueOrAreReportedWithoutOne) {
+  MemoryTraceWriteThread::TraceRecord record;
+  record.m_address = 0x1000;
+  record.m_size = 64;
+  if (MemoryTraceWriteThread::GetSingletonOrNull() == nullptr) {
+    AssertionCapture capture;
+    EXPECT_FALSE(PostMemoryTraceRecord(record));
+    EXPECT_EQ(capture.Count("QXMemTraceWrite is not initialized."), 1);
+  }
+  const bool created = MemoryTraceWriteThread::GetSingletonOrNull() == nullptr;
+  if (created) QXTSingletonSDM<MemoryTraceWriteThread>::Create();
+  MemoryTraceWriteThread* writer = MemoryTraceWriteThread::GetSingletonOrNull();
+  ASSERT_NE(writer, nullptr);
+  const uint32_t before = writer->GetQueuedRecordCount();
+  ASSERT_TRUE(PostMemoryTraceRecord(record));
+  EXPECT_EQ(writer->GetQueuedRecordCount(), before + 1);
+  while (writer->GetQueuedRecordCount() < MemoryTraceWriteThread::kQueueSize) ASSERT_TRUE(PostMemoryTraceRecord(record));
+  EXPECT_FALSE(PostMemoryTraceRecord(record));
+  EXPECT_EQ(writer->GetQueuedRecordCount(), MemoryTraceWriteThread::kQueueSize);
+  if (created) QXTSingletonSDM<MemoryTraceWriteThread>::Destroy();
 }

@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXMain/MessageHandler.h"
 
 #include <algorithm>
@@ -119,6 +120,15 @@ void OrbitCameraNode(NiAVObject* node, const NiPoint3& pivot, float dx, float dy
     node->SetTranslate(node->GetTranslate() + oldForward * distance - newForward * distance);
   }
   node->Update(0.0f);
+}
+
+bool PostMemoryTraceRecord(const MemoryTraceWriteThread::TraceRecord& record) {
+  MemoryTraceWriteThread* writer = MemoryTraceWriteThread::GetSingletonOrNull();
+  if (writer == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "QXMemTraceWrite is not initialized.");
+    return false;
+  }
+  return writer->PostRecord(record);
 }
 
 void StopHavokSimulation() {

@@ -1,7 +1,7 @@
 #pragma once
 // Small shared functions of the editor shell: shortcuts into the message
 // handler's print channels, line-break removal, colour packing, the two
-// camera-node moves of the preview control, the Havok stop, the light radius
+// camera-node moves of the preview control, the memory-trace shortcut, the Havok stop, the light radius
 // display callback and the render window's pick record set-up. The program-flow shortcut is
 // PrintProgramFlow (QXMain/MessageHandler.h) and the case-insensitive search
 // FindSubstringNoCase (QXCore/QXStringUtilities.h); both are used as they are.
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Win32/Win32.h"
+#include "QXDiag/MemoryTraceWriteThread.h"
 
 class NiAVObject;
 class NiPoint3;
@@ -54,6 +55,11 @@ void OrbitCameraNode(NiAVObject* node, const NiPoint3& pivot, float dx, float dy
 // Stops the world manager's Havok simulation when it runs (the world is not
 // frozen) by sending command 40426 to the main window; nothing otherwise.
 void StopHavokSimulation();
+
+// Hands a copy of record to the memory-trace writer's queue. Without a
+// writer the assertion "QXMemTraceWrite is not initialized." is reported and
+// nothing is queued. False when nothing was queued. Any thread.
+bool PostMemoryTraceRecord(const MemoryTraceWriteThread::TraceRecord& record);
 
 // Per-form callback of command 40031: a light form gets its radius display
 // switched to "bLight Radius:General"; other forms are left alone. 1 (go on).
