@@ -1,0 +1,161 @@
+// The render window's frames in process: its dialog makes the renderer
+// (llvmpipe over EGL), the second half of start-up gives it the scene roots,
+// ShowCell puts the camera above an interior and one WM_TIMER draws a frame,
+// read back as the dialog paints it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Platform/D3D9TestSupport.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Win32/Win32WindowObserver.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXResource/ResourceTestSupport.h"
+#include "QXShader/QXRendererSetup.h"
+#include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "bench/LitSceneBenchSupport.h"
+#include "tools/SampleData/SampleBox.h"
+
+namespace {
+
+// The colour the dialog's own painting gives client point (x, y), 0xRRGGBB; -1 when nothing covers it.
+int64_t PaintedColour(HWND window, int x, int y) {
+  std::vector<Win32PaintOperation> operations;
+  if (!Win32PaintAndRecord(window, &operations)) return -1;
+  int64_t colour = -1;
+  for (const Win32PaintOperation& op : operations) {
+    if (op.kind != Win32PaintOperation::Kind::Image || x < op.rect.left || y < op.rect.top || x >= op.rect.right ||
+        y >= op.rect.bottom)
+      continue;
+    const long u = (x - op.rect.left) * op.imageWidth / (op.rect.right - op.rect.left);
+    const long v = (y - op.rect.top) * op.imageHeight / (op.rect.bottom - op.rect.top);
+    colour = op.pixels[static_cast<size_t>(v) * static_cast<size_t>(op.imageWidth) + u] & 0xFFFFFFu;
+  }
+  return colour;
+}
+
+class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
+ protected:
+  void SetUp() override {
+    ResourceSystemTest::SetUp();
+    const std::vector<uint8_t> texture = LitSceneBench::Texture();
+    m_folder.Write("textures/box.dds", std::string(texture.begin(), texture.end()));
+    // The lighting programs compile from the FX source on first use.
+    std::filesystem::create_directories("data/shaders");
+    std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Lighting/Lighting.fx", std::ios::binary);
+    std::ofstream("data/shaders/Lighting.fx", std::ios::binary) << source.rdbuf();
+    // What start-up sets up before the render window: the shaders' static data.
+    QXShaderSDM::Startup();
+    RegisterDialogClassClone("MonitorClass");
+    m_window = std::make_unique<VLTRenderWindow>();
+    m_window->Show(nullptr, nullptr);
+    m_hasRenderer = QXRendererSetup::GetRenderer() != nullptr;
+    QXShader::SetCompileOnDemand(true);
+    CreateEditorSceneRoots(m_roots);
+    m_window->SetSceneRoots(&m_roots);
+    QRN::Create(nullptr, m_roots.m_objectRoot, nullptr, m_roots.m_sky, 0);
+  }
+
+  void TearDown() override {
+    m_window->SetSceneRoots(nullptr);
+    if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
+    m_window.reset();
+    ReleaseShadowSceneChildNode();
+    ReleaseEditorSceneRoots(m_roots);
+    ShadowSceneNode::DestroyMain();
+    Sky::DestroySingleton();
+    QXShaderManager::Shutdown(true);
+    QXShaderSDM::Shutdown();
+    (*m_handler)->ClearData();
+    std::filesystem::remove_all("data");
+    UnregisterClassA("MonitorClass", nullptr);
+    ResourceSystemTest::TearDown();
+  }
+
+  // A textured, lit box of half-size 32 at position under the object root.
+  void AddBox(const NiPoint3& position) {
+    NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
+    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+    QXLightingShaderMaterial material;
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, "textures\\box.dds");
+    material.SetTextureSet(set);
+    property->SetMaterial(&material, true);
+    box->SetShaderProperty(property);
+    box->SetTranslate(position);
+    m_roots.m_objectRoot->AttachChild(box);
+    m_roots.m_sceneRoot->Update(0.0f);
+    if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(property->GetMaterial()))
+      shared->OnLoadTextureSet(nullptr, nullptr, false);
+    QXShaderManager::PrepareObject(box, 0, 0);
+  }
+
+  HandlerTestScope* m_handler = new HandlerTestScope();
+  std::unique_ptr<VLTRenderWindow> m_window;
+  EditorSceneRoots m_roots;
+  bool m_hasRenderer = false;
+};
+
+}  // namespace
+
+TEST_F(RenderWindowFrameTest, OneTimerTickDrawsTheShownInteriorWithTheBoxAtItsProjectedCentre) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(m_window->GetViewport(), nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  // The camera is 256 units above the cell's centre point, looking down.
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  const NiPoint3 camera = m_window->GetCameraRig()->GetPosition();
+  EXPECT_FLOAT_EQ(camera.x, centre.x);
+  EXPECT_FLOAT_EQ(camera.y, centre.y);
+  const Setting* distance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
+  ASSERT_NE(distance, nullptr);
+  EXPECT_FLOAT_EQ(camera.z, centre.z + distance->GetFloat());
+  AddBox(NiPoint3(centre.x + 40.0f, centre.y, centre.z));
+  // The interior's light: an even grey ambient from every direction.
+  const float ambient[18] = {0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f,
+                             0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f};
+  const float tint[3] = {0.0f, 0.0f, 0.0f};
+  QXShaderManager::SetDirectionalAmbient(ambient, tint, 1.0f);
+  const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  ASSERT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
+  // Where the box's top projects to in the client area.
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+      NiPoint3(centre.x + 40.0f, centre.y, centre.z + 32.0f), u, v));
+  const int x = static_cast<int>(u * static_cast<float>(client.right)),
+            y = static_cast<int>((1.0f - v) * static_cast<float>(client.bottom));
+  const int64_t boxColour = PaintedColour(dialog, x, y);
+  const int64_t cornerColour = PaintedColour(dialog, 2, 2);
+  EXPECT_EQ(cornerColour, 0x000000) << std::hex << cornerColour;
+  ASSERT_GE(boxColour, 0);
+  // The box's texture under the lighting: clearly lit, not the background.
+  EXPECT_GT(((boxColour >> 16) & 0xFF) + ((boxColour >> 8) & 0xFF) + (boxColour & 0xFF), 60) << std::hex << boxColour;
+}
