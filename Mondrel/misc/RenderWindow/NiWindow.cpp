@@ -181,6 +181,10 @@ bool NiWindow::Resize() {
 }
 
 bool NiWindow::SetCameraFrustum(NiCamera* camera, float width, float height, float farDistance) {
+  return ApplyCameraFrustum(camera, width, height, farDistance);
+}
+
+bool NiWindow::ApplyCameraFrustum(NiCamera* camera, float width, float height, float farDistance) {
   if (camera == nullptr) return false;
   if (camera->GetMaxFarNearRatio() * 10.0f < farDistance) camera->SetMaxFarNearRatio(farDistance / 10.0f);
   const float half = width > 0.0f ? 0.5f * height / width : 0.5f;

@@ -44,6 +44,10 @@ class NiWindow {
   // The perspective frustum for a width x height view reaching far (world
   // units); false for a null camera.
   virtual bool SetCameraFrustum(NiCamera* camera, float width, float height, float farDistance);
+  // What SetCameraFrustum gives the camera: the far-to-near ratio raised to
+  // far / 10 when ten times it is below far, sides -0.5 .. 0.5 wide and
+  // 0.5 x height / width high, near 10, the whole viewport.
+  static bool ApplyCameraFrustum(NiCamera* camera, float width, float height, float farDistance);
 
   // Copies the drawn frame out of the default target and asks the dialog to
   // paint it; PaintFrame draws it into the dialog's client area (its WM_PAINT).

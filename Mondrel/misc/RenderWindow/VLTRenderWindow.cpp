@@ -239,17 +239,26 @@ void VLTRenderWindow::UpdateCaption() {
 
 void VLTRenderWindow::UpdatePositionText() {
   char text[256];
-  const float x = m_camera[0], y = m_camera[1], z = m_camera[2];
   const QRN* world = QRN::GetSingletonOrNull();
   const QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
-  if (interior != nullptr) {
-    const char* id = interior->GetFormEditorID();
-    std::snprintf(text, sizeof(text), "%.0f, %.0f, %.0f (%s)", x, y, z, id != nullptr ? id : "");
+  const char* id = interior != nullptr ? interior->GetFormEditorID() : nullptr;
+  FormatPositionText(m_camera[0], m_camera[1], m_camera[2], interior != nullptr ? (id != nullptr ? id : "") : nullptr,
+                     text, sizeof(text));
+  SetStatusBarText(2, text);
+}
+
+void VLTRenderWindow::FormatPositionText(float x, float y, float z, const char* interiorID, char* buffer,
+                                         size_t size) {
+  if (interiorID != nullptr) {
+    std::snprintf(buffer, size, "%.0f, %.0f, %.0f (%s)", x, y, z, interiorID);
   } else {
-    std::snprintf(text, sizeof(text), "%.0f, %.0f, %.0f (%d, %d)", x, y, z, static_cast<int32_t>(x) >> 12,
+    std::snprintf(buffer, size, "%.0f, %.0f, %.0f (%d, %d)", x, y, z, static_cast<int32_t>(x) >> 12,
                   static_cast<int32_t>(y) >> 12);
   }
-  SetStatusBarText(2, text);
+}
+
+NiPoint3 VLTRenderWindow::GetCellCentre(int32_t gridX, int32_t gridY) {
+  return NiPoint3(static_cast<float>(gridX * 4096 + 2048), static_cast<float>(gridY * 4096 + 2048), 0.0f);
 }
 
 void VLTRenderWindow::OnCameraPlaced() {
@@ -514,8 +523,8 @@ void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
   // 2. The base module's answer to a cell change: no selection.
   m_selection.Clear(false);
   // 3. The cell's centre; no frames while the world changes.
-  float point[3] = {static_cast<float>((cell->GetGridX() << 12) + 2048),
-                    static_cast<float>((cell->GetGridY() << 12) + 2048), 0.0f};
+  const NiPoint3 cellCentre = GetCellCentre(cell->GetGridX(), cell->GetGridY());
+  float point[3] = {cellCentre.x, cellCentre.y, cellCentre.z};
   m_state = kSuspended;
   QRN* world = QRN::GetSingletonOrNull();
   if (world != nullptr) {

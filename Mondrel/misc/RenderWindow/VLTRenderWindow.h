@@ -240,6 +240,11 @@ class VLTRenderWindow {
   void UpdateCaption();
   // Part 2 of the main status bar: the camera position and the cell.
   void UpdatePositionText();
+  // The text UpdatePositionText writes: with an interior's editor ID
+  // "x, y, z (ID)", else "x, y, z (gridX, gridY)" (coordinates toward zero, shifted by 12).
+  static void FormatPositionText(float x, float y, float z, const char* interiorID, char* buffer, size_t size);
+  // The centre of the cell at grid (x, y): cells are 4096 units wide.
+  static NiPoint3 GetCellCentre(int32_t gridX, int32_t gridY);
   // The work after any camera change.
   void OnCameraMoved();
   // The window's side of a camera move: the current cell, the position text, the lights.

@@ -132,21 +132,25 @@ void VLTRenderWindowCamera::SetProjection(int32_t projection) {
 void VLTRenderWindowCamera::UpdateOrthoFrustum() {
   RECT rect{};
   if (m_window != nullptr && m_window->GetWindow() != nullptr) GetWindowRect(m_window->GetWindow(), &rect);
-  const float width = static_cast<float>(rect.right - rect.left), height = static_cast<float>(rect.bottom - rect.top);
-  const float aspect = height > 0.0f ? width / height : 1.0f;
-  const float s = kOrthoHalfSize * m_orthoZoom;
+  ComputeOrthoSides(static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top),
+                    m_orthoZoom, m_orthoFrustum);
+}
+
+void VLTRenderWindowCamera::ComputeOrthoSides(float width, float height, float zoom, NiFrustum& frustum) {
+  const float aspect = height > 0.0f && width > 0.0f ? width / height : 1.0f;
+  const float s = kOrthoHalfSize * zoom;
   if (aspect > 1.0f) {
-    m_orthoFrustum.m_fLeft = -s * aspect;
-    m_orthoFrustum.m_fRight = s * aspect;
-    m_orthoFrustum.m_fTop = s;
-    m_orthoFrustum.m_fBottom = -s;
+    frustum.m_fLeft = -s * aspect;
+    frustum.m_fRight = s * aspect;
+    frustum.m_fTop = s;
+    frustum.m_fBottom = -s;
   } else {
-    m_orthoFrustum.m_fLeft = -s;
-    m_orthoFrustum.m_fRight = s;
-    m_orthoFrustum.m_fTop = s / aspect;
-    m_orthoFrustum.m_fBottom = -s / aspect;
+    frustum.m_fLeft = -s;
+    frustum.m_fRight = s;
+    frustum.m_fTop = s / aspect;
+    frustum.m_fBottom = -s / aspect;
   }
-  m_orthoFrustum.m_bOrtho = true;
+  frustum.m_bOrtho = true;
 }
 
 void VLTRenderWindowCamera::LookAt(const NiPoint3& p, float d) {

@@ -53,6 +53,9 @@ class VLTRenderWindowCamera {
   void SetProjection(int32_t projection);
   // The orthographic frustum for the window's size and the zoom; near and far kept.
   void UpdateOrthoFrustum();
+  // The orthographic sides for a width x height window at zoom into frustum
+  // (near and far untouched): half height 2448 x zoom, scaled by the aspect.
+  static void ComputeOrthoSides(float width, float height, float zoom, NiFrustum& frustum);
   const NiFrustum& GetOrthoFrustum() const { return m_orthoFrustum; }
   float GetOrthoZoom() const { return m_orthoZoom; }
 
