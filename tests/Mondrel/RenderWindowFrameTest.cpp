@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32WindowObserver.h"
+#include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -54,6 +58,46 @@ int64_t PaintedColour(HWND window, int x, int y) {
   }
   return colour;
 }
+
+// Directional ambient light of the given grey from every side.
+void SetGreyAmbient(float grey) {
+  float ambient[18];
+  for (float& value : ambient) value = grey;
+  const float tint[3] = {0.0f, 0.0f, 0.0f};
+  QXShaderManager::SetDirectionalAmbient(ambient, tint, 1.0f);
+}
+
+// The preview's host: a dialog whose owner-drawn item the render control draws into.
+constexpr int kPreviewItem = 2175;
+QRNRenderControl* g_previewControl = nullptr;
+
+INT_PTR CALLBACK PreviewHostProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return TRUE;
+  INT_PTR result = 0;
+  if (g_previewControl != nullptr && g_previewControl->HandleMessage(dialog, message, wParam, lParam, &result))
+    return result;
+  return FALSE;
+}
+
+// A textured box of half-size 32 at position, its lighting property prepared.
+NiPointer<NiTriShape> MakeBox(const NiPoint3& position) {
+  NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, "textures\\box.dds");
+  material.SetTextureSet(set);
+  property->SetMaterial(&material, true);
+  box->SetShaderProperty(property);
+  box->SetTranslate(position);
+  box->Update(0.0f);
+  if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(property->GetMaterial()))
+    shared->OnLoadTextureSet(nullptr, nullptr, false);
+  QXShaderManager::PrepareObject(box, 0, 0);
+  return box;
+}
+
+int64_t Brightness(int64_t colour) { return ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF); }
 
 class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
  protected:
@@ -95,20 +139,8 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
 
   // A textured, lit box of half-size 32 at position under the object root.
   void AddBox(const NiPoint3& position) {
-    NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
-    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
-    QXLightingShaderMaterial material;
-    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    set->SetTexturePath(0, "textures\\box.dds");
-    material.SetTextureSet(set);
-    property->SetMaterial(&material, true);
-    box->SetShaderProperty(property);
-    box->SetTranslate(position);
-    m_roots.m_objectRoot->AttachChild(box);
+    m_roots.m_objectRoot->AttachChild(MakeBox(position));
     m_roots.m_sceneRoot->Update(0.0f);
-    if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(property->GetMaterial()))
-      shared->OnLoadTextureSet(nullptr, nullptr, false);
-    QXShaderManager::PrepareObject(box, 0, 0);
   }
 
   HandlerTestScope* m_handler = new HandlerTestScope();
@@ -137,10 +169,7 @@ TEST_F(RenderWindowFrameTest, OneTimerTickDrawsTheShownInteriorWithTheBoxAtItsPr
   EXPECT_FLOAT_EQ(camera.z, centre.z + distance->GetFloat());
   AddBox(NiPoint3(centre.x + 40.0f, centre.y, centre.z));
   // The interior's light: an even grey ambient from every direction.
-  const float ambient[18] = {0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f,
-                             0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f};
-  const float tint[3] = {0.0f, 0.0f, 0.0f};
-  QXShaderManager::SetDirectionalAmbient(ambient, tint, 1.0f);
+  SetGreyAmbient(0.6f);
   const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
   SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   ASSERT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
@@ -157,5 +186,81 @@ TEST_F(RenderWindowFrameTest, OneTimerTickDrawsTheShownInteriorWithTheBoxAtItsPr
   EXPECT_EQ(cornerColour, 0x000000) << std::hex << cornerColour;
   ASSERT_GE(boxColour, 0);
   // The box's texture under the lighting: clearly lit, not the background.
-  EXPECT_GT(((boxColour >> 16) & 0xFF) + ((boxColour >> 8) & 0xFF) + (boxColour & 0xFF), 60) << std::hex << boxColour;
+  EXPECT_GT(Brightness(boxColour), 60) << std::hex << boxColour;
+}
+
+TEST_F(RenderWindowFrameTest, APreviewDrawsThroughTheViewportIntoItsOwnItem) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ASSERT_EQ(QXRenderer::GetRendererWindow(), m_window->GetViewport());
+  Win32DialogTemplate t;
+  t.caption = "Preview Host";
+  t.style = WS_POPUP | WS_CAPTION;
+  t.cx = 300;
+  t.cy = 200;
+  t.items.push_back({WORD(kPreviewItem), "Static", "", WS_VISIBLE | SS_OWNERDRAW, 0, 20, 10, 100, 80});
+  Win32RegisterDialogTemplate("PreviewFrameHost", t);
+  HWND dialog = CreateDialogParamA(nullptr, "PreviewFrameHost", nullptr, &PreviewHostProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  QRNDialog::CreateExtraList(dialog);
+  {
+    const uint32_t record[3] = {uint32_t(kPreviewItem), 0, 0};
+    QRNRenderControl control(dialog, record);
+    g_previewControl = &control;
+    ASSERT_NE(control.GetRenderTarget(), nullptr);
+    // The camera 200 units south of the box, looking north.
+    control.GetCamera()->SetRotate(
+        NiMatrix3(NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+    control.GetCameraRoot()->SetTranslate(NiPoint3(0.0f, -200.0f, 0.0f));
+    control.GetCameraRoot()->Update(0.0f);
+    control.AttachObject(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+    control.GetSceneRoot()->Update(0.0f);
+    SetGreyAmbient(0.6f);
+    HWND item = GetDlgItem(dialog, kPreviewItem);
+    RECT client{};
+    GetClientRect(item, &client);
+    const int64_t centre = PaintedColour(item, client.right / 2, client.bottom / 2);
+    const int64_t corner = PaintedColour(item, 1, 1);
+    ASSERT_GE(centre, 0);
+    EXPECT_GT(Brightness(centre), 60) << std::hex << centre;
+    EXPECT_EQ(corner, 0x000000) << std::hex << corner;
+    g_previewControl = nullptr;
+  }
+  QRNDialog::DestroyExtraList(dialog);
+  DestroyWindow(dialog);
+}
+
+TEST_F(RenderWindowFrameTest, FramesRunOnlyWhileActiveOutsideAFrameAndNotForARepeatedKey) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const char* what;
+    void (*prepare)(VLTRenderWindow&);
+    UINT message;
+    LPARAM lParam;
+    bool draws;
+  } cases[] = {
+      {"timer while active", [](VLTRenderWindow& w) { w.Activate(); }, WM_TIMER, 0, true},
+      {"timer while suspended", [](VLTRenderWindow& w) { w.Suspend(); }, WM_TIMER, 0, false},
+      {"timer while closed", [](VLTRenderWindow& w) { w.Deactivate(); }, WM_TIMER, 0, false},
+      {"timer inside a frame", [](VLTRenderWindow& w) { w.SetFlag(VLTRenderWindow::kFlagInFrame, true); }, WM_TIMER,
+       0, false},
+      {"a key", [](VLTRenderWindow& w) { w.Activate(); }, WM_KEYDOWN, 1, true},
+      {"a repeated key", [](VLTRenderWindow& w) { w.Activate(); }, WM_KEYDOWN, 1 | (1 << 30), false},
+      {"a key with input off", [](VLTRenderWindow& w) { w.SetFlag(VLTRenderWindow::kFlagInput, false); }, WM_KEYDOWN,
+       1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_window->Activate();
+    m_window->SetFlag(VLTRenderWindow::kFlagInFrame, false);
+    m_window->SetFlag(VLTRenderWindow::kFlagInput, true);
+    c.prepare(*m_window);
+    const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+    SendMessageA(dialog, c.message, c.message == WM_TIMER ? VLTRenderWindow::kFrameTimer : 'A', c.lParam);
+    EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + (c.draws ? 1u : 0u));
+  }
+  m_window->SetFlag(VLTRenderWindow::kFlagInFrame, false);
+  m_window->SetFlag(VLTRenderWindow::kFlagInput, true);
+  m_window->Activate();
 }

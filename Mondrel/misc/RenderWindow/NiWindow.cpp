@@ -12,6 +12,9 @@
 #include "QXMain/Setting.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderTargetGroup.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/QXTextureManager.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
@@ -57,9 +60,14 @@ NiWindow::NiWindow(HWND mainWindow, HWND dialog, HINSTANCE instance) : m_mainWin
   m_mainAccumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
   m_secondAccumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
   m_shadowAccumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  QXRenderer::SetRendererWindow(this);
 }
 
 NiWindow::~NiWindow() {
+  if (QXRenderer::GetRendererWindow() == this) QXRenderer::SetRendererWindow(nullptr);
+  while (!m_previewWindows.empty()) RemoveRenderTargetGroup(m_previewWindows.begin()->first);
+  if (m_previewReadback != nullptr) m_previewReadback->Release();
+  m_previewReadback = nullptr;
   m_cameras.clear();
   m_scene = nullptr;
   m_mainAccumulator = nullptr;
@@ -234,37 +242,49 @@ void NiWindow::DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* 
   if (mirror && state != nullptr) state->SetCullMode(D3DCULL_CCW);
 }
 
-void NiWindow::Present() {
+bool NiWindow::ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
+                           uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
-  NiRenderTargetGroup* target = renderer != nullptr ? renderer->GetDefaultRenderTargetGroup() : nullptr;
-  if (target == nullptr || target->GetColourSurface() == nullptr) return;
+  if (renderer == nullptr || surface == nullptr || width == 0 || height == 0) return false;
   IDirect3DDevice9* device = renderer->GetD3DDevice();
-  const uint32_t width = target->GetWidth(), height = target->GetHeight();
-  if (width == 0 || height == 0) return;
-  if (m_readback != nullptr && (width != m_presentedWidth || height != m_presentedHeight)) {
-    m_readback->Release();
-    m_readback = nullptr;
+  if (*readback != nullptr && (width != *readbackWidth || height != *readbackHeight)) {
+    (*readback)->Release();
+    *readback = nullptr;
   }
-  if (m_readback == nullptr &&
-      FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &m_readback,
-                                                 nullptr)))
-    return;
-  if (FAILED(device->GetRenderTargetData(target->GetColourSurface(), m_readback))) return;
+  if (*readback == nullptr) {
+    if (FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, readback,
+                                                   nullptr)))
+      return false;
+    *readbackWidth = width;
+    *readbackHeight = height;
+  }
+  if (FAILED(device->GetRenderTargetData(surface, *readback))) return false;
   D3DLOCKED_RECT locked{};
-  if (FAILED(m_readback->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return;
-  m_presented.resize(static_cast<size_t>(width) * height);
+  if (FAILED((*readback)->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
+  pixels->resize(static_cast<size_t>(width) * height);
   for (uint32_t y = 0; y < height; ++y) {
     const auto* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(locked.Pitch) * y;
-    // The frame is shown opaque: the target's alpha is the scene's, not the window's.
+    // The picture is shown opaque: the target's alpha is the scene's, not the window's.
     for (uint32_t x = 0; x < width; ++x) {
       uint32_t texel = 0;
       std::memcpy(&texel, row + 4 * static_cast<size_t>(x), 4);
-      m_presented[static_cast<size_t>(y) * width + x] = texel | 0xFF000000u;
+      (*pixels)[static_cast<size_t>(y) * width + x] = texel | 0xFF000000u;
     }
   }
-  m_readback->UnlockRect();
-  m_presentedWidth = width;
-  m_presentedHeight = height;
+  (*readback)->UnlockRect();
+  return true;
+}
+
+void NiWindow::Present() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiRenderTargetGroup* target = renderer != nullptr ? renderer->GetDefaultRenderTargetGroup() : nullptr;
+  if (target == nullptr) return;
+  uint32_t readWidth = m_presentedWidth, readHeight = m_presentedHeight;
+  if (!ReadSurface(target->GetColourSurface(), target->GetWidth(), target->GetHeight(), &m_readback, &readWidth,
+                   &readHeight, &m_presented))
+    return;
+  m_presentedWidth = target->GetWidth();
+  m_presentedHeight = target->GetHeight();
   if (m_dialog != nullptr) InvalidateRect(m_dialog, nullptr, FALSE);
 }
 
@@ -280,4 +300,78 @@ void NiWindow::PaintFrame(HDC dc, const RECT& client) const {
   StretchDIBits(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, 0, 0,
                 static_cast<int>(m_presentedWidth), static_cast<int>(m_presentedHeight), m_presented.data(), &info,
                 DIB_RGB_COLORS, SRCCOPY);
+}
+
+void NiWindow::SetFrustum(NiCamera* camera, int width, int height, float farLimit) {
+  ApplyCameraFrustum(camera, static_cast<float>(width), static_cast<float>(height), farLimit);
+}
+
+QXRenderTargetGroup* NiWindow::CreateRenderTargetGroup(HWND window) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  uint32_t width = 0, height = 0;
+  ClientSize(window, &width, &height);
+  if (renderer == nullptr || pool == nullptr || width == 0 || height == 0) return nullptr;
+  QXTextureManager::Description description;
+  if (!pool->DescribeKind(renderer, kPreviewTargetKind, 0, &description)) return nullptr;
+  // A colour picture at the window's size, as the window shows it.
+  description.m_uiWidth = width;
+  description.m_uiHeight = height;
+  description.m_eFormat = D3DFMT_A8R8G8B8;
+  QXRenderTargetGroup* target = pool->BorrowFromPool(description);
+  if (target != nullptr) m_previewWindows[target] = window;
+  return target;
+}
+
+void NiWindow::RemoveRenderTargetGroup(QXRenderTargetGroup* group) {
+  auto found = m_previewWindows.find(group);
+  if (found == m_previewWindows.end()) return;
+  m_previewWindows.erase(found);
+  if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(group);
+}
+
+void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRenderTargetGroup* target,
+                    ShadowSceneNode* mainShadowScene, bool wireframe) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  auto window = m_previewWindows.find(target);
+  if (renderer == nullptr || camera == nullptr || scene == nullptr || window == m_previewWindows.end() ||
+      m_secondAccumulator == nullptr)
+    return;
+  NiRenderTargetGroup* buffer = target->GetCurrentBuffer();
+  if (buffer == nullptr || !renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) return;
+  ResetRenderStates();
+  NiDX9RenderState* state = renderer->GetRenderState();
+  if (wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  renderer->SetCameraData(camera);
+  QXShaderManager::SetCurrentCamera(camera);
+  NiPointer<QXCullingProcess> culler = new QXCullingProcess(nullptr);
+  culler->SetCamera(camera);
+  m_secondAccumulator->m_pShadowSceneNode = mainShadowScene;
+  culler->SetAccumulator(m_secondAccumulator);
+  m_secondAccumulator->StartAccumulating(camera);
+  culler->CullScene(camera, scene, nullptr);
+  m_secondAccumulator->FinishAccumulating();
+  QXBatchRenderer::EndCurrentTechnique();
+  culler->SetAccumulator(nullptr);
+  if (wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+  renderer->EndUsingRenderTargetGroup();
+  // The picture, into the preview's window.
+  const uint32_t width = buffer->GetWidth(), height = buffer->GetHeight();
+  if (!ReadSurface(buffer->GetColourSurface(), width, height, &m_previewReadback, &m_previewReadbackWidth,
+                   &m_previewReadbackHeight, &m_previewPixels))
+    return;
+  RECT client{};
+  GetClientRect(window->second, &client);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = static_cast<LONG>(width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  if (HDC dc = GetDC(window->second)) {
+    StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0, static_cast<int>(width),
+                  static_cast<int>(height), m_previewPixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    ReleaseDC(window->second, dc);
+  }
 }

@@ -3,14 +3,18 @@
 // the render window's dialog, owns the scene root and the cameras made for
 // it and three render-pass accumulators, and draws one frame of the editor's
 // scene into the renderer's default target, which Present hands to the
-// dialog's client area. UI thread only.
+// dialog's client area. It is also the renderer's window through which the
+// dialogs' previews draw into targets of their own (QXRendererWindow), each
+// shown in its item. UI thread only.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32.h"
+#include "QXShader/QXRendererWindow.h"
 
 class NiAVObject;
 class NiDX9Renderer;
@@ -20,12 +24,12 @@ class QXShaderAccumulator;
 class IDirect3DSurface9;
 class ShadowSceneNode;
 
-class NiWindow {
+class NiWindow : public QXRendererWindow {
  public:
   // Creates the renderer on dialog (a failure ends the program with a fatal
   // error) and the three accumulators; installs itself as the renderer's window.
   NiWindow(HWND mainWindow, HWND dialog, HINSTANCE instance);
-  virtual ~NiWindow();
+  ~NiWindow() override;
   NiWindow(const NiWindow&) = delete;
   NiWindow& operator=(const NiWindow&) = delete;
 
@@ -82,7 +86,21 @@ class NiWindow {
   // counter-clockwise faces.
   static void ResetRenderStates();
 
+  // QXRendererWindow: the previews of the dialogs. A preview's target is
+  // borrowed from the render-target pool (kind 8) at its window's client
+  // size; Draw draws into it and paints the picture into that window.
+  void SetFrustum(NiCamera* camera, int width, int height, float farLimit) override;
+  QXRenderTargetGroup* CreateRenderTargetGroup(HWND window) override;
+  void RemoveRenderTargetGroup(QXRenderTargetGroup* group) override;
+  void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
+            ShadowSceneNode* mainShadowScene, bool wireframe) override;
+  // The render-target pool's kind of the previews' targets.
+  static constexpr uint32_t kPreviewTargetKind = 8;
+
  private:
+  // Copies surface (width x height) into pixels (BGRA, opaque) through readback.
+  bool ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
+                   uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const;
   void DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node, bool mirror);
 
   HWND m_mainWindow = nullptr;
@@ -95,6 +113,12 @@ class NiWindow {
   NiPointer<QXShaderAccumulator> m_shadowAccumulator;
   IDirect3DSurface9* m_readback = nullptr;
   std::vector<uint32_t> m_presented;
+  // The previews' targets and the windows they show in.
+  std::map<QXRenderTargetGroup*, HWND> m_previewWindows;
+  IDirect3DSurface9* m_previewReadback = nullptr;
+  uint32_t m_previewReadbackWidth = 0;
+  uint32_t m_previewReadbackHeight = 0;
+  std::vector<uint32_t> m_previewPixels;
   uint32_t m_presentedWidth = 0;
   uint32_t m_presentedHeight = 0;
 };
