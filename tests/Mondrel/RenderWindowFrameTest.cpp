@@ -19,6 +19,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Platform/D3D9TestSupport.h"
+#include "QXShader/LightTestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32WindowObserver.h"
@@ -263,4 +264,18 @@ TEST_F(RenderWindowFrameTest, FramesRunOnlyWhileActiveOutsideAFrameAndNotForARep
   m_window->SetFlag(VLTRenderWindow::kFlagInFrame, false);
   m_window->SetFlag(VLTRenderWindow::kFlagInput, true);
   m_window->Activate();
+}
+
+TEST_F(RenderWindowFrameTest, TheNextFrameAppliesTheShadowScenesQueuedLightAdditionAndRemoval) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ShadowSceneNode* node = ShadowSceneNode::Get(0);
+  ASSERT_NE(node, nullptr);
+  NiPointer<NiPointLight> point = LightTest::PointLight(500.0f);
+  QXLightPtr light = node->AddLight(point, false);
+  SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(node->FindLight(point), light);  // the queued addition is attached by the frame
+  node->QueueLightRemoval(light);
+  EXPECT_EQ(node->FindLight(point), light);
+  SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(node->FindLight(point), nullptr);
 }

@@ -215,6 +215,10 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   ResetRenderStates();
   renderer->SetCameraData(camera);
   QXShaderManager::SetCurrentCamera(camera);
+  // 7. The shadow scenes' queued light and geometry changes reach their
+  // lists before the cull.
+  ShadowSceneNode::UpdateAllLighting(culler);
+  if (node != nullptr) node->ProcessQueuedRemovals();
   // 10. The scene target.
   if (!renderer->BeginUsingRenderTargetGroup(target, NiRenderTargetGroup::CLEAR_ALL)) return;
   DrawScene(camera, m_scene, culler, node, mirror);
