@@ -18,6 +18,8 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/D3D9TestSupport.h"
 #include "QXShader/LightTestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -278,4 +280,24 @@ TEST_F(RenderWindowFrameTest, TheNextFrameAppliesTheShadowScenesQueuedLightAddit
   EXPECT_EQ(node->FindLight(point), light);
   SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   EXPECT_EQ(node->FindLight(point), nullptr);
+}
+
+TEST_F(RenderWindowFrameTest, TheInteriorStartCellOpensInTheRenderWindowWithTheCameraAboveIt) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  const uint32_t previous = EditorShellSettings::uEditorStartInteriorID.GetUnsigned();
+  EditorShellSettings::uEditorStartInteriorID.SetUnsigned(hall->GetFormID());
+  QRNObjectCELL* opened = nullptr;
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  OpenStartCell(&opened, position);
+  EditorShellSettings::uEditorStartInteriorID.SetUnsigned(previous);
+  EXPECT_EQ(opened, hall);
+  EXPECT_EQ(QRN::GetSingleton()->GetCurrentInteriorCell(), hall);
+  EXPECT_EQ(m_window->GetShownCell(), hall);
+  EXPECT_EQ(m_window->GetCurrentCell(), hall);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, centre.x);
+  EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, centre.z);
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
 }
