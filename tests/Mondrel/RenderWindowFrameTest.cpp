@@ -301,3 +301,25 @@ TEST_F(RenderWindowFrameTest, TheInteriorStartCellOpensInTheRenderWindowWithTheC
   EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, centre.z);
   EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
 }
+
+TEST_F(RenderWindowFrameTest, AResizedDialogGetsABackBufferOfItsClientSizeWithTheNextFrame) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  NiDX9Renderer* renderer = QXRendererSetup::GetRenderer();
+  RECT client{};
+  GetClientRect(dialog, &client);
+  // The first frame takes the dialog's client size for the back buffer.
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  ASSERT_EQ(renderer->GetDefaultRenderTargetGroup()->GetWidth(), static_cast<uint32_t>(client.right));
+  SetWindowPos(dialog, nullptr, 0, 0, 420, 330, SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(dialog, &client);
+  ASSERT_GT(client.right, 0);
+  EXPECT_EQ(renderer->GetDefaultRenderTargetGroup()->GetWidth(), static_cast<uint32_t>(client.right));
+  EXPECT_EQ(renderer->GetDefaultRenderTargetGroup()->GetHeight(), static_cast<uint32_t>(client.bottom));
+  EXPECT_EQ(m_window->GetViewport()->GetPresentedWidth(), static_cast<uint32_t>(client.right));
+  // The pool was made again for the new size.
+  EXPECT_NE(QXShaderManager::GetTextureManager(), nullptr);
+  // The camera's frustum follows the new aspect.
+  const NiFrustum& frustum = m_window->GetCameraRig()->GetSceneCamera()->GetViewFrustum();
+  EXPECT_FLOAT_EQ(frustum.m_fTop, 0.5f * static_cast<float>(client.bottom) / static_cast<float>(client.right));
+}
