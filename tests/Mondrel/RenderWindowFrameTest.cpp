@@ -323,3 +323,15 @@ TEST_F(RenderWindowFrameTest, AResizedDialogGetsABackBufferOfItsClientSizeWithTh
   const NiFrustum& frustum = m_window->GetCameraRig()->GetSceneCamera()->GetViewFrustum();
   EXPECT_FLOAT_EQ(frustum.m_fTop, 0.5f * static_cast<float>(client.bottom) / static_cast<float>(client.right));
 }
+
+TEST_F(RenderWindowFrameTest, GoingToAStaleReferenceChangesNothingAndLeavesTheWindowActive) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  const NiPoint3 before = m_window->GetCameraRig()->GetPosition();
+  m_window->Suspend();
+  EXPECT_FALSE(m_window->GoToReference(QXPointerHandle<QRNObjectREFR>()));
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
+  EXPECT_EQ(m_window->GetShownCell(), hall);
+  EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().z, before.z);
+}

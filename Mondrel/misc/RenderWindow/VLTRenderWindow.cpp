@@ -330,9 +330,19 @@ void VLTRenderWindow::PlaceCamera(const float* position) {
 }
 
 bool VLTRenderWindow::GoToReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  // No frames while the world changes; every path ends Active again.
+  m_state = kSuspended;
   QXHandleRefPointer<QRNObjectREFR> reference;
-  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return false;
-  m_shownCell = reference->GetParentCell();
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) {
+    Activate();
+    return false;
+  }
+  if (QRNObjectCELL* cell = reference->GetParentCell()) {
+    ShowCell(cell, false);
+  } else {
+    m_shownCell = nullptr;
+  }
+  Activate();
   m_selection.Clear(false);
   m_selection.AddReference(handle, false);
   const QRNPoint3& position = reference->GetPosition();
