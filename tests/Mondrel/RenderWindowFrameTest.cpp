@@ -335,3 +335,24 @@ TEST_F(RenderWindowFrameTest, GoingToAStaleReferenceChangesNothingAndLeavesTheWi
   EXPECT_EQ(m_window->GetShownCell(), hall);
   EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().z, before.z);
 }
+
+TEST_F(RenderWindowFrameTest, ClosingTheDialogKeepsItsPlacementUnderItsFixedCaption) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  SetWindowPos(dialog, nullptr, 40, 50, 420, 330, SWP_NOZORDER);
+  RECT shown{};
+  GetWindowRect(dialog, &shown);
+  SendMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kClosed);
+  int placement[4] = {};
+  ASSERT_TRUE(LoadWindowPlacement(VLTRenderWindow::kCaption, placement));
+  EXPECT_EQ(placement[2], shown.right - shown.left);
+  EXPECT_EQ(placement[3], shown.bottom - shown.top);
+  // A closed window draws no frames until it is shown again.
+  const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames);
+  m_window->Show(nullptr, nullptr);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
+}

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32Gdi.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -393,6 +394,10 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cullingProcess = new QXCullingProcess(nullptr);
   m_cullingProcess->SetCamera(m_cameraRig->GetSceneCamera());
   m_cullingProcess->SetCullingMode(3);
+  // The placement the window had when it was last closed.
+  int placement[4] = {};
+  if (LoadWindowPlacement(kCaption, placement))
+    SetWindowPos(dialog, nullptr, placement[0], placement[1], placement[2], placement[3], SWP_NOZORDER);
   RECT client{};
   GetClientRect(dialog, &client);
   m_clientWidth = m_clientHeight = 0;
@@ -415,11 +420,15 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
   const bool input = (m_flags & kFlagInput) != 0;
   switch (message) {
     case WM_CLOSE:
+      SaveWindowPlacement(m_window, kCaption);
       ShowWindow(m_window, SW_HIDE);
       m_state = kClosed;
       return TRUE;
     case WM_DESTROY:
-      if (m_window != nullptr) KillTimer(m_window, kFrameTimer);
+      if (m_window != nullptr) {
+        SaveWindowPlacement(m_window, kCaption);
+        KillTimer(m_window, kFrameTimer);
+      }
       m_window = nullptr;
       m_state = kClosed;
       return FALSE;
