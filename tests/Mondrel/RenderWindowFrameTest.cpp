@@ -356,3 +356,15 @@ TEST_F(RenderWindowFrameTest, ClosingTheDialogKeepsItsPlacementUnderItsFixedCapt
   SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
 }
+
+TEST_F(RenderWindowFrameTest, TheCaptionIsFixedWithoutACellAndNamesTheShownCellsViewAndProjection) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  char caption[512] = "";
+  GetWindowTextA(dialog, caption, sizeof(caption));
+  EXPECT_STREQ(caption, "窗口渲染");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  GetWindowTextA(dialog, caption, sizeof(caption));
+  EXPECT_STREQ(caption, "Hall [Free camera, perspective] - M#: ");
+}
