@@ -15,6 +15,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32WindowObserver.h"
 
 namespace {
 
@@ -28,19 +29,44 @@ std::string g_boxLogPath;
 
 // A screenshot or a read of the menu titles asked for by the script thread,
 // run on the UI thread.
-enum class RequestKind { Screenshot, MenuTitles };
+enum class RequestKind { Screenshot, MenuTitles, Pixel };
 std::mutex g_requestLock;
 std::condition_variable g_requestDone;
 RequestKind g_requestKind = RequestKind::Screenshot;
 HWND g_requestWindow = nullptr;
 std::string g_requestPath;
+POINT g_requestPoint{0, 0};
 bool g_requestPending = false;
 bool g_requestResult = false;
 
 // Runs a request on the UI thread: the window's picture, or its menu titles
 // written one per line into the file.
+// The colour a window's own painting gives its client point: the last image
+// it drew there (StretchDIBits), written as "RRGGBB" in hex; "none" when no
+// image covers the point.
+bool WritePaintedPixel(HWND window, POINT point, const std::string& path) {
+  std::vector<Win32PaintOperation> operations;
+  if (!Win32PaintAndRecord(window, &operations)) return false;
+  std::string answer = "none";
+  for (const Win32PaintOperation& op : operations) {
+    if (op.kind != Win32PaintOperation::Kind::Image || op.imageWidth <= 0 || op.imageHeight <= 0) continue;
+    const RECT& r = op.rect;
+    if (point.x < r.left || point.y < r.top || point.x >= r.right || point.y >= r.bottom) continue;
+    const long x = (point.x - r.left) * op.imageWidth / (r.right - r.left);
+    const long y = (point.y - r.top) * op.imageHeight / (r.bottom - r.top);
+    const std::uint32_t texel = op.pixels[static_cast<size_t>(y) * static_cast<size_t>(op.imageWidth) + x];
+    char text[8];
+    std::snprintf(text, sizeof(text), "%06X", texel & 0xFFFFFFu);
+    answer = text;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << answer << '\n';
+  return static_cast<bool>(out);
+}
+
 bool RunRequest(RequestKind kind, HWND window, const std::string& path) {
   if (kind == RequestKind::Screenshot) return g_screenshot != nullptr && g_screenshot(window, path);
+  if (kind == RequestKind::Pixel) return WritePaintedPixel(window, g_requestPoint, path);
   std::vector<std::string> titles;
   if (g_menuTitles == nullptr || !g_menuTitles(window, &titles)) return false;
   std::ofstream out(path, std::ios::binary);
@@ -204,13 +230,16 @@ void RunStep(const std::string& line) {
     std::lock_guard<std::mutex> guard(g_boxLogLock);
     g_boxLogPath = fields[1];
     std::ofstream(g_boxLogPath, std::ios::binary | std::ios::trunc);
-  } else if (verb == "screenshot" || verb == "menutitles") {
-    need(3);
+  } else if (verb == "screenshot" || verb == "menutitles" || verb == "pixel") {
+    // pixel|title|x|y|path: the window's painted colour at client (x, y).
+    const bool pixel = verb == "pixel";
+    need(pixel ? 5 : 3);
     HWND window = WaitFor(line, fields[1]);
     std::unique_lock<std::mutex> guard(g_requestLock);
-    g_requestKind = verb == "screenshot" ? RequestKind::Screenshot : RequestKind::MenuTitles;
+    g_requestKind = pixel ? RequestKind::Pixel : verb == "screenshot" ? RequestKind::Screenshot : RequestKind::MenuTitles;
     g_requestWindow = window;
-    g_requestPath = fields[2];
+    g_requestPath = fields[pixel ? 4 : 2];
+    if (pixel) g_requestPoint = POINT{std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str())};
     g_requestPending = true;
     PostMessageA(window, WM_NULL, 0, 0);
     if (!g_requestDone.wait_for(guard, std::chrono::seconds(30), [] { return !g_requestPending; })) {

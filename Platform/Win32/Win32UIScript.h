@@ -21,6 +21,9 @@
 //                                      (a file or folder path, or a colour "#rrggbb")
 //   screenshot|<title>|<path>          save a picture of the window (with a presenter)
 //   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line
+//   pixel|<title>|<x>|<y>|<path>       write the colour the window's own painting (its last
+//                                      StretchDIBits image) gives client point (x, y), as
+//                                      RRGGBB in hex, or "none" when no image covers it
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //   close|<title>                      post WM_CLOSE
 //

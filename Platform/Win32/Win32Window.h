@@ -495,6 +495,18 @@ struct CBTACTIVATESTRUCT {
 
 // PeekMessage.
 #define PM_NOREMOVE 0x0000
+#define QS_KEY 0x0001
+#define QS_MOUSEMOVE 0x0002
+#define QS_MOUSEBUTTON 0x0004
+#define QS_POSTMESSAGE 0x0008
+#define QS_TIMER 0x0010
+#define QS_PAINT 0x0020
+#define QS_SENDMESSAGE 0x0040
+#define QS_HOTKEY 0x0080
+#define QS_RAWINPUT 0x0400
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_INPUT (QS_MOUSE | QS_KEY | QS_RAWINPUT)
+#define QS_ALLINPUT (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY | QS_SENDMESSAGE)
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
 
@@ -915,6 +927,11 @@ BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 BOOL WaitMessage();
 DWORD GetMessageTime();
+// The kinds of messages waiting for the calling thread among flags (QS_*):
+// the kinds in the high word, the same in the low word. Key messages count
+// as QS_KEY, mouse moves as QS_MOUSEMOVE, other mouse messages as
+// QS_MOUSEBUTTON, WM_INPUT as QS_RAWINPUT, other posted messages as
+// QS_POSTMESSAGE, sent ones as QS_SENDMESSAGE.
 DWORD GetQueueStatus(UINT flags);
 BOOL InSendMessage();
 BOOL ReplyMessage(LRESULT result);

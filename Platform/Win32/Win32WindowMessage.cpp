@@ -411,10 +411,25 @@ LRESULT DispatchMessageA(const MSG* msg) {
 
 DWORD GetMessageTime() { return CurrentThread().messageTime; }
 
-DWORD GetQueueStatus(UINT) {
+DWORD GetQueueStatus(UINT flags) {
   ThreadState& thread = CurrentThread();
   std::lock_guard<std::mutex> guard(thread.lock);
-  return thread.posted.empty() && thread.sent.empty() ? 0 : 0x00FF00FFu;
+  DWORD kinds = thread.sent.empty() ? 0 : QS_SENDMESSAGE;
+  for (const MSG& message : thread.posted) {
+    if (message.message >= 0x0100 && message.message <= 0x0109) {  // WM_KEYDOWN ... WM_UNICHAR
+      kinds |= QS_KEY;
+    } else if (message.message == WM_MOUSEMOVE) {
+      kinds |= QS_MOUSEMOVE;
+    } else if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
+      kinds |= QS_MOUSEBUTTON;
+    } else if (message.message == 0x00FF) {  // WM_INPUT
+      kinds |= QS_RAWINPUT;
+    } else {
+      kinds |= QS_POSTMESSAGE;
+    }
+  }
+  kinds &= flags;
+  return (kinds << 16) | kinds;
 }
 
 BOOL InSendMessage() { return CurrentThread().sendDepth > 0; }

@@ -165,3 +165,9 @@ uint32_t QRNWaterSystem::GetAutoReflectedCount() const {
   UnlockAutoReflected();
   return count;
 }
+
+void QRNWaterSystem::SetCameraWaterState(float height, QRNForm* waterType, bool underWater) {
+  m_cameraWaterHeight = height;
+  m_cameraWaterType = underWater ? waterType : nullptr;
+  m_cameraUnderWater = underWater;
+}

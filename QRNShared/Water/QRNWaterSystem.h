@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class QRNForm;
 class QRNObjectREFR;
 
 class QRNWaterSystem {
@@ -109,10 +110,22 @@ class QRNWaterSystem {
   bool IsAutoReflected(uint32_t handle) const;
   uint32_t GetAutoReflectedCount() const;
 
+  // ---- The render window camera's water ----
+  // The water height at the camera (-FLT_MAX where there is none), the
+  // water type it is in (null when not under water) and whether it is under
+  // water, as the camera found them after its last move. UI thread.
+  void SetCameraWaterState(float height, QRNForm* waterType, bool underWater);
+  float GetCameraWaterHeight() const { return m_cameraWaterHeight; }
+  QRNForm* GetCameraWaterType() const { return m_cameraWaterType; }
+  bool IsCameraUnderWater() const { return m_cameraUnderWater; }
+
  private:
   void LockAutoReflected() const;
   void UnlockAutoReflected() const;
 
   mutable std::atomic<bool> m_autoReflectedHeld{false};
   std::vector<uint32_t> m_autoReflected;
+  float m_cameraWaterHeight = -3.4028235e38f;
+  QRNForm* m_cameraWaterType = nullptr;
+  bool m_cameraUnderWater = false;
 };

@@ -195,6 +195,11 @@ void MakeCurrent(QRNObjectCELL* cell) {
 void ShowCellInRenderWindow(QRNObjectCELL* cell, bool load) {
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr || cell == nullptr) return;
+  // The render window loads the cell and puts its camera above it.
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    if (load || world->GetCurrentInteriorCell() != cell) renderWindow->ShowCell(cell, true);
+    return;
+  }
   if (cell->IsInterior()) {
     if (load || world->GetCurrentInteriorCell() != cell) world->SetInteriorCell(cell, nullptr);
     return;

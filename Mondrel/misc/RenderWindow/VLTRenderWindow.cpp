@@ -3,10 +3,28 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
+#include "Platform/Win32/Win32Gdi.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/FrameTimer.h"
+#include "QXMain/IOManager.h"
+#include "QXMain/QXCullingProcess.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXShader/QXRendererSetup.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/ModelLoader.h"
@@ -29,6 +47,9 @@ VLTRenderWindow::VLTRenderWindow() { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
   DestroyWindowNow();
+  m_cameraRig.reset();
+  m_cullingProcess = nullptr;
+  m_viewport.reset();
   if (g_renderWindow == this) g_renderWindow = nullptr;
 }
 
@@ -67,6 +88,7 @@ void VLTRenderWindow::Show(HWND owner, HINSTANCE instance) {
   if (m_window != nullptr) {
     ShowWindow(m_window, SW_SHOW);
     SetFocus(m_window);
+    Activate();
     return;
   }
   // Picks through the view find particle systems too.
@@ -88,29 +110,240 @@ void VLTRenderWindow::NotifyLoadBegin() { m_loading = true; }
 
 void VLTRenderWindow::NotifyLoadEnd() { m_loading = false; }
 
-// While a cell test runs, each idle frame steps it: nothing waits in the
-// model loader and no key or mouse input is queued.
+// One frame: the world's per-frame work, then the draw. While a cell test
+// runs, each idle frame steps it: nothing waits in the model loader and no
+// key or mouse input is queued.
 void VLTRenderWindow::UpdateFrame() {
+  // 1. No nested frame, none unless Active.
+  if ((m_flags & kFlagInFrame) != 0 || (m_window != nullptr && m_state != kActive)) return;
+  m_flags |= kFlagInFrame;
   ++m_frames;
+  // 3-4. The editor's frame timer and the frame-time average.
+  GetFrameTimer().Tick();
+  const DWORD now = GetTickCount();
+  const Setting* pollCount = INISettingCollection::GetSingleton()->Find("uFPSPollFrameCount:General");
+  const uint32_t poll = pollCount != nullptr ? pollCount->GetUnsigned() : 30;
+  if (poll != 0) {
+    if (m_framesAveraged == poll) {
+      m_framesAveraged = 0;
+      m_averageFrameTime = 0.0001f;
+    }
+    const float elapsed = m_lastFrameTick != 0 ? static_cast<float>(now - m_lastFrameTick) : 0.0f;
+    m_averageFrameTime = (m_averageFrameTime * static_cast<float>(m_framesAveraged) + elapsed) /
+                         static_cast<float>(m_framesAveraged + 1);
+    ++m_framesAveraged;
+  }
+  m_lastFrameTick = now;
+  // 5. The shaders' time values.
+  QXShaderManager::UpdateFrameTimers();
+  // 6. Finished background work, then cell work while no input waits.
   QRN* world = QRN::GetSingletonOrNull();
-  if (world == nullptr || !world->IsTestingCells()) return;
-  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && loader->IsBusy()) return;
-  MSG waiting;
-  if (PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_CHAR, PM_NOREMOVE) ||
-      PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+  if (world != nullptr) {
+    if (IOManager* io = IOManager::GetSingleton()) io->ProcessCompletedTasks();
+    const bool loaderBusy = ModelLoader::GetSingletonOrNull() != nullptr && ModelLoader::GetSingletonOrNull()->IsBusy();
+    if (world->IsTestingCells() && !loaderBusy && GetQueueStatus(QS_INPUT) == 0) world->RunCellTest(0);
+  }
+  // 7-10. The world advances with a cell shown.
+  if (world != nullptr && m_currentCell != nullptr) {
+    OnCameraMoved();
+    world->UpdateFrame(0.0f);
+    if (m_sceneRoots != nullptr && m_sceneRoots->m_sceneRoot != nullptr) m_sceneRoots->m_sceneRoot->Update(0.0f);
+    QXShaderManager::FlipFrameParity();
+  }
+  // 12. The draw.
+  Render();
+  m_flags &= ~kFlagInFrame;
+}
+
+void VLTRenderWindow::Render() {
+  if (m_state != kActive || m_viewport == nullptr || m_cameraRig == nullptr || QRN::GetSingletonOrNull() == nullptr)
+    return;
+  m_state = kRendering;
+  m_viewport->Render(m_cameraRig->GetSceneCamera(), nullptr, m_cullingProcess, nullptr, nullptr,
+                     ShadowSceneNode::Get(0), m_sceneRoots != nullptr && m_sceneRoots->m_flag != 0);
+  m_viewport->Present();
+  m_state = kActive;
+  if ((m_flags & kFlagLights) != 0) {
+    if (QRN* world = QRN::GetSingletonOrNull()) world->RefreshActiveCellLighting();
+    m_flags &= ~kFlagLights;
+  }
+}
+
+void VLTRenderWindow::Activate() {
+  if (m_state != kRendering) m_state = kActive;
+}
+
+void VLTRenderWindow::Minimize() {
+  if (m_window != nullptr) ShowWindow(m_window, SW_MINIMIZE);
+  m_state = kSuspended;
+}
+
+void VLTRenderWindow::SetSceneRoots(EditorSceneRoots* roots) {
+  m_sceneRoots = roots;
+  NiNode* root = roots != nullptr ? roots->m_sceneRoot : nullptr;
+  m_pickRoot = root;
+  if (m_viewport != nullptr) m_viewport->SetScene(root);
+  if (m_cameraRig != nullptr) {
+    m_cameraRig->AttachTo(root);
+    if (root != nullptr) root->Update(0.0f);
+  }
+}
+
+void VLTRenderWindow::Resize(int width, int height) {
+  if (width != m_clientWidth || height != m_clientHeight) {
+    m_clientWidth = width;
+    m_clientHeight = height;
+    if (width != 0 && height != 0 && m_viewport != nullptr && m_cameraRig != nullptr) {
+      m_viewport->Resize();
+      m_viewport->SetCameraFrustum(m_cameraRig->GetSceneCamera(), static_cast<float>(width),
+                                   static_cast<float>(height), m_farDistance);
+      UpdateSceneGraph();
+    }
+  }
+  if (m_cameraRig != nullptr) m_cameraRig->UpdateNode();
+}
+
+void VLTRenderWindow::SetFarDistance(float distance) {
+  m_farDistance = distance;
+  if (m_viewport != nullptr && m_cameraRig != nullptr && m_clientWidth > 0 && m_clientHeight > 0)
+    m_viewport->SetCameraFrustum(m_cameraRig->GetSceneCamera(), static_cast<float>(m_clientWidth),
+                                 static_cast<float>(m_clientHeight), distance);
+  UpdateSceneGraph();
+}
+
+void VLTRenderWindow::UpdateCurrentCell() {
+  QRNObjectCELL* cell = nullptr;
+  if (QRN* world = QRN::GetSingletonOrNull()) {
+    cell = world->GetCurrentInteriorCell();
+    if (cell == nullptr && world->GetCurrentWorldSpace() != nullptr && QRNDataHandler::HasSingleton()) {
+      cell = QRNDataHandler::GetSingleton()->GetCellAtPosition(m_camera[0], m_camera[1],
+                                                               world->GetCurrentWorldSpace(), true);
+    }
+  }
+  if (cell == m_currentCell) return;
+  m_currentCell = cell;
+  UpdateCaption();
+}
+
+void VLTRenderWindow::UpdateCaption() {
+  if (m_window == nullptr) return;
+  char caption[512];
+  if (m_currentCell == nullptr || m_cameraRig == nullptr) {
+    std::snprintf(caption, sizeof(caption), "%s", kCaption);
+  } else {
+    const char* id = m_currentCell->GetFormEditorID();
+    std::snprintf(caption, sizeof(caption), "%s [%s, %s] - M#: %s", id != nullptr ? id : "",
+                  m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), "");
+  }
+  SetWindowTextA(m_window, caption);
+}
+
+void VLTRenderWindow::UpdatePositionText() {
+  char text[256];
+  const QRN* world = QRN::GetSingletonOrNull();
+  const QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
+  const char* id = interior != nullptr ? interior->GetFormEditorID() : nullptr;
+  FormatPositionText(m_camera[0], m_camera[1], m_camera[2], interior != nullptr ? (id != nullptr ? id : "") : nullptr,
+                     text, sizeof(text));
+  SetStatusBarText(2, text);
+}
+
+void VLTRenderWindow::FormatPositionText(float x, float y, float z, const char* interiorID, char* buffer,
+                                         size_t size) {
+  if (interiorID != nullptr) {
+    std::snprintf(buffer, size, "%.0f, %.0f, %.0f (%s)", x, y, z, interiorID);
+  } else {
+    std::snprintf(buffer, size, "%.0f, %.0f, %.0f (%d, %d)", x, y, z, static_cast<int32_t>(x) >> 12,
+                  static_cast<int32_t>(y) >> 12);
+  }
+}
+
+NiPoint3 VLTRenderWindow::GetCellCentre(int32_t gridX, int32_t gridY) {
+  return NiPoint3(static_cast<float>(gridX * 4096 + 2048), static_cast<float>(gridY * 4096 + 2048), 0.0f);
+}
+
+void VLTRenderWindow::OnCameraPlaced() {
+  if (m_cameraRig != nullptr) {
+    const NiPoint3 position = m_cameraRig->GetPosition();
+    m_camera[0] = position.x;
+    m_camera[1] = position.y;
+    m_camera[2] = position.z;
+    m_cameraRotation = m_cameraRig->GetRotation();
+  }
+  UpdateCurrentCell();
+  UpdatePositionText();
+  m_flags |= kFlagLights;
+}
+
+void VLTRenderWindow::OnCameraMoved() {
+  if (m_cameraRig == nullptr) return;
+  m_cameraRig->UpdateNode();
+  m_cameraRig->UpdateWaterState();
+}
+
+void VLTRenderWindow::OnMouseMove(int x, int y) {
+  m_previousMouse = m_mouse;
+  if ((m_flags & kFlagMenuOpened) != 0) {
+    m_flags &= ~kFlagMenuOpened;
     return;
   }
-  world->RunCellTest(0);
+  m_mouse = POINT{x, y};
+  const int dx = x - m_previousMouse.x, dy = y - m_previousMouse.y;
+  if ((dx == 0 && dy == 0) || m_cameraRig == nullptr) return;
+  const MovementSettings& movement = EditorPreferences::Get().movement;
+  auto preference = [](const char* name, bool fallback) {
+    const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
+    return setting != nullptr ? setting->GetBool() : fallback;
+  };
+  const auto held = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+  // Shift rotates: the mouse is held on the dialog while it does.
+  if (held(VK_SHIFT)) {
+    if ((m_flags & kFlagCaptured) == 0 && m_window != nullptr) SetCapture(m_window);
+    m_flags |= kFlagCaptured;
+    const float r = movement.fCameraRotate.GetFloat();
+    const float sx = preference("bInvertCameraRotationX:General", true) ? -1.0f : 1.0f;
+    const float sy = preference("bInvertCameraRotationY:General", false) ? -1.0f : 1.0f;
+    m_cameraRig->Rotate(static_cast<float>(-dy) * r * sy, 0.0f, static_cast<float>(dx) * r * sx);
+    OnCameraMoved();
+    return;
+  }
+  if ((m_flags & kFlagCaptured) != 0) {
+    ReleaseCapture();
+    m_flags &= ~kFlagCaptured;
+  }
+  const bool middle = held(VK_MBUTTON);
+  if ((middle && held(VK_MENU) && held(VK_CONTROL)) || (preference("bEnableVKeyZoom:General", true) && held('V'))) {
+    m_cameraRig->Zoom(static_cast<float>(-dy) * movement.fCameraZoom.GetFloat());
+    OnCameraMoved();
+  } else if (middle || held(VK_SPACE)) {
+    const float p = movement.fCameraPan.GetFloat();
+    const float px = preference("bInvertCameraPanX:General", true) ? -1.0f : 1.0f;
+    const float py = preference("bInvertCameraPanY:General", true) ? -1.0f : 1.0f;
+    m_cameraRig->Pan(static_cast<float>(dx) * p * px, static_cast<float>(dy) * p * py);
+    OnCameraMoved();
+  }
 }
 
 void VLTRenderWindow::PlaceCamera(const float* position) {
-  if (position != nullptr) std::memcpy(m_camera, position, sizeof(m_camera));
+  if (position == nullptr) return;
+  std::memcpy(m_camera, position, sizeof(m_camera));
+  if (m_cameraRig != nullptr) m_cameraRig->SetPosition(NiPoint3(position[0], position[1], position[2]));
 }
 
 bool VLTRenderWindow::GoToReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  // No frames while the world changes; every path ends Active again.
+  m_state = kSuspended;
   QXHandleRefPointer<QRNObjectREFR> reference;
-  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return false;
-  m_shownCell = reference->GetParentCell();
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) {
+    Activate();
+    return false;
+  }
+  if (QRNObjectCELL* cell = reference->GetParentCell()) {
+    ShowCell(cell, false);
+  } else {
+    m_shownCell = nullptr;
+  }
+  Activate();
   m_selection.Clear(false);
   m_selection.AddReference(handle, false);
   const QRNPoint3& position = reference->GetPosition();
@@ -126,6 +359,7 @@ bool& VLTRenderWindow::ShowPortals() { return g_showPortals; }
 INT_PTR CALLBACK VLTRenderWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, GWLP_USERDATA, lParam);
+    if (auto* self = reinterpret_cast<VLTRenderWindow*>(lParam)) self->CreateDialogParts(window);
     return TRUE;
   }
   auto* self = reinterpret_cast<VLTRenderWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -134,12 +368,116 @@ INT_PTR CALLBACK VLTRenderWindow::WindowProc(HWND window, UINT message, WPARAM w
     SetWindowLongPtrA(window, DWLP_MSGRESULT, self->HandleShellMessage(message, wParam, lParam));
     return TRUE;
   }
-  if (message == WM_CLOSE) {
-    ShowWindow(window, SW_HIDE);
-    return TRUE;
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+// WM_INITDIALOG: the viewport (which makes the renderer), the shader
+// manager on it, the camera rig, the culling process, the frame timer.
+void VLTRenderWindow::CreateDialogParts(HWND dialog) {
+  m_window = dialog;
+  if (Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display"))
+    quarter->SetInt(4);
+  if (!EditorShellSettings::bNoRenderer.GetBool()) {
+    m_viewport = std::make_unique<NiWindow>(GetParent(dialog), dialog, nullptr);
+    if (QXRendererSetup::GetRenderer() == nullptr) {
+      m_viewport.reset();
+    } else {
+      // The shader manager takes the renderer: its pool, the image-space
+      // manager and the package list.
+      QXShaderManager::Initialize();
+      NiWindow::SetShadowsEnabled(EditorShellSettings::bDrawShadows.GetBool());
+    }
   }
-  if (message == WM_DESTROY && self->m_window == window) self->m_window = nullptr;
-  return FALSE;
+  // The scene root comes with the second half of start-up (SetSceneRoots).
+  m_cameraRig = std::make_unique<VLTRenderWindowCamera>(this, m_viewport.get(), nullptr);
+  m_viewCamera = m_cameraRig->GetSceneCamera();
+  m_cullingProcess = new QXCullingProcess(nullptr);
+  m_cullingProcess->SetCamera(m_cameraRig->GetSceneCamera());
+  m_cullingProcess->SetCullingMode(3);
+  // The placement the window had when it was last closed.
+  int placement[4] = {};
+  if (LoadWindowPlacement(kCaption, placement))
+    SetWindowPos(dialog, nullptr, placement[0], placement[1], placement[2], placement[3], SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  m_clientWidth = m_clientHeight = 0;
+  Resize(static_cast<int>(client.right - client.left), static_cast<int>(client.bottom - client.top));
+  if (m_viewport != nullptr) SetTimer(dialog, kFrameTimer, kFramePeriod, nullptr);
+  SetWindowTextA(dialog, kCaption);
+  Activate();
+}
+
+void VLTRenderWindow::PaintDialog() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(m_window, &paint);
+  RECT client{};
+  GetClientRect(m_window, &client);
+  if (m_viewport != nullptr) m_viewport->PaintFrame(dc, client);
+  EndPaint(m_window, &paint);
+}
+
+INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool input = (m_flags & kFlagInput) != 0;
+  switch (message) {
+    case WM_CLOSE:
+      SaveWindowPlacement(m_window, kCaption);
+      ShowWindow(m_window, SW_HIDE);
+      m_state = kClosed;
+      return TRUE;
+    case WM_DESTROY:
+      if (m_window != nullptr) {
+        SaveWindowPlacement(m_window, kCaption);
+        KillTimer(m_window, kFrameTimer);
+      }
+      m_window = nullptr;
+      m_state = kClosed;
+      return FALSE;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) return FALSE;
+      Resize(LOWORD(lParam), HIWORD(lParam));
+      UpdateFrame();
+      return FALSE;
+    case WM_PAINT:
+      PaintDialog();
+      return TRUE;
+    case WM_TIMER:
+      UpdateFrame();
+      return TRUE;
+    case WM_MDIACTIVATE:
+      Activate();
+      return FALSE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // An auto-repeated key is not handled again.
+      if (!input || (lParam & (1 << 30)) != 0) return FALSE;
+      UpdateFrame();
+      return FALSE;
+    case WM_KEYUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      if (!input) return FALSE;
+      if (message == WM_LBUTTONUP && (m_flags & kFlagSwallowLeftUp) != 0) m_flags &= ~kFlagSwallowLeftUp;
+      UpdateFrame();
+      return FALSE;
+    case WM_MOUSEMOVE:
+      if (!input) return FALSE;
+      OnMouseMove(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+      UpdateFrame();
+      return FALSE;
+    case WM_MOUSEWHEEL:
+      if (!input) return FALSE;
+      if (m_cameraRig != nullptr) m_cameraRig->Zoom(static_cast<float>(static_cast<int16_t>(HIWORD(wParam))));
+      OnCameraMoved();
+      UpdateFrame();
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }
 
 LRESULT VLTRenderWindow::HandleShellMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -198,8 +536,52 @@ void VLTRenderWindow::InstallSimulatedReferences() {
   QRNObjectREFR::SetSimulatedReferenceQuery(&InRenderWindowSimulatedSet);
 }
 
-void VLTRenderWindow::ShowCell(QRNObjectCELL* cell) {
+void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
   if (cell == nullptr) return;
   m_shownCell = cell;
+  // 2. The base module's answer to a cell change: no selection.
   m_selection.Clear(false);
+  // 3. The cell's centre; no frames while the world changes.
+  const NiPoint3 cellCentre = GetCellCentre(cell->GetGridX(), cell->GetGridY());
+  float point[3] = {cellCentre.x, cellCentre.y, cellCentre.z};
+  m_state = kSuspended;
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world != nullptr) {
+    // 4-5. The world manager loads the cell and chooses its sky.
+    if (cell->IsInterior()) {
+      world->SetInteriorCell(cell, point);
+    } else {
+      if (cell->GetWorldSpace() != nullptr) world->SetWorldSpace(cell->GetWorldSpace(), true);
+      if (world->GetCurrentInteriorCell() != nullptr) world->ReloadWorldAround(point);
+    }
+    world->SetSkyModeForCell(cell);
+    if (!cell->IsInterior()) world->LoadExteriorGrid(point, true);
+    // 6. The height: the interior's centre point, or the land under the point.
+    if (cell->IsInterior()) {
+      NiPoint3 centre, rotation;
+      cell->GetCenterPoint(centre, rotation);
+      point[0] = centre.x;
+      point[1] = centre.y;
+      point[2] = centre.z;
+    } else {
+      float height = 0.0f;
+      if (world->GetLandHeight(point, height)) point[2] = height;
+    }
+  }
+  // 7. Above the point for a moment in the top view.
+  if (moveCamera && m_cameraRig != nullptr) {
+    const int32_t view = m_cameraRig->GetView();
+    m_cameraRig->SetView(VLTRenderWindowCamera::kTopView);
+    const Setting* distance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
+    m_cameraRig->LookAt(NiPoint3(point[0], point[1], point[2]), distance != nullptr ? distance->GetFloat() : 256.0f);
+    m_cameraRig->SetView(view);
+    OnCameraPlaced();
+  } else if (moveCamera) {
+    std::memcpy(m_camera, point, sizeof(m_camera));
+  }
+  // 9.
+  Activate();
+  UpdateSceneGraph();
+  UpdateCurrentCell();
+  m_flags |= kFlagMemory | kFlagLights;
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The render window as far as the editor shell drives it: a modeless dialog
-// (resource 176) that is told when a load begins and ends, keeps its view
-// and render flags, the camera position of its saved start, the remembered
-// reference and the landscape colour state of its landscape edit module,
-// and answers the shell's private messages. Drawing the 3D view is the
-// renderer's; until it exists the window shows no scene. UI thread only.
+// The render window: the editor's 3D view, a modeless dialog (resource 176)
+// in which the user looks at one cell (an interior, or the grid of exterior
+// cells around the camera). Its dialog creation makes the viewport
+// (NiWindow, which makes the renderer) and the camera rig; timer 1 and every
+// handled input run a frame that drives the world's per-frame work and draws
+// the scene. It also keeps its view and render flags, the camera position of
+// its saved start, the remembered reference, the landscape colour state of
+// its landscape edit module and answers the shell's private messages. UI
+// thread only.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
@@ -17,7 +21,11 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class NiWindow;
 class QRNLandTexture;
+class QXCullingProcess;
+class VLTRenderWindowCamera;
+struct EditorSceneRoots;
 class QRNObjectCELL;
 class QRNObjectREFR;
 
@@ -161,9 +169,11 @@ class VLTRenderWindow {
   QRNObjectCELL* m_shownCell = nullptr;
 
  public:
-  // Makes cell the one the window shows (GetShownCell) and empties the
-  // selection group; a null cell is ignored. The window's 3D follows the cell.
-  void ShowCell(QRNObjectCELL* cell);
+  // Makes cell the one shown (GetShownCell): empties the selection group,
+  // has the world manager load it (an interior, or the exterior grid around
+  // the cell's centre) and, with moveCamera, puts the camera above it. A
+  // null cell is ignored.
+  void ShowCell(QRNObjectCELL* cell, bool moveCamera = false);
 
   // The set of simulated references: handles whose physics runs dynamic
   // while the physics simulation is on. Each handle is held once.
@@ -181,15 +191,99 @@ class VLTRenderWindow {
   void SetCameraRotation(const NiMatrix3& rotation) { m_cameraRotation = rotation; }
   const NiMatrix3& GetCameraRotation() const { return m_cameraRotation; }
 
-  // The state word's light-update bit: lights are rebuilt with the next frame.
-  static constexpr uint32_t kStateLightUpdate = 0x10;
-  uint32_t GetStateWord() const { return m_stateWord; }
-  void RequestLightUpdate() { m_stateWord |= kStateLightUpdate; }
-  void ClearLightUpdate() { m_stateWord &= ~kStateLightUpdate; }
+  // The flag word. kFlagLights: lights are rebuilt after the next frame.
+  static constexpr uint32_t kFlagInFrame = 0x01;      // inside UpdateFrame
+  static constexpr uint32_t kFlagMenuOpened = 0x02;   // the next mouse move is ignored
+  static constexpr uint32_t kFlagInput = 0x04;        // mouse and key messages are handled
+  static constexpr uint32_t kFlagCaptured = 0x08;     // the mouse is captured for a rotation
+  static constexpr uint32_t kFlagLights = 0x10;
+  static constexpr uint32_t kFlagSwallowLeftUp = 0x20;
+  static constexpr uint32_t kFlagBorder = 0x40;       // the memory border is repainted
+  static constexpr uint32_t kFlagMemory = 0x80;       // the memory figures are recomputed
+  static constexpr uint32_t kStateLightUpdate = kFlagLights;
+  uint32_t GetStateWord() const { return m_flags; }
+  uint32_t GetFlags() const { return m_flags; }
+  void SetFlag(uint32_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
+  void RequestLightUpdate() { m_flags |= kFlagLights; }
+  void ClearLightUpdate() { m_flags &= ~kFlagLights; }
+
+  // The window's state: frames run only while Active.
+  enum State : int32_t { kClosed = 0, kSuspended = 1, kActive = 2, kRendering = 3 };
+  int32_t GetState() const { return m_state; }
+  // Active unless a draw is running.
+  void Activate();
+  void Suspend() { m_state = kSuspended; }
+  void Deactivate() { m_state = kClosed; }
+  void Minimize();
+
+  // The viewport, the camera rig and the culling process (null before the
+  // dialog exists, and the viewport without a renderer).
+  NiWindow* GetViewport() const { return m_viewport.get(); }
+  VLTRenderWindowCamera* GetCameraRig() const { return m_cameraRig.get(); }
+  QXCullingProcess* GetCullingProcess() const { return m_cullingProcess; }
+  // The editor's scene roots, once the second half of start-up has built
+  // them: the viewport draws the scene root and the camera hangs under it.
+  void SetSceneRoots(EditorSceneRoots* roots);
+  EditorSceneRoots* GetSceneRoots() const { return m_sceneRoots; }
+
+  // Draws the frame through the viewport and presents it (state Active only).
+  void Render();
+  // The dialog's new client size: the viewport, the camera's frustum, the scene.
+  void Resize(int width, int height);
+  // The far distance of every later frustum (world units).
+  void SetFarDistance(float distance);
+  float GetFarDistance() const { return m_farDistance; }
+  // The cell shown in the caption (the world manager's interior, or the
+  // exterior cell under the camera).
+  QRNObjectCELL* GetCurrentCell() const { return m_currentCell; }
+  void UpdateCurrentCell();
+  void UpdateCaption();
+  // Part 2 of the main status bar: the camera position and the cell.
+  void UpdatePositionText();
+  // The text UpdatePositionText writes: with an interior's editor ID
+  // "x, y, z (ID)", else "x, y, z (gridX, gridY)" (coordinates toward zero, shifted by 12).
+  static void FormatPositionText(float x, float y, float z, const char* interiorID, char* buffer, size_t size);
+  // The centre of the cell at grid (x, y): cells are 4096 units wide.
+  static NiPoint3 GetCellCentre(int32_t gridX, int32_t gridY);
+  // The work after any camera change.
+  void OnCameraMoved();
+  // The window's side of a camera move: the current cell, the position text, the lights.
+  void OnCameraPlaced();
+  // The active module's framing distance factor (0 with no module).
+  float GetFramingDistanceFactor() const { return 0.0f; }
+  // A mouse move at client (x, y): the camera's gestures (rotate, zoom, pan).
+  void OnMouseMove(int x, int y);
+  // The average time between frames (milliseconds) and the frames in it.
+  float GetAverageFrameTime() const { return m_averageFrameTime; }
+  uint32_t GetFramesAveraged() const { return m_framesAveraged; }
+
+  // The fixed caption with no cell shown, and the placement name.
+  static constexpr const char* kCaption = "窗口渲染";
+  // The frame timer: id 1, every 50 ms.
+  static constexpr UINT_PTR kFrameTimer = 1;
+  static constexpr UINT kFramePeriod = 50;
 
  private:
+  void CreateDialogParts(HWND dialog);
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void PaintDialog();
+
   NiMatrix3 m_cameraRotation;
-  uint32_t m_stateWord = 0;
+  uint32_t m_flags = kFlagInput;
+  int32_t m_state = kClosed;
+  std::unique_ptr<NiWindow> m_viewport;
+  std::unique_ptr<VLTRenderWindowCamera> m_cameraRig;
+  NiPointer<QXCullingProcess> m_cullingProcess;
+  EditorSceneRoots* m_sceneRoots = nullptr;
+  QRNObjectCELL* m_currentCell = nullptr;
+  int m_clientWidth = 0;
+  int m_clientHeight = 0;
+  POINT m_mouse{0, 0};
+  POINT m_previousMouse{0, 0};
+  float m_farDistance = 300000.0f;
+  float m_averageFrameTime = 0.0001f;
+  uint32_t m_framesAveraged = 0;
+  DWORD m_lastFrameTick = 0;
 };
 
 // The render window's edit modules, switched by name: "ReferenceEditModule",

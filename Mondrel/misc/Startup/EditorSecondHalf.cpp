@@ -111,6 +111,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   if (!no3D) {
     g_sceneRoots = new EditorSceneRoots();
     CreateEditorSceneRoots(*g_sceneRoots);
+    // The render window draws the scene root from now on.
+    if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->SetSceneRoots(g_sceneRoots);
   }
   // The world manager (which starts the I/O manager and the model
   // loader) and the resource loaders.
@@ -196,6 +198,7 @@ void ShutdownEditor() {
   SpellCheckShutdown();
   // The scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {
+    if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->SetSceneRoots(nullptr);
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(*g_sceneRoots);
     delete g_sceneRoots;

@@ -427,6 +427,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     ClassFailureExit();
     return 0;
   }
+  // The render window's dialog, before the main window exists: its creation
+  // makes the renderer, and the shader manager takes it.
+  g_renderWindow->Show(nullptr, instance);
 
   // Common controls, tasklets, display switches, object icons.
   InitCommonControls();

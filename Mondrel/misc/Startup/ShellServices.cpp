@@ -194,6 +194,8 @@ void OpenStartCell(QRNObjectCELL** cellOut, float* position) {
   if (cell != nullptr) {
     if (cell->IsInterior() && world != nullptr) world->SetInteriorCell(cell, position);
     if (cellOut != nullptr) *cellOut = cell;
+    // The render window shows it and puts its camera above it.
+    if (renderWindow != nullptr) renderWindow->ShowCell(cell, true);
   } else {
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
     if (world != nullptr && handler != nullptr && handler->GetFormCount(kFormTypeWRLD) > 0) {

@@ -1,0 +1,381 @@
+#include "Mondrel/misc/RenderWindow/NiWindow.h"
+
+#include <cstring>
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiRenderTargetGroup.h"
+#include "Platform/Win32/Win32Gdi.h"
+#include "Platform/Win32/Win32User.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXMain/QXCullingProcess.h"
+#include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderTargetGroup.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/QXTextureManager.h"
+#include "QXShader/QXRendererSetup.h"
+#include "QXShader/QXShaderAccumulator.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+// Why the last renderer creation failed ("" when it did not).
+char g_rendererError[512] = "";
+// Direct3D's answer for each format of the renderer's table.
+bool g_textureFormats[16] = {};
+// The view flag the shadow passes run under ("bDrawShadows:Display").
+constexpr uint32_t kShadowViewFlag = 0x10;
+
+const D3DFORMAT kTableFormats[16] = {
+    D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,      D3DFMT_A4R4G4B4,      D3DFMT_L16,
+    D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8,      D3DFMT_R32F,          D3DFMT_R16F,
+    D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16, D3DFMT_A32B32G32R32F, D3DFMT_L8, D3DFMT_L8, D3DFMT_L8};
+
+void SetRendererError(const char* text) {
+  std::strncpy(g_rendererError, text != nullptr ? text : "", sizeof(g_rendererError) - 1);
+  g_rendererError[sizeof(g_rendererError) - 1] = '\0';
+}
+
+void ClientSize(HWND window, uint32_t* width, uint32_t* height) {
+  RECT client{};
+  if (window != nullptr) GetClientRect(window, &client);
+  *width = client.right > client.left ? static_cast<uint32_t>(client.right - client.left) : 0;
+  *height = client.bottom > client.top ? static_cast<uint32_t>(client.bottom - client.top) : 0;
+}
+
+}  // namespace
+
+NiWindow::NiWindow(HWND mainWindow, HWND dialog, HINSTANCE instance) : m_mainWindow(mainWindow), m_dialog(dialog) {
+  const float grey[3] = {0.5f, 0.5f, 0.5f};
+  QXShaderManager::SetAmbientColor(grey);
+  if (CreateEditorRenderer(dialog, instance) == nullptr) {
+    char text[640];
+    std::snprintf(text, sizeof(text), "Renderer creation failed with error:\n\n%s", g_rendererError);
+    GetAssertionHandler()->FatalError(text);
+    return;
+  }
+  m_mainAccumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  m_secondAccumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  m_shadowAccumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+  QXRenderer::SetRendererWindow(this);
+}
+
+NiWindow::~NiWindow() {
+  if (QXRenderer::GetRendererWindow() == this) QXRenderer::SetRendererWindow(nullptr);
+  while (!m_previewWindows.empty()) RemoveRenderTargetGroup(m_previewWindows.begin()->first);
+  if (m_previewReadback != nullptr) m_previewReadback->Release();
+  m_previewReadback = nullptr;
+  m_cameras.clear();
+  m_scene = nullptr;
+  m_mainAccumulator = nullptr;
+  m_secondAccumulator = nullptr;
+  m_shadowAccumulator = nullptr;
+  if (m_readback != nullptr) m_readback->Release();
+  m_readback = nullptr;
+  if (QXRendererSetup::GetRenderer() != nullptr) QXRendererSetup::ReleaseRenderer(false);
+}
+
+NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
+  SetRendererError("");
+  // 1-2. Windowed on the dialog, when the adapter allows a renderer at all.
+  if (Setting* fullScreen = INISettingCollection::GetSingleton()->Find("bFull Screen:Display"))
+    fullScreen->SetBool(false);
+  NiDX9Renderer* renderer = nullptr;
+  if (QXRendererSetup::CheckDisplaySettings()) {
+    // 3. The device and the kit renderer.
+    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    IDirect3DDevice9* device = nullptr;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = QXRendererSetup::GetWantedWidth();
+    parameters.BackBufferHeight = QXRendererSetup::GetWantedHeight();
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.Windowed = TRUE;
+    parameters.hDeviceWindow = dialog;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    if (direct3D != nullptr &&
+        SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, dialog,
+                                         D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
+      renderer = new NiDX9Renderer(device);
+      // 4-5. Its default target: the back buffer at the wanted size.
+      if (!renderer->CreateDefaultRenderTargetGroup(parameters.BackBufferWidth, parameters.BackBufferHeight)) {
+        delete renderer;
+        renderer = nullptr;
+        SetRendererError("The renderer's default render target could not be made.");
+      }
+    } else {
+      SetRendererError("The Direct3D device could not be made.");
+    }
+    if (direct3D != nullptr) direct3D->Release();
+  } else {
+    SetRendererError(QXRendererSetup::GetLastError());
+  }
+  QXRendererSetup::SetRenderer(renderer);
+  if (renderer != nullptr) {
+    // 7-8. The shader model from the adapter's capabilities.
+    D3DCAPS9 caps{};
+    renderer->GetD3DDevice()->GetDeviceCaps(&caps);
+    QXShaderManager::SetShaderModel(caps.VertexShaderVersion, caps.PixelShaderVersion, 0);
+    if (QXShaderManager::GetShaderModelLevel() < kRequiredShaderModel) {
+      SetRendererError("ShaderModel3 required but not supported by your video card.");
+      QXRendererSetup::ReleaseRenderer(false);
+      renderer = nullptr;
+    }
+  }
+  // 9. The texture formats Direct3D can make.
+  if (IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION)) {
+    for (uint32_t i = 0; i < 16; ++i)
+      g_textureFormats[i] = SUCCEEDED(
+          direct3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, kTableFormats[i]));
+    direct3D->Release();
+  }
+  return renderer;
+}
+
+const char* NiWindow::GetCreationError() { return g_rendererError; }
+
+bool NiWindow::IsTextureFormatSupported(uint32_t index) { return index < 16 && g_textureFormats[index]; }
+
+void NiWindow::SetShadowsEnabled(bool on) {
+  const uint32_t flags = QXShaderManager::GetViewFlags();
+  QXShaderManager::SetViewFlags(on ? (flags | kShadowViewFlag) : (flags & ~kShadowViewFlag));
+}
+
+bool NiWindow::AreShadowsEnabled() { return (QXShaderManager::GetViewFlags() & kShadowViewFlag) != 0; }
+
+void NiWindow::ResetRenderStates() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiDX9RenderState* state = renderer != nullptr ? renderer->GetRenderState() : nullptr;
+  if (state == nullptr) return;
+  state->SetRenderState(D3DRS_ZENABLE, TRUE);
+  state->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  state->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  state->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+  state->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  state->SetRenderState(D3DRS_COLORWRITEENABLE,
+                        D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
+  state->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+  state->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+  state->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  state->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+  state->SetCullMode(D3DCULL_CCW);
+}
+
+bool NiWindow::SetScene(NiAVObject* scene) {
+  m_scene = scene;
+  if (m_scene != nullptr) m_scene->Update(0.0f);
+  return true;
+}
+
+void NiWindow::CreateCamera(NiPointer<NiCamera>& out) {
+  NiPointer<NiCamera> camera = new NiCamera;
+  QXShaderManager::SetCurrentCamera(camera);
+  m_cameras.push_back(camera);
+  camera->Update(0.0f);
+  out = camera;
+}
+
+bool NiWindow::Resize() {
+  uint32_t width = 0, height = 0;
+  ClientSize(m_dialog, &width, &height);
+  // The back buffer follows the client area at the end of the frame.
+  if (width != 0 && height != 0) QXRendererSetup::RequestRendererSize(width, height);
+  for (NiPointer<NiCamera>& camera : m_cameras) camera->Update(0.0f);
+  return true;
+}
+
+bool NiWindow::SetCameraFrustum(NiCamera* camera, float width, float height, float farDistance) {
+  return ApplyCameraFrustum(camera, width, height, farDistance);
+}
+
+bool NiWindow::ApplyCameraFrustum(NiCamera* camera, float width, float height, float farDistance) {
+  if (camera == nullptr) return false;
+  if (camera->GetMaxFarNearRatio() * 10.0f < farDistance) camera->SetMaxFarNearRatio(farDistance / 10.0f);
+  const float half = width > 0.0f ? 0.5f * height / width : 0.5f;
+  camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, half, -half, 10.0f, farDistance, false));
+  camera->SetViewPort(NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
+  camera->Update(0.0f);
+  return true;
+}
+
+void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingProcess* culler, NiRenderTargetGroup*,
+                      IDirect3DSurface9*, ShadowSceneNode* node, bool mirror) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer == nullptr || camera == nullptr || culler == nullptr || m_mainAccumulator == nullptr) return;
+  // A size asked for since the last frame is applied before drawing.
+  if (QXRendererSetup::IsResizePending()) QXRendererSetup::ApplyRendererSize();
+  NiRenderTargetGroup* target = group != nullptr ? group : renderer->GetDefaultRenderTargetGroup();
+  if (target == nullptr) return;
+  // 1. The camera, the default states.
+  culler->SetCamera(camera);
+  ResetRenderStates();
+  renderer->SetCameraData(camera);
+  QXShaderManager::SetCurrentCamera(camera);
+  // 7. The shadow scenes' queued light and geometry changes reach their
+  // lists before the cull.
+  ShadowSceneNode::UpdateAllLighting(culler);
+  if (node != nullptr) node->ProcessQueuedRemovals();
+  // 10. The scene target.
+  if (!renderer->BeginUsingRenderTargetGroup(target, NiRenderTargetGroup::CLEAR_ALL)) return;
+  DrawScene(camera, m_scene, culler, node, mirror);
+  renderer->EndUsingRenderTargetGroup();
+  // 19. The frame is done.
+  ++m_framesDrawn;
+}
+
+void NiWindow::DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node,
+                         bool mirror) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiDX9RenderState* state = renderer->GetRenderState();
+  // 12. A mirrored view culls the other faces.
+  if (mirror && state != nullptr) state->SetCullMode(D3DCULL_CW);
+  // 13. The main pass.
+  m_mainAccumulator->m_pShadowSceneNode = node;
+  culler->SetAccumulator(m_mainAccumulator);
+  m_mainAccumulator->StartAccumulating(camera);
+  NiAVObject* culled = scene != nullptr ? scene : static_cast<NiAVObject*>(node);
+  if (culled != nullptr) culler->CullScene(camera, culled, nullptr);
+  m_mainAccumulator->FinishAccumulating();
+  QXBatchRenderer::EndCurrentTechnique();
+  culler->SetAccumulator(nullptr);
+  // 14.
+  if (mirror && state != nullptr) state->SetCullMode(D3DCULL_CCW);
+}
+
+bool NiWindow::ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
+                           uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer == nullptr || surface == nullptr || width == 0 || height == 0) return false;
+  IDirect3DDevice9* device = renderer->GetD3DDevice();
+  if (*readback != nullptr && (width != *readbackWidth || height != *readbackHeight)) {
+    (*readback)->Release();
+    *readback = nullptr;
+  }
+  if (*readback == nullptr) {
+    if (FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, readback,
+                                                   nullptr)))
+      return false;
+    *readbackWidth = width;
+    *readbackHeight = height;
+  }
+  if (FAILED(device->GetRenderTargetData(surface, *readback))) return false;
+  D3DLOCKED_RECT locked{};
+  if (FAILED((*readback)->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
+  pixels->resize(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(locked.Pitch) * y;
+    // The picture is shown opaque: the target's alpha is the scene's, not the window's.
+    for (uint32_t x = 0; x < width; ++x) {
+      uint32_t texel = 0;
+      std::memcpy(&texel, row + 4 * static_cast<size_t>(x), 4);
+      (*pixels)[static_cast<size_t>(y) * width + x] = texel | 0xFF000000u;
+    }
+  }
+  (*readback)->UnlockRect();
+  return true;
+}
+
+void NiWindow::Present() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiRenderTargetGroup* target = renderer != nullptr ? renderer->GetDefaultRenderTargetGroup() : nullptr;
+  if (target == nullptr) return;
+  uint32_t readWidth = m_presentedWidth, readHeight = m_presentedHeight;
+  if (!ReadSurface(target->GetColourSurface(), target->GetWidth(), target->GetHeight(), &m_readback, &readWidth,
+                   &readHeight, &m_presented))
+    return;
+  m_presentedWidth = target->GetWidth();
+  m_presentedHeight = target->GetHeight();
+  if (m_dialog != nullptr) InvalidateRect(m_dialog, nullptr, FALSE);
+}
+
+void NiWindow::PaintFrame(HDC dc, const RECT& client) const {
+  if (dc == nullptr || m_presented.empty()) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = static_cast<LONG>(m_presentedWidth);
+  info.bmiHeader.biHeight = -static_cast<LONG>(m_presentedHeight);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, 0, 0,
+                static_cast<int>(m_presentedWidth), static_cast<int>(m_presentedHeight), m_presented.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
+}
+
+void NiWindow::SetFrustum(NiCamera* camera, int width, int height, float farLimit) {
+  ApplyCameraFrustum(camera, static_cast<float>(width), static_cast<float>(height), farLimit);
+}
+
+QXRenderTargetGroup* NiWindow::CreateRenderTargetGroup(HWND window) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  uint32_t width = 0, height = 0;
+  ClientSize(window, &width, &height);
+  if (renderer == nullptr || pool == nullptr || width == 0 || height == 0) return nullptr;
+  QXTextureManager::Description description;
+  if (!pool->DescribeKind(renderer, kPreviewTargetKind, 0, &description)) return nullptr;
+  // A colour picture at the window's size, as the window shows it.
+  description.m_uiWidth = width;
+  description.m_uiHeight = height;
+  description.m_eFormat = D3DFMT_A8R8G8B8;
+  QXRenderTargetGroup* target = pool->BorrowFromPool(description);
+  if (target != nullptr) m_previewWindows[target] = window;
+  return target;
+}
+
+void NiWindow::RemoveRenderTargetGroup(QXRenderTargetGroup* group) {
+  auto found = m_previewWindows.find(group);
+  if (found == m_previewWindows.end()) return;
+  m_previewWindows.erase(found);
+  if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(group);
+}
+
+void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRenderTargetGroup* target,
+                    ShadowSceneNode* mainShadowScene, bool wireframe) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  auto window = m_previewWindows.find(target);
+  if (renderer == nullptr || camera == nullptr || scene == nullptr || window == m_previewWindows.end() ||
+      m_secondAccumulator == nullptr)
+    return;
+  NiRenderTargetGroup* buffer = target->GetCurrentBuffer();
+  if (buffer == nullptr || !renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) return;
+  ResetRenderStates();
+  NiDX9RenderState* state = renderer->GetRenderState();
+  if (wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  renderer->SetCameraData(camera);
+  QXShaderManager::SetCurrentCamera(camera);
+  NiPointer<QXCullingProcess> culler = new QXCullingProcess(nullptr);
+  culler->SetCamera(camera);
+  m_secondAccumulator->m_pShadowSceneNode = mainShadowScene;
+  culler->SetAccumulator(m_secondAccumulator);
+  m_secondAccumulator->StartAccumulating(camera);
+  culler->CullScene(camera, scene, nullptr);
+  m_secondAccumulator->FinishAccumulating();
+  QXBatchRenderer::EndCurrentTechnique();
+  culler->SetAccumulator(nullptr);
+  if (wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+  renderer->EndUsingRenderTargetGroup();
+  // The picture, into the preview's window.
+  const uint32_t width = buffer->GetWidth(), height = buffer->GetHeight();
+  if (!ReadSurface(buffer->GetColourSurface(), width, height, &m_previewReadback, &m_previewReadbackWidth,
+                   &m_previewReadbackHeight, &m_previewPixels))
+    return;
+  RECT client{};
+  GetClientRect(window->second, &client);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = static_cast<LONG>(width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  if (HDC dc = GetDC(window->second)) {
+    StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0, static_cast<int>(width),
+                  static_cast<int>(height), m_previewPixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    ReleaseDC(window->second, dc);
+  }
+}

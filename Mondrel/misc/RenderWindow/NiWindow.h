@@ -1,0 +1,124 @@
+#pragma once
+// NiWindow: the render window's viewport. It creates the engine renderer on
+// the render window's dialog, owns the scene root and the cameras made for
+// it and three render-pass accumulators, and draws one frame of the editor's
+// scene into the renderer's default target, which Present hands to the
+// dialog's client area. It is also the renderer's window through which the
+// dialogs' previews draw into targets of their own (QXRendererWindow), each
+// shown in its item. UI thread only.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Win32/Win32.h"
+#include "QXShader/QXRendererWindow.h"
+
+class NiAVObject;
+class NiDX9Renderer;
+class NiRenderTargetGroup;
+class QXCullingProcess;
+class QXShaderAccumulator;
+class IDirect3DSurface9;
+class ShadowSceneNode;
+
+class NiWindow : public QXRendererWindow {
+ public:
+  // Creates the renderer on dialog (a failure ends the program with a fatal
+  // error) and the three accumulators; installs itself as the renderer's window.
+  NiWindow(HWND mainWindow, HWND dialog, HINSTANCE instance);
+  ~NiWindow() override;
+  NiWindow(const NiWindow&) = delete;
+  NiWindow& operator=(const NiWindow&) = delete;
+
+  // One frame: camera's view of the scene culled by culler into group (null:
+  // the renderer's default target), then the gizmo slot and the selection
+  // boxes. node is the shadow scene node drawn; mirror flips the culled faces.
+  virtual void Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingProcess* culler,
+                      NiRenderTargetGroup* secondGroup, IDirect3DSurface9* targetBuffer, ShadowSceneNode* node,
+                      bool mirror);
+  // The scene drawn from now on (counted), updated with zero time; true.
+  virtual bool SetScene(NiAVObject* scene);
+  // A new camera owned by the viewport, made the renderer's current scene camera.
+  virtual void CreateCamera(NiPointer<NiCamera>& out);
+  // Takes the dialog's client size for the renderer and updates the cameras; true.
+  virtual bool Resize();
+  // The perspective frustum for a width x height view reaching far (world
+  // units); false for a null camera.
+  virtual bool SetCameraFrustum(NiCamera* camera, float width, float height, float farDistance);
+  // What SetCameraFrustum gives the camera: the far-to-near ratio raised to
+  // far / 10 when ten times it is below far, sides -0.5 .. 0.5 wide and
+  // 0.5 x height / width high, near 10, the whole viewport.
+  static bool ApplyCameraFrustum(NiCamera* camera, float width, float height, float farDistance);
+
+  // Copies the drawn frame out of the default target and asks the dialog to
+  // paint it; PaintFrame draws it into the dialog's client area (its WM_PAINT).
+  void Present();
+  void PaintFrame(HDC dc, const RECT& client) const;
+  // The last presented frame, 32-bit BGRA top-down, and its size.
+  const std::vector<uint32_t>& GetPresentedPixels() const { return m_presented; }
+  uint32_t GetPresentedWidth() const { return m_presentedWidth; }
+  uint32_t GetPresentedHeight() const { return m_presentedHeight; }
+
+  NiAVObject* GetScene() const { return m_scene; }
+  uint32_t GetFramesDrawn() const { return m_framesDrawn; }
+  QXShaderAccumulator* GetMainAccumulator() const { return m_mainAccumulator; }
+  QXShaderAccumulator* GetSecondAccumulator() const { return m_secondAccumulator; }
+  QXShaderAccumulator* GetShadowAccumulator() const { return m_shadowAccumulator; }
+  HWND GetDialog() const { return m_dialog; }
+
+  // Makes the renderer on dialog: device, kit renderer with its default target
+  // group, shader model; null (the reason in QXRendererSetup::GetLastError or
+  // GetCreationError) when none can be made.
+  static NiDX9Renderer* CreateEditorRenderer(HWND dialog, HINSTANCE instance);
+  static const char* GetCreationError();
+  // The shader model level below which no renderer is made (7: shader model 3).
+  static constexpr int32_t kRequiredShaderModel = 7;
+  // Whether Direct3D can make each of the 16 texture formats of the renderer's table.
+  static bool IsTextureFormatSupported(uint32_t index);
+  // Sets or clears the shader manager's shadow bit ("bDrawShadows:Display").
+  static void SetShadowsEnabled(bool on);
+  static bool AreShadowsEnabled();
+  // Depth test and write on (less or equal), no alpha test or blending,
+  // colour writes to red, green and blue, no stencil or scissor, culling of
+  // counter-clockwise faces.
+  static void ResetRenderStates();
+
+  // QXRendererWindow: the previews of the dialogs. A preview's target is
+  // borrowed from the render-target pool (kind 8) at its window's client
+  // size; Draw draws into it and paints the picture into that window.
+  void SetFrustum(NiCamera* camera, int width, int height, float farLimit) override;
+  QXRenderTargetGroup* CreateRenderTargetGroup(HWND window) override;
+  void RemoveRenderTargetGroup(QXRenderTargetGroup* group) override;
+  void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
+            ShadowSceneNode* mainShadowScene, bool wireframe) override;
+  // The render-target pool's kind of the previews' targets.
+  static constexpr uint32_t kPreviewTargetKind = 8;
+
+ private:
+  // Copies surface (width x height) into pixels (BGRA, opaque) through readback.
+  bool ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
+                   uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const;
+  void DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node, bool mirror);
+
+  HWND m_mainWindow = nullptr;
+  HWND m_dialog = nullptr;
+  NiPointer<NiAVObject> m_scene;
+  uint32_t m_framesDrawn = 0;
+  std::vector<NiPointer<NiCamera>> m_cameras;
+  NiPointer<QXShaderAccumulator> m_mainAccumulator;
+  NiPointer<QXShaderAccumulator> m_secondAccumulator;
+  NiPointer<QXShaderAccumulator> m_shadowAccumulator;
+  IDirect3DSurface9* m_readback = nullptr;
+  std::vector<uint32_t> m_presented;
+  // The previews' targets and the windows they show in.
+  std::map<QXRenderTargetGroup*, HWND> m_previewWindows;
+  IDirect3DSurface9* m_previewReadback = nullptr;
+  uint32_t m_previewReadbackWidth = 0;
+  uint32_t m_previewReadbackHeight = 0;
+  std::vector<uint32_t> m_previewPixels;
+  uint32_t m_presentedWidth = 0;
+  uint32_t m_presentedHeight = 0;
+};

@@ -1,0 +1,370 @@
+// The render window's frames in process: its dialog makes the renderer
+// (llvmpipe over EGL), the second half of start-up gives it the scene roots,
+// ShowCell puts the camera above an interior and one WM_TIMER draws a frame,
+// read back as the dialog paints it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/QRNRenderControl.h"
+#include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
+#include "Platform/D3D9TestSupport.h"
+#include "QXShader/LightTestSupport.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "Platform/Win32/Win32WindowObserver.h"
+#include "QXShader/QXRenderer.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXResource/ResourceTestSupport.h"
+#include "QXShader/QXRendererSetup.h"
+#include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "bench/LitSceneBenchSupport.h"
+#include "tools/SampleData/SampleBox.h"
+
+namespace {
+
+// The colour the dialog's own painting gives client point (x, y), 0xRRGGBB; -1 when nothing covers it.
+int64_t PaintedColour(HWND window, int x, int y) {
+  std::vector<Win32PaintOperation> operations;
+  if (!Win32PaintAndRecord(window, &operations)) return -1;
+  int64_t colour = -1;
+  for (const Win32PaintOperation& op : operations) {
+    if (op.kind != Win32PaintOperation::Kind::Image || x < op.rect.left || y < op.rect.top || x >= op.rect.right ||
+        y >= op.rect.bottom)
+      continue;
+    const long u = (x - op.rect.left) * op.imageWidth / (op.rect.right - op.rect.left);
+    const long v = (y - op.rect.top) * op.imageHeight / (op.rect.bottom - op.rect.top);
+    colour = op.pixels[static_cast<size_t>(v) * static_cast<size_t>(op.imageWidth) + u] & 0xFFFFFFu;
+  }
+  return colour;
+}
+
+// Directional ambient light of the given grey from every side.
+void SetGreyAmbient(float grey) {
+  float ambient[18];
+  for (float& value : ambient) value = grey;
+  const float tint[3] = {0.0f, 0.0f, 0.0f};
+  QXShaderManager::SetDirectionalAmbient(ambient, tint, 1.0f);
+}
+
+// The preview's host: a dialog whose owner-drawn item the render control draws into.
+constexpr int kPreviewItem = 2175;
+QRNRenderControl* g_previewControl = nullptr;
+
+INT_PTR CALLBACK PreviewHostProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return TRUE;
+  INT_PTR result = 0;
+  if (g_previewControl != nullptr && g_previewControl->HandleMessage(dialog, message, wParam, lParam, &result))
+    return result;
+  return FALSE;
+}
+
+// A textured box of half-size 32 at position, its lighting property prepared.
+NiPointer<NiTriShape> MakeBox(const NiPoint3& position) {
+  NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, "textures\\box.dds");
+  material.SetTextureSet(set);
+  property->SetMaterial(&material, true);
+  box->SetShaderProperty(property);
+  box->SetTranslate(position);
+  box->Update(0.0f);
+  if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(property->GetMaterial()))
+    shared->OnLoadTextureSet(nullptr, nullptr, false);
+  QXShaderManager::PrepareObject(box, 0, 0);
+  return box;
+}
+
+int64_t Brightness(int64_t colour) { return ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF); }
+
+class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
+ protected:
+  void SetUp() override {
+    ResourceSystemTest::SetUp();
+    const std::vector<uint8_t> texture = LitSceneBench::Texture();
+    m_folder.Write("textures/box.dds", std::string(texture.begin(), texture.end()));
+    // The lighting programs compile from the FX source on first use.
+    std::filesystem::create_directories("data/shaders");
+    std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Lighting/Lighting.fx", std::ios::binary);
+    std::ofstream("data/shaders/Lighting.fx", std::ios::binary) << source.rdbuf();
+    // What start-up sets up before the render window: the shaders' static data.
+    QXShaderSDM::Startup();
+    RegisterDialogClassClone("MonitorClass");
+    m_window = std::make_unique<VLTRenderWindow>();
+    m_window->Show(nullptr, nullptr);
+    m_hasRenderer = QXRendererSetup::GetRenderer() != nullptr;
+    QXShader::SetCompileOnDemand(true);
+    CreateEditorSceneRoots(m_roots);
+    m_window->SetSceneRoots(&m_roots);
+    QRN::Create(nullptr, m_roots.m_objectRoot, nullptr, m_roots.m_sky, 0);
+  }
+
+  void TearDown() override {
+    m_window->SetSceneRoots(nullptr);
+    if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
+    m_window.reset();
+    ReleaseShadowSceneChildNode();
+    ReleaseEditorSceneRoots(m_roots);
+    ShadowSceneNode::DestroyMain();
+    Sky::DestroySingleton();
+    QXShaderManager::Shutdown(true);
+    QXShaderSDM::Shutdown();
+    (*m_handler)->ClearData();
+    std::filesystem::remove_all("data");
+    UnregisterClassA("MonitorClass", nullptr);
+    ResourceSystemTest::TearDown();
+  }
+
+  // A textured, lit box of half-size 32 at position under the object root.
+  void AddBox(const NiPoint3& position) {
+    m_roots.m_objectRoot->AttachChild(MakeBox(position));
+    m_roots.m_sceneRoot->Update(0.0f);
+  }
+
+  HandlerTestScope* m_handler = new HandlerTestScope();
+  std::unique_ptr<VLTRenderWindow> m_window;
+  EditorSceneRoots m_roots;
+  bool m_hasRenderer = false;
+};
+
+}  // namespace
+
+TEST_F(RenderWindowFrameTest, OneTimerTickDrawsTheShownInteriorWithTheBoxAtItsProjectedCentre) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(m_window->GetViewport(), nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  // The camera is 256 units above the cell's centre point, looking down.
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  const NiPoint3 camera = m_window->GetCameraRig()->GetPosition();
+  EXPECT_FLOAT_EQ(camera.x, centre.x);
+  EXPECT_FLOAT_EQ(camera.y, centre.y);
+  const Setting* distance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
+  ASSERT_NE(distance, nullptr);
+  EXPECT_FLOAT_EQ(camera.z, centre.z + distance->GetFloat());
+  AddBox(NiPoint3(centre.x + 40.0f, centre.y, centre.z));
+  // The interior's light: an even grey ambient from every direction.
+  SetGreyAmbient(0.6f);
+  const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  ASSERT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
+  // Where the box's top projects to in the client area.
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+      NiPoint3(centre.x + 40.0f, centre.y, centre.z + 32.0f), u, v));
+  const int x = static_cast<int>(u * static_cast<float>(client.right)),
+            y = static_cast<int>((1.0f - v) * static_cast<float>(client.bottom));
+  const int64_t boxColour = PaintedColour(dialog, x, y);
+  const int64_t cornerColour = PaintedColour(dialog, 2, 2);
+  EXPECT_EQ(cornerColour, 0x000000) << std::hex << cornerColour;
+  ASSERT_GE(boxColour, 0);
+  // The box's texture under the lighting: clearly lit, not the background.
+  EXPECT_GT(Brightness(boxColour), 60) << std::hex << boxColour;
+}
+
+TEST_F(RenderWindowFrameTest, APreviewDrawsThroughTheViewportIntoItsOwnItem) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ASSERT_EQ(QXRenderer::GetRendererWindow(), m_window->GetViewport());
+  Win32DialogTemplate t;
+  t.caption = "Preview Host";
+  t.style = WS_POPUP | WS_CAPTION;
+  t.cx = 300;
+  t.cy = 200;
+  t.items.push_back({WORD(kPreviewItem), "Static", "", WS_VISIBLE | SS_OWNERDRAW, 0, 20, 10, 100, 80});
+  Win32RegisterDialogTemplate("PreviewFrameHost", t);
+  HWND dialog = CreateDialogParamA(nullptr, "PreviewFrameHost", nullptr, &PreviewHostProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  QRNDialog::CreateExtraList(dialog);
+  {
+    const uint32_t record[3] = {uint32_t(kPreviewItem), 0, 0};
+    QRNRenderControl control(dialog, record);
+    g_previewControl = &control;
+    ASSERT_NE(control.GetRenderTarget(), nullptr);
+    // The camera 200 units south of the box, looking north.
+    control.GetCamera()->SetRotate(
+        NiMatrix3(NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+    control.GetCameraRoot()->SetTranslate(NiPoint3(0.0f, -200.0f, 0.0f));
+    control.GetCameraRoot()->Update(0.0f);
+    control.AttachObject(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+    control.GetSceneRoot()->Update(0.0f);
+    SetGreyAmbient(0.6f);
+    HWND item = GetDlgItem(dialog, kPreviewItem);
+    RECT client{};
+    GetClientRect(item, &client);
+    const int64_t centre = PaintedColour(item, client.right / 2, client.bottom / 2);
+    const int64_t corner = PaintedColour(item, 1, 1);
+    ASSERT_GE(centre, 0);
+    EXPECT_GT(Brightness(centre), 60) << std::hex << centre;
+    EXPECT_EQ(corner, 0x000000) << std::hex << corner;
+    g_previewControl = nullptr;
+  }
+  QRNDialog::DestroyExtraList(dialog);
+  DestroyWindow(dialog);
+}
+
+TEST_F(RenderWindowFrameTest, FramesRunOnlyWhileActiveOutsideAFrameAndNotForARepeatedKey) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const char* what;
+    void (*prepare)(VLTRenderWindow&);
+    UINT message;
+    LPARAM lParam;
+    bool draws;
+  } cases[] = {
+      {"timer while active", [](VLTRenderWindow& w) { w.Activate(); }, WM_TIMER, 0, true},
+      {"timer while suspended", [](VLTRenderWindow& w) { w.Suspend(); }, WM_TIMER, 0, false},
+      {"timer while closed", [](VLTRenderWindow& w) { w.Deactivate(); }, WM_TIMER, 0, false},
+      {"timer inside a frame", [](VLTRenderWindow& w) { w.SetFlag(VLTRenderWindow::kFlagInFrame, true); }, WM_TIMER,
+       0, false},
+      {"a key", [](VLTRenderWindow& w) { w.Activate(); }, WM_KEYDOWN, 1, true},
+      {"a repeated key", [](VLTRenderWindow& w) { w.Activate(); }, WM_KEYDOWN, 1 | (1 << 30), false},
+      {"a key with input off", [](VLTRenderWindow& w) { w.SetFlag(VLTRenderWindow::kFlagInput, false); }, WM_KEYDOWN,
+       1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_window->Activate();
+    m_window->SetFlag(VLTRenderWindow::kFlagInFrame, false);
+    m_window->SetFlag(VLTRenderWindow::kFlagInput, true);
+    c.prepare(*m_window);
+    const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+    SendMessageA(dialog, c.message, c.message == WM_TIMER ? VLTRenderWindow::kFrameTimer : 'A', c.lParam);
+    EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + (c.draws ? 1u : 0u));
+  }
+  m_window->SetFlag(VLTRenderWindow::kFlagInFrame, false);
+  m_window->SetFlag(VLTRenderWindow::kFlagInput, true);
+  m_window->Activate();
+}
+
+TEST_F(RenderWindowFrameTest, TheNextFrameAppliesTheShadowScenesQueuedLightAdditionAndRemoval) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ShadowSceneNode* node = ShadowSceneNode::Get(0);
+  ASSERT_NE(node, nullptr);
+  NiPointer<NiPointLight> point = LightTest::PointLight(500.0f);
+  QXLightPtr light = node->AddLight(point, false);
+  SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(node->FindLight(point), light);  // the queued addition is attached by the frame
+  node->QueueLightRemoval(light);
+  EXPECT_EQ(node->FindLight(point), light);
+  SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(node->FindLight(point), nullptr);
+}
+
+TEST_F(RenderWindowFrameTest, TheInteriorStartCellOpensInTheRenderWindowWithTheCameraAboveIt) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  const uint32_t previous = EditorShellSettings::uEditorStartInteriorID.GetUnsigned();
+  EditorShellSettings::uEditorStartInteriorID.SetUnsigned(hall->GetFormID());
+  QRNObjectCELL* opened = nullptr;
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  OpenStartCell(&opened, position);
+  EditorShellSettings::uEditorStartInteriorID.SetUnsigned(previous);
+  EXPECT_EQ(opened, hall);
+  EXPECT_EQ(QRN::GetSingleton()->GetCurrentInteriorCell(), hall);
+  EXPECT_EQ(m_window->GetShownCell(), hall);
+  EXPECT_EQ(m_window->GetCurrentCell(), hall);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, centre.x);
+  EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, centre.z);
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
+}
+
+TEST_F(RenderWindowFrameTest, AResizedDialogGetsABackBufferOfItsClientSizeWithTheNextFrame) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  NiDX9Renderer* renderer = QXRendererSetup::GetRenderer();
+  RECT client{};
+  GetClientRect(dialog, &client);
+  // The first frame takes the dialog's client size for the back buffer.
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  ASSERT_EQ(renderer->GetDefaultRenderTargetGroup()->GetWidth(), static_cast<uint32_t>(client.right));
+  SetWindowPos(dialog, nullptr, 0, 0, 420, 330, SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(dialog, &client);
+  ASSERT_GT(client.right, 0);
+  EXPECT_EQ(renderer->GetDefaultRenderTargetGroup()->GetWidth(), static_cast<uint32_t>(client.right));
+  EXPECT_EQ(renderer->GetDefaultRenderTargetGroup()->GetHeight(), static_cast<uint32_t>(client.bottom));
+  EXPECT_EQ(m_window->GetViewport()->GetPresentedWidth(), static_cast<uint32_t>(client.right));
+  // The pool was made again for the new size.
+  EXPECT_NE(QXShaderManager::GetTextureManager(), nullptr);
+  // The camera's frustum follows the new aspect.
+  const NiFrustum& frustum = m_window->GetCameraRig()->GetSceneCamera()->GetViewFrustum();
+  EXPECT_FLOAT_EQ(frustum.m_fTop, 0.5f * static_cast<float>(client.bottom) / static_cast<float>(client.right));
+}
+
+TEST_F(RenderWindowFrameTest, GoingToAStaleReferenceChangesNothingAndLeavesTheWindowActive) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  const NiPoint3 before = m_window->GetCameraRig()->GetPosition();
+  m_window->Suspend();
+  EXPECT_FALSE(m_window->GoToReference(QXPointerHandle<QRNObjectREFR>()));
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
+  EXPECT_EQ(m_window->GetShownCell(), hall);
+  EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().z, before.z);
+}
+
+TEST_F(RenderWindowFrameTest, ClosingTheDialogKeepsItsPlacementUnderItsFixedCaption) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  SetWindowPos(dialog, nullptr, 40, 50, 420, 330, SWP_NOZORDER);
+  RECT shown{};
+  GetWindowRect(dialog, &shown);
+  SendMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kClosed);
+  int placement[4] = {};
+  ASSERT_TRUE(LoadWindowPlacement(VLTRenderWindow::kCaption, placement));
+  EXPECT_EQ(placement[2], shown.right - shown.left);
+  EXPECT_EQ(placement[3], shown.bottom - shown.top);
+  // A closed window draws no frames until it is shown again.
+  const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames);
+  m_window->Show(nullptr, nullptr);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
+}
+
+TEST_F(RenderWindowFrameTest, TheCaptionIsFixedWithoutACellAndNamesTheShownCellsViewAndProjection) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  char caption[512] = "";
+  GetWindowTextA(dialog, caption, sizeof(caption));
+  EXPECT_STREQ(caption, "窗口渲染");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  GetWindowTextA(dialog, caption, sizeof(caption));
+  EXPECT_STREQ(caption, "Hall [Free camera, perspective] - M#: ");
+}

@@ -1,0 +1,50 @@
+// The real editor's render window: started on the sample data, its dialog
+// made the renderer at start-up and timer 1 draws frames into it; the colour
+// its client area is painted with is read back as presented. A cell
+// double-clicked in the Cell View opens in it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+std::string FirstLine(const std::filesystem::path& path) {
+  std::string text = ReadWholeFile(path);
+  const size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+}  // namespace
+
+TEST(RenderWindowProgram, TheRenderWindowDrawsFramesFromStartAndOpensTheCellDoubleClickedInTheCellView) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" +
+      "wait|" + main + "\n" +
+      "wait|窗口渲染\n"
+      "sleep|300\n"
+      "pixel|窗口渲染|20|20|" + (root / "before.txt").string() + "\n" +
+      LoadMasterScript() +
+      "wait|单元视野\n"
+      "notify|单元视野|1155|-3|0\n"
+      "wait|SampleCELL [\n"
+      "sleep|300\n"
+      "pixel|SampleCELL [|20|20|" + (root / "after.txt").string() + "\n" +
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // Frames were presented before any cell: the background colour, black.
+  EXPECT_EQ(FirstLine(root / "before.txt"), "000000");
+  // The interior is shown, its caption names it with the camera's view and projection.
+  EXPECT_EQ(FirstLine(root / "after.txt"), "000000");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("is corrupted"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("Failed creating an effect"), std::string::npos) << warnings;
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("is corrupted"), std::string::npos);
+}
