@@ -40,6 +40,9 @@ namespace SampleData {
 namespace {
 
 constexpr const char* kSeedName = "SampleSeed.seed";
+// The game setting of the sample files, one the program reads, at its default.
+constexpr const char* kSampleGameSetting = "sDefaultCubeMap";
+constexpr const char* kSampleGameSettingValue = "Cubemaps\\CaveGreenCube_e.dds";
 // The sample reference takes the first ID after the seed records'.
 constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
 
@@ -61,11 +64,13 @@ std::string Text(const std::string& text) { return text + std::string(1, '\0'); 
 // One record with an editor ID, a full name and a DATA word.
 std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, const char* fullName) {
   std::string data;
-  PutChunk(data, "EDID", Text(editorID));
   if (formType == kFormTypeGMST) {
-    // A game setting has no name; "Sample..." is a text setting ('S'): its DATA is the text.
-    PutChunk(data, "DATA", Text(fullName));
+    // A game setting is named after one the program knows (any other name is
+    // reported as unknown), with its default text as the value.
+    PutChunk(data, "EDID", Text(kSampleGameSetting));
+    PutChunk(data, "DATA", Text(kSampleGameSettingValue));
   } else {
+    PutChunk(data, "EDID", Text(editorID));
     PutChunk(data, "FULL", Text(fullName));
     std::string word;
     if (formType == kFormTypeCELL) {
@@ -73,8 +78,11 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types and weathers give DATA a layout of their own: their defaults stand.
-    if (formType != kFormTypeWATR && formType != kFormTypeWTHR) PutChunk(data, "DATA", word);
+    // Water types, weathers and reference effects give DATA a layout of their
+    // own (a reference effect's starts with its art object): their defaults stand.
+    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT) {
+      PutChunk(data, "DATA", word);
+    }
   }
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
@@ -328,8 +336,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     pluginSeed += SeedRecord(types[i], 0x800 + types[i], ("Sample" + signature + "Changed").c_str(),
                              ("Changed sample " + std::string(QRNForm::GetFormName(types[i]))).c_str());
   }
+  // The new forms are of the first type not overridden: a plugin adds no game
+  // settings (the program knows its settings by name).
+  const uint8_t addedType = types.empty() ? uint8_t(0) : types[std::min(overrides, types.size() - 1)];
   for (uint32_t i = 0; i < 2 && !types.empty(); ++i) {
-    pluginSeed += SeedRecord(types[0], kFirstPluginFormID + i, ("SampleAdded" + std::to_string(i)).c_str(),
+    pluginSeed += SeedRecord(addedType, kFirstPluginFormID + i, ("SampleAdded" + std::to_string(i)).c_str(),
                              ("Added sample " + std::to_string(i)).c_str());
   }
   FormSet pluginForms;
