@@ -56,6 +56,7 @@
 #include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
+#include "Mondrel/misc/MainWindow/FormAddedNotices.h"
 
 void RegisterEditorDialogs() {
   // The form part of every form's dialog.
@@ -119,4 +120,6 @@ void RegisterEditorDialogs() {
   // The pages of the references' extra data.
   MapMarkerDataDialog::Install();
   MultiBoundMarkerDataDialog::Install();
+  // What the data handler tells the Cell View and the Object Windows of the forms it files.
+  InstallFormAddedNotices();
 }
