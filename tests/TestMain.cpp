@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   QXStream::RegisterBlockTypes();
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
-  RegisterGameSettings();
+  RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();
   TemporaryWorkingFolder folder;

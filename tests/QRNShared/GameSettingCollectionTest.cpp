@@ -134,6 +134,8 @@ TEST(GameSettingCollection, TheFactorysSettingTakesItsNameFromItsRecordOrItsFirs
 
 // Start-up makes the settings the program reads by name, with their defaults.
 TEST(GameSettingCollection, StartUpRegistersTheProgramsOwnSettings) {
+  RegisterGameSettings();
+  RegisterGameSettings();  // once only: no second setting of a name
   GameSettingCollection* collection = GameSettingCollection::GetSingleton();
   const Setting* largeRef = collection->Find("fLargeRefMinSize");
   ASSERT_NE(largeRef, nullptr);

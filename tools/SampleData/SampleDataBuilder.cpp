@@ -378,6 +378,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     const uint32_t colour = shaderStartColours[i];
     if (!WriteLooseFile(folder, kShaderStartTextures[i], MippedTexture(colour, colour), result)) return result;
   }
+  // A yellow sun and a pale glare.
+  const uint32_t climateColours[] = {0xFFFFD040u, 0xFFFFF4C8u};
+  for (size_t i = 0; i < std::size(kDefaultClimateTextures); ++i) {
+    const uint32_t colour = climateColours[i];
+    if (!WriteLooseFile(folder, kDefaultClimateTextures[i], MippedTexture(colour, colour), result)) return result;
+  }
 
   // The shader packages. The shared package's lighting section holds the
   // programs of the plain lit technique with 0 to 7 point lights, its effect

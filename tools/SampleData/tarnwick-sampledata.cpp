@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   // The form classes' factories, as the editor's start-up registers them.
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
-  RegisterGameSettings();
+  RegisterGameSettingFactory();
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
   if (!result.m_ok) {
     std::fprintf(stderr, "tarnwick-sampledata: %s\n", result.m_error.c_str());

@@ -116,9 +116,13 @@ void GameSetting::SaveData() {
   EndRecord();
 }
 
-void RegisterGameSettings() {
+void RegisterGameSettingFactory() {
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteFormFactory<GameSetting, kFormTypeGMST> factory(kFormFactoryDescriptions[kFormTypeGMST].displayName);
+}
+
+void RegisterGameSettings() {
+  RegisterGameSettingFactory();
   // The settings the program reads by name, with their defaults; a data
   // file's GMST record of the same name replaces the value.
   static GameSetting settings[] = {

@@ -52,7 +52,9 @@ class GameSetting : public Setting, public QRNFormIDListView {
   std::string m_recordName;
 };
 
-// Registers the form type's factory and makes the game settings the program
-// reads by name, each with its default. Called once from start-up (and by the
-// test programs' main); later calls do nothing. UI thread only.
+// Registers the form type's factory (the test programs' main calls it as
+// start-up does); later calls do nothing. UI thread only.
+void RegisterGameSettingFactory();
+// The factory, then the game settings the program reads by name, each with
+// its default. Called once from start-up; later calls do nothing. UI thread only.
 void RegisterGameSettings();
