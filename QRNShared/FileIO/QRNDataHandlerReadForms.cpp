@@ -619,8 +619,8 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks (worldspaces, material and movement types, quests, scenes,
-  // inventory items, script bindings, collision layers, topic infos, books) join here as their classes arrive.
+  // The subsystems' load-time checks in their order. Those of material and movement types, quests,
+  // scenes, script bindings, collision layers, topic infos and books join as their classes arrive.
   VLTLocation::ValidateAllLocations();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
