@@ -192,11 +192,6 @@ std::string SampleTexture() {
   return dds;
 }
 
-// No model stream writer exists yet: the model files are marked stand-ins.
-std::string SampleModel(const char* name) {
-  return std::string("Tarnwick sample model stand-in: ") + name + "\n";
-}
-
 // A 4 x 4 uncompressed 32-bit DDS texture with its mip chain (4, 2, 1),
 // texels alternating between two ARGB colours: lighting materials refuse
 // textures without mips.
@@ -210,21 +205,22 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
   return dds;
 }
 
-// The crate: a box of half-size 32 with a lighting property whose texture set names the crate texture.
-std::string CrateModel() {
+// A box model of half-size 32 named rootName (its shape shapeName) with a
+// lighting property whose texture set names texture.
+std::string BoxModel(const char* rootName, const char* shapeName, const char* texture) {
   NiPointer<NiTriShapeData> data = BuildBoxData(32.0f);
   NiPointer<NiTriShape> box = new NiTriShape(data);
-  box->SetName("Crate01");
+  box->SetName(shapeName);
   QXShaderSDM::Startup();
   NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
   QXLightingShaderMaterial material;
   NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-  set->SetTexturePath(0, "textures\\sample\\crate.dds");
+  set->SetTexturePath(0, texture);
   material.SetTextureSet(set);
   property->SetMaterial(&material, true);
   box->SetShaderProperty(property);
   NiPointer<NiNode> root = new NiNode;
-  root->SetName("Crate");
+  root->SetName(rootName);
   root->AttachChild(box);
   QXStream stream;
   stream.InsertObject(root);
@@ -363,14 +359,17 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
 
   // The archive and the loose files.
   Qxa::QxaWriter archive;
-  archive.AddFile("meshes\\sample\\barrel.nif", SampleModel("barrel"), Qxa::QxaWriter::Compression::Compressed);
+  archive.AddFile("meshes\\sample\\barrel.nif", BoxModel("Barrel", "Barrel01", "textures\\sample\\barrel.dds"),
+                  Qxa::QxaWriter::Compression::Compressed);
   archive.AddFile("textures\\sample\\barrel.dds", SampleTexture(), Qxa::QxaWriter::Compression::Plain);
   if (!archive.WriteToFile(folder + kArchiveName)) {
     result.m_error = "cannot write " + folder + kArchiveName;
     return result;
   }
   result.m_files.push_back(kArchiveName);
-  if (!WriteLooseFile(folder, kLooseModel, CrateModel(), result)) return result;
+  if (!WriteLooseFile(folder, kLooseModel, BoxModel("Crate", "Crate01", "textures\\sample\\crate.dds"), result)) {
+    return result;
+  }
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
   // The shaders' own textures: a white flare, grey noise and flat normals.
   const uint32_t shaderStartColours[] = {0xFFFFFFFFu, 0xFF808080u, 0xFF8080FFu};
