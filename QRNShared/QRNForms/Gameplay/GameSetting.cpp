@@ -1,12 +1,12 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 
-#include <cstring>
 #include "QRNShared/FileIO/QRNChunkIDs.h"
-
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+
+#include <cstring>
 
 void GameSetting::Register() {
   GameSettingCollection::GetSingleton()->Add(this);
