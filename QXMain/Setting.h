@@ -77,6 +77,14 @@ class Setting {
     if (setting) setting->SetString(text);
   }
 
+ protected:
+  // Names a setting made without a name (a game setting that takes the name
+  // of the record it reads); a setting that has a name keeps it. The name
+  // must outlive the setting.
+  void SetNameWhenUnnamed(const char* name) {
+    if (m_name == nullptr) m_name = const_cast<char*>(name);
+  }
+
  private:
   union Value {
     uint32_t m_unsigned;

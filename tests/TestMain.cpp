@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QXStream::RegisterBlockTypes();
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();
   TemporaryWorkingFolder folder;

@@ -57,6 +57,7 @@
 #include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/MainWindow/FormAddedNotices.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 
 void RegisterEditorDialogs() {
@@ -125,4 +126,6 @@ void RegisterEditorDialogs() {
   // The pages of the references' extra data.
   MapMarkerDataDialog::Install();
   MultiBoundMarkerDataDialog::Install();
+  // What the data handler tells the Cell View and the Object Windows of the forms it files.
+  InstallFormAddedNotices();
 }

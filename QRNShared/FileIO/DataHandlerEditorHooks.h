@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QRNForm;
+
 class DataHandlerEditorHooks {
  public:
   // Shows text in part of the main window's status bar.
@@ -31,8 +33,27 @@ class DataHandlerEditorHooks {
     if (s_cellViewRefresh != nullptr) s_cellViewRefresh(corner);
   }
 
+  // What AddForm tells the editor's windows about a form it filed: a
+  // worldspace (the open Cell View refills its worldspace list) and a form of
+  // an Object Window category (the windows add its folder and refresh the
+  // category). Neither is told while the calling thread is busy.
+  using WorldSpaceAddedFunction = void (*)();
+  using ObjectAddedFunction = void (*)(const QRNForm* form, uint32_t category);
+  static void InstallFormAddedNotices(WorldSpaceAddedFunction worldSpaceAdded, ObjectAddedFunction objectAdded) {
+    s_worldSpaceAdded = worldSpaceAdded;
+    s_objectAdded = objectAdded;
+  }
+  static void NotifyWorldSpaceAdded() {
+    if (s_worldSpaceAdded != nullptr) s_worldSpaceAdded();
+  }
+  static void NotifyObjectAdded(const QRNForm* form, uint32_t category) {
+    if (s_objectAdded != nullptr) s_objectAdded(form, category);
+  }
+
  private:
   static inline StatusTextFunction s_statusText = nullptr;
   static inline TextFileDialogFunction s_textFileDialog = nullptr;
   static inline CellViewRefreshFunction s_cellViewRefresh = nullptr;
+  static inline WorldSpaceAddedFunction s_worldSpaceAdded = nullptr;
+  static inline ObjectAddedFunction s_objectAdded = nullptr;
 };

@@ -237,6 +237,9 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   uint32_t ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell);
   uint32_t ForEachReferenceInWorld(QRNWorldSpace* worldSpace, QRNFormVisitor visitor, void* userData,
                                    QRNObjectCELL* startCell);
+  // Every worldspace of the WRLD array in order, each its persistent cell and
+  // then its cells, until the visitor answers something other than 1; the last answer.
+  uint32_t ForEachReferenceInWorlds(QRNFormVisitor visitor, void* userData);
   void UnloadCell(QRNObjectCELL* cell);
   void ClearCellArrays(QRNObjectCELL* cell);
   // Set while UnloadCell runs.

@@ -411,6 +411,15 @@ uint32_t QRNDataHandler::ForEachReferenceInWorld(QRNWorldSpace* worldSpace, QRNF
   return result;
 }
 
+uint32_t QRNDataHandler::ForEachReferenceInWorlds(QRNFormVisitor visitor, void* userData) {
+  uint32_t result = 1;
+  for (uint32_t i = 0; i < GetFormCount(kFormTypeWRLD) && result == 1; ++i) {
+    result = ForEachReferenceInWorld(dynamic_cast<QRNWorldSpace*>(GetFormAt(kFormTypeWRLD, i)), visitor, userData,
+                                     nullptr);
+  }
+  return result;
+}
+
 void QRNDataHandler::UnloadCell(QRNObjectCELL* cell) {
   if (cell == nullptr || cell->IsDeleted()) {
     return;

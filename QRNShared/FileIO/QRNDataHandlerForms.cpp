@@ -2,10 +2,12 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -69,6 +71,7 @@ bool QRNDataHandler::AddForm(QRNForm* form) {
       break;
     case kFormTypeWRLD:
       m_formsByType[formType].InsertAt(0, form);
+      if (!FormThreadMarks::Get().m_busy) DataHandlerEditorHooks::NotifyWorldSpaceAdded();
       break;
     case kFormTypeADDN:
       if (auto* node = dynamic_cast<VLTAddonNode*>(form)) {
@@ -98,8 +101,12 @@ bool QRNDataHandler::AddForm(QRNForm* form) {
       m_formsByType[formType].Add(form);
       break;
   }
-  // The Object Window and the Cell View are told by the editor's windows
-  // once they exist; nothing is announced while the thread is busy.
+  // A form the Object Windows list is announced once it is initialised.
+  const IFormFactory* factory = IFormFactory::GetFormFactory(formType);
+  const uint32_t category = factory != nullptr ? factory->GetObjectCategory() : kObjectCategoryNotListed;
+  if (category != kObjectCategoryNotListed && !FormThreadMarks::Get().m_busy && form->IsInitialized()) {
+    DataHandlerEditorHooks::NotifyObjectAdded(form, category);
+  }
   return true;
 }
 
@@ -229,11 +236,13 @@ bool QRNDataHandler::ClearFormFromUsers(QRNForm* form, const QXTArray<QRNForm*>*
     if (!user->IsNotCheckedOutByOther() || !user->TryCheckOut()) {
       char description[512];
       user->GetDescription(description, sizeof(description));
+      char holder[128];
+      user->GetCheckOutUserName(holder, sizeof(holder));
       SetForceNextWarningBox(true);
       ReportWarning(WarningCategory::Forms,
                     "Form (%08X) is checked out to %s and cannot be checked out. The file may still reference the "
                     "deleted form and give errors on load.\n\nProblem Form: %s",
-                    user->GetFormID(), "another user", description);
+                    user->GetFormID(), holder, description);
     }
     user->RemoveFormReferences(form);
     result = true;

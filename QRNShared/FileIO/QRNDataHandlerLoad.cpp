@@ -11,6 +11,8 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -222,6 +224,11 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     world->UnloadCells(false, false);
     world->SetCurrentWorldSpace(nullptr);
     world->SetCurrentInteriorCell(nullptr);
+    world->ResetGridCoordinates();
+    if (!QRNLoadSettings::bNo3D.GetBool()) {
+      world->SetSkyModeForCell(nullptr);
+      if (NiNode* secondaryRoot = world->GetSecondaryRoot()) secondaryRoot->SetAppCulled(false);
+    }
   }
 
   ClearData();
@@ -350,6 +357,9 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList) continue;
     InitFormsOfType(uint8_t(type));
   }
+  for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
+    if (ActorValueInfo* info = GetActorValueInfo(index)) info->InitItem();
+  }
 
   QRNLoadContext::SetStatusText("读取档案...初始化主题...");
   QRNLoadContext::SetStatusText("读取档案...初始化物件...");
@@ -373,6 +383,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   ValidateForms();
   RemoveBadForms();
   QRNLoadContext::ClearParents();
+  // The load leaves no cell shown: the world opens anew around the first cell the user picks.
+  QRN::ClearWorld();
 
   marks.m_busy = false;
   return true;

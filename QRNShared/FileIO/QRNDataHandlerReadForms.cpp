@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Win32/Win32Window.h"
@@ -48,6 +49,8 @@ constexpr uint8_t kFormTypeTopicInfo = 76;
 constexpr uint8_t kFormTypeContainer = 86;  // TOFT
 constexpr uint8_t kFormTypeWorldSpace = 71;
 constexpr uint8_t kFormTypeDefaultObjectManager = 107;
+constexpr uint8_t kFormTypeActor = 62;  // ACHR
+constexpr uint8_t kFormTypeQuest = 77;  // QUST
 
 // Held while ConstructObject runs: it must never be entered twice.
 std::atomic<uint32_t> s_constructionGuard{0};
@@ -211,6 +214,51 @@ void LoadGameSetting(QRNFile* file) {
     return;
   }
   MarkLoadedFrom(setting, file, false);
+}
+
+// The persistent-reference usage report's counts over the loaded references.
+struct PersistentReferenceUsage {
+  std::unordered_set<uint32_t> m_seen;
+  int m_persistent = 0;
+  int m_persistentActors = 0;
+  int m_unneeded = 0;
+  int m_unneededActors = 0;
+  int m_questOnly = 0;
+  int m_questOnlyActors = 0;
+};
+
+bool IsUsedOnlyByQuests(const QRNFormList* users) {
+  if (users == nullptr || users->GetSize() == 0) return false;
+  for (QRNForm* user : *users) {
+    if (user == nullptr || user->GetFormType() != kFormTypeQuest) return false;
+  }
+  return true;
+}
+
+uint32_t CountPersistentReferenceUsage(QRNForm* form, void* userData) {
+  auto& usage = *static_cast<PersistentReferenceUsage*>(userData);
+  QRNObjectREFR* reference = form != nullptr ? form->AsReference() : nullptr;
+  if (reference == nullptr || !reference->IsPersistent() || !usage.m_seen.insert(reference->GetFormID()).second) {
+    return 1;
+  }
+  const bool actor = reference->GetFormType() == kFormTypeActor;
+  ++usage.m_persistent;
+  usage.m_persistentActors += actor;
+  if (!reference->RequiresPersistence(true)) {
+    ++usage.m_unneeded;
+    usage.m_unneededActors += actor;
+    return 1;
+  }
+  const QRNFormList* users = reference->GetUsers();
+  if (!IsUsedOnlyByQuests(users)) return 1;
+  ++usage.m_questOnly;
+  if (!actor) return 1;
+  ++usage.m_questOnlyActors;
+  for (QRNForm* quest : *users) {
+    ReportWarning(WarningCategory::MasterFile, "Actor is only used by quest:\t'%s' (%08X)\t'%s' (%08X)",
+                  reference->GetFormEditorID(), reference->GetFormID(), quest->GetFormEditorID(), quest->GetFormID());
+  }
+  return 1;
 }
 
 }  // namespace
@@ -571,12 +619,23 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks (worldspaces, material and movement types, quests, scenes,
-  // inventory items, script bindings, collision layers, topic infos, books) join here as their classes arrive.
+  // The subsystems' load-time checks in their order. Those of material and movement types, quests,
+  // scenes, script bindings, collision layers, topic infos and books join as their classes arrive.
   VLTLocation::ValidateAllLocations();
-  CheckInventoryItemNameLengths();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
+  }
+  CheckInventoryItemNameLengths();
+  if (QRNLoadSettings::bCheckPersistentRefUsage.GetBool()) {
+    PersistentReferenceUsage usage;
+    if (ForEachReferenceInInteriors(&CountPersistentReferenceUsage, &usage, nullptr) == 1) {
+      ForEachReferenceInWorlds(&CountPersistentReferenceUsage, &usage);
+    }
+    ReportWarning(WarningCategory::MasterFile,
+                  "Persistent Refs: %i (%i actors)\r\nUnneeded: %i (%i actors)\r\nQuest use only: %i (%i "
+                  "actors)\r\n\r\n See warnings file for more information.",
+                  usage.m_persistent, usage.m_persistentActors, usage.m_unneeded, usage.m_unneededActors,
+                  usage.m_questOnly, usage.m_questOnlyActors);
   }
   QRNLoadContext::SetStatusText("Finished validating forms");
 }

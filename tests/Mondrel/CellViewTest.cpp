@@ -17,6 +17,7 @@
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -605,4 +606,19 @@ TEST(CellView, ObjectsShowTheirOwnerLockLocationTypeAndLeveledBaseAndSortByLock)
   EXPECT_EQ(ListViewColumnTexts(f.cells, 6), (std::vector<std::string>{"", "ThievesGuild"}));
   EXPECT_LT(CompareCellViewCells(attic, vault, 7, false), 0);
   EXPECT_GT(CompareCellViewCells(attic, vault, -7, false), 0);
+}
+
+// A worldspace the data handler files while the Cell View is open joins its
+// worldspace list at once; while the thread is busy (a load) nothing is told.
+TEST(CellView, AWorldspaceAddedToTheDataHandlerJoinsTheOpenViewsWorldspaceList) {
+  CellViewFixture f;
+  f.Open();
+  HWND combo = GetDlgItem(f.window, kCellViewWorldSpaceCombo);
+  FormThreadMarks::Get().m_busy = true;
+  QRNWorldSpace* quiet = f.MakeWorldSpace("AddedWhileBusy", 0x950);
+  FormThreadMarks::Get().m_busy = false;
+  EXPECT_LT(ComboBoxFindData(combo, quiet), 0);
+  QRNWorldSpace* added = f.MakeWorldSpace("AddedWorld", 0x951);
+  EXPECT_GE(ComboBoxFindData(combo, added), 0);
+  EXPECT_GE(ComboBoxFindData(combo, quiet), 0);  // the refill lists every worldspace
 }

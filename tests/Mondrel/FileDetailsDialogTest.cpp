@@ -19,11 +19,16 @@
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/VersionControlUsers.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/LocalizationToolsTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -453,3 +458,33 @@ TEST_F(FileDetailsWindowTest, TheDataDialogsDetailsButtonRunsTheWindowForTheShow
 }
 
 }  // namespace
+
+// Before the conversion the optimisation minimises the references'
+// persistence in the first file of the load order: a persistent reference
+// nothing needs is made non-persistent and written into it.
+TEST_F(FileDetailsWindowTest, TheOptimisationFirstMinimisesReferencePersistenceInTheFirstMaster) {
+  ReportCapture reports;
+  VersionControlUsers users;
+  FakeCheckInPass pass;
+  m_handler->AddLoadedFile(m_file);
+  auto* box = new QRNObjectSTAT();
+  box->SetFormID(0x900, false);
+  m_handler->AddForm(box);
+  QRNObjectCELL* cellar = m_handler->NewInteriorCell("Cellar");
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0x901, false);
+  reference->SetBaseObject(box);
+  cellar->AddReference(reference);
+  reference->SetPersistent(true);
+
+  RecordingEditor editor(m_file);
+  FailingMover mover(0);
+  EXPECT_TRUE(OptimizeMasterFileForConsole(nullptr, m_file, editor, mover));
+  EXPECT_EQ(pass.m_passesBegun, 1);
+  EXPECT_EQ(pass.m_master, m_file);
+  EXPECT_EQ(pass.m_passesEnded, 1);
+  EXPECT_FALSE(reference->IsPersistent());
+  EXPECT_EQ(reports.Count("Cleared persistence on 1 refs"), 1);
+  EXPECT_EQ(ReadFile("Data/Main.qdm"), m_bytes);
+  m_handler->ClearData();
+}

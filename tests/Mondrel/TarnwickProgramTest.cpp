@@ -169,3 +169,54 @@ TEST(TarnwickProgram, AStartOnFreshSampleDataShowsNoBoxAndWritesNoWarning) {
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), "");
 }
+
+// The master and the plugin of fresh sample data load through the Data
+// dialog with nothing in the warnings log but the line each load starts it
+// with, and the game-settings window (40137) lists the program's settings,
+// the one the files hold among them, marked as changed by the active plugin.
+TEST(TarnwickProgram, TheSampleDataLoadsWithoutWarningsAndItsGameSettingIsListed) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" + main + " - [VardelSample.qdp]\n" +
+                             "command|" + main + "|40137\n"
+                             "wait|GameSetting\n"
+                             "rows|GameSetting|2064|" + (root / "rows.txt").string() + "\n" +
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"),
+            "MASTERFILE: ===========================================================\r\n");
+  const std::string rows = ReadWholeFile(root / "rows.txt");
+  EXPECT_NE(rows.find("sDefaultCubeMap *\t"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("fLargeRefMinSize\t"), std::string::npos) << rows;
+}
+
+// A keyword duplicated in the Object Window (its command 248) is filed by the
+// data handler, which has the window list it at once.
+TEST(TarnwickProgram, AFormDuplicatedInTheObjectWindowIsListedThere) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=70\r\n";  // the keywords
+  const std::string& main = kMainWindowCaption;
+  const std::string script = OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" + main + " - [VardelSample.qdp]\n" +
+                             "rows|物件窗口|1041|" + (root / "before.txt").string() + "\n" +
+                             "select|物件窗口|1041|0\n"
+                             "command|物件窗口|248\n"
+                             "sleep|300\n"
+                             "rows|物件窗口|1041|" + (root / "after.txt").string() + "\n" +
+                             "boxes|no\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string before = ReadWholeFile(root / "before.txt");
+  const std::string after = ReadWholeFile(root / "after.txt");
+  EXPECT_EQ(before.find("COPY0000"), std::string::npos) << before;
+  EXPECT_NE(after.find("SampleKYWDChangedCOPY0000"), std::string::npos) << after;
+}

@@ -8,6 +8,9 @@
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+
+#include <memory>
 
 TEST(GameSettingCollection, SettingsRegisterByNameIgnoringCaseAndTheFirstWins) {
   ReportCapture capture;
@@ -84,4 +87,60 @@ TEST(GameSettingCollection, AGMSTRecordReplacesTheValueByTheNamesTypeLetter) {
   EXPECT_EQ(untouched.GetInt(), 9);  // no record: the registered default stays
   EXPECT_FALSE(collection->IsOpen());
   EXPECT_EQ(capture.Count("bashing"), 0);
+}
+
+// The form type's factory makes a setting without a name: it takes the name
+// (and so the value's type) of the record it reads, or of the first setting it
+// copies, and stays out of the collection, where the program's own setting
+// of that name stands.
+TEST(GameSettingCollection, TheFactorysSettingTakesItsNameFromItsRecordOrItsFirstCopy) {
+  ReportCapture capture;
+  TemporaryWorkingFolder folder;
+  GameSetting known("fTestGMSTNamedByRecord", 1.0f);
+  folder.Write("Data/Loose.qdm", HeaderRecordBytes(2) +
+                                     RecordBytes("GMST", 0, 0x900,
+                                                 Layout()
+                                                     .Chunk("EDID", std::string("fTestGMSTNamedByRecord") + '\0')
+                                                     .Chunk("DATA", Layout().U32(0x40200000).Get())  // 2.5
+                                                     .Get()));
+  IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeGMST);
+  ASSERT_NE(factory, nullptr);
+  std::unique_ptr<QRNForm> form(factory->Create());
+  auto* loose = dynamic_cast<GameSetting*>(form.get());
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(loose->GetName(), nullptr);
+
+  QRNFile data("Loose.qdm");
+  ASSERT_TRUE(data.OpenQRN(false, false));
+  ASSERT_TRUE(data.NextForm());
+  ASSERT_TRUE(data.LoadRecordData());
+  EXPECT_TRUE(loose->Load(&data));
+  data.CloseQRN();
+  ASSERT_NE(loose->GetName(), nullptr);
+  EXPECT_STREQ(loose->GetName(), "fTestGMSTNamedByRecord");
+  EXPECT_FLOAT_EQ(loose->GetFloat(), 2.5f);
+  EXPECT_FLOAT_EQ(known.GetFloat(), 1.0f);
+  EXPECT_EQ(GameSettingCollection::GetSingleton()->Find("fTestGMSTNamedByRecord"), static_cast<Setting*>(&known));
+
+  std::unique_ptr<QRNForm> copyForm(factory->Create());
+  auto* copy = dynamic_cast<GameSetting*>(copyForm.get());
+  ASSERT_NE(copy, nullptr);
+  copy->CopyForm(&known);
+  EXPECT_STREQ(copy->GetName(), "fTestGMSTNamedByRecord");
+  EXPECT_FALSE(copy->IsDifferentForm(&known));
+  EXPECT_TRUE(copy->IsDifferentForm(loose));
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports[0].m_text;
+}
+
+// Start-up makes the settings the program reads by name, with their defaults.
+TEST(GameSettingCollection, StartUpRegistersTheProgramsOwnSettings) {
+  RegisterGameSettings();
+  RegisterGameSettings();  // once only: no second setting of a name
+  GameSettingCollection* collection = GameSettingCollection::GetSingleton();
+  const Setting* largeRef = collection->Find("fLargeRefMinSize");
+  ASSERT_NE(largeRef, nullptr);
+  EXPECT_FLOAT_EQ(largeRef->GetFloat(), 1024.0f);
+  const Setting* cubeMap = collection->Find("sDefaultCubeMap");
+  ASSERT_NE(cubeMap, nullptr);
+  EXPECT_STREQ(cubeMap->GetString(), "Cubemaps\\CaveGreenCube_e.dds");
 }

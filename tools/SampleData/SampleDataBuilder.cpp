@@ -40,6 +40,9 @@ namespace SampleData {
 namespace {
 
 constexpr const char* kSeedName = "SampleSeed.seed";
+// The game setting of the sample files, one the program reads, at its default.
+constexpr const char* kSampleGameSetting = "sDefaultCubeMap";
+constexpr const char* kSampleGameSettingValue = "Cubemaps\\CaveGreenCube_e.dds";
 // The sample reference takes the first ID after the seed records'.
 constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
 
@@ -61,11 +64,13 @@ std::string Text(const std::string& text) { return text + std::string(1, '\0'); 
 // One record with an editor ID, a full name and a DATA word.
 std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, const char* fullName) {
   std::string data;
-  PutChunk(data, "EDID", Text(editorID));
   if (formType == kFormTypeGMST) {
-    // A game setting has no name; "Sample..." is a text setting ('S'): its DATA is the text.
-    PutChunk(data, "DATA", Text(fullName));
+    // A game setting is named after one the program knows (any other name is
+    // reported as unknown), with its default text as the value.
+    PutChunk(data, "EDID", Text(kSampleGameSetting));
+    PutChunk(data, "DATA", Text(kSampleGameSettingValue));
   } else {
+    PutChunk(data, "EDID", Text(editorID));
     PutChunk(data, "FULL", Text(fullName));
     std::string word;
     if (formType == kFormTypeCELL) {
@@ -73,8 +78,11 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types and weathers give DATA a layout of their own: their defaults stand.
-    if (formType != kFormTypeWATR && formType != kFormTypeWTHR) PutChunk(data, "DATA", word);
+    // Water types, weathers and reference effects give DATA a layout of their
+    // own (a reference effect's starts with its art object): their defaults stand.
+    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT) {
+      PutChunk(data, "DATA", word);
+    }
   }
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
@@ -184,11 +192,6 @@ std::string SampleTexture() {
   return dds;
 }
 
-// No model stream writer exists yet: the model files are marked stand-ins.
-std::string SampleModel(const char* name) {
-  return std::string("Tarnwick sample model stand-in: ") + name + "\n";
-}
-
 // A 4 x 4 uncompressed 32-bit DDS texture with its mip chain (4, 2, 1),
 // texels alternating between two ARGB colours: lighting materials refuse
 // textures without mips.
@@ -202,21 +205,22 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
   return dds;
 }
 
-// The crate: a box of half-size 32 with a lighting property whose texture set names the crate texture.
-std::string CrateModel() {
+// A box model of half-size 32 named rootName (its shape shapeName) with a
+// lighting property whose texture set names texture.
+std::string BoxModel(const char* rootName, const char* shapeName, const char* texture) {
   NiPointer<NiTriShapeData> data = BuildBoxData(32.0f);
   NiPointer<NiTriShape> box = new NiTriShape(data);
-  box->SetName("Crate01");
+  box->SetName(shapeName);
   QXShaderSDM::Startup();
   NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
   QXLightingShaderMaterial material;
   NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-  set->SetTexturePath(0, "textures\\sample\\crate.dds");
+  set->SetTexturePath(0, texture);
   material.SetTextureSet(set);
   property->SetMaterial(&material, true);
   box->SetShaderProperty(property);
   NiPointer<NiNode> root = new NiNode;
-  root->SetName("Crate");
+  root->SetName(rootName);
   root->AttachChild(box);
   QXStream stream;
   stream.InsertObject(root);
@@ -328,8 +332,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     pluginSeed += SeedRecord(types[i], 0x800 + types[i], ("Sample" + signature + "Changed").c_str(),
                              ("Changed sample " + std::string(QRNForm::GetFormName(types[i]))).c_str());
   }
+  // The new forms are of the first type not overridden: a plugin adds no game
+  // settings (the program knows its settings by name).
+  const uint8_t addedType = types.empty() ? uint8_t(0) : types[std::min(overrides, types.size() - 1)];
   for (uint32_t i = 0; i < 2 && !types.empty(); ++i) {
-    pluginSeed += SeedRecord(types[0], kFirstPluginFormID + i, ("SampleAdded" + std::to_string(i)).c_str(),
+    pluginSeed += SeedRecord(addedType, kFirstPluginFormID + i, ("SampleAdded" + std::to_string(i)).c_str(),
                              ("Added sample " + std::to_string(i)).c_str());
   }
   FormSet pluginForms;
@@ -352,20 +359,29 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
 
   // The archive and the loose files.
   Qxa::QxaWriter archive;
-  archive.AddFile("meshes\\sample\\barrel.nif", SampleModel("barrel"), Qxa::QxaWriter::Compression::Compressed);
+  archive.AddFile("meshes\\sample\\barrel.nif", BoxModel("Barrel", "Barrel01", "textures\\sample\\barrel.dds"),
+                  Qxa::QxaWriter::Compression::Compressed);
   archive.AddFile("textures\\sample\\barrel.dds", SampleTexture(), Qxa::QxaWriter::Compression::Plain);
   if (!archive.WriteToFile(folder + kArchiveName)) {
     result.m_error = "cannot write " + folder + kArchiveName;
     return result;
   }
   result.m_files.push_back(kArchiveName);
-  if (!WriteLooseFile(folder, kLooseModel, CrateModel(), result)) return result;
+  if (!WriteLooseFile(folder, kLooseModel, BoxModel("Crate", "Crate01", "textures\\sample\\crate.dds"), result)) {
+    return result;
+  }
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
   // The shaders' own textures: a white flare, grey noise and flat normals.
   const uint32_t shaderStartColours[] = {0xFFFFFFFFu, 0xFF808080u, 0xFF8080FFu};
   for (size_t i = 0; i < std::size(kShaderStartTextures); ++i) {
     const uint32_t colour = shaderStartColours[i];
     if (!WriteLooseFile(folder, kShaderStartTextures[i], MippedTexture(colour, colour), result)) return result;
+  }
+  // A yellow sun and a pale glare.
+  const uint32_t climateColours[] = {0xFFFFD040u, 0xFFFFF4C8u};
+  for (size_t i = 0; i < std::size(kDefaultClimateTextures); ++i) {
+    const uint32_t colour = climateColours[i];
+    if (!WriteLooseFile(folder, kDefaultClimateTextures[i], MippedTexture(colour, colour), result)) return result;
   }
 
   // The shader packages. The shared package's lighting section holds the

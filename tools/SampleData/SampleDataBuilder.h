@@ -47,6 +47,9 @@ constexpr const char* kImageSpaceShaderPackage = "shadersfx/Imagespace002.fxp";
 // The textures the shader manager and the blood-splatter shader load when they start.
 constexpr const char* kShaderStartTextures[] = {"Textures/Blood/FXBloodFlare.dds", "Textures/Effects/ProjectedNoise.dds",
                                                 "Textures/Effects/HighFrequencyNormals.dds"};
+// The sun and sun glare textures the built-in default climate names (the
+// Climate dialog shows them).
+constexpr const char* kDefaultClimateTextures[] = {"Textures/Sky/Sun.dds", "Textures/Sky/SunGlare.dds"};
 // Form IDs: master forms are 0x800 + form type, the sample reference the
 // next one; the plugin's new forms
 // follow from 0x01000800 (file byte 1: the plugin itself).

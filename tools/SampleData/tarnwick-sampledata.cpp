@@ -7,6 +7,7 @@
 #include "tools/SampleData/SampleDataBuilder.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   // The form classes' factories, as the editor's start-up registers them.
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterGameSettingFactory();
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
   if (!result.m_ok) {
     std::fprintf(stderr, "tarnwick-sampledata: %s\n", result.m_error.c_str());

@@ -926,7 +926,9 @@ int UpdateCellView(const float* position, bool force) {
   QRN* world = QRN::GetSingletonOrNull();
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNObjectCELL* cell = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
-  if (cell == nullptr && world != nullptr && handler != nullptr && position != nullptr) {
+  // With no worldspace shown (after a load, before a cell is opened) no exterior cell stands at the position.
+  if (cell == nullptr && world != nullptr && world->GetWorldSpace() != nullptr && handler != nullptr &&
+      position != nullptr) {
     cell = handler->GetCellAtPosition(position[0], position[1], world->GetWorldSpace(), false);
   }
   if (cell == nullptr) {

@@ -6,6 +6,7 @@
 
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "Platform/Win32/Win32File.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QXMain/MessageHandler.h"
 
@@ -100,6 +101,9 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
       MessageBoxA(window, kConfirmText, "Confirm QDM Conversion.", MB_YESNO | MB_TOPMOST | MB_TASKMODAL) != IDYES) {
     return false;
   }
+  // The references keep only the persistence they need, written with every
+  // worldspace's offset array into the first file of the load order.
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->MinimizeRefPersistence();
   // The three names; a master left under the ORIG name is put back first.
   const MasterNames names = NamesOf(file);
   if (!RecoverInterruptedRun(window, file, names, mover)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The optimisation of a master file for console loading (the file-details
 // window's Ctrl+Shift+O and the batch switch "-OptimizeMasterFile"): the
+// references' persistence is minimised in the first master, then the
 // master is converted to the other byte order beside itself ("%sENDIAN.qdm"),
 // swapped in under the master's name while the version-control editor
 // writes the optimised copy ("%sOPT.qdm"), and swapped back, so the master

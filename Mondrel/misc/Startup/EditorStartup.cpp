@@ -26,6 +26,7 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
@@ -323,6 +324,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterGameSettings();
   // The kinds of reference event callback a save may hold.
   RegisterEventCallbackFactories();
   // The editor's dialog code of the form classes that cannot include it.

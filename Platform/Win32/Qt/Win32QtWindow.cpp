@@ -114,7 +114,7 @@ Win32QtWindow::Win32QtWindow(Win32QtPresenterImpl& presenter, HWND window, QWidg
   GetClassNameA(window, name, (int)sizeof name);
   m_className = name;
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent, !isTopLevel && !IsGroupBox());
+  setAttribute(Qt::WA_OpaquePaintEvent, PaintsAllItsPixels());
   // The model keeps the focus: Qt's focus stays on the top-level window,
   // whose key events go to the model's focus window.
   setFocusPolicy(isTopLevel ? Qt::StrongFocus : Qt::NoFocus);
@@ -197,9 +197,15 @@ bool Win32QtWindow::IsGroupBox() const {
          ((DWORD)GetWindowLongA(m_window, GWL_STYLE) & BS_TYPEMASK) == (DWORD)BS_GROUPBOX;
 }
 
+bool Win32QtWindow::PaintsAllItsPixels() const {
+  if (m_isTopLevel || IsGroupBox()) return false;
+  return !IsClass(m_className, WC_STATICA) ||
+         ((DWORD)GetWindowLongA(m_window, GWL_STYLE) & SS_TYPEMASK) != (DWORD)SS_OWNERDRAW;
+}
+
 void Win32QtWindow::SyncStyle() {
   SyncVisibility();
-  setAttribute(Qt::WA_OpaquePaintEvent, !m_isTopLevel && !IsGroupBox());
+  setAttribute(Qt::WA_OpaquePaintEvent, PaintsAllItsPixels());
   update();
 }
 

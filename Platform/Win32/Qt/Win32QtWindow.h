@@ -46,6 +46,10 @@ class Win32QtWindow : public QWidget {
   // A group box draws only its frame and title: the dialog and the controls
   // inside it show through, and it lies below the controls it holds.
   bool IsGroupBox() const;
+  // Whether the widget paints every one of its pixels: not a top-level
+  // window, a group box, or an owner-drawn static (its owner may draw
+  // nothing, as a picture preview without a picture does: the dialog shows).
+  bool PaintsAllItsPixels() const;
   // The menu bar titles drawn in the bar now, left to right (UTF-8, with their
   // "&" marks); titles pushed into the bar's overflow menu are left out.
   std::vector<std::string> MenuBarTitles() const;

@@ -1,16 +1,20 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
-#include "QRNShared/FileIO/QRNChunkIDs.h"
 
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 
+#include <cstring>
 
 void GameSetting::Register() {
   GameSettingCollection::GetSingleton()->Add(this);
   SetFormType(kFormTypeGMST);
   SetEditorID(GetName());
 }
+
+GameSetting::GameSetting() : Setting(int32_t(0), nullptr), QRNFormIDListView() { SetFormType(kFormTypeGMST); }
 
 GameSetting::~GameSetting() {
   GameSettingCollection::GetSingleton()->Remove(this);
@@ -23,6 +27,19 @@ bool GameSetting::Load(QRNFile* file) {
   }
   ReadRecordHeader(file);
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    if (code == kEDID && GetName() == nullptr) {
+      // The name gives the value's type: a setting without one takes its
+      // record's. It stays out of the editor-ID map, where the program's own
+      // setting of that name stands.
+      char name[512];
+      name[0] = '\0';
+      file->GetChunkData(name, sizeof(name));
+      const uint32_t size = file->GetChunkSize();
+      name[size < sizeof(name) ? size : sizeof(name) - 1] = '\0';
+      m_recordName = name;
+      SetNameWhenUnnamed(m_recordName.c_str());
+      continue;
+    }
     if (code != kDATA) {
       continue;
     }
@@ -44,8 +61,49 @@ bool GameSetting::Load(QRNFile* file) {
   return true;
 }
 
+void GameSetting::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<GameSetting*>(source);
+  if (other == nullptr || other == this || other->GetName() == nullptr) {
+    return;
+  }
+  if (GetName() == nullptr) {
+    m_recordName = other->GetName();
+    SetNameWhenUnnamed(m_recordName.c_str());
+  }
+  if (Setting::GetType() != other->Setting::GetType()) {
+    return;
+  }
+  if (Setting::GetType() == Setting::kString) {
+    m_localizedText = other->m_localizedText;
+    SetString(other->GetString());
+  } else {
+    SetUnsigned(other->GetUnsigned());
+  }
+}
+
+bool GameSetting::IsDifferentForm(QRNForm* other) {
+  auto* setting = dynamic_cast<GameSetting*>(other);
+  if (setting == nullptr) {
+    return true;
+  }
+  // A working copy of another type copied none of this setting: nothing of it to keep.
+  if (Setting::GetType() != setting->Setting::GetType()) {
+    return false;
+  }
+  if (Setting::GetType() == Setting::kString) {
+    const char* mine = GetString() != nullptr ? GetString() : "";
+    const char* theirs = setting->GetString() != nullptr ? setting->GetString() : "";
+    return std::strcmp(mine, theirs) != 0;
+  }
+  return GetUnsigned() != setting->GetUnsigned();
+}
+
 void GameSetting::SaveData() {
   BeginRecord();
+  const char* editorID = GetEditorID().c_str();
+  if ((editorID == nullptr || editorID[0] == '\0') && !m_recordName.empty()) {
+    AddChunk(kEDID, m_recordName.c_str(), static_cast<uint32_t>(m_recordName.size()) + 1);
+  }
   if (Setting::GetType() == Setting::kString) {
     if (!m_localizedText.EqualsText(GetString())) {
       m_localizedText.SetText(GetString());
@@ -56,4 +114,27 @@ void GameSetting::SaveData() {
     AddUInt32Chunk(kDATA, bits, false);
   }
   EndRecord();
+}
+
+void RegisterGameSettingFactory() {
+  // Made on the first call (from start-up), not by static initialisation.
+  static ConcreteFormFactory<GameSetting, kFormTypeGMST> factory(kFormFactoryDescriptions[kFormTypeGMST].displayName);
+}
+
+void RegisterGameSettings() {
+  RegisterGameSettingFactory();
+  // The settings the program reads by name, with their defaults; a data
+  // file's GMST record of the same name replaces the value.
+  static GameSetting settings[] = {
+      GameSetting("fLargeRefMinSize", 1024.0f),
+      GameSetting("fAutoDoorActivateDistance", 350.0f),
+      GameSetting("sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"),
+      GameSetting("iLockLevelMaxVeryEasy", int32_t(0)),
+      GameSetting("iLockLevelMaxEasy", int32_t(25)),
+      GameSetting("iLockLevelMaxAverage", int32_t(50)),
+      GameSetting("iLockLevelMaxHard", int32_t(75)),
+      GameSetting("iLockLevelMaxVeryHard", int32_t(100)),
+      GameSetting("iLockLevelMaxImpossible", int32_t(255)),
+  };
+  (void)settings;
 }

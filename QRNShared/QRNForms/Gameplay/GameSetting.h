@@ -1,12 +1,14 @@
 #pragma once
 // GameSetting: a game setting is a setting and a form (GMST, form type 3) at
-// once. Its value is registered as a default by a static object and replaced
-// by the DATA sub-record of a GMST record of the same editor ID when a data
-// file holding one loads. It registers with GameSettingCollection (created on
-// first use) when constructed and leaves it when destroyed. The editor lists
-// game settings in their own list window (QRNFormIDListView). UI thread only.
+// once. The program's own settings are made with their defaults by
+// RegisterGameSettings at start-up; the DATA sub-record of a GMST record of
+// the same editor ID replaces the value when a data file holding one loads.
+// A named setting registers with GameSettingCollection (created on first use)
+// when constructed and leaves it when destroyed. The editor lists game
+// settings in their own list window (QRNFormIDListView). UI thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/misc/LocalizedString.h"
@@ -19,20 +21,40 @@ class GameSetting : public Setting, public QRNFormIDListView {
   GameSetting(const char* name, Value value) : Setting(value, name), QRNFormIDListView() {
     Register();
   }
+  // A setting without a name, in no collection: the form type's factory makes
+  // it (the list window's working copy, a record read on its own). Its Load
+  // takes the name from the record's EDID.
+  GameSetting();
   ~GameSetting() override;
 
   // Reads a GMST record: DATA holds the value by the name's type letter
   // (b, c, h, i, u and others a u32, f the float bits, s the text, or a
   // string ID when the file is localized). A DATA sub-record shorter than the
-  // value leaves it unchanged.
+  // value leaves it unchanged. A setting without a name takes the EDID's.
   bool Load(QRNFile* file) override;
-  // EDID (by the record code) and DATA by the type letter.
+  // EDID (by the record code; the record's name for a setting made without
+  // one) and DATA by the type letter.
   void SaveData() override;
   const char* GetObjectTypeName() const override { return "GameSetting"; }
+  // The value of another game setting of the same type. A setting made
+  // without a name (the list window's working copy) takes the first name it
+  // copies, and with it that setting's type.
+  void CopyForm(QRNForm* source) override;
+  // True when the other setting's value differs (false for a setting of another type).
+  bool IsDifferentForm(QRNForm* other) override;
 
  private:
   void Register();
 
   // The text of a string setting as the data files hold it (tag or string ID included).
   VLTLocalizedString m_localizedText;
+  // The name of a setting made without one, once its record gave it.
+  std::string m_recordName;
 };
+
+// Registers the form type's factory (the test programs' main calls it as
+// start-up does); later calls do nothing. UI thread only.
+void RegisterGameSettingFactory();
+// The factory, then the game settings the program reads by name, each with
+// its default. Called once from start-up; later calls do nothing. UI thread only.
+void RegisterGameSettings();

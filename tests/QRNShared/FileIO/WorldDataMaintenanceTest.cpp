@@ -17,7 +17,9 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/LocalizationToolsTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -398,4 +400,44 @@ TEST(RegionCells, AnAreaAcrossACellCornerCoversFourCellsAndAPointCoversNone) {
   DetachRegionFromWorldSpace(&region);
   EXPECT_EQ(region.GetWorldSpace(), nullptr);
   EXPECT_FALSE(data.world->GetCellAt(QRNWorldSpace::PackCoordinates(1, 1))->GetRegionList(false)->Contains(&region));
+}
+
+// The persistent-reference usage report of the validation counts each
+// persistent reference once over the interiors and the worldspaces: one that
+// needs no persistence, an actor that only a quest uses (named on a line of
+// its own) and one another reference needs; non-persistent ones do not count.
+TEST(PersistentReferenceUsage, TheReportCountsUnneededAndQuestOnlyReferencesOnce) {
+  ReportCapture capture;
+  WorldData data;
+  BoolSettingScope report("bCheckPersistentRefUsage:General", true);
+  auto* npc = new QRNBoundObject(kFormTypeNPC_);
+  npc->SetFormID(0x4002, false);
+  data.handler->AddForm(npc);
+  auto* quest = new QRNPlaceholderForm(kFormTypeQUST);
+  quest->SetFormID(0x4003, false);
+  quest->SetEditorID("FindTheKey");
+  data.handler->AddForm(quest);
+
+  QRNObjectREFR* needless = data.Place(data.interior, {0, 0, 0});
+  QRNObjectREFR* questActor = data.Place(data.interior, {100, 0, 0}, {}, npc);
+  questActor->SetEditorID("KeyKeeper");
+  data.Place(data.interior, {200, 0, 0});  // not persistent
+  QRNObjectCELL* persistentCell = data.world->GetOrCreatePersistentCell();
+  QRNObjectREFR* needed = data.Place(persistentCell, {0, 0, 0});
+  QRNObjectREFR* user = data.Place(persistentCell, {50, 0, 0});
+  for (QRNObjectREFR* reference : {needless, questActor, needed}) reference->SetPersistent(true);
+  questActor->AddFormUser(quest);
+  needed->AddFormUser(user);
+
+  data.handler->ValidateForms();
+  char line[200];
+  std::snprintf(line, sizeof(line), "Actor is only used by quest:\t'KeyKeeper' (%08X)\t'FindTheKey' (00004003)",
+                questActor->GetFormID());
+  EXPECT_EQ(capture.Count(line, int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(capture.Count("Persistent Refs: 3 (1 actors)\r\nUnneeded: 1 (0 actors)\r\nQuest use only: 1 (1 actors)\r\n"
+                          "\r\n See warnings file for more information.",
+                          int(WarningCategory::MasterFile)),
+            1);
+  questActor->RemoveFormUser(quest);
+  needed->RemoveFormUser(user);
 }

@@ -460,3 +460,28 @@ TEST(FormVersionControl, TheReferenceReportNamesAParentThatMustBeCheckedInToo) {
 }
 
 }  // namespace
+
+// Clearing a deleted form from its users: a user held by another user is
+// reported with that user's name (its box forced) and still loses its
+// references; a user that can be checked out is changed without a word.
+TEST(FormVersionControl, ClearingADeletedFormFromItsUsersNamesTheUserWhoHoldsOne) {
+  VersionControlFixture f;
+  PlainForm deleted;
+  PlainForm held;
+  PlainForm free;
+  f.InMaster(held, 5);
+  f.InMaster(free, 0);
+  QXTArray<QRNForm*> users;
+  users.Add(&held);
+  users.Add(&free);
+  EXPECT_TRUE(QRNDataHandler::GetSingleton()->ClearFormFromUsers(&deleted, &users));
+  char expected[300];
+  std::snprintf(expected, sizeof(expected), "Form (%08X) is checked out to Bryn and cannot be checked out.",
+                held.GetFormID());
+  EXPECT_EQ(f.capture.Count(expected), 1);
+  EXPECT_EQ(f.capture.Count("is checked out to"), 1);
+  EXPECT_EQ(held.m_removed, std::vector<QRNForm*>{&deleted});
+  EXPECT_EQ(free.m_removed, std::vector<QRNForm*>{&deleted});
+  held.ClearFileList();
+  free.ClearFileList();
+}
