@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class NiCamera;
+
 class DataHandlerEditorHooks {
  public:
   // Shows text in part of the main window's status bar.
@@ -31,8 +33,15 @@ class DataHandlerEditorHooks {
     if (s_cellViewRefresh != nullptr) s_cellViewRefresh(corner);
   }
 
+  // The camera the render window views through (null when it has none);
+  // objects placed in front of the view move along it.
+  using ViewCameraFunction = NiCamera* (*)();
+  static void InstallViewCamera(ViewCameraFunction camera) { s_viewCamera = camera; }
+  static NiCamera* GetViewCamera() { return s_viewCamera != nullptr ? s_viewCamera() : nullptr; }
+
  private:
   static inline StatusTextFunction s_statusText = nullptr;
+  static inline ViewCameraFunction s_viewCamera = nullptr;
   static inline TextFileDialogFunction s_textFileDialog = nullptr;
   static inline CellViewRefreshFunction s_cellViewRefresh = nullptr;
 };

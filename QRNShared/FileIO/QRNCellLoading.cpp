@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -518,8 +519,12 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
   if (reference->IsDisabled()) {
     used->SetAppCulled(true);
   }
-  const QRNForm* base = reference->GetBaseObject();
-  if (base == nullptr || base->GetFormType() == kFormTypeLIGH || base->GetFormType() == kFormTypeNPC) {
+  QRNForm* base = reference->GetBaseObject();
+  if (auto* light = dynamic_cast<QRNObjectLIGH*>(base)) {
+    light->AddLightReference(reference);
+    return;
+  }
+  if (base == nullptr || base->GetFormType() == kFormTypeNPC) {
     return;
   }
   const uint32_t lights = CountLights(used);

@@ -11,6 +11,10 @@
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/ExtraData/ExtraLight.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
 
@@ -259,6 +263,23 @@ TEST_F(QRNWorldManagerTest, AttachingADeletedReferenceDoesNothing) {
   world->AttachReference(reference, Cell(0, 0), nullptr, 0, nullptr);
   EXPECT_EQ(reference->Get3D(), nullptr);
   EXPECT_FALSE(QRN::IsReferenceLoadable(reference));
+}
+
+TEST_F(QRNWorldManagerTest, AttachingALightReferenceGivesItsLightToTheScene) {
+  QRN* world = StartWorld();
+  auto* lamp = new QRNObjectLIGH();
+  (*m_handler)->AddForm(lamp);
+  QRNObjectREFR* reference = Place(Cell(0, 0), lamp);
+  NiNodePtr model = new NiNode();
+  world->AttachReference(reference, Cell(0, 0), nullptr, 0, model);
+  const ExtraLightRecord* record = reference->GetExtraDataList().GetLight();
+  ASSERT_NE(record, nullptr);
+  auto* light = dynamic_cast<NiLight*>(static_cast<NiAVObject*>(record->m_light));
+  ASSERT_NE(light, nullptr);
+  EXPECT_STREQ(light->GetName().c_str(), "ReferenceLight");
+  EXPECT_EQ(light->GetParent(), reference->Get3D());
+  // A light is no non-light object holding lights.
+  EXPECT_EQ(m_capture->CountText("for non-light object"), 0);
 }
 
 TEST_F(QRNWorldManagerTest, HidingPortalsLeavesTheSharedPortalGeometryVisible) {
