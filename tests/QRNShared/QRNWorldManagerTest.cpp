@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QXHavok/PhysicsGlue.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "Platform/Gamebryo/NiLight.h"
@@ -76,6 +77,44 @@ TEST(GridCellArray, SlotsOutsideTheGridAreNull) {
   EXPECT_EQ(grid.GetCellSlot(0, uint32_t(-1)), nullptr);
   EXPECT_NE(grid.GetCellSlot(d - 1, d - 1), nullptr);
   EXPECT_EQ(*grid.GetCellSlot(0, 0), nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, TheWorldManagerHandsThePhysicsSettingsToThePhysicsGlue) {
+  INISettingCollection* ini = INISettingCollection::GetSingleton();
+  Setting* biped = ini->Find("bAddBipedWhenKeyframed:HAVOK");
+  Setting* pick = ini->Find("fMaxPickTime:HAVOK");
+  Setting* pickZELT = ini->Find("fMaxPickTimeZELT:HAVOK");
+  Setting* rate = ini->Find("iEntityBatchRemoveRate:HAVOK");
+  Setting* dynamic = ini->Find("bAllowDynamicHavok:General");
+  ASSERT_TRUE(biped != nullptr && pick != nullptr && pickZELT != nullptr && rate != nullptr && dynamic != nullptr);
+  // The defaults.
+  EXPECT_FALSE(biped->GetBool());
+  EXPECT_FLOAT_EQ(pick->GetFloat(), 0.003f);
+  EXPECT_FLOAT_EQ(pickZELT->GetFloat(), 0.03f);
+  EXPECT_EQ(rate->GetInt(), 100);
+  EXPECT_TRUE(dynamic->GetBool());
+  biped->SetBool(true);
+  pick->SetFloat(0.5f);
+  pickZELT->SetFloat(0.25f);
+  rate->SetInt(7);
+  dynamic->SetBool(false);
+  SettingScope grids("uGridsToLoad:General", 7);
+  StartWorld();
+  const PhysicsGlue::Settings& glue = PhysicsGlue::GetSettings();
+  EXPECT_TRUE(glue.m_addBipedWhenKeyframed);
+  EXPECT_FLOAT_EQ(glue.m_maxPickTime, 0.5f);
+  EXPECT_FLOAT_EQ(glue.m_maxPickTimeZELT, 0.25f);
+  EXPECT_EQ(glue.m_entityBatchRemoveRate, 7);
+  EXPECT_FALSE(glue.m_allowDynamic);
+  EXPECT_GE(PhysicsGlue::GetMaxEntityCount(), 49u);
+  StopWorld();
+  biped->SetBool(false);
+  pick->SetFloat(0.003f);
+  pickZELT->SetFloat(0.03f);
+  rate->SetInt(100);
+  dynamic->SetBool(true);
+  StartWorld();
+  EXPECT_TRUE(PhysicsGlue::GetSettings().m_allowDynamic);
 }
 
 TEST_F(QRNWorldManagerTest, BuffersTakeTheirSizesFromTheSettingsWithTheirMinimums) {
