@@ -23,6 +23,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ int32_t ToCell(float world) {
 }
 
 QRNDataHandler* Handler() { return QRNDataHandler::GetSingletonOrNull(); }
+
+// Release passes of the texture database when the world is cleared.
+constexpr uint32_t kClearTexturePasses = 32;
 
 // The data handler, with the singleton's assertion when it does not exist.
 QRNDataHandler* RequireHandler() { return QRNDataHandler::GetSingleton(); }
@@ -561,13 +565,23 @@ void QRN::ClearWorld() {
   }
   world->m_worldSpace = nullptr;
   world->m_distanceCell = nullptr;
+  // The shadow scene shows no room graph of a cell that has gone.
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) {
+    shadow->SetPortalGraph(nullptr);
+  }
+  // Scene objects whose last release was queued by other threads.
+  NiMainLibrary::FlushQueuedReleases(false);
   // The models nobody holds any more.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
   world->ReleaseUnusedTextures(false);
-  // Scene objects whose last release was queued by other threads.
-  NiMainLibrary::FlushQueuedReleases(false);
+  // The textures the released models held are given back now.
+  if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {
+    for (uint32_t pass = 0; pass < kClearTexturePasses; ++pass) {
+      textures->ReleasePass();
+    }
+  }
 }
 
 void QRN::ReleaseUnusedTextures(bool force) {

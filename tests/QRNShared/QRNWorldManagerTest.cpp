@@ -13,6 +13,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "Platform/Gamebryo/NiLight.h"
@@ -115,6 +117,18 @@ TEST_F(QRNWorldManagerTest, TheWorldManagerHandsThePhysicsSettingsToThePhysicsGl
   dynamic->SetBool(true);
   StartWorld();
   EXPECT_TRUE(PhysicsGlue::GetSettings().m_allowDynamic);
+}
+
+TEST_F(QRNWorldManagerTest, ClearingTheWorldDropsTheShadowScenesRoomGraph) {
+  ShadowSceneNode::CreateMain();
+  StartCentred();
+  NiPointer<QXPortalGraph> graph = new QXPortalGraph();
+  ShadowSceneNode::Get(0)->SetPortalGraph(graph);
+  ASSERT_EQ(ShadowSceneNode::Get(0)->GetPortalGraph(), graph);
+  QRN::ClearWorld();
+  EXPECT_EQ(ShadowSceneNode::Get(0)->GetPortalGraph(), nullptr);
+  EXPECT_EQ(QRN::GetSingleton()->GetWorldSpace(), nullptr);
+  ShadowSceneNode::DestroyMain();
 }
 
 TEST_F(QRNWorldManagerTest, BuffersTakeTheirSizesFromTheSettingsWithTheirMinimums) {
