@@ -24,6 +24,9 @@
 #include "QXMain/IOManager.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXHavok/phxWorldM.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -359,11 +362,19 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
 }
 
 void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
+  // The exterior world does not step while an interior is shown.
+  if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) {
+    exterior->SetEnabled(false);
+  }
   if (cell != nullptr && cell == m_currentInterior) {
     return;
   }
   // And 10.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
+  // The shadow scene lets go of the rooms it showed; the new interior brings its own.
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) {
+    shadow->SetPortalGraph(nullptr);
+  }
   QRNObjectCELL* previous = m_currentInterior;
   // The interior shown so far goes into the interior buffer (through its detach).
   if (previous != nullptr) {
@@ -413,8 +424,15 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
 void QRN::ReloadWorldAround(const float* position) {
   // And 11.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
+  if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) {
+    exterior->SetEnabled(true);
+  }
   if (m_currentInterior != nullptr) {
     QRNObjectCELL* interior = m_currentInterior;
+    ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+    if (shadow != nullptr && shadow->GetPortalGraph() != nullptr && shadow->GetPortalGraph() == interior->GetPortalGraph()) {
+      shadow->SetPortalGraph(nullptr);
+    }
     interior->DetachCell(true);
     if (!IsInInteriorBuffer(interior)) {
       if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {

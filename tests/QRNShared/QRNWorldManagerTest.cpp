@@ -13,6 +13,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxWorldM.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
@@ -129,6 +130,30 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldDropsTheShadowScenesRoomGraph) {
   EXPECT_EQ(ShadowSceneNode::Get(0)->GetPortalGraph(), nullptr);
   EXPECT_EQ(QRN::GetSingleton()->GetWorldSpace(), nullptr);
   ShadowSceneNode::DestroyMain();
+}
+
+TEST_F(QRNWorldManagerTest, AnInteriorStopsTheExteriorPhysicsAndTakesTheShadowScenesRoomsAway) {
+  QRNObjectCELL::InitWorldPhysics();
+  ShadowSceneNode::CreateMain();
+  QRN* world = StartCentred();
+  phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld();
+  ASSERT_NE(exterior, nullptr);
+  NiPointer<QXPortalGraph> outside = new QXPortalGraph();
+  ShadowSceneNode::Get(0)->SetPortalGraph(outside);
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  world->SetInteriorCell(room, nullptr);
+  EXPECT_FALSE(exterior->IsEnabled());
+  EXPECT_NE(ShadowSceneNode::Get(0)->GetPortalGraph(), outside);
+  // Back outside: the exterior steps again and the interior's rooms are gone.
+  const float position[2] = {100.0f, 100.0f};
+  world->ReloadWorldAround(position);
+  EXPECT_TRUE(exterior->IsEnabled());
+  EXPECT_EQ(world->GetCurrentInterior(), nullptr);
+  QXPortalGraph* shown = ShadowSceneNode::Get(0)->GetPortalGraph();
+  EXPECT_TRUE(shown == nullptr || shown != room->GetPortalGraph());
+  StopWorld();
+  ShadowSceneNode::DestroyMain();
+  QRNObjectCELL::ReleaseWorldPhysics();
 }
 
 TEST_F(QRNWorldManagerTest, BuffersTakeTheirSizesFromTheSettingsWithTheirMinimums) {
