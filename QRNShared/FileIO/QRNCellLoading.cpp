@@ -151,6 +151,9 @@ void QRN::LoadAndAttachGrid() {
       AddExteriorCell(cell);
     }
   };
+  // The exterior world takes each pass's collision at once.
+  phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
+  if (physics != nullptr) physics->BeginDeferredAdd();
   // Load and attach.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
@@ -163,6 +166,10 @@ void QRN::LoadAndAttachGrid() {
       }
     }
   }
+  if (physics != nullptr) {
+    physics->EndDeferredAdd();
+    physics->BeginDeferredAdd();
+  }
   // Activate.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
@@ -174,6 +181,7 @@ void QRN::LoadAndAttachGrid() {
       }
     }
   }
+  if (physics != nullptr) physics->EndDeferredAdd();
 }
 
 void QRN::PrefetchGridCells(uint32_t mode) {
@@ -304,11 +312,18 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
       m_lastX = m_centreX = nx;
       m_lastY = m_centreY = ny;
     }
+    // The cells leaving the grid take their collision out at once, the
+    // cells coming in bring theirs in at once.
+    phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
+    if (physics != nullptr) physics->BeginDeferredRemove();
     m_grid->SetCentre(nx, ny);
+    if (physics != nullptr) physics->EndDeferredRemove();
     if (jumped) {
       PrefetchGridCells(0);
     }
+    if (physics != nullptr) physics->BeginDeferredAdd();
     LoadAndAttachGrid();
+    if (physics != nullptr) physics->EndDeferredAdd();
   }
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
@@ -334,7 +349,10 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
     return;
   }
   const uint32_t dimension = GetGridDimension();
+  // The grid's collision leaves (or comes back to) the exterior world at once.
+  phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (suspend) {
+    if (physics != nullptr) physics->BeginDeferredRemove();
     RemoveGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -344,7 +362,9 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
+    if (physics != nullptr) physics->EndDeferredRemove();
   } else {
+    if (physics != nullptr) physics->BeginDeferredAdd();
     AddGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -355,6 +375,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
+    if (physics != nullptr) physics->EndDeferredAdd();
   }
   if (m_secondaryRoot != nullptr) {
     m_secondaryRoot->Update(0.0f);
