@@ -423,11 +423,17 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
     m_centreY = ToCell(position[1]);
   }
   cell->AttachCell(m_objectRoot);
+  // The interior's own world takes the collision of the activation and of
+  // the models that finish meanwhile at once.
+  phxWorld* physics = cell->GetPhysicsWorld();
+  NiPointer<phxWorld> holdPhysics(physics);
+  if (physics != nullptr) physics->BeginDeferredAdd();
   cell->FinishAttach(true);
   SetSkyModeForCell(cell);
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(2);
   }
+  if (physics != nullptr) physics->EndDeferredAdd();
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
@@ -484,9 +490,13 @@ void QRN::ReloadWorldAround(const float* position) {
     }
   }
   UpdateCentreFromPosition(position, true);
+  // The collision of the models that finish now reaches the exterior world at once.
+  phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
+  if (physics != nullptr) physics->BeginDeferredAdd();
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(4);
   }
+  if (physics != nullptr) physics->EndDeferredAdd();
   RefreshActiveCellLighting();
   if (!SettingIsSet("bNo3D:General")) {
     SetSkyModeForCell(nullptr);
