@@ -12,6 +12,7 @@
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -22,7 +23,6 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
-#include "QXCore/QXString.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -38,12 +38,6 @@ constexpr float kMaxPlaceDistance = 2048.0f;
 // Lights of these shadow types are placed turned by -pi/2 about Y.
 constexpr uint32_t kLightTurnedFlags = 0x400 | 0x800;
 constexpr float kHalfPi = 1.57079632679489661923f;
-
-bool HasModelPath(const QRNForm* form) {
-  QXString path;
-  form->GetModelPath(path);
-  return path.c_str()[0] != '\0';
-}
 
 // The object's bounds from its model, loaded through a temporary reference.
 void LoadBoundsFromModel(QRNBoundObject* object) {
@@ -347,7 +341,7 @@ void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* b
     float radius = 0.0f;
     if (auto* bound = dynamic_cast<QRNBoundObject*>(baseObject)) {
       radius = bound->GetBoundRadius();
-      if (radius <= 0.0f && HasModelPath(baseObject)) {
+      if (radius <= 0.0f && FormHasModelPath(baseObject) != 0) {
         LoadBoundsFromModel(bound);
         radius = bound->GetBoundRadius();
       }

@@ -22,7 +22,7 @@ namespace {
 constexpr char kMeshesPrefix[] = "meshes\\";
 // The kit's update flag the processor updates a fresh model with.
 constexpr uint32_t kModelUpdateFlags = 8;
-constexpr float kSmallestRadius = 0.001f;
+constexpr float kSmallestFadeRadius = 0.001f;
 
 SettingT<INISettingCollection> fLODBoundRadiusMult(10.0f, "fLODBoundRadiusMult:LOD");
 SettingT<INISettingCollection> fLODFadeOutPercent(0.6f, "fLODFadeOutPercent:LOD");
@@ -33,7 +33,7 @@ SettingT<INISettingCollection> fLODFadeOutPercent(0.6f, "fLODFadeOutPercent:LOD"
 // 0.001 the radius is half the height of the model's "BBX" box.
 void SetModelFadeDistances(QXFadeNode* node) {
   float radius = node->GetWorldBound().GetRadius();
-  if (radius < kSmallestRadius) {
+  if (radius < kSmallestFadeRadius) {
     static const NiFixedString kBoxName("BBX");
     const auto* box = NiDynamicCast<QXBound>(node->FindExtraData(kBoxName));
     radius = box != nullptr ? (box->GetCenter().z + box->GetExtents().z) * 0.5f : 0.0f;
