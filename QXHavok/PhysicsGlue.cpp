@@ -3,7 +3,19 @@
 namespace {
 double g_time = 0.0;
 bool g_paused = false;
+PhysicsGlue::Settings g_settings;
+uint32_t g_maxEntityCount = 0;
 }  // namespace
+
+const PhysicsGlue::Settings& PhysicsGlue::GetSettings() { return g_settings; }
+
+void PhysicsGlue::SetSettings(const Settings& settings) { g_settings = settings; }
+
+uint32_t PhysicsGlue::GetMaxEntityCount() { return g_maxEntityCount; }
+
+void PhysicsGlue::RaiseMaxEntityCount(uint32_t count) {
+  if (count > g_maxEntityCount) g_maxEntityCount = count;
+}
 
 void PhysicsGlue::AdvanceTime(float seconds) {
   if (seconds > 0.0f) g_time += seconds;

@@ -3,6 +3,8 @@
 // (128 game units are 6 feet), and the physics time the editor advances.
 // UI thread only.
 
+#include <cstdint>
+
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
@@ -21,6 +23,20 @@ class PhysicsGlue {
   static void AdvanceTime(float seconds);
   // The physics time advanced so far, in seconds.
   static double GetTime();
+
+  // The physics settings the world manager copies in when it is made.
+  struct Settings {
+    bool m_addBipedWhenKeyframed = false;   // "bAddBipedWhenKeyframed:HAVOK"
+    float m_maxPickTime = 0.003f;           // seconds a pick may take, "fMaxPickTime:HAVOK"
+    float m_maxPickTimeZELT = 0.03f;        // seconds, "fMaxPickTimeZELT:HAVOK"
+    int32_t m_entityBatchRemoveRate = 100;  // entities removed per batch, "iEntityBatchRemoveRate:HAVOK"
+    bool m_allowDynamic = true;             // "bAllowDynamicHavok:General"
+  };
+  static const Settings& GetSettings();
+  static void SetSettings(const Settings& settings);
+  // The most entities the physics expects at once (0 at start-up); only ever raised.
+  static uint32_t GetMaxEntityCount();
+  static void RaiseMaxEntityCount(uint32_t count);
 };
 
 // The engine's global physics pause: while on, worlds made or attached are

@@ -10,22 +10,50 @@ phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorl
 
 phxWorld::~phxWorld() {
   while (!m_phantoms.empty()) RemovePhantom(m_phantoms.back());
+  // Waiting additions never went in; waiting removals go now.
+  m_pendingAdds.clear();
+  m_deferredAddDepth = 0;
+  m_deferredRemoveDepth = 1;
+  EndDeferredRemove();
   LockForWrite();
   while (!m_objects.empty()) RemoveObject(m_objects.back());
   UnlockWrite();
   ReleaseOwnedListeners();
 }
 
+namespace {
+
+using phxObjectList = std::vector<NiPointer<phxCollisionObject>>;
+
+phxObjectList::iterator FindObjectIn(phxObjectList& list, const phxCollisionObject* object) {
+  return std::find(list.begin(), list.end(), object);
+}
+
+}  // namespace
+
 bool phxWorld::ContainsObject(const phxCollisionObject* object) const {
-  return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+  return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end() ||
+         std::find(m_pendingAdds.begin(), m_pendingAdds.end(), object) != m_pendingAdds.end();
 }
 
 void phxWorld::AddObject(phxCollisionObject* object) {
-  if (object == nullptr || object->GetRigidBody() == nullptr || ContainsObject(object)) return;
+  if (object == nullptr || object->GetRigidBody() == nullptr) return;
+  // Added again before its removal went through: it simply stays.
+  auto removing = FindObjectIn(m_pendingRemoves, object);
+  if (removing != m_pendingRemoves.end()) {
+    m_objects.emplace_back(*removing);
+    m_pendingRemoves.erase(removing);
+    return;
+  }
+  if (ContainsObject(object)) return;
   if (s_addFilter != nullptr) {
     AddFilterResult result;
     s_addFilter(object, result);
     if (!result.m_add) return;
+  }
+  if (m_deferredAddDepth > 0) {
+    m_pendingAdds.emplace_back(object);
+    return;
   }
   LockForWrite();
   m_world->addEntity(object->GetRigidBody()->GetBody());
@@ -34,12 +62,42 @@ void phxWorld::AddObject(phxCollisionObject* object) {
 }
 
 void phxWorld::RemoveObject(phxCollisionObject* object) {
-  auto found = std::find(m_objects.begin(), m_objects.end(), object);
+  auto waiting = FindObjectIn(m_pendingAdds, object);
+  if (waiting != m_pendingAdds.end()) {
+    m_pendingAdds.erase(waiting);
+    return;
+  }
+  auto found = FindObjectIn(m_objects, object);
   if (found == m_objects.end()) return;
   NiPointer<phxCollisionObject> keep = *found;
+  m_objects.erase(found);
+  if (m_deferredRemoveDepth > 0) {
+    m_pendingRemoves.emplace_back(keep);
+    return;
+  }
   LockForWrite();
   m_world->removeEntity(object->GetRigidBody()->GetBody());
-  m_objects.erase(found);
+  UnlockWrite();
+}
+
+void phxWorld::EndDeferredAdd() {
+  if (m_deferredAddDepth == 0 || --m_deferredAddDepth > 0) return;
+  const phxObjectList adds = std::move(m_pendingAdds);
+  m_pendingAdds.clear();
+  LockForWrite();
+  for (const NiPointer<phxCollisionObject>& object : adds) {
+    m_world->addEntity(object->GetRigidBody()->GetBody());
+    m_objects.emplace_back(object);
+  }
+  UnlockWrite();
+}
+
+void phxWorld::EndDeferredRemove() {
+  if (m_deferredRemoveDepth == 0 || --m_deferredRemoveDepth > 0) return;
+  const phxObjectList removes = std::move(m_pendingRemoves);
+  m_pendingRemoves.clear();
+  LockForWrite();
+  for (const NiPointer<phxCollisionObject>& object : removes) m_world->removeEntity(object->GetRigidBody()->GetBody());
   UnlockWrite();
 }
 

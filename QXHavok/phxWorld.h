@@ -30,7 +30,19 @@ class phxWorld : public NiRefObject {
   // Adds the object's rigid body (the world holds the object while it is in).
   void AddObject(phxCollisionObject* object);
   void RemoveObject(phxCollisionObject* object);
+  // Whether the object is in the world or waits in an open deferred-add bracket.
   bool ContainsObject(const phxCollisionObject* object) const;
+  // Brackets around a batch of cell attaches or detaches (they nest): the
+  // objects added (removed) inside reach (leave) the kit's world together
+  // when the outermost bracket closes. An object removed while its add waits
+  // never goes in; one added again while its removal waits stays in.
+  // Closing a bracket that is not open does nothing.
+  void BeginDeferredAdd() { ++m_deferredAddDepth; }
+  void EndDeferredAdd();
+  void BeginDeferredRemove() { ++m_deferredRemoveDepth; }
+  void EndDeferredRemove();
+  bool IsAddDeferred() const { return m_deferredAddDepth > 0; }
+  bool IsRemoveDeferred() const { return m_deferredRemoveDepth > 0; }
   uint32_t GetObjectCount() const { return static_cast<uint32_t>(m_objects.size()); }
   // Adds (or removes) the collision of every collision object under node.
   void ApplyToNodeCollision(NiAVObject* node, bool add);
@@ -55,6 +67,10 @@ class phxWorld : public NiRefObject {
  private:
   std::unique_ptr<hkpWorld> m_world;
   std::vector<NiPointer<phxCollisionObject>> m_objects;
+  std::vector<NiPointer<phxCollisionObject>> m_pendingAdds;     // not yet in the kit's world
+  std::vector<NiPointer<phxCollisionObject>> m_pendingRemoves;  // still in the kit's world
+  uint32_t m_deferredAddDepth = 0;
+  uint32_t m_deferredRemoveDepth = 0;
   bool m_enabled = true;
   bool m_simulationActive = true;
   bool m_debugDisplay = false;

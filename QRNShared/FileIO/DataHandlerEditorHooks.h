@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QRNForm;
+class NiCamera;
 
 class DataHandlerEditorHooks {
  public:
@@ -50,8 +51,15 @@ class DataHandlerEditorHooks {
     if (s_objectAdded != nullptr) s_objectAdded(form, category);
   }
 
+  // The camera the render window views through (null when it has none);
+  // objects placed in front of the view move along it.
+  using ViewCameraFunction = NiCamera* (*)();
+  static void InstallViewCamera(ViewCameraFunction camera) { s_viewCamera = camera; }
+  static NiCamera* GetViewCamera() { return s_viewCamera != nullptr ? s_viewCamera() : nullptr; }
+
  private:
   static inline StatusTextFunction s_statusText = nullptr;
+  static inline ViewCameraFunction s_viewCamera = nullptr;
   static inline TextFileDialogFunction s_textFileDialog = nullptr;
   static inline CellViewRefreshFunction s_cellViewRefresh = nullptr;
   static inline WorldSpaceAddedFunction s_worldSpaceAdded = nullptr;

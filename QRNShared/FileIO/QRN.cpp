@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QXHavok/PhysicsGlue.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/INISettingCollection.h"
@@ -22,6 +23,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ SettingT<INISettingCollection> uExteriorCellBuffer(uint32_t(0), "uExterior Cell 
 SettingT<INISettingCollection> bTrackFileLoading(false, "bTrackFileLoading:Archive");
 SettingT<INISettingCollection> bUseWater(true, "bUseWater:Water");
 SettingT<INISettingCollection> bAllowDynamicHavok(true, "bAllowDynamicHavok:General");
+SettingT<INISettingCollection> bAddBipedWhenKeyframed(false, "bAddBipedWhenKeyframed:HAVOK");
+SettingT<INISettingCollection> fMaxPickTime(0.003f, "fMaxPickTime:HAVOK");
+SettingT<INISettingCollection> fMaxPickTimeZELT(0.03f, "fMaxPickTimeZELT:HAVOK");
+SettingT<INISettingCollection> iEntityBatchRemoveRate(int32_t(100), "iEntityBatchRemoveRate:HAVOK");
 
 // Cell coordinate of a world coordinate: truncated toward zero, then shifted right by 12.
 int32_t ToCell(float world) {
@@ -42,6 +48,9 @@ int32_t ToCell(float world) {
 }
 
 QRNDataHandler* Handler() { return QRNDataHandler::GetSingletonOrNull(); }
+
+// Release passes of the texture database when the world is cleared.
+constexpr uint32_t kClearTexturePasses = 32;
 
 // The data handler, with the singleton's assertion when it does not exist.
 QRNDataHandler* RequireHandler() { return QRNDataHandler::GetSingleton(); }
@@ -61,6 +70,13 @@ QRN* QRN::Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRo
 
 QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
   // The event source is a base; the members start zeroed or unset above.
+  // The physics settings go to the physics glue.
+  PhysicsGlue::Settings physics = PhysicsGlue::GetSettings();
+  physics.m_addBipedWhenKeyframed = bAddBipedWhenKeyframed.GetBool();
+  physics.m_maxPickTime = fMaxPickTime.GetFloat();
+  physics.m_maxPickTimeZELT = fMaxPickTimeZELT.GetFloat();
+  physics.m_entityBatchRemoveRate = iEntityBatchRemoveRate.GetInt();
+  PhysicsGlue::SetSettings(physics);
   // The grid fixes D.
   RecreateGrid(true);
   // The I/O manager and the model loader.
@@ -104,8 +120,12 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   // The water system lives as long as the world manager.
   CreateWaterSystem();
   m_worldSpace = nullptr;
+  // The physics expects at least a whole grid of cells at once.
+  PhysicsGlue::RaiseMaxEntityCount(GetGridDimension() * GetGridDimension());
   m_landDisplayFlag = 0;
   m_purgeTexturesOnUnload = true;
+  physics.m_allowDynamic = bAllowDynamicHavok.GetBool();
+  PhysicsGlue::SetSettings(physics);
 }
 
 void QRN::CreateWaterSystem() {
@@ -545,13 +565,23 @@ void QRN::ClearWorld() {
   }
   world->m_worldSpace = nullptr;
   world->m_distanceCell = nullptr;
+  // The shadow scene shows no room graph of a cell that has gone.
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) {
+    shadow->SetPortalGraph(nullptr);
+  }
+  // Scene objects whose last release was queued by other threads.
+  NiMainLibrary::FlushQueuedReleases(false);
   // The models nobody holds any more.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
   world->ReleaseUnusedTextures(false);
-  // Scene objects whose last release was queued by other threads.
-  NiMainLibrary::FlushQueuedReleases(false);
+  // The textures the released models held are given back now.
+  if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {
+    for (uint32_t pass = 0; pass < kClearTexturePasses; ++pass) {
+      textures->ReleasePass();
+    }
+  }
 }
 
 void QRN::ReleaseUnusedTextures(bool force) {

@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -23,6 +24,9 @@
 #include "QXMain/IOManager.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXHavok/phxWorldM.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -147,6 +151,9 @@ void QRN::LoadAndAttachGrid() {
       AddExteriorCell(cell);
     }
   };
+  // The exterior world takes each pass's collision at once.
+  phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
+  if (physics != nullptr) physics->BeginDeferredAdd();
   // Load and attach.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
@@ -159,6 +166,10 @@ void QRN::LoadAndAttachGrid() {
       }
     }
   }
+  if (physics != nullptr) {
+    physics->EndDeferredAdd();
+    physics->BeginDeferredAdd();
+  }
   // Activate.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
@@ -170,6 +181,7 @@ void QRN::LoadAndAttachGrid() {
       }
     }
   }
+  if (physics != nullptr) physics->EndDeferredAdd();
 }
 
 void QRN::PrefetchGridCells(uint32_t mode) {
@@ -300,11 +312,18 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
       m_lastX = m_centreX = nx;
       m_lastY = m_centreY = ny;
     }
+    // The cells leaving the grid take their collision out at once, the
+    // cells coming in bring theirs in at once.
+    phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
+    if (physics != nullptr) physics->BeginDeferredRemove();
     m_grid->SetCentre(nx, ny);
+    if (physics != nullptr) physics->EndDeferredRemove();
     if (jumped) {
       PrefetchGridCells(0);
     }
+    if (physics != nullptr) physics->BeginDeferredAdd();
     LoadAndAttachGrid();
+    if (physics != nullptr) physics->EndDeferredAdd();
   }
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
@@ -330,7 +349,10 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
     return;
   }
   const uint32_t dimension = GetGridDimension();
+  // The grid's collision leaves (or comes back to) the exterior world at once.
+  phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (suspend) {
+    if (physics != nullptr) physics->BeginDeferredRemove();
     RemoveGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -340,7 +362,9 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
+    if (physics != nullptr) physics->EndDeferredRemove();
   } else {
+    if (physics != nullptr) physics->BeginDeferredAdd();
     AddGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -351,6 +375,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
+    if (physics != nullptr) physics->EndDeferredAdd();
   }
   if (m_secondaryRoot != nullptr) {
     m_secondaryRoot->Update(0.0f);
@@ -358,11 +383,19 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
 }
 
 void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
+  // The exterior world does not step while an interior is shown.
+  if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) {
+    exterior->SetEnabled(false);
+  }
   if (cell != nullptr && cell == m_currentInterior) {
     return;
   }
   // And 10.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
+  // The shadow scene lets go of the rooms it showed; the new interior brings its own.
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) {
+    shadow->SetPortalGraph(nullptr);
+  }
   QRNObjectCELL* previous = m_currentInterior;
   // The interior shown so far goes into the interior buffer (through its detach).
   if (previous != nullptr) {
@@ -390,11 +423,17 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
     m_centreY = ToCell(position[1]);
   }
   cell->AttachCell(m_objectRoot);
+  // The interior's own world takes the collision of the activation and of
+  // the models that finish meanwhile at once.
+  phxWorld* physics = cell->GetPhysicsWorld();
+  NiPointer<phxWorld> holdPhysics(physics);
+  if (physics != nullptr) physics->BeginDeferredAdd();
   cell->FinishAttach(true);
   SetSkyModeForCell(cell);
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(2);
   }
+  if (physics != nullptr) physics->EndDeferredAdd();
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
@@ -412,8 +451,15 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
 void QRN::ReloadWorldAround(const float* position) {
   // And 11.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
+  if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) {
+    exterior->SetEnabled(true);
+  }
   if (m_currentInterior != nullptr) {
     QRNObjectCELL* interior = m_currentInterior;
+    ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+    if (shadow != nullptr && shadow->GetPortalGraph() != nullptr && shadow->GetPortalGraph() == interior->GetPortalGraph()) {
+      shadow->SetPortalGraph(nullptr);
+    }
     interior->DetachCell(true);
     if (!IsInInteriorBuffer(interior)) {
       if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
@@ -444,9 +490,13 @@ void QRN::ReloadWorldAround(const float* position) {
     }
   }
   UpdateCentreFromPosition(position, true);
+  // The collision of the models that finish now reaches the exterior world at once.
+  phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
+  if (physics != nullptr) physics->BeginDeferredAdd();
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(4);
   }
+  if (physics != nullptr) physics->EndDeferredAdd();
   RefreshActiveCellLighting();
   if (!SettingIsSet("bNo3D:General")) {
     SetSkyModeForCell(nullptr);
@@ -518,8 +568,12 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
   if (reference->IsDisabled()) {
     used->SetAppCulled(true);
   }
-  const QRNForm* base = reference->GetBaseObject();
-  if (base == nullptr || base->GetFormType() == kFormTypeLIGH || base->GetFormType() == kFormTypeNPC) {
+  QRNForm* base = reference->GetBaseObject();
+  if (auto* light = dynamic_cast<QRNObjectLIGH*>(base)) {
+    light->AddLightReference(reference);
+    return;
+  }
+  if (base == nullptr || base->GetFormType() == kFormTypeNPC) {
     return;
   }
   const uint32_t lights = CountLights(used);

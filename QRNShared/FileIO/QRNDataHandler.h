@@ -19,8 +19,10 @@
 // (cells and references).
 
 #include <cstdint>
+#include <memory>
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/QXSimpleList.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTEventSource.h"
@@ -225,9 +227,25 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   uint32_t GetTotalCellCount() const;
   QRNObjectCELL* GetCellByIndex(uint32_t index);
   QRNWorldSpace* GetWorldSpaceOfCell(QRNObjectCELL* cell);
+  // Places existing, or a new reference of baseObject, at position with
+  // rotation (radians) in the interior cell, else in the worldspace's loaded
+  // cell under the position (its persistent references without one). A new
+  // reference takes the primitive (owned from then on) and, for the portal
+  // marker, portalLink as its first portal connection. out: the reference's
+  // handle, empty when nothing was placed. The Cell View follows. UI thread.
   void CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
                        const QRNPoint3& rotation, QRNObjectCELL* cell, QRNWorldSpace* worldSpace,
-                       QRNObjectREFR* existing, void* primitive, QRNObjectREFR* portalLink, bool forcePersistent);
+                       QRNObjectREFR* existing, std::unique_ptr<VLTPrimitive> primitive, QRNObjectREFR* portalLink,
+                       bool forcePersistent);
+  // Places a new reference of baseObject in the world manager's current
+  // interior, else its current worldspace. With moveForward the point moves
+  // along the render window's view by the base's bound radius x 2.5 + 60
+  // (at most 2048; lights and primitives stay) and takes the view's
+  // rotation, and outside stays above the land. A light of a shadow type is
+  // turned by -pi/2 about Y. portalLink: the portal marker's first connection.
+  void PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
+                   const QRNPoint3& rotation, bool moveForward, std::unique_ptr<VLTPrimitive> primitive,
+                   QRNObjectREFR* portalLink);
   bool MoveReferenceToCell(QRNObjectCELL* cell, QRNObjectREFR* reference);
   bool AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
   void DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase);

@@ -3,24 +3,53 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
+#include "Platform/Gamebryo/NiCamera.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXMain/MatrixToAngles.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
 constexpr int32_t kMaxCellCoordinate = 110;
 constexpr uint32_t kFlagSpecialPlacement = 0x10000;
+// A placed object goes this far in front of the view: bound radius x 2.5 + 60, at most 2048.
+constexpr float kPlaceDistanceFactor = 2.5f;
+constexpr float kPlaceDistanceMargin = 60.0f;
+constexpr float kMaxPlaceDistance = 2048.0f;
+// Lights of these shadow types are placed turned by -pi/2 about Y.
+constexpr uint32_t kLightTurnedFlags = 0x400 | 0x800;
+constexpr float kHalfPi = 1.57079632679489661923f;
+
+// The object's bounds from its model, loaded through a temporary reference.
+void LoadBoundsFromModel(QRNBoundObject* object) {
+  auto* reference = new QRNObjectREFR();
+  reference->IncRefCount();
+  reference->SetBaseObject(object);
+  if (NiAVObject* model = reference->Load3D()) object->UpdateBoundsFromModel(model);
+  reference->Set3D(nullptr, false);
+  reference->DestroyHandle();
+  reference->SetBaseObject(nullptr);
+  reference->DecRefCount();
+}
 
 // Truncated toward zero, then an arithmetic shift by 12: a floor division by 4096 of the truncated value.
 int32_t CellCoordinate(float world) {
@@ -221,8 +250,9 @@ QRNWorldSpace* QRNDataHandler::GetWorldSpaceOfCell(QRNObjectCELL* cell) {
 
 void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject,
                                      const QRNPoint3& position, const QRNPoint3& rotation, QRNObjectCELL* cell,
-                                     QRNWorldSpace* worldSpace, QRNObjectREFR* existing, void* primitive,
-                                     QRNObjectREFR* portalLink, bool forcePersistent) {
+                                     QRNWorldSpace* worldSpace, QRNObjectREFR* existing,
+                                     std::unique_ptr<VLTPrimitive> primitive, QRNObjectREFR* portalLink,
+                                     bool forcePersistent) {
   MemoryContextTracker scope(99, true, __FILE__, __LINE__);
   out.SetValue(0);
   // An exterior cell argument is ignored: the worldspace decides.
@@ -232,9 +262,6 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
   if (baseObject == nullptr || (cell == nullptr && worldSpace == nullptr)) {
     return;
   }
-  // Primitives and portal links come with the reference's extra data.
-  (void)primitive;
-  (void)portalLink;
   QRNObjectREFR* reference = existing;
   bool persistent = false;
   if (reference != nullptr) {
@@ -248,12 +275,24 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
     persistent = forcePersistent || reference->RequiresPersistence(false);
   } else {
     reference = new QRNObjectREFR();
+    QXPointerHandle<QRNObjectREFR> own;
+    reference->GetHandle(own);
+    if (portalLink != nullptr && baseObject == QRNBuiltInForms::Get(BuiltInForm::PortalMarker)) {
+      QXPointerHandle<QRNObjectREFR> link;
+      portalLink->GetHandle(link);
+      reference->GetExtraDataList().SetPortalConnection(0, link);
+    }
     reference->SetBaseObject(baseObject);
+    if (primitive != nullptr) {
+      reference->GetExtraDataList().AddPrimitive(std::move(primitive));
+    }
     reference->SetHasDistantLOD((baseObject->GetFlags() & QRNForm::kFlagDistantLOD) != 0);
     persistent = forcePersistent || reference->RequiresPersistence(false);
   }
   reference->SetPosition(position);
   reference->SetAngle(rotation);
+  // Undo reads the place the reference was put at.
+  reference->SetEditorMoveData(position.x, position.y, position.z);
 
   QRNObjectCELL* target = cell;
   if (target == nullptr) {
@@ -268,11 +307,73 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
     } else {
       reference->SetPersistent(persistent);
     }
+    // Loaded 3D follows the reference and is lit and collided where it now stands.
+    if (NiAVObject* model = reference->Get3D()) {
+      reference->Update3DPosition();
+      SetCollisionUpdateFlagInTree(model, true);
+      if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(model, false);
+      model->Update(0.0f);
+    }
   } else {
+    reference->Set3D(nullptr, false);
     reference->SetPersistent(true);
     worldSpace->AddPersistentReference(reference);
   }
   reference->GetHandle(out);
+  // The Cell View lists the new reference under the cell it stands in.
+  const float corner[3] = {position.x, position.y, position.z};
+  DataHandlerEditorHooks::RefreshCellView(corner);
+}
+
+void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
+                                 const QRNPoint3& rotation, bool moveForward, std::unique_ptr<VLTPrimitive> primitive,
+                                 QRNObjectREFR* portalLink) {
+  MemoryContextTracker scope(99, true, __FILE__, __LINE__);
+  out.SetValue(0);
+  if (baseObject == nullptr) {
+    return;
+  }
+  QRN* world = QRN::GetSingletonOrNull();
+  QRNPoint3 place = position;
+  QRNPoint3 angle = rotation;
+  const bool light = baseObject->GetFormType() == kFormTypeLIGH;
+  if (moveForward) {
+    float radius = 0.0f;
+    if (auto* bound = dynamic_cast<QRNBoundObject*>(baseObject)) {
+      radius = bound->GetBoundRadius();
+      if (radius <= 0.0f && FormHasModelPath(baseObject) != 0) {
+        LoadBoundsFromModel(bound);
+        radius = bound->GetBoundRadius();
+      }
+    }
+    float distance = radius * kPlaceDistanceFactor + kPlaceDistanceMargin;
+    if (distance > 0.0f) {
+      distance = std::min(distance, kMaxPlaceDistance);
+      if (primitive == nullptr) {
+        if (const NiCamera* camera = DataHandlerEditorHooks::GetViewCamera()) {
+          if (!light) {
+            const NiPoint3 forward = camera->GetWorldDirection();
+            place = {place.x + forward.x * distance, place.y + forward.y * distance, place.z + forward.z * distance};
+          }
+          NiPoint3 angles;
+          MatrixToAngles(camera->GetWorldRotate(), angles);
+          angle = {angles.x, angles.y, angles.z};
+        }
+      }
+      float height = 0.0f;
+      const float point[2] = {place.x, place.y};
+      if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && world->GetLandHeight(point, height) &&
+          height > place.z) {
+        place.z = height;
+      }
+    }
+  }
+  if (light && (QRNObjectLIGH::GetLightFlags(baseObject) & kLightTurnedFlags) != 0) {
+    angle.y = -kHalfPi;
+  }
+  QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
+  QRNWorldSpace* worldSpace = interior == nullptr && world != nullptr ? world->GetCurrentWorldSpace() : nullptr;
+  CreateReference(out, baseObject, place, angle, interior, worldSpace, nullptr, std::move(primitive), portalLink, false);
 }
 
 bool QRNDataHandler::MoveReferenceToCell(QRNObjectCELL* cell, QRNObjectREFR* reference) {

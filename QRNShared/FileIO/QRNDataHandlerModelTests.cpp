@@ -421,7 +421,8 @@ void QRNDataHandler::CheckIconsAndTextures() {
     const char* typeName = form->GetTypeName() != nullptr ? form->GetTypeName() : "";
     const char* editorID = form->GetFormEditorID();
     if (icon != nullptr) {
-      // Lights without light flag 0x2 carry no icon of their own (lights have no class yet).
+      // A light is looked at only with light flag 0x2 set; the light class
+      // still keeps its record as read, without an icon, so none comes here.
       if (!bFileShowIcons.GetBool()) return;
       if (!icon->HasPath()) {
         ReportWarning(WarningCategory::Forms, "Icon missing for %s '%s'.", typeName, editorID);

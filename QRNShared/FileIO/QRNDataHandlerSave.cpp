@@ -279,7 +279,8 @@ bool QRNDataHandler::Save(const char* name) {
         target->SetRecordBuildsAllowed(onWorkers);
         SaveFormToActiveFile(form);
         target->SetRecordBuildsAllowed(false);
-        SaveChildRecords(*this, form);
+        // A form that could not be written takes its children with it.
+        if (target->GetErrorState() != QRNFile::kErrorWrite) SaveChildRecords(*this, form);
         if (target->GetErrorState() == QRNFile::kErrorWrite) {
           ReportUnwrittenForm(*target, form);
           written = false;

@@ -24,8 +24,9 @@ class QRNModelDB {
   // creates with processing asked for.
   class QRNProcessor : public QXModelDB::QXModelProcessor {
    public:
-    // Binds nothing yet (the kit has no controller manager); names the root
-    // "BASE " + path when a path is given.
+    // Binds a controller manager's object palette to a named root; names
+    // the root "BASE " + path when a path is given; updates the root and
+    // gives a fade-node root its fade distances from its bound.
     void ProcessModel(const QXModelDB::Parameters& parameters, const char* path, NiPointer<NiNode>& root,
                       void* extra) override;
     // Models processed so far (one per model the database loaded). Any thread.

@@ -10,8 +10,12 @@
 #include <cstring>
 #include <thread>
 
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiDefaultAVObjectPalette.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXMain/QXBound.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace {
 
@@ -220,4 +224,39 @@ TEST_F(ModelLoaderTest, TaskCancelledWhileQueuedOnTheThreadIsSkipped) {
   thread.Resume();
   EXPECT_TRUE(WaitFor(after->m_ran));
   EXPECT_FALSE(cancelled->m_ran.load());
+}
+
+TEST_F(ModelLoaderTest, TheProcessorBindsTheObjectPaletteOfANamedRootOnly) {
+  const struct {
+    const char* name;
+    const char* path;
+    bool bound;
+  } cases[] = {{"Door", "Door.nif", true}, {"Door", nullptr, true}, {"", "Door.nif", false}, {"", nullptr, false}};
+  for (const auto& c : cases) {
+    NiPointer<NiNode> root = new NiNode();
+    root->SetName(c.name);
+    auto* manager = new NiControllerManager();
+    root->PrependController(manager);
+    NiDefaultAVObjectPalettePtr palette = new NiDefaultAVObjectPalette();
+    manager->SetObjectPalette(palette);
+    QRNModelDB::GetProcessor()->ProcessModel({}, c.path, root, nullptr);
+    EXPECT_EQ(palette->GetScene(), c.bound ? static_cast<NiAVObject*>(root) : nullptr) << c.name << " " << (c.path != nullptr);
+  }
+}
+
+TEST_F(ModelLoaderTest, TheProcessorGivesAFadeNodeRootItsFadeDistancesFromItsBound) {
+  // Without a bound radius the "BBX" box's top half sizes it: (100 + 300) / 2 = 200.
+  NiPointer<NiNode> boxed = new QXFadeNode();
+  auto* box = new QXBound();
+  box->SetCenter(NiPoint3(0.0f, 0.0f, 100.0f));
+  box->SetExtents(NiPoint3(50.0f, 50.0f, 300.0f));
+  boxed->AddExtraData(box);
+  QRNModelDB::GetProcessor()->ProcessModel({}, "Boxed.nif", boxed, nullptr);
+  auto* fade = static_cast<QXFadeNode*>(static_cast<NiNode*>(boxed));
+  EXPECT_FLOAT_EQ(fade->GetFarDistance(), 2000.0f);
+  EXPECT_FLOAT_EQ(fade->GetNearDistance(), 1200.0f);
+  // No radius and no box: the model never fades.
+  NiPointer<NiNode> bare = new QXFadeNode();
+  QRNModelDB::GetProcessor()->ProcessModel({}, "Bare.nif", bare, nullptr);
+  EXPECT_EQ(static_cast<QXFadeNode*>(static_cast<NiNode*>(bare))->GetFarDistance(), QXFadeNode::kDisabled);
 }

@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Platform/Gamebryo/NiCamera.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/MatrixToAngles.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 namespace {
@@ -174,4 +182,118 @@ TEST(QRNDataHandlerCells, AReferenceDeletedDirectlyLeavesNoLiveHandle) {
   EXPECT_EQ(interior->GetReferenceCount(), 0u);
   QXHandleRefPointer<QRNObjectREFR> resolved;
   EXPECT_FALSE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, resolved));
+}
+
+namespace {
+
+// The Cell View refreshes the hook saw, and the view camera the hook gives.
+std::vector<QRNPoint3> g_cellViewRefreshes;
+NiPointer<NiCamera> g_placementCamera;
+
+struct PlacementHooks {
+  PlacementHooks() {
+    g_cellViewRefreshes.clear();
+    DataHandlerEditorHooks::InstallCellViewRefresh(
+        [](const float* corner) { g_cellViewRefreshes.push_back({corner[0], corner[1], corner[2]}); });
+    DataHandlerEditorHooks::InstallViewCamera([]() -> NiCamera* { return g_placementCamera; });
+  }
+  ~PlacementHooks() {
+    DataHandlerEditorHooks::InstallCellViewRefresh(nullptr);
+    DataHandlerEditorHooks::InstallViewCamera(nullptr);
+    g_placementCamera = nullptr;
+  }
+};
+
+QRNObjectREFR* Resolve(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> resolved;
+  return QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, resolved) ? resolved.Get()
+                                                                                                : nullptr;
+}
+
+}  // namespace
+
+TEST(QRNDataHandlerCells, ANewReferenceTakesItsPrimitivePortalLinkAndMoveDataAndTheCellViewFollows) {
+  CellFixture f;
+  PlacementHooks hooks;
+  f.handler->CreateDefaultObjects();
+  QRNObjectCELL* interior = f.handler->NewInteriorCell("Room");
+  auto* base = new QRNObjectSTAT();
+  f.handler->AddForm(base);
+  QXPointerHandle<QRNObjectREFR> roomHandle;
+  f.handler->CreateReference(roomHandle, base, {1, 2, 3}, {}, interior, nullptr, nullptr, nullptr, nullptr, false);
+  QRNObjectREFR* room = Resolve(roomHandle);
+  ASSERT_NE(room, nullptr);
+
+  // The portal marker's first connection is the link; any other base ignores it.
+  for (QRNForm* placed : {QRNBuiltInForms::Get(BuiltInForm::PortalMarker), static_cast<QRNForm*>(base)}) {
+    auto primitive = VLTPrimitive::Create(1u, NiPoint3(10.0f, 10.0f, 10.0f), VLTPrimitive::Colour{});
+    VLTPrimitive* given = primitive.get();
+    QXPointerHandle<QRNObjectREFR> handle;
+    f.handler->CreateReference(handle, placed, {10, 20, 30}, {}, interior, nullptr, nullptr, std::move(primitive),
+                               room, false);
+    QRNObjectREFR* reference = Resolve(handle);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetExtraDataList().GetPrimitive(), given);
+    ExtraRefHandle side;
+    reference->GetExtraDataList().GetPortalConnection(side, 0);
+    EXPECT_EQ(side == roomHandle, placed != base);
+    QRNPoint3 moved;
+    reference->GetEditorMoveData(moved);
+    EXPECT_FLOAT_EQ(moved.y, 20.0f);
+  }
+  ASSERT_EQ(g_cellViewRefreshes.size(), 3u);
+  EXPECT_FLOAT_EQ(g_cellViewRefreshes.back().x, 10.0f);
+  EXPECT_FLOAT_EQ(g_cellViewRefreshes.back().z, 30.0f);
+}
+
+TEST(QRNDataHandlerCells, PlacingInFrontOfTheViewMovesByTheBoundRadiusUpTo2048AndTakesTheViewsRotation) {
+  CellFixture f;
+  PlacementHooks hooks;
+  QRNObjectCELL* interior = f.handler->NewInteriorCell("Room");
+  QRN::GetSingleton()->SetCurrentInteriorCell(interior);
+  g_placementCamera = new NiCamera();
+  NiMatrix3 turn;
+  turn.FromEulerAnglesXYZ(0.0f, 0.0f, 1.0f);
+  g_placementCamera->SetRotate(turn);
+  g_placementCamera->Update(0.0f);
+  const NiPoint3 forward = g_placementCamera->GetWorldDirection();
+  NiPoint3 viewAngles;
+  MatrixToAngles(g_placementCamera->GetWorldRotate(), viewAngles);
+
+  auto* small = new QRNObjectSTAT();
+  small->SetBounds({-10, -10, -10, 10, 10, 10});
+  auto* huge = new QRNObjectSTAT();
+  huge->SetBounds({-2000, -2000, -2000, 2000, 2000, 2000});
+  auto* lamp = new QRNObjectLIGH();
+  for (QRNForm* form : {static_cast<QRNForm*>(small), static_cast<QRNForm*>(huge), static_cast<QRNForm*>(lamp)}) {
+    f.handler->AddForm(form);
+  }
+  const struct {
+    QRNForm* base;
+    bool moveForward;
+    float distance;  // along the view; -1: the position and rotation stay as given
+  } cases[] = {
+      {small, true, small->GetBoundRadius() * 2.5f + 60.0f},
+      {huge, true, 2048.0f},
+      {lamp, true, 0.0f},  // a light stays where it is but turns with the view
+      {small, false, -1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base->GetFormType());
+    QXPointerHandle<QRNObjectREFR> handle;
+    f.handler->PlaceObject(handle, c.base, {100, 200, 300}, {0.5f, 0, 0}, c.moveForward, nullptr, nullptr);
+    QRNObjectREFR* reference = Resolve(handle);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetParentCell(), interior);
+    const float along = c.distance < 0.0f ? 0.0f : c.distance;
+    EXPECT_NEAR(reference->GetPosition().x, 100.0f + forward.x * along, 1e-3f);
+    EXPECT_NEAR(reference->GetPosition().y, 200.0f + forward.y * along, 1e-3f);
+    EXPECT_NEAR(reference->GetAngle().x, c.distance < 0.0f ? 0.5f : viewAngles.x, 1e-5f);
+    EXPECT_NEAR(reference->GetAngle().z, c.distance < 0.0f ? 0.0f : viewAngles.z, 1e-5f);
+  }
+  // Nothing is placed without a base object.
+  QXPointerHandle<QRNObjectREFR> none;
+  f.handler->PlaceObject(none, nullptr, {}, {}, true, nullptr, nullptr);
+  EXPECT_EQ(Resolve(none), nullptr);
+  QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
 }

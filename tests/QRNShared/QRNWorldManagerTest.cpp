@@ -11,6 +11,14 @@
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxWorldM.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/ExtraData/ExtraLight.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
 
@@ -72,6 +80,80 @@ TEST(GridCellArray, SlotsOutsideTheGridAreNull) {
   EXPECT_EQ(grid.GetCellSlot(0, uint32_t(-1)), nullptr);
   EXPECT_NE(grid.GetCellSlot(d - 1, d - 1), nullptr);
   EXPECT_EQ(*grid.GetCellSlot(0, 0), nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, TheWorldManagerHandsThePhysicsSettingsToThePhysicsGlue) {
+  INISettingCollection* ini = INISettingCollection::GetSingleton();
+  Setting* biped = ini->Find("bAddBipedWhenKeyframed:HAVOK");
+  Setting* pick = ini->Find("fMaxPickTime:HAVOK");
+  Setting* pickZELT = ini->Find("fMaxPickTimeZELT:HAVOK");
+  Setting* rate = ini->Find("iEntityBatchRemoveRate:HAVOK");
+  Setting* dynamic = ini->Find("bAllowDynamicHavok:General");
+  ASSERT_TRUE(biped != nullptr && pick != nullptr && pickZELT != nullptr && rate != nullptr && dynamic != nullptr);
+  // The defaults.
+  EXPECT_FALSE(biped->GetBool());
+  EXPECT_FLOAT_EQ(pick->GetFloat(), 0.003f);
+  EXPECT_FLOAT_EQ(pickZELT->GetFloat(), 0.03f);
+  EXPECT_EQ(rate->GetInt(), 100);
+  EXPECT_TRUE(dynamic->GetBool());
+  biped->SetBool(true);
+  pick->SetFloat(0.5f);
+  pickZELT->SetFloat(0.25f);
+  rate->SetInt(7);
+  dynamic->SetBool(false);
+  SettingScope grids("uGridsToLoad:General", 7);
+  StartWorld();
+  const PhysicsGlue::Settings& glue = PhysicsGlue::GetSettings();
+  EXPECT_TRUE(glue.m_addBipedWhenKeyframed);
+  EXPECT_FLOAT_EQ(glue.m_maxPickTime, 0.5f);
+  EXPECT_FLOAT_EQ(glue.m_maxPickTimeZELT, 0.25f);
+  EXPECT_EQ(glue.m_entityBatchRemoveRate, 7);
+  EXPECT_FALSE(glue.m_allowDynamic);
+  EXPECT_GE(PhysicsGlue::GetMaxEntityCount(), 49u);
+  StopWorld();
+  biped->SetBool(false);
+  pick->SetFloat(0.003f);
+  pickZELT->SetFloat(0.03f);
+  rate->SetInt(100);
+  dynamic->SetBool(true);
+  StartWorld();
+  EXPECT_TRUE(PhysicsGlue::GetSettings().m_allowDynamic);
+}
+
+TEST_F(QRNWorldManagerTest, ClearingTheWorldDropsTheShadowScenesRoomGraph) {
+  ShadowSceneNode::CreateMain();
+  StartCentred();
+  NiPointer<QXPortalGraph> graph = new QXPortalGraph();
+  ShadowSceneNode::Get(0)->SetPortalGraph(graph);
+  ASSERT_EQ(ShadowSceneNode::Get(0)->GetPortalGraph(), graph);
+  QRN::ClearWorld();
+  EXPECT_EQ(ShadowSceneNode::Get(0)->GetPortalGraph(), nullptr);
+  EXPECT_EQ(QRN::GetSingleton()->GetWorldSpace(), nullptr);
+  ShadowSceneNode::DestroyMain();
+}
+
+TEST_F(QRNWorldManagerTest, AnInteriorStopsTheExteriorPhysicsAndTakesTheShadowScenesRoomsAway) {
+  QRNObjectCELL::InitWorldPhysics();
+  ShadowSceneNode::CreateMain();
+  QRN* world = StartCentred();
+  phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld();
+  ASSERT_NE(exterior, nullptr);
+  NiPointer<QXPortalGraph> outside = new QXPortalGraph();
+  ShadowSceneNode::Get(0)->SetPortalGraph(outside);
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  world->SetInteriorCell(room, nullptr);
+  EXPECT_FALSE(exterior->IsEnabled());
+  EXPECT_NE(ShadowSceneNode::Get(0)->GetPortalGraph(), outside);
+  // Back outside: the exterior steps again and the interior's rooms are gone.
+  const float position[2] = {100.0f, 100.0f};
+  world->ReloadWorldAround(position);
+  EXPECT_TRUE(exterior->IsEnabled());
+  EXPECT_EQ(world->GetCurrentInterior(), nullptr);
+  QXPortalGraph* shown = ShadowSceneNode::Get(0)->GetPortalGraph();
+  EXPECT_TRUE(shown == nullptr || shown != room->GetPortalGraph());
+  StopWorld();
+  ShadowSceneNode::DestroyMain();
+  QRNObjectCELL::ReleaseWorldPhysics();
 }
 
 TEST_F(QRNWorldManagerTest, BuffersTakeTheirSizesFromTheSettingsWithTheirMinimums) {
@@ -259,6 +341,23 @@ TEST_F(QRNWorldManagerTest, AttachingADeletedReferenceDoesNothing) {
   world->AttachReference(reference, Cell(0, 0), nullptr, 0, nullptr);
   EXPECT_EQ(reference->Get3D(), nullptr);
   EXPECT_FALSE(QRN::IsReferenceLoadable(reference));
+}
+
+TEST_F(QRNWorldManagerTest, AttachingALightReferenceGivesItsLightToTheScene) {
+  QRN* world = StartWorld();
+  auto* lamp = new QRNObjectLIGH();
+  (*m_handler)->AddForm(lamp);
+  QRNObjectREFR* reference = Place(Cell(0, 0), lamp);
+  NiNodePtr model = new NiNode();
+  world->AttachReference(reference, Cell(0, 0), nullptr, 0, model);
+  const ExtraLightRecord* record = reference->GetExtraDataList().GetLight();
+  ASSERT_NE(record, nullptr);
+  auto* light = dynamic_cast<NiLight*>(static_cast<NiAVObject*>(record->m_light));
+  ASSERT_NE(light, nullptr);
+  EXPECT_STREQ(light->GetName().c_str(), "ReferenceLight");
+  EXPECT_EQ(light->GetParent(), reference->Get3D());
+  // A light is no non-light object holding lights.
+  EXPECT_EQ(m_capture->CountText("for non-light object"), 0);
 }
 
 TEST_F(QRNWorldManagerTest, HidingPortalsLeavesTheSharedPortalGeometryVisible) {

@@ -78,3 +78,50 @@ TEST(phxWorld, StepsRunOnlyWhileEnabledAndActiveAndGravityMovesDynamicBodies) {
   EXPECT_FLOAT_EQ(PhysicsGlue::ToWorld(1.0f), 69.99125f);
   EXPECT_NEAR(PhysicsGlue::ToPhysics(128.0f), 6.0f * 0.3048f, 1e-5f);
 }
+
+TEST(phxWorld, DeferredBracketsHandTheirObjectsToTheKitWhenTheOutermostCloses) {
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  QRNWindListener listener;
+  world->AddEntityListener(&listener);
+  NiPointer<phxCollisionObject> a = MakeBox(hkpMotionType::MOTION_FIXED, 0.0f);
+  NiPointer<phxCollisionObject> b = MakeBox(hkpMotionType::MOTION_FIXED, 5.0f);
+  NiPointer<phxCollisionObject> dropped = MakeBox(hkpMotionType::MOTION_FIXED, 10.0f);
+
+  // Additions wait for the outermost bracket; one removed meanwhile never goes in.
+  world->BeginDeferredAdd();
+  world->BeginDeferredAdd();
+  world->AddObject(a);
+  world->AddObject(b);
+  world->AddObject(dropped);
+  world->AddObject(a);  // no second copy
+  world->RemoveObject(dropped);
+  EXPECT_TRUE(world->ContainsObject(a));
+  EXPECT_FALSE(world->ContainsObject(dropped));
+  EXPECT_EQ(listener.GetEntities().size(), 0u);
+  world->EndDeferredAdd();
+  EXPECT_EQ(listener.GetEntities().size(), 0u);
+  world->EndDeferredAdd();
+  EXPECT_EQ(listener.GetEntities().size(), 2u);
+  EXPECT_EQ(world->GetObjectCount(), 2u);
+  world->EndDeferredAdd();  // not open: nothing
+
+  // Removals wait too; one added back meanwhile stays in.
+  world->BeginDeferredRemove();
+  world->RemoveObject(a);
+  world->RemoveObject(b);
+  world->AddObject(b);
+  EXPECT_FALSE(world->ContainsObject(a));
+  EXPECT_EQ(listener.GetEntities().size(), 2u);
+  world->EndDeferredRemove();
+  EXPECT_EQ(listener.GetEntities().size(), 1u);
+  EXPECT_TRUE(world->ContainsObject(b));
+  EXPECT_EQ(world->GetObjectCount(), 1u);
+
+  // A world destroyed with a removal waiting takes the body out all the same.
+  world->BeginDeferredRemove();
+  world->RemoveObject(b);
+  world->RemoveEntityListener(&listener);
+  world = nullptr;
+  EXPECT_EQ(b->GetRigidBody()->GetBody()->getWorld(), nullptr);
+}

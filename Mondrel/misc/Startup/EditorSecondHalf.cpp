@@ -70,6 +70,12 @@ void RefreshCellViewAfterRegion(const float* corner) {
   SendMessageA(cellView, kCellViewRefillObjectsMessage, 0, 0);
 }
 
+// The render window's view camera, for objects placed in front of it.
+NiCamera* PlacementViewCamera() {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  return window != nullptr ? window->GetViewCamera() : nullptr;
+}
+
 }  // namespace
 
 EditorSceneRoots* GetEditorSceneRootsRecord() { return g_sceneRoots; }
@@ -123,6 +129,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   DataHandlerEditorHooks::Install(&SetStatusBarText, &ShowDataHandlerTextFileDialog);
   QRN::SetCellTestCameraFunction(&MoveCameraForCellTest);
   DataHandlerEditorHooks::InstallCellViewRefresh(&RefreshCellViewAfterRegion);
+  DataHandlerEditorHooks::InstallViewCamera(&PlacementViewCamera);
   QRNDialog::InstallEditorSelectionFunctions();
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   // The loaded reference collection exists before any cell loads.

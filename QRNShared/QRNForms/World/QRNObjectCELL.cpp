@@ -275,7 +275,7 @@ QRNObjectLAND* QRNObjectCELL::EnsureLand() {
 }
 
 QRNObjectLAND* QRNObjectCELL::GetOrCreateLand() {
-  if (IsInterior()) {
+  if (IsInterior() || IsPersistentCell()) {
     return nullptr;
   }
   if (m_land == nullptr) {
@@ -971,9 +971,8 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
   // the order the cell holds it.
   // A reference through its own SaveRecord (a deleted one keeps its NAME).
   for (QRNObjectREFR* reference : persistent) reference->SaveRecord(file);
-  // Only a land that exists is written: the landscape class that makes an
-  // empty one for a cell without it is not built yet.
-  if (m_land != nullptr) handler->SaveFormToActiveFile(m_land);
+  // The land read for the cell; an exterior cell without land gets an empty one.
+  if (QRNObjectLAND* land = m_land != nullptr ? m_land : GetOrCreateLand()) handler->SaveFormToActiveFile(land);
   for (uint32_t i = 0; i < m_navMeshes.GetCount(); ++i) handler->SaveFormToActiveFile(m_navMeshes.GetNavMesh(i));
   for (QRNObjectREFR* reference : temporary) reference->SaveRecord(file);
 }

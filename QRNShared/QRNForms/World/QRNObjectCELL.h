@@ -361,7 +361,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
   // ---- Land ----
   QRNObjectLAND* GetLand() const { return m_land; }
-  // The exterior cell's land, a new empty one when missing; null for interior cells.
+  // The exterior cell's land, a new empty one when missing; null for interior and persistent cells.
   QRNObjectLAND* GetOrCreateLand();
   // The land record read for this cell: the cell's land, created when missing (any cell).
   QRNObjectLAND* EnsureLand();

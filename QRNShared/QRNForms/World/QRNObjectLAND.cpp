@@ -262,11 +262,10 @@ void QRNObjectLAND::SaveData() {
   if (IsTemporary()) return;
   // A land with flags only (no heights yet) that a file holds is written back
   // as its flags: leaving it out would drop the record from the file. One
-  // made here for a cell without land has nothing to keep.
+  // made here for a cell without land is written as an empty record.
   if ((m_landFlags & kContentFlags) == 0) {
-    if (GetFile(0) == nullptr) return;
     BeginRecord();
-    AddUInt32Chunk(kDATA, m_landFlags, false);
+    if (m_recordFile != nullptr) AddUInt32Chunk(kDATA, m_landFlags, false);
     EndRecord();
     CompressRecord();
     return;

@@ -36,4 +36,6 @@ class QRNObjectLIGH : public QRNPlaceholderForm {
   // shadow scene when there is one. The old light goes first. Null (nothing
   // built) without 3D or for a base that is not a light.
   static NiLight* BuildReferenceLight(QRNObjectREFR* reference);
+  // A reference of this light got its 3D: its light is built (BuildReferenceLight).
+  void AddLightReference(QRNObjectREFR* reference) { BuildReferenceLight(reference); }
 };

@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
@@ -276,4 +277,74 @@ TEST(CellChildrenSave, AReferenceWithALocationRefTypeKeepsItsCellsLocation) {
     ASSERT_EQ(written.size(), wanted.size()) << c.refType;
     for (size_t i = 0; i < wanted.size(); ++i) EXPECT_TRUE(written[i] == wanted[i]) << c.refType << " entry " << i;
   }
+}
+
+namespace {
+
+// Each record of a file (groups left out) as its signature, form ID and the
+// label of the group that holds it directly.
+struct PlacedRecord {
+  std::string m_signature;
+  uint32_t m_formID;
+  uint32_t m_groupLabel;
+  uint32_t m_size;
+};
+
+std::vector<PlacedRecord> RecordsWithGroups(const std::string& file) {
+  const auto word = [&file](size_t at) { return QRNRecordBuffer::GetUInt32(reinterpret_cast<const uint8_t*>(file.data() + at), false); };
+  std::vector<PlacedRecord> records;
+  std::vector<std::pair<size_t, uint32_t>> open;  // group end, label
+  size_t offset = 24 + word(4);
+  while (offset + 24 <= file.size()) {
+    while (!open.empty() && offset >= open.back().first) open.pop_back();
+    const std::string signature = file.substr(offset, 4);
+    if (signature == "GRUP") {
+      open.emplace_back(offset + word(offset + 4), word(offset + 8));
+      offset += 24;
+      continue;
+    }
+    records.push_back({signature, word(offset + 12), open.empty() ? 0 : open.back().second, word(offset + 4)});
+    offset += 24 + size_t(word(offset + 4));
+  }
+  return records;
+}
+
+}  // namespace
+
+// A changed exterior cell without land gets an empty land record in its
+// children group; a land that was read is written once, as it was; the
+// persistent cell gets none.
+TEST(CellChildrenSave, AChangedExteriorCellWithoutLandGetsAnEmptyLandRecord) {
+  YesCapture capture;
+  DataFolderScope data;
+  FixtureBuilder read(false);
+  const std::string land = read.Record("LAND", 0x81A, read.Sub().Chunk("DATA", read.Sub().U32(0).Get()).Get());
+  LoadActive(data, WorldPlugin(read, Rock(read, 0x812, 100.0f, kFlagPersistent), "",
+                               {{kCellA, 0, "", Rock(read, 0x815, 300.0f)}, {kCellB, 1, "", land}}));
+  ASSERT_EQ(CellOf(kCellA)->GetLand(), nullptr);
+  for (uint32_t id : {kCellA, kCellB, kPersistentCell}) CellOf(id)->SetAltered(true);
+
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::vector<PlacedRecord> records = RecordsWithGroups(data.ReadFile("World.qdp"));
+  std::vector<PlacedRecord> lands;
+  for (const PlacedRecord& record : records) {
+    if (record.m_signature == "LAND") lands.push_back(record);
+  }
+  ASSERT_EQ(lands.size(), 2u);
+  // Cell A's new land: a record of its own without sub-records, in A's temporary group.
+  ASSERT_NE(CellOf(kCellA)->GetLand(), nullptr);
+  EXPECT_EQ(lands[0].m_formID, CellOf(kCellA)->GetLand()->GetFormID() & 0xFFFFFF);
+  EXPECT_NE(lands[0].m_formID, 0u);
+  EXPECT_EQ(lands[0].m_groupLabel, kCellA);
+  EXPECT_EQ(lands[0].m_size, 0u);
+  // Cell B's land as it was read.
+  EXPECT_EQ(lands[1].m_formID, 0x81Au);
+  EXPECT_EQ(lands[1].m_groupLabel, kCellB);
+  EXPECT_EQ(CellOf(kPersistentCell)->GetOrCreateLand(), nullptr);
+
+  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_NE(CellOf(kCellA), nullptr);
+  ASSERT_NE(CellOf(kCellA)->GetLand(), nullptr);
+  EXPECT_EQ(CellOf(kCellA)->GetLand()->GetFormID() & 0xFFFFFF, lands[0].m_formID);
+  EXPECT_EQ(CellOf(kPersistentCell)->GetLand(), nullptr);
 }
