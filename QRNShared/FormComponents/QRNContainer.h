@@ -130,3 +130,4 @@ bool IsInventoryItemType(uint8_t formType);
 bool IsInventoryItem(const QRNForm* form);
 using IsCarriedLightFunction = bool (*)(const QRNForm* light);
 void SetIsCarriedLightFunction(IsCarriedLightFunction function);
+IsCarriedLightFunction GetIsCarriedLightFunction();

@@ -78,5 +78,6 @@ class QRNEnchantableForm : public BaseFormComponent {
 // always). Without one every enchantment is valid.
 using EnchantmentValidityFunction = bool (*)(const QRNForm* enchantment, const QRNForm* object);
 void SetEnchantmentValidityFunction(EnchantmentValidityFunction function);
+EnchantmentValidityFunction GetEnchantmentValidityFunction();
 // False for a null enchantment; true for a null object.
 bool IsValidEnchantmentForObject(const QRNForm* enchantment, const QRNForm* object);

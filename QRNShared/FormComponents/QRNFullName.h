@@ -77,6 +77,7 @@ bool IsInventoryItemNameLengthChecked();
 // installs that test; without it no light counts), any other form by its type.
 using CarriedLightFunction = bool (*)(const QRNForm* light);
 void SetFullNameCarriedLightFunction(CarriedLightFunction function);
+CarriedLightFunction GetFullNameCarriedLightFunction();
 // The length check of one form: true (after the FORMS warning "Inventory
 // object ... is too long") when its name passes the limit and does not hold
 // "<Alias" in any case.

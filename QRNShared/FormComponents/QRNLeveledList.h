@@ -140,6 +140,7 @@ class QRNLeveledList : public BaseFormComponent {
   // The value of a global variable; installed by the global's class (0 until then).
   using GlobalValueFunction = float (*)(const QRNForm* global);
   static void SetGlobalValueFunction(GlobalValueFunction function);
+  static GlobalValueFunction GetGlobalValueFunction();
 
   // ---- entries ----
   // Reuses the first null-form entry at or below level, else inserts after
