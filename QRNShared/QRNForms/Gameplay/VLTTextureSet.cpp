@@ -3,7 +3,6 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXShader/QXShaderMaterial.h"
-#include "QXShader/QXShaderMaterialCache.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -38,13 +37,7 @@ bool VLTTextureSet::RetextureGeometry(NiGeometry* geometry, QRNForm* textureSet)
     property = own;
   }
   // A material of its own: a shared one belongs to every property with the same values.
-  QXShaderMaterial* material = property->GetMaterial();
-  if (material->GetUniqueStamp() == 0) {
-    QXShaderMaterial* unique = QXShaderMaterialCache::Acquire(material, true, property->GetFlag(38));
-    if (unique == nullptr) return false;
-    property->SetMaterialDirect(unique);
-    QXShaderMaterialCache::Release(unique);
-  }
+  if (property->GetMaterial()->GetUniqueStamp() == 0 && !property->MakeMaterialUnique()) return false;
   QXLightingShaderMaterial* lighting = property->GetLightingMaterial();
   if (lighting == nullptr) return false;
   NiPointer<QXShaderTextureSet> textures = set->CreateShaderTextureSet();
