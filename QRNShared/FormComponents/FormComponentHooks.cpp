@@ -1,12 +1,14 @@
 #include "QRNShared/FormComponents/FormComponentHooks.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/PackageOwnerQuest.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -19,4 +21,5 @@ void InstallFormComponentHooks() {
   SetFullNameCarriedLightFunction(&QRNObjectLIGH::CanBeCarried);
   SetEnchantmentValidityFunction(&EnchantmentItem::IsValidEnchantmentFor);
   SetAIAttributeNamesFunction(&GetActorValueEnumerationText);
+  SetPackageOwnerQuestFunction(&GetKeptPackageOwnerQuest);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The questions the form components ask of the classes built on them (a
 // texture set's textures, a global's value, a light's carry flag, an
-// enchantment's validity, an actor value's step names) go through hooks that
+// enchantment's validity, an actor value's step names, a package's owner
+// quest) go through hooks that
 // those classes fill. InstallFormComponentHooks fills every hook whose
 // provider is built; it runs once from start-up (RegisterWorldFormFactories,
 // which the editor and the test programs call). The hooks of the magic

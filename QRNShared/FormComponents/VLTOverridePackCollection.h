@@ -73,6 +73,10 @@ using FormListEntriesFunction = bool (*)(const QRNForm* list, std::vector<QRNFor
 using PackageOwnerQuestFunction = QRNForm* (*)(const QRNForm* package);
 void SetFormListEntriesFunction(FormListEntriesFunction function);
 void SetPackageOwnerQuestFunction(PackageOwnerQuestFunction function);
+FormListEntriesFunction GetFormListEntriesFunction();
+PackageOwnerQuestFunction GetPackageOwnerQuestFunction();
+// The package's owner quest through the installed function; null without one.
+QRNForm* GetPackageOwnerQuest(const QRNForm* package);
 
 // True for null; false for a form that is not a list form; otherwise true
 // only when every entry is a package whose owner quest is unset or is quest.

@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/PackageOwnerQuest.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/LightRecordTestSupport.h"
 #include "FormComponentTestSupport.h"
@@ -26,6 +27,7 @@
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
+#include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -62,6 +64,10 @@ const ComponentHookRow kComponentHooks[] = {
      [] { return GetEnchantmentValidityFunction() == &EnchantmentItem::IsValidEnchantmentFor; }},
     {"SetAIAttributeNamesFunction", "GetActorValueEnumerationText", true,
      [] { return GetAIAttributeNamesFunction() == &GetActorValueEnumerationText; }},
+    {"SetPackageOwnerQuestFunction", "GetKeptPackageOwnerQuest (the package's QNAM)", true,
+     [] { return GetPackageOwnerQuestFunction() == &GetKeptPackageOwnerQuest; }},
+    {"SetFormListEntriesFunction", "the list form class (VLTListForm)", false,
+     [] { return GetFormListEntriesFunction() != nullptr; }},
     // Waiting for their providers' classes.
     {"SetMagicItemCostFunction", "MagicItem::GetCost (the magic item classes)", false,
      [] { return GetMagicItemCostFunction() != nullptr; }},
