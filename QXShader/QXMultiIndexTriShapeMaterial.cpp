@@ -16,6 +16,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXMaterialObject.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace {
@@ -198,12 +199,14 @@ void QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(NiAVObject* node, QXMater
   VisitShapesDepthFirst(node, [&](NiAVObject* object) {
     auto* shape = NiDynamicCast<QXMultiIndexTriShape>(object);
     if (shape == nullptr) return;
-    material->ResetShapeState(shape);
     for (uint32_t i = 0; i < material->GetShaderPropertyCount(); ++i) {
       QXLightingShaderProperty* property = material->GetShaderProperty(i);
-      shape->SetDirectionalMaterialProperty(property);
-      property->SetFadeNode(fadeNode);  // reports a null fade node
       property->SetFlag(kFlagDirectionalMaterial, true);
+      // Each shape draws with its own copy: shapes under other fade nodes
+      // must not take each other's.
+      material->ResetShapeState(shape);
+      shape->CloneAdditionalShaderProperty(property);
+      shape->SetAdditionalPropertyFadeNode(fadeNode);  // reports a null fade node
     }
     // The threshold slot keeps what the conversion stored.
     shape->SetMaterialValue(0, material->GetValue(0));
@@ -212,4 +215,36 @@ void QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(NiAVObject* node, QXMater
     shape->SetMaterialValue(3, 1.0f / falloff);
     shape->SetMaterialValue(4, material->GetExtraValue());
   });
+}
+
+void QXMultiIndexTriShape::CloneAdditionalShaderProperty(QXShaderProperty* property) {
+  if (m_spDirectionalMaterialProperty != nullptr)
+    QX_REPORT("Cloning additional shader property for a multiindex trishape that already has a property.");
+  if (property == nullptr || !NiIsExactKindOf(&QXLightingShaderProperty::ms_RTTI, property)) return;
+  NiPointer<NiObject> copy(property->CloneWithDefaultProcess());
+  auto* clone = NiDynamicCast<QXLightingShaderProperty>(static_cast<NiObject*>(copy));
+  if (clone == nullptr) return;
+  clone->MakeMaterialUnique();
+  if (auto* own = NiDynamicCast<QXLightingShaderProperty>(GetShaderProperty())) {
+    clone->SetFlag(37, (own->GetFlagWord(0) & 0x20u) != 0);
+    clone->SetFlag(40, (own->GetFlagWord(0) & 0x100u) != 0);
+    QXLightingShaderMaterial* ownMaterial = own->GetLightingMaterial();
+    QXLightingShaderMaterial* cloneMaterial = clone->GetLightingMaterial();
+    if (ownMaterial != nullptr && cloneMaterial != nullptr && ownMaterial->m_spNormalTexture != nullptr)
+      cloneMaterial->m_spNormalTexture = ownMaterial->m_spNormalTexture;
+    clone->SetMembraneRecord(own->GetMembraneRecord());
+  }
+  clone->SetupGeometry(this);
+  m_spDirectionalMaterialProperty = clone;
+}
+
+void QXMultiIndexTriShape::SetAdditionalPropertyFadeNode(QXFadeNode* fadeNode) {
+  auto* property = NiDynamicCast<QXShaderProperty>(static_cast<NiProperty*>(m_spDirectionalMaterialProperty));
+  if (property == nullptr) return;
+  if (fadeNode == nullptr) {
+    QX_REPORT("Setting NULL fade node");
+    property->ClearFadeNode();
+    return;
+  }
+  property->SetFadeNode(fadeNode);
 }

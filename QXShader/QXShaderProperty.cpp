@@ -213,6 +213,15 @@ void QXShaderProperty::SetMaterial(const QXShaderMaterial* material, bool unique
   if (old != nullptr) QXShaderMaterialCache::Release(old);
 }
 
+bool QXShaderProperty::MakeMaterialUnique() {
+  if (m_pMaterial == nullptr) return false;
+  QXShaderMaterial* unique = QXShaderMaterialCache::Acquire(m_pMaterial, true, GetFlag(38));
+  if (unique == nullptr) return false;
+  SetMaterialDirect(unique);
+  QXShaderMaterialCache::Release(unique);
+  return true;
+}
+
 void QXShaderProperty::SetMaterialDirect(QXShaderMaterial* material) {
   QXShaderMaterialCache::AddReference(material);
   QXShaderMaterial* old = m_pMaterial;

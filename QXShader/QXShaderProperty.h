@@ -86,6 +86,10 @@ class QXShaderProperty : public NiShadeProperty {
   void SetMaterial(const QXShaderMaterial* material, bool unique = false);
   // Takes a reference on material (not through the cache) and releases the old one to the cache.
   void SetMaterialDirect(QXShaderMaterial* material);
+  // Replaces the material by a unique copy of it from the cache (so that
+  // changing it changes no other property); false, the material kept, when
+  // the property has none or the cache is not active.
+  bool MakeMaterialUnique();
   QXShaderMaterial* GetMaterial() const { return m_pMaterial; }
 
   float GetAlpha() const { return m_fAlpha; }
@@ -93,6 +97,8 @@ class QXShaderProperty : public NiShadeProperty {
   QXFadeNode* GetFadeNode() const { return m_pFadeNode; }
   // A null fade node asserts "Setting NULL fade node" and is not stored.
   void SetFadeNode(QXFadeNode* fadeNode);
+  // Forgets the fade node (the property is then drawn without one).
+  void ClearFadeNode() { m_pFadeNode = nullptr; }
   int32_t GetLastRenderPassState() const { return m_iLastRenderPassState; }
   void SetLastRenderPassState(int32_t state) { m_iLastRenderPassState = state; }
   uint32_t GetLastAccumulatedFrame() const { return m_uiLastAccumulatedFrame; }

@@ -53,6 +53,11 @@ const char* GetActorValueStoredName(uint32_t index) {
   return info != nullptr ? info->GetStoredName() : nullptr;
 }
 
+const char* GetActorValueEnumerationText(uint32_t actorValue, uint32_t index) {
+  const ActorValueInfo* info = GetActorValueInfo(actorValue);
+  return info != nullptr ? info->GetEnumerationText(index) : nullptr;
+}
+
 void ActorValueInfo::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<ActorValueInfo*>(source);
   if (other == nullptr || other == this) return;

@@ -61,5 +61,8 @@ ActorValueInfo* GetActorValueInfo(uint32_t index);
 const char* GetActorValueName(uint32_t index);
 // The stored name; null above 163 or without an info.
 const char* GetActorValueStoredName(uint32_t index);
+// The step name at index of the actor value's info; null past its steps,
+// above 163 or without an info.
+const char* GetActorValueEnumerationText(uint32_t actorValue, uint32_t index);
 // Registers the factory of form type 95 (made on the first call, from start-up).
 void RegisterActorValueInfoFactory();

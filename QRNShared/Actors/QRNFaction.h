@@ -8,6 +8,7 @@
 #include <vector>
 
 class QRNForm;
+class QXFixedString;
 
 class QRNFaction {
  public:
@@ -25,4 +26,11 @@ class QRNFaction {
   // The flags word of a faction's DATA (its first 32 bits, as the record keeps
   // it); false for a form that is no faction or has no such word.
   static bool GetFactionFlags(const QRNForm* faction, uint32_t* flags);
+  // The title of a rank (0-based, in the order of the record's RNAM
+  // sub-records, each followed by its MNAM male and FNAM female title) of a
+  // faction kept as read: sex 1 the female title, or the male one when that
+  // is empty; any other sex the male title. A localized file's titles are
+  // string IDs, looked up in its string table. False (title untouched) for a
+  // form that is no faction, a rank it does not have or an empty title.
+  static bool GetRankTitle(const QRNForm* faction, int32_t rank, uint32_t sex, QXFixedString& title);
 };

@@ -2,6 +2,7 @@
 
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 
+#include "QRNShared/Actors/QRNFaction.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -93,7 +94,10 @@ void ContainerItemExtra::RemoveFormReference(QRNForm* form) {
 
 void ContainerItemExtra::GetOwnerText(QXString& text) const {
   char buffer[512] = "";
-  if (IsOwnerFaction()) {
+  QXFixedString title;
+  if (IsOwnerFaction() && QRNFaction::GetRankTitle(m_owner, m_globalOrRank.m_rank, 0, title)) {
+    std::snprintf(buffer, sizeof buffer, "Faction: %s, Rank: %s", m_owner->GetFormEditorID(), title.c_str());
+  } else if (IsOwnerFaction()) {
     std::snprintf(buffer, sizeof buffer, "Faction: %s, Rank: %i", m_owner->GetFormEditorID(), m_globalOrRank.m_rank);
   } else if (IsOwnerNPC() && m_globalOrRank.m_global != nullptr) {
     std::snprintf(buffer, sizeof buffer, "NPC: %s, Global: %s", m_owner->GetFormEditorID(),

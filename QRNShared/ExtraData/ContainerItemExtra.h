@@ -28,7 +28,8 @@ class ContainerItemExtra {
   void AddFormUsers(QRNForm* form) const;
   void RemoveFormUsers(QRNForm* form) const;
   void RemoveFormReference(QRNForm* form);
-  // "Faction: %s, Rank: %i", "NPC: %s, Global: %s", "NPC: %s" or empty.
+  // "Faction: %s, Rank: %s" with the rank's (male) title, "Faction: %s,
+  // Rank: %i" when the rank has none, "NPC: %s, Global: %s", "NPC: %s" or empty.
   void GetOwnerText(QXString& text) const;
   // "%.2f %%" of the condition times 100.
   void GetConditionText(QXString& text) const;

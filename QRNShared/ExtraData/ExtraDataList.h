@@ -77,6 +77,12 @@ class ExtraTeleport;
 class MapMarkerData;
 class ExtraMapMarker;
 class QXCurrent;
+class CellMopp;
+class hkReferencedObject;
+class phxWorld;
+namespace VLTWaterCollisionManager {
+class phxAutoWater;
+}
 struct QXCurrentAction;
 struct CurrentZoneMap;
 
@@ -276,6 +282,15 @@ class ExtraDataList : public BaseExtraList {
   void SetCollisionData(std::unique_ptr<CollisionRecord> record);
 
   // ---- cells and scene-graph links -------------------------------------------
+  // The cell's physics world (counted; null without one). Setting stores it
+  // in the extra (made when absent); null removes the extra.
+  phxWorld* GetHavokWorld() const;
+  void SetHavokWorld(phxWorld* world);
+  // The cell's collision data (counted; null without one). A non-null one
+  // makes the extra (without a world) when absent; null on a list without
+  // the extra does nothing.
+  CellMopp* GetCellMopp() const;
+  void SetCellMopp(CellMopp* mopp);
   QRNForm* GetCellWaterType() const;
   void SetCellWaterType(QRNForm* water);
   QRNRegionList* GetRegionList() const;
@@ -385,6 +400,9 @@ class ExtraDataList : public BaseExtraList {
   // The vectors saved as XCVL and XCVR; a missing zone is created unless the vector is zero.
   void SetCurrentZoneVectorL(const QRNPoint3& vector);
   void SetCurrentZoneVectorR(const QRNPoint3& vector);
+  // The zone's linear (XCVL) and angular (XCVR) velocity; the zero vector without a zone.
+  void GetCurrentZoneLinearVelocity(QRNPoint3& out) const;
+  void GetCurrentZoneAngularVelocity(QRNPoint3& out) const;
 
   // ---- owned payloads (ExtraDataListPayloads.cpp) -------------------------------
   // Holds biped in ExtraBiped (created when absent); the same object changes nothing.
@@ -469,6 +487,14 @@ class ExtraDataList : public BaseExtraList {
   void SetWaterHandle(const ExtraRefHandle& handle);
   // The null handle without water data.
   void GetWaterHandle(ExtraRefHandle& out) const;
+  // The cell's auto-water physics object: a non-null one creates the extra;
+  // null clears the field of an existing extra. Null without water data.
+  void SetAutoWater(VLTWaterCollisionManager::phxAutoWater* autoWater);
+  VLTWaterCollisionManager::phxAutoWater* GetAutoWater() const;
+  // A physics-kit object held with a kit reference (the old object's is
+  // dropped): a non-null one creates the extra; null only drops the old one.
+  void SetWaterPhysicsObject(hkReferencedObject* object);
+  hkReferencedObject* GetWaterPhysicsObject() const;
   // The water data's current; with create, the extra and a current of that
   // capacity (in rows) are made when missing. Null otherwise.
   QXCurrent* GetOrCreateWaterCurrent(bool create, uint32_t capacity);

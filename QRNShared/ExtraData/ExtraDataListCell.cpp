@@ -4,6 +4,7 @@
 
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
+#include "QRNShared/ExtraData/ExtraHavok.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -15,6 +16,37 @@
 
 #include <cstdio>
 #include <memory>
+
+phxWorld* ExtraDataList::GetHavokWorld() const {
+  const ExtraHavok* extra = Find<ExtraHavok>();
+  return extra != nullptr ? extra->GetWorld() : nullptr;
+}
+
+void ExtraDataList::SetHavokWorld(phxWorld* world) {
+  ExtraHavok* extra = Find<ExtraHavok>();
+  if (world == nullptr) {
+    if (extra != nullptr) RemoveExtra(extra, true);
+    return;
+  }
+  EXTRA_DATA_MEMORY_CONTEXT();
+  if (extra == nullptr) extra = static_cast<ExtraHavok*>(AddExtra(new ExtraHavok()));
+  extra->SetWorld(world);
+}
+
+CellMopp* ExtraDataList::GetCellMopp() const {
+  const ExtraHavok* extra = Find<ExtraHavok>();
+  return extra != nullptr ? extra->GetCollisionTree() : nullptr;
+}
+
+void ExtraDataList::SetCellMopp(CellMopp* mopp) {
+  ExtraHavok* extra = Find<ExtraHavok>();
+  if (extra == nullptr) {
+    if (mopp == nullptr) return;
+    EXTRA_DATA_MEMORY_CONTEXT();
+    extra = static_cast<ExtraHavok*>(AddExtra(new ExtraHavok()));
+  }
+  extra->SetCollisionTree(mopp);
+}
 
 QRNForm* ExtraDataList::GetCellWaterType() const {
   return GetExtraValue<ExtraCellWaterType>(*this, static_cast<QRNForm*>(nullptr));

@@ -235,6 +235,36 @@ void ExtraDataList::GetWaterHandle(ExtraRefHandle& out) const {
   out = extra != nullptr ? extra->m_handle : ExtraRefHandle();
 }
 
+void ExtraDataList::SetAutoWater(VLTWaterCollisionManager::phxAutoWater* autoWater) {
+  ExtraWaterData* extra = Find<ExtraWaterData>();
+  if (extra == nullptr) {
+    if (autoWater == nullptr) return;
+    EXTRA_DATA_MEMORY_CONTEXT();
+    extra = static_cast<ExtraWaterData*>(AddExtra(new ExtraWaterData()));
+  }
+  extra->m_autoWater = autoWater;
+}
+
+VLTWaterCollisionManager::phxAutoWater* ExtraDataList::GetAutoWater() const {
+  const ExtraWaterData* extra = Find<ExtraWaterData>();
+  return extra != nullptr ? extra->m_autoWater : nullptr;
+}
+
+void ExtraDataList::SetWaterPhysicsObject(hkReferencedObject* object) {
+  ExtraWaterData* extra = Find<ExtraWaterData>();
+  if (extra == nullptr) {
+    if (object == nullptr) return;
+    EXTRA_DATA_MEMORY_CONTEXT();
+    extra = static_cast<ExtraWaterData*>(AddExtra(new ExtraWaterData()));
+  }
+  extra->SetPhysicsObject(object);
+}
+
+hkReferencedObject* ExtraDataList::GetWaterPhysicsObject() const {
+  const ExtraWaterData* extra = Find<ExtraWaterData>();
+  return extra != nullptr ? extra->GetPhysicsObject() : nullptr;
+}
+
 QXCurrent* ExtraDataList::GetOrCreateWaterCurrent(bool create, uint32_t capacity) {
   ExtraWaterData* extra = Find<ExtraWaterData>();
   if (extra != nullptr && extra->GetCurrent() != nullptr) return extra->GetCurrent();

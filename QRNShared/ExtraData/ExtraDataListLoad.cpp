@@ -11,8 +11,11 @@
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
@@ -91,13 +94,19 @@ void LoadRegionList(ExtraDataList& list, QRNFile* file) {
     return;
   }
   const uint8_t* data = file->GetChunkPointer();
+  const QRNRegionList* known = handler->GetRegionList();
   auto* regions = new QRNRegionList();
-  // AddFront puts each region first: walk the IDs backwards to keep their order.
-  for (uint32_t index = size / 4; index-- > 0 && data != nullptr;) {
+  for (uint32_t index = 0; index < size / 4 && data != nullptr; ++index) {
     uint32_t formID = QRNRecordBuffer::GetUInt32(data + index * 4, file->NeedsByteSwap());
     ResolveFormIDLoadOrder(formID, file);
-    QRNForm* region = QRNForm::LookupByID(formID);
-    if (region != nullptr && region->GetFormType() == kFormTypeREGN) regions->AddFront(region);
+    QRNForm* region = known != nullptr ? known->FindRegion(formID) : nullptr;
+    if (region == nullptr) continue;
+    regions->AddRegion(region);
+    // A region met first in a worldspace's records belongs to that worldspace.
+    auto* typed = dynamic_cast<QRNRegion*>(region);
+    if (typed != nullptr && typed->GetWorldSpace() == nullptr) {
+      typed->SetWorldSpace(dynamic_cast<QRNWorldSpace*>(QRNLoadContext::s_currentWorldSpace));
+    }
   }
   list.SetRegionList(regions);
 }

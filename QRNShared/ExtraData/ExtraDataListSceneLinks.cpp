@@ -215,6 +215,16 @@ void ExtraDataList::SetCurrentZoneCell(QRNObjectCELL* cell, QXCurrentAction* act
   zone->m_cellAction = action;
 }
 
+void ExtraDataList::GetCurrentZoneLinearVelocity(QRNPoint3& out) const {
+  const ExtraWaterCurrentZoneData* zone = Find<ExtraWaterCurrentZoneData>();
+  out = zone != nullptr ? zone->m_vectorL : QRNPoint3();
+}
+
+void ExtraDataList::GetCurrentZoneAngularVelocity(QRNPoint3& out) const {
+  const ExtraWaterCurrentZoneData* zone = Find<ExtraWaterCurrentZoneData>();
+  out = zone != nullptr ? zone->m_vectorR : QRNPoint3();
+}
+
 void ExtraDataList::SetCurrentZoneVectorL(const QRNPoint3& vector) {
   ExtraWaterCurrentZoneData* zone = Find<ExtraWaterCurrentZoneData>();
   if (zone == nullptr) {

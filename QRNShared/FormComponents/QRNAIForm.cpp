@@ -7,6 +7,7 @@
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
 #include "QRNShared/FormComponents/ComponentFormSlots.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -138,6 +139,12 @@ void QRNAIForm::InitItem(QRNForm* owner) {
     if (package == nullptr || package->GetFormType() != kFormTypePACK) {
       ReportWarning(WarningCategory::MasterFile, "Could not find valid Package (%08X) for %s.", storedID,
                     owner != nullptr ? owner->GetFormEditorID() : "");
+      continue;
+    }
+    // A quest's package runs only for that quest's aliases, never from an actor's list.
+    if (GetPackageOwnerQuest(package) != nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Quest owned package '%s' (%08X) is invalid for %s.",
+                    package->GetFormEditorID(), package->GetFormID(), owner != nullptr ? owner->GetFormEditorID() : "");
       continue;
     }
     if (owner != nullptr) package->AddFormUser(owner);

@@ -142,8 +142,8 @@ class QRNAIForm : public BaseFormComponent {
   std::vector<QRNForm*> m_packages;  // raw form IDs until InitItem
 };
 
-// The named values of an actor value's enumeration list (the actor value
-// information installs it): the name of index, null past the last one.
+// The named values of an actor value's enumeration list (start-up installs
+// GetActorValueEnumerationText): the name of index, null past the last one.
 // Without it the attribute combos stay empty.
 using AIAttributeNamesFunction = const char* (*)(uint32_t actorValue, uint32_t index);
 void SetAIAttributeNamesFunction(AIAttributeNamesFunction function);

@@ -42,6 +42,7 @@ void ReportForOwner(const char* noOwner, const char* withEditorID, const char* w
 }  // namespace
 
 void SetIsCarriedLightFunction(IsCarriedLightFunction function) { s_isCarriedLight = function; }
+IsCarriedLightFunction GetIsCarriedLightFunction() { return s_isCarriedLight; }
 
 bool IsInventoryItemType(uint8_t formType) {
   switch (formType) {

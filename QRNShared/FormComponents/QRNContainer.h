@@ -125,8 +125,9 @@ class QRNContainer : public BaseFormComponent {
 // 23, 26, 27, 30, 31, 32, 33, 41, 42, 45, 46, 48, 49, 52, 53.
 bool IsInventoryItemType(uint8_t formType);
 // A reference by its base object; every other form by IsInventoryItemType.
-// A light is an item only when its flags say so (the light class answers
-// through the function it installs; without one, no light is an item).
+// A light is an item only when its flags say so (start-up installs
+// QRNObjectLIGH::CanBeCarried; without a function, no light is an item).
 bool IsInventoryItem(const QRNForm* form);
 using IsCarriedLightFunction = bool (*)(const QRNForm* light);
 void SetIsCarriedLightFunction(IsCarriedLightFunction function);
+IsCarriedLightFunction GetIsCarriedLightFunction();

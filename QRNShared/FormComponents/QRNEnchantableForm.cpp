@@ -129,6 +129,7 @@ void QRNEnchantableForm::InitItem(QRNForm* owner) {
 }
 
 void SetEnchantmentValidityFunction(EnchantmentValidityFunction function) { s_validity = function; }
+EnchantmentValidityFunction GetEnchantmentValidityFunction() { return s_validity; }
 
 bool IsValidEnchantmentForObject(const QRNForm* enchantment, const QRNForm* object) {
   if (enchantment == nullptr) return false;

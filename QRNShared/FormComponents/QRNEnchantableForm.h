@@ -73,10 +73,11 @@ class QRNEnchantableForm : public BaseFormComponent {
   uint16_t m_amount = 0;
 };
 
-// The enchantment's validity test for an object (the magic-item classes
-// install it: armour, weapons by their kind, ammunition, NPCs, explosions
-// always). Without one every enchantment is valid.
+// The enchantment's validity test for an object (start-up installs
+// EnchantmentItem::IsValidEnchantmentFor: armour, weapons by their kind,
+// ammunition, NPCs, explosions always). Without one every enchantment is valid.
 using EnchantmentValidityFunction = bool (*)(const QRNForm* enchantment, const QRNForm* object);
 void SetEnchantmentValidityFunction(EnchantmentValidityFunction function);
+EnchantmentValidityFunction GetEnchantmentValidityFunction();
 // False for a null enchantment; true for a null object.
 bool IsValidEnchantmentForObject(const QRNForm* enchantment, const QRNForm* object);

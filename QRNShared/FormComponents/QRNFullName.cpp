@@ -152,6 +152,7 @@ int32_t GetMaxInventoryItemNameLength() { return iMaxInventoryItemNameLength.Get
 bool IsInventoryItemNameLengthChecked() { return bCheckInventoryItemNameLength.GetBool(); }
 
 void SetFullNameCarriedLightFunction(CarriedLightFunction function) { s_carriedLight = function; }
+CarriedLightFunction GetFullNameCarriedLightFunction() { return s_carriedLight; }
 
 bool CheckInventoryItemNameLength(QRNForm* form) {
   const QRNFullName* name = dynamic_cast<QRNFullName*>(form);

@@ -73,10 +73,11 @@ class QRNFullName : public BaseFormComponent {
 int32_t GetMaxInventoryItemNameLength();
 bool IsInventoryItemNameLengthChecked();
 // The counter and the length check apply to inventory items: a reference
-// by its base object, a light only when it can be carried (the light class
-// installs that test; without it no light counts), any other form by its type.
+// by its base object, a light only when it can be carried (start-up installs
+// QRNObjectLIGH::CanBeCarried; without it no light counts), any other form by its type.
 using CarriedLightFunction = bool (*)(const QRNForm* light);
 void SetFullNameCarriedLightFunction(CarriedLightFunction function);
+CarriedLightFunction GetFullNameCarriedLightFunction();
 // The length check of one form: true (after the FORMS warning "Inventory
 // object ... is too long") when its name passes the limit and does not hold
 // "<Alias" in any case.

@@ -62,6 +62,7 @@ void AddUser(QRNForm* form, QRNForm* user) {
 }  // namespace
 
 void QRNLeveledList::SetGlobalValueFunction(GlobalValueFunction function) { s_globalValue = function; }
+QRNLeveledList::GlobalValueFunction QRNLeveledList::GetGlobalValueFunction() { return s_globalValue; }
 
 QRNLeveledList* GetLeveledListOf(QRNForm* form) {
   if (form == nullptr || !IsLeveledListType(form->GetFormType())) return nullptr;

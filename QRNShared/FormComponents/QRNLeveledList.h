@@ -137,9 +137,10 @@ class QRNLeveledList : public BaseFormComponent {
   QRNForm* GetChanceNoneGlobal() const { return m_chanceNoneGlobal; }
   void SetChanceNoneGlobal(QRNForm* global) { m_chanceNoneGlobal = global; }
 
-  // The value of a global variable; installed by the global's class (0 until then).
+  // The value of a global variable (start-up installs QRNGlobal::GetValueOf; 0 without one).
   using GlobalValueFunction = float (*)(const QRNForm* global);
   static void SetGlobalValueFunction(GlobalValueFunction function);
+  static GlobalValueFunction GetGlobalValueFunction();
 
   // ---- entries ----
   // Reuses the first null-form entry at or below level, else inserts after

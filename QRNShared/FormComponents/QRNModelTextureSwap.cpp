@@ -120,6 +120,7 @@ QRNForm* ComponentOwner(QRNModelTextureSwap* component) {
 }  // namespace
 
 void SetTextureSwapShaderFunction(TextureSwapShaderFunction function) { s_shaderFunction = function; }
+TextureSwapShaderFunction GetTextureSwapShaderFunction() { return s_shaderFunction; }
 
 void QRNModelTextureSwap::InitComponent() {
   m_swaps.clear();

@@ -23,11 +23,13 @@ class NiNode;
 
 // The shader step of applying a swap: gives geometry the textures of
 // textureSet (a material of its own first when it is shared, the texture
-// set's shader textures, a reload, the property set up again). Installed by
-// the shader layer; without one a swapped geometry keeps its textures.
+// set's shader textures, a reload, the property set up again). Installed at
+// start-up (VLTTextureSet::RetextureGeometry); without one a swapped
+// geometry keeps its textures.
 // True when the geometry's shader property took the textures.
 using TextureSwapShaderFunction = bool (*)(NiGeometry* geometry, QRNForm* textureSet);
 void SetTextureSwapShaderFunction(TextureSwapShaderFunction function);
+TextureSwapShaderFunction GetTextureSwapShaderFunction();
 
 struct TEX_SWAP {
   QRNForm* m_textureSet = nullptr;  // the raw form ID between reading and InitSwaps

@@ -347,6 +347,7 @@ void QRNSpellList::WriteExportColumn(QXString& out, const QRNSpellList* componen
 QRNForm* QRNSpellList::GetOwningForm() { return dynamic_cast<QRNForm*>(this); }
 
 void SetSpellCostFunction(SpellCostFunction function) { s_spellCost = function; }
+SpellCostFunction GetSpellCostFunction() { return s_spellCost; }
 
 int32_t GetSpellCost(const QRNForm* spell) { return s_spellCost != nullptr ? s_spellCost(spell) : 0; }
 

@@ -19,6 +19,7 @@ class QRNSpellList;
 // without one the cost shows as 0.
 using SpellCostFunction = int32_t (*)(const QRNForm* spell);
 void SetSpellCostFunction(SpellCostFunction function);
+SpellCostFunction GetSpellCostFunction();
 // The installed function's cost of spell; 0 without one.
 int32_t GetSpellCost(const QRNForm* spell);
 

@@ -44,6 +44,7 @@ void QRNValueForm::WriteExportColumn(QXString& out, const QRNValueForm* componen
 }
 
 void SetMagicItemCostFunction(MagicItemCostFunction function) { s_magicItemCost = function; }
+MagicItemCostFunction GetMagicItemCostFunction() { return s_magicItemCost; }
 
 int32_t GetFormValue(QRNForm* form) {
   if (form == nullptr) {

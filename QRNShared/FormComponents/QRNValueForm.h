@@ -56,3 +56,4 @@ class QRNValueForm : public BaseFormComponent {
 int32_t GetFormValue(QRNForm* form);
 using MagicItemCostFunction = int32_t (*)(QRNForm* magicItem);
 void SetMagicItemCostFunction(MagicItemCostFunction function);
+MagicItemCostFunction GetMagicItemCostFunction();

@@ -44,6 +44,7 @@ void QRNWeightForm::WriteExportColumn(QXString& out, const QRNWeightForm* compon
 }
 
 void SetNPCWeightFunction(NPCWeightFunction function) { s_npcWeight = function; }
+NPCWeightFunction GetNPCWeightFunction() { return s_npcWeight; }
 
 float GetFormWeight(QRNForm* form) {
   if (form == nullptr) {

@@ -60,3 +60,4 @@ class QRNWeightForm : public BaseFormComponent {
 float GetFormWeight(QRNForm* form);
 using NPCWeightFunction = float (*)(QRNForm* npc);
 void SetNPCWeightFunction(NPCWeightFunction function);
+NPCWeightFunction GetNPCWeightFunction();

@@ -14,6 +14,7 @@ VLTBipedObjectForm::SlotNameFunction s_slotName = nullptr;
 }  // namespace
 
 void VLTBipedObjectForm::SetSlotNameFunction(SlotNameFunction function) { s_slotName = function; }
+VLTBipedObjectForm::SlotNameFunction VLTBipedObjectForm::GetSlotNameFunction() { return s_slotName; }
 
 const char* VLTBipedObjectForm::GetBipedObjectName(QRNForm* race, uint32_t slot) {
   const char* name = race != nullptr && slot < kSlotCount && s_slotName != nullptr ? s_slotName(race, slot) : nullptr;

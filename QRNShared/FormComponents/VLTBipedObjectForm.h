@@ -29,6 +29,7 @@ class VLTBipedObjectForm : public BaseFormComponent {
   // empty name shows "Unnamed".
   using SlotNameFunction = const char* (*)(QRNForm* race, uint32_t slot);
   static void SetSlotNameFunction(SlotNameFunction function);
+  static SlotNameFunction GetSlotNameFunction();
   // The race's name for slot, or "Unnamed" (no race, no name, slot 32 or more).
   static const char* GetBipedObjectName(QRNForm* race, uint32_t slot);
 

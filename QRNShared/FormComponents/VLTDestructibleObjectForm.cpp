@@ -62,6 +62,7 @@ void AppendFailing(QRNForm* form, QRNForm* owner, const QRNFormList* list, QXStr
 }  // namespace
 
 void SetDestructibleActorHealthFunction(ActorHealthFunction function) { s_actorHealth = function; }
+ActorHealthFunction GetDestructibleActorHealthFunction() { return s_actorHealth; }
 
 int32_t GetDestructibleActorHealth(const QRNForm* npc, int32_t fallback) {
   return s_actorHealth != nullptr && npc != nullptr ? int32_t(s_actorHealth(npc)) : fallback;

@@ -134,6 +134,7 @@ class VLTDestructibleObjectForm : public BaseFormComponent {
 // an NPC keeps the loaded health.
 using ActorHealthFunction = float (*)(const QRNForm* npc);
 void SetDestructibleActorHealthFunction(ActorHealthFunction function);
+ActorHealthFunction GetDestructibleActorHealthFunction();
 // The installed function's answer, truncated; fallback without one.
 int32_t GetDestructibleActorHealth(const QRNForm* npc, int32_t fallback);
 

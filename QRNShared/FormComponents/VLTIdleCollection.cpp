@@ -39,6 +39,7 @@ uint32_t BitsFromFloat(float value) {
 }  // namespace
 
 void SetIdleAnimationEventFunction(IdleAnimationEventFunction function) { s_eventName = function; }
+IdleAnimationEventFunction GetIdleAnimationEventFunction() { return s_eventName; }
 
 const char* GetIdleAnimationEventName(const QRNForm* idle) { return s_eventName != nullptr ? s_eventName(idle) : ""; }
 
@@ -238,5 +239,6 @@ QRNForm* RunIdlePicker(HWND owner, bool firstFlagOnly) {
 }
 
 void SetIdleFirstFlagFunction(IdleFirstFlagFunction function) { s_firstFlag = function; }
+IdleFirstFlagFunction GetIdleFirstFlagFunction() { return s_firstFlag; }
 
 bool IdleHasFirstFlag(const QRNForm* idle) { return idle != nullptr && s_firstFlag != nullptr && s_firstFlag(idle); }

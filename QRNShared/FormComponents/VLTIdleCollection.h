@@ -104,6 +104,7 @@ class VLTIdleCollection : public BaseFormComponent {
 // class; null or "" means none. Without one every idle counts as having one.
 using IdleAnimationEventFunction = const char* (*)(const QRNForm* idle);
 void SetIdleAnimationEventFunction(IdleAnimationEventFunction function);
+IdleAnimationEventFunction GetIdleAnimationEventFunction();
 // The installed function's event name of idle (null when it answers null);
 // "" without one.
 const char* GetIdleAnimationEventName(const QRNForm* idle);
@@ -111,6 +112,7 @@ const char* GetIdleAnimationEventName(const QRNForm* idle);
 // without one no idle is known to carry the flag.
 using IdleFirstFlagFunction = bool (*)(const QRNForm* idle);
 void SetIdleFirstFlagFunction(IdleFirstFlagFunction function);
+IdleFirstFlagFunction GetIdleFirstFlagFunction();
 bool IdleHasFirstFlag(const QRNForm* idle);
 // The idle picker of the editor (owner window; with firstFlagOnly only idles
 // whose own first flag is set are offered); the chosen idle or null when

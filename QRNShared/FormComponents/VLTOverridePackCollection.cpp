@@ -30,6 +30,11 @@ uint32_t FormID(const QRNForm* form) { return form != nullptr ? form->GetFormID(
 
 void SetFormListEntriesFunction(FormListEntriesFunction function) { s_listEntries = function; }
 void SetPackageOwnerQuestFunction(PackageOwnerQuestFunction function) { s_ownerQuest = function; }
+FormListEntriesFunction GetFormListEntriesFunction() { return s_listEntries; }
+PackageOwnerQuestFunction GetPackageOwnerQuestFunction() { return s_ownerQuest; }
+QRNForm* GetPackageOwnerQuest(const QRNForm* package) {
+  return package != nullptr && s_ownerQuest != nullptr ? s_ownerQuest(package) : nullptr;
+}
 
 bool ListContainsOnlyType(const QRNForm* list, uint8_t formType) {
   std::vector<QRNForm*> entries;

@@ -66,13 +66,18 @@ class VLTOverridePackCollection : public BaseFormComponent {
   QRNForm* m_lists[kListCount] = {};  // raw form IDs (as pointer values) until InitItem
 };
 
-// The entries of a list form and the owner quest of a package, installed by
-// those form classes. Without them a list counts as holding only packages
+// The entries of a list form (installed by the list form's class) and the
+// owner quest of a package (start-up installs GetKeptPackageOwnerQuest).
+// Without them a list counts as holding only packages
 // and a package as having no owner quest.
 using FormListEntriesFunction = bool (*)(const QRNForm* list, std::vector<QRNForm*>& entries);
 using PackageOwnerQuestFunction = QRNForm* (*)(const QRNForm* package);
 void SetFormListEntriesFunction(FormListEntriesFunction function);
 void SetPackageOwnerQuestFunction(PackageOwnerQuestFunction function);
+FormListEntriesFunction GetFormListEntriesFunction();
+PackageOwnerQuestFunction GetPackageOwnerQuestFunction();
+// The package's owner quest through the installed function; null without one.
+QRNForm* GetPackageOwnerQuest(const QRNForm* package);
 
 // True for null; false for a form that is not a list form; otherwise true
 // only when every entry is a package whose owner quest is unset or is quest.

@@ -14,6 +14,11 @@ void EnchantmentItem::SetWeaponAnimationTypeFunction(WeaponAnimationTypeFunction
   s_weaponAnimationType = function;
 }
 
+bool EnchantmentItem::IsValidEnchantmentFor(const QRNForm* enchantment, const QRNForm* object) {
+  const auto* item = dynamic_cast<const EnchantmentItem*>(enchantment);
+  return item == nullptr || item->IsValidForObject(object);
+}
+
 bool EnchantmentItem::IsValidForObject(const QRNForm* object) const {
   if (object == nullptr) return false;
   switch (object->GetFormTypeByte()) {

@@ -30,6 +30,9 @@ class EnchantmentItem : public MagicItem {
   // type 8) enchantment type 12; other weapons, ammunition (42) and NPCs (43)
   // IsCastAndDeliveryOne; explosions (87) always; anything else never.
   bool IsValidForObject(const QRNForm* object) const;
+  // IsValidForObject of an enchantment form; an enchantment whose record is
+  // still kept as read (no EnchantmentItem) is not judged and stays valid.
+  static bool IsValidEnchantmentFor(const QRNForm* enchantment, const QRNForm* object);
 
   // The weapon's animation type, answered by the weapon class once it reads
   // its data; until one is installed every weapon has the default type 0.

@@ -48,6 +48,11 @@ class QRNPlaceholderForm : public QRNTKeptRecordForm<QRNForm> {
   // The data of the first kept sub-record of that code and its size, for the
   // services that read one field of a type still kept as read; null without one.
   const uint8_t* GetKeptSubRecord(uint32_t code, uint32_t* size) const { return FindKeptSubRecord(code, size); }
+  // Walks the kept sub-records in their order: the one at offset (its code,
+  // size and data), moving offset past it (0 starts); false at the end.
+  bool GetKeptSubRecordAt(uint32_t& offset, uint32_t* code, uint32_t* size, const uint8_t** data) const {
+    return KeptSubRecordAt(offset, code, size, data);
+  }
 
   // The objects of these forms are packed in the kept record store beside
   // their record bytes (aligned as their class needs); one the store cannot

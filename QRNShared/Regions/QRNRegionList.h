@@ -1,6 +1,6 @@
 #pragma once
-// QRNRegionList: a list of region forms (type 58). Add keeps a region once;
-// DestroyAll destroys the regions it holds. UI thread only.
+// QRNRegionList: a list of region forms (type 58). Adding keeps a region
+// once; DestroyAll destroys the regions it holds. UI thread only.
 
 #include <cstdint>
 
@@ -16,6 +16,17 @@ class QRNRegionList {
   // New regions go to the front; a region already held is not added again.
   void AddFront(QRNForm* region) {
     if (region != nullptr && !m_regions.Contains(region)) m_regions.InsertAt(0, region);
+  }
+  // A region goes to the end; a region already held is not added again.
+  void AddRegion(QRNForm* region) {
+    if (region != nullptr && !m_regions.Contains(region)) m_regions.Add(region);
+  }
+  // The region with that form ID; null when the list holds none.
+  QRNForm* FindRegion(uint32_t formID) const {
+    for (QRNForm* region : m_regions) {
+      if (region != nullptr && region->GetFormID() == formID) return region;
+    }
+    return nullptr;
   }
   void Remove(QRNForm* region) {
     const uint32_t index = m_regions.IndexOf(region);

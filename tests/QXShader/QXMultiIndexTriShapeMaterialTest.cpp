@@ -275,7 +275,7 @@ TEST_F(DirectionalMaterialTest, EachShapeStoresItsProjectionIntoTheMaterialsSpac
   EXPECT_EQ(std::memcmp(clone->GetMaterialProjection(), shape->GetMaterialProjection(), 64), 0);
 }
 
-TEST_F(DirectionalMaterialTest, TheShadersGetTheMaterialsPropertyFadeNodeAndValues) {
+TEST_F(DirectionalMaterialTest, EachShapeDrawsWithItsOwnCopyOfTheMaterialsPropertyUnderItsOwnFadeNode) {
   NiPointer<QXFadeNode> root = new QXFadeNode;
   NiPointer<NiNode> node = new NiNode;
   root->AttachChild(node);
@@ -292,18 +292,80 @@ TEST_F(DirectionalMaterialTest, TheShadersGetTheMaterialsPropertyFadeNodeAndValu
   m_material.SetExtraValue(3.0f);
 
   QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(node, &m_material);
-  EXPECT_EQ(shape->GetDirectionalMaterialProperty(), static_cast<NiProperty*>(property));
-  EXPECT_EQ(property->GetFadeNode(), static_cast<QXFadeNode*>(root));
+  auto* own = NiDynamicCast<QXLightingShaderProperty>(shape->GetDirectionalMaterialProperty());
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, static_cast<QXLightingShaderProperty*>(property));
+  EXPECT_EQ(own->GetFadeNode(), static_cast<QXFadeNode*>(root));
+  EXPECT_TRUE(own->GetFlag(26));
   EXPECT_TRUE(property->GetFlag(26));
+  const QXFadeNode* materialsFadeNode = QXFadeNode::GetDefault();
+  EXPECT_EQ(property->GetFadeNode(), materialsFadeNode);  // the material's own property takes no shape's fade node
   const float expected[6] = {0.25f, 0.75f, 0.25f, 10000.0f, 3.0f, 0.5f};
   for (uint32_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(shape->GetMaterialValue(i), expected[i]) << i;
   EXPECT_EQ(m_reports.Count("Setting NULL fade node"), 0);
 
-  // Without a fade node above, the property keeps its own and the fault is reported.
+  // A second shape under another fade node, then one under none: each
+  // keeps what it was given, the first shape's fade node stays.
+  NiPointer<QXFadeNode> otherRoot = new QXFadeNode;
+  NiPointer<QXMultiIndexTriShape> otherShape = new QXMultiIndexTriShape(source);
+  otherRoot->AttachChild(otherShape);
+  QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(otherShape, &m_material);
   NiPointer<NiNode> loose = new NiNode;
   NiPointer<QXMultiIndexTriShape> looseShape = new QXMultiIndexTriShape(source);
   loose->AttachChild(looseShape);
   QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(loose, &m_material);
   EXPECT_EQ(m_reports.Count("Setting NULL fade node"), 1);
-  EXPECT_EQ(property->GetFadeNode(), static_cast<QXFadeNode*>(root));
+  auto* other = NiDynamicCast<QXShaderProperty>(otherShape->GetDirectionalMaterialProperty());
+  auto* looseOwn = NiDynamicCast<QXShaderProperty>(looseShape->GetDirectionalMaterialProperty());
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(looseOwn, nullptr);
+  EXPECT_EQ(other->GetFadeNode(), static_cast<QXFadeNode*>(otherRoot));
+  EXPECT_EQ(looseOwn->GetFadeNode(), nullptr);
+  EXPECT_EQ(own->GetFadeNode(), static_cast<QXFadeNode*>(root));
+  EXPECT_EQ(property->GetFadeNode(), materialsFadeNode);
+  // Applied again, a shape's copy is replaced without complaint.
+  QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(node, &m_material);
+  EXPECT_EQ(m_reports.Count("already has a property"), 0);
+}
+
+TEST_F(DirectionalMaterialTest, TheAdditionalPropertyIsAClonedLightingPropertyWithItsOwnMaterialAndTheShapesState) {
+  NiPointer<NiTriShape> source = new NiTriShape(FacingData({kUp}));
+  NiPointer<QXLightingShaderProperty> shapeProperty = new QXLightingShaderProperty;
+  shapeProperty->SetFlag(5, true);  // bit 0x20 of the first word
+  shapeProperty->SetFlag(8, false);
+  source->SetShaderProperty(shapeProperty);
+  NiPointer<QXMultiIndexTriShape> shape = new QXMultiIndexTriShape(source);
+  NiPointer<QXLightingShaderProperty> layer = new QXLightingShaderProperty;
+  layer->SetFlag(40, true);
+
+  // Anything but exactly a lighting property gives no additional property.
+  shape->CloneAdditionalShaderProperty(nullptr);
+  EXPECT_EQ(shape->GetDirectionalMaterialProperty(), nullptr);
+  shape->CloneAdditionalShaderProperty(layer);
+  auto* clone = NiDynamicCast<QXLightingShaderProperty>(shape->GetDirectionalMaterialProperty());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(clone, static_cast<QXLightingShaderProperty*>(layer));
+  ASSERT_NE(clone->GetMaterial(), nullptr);
+  EXPECT_NE(clone->GetMaterial(), layer->GetMaterial());
+  EXPECT_NE(clone->GetMaterial()->GetUniqueStamp(), 0u);
+  EXPECT_TRUE(clone->GetFlag(37));
+  EXPECT_FALSE(clone->GetFlag(40));
+  // A second clone replaces the first, with the assertion.
+  shape->CloneAdditionalShaderProperty(layer);
+  EXPECT_EQ(m_reports.Count("Cloning additional shader property for a multiindex trishape that already has a property."),
+            1);
+  EXPECT_NE(shape->GetDirectionalMaterialProperty(), static_cast<NiProperty*>(clone));
+  // The fade node: stored; null is reported and stored all the same. A
+  // clone of the shape gets no additional property.
+  NiPointer<QXFadeNode> fadeNode = new QXFadeNode;
+  shape->SetAdditionalPropertyFadeNode(fadeNode);
+  auto* current = NiDynamicCast<QXShaderProperty>(shape->GetDirectionalMaterialProperty());
+  EXPECT_EQ(current->GetFadeNode(), static_cast<QXFadeNode*>(fadeNode));
+  shape->SetAdditionalPropertyFadeNode(nullptr);
+  EXPECT_EQ(m_reports.Count("Setting NULL fade node"), 1);
+  EXPECT_EQ(current->GetFadeNode(), nullptr);
+  NiPointer<NiObject> copy(shape->CloneWithDefaultProcess());
+  auto* shapeClone = NiDynamicCast<QXMultiIndexTriShape>(static_cast<NiObject*>(copy));
+  ASSERT_NE(shapeClone, nullptr);
+  EXPECT_EQ(shapeClone->GetDirectionalMaterialProperty(), nullptr);
 }

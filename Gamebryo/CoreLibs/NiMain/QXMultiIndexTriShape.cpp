@@ -91,5 +91,4 @@ void QXMultiIndexTriShape::CopyMaterialMembers(QXMultiIndexTriShape* clone) cons
   std::memcpy(clone->m_afMaterialProjection, m_afMaterialProjection, sizeof(m_afMaterialProjection));
   clone->m_bHasMaterialProjection = m_bHasMaterialProjection;
   std::memcpy(clone->m_afMaterialValues, m_afMaterialValues, sizeof(m_afMaterialValues));
-  clone->m_spDirectionalMaterialProperty = m_spDirectionalMaterialProperty;
 }

@@ -11,6 +11,9 @@
 #include "Platform/Gamebryo/NiProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 
+class QXFadeNode;
+class QXShaderProperty;
+
 class QXMultiIndexTriShape : public NiTriShape {
  public:
   static const NiRTTI ms_RTTI;
@@ -75,12 +78,23 @@ class QXMultiIndexTriShape : public NiTriShape {
     if (index < kMaterialValueCount) m_afMaterialValues[index] = value;
   }
   // The shader property that draws the directional material over the shape
-  // (one reference held; null: none).
+  // (the additional shader property; one reference held; null: none).
   NiProperty* GetDirectionalMaterialProperty() const { return m_spDirectionalMaterialProperty; }
   void SetDirectionalMaterialProperty(NiProperty* property) { m_spDirectionalMaterialProperty = property; }
+  // The shape's own copy of a directional material's property (nothing for
+  // null or a property that is not exactly a lighting property): a clone with
+  // a unique copy of its material; when the shape's own shader property is a
+  // lighting property, the clone takes its flags 5 and 8 as flags 37 and 40,
+  // its normal map and its membrane record. The clone is set up for the shape
+  // and replaces its additional property; a shape that already has one
+  // asserts first. Defined with the shader library (QXMultiIndexTriShapeMaterial.cpp).
+  void CloneAdditionalShaderProperty(QXShaderProperty* property);
+  // The additional property's fade node, when the shape has that property
+  // (null asserts "Setting NULL fade node" and is stored all the same).
+  void SetAdditionalPropertyFadeNode(QXFadeNode* fadeNode);
 
  protected:
-  // The material data and property for a clone.
+  // The material data for a clone (the additional property stays with this shape).
   void CopyMaterialMembers(QXMultiIndexTriShape* clone) const;
 
  private:

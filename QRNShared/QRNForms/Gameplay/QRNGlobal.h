@@ -11,6 +11,12 @@ class QRNGlobal : public QRNPlaceholderForm {
 
   float GetValue() const { return m_value; }
   void SetValue(float value) { m_value = value; }
+  // The value of a global variable form; 0 for null or a form that is no
+  // QRNGlobal (a global whose record is still kept as read).
+  static float GetValueOf(const QRNForm* form) {
+    const auto* global = dynamic_cast<const QRNGlobal*>(form);
+    return global != nullptr ? global->GetValue() : 0.0f;
+  }
 
  private:
   float m_value = 0.0f;

@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
+class NiGeometry;
 class QXShaderTextureSet;
 
 class VLTTextureSet : public QRNPlaceholderForm {
@@ -33,4 +34,15 @@ class VLTTextureSet : public QRNPlaceholderForm {
   // A new shader texture set holding "Data\Textures\" + the path of each
   // non-empty slot, made in memory context 97.
   NiPointer<QXShaderTextureSet> CreateShaderTextureSet() const;
+
+  // The shader step of a model texture swap (the hook QRNModelTextureSwap
+  // calls): geometry whose shader property is a lighting (or grass) property
+  // takes the textures of textureSet. A property that other geometry holds
+  // too (clones share their properties) is first replaced by a copy of its
+  // own, and a shared material by a unique one, so that only this geometry
+  // changes; then the material takes the set's shader texture set, reloads
+  // its textures and the property is set up again for the geometry. False
+  // (nothing changed) for null arguments, a form that is no VLTTextureSet
+  // or another property. Whichever thread attaches the model.
+  static bool RetextureGeometry(NiGeometry* geometry, QRNForm* textureSet);
 };

@@ -48,13 +48,6 @@ ExteriorWorldHolder* g_exteriorHolder = nullptr;
 
 hkVector4 Uniform(float value) { return {value, value, value, 0.0f}; }
 
-ExtraHavok* FindHavok(const ExtraDataList& list) { return list.Find<ExtraHavok>(); }
-
-ExtraHavok& GetOrAddHavok(ExtraDataList& list) {
-  if (ExtraHavok* extra = list.Find<ExtraHavok>()) return *extra;
-  return *static_cast<ExtraHavok*>(list.AddExtra(new ExtraHavok()));
-}
-
 }  // namespace
 
 phxWorld* QRNObjectCELL::CreatePhysicsWorld(const NiPoint3& centre, const QRNObjectCELL* cell) {
@@ -108,10 +101,7 @@ phxWorldM* QRNObjectCELL::GetExteriorPhysicsWorld() {
 }
 
 phxWorld* QRNObjectCELL::FindPhysicsWorld() const {
-  if (IsInterior()) {
-    const ExtraHavok* extra = FindHavok(m_extraData);
-    return extra != nullptr ? extra->GetWorld() : nullptr;
-  }
+  if (IsInterior()) return m_extraData.GetHavokWorld();
   return GetExteriorPhysicsWorld();
 }
 
@@ -121,10 +111,7 @@ phxWorld* QRNObjectCELL::GetPhysicsWorld() const {
   return holder != nullptr ? holder->GetWorld() : nullptr;
 }
 
-CellMopp* QRNObjectCELL::GetCollisionTree() const {
-  const ExtraHavok* extra = FindHavok(m_extraData);
-  return extra != nullptr ? extra->GetCollisionTree() : nullptr;
-}
+CellMopp* QRNObjectCELL::GetCollisionTree() const { return m_extraData.GetCellMopp(); }
 
 void QRNObjectCELL::InitCellPhysics() {
   // An interior's own world, at the middle of its references.
@@ -132,11 +119,11 @@ void QRNObjectCELL::InitCellPhysics() {
     NiPoint3 centre;
     ComputeInteriorCenter(centre);
     NiPointer<phxWorld> world = CreatePhysicsWorld(centre, this);
-    GetOrAddHavok(m_extraData).SetWorld(world);
+    m_extraData.SetHavokWorld(world);
   }
   // An empty collision tree; the land node's collision joins the world.
   if (GetCollisionTree() == nullptr) {
-    GetOrAddHavok(m_extraData).SetCollisionTree(new CellMopp());
+    m_extraData.SetCellMopp(new CellMopp());
     phxWorld* world = FindPhysicsWorld();
     if (world != nullptr && m_root != nullptr) {
       if (NiAVObject* land = m_root->GetAt(kLandNode)) world->AddNodeCollision(land, true);
@@ -223,8 +210,7 @@ void QRNObjectCELL::ComputeInteriorCenter(NiPoint3& centre) const {
 }
 
 void QRNObjectCELL::ReleaseCellPhysics() {
-  ExtraHavok* extra = FindHavok(m_extraData);
-  if (extra == nullptr) return;
-  if (CellMopp* tree = extra->GetCollisionTree()) tree->RemoveFromWorld();
+  if (m_extraData.Find<ExtraHavok>() == nullptr) return;
+  if (CellMopp* tree = m_extraData.GetCellMopp()) tree->RemoveFromWorld();
   m_extraData.RemoveExtra(kExtraHavok);
 }

@@ -29,6 +29,8 @@ class QRNObjectLIGH : public QRNPlaceholderForm {
   // sub-record as the file holds it (in the file's byte order undone for a
   // loaded light); 0 for any other form or a DATA shorter than 16 bytes.
   static uint32_t GetLightFlags(const QRNForm* light);
+  // Whether a light form can be carried (flag 0x2): false for any other form.
+  static bool CanBeCarried(const QRNForm* light) { return (GetLightFlags(light) & kFlagCanBeCarried) != 0; }
   // The light's rebuild of a reference's light: a point light whose radius
   // (specular red) is the reference's radius and whose dimmer is its fade,
   // named "ReferenceLight" under the reference's 3D root (replacing one

@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/FormComponents/FormComponentHooks.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
@@ -35,6 +36,8 @@ ExtraDataList* WorldFormExtraDataList(QRNForm* form) {
 
 void RegisterWorldFormFactories() {
   ExtraDataList::SetFormListFunction(&WorldFormExtraDataList);
+  // What the form components ask of the classes built on them.
+  InstallFormComponentHooks();
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteFormFactory<QRNObjectCELL, kFormTypeCELL> cellFactory(
       kFormFactoryDescriptions[kFormTypeCELL].displayName);

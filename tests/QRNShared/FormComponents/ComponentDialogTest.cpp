@@ -270,6 +270,7 @@ TEST_F(ComponentDialogTest, EnchantmentComboListsTheValidEnchantmentsAfterNone) 
   QRNForm* fire = AddForm(m_handler->CreateFormByType(kFormTypeENCH), 0x900, "EnchFire");
   QRNForm* frost = AddForm(m_handler->CreateFormByType(kFormTypeENCH), 0x901, "EnchFrostWeaponOnly");
   QRNForm* shock = AddForm(m_handler->CreateFormByType(kFormTypeENCH), 0x902, "EnchShock");
+  const EnchantmentValidityFunction installedValidity = GetEnchantmentValidityFunction();
   SetEnchantmentValidityFunction([](const QRNForm* enchantment, const QRNForm*) {
     return std::string(enchantment->GetFormEditorID()).find("WeaponOnly") == std::string::npos;
   });
@@ -302,7 +303,7 @@ TEST_F(ComponentDialogTest, EnchantmentComboListsTheValidEnchantmentsAfterNone) 
   ComboBoxSetCurSel(Item(1091), 0);
   armour->GetComponentDialog(m_dialog);
   EXPECT_EQ(armour->GetEnchantmentForm(), nullptr);
-  SetEnchantmentValidityFunction(nullptr);
+  SetEnchantmentValidityFunction(installedValidity);
 }
 
 // ---- model ------------------------------------------------------------------------------
@@ -769,6 +770,7 @@ const char* TestAttributeNames(uint32_t actorValue, uint32_t index) {
 }
 
 TEST_F(ComponentDialogTest, AIControlsFillFromTheAttributesAndReadBack) {
+  const AIAttributeNamesFunction installedNames = GetAIAttributeNamesFunction();
   SetAIAttributeNamesFunction(&TestAttributeNames);
   QRNAIForm ai;
   ai.InitComponent();
@@ -811,7 +813,7 @@ TEST_F(ComponentDialogTest, AIControlsFillFromTheAttributesAndReadBack) {
   INT_PTR result = 0;
   EXPECT_FALSE(Handle(ai, WM_COMMAND, MAKEWPARAM(5077, BN_CLICKED), 0, &result));
   EXPECT_FALSE(IsWindowEnabled(Item(5079)));
-  SetAIAttributeNamesFunction(nullptr);
+  SetAIAttributeNamesFunction(installedNames);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ const bool kIncompleteTemplate = [] {
 
 class LeveledListPageTest : public ::testing::Test {
  protected:
+  const QRNLeveledList::GlobalValueFunction m_installedGlobalValue = QRNLeveledList::GetGlobalValueFunction();
   void SetUp() override {
     m_apple = File(m_handler, kFormTypeMISC, 0x900, "Apple");
     m_bread = File(m_handler, kFormTypeMISC, 0x901, "Bread");
@@ -71,7 +72,7 @@ class LeveledListPageTest : public ::testing::Test {
       DestroyWindow(preview);
     }
     QRNLeveledList::ClearEntryClipboard();
-    QRNLeveledList::SetGlobalValueFunction(nullptr);
+    QRNLeveledList::SetGlobalValueFunction(m_installedGlobalValue);
     ObjectWindow::GetDragGroup().clear();
     m_handler->ClearData();
   }

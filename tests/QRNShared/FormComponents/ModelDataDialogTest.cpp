@@ -92,12 +92,13 @@ class ModelDataDialogTest : public DatabaseTest::DatabaseFixture {
   void TearDown() override {
     if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
     SetComponentFormSelectionFunction(nullptr);
-    SetTextureSwapShaderFunction(nullptr);
+    SetTextureSwapShaderFunction(m_installedShader);
     Win32ClearCommonDialogAnswers();
     QXModelDB::Shutdown();
     QXModelDB::SetByName(false);
     DatabaseFixture::TearDown();
   }
+  const TextureSwapShaderFunction m_installedShader = GetTextureSwapShaderFunction();
   HWND Open() {
     m_dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(3266), nullptr, &ModelDataDialogProc,
                                   reinterpret_cast<LPARAM>(&m_form.Swaps()));

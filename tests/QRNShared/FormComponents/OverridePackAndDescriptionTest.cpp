@@ -48,11 +48,13 @@ class OverridePackAndDescriptionTest : public ::testing::Test {
   }
   void TearDown() override {
     QRNRecordBuffer::Free();
-    SetFormListEntriesFunction(nullptr);
-    SetPackageOwnerQuestFunction(nullptr);
+    SetFormListEntriesFunction(m_installedListEntries);
+    SetPackageOwnerQuestFunction(m_installedOwnerQuest);
     s_listEntries.clear();
     s_ownerQuests.clear();
   }
+  const FormListEntriesFunction m_installedListEntries = GetFormListEntriesFunction();
+  const PackageOwnerQuestFunction m_installedOwnerQuest = GetPackageOwnerQuestFunction();
   TemporaryWorkingFolder m_folder;
   ReportCapture m_reports;
   DataHandlerScope m_handler;

@@ -1,6 +1,7 @@
 #include "QRNShared/FormComponents/QRNAIForm.h"
 
 #include "FormComponentTestSupport.h"
+#include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "Platform/Win32/Win32.h"
 
 namespace {
@@ -84,6 +85,55 @@ TEST_F(QRNAIFormTest, OlderDataKeepsItsLimits) {
   EXPECT_EQ(ai.GetMorality(), 3);
   EXPECT_EQ(ai.GetConfidence(), 0);
   EXPECT_EQ(ai.GetAggroRadius(0), 65535u);
+}
+
+TEST_F(QRNAIFormTest, InitItemDropsQuestOwnedPackagesWithAWarning) {
+  // Packages kept as read: one owned by a quest (its QNAM), one whose QNAM
+  // names no quest. Their file stays open as a loaded file does; it is in no
+  // load order, so its own IDs take the no-load-index byte.
+  QRNPlaceholderForm quest(kFormTypeQUST);
+  quest.SetFormID(uint32_t(QRNFile::kNoLoadIndex) << 24 | 0x980, false);
+  std::vector<std::unique_ptr<QRNFile>> files;
+  auto loadPackage = [this, &files](QRNPlaceholderForm& package, uint32_t formID, uint32_t ownerID) {
+    const std::string chunks = Bytes().Chunk("QNAM", Bytes().U32(ownerID).Get()).Get();
+    const std::string name = "Package" + std::to_string(formID) + ".qdp";
+    m_folder.Write("Data/" + name, Bytes()
+                                           .Sig("PACK")
+                                           .U32(uint32_t(chunks.size()))
+                                           .U32(0)
+                                           .U32(formID)
+                                           .U32(0)
+                                           .U16(40)
+                                           .U16(0)
+                                           .Raw(chunks)
+                                           .Get());
+    files.push_back(std::make_unique<QRNFile>(name.c_str()));
+    QRNFile& file = *files.back();
+    ASSERT_TRUE(file.OpenForRead());
+    ASSERT_TRUE(file.ReadNextRecord());
+    package.Load(&file);
+    file.CloseQRN();
+    package.SetFormID(formID, false);
+  };
+  QRNPlaceholderForm questPatrol(kFormTypePACK);
+  questPatrol.SetEditorID("QuestPatrol");
+  loadPackage(questPatrol, 0x973, 0x980);
+  QRNPlaceholderForm wander(kFormTypePACK);
+  loadPackage(wander, 0x974, 0x972);
+  ASSERT_EQ(GetPackageOwnerQuest(&questPatrol), &quest);
+  EXPECT_EQ(GetPackageOwnerQuest(&wander), nullptr);
+
+  LoadChunks(m_folder, "NPC_",
+             Bytes().Chunk("PKID", Bytes().U32(0x973).Get()).Chunk("PKID", Bytes().U32(0x970).Get())
+                 .Chunk("PKID", Bytes().U32(0x974).Get()).Get(),
+             [&](QRNFile* file) { m_npc.AI().LoadChunk(file); });
+  m_npc.AI().InitItem(&m_npc);
+  EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_patrol, &wander}));
+  EXPECT_EQ(m_reports.Count("Quest owned package 'QuestPatrol' (00000973) is invalid for Guard.",
+                            int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_EQ(m_reports.Count("Could not find valid Package"), 0);
+  m_npc.AI().ResetComponent();  // the test's packages go before the fixture's NPC
 }
 
 TEST_F(QRNAIFormTest, InitItemDropsMissingPackagesAndBadSizesAreSkipped) {

@@ -12,6 +12,7 @@ namespace {
 
 class QRNLeveledListTest : public ::testing::Test {
  protected:
+  const QRNLeveledList::GlobalValueFunction m_installedGlobalValue = QRNLeveledList::GetGlobalValueFunction();
   void SetUp() override {
     m_folder.Write("Data/.keep", "");
     m_apple = MakeItem(kFormTypeMISC, 0x900, "Apple");
@@ -23,7 +24,7 @@ class QRNLeveledListTest : public ::testing::Test {
     GetSharedRandomNumberGenerator().Seed(20260101);
   }
   void TearDown() override {
-    QRNLeveledList::SetGlobalValueFunction(nullptr);
+    QRNLeveledList::SetGlobalValueFunction(m_installedGlobalValue);
     SetByteSwappedSave(false);
     QRNRecordBuffer::Free();
   }

@@ -73,7 +73,9 @@ class TextureSwapApplicationTest : public ::testing::Test {
     m_null.SetEditorID("NullTextureSet");
     m_form.Swaps().SetModelPath("Weapons\\Sword.nif");
   }
-  void TearDown() override { SetTextureSwapShaderFunction(nullptr); }
+  void TearDown() override { SetTextureSwapShaderFunction(m_installedShader); }
+
+  const TextureSwapShaderFunction m_installedShader = GetTextureSwapShaderFunction();
 
   ReportCapture m_reports;
   DataHandlerScope m_handler{0x900};

@@ -1,0 +1,11 @@
+#pragma once
+// The owner quest of a package (form type 79) whose record is still kept as
+// read: the quest its QNAM names (u32 form ID, 4 bytes), looked up in the
+// load order of the package's file. Packages owned by a quest belong to that
+// quest and may not stand in an actor's package list. UI thread.
+
+class QRNForm;
+
+// The quest; null for a null form, another type, no or a short QNAM, or an
+// ID that names no quest.
+QRNForm* GetKeptPackageOwnerQuest(const QRNForm* package);
