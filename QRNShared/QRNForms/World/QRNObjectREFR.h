@@ -46,6 +46,7 @@ class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
 class ILinkedReferenceFunctor;
+class ILinkedFormFilter;
 class QXMultiBound;
 class QXMultiBoundShape;
 struct DecalGroupRecord;
@@ -570,6 +571,15 @@ class QRNObjectREFR : public QRNForm,
   void DrawActivateLines(bool show);
   // DrawEnableLines for this reference and each enable-state child that resolves.
   void DrawEnableLinesWithChildren(bool show);
+  // Offer the filter the reference (the keyword) of each link in the order
+  // made, nulls passed over; the filter's result (cleared at the first refusal).
+  bool AllLinkedRefsMatch(ILinkedFormFilter& filter);
+  bool AllLinkedKeywordsMatch(ILinkedFormFilter& filter);
+  // A portal's lines to its two rooms ("PortalLinkLine0", "PortalLinkLine1",
+  // grey by their direction) and a room's node "RoomLinkLines" with a
+  // "RoomLinkLine" to each room it is linked to ((63, 127, 255) here, (32,
+  // 63, 255) there); the earlier ones go first, without show none is drawn.
+  void DrawLinkLines(bool show);
 
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
@@ -777,8 +787,8 @@ class QRNObjectREFR : public QRNForm,
   static constexpr uint32_t kFlagSkyPost = 0x2000;
 
   // ---- Link-line batches (QRNObjectREFRLinkLineBatch.cpp) ----
-  // Redraws the reference's link lines (graph, occlusion planes, enable
-  // lines, activate lines, spawn container). Inside an open batch a
+  // Redraws the reference's link lines (graph, occlusion planes, rooms and
+  // portals, enable lines, activate lines, spawn container). Inside an open batch a
   // reference already recorded draws nothing; record adds it to the batch.
   void UpdateLinkLines(bool record);
 
