@@ -260,7 +260,6 @@ bool QRNObjectREFR::IsFurniture() const {
 namespace {
 
 constexpr uint32_t kDATASize = 24;
-constexpr uint8_t kActionOpenByDefault = 0x8;
 constexpr uint8_t kFormTypeLastReference = 70;
 
 void ChunkText(uint32_t code, char (&text)[5]) {

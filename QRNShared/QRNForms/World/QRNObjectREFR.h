@@ -806,6 +806,12 @@ class QRNObjectREFR : public QRNForm,
   // (QRNObjectLIGH::BuildReferenceLight); nothing for a deleted reference or another base.
   void RefreshLight();
 
+  // Initialisation's check of a reference's persistence location (its
+  // ExtraLocation other than "PersistAll Location" and "Virtual Location"):
+  // the parent cell's location or one of its parents must be it, else a
+  // CELLS warning names it.
+  void CheckPersistenceLocation() const;
+
   // ---- Accessors (QRNObjectREFRAccessors.cpp) ----
   // Rotation matrix, position and effective scale.
   void GetTransform(NiTransform& out) const;
@@ -858,7 +864,8 @@ class QRNObjectREFR : public QRNForm,
   void SetDoorHiddenOnLocalMap(bool set);
   bool IsDoorHiddenOnLocalMap() const;
   void SetIgnoredBySandbox(bool ignored);
-  // Bits of ExtraAction (0x1 without the extra).
+  // Bits of ExtraAction (0x1 without the extra); 0x8 opens a door by default.
+  static constexpr uint8_t kActionOpenByDefault = 0x8;
   void SetActionFlag(uint8_t bits);
   void ClearActionFlag(uint8_t bits);
   bool HasActionFlag(uint8_t bit) const;
