@@ -806,12 +806,6 @@ class QRNObjectREFR : public QRNForm,
   // (QRNObjectLIGH::BuildReferenceLight); nothing for a deleted reference or another base.
   void RefreshLight();
 
-  // Initialisation's check of a reference's persistence location (its
-  // ExtraLocation other than "PersistAll Location" and "Virtual Location"):
-  // the parent cell's location or one of its parents must be it, else a
-  // CELLS warning names it.
-  void CheckPersistenceLocation() const;
-
   // ---- Accessors (QRNObjectREFRAccessors.cpp) ----
   // Rotation matrix, position and effective scale.
   void GetTransform(NiTransform& out) const;
