@@ -94,7 +94,7 @@ void QRNFormFieldsDialog::Load(QRNForm* form, HWND window) {
   if (HasControl(window, kImportCollisionRadio)) {
     // Option 4 (both bits 26 and 27) has no button of its own: it shows as collision geometry.
     int checked = kImportCollisionRadio;
-    switch (form->GetNavMeshImportOption()) {
+    switch (form->QRNForm::GetNavMeshImportOption()) {
       case 1:
         checked = kImportBoundingBoxRadio;
         break;

@@ -64,7 +64,7 @@ constexpr uint32_t kFlagNotSupported = 0x80, kFlagInaccessible = 0x100, kFlagMot
                    kFlagNoRespawn = 0x40000000;
 constexpr uint32_t kDoorFlagNotOnLocalMap = 0x40;
 // ExtraAction's bit of a reference that starts open (saved as ONAM).
-constexpr uint8_t kActionOpenByDefault = 0x8;
+constexpr uint8_t kActionOpenByDefault = QRNObjectREFR::kActionOpenByDefault;
 constexpr uint32_t kFormFlagWaterCurrentZone = 0x80000;
 
 uint8_t BaseType(const QRNObjectREFR* reference) {

@@ -39,7 +39,8 @@ int ReferenceNavMeshPage::RadioOfOption(uint32_t option) {
 }
 
 void ReferenceNavMeshPage::Fill(QRNObjectREFR* reference, HWND window) {
-  const uint32_t option = reference->GetNavMeshImportOption();
+  // The reference's own option: 0 inherits the base object's.
+  const uint32_t option = reference->QRNForm::GetNavMeshImportOption();
   Check(window, kInheritBox, option == 0);
   ShowOption(window, option == 0 ? BaseOption(reference) : option, option != 0);
 }

@@ -223,7 +223,8 @@ TEST_F(ReferenceDialogTest, TheNavMeshOptionFillsAndReadsBack) {
     EXPECT_TRUE(Checked(dialog, c.m_radio)) << c.m_stored;
     EXPECT_EQ(Enabled(dialog, c.m_radio), !c.m_inherit) << c.m_stored;
     R::GetFormDialog(Copy(dialog), dialog);
-    EXPECT_EQ(Copy(dialog)->GetNavMeshImportOption(), c.m_stored) << c.m_stored;
+    // The reference's own stored option (the effective one falls back on the base).
+    EXPECT_EQ(Copy(dialog)->QRNForm::GetNavMeshImportOption(), c.m_stored) << c.m_stored;
     QRNDialog::CloseAllFormDialogs();
   }
 }

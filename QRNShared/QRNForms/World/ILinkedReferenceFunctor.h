@@ -19,6 +19,20 @@ class ILinkedReferenceFunctor {
   virtual uint32_t Call(QRNForm* keyword, QRNObjectREFR* reference) = 0;
 };
 
+// A test of the forms of a reference's links (QRNObjectREFR::AllLinkedRefsMatch
+// and AllLinkedKeywordsMatch): the walk offers each form that is not null and
+// stops at the first one refused, which clears the result.
+class ILinkedFormFilter {
+ public:
+  virtual ~ILinkedFormFilter() = default;
+  virtual bool Accepts(QRNForm* form) = 0;
+  bool Matches() const { return m_matches; }
+  void SetMatches(bool matches) { m_matches = matches; }
+
+ private:
+  bool m_matches = true;
+};
+
 // Collects the keyword of every link to the target reference; never stops.
 class CollectMatchingLinkedRefFunctor : public ILinkedReferenceFunctor {
  public:

@@ -339,6 +339,10 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void AddReference3D(QRNObjectREFR* reference);
   // Records a node type's visibility and applies it to the built 3D.
   void SetNodeTypeVisible(bool visible, uint32_t nodeType);
+  // Under the lock, every reference last to first: on rebuilds its light
+  // (QRNObjectREFR::RefreshLight) unless the editor hides it; off takes its
+  // light out of the shadow scene (QRNObjectREFR::ReleaseLight).
+  void UpdateReferenceLights(bool on);
   // Rebuilds the light assignments of the cell's 3D (counted; the renderer's lights come later).
   void RefreshLighting(bool flag);
   uint32_t GetLightingRefreshCount() const { return m_lightingRefreshes; }
@@ -624,14 +628,16 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // the collision-geometry display and makes sure of the portal graph.
   NiNode* Create3D();
   // Attaches the root under parent (load state 6): the cell's collision for
-  // an exterior cell, its portal graph, and its references' registrations.
+  // an exterior cell, its portal graph, and its references' registrations
+  // (plain doors as navmesh obstacles, lights built unless the editor hides them).
   // Sends the attach events 0 and 1.
   void AttachCell(NiNode* parent);
   // Queues the references' models or places their loaded 3D (markers
   // first), adds the cell's collision when asked; load state 7.
   void FinishAttach(bool withCollision);
   // For a cell in state 6 or 7 only: detach events 2 and 3, load state 5,
-  // then 4; the cell's collision goes when asked.
+  // then 4; the references' lights and door obstacles go, the cell's
+  // collision when asked.
   void DetachCell(bool removeCollision);
   // Drops the loaded data and the cell's physics; load state 1, then 0.
   void ClearLoadedState();

@@ -13,6 +13,8 @@
 
 #include "Platform/Win32/Win32Time.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraTeleport.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -22,6 +24,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -201,11 +205,54 @@ void QRNObjectCELL::AttachCell(NiNode* parent) {
   }
 }
 
+namespace {
+
+// Plain doors (not teleport doors, which move with the loaded area) are navmesh obstacles.
+bool IsObstacleDoor(QRNObjectREFR* reference) {
+  const QRNForm* base = reference->GetBaseObject();
+  return base != nullptr && base->GetFormType() == kFormTypeDOOR &&
+         reference->GetExtraDataList().Find<ExtraTeleport>() == nullptr;
+}
+
+bool IsHiddenInEditor(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  return GetReferenceEditorVisibility(handle) == ReferenceEditorVisibility::kHidden;
+}
+
+}  // namespace
+
 void QRNObjectCELL::AttachReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr) return;
   if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
     loaded->AddReference(reference);
   }
+  if (IsObstacleDoor(reference)) {
+    if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      if (reference->HasActionFlag(QRNObjectREFR::kActionOpenByDefault)) {
+        obstacles->SetDoorOpen(handle.GetValue());
+      } else {
+        obstacles->SetDoorClosed(handle.GetValue());
+      }
+    }
+  }
+  if (!IsHiddenInEditor(reference)) reference->RefreshLight();
+}
+
+void QRNObjectCELL::UpdateReferenceLights(bool on) {
+  CellRefLockEnter();
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    QRNObjectREFR* reference = m_references[i - 1];
+    if (reference == nullptr) continue;
+    if (!on) {
+      reference->ReleaseLight();
+    } else if (!IsHiddenInEditor(reference)) {
+      reference->RefreshLight();
+    }
+  }
+  CellRefLockLeave();
 }
 
 void QRNObjectCELL::FinishAttach(bool withCollision) {
@@ -341,6 +388,14 @@ void QRNObjectCELL::DetachCell(bool removeCollision) {
 
 void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr) return;
+  reference->ReleaseLight();
+  if (IsObstacleDoor(reference)) {
+    if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      obstacles->RemoveDoor(handle.GetValue());
+    }
+  }
   if (!IsInterior() && reference->Get3D() != nullptr) {
     if (phxWorld* world = FindPhysicsWorld()) world->RemoveNodeCollision(reference->Get3D());
   }

@@ -24,6 +24,9 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/ExtraData/ExtraLocationRefType.h"
 #include "QRNShared/ExtraData/ExtraMasterFileCell.h"
@@ -37,8 +40,6 @@
 namespace {
 
 // Default objects by index.
-constexpr uint32_t kDragonLandZoneMarker = 29;
-constexpr uint32_t kDragonCrashZoneMarker = 30;
 constexpr uint32_t kPersistAllLocation = 36;
 constexpr uint32_t kFlagFullLOD = 0x10000;
 
@@ -148,10 +149,7 @@ bool QRNObjectREFR::RequiresPersistence(bool withUsers) const {
         if (m_extraData->GetTeleport() != nullptr) return true;
         break;
       case kFormTypeSTAT:
-        if (defaults != nullptr && (base == defaults->GetDefaultObject(kDragonLandZoneMarker) ||
-                                    base == defaults->GetDefaultObject(kDragonCrashZoneMarker))) {
-          return true;
-        }
+        if (IsDragonLandZoneMarker() || IsDragonCrashZoneMarker()) return true;
         break;
       default: break;
     }
@@ -191,6 +189,15 @@ void QRNObjectREFR::DestroyHandle() {
   }
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);
+  // The lists that know the reference by its handle forget it before the
+  // handle goes: the references reflected by automatic water, and the
+  // navmesh obstacles its door makes.
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->RemoveAutoReflectedReference(handle.GetValue());
+  if (m_baseObject != nullptr && m_baseObject->GetFormType() == kFormTypeDOOR) {
+    if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
+      obstacles->RemoveDoor(handle.GetValue());
+    }
+  }
   QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandle(handle);
 }
 
@@ -253,7 +260,6 @@ bool QRNObjectREFR::IsFurniture() const {
 namespace {
 
 constexpr uint32_t kDATASize = 24;
-constexpr uint8_t kActionOpenByDefault = 0x8;
 constexpr uint8_t kFormTypeLastReference = 70;
 
 void ChunkText(uint32_t code, char (&text)[5]) {
@@ -340,6 +346,18 @@ void QRNObjectREFR::SetScale(float scale) {
   // 4, 5.
   m_scale = percent;
   Update3DPosition();
+  // A light's radius display keeps its size whatever the reference's scale.
+  const auto* light = dynamic_cast<const QRNObjectLIGH*>(m_baseObject);
+  NiNode* root = Get3D() != nullptr ? Get3D()->IsNode() : nullptr;
+  if (light != nullptr && light->IsRadiusDisplayed() && root != nullptr) {
+    const float factor = GetScale();
+    for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
+      NiAVObject* child = root->GetAt(i);
+      const char* name = child != nullptr ? child->GetName().c_str() : nullptr;
+      if (name != nullptr && std::strcmp(name, "LightRadius") == 0 && factor != 0.0f) child->SetScale(1.0f / factor);
+    }
+    root->Update(0.0f);
+  }
 }
 
 QRNObjectCELL* QRNObjectREFR::GetChildCell() const {
@@ -393,6 +411,8 @@ void QRNObjectREFR::KeepOnlyCellLinks() {
 }
 
 void QRNObjectREFR::FreeFormData() {
+  // The light leaves the shadow scene before the 3D that holds it goes.
+  ReleaseLight();
   Set3D(nullptr, false);
   if (HasAnimationGraphManager()) ResetAnimationGraphManager();
   KeepOnlyCellLinks();

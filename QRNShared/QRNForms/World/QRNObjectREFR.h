@@ -46,6 +46,8 @@ class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
 class ILinkedReferenceFunctor;
+class ILinkedFormFilter;
+struct VLTWorldLocation;
 class QXMultiBound;
 class QXMultiBoundShape;
 struct DecalGroupRecord;
@@ -163,6 +165,8 @@ class QRNObjectREFR : public QRNForm,
 
   // The reference's handle, made on first request.
   void GetHandle(QXPointerHandle<QRNObjectREFR>& out);
+  // Gives up the handle; the water system's automatic reflections and the
+  // navmesh obstacle doors forget the reference first.
   void DestroyHandle();
 
   // ---- Record ----
@@ -570,6 +574,15 @@ class QRNObjectREFR : public QRNForm,
   void DrawActivateLines(bool show);
   // DrawEnableLines for this reference and each enable-state child that resolves.
   void DrawEnableLinesWithChildren(bool show);
+  // Offer the filter the reference (the keyword) of each link in the order
+  // made, nulls passed over; the filter's result (cleared at the first refusal).
+  bool AllLinkedRefsMatch(ILinkedFormFilter& filter);
+  bool AllLinkedKeywordsMatch(ILinkedFormFilter& filter);
+  // A portal's lines to its two rooms ("PortalLinkLine0", "PortalLinkLine1",
+  // grey by their direction) and a room's node "RoomLinkLines" with a
+  // "RoomLinkLine" to each room it is linked to ((63, 127, 255) here, (32,
+  // 63, 255) there); the earlier ones go first, without show none is drawn.
+  void DrawLinkLines(bool show);
 
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
@@ -777,8 +790,8 @@ class QRNObjectREFR : public QRNForm,
   static constexpr uint32_t kFlagSkyPost = 0x2000;
 
   // ---- Link-line batches (QRNObjectREFRLinkLineBatch.cpp) ----
-  // Redraws the reference's link lines (graph, occlusion planes, enable
-  // lines, activate lines, spawn container). Inside an open batch a
+  // Redraws the reference's link lines (graph, occlusion planes, rooms and
+  // portals, enable lines, activate lines, spawn container). Inside an open batch a
   // reference already recorded draws nothing; record adds it to the batch.
   void UpdateLinkLines(bool record);
 
@@ -793,6 +806,83 @@ class QRNObjectREFR : public QRNForm,
   // (QRNObjectLIGH::BuildReferenceLight); nothing for a deleted reference or another base.
   void RefreshLight();
 
+  // ---- Accessors (QRNObjectREFRAccessors.cpp) ----
+  // Rotation matrix, position and effective scale.
+  void GetTransform(NiTransform& out) const;
+  // The parent cell's worldspace, else that of the cell GetChildCell
+  // answers; null for interiors.
+  QRNWorldSpace* GetWorldSpace() const;
+  // The parent cell's location; null without a parent cell.
+  QRNForm* GetCellLocation() const;
+  // The parent cell's location, else the worldspace's (of GetChildCell's
+  // cell), else the reference's own ExtraLocation.
+  QRNForm* GetLocationOfCell() const;
+  // The position and the worldspace (or interior cell); false after "Space
+  // on VLTWorldLocation is invalid" when that space is neither.
+  bool GetWorldLocation(VLTWorldLocation& out) const;
+  // The starting place: the space from the starting world or cell, else the
+  // worldspace or the parent cell, else the hint (an exterior cell gives its
+  // worldspace); the position and angle recorded at the first move, else
+  // the current ones for a reference that cannot move. False without a
+  // space, and for a movable reference that never recorded its start.
+  bool GetStartingLocation(QRNPoint3& position, QRNPoint3& angle, QRNForm*& space, QRNForm* spaceHint);
+  // The angle recorded in ExtraStartingPosition (made from the current place when missing).
+  QRNPoint3 GetStartingAngle();
+  // The reference's own option (4 read as 0), else the base object's.
+  uint32_t GetNavMeshImportOption() const override;
+  // The base object's keyword component has it, else the extra data's
+  // keyword test (alias keywords, also of the reference it stands for).
+  bool HasKeyword(const QRNForm* keyword) const;
+  // With a parent cell whose land gives a height under X and Y: the
+  // reference moves to that height; false otherwise.
+  bool DropToLand();
+  // Form-flag switches that mean something only for some bases (nothing,
+  // and false, for the others). Settle without physics: 0x20000000.
+  void SetDontHavokSettle(bool set);
+  bool IsDontHavokSettle() const;
+  void SetFlag40000(bool set);
+  // NPC bases: 0x200.
+  void SetStartsDead(bool set);
+  bool IsStartsDead() const;
+  // Light bases: 0x200 (the light is built again) and 0x10000.
+  void SetLightNeverFades(bool set);
+  bool GetLightNeverFades() const;
+  void SetLightFlag10000(bool set);
+  bool GetLightFlag10000() const;
+  // Movable statics: 0x200.
+  void SetMovableStaticFlag200(bool set);
+  bool GetMovableStaticFlag200() const;
+  // Doors: 0x100, and 0x40 (hidden on the local map).
+  void SetDoorFlag100(bool set);
+  bool GetDoorFlag100() const;
+  void SetDoorHiddenOnLocalMap(bool set);
+  bool IsDoorHiddenOnLocalMap() const;
+  void SetIgnoredBySandbox(bool ignored);
+  // Bits of ExtraAction (0x1 without the extra); 0x8 opens a door by default.
+  static constexpr uint8_t kActionOpenByDefault = 0x8;
+  void SetActionFlag(uint8_t bits);
+  void ClearActionFlag(uint8_t bits);
+  bool HasActionFlag(uint8_t bit) const;
+  // The water system's use count in the loaded data, never below 0; for
+  // references neither actors nor doors form flag 0x40 follows whether the
+  // count is above 0 while it is below 2. Nothing without loaded data.
+  void AdjustWaterUseCount(bool up);
+  bool IsWaterInUse() const;
+  // Sets or clears state bits of the loaded data (nothing without it).
+  void SetLoadedStateBits(uint16_t bits, bool set);
+  // The base object is the default object "Dragon Land Zone Marker" or "Dragon Crash Zone Marker".
+  static constexpr uint32_t kDragonLandZoneMarkerIndex = 29;
+  static constexpr uint32_t kDragonCrashZoneMarkerIndex = 30;
+  bool IsDragonLandZoneMarker() const;
+  bool IsDragonCrashZoneMarker() const;
+  // Holds light in ExtraLight with the value 1.0 (the one held before is
+  // let go); null removes it.
+  void SetLight(NiAVObject* light);
+  // The light ExtraLight holds, or null.
+  NiAVObject* GetLight() const;
+  // The held light leaves the main shadow scene and ExtraLight goes.
+  void ReleaseLight();
+
   // ---- Rooms and portals (QRNObjectREFRRooms.cpp) ----
   // Whether target is reached from this room over the rooms and portals
   // that the room data lists (each reference visited once; stale handles skipped).
@@ -803,6 +893,13 @@ class QRNObjectREFR : public QRNForm,
   // Brings the portal, room or multibound that the primitive defines in line
   // with the primitive's extents, position and rotation. Nothing without a primitive.
   void UpdateMarkerShapes();
+};
+
+// Where a reference stands in the world: its position and its space (a
+// worldspace, an interior cell, or null).
+struct VLTWorldLocation {
+  QRNPoint3 m_position;
+  QRNForm* m_space = nullptr;
 };
 
 // The dialog lists' sort callback: a null first form compares equal, a null

@@ -5,8 +5,8 @@
 
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QRNShared/ExtraData/ExtraLinkedRef.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
+#include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
@@ -27,7 +27,8 @@ struct CheckInLink {
   ReferencePointer m_hold;
 };
 
-// The links in the report's order, with the linked references and their keywords last.
+// The links in the report's order; the linked references and their keywords
+// are checked after them through the link walks and named by no entry.
 class CheckInLinks {
  public:
   explicit CheckInLinks(QRNObjectREFR& reference) {
@@ -61,10 +62,6 @@ class CheckInLinks {
     Add("File Parent Cell (%08X) '%s', ", cell);
     list.GetHorse(handle);
     Add("horse ref (%08X) '%s', ", MakeReferencePointerFromConstHandle(handle));
-    if (const ExtraLinkedRef* linked = list.Find<ExtraLinkedRef>()) {
-      for (const LinkedRefPair& pair : linked->GetLinks()) Add(nullptr, pair.m_keyword);
-      for (const LinkedRefPair& pair : linked->GetLinks()) Add(nullptr, pair.m_reference);
-    }
   }
 
   const std::vector<CheckInLink>& Get() const { return m_links; }
@@ -80,6 +77,17 @@ class CheckInLinks {
   std::vector<CheckInLink> m_links;
 };
 
+// The check-in test of each form a link walk offers.
+class CheckInLinkFilter : public ILinkedFormFilter {
+ public:
+  CheckInLinkFilter(QRNObjectREFR* reference, const QRNFormList* list) : m_reference(reference), m_list(list) {}
+  bool Accepts(QRNForm* form) override { return QRNForm::CanCheckInReference(form, m_reference, m_list); }
+
+ private:
+  QRNObjectREFR* m_reference;
+  const QRNFormList* m_list;
+};
+
 }  // namespace
 
 bool QRNObjectREFR::CheckFormReferences(const QRNFormList* list) {
@@ -88,7 +96,10 @@ bool QRNObjectREFR::CheckFormReferences(const QRNFormList* list) {
   for (const CheckInLink& link : links.Get()) {
     if (!CanCheckInReference(link.m_form, this, list)) return false;
   }
-  return true;
+  CheckInLinkFilter keywords(this, list);
+  if (!AllLinkedKeywordsMatch(keywords)) return false;
+  CheckInLinkFilter references(this, list);
+  return AllLinkedRefsMatch(references);
 }
 
 void QRNObjectREFR::ReportFormReferences(const QRNFormList* list, QXString& message) {

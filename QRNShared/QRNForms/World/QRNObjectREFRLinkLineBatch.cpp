@@ -44,11 +44,11 @@ void QRNObjectREFR::UpdateLinkLines(bool record) {
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);
   if (batch.m_open && batch.m_redrawn.count(handle.GetValue()) != 0) return;
-  // The order the lines stack in: links, occlusion planes, enable lines,
-  // activate lines, spawn container. Room and portal lines and water link
-  // lines are not drawn yet.
+  // The order the lines stack in: links, occlusion planes, rooms and
+  // portals, enable lines, activate lines, spawn container.
   RedrawLinkLinesInGraph(true, nullptr);
   DrawPlaneLinkLines(true);
+  DrawLinkLines(true);
   DrawEnableLinesWithChildren(true);
   DrawActivateLines(true);
   DrawSpawnContainerLine(true);

@@ -4,6 +4,7 @@
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/ExtraData/ExtraLinkedRef.h"
+#include "QRNShared/ExtraData/ExtraPortalRefData.h"
+#include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/ExtraData/ExtraValueData.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
@@ -261,4 +264,87 @@ void QRNObjectREFR::RedrawLinkLinesInGraph(bool show, std::unordered_set<const Q
     RedrawRefLinksFunctor& m_functor;
   } children(redraw);
   m_extraData->ForEachLinkedRefChild(children);
+}
+
+bool QRNObjectREFR::AllLinkedRefsMatch(ILinkedFormFilter& filter) {
+  struct Walk : ILinkedReferenceFunctor {
+    explicit Walk(ILinkedFormFilter& test) : m_test(test) {}
+    uint32_t Call(QRNForm*, QRNObjectREFR* reference) override {
+      if (reference == nullptr || m_test.Accepts(reference)) return 1;
+      m_test.SetMatches(false);
+      return 0;
+    }
+    ILinkedFormFilter& m_test;
+  } walk(filter);
+  ForEachLinkedRef(walk);
+  return filter.Matches();
+}
+
+bool QRNObjectREFR::AllLinkedKeywordsMatch(ILinkedFormFilter& filter) {
+  struct Walk : ILinkedReferenceFunctor {
+    explicit Walk(ILinkedFormFilter& test) : m_test(test) {}
+    uint32_t Call(QRNForm* keyword, QRNObjectREFR*) override {
+      if (keyword == nullptr || m_test.Accepts(keyword)) return 1;
+      m_test.SetMatches(false);
+      return 0;
+    }
+    ILinkedFormFilter& m_test;
+  } walk(filter);
+  ForEachLinkedRef(walk);
+  return filter.Matches();
+}
+
+namespace {
+
+// The grey of a portal's line to a room: bright where it climbs, dark where
+// it falls, mid grey when level, so the two sides of a portal tell apart.
+NiColorA PortalLineGrey(const QRNObjectREFR& portal, const QRNObjectREFR& room) {
+  const QRNPoint3& from = portal.GetPosition();
+  const QRNPoint3& to = room.GetPosition();
+  const float x = to.x - from.x, y = to.y - from.y, z = to.z - from.z;
+  const float length = std::sqrt(x * x + y * y + z * z);
+  const float grey = length > 0.0f ? 0.5f + 0.5f * (z / length) : 0.5f;
+  return NiColorA(grey, grey, grey, 1.0f);
+}
+
+}  // namespace
+
+void QRNObjectREFR::DrawLinkLines(bool show) {
+  NiNode* root = RootNodeOf(*this);
+  if (root == nullptr) return;
+  static const char* const kPortalNames[2] = {"PortalLinkLine0", "PortalLinkLine1"};
+  for (const char* name : kPortalNames) RemoveNamedChildren(root, name);
+  RemoveNamedChildren(root, "RoomLinkLines");
+  if (show && m_extraData->GetPortalRefData() != nullptr) {
+    for (uint32_t side = 0; side < 2; ++side) {
+      ExtraRefHandle handle;
+      m_extraData->GetPortalConnection(handle, side);
+      if (handle.IsNull()) continue;
+      QXHandleRefPointer<QRNObjectREFR> room = MakeReferencePointerFromConstHandle(handle);
+      if (room.Get() == nullptr) continue;
+      // Drawn in the portal's frame, turned with it like every other link line.
+      const NiColorA grey = PortalLineGrey(*this, *room);
+      root->AttachChild(MakeLine(*this, *room, kPortalNames[side], grey, grey), true);
+    }
+  }
+  const RoomRecord* rooms = m_extraData->GetRoomRefData();
+  if (rooms != nullptr && !rooms->m_linkedRooms.IsEmpty()) {
+    auto* lines = new NiNode();
+    lines->SetName("RoomLinkLines");
+    if (show) {
+      const NiColorA ownColour(63.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f);
+      const NiColorA farColour(32.0f / 255.0f, 63.0f / 255.0f, 1.0f, 1.0f);
+      for (uint32_t value : rooms->m_linkedRooms) {
+        ExtraRefHandle handle;
+        handle.SetValue(value);
+        if (handle.IsNull()) continue;
+        QXHandleRefPointer<QRNObjectREFR> linked = MakeReferencePointerFromConstHandle(handle);
+        if (linked.Get() != nullptr) {
+          lines->AttachChild(MakeLine(*this, *linked, "RoomLinkLine", farColour, ownColour), true);
+        }
+      }
+    }
+    root->AttachChild(lines, true);
+  }
+  root->Update(0.0f);
 }

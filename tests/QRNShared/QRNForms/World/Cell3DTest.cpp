@@ -16,7 +16,11 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
@@ -387,4 +391,47 @@ TEST(Cell3D, MarkerNodeCullingPicksTheReferencesUnderTheMultiboundsByKind) {
   }
   cell.ClearLoadedState();
   ReleaseReferences(cell);
+}
+
+TEST(Cell3D, AttachingBuildsTheLightsAndDoorObstaclesThatDetachingTakesAway) {
+  ReportCapture capture;
+  QRNObjectLIGH lampBase;
+  QRNPlaceholderForm doorBase(kFormTypeDOOR);
+  NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingleton();
+  {
+    LoadedCell loaded;  // its cell starts out attached: detached first, so the attach below is the first
+    loaded.cell.DetachCell(false);
+    QRNObjectREFR* lamp = loaded.Place(&lampBase);
+    QRNObjectREFR* hiddenLamp = loaded.Place(&lampBase);
+    QRNObjectREFR* door = loaded.Place(&doorBase);
+    QRNObjectREFR* openDoor = loaded.Place(&doorBase);
+    openDoor->SetActionFlag(QRNObjectREFR::kActionOpenByDefault);
+    QXPointerHandle<QRNObjectREFR> hidden, doorHandle, openHandle;
+    hiddenLamp->GetHandle(hidden);
+    door->GetHandle(doorHandle);
+    openDoor->GetHandle(openHandle);
+    SetReferenceEditorVisibility(hidden, ReferenceEditorVisibility::kHidden);
+    NiNodePtr scene = new NiNode();
+    loaded.cell.AttachCell(scene);
+    EXPECT_NE(lamp->GetLight(), nullptr);
+    EXPECT_EQ(hiddenLamp->GetLight(), nullptr);
+    EXPECT_TRUE(obstacles->IsDoorClosed(doorHandle.GetValue()));
+    EXPECT_TRUE(obstacles->IsDoorOpen(openHandle.GetValue()));
+    // Lights off and on again: the hidden lamp stays dark.
+    loaded.cell.UpdateReferenceLights(false);
+    EXPECT_EQ(lamp->GetLight(), nullptr);
+    loaded.cell.UpdateReferenceLights(true);
+    EXPECT_NE(lamp->GetLight(), nullptr);
+    EXPECT_EQ(hiddenLamp->GetLight(), nullptr);
+    ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
+    NiPointer<NiLight> built = dynamic_cast<NiLight*>(lamp->GetLight());
+    ASSERT_NE(ShadowSceneNode::Get(0)->FindLight(built), nullptr);
+    loaded.cell.DetachCell(false);
+    ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
+    EXPECT_EQ(lamp->GetLight(), nullptr);
+    EXPECT_EQ(ShadowSceneNode::Get(0)->FindLight(built), nullptr);
+    EXPECT_FALSE(obstacles->IsDoorClosed(doorHandle.GetValue()));
+    EXPECT_FALSE(obstacles->IsDoorOpen(openHandle.GetValue()));
+    SetReferenceEditorVisibility(hidden, ReferenceEditorVisibility::kShown);
+  }
 }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "Platform/Gamebryo/NiLines.h"
 #include "QRNShared/Actors/VLTKeyword.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
+#include "QRNShared/ExtraData/ExtraPortalRefData.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
@@ -216,4 +219,139 @@ TEST(ReferenceLinkWalks, RedrawingTheGraphReachesLinkedReferencesAndTheirLinkers
   EXPECT_EQ(LinesNamed(linked->Get3D(), "LinkLine").size(), 1u);
   EXPECT_EQ(LinesNamed(linker->Get3D(), "LinkLine").size(), 1u);
   EXPECT_EQ(LinesNamed(apart->Get3D(), "LinkLine").size(), 0u);
+}
+
+namespace {
+
+// Accepts every form but one and counts what it was offered.
+class RefusingFilter : public ILinkedFormFilter {
+ public:
+  explicit RefusingFilter(const QRNForm* refused) : m_refused(refused) {}
+  bool Accepts(QRNForm* form) override {
+    m_offered.push_back(form);
+    return form != m_refused;
+  }
+  std::vector<QRNForm*> m_offered;
+  const QRNForm* m_refused;
+};
+
+}  // namespace
+
+TEST(ReferenceLinkWalks, LinkedFormFiltersSeeEveryLinkUntilTheFirstRefusal) {
+  QRNObjectSTAT base;
+  VLTKeyword first(kFormTypeKYWD), second(kFormTypeKYWD);
+  LoadedCell loaded;
+  QRNObjectREFR* reference = loaded.Place(&base);
+  QRNObjectREFR* plain = loaded.Place(&base);
+  QRNObjectREFR* a = loaded.Place(&base);
+  QRNObjectREFR* b = loaded.Place(&base);
+  reference->GetExtraDataList().SetLinkedRef(plain, nullptr);  // no keyword: not offered as one
+  reference->GetExtraDataList().SetLinkedRef(a, &first);
+  reference->GetExtraDataList().SetLinkedRef(b, &second);
+  const struct {
+    bool keywords;
+    const QRNForm* refused;
+    bool matches;
+    std::vector<QRNForm*> offered;
+  } cases[] = {
+      {false, nullptr, true, {plain, a, b}},
+      {false, a, false, {plain, a}},
+      {true, nullptr, true, {&first, &second}},
+      {true, &first, false, {&first}},
+  };
+  for (const auto& test : cases) {
+    RefusingFilter filter(test.refused);
+    const bool matches =
+        test.keywords ? reference->AllLinkedKeywordsMatch(filter) : reference->AllLinkedRefsMatch(filter);
+    EXPECT_EQ(matches, test.matches);
+    EXPECT_EQ(filter.Matches(), test.matches);
+    EXPECT_EQ(filter.m_offered, test.offered);
+  }
+}
+
+TEST(ReferenceLinkWalks, PortalAndRoomLinesReachTheirRoomsInTheMarkersFrame) {
+  QRNObjectSTAT base;
+  LoadedCell loaded;
+  QRNObjectREFR* portal = loaded.Place(&base);
+  QRNObjectREFR* below = loaded.Place(&base);
+  QRNObjectREFR* above = loaded.Place(&base);
+  QRNObjectREFR* room = loaded.Place(&base);
+  portal->SetPosition({100.0f, 0.0f, 0.0f});
+  portal->SetAngle({0.0f, 0.0f, 3.14159265f / 2.0f});
+  portal->SetScale(2.0f);
+  below->SetPosition({100.0f, 0.0f, -100.0f});
+  above->SetPosition({100.0f, 200.0f, 0.0f});
+  room->SetPosition({0.0f, 0.0f, 0.0f});
+  auto sides = std::make_unique<PortalSidesRecord>();
+  below->GetHandle(sides->m_sides[0]);
+  above->GetHandle(sides->m_sides[1]);
+  portal->GetExtraDataList().SetPortalRefData(std::move(sides));
+  room->GetExtraDataList().AddRoomRefDataMember(HandleValue(above));
+  for (int pass = 0; pass < 2; ++pass) {
+    portal->DrawLinkLines(true);
+    room->DrawLinkLines(true);
+  }
+  struct Case {
+    QRNObjectREFR* marker;
+    const char* name;
+    NiPoint3 far;
+    NiColorA own;
+    NiColorA farColour;
+  };
+  const NiColorA dark(0.0f, 0.0f, 0.0f, 1.0f), grey(0.5f, 0.5f, 0.5f, 1.0f);
+  const Case cases[] = {
+      // Straight down: black, halved by the scale. Level: mid grey; the
+      // quarter turn about Z brings the world's +Y onto the portal's -X.
+      {portal, "PortalLinkLine0", NiPoint3(0.0f, 0.0f, -50.0f), dark, dark},
+      {portal, "PortalLinkLine1", NiPoint3(-100.0f, 0.0f, 0.0f), grey, grey},
+      {room, "RoomLinkLines", NiPoint3(100.0f, 200.0f, 0.0f), NiColorA(63.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f),
+       NiColorA(32.0f / 255.0f, 63.0f / 255.0f, 1.0f, 1.0f)},
+  };
+  for (const Case& test : cases) {
+    const std::vector<NiLines*> lines = LinesNamed(test.marker->Get3D(), test.name);
+    ASSERT_EQ(lines.size(), 1u) << test.name;
+    const NiPoint3* points = lines[0]->GetModelData()->GetVertices();
+    EXPECT_NEAR(points[0].x, 0.0f, 1e-3f) << test.name;
+    EXPECT_NEAR(points[1].x, test.far.x, 1e-3f) << test.name;
+    EXPECT_NEAR(points[1].y, test.far.y, 1e-3f) << test.name;
+    EXPECT_NEAR(points[1].z, test.far.z, 1e-3f) << test.name;
+    ExpectColour(lines[0]->GetModelData()->GetColors()[0], test.own, test.name);
+    ExpectColour(lines[0]->GetModelData()->GetColors()[1], test.farColour, test.name);
+  }
+  EXPECT_STREQ(LinesNamed(room->Get3D(), "RoomLinkLines")[0]->GetName().c_str(), "RoomLinkLine");
+  // Hidden: the portal's lines go; the room keeps an empty node.
+  portal->DrawLinkLines(false);
+  room->DrawLinkLines(false);
+  EXPECT_TRUE(LinesNamed(portal->Get3D(), "PortalLinkLine0").empty());
+  EXPECT_TRUE(LinesNamed(portal->Get3D(), "PortalLinkLine1").empty());
+  EXPECT_TRUE(LinesNamed(room->Get3D(), "RoomLinkLines").empty());
+}
+
+TEST(ReferenceLinkWalks, AnUpdateStacksEveryKindOfLinkLineInItsOrder) {
+  QRNObjectSTAT base;
+  LoadedCell loaded;
+  QRNObjectREFR* reference = loaded.Place(&base);
+  QRNObjectREFR* other = loaded.Place(&base);
+  other->SetPosition({0.0f, 100.0f, 0.0f});
+  ExtraDataList& extra = reference->GetExtraDataList();
+  extra.SetLinkedRef(other, nullptr);
+  ExtraRefHandle handle;
+  other->GetHandle(handle);
+  extra.SetOcclusionPlaneLink(handle, 0);
+  auto sides = std::make_unique<PortalSidesRecord>();
+  sides->m_sides[0] = handle;
+  extra.SetPortalRefData(std::move(sides));
+  extra.SetEnableStateParent(handle);
+  extra.AddActivateParent(other);
+  extra.SetSpawnContainer(handle);
+  reference->UpdateLinkLines(false);
+  std::vector<std::string> names;
+  NiNode* root = reference->Get3D()->IsNode();
+  for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
+    NiAVObject* child = root->GetAt(i);
+    if (child != nullptr && child->GetName().c_str() != nullptr) names.emplace_back(child->GetName().c_str());
+  }
+  const std::vector<std::string> expected = {"LinkLine",   "PlaneLinkLine0", "PortalLinkLine0",
+                                             "EnableLine", "ActivateLine",   "SpawnContLine"};
+  EXPECT_EQ(names, expected);
 }
