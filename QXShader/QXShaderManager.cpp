@@ -845,7 +845,8 @@ void QXShaderManager::GetTexture(const char* path, bool demand, NiPointer<NiText
     return;
   }
   // A demand by path: a file the database has no entry for yet is found in the data folder.
-  if (QXTextureDB::DemandTexture(path, out, true, false, static_cast<uint32_t>(kind), false) == 1) return;
+  // Kind 1 is an environment map, a cube map whatever its name.
+  if (QXTextureDB::DemandTexture(path, out, true, kind == 1, static_cast<uint32_t>(kind), false) == 1) return;
   if (requireMipmaps && out != nullptr) {
     NiTexture::RendererData* data = out->GetRendererData();
     if (data != nullptr && data->GetMipmapLevels() <= 1) {
@@ -1008,6 +1009,11 @@ float s_frameTimers[QXShaderManager::kFrameTimerCount] = {};
 }  // namespace
 
 bool QXShaderManager::GetBrightLight() { return s_brightLight; }
+
+void QXShaderManager::GetLeafAnimDampenDistances(float& start, float& end) {
+  start = S().m_leafDampenStart;
+  end = S().m_leafDampenEnd;
+}
 void QXShaderManager::SetBrightLight(bool on) { s_brightLight = on; }
 const float* QXShaderManager::GetBrightLightColor() {
   static thread_local float s_colour[3];

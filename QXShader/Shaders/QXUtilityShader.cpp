@@ -20,6 +20,7 @@
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/QXShadowFrustumLight.h"
@@ -542,9 +543,8 @@ void QXUtilityShader::SetupGeometry(QXRenderPass* pass) {
       state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
   }
   if (descriptor & kTreeAnim) {
-    // The tree nodes keep no amplitude values yet: the values of a geometry without one.
-    const ShadowSceneNode* node = QXShaderManager::GetShadowSceneNode(0);
-    const float tree[4] = {0.0f, node != nullptr ? node->GetTreeAnimationValue() : 3.0f, 1.0f, 1.0f};
+    float tree[4];
+    QXShaderUtil::GetTreeParams(property, geometry, tree);
     StageVertex(kTreeParams, tree, 1);
   }
   NiAlphaProperty* alpha = pass->GetAlphaProperty();
