@@ -1,5 +1,7 @@
 #include "QXShader/QXShaderManager.h"
 
+#include "QXShader/QXShaderUtil.h"
+
 #include "QXShader/MTRenderingSystem.h"
 
 #include <cmath>
@@ -944,6 +946,8 @@ void QXShaderManager::PrepareObject(NiAVObject* object, uint32_t flags, uint32_t
     PrepareGeometry(geometry, fadeNode, hookResult, noShaderData, dataFlags);
     RegisterEffectLit(geometry);
   });
+  // The object's own flags tell whether anything below receives or casts shadows.
+  QXShaderUtil::UpdateShadowFlags(object);
 }
 
 void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode, int32_t, bool noShaderData,
