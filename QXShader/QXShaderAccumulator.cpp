@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXThreadRecord.h"
@@ -445,6 +446,13 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   // The frame's depth into a texture: the resolve draw where INTZ is supported.
   if (m_bDepthTextureOn && QXShaderManager::IsINTZSupported() && state != nullptr) {
     QXShaderManager::SetDepthTextureOverride(nullptr);
+    // The resolve copies the depth buffer into the texture on stage 0: the
+    // INTZ texture of the target's size, made at the first resolve.
+    NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+    NiRenderTargetGroup* group = renderer != nullptr ? renderer->GetCurrentRenderTargetGroup() : nullptr;
+    NiTexture* depth = QXShaderManager::GetINTZDepthTexture(group != nullptr ? group->GetWidth() : 0,
+                                                            group != nullptr ? group->GetHeight() : 0);
+    if (depth != nullptr) QXShader::SetSamplerTexture(0, depth, 1);
     state->SetRenderState(D3DRS_ZENABLE, 0);
     state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);

@@ -5,13 +5,15 @@
 // its base texture under its weighted layers, fog by distance, leaves swayed
 // by their node, and one case per feature or lighting term (environment map,
 // eye, glow, face, face tint, hair, parallax occlusion, multi-layer parallax,
-// LOD land, snow sparkle, projected texture, soft, rim and back lighting).
+// LOD land, snow sparkle, projected texture, soft, rim and back lighting),
+// and the frame's depth resolved into the INTZ texture.
 
 #include "EffectReadBackSupport.h"
 
 #include <array>
 #include <cmath>
 
+#include "Platform/Gamebryo/NiDX9TextureData.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
@@ -500,4 +502,27 @@ TEST_F(LightingFeaturePictureTest, LeavesSwayByTheirNodesAmplitude) {
   EXPECT_EQ(At(pixels, 32, 22), 0xFFFFFFFFu) << "y = 30, above the still quad, inside the swayed one";
   EXPECT_EQ(At(pixels, 32, 29), 0xFFFFFFFFu) << "y = 9, inside both";
   EXPECT_EQ(At(pixels, 32, 36), kGrey) << "y = -12, left by the swayed quad";
+}
+
+TEST_F(LightingFeaturePictureTest, TheFramesDepthIsResolvedIntoTheINTZTextureOnStageZero) {
+  ASSERT_TRUE(QXShaderManager::IsINTZSupported());
+  const uint32_t before = m_device->GetRenderStateRecord().m_counts.m_depthResolves;
+  m_node->SetAt(5, Quad("white"));
+  m_node->Update(0.0f);
+  QXShaderManager::PrepareObject(m_node->GetAt(5), 0, 0);
+  NiPointer<NiCamera> camera = ForwardCamera();
+  QXCullingProcess process(nullptr);
+  Draw(camera, process, kGrey, [&process] {
+    static_cast<QXShaderAccumulator*>(process.GetAccumulator())->m_bDepthTextureOn = true;
+  });
+  EXPECT_EQ(m_device->GetRenderStateRecord().m_counts.m_depthResolves, before + 1);
+  // The resolve found the texture it copies into on stage 0.
+  NiTexture* depth = QXShaderManager::GetINTZDepthTexture(0, 0);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth->GetWidth(), 64u);
+  IDirect3DBaseTexture9* bound = nullptr;
+  ASSERT_EQ(m_device->GetTexture(0, &bound), D3D_OK);
+  auto* data = static_cast<NiDX9TextureData*>(depth->GetRendererData());
+  EXPECT_EQ(bound, data->GetD3DTexture());
+  if (bound != nullptr) bound->Release();
 }
