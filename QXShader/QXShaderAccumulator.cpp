@@ -22,6 +22,7 @@
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/QXShaderPropertyLightData.h"
 #include "QXShader/ShadowSceneNode.h"
 
 const NiRTTI QXShaderAccumulator::ms_RTTI("QXShaderAccumulator", &NiAlphaAccumulator::ms_RTTI);
@@ -184,19 +185,47 @@ void QXShaderAccumulator::AccumulateMain(QXShaderAccumulator* self, NiGeometry* 
     const bool blends = alpha != nullptr && alpha->GetAlphaBlending();
     if (!blends || property->GetShaderTableIndex() == QXShaderManager::kGrassShader) {
       if (QXRenderPass* extra = property->GetExtraPass(geometry)) {
-        const uint32_t group = self->m_bExtraPassAltGroup ? 12 : property->GetFlag(26) ? 13 : 11;
+        const uint32_t group = self->m_bExtraPassAltGroup                          ? 12
+                               : property->GetFlag(26) || geometry->GetLinkedObject() ? 13
+                                                                                    : 11;
         self->GetThreadBatchRenderer()->AddToGroup(extra, group, false);
       }
     }
   }
+  // The linked object's property takes the in-use byte of this one's light data.
+  const bool linked = geometry->GetLinkedObject() != nullptr;
+  const bool inUse = linked && property->GetLightData() != nullptr && property->GetLightData()->IsChanged();
   QXRenderPass** passes = property->GetRenderPasses(geometry, self->m_iRenderMode, self);
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) property->SetLastAccumulatedFrame(renderer->GetFrameID());
-  if (passes == nullptr || *passes == nullptr) return;
-  ++self->m_kStatistics.m_uiPropertiesAsked;
+  if (passes != nullptr && *passes != nullptr) {
+    ++self->m_kStatistics.m_uiPropertiesAsked;
+    for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
+      if (pass->m_uiTechniqueID == 0) continue;
+      self->FilePass(pass);
+      self->CountPass(pass);
+    }
+  }
+  if (linked) self->AccumulateLinkedObject(geometry, inUse, false);
+}
+
+void QXShaderAccumulator::AccumulateLinkedObject(NiGeometry* geometry, bool inUse, bool localMap) {
+  NiAVObject* linked = geometry->GetLinkedObject();
+  auto* property = linked != nullptr ? NiDynamicCast<QXShaderProperty>(linked->GetProperty(NiProperty::SHADE)) : nullptr;
+  if (property == nullptr) return;
+  if (QXShaderPropertyLightData* data = property->GetLightData()) data->SetChanged(inUse);
+  QXRenderPass** passes = localMap ? property->GetLocalMapPasses(geometry, m_iRenderMode, this)
+                                   : property->GetRenderPasses(geometry, m_iRenderMode, this);
+  if (passes == nullptr) return;
   for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
     if (pass->m_uiTechniqueID == 0) continue;
-    self->FilePass(pass);
-    self->CountPass(pass);
+    if (localMap) {
+      GetThreadBatchRenderer()->RegisterPassAtFront(pass, pass->m_uiTechniqueID);
+    } else {
+      // Drawn over the geometry's own passes: pass type 11 in group 2, at the front.
+      pass->m_ucPassType = 11;
+      GetThreadBatchRenderer()->AddToGroup(pass, 2, true);
+    }
+    CountPass(pass);
   }
 }
 
@@ -222,13 +251,17 @@ void QXShaderAccumulator::AccumulateLocalMap(QXShaderAccumulator* self, NiGeomet
   if (data == nullptr || data->GetBound().GetRadius() < 50.0f) return;
   if (property->GetFlag(50) || (!self->m_bDecalsOn && property->GetFlag(26))) return;
   if (self->m_bWaterReflectionView && property->GetShaderTableIndex() == QXShaderManager::kWaterShader) return;
+  const bool linked = geometry->GetLinkedObject() != nullptr;
+  const bool inUse = linked && property->GetLightData() != nullptr && property->GetLightData()->IsChanged();
   QXRenderPass** passes = property->GetLocalMapPasses(geometry, self->m_iRenderMode, self);
-  if (passes == nullptr) return;
-  for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
-    if (pass->m_uiTechniqueID == 0) continue;
-    self->GetThreadBatchRenderer()->RegisterPassAtFront(pass, pass->m_uiTechniqueID);
-    self->CountPass(pass);
+  if (passes != nullptr) {
+    for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
+      if (pass->m_uiTechniqueID == 0) continue;
+      self->GetThreadBatchRenderer()->RegisterPassAtFront(pass, pass->m_uiTechniqueID);
+      self->CountPass(pass);
+    }
   }
+  if (linked) self->AccumulateLinkedObject(geometry, inUse, true);
 }
 
 void QXShaderAccumulator::AccumulateCollect(QXShaderAccumulator* self, NiGeometry* geometry, QXShaderProperty*) {
