@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 
+#include "Gamebryo/CoreLibs/NiMain/QXLODTriShape.h"
 #include "Platform/Gamebryo/NiDX9TextureData.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
@@ -525,4 +526,20 @@ TEST_F(LightingFeaturePictureTest, TheFramesDepthIsResolvedIntoTheINTZTextureOnS
   auto* data = static_cast<NiDX9TextureData*>(depth->GetRendererData());
   EXPECT_EQ(bound, data->GetD3DTexture());
   if (bound != nullptr) bound->Release();
+}
+
+TEST_F(LightingFeaturePictureTest, LevelOfDetailShapesDrawNothingWhileTheRendererSuppressesThem) {
+  for (const bool suppress : {false, true}) {
+    NiPointer<NiTriShape> quad = Quad("white");
+    // The same quad as a level-of-detail shape: its four triangles in level 0, mode 1 (the first level).
+    NiPointer<QXLODTriShape> lod = new QXLODTriShape(static_cast<NiTriShapeData*>(quad->GetModelData()));
+    lod->SetLevelSize(0, 4);
+    lod->SetLODMode(1);
+    lod->SetTranslate(quad->GetTranslate());
+    lod->SetShaderProperty(quad->GetShaderProperty());
+    m_renderer->SetSuppressLODShapes(suppress);
+    const uint32_t pixel = At(DrawObject(lod), 32, 32);
+    m_renderer->SetSuppressLODShapes(false);
+    EXPECT_EQ(pixel, suppress ? kGrey : 0xFFFFFFFFu) << suppress;
+  }
 }
