@@ -129,6 +129,7 @@ struct State {
   float m_colorRange = 0.0f;
   int32_t m_frameStamp = 0;
   const NiCamera* m_camera = nullptr;
+  uint32_t m_currentSceneIndex = 0;
   QXRenderPass* m_currentPass = nullptr;
   uint32_t m_currentTechnique = 0;
   bool m_freezeRequested = false;
@@ -506,6 +507,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;
+  s.m_currentSceneIndex = 0;
   if (s.m_accumulators != nullptr) {
     for (uint32_t i = 0; i < s.m_accumulatorCount; ++i) {
       if (s.m_accumulators[i] != nullptr) s.m_accumulators[i]->DecRefCount();
@@ -753,6 +755,8 @@ void QXShaderManager::SetFrameStamp(int32_t stamp) {
 }
 const NiCamera* QXShaderManager::GetCurrentCamera() { return S().m_camera; }
 void QXShaderManager::SetCurrentCamera(const NiCamera* camera) { S().m_camera = camera; }
+uint32_t QXShaderManager::GetCurrentSceneIndex() { return S().m_currentSceneIndex; }
+void QXShaderManager::SetCurrentSceneIndex(uint32_t index) { S().m_currentSceneIndex = index; }
 QXRenderPass* QXShaderManager::GetCurrentPass() { return S().m_currentPass; }
 uint32_t QXShaderManager::GetCurrentTechnique() { return S().m_currentTechnique; }
 void QXShaderManager::SetCurrentPass(QXRenderPass* pass, uint32_t technique) {

@@ -204,6 +204,9 @@ class QXShaderManager {
   static void SetFrameStamp(int32_t stamp);
   static const NiCamera* GetCurrentCamera();
   static void SetCurrentCamera(const NiCamera* camera);
+  // The scene index of the shadow scene node culled last (0 at start).
+  static uint32_t GetCurrentSceneIndex();
+  static void SetCurrentSceneIndex(uint32_t index);
   static QXRenderPass* GetCurrentPass();
   static uint32_t GetCurrentTechnique();
   static void SetCurrentPass(QXRenderPass* pass, uint32_t technique);
