@@ -498,8 +498,11 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   ClearGroup(11);
   ClearGroup(12);
   ClearGroup(13);
-  // Stencil water.
-  if (HasPassesInRange(0x4A800070u, 0x4A800071u)) RenderBatches(0x4A800070u, 0x4A800071u, 0, -1);
+  // Stencil water: the stencil starts clear for the bits the stencil passes write.
+  if (HasPassesInRange(0x4A800070u, 0x4A800071u)) {
+    PrepareWaterStencil();
+    RenderBatches(0x4A800070u, 0x4A800071u, 0, -1);
+  }
   // Group 15 and the water techniques.
   RenderGroup(15, 0);
   RenderBatches(0x4A800072u, 0x4A801872u, 0, -1);
@@ -517,6 +520,21 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   RenderBatches(0x4A801873u, 0x4A801873u, 0, -1);
   if (!m_bWaterReflectionView && !m_bExtraPassAltGroup) DrawDebugGeometry();
   ClearAll(false);
+}
+
+void QXShaderAccumulator::PrepareWaterStencil() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  NiDX9RenderState* state = RenderState();
+  if (device == nullptr || state == nullptr) return;
+  IDirect3DSurface9* depth = nullptr;
+  if (device->GetDepthStencilSurface(&depth) != D3D_OK || depth == nullptr) return;
+  D3DSURFACE_DESC description{};
+  const bool stencil = depth->GetDesc(&description) == D3D_OK && (description.Format == D3DFMT_D24S8 || description.Format == D3DFMT_INTZ);
+  depth->Release();
+  if (!stencil) return;
+  state->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFF);
+  device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }
 
 void QXShaderAccumulator::DrawDebugGeometry() {
