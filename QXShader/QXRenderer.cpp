@@ -129,6 +129,7 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry, QXShader* shader) {
     return drawn;
   }
   if (auto* lod = NiDynamicCast<QXLODTriShape>(geometry)) {
+    if (renderer->GetSuppressLODShapes()) return false;
     const uint32_t count = lod->GetDrawTriangleCount();
     if (count == 0) return false;
     return renderer->DrawGeometry(geometry, lod->GetStartIndex() / 3, count);

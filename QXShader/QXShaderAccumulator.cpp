@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXThreadRecord.h"
@@ -21,6 +22,7 @@
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/QXShaderPropertyLightData.h"
 #include "QXShader/ShadowSceneNode.h"
 
 const NiRTTI QXShaderAccumulator::ms_RTTI("QXShaderAccumulator", &NiAlphaAccumulator::ms_RTTI);
@@ -183,19 +185,47 @@ void QXShaderAccumulator::AccumulateMain(QXShaderAccumulator* self, NiGeometry* 
     const bool blends = alpha != nullptr && alpha->GetAlphaBlending();
     if (!blends || property->GetShaderTableIndex() == QXShaderManager::kGrassShader) {
       if (QXRenderPass* extra = property->GetExtraPass(geometry)) {
-        const uint32_t group = self->m_bExtraPassAltGroup ? 12 : property->GetFlag(26) ? 13 : 11;
+        const uint32_t group = self->m_bExtraPassAltGroup                          ? 12
+                               : property->GetFlag(26) || geometry->GetLinkedObject() ? 13
+                                                                                    : 11;
         self->GetThreadBatchRenderer()->AddToGroup(extra, group, false);
       }
     }
   }
+  // The linked object's property takes the in-use byte of this one's light data.
+  const bool linked = geometry->GetLinkedObject() != nullptr;
+  const bool inUse = linked && property->GetLightData() != nullptr && property->GetLightData()->IsChanged();
   QXRenderPass** passes = property->GetRenderPasses(geometry, self->m_iRenderMode, self);
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) property->SetLastAccumulatedFrame(renderer->GetFrameID());
-  if (passes == nullptr || *passes == nullptr) return;
-  ++self->m_kStatistics.m_uiPropertiesAsked;
+  if (passes != nullptr && *passes != nullptr) {
+    ++self->m_kStatistics.m_uiPropertiesAsked;
+    for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
+      if (pass->m_uiTechniqueID == 0) continue;
+      self->FilePass(pass);
+      self->CountPass(pass);
+    }
+  }
+  if (linked) self->AccumulateLinkedObject(geometry, inUse, false);
+}
+
+void QXShaderAccumulator::AccumulateLinkedObject(NiGeometry* geometry, bool inUse, bool localMap) {
+  NiAVObject* linked = geometry->GetLinkedObject();
+  auto* property = linked != nullptr ? NiDynamicCast<QXShaderProperty>(linked->GetProperty(NiProperty::SHADE)) : nullptr;
+  if (property == nullptr) return;
+  if (QXShaderPropertyLightData* data = property->GetLightData()) data->SetChanged(inUse);
+  QXRenderPass** passes = localMap ? property->GetLocalMapPasses(geometry, m_iRenderMode, this)
+                                   : property->GetRenderPasses(geometry, m_iRenderMode, this);
+  if (passes == nullptr) return;
   for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
     if (pass->m_uiTechniqueID == 0) continue;
-    self->FilePass(pass);
-    self->CountPass(pass);
+    if (localMap) {
+      GetThreadBatchRenderer()->RegisterPassAtFront(pass, pass->m_uiTechniqueID);
+    } else {
+      // Drawn over the geometry's own passes: pass type 11 in group 2, at the front.
+      pass->m_ucPassType = 11;
+      GetThreadBatchRenderer()->AddToGroup(pass, 2, true);
+    }
+    CountPass(pass);
   }
 }
 
@@ -221,13 +251,17 @@ void QXShaderAccumulator::AccumulateLocalMap(QXShaderAccumulator* self, NiGeomet
   if (data == nullptr || data->GetBound().GetRadius() < 50.0f) return;
   if (property->GetFlag(50) || (!self->m_bDecalsOn && property->GetFlag(26))) return;
   if (self->m_bWaterReflectionView && property->GetShaderTableIndex() == QXShaderManager::kWaterShader) return;
+  const bool linked = geometry->GetLinkedObject() != nullptr;
+  const bool inUse = linked && property->GetLightData() != nullptr && property->GetLightData()->IsChanged();
   QXRenderPass** passes = property->GetLocalMapPasses(geometry, self->m_iRenderMode, self);
-  if (passes == nullptr) return;
-  for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
-    if (pass->m_uiTechniqueID == 0) continue;
-    self->GetThreadBatchRenderer()->RegisterPassAtFront(pass, pass->m_uiTechniqueID);
-    self->CountPass(pass);
+  if (passes != nullptr) {
+    for (QXRenderPass* pass = *passes; pass != nullptr; pass = pass->m_pNext) {
+      if (pass->m_uiTechniqueID == 0) continue;
+      self->GetThreadBatchRenderer()->RegisterPassAtFront(pass, pass->m_uiTechniqueID);
+      self->CountPass(pass);
+    }
   }
+  if (linked) self->AccumulateLinkedObject(geometry, inUse, true);
 }
 
 void QXShaderAccumulator::AccumulateCollect(QXShaderAccumulator* self, NiGeometry* geometry, QXShaderProperty*) {
@@ -445,6 +479,13 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   // The frame's depth into a texture: the resolve draw where INTZ is supported.
   if (m_bDepthTextureOn && QXShaderManager::IsINTZSupported() && state != nullptr) {
     QXShaderManager::SetDepthTextureOverride(nullptr);
+    // The resolve copies the depth buffer into the texture on stage 0: the
+    // INTZ texture of the target's size, made at the first resolve.
+    NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+    NiRenderTargetGroup* group = renderer != nullptr ? renderer->GetCurrentRenderTargetGroup() : nullptr;
+    NiTexture* depth = QXShaderManager::GetINTZDepthTexture(group != nullptr ? group->GetWidth() : 0,
+                                                            group != nullptr ? group->GetHeight() : 0);
+    if (depth != nullptr) QXShader::SetSamplerTexture(0, depth, 1);
     state->SetRenderState(D3DRS_ZENABLE, 0);
     state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
@@ -457,8 +498,11 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   ClearGroup(11);
   ClearGroup(12);
   ClearGroup(13);
-  // Stencil water.
-  if (HasPassesInRange(0x4A800070u, 0x4A800071u)) RenderBatches(0x4A800070u, 0x4A800071u, 0, -1);
+  // Stencil water: the stencil starts clear for the bits the stencil passes write.
+  if (HasPassesInRange(0x4A800070u, 0x4A800071u)) {
+    PrepareWaterStencil();
+    RenderBatches(0x4A800070u, 0x4A800071u, 0, -1);
+  }
   // Group 15 and the water techniques.
   RenderGroup(15, 0);
   RenderBatches(0x4A800072u, 0x4A801872u, 0, -1);
@@ -476,6 +520,21 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   RenderBatches(0x4A801873u, 0x4A801873u, 0, -1);
   if (!m_bWaterReflectionView && !m_bExtraPassAltGroup) DrawDebugGeometry();
   ClearAll(false);
+}
+
+void QXShaderAccumulator::PrepareWaterStencil() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  NiDX9RenderState* state = RenderState();
+  if (device == nullptr || state == nullptr) return;
+  IDirect3DSurface9* depth = nullptr;
+  if (device->GetDepthStencilSurface(&depth) != D3D_OK || depth == nullptr) return;
+  D3DSURFACE_DESC description{};
+  const bool stencil = depth->GetDesc(&description) == D3D_OK && (description.Format == D3DFMT_D24S8 || description.Format == D3DFMT_INTZ);
+  depth->Release();
+  if (!stencil) return;
+  state->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFF);
+  device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }
 
 void QXShaderAccumulator::DrawDebugGeometry() {

@@ -146,7 +146,12 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   void DrawHeldDecalGroup();
   void DrawColorWriteGroups();
   void RenderGroupWithAnisotropy(uint32_t group, uint32_t anisotropy);
-  void AccumulateLinkedObject(NiGeometry* geometry, QXShaderProperty* property, bool localMap);
+  // The passes of the geometry's linked object's property (given the in-use
+  // byte of the geometry's own light data): type 11 at the front of group 2,
+  // or with localMap at the front of their technique batches.
+  // Clears the stencil (every bit writable) before the water's stencil passes mark their water.
+  void PrepareWaterStencil();
+  void AccumulateLinkedObject(NiGeometry* geometry, bool inUse, bool localMap);
   // The main shadow scene node's debug entries, each geometry through its
   // own passes with depth test and writes from its flags 31 and 32.
   void DrawDebugGeometry();

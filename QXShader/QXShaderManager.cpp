@@ -1,5 +1,7 @@
 #include "QXShader/QXShaderManager.h"
 
+#include "QXShader/QXShaderUtil.h"
+
 #include "QXShader/MTRenderingSystem.h"
 
 #include <cmath>
@@ -127,6 +129,7 @@ struct State {
   float m_colorRange = 0.0f;
   int32_t m_frameStamp = 0;
   const NiCamera* m_camera = nullptr;
+  uint32_t m_currentSceneIndex = 0;
   QXRenderPass* m_currentPass = nullptr;
   uint32_t m_currentTechnique = 0;
   bool m_freezeRequested = false;
@@ -504,6 +507,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
   }
   s.m_currentPass = nullptr;
   s.m_camera = nullptr;
+  s.m_currentSceneIndex = 0;
   if (s.m_accumulators != nullptr) {
     for (uint32_t i = 0; i < s.m_accumulatorCount; ++i) {
       if (s.m_accumulators[i] != nullptr) s.m_accumulators[i]->DecRefCount();
@@ -751,6 +755,8 @@ void QXShaderManager::SetFrameStamp(int32_t stamp) {
 }
 const NiCamera* QXShaderManager::GetCurrentCamera() { return S().m_camera; }
 void QXShaderManager::SetCurrentCamera(const NiCamera* camera) { S().m_camera = camera; }
+uint32_t QXShaderManager::GetCurrentSceneIndex() { return S().m_currentSceneIndex; }
+void QXShaderManager::SetCurrentSceneIndex(uint32_t index) { S().m_currentSceneIndex = index; }
 QXRenderPass* QXShaderManager::GetCurrentPass() { return S().m_currentPass; }
 uint32_t QXShaderManager::GetCurrentTechnique() { return S().m_currentTechnique; }
 void QXShaderManager::SetCurrentPass(QXRenderPass* pass, uint32_t technique) {
@@ -845,7 +851,8 @@ void QXShaderManager::GetTexture(const char* path, bool demand, NiPointer<NiText
     return;
   }
   // A demand by path: a file the database has no entry for yet is found in the data folder.
-  if (QXTextureDB::DemandTexture(path, out, true, false, static_cast<uint32_t>(kind), false) == 1) return;
+  // Kind 1 is an environment map, a cube map whatever its name.
+  if (QXTextureDB::DemandTexture(path, out, true, kind == 1, static_cast<uint32_t>(kind), false) == 1) return;
   if (requireMipmaps && out != nullptr) {
     NiTexture::RendererData* data = out->GetRendererData();
     if (data != nullptr && data->GetMipmapLevels() <= 1) {
@@ -943,6 +950,8 @@ void QXShaderManager::PrepareObject(NiAVObject* object, uint32_t flags, uint32_t
     PrepareGeometry(geometry, fadeNode, hookResult, noShaderData, dataFlags);
     RegisterEffectLit(geometry);
   });
+  // The object's own flags tell whether anything below receives or casts shadows.
+  QXShaderUtil::UpdateShadowFlags(object);
 }
 
 void QXShaderManager::PrepareGeometry(NiGeometry* geometry, QXFadeNode* fadeNode, int32_t, bool noShaderData,
@@ -1008,6 +1017,11 @@ float s_frameTimers[QXShaderManager::kFrameTimerCount] = {};
 }  // namespace
 
 bool QXShaderManager::GetBrightLight() { return s_brightLight; }
+
+void QXShaderManager::GetLeafAnimDampenDistances(float& start, float& end) {
+  start = S().m_leafDampenStart;
+  end = S().m_leafDampenEnd;
+}
 void QXShaderManager::SetBrightLight(bool on) { s_brightLight = on; }
 const float* QXShaderManager::GetBrightLightColor() {
   static thread_local float s_colour[3];

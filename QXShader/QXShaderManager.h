@@ -204,12 +204,16 @@ class QXShaderManager {
   static void SetFrameStamp(int32_t stamp);
   static const NiCamera* GetCurrentCamera();
   static void SetCurrentCamera(const NiCamera* camera);
+  // The scene index of the shadow scene node culled last (0 at start).
+  static uint32_t GetCurrentSceneIndex();
+  static void SetCurrentSceneIndex(uint32_t index);
   static QXRenderPass* GetCurrentPass();
   static uint32_t GetCurrentTechnique();
   static void SetCurrentPass(QXRenderPass* pass, uint32_t technique);
 
   // Textures. GetTexture fills out (a counted pointer) by path; see the
-  // messages for a null path and textures without mipmaps.
+  // messages for a null path and textures without mipmaps. Kind 1 loads a
+  // cube map (the environment map slot), 0 a texture by its file.
   static void GetTexture(const char* path, bool demand, NiPointer<NiTexture>& out, bool requireMipmaps,
                          int32_t kind);
   // Named default textures ("QXShader_DefNormalMap" ...), or null.
@@ -272,6 +276,8 @@ class QXShaderManager {
   // Bright light: the lighting shader emits the bright-light colour
   // ("fBrightLightColorR/G/B:General", 1.0 each) and drops the sun and point lights.
   static bool GetBrightLight();
+  // "fLeafAnimDampenDistStart:Display" and "fLeafAnimDampenDistEnd:Display", read at initialisation.
+  static void GetLeafAnimDampenDistances(float& start, float& end);
   static void SetBrightLight(bool on);
   static const float* GetBrightLightColor();
   // The frame parity (0 or 1; flipped once per frame by the render window).

@@ -326,7 +326,7 @@ QXRenderPass** QXShaderProperty::GetDebugViewPass(NiGeometry* geometry, int32_t 
   const int32_t key = ((QXShaderManager::GetDebugViewSetting() * 256) + viewMode) * 256;
   if (key == m_iLastRenderPassState && viewMode != 7 && viewMode != 8) return &m_pSecondPassList;
   // The level d of c the view shows: light counts from the light data
-  // (views 1 to 3), passes (4), fade (8); 0 of 1 otherwise.
+  // (views 1 to 3), passes (4), the base texture's format (7), fade (8); 0 of 1 otherwise.
   uint32_t level = 0, maximum = 1;
   const uint32_t lights = m_pLightData != nullptr ? m_pLightData->GetLightCount() : 0;
   const uint32_t shadowLights =
@@ -337,6 +337,14 @@ QXRenderPass** QXShaderProperty::GetDebugViewPass(NiGeometry* geometry, int32_t 
   } else if (viewMode == 4) {
     level = static_cast<uint32_t>(CountRenderPasses(&m_pRenderPassList));
     maximum = 5;
+  } else if (viewMode == 7 && m_pLightData != nullptr) {
+    // The base texture's format kind, ranked by how much memory it takes.
+    static constexpr uint32_t kFormatLevels[8] = {0, 1, 2, 4, 0, 3, 5, 6};
+    const NiTexture* base = GetBaseTexture();
+    const NiTexture::RendererData* data = base != nullptr ? base->GetRendererData() : nullptr;
+    const uint32_t kind = data != nullptr ? data->GetFormatKind() : 0;
+    level = kFormatLevels[kind < 8 ? kind : 0];
+    maximum = 7;
   } else if (viewMode == 8 && m_pFadeNode != nullptr) {
     level = static_cast<uint32_t>((1.0f - m_pFadeNode->GetCurrentFade()) * 255.0f);
     maximum = 255;

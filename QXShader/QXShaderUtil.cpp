@@ -1,5 +1,6 @@
 #include "QXShader/QXShaderUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,8 @@
 #include "QXMain/QXPortalGraph.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceStream.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXLeafAnimNode.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
@@ -713,6 +716,29 @@ void MakeMaterialsUniqueRecursive(NiAVObject* object) {
   WalkProperties(object, [](NiGeometry*, QXShaderProperty* property) {
     if (QXShaderMaterial* material = property->GetMaterial()) property->SetMaterial(material, true);
   });
+}
+
+void GetTreeParams(const QXShaderProperty* property, const NiGeometry* geometry, float out[4]) {
+  const ShadowSceneNode* node = QXShaderManager::GetShadowSceneNode(0);
+  QXFadeNode* fade = property != nullptr ? property->GetFadeNode() : nullptr;
+  const QXLeafAnimNode* leaves = fade != nullptr ? fade->AsLeafAnimNode() : nullptr;
+  out[0] = leaves != nullptr ? 6.0f * leaves->GetLeafPhase() : 0.0f;
+  out[1] = node != nullptr ? node->GetTreeAnimationValue() : 3.0f;
+  out[2] = 1.0f;
+  out[3] = leaves != nullptr ? leaves->GetLeafScale1() : 1.0f;
+  if (leaves == nullptr) return;
+  // The sway dies out with the camera's distance between the two dampen distances.
+  const float amplitude = std::sqrt(std::max(leaves->GetLeafAmplitude(), 0.0f));
+  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
+  float distance = 0.0f;
+  if (camera != nullptr && geometry != nullptr) {
+    const NiPoint3 between = geometry->GetWorldTranslate() - camera->GetWorldLocation();
+    distance = std::sqrt(between.x * between.x + between.y * between.y + between.z * between.z);
+  }
+  float start = 0.0f, end = 0.0f;
+  QXShaderManager::GetLeafAnimDampenDistances(start, end);
+  const float faded = end > start ? amplitude * (1.0f - (distance - start) / (end - start)) : amplitude;
+  out[2] = std::min(amplitude, std::max(0.0f, faded));
 }
 
 }  // namespace QXShaderUtil

@@ -129,4 +129,11 @@ float GetLandscapeLayerWeight(const NiGeometry* geometry, uint32_t vertex, uint3
 // own, so that a change to one (a particle's alpha) leaves the others alone.
 void MakeMaterialsUniqueRecursive(NiAVObject* object);
 
+// The lighting and utility shaders' "TreeParams" of a geometry under its
+// property's fade node: (6 x the leaf node's phase, the main shadow scene
+// node's tree-animation value, the leaf amplitude (the square root of the
+// node's value) faded out over the leaf dampen distances of the camera
+// distance, the node's first leaf scale); (0, value, 1, 1) without a leaf node.
+void GetTreeParams(const QXShaderProperty* property, const NiGeometry* geometry, float out[4]);
+
 }  // namespace QXShaderUtil

@@ -1,5 +1,10 @@
 #include "QXShader/QXShadowLight.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Gamebryo/NiLight.h"
+
 #include "QXCore/QXAssert.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -15,6 +20,50 @@ constexpr const char* kSourceName = "QXShader\\QXShadowLight";
 }  // namespace
 
 QXShadowLight::QXShadowLight() : m_fShadowBias(fShadowBiasScale.GetFloat()) {}
+
+void QXShadowLight::SetScissorRect(const int32_t rect[4]) {
+  for (int i = 0; i < 4; ++i) m_aiScissorRect[i] = rect[i];
+}
+
+void QXShadowLight::ComputeScissorRect(const NiCamera& camera, uint32_t width, uint32_t height) {
+  const int32_t whole[4] = {0, static_cast<int32_t>(width), static_cast<int32_t>(height), 0};
+  const NiLight* light = GetLight();
+  const float radius = GetRadius();
+  const NiFrustum& frustum = camera.GetViewFrustum();
+  if (light == nullptr || radius <= 0.0f || frustum.m_bOrtho || frustum.m_fRight == frustum.m_fLeft ||
+      frustum.m_fTop == frustum.m_fBottom) {
+    SetScissorRect(whole);
+    return;
+  }
+  const NiPoint3 centre = light->GetWorldTranslate() - camera.GetWorldLocation();
+  const NiPoint3 direction = camera.GetWorldDirection(), up = camera.GetWorldUpVector(),
+                 right = camera.GetWorldRightVector();
+  const float depth = centre.Dot(direction);
+  if (centre.Dot(centre) <= radius * radius || depth - radius <= frustum.m_fNear) {
+    SetScissorRect(whole);
+    return;
+  }
+  // The corners of the sphere's box in camera space, projected; the rectangle holds them all.
+  float left = 1e30f, rightEdge = -1e30f, top = 1e30f, bottom = -1e30f;
+  const float across = centre.Dot(right), along = centre.Dot(up);
+  for (int corner = 0; corner < 8; ++corner) {
+    const float x = across + ((corner & 1) ? radius : -radius);
+    const float y = along + ((corner & 2) ? radius : -radius);
+    const float z = depth + ((corner & 4) ? radius : -radius);
+    const float column = (x / z - frustum.m_fLeft) / (frustum.m_fRight - frustum.m_fLeft) * float(width);
+    const float row = (frustum.m_fTop - y / z) / (frustum.m_fTop - frustum.m_fBottom) * float(height);
+    left = std::min(left, column);
+    rightEdge = std::max(rightEdge, column);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+  }
+  auto clampTo = [](float value, uint32_t limit) {
+    return static_cast<int32_t>(std::clamp(value, 0.0f, static_cast<float>(limit)));
+  };
+  const int32_t rect[4] = {clampTo(std::floor(left), width), clampTo(std::ceil(rightEdge), width),
+                           clampTo(std::ceil(bottom), height), clampTo(std::floor(top), height)};
+  SetScissorRect(rect);
+}
 
 QXShadowLight::~QXShadowLight() {
   for (uint32_t i = 0; i < m_uiShadowMapCount; ++i) {

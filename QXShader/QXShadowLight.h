@@ -42,6 +42,15 @@ class QXShadowLight : public QXLight {
   void SetMaskIndex(uint32_t index) { m_uiMaskIndex = index; }
   float GetShadowBias() const { return m_fShadowBias; }
   void SetShadowBias(float bias) { m_fShadowBias = bias; }
+  // The light's screen rectangle in pixels of the mask target (left, right,
+  // bottom, top; bottom the larger row), zero after construction. Its
+  // shadow-mask passes are scissored to it.
+  const int32_t* GetScissorRect() const { return m_aiScissorRect; }
+  void SetScissorRect(const int32_t rect[4]);
+  // Sets the rectangle from the light's bounding sphere (its radius about its
+  // world position) under camera in a width x height target: the whole target
+  // when the camera is inside the sphere or the sphere reaches behind the near plane.
+  void ComputeScissorRect(const NiCamera& camera, uint32_t width, uint32_t height);
 
   // The shadow bias scale ("fShadowBiasScale:Display").
   static float GetShadowBiasScale();
@@ -54,6 +63,7 @@ class QXShadowLight : public QXLight {
   uint32_t m_uiShadowMapCount = 0;
   uint32_t m_uiMaskIndex = kNoMaskIndex;
   float m_fShadowBias = 1.0f;
+  int32_t m_aiScissorRect[4] = {0, 0, 0, 0};
 
  public:
   // Objects a shadow render draws instead of the scene (counted): what the

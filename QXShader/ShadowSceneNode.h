@@ -302,6 +302,10 @@ class ShadowSceneNode : public NiNode {
   NiNode* FindDebugEntry(const char* name, NiLines*& lines, NiTriShape*& shape, float lineAlpha, float shapeAlpha);
   // The detached camera that culls while the camera-detach switch is on (null: none).
   NiCamera* GetDebugCamera() const { return m_spDebugCamera; }
+  // The subtree culled alone while the accumulator is frozen (or a freeze is
+  // requested), instead of the node's children; null: none (counted).
+  NiAVObject* GetAlternativeRoot() const { return m_spAlternativeRoot; }
+  void SetAlternativeRoot(NiAVObject* root) { m_spAlternativeRoot = root; }
 
  private:
   // Switch on: clone the culling camera once; switch off: drop it and the debug entries.
@@ -315,6 +319,7 @@ class ShadowSceneNode : public NiNode {
   int64_t m_iSavedViewFlags = -1;
   NiPointer<NiCamera> m_spDebugCamera;
   const NiCamera* m_pSavedCullingCamera = nullptr;
+  NiPointer<NiAVObject> m_spAlternativeRoot;
 
  public:
   // The frame's deferred shadow mask: a SHADOWS_DEFERREDMASK target that the

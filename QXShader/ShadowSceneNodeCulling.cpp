@@ -127,6 +127,7 @@ void ShadowSceneNode::PrepareCulling(NiCullingProcess& process) {
   s_multiBoundPass.fetch_add(1, std::memory_order_relaxed);
   // The shaders draw from the camera the frame renders with, not the detached one.
   QXShaderManager::SetCurrentCamera(m_pSavedCullingCamera != nullptr ? m_pSavedCullingCamera : process.GetCamera());
+  QXShaderManager::SetCurrentSceneIndex(m_ucSceneIndex);
   // While the bright-light switch is on the view flags are forced to 4, put back at the first cull after.
   if (QXShaderManager::GetBrightLight()) {
     if (m_iSavedViewFlags == -1) m_iSavedViewFlags = QXShaderManager::GetViewFlags();
@@ -139,6 +140,11 @@ void ShadowSceneNode::PrepareCulling(NiCullingProcess& process) {
 
 void ShadowSceneNode::OnVisible(NiCullingProcess& process) {
   PrepareCulling(process);
+  if ((QXShaderManager::GetFreezeRequested() || QXShaderManager::GetFrozen()) && m_spAlternativeRoot != nullptr) {
+    m_spAlternativeRoot->OnVisible(process);
+    RestoreCullingCamera(process);
+    return;
+  }
   auto* culling = NiDynamicCast<QXCullingProcess>(&process);
   QXPortalGraph* graph = m_pPortalGraph;
   if (graph == nullptr || culling == nullptr) {

@@ -1,6 +1,7 @@
 #include "Platform/D3D9/D3D9Format.h"
 
 #include "Platform/D3D9/D3D9BlockDecoder.h"
+#include "Platform/D3D9/D3D9BlockEncoder.h"
 
 #include <bit>
 #include <cstring>
@@ -128,7 +129,7 @@ bool D3D9Format::CanDecode(D3DFORMAT format) {
 
 bool D3D9Format::CanEncode(D3DFORMAT format) {
   const D3D9FormatInfo* info = Find(format);
-  return info != nullptr && IsMaskFormat(*info);
+  return info != nullptr && (IsMaskFormat(*info) || D3D9BlockEncoder::CanEncode(format));
 }
 
 bool D3D9Format::Decode(D3DFORMAT format, const uint8_t* source, UINT pitch, UINT width, UINT height,
@@ -166,6 +167,8 @@ bool D3D9Format::Encode(D3DFORMAT format, const uint32_t* source, UINT width, UI
                         UINT pitch) {
   const D3D9FormatInfo* info = Find(format);
   if (info == nullptr || !CanEncode(format)) return false;
+  if (D3D9BlockEncoder::CanEncode(format))
+    return D3D9BlockEncoder::EncodeSurface(format, source, width, height, destination, pitch);
   const UINT bytes = info->bitsPerPixel / 8;
   const bool luminance = (info->ddsFlags & DDPF_LUMINANCE) != 0;
   for (UINT y = 0; y < height; ++y) {

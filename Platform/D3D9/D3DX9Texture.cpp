@@ -138,7 +138,10 @@ UINT ChooseLevels(UINT requested, const DDSImage& image, UINT width, UINT height
   UINT levels = requested == 0 || requested == D3DX_DEFAULT ? full
                 : requested == D3DX_FROM_FILE           ? std::min(image.levels, full)
                                                         : std::min(requested, full);
-  if (format == image.format && width == image.width && height == image.height && !D3D9Format::CanEncode(format))
+  const D3D9FormatInfo* info = D3D9Format::Find(format);
+  const bool blocks = info != nullptr && info->blockBytes != 0;
+  if (format == image.format && width == image.width && height == image.height &&
+      (blocks || !D3D9Format::CanEncode(format)))
     levels = std::min(levels, image.levels);
   return levels;
 }

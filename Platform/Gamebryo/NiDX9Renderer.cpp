@@ -57,8 +57,26 @@ NiDX9Renderer* NiDX9Renderer::GetRenderer() { return g_renderer.load(); }
 
 void NiDX9Renderer::SetRenderer(NiDX9Renderer* renderer) { g_renderer.store(renderer); }
 
+namespace {
+
+// Holds one of the studio's re-entrant locks for a scope.
+class DX9RendererLockScope {
+ public:
+  explicit DX9RendererLockScope(NiReentrantSpinLock& lock) : m_lock(lock) { m_lock.Lock(); }
+  ~DX9RendererLockScope() { m_lock.Unlock(); }
+  DX9RendererLockScope(const DX9RendererLockScope&) = delete;
+  DX9RendererLockScope& operator=(const DX9RendererLockScope&) = delete;
+
+ private:
+  NiReentrantSpinLock& m_lock;
+};
+
+}  // namespace
+
 bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture* texture) {
   if (texture == nullptr) return false;
+  // Model-loading threads make texture data too: one at a time.
+  DX9RendererLockScope textureLock(m_kTextureLock);
   std::lock_guard<std::recursive_mutex> guard(m_kLock);
   if (texture->GetRendererData() != nullptr) return true;
   if (!texture->LoadPixelDataFromStream()) return false;
@@ -85,6 +103,7 @@ bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture* texture) {
 
 bool NiDX9Renderer::CreateCubeMapRendererData(NiSourceCubeMap* cubeMap) {
   if (cubeMap == nullptr) return false;
+  DX9RendererLockScope textureLock(m_kTextureLock);
   std::lock_guard<std::recursive_mutex> guard(m_kLock);
   if (cubeMap->GetRendererData() != nullptr) return true;
   if (!cubeMap->LoadFaces()) return false;
@@ -147,6 +166,9 @@ uint32_t NiDX9Renderer::GetPrecacheCount() {
 }
 
 uint32_t NiDX9Renderer::PerformPrecache() {
+  // The queued work runs under the render lock and the geometry lock, taken in that order.
+  DX9RendererLockScope renderLock(m_kRenderLock);
+  DX9RendererLockScope geometryLock(m_kGeometryLock);
   std::vector<NiTexturePtr> queued;
   {
     std::lock_guard<std::mutex> guard(m_kPrecacheLock);

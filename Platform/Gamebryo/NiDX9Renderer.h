@@ -195,6 +195,9 @@ class NiDX9Renderer {
   NiReentrantSpinLock& GetRenderLock() { return m_kRenderLock; }
   NiReentrantSpinLock& GetGeometryLock() { return m_kGeometryLock; }
   NiReentrantSpinLock& GetTextureLock() { return m_kTextureLock; }
+  // While on, level-of-detail shapes draw nothing (off at start).
+  bool GetSuppressLODShapes() const { return m_bSuppressLODShapes; }
+  void SetSuppressLODShapes(bool suppress) { m_bSuppressLODShapes = suppress; }
 
   // Holders of the renderer (the program's own reference among them). A
   // renderer made with new and handed to a holder is deleted by the last
@@ -269,6 +272,7 @@ class NiDX9Renderer {
   NiReentrantSpinLock m_kRenderLock;
   NiReentrantSpinLock m_kGeometryLock;
   NiReentrantSpinLock m_kTextureLock;
+  bool m_bSuppressLODShapes = false;
   std::atomic<uint32_t> m_uiRefCount{0};
   float m_afView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   uint32_t m_uiImmediateDrawMode = 0;

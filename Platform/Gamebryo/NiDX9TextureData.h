@@ -18,6 +18,8 @@ class NiDX9TextureData : public NiTexture::RendererData {
   uint32_t GetWidth() const override { return m_uiWidth; }
   uint32_t GetHeight() const override { return m_uiHeight; }
   uint32_t GetMipmapLevels() const override;
+  // From the device texture's format.
+  uint32_t GetFormatKind() const override;
   IDirect3DBaseTexture9* GetD3DTexture() const { return m_pkD3DTexture; }
 
  private:

@@ -26,6 +26,10 @@ class NiGeometry : public NiAVObject {
   // Setting replaces the old one (released) and takes a reference to the new
   // one; nothing when they are the same; null removes it.
   NiProperty* GetShaderProperty() const { return GetProperty(NiProperty::SHADE); }
+  // An object drawn over this geometry with its own shader property (the
+  // renderer asks it for further passes of the same geometry); the kit's own
+  // geometry classes have none.
+  virtual NiAVObject* GetLinkedObject() const { return nullptr; }
   void SetShaderProperty(NiProperty* property);
   // The LOD byte the renderer draws with (a level or segment selector).
   uint8_t GetLODByte() const { return m_ucLODByte; }

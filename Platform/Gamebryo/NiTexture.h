@@ -33,6 +33,9 @@ class NiTexture : public NiObjectNET {
     virtual uint32_t GetWidth() const = 0;
     virtual uint32_t GetHeight() const = 0;
     virtual uint32_t GetMipmapLevels() const = 0;
+    // The kit's pixel-format kind: 0 RGB, 1 RGBA, 2 palette, 3 palette with
+    // alpha, 4 DXT1, 5 DXT3, 6 DXT5; 0 when the renderer cannot tell.
+    virtual uint32_t GetFormatKind() const { return 0; }
   };
 
   // The kit's default preferences (every field at its default).

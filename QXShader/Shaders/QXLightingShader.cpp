@@ -30,6 +30,14 @@
 #include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialEnvmap.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialEye.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLODLandscape.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialMultiLayerParallax.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialParallax.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialParallaxOcc.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialSnow.h"
+#include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderStaging.h"
@@ -42,6 +50,7 @@ using namespace QXShaderStaging;
 
 QXLightingShader* s_pShader = nullptr;
 bool s_bLandNoise = true;
+bool s_bLODLandBlend = true;
 thread_local bool t_bBatching = false;
 
 constexpr uint32_t kFeatureMask = 0x3Fu << 21;
@@ -75,9 +84,14 @@ enum VertexConstant : uint32_t {
   kBones = 2,
   kEyePosition = 3,
   kTexcoordOffset = 5,
+  kTreeParams = 6,
+  kHighDetailRange = 8,
   kFogParam = 9,
   kFogNearColor = 10,
   kFogFarColor = 11,
+  kTextureProj = 12,
+  kLeftEyeCenter = 13,
+  kRightEyeCenter = 14,
 };
 enum PixelConstant : uint32_t {
   kPointLightPosition = 0,
@@ -89,27 +103,47 @@ enum PixelConstant : uint32_t {
   kEmitColor = 7,
   kShadowLightMaskSelect = 9,
   kVPOSOffset = 10,
+  kProjectedUVParams = 11,
+  kProjectedUVParams2 = 12,
   kAmbientColor = 15,
+  kEnvmapData = 17,
+  kParallaxOccData = 18,
   kTintColor = 19,
+  kLODTexParams = 20,
   kSpecularColor = 21,
+  kSparkleParams = 22,
+  kMultiLayerParallaxData = 23,
   kLightingEffectParams = 24,
 };
 enum Sampler : uint32_t {
   kDiffuseSampler = 0,
   kNormalSampler = 1,
   kSpecularSampler = 2,
+  kHeightSampler = 3,
+  kEnvSampler = 4,
+  kEnvMaskSampler = 5,
   kGlowSampler = 6,
   kFacegen0Sampler = 7,
   kFacegen1Sampler = 8,
   kSubSurfaceSampler = 9,
+  kLODParentDiffuseSampler = 10,
+  kLODParentNormalSampler = 11,
+  kLODNoiseSampler = 12,
+  kMultiLayerParallaxSampler = 14,
   kBackLightMaskSampler = 15,
+  kSparkleSampler = 16,
   kShadowMaskSampler = 17,
+  kProjectedNoiseSampler = 18,
 };
+
+constexpr const char* kProjectedNoisePath = "Data\\Textures\\Effects\\ProjectedNoise.dds";
+constexpr const char* kSparkleNormalsPath = "Data\\Textures\\Effects\\HighFrequencyNormals.dds";
 
 // Technique bits of the further lighting terms.
 constexpr uint32_t kSoftLighting = 0x800;
 constexpr uint32_t kRimLighting = 0x1000;
 constexpr uint32_t kBackLighting = 0x2000;
+constexpr uint32_t kProjectedUV = 0x10000;
 
 // Technique bits of the deferred shadow terms.
 constexpr uint32_t kSunShadow = 0x4000;
@@ -136,6 +170,19 @@ void Bind(uint32_t sampler, NiTexture* texture, uint32_t clampMode) {
     return;
   }
   QXShader::SetSamplerTextureAndClampMode(static_cast<uint32_t>(stage), texture, 16, clampMode);
+}
+
+// A texture of the shader manager's on a sampler, with its anisotropy, clamp mode and filter.
+void BindManagerTexture(uint32_t sampler, const char* name, uint32_t anisotropy, uint32_t clampMode, uint32_t filter) {
+  const int32_t stage = SamplerStage(sampler);
+  if (stage < 0) return;
+  NiTexture* texture = QXShaderManager::GetDefaultTexture(name);
+  if (texture == nullptr) {
+    QX_REPORT("GeometrySetup has a NULL texture pointer.");
+    return;
+  }
+  QXShader::SetSamplerTextureAndClampMode(static_cast<uint32_t>(stage), texture, anisotropy, clampMode);
+  QXShader::SetSamplerFilterMode(static_cast<uint32_t>(stage), filter);
 }
 
 
@@ -276,6 +323,8 @@ void QXLightingShader::ReleaseAll() {
 QXLightingShader* QXLightingShader::GetShader() { return s_pShader; }
 
 void QXLightingShader::SetLandNoise(bool on) { s_bLandNoise = on; }
+void QXLightingShader::SetLODLandBlend(bool on) { s_bLODLandBlend = on; }
+bool QXLightingShader::GetLODLandBlend() { return s_bLODLandBlend; }
 bool QXLightingShader::GetLandNoise() { return s_bLandNoise; }
 
 bool QXLightingShader::IsTechniqueAvailable(uint32_t technique) {
@@ -317,8 +366,24 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   Filter(kNormalSampler, 6);
   const uint32_t feature = Feature(technique);
   if (feature == 2) Filter(kGlowSampler, 6);
+  if (feature == 3 || feature == 7) Filter(kHeightSampler, 6);
   if (feature == 4)
     for (uint32_t sampler : {kFacegen0Sampler, kFacegen1Sampler, kSubSurfaceSampler}) Filter(sampler, 6);
+  if (feature == 9 || feature == 18) {
+    Filter(kDiffuseSampler, 1);
+    Filter(kNormalSampler, 1);
+    // The fully detailed land around the camera, relative to the camera offset.
+    float range[4];
+    QXShaderManager::GetHighDetailRange(range);
+    const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
+    const float values[4] = {range[0] - offset.x, range[1] - offset.y, range[2] - 15.0f, range[3] - 15.0f};
+    StageVertex(kHighDetailRange, values, 1);
+  }
+  if (feature == 11)
+    for (uint32_t sampler : {kEnvSampler, kEnvMaskSampler, kMultiLayerParallaxSampler}) Filter(sampler, 6);
+  if (feature == 14) BindManagerTexture(kSparkleSampler, kSparkleNormalsPath, 1, 3, 0);
+  if (feature == 16)
+    for (uint32_t sampler : {kEnvSampler, kEnvMaskSampler}) Filter(sampler, 6);
   if (feature == 8 || feature == 19) {
     m_iCurrentDeclaration = QXLightingShaderDeclarations::kLandscape;
   } else if (feature == 16) {
@@ -396,6 +461,59 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
       Bind(kSubSurfaceSampler, face->m_spSubSurfaceTintTexture, lighting->m_uiClampMode);
     }
   }
+  if (feature == 1 || feature == 11 || feature == 16) {
+    if (const auto* envmap = dynamic_cast<const QXLightingShaderMaterialEnvmap*>(lighting))
+      SetupEnvironment(*envmap, lighting->m_uiClampMode);
+  }
+  if (feature == 3) {
+    if (const auto* parallax = dynamic_cast<const QXLightingShaderMaterialParallax*>(lighting))
+      Bind(kHeightSampler, parallax->m_spHeightMap, lighting->m_uiClampMode);
+  }
+  if (feature == 7) {
+    if (const auto* occlusion = dynamic_cast<const QXLightingShaderMaterialParallaxOcc*>(lighting)) {
+      Bind(kHeightSampler, occlusion->m_spHeightMap, lighting->m_uiClampMode);
+      const float data[4] = {occlusion->m_fScale, occlusion->m_fMaxPasses, 0.0f, 0.0f};
+      StagePixel(kParallaxOccData, data, 1);
+    }
+  }
+  if (feature == 9 || feature == 18) {
+    if (const auto* lod = dynamic_cast<const QXLightingShaderMaterialLODLandscape*>(lighting)) {
+      const float params[4] = {lod->m_afLODValues[0], lod->m_afLODValues[1], s_bLODLandBlend ? 1.0f : 0.0f,
+                               lod->m_afLODValues[2]};
+      StagePixel(kLODTexParams, params, 1);
+      if (lod->m_spParentDiffuse != nullptr) {
+        Bind(kLODParentDiffuseSampler, lod->m_spParentDiffuse, lighting->m_uiClampMode);
+        Bind(kLODParentNormalSampler, lod->m_spParentNormal, lighting->m_uiClampMode);
+      }
+      if (feature == 18 && lod->m_spNoiseTexture != nullptr) {
+        Bind(kLODNoiseSampler, lod->m_spNoiseTexture, 3);
+        Filter(kLODNoiseSampler, 1);
+      }
+    }
+  }
+  if (feature == 11) {
+    if (const auto* layers = dynamic_cast<const QXLightingShaderMaterialMultiLayerParallax*>(lighting)) {
+      Bind(kMultiLayerParallaxSampler, layers->m_spLayerTexture, lighting->m_uiClampMode);
+      const float data[4] = {layers->m_fLayerThickness, layers->m_fRefractionScale, layers->m_fInnerLayerUScale,
+                             layers->m_fInnerLayerVScale};
+      StagePixel(kMultiLayerParallaxData, data, 1);
+      SetupEnvironment(layers->m_spEnvironmentMap, layers->m_spEnvironmentMask, layers->m_fEnvironmentScale,
+                       lighting->m_uiClampMode);
+    }
+  }
+  if (feature == 14) {
+    if (const auto* snow = dynamic_cast<const QXLightingShaderMaterialSnow*>(lighting))
+      StagePixel(kSparkleParams, snow->m_afSparkleParams, 1);
+  }
+  if (feature == 16) {
+    if (const auto* eye = dynamic_cast<const QXLightingShaderMaterialEye*>(lighting)) {
+      const float left[4] = {eye->m_afLeftEyeCenter[0], eye->m_afLeftEyeCenter[1], eye->m_afLeftEyeCenter[2], 1.0f};
+      const float right[4] = {eye->m_afRightEyeCenter[0], eye->m_afRightEyeCenter[1], eye->m_afRightEyeCenter[2],
+                              1.0f};
+      StageVertex(kLeftEyeCenter, left, 1);
+      StageVertex(kRightEyeCenter, right, 1);
+    }
+  }
   if (feature == 5 || feature == 6) {
     const float* tint = nullptr;
     if (const auto* face = dynamic_cast<const QXLightingShaderMaterialFaceTint*>(lighting)) tint = face->m_afTintColor;
@@ -418,6 +536,17 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
     Bind(kDiffuseSampler, lighting->m_spDiffuseTexture, lighting->m_uiClampMode);
     Bind(kNormalSampler, lighting->m_spNormalTexture, lighting->m_uiClampMode);
   }
+}
+
+void QXLightingShader::SetupEnvironment(const QXLightingShaderMaterialEnvmap& material, uint32_t clampMode) {
+  SetupEnvironment(material.m_spEnvironmentMap, material.m_spEnvironmentMask, material.m_fEnvironmentScale, clampMode);
+}
+
+void QXLightingShader::SetupEnvironment(NiTexture* map, NiTexture* mask, float scale, uint32_t clampMode) {
+  Bind(kEnvSampler, map, clampMode);
+  Bind(kEnvMaskSampler, mask != nullptr ? mask : QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap"), clampMode);
+  const float data[4] = {scale, mask != nullptr ? 1.0f : 0.0f, 0.0f, 0.0f};
+  StagePixel(kEnvmapData, data, 1);
 }
 
 void QXLightingShader::SetupLandscapeTextures(const QXLightingShaderMaterial& material) {
@@ -547,9 +676,15 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
       StagePixel(kShadowLightMaskSelect, select, 1);
     }
   }
-  // The eye, for the specular, rim and reflection terms.
-  if ((technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) != 0 || feature == 1 || feature == 11 ||
-      feature == 16) {
+  if (feature == 12) {
+    float tree[4];
+    QXShaderUtil::GetTreeParams(property, geometry, tree);
+    StageVertex(kTreeParams, tree, 1);
+  }
+  if (technique & kProjectedUV) SetupProjectedUV(property, world, offset);
+  // The eye, for the specular, rim and reflection terms and the parallax views.
+  if ((technique & (0x400 | 0x800 | 0x1000 | 0x2000 | 0x40000)) != 0 || feature == 1 || feature == 3 ||
+      feature == 7 || feature == 11 || feature == 16) {
     NiPoint3 eye = offset;
     if (const NiCamera* camera = QXShaderManager::GetCurrentCamera()) eye = camera->GetWorldLocation();
     const NiPoint3 at = modelSpace ? ToModel(world, eye) : eye - offset;
@@ -735,6 +870,20 @@ void QXLightingShader::BatchLoadCommonPackages() {
   t_bBatching = true;
   for (uint32_t key : GetCommonPackageKeys()) RequestPackage(key);
   FlushPackageQueue();
+}
+
+void QXLightingShader::SetupProjectedUV(const QXLightingShaderProperty* property, const NiTransform& world,
+                                        const NiPoint3& offset) {
+  BindManagerTexture(kProjectedNoiseSampler, kProjectedNoisePath, 1, 3, 1);
+  // Model space to world space (relative to the camera offset), three rows.
+  StageColumns(kTextureProj, WorldMatrix(world, offset), 3);
+  const float* values = property != nullptr ? property->m_afProjectedUVValues : nullptr;
+  const float x = values ? values[0] : 0.0f, y = values ? values[1] : 0.0f, z = values ? values[2] : 0.0f,
+              w = values ? values[3] : 0.0f;
+  const float params[4] = {(1.0f - w) * x, y, z, (1.0f - w) * y + w};
+  StagePixel(kProjectedUVParams, params, 1);
+  const float defaultColour[4] = {0.6f, 0.7f, 0.8f, 1.0f};
+  StagePixel(kProjectedUVParams2, property != nullptr ? property->m_afProjectedUVColor : defaultColour, 1);
 }
 
 void QXLightingShader::SetupShadowMask() {

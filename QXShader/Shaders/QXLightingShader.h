@@ -22,6 +22,9 @@
 class QXFile;
 class QXLightingShaderDeclarations;
 class QXLightingShaderMaterial;
+class QXLightingShaderMaterialEnvmap;
+class QXLightingShaderProperty;
+class NiTexture;
 
 class QXLightingShader : public QXShader {
  public:
@@ -115,6 +118,9 @@ class QXLightingShader : public QXShader {
   // The land-noise switch (on at start; the accumulator's two-group finish turns it off while it draws).
   static void SetLandNoise(bool on);
   static bool GetLandNoise();
+  // The LOD-land blend switch ("LODTexParams".z), on at start.
+  static void SetLODLandBlend(bool on);
+  static bool GetLODLandBlend();
 
   // The FX name, version, macros and tables of this shader's program compiles.
   static const QXShaderStaging::ProgramTables& GetProgramTables();
@@ -146,4 +152,9 @@ class QXLightingShader : public QXShader {
   void SetupShadowMask();
   // Binds the landscape material's base pair, layers and blend texture on their fixed stages.
   void SetupLandscapeTextures(const QXLightingShaderMaterial& material);
+  // The environment map, its mask (the default normal map without one) and "EnvmapData".
+  void SetupEnvironment(const QXLightingShaderMaterialEnvmap& material, uint32_t clampMode);
+  void SetupEnvironment(NiTexture* map, NiTexture* mask, float scale, uint32_t clampMode);
+  // The projected texture's noise, model-to-world rows and the property's projected values.
+  void SetupProjectedUV(const QXLightingShaderProperty* property, const NiTransform& world, const NiPoint3& offset);
 };

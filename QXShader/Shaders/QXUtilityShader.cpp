@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiLight.h"
+#include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
@@ -20,6 +21,7 @@
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderUtil.h"
 #include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/QXShadowFrustumLight.h"
@@ -29,6 +31,7 @@
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXShaderStaging.h"
+#include "QXShader/Shaders/QXSimpleLitPasses.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
 using namespace QXShaderStaging;
@@ -338,9 +341,8 @@ bool QXUtilityShader::SetupTechnique(uint32_t techniqueID) {
       sample[2] = across > 0.0f ? 2.0f / across : 0.0f;
       sample[3] = across > 0.0f ? 1.0f / across : 0.0f;
     } else {
-      // The other kinds are scissored to their light's screen rectangle; the
-      // shadow lights keep no such rectangle yet, so the scissor test stays
-      // off rather than clip to a rectangle that was never set.
+      // The other kinds are scissored to their light's screen rectangle.
+      if (state != nullptr) state->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
       sample[2] = sample[3] = size > 0.0f ? 1.0f / size : 0.0f;
     }
     StagePixel(kShadowSampleParam, sample, 1);
@@ -472,19 +474,23 @@ void QXUtilityShader::SetupShadowMask(QXRenderPass* pass) {
   QX_ASSERT_FILE(kSourceName, maskIndex < 4, "Shadow mask pass for shadow light with invalid shadow mask index");
   // A light without a channel writes into none.
   if (state != nullptr) state->SetRenderState(D3DRS_COLORWRITEENABLE, GetMaskColorWrite(maskIndex));
-  if (pass->m_ucPassType == 9 && state != nullptr) {
-    QXFadeNode* fadeNode = pass->m_pShaderProperty != nullptr ? pass->m_pShaderProperty->GetFadeNode() : nullptr;
-    const float v = fadeNode == nullptr ? 1.0f
-                    : (pass->m_ucLOD & 0x80) ? fadeNode->GetTargetFade()
-                                             : fadeNode->GetCurrentFade();
-    state->SetRenderState(D3DRS_STENCILENABLE, 1);
-    state->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
-    state->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
-    state->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
-    state->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL);
-    state->SetRenderState(D3DRS_STENCILREF, static_cast<uint32_t>(std::trunc(31.0f * v)) & 0xFF);
-    state->SetRenderState(D3DRS_STENCILMASK, 0xFF);
+  if ((descriptor & kShadowMaskSplit) == 0) {
+    // The light's screen rectangle in the mask target (left, top, right, bottom for the device).
+    NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+    NiRenderTargetGroup* group = renderer != nullptr ? renderer->GetCurrentRenderTargetGroup() : nullptr;
+    const QXShaderAccumulator* accumulator = QXShaderManager::GetCurrentAccumulator();
+    const NiCamera* camera = accumulator != nullptr ? accumulator->GetAccumulationCamera() : nullptr;
+    if (camera == nullptr) camera = QXShaderManager::GetCurrentCamera();
+    if (camera != nullptr && group != nullptr) shadow->ComputeScissorRect(*camera, group->GetWidth(), group->GetHeight());
+    const int32_t* rect = shadow->GetScissorRect();
+    const int32_t device[4] = {rect[0], rect[3], rect[1], rect[2]};
+    QXShaderManager::SetScissorRect(device, 0);
   }
+  // A dissolving copy's mask covers the pixels the copy itself draws: the
+  // lit pass's stencil test, reference and fade.
+  if (pass->m_ucPassType == QXSimpleLitPasses::kStencilDissolvePass && state != nullptr)
+    QXSimpleLitPasses::SetStencilDissolveStates(
+        state, static_cast<uint32_t>(std::lround(QXSimpleLitPasses::GetStencilDissolveFade(pass) * 31.0f)) & 0xFF);
 }
 
 void QXUtilityShader::SetupGeometry(QXRenderPass* pass) {
@@ -542,9 +548,8 @@ void QXUtilityShader::SetupGeometry(QXRenderPass* pass) {
       state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
   }
   if (descriptor & kTreeAnim) {
-    // The tree nodes keep no amplitude values yet: the values of a geometry without one.
-    const ShadowSceneNode* node = QXShaderManager::GetShadowSceneNode(0);
-    const float tree[4] = {0.0f, node != nullptr ? node->GetTreeAnimationValue() : 3.0f, 1.0f, 1.0f};
+    float tree[4];
+    QXShaderUtil::GetTreeParams(property, geometry, tree);
     StageVertex(kTreeParams, tree, 1);
   }
   NiAlphaProperty* alpha = pass->GetAlphaProperty();

@@ -364,12 +364,23 @@ TEST_F(D3D9DDSTest, LoadingAtAnotherSizeAndFormatResamplesAndMakesTheMipChain) {
   EXPECT_EQ(texture->GetFormat(), D3DFMT_DXT1);
   texture->Release();
 
-  // Conversions into a block format are not offered.
-  EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
+  // Converted into a block format, each block is compressed: the left one
+  // red (alpha 0x80 counts as opaque in DXT1), the right one (alpha 0x40)
+  // transparent.
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
                                                 D3DX_DEFAULT, 1, 0, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, D3DX_DEFAULT,
                                                 D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
-            D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(texture, nullptr);
+            D3D_OK);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetFormat(), D3DFMT_DXT1);
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  uint32_t left[16], right[16];
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT1, static_cast<uint8_t*>(locked.pBits), left);
+  D3D9BlockDecoder::DecodeBlock(D3DFMT_DXT1, static_cast<uint8_t*>(locked.pBits) + 8, right);
+  texture->UnlockRect(0);
+  EXPECT_EQ(left[0], 0xFFFF0000u);
+  EXPECT_EQ(right[0] >> 24, 0u);
+  texture->Release();
 }
 
 TEST(D3D9BlockDecoderTest, DecodesColourModesAndBothAlphaKinds) {

@@ -2,13 +2,19 @@
 // from a 64 x 64 target on the device over GL: a skinned quad bent by its two
 // bones, a faded box without an alpha property of its own, a rotated
 // environment-mapped box lit by the sun in world space, a land quad showing
-// its base texture under its weighted layers, fog by distance, and one case per feature or lighting
-// term (glow, face, face tint, hair, soft, rim and back lighting).
+// its base texture under its weighted layers, fog by distance, leaves swayed
+// by their node, and one case per feature or lighting term (environment map,
+// eye, glow, face, face tint, hair, parallax occlusion, multi-layer parallax,
+// LOD land, snow sparkle, projected texture, soft, rim and back lighting),
+// and the frame's depth resolved into the INTZ texture.
 
 #include "EffectReadBackSupport.h"
 
+#include <array>
 #include <cmath>
 
+#include "Gamebryo/CoreLibs/NiMain/QXLODTriShape.h"
+#include "Platform/Gamebryo/NiDX9TextureData.h"
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
@@ -19,6 +25,13 @@
 #include "QXShader/Shaders/QXLightingShaderMaterialGlowmap.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialEnvmap.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialEye.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLODLandscape.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialMultiLayerParallax.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialParallaxOcc.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialSnow.h"
+#include "QXShader/QXLeafAnimNode.h"
 #include "QXShader/QXShaderUtil.h"
 
 using namespace ReadBackTest;
@@ -50,10 +63,64 @@ NiMatrix3 FeatureAboutY(float angle) {
 class LightingFeaturePictureTest : public ReadBackFixture {
  protected:
   void SetUp() override {
+    // The shader manager loads its effect textures as it starts: white sparkle
+    // normals (they face out of the surface) and a white projected noise.
+    std::filesystem::create_directories(m_folder.GetPath() / "data" / "textures" / "effects");
+    WriteTexture("data/textures/effects/HighFrequencyNormals.dds", 0xFFFFFFFFu);
+    WriteTexture("data/textures/effects/ProjectedNoise.dds", 0xFFFFFFFFu);
     ReadBackFixture::SetUp();
     if (m_device == nullptr) return;
     WriteTexture("data/textures/red.dds", 0xFFC02010u);
     WriteTexture("data/textures/grey.dds", 0xFF808080u);
+    WriteTexture("data/textures/clear.dds", 0x00FFFFFFu);
+    // A cube map named as no environment map is: red on its -x face, blue elsewhere.
+    WriteCubeTexture("data/textures/cube.dds", 1, 0xFFC02010u, 0xFF0000FFu);
+    WriteCubeTexture("data/textures/blackcube.dds", 1, 0xFF000000u, 0xFF000000u);
+    // Three red columns and a white one.
+    WriteColumnTexture("data/textures/columns.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu});
+  }
+  // A 4 x 4 cube map with three levels: face in one colour, the others in another.
+  void WriteCubeTexture(const char* relative, uint32_t face, uint32_t faceColour, uint32_t otherColour) {
+    std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 3, 6);
+    constexpr size_t kFaceBytes = (16 + 4 + 1) * 4;
+    for (size_t f = 0; f < 6; ++f) {
+      const uint32_t colour = f == face ? faceColour : otherColour;
+      for (size_t at = 128 + f * kFaceBytes; at < 128 + (f + 1) * kFaceBytes; at += 4) std::memcpy(&bytes[at], &colour, 4);
+    }
+    WriteBytes(relative, bytes);
+  }
+  // A 4 x 4 texture with three levels whose texel columns take the four colours
+  // (the smaller levels the first and last).
+  void WriteColumnTexture(const char* relative, const std::array<uint32_t, 4>& columns) {
+    std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 3);
+    size_t at = 128;
+    for (uint32_t size : {4u, 2u, 1u})
+      for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x, at += 4) {
+          const uint32_t colour = size == 4 ? columns[x] : x + 1 == size && size > 1 ? columns[3] : columns[0];
+          std::memcpy(&bytes[at], &colour, 4);
+        }
+    WriteBytes(relative, bytes);
+  }
+  void WriteBytes(const char* relative, const std::vector<uint8_t>& bytes) {
+    std::ofstream(m_folder.GetPath() / relative, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // A texture of the game folder, loaded as a material's.
+  static NiPointer<NiTexture> LoadedTexture(const char* name) {
+    NiPointer<NiTexture> texture;
+    QXShaderManager::GetTexture((std::string("textures\\") + name + ".dds").c_str(), true, texture, true, 0);
+    return texture;
+  }
+  // The quad's tangent frame: its normal -x, U along +z, V down (-y).
+  static void SetQuadTangents(NiTriShape* quad) {
+    NiPoint3 frame[12];
+    for (int v = 0; v < 4; ++v) {
+      frame[v] = NiPoint3(-1, 0, 0);
+      frame[4 + v] = NiPoint3(0, 0, 1);
+      frame[8 + v] = NiPoint3(0, -1, 0);
+    }
+    quad->GetModelData()->SetNormalTangentSpace(frame);
   }
   // Gives the shape's property a unique copy of material over the textures
   // named per slot (textures\<name>.dds), loaded as a model's.
@@ -77,13 +144,13 @@ class LightingFeaturePictureTest : public ReadBackFixture {
   }
   // A quad facing -x at x = 0, 80 across (z) and 40 high (y); vertices 0, 1 on
   // the left edge (z = -40), 2, 3 on the right. Both windings, so one faces the camera.
-  static NiPointer<NiTriShape> Quad(const char* texture) {
+  static NiPointer<NiTriShape> Quad(const char* texture, const NiColorA* colours = nullptr) {
     const NiPoint3 positions[4] = {{0, -20, -40}, {0, 20, -40}, {0, -20, 40}, {0, 20, 40}};
     const NiPoint3 normals[4] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
     const NiPoint2 uvs[4] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
     const uint16_t triangles[12] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
     NiPointer<NiTriShapeData> data = new NiTriShapeData;
-    data->SetData(4, positions, normals, nullptr, uvs, 1);
+    data->SetData(4, positions, normals, colours, uvs, 1);
     data->SetTriangles(4, triangles);
     NiPointer<NiTriShape> shape = new NiTriShape(data);
     shape->SetName("quad");
@@ -116,39 +183,50 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     for (int c = 0; c < 3; ++c)
       EXPECT_NEAR(Channel(pixel, 16 - 8 * c), expected[c], tolerance) << what << " channel " << c;
   }
+  // Skins the quad (flag 1) to bones standing where the quad does, each
+  // lifted along y; palette gives each vertex its one bone.
+  void SkinQuad(NiTriShape* quad, std::initializer_list<float> lifts, std::vector<uint8_t> palette) {
+    PropertyOf(quad)->SetFlag(1, true);
+    std::vector<NiAVObject*> bones;
+    std::vector<uint16_t> indices;
+    for (float lift : lifts) {
+      NiPointer<NiNode> bone = new NiNode;
+      bone->SetTranslate(NiPoint3(100, lift, 0));
+      bone->Update(0.0f);
+      m_bones.push_back(bone);
+      indices.push_back(static_cast<uint16_t>(bones.size()));
+      bones.push_back(bone);
+    }
+    NiPointer<NiSkinData> data = new NiSkinData;
+    data->SetBones(std::vector<NiSkinData::BoneData>(bones.size()));
+    NiPointer<NiSkinPartition> partitions = new NiSkinPartition;
+    NiSkinPartition::Partition partition;
+    partition.m_pusBones = indices;
+    partition.m_pusVertexMap = {0, 1, 2, 3};
+    partition.m_usBonesPerVertex = 1;
+    partition.m_pfWeights = {1, 1, 1, 1};
+    partition.m_pucBonePalette = std::move(palette);
+    partition.m_pusTriList = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+    partitions->SetPartitions({partition});
+    NiPointer<NiSkinInstance> skin = new NiSkinInstance;
+    skin->SetSkinData(data);
+    skin->SetSkinPartition(partitions);
+    skin->SetBones(bones);
+    quad->SetSkinInstance(skin);
+  }
   std::vector<NiPointer<NiNode>> m_bones;
 };
+
+// A cube map's texel by the view reflected off the surface: at the centre of
+// the quad facing the camera the mirror direction is -x.
+constexpr int kCubeRed[3] = {0xC0, 0x20, 0x10};
 
 }  // namespace
 
 TEST_F(LightingFeaturePictureTest, ASkinnedQuadIsDrawnWhereItsTwoBonesPutIt) {
   NiPointer<NiTriShape> quad = Quad("white");
-  PropertyOf(quad)->SetFlag(1, true);
   // Bone 0 holds the left edge where the quad stands; bone 1 lifts the right edge by 30.
-  std::vector<NiAVObject*> bones;
-  for (float lift : {0.0f, 30.0f}) {
-    NiPointer<NiNode> bone = new NiNode;
-    bone->SetTranslate(NiPoint3(100, lift, 0));
-    bone->Update(0.0f);
-    m_bones.push_back(bone);
-    bones.push_back(bone);
-  }
-  NiPointer<NiSkinData> data = new NiSkinData;
-  data->SetBones(std::vector<NiSkinData::BoneData>(2));
-  NiPointer<NiSkinPartition> partitions = new NiSkinPartition;
-  NiSkinPartition::Partition partition;
-  partition.m_pusBones = {0, 1};
-  partition.m_pusVertexMap = {0, 1, 2, 3};
-  partition.m_usBonesPerVertex = 1;
-  partition.m_pfWeights = {1, 1, 1, 1};
-  partition.m_pucBonePalette = {0, 0, 1, 1};
-  partition.m_pusTriList = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
-  partitions->SetPartitions({partition});
-  NiPointer<NiSkinInstance> skin = new NiSkinInstance;
-  skin->SetSkinData(data);
-  skin->SetSkinPartition(partitions);
-  skin->SetBones(bones);
-  quad->SetSkinInstance(skin);
+  SkinQuad(quad, {0.0f, 30.0f}, {0, 0, 1, 1});
   const std::vector<uint32_t> pixels = DrawObject(quad);
   // 90 degrees across at distance 100: pixel = 32 + 32 z / 100 across, 32 - 32 y / 100 down.
   EXPECT_EQ(At(pixels, 21, 32), 0xFFFFFFFFu) << "left edge, where bone 0 keeps it";
@@ -242,7 +320,7 @@ TEST_F(LightingFeaturePictureTest, FogTintsALitQuadByItsDistance) {
 // quad, N.L = -1) or not at all; the expected colour follows the programs'
 // formula for the case, within rounding.
 TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
-  enum class Sun { kNone, kDown, kTowardsCamera };
+  enum class Sun { kNone, kDown, kTowardsCamera, kAlongZ };
   struct Case {
     const char* m_name;
     std::function<QXLightingShaderMaterial*()> m_material;
@@ -252,6 +330,8 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
     Sun m_sun;
     float m_turn;  // the quad's turn about y (radians)
     int m_expected[3];
+    // Further set-up of the quad and its property, after the material.
+    std::function<void(NiTriShape*)> m_setUp = {};
   };
   auto base = [] { return new QXLightingShaderMaterial; };
   const Case cases[] = {
@@ -294,6 +374,90 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
          return material;
        },
        {{0, "white"}, {2, "white"}}, 58, 0.0f, Sun::kDown, static_cast<float>(M_PI / 3), {128, 128, 128}},
+      // Environment map: black diffuse in the dark, the cube map's -x face whole
+      // without a mask, by the grey mask's 0.5 with one.
+      {"environment", [] { return new QXLightingShaderMaterialEnvmap; }, {{0, "black"}, {4, "cube"}}, 7, 0.0f,
+       Sun::kNone, 0.0f, {kCubeRed[0], kCubeRed[1], kCubeRed[2]}},
+      {"environment, masked", [] { return new QXLightingShaderMaterialEnvmap; },
+       {{0, "black"}, {4, "cube"}, {5, "grey"}}, 7, 0.0f, Sun::kNone, 0.0f,
+       {kCubeRed[0] * 128 / 255, kCubeRed[1] * 128 / 255, kCubeRed[2] * 128 / 255}},
+      // Eye (skinned, as eyes are): the normals point away from the eye centre
+      // 50 beside the quad's middle along +z, so the sun shining along +z
+      // lights the middle where the vertex normals (-x) take none. The middle
+      // lies on the diagonal between (0, 20, -40) and (0, -20, 40): N is the
+      // mean of their normals, (0, 20, -90) and (0, -20, -10) normalised, and
+      // N.L = 0.903.
+      {"eye",
+       [] {
+         auto* material = new QXLightingShaderMaterialEye;
+         const float centre[3] = {0.0f, 0.0f, 50.0f};
+         std::copy(centre, centre + 3, material->m_afLeftEyeCenter);
+         return material;
+       },
+       {{0, "white"}, {4, "blackcube"}}, 17, 0.0f, Sun::kAlongZ, 0.0f, {230, 230, 230},
+       [this](NiTriShape* quad) { SkinQuad(quad, {0.0f}, {0, 0, 0, 0}); }},
+      // Parallax occlusion: the quad turned 45 degrees with a black (deepest)
+      // height map; the view ray under the centre runs tan 45 = 1 x the scale
+      // 0.4 along U, from the red middle columns into the white last column.
+      {"parallax occlusion",
+       [] {
+         auto* material = new QXLightingShaderMaterialParallaxOcc;
+         material->m_fScale = 0.4f;
+         material->m_fMaxPasses = 8.0f;
+         material->m_uiClampMode = 0;
+         return material;
+       },
+       {{0, "columns"}, {3, "black"}}, 28, 1.0f, Sun::kNone, static_cast<float>(M_PI / 4), {255, 255, 255},
+       SetQuadTangents},
+      {"plain, columns", [] {
+         auto* material = new QXLightingShaderMaterial;
+         material->m_uiClampMode = 0;
+         return material;
+       },
+       {{0, "columns"}}, 0xFFFF, 1.0f, Sun::kNone, static_cast<float>(M_PI / 4), {0xC0, 0x20, 0x10}, SetQuadTangents},
+      // Multi-layer parallax: the inner red layer through a clear outer layer.
+      {"multi-layer parallax", [] { return new QXLightingShaderMaterialMultiLayerParallax; },
+       {{0, "clear"}, {4, "blackcube"}, {6, "red"}}, 56, 1.0f, Sun::kNone, 0.0f, {0xC0, 0x20, 0x10}},
+      // LOD land: the parent's red diffuse blended in whole (third LOD value 1),
+      // times 2 x the grey noise (0x80 / 255).
+      {"LOD land", [] {
+         auto* material = new QXLightingShaderMaterialLODLandscape;
+         material->m_afLODValues[2] = 1.0f;
+         return material;
+       },
+       {{0, "white"}}, 33, 1.0f, Sun::kNone, 0.0f, {193, 32, 16},
+       [](NiTriShape* quad) {
+         auto* lod = static_cast<QXLightingShaderMaterialLODLandscape*>(PropertyOf(quad)->GetLightingMaterial());
+         lod->m_spParentDiffuse = LoadedTexture("red");
+         lod->m_spParentNormal = LoadedTexture("white");
+         lod->m_spNoiseTexture = LoadedTexture("grey");
+       }},
+      // Snow: the sparkle of normals facing out (H.N = cos 45 with the sun
+      // overhead), strength 0.5, power 1; the specular term's power of 1000
+      // leaves nothing of its own.
+      {"snow sparkle",
+       [] {
+         auto* material = new QXLightingShaderMaterialSnow;
+         const float sparkle[4] = {0.5f, 1.0f, 1.0f, 1.0f};
+         std::copy(sparkle, sparkle + 4, material->m_afSparkleParams);
+         material->m_fSpecularPower = 1000.0f;
+         return material;
+       },
+       {{0, "black"}}, 41, 0.0f, Sun::kDown, 0.0f, {90, 90, 90},
+       [](NiTriShape* quad) { PropertyOf(quad)->SetFlag(23, true); }},
+      // Projected texture: with a strength of 1 at every slope the surface
+      // takes the projected colour (0.6, 0.7, 0.8) under an ambient of 1; with
+      // no slope start it takes none.
+      {"projected", base, {{0, "white"}}, 23, 1.0f, Sun::kNone, 0.0f, {153, 179, 204},
+       [](NiTriShape* quad) {
+         const float values[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+         std::copy(values, values + 4, PropertyOf(quad)->m_afProjectedUVValues);
+       }},
+      {"projected, no slope", base, {{0, "white"}}, 23, 1.0f, Sun::kNone, 0.0f, {255, 255, 255},
+       [](NiTriShape* quad) {
+         const float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+         std::copy(values, values + 4, PropertyOf(quad)->m_afProjectedUVValues);
+       }},
       // Back lighting: the sun from behind (N.L = -1) through the grey mask.
       {"back", base, {{0, "white"}, {7, "grey"}}, 59, 0.0f, Sun::kTowardsCamera, 0.0f, {128, 128, 128}},
       // Without the term the same set-ups stay dark.
@@ -301,13 +465,81 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
   };
   for (const Case& c : cases) {
     SetAmbient(c.m_ambient);
+    if (c.m_sun == Sun::kNone) {
+      NiPointer<NiDirectionalLight> dark = new NiDirectionalLight;
+      dark->SetDiffuseColor(NiColor(0.0f, 0.0f, 0.0f));
+      dark->Update(0.0f);
+      m_node->SetSunLight(dark);
+    }
     if (c.m_sun == Sun::kDown) SetSun(FeatureAboutZ(static_cast<float>(-M_PI / 2)));
     if (c.m_sun == Sun::kTowardsCamera) SetSun(FeatureAboutY(static_cast<float>(M_PI)));
+    if (c.m_sun == Sun::kAlongZ) SetSun(FeatureAboutY(static_cast<float>(-M_PI / 2)));
     NiPointer<NiTriShape> quad = Quad("white");
     quad->SetRotate(FeatureAboutY(c.m_turn));
     std::unique_ptr<QXLightingShaderMaterial> material(c.m_material());
     SetFeatureMaterial(quad, *material, c.m_slots);
     if (c.m_flag != 0xFFFF) PropertyOf(quad)->SetFlag(c.m_flag, true);
+    if (c.m_setUp) c.m_setUp(quad);
     ExpectColour(At(DrawObject(quad), 32, 32), c.m_expected, 3, c.m_name);
+  }
+}
+
+TEST_F(LightingFeaturePictureTest, LeavesSwayByTheirNodesAmplitude) {
+  // Amplitude 20 (the square root of the node's 400), the scene's time value
+  // chosen so that the sway's sine is 1: the quad (y -20 to 20) rises by 20.
+  NiPointer<QXLeafAnimNode> leaves = new QXLeafAnimNode;
+  leaves->SetLeafAmplitude(400.0f);
+  m_node->SetTreeAnimationValue(static_cast<float>(M_PI / 2) - 6.0f * leaves->GetLeafPhase());
+  // Flutter needs vertex colours: white, whole leaf weight in their alpha.
+  const NiColorA white[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  NiPointer<NiTriShape> quad = Quad("white", white);
+  PropertyOf(quad)->SetFlag(37, true);
+  PropertyOf(quad)->SetFlag(61, true);
+  leaves->AttachChild(quad);
+  leaves->Update(0.0f);
+  const std::vector<uint32_t> pixels = DrawObject(leaves);
+  m_node->SetTreeAnimationValue(3.0f);
+  // 90 degrees across at distance 100: row = 32 - 32 y / 100.
+  EXPECT_EQ(At(pixels, 32, 22), 0xFFFFFFFFu) << "y = 30, above the still quad, inside the swayed one";
+  EXPECT_EQ(At(pixels, 32, 29), 0xFFFFFFFFu) << "y = 9, inside both";
+  EXPECT_EQ(At(pixels, 32, 36), kGrey) << "y = -12, left by the swayed quad";
+}
+
+TEST_F(LightingFeaturePictureTest, TheFramesDepthIsResolvedIntoTheINTZTextureOnStageZero) {
+  ASSERT_TRUE(QXShaderManager::IsINTZSupported());
+  const uint32_t before = m_device->GetRenderStateRecord().m_counts.m_depthResolves;
+  m_node->SetAt(5, Quad("white"));
+  m_node->Update(0.0f);
+  QXShaderManager::PrepareObject(m_node->GetAt(5), 0, 0);
+  NiPointer<NiCamera> camera = ForwardCamera();
+  QXCullingProcess process(nullptr);
+  Draw(camera, process, kGrey, [&process] {
+    static_cast<QXShaderAccumulator*>(process.GetAccumulator())->m_bDepthTextureOn = true;
+  });
+  EXPECT_EQ(m_device->GetRenderStateRecord().m_counts.m_depthResolves, before + 1);
+  // The resolve found the texture it copies into on stage 0.
+  NiTexture* depth = QXShaderManager::GetINTZDepthTexture(0, 0);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth->GetWidth(), 64u);
+  IDirect3DBaseTexture9* bound = nullptr;
+  ASSERT_EQ(m_device->GetTexture(0, &bound), D3D_OK);
+  auto* data = static_cast<NiDX9TextureData*>(depth->GetRendererData());
+  EXPECT_EQ(bound, data->GetD3DTexture());
+  if (bound != nullptr) bound->Release();
+}
+
+TEST_F(LightingFeaturePictureTest, LevelOfDetailShapesDrawNothingWhileTheRendererSuppressesThem) {
+  for (const bool suppress : {false, true}) {
+    NiPointer<NiTriShape> quad = Quad("white");
+    // The same quad as a level-of-detail shape: its four triangles in level 0, mode 1 (the first level).
+    NiPointer<QXLODTriShape> lod = new QXLODTriShape(static_cast<NiTriShapeData*>(quad->GetModelData()));
+    lod->SetLevelSize(0, 4);
+    lod->SetLODMode(1);
+    lod->SetTranslate(quad->GetTranslate());
+    lod->SetShaderProperty(quad->GetShaderProperty());
+    m_renderer->SetSuppressLODShapes(suppress);
+    const uint32_t pixel = At(DrawObject(lod), 32, 32);
+    m_renderer->SetSuppressLODShapes(false);
+    EXPECT_EQ(pixel, suppress ? kGrey : 0xFFFFFFFFu) << suppress;
   }
 }

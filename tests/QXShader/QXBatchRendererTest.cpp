@@ -154,6 +154,51 @@ TEST_F(BatchRendererTest, PassTypesFileIntoTheirGroups) {
   EXPECT_EQ(six->m_ucInUse, 0);
 }
 
+// A shape drawn with a linked object's further passes.
+class LinkedTriShape : public NiTriShape {
+ public:
+  LinkedTriShape(NiTriShapeData* data, NiAVObject* linked) : NiTriShape(data), m_linked(linked) {}
+  NiAVObject* GetLinkedObject() const override { return m_linked; }
+
+ private:
+  NiPointer<NiAVObject> m_linked;
+};
+
+TEST_F(BatchRendererTest, ALinkedObjectsPassesGoToTheFrontOfGroupTwoAsTypeEleven) {
+  QXShaderManager::SetShader(QXShaderManager::kEffectShader, m_shader);
+  QXShaderAccumulator accumulator(QXBatchRenderer::kCreateMain, 1);
+  // The linked object's property has one pass of its own (type 0).
+  NiPointer<NiTriShape> linked = MakeShape("over");
+  NiPointer<TestProperty> linkedProperty = new TestProperty;
+  linked->SetShaderProperty(linkedProperty);
+  NiPointer<NiTriShape> plain = MakeShape("linked");
+  NiPointer<LinkedTriShape> shape =
+      new LinkedTriShape(static_cast<NiTriShapeData*>(plain->GetModelData()), linked);
+  NiPointer<TestProperty> property = new TestProperty;
+  shape->SetShaderProperty(property);
+  QXRenderPass* own = QXShaderProperty::AddRenderPass(property->GetRenderPassList(), m_shader, property, shape, 9, 0);
+  QXRenderPass* over =
+      QXShaderProperty::AddRenderPass(linkedProperty->GetRenderPassList(), m_shader, linkedProperty, shape, 9, 0);
+  m_properties.push_back(property);
+  m_properties.push_back(linkedProperty);
+  EXPECT_TRUE(accumulator.RegisterObject(shape));
+  EXPECT_EQ(linkedProperty->m_asked, 1);
+  EXPECT_EQ(over->m_ucPassType, 11);
+  QXBatchRenderer* renderer = accumulator.GetBatchRenderer();
+  // Group 2 files by technique (batch mode) or in order (list mode, at the front).
+  const QXBatchRenderer::PassGroup* group = renderer->GetGroup(2);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(over->m_ucInUse, 1);
+  if (group->IsListMode()) {
+    EXPECT_EQ(group->m_pHead, over);
+  } else {
+    EXPECT_NE(group->m_pSubRenderer, nullptr);
+  }
+  EXPECT_EQ(own->m_ucPassType, 0);
+  EXPECT_EQ(accumulator.GetStatistics().m_uiPassesRegistered, 2u);
+  accumulator.ClearAll(true);
+}
+
 TEST_F(BatchRendererTest, WithDecalsOffADecalPropertyIsNotAskedForPasses) {
   QXShaderAccumulator accumulator(QXBatchRenderer::kCreateMain, 1);
   QXRenderPass* pass = MakePass("decal", 9);

@@ -9,6 +9,7 @@
 
 #include "LightTestSupport.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXMembraneRecord.h"
@@ -254,6 +255,47 @@ TEST_F(LightingPassesTest, DebugViewsShowTheLightCountsOfTheLightDataAsTheirPass
     EXPECT_EQ((*list)->m_ucFade, c.fade) << c.view;
   }
   for (const QXLightPtr& light : lights) light->ClearGeometry();
+}
+
+// A bare texture for renderer data of the test's own.
+class FormatKindTexture : public NiSourceTexture {};
+
+// Renderer data answering a fixed pixel-format kind.
+class FormatKindTextureData : public NiTexture::RendererData {
+ public:
+  explicit FormatKindTextureData(uint32_t kind) : m_kind(kind) {}
+  uint32_t GetWidth() const override { return 4; }
+  uint32_t GetHeight() const override { return 4; }
+  uint32_t GetMipmapLevels() const override { return 3; }
+  uint32_t GetFormatKind() const override { return m_kind; }
+
+ private:
+  uint32_t m_kind;
+};
+
+TEST_F(LightingPassesTest, DebugViewSevenRanksTheBaseTexturesFormat) {
+  NiPointer<NiTriShape> shape = Shape();
+  NiPointer<NiPointLight> kit = LightTest::PointLight(100.0f);
+  QXLightPtr light = LightTest::Record(kit);
+  light->AddGeometry(shape);
+  // Kind k ranks {0, 1, 2, 4, 0, 3, 5, 6}[k] of 7; no base texture ranks 0.
+  const struct {
+    int32_t kind;  // -1: no texture
+    uint8_t fade;
+  } cases[] = {{-1, 0}, {0, 0}, {1, 255 / 7}, {3, 4 * 255 / 7}, {4, 0}, {5, 3 * 255 / 7}, {6, 5 * 255 / 7}};
+  for (const auto& c : cases) {
+    NiPointer<NiTexture> texture;
+    if (c.kind >= 0) {
+      texture = new FormatKindTexture;
+      texture->SetRendererData(new FormatKindTextureData(static_cast<uint32_t>(c.kind)));
+    }
+    PropertyOf(shape)->GetLightingMaterial()->m_spDiffuseTexture = texture;
+    QXRenderPass** list = PropertyOf(shape)->GetDebugViewPass(shape, 7);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(*list, nullptr);
+    EXPECT_EQ((*list)->m_ucFade, c.fade) << c.kind;
+  }
+  light->ClearGeometry();
 }
 
 TEST_F(LightingPassesTest, FeaturesResolveInTheirOrderAndLODGeometryNeverCarriesDeferredShadows) {

@@ -154,6 +154,30 @@ TEST_F(ShaderManagerTest, PrepareObjectGivesAGeometryWithoutPropertyTheDefaultEf
   EXPECT_EQ(m_reports.Count("PrepareObject called on NULL pointer"), 1);
 }
 
+TEST_F(ShaderManagerTest, PrepareObjectMarksWhetherItsSubtreeReceivesAndCastsShadows) {
+  // The no-receiver (0x800000) and no-caster (0x20000000) flags of the prepared object.
+  struct Case {
+    std::vector<uint32_t> flags;
+    bool noReceiver;
+    bool noCaster;
+  };
+  const Case cases[] = {{{}, true, true}, {{8}, false, true}, {{9}, true, false}, {{8, 9}, false, false}};
+  for (const Case& c : cases) {
+    NiPointer<NiNode> root = new NiNode;
+    NiPointer<NiTriShape> plain = MakeShape("plain");
+    plain->SetShaderProperty(new TestProperty);
+    NiPointer<NiTriShape> flagged = MakeShape("flagged");
+    NiPointer<TestProperty> property = new TestProperty;
+    for (uint32_t flag : c.flags) property->SetFlag(flag, true);
+    flagged->SetShaderProperty(property);
+    root->AttachChild(plain);
+    root->AttachChild(flagged);
+    QXShaderManager::PrepareObject(root, 0, 0);
+    EXPECT_EQ((root->GetFlags() & 0x800000u) != 0, c.noReceiver) << c.flags.size();
+    EXPECT_EQ((root->GetFlags() & 0x20000000u) != 0, c.noCaster) << c.flags.size();
+  }
+}
+
 TEST_F(ShaderManagerTest, TheEffectPropertyHasNoPassesWithoutTheEffectShaderAndOneWithIt) {
   NiPointer<NiTriShape> shape = MakeShape("effect");
   const uint32_t flags[2] = {31, 32};

@@ -17,7 +17,9 @@
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiRenderedCubeMap.h"
+#include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiRenderedTexture.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QXMain/GeometryTestSupport.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXPixelShader.h"
@@ -603,4 +605,36 @@ TEST_F(TextureManagerTest, MultisampledKindsAreLentAndResolvedIntoTheirTexturesW
   m_pool->ReturnRenderTarget(cube);
   m_pool->ReturnRenderTarget(main);
   EXPECT_EQ(m_reports.Count("Unable to create rendered texture"), 0);
+}
+
+TEST_F(TextureManagerTest, TextureDataIsMadeUnderTheTextureLockAndPrecachingUnderTheRenderLock) {
+  const bool preloading = NiSourceTexture::GetUsePreloading();
+  NiSourceTexture::SetUsePreloading(false);
+  NiPointer<NiSourceTexture> texture = NiSourceTexture::CreateFromPixelData(
+      new NiPixelData(4, 4, NiPixelData::kRGBA32), "locked.dds", NiTexture::GetDefaultFormatPrefs());
+  NiSourceTexture::SetUsePreloading(preloading);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->GetRendererData(), nullptr);
+  // Another thread waits for each lock while this one holds it.
+  for (NiReentrantSpinLock* lock : {&m_renderer->GetTextureLock(), &m_renderer->GetRenderLock()}) {
+    const bool precache = lock == &m_renderer->GetRenderLock();
+    std::atomic<bool> done{false};
+    lock->Lock();
+    std::thread other([&] {
+      if (precache) {
+        m_renderer->PrecacheTexture(texture);
+        m_renderer->PerformPrecache();
+      } else {
+        m_renderer->CreateSourceTextureRendererData(texture);
+      }
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(done) << precache;
+    lock->Unlock();
+    other.join();
+    EXPECT_TRUE(done) << precache;
+    EXPECT_NE(texture->GetRendererData(), nullptr) << precache;
+    texture->SetRendererData(nullptr);
+  }
 }

@@ -14,6 +14,8 @@
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QXMain/QXOcclusionQuery.h"
 #include "QXShader/ImageSpaceData.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXShader/QXShadowParabolicLight.h"
 #include "QXShader/Shaders/QXLightingShader.h"
@@ -199,6 +201,74 @@ TEST_F(ShadowMaskPictureTest, APointShadowLightWithMaskIndexOneWritesGreenOnlyAn
   }
   m_node->SetForcedSlotMask(0);
   m_node->AssignShadowSlots(nullptr, 2, 1);
+}
+
+TEST_F(ShadowMaskPictureTest, APointLightsMaskPassIsScissoredToItsScreenRectangle) {
+  // A light of radius 30 just above the receiver's top face at depth 122:
+  // its sphere covers columns 24 to 40 of row 42 and leaves column 52 alone.
+  NiPointer<NiPointLight> kit = new NiPointLight;
+  kit->SetSpecularColor(NiColor(30.0f, 0.0f, 0.0f));
+  kit->SetTranslate(NiPoint3(122, -20, 0));
+  kit->Update(0.0f);
+  NiPointer<QXShadowParabolicLight> point = new QXShadowParabolicLight(false);
+  point->SetLight(kit);
+  point->SetMaskIndex(1);
+  m_node->AssignShadowSlots(point, 2, 1);
+  m_node->SetForcedSlotMask(1u << 2);
+  Property(m_receiver)->SetShadowAccumFlags(0xFFFF);
+  const std::vector<uint32_t> pixels = DrawMask(17, kGrey);
+  EXPECT_NE(Channel(At(pixels, kShadowX, kShadowY), 8), 0x80u) << "inside the light's rectangle";
+  EXPECT_EQ(At(pixels, kBesideX, kBesideY), kGrey) << "outside it";
+  // The rectangle, left, right, bottom, top, holds the sphere's projection.
+  const int32_t* rect = point->GetScissorRect();
+  EXPECT_LE(rect[0], kShadowX);
+  EXPECT_GT(rect[1], kShadowX);
+  EXPECT_LT(rect[1], kBesideX);
+  EXPECT_GT(rect[2], kShadowY);
+  EXPECT_LT(rect[3], kShadowY);
+  m_node->SetForcedSlotMask(0);
+  m_node->AssignShadowSlots(nullptr, 2, 1);
+}
+
+TEST_F(ShadowMaskPictureTest, ADissolvingCopysMaskPassTakesTheLitCopysStencilTest) {
+  // A pass of the LOD fade copy (type 9) at half fade: its mask pass keeps to
+  // the pixels the lit copy draws, stencil greater than the reference
+  // round(0.5 x 31) = 16.
+  NiPointer<NiPointLight> kit = new NiPointLight;
+  kit->SetSpecularColor(NiColor(500.0f, 0.0f, 0.0f));
+  kit->SetTranslate(NiPoint3(120, 100, 0));
+  kit->Update(0.0f);
+  NiPointer<QXShadowParabolicLight> point = new QXShadowParabolicLight(false);
+  point->SetLight(kit);
+  point->SetMaskIndex(1);
+  NiPointer<QXFadeNode> fade = new QXFadeNode;
+  fade->SetCurrentFade(0.5f);
+  Property(m_receiver)->SetFadeNode(fade);
+  QXLight* lights[1] = {point};
+  QXRenderPass pass;
+  pass.m_pShaderProperty = Property(m_receiver);
+  pass.m_pGeometry = m_receiver;
+  pass.m_ucPassType = 9;
+  pass.m_ucLightCount = 1;
+  pass.m_ppLights = lights;
+  QXShader* utility = QXShaderManager::GetShader(QXShaderManager::kUtilityShader);
+  ASSERT_NE(utility, nullptr);
+  pass.m_pShader = utility;
+  NiDX9RenderState* state = m_renderer->GetRenderState();
+  AssertionCapture reports;
+  m_renderer->SetCameraData(m_camera);
+  QXShaderManager::SetCurrentCamera(m_camera);
+  ASSERT_TRUE(utility->SetupTechnique(QXUtilityShader::kShadowMaskParaboloid + 43u));
+  utility->SetupGeometry(&pass);
+  EXPECT_EQ(state->GetRenderState(D3DRS_STENCILENABLE), 1u);
+  EXPECT_EQ(state->GetRenderState(D3DRS_STENCILFUNC), static_cast<uint32_t>(D3DCMP_GREATER));
+  EXPECT_EQ(state->GetRenderState(D3DRS_STENCILREF), 16u);
+  utility->RestoreGeometry(&pass);
+  utility->RestoreTechnique(QXUtilityShader::kShadowMaskParaboloid + 43u);
+  EXPECT_EQ(state->GetRenderState(D3DRS_STENCILENABLE), 0u);
+  pass.m_ppLights = nullptr;
+  pass.m_ucLightCount = 0;
+  Property(m_receiver)->SetFadeNode(nullptr);
 }
 
 TEST_F(ShadowMaskPictureTest, APointLightsMaskIsDarkUnderTheCasterAndLitBesideItFromItsParaboloidMap) {

@@ -270,3 +270,24 @@ TEST_F(ShadowSceneCullingTest, LightsJoinTheRoomsTheyReachAndPortalStrictLightsO
   // The graph's owner takes it from the node before letting it go.
   m_node->SetPortalGraph(nullptr);
 }
+
+TEST_F(ShadowSceneCullingTest, WhileFrozenOnlyTheAlternativeRootIsCulledAndTheSceneIndexIsTheNodes) {
+  NiPointer<NiNode> alternative = new NiNode;
+  alternative->AttachChild(LitShape("alternative", NiPoint3(100, 0, 0)));
+  alternative->Update(0.0f);
+  m_node->SetAlternativeRoot(alternative);
+  m_node->SetSceneIndex(3);
+  // Not frozen: the node's own children, the alternative root not among them.
+  const Names unfrozen = Cull(nullptr, false);
+  EXPECT_EQ(std::count(unfrozen.begin(), unfrozen.end(), "alternative"), 0);
+  EXPECT_EQ(QXShaderManager::GetCurrentSceneIndex(), 3u);
+  for (const bool requested : {true, false}) {
+    if (requested) QXShaderManager::SetFreezeRequested(true);
+    else QXShaderManager::SetFrozen(true);
+    EXPECT_EQ(Cull(nullptr, false), Names{"alternative"}) << requested;
+    QXShaderManager::SetFreezeRequested(false);
+    QXShaderManager::SetFrozen(false);
+  }
+  m_node->SetAlternativeRoot(nullptr);
+  m_node->SetSceneIndex(0);
+}

@@ -14,6 +14,7 @@
 #include "QXMain/QXPortalSharedNode.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXOrderedNode.h"
+#include "Platform/D3D9/D3D9BlockDecoder.h"
 #include "QXShader/QXShaderUtil.h"
 
 using namespace ReadBackTest;
@@ -157,6 +158,38 @@ TEST_F(ShadowScenePictureTest, ConvertingToA8R8G8B8StoresRedGreenBlueAlpha) {
   // Other formats and a missing source: none.
   EXPECT_EQ(QXShaderUtil::ConvertTexture(texture, D3DFMT_R5G6B5), nullptr);
   EXPECT_EQ(QXShaderUtil::ConvertTexture(nullptr, 21), nullptr);
+}
+
+TEST_F(ShadowScenePictureTest, ConvertingToDXTCompressesEveryLevel) {
+  // An 8 x 8 texture of two levels: opaque red-orange, then half-transparent blue.
+  const uint32_t colours[2] = {0xFFC02010u, 0x800000FFu};
+  NiPointer<NiPixelData> source = new NiPixelData(8, 8, D3DFMT_A8R8G8B8, 2);
+  for (uint32_t level = 0; level < 2; ++level) {
+    uint8_t* bytes = source->GetPixels(level);
+    for (uint32_t at = 0; at < source->GetWidth(level) * source->GetHeight(level); ++at)
+      std::memcpy(bytes + at * 4, &colours[level], 4);
+  }
+  NiPointer<NiSourceTexture> texture =
+      NiSourceTexture::CreateFromPixelData(source, "two.dds", NiTexture::GetDefaultFormatPrefs());
+  ASSERT_NE(texture, nullptr);
+  for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
+    NiPointer<NiSourceTexture> converted = QXShaderUtil::ConvertTexture(texture, format);
+    ASSERT_NE(converted, nullptr) << format;
+    NiPixelData* pixels = converted->GetSourcePixelData();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetPixelFormat(), format);
+    ASSERT_EQ(pixels->GetNumMipmapLevels(), 2u);
+    for (uint32_t level = 0; level < 2; ++level) {
+      uint32_t texels[16];
+      D3D9BlockDecoder::DecodeBlock(format, pixels->GetPixels(level), texels);
+      // Within the 5-6-5 colour steps and DXT3's 4-bit alpha; DXT1 has no
+      // partial alpha to compare.
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int((texels[5] >> shift) & 0xFF), int((colours[level] >> shift) & 0xFF), 8)
+            << format << " level " << level << " shift " << shift;
+      if (format != D3DFMT_DXT1) EXPECT_NEAR(int(texels[5] >> 24), int(colours[level] >> 24), 9) << format;
+    }
+  }
 }
 
 TEST_F(ShadowScenePictureTest, TheLitPassTakesItsLODByteFromTheFadeNodesMeshLevel) {

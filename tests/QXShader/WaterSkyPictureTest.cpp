@@ -335,3 +335,22 @@ TEST_F(WaterSkyPictureTest, EveryKindOfWaterAndSkyProgramCompilesAndLinksOnTheDe
   QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
   for (const std::string& message : DeviceMessages()) ADD_FAILURE() << message;
 }
+
+TEST_F(WaterSkyPictureTest, TheStencilIsClearedBeforeTheWatersStencilPassesMarkIt) {
+  // Over a depth buffer with stencil, the frame clears the stencil (all bits
+  // writable) before it draws the water's stencil passes.
+  m_bSharedDepth = true;
+  NiPointer<NiNode> scene = new NiNode;
+  NiPointer<NiTriShape> water = ColouredBox(NiPoint3(100, 0, 0), 30.0f, NiColorA(1, 1, 1, 1));
+  water->SetShaderProperty(Water());
+  scene->AttachChild(water);
+  NiDX9RenderState* state = m_renderer->GetRenderState();
+  state->SetRenderState(D3DRS_STENCILWRITEMASK, 0x0F);
+  const uint64_t clears = m_device->GetRenderStateRecord().m_counts.m_clears;
+  DrawScene(scene);
+  const D3D9RenderState& record = m_device->GetRenderStateRecord();
+  EXPECT_GE(record.m_counts.m_clears, clears + 2);  // the frame's clear and the stencil's
+  EXPECT_EQ(record.m_lastClearFlags, static_cast<DWORD>(D3DCLEAR_STENCIL));
+  EXPECT_EQ(record.m_lastClearStencil, 0u);
+  m_bSharedDepth = false;
+}

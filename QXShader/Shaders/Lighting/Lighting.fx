@@ -7,8 +7,16 @@
 // of the reflecting features (ENVMAP, EYE: their surfaces go to world space
 // through World) and the landscape (LANDSCAPE: the base pair on s0 and s7,
 // layer k's diffuse on s(k + 1) and normal on s(k + 8), blended over the base
-// in order by the vertex's layer weights in TEXCOORD1 and TEXCOORD2.x); other
-// features draw as the base feature.
+// in order by the vertex's layer weights in TEXCOORD1 and TEXCOORD2.x). The
+// further features: the environment cube map reflected about the surface
+// normal (ENVMAP, EYE; the eye's normals point away from its eye centre,
+// TEXCOORD1.x choosing the right eye), the height map's offset of the texture
+// coordinates (PARALLAX: a fixed 0.04 depth; PARALLAX_OCC: a search of up to
+// ParallaxOccData.y steps over ParallaxOccData.x), the inner layer seen
+// through the diffuse alpha (MULTI_LAYER_PARALLAX), the parent LOD quad's
+// textures blended in (LODLANDSCAPE; LODLANDNOISE scales by the noise), leaf
+// sway (TREE_ANIM), the snow's sparkle (SPARKLE) and the projected colour on
+// surfaces facing world up (PROJECTED_UV).
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
@@ -22,10 +30,23 @@
 // ShadowLightMaskSelect c23 (the mask channel of shadowed point light i in
 // component i), VPOSOffset c24 (1 / width, 1 / height, 0.5 / width, 0.5 /
 // height of the target), TintColor c25, LightingEffectParams c26 (sub-surface
-// rolloff, rim power). Samplers: DiffuseSampler s0, NormalSampler s1,
+// rolloff, rim power), EnvmapData c27 (scale, mask present), ParallaxOccData
+// c28 (scale, steps), LODTexParams c29 (parent offset U, V, blend switch,
+// blend), SparkleParams c30 (strength, tiling, power, unused),
+// MultiLayerParallaxData c31 (thickness, refraction, inner U scale, inner V
+// scale), ProjectedUVParams c33 (noise weight, slope weight, slope start,
+// strength), ProjectedUVParams2 c34 (the projected colour; c32 is the program
+// records' mark of an absent constant). Further vertex
+// constants: TreeParams c11 (phase, time value, amplitude, speed),
+// HighDetailRange c12, LeftEyeCenter c14, RightEyeCenter c15, TextureProj
+// c16-c18 (model to world rows). Samplers: DiffuseSampler s0, NormalSampler s1,
 // SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
 // colour), BackLightMaskSampler s5, Facegen0Sampler s9 (the face tint),
-// Facegen1Sampler s10 (the face detail), ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
+// Facegen1Sampler s10 (the face detail), EnvSampler s6 (a cube map),
+// EnvMaskSampler s7, HeightSampler s8, MultiLayerParallaxSampler s11,
+// LODParentDiffuseSampler s6, LODParentNormalSampler s7, LODNoiseSampler s8
+// (s6 beside the landscape's layers), SparkleSampler s6,
+// ProjectedNoiseSampler s13, ShadowMaskSampler s14 (1 lit, 0 in shadow; the sun in
 // red, the point lights in the channels of their mask indices; stage 15 is
 // the program records' mark of an absent sampler, so the mask takes the last
 // usable stage, which the landscape features will have to leave it).
@@ -81,6 +102,16 @@ VARYING vec4 landWeights1;
 #if (defined(ENVMAP) || defined(EYE)) && !defined(SKINNED)
 #define WORLD_SPACE_SURFACE
 #endif
+#if defined(ENVMAP) || defined(EYE)
+#define REFLECTS_ENVIRONMENT
+#endif
+#if defined(PARALLAX) || defined(PARALLAX_OCC) || defined(MULTI_LAYER_PARALLAX)
+#define TANGENT_VIEW
+#endif
+#ifdef PROJECTED_UV
+VARYING vec3 worldNormalV;
+VARYING vec2 projectedUV;
+#endif
 
 #ifdef VSHADER
 in vec4 POSITION;
@@ -88,6 +119,17 @@ in vec4 TEXCOORD0;
 #ifdef LANDSCAPE
 in vec4 TEXCOORD1;
 in vec4 TEXCOORD2;
+#endif
+#ifdef EYE
+in vec4 TEXCOORD1;
+uniform vec4 LeftEyeCenter : register(c14);
+uniform vec4 RightEyeCenter : register(c15);
+#endif
+#ifdef TREE_ANIM
+uniform vec4 TreeParams : register(c11);
+#endif
+#ifdef PROJECTED_UV
+uniform vec4 TextureProj[3] : register(c16);
 #endif
 #ifndef MODELSPACENORMALS
 in vec4 NORMAL;
@@ -139,6 +181,21 @@ vec4 VS() {
   t = TANGENT.xyz;
 #endif
 #endif
+#ifdef EYE
+  // An eye is a sphere about its centre: its normals point away from it.
+  vec3 fromCentre = p.xyz - (TEXCOORD1.x > 0.5 ? RightEyeCenter.xyz : LeftEyeCenter.xyz);
+  if (dot(fromCentre, fromCentre) > 0.0) n = normalize(fromCentre);
+#endif
+#ifdef TREE_ANIM
+  // Leaves sway sideways (model y) by the amplitude, weighted by the vertex
+  // colour's alpha, at their node's phase and the scene's time value.
+#ifdef VC
+  float leafWeight = COLOR0.a;
+#else
+  float leafWeight = 1.0;
+#endif
+  p.y += TreeParams.z * leafWeight * sin(TreeParams.x + TreeParams.y * TreeParams.w);
+#endif
 #ifdef SKINNED
   vec3 position = vec3(0.0);
   vec3 normal = vec3(0.0);
@@ -169,6 +226,12 @@ vec4 VS() {
   // Fog by the distance along the view (clip w): its amount and colour.
   float fog = min(pow(clamp(clip.w * FogParam.y - FogParam.x, 0.0, 1.0), FogParam.z), FogParam.w);
   fogV = vec4(mix(FogNearColor.rgb, FogFarColor.rgb, fog), fog);
+#ifdef PROJECTED_UV
+  // The projection runs down world z: its noise takes world x and y.
+  vec3 worldPosition = vec3(dot(TextureProj[0], p), dot(TextureProj[1], p), dot(TextureProj[2], p));
+  worldNormalV = vec3(dot(TextureProj[0].xyz, n), dot(TextureProj[1].xyz, n), dot(TextureProj[2].xyz, n));
+  projectedUV = worldPosition.xy / 512.0;
+#endif
   uv = TEXCOORD0.xy * TexcoordOffset.zw + TexcoordOffset.xy;
   surfacePosition = p.xyz;
   normalV = n;
@@ -242,6 +305,38 @@ uniform sampler2D BackLightMaskSampler : register(s5);
 uniform sampler2D Facegen0Sampler : register(s9);
 uniform sampler2D Facegen1Sampler : register(s10);
 #endif
+#ifdef REFLECTS_ENVIRONMENT
+uniform vec4 EnvmapData : register(c27);
+uniform samplerCube EnvSampler : register(s6);
+uniform sampler2D EnvMaskSampler : register(s7);
+#endif
+#if defined(PARALLAX) || defined(PARALLAX_OCC)
+uniform sampler2D HeightSampler : register(s8);
+#endif
+#ifdef PARALLAX_OCC
+uniform vec4 ParallaxOccData : register(c28);
+#endif
+#ifdef MULTI_LAYER_PARALLAX
+uniform vec4 MultiLayerParallaxData : register(c31);
+uniform sampler2D MultiLayerParallaxSampler : register(s11);
+#endif
+#ifdef LODLANDSCAPE
+uniform vec4 LODTexParams : register(c29);
+uniform sampler2D LODParentDiffuseSampler : register(s6);
+uniform sampler2D LODParentNormalSampler : register(s7);
+#ifdef LODLANDNOISE
+uniform sampler2D LODNoiseSampler : register(s8);
+#endif
+#endif
+#ifdef SPARKLE
+uniform vec4 SparkleParams : register(c30);
+uniform sampler2D SparkleSampler : register(s6);
+#endif
+#ifdef PROJECTED_UV
+uniform vec4 ProjectedUVParams : register(c33);
+uniform vec4 ProjectedUVParams2 : register(c34);
+uniform sampler2D ProjectedNoiseSampler : register(s13);
+#endif
 #ifdef DEFSHADOW
 uniform vec4 ShadowLightMaskSelect : register(c23);
 uniform vec4 VPOSOffset : register(c24);
@@ -258,27 +353,76 @@ vec4 PS() {
 #ifdef SHADOW_DIR
   sunShadow = shadowMask.r;
 #endif
-  vec4 base = texture(DiffuseSampler, uv);
+  vec2 texUV = uv;
+#ifdef TANGENT_VIEW
+  // The view in the surface's tangent frame: x along U, y along V, z out of it.
+  vec3 toEye = normalize(eyeV);
+  vec3 viewT = vec3(dot(toEye, tangentV), dot(toEye, binormalV), dot(toEye, normalize(normalV)));
+#endif
+#ifdef PARALLAX
+  texUV += viewT.xy * (texture(HeightSampler, uv).r * 0.04 - 0.02);
+#endif
+#ifdef PARALLAX_OCC
+  {
+    // Steps along the view ray under the surface, down to the depth scale,
+    // until the height map rises above the ray.
+    int steps = clamp(int(ParallaxOccData.y + 0.5), 1, 32);
+    vec2 stepUV = -viewT.xy / max(viewT.z, 0.05) * ParallaxOccData.x / float(steps);
+    float stepDepth = 1.0 / float(steps);
+    float depth = 0.0;
+    vec2 at = uv;
+    for (int i = 0; i < 32; ++i) {
+      if (i >= steps || 1.0 - texture(HeightSampler, at).r <= depth) break;
+      at += stepUV;
+      depth += stepDepth;
+    }
+    texUV = at;
+  }
+#endif
+  vec4 base = texture(DiffuseSampler, texUV);
+#ifdef MULTI_LAYER_PARALLAX
+  {
+    // The inner layer lies the thickness below, seen along the refracted view
+    // where the outer layer's alpha lets it through.
+    vec2 innerUV = texUV * MultiLayerParallaxData.zw -
+                   viewT.xy / max(viewT.z, 0.05) * MultiLayerParallaxData.x * MultiLayerParallaxData.y;
+    vec3 inner = texture(MultiLayerParallaxSampler, innerUV).rgb;
+    base.rgb = mix(inner, base.rgb, base.a);
+  }
+#endif
+#ifdef LODLANDSCAPE
+  // The parent quad's texture over this quad's quarter of it, by the blend.
+  vec2 parentUV = texUV * 0.5 + LODTexParams.xy;
+  float parentBlend = clamp(LODTexParams.w, 0.0, 1.0) * LODTexParams.z;
+  base.rgb = mix(base.rgb, texture(LODParentDiffuseSampler, parentUV).rgb, parentBlend);
+#ifdef LODLANDNOISE
+  // Grey noise (0.5) leaves the colour as it is.
+  base.rgb *= 2.0 * texture(LODNoiseSampler, texUV).r;
+#endif
+#endif
 #if defined(FACEGEN_RGB_TINT) || defined(HAIR)
   base.rgb *= TintColor.rgb;
 #endif
 #ifdef FACEGEN
   // Detail and tint are both centred on grey: 0.5 leaves the texel as it is.
-  base.rgb *= 4.0 * texture(Facegen1Sampler, uv).rgb * texture(Facegen0Sampler, uv).rgb;
+  base.rgb *= 4.0 * texture(Facegen1Sampler, texUV).rgb * texture(Facegen0Sampler, texUV).rgb;
 #endif
-  vec4 normalMap = texture(NormalSampler, uv);
+  vec4 normalMap = texture(NormalSampler, texUV);
+#ifdef LODLANDSCAPE
+  normalMap = mix(normalMap, texture(LODParentNormalSampler, parentUV), parentBlend);
+#endif
 #ifdef LANDSCAPE
   // Each layer over what lies below it, by its weight.
-  base = mix(base, texture(LandDiffuse0, uv), landWeights0.x);
-  base = mix(base, texture(LandDiffuse1, uv), landWeights0.y);
-  base = mix(base, texture(LandDiffuse2, uv), landWeights0.z);
-  base = mix(base, texture(LandDiffuse3, uv), landWeights0.w);
-  base = mix(base, texture(LandDiffuse4, uv), landWeights1.x);
-  normalMap = mix(normalMap, texture(LandNormal0, uv), landWeights0.x);
-  normalMap = mix(normalMap, texture(LandNormal1, uv), landWeights0.y);
-  normalMap = mix(normalMap, texture(LandNormal2, uv), landWeights0.z);
-  normalMap = mix(normalMap, texture(LandNormal3, uv), landWeights0.w);
-  normalMap = mix(normalMap, texture(LandNormal4, uv), landWeights1.x);
+  base = mix(base, texture(LandDiffuse0, texUV), landWeights0.x);
+  base = mix(base, texture(LandDiffuse1, texUV), landWeights0.y);
+  base = mix(base, texture(LandDiffuse2, texUV), landWeights0.z);
+  base = mix(base, texture(LandDiffuse3, texUV), landWeights0.w);
+  base = mix(base, texture(LandDiffuse4, texUV), landWeights1.x);
+  normalMap = mix(normalMap, texture(LandNormal0, texUV), landWeights0.x);
+  normalMap = mix(normalMap, texture(LandNormal1, texUV), landWeights0.y);
+  normalMap = mix(normalMap, texture(LandNormal2, texUV), landWeights0.z);
+  normalMap = mix(normalMap, texture(LandNormal3, texUV), landWeights0.w);
+  normalMap = mix(normalMap, texture(LandNormal4, texUV), landWeights1.x);
 #endif
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
 #ifdef MODELSPACENORMALS
@@ -291,7 +435,7 @@ vec4 PS() {
   float sunFacing = dot(n, DirLightDirection.xyz);
   light += DirLightColor.rgb * max(sunFacing, 0.0) * sunShadow;
 #if defined(SOFT_LIGHTING) || defined(RIM_LIGHTING)
-  vec3 subSurface = texture(SubSurfaceSampler, uv).rgb;
+  vec3 subSurface = texture(SubSurfaceSampler, texUV).rgb;
 #endif
 #ifdef SOFT_LIGHTING
   // Light wrapping past the terminator by the rolloff, beyond the plain term.
@@ -306,7 +450,7 @@ vec4 PS() {
 #endif
 #ifdef BACK_LIGHTING
   // The sun through the surface from behind, by the mask.
-  light += DirLightColor.rgb * texture(BackLightMaskSampler, uv).rgb * max(-sunFacing, 0.0) * sunShadow;
+  light += DirLightColor.rgb * texture(BackLightMaskSampler, texUV).rgb * max(-sunFacing, 0.0) * sunShadow;
 #endif
 #if NUM_POINT_LIGHTS != 0
   for (int i = 0; i < NUM_POINT_LIGHTS; ++i) {
@@ -324,7 +468,7 @@ vec4 PS() {
   vec3 colour = base.rgb * light;
 #ifdef SPECULAR
 #ifdef MODELSPACENORMALS
-  float gloss = texture(SpecularSampler, uv).r;
+  float gloss = texture(SpecularSampler, texUV).r;
 #else
   float gloss = normalMap.a;
 #endif
@@ -332,10 +476,41 @@ vec4 PS() {
   colour += SpecularColor.rgb * DirLightColor.rgb * pow(max(dot(n, halfway), 0.0), max(SpecularColor.w, 1.0)) *
             gloss * MaterialData.y * sunShadow;
 #endif
+#ifdef SPARKLE
+  {
+    // Glints where the fine normals of the sparkle texture face the sun's
+    // half-way vector.
+    vec3 fine = texture(SparkleSampler, texUV * SparkleParams.y).xyz * 2.0 - 1.0;
+    vec3 glint = normalize(tangentV * fine.x + binormalV * fine.y + normalize(normalV) * fine.z);
+    vec3 sparkleHalf = normalize(DirLightDirection.xyz + normalize(eyeV));
+    colour += DirLightColor.rgb * SparkleParams.x * pow(max(dot(glint, sparkleHalf), 0.0), max(SparkleParams.z, 1.0)) *
+              sunShadow;
+  }
+#endif
+#ifdef PROJECTED_UV
+  {
+    // The projected colour, lit as the surface, on what faces world up.
+    float upFacing = normalize(worldNormalV).z;
+    float noise = texture(ProjectedNoiseSampler, projectedUV).r;
+    float amount = clamp(clamp(upFacing * ProjectedUVParams.y + ProjectedUVParams.z, 0.0, 1.0) * ProjectedUVParams.w -
+                             ProjectedUVParams.x * (1.0 - noise),
+                         0.0, 1.0);
+    colour = mix(colour, ProjectedUVParams2.rgb * light, amount);
+  }
+#endif
+#ifdef REFLECTS_ENVIRONMENT
+  {
+    // The environment seen in the mirror direction, by the mask (or whole
+    // without one), the scale and the distance fade.
+    vec3 mirrored = reflect(-normalize(eyeV), n);
+    float envMask = mix(1.0, texture(EnvMaskSampler, texUV).r, EnvmapData.y);
+    colour += texture(EnvSampler, mirrored).rgb * envMask * EnvmapData.x * MaterialData.x;
+  }
+#endif
   colour *= vertexColor.rgb;
   colour += EmitColor.rgb;
 #ifdef GLOWMAP
-  colour += texture(GlowSampler, uv).rgb;
+  colour += texture(GlowSampler, texUV).rgb;
 #endif
   colour = mix(colour, fogV.rgb, fogV.a);
   return vec4(colour, base.a * vertexColor.a * MaterialData.z);

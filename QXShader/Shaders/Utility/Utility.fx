@@ -50,6 +50,9 @@ uniform vec4 WorldViewProj[4] : register(c0);
 uniform vec4 WorldView[3] : register(c4);
 uniform vec4 TexcoordOffset : register(c10);
 uniform vec4 ParabolaParam : register(c13);
+#ifdef TREE_ANIM
+uniform vec4 TreeParams : register(c15);
+#endif
 
 #ifdef SKINNED
 vec3 BoneTransform(int b, vec4 v) {
@@ -62,6 +65,15 @@ vec4 VS() {
   vec3 n = vec3(0.0, 0.0, 1.0);
 #ifdef NORMALS
   n = NORMAL.xyz;
+#endif
+#ifdef TREE_ANIM
+  // The leaves' sway, as the lighting shader draws it.
+#ifdef VC
+  float leafWeight = COLOR0.a;
+#else
+  float leafWeight = 1.0;
+#endif
+  p.y += TreeParams.z * leafWeight * sin(TreeParams.x + TreeParams.y * TreeParams.w);
 #endif
 #ifdef SKINNED
   vec3 position = vec3(0.0);
