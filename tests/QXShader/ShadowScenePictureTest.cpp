@@ -184,10 +184,13 @@ TEST_F(ShadowScenePictureTest, ConvertingToDXTCompressesEveryLevel) {
       D3D9BlockDecoder::DecodeBlock(format, pixels->GetPixels(level), texels);
       // Within the 5-6-5 colour steps and DXT3's 4-bit alpha; DXT1 has no
       // partial alpha to compare.
-      for (int shift : {16, 8, 0})
+      for (int shift : {16, 8, 0}) {
         EXPECT_NEAR(int((texels[5] >> shift) & 0xFF), int((colours[level] >> shift) & 0xFF), 8)
             << format << " level " << level << " shift " << shift;
-      if (format != D3DFMT_DXT1) EXPECT_NEAR(int(texels[5] >> 24), int(colours[level] >> 24), 9) << format;
+      }
+      if (format != D3DFMT_DXT1) {
+        EXPECT_NEAR(int(texels[5] >> 24), int(colours[level] >> 24), 9) << format;
+      }
     }
   }
 }
