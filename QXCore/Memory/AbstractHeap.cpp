@@ -589,9 +589,11 @@ struct AbstractHeap::Impl {
     return nullptr;
   }
 
-  // A small request: its exact-size list first, then the larger lists and the
-  // trees, so that free memory is reused before the heap grows.
-  Header* FindSmall(size_t size, size_t alignment, char** aligned) {
+  // A run of blocks up to 512 bytes in all: its exact-size list first, then
+  // the larger lists and the trees, so that the run comes out of one free
+  // block wherever one holds it. (A single small request searches only its
+  // own list and otherwise grows the heap.)
+  Header* FindRunBlock(size_t size, size_t alignment, char** aligned) {
     for (uint32_t mask = m_heap.m_smallListMask & (~0u << (size / 16 - 1)); mask; mask &= mask - 1) {
       if (Header* block = FindInList(std::countr_zero(mask), size, alignment, aligned)) return block;
     }
@@ -700,7 +702,7 @@ struct AbstractHeap::Impl {
     const size_t stride = size + kHeaderSize;
     const size_t total = stride * count - kHeaderSize;
     char* aligned = nullptr;
-    Header* found = total <= kSmallLimit ? FindSmall(total, 16, &aligned) : FindLarge(total, 16, &aligned);
+    Header* found = total <= kSmallLimit ? FindRunBlock(total, 16, &aligned) : FindLarge(total, 16, &aligned);
     if (!found) return 0;
     Header* run = Take(found, aligned, total);
     if (!run) return 0;
@@ -833,7 +835,11 @@ void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
 
   Impl impl{*this};
   char* aligned = nullptr;
-  Header* block = size <= kSmallLimit ? impl.FindSmall(size, align, &aligned) : impl.FindLarge(size, align, &aligned);
+  // A small request takes the first fitting block of its exact-size list or
+  // grows the heap at the top: larger free blocks stay whole for the requests
+  // of their own sizes.
+  Header* block = size <= kSmallLimit ? impl.FindInList(static_cast<int>(size / 16) - 1, size, align, &aligned)
+                                      : impl.FindLarge(size, align, &aligned);
   if (!block) block = impl.Grow(size, align, &aligned);
   if (!block) return nullptr;
   Header* header = impl.Take(block, aligned, size);
