@@ -3,6 +3,7 @@
 // (no constructor runs), so it is usable on every thread from its first
 // instruction, before and after the static initialisers.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,16 @@ struct ThreadBlockCache {
   void* m_heads[kClassCount] = {};
   uint8_t m_counts[kClassCount] = {};
   bool m_enabled = true;  // cleared when the thread ends
+  // What the cached blocks hold, as the heap counts them allocated (each
+  // block's size plus its 16-byte header), and how many they are. Written
+  // only by the owning thread; heap statistics of any thread read them and
+  // count those blocks as free.
+  std::atomic<size_t> m_cachedBytes{0};
+  std::atomic<uint32_t> m_cachedBlocks{0};
+  // The manager's list of thread caches that statistics read (under its lock).
+  ThreadBlockCache* m_previousListed = nullptr;
+  ThreadBlockCache* m_nextListed = nullptr;
+  bool m_listed = false;
 
   // The block size of a class (its largest request).
   static constexpr size_t ClassSize(int index) {
