@@ -96,23 +96,24 @@ inline void NotifyListenerFromCache(IMemoryHeap* heap, void* block, bool allocat
 // While a block is cached, bits 32-62 of word 2 hold the bytes its thread's
 // totals counted for it (its size when it came in, plus the header): taking
 // it out subtracts exactly that, even when a neighbour's aligned request has
-// grown the block meanwhile.
+// grown the block meanwhile. Those bits are 0 in every other used block.
 using CacheHeader = AbstractHeap::BlockHeader;
 constexpr uintptr_t kCachedBit = uintptr_t(1) << 63;
 constexpr int kCountedShift = 32;
 constexpr uintptr_t kCountedMask = ((uintptr_t(1) << 31) - 1) << kCountedShift;
 inline CacheHeader* HeaderOfCached(void* block) { return static_cast<CacheHeader*>(block) - 1; }
 
-// The owning thread's totals of its cached blocks: plain loads and stores of
-// atomics (only this thread writes them), so that statistics may read them.
+// The owning thread's totals of its cached blocks: a plain load and store
+// of an atomic (only this thread writes it), so that statistics may read it.
+constexpr uint64_t kOneCachedBlock = uint64_t(1) << ThreadBlockCache::kCachedBlockShift;
 inline void AddToCachedTotals(ThreadBlockCache& cache, size_t bytes) {
-  cache.m_cachedBytes.store(cache.m_cachedBytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-  cache.m_cachedBlocks.store(cache.m_cachedBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  cache.m_cachedTotals.store(cache.m_cachedTotals.load(std::memory_order_relaxed) + (bytes + kOneCachedBlock),
+                             std::memory_order_relaxed);
 }
 inline void SubtractFromCachedTotals(ThreadBlockCache& cache, uintptr_t word2) {
-  const size_t bytes = (word2 & kCountedMask) >> kCountedShift;
-  cache.m_cachedBytes.store(cache.m_cachedBytes.load(std::memory_order_relaxed) - bytes, std::memory_order_relaxed);
-  cache.m_cachedBlocks.store(cache.m_cachedBlocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  const uint64_t bytes = (word2 & kCountedMask) >> kCountedShift;
+  cache.m_cachedTotals.store(cache.m_cachedTotals.load(std::memory_order_relaxed) - (bytes + kOneCachedBlock),
+                             std::memory_order_relaxed);
 }
 
 // Puts a block of size bytes (its header's size) at the head of a class.
@@ -120,7 +121,7 @@ inline void PushCached(ThreadBlockCache& cache, int index, void* block, size_t s
   CacheHeader* header = HeaderOfCached(block);
   const size_t counted = size + AbstractHeap::kHeaderSize;
   header->m_word3 = reinterpret_cast<uintptr_t>(cache.m_heads[index]);
-  header->m_word2 = (header->m_word2 & ~kCountedMask) | kCachedBit | (static_cast<uintptr_t>(counted) << kCountedShift);
+  header->m_word2 |= kCachedBit | (static_cast<uintptr_t>(counted) << kCountedShift);
   cache.m_heads[index] = block;
   ++cache.m_counts[index];
   AddToCachedTotals(cache, counted);
@@ -259,8 +260,8 @@ void MemoryManager::SumThreadCaches(size_t* bytes, size_t* blocks) {
   *blocks = 0;
   m_cacheListLock.Lock();
   for (const ThreadBlockCache* cache = m_cacheList; cache; cache = cache->m_nextListed) {
-    *bytes += cache->m_cachedBytes.load(std::memory_order_relaxed);
-    *blocks += cache->m_cachedBlocks.load(std::memory_order_relaxed);
+    *bytes += cache->GetCachedBytes();
+    *blocks += cache->GetCachedBlocks();
   }
   m_cacheListLock.Unlock();
 }

@@ -30,11 +30,16 @@ struct ThreadBlockCache {
   uint8_t m_counts[kClassCount] = {};
   bool m_enabled = true;  // cleared when the thread ends
   // What the cached blocks hold, as the heap counts them allocated (each
-  // block's size plus its 16-byte header), and how many they are. Written
-  // only by the owning thread; heap statistics of any thread read them and
-  // count those blocks as free.
-  std::atomic<size_t> m_cachedBytes{0};
-  std::atomic<uint32_t> m_cachedBlocks{0};
+  // block's size plus its 16-byte header), in the low kCachedBlockShift bits,
+  // and how many they are above them: one word, so that a put or a take
+  // updates both with one addition. Written only by the owning thread; heap
+  // statistics of any thread read it and count those blocks as free.
+  static constexpr int kCachedBlockShift = 40;
+  std::atomic<uint64_t> m_cachedTotals{0};
+  uint64_t GetCachedBytes() const {
+    return m_cachedTotals.load(std::memory_order_relaxed) & ((uint64_t(1) << kCachedBlockShift) - 1);
+  }
+  uint64_t GetCachedBlocks() const { return m_cachedTotals.load(std::memory_order_relaxed) >> kCachedBlockShift; }
   // The manager's list of thread caches that statistics read (under its lock).
   ThreadBlockCache* m_previousListed = nullptr;
   ThreadBlockCache* m_nextListed = nullptr;

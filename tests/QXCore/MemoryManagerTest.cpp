@@ -354,7 +354,7 @@ TEST(MemoryManager, HeapStatisticsCountBlocksWaitingInAThreadsCacheAsFree) {
     allocated.release();
     mayFree.acquire();
     for (void* block : blocks) Manager().Deallocate(block, false);
-    cachedWhenFreed = ThreadLocalRecord::Get().m_blockCache.m_cachedBytes.load();
+    cachedWhenFreed = ThreadLocalRecord::Get().m_blockCache.GetCachedBytes();
     freed.release();
     mayEnd.acquire();
   });
