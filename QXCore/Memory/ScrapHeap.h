@@ -204,13 +204,13 @@ class ScrapHeap final : public IMemoryStore {
   void Trim();
   void UpdateTrimThreshold();
   // Whether the link of a block whose previous block is previous needs a
-  // mark for the trim threshold.
+  // mark for the trim threshold (every link does while every call is checked).
   bool BelowThreshold(const char* previous) const {
     return m_checkEveryCall ||
            (m_trimBelow != 0 && (previous == EmptyBlock() || reinterpret_cast<intptr_t>(previous) < m_trimBelow));
   }
-  // Null while the newest block is below the trim threshold, else the commit
-  // end.
+  // Null while the newest block is below the trim threshold (always while
+  // every call is checked), else the commit end.
   void UpdateAllocationLimit() { m_allocLimit = BelowThreshold(m_lastBlock) ? nullptr : m_commitEnd; }
   // Marks or unmarks the links whose mark changes when the trim threshold
   // moves from oldThreshold to m_trimBelow.
