@@ -802,7 +802,7 @@ uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** bloc
       return got;
     }
   }
-  while (got < count && (blocks[got] = HeapAllocate(size, 0)) != nullptr) ++got;
+  while (got < count && (blocks[got] = AllocateLocked(size, 0, true)) != nullptr) ++got;
   return got;
 }
 
@@ -825,6 +825,10 @@ void AbstractHeap::HeapFreeMany(void* const* blocks, uint32_t count) {
 void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
   if (IsKnownFull(size, alignment)) return nullptr;
   QXSpinLockGuard guard(&m_lock);
+  return AllocateLocked(size, alignment, false);
+}
+
+void* AbstractHeap::AllocateLocked(size_t size, uint32_t alignment, bool smallReusesLarger) {
   if (m_reservedSize == 0) {
     ReportAssertionFailure(kFile, __LINE__, "Invalid heap size");
     return nullptr;
@@ -837,9 +841,10 @@ void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
   char* aligned = nullptr;
   // A small request takes the first fitting block of its exact-size list or
   // grows the heap at the top: larger free blocks stay whole for the requests
-  // of their own sizes.
-  Header* block = size <= kSmallLimit ? impl.FindInList(static_cast<int>(size / 16) - 1, size, align, &aligned)
-                                      : impl.FindLarge(size, align, &aligned);
+  // of their own sizes. The blocks of a batch may come out of larger ones.
+  Header* block = size > kSmallLimit ? impl.FindLarge(size, align, &aligned)
+                  : smallReusesLarger ? impl.FindRunBlock(size, align, &aligned)
+                                      : impl.FindInList(static_cast<int>(size / 16) - 1, size, align, &aligned);
   if (!block) block = impl.Grow(size, align, &aligned);
   if (!block) return nullptr;
   Header* header = impl.Take(block, aligned, size);
