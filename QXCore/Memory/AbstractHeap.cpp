@@ -589,10 +589,10 @@ struct AbstractHeap::Impl {
     return nullptr;
   }
 
-  // A run of blocks up to 512 bytes in all: its exact-size list first, then
-  // the larger lists and the trees, so that the run comes out of one free
-  // block wherever one holds it. (A single small request searches only its
-  // own list and otherwise grows the heap.)
+  // A run of blocks up to 512 bytes in all, or one small block of a batch:
+  // its exact-size list first, then the larger lists and the trees, so that
+  // free memory is reused before the heap grows. (A single small request
+  // outside a batch searches only its own list and otherwise grows the heap.)
   Header* FindRunBlock(size_t size, size_t alignment, char** aligned) {
     for (uint32_t mask = m_heap.m_smallListMask & (~0u << (size / 16 - 1)); mask; mask &= mask - 1) {
       if (Header* block = FindInList(std::countr_zero(mask), size, alignment, aligned)) return block;
