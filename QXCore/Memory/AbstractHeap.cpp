@@ -589,9 +589,11 @@ struct AbstractHeap::Impl {
     return nullptr;
   }
 
-  // A small request: its exact-size list first, then the larger lists and the
-  // trees, so that free memory is reused before the heap grows.
-  Header* FindSmall(size_t size, size_t alignment, char** aligned) {
+  // A run of blocks up to 512 bytes in all, or one small block of a batch:
+  // its exact-size list first, then the larger lists and the trees, so that
+  // free memory is reused before the heap grows. (A single small request
+  // outside a batch searches only its own list and otherwise grows the heap.)
+  Header* FindRunBlock(size_t size, size_t alignment, char** aligned) {
     for (uint32_t mask = m_heap.m_smallListMask & (~0u << (size / 16 - 1)); mask; mask &= mask - 1) {
       if (Header* block = FindInList(std::countr_zero(mask), size, alignment, aligned)) return block;
     }
@@ -700,7 +702,7 @@ struct AbstractHeap::Impl {
     const size_t stride = size + kHeaderSize;
     const size_t total = stride * count - kHeaderSize;
     char* aligned = nullptr;
-    Header* found = total <= kSmallLimit ? FindSmall(total, 16, &aligned) : FindLarge(total, 16, &aligned);
+    Header* found = total <= kSmallLimit ? FindRunBlock(total, 16, &aligned) : FindLarge(total, 16, &aligned);
     if (!found) return 0;
     Header* run = Take(found, aligned, total);
     if (!run) return 0;
@@ -800,7 +802,7 @@ uint32_t AbstractHeap::HeapAllocateMany(size_t size, uint32_t count, void** bloc
       return got;
     }
   }
-  while (got < count && (blocks[got] = HeapAllocate(size, 0)) != nullptr) ++got;
+  while (got < count && (blocks[got] = AllocateLocked(size, 0, true)) != nullptr) ++got;
   return got;
 }
 
@@ -823,6 +825,10 @@ void AbstractHeap::HeapFreeMany(void* const* blocks, uint32_t count) {
 void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
   if (IsKnownFull(size, alignment)) return nullptr;
   QXSpinLockGuard guard(&m_lock);
+  return AllocateLocked(size, alignment, false);
+}
+
+void* AbstractHeap::AllocateLocked(size_t size, uint32_t alignment, bool smallReusesLarger) {
   if (m_reservedSize == 0) {
     ReportAssertionFailure(kFile, __LINE__, "Invalid heap size");
     return nullptr;
@@ -833,7 +839,12 @@ void* AbstractHeap::HeapAllocate(size_t size, uint32_t alignment) {
 
   Impl impl{*this};
   char* aligned = nullptr;
-  Header* block = size <= kSmallLimit ? impl.FindSmall(size, align, &aligned) : impl.FindLarge(size, align, &aligned);
+  // A small request takes the first fitting block of its exact-size list or
+  // grows the heap at the top: larger free blocks stay whole for the requests
+  // of their own sizes. The blocks of a batch may come out of larger ones.
+  Header* block = size > kSmallLimit ? impl.FindLarge(size, align, &aligned)
+                  : smallReusesLarger ? impl.FindRunBlock(size, align, &aligned)
+                                      : impl.FindInList(static_cast<int>(size / 16) - 1, size, align, &aligned);
   if (!block) block = impl.Grow(size, align, &aligned);
   if (!block) return nullptr;
   Header* header = impl.Take(block, aligned, size);

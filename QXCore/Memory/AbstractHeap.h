@@ -179,6 +179,10 @@ class AbstractHeap : public IMemoryHeap {
   uint32_t m_smallListMask = 0;
   uint32_t m_treeMask = 0;
 
+  // HeapAllocate under the lock; a small request may split a larger free
+  // block only when smallReusesLarger (the blocks of a batch).
+  void* AllocateLocked(size_t size, uint32_t alignment, bool smallReusesLarger);
+
   // IsFreeable's answer when the unlocked check could not be sure.
   bool IsFreeableLocked(void* block);
 

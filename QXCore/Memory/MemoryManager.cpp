@@ -86,53 +86,65 @@ inline void NotifyListenerFromCache(IMemoryHeap* heap, void* block, bool allocat
   NotifyListenerInOperation(listener, heap, block, allocated);
 }
 
-// Gives the thread's block cache and scrap heap back when the thread ends.
-struct ThreadMemoryExit {
-  bool m_armed = false;
-  ~ThreadMemoryExit() {
-    MemoryManager::GetSingleton().FlushThreadBlockCache();
-    ThreadLocalRecord& record = ThreadLocalRecord::Get();
-    record.m_blockCache.m_enabled = false;
-    record.m_scrapHeapReleased = true;
-    ScrapHeapRegistration* node = record.m_scrapHeapNode;
-    if (!node) return;
-    record.m_scrapHeapNode = nullptr;
-    node->Heap()->~ScrapHeap();
-    node->m_inUse.store(false, std::memory_order_release);
-  }
-};
-thread_local ThreadMemoryExit t_threadMemoryExit;
-
-// Touches the exit object once per thread (registering its destructor).
-inline void ArmThreadExit(ThreadLocalRecord& record) {
-  if (record.m_exitArmed) return;
-  record.m_exitArmed = true;
-  t_threadMemoryExit.m_armed = true;
-}
-
 // A cached block stays a used block of the heap. Word 3 of its header
 // (unused in a used block) links it to the next block of its class, and bit
 // 63 of word 2 (above the context, stack-trace and check-point bits) marks it
 // as cached, which tells a second free of the same block. Keeping both in the
 // header leaves the block's data alone: a free and a reuse touch only the
 // header's cache line (and the free its neighbour's header).
+//
+// While a block is cached, bits 32-62 of word 2 hold the bytes its thread's
+// totals counted for it (its size when it came in, plus the header): taking
+// it out subtracts exactly that, even when a neighbour's aligned request has
+// grown the block meanwhile. Those bits are 0 in every other used block.
 using CacheHeader = AbstractHeap::BlockHeader;
 constexpr uintptr_t kCachedBit = uintptr_t(1) << 63;
+constexpr int kCountedShift = 32;
+constexpr uintptr_t kCountedMask = ((uintptr_t(1) << 31) - 1) << kCountedShift;
 inline CacheHeader* HeaderOfCached(void* block) { return static_cast<CacheHeader*>(block) - 1; }
-inline void PushCached(void*& head, void* block) {
+
+// The owning thread's totals of its cached blocks: a plain load and store
+// of an atomic (only this thread writes it), so that statistics may read it.
+constexpr uint64_t kOneCachedBlock = uint64_t(1) << ThreadBlockCache::kCachedBlockShift;
+inline void AddToCachedTotals(ThreadBlockCache& cache, size_t bytes) {
+  cache.m_cachedTotals.store(cache.m_cachedTotals.load(std::memory_order_relaxed) + (bytes + kOneCachedBlock),
+                             std::memory_order_relaxed);
+}
+inline void SubtractFromCachedTotals(ThreadBlockCache& cache, uintptr_t word2) {
+  const uint64_t bytes = (word2 & kCountedMask) >> kCountedShift;
+  cache.m_cachedTotals.store(cache.m_cachedTotals.load(std::memory_order_relaxed) - (bytes + kOneCachedBlock),
+                             std::memory_order_relaxed);
+}
+
+// Puts a block of size bytes (its header's size) at the head of a class.
+inline void PushCached(ThreadBlockCache& cache, int index, void* block, size_t size) {
   CacheHeader* header = HeaderOfCached(block);
-  header->m_word3 = reinterpret_cast<uintptr_t>(head);
-  header->m_word2 |= kCachedBit;
-  head = block;
+  const size_t counted = size + AbstractHeap::kHeaderSize;
+  header->m_word3 = reinterpret_cast<uintptr_t>(cache.m_heads[index]);
+  header->m_word2 |= kCachedBit | (static_cast<uintptr_t>(counted) << kCountedShift);
+  cache.m_heads[index] = block;
+  ++cache.m_counts[index];
+  AddToCachedTotals(cache, counted);
 }
 // Takes the head block of a class; it is no longer marked as cached.
-inline void* PopCached(void*& head) {
-  void* block = head;
+inline void* PopCached(ThreadBlockCache& cache, int index) {
+  void* block = cache.m_heads[index];
   CacheHeader* header = HeaderOfCached(block);
-  head = reinterpret_cast<void*>(header->m_word3);
+  cache.m_heads[index] = reinterpret_cast<void*>(header->m_word3);
   header->m_word3 = 0;
-  header->m_word2 &= ~kCachedBit;
+  const uintptr_t word2 = header->m_word2;
+  header->m_word2 = word2 & ~(kCachedBit | kCountedMask);
+  --cache.m_counts[index];
+  SubtractFromCachedTotals(cache, word2);
   return block;
+}
+
+// The size of a block this thread holds, read as the unlocked free check
+// reads it (a neighbour's aligned request may grow it under the heap lock).
+inline size_t HeldBlockSize(const void* block) {
+  const uintptr_t& word = AbstractHeap::HeaderOf(block)->m_sizeAndFlags;
+  return std::atomic_ref<uintptr_t>(const_cast<uintptr_t&>(word)).load(std::memory_order_relaxed) &
+         AbstractHeap::kSizeMask;
 }
 
 inline int HighestBit(size_t value) { return 63 - __builtin_clzll(value); }
@@ -186,6 +198,74 @@ __attribute__((init_priority(101))) MemoryManagerStartup g_memoryManagerStartup;
 
 constinit MemoryManager g_memoryManager;
 
+// Gives the thread's block cache and scrap heap back when the thread ends.
+struct ThreadMemoryExit {
+  bool m_armed = false;
+  ~ThreadMemoryExit() {
+    MemoryManager& manager = MemoryManager::GetSingleton();
+    manager.FlushThreadBlockCache();
+    ThreadLocalRecord& record = ThreadLocalRecord::Get();
+    record.m_blockCache.m_enabled = false;
+    manager.UnlistThreadCache(record.m_blockCache);
+    record.m_scrapHeapReleased = true;
+    ScrapHeapRegistration* node = record.m_scrapHeapNode;
+    if (!node) return;
+    record.m_scrapHeapNode = nullptr;
+    node->Heap()->~ScrapHeap();
+    node->m_inUse.store(false, std::memory_order_release);
+  }
+};
+
+namespace {
+thread_local ThreadMemoryExit t_threadMemoryExit;
+}  // namespace
+
+// Touches the exit object once per thread (registering its destructor).
+void MemoryManager::ArmThreadExit(ThreadLocalRecord& record) {
+  if (record.m_exitArmed) return;
+  record.m_exitArmed = true;
+  t_threadMemoryExit.m_armed = true;
+  ListThreadCache(record.m_blockCache);
+}
+
+void MemoryManager::ListThreadCache(ThreadBlockCache& cache) {
+  m_cacheListLock.Lock();
+  if (!cache.m_listed) {
+    cache.m_listed = true;
+    cache.m_previousListed = nullptr;
+    cache.m_nextListed = m_cacheList;
+    if (m_cacheList) m_cacheList->m_previousListed = &cache;
+    m_cacheList = &cache;
+  }
+  m_cacheListLock.Unlock();
+}
+
+void MemoryManager::UnlistThreadCache(ThreadBlockCache& cache) {
+  m_cacheListLock.Lock();
+  if (cache.m_listed) {
+    if (cache.m_previousListed) {
+      cache.m_previousListed->m_nextListed = cache.m_nextListed;
+    } else {
+      m_cacheList = cache.m_nextListed;
+    }
+    if (cache.m_nextListed) cache.m_nextListed->m_previousListed = cache.m_previousListed;
+    cache.m_previousListed = cache.m_nextListed = nullptr;
+    cache.m_listed = false;
+  }
+  m_cacheListLock.Unlock();
+}
+
+void MemoryManager::SumThreadCaches(size_t* bytes, size_t* blocks) {
+  *bytes = 0;
+  *blocks = 0;
+  m_cacheListLock.Lock();
+  for (const ThreadBlockCache* cache = m_cacheList; cache; cache = cache->m_nextListed) {
+    *bytes += cache->GetCachedBytes();
+    *blocks += cache->GetCachedBlocks();
+  }
+  m_cacheListLock.Unlock();
+}
+
 // ---- system allocator ----------------------------------------------------
 
 void* MemoryManager::SystemAllocate(size_t size, size_t alignment) {
@@ -233,7 +313,7 @@ IMemoryHeap* MemoryManager::FindHeap(const void* block) const {
 inline void MemoryManager::StampContext(void* block, int context) const {
   CacheHeader* header = HeaderOfCached(block);
   const uint32_t checkPoint = context >= 0 && context < kMemoryContextCount ? m_contextCheckPoints[context] : 0;
-  header->m_word2 = (header->m_word2 & ~(kCachedBit | (uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
+  header->m_word2 = (header->m_word2 & ~(kCachedBit | kCountedMask | (uintptr_t(0xF) << 27) | uintptr_t(0xFF))) |
                     (static_cast<uintptr_t>(context) & 0xFF) | (static_cast<uintptr_t>(checkPoint & 0xF) << 27);
 }
 
@@ -270,6 +350,7 @@ void* MemoryManager::Allocate(size_t size, uint32_t alignment, bool /*aligned*/)
         cache.m_heads[index] = reinterpret_cast<void*>(header->m_word3);
         header->m_word3 = 0;
         --cache.m_counts[index];
+        SubtractFromCachedTotals(cache, header->m_word2);
         StampContext(block, context);  // clears the cached mark too
         if (!IsQuietListener(g_currentMemoryStoreListener.load(std::memory_order_acquire))) {
           return NotifyCachedAllocation(defaultHeap, block);
@@ -355,8 +436,7 @@ void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
   const int index = RequestClass(size);
   void* block;
   if (cache.m_heads[index]) {
-    block = PopCached(cache.m_heads[index]);
-    --cache.m_counts[index];
+    block = PopCached(cache, index);
   } else {
     if (!cache.m_enabled) return nullptr;
     block = RefillCacheClass(record, index, defaultHeap);
@@ -395,8 +475,7 @@ bool MemoryManager::CacheFreedBlock(void* block, MemoryHeap* defaultHeap, Thread
     DrainCacheClass(record, index, defaultHeap);
   }
   NotifyListenerFromCache(defaultHeap, block, false);
-  PushCached(cache.m_heads[index], block);
-  ++cache.m_counts[index];
+  PushCached(cache, index, block, size);
   ArmThreadExit(record);
   return true;
 }
@@ -421,10 +500,7 @@ void* MemoryManager::RefillCacheClass(ThreadLocalRecord& record, int index, Memo
   }
   if (count == 0) return nullptr;
   // The first block is handed out; the others wait in the cache.
-  for (uint32_t i = 1; i < count; ++i) {
-    PushCached(cache.m_heads[index], blocks[i]);
-    ++cache.m_counts[index];
-  }
+  for (uint32_t i = 1; i < count; ++i) PushCached(cache, index, blocks[i], HeldBlockSize(blocks[i]));
   ArmThreadExit(record);
   return blocks[0];
 }
@@ -434,8 +510,7 @@ void MemoryManager::DrainCacheClass(ThreadLocalRecord& record, int index, Memory
   void* blocks[ThreadBlockCache::kMaximumDepth];
   uint32_t count = 0;
   for (const uint32_t batch = BatchSize(index); count < batch && cache.m_heads[index]; ++count) {
-    blocks[count] = PopCached(cache.m_heads[index]);
-    --cache.m_counts[index];
+    blocks[count] = PopCached(cache, index);
   }
   HeapCallScope scope(record);
   defaultHeap->HeapFreeMany(blocks, count);
@@ -453,9 +528,8 @@ bool MemoryManager::FlushThreadBlockCache() {
       while (cache.m_heads[index]) DrainCacheClass(record, index, defaultHeap);
       continue;
     }
-    while (cache.m_heads[index]) PopCached(cache.m_heads[index]);
+    while (cache.m_heads[index]) PopCached(cache, index);
   }
-  for (uint8_t& count : cache.m_counts) count = 0;
   return true;
 }
 
@@ -500,8 +574,7 @@ void MemoryManager::Deallocate(void* block, bool /*aligned*/) {
       const int index = CacheClass(size);
       if (cache.m_counts[index] < ClassDepth(index) && cache.m_enabled && record.m_exitArmed &&
           IsQuietListener(g_currentMemoryStoreListener.load(std::memory_order_acquire))) {
-        PushCached(cache.m_heads[index], block);
-        ++cache.m_counts[index];
+        PushCached(cache, index, block, size);
         return;
       }
     }
@@ -574,6 +647,18 @@ bool MemoryManager::GetHeapStats(uint32_t index, MemoryStoreStats* stats, bool f
     return false;
   }
   m_heaps[index]->GetHeapStats(stats, full);
+  // Blocks waiting in the threads' caches are used blocks to the heap, but
+  // free memory to the program: they count as free. The caches are read
+  // after the heap, so a batch moving meanwhile is held back by the bound.
+  if (stats && m_heaps[index] == m_defaultHeap.load(std::memory_order_acquire)) {
+    size_t bytes = 0, blocks = 0;
+    SumThreadCaches(&bytes, &blocks);
+    if (bytes > stats->m_allocatedBytes) bytes = stats->m_allocatedBytes;
+    stats->m_allocatedBytes -= bytes;
+    stats->m_freeBytes += bytes;
+    stats->m_availableBytes += bytes;
+    stats->m_freeBlockCount += blocks;
+  }
   return true;
 }
 

@@ -19,10 +19,12 @@
 // empty class is refilled, and a full one half emptied, with several blocks
 // under one heap lock (a refill's blocks are neighbours where the heap can
 // cut them from one free block, so threads seldom share cache lines). Requests above 1 KiB are rounded up to their class's size. The heap
-// counts cached blocks as allocated until the thread's cache gives them back.
+// counts cached blocks as allocated until the thread's cache gives them back;
+// GetHeapStats counts them as free.
 
 #include "QXCore/Memory/IMemoryStore.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXNonReentrantSpinLock.h"
 
 #include <atomic>
 #include <cstddef>
@@ -33,7 +35,9 @@ class ScrapHeap;
 class ScrapHeapManager;
 class MemoryUsageTracker;
 struct ScrapHeapRegistration;
+struct ThreadBlockCache;
 struct ThreadLocalRecord;
+struct ThreadMemoryExit;
 template <class E>
 class QXTEventSource;
 
@@ -94,6 +98,8 @@ class MemoryManager {
   // The context recorded in a heap block; 2 for any other block.
   int GetBlockContext(const void* block) const;
   // Lets heap index fill stats; false (reported) beyond the heap table.
+  // Blocks of the default heap waiting in the threads' caches of freed
+  // blocks count as free bytes and free blocks, not as allocated ones.
   bool GetHeapStats(uint32_t index, MemoryStoreStats* stats, bool full);
   // The calling thread's scrap heap, created on first use. Given back to the
   // scrap-heap manager when the thread ends.
@@ -136,6 +142,8 @@ class MemoryManager {
   static size_t SystemAllocationSize(const void* block);
 
  private:
+  friend struct ThreadMemoryExit;
+
   void CreateManagerHeaps();
   IMemoryHeap* FindHeap(const void* block) const;
   bool IsZeroSizeMarker(const void* block) const;
@@ -157,6 +165,14 @@ class MemoryManager {
   // Gives half of a cache class's blocks back to the default heap under one lock.
   void DrainCacheClass(ThreadLocalRecord& record, int index, MemoryHeap* defaultHeap);
   void FreeToSystem(void* block);
+  // Sets up the calling thread's exit handling (cache flush, scrap heap
+  // return) once, and lists its cache for the statistics.
+  void ArmThreadExit(ThreadLocalRecord& record);
+  void ListThreadCache(ThreadBlockCache& cache);
+  void UnlistThreadCache(ThreadBlockCache& cache);
+  // Bytes (as the heap counts them) and number of the blocks in every listed
+  // thread cache.
+  void SumThreadCaches(size_t* bytes, size_t* blocks);
 
   std::atomic<bool> m_initialized{false};
   MemoryUsageTracker* m_usageTracker = nullptr;
@@ -176,6 +192,10 @@ class MemoryManager {
   // apart from the fields every request reads.
   alignas(64) std::atomic<uint32_t> m_zeroSizeMarker{kZeroSizeMarkerFirst};
   alignas(64) ScrapHeapManager* m_scrapHeapManager = nullptr;
+  // The caches of the threads that cache blocks, for the statistics; taken
+  // when a thread starts or stops caching and by GetHeapStats.
+  QXNonReentrantSpinLock m_cacheListLock;
+  ThreadBlockCache* m_cacheList = nullptr;
 };
 
 // The manager object (constant-initialised static storage).

@@ -58,13 +58,22 @@ ScrapHeap::~ScrapHeap() {
 }
 
 void ScrapHeap::Acquire() {
-  if (m_busy.load(std::memory_order_relaxed) != 0) {
+  // A flag already set is a programming error; the call goes on all the same.
+  int32_t expected = 0;
+  if (!m_busy.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
     ReportAssertionFailure(kFile, __LINE__, "Scrap heap used re-entrantly or from two threads");
   }
-  m_busy.store(1, std::memory_order_relaxed);
 }
 
-void ScrapHeap::ReleaseBusy() { m_busy.store(0, std::memory_order_relaxed); }
+void ScrapHeap::ReleaseBusy() { m_busy.store(0, std::memory_order_release); }
+
+void ScrapHeap::CheckEveryCall(bool check) {
+  if (check == m_checkEveryCall) return;
+  m_checkEveryCall = check;
+  // Every link's mark may change: walk them all.
+  RemarkLinks(0);
+  UpdateAllocationLimit();
+}
 
 void* ScrapHeap::AllocateSlow(size_t size, uint32_t alignment) {
   Acquire();
@@ -178,7 +187,7 @@ void ScrapHeap::Trim() {
   if (keep < InitialCommit()) keep = InitialCommit();
   const size_t committed = GetCommittedBytes();
   if (keep >= committed) return;
-  const bool wasBusy = m_busy.exchange(1, std::memory_order_relaxed) != 0;
+  const bool wasBusy = m_busy.exchange(1, std::memory_order_acquire) != 0;
   const size_t release = committed - keep;
   if (ScrapHeapManager* manager = ScrapHeapManager::GetSingleton()) {
     manager->Decommit(m_start + keep, release);

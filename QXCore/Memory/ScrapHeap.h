@@ -15,6 +15,22 @@
 #include <cstddef>
 #include <cstdint>
 
+// Checked builds (assertions on, or a sanitizer build) check on every
+// allocation and free that no other call is inside the heap; other builds
+// check only on the out-of-line paths, keeping the common ones free of a
+// locked instruction. QX_SCRAP_HEAP_CHECKS=0 or 1 decides it explicitly.
+#if !defined(QX_SCRAP_HEAP_CHECKS) && (!defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define QX_SCRAP_HEAP_CHECKS 1
+#endif
+#if !defined(QX_SCRAP_HEAP_CHECKS) && defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QX_SCRAP_HEAP_CHECKS 1
+#endif
+#endif
+#if !defined(QX_SCRAP_HEAP_CHECKS)
+#define QX_SCRAP_HEAP_CHECKS 0
+#endif
+
 class ScrapHeap final : public IMemoryStore {
  public:
   // Header below every block (pointer-sized slots): the block's end (the
@@ -36,6 +52,11 @@ class ScrapHeap final : public IMemoryStore {
   // Alignment padding between the previous top (rounded to 8) and a header
   // starts with a word holding kPaddingBit and the padding's length, so that
   // the header above a block is found from the block's end.
+  //
+  // A heap that checks every call (see CheckEveryCall) keeps every link
+  // marked and the allocation limit null, so that every allocation and free
+  // goes the out-of-line way, where the busy flag is taken; the inline paths
+  // themselves carry no check.
   //
   // While a trim threshold is set, the link of every block whose previous
   // block lies below the threshold (or is the empty header, which sits
@@ -148,6 +169,13 @@ class ScrapHeap final : public IMemoryStore {
   // Blocks on the list that have not been freed.
   uint32_t GetLiveBlockCount() const;
 
+  // Whether every allocation and free takes the busy flag (and so reports a
+  // second thread or a re-entrant call inside the heap), rather than only
+  // those that leave the inline paths. On from construction in checked
+  // builds (QX_SCRAP_HEAP_CHECKS); the owning thread may switch it.
+  void CheckEveryCall(bool check);
+  bool ChecksEveryCall() const { return m_checkEveryCall; }
+
  private:
   static uintptr_t RoundUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
   static BlockHeader* HeaderOf(const void* block) {
@@ -176,12 +204,13 @@ class ScrapHeap final : public IMemoryStore {
   void Trim();
   void UpdateTrimThreshold();
   // Whether the link of a block whose previous block is previous needs a
-  // mark for the trim threshold.
+  // mark for the trim threshold (every link does while every call is checked).
   bool BelowThreshold(const char* previous) const {
-    return m_trimBelow != 0 && (previous == EmptyBlock() || reinterpret_cast<intptr_t>(previous) < m_trimBelow);
+    return m_checkEveryCall ||
+           (m_trimBelow != 0 && (previous == EmptyBlock() || reinterpret_cast<intptr_t>(previous) < m_trimBelow));
   }
-  // Null while the newest block is below the trim threshold, else the commit
-  // end.
+  // Null while the newest block is below the trim threshold (always while
+  // every call is checked), else the commit end.
   void UpdateAllocationLimit() { m_allocLimit = BelowThreshold(m_lastBlock) ? nullptr : m_commitEnd; }
   // Marks or unmarks the links whose mark changes when the trim threshold
   // moves from oldThreshold to m_trimBelow.
@@ -201,11 +230,11 @@ class ScrapHeap final : public IMemoryStore {
   // block when no block is in use. It is never a freed block.
   char* m_lastBlock = EmptyBlock();
   int m_keepPages = 0;
-  // 1 while an allocation or free that calls out of the heap (commit,
-  // decommit, reports) runs. The heap belongs to one thread and the flag only
-  // detects misuse, so it is a relaxed atomic rather than a compare-and-swap:
-  // no locked instruction on the allocation path.
+  // 1 while an out-of-line allocation or free runs (every one while the heap
+  // checks every call): taken with a compare-and-swap from 0, so that a
+  // second thread or a re-entrant call finds it set and is reported.
   std::atomic<int32_t> m_busy{0};
+  bool m_checkEveryCall = QX_SCRAP_HEAP_CHECKS != 0;
   // A free that leaves the top below this address has committed memory to
   // give back (0 while nothing can be given back: pages kept, or no more
   // committed than the initial commit). Kept up to date with the commit end

@@ -3,6 +3,7 @@
 // (no constructor runs), so it is usable on every thread from its first
 // instruction, before and after the static initialisers.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,21 @@ struct ThreadBlockCache {
   void* m_heads[kClassCount] = {};
   uint8_t m_counts[kClassCount] = {};
   bool m_enabled = true;  // cleared when the thread ends
+  // What the cached blocks hold, as the heap counts them allocated (each
+  // block's size plus its 16-byte header), in the low kCachedBlockShift bits,
+  // and how many they are above them: one word, so that a put or a take
+  // updates both with one addition. Written only by the owning thread; heap
+  // statistics of any thread read it and count those blocks as free.
+  static constexpr int kCachedBlockShift = 40;
+  std::atomic<uint64_t> m_cachedTotals{0};
+  uint64_t GetCachedBytes() const {
+    return m_cachedTotals.load(std::memory_order_relaxed) & ((uint64_t(1) << kCachedBlockShift) - 1);
+  }
+  uint64_t GetCachedBlocks() const { return m_cachedTotals.load(std::memory_order_relaxed) >> kCachedBlockShift; }
+  // The manager's list of thread caches that statistics read (under its lock).
+  ThreadBlockCache* m_previousListed = nullptr;
+  ThreadBlockCache* m_nextListed = nullptr;
+  bool m_listed = false;
 
   // The block size of a class (its largest request).
   static constexpr size_t ClassSize(int index) {

@@ -153,25 +153,30 @@ TEST_F(TestHeap, FreeingTheLastBlockMovesTheUsedSizeDown) {
   EXPECT_EQ(m_heap.GetFirstBlock(), nullptr);
 }
 
-TEST_F(TestHeap, ASmallRequestWithAnEmptyExactListSplitsALargerFreeBlockBeforeGrowing) {
-  void* big = m_heap.HeapAllocate(2048, 0);
-  void* guard = m_heap.HeapAllocate(16, 0);
-  m_heap.HeapFree(big);  // a free 2 KiB block in tree 1
-  EXPECT_NE(m_heap.GetFreeTreeRoot(AbstractHeap::TreeIndexForSize(2048)), nullptr);
-  const size_t used = m_heap.GetUsedSize();
-  void* small = m_heap.HeapAllocate(64, 0);
-  EXPECT_EQ(small, big);
-  EXPECT_EQ(m_heap.GetUsedSize(), used);
-  // The rest stays free and serves a large request without growth either.
-  void* again = m_heap.HeapAllocate(1900, 0);
-  EXPECT_LT(static_cast<char*>(again), static_cast<char*>(guard));
-  EXPECT_EQ(m_heap.GetUsedSize(), used);
-  // With nothing free the top grows.
-  void* top = m_heap.HeapAllocate(64, 0);
-  EXPECT_GT(static_cast<char*>(top), static_cast<char*>(guard));
-  EXPECT_EQ(Validate(m_heap), "");
-  for (void* block : {again, small, guard, top}) m_heap.HeapFree(block);
-  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+// A small request whose exact-size list is empty comes from the top, even
+// where a larger free block (in a larger list or in a tree) would hold it;
+// those blocks stay whole for requests of their own size.
+TEST_F(TestHeap, ASmallRequestWithAnEmptyExactListIsServedFromTheTopEvenWhenLargerFreeBlocksExist) {
+  for (const size_t freeSize : {size_t(80), size_t(512), size_t(2048)}) {
+    SCOPED_TRACE(freeSize);
+    void* larger = m_heap.HeapAllocate(freeSize, 0);
+    void* guard = m_heap.HeapAllocate(16, 0);
+    m_heap.HeapFree(larger);  // a free block in its list or tree, below the guard
+    ASSERT_EQ(m_heap.GetFreeBlockCount(), 1u);
+    const size_t used = m_heap.GetUsedSize();
+    void* small = m_heap.HeapAllocate(64, 0);
+    EXPECT_GT(static_cast<char*>(small), static_cast<char*>(guard));
+    EXPECT_EQ(m_heap.GetUsedSize(), used + 64 + kHeader);
+    EXPECT_EQ(m_heap.GetFreeBlockCount(), 1u);
+    EXPECT_TRUE(IsFree(AbstractHeap::HeaderOf(larger)));
+    // A request of the free block's own size takes it.
+    void* again = m_heap.HeapAllocate(freeSize, 0);
+    EXPECT_EQ(again, larger);
+    EXPECT_EQ(m_heap.GetUsedSize(), used + 64 + kHeader);
+    EXPECT_EQ(Validate(m_heap), "");
+    for (void* block : {again, guard, small}) m_heap.HeapFree(block);
+    EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+  }
 }
 
 TEST_F(TestHeap, LargeFreeBlocksGoIntoTheirTreeAndEqualSizesChainBehindTheNode) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +334,64 @@ TEST(MemoryManager, LargeBlocksAreReusedByClassAndGoBackToTheHeapWhenTheThreadEn
   }).join();
   const auto grown = static_cast<long>(heap->GetAllocatedBytes()) - static_cast<long>(before);
   EXPECT_LT(grown, 2048);
+}
+
+// Blocks a thread frees into its cache count as free in the heap statistics
+// (quick and full) at once, although the heap itself still holds them as
+// used; once the thread has ended, its cache no longer counts. The two
+// threads take turns, so each reading sees the other thread at rest.
+TEST(MemoryManager, HeapStatisticsCountBlocksWaitingInAThreadsCacheAsFree) {
+  MemoryHeap* heap = Manager().GetDefaultHeap();
+  std::binary_semaphore allocated{0}, mayFree{0}, freed{0}, mayEnd{0};
+  size_t freedBytes = 0, cachedWhenFreed = 0;
+  // Sizes from the smallest classes to the largest; none fills its class,
+  // so the frees stay in the cache.
+  const size_t sizes[] = {24, 24, 200, 1000, 3000, 20000, 65536};
+  std::thread worker([&] {
+    std::vector<void*> blocks;
+    for (const size_t size : sizes) blocks.push_back(Manager().Allocate(size, 0, false));
+    for (void* block : blocks) freedBytes += Manager().GetBlockSize(block) + AbstractHeap::kHeaderSize;
+    allocated.release();
+    mayFree.acquire();
+    for (void* block : blocks) Manager().Deallocate(block, false);
+    cachedWhenFreed = ThreadLocalRecord::Get().m_blockCache.GetCachedBytes();
+    freed.release();
+    mayEnd.acquire();
+  });
+  struct Reading {
+    MemoryStoreStats m_manager[2];  // quick, full
+    MemoryStoreStats m_heap[2];
+  };
+  const auto read = [heap](Reading& reading) {
+    for (const bool full : {false, true}) {
+      ASSERT_TRUE(Manager().GetHeapStats(0, &reading.m_manager[full], full));
+      heap->GetHeapStats(&reading.m_heap[full], full);
+    }
+  };
+  Reading before, after, ended;
+  allocated.acquire();
+  read(before);
+  mayFree.release();
+  freed.acquire();
+  read(after);
+  mayEnd.release();
+  worker.join();
+  read(ended);
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    EXPECT_EQ(after.m_heap[full].m_allocatedBytes, before.m_heap[full].m_allocatedBytes);
+    EXPECT_EQ(after.m_heap[full].m_freeBytes, before.m_heap[full].m_freeBytes);
+    EXPECT_EQ(before.m_manager[full].m_allocatedBytes - after.m_manager[full].m_allocatedBytes, freedBytes);
+    EXPECT_EQ(after.m_manager[full].m_freeBytes - before.m_manager[full].m_freeBytes, freedBytes);
+    EXPECT_EQ(after.m_manager[full].m_availableBytes - before.m_manager[full].m_availableBytes, freedBytes);
+    EXPECT_EQ(after.m_manager[full].m_freeBlockCount - before.m_manager[full].m_freeBlockCount, std::size(sizes));
+    // What the heap holds beyond the manager's figure is what the caches
+    // hold: the ended thread's share is gone with it.
+    const size_t cachedAfter = after.m_heap[full].m_allocatedBytes - after.m_manager[full].m_allocatedBytes;
+    const size_t cachedEnded = ended.m_heap[full].m_allocatedBytes - ended.m_manager[full].m_allocatedBytes;
+    EXPECT_GE(cachedAfter, freedBytes);
+    EXPECT_EQ(cachedAfter - cachedEnded, cachedWhenFreed);
+  }
 }
 
 // A block waiting in a thread's cache is marked there: freeing it again, from

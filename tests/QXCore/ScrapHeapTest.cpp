@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <semaphore>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,6 +108,81 @@ TEST(ScrapHeap, ARequestOf16MiBFailsWithBothMemoryMessages) {
   void* most = heap.Allocate(0x1000000 - 64, 0);
   EXPECT_NE(most, nullptr);
   heap.Deallocate(most);
+}
+
+// Keeps the thread that sends the first typed message inside the heap call
+// that sent it, with the heap's busy flag taken, until Release().
+class HoldingCapture : public AssertionCapture {
+ public:
+  int Message(int type, const char* text, uintptr_t a, uintptr_t b, uintptr_t c) override {
+    const int result = AssertionCapture::Message(type, text, a, b, c);
+    if (!m_holding.exchange(true)) {
+      m_inside.release();
+      m_leave.acquire();
+    }
+    return result;
+  }
+  void WaitUntilInside() { m_inside.acquire(); }
+  void Release() { m_leave.release(); }
+
+ private:
+  std::atomic<bool> m_holding{false};
+  std::binary_semaphore m_inside{0};
+  std::binary_semaphore m_leave{0};
+};
+
+// A thread that calls into a heap while another thread's call is inside it
+// is reported, and both calls go on. The other thread waits inside its
+// too-large request (at its first memory message) while this one calls, so
+// the two never touch the heap at the same time and only the busy flag is
+// shared. A heap that checks every call reports it on every path; otherwise
+// the out-of-line paths (a commit, a free below the newest block) report it.
+TEST(ScrapHeap, ACallWhileAnotherThreadIsInsideTheHeapIsReported) {
+  enum class Call { Allocate, AllocateAndCommit, FreeNewest, FreeBelowNewest };
+  const struct {
+    bool checkEveryCall;
+    Call call;
+  } cases[] = {
+      {true, Call::Allocate},           {true, Call::AllocateAndCommit}, {true, Call::FreeNewest},
+      {true, Call::FreeBelowNewest},    {false, Call::AllocateAndCommit}, {false, Call::FreeBelowNewest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.checkEveryCall << " " << static_cast<int>(c.call));
+    ScrapHeap heap;
+    heap.CheckEveryCall(c.checkEveryCall);
+    void* older = heap.Allocate(100, 0);
+    void* newest = heap.Allocate(200, 0);
+    ASSERT_TRUE(older && newest);
+    {
+      HoldingCapture capture;
+      std::thread inside([&heap] { EXPECT_EQ(heap.Allocate(0x1000000, 0), nullptr); });
+      capture.WaitUntilInside();
+      void* taken = nullptr;
+      switch (c.call) {
+        case Call::Allocate: taken = heap.Allocate(64, 0); break;
+        case Call::AllocateAndCommit: taken = heap.Allocate(2 * kUnit, 0); break;
+        case Call::FreeNewest: heap.Deallocate(std::exchange(newest, nullptr)); break;
+        case Call::FreeBelowNewest: heap.Deallocate(std::exchange(older, nullptr)); break;
+      }
+      capture.Release();
+      inside.join();
+      EXPECT_EQ(capture.Count("Scrap heap used re-entrantly or from two threads"), 1);
+      EXPECT_EQ(capture.Messages().size(), 2u);  // the too-large request's two
+      if (c.call == Call::Allocate || c.call == Call::AllocateAndCommit) {
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(heap.GetTop(), static_cast<char*>(taken) + heap.GetBlockSize(taken));
+      }
+      heap.Deallocate(taken);
+    }
+    // The heap is sound afterwards, and with the flag free again a call is
+    // not reported.
+    AssertionCapture after;
+    heap.Deallocate(newest);
+    heap.Deallocate(older);
+    EXPECT_EQ(heap.GetUsedBytes(), 0u);
+    EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+    EXPECT_TRUE(after.Reports().empty());
+  }
 }
 
 TEST(ScrapHeap, EachThreadHasItsOwnHeapAndGetsItBackOnFirstUse) {
@@ -467,59 +544,67 @@ TEST(ScrapHeap, FreeingBelowTheNewestWorksWithPaddingAboveTheFreedBlock) {
 
 // A long mixed run (blocks below and above each 64 KiB boundary, frees of the
 // newest and of older blocks, pages kept and released, a larger first commit
-// or not): whenever pages are not kept, every free and every release leaves
+// or not, every call checked or only the out-of-line ones, switched now and
+// then): whenever pages are not kept, every free and every release leaves
 // exactly the memory up to the top's boundary committed, never less than the
 // initial commit.
 TEST(ScrapHeap, EveryFreeTrimsToTheTopsBoundaryWhateverCameBefore) {
   for (const size_t firstCommit : {size_t(0), 4 * kUnit}) {
-    ScrapHeap heap(firstCommit);
-    std::vector<void*> live;  // in allocation order
-    int kept = 0;
-    uint32_t random = 12345;
-    const auto next = [&random](uint32_t range) {
-      random = random * 1103515245u + 12345u;
-      return (random >> 8) % range;
-    };
-    const auto expectTrimmed = [&](int step) {
-      if (kept) return;
-      ASSERT_EQ(heap.GetCommittedBytes(), std::max(RoundUpToUnit(heap.GetUsedBytes()), kUnit))
-          << firstCommit << " step " << step;
-    };
-    for (int step = 0; step < 4000; ++step) {
-      const uint32_t op = next(100);
-      if (op < 50 && heap.GetUsedBytes() < 6 * 1024 * 1024) {
-        static constexpr size_t kSizes[] = {1, 24, 200, 5000, kUnit / 3, kUnit - 40, 2 * kUnit + 8};
-        static constexpr uint32_t kAlignments[] = {0, 0, 16, 64, 4096};
-        const size_t size = kSizes[next(std::size(kSizes))] + next(64);
-        void* block = heap.Allocate(size, kAlignments[next(std::size(kAlignments))]);
-        ASSERT_NE(block, nullptr) << step;
-        static_cast<char*>(block)[size - 1] = 1;
-        live.push_back(block);
-      } else if (op < 85 && !live.empty()) {
+    for (const bool checkEveryCall : {false, true}) {
+      SCOPED_TRACE(testing::Message() << firstCommit << " " << checkEveryCall);
+      AssertionCapture capture;
+      ScrapHeap heap(firstCommit);
+      heap.CheckEveryCall(checkEveryCall);
+      std::vector<void*> live;  // in allocation order
+      int kept = 0;
+      uint32_t random = 12345;
+      const auto next = [&random](uint32_t range) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % range;
+      };
+      const auto expectTrimmed = [&](int step) {
+        if (kept) return;
+        ASSERT_EQ(heap.GetCommittedBytes(), std::max(RoundUpToUnit(heap.GetUsedBytes()), kUnit)) << "step " << step;
+      };
+      for (int step = 0; step < 4000; ++step) {
+        const uint32_t op = next(100);
+        if (op < 50 && heap.GetUsedBytes() < 6 * 1024 * 1024) {
+          static constexpr size_t kSizes[] = {1, 24, 200, 5000, kUnit / 3, kUnit - 40, 2 * kUnit + 8};
+          static constexpr uint32_t kAlignments[] = {0, 0, 16, 64, 4096};
+          const size_t size = kSizes[next(std::size(kSizes))] + next(64);
+          void* block = heap.Allocate(size, kAlignments[next(std::size(kAlignments))]);
+          ASSERT_NE(block, nullptr) << step;
+          static_cast<char*>(block)[size - 1] = 1;
+          live.push_back(block);
+        } else if (op < 85 && !live.empty()) {
+          heap.Deallocate(live.back());
+          live.pop_back();
+          expectTrimmed(step);
+        } else if (op < 95 && !live.empty()) {
+          const size_t index = next(static_cast<uint32_t>(live.size()));
+          heap.Deallocate(live[index]);
+          live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+          expectTrimmed(step);
+        } else if (op < 96) {
+          heap.CheckEveryCall(!heap.ChecksEveryCall());
+        } else if (op < 98 && kept < 2) {
+          heap.KeepPages();
+          ++kept;
+        } else if (kept > 0) {
+          heap.ReleaseKeptPages();
+          --kept;
+          expectTrimmed(step);
+        }
+        ASSERT_EQ(heap.GetLiveBlockCount(), live.size()) << step;
+      }
+      while (kept-- > 0) heap.ReleaseKeptPages();
+      while (!live.empty()) {
         heap.Deallocate(live.back());
         live.pop_back();
-        expectTrimmed(step);
-      } else if (op < 96 && !live.empty()) {
-        const size_t index = next(static_cast<uint32_t>(live.size()));
-        heap.Deallocate(live[index]);
-        live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
-        expectTrimmed(step);
-      } else if (op < 98 && kept < 2) {
-        heap.KeepPages();
-        ++kept;
-      } else if (kept > 0) {
-        heap.ReleaseKeptPages();
-        --kept;
-        expectTrimmed(step);
       }
-      ASSERT_EQ(heap.GetLiveBlockCount(), live.size()) << step;
+      EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
+      ExpectEmptyAndUsable(heap, 16);
+      EXPECT_TRUE(capture.Reports().empty());
     }
-    while (kept-- > 0) heap.ReleaseKeptPages();
-    while (!live.empty()) {
-      heap.Deallocate(live.back());
-      live.pop_back();
-    }
-    EXPECT_EQ(heap.GetCommittedBytes(), kUnit);
-    ExpectEmptyAndUsable(heap, 16);
   }
 }
