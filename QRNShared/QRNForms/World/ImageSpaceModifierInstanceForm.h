@@ -47,10 +47,10 @@ class ImageSpaceModifierInstanceForm : public ImageSpaceModifierInstance {
 
  private:
   float m_startTime = 0.0f;
-  uint32_t m_reserved1 = 0;
+  [[maybe_unused]] uint32_t m_reserved1 = 0;
   QRNImageSpaceModifier* m_modifier = nullptr;
   QRNForm* m_secondForm = nullptr;
   float m_secondStrength = 0.0f;
   NiPointer<NiObject> m_spExtra;
-  uint32_t m_reserved2 = 0;
+  [[maybe_unused]] uint32_t m_reserved2 = 0;
 };
