@@ -141,7 +141,7 @@ struct State {
   bool m_wireframeOverlay = false;
   int32_t m_debugViewMode = 0;
   int32_t m_debugDisplayMode = 0;
-  bool m_blendTerrainLODTextures = false;
+  bool m_blendTerrainLODTextures = true;
   int32_t m_debugViewSetting = 15;
   QXFadeNode* m_soloFadeNode = nullptr;
   ShadowSceneNode* m_shadowSceneNodes[ShadowSceneNode::kMaxNodes] = {};

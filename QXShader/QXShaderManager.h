@@ -233,7 +233,8 @@ class QXShaderManager {
   // duration; the number of shaders reloaded (shader programs are not read
   // from files yet, so none is).
   static uint32_t ReloadShaders(ErrorReporter reporter);
-  // Whether terrain level-of-detail textures are blended.
+  // Whether terrain level-of-detail textures are blended (on at start; the
+  // preferences set it; the LOD land programs read it as "LODTexParams".z).
   static bool GetBlendTerrainLODTextures();
   static void SetBlendTerrainLODTextures(bool blend);
 

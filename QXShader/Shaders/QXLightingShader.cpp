@@ -50,7 +50,6 @@ using namespace QXShaderStaging;
 
 QXLightingShader* s_pShader = nullptr;
 bool s_bLandNoise = true;
-bool s_bLODLandBlend = true;
 thread_local bool t_bBatching = false;
 
 constexpr uint32_t kFeatureMask = 0x3Fu << 21;
@@ -99,6 +98,7 @@ enum PixelConstant : uint32_t {
   kDirLightDirection = 2,
   kDirLightColor = 3,
   kDirectionalAmbient = 4,
+  kAmbientSpecularTintAndFresnelPower = 5,
   kMaterialData = 6,
   kEmitColor = 7,
   kShadowLightMaskSelect = 9,
@@ -144,6 +144,7 @@ constexpr uint32_t kSoftLighting = 0x800;
 constexpr uint32_t kRimLighting = 0x1000;
 constexpr uint32_t kBackLighting = 0x2000;
 constexpr uint32_t kProjectedUV = 0x10000;
+constexpr uint32_t kAmbientSpecular = 0x40000;
 
 // Technique bits of the deferred shadow terms.
 constexpr uint32_t kSunShadow = 0x4000;
@@ -323,8 +324,6 @@ void QXLightingShader::ReleaseAll() {
 QXLightingShader* QXLightingShader::GetShader() { return s_pShader; }
 
 void QXLightingShader::SetLandNoise(bool on) { s_bLandNoise = on; }
-void QXLightingShader::SetLODLandBlend(bool on) { s_bLODLandBlend = on; }
-bool QXLightingShader::GetLODLandBlend() { return s_bLODLandBlend; }
 bool QXLightingShader::GetLandNoise() { return s_bLandNoise; }
 
 bool QXLightingShader::IsTechniqueAvailable(uint32_t technique) {
@@ -448,6 +447,13 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
       Filter(kSpecularSampler, 6);
     }
   }
+  // The ambient's specular tint and fresnel power.
+  if (m_uiCurrentTechnique & kAmbientSpecular) {
+    const QXShaderManager::DirectionalAmbient& ambient = QXShaderManager::GetDirectionalAmbient();
+    const float tint[4] = {ambient.m_afSpecularTint[0], ambient.m_afSpecularTint[1], ambient.m_afSpecularTint[2],
+                           ambient.m_fPower};
+    StagePixel(kAmbientSpecularTintAndFresnelPower, tint, 1);
+  }
   // The feature's own textures and constants.
   const uint32_t feature = Feature(m_uiCurrentTechnique);
   if (feature == 2) {
@@ -478,7 +484,8 @@ void QXLightingShader::SetupMaterial(const QXShaderMaterial* material) {
   }
   if (feature == 9 || feature == 18) {
     if (const auto* lod = dynamic_cast<const QXLightingShaderMaterialLODLandscape*>(lighting)) {
-      const float params[4] = {lod->m_afLODValues[0], lod->m_afLODValues[1], s_bLODLandBlend ? 1.0f : 0.0f,
+      const float params[4] = {lod->m_afLODValues[0], lod->m_afLODValues[1],
+                               QXShaderManager::GetBlendTerrainLODTextures() ? 1.0f : 0.0f,
                                lod->m_afLODValues[2]};
       StagePixel(kLODTexParams, params, 1);
       if (lod->m_spParentDiffuse != nullptr) {
@@ -580,7 +587,9 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
   const bool modelSpace = (technique & 0x2) == 0 && feature != 1 && feature != 11 && feature != 16;
   const NiTransform& world = geometry->GetWorldTransform();
   const NiPoint3 offset = NiDX9Renderer::GetCameraOffset();
-  if (!modelSpace && (technique & 0x2) == 0) StageColumns(kWorld, WorldMatrix(world, offset), 3);
+  // The reflecting features light in world space; the LOD land and objects have their world matrix too.
+  const bool needsWorld = !modelSpace || feature == 9 || feature == 13 || feature == 15 || feature == 18;
+  if (needsWorld && (technique & 0x2) == 0) StageColumns(kWorld, WorldMatrix(world, offset), 3);
   if ((technique & 0x2) == 0) StageColumns(kWorldViewProj, WorldMatrix(world, offset) * ViewProjection(), 4);
   const bool bright = QXShaderManager::GetBrightLight();
   // The sun.

@@ -118,9 +118,6 @@ class QXLightingShader : public QXShader {
   // The land-noise switch (on at start; the accumulator's two-group finish turns it off while it draws).
   static void SetLandNoise(bool on);
   static bool GetLandNoise();
-  // The LOD-land blend switch ("LODTexParams".z), on at start.
-  static void SetLODLandBlend(bool on);
-  static bool GetLODLandBlend();
 
   // The FX name, version, macros and tables of this shader's program compiles.
   static const QXShaderStaging::ProgramTables& GetProgramTables();

@@ -4,9 +4,10 @@
 // environment-mapped box lit by the sun in world space, a land quad showing
 // its base texture under its weighted layers, fog by distance, leaves swayed
 // by their node, and one case per feature or lighting term (environment map,
-// eye, glow, face, face tint, hair, parallax occlusion, multi-layer parallax,
-// LOD land, snow sparkle, projected texture, soft, rim and back lighting),
-// and the frame's depth resolved into the INTZ texture.
+// eye, glow, face, face tint, hair, parallax, parallax occlusion, multi-layer
+// parallax, LOD land, LOD objects, clouds, snow sparkle, projected texture,
+// soft, rim, back, anisotropic and ambient specular lighting), and the
+// frame's depth resolved into the INTZ texture.
 
 #include "EffectReadBackSupport.h"
 
@@ -29,6 +30,7 @@
 #include "QXShader/Shaders/QXLightingShaderMaterialEye.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialLODLandscape.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialMultiLayerParallax.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialParallax.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialParallaxOcc.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialSnow.h"
 #include "QXShader/QXLeafAnimNode.h"
@@ -60,6 +62,47 @@ NiMatrix3 FeatureAboutY(float angle) {
   return m;
 }
 
+// A lighting property whose lit passes carry further technique bits, or
+// another feature, than its flags give: for the terms no flag sets.
+class FeatureTechniqueProperty : public QXLightingShaderProperty {
+ public:
+  FeatureTechniqueProperty(uint32_t extraBits, uint32_t feature) : m_uiExtraBits(extraBits), m_uiFeature(feature) {}
+  QXRenderPass** GetRenderPasses(NiGeometry* geometry, int32_t renderMode, QXShaderAccumulator* accumulator) override {
+    QXRenderPass** list = QXLightingShaderProperty::GetRenderPasses(geometry, renderMode, accumulator);
+    for (QXRenderPass* pass = list != nullptr ? *list : nullptr; pass != nullptr; pass = pass->m_pNext) {
+      if (pass->m_pShader != QXLightingShader::GetShader()) continue;
+      uint32_t technique = (pass->m_uiTechniqueID - QXLightingShader::kFirstTechnique) | m_uiExtraBits;
+      if (m_uiFeature != kKeepFeature) technique = (technique & ~(0x3Fu << 21)) | (m_uiFeature << 21);
+      pass->m_uiTechniqueID = QXLightingShader::kFirstTechnique + technique;
+    }
+    return list;
+  }
+  static constexpr uint32_t kKeepFeature = 0xFFFFFFFFu;
+
+ private:
+  uint32_t m_uiExtraBits;
+  uint32_t m_uiFeature;
+};
+
+// The quad of the feature table turned by angle about y: its U where the
+// centre pixel's view ray (column offset t in the view's half-width at
+// distance 1, 90 degrees across) meets it, and the view's component along
+// its U tangent (+z in the model) at that point, as the programs see it.
+struct QuadCentreView {
+  float m_fU, m_fViewAlongU;
+};
+QuadCentreView QuadCentre(float angle, float t) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  // The model point (0, 0, z) lies at (s z + 100, 0, c z) in the world.
+  const float z = 100.0f * t / (c - s * t);
+  const float x = s * z + 100.0f, depth = c * z;
+  const float length = std::sqrt(x * x + depth * depth);
+  return {(z + 40.0f) / 80.0f, -(s * x + c * depth) / length};
+}
+// The ramp texture's colour at U: its columns black, black, white, white,
+// filtered linearly between the texel centres 0.375 and 0.625.
+int RampAt(float u) { return static_cast<int>(std::lround(255.0f * std::clamp((u - 0.375f) / 0.25f, 0.0f, 1.0f))); }
+
 class LightingFeaturePictureTest : public ReadBackFixture {
  protected:
   void SetUp() override {
@@ -78,6 +121,7 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     WriteCubeTexture("data/textures/blackcube.dds", 1, 0xFF000000u, 0xFF000000u);
     // Three red columns and a white one.
     WriteColumnTexture("data/textures/columns.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu});
+    WriteColumnTexture("data/textures/ramp.dds", {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu});
   }
   // A 4 x 4 cube map with three levels: face in one colour, the others in another.
   void WriteCubeTexture(const char* relative, uint32_t face, uint32_t faceColour, uint32_t otherColour) {
@@ -221,6 +265,11 @@ class LightingFeaturePictureTest : public ReadBackFixture {
 // the quad facing the camera the mirror direction is -x.
 constexpr int kCubeRed[3] = {0xC0, 0x20, 0x10};
 
+// Where the centre pixel's view ray leaves the camera, in the view's
+// half-width at distance 1: pixel 32 samples at the middle of the view
+// (Direct3D's pixel centres).
+constexpr float kCentreColumnOffset = 0.0f;
+
 }  // namespace
 
 TEST_F(LightingFeaturePictureTest, ASkinnedQuadIsDrawnWhereItsTwoBonesPutIt) {
@@ -332,8 +381,28 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
     int m_expected[3];
     // Further set-up of the quad and its property, after the material.
     std::function<void(NiTriShape*)> m_setUp = {};
+    // Technique bits no flag sets, and a feature no flag gives (drawn through FeatureTechniqueProperty).
+    uint32_t m_extraBits = 0;
+    uint32_t m_feature = FeatureTechniqueProperty::kKeepFeature;
   };
   auto base = [] { return new QXLightingShaderMaterial; };
+  // Plain parallax: a fixed shift of the texture coordinates by the view
+  // along U x (height x 0.04 - 0.02), read on the ramp's edge with the quad
+  // turned 45 degrees.
+  const QuadCentreView centre = QuadCentre(static_cast<float>(M_PI / 4), kCentreColumnOffset);
+  const int rampPlain = RampAt(centre.m_fU);
+  const int rampDeep = RampAt(centre.m_fU + centre.m_fViewAlongU * -0.02f);
+  const int rampHigh = RampAt(centre.m_fU + centre.m_fViewAlongU * 0.02f);
+  auto parallax = [] {
+    auto* material = new QXLightingShaderMaterialParallax;
+    material->m_uiClampMode = 0;
+    return material;
+  };
+  auto plainWrapped = [] {
+    auto* material = new QXLightingShaderMaterial;
+    material->m_uiClampMode = 0;
+    return material;
+  };
   const Case cases[] = {
       // Glow map: black diffuse in the dark, the glow texel added.
       {"glow", [] { return new QXLightingShaderMaterialGlowmap; }, {{0, "black"}, {2, "red"}}, 38, 0.0f, Sun::kNone,
@@ -415,6 +484,12 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
          return material;
        },
        {{0, "columns"}}, 0xFFFF, 1.0f, Sun::kNone, static_cast<float>(M_PI / 4), {0xC0, 0x20, 0x10}, SetQuadTangents},
+      {"plain, ramp", plainWrapped, {{0, "ramp"}}, 0xFFFF, 1.0f, Sun::kNone, static_cast<float>(M_PI / 4),
+       {rampPlain, rampPlain, rampPlain}, SetQuadTangents},
+      {"parallax, deep", parallax, {{0, "ramp"}, {3, "black"}}, 11, 1.0f, Sun::kNone, static_cast<float>(M_PI / 4),
+       {rampDeep, rampDeep, rampDeep}, SetQuadTangents},
+      {"parallax, high", parallax, {{0, "ramp"}, {3, "white"}}, 11, 1.0f, Sun::kNone, static_cast<float>(M_PI / 4),
+       {rampHigh, rampHigh, rampHigh}, SetQuadTangents},
       // Multi-layer parallax: the inner red layer through a clear outer layer.
       {"multi-layer parallax", [] { return new QXLightingShaderMaterialMultiLayerParallax; },
        {{0, "clear"}, {4, "blackcube"}, {6, "red"}}, 56, 1.0f, Sun::kNone, 0.0f, {0xC0, 0x20, 0x10}},
@@ -432,6 +507,42 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
          lod->m_spParentNormal = LoadedTexture("white");
          lod->m_spNoiseTexture = LoadedTexture("grey");
        }},
+      // With the preferences' blend switch off the parent shows nothing: white x 2 x grey.
+      {"LOD land, blend off", [] {
+         auto* material = new QXLightingShaderMaterialLODLandscape;
+         material->m_afLODValues[2] = 1.0f;
+         return material;
+       },
+       {{0, "white"}}, 33, 1.0f, Sun::kNone, 0.0f, {255, 255, 255},
+       [](NiTriShape* quad) {
+         auto* lod = static_cast<QXLightingShaderMaterialLODLandscape*>(PropertyOf(quad)->GetLightingMaterial());
+         lod->m_spParentDiffuse = LoadedTexture("red");
+         lod->m_spParentNormal = LoadedTexture("white");
+         lod->m_spNoiseTexture = LoadedTexture("grey");
+         QXShaderManager::SetBlendTerrainLODTextures(false);
+       }},
+      // LOD objects (flag 34), their high-detail form (flag 63) and the
+      // instanced clouds (feature 17, which no flag gives) draw the lit
+      // surface: white under an ambient of 0.5.
+      {"LOD objects", base, {{0, "white"}}, 34, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}},
+      {"LOD objects, high detail", base, {{0, "white"}}, 63, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}},
+      {"clouds", base, {{0, "white"}}, 0xFFFF, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}, {}, 0, 17},
+      // Anisotropic lighting (flag 53): the sun overhead lies across the
+      // grain (U along +z), sin 90 = 1, on the terminator (N.L = 0): x 0.5;
+      // the plain term gives nothing there.
+      {"anisotropic", base, {{0, "white"}}, 53, 0.0f, Sun::kDown, 0.0f, {128, 128, 128}, SetQuadTangents},
+      {"plain, sun overhead", base, {{0, "white"}}, 0xFFFF, 0.0f, Sun::kDown, 0.0f, {0, 0, 0}, SetQuadTangents},
+      // Ambient specular (no flag sets it): a white tint, power 1, on the
+      // quad turned 60 degrees (N.V = 0.5) over black: (1 - 0.5)^1 x the
+      // default normal map's full gloss.
+      {"ambient specular", base, {{0, "black"}}, 0xFFFF, 0.0f, Sun::kNone, static_cast<float>(M_PI / 3),
+       {128, 128, 128},
+       [](NiTriShape*) {
+         const float colours[18] = {};
+         const float tint[3] = {1.0f, 1.0f, 1.0f};
+         QXShaderManager::SetDirectionalAmbient(colours, tint, 1.0f);
+       },
+       0x40000},
       // Snow: the sparkle of normals facing out (H.N = cos 45 with the sun
       // overhead), strength 0.5, power 1; the specular term's power of 1000
       // leaves nothing of its own.
@@ -475,12 +586,17 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
     if (c.m_sun == Sun::kTowardsCamera) SetSun(FeatureAboutY(static_cast<float>(M_PI)));
     if (c.m_sun == Sun::kAlongZ) SetSun(FeatureAboutY(static_cast<float>(-M_PI / 2)));
     NiPointer<NiTriShape> quad = Quad("white");
+    if (c.m_extraBits != 0 || c.m_feature != FeatureTechniqueProperty::kKeepFeature) {
+      NiPointer<QXLightingShaderProperty> property = new FeatureTechniqueProperty(c.m_extraBits, c.m_feature);
+      quad->SetShaderProperty(property);
+    }
     quad->SetRotate(FeatureAboutY(c.m_turn));
     std::unique_ptr<QXLightingShaderMaterial> material(c.m_material());
     SetFeatureMaterial(quad, *material, c.m_slots);
     if (c.m_flag != 0xFFFF) PropertyOf(quad)->SetFlag(c.m_flag, true);
     if (c.m_setUp) c.m_setUp(quad);
     ExpectColour(At(DrawObject(quad), 32, 32), c.m_expected, 3, c.m_name);
+    QXShaderManager::SetBlendTerrainLODTextures(true);
   }
 }
 

@@ -16,7 +16,13 @@
 // through the diffuse alpha (MULTI_LAYER_PARALLAX), the parent LOD quad's
 // textures blended in (LODLANDSCAPE; LODLANDNOISE scales by the noise), leaf
 // sway (TREE_ANIM), the snow's sparkle (SPARKLE) and the projected colour on
-// surfaces facing world up (PROJECTED_UV).
+// surfaces facing world up (PROJECTED_UV). Lighting terms: anisotropic
+// lighting (ANISO_LIGHTING) lights across the grain of the surface (its U
+// tangent T): the sun's term is sin(T, L) x clamp(N.L / 2 + 1/2) instead of
+// N.L, and the specular term sin(T, H) instead of N.H; ambient specular
+// (AMBIENT_SPECULAR) adds the ambient's specular tint x (1 - N.V)^power x the
+// gloss. The LOD objects (LODOBJECTS, LODOBJECTSHD) and the instanced
+// clouds (CLOUD, INSTANCED) draw as the lit surface.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
@@ -36,10 +42,12 @@
 // MultiLayerParallaxData c31 (thickness, refraction, inner U scale, inner V
 // scale), ProjectedUVParams c33 (noise weight, slope weight, slope start,
 // strength), ProjectedUVParams2 c34 (the projected colour; c32 is the program
-// records' mark of an absent constant). Further vertex
+// records' mark of an absent constant), AmbientSpecularTintAndFresnelPower
+// c35 (the ambient's specular tint, fresnel power). Further vertex
 // constants: TreeParams c11 (phase, time value, amplitude, speed),
 // HighDetailRange c12, LeftEyeCenter c14, RightEyeCenter c15, TextureProj
-// c16-c18 (model to world rows). Samplers: DiffuseSampler s0, NormalSampler s1,
+// c16-c18 (model to world rows).
+// Samplers: DiffuseSampler s0, NormalSampler s1,
 // SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
 // colour), BackLightMaskSampler s5, Facegen0Sampler s9 (the face tint),
 // Facegen1Sampler s10 (the face detail), EnvSampler s6 (a cube map),
@@ -270,6 +278,9 @@ uniform vec4 MaterialData : register(c19);
 uniform vec4 EmitColor : register(c20);
 #endif
 uniform vec4 SpecularColor : register(c22);
+#ifdef AMBIENT_SPECULAR
+uniform vec4 AmbientSpecularTintAndFresnelPower : register(c35);
+#endif
 uniform sampler2D DiffuseSampler : register(s0);
 #ifdef LANDSCAPE
 // The landscape binds its textures on fixed stages: the base pair on 0 and 7, the layers after each.
@@ -433,7 +444,16 @@ vec4 PS() {
   vec4 n4 = vec4(n, 1.0);
   vec3 light = vec3(dot(DirectionalAmbient[0], n4), dot(DirectionalAmbient[1], n4), dot(DirectionalAmbient[2], n4));
   float sunFacing = dot(n, DirLightDirection.xyz);
-  light += DirLightColor.rgb * max(sunFacing, 0.0) * sunShadow;
+#ifdef ANISO_LIGHTING
+  // Across the grain: the sine of the angle between grain and light, half on
+  // the terminator and fading out behind the surface.
+  vec3 grain = dot(tangentV, tangentV) > 0.0 ? normalize(tangentV) : vec3(0.0);
+  float grainLight = dot(grain, DirLightDirection.xyz);
+  float sunTerm = sqrt(max(1.0 - grainLight * grainLight, 0.0)) * clamp(sunFacing * 0.5 + 0.5, 0.0, 1.0);
+#else
+  float sunTerm = max(sunFacing, 0.0);
+#endif
+  light += DirLightColor.rgb * sunTerm * sunShadow;
 #if defined(SOFT_LIGHTING) || defined(RIM_LIGHTING)
   vec3 subSurface = texture(SubSurfaceSampler, texUV).rgb;
 #endif
@@ -466,15 +486,31 @@ vec4 PS() {
   }
 #endif
   vec3 colour = base.rgb * light;
-#ifdef SPECULAR
+#if defined(SPECULAR) || defined(AMBIENT_SPECULAR)
 #ifdef MODELSPACENORMALS
   float gloss = texture(SpecularSampler, texUV).r;
 #else
   float gloss = normalMap.a;
 #endif
+#endif
+#ifdef SPECULAR
   vec3 halfway = normalize(DirLightDirection.xyz + normalize(eyeV));
-  colour += SpecularColor.rgb * DirLightColor.rgb * pow(max(dot(n, halfway), 0.0), max(SpecularColor.w, 1.0)) *
-            gloss * MaterialData.y * sunShadow;
+#ifdef ANISO_LIGHTING
+  float grainHalf = dot(grain, halfway);
+  float specularTerm = sqrt(max(1.0 - grainHalf * grainHalf, 0.0));
+#else
+  float specularTerm = max(dot(n, halfway), 0.0);
+#endif
+  colour += SpecularColor.rgb * DirLightColor.rgb * pow(specularTerm, max(SpecularColor.w, 1.0)) * gloss *
+            MaterialData.y * sunShadow;
+#endif
+#ifdef AMBIENT_SPECULAR
+  {
+    // The ambient's specular tint at grazing angles.
+    float viewFacing = clamp(dot(n, normalize(eyeV)), 0.0, 1.0);
+    colour += AmbientSpecularTintAndFresnelPower.rgb *
+              pow(1.0 - viewFacing, max(AmbientSpecularTintAndFresnelPower.w, 1.0)) * gloss;
+  }
 #endif
 #ifdef SPARKLE
   {
