@@ -1,6 +1,6 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 #include "QRNShared/QRNForms/QRNKeptRecordStore.h"
 
 QRNPlaceholderForm::QRNPlaceholderForm(uint8_t formType) { SetFormType(formType); }
@@ -37,7 +37,7 @@ QRNPlaceholderFormFactory::~QRNPlaceholderFormFactory() { ClearFormFactory(m_for
 
 QRNForm* QRNPlaceholderFormFactory::Create() {
   // Bound objects are kept as read too, but references can take them as their base.
-  if (QRNBoundObject::IsBoundObjectType(m_formType)) return new QRNBoundObject(m_formType);
+  if (QRNBoundObject::IsBoundObjectType(m_formType)) return new QRNKeptBoundObject(m_formType);
   return new QRNPlaceholderForm(m_formType);
 }
 

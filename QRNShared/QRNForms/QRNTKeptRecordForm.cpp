@@ -1,4 +1,6 @@
 #include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
+
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
@@ -242,6 +244,7 @@ bool QRNTKeptRecordForm<Base>::HasSameKeptRecord(const QRNTKeptRecordForm& other
 }
 
 template class QRNTKeptRecordForm<QRNForm>;
+template class QRNTKeptRecordForm<QRNBoundObject>;
 template class QRNTKeptRecordForm<QRNFormIDListView>;
 
 void QRNListedKeptRecordForm::CopyForm(QRNForm* source) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -30,7 +30,8 @@ class LightRecords {
     EXPECT_TRUE(file.OpenForRead());
     file.SetNeedsByteSwap(swap);
     EXPECT_TRUE(file.ReadNextRecord());
-    auto* light = new QRNBoundObject(kFormTypeLIGH);
+    // A light read from a file is a bound object kept as read.
+    auto* light = new QRNKeptBoundObject(kFormTypeLIGH);
     light->Load(&file);
     file.CloseQRN();
     m_lights.emplace_back(light);

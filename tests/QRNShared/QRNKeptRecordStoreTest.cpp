@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QXCore/Memory/MemoryManager.h"
@@ -77,8 +78,11 @@ TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
     for (int i = 0; i < 100; ++i) forms.emplace_back(factory->Create());
   }
   for (const auto& form : forms) {
-    ASSERT_NE(dynamic_cast<QRNPlaceholderForm*>(form.get()), nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(form.get()) % alignof(QRNPlaceholderForm), 0u);
+    // Misc items and statics are bound objects kept as read.
+    const bool kept = dynamic_cast<QRNPlaceholderForm*>(form.get()) != nullptr ||
+                      dynamic_cast<QRNKeptBoundObject*>(form.get()) != nullptr;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(form.get()) % alignof(QRNKeptBoundObject), 0u);
   }
   EXPECT_EQ(QRNKeptRecordStore::GetBlockCount(), blocks + forms.size());
   forms.clear();

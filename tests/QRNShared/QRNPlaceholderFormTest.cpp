@@ -12,6 +12,7 @@
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/FormsTestSupport.h"
 
@@ -100,7 +101,8 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
     const std::string original = Record("MISC", 0x00012EB7, c.subRecords);
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
-    ASSERT_NE(dynamic_cast<QRNPlaceholderForm*>(form.get()), nullptr);
+    // A misc item is a bound object kept as read until its class is built.
+    ASSERT_NE(dynamic_cast<QRNKeptBoundObject*>(form.get()), nullptr);
     form->SaveData();
     EXPECT_EQ(RecordBuffer(), original) << c.name;
     QRNForm::FreeRecordBuffer();
@@ -261,7 +263,9 @@ TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
     EXPECT_STREQ(form->GetFormEditorID(), c.loaded) << c.name;
-    auto* kept = static_cast<QRNPlaceholderForm*>(form.get());
+    // A misc item is a bound object kept as read.
+    auto* kept = dynamic_cast<QRNKeptBoundObject*>(form.get());
+    ASSERT_NE(kept, nullptr) << c.name;
     uint32_t size = 0;
     const uint8_t* data = kept->GetKeptSubRecord(MakeChunkID("EDID"), &size);
     ASSERT_NE(data, nullptr) << c.name;

@@ -143,7 +143,7 @@ TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
   ASSERT_EQ(unloaded->Get3D(), nullptr);
   WriteModel("meshes/Urn.nif", "Urn", "UrnChild");
   statue->SetModelPath("Urn.nif");
-  statue->UpdateReferences3D();
+  statue->ReloadReferences3D();
   WaitForModels();
   ASSERT_NE(placed->Get3D(), nullptr);
   EXPECT_NE(placed->Get3D(), before);

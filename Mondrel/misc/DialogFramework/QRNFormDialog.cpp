@@ -154,7 +154,7 @@ std::vector<QRNObjectCELL*> LoadedCellsForMultiBounds() {
 // point at the working copy point at the stored reference instead.
 void UpdateCommittedForm(QRNForm* stored, QRNForm* copy) {
   if (auto* object = dynamic_cast<QRNBoundObject*>(stored)) {
-    object->UpdateReferences3D();
+    object->ReloadReferences3D();
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
     return;
   }

@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/Memory/ThreadLocalRecord.h"
 #include "QXCore/QXString.h"
@@ -212,10 +213,8 @@ HTREEITEM InsertTreeItems(ObjectWindowState& state, ObjectTreeNode* node, HTREEI
     if (parentNode != nullptr && parentNode->category == -1) {
       std::snprintf(key, sizeof(key), "Object Category %s", parentNode->name.c_str());
     } else if (parentNode != nullptr) {
-      IFormFactory* factory = IFormFactory::FindByObjectType(static_cast<uint32_t>(parentNode->category));
       std::snprintf(key, sizeof(key), "Object Type %s %s",
-                    factory != nullptr && factory->GetObjectName() != nullptr ? factory->GetObjectName() : "",
-                    parentNode->path.c_str());
+                    GetCategoryObjectName(static_cast<uint32_t>(parentNode->category)), parentNode->path.c_str());
     }
     if (parentNode != nullptr && ReadPrefInt(key, 0) == 2) {
       SendMessageA(state.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
@@ -311,10 +310,8 @@ void OnTreeNotify(ObjectWindowState& state, NMHDR* header) {
       if (node->category == -1) {
         std::snprintf(key, sizeof(key), "Object Category %s", node->name.c_str());
       } else {
-        IFormFactory* factory = IFormFactory::FindByObjectType(static_cast<uint32_t>(node->category));
         std::snprintf(key, sizeof(key), "Object Type %s %s",
-                      factory != nullptr && factory->GetObjectName() != nullptr ? factory->GetObjectName() : "",
-                      node->path.c_str());
+                      GetCategoryObjectName(static_cast<uint32_t>(node->category)), node->path.c_str());
       }
       WritePrefInt(key, (change->action & TVE_EXPAND) ? 2 : 1);
       return;

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
 class VLTVoiceType;
 
-class QRNActorBase : public QRNBoundObject {
+class QRNActorBase : public QRNKeptBoundObject {
  public:
-  explicit QRNActorBase(uint8_t formType) : QRNBoundObject(formType) {}
+  explicit QRNActorBase(uint8_t formType) : QRNKeptBoundObject(formType) {}
 
   VLTVoiceType* GetVoiceType() const { return m_voiceType; }
   void SetVoiceType(VLTVoiceType* voiceType) { m_voiceType = voiceType; }

@@ -2,9 +2,9 @@
 // QRNEyes: eyes of a race or NPC (with a full name). This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNEyes : public QRNBoundObject {
+class QRNEyes : public QRNKeptBoundObject {
  public:
-  QRNEyes() : QRNBoundObject(kFormTypeEYES) {}
+  QRNEyes() : QRNKeptBoundObject(kFormTypeEYES) {}
 };

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -34,54 +35,38 @@ bool QRNBoundObject::IsBoundObjectType(uint8_t formType) {
   return false;
 }
 
-bool QRNBoundObject::Load(QRNFile* file) {
-  if (file == nullptr) return false;
-  m_readSwapped = file->NeedsByteSwap();
-  const bool loaded = QRNPlaceholderForm::Load(file);
-  // The object bounds (six i16) are read for what asks a base's size; the
-  // record is still written back as it was read.
-  uint32_t size = 0;
-  if (const uint8_t* bounds = FindKeptSubRecord(kOBND, &size); bounds != nullptr && size == 12) {
-    for (uint32_t i = 0; i < 6; ++i) m_bounds[i] = int16_t(QRNRecordBuffer::GetUInt16(bounds + 2 * i, m_readSwapped));
-  }
-  return loaded;
+void QRNBoundObject::LoadObjectBounds(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kOBND) return;
+  uint8_t bytes[12] = {};
+  if (file->GetChunkSize() != sizeof bytes || !file->GetChunkData(bytes, sizeof bytes)) return;
+  const bool swapped = file->NeedsByteSwap();
+  int16_t values[6];
+  for (uint32_t i = 0; i < 6; ++i) values[i] = int16_t(QRNRecordBuffer::GetUInt16(bytes + 2 * i, swapped));
+  SetBounds(values);
+}
+
+void QRNBoundObject::SaveObjectBounds() {
+  // Field by field in the save's byte order; the bounds in memory stay as they are.
+  const bool swapped = IsByteSwappedSave();
+  uint8_t bytes[12];
+  for (uint32_t i = 0; i < 6; ++i) QRNRecordBuffer::PutUInt16(bytes + 2 * i, uint16_t(m_bounds[i]), swapped);
+  AddChunk(kOBND, bytes, sizeof bytes);
 }
 
 uint32_t QRNBoundObject::GetKeptDataWord() const {
-  uint32_t size = 0;
-  const uint8_t* data = FindKeptSubRecord(kDATA, &size);
-  if (data == nullptr || size < 4) return 0;
-  return QRNRecordBuffer::GetUInt32(data, m_readSwapped);
+  uint32_t word = 0;
+  return GetKeptWord(kDATA, 0, &word) ? word : 0;
 }
 
-bool QRNBoundObject::GetKeptWord(uint32_t code, uint32_t offset, uint32_t* value) const {
-  uint32_t size = 0;
-  const uint8_t* data = FindKeptSubRecord(code, &size);
-  if (data == nullptr || value == nullptr || size < 4 || offset > size - 4) return false;
-  *value = QRNRecordBuffer::GetUInt32(data + offset, m_readSwapped);
-  return true;
-}
+bool QRNBoundObject::GetKeptWord(uint32_t, uint32_t, uint32_t*) const { return false; }
 
-uint8_t QRNBoundObject::GetKeptByte(uint32_t code, uint32_t offset) const {
-  uint32_t size = 0;
-  const uint8_t* data = FindKeptSubRecord(code, &size);
-  return data != nullptr && offset < size ? data[offset] : 0;
-}
+uint8_t QRNBoundObject::GetKeptByte(uint32_t, uint32_t) const { return 0; }
 
-uint32_t QRNBoundObject::CountKeptSubRecords(uint32_t code) const {
-  uint32_t count = 0;
-  uint32_t kept = 0;
-  uint32_t size = 0;
-  const uint8_t* data = nullptr;
-  for (uint32_t offset = 0; KeptSubRecordAt(offset, &kept, &size, &data);) {
-    if (kept == code) ++count;
-  }
-  return count;
-}
+uint32_t QRNBoundObject::CountKeptSubRecords(uint32_t) const { return 0; }
 
 // ---- Loot ----
 
-void QRNBoundObject::AddLoot(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) {
+void QRNBoundObject::AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) {
   if (collection == nullptr) return;
   if (QRNLeveledList* list = GetLeveledListOf(this)) {
     list->AddItemsToTarget(collection, level, nullptr);
@@ -100,17 +85,17 @@ void QRNBoundObject::AddLoot(QRNContainer* collection, uint16_t level, const Con
   }
 }
 
-void QRNBoundObject::AddLootOf(QRNForm* object, QRNContainer* collection, uint16_t level,
+void QRNBoundObject::AddToContainerOf(QRNForm* object, QRNContainer* collection, uint16_t level,
                                const ContainerItemExtra* extra) {
   if (object == nullptr || collection == nullptr) return;
   if (auto* bound = dynamic_cast<QRNBoundObject*>(object)) {
-    bound->AddLoot(collection, level, extra);
+    bound->AddToContainer(collection, level, extra);
   } else if (QRNLeveledList* list = GetLeveledListOf(object)) {
     list->AddItemsToTarget(collection, level, nullptr);
   }
 }
 
-void QRNBoundObject::UpdateReferences3D() {
+void QRNBoundObject::ReloadReferences3D() {
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
   std::vector<QRNObjectREFR*> loaded;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Win32/Win32.h"
 #include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
@@ -126,4 +127,15 @@ uint32_t QRNBoundObject::GetLightFlags() const {
   uint32_t flags = 0;
   if (GetFormTypeByte() != kFormTypeLIGH || !GetKeptWord(kCodeDATA, 12, &flags)) return 0;
   return flags;
+}
+
+bool QRNBoundObject::HasLODMesh(bool report) const {
+  char path[kPathSize];
+  GetLODPath(nullptr, "_lod.NIF", path);
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+  if (report) {
+    ReportWarning(WarningCategory::Models, "LOD Mesh '%s' for object %08X '%s' could not be found.", path, GetFormID(),
+                  GetFormEditorID());
+  }
+  return false;
 }

@@ -3,11 +3,11 @@
 // editor's water geometry check need; the record is kept as read until the
 // class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNObjectACTI : public QRNBoundObject {
+class QRNObjectACTI : public QRNKeptBoundObject {
  public:
-  QRNObjectACTI() : QRNBoundObject(kFormTypeACTI) {}
+  QRNObjectACTI() : QRNKeptBoundObject(kFormTypeACTI) {}
 
   // The water form the activator names (not owned); null without one. Set
   // by code until the activator reads its record.

@@ -2,9 +2,9 @@
 // QRNObjectCONT: a container. This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNObjectCONT : public QRNBoundObject {
+class QRNObjectCONT : public QRNKeptBoundObject {
  public:
-  QRNObjectCONT() : QRNBoundObject(kFormTypeCONT) {}
+  QRNObjectCONT() : QRNKeptBoundObject(kFormTypeCONT) {}
 };

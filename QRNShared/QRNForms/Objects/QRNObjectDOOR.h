@@ -2,9 +2,9 @@
 // QRNObjectDOOR: a door. This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNObjectDOOR : public QRNBoundObject {
+class QRNObjectDOOR : public QRNKeptBoundObject {
  public:
-  QRNObjectDOOR() : QRNBoundObject(kFormTypeDOOR) {}
+  QRNObjectDOOR() : QRNKeptBoundObject(kFormTypeDOOR) {}
 };

@@ -2,9 +2,9 @@
 // QRNObjectMISC: a miscellaneous item. This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNObjectMISC : public QRNBoundObject {
+class QRNObjectMISC : public QRNKeptBoundObject {
  public:
-  QRNObjectMISC() : QRNBoundObject(kFormTypeMISC) {}
+  QRNObjectMISC() : QRNKeptBoundObject(kFormTypeMISC) {}
 };

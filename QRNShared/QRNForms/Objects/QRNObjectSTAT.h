@@ -2,11 +2,11 @@
 // QRNObjectSTAT: a static object (markers among them). This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNObjectSTAT : public QRNBoundObject {
+class QRNObjectSTAT : public QRNKeptBoundObject {
  public:
-  QRNObjectSTAT() : QRNBoundObject(kFormTypeSTAT) {}
+  QRNObjectSTAT() : QRNKeptBoundObject(kFormTypeSTAT) {}
 
   // References of a static with this flag are placed specially (form flag
   // 0x10000, persistent in a worldspace).

@@ -2,9 +2,9 @@
 // QRNObjectWEAP: a weapon. This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class QRNObjectWEAP : public QRNBoundObject {
+class QRNObjectWEAP : public QRNKeptBoundObject {
  public:
-  QRNObjectWEAP() : QRNBoundObject(kFormTypeWEAP) {}
+  QRNObjectWEAP() : QRNKeptBoundObject(kFormTypeWEAP) {}
 };

@@ -2,9 +2,9 @@
 // VLTExplosion: an explosion. This is the part the built-in forms need; the record is
 // kept as read until the class reads its own sub-records.
 
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 
-class VLTExplosion : public QRNBoundObject {
+class VLTExplosion : public QRNKeptBoundObject {
  public:
-  VLTExplosion() : QRNBoundObject(kFormTypeEXPL) {}
+  VLTExplosion() : QRNKeptBoundObject(kFormTypeEXPL) {}
 };

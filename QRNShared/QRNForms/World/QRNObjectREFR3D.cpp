@@ -267,7 +267,7 @@ void QRNObjectREFR::Detach3D() {
     if (m_baseObject != nullptr && m_baseObject->HasWaterType()) cell->RemoveWaterReference(handle);
   }
   // The base hears that the 3D goes.
-  if (QRNBoundObject* bound = GetBoundBaseObject()) bound->Release3D(node);
+  if (QRNBoundObject* bound = GetBoundBaseObject()) bound->ReleaseSceneNode(node);
   if (graph == nullptr) return;
   // A room leaves the graph; a plane leaves the room of its multibound (or the graph).
   if (HasBuiltInBase(this, BuiltInForm::RoomMarker) && !IsTemporary()) {

@@ -260,7 +260,7 @@ void GatherCellLoot(const QRNObjectCELL* cell, uint16_t level, QRNContainer& col
         extra = &condition;
       }
     }
-    for (int32_t n = 0; n < count; ++n) QRNBoundObject::AddLootOf(base, &collection, level, extra);
+    for (int32_t n = 0; n < count; ++n) QRNBoundObject::AddToContainerOf(base, &collection, level, extra);
   }
 }
 

@@ -1,0 +1,229 @@
+// The object base classes: the reference list with its count, the marker
+// and rotation questions, the model copy and LOD paths, and the OBND
+// sub-record in both byte orders.
+
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QRNShared/FormComponents/ComponentTestSupport.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+// A temporary form: its ID (a built-in's among them) stays out of the form map.
+struct ObjectWithID {
+  QRNBoundObject object;
+  ObjectWithID(uint8_t formType, uint32_t formID, const char* model = "", uint32_t flags = 0)
+      : object(formType) {
+    object.SetFlags(QRNForm::kFlagTemporary);
+    object.SetFormID(formID, false);
+    object.SetModelPath(model);
+    object.SetFlags(flags | QRNForm::kFlagTemporary);
+  }
+};
+
+TEST(QRNObject, TheReferenceListCountsEveryAddButKeepsNodesOnlyForGivenReferences) {
+  ObjectWithID rock(kFormTypeSTAT, 0x900);
+  QRNObjectREFR first;
+  QRNObjectREFR second;
+  QRNObjectREFR stranger;
+  EXPECT_FALSE(rock.object.HasReferenceList());
+  rock.object.AddReference(&first);
+  rock.object.AddReference(nullptr);
+  rock.object.AddReference(&second);
+  EXPECT_EQ(rock.object.GetReferenceCount(), 3u);
+  const QRNObjectReferenceNode* node = rock.object.GetFirstReferenceNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->m_reference, &first);
+  ASSERT_NE(node->m_next, nullptr);
+  EXPECT_EQ(node->m_next->m_reference, &second);
+  EXPECT_EQ(node->m_next->m_previous, node);
+  EXPECT_EQ(node->m_next->m_next, nullptr);
+
+  // A reference not in the list changes nothing; no reference lowers the count only.
+  rock.object.RemoveReference(&stranger);
+  EXPECT_EQ(rock.object.GetReferenceCount(), 3u);
+  rock.object.RemoveReference(&first);
+  EXPECT_EQ(rock.object.GetReferenceCount(), 2u);
+  EXPECT_EQ(rock.object.GetFirstReferenceNode()->m_reference, &second);
+  EXPECT_EQ(rock.object.GetFirstReferenceNode()->m_previous, nullptr);
+  rock.object.RemoveReference(nullptr);
+  rock.object.RemoveReference(nullptr);
+  rock.object.RemoveReference(nullptr);
+  EXPECT_EQ(rock.object.GetReferenceCount(), 0u);
+}
+
+TEST(QRNObject, DoorAndTravelMarkersKeepOnlyACount) {
+  for (uint32_t formID : {QRNObject::kDoorMarkerID, QRNObject::kTravelMarkerID}) {
+    ObjectWithID marker(kFormTypeSTAT, formID);
+    QRNObjectREFR reference;
+    marker.object.AddReference(&reference);
+    marker.object.AddReference(&reference);
+    EXPECT_EQ(marker.object.GetReferenceCount(), 2u) << formID;
+    EXPECT_EQ(marker.object.GetFirstReferenceNode(), nullptr) << formID;
+    marker.object.RemoveReference(&reference);
+    EXPECT_EQ(marker.object.GetReferenceCount(), 1u) << formID;
+  }
+}
+
+TEST(QRNObject, MarkersAreFlaggedFormsTextureSetsIdleMarkersEditorMarkerActivatorsAndLightsWithoutModel) {
+  struct Case {
+    const char* name;
+    uint8_t formType;
+    const char* model;
+    uint32_t flags;
+    bool marker;
+  };
+  const Case cases[] = {
+      {"flagged static", kFormTypeSTAT, "Rock.nif", QRNObject::kFlagMarker, true},
+      {"plain static", kFormTypeSTAT, "Rock.nif", 0, false},
+      {"texture set", kFormTypeTXST, "", 0, true},
+      {"idle marker", kFormTypeIDLM, "", 0, true},
+      {"activator, lower case marker model", kFormTypeACTI, "editormarker.nif", 0, true},
+      {"activator, marker model in a folder", kFormTypeACTI, "Markers\\EditorMarker.NIF", 0, false},
+      {"activator, own model", kFormTypeACTI, "Lever.nif", 0, false},
+      {"light without a model", kFormTypeLIGH, "", 0, true},
+      {"light with a model", kFormTypeLIGH, "Lantern.nif", 0, false},
+  };
+  for (const Case& c : cases) {
+    ObjectWithID object(c.formType, 0x900, c.model, c.flags);
+    EXPECT_EQ(object.object.IsMarker(), c.marker) << c.name;
+  }
+}
+
+TEST(QRNObject, RotationAndPortalMarkerQuestionsFollowTheBuiltInStatics) {
+  struct Case {
+    uint8_t formType;
+    uint32_t formID;
+    bool rotatesAboutXAndY;
+    bool planeRoomOrPortal;
+  };
+  const Case cases[] = {
+      {kFormTypeSTAT, QRNObject::kNorthMarkerID, false, false}, {kFormTypeNPC_, 0x900, false, false},
+      {kFormTypeSTAT, 0x900, true, false},                      {kFormTypeSTAT, QRNObject::kPlaneMarkerID, true, true},
+      {kFormTypeSTAT, QRNObject::kRoomMarkerID, true, true},    {kFormTypeSTAT, QRNObject::kPortalMarkerID, true, true},
+  };
+  for (const Case& c : cases) {
+    ObjectWithID object(c.formType, c.formID);
+    EXPECT_EQ(object.object.CanRotateAboutAxis(0), c.rotatesAboutXAndY) << c.formID;
+    EXPECT_EQ(object.object.CanRotateAboutAxis(1), c.rotatesAboutXAndY) << c.formID;
+    EXPECT_TRUE(object.object.CanRotateAboutAxis(2)) << c.formID;
+    EXPECT_EQ(object.object.IsPlaneRoomOrPortalMarker(), c.planeRoomOrPortal) << c.formID;
+  }
+}
+
+TEST(QRNObject, CopyAndLODPathsAddToTheModelPath) {
+  ObjectWithID barrel(kFormTypeSTAT, 0x900, "Clutter\\Barrel.nif");
+  QRNObjectREFR reference;
+  reference.SetScale(1.5f);
+  char path[QRNObject::kPathSize];
+  barrel.object.GetScaledCopyName(&reference, path);
+  EXPECT_STREQ(path, "Clutter\\Barrel.nif.1.50");
+  barrel.object.GetScaledCopyName(nullptr, path);
+  EXPECT_STREQ(path, "Clutter\\Barrel.nif.1.00");
+  barrel.object.GetDirectionalCopyName(&reference, path);
+  EXPECT_STREQ(path, "Data\\Meshes\\Clutter\\Barrel.nif.Dm");
+  barrel.object.GetScaledDirectionalCopyName(&reference, path);
+  EXPECT_STREQ(path, "Data\\Meshes\\Clutter\\Barrel.nif.1.50Dm");
+  barrel.object.GetFlatLODPath(&reference, path);
+  EXPECT_STREQ(path, "Data\\Meshes\\Clutter\\Barrel_lod_flat.NIF");
+}
+
+TEST(QRNObject, LODPathsOfShortAndLongModelPathsStayInTheirBuffer) {
+  // A path without room for an extension keeps its characters and gets the suffix.
+  ObjectWithID shortPath(kFormTypeSTAT, 0x900, "a.n");
+  char path[QRNObject::kPathSize];
+  shortPath.object.GetFlatLODPath(nullptr, path);
+  EXPECT_STREQ(path, "Data\\Meshes\\a.n_lod_flat.NIF");
+
+  const std::string longModel = std::string(255, 'x') + ".nif";
+  ObjectWithID longPath(kFormTypeSTAT, 0x900, longModel.c_str());
+  longPath.object.GetFlatLODPath(nullptr, path);
+  EXPECT_EQ(std::string(path).size(), QRNObject::kPathSize - 1);
+  EXPECT_EQ(std::string(path).rfind("Data\\Meshes\\xxx", 0), 0u);
+  longPath.object.GetScaledDirectionalCopyName(nullptr, path);
+  EXPECT_EQ(std::string(path).size(), QRNObject::kPathSize - 1);
+}
+
+TEST(QRNBoundObject, ObjectBoundsSaveAndLoadInBothByteOrders) {
+  const int16_t bounds[6] = {-32768, -2, 3, 32767, 0x1234, -300};
+  QRNBoundObject barrel(kFormTypeSTAT);
+  barrel.SetBounds(bounds);
+  for (bool swapped : {false, true}) {
+    const std::string saved = SaveSubRecords([&] { barrel.SaveObjectBounds(); }, swapped);
+    std::string expected = swapped ? std::string("DNBO\0\x0C", 6) : std::string("OBND\x0C\0", 6);
+    for (int16_t value : bounds) {
+      const auto low = char(uint16_t(value) & 0xFF);
+      const auto high = char(uint16_t(value) >> 8);
+      expected += swapped ? std::string{high, low} : std::string{low, high};
+    }
+    ASSERT_EQ(saved, expected) << swapped;
+    // The values in memory are not changed by a swapped save.
+    EXPECT_EQ(barrel.GetBound(4), 0x1234);
+
+    TemporaryWorkingFolder folder;
+    QRNBoundObject loaded(kFormTypeSTAT);
+    LoadSubRecords(folder, saved, 44, [&](QRNFile& file) { loaded.LoadObjectBounds(&file); }, swapped);
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(loaded.GetBound(i), bounds[i]) << swapped << " " << i;
+  }
+}
+
+TEST(QRNBoundObject, ANewBoundObjectSavesTwelveZeroBytesAndAShortOBNDIsIgnored) {
+  QRNBoundObject fresh(kFormTypeSTAT);
+  EXPECT_EQ(SaveSubRecords([&] { fresh.SaveObjectBounds(); }), std::string("OBND\x0C\0", 6) + std::string(12, '\0'));
+
+  TemporaryWorkingFolder folder;
+  QRNBoundObject loaded(kFormTypeSTAT);
+  const std::string shortBounds = std::string("OBND\x04\0", 6) + std::string("\x01\0\x02\0", 4);
+  LoadSubRecords(folder, shortBounds, 44, [&](QRNFile& file) { loaded.LoadObjectBounds(&file); });
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(loaded.GetBound(i), 0) << i;
+}
+
+TEST(QRNBoundObject, TheReferenceUseCounterNeverGoesBelowZero) {
+  QRNBoundObject barrel(kFormTypeSTAT);
+  EXPECT_EQ(barrel.AddReferenceUse(), 1u);
+  EXPECT_EQ(barrel.AddReferenceUse(), 2u);
+  EXPECT_EQ(barrel.RemoveReferenceUse(), 1u);
+  EXPECT_EQ(barrel.RemoveReferenceUse(), 0u);
+  EXPECT_EQ(barrel.RemoveReferenceUse(), 0u);
+  EXPECT_EQ(barrel.GetReferenceUseCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QRNBoundObject, ALODMeshIsFoundBesideTheModelOrReportedWhenAsked) {
+  TemporaryWorkingFolder folder;
+  ObjectWithID barrel(kFormTypeSTAT, 0x900, "Clutter\\Barrel.nif");
+  ReportCapture capture;
+  EXPECT_FALSE(barrel.object.HasLODMesh(false));
+  EXPECT_TRUE(capture.m_reports.empty());
+  EXPECT_FALSE(barrel.object.HasLODMesh(true));
+  EXPECT_EQ(capture.Count("LOD Mesh 'Data\\Meshes\\Clutter\\Barrel_lod.NIF' for object 00000900 '' could not be found.",
+                          int(WarningCategory::Models)),
+            1);
+  folder.Write("Data/Meshes/Clutter/Barrel_lod.NIF", "lod");
+  EXPECT_TRUE(barrel.object.HasLODMesh(true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QRNObject, ACategoryObjectNameIsTheFirstFactoryOfTheCategoryOrUnknown) {
+  // Category 8 holds statics; 103 lists nothing.
+  const IFormFactory* statics = IFormFactory::FindByObjectType(8);
+  ASSERT_NE(statics, nullptr);
+  ASSERT_NE(statics->GetObjectName(), nullptr);
+  EXPECT_STREQ(GetCategoryObjectName(8), statics->GetObjectName());
+  EXPECT_STREQ(GetCategoryObjectName(103), "UNKNOWN");
+  EXPECT_STREQ(GetCategoryObjectName(100000), "UNKNOWN");
+}
+
+}  // namespace
