@@ -5,6 +5,7 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiVisibleArray.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
@@ -101,6 +102,46 @@ QXCullingProcess::Decision QXCullingProcess::Decide(NiAVObject& object, bool rec
   if (!recursive) return TestBaseVisibility(object.GetWorldBound()) ? Decision::Visible : Decision::Culled;
   // The recursive pass uses the kit's plane culling (planes dropped for the subtree).
   return Decision::Skip;
+}
+
+bool QXCullingProcess::CanCullInsideShape(const QXMultiBoundShape& shape) const {
+  if (GetRTTI() != &ms_RTTI || m_iCullingMode == CULL_ALLPASS || m_iCullingMode == CULL_ALLFAIL ||
+      UseCompoundFrustum()) {
+    return false;
+  }
+  const uint32_t type = shape.GetType();
+  if (type != QXMultiBoundShape::TYPE_AABB && type != QXMultiBoundShape::TYPE_SPHERE) return false;
+  return shape.CompletelyWithin(m_kPlanes);
+}
+
+void QXCullingProcess::CullChildrenInsideShape(NiNode& node, const QXMultiBoundShape& shape) {
+  CheckCompoundFrustum();
+  const bool precomputedCounts = !m_bIgnorePrecomputed && m_iCullingMode != CULL_FORCE_TESTS;
+  const uint32_t planes = m_kPlanes.GetActivePlaneState();
+  // With no plane left every child is inside them all.
+  const bool everyChildInside = !m_kPlanes.IsAnyPlaneActive();
+  const uint32_t count = node.GetArrayCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i + kCullPrefetchDistance < count) PrefetchForCulling(node.GetAt(i + kCullPrefetchDistance));
+    NiAVObject* child = node.GetAt(i);
+    if (!child || child->GetAppCulled()) continue;
+    const NiBound& bound = child->GetWorldBound();
+    if (!everyChildInside && shape.TestSphere(bound) != QXMultiBoundShape::INSIDE) {
+      ProcessObject(child);
+      continue;
+    }
+    // Inside the shape, inside every plane: what Decide answers once no plane is left.
+    if (bound.GetRadius() == 0.0f && !child->GetAlwaysDraw()) continue;
+    const uint32_t flags = child->GetFlags();
+    if ((flags & PRECOMPUTED_FLAG) && precomputedCounts && (flags & PRECOMPUTED_HIDDEN_FLAG)) {
+      RecordVisibility(*child, false);
+      continue;
+    }
+    RecordVisibility(*child, true);
+    m_kPlanes.SetActivePlaneState(0);
+    child->OnVisible(*this);
+    m_kPlanes.SetActivePlaneState(planes);
+  }
 }
 
 void QXCullingProcess::ProcessObject(NiAVObject* object) {

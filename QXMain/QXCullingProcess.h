@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiAccumulator.h"
 #include "Platform/Gamebryo/NiCullingProcess.h"
 #include "QXCore/QXTScatterTable.h"
 
-class NiAVObject;
+class NiNode;
 class QXCompoundFrustum;
 class QXMultiBoundShape;
 class QXOcclusionPlane;
@@ -49,6 +50,26 @@ class QXCullingProcess : public NiCullingProcess {
   // The bound against the active camera planes; clears the planes it passes
   // wholly (callers save and restore the mask).
   virtual bool TestBaseVisibility(const NiBound& bound);
+
+  // Whether CullChildrenInsideShape may stand in for culling a multibound
+  // node's children one by one: shape (a box or a sphere, whose containment
+  // test is exact) lies wholly inside the active camera planes (or none is
+  // left), this is a plain culling process and the mode and compound frustum
+  // test nothing else.
+  bool CanCullInsideShape(const QXMultiBoundShape& shape) const;
+  // Culls node's children under a shape that passed CanCullInsideShape: a
+  // child the shape contains passes every plane, so it is decided without
+  // plane tests (the shape is tested once, not again for each child); the
+  // others are culled as usual. Same result as culling each child.
+  void CullChildrenInsideShape(NiNode& node, const QXMultiBoundShape& shape);
+  // Children ahead of the one being culled whose flags and bound are fetched
+  // early (a node's children lie apart in memory).
+  static constexpr uint32_t kCullPrefetchDistance = 8;
+  static void PrefetchForCulling(const NiAVObject* object) {
+    if (object == nullptr) return;
+    __builtin_prefetch(object);
+    __builtin_prefetch(&object->GetWorldBound());
+  }
 
   // Decides on one object under camera without visiting its subtree; visible
   // objects go to AppendNonRecurse.

@@ -51,13 +51,19 @@ uint32_t QXMultiBoundNode::TestSphere(const NiBound& bound) const {
 }
 
 void QXMultiBoundNode::CullChildren(NiCullingProcess& process) {
-  for (uint32_t i = 0; i < GetArrayCount(); ++i) {
+  const uint32_t count = GetArrayCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i + QXCullingProcess::kCullPrefetchDistance < count) {
+      QXCullingProcess::PrefetchForCulling(GetAt(i + QXCullingProcess::kCullPrefetchDistance));
+    }
     if (NiAVObject* child = GetAt(i)) process.Cull(child);
   }
 }
 
 void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
-  if (GetChildCount() == 0) return;
+  bool anyChild = false;
+  for (uint32_t i = 0; i < GetArrayCount() && !anyChild; ++i) anyChild = GetAt(i) != nullptr;
+  if (!anyChild) return;
   QXCullingProcess* culling = NiDynamicCast<QXCullingProcess>(&process);
   if (!culling) {
     ReportAssertionFailure(QX_MULTIBOUND_NODE_FILE, __LINE__, "QXMultiBoundNode::OnVisible called with a non QXCullingProcess");
@@ -88,7 +94,11 @@ void QXMultiBoundNode::OnVisible(NiCullingProcess& process) {
   if (m_iCullingMode == QXCullingProcess::CULL_ALLPASS && mode != QXCullingProcess::CULL_FRUSTUM_ONLY) {
     culling->SetCullingMode(QXCullingProcess::CULL_ALLPASS);
   }
-  CullChildren(process);
+  if (shape && culling->CanCullInsideShape(*shape)) {
+    culling->CullChildrenInsideShape(*this, *shape);
+  } else {
+    CullChildren(process);
+  }
   culling->SetCullingMode(mode);
 }
 

@@ -366,3 +366,53 @@ TEST(QXMultiBoundNode, ANodeWithoutAShapeContainsNothing) {
 }
 
 }  // namespace
+
+TEST_F(QXMultiBoundNodeTest, ChildrenOfABoxWhollyInViewAreCulledAsOneByOne) {
+  // The box lies inside every camera plane; its children inside it are taken
+  // without plane tests, the others are tested as usual.
+  struct Case {
+    float nodeRadius;  // 500 straddles every plane, 20 lies inside them all
+    int32_t mode;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {500.0f, QXCullingProcess::CULL_NORMAL, {"inside", "grouped", "out of the box in view"}},
+      {500.0f, QXCullingProcess::CULL_FORCE_TESTS, {"inside", "precomputed hidden", "grouped", "out of the box in view"}},
+      {20.0f, QXCullingProcess::CULL_NORMAL, {"inside", "grouped", "out of the box in view"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.nodeRadius);
+    SCOPED_TRACE(test.mode);
+    NiPointer<QXMultiBoundNode> node = new QXMultiBoundNode;
+    QXMultiBoundPtr holder = new QXMultiBound;
+    holder->SetShape(new QXMultiBoundAABB(NiPoint3(0, 50, 0), NiPoint3(10, 10, 10)));
+    node->SetMultiBound(holder);
+    node->AttachChild(MakeShape(NiPoint3(0, 50, 0), 1.0f, "inside"));
+    NiPointer<NiTriShape> precomputed = MakeShape(NiPoint3(2, 50, 0), 1.0f, "precomputed hidden");
+    precomputed->SetFlags(precomputed->GetFlags() | NiCullingProcess::PRECOMPUTED_FLAG |
+                          NiCullingProcess::PRECOMPUTED_HIDDEN_FLAG | NiCullingProcess::VISIBLE_FLAG);
+    node->AttachChild(precomputed);
+    NiPointer<NiTriShape> appCulled = MakeShape(NiPoint3(-2, 50, 0), 1.0f, "app culled");
+    appCulled->SetAppCulled(true);
+    node->AttachChild(appCulled);
+    node->AttachChild(MakeShape(NiPoint3(0, 52, 0), 0.0f, "radius zero"));
+    NiNodePtr group = new NiNode;
+    group->AttachChild(MakeShape(NiPoint3(0, 48, 2), 1.0f, "grouped"));
+    group->SetWorldBound(NiBound(NiPoint3(0, 48, 2), 1.0f));
+    node->AttachChild(group);
+    node->AttachChild(MakeShape(NiPoint3(0, 70, 0), 1.0f, "out of the box in view"));
+    if (test.nodeRadius > 100.0f) node->AttachChild(MakeShape(NiPoint3(0, 150, 0), 1.0f, "out of the box past far"));
+    node->SetWorldBound(NiBound(NiPoint3(0, 50, 0), test.nodeRadius));
+    NiNodePtr root = new NiNode;
+    root->SetWorldBound(NiBound(NiPoint3::ZERO, 1000));
+    root->AttachChild(node);
+
+    QXMultiBoundNode::SetCurrentFrameStamp(10.0f + float(test.mode) + test.nodeRadius);
+    QXCullingProcess process(nullptr);
+    process.SetRecordVisibility(true);
+    process.SetCullingMode(test.mode);
+    EXPECT_EQ(Cull(process, root), test.expected);
+    const bool precomputedShown = (precomputed->GetFlags() & NiCullingProcess::VISIBLE_FLAG) != 0;
+    EXPECT_EQ(precomputedShown, test.mode == QXCullingProcess::CULL_FORCE_TESTS);
+  }
+}
