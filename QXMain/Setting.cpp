@@ -6,18 +6,23 @@
 #include <cstring>
 
 Setting::Setting(bool value, const char* name) : m_value{}, m_name(const_cast<char*>(name)) {
+  ClearValue();
   m_value.m_unsigned = value ? 1u : 0u;
 }
 Setting::Setting(char value, const char* name) : m_value{}, m_name(const_cast<char*>(name)) {
+  ClearValue();
   m_value.m_unsigned = static_cast<uint8_t>(value);
 }
 Setting::Setting(int32_t value, const char* name) : m_value{}, m_name(const_cast<char*>(name)) {
+  ClearValue();
   m_value.m_int = value;
 }
 Setting::Setting(uint32_t value, const char* name) : m_value{}, m_name(const_cast<char*>(name)) {
+  ClearValue();
   m_value.m_unsigned = value;
 }
 Setting::Setting(float value, const char* name) : m_value{}, m_name(const_cast<char*>(name)) {
+  ClearValue();
   m_value.m_float = value;
 }
 Setting::Setting(const char* value, const char* name) : m_value{}, m_name(const_cast<char*>(name)) {

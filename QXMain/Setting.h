@@ -93,6 +93,10 @@ class Setting {
     char* m_string;  // pointer-sized
   };
 
+  // Zeroes the whole value, pointer bytes too: a 32-bit value leaves the rest
+  // of the pointer undefined, which a setting named later as a string reads.
+  void ClearValue() { m_value.m_string = nullptr; }
+
   Value m_value;
   char* m_name;
   // The name and value live in one heap block of ours (the name then begins

@@ -101,6 +101,7 @@ NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
         SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, dialog,
                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
       renderer = new NiDX9Renderer(device);
+      device->Release();  // the renderer holds its own reference
       // 4-5. Its default target: the back buffer at the wanted size.
       if (!renderer->CreateDefaultRenderTargetGroup(parameters.BackBufferWidth, parameters.BackBufferHeight)) {
         delete renderer;

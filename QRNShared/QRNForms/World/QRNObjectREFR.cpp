@@ -191,12 +191,12 @@ void QRNObjectREFR::DestroyHandle() {
   GetHandle(handle);
   // The lists that know the reference by its handle forget it before the
   // handle goes: the references reflected by automatic water, and the
-  // navmesh obstacles its door makes.
+  // navmesh obstacles its door makes. The base is not asked whether it is a
+  // door: a reference may outlive its base form when a whole world is freed,
+  // and removing a handle that is no door changes nothing.
   if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->RemoveAutoReflectedReference(handle.GetValue());
-  if (m_baseObject != nullptr && m_baseObject->GetFormType() == kFormTypeDOOR) {
-    if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
-      obstacles->RemoveDoor(handle.GetValue());
-    }
+  if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
+    obstacles->RemoveDoor(handle.GetValue());
   }
   QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandle(handle);
 }

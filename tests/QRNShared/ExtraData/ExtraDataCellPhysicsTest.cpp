@@ -150,4 +150,8 @@ TEST(ExtraDataCellPhysics, ACellsRegionListTakesTheHandlersRegionsInOrderAndGive
   EXPECT_EQ(reports.Count(""), 0);
   EXPECT_EQ(handler->GetRegionList()->FindRegion(loaded | 0xA02), hills);
   EXPECT_EQ(handler->GetRegionList()->FindRegion(loaded | 0xA03), nullptr);
+  // The region list belongs to the cell that holds the extra data; a bare list
+  // leaves it to its owner.
+  list.SetRegionList(nullptr);
+  delete regions;
 }
