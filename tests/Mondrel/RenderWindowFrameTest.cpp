@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXResource/ResourceTestSupport.h"
 #include "QXShader/QXRendererSetup.h"
@@ -367,4 +369,82 @@ TEST_F(RenderWindowFrameTest, TheCaptionIsFixedWithoutACellAndNamesTheShownCells
   m_window->ShowCell(hall, true);
   GetWindowTextA(dialog, caption, sizeof(caption));
   EXPECT_STREQ(caption, "Hall [Free camera, perspective] - M#: ");
+}
+
+TEST_F(RenderWindowFrameTest, AFrameCastsFromTheFourShadowLightsNearestTheViewAndGivesTheMaskBack) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ShadowSceneNode* node = ShadowSceneNode::Get(0);
+  ASSERT_NE(node, nullptr);
+  const bool shadows = EditorShellSettings::bDrawShadows.GetBool();
+  EditorShellSettings::bDrawShadows.SetBool(true);
+  NiWindow::SetShadowsEnabled(true);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  AddBox(centre);
+  // Five shadow lights below the camera, farther off the view axis one by one.
+  std::vector<NiPointer<NiPointLight>> kits;
+  for (int i = 0; i < 5; ++i) {
+    kits.push_back(LightTest::PointLight(100.0f, NiPoint3(centre.x + 60.0f * float(4 - i), centre.y, centre.z + 40.0f)));
+    ShadowSceneNode::LightParams params;
+    params.m_bCastsShadow = true;
+    params.m_fFieldOfView = 4.0f;  // one parabolic map
+    node->AddLight(kits.back(), params);
+  }
+  SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  const std::vector<QXShadowLight*>& taken = m_window->GetViewport()->GetFrameShadowLights();
+  ASSERT_EQ(taken.size(), NiWindow::kMaxShadowLights);
+  // Nearest the axis first, the farthest left out; each in its own mask channel.
+  for (uint32_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(taken[i]->GetLight(), kits[4 - i]) << i;
+    EXPECT_EQ(taken[i]->GetMaskIndex(), i);
+  }
+  EXPECT_EQ(node->GetDeferredShadowMask(), nullptr);
+  for (NiPointer<NiPointLight>& kit : kits) node->RemoveLight(kit);
+  NiWindow::SetShadowsEnabled(shadows);
+  EditorShellSettings::bDrawShadows.SetBool(shadows);
+}
+
+TEST(NiWindowShadowMask, ALightsScreenRectangleBecomesPixelsOfTheMask) {
+  struct Case {
+    int32_t quarter;
+    float screen[4];
+    int32_t expected[4];
+  } cases[] = {
+      {4, {-0.5f, 0.5f, 0.0f, 1.0f}, {250, 750, 300, 0}},
+      {2, {-0.5f, 0.5f, 0.0f, 1.0f}, {125, 375, 150, 0}},
+      {4, {-1.0f, 1.0f, -1.0f, 1.0f}, {0, 1000, 600, 0}},
+  };
+  Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
+  ASSERT_NE(quarter, nullptr);
+  const int32_t previous = quarter->GetInt();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quarter);
+    quarter->SetInt(c.quarter);
+    uint32_t width = 0, height = 0;
+    NiWindow::GetShadowMaskSize(1000, 600, &width, &height);
+    EXPECT_EQ(width, 1000u * uint32_t(c.quarter) / 4);
+    EXPECT_EQ(height, 600u * uint32_t(c.quarter) / 4);
+    int32_t rect[4];
+    NiWindow::ToShadowMaskRect(c.screen, width, height, rect);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(rect[i], c.expected[i]) << i;
+  }
+  quarter->SetInt(previous);
+}
+
+TEST(NiWindowShadowMask, TheLightsKeyIsTwiceTheDistanceOffTheViewAxisPlusTheDistanceAlongItLessTheRadius) {
+  // The camera at the origin looks along +x.
+  NiCamera camera;
+  camera.Update(0.0f);
+  struct Case {
+    NiPoint3 centre;
+    float radius;
+    float key;
+  } cases[] = {
+      {NiPoint3(100, 0, 0), 10.0f, 2.0f * -10.0f + 90.0f},
+      {NiPoint3(100, 50, 0), 10.0f, 2.0f * 40.0f + 90.0f},
+      {NiPoint3(0, 0, 30), 40.0f, 2.0f * -10.0f - 40.0f},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(NiWindow::ShadowLightKey(c.centre, c.radius, camera), c.key);
 }

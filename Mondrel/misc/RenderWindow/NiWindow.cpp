@@ -1,5 +1,7 @@
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstring>
 
 #include "Platform/D3D9/D3D9.h"
@@ -11,6 +13,11 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/QXCullingProcess.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXShader/QXShadowDirectionalLight.h"
+#include "QXShader/QXShadowLight.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXRenderer.h"
@@ -203,6 +210,47 @@ bool NiWindow::ApplyCameraFrustum(NiCamera* camera, float width, float height, f
   return true;
 }
 
+namespace {
+
+// The whole mask, or the light's bounding sphere as camera projects it,
+// in -1 .. 1: left, right, bottom, top.
+void ShadowLightScreenRect(const QXShadowLight& light, const NiCamera& camera, float out[4]) {
+  out[0] = -1.0f, out[1] = 1.0f, out[2] = -1.0f, out[3] = 1.0f;
+  const NiLight* kit = light.GetLight();
+  if (kit == nullptr) return;
+  const NiPoint3 centre = kit->GetWorldTranslate();
+  const float radius = light.GetRadius();
+  const float nearDistance = camera.GetViewFrustum().m_fNear;
+  if (nearDistance + radius > (centre - camera.GetWorldLocation()).Length()) return;
+  // The sphere's silhouette lies inside the square facing the camera at its near side.
+  const NiPoint3 right = camera.GetWorldRightVector() * radius, up = camera.GetWorldUpVector() * radius;
+  const NiPoint3 front = centre - camera.GetWorldDirection() * radius;
+  float left = FLT_MAX, rightEdge = -FLT_MAX, bottom = FLT_MAX, top = -FLT_MAX;
+  for (int corner = 0; corner < 4; ++corner) {
+    const NiPoint3 point = front + ((corner & 1) ? right : right * -1.0f) + ((corner & 2) ? up : up * -1.0f);
+    float x = 0.0f, y = 0.0f;
+    if (!camera.WorldPtToScreenPt(point, x, y, 0.00001f)) return;
+    left = std::min(left, 2.0f * x - 1.0f);
+    rightEdge = std::max(rightEdge, 2.0f * x - 1.0f);
+    bottom = std::min(bottom, 2.0f * y - 1.0f);
+    top = std::max(top, 2.0f * y - 1.0f);
+  }
+  out[0] = std::clamp(left, -1.0f, 1.0f);
+  out[1] = std::clamp(rightEdge, -1.0f, 1.0f);
+  out[2] = std::clamp(bottom, -1.0f, 1.0f);
+  out[3] = std::clamp(top, -1.0f, 1.0f);
+}
+
+// Whether the world manager shows an exterior whose worldspace lets the sun cast.
+bool SunCastsInWorld() {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || world->GetCurrentInteriorCell() != nullptr) return false;
+  QRNWorldSpace* space = world->GetCurrentWorldSpace();
+  return space != nullptr && (space->GetWorldSpaceFlags() & 0x60) == 0;
+}
+
+}  // namespace
+
 void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingProcess* culler, NiRenderTargetGroup*,
                       IDirect3DSurface9*, ShadowSceneNode* node, bool mirror) {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
@@ -220,12 +268,147 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   // lists before the cull.
   ShadowSceneNode::UpdateAllLighting(culler);
   if (node != nullptr) node->ProcessQueuedRemovals();
+  // 8. Shadow maps and the deferred mask.
+  QXRenderTargetGroup* mask = RenderShadows(camera, m_scene, culler, node);
   // 10. The scene target.
-  if (!renderer->BeginUsingRenderTargetGroup(target, NiRenderTargetGroup::CLEAR_ALL)) return;
+  if (!renderer->BeginUsingRenderTargetGroup(target, NiRenderTargetGroup::CLEAR_ALL)) {
+    if (mask != nullptr) {
+      node->SetDeferredShadowMask(nullptr);
+      if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(mask);
+    }
+    return;
+  }
+  m_mainAccumulator->m_bDeferredShadows = mask != nullptr;
   DrawScene(camera, m_scene, culler, node, mirror);
+  m_mainAccumulator->m_bDeferredShadows = false;
   renderer->EndUsingRenderTargetGroup();
+  // 15. The mask goes back to the pool.
+  if (mask != nullptr) {
+    node->SetDeferredShadowMask(nullptr);
+    if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(mask);
+  }
   // 19. The frame is done.
   ++m_framesDrawn;
+}
+
+float NiWindow::ShadowLightKey(const NiPoint3& centre, float radius, const NiCamera& camera) {
+  const NiPoint3 offset = centre - camera.GetWorldLocation();
+  const NiPoint3 direction = camera.GetWorldDirection();
+  const float along = offset.Dot(direction);
+  const NiPoint3 across = offset - direction * along;
+  const float a = across.Length() - radius;
+  const float b = along - radius;
+  return 2.0f * a + b;
+}
+
+void NiWindow::ToShadowMaskRect(const float screen[4], uint32_t width, uint32_t height, int32_t out[4]) {
+  auto column = [&](float v) { return static_cast<int32_t>((v + 1.0f) * 0.5f * static_cast<float>(width)); };
+  auto row = [&](float v) { return static_cast<int32_t>((1.0f - (v + 1.0f) * 0.5f) * static_cast<float>(height)); };
+  out[0] = column(screen[0]);
+  out[1] = column(screen[1]);
+  out[2] = row(screen[2]);
+  out[3] = row(screen[3]);
+}
+
+void NiWindow::GetShadowMaskSize(uint32_t screenWidth, uint32_t screenHeight, uint32_t* width, uint32_t* height) {
+  const int64_t quarter = std::clamp<int32_t>(QXTextureManager::GetShadowMaskQuarter(), 1, 4);
+  *width = static_cast<uint32_t>(int64_t(screenWidth) * quarter / 4);
+  *height = static_cast<uint32_t>(int64_t(screenHeight) * quarter / 4);
+}
+
+
+QXRenderTargetGroup* NiWindow::RenderShadows(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler,
+                                             ShadowSceneNode* node) {
+  m_frameShadowLights.clear();
+  if (node == nullptr || node != ShadowSceneNode::Get(0)) return nullptr;
+  node->ClearShadowSlots();
+  if (!AreShadowsEnabled() || !EditorShellSettings::bDrawShadows.GetBool()) return nullptr;
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  NiRenderTargetGroup* screen = renderer != nullptr ? renderer->GetDefaultRenderTargetGroup() : nullptr;
+  if (pool == nullptr || screen == nullptr) return nullptr;
+  uint32_t maskWidth = 0, maskHeight = 0;
+  GetShadowMaskSize(screen->GetWidth(), screen->GetHeight(), &maskWidth, &maskHeight);
+  const bool exterior = SunCastsInWorld();
+  uint32_t taskIndex = 0, renderIndex = 0;
+  // The sun, first of the lights.
+  QXShadowDirectionalLight* sun = node->GetSunShadowLight();
+  if (exterior && sun != nullptr && sun->UpdateShadowCameras(camera)) {
+    QXTArray<NiAVObject*> objects, none;
+    if (scene != nullptr) objects.Add(scene);
+    node->AssignShadowSlots(sun, taskIndex, sun->GetShadowMapCount());
+    sun->CullAndAccumulate(taskIndex, objects, none, none);
+    sun->RenderShadowMaps(renderIndex);
+    sun->SetMaskIndex(0);
+    const int32_t whole[4] = {0, int32_t(maskWidth), int32_t(maskHeight), 0};
+    sun->SetScissorRect(whole);
+    m_frameShadowLights.push_back(sun);
+  }
+  // The other shadow lights, nearest the view first.
+  struct Candidate {
+    QXShadowLight* light;
+    float key;
+  };
+  std::vector<Candidate> candidates;
+  for (uint32_t i = 0; i < node->GetShadowLightCount(); ++i) {
+    QXLight* light = node->GetShadowLight(i);
+    if (light == nullptr || !light->IsShadowLight() || light == sun || light->GetLight() == nullptr) continue;
+    auto* shadow = static_cast<QXShadowLight*>(light);
+    const bool accepts = shadow->UpdateShadowCameras(camera);
+    const float key =
+        accepts ? ShadowLightKey(light->GetLight()->GetWorldTranslate(), light->GetRadius(), *camera) : FLT_MAX;
+    candidates.push_back({accepts ? shadow : nullptr, key});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+  for (const Candidate& candidate : candidates) {
+    if (m_frameShadowLights.size() >= kMaxShadowLights) break;
+    if (candidate.light == nullptr) continue;
+    QXShadowLight* light = candidate.light;
+    node->AssignShadowSlots(light, taskIndex, light->GetShadowMapCount());
+    light->AccumulateShadowMaps(taskIndex);
+    light->RenderShadowMaps(renderIndex);
+    light->SetMaskIndex(static_cast<uint32_t>(m_frameShadowLights.size()));
+    float rect[4];
+    ShadowLightScreenRect(*light, *camera, rect);
+    int32_t pixels[4];
+    ToShadowMaskRect(rect, maskWidth, maskHeight, pixels);
+    light->SetScissorRect(pixels);
+    m_frameShadowLights.push_back(light);
+  }
+  if (m_frameShadowLights.empty()) return nullptr;
+  // The deferred mask of the taken lights.
+  QXRenderTargetGroup* mask = pool->BorrowRenderTarget(renderer, QXTextureManager::kShadowDeferredMask, 0, 0, 0);
+  if (mask == nullptr) return nullptr;
+  node->SetDeferredShadowMask(mask);
+  DrawShadowMask(camera, scene, culler, node, mask, exterior);
+  return mask;
+}
+
+void NiWindow::DrawShadowMask(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node,
+                              QXRenderTargetGroup* mask, bool exterior) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiRenderTargetGroup* buffer = mask->GetCurrentBuffer();
+  if (buffer == nullptr) return;
+  // Lit where nothing receives: the sun's channel for exteriors.
+  const uint32_t background = renderer->GetBackgroundColor();
+  renderer->SetBackgroundColor(exterior ? 0x00FF0000u : 0x00000000u);
+  if (renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) {
+    m_shadowAccumulator->SetRenderMode(16);
+    m_shadowAccumulator->m_pShadowSceneNode = node;
+    culler->SetAccumulator(m_shadowAccumulator);
+    m_shadowAccumulator->StartAccumulating(camera);
+    NiAVObject* culled = scene != nullptr ? scene : static_cast<NiAVObject*>(node);
+    culler->CullScene(camera, culled, nullptr);
+    m_shadowAccumulator->FinishAccumulating();
+    QXBatchRenderer::EndCurrentTechnique();
+    culler->SetAccumulator(nullptr);
+    renderer->EndUsingRenderTargetGroup();
+  }
+  if (NiDX9RenderState* state = renderer->GetRenderState())
+    state->SetRenderState(D3DRS_COLORWRITEENABLE,
+                          D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
+  renderer->SetBackgroundColor(background);
 }
 
 void NiWindow::DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node,

@@ -22,6 +22,7 @@ class NiRenderTargetGroup;
 class QXCullingProcess;
 class QXShaderAccumulator;
 class IDirect3DSurface9;
+class QXShadowLight;
 class ShadowSceneNode;
 
 class NiWindow : public QXRendererWindow {
@@ -97,11 +98,35 @@ class NiWindow : public QXRendererWindow {
   // The render-target pool's kind of the previews' targets.
   static constexpr uint32_t kPreviewTargetKind = 8;
 
+  // Shadow-casting lights drawn per frame at most, the sun included.
+  static constexpr uint32_t kMaxShadowLights = 4;
+  // The order in which shadow lights are taken under camera, smallest
+  // first: 2a + b, a the distance of the light's centre from the view axis
+  // less its radius, b its distance along the view less its radius.
+  static float ShadowLightKey(const NiPoint3& centre, float radius, const NiCamera& camera);
+  // A light's rectangle in the deferred mask: screen is left, right,
+  // bottom, top in -1 .. 1 (up positive); out is left, right, bottom, top in
+  // pixels of a width x height mask (rows down, so bottom is the larger row),
+  // each x = (v + 1) / 2 x width and y = (1 - (v + 1) / 2) x height, truncated.
+  static void ToShadowMaskRect(const float screen[4], uint32_t width, uint32_t height, int32_t out[4]);
+  // The mask's size for a screen: the screen times "iShadowMaskQuarter:Display" / 4.
+  static void GetShadowMaskSize(uint32_t screenWidth, uint32_t screenHeight, uint32_t* width, uint32_t* height);
+  // The shadow lights taken by the last frame, in their order (the sun first when it cast).
+  const std::vector<QXShadowLight*>& GetFrameShadowLights() const { return m_frameShadowLights; }
+
  private:
   // Copies surface (width x height) into pixels (BGRA, opaque) through readback.
   bool ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
                    uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const;
   void DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node, bool mirror);
+  // The frame's shadow maps of up to four lights and, when any was taken,
+  // the deferred mask (kind 28) set on node; the mask to return after the
+  // scene pass, or null.
+  QXRenderTargetGroup* RenderShadows(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler,
+                                     ShadowSceneNode* node);
+  // Draws the shadow-mask pass of the taken lights into mask.
+  void DrawShadowMask(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node,
+                      QXRenderTargetGroup* mask, bool exterior);
 
   HWND m_mainWindow = nullptr;
   HWND m_dialog = nullptr;
@@ -121,4 +146,5 @@ class NiWindow : public QXRendererWindow {
   std::vector<uint32_t> m_previewPixels;
   uint32_t m_presentedWidth = 0;
   uint32_t m_presentedHeight = 0;
+  std::vector<QXShadowLight*> m_frameShadowLights;
 };
