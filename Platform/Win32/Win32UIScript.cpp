@@ -193,6 +193,16 @@ void RunStep(const std::string& line) {
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(control(WaitFor(line, fields[1])), LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(fields[3].c_str())),
                  reinterpret_cast<LPARAM>(&state));
+  } else if (verb == "choose") {
+    need(4);
+    HWND window = WaitFor(line, fields[1]);
+    HWND item = control(window);
+    const int id = std::atoi(fields[2].c_str());
+    if (SendMessageA(item, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(fields[3].c_str())) ==
+        CB_ERR) {
+      Fail(line, "no item starts with the text");
+    }
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
   } else if (verb == "settext") {
     need(4);
     HWND window = WaitFor(line, fields[1]);

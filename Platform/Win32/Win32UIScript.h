@@ -11,6 +11,8 @@
 //   click|<title>|<control id>         post BM_CLICK to the control
 //   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
 //   select|<title>|<control id>|<item>  select an item of a list view
+//   choose|<title>|<control id>|<text>  choose the first item of a combo box that starts with the
+//                                      text, then CBN_SELCHANGE (as a person picking it)
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered

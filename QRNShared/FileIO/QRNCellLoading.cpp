@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXCore/QXString.h"
 #include "QXCore/IAssertionHandler.h"
@@ -527,6 +528,13 @@ void QRN::SetSkyModeForCell(QRNObjectCELL* cell) {
   }
   // The sky takes the mode when it exists (it keeps its own 3D and climate).
   m_skyMode = GetSkyModeForCell(cell);
+}
+
+void QRN::MoveSkyToCamera(const NiPoint3& point) {
+  NiNode* root = m_sky != nullptr ? m_sky->GetRoot() : nullptr;
+  if (root == nullptr) return;
+  root->SetTranslate(point);
+  root->Update(0.0f);
 }
 
 void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedReference* queuedReference,

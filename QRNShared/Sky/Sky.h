@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 
 class Clouds;
+class QRNForm;
 class Sun;
 
 class Sky {
@@ -76,4 +77,19 @@ class Sky {
 
  private:
   std::unique_ptr<Clouds> m_clouds;
+
+ public:
+  // The default climate's form ID, taken when no climate is given.
+  static constexpr uint32_t kDefaultClimateFormID = 0x15F;
+  // The climate the sky follows: climate, or null for the default climate
+  // (form 0x15F, when that is a climate). force asks for the climate's
+  // settings to be taken again even when it is unchanged: the sky derives
+  // nothing from them yet, so both forms just set it. Kept by form ID, so a
+  // climate destroyed with the data reads as none.
+  void SetClimate(QRNForm* climate, bool force);
+  // The sky's climate, or null.
+  QRNForm* GetClimate() const;
+
+ private:
+  uint32_t m_climateFormID = 0;  // 0: none
 };

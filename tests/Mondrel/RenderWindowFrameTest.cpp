@@ -30,6 +30,8 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
@@ -447,4 +449,42 @@ TEST(NiWindowShadowMask, TheLightsKeyIsTwiceTheDistanceOffTheViewAxisPlusTheDist
       {NiPoint3(0, 0, 30), 40.0f, 2.0f * -10.0f - 40.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(NiWindow::ShadowLightKey(c.centre, c.radius, camera), c.key);
+}
+
+// The 3 x 3 grid of a worldspace whose cells have flat land: ShowCell of
+// the middle cell makes the worldspace current, moves the loaded grid to the
+// cell and loads it, each cell's land built and attached under the scene.
+TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(0x4000, false);
+  world->SetEditorID("Field");
+  ASSERT_TRUE((*m_handler)->AddForm(world));
+  std::vector<QRNObjectCELL*> cells;
+  for (int32_t y = -1; y <= 1; ++y) {
+    for (int32_t x = -1; x <= 1; ++x) {
+      QRNObjectCELL* cell = (*m_handler)->NewCell("", x, y, world);
+      ASSERT_NE(cell, nullptr);
+      QRNObjectLAND* land = cell->GetOrCreateLand();
+      ASSERT_NE(land, nullptr);
+      ASSERT_TRUE(land->LoadData(false, false));
+      land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours |
+                         QRNObjectLAND::kFlagDataLoaded | QRNObjectLAND::kFlagSeamsSettled);
+      cells.push_back(cell);
+    }
+  }
+  m_window->ShowCell(cells[4], true);
+  EXPECT_EQ(QRN::GetSingleton()->GetCurrentWorldSpace(), world);
+  EXPECT_EQ(m_window->GetShownCell(), cells[4]);
+  EXPECT_EQ(m_window->GetCurrentCell(), cells[4]);
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
+  for (QRNObjectCELL* cell : cells) {
+    QRNObjectLAND* land = cell->GetLand();
+    ASSERT_NE(land, nullptr);
+    ASSERT_NE(land->GetQuadMesh(0), nullptr) << cell->GetGridX() << ", " << cell->GetGridY();
+    EXPECT_NE(land->GetQuadMesh(0)->GetParent(), nullptr) << cell->GetGridX() << ", " << cell->GetGridY();
+  }
+  // The camera stands over the middle cell's centre, above its land.
+  EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, 2048.0f);
+  EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, QRNObjectLAND::kDefaultHeight);
 }

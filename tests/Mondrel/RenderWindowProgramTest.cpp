@@ -48,3 +48,34 @@ TEST(RenderWindowProgram, TheRenderWindowDrawsFramesFromStartAndOpensTheCellDoub
   EXPECT_EQ(warnings.find("Failed creating an effect"), std::string::npos) << warnings;
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("is corrupted"), std::string::npos);
 }
+
+// The sample worldspace chosen in the Cell View lists its exterior cell
+// (0, 0); double-clicked, the cell opens in the render window, whose caption
+// names it, with no box on the way (its land's textures are there).
+TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRenderWindow) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" +
+      LoadMasterScript() +
+      "wait|单元视野\n"
+      "choose|单元视野|2083|SampleWRLD\n"
+      "rows|单元视野|1155|" + (root / "cells.txt").string() + "\n" +
+      "notify|单元视野|1155|-3|0\n"
+      "wait|" + caption + "\n" +
+      "sleep|300\n"
+      "pixel|" + caption + "|20|20|" + (root / "corner.txt").string() + "\n" +
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string cells = ReadWholeFile(root / "cells.txt");
+  EXPECT_NE(cells.find(SampleData::kSampleExteriorCellEditorID), std::string::npos) << cells;
+  // Frames go on being presented over the exterior.
+  EXPECT_EQ(FirstLine(root / "corner.txt").size(), 6u) << FirstLine(root / "corner.txt");
+  // No texture of the land is missing, no shader package is broken.
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(boxes.find("TEXTURES"), std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find("is corrupted"), std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find("Failed creating an effect"), std::string::npos) << boxes;
+}

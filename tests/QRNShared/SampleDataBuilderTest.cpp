@@ -84,12 +84,19 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     const bool child = (type >= kFormTypeREFR && type <= kFormTypePHZD) || type == kFormTypeLAND || type == kFormTypeNAVM;
     types += !child && IFormFactory::GetFormFactory(type) != nullptr;
   }
-  // And the sample cell's one reference, of the sample static.
-  EXPECT_EQ(result.m_masterRecords, types + 1);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 1);
+  // And the sample cell's one reference, of the sample static; the sample
+  // worldspace's exterior cell and its land.
+  EXPECT_EQ(result.m_masterRecords, types + 3);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 3);
   const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount);
   ASSERT_NE(reference, masterRecords.m_headers.end());
   EXPECT_EQ(reference->second.m_signature, CodeOf("REFR"));
+  const auto exterior = masterRecords.m_headers.find(0x800 + kFormTypeCount + 1);
+  ASSERT_NE(exterior, masterRecords.m_headers.end());
+  EXPECT_EQ(exterior->second.m_signature, CodeOf("CELL"));
+  const auto land = masterRecords.m_headers.find(0x800 + kFormTypeCount + 2);
+  ASSERT_NE(land, masterRecords.m_headers.end());
+  EXPECT_EQ(land->second.m_signature, CodeOf("LAND"));
 
   QRNFile plugin("Data\\", SampleData::kPluginName, 0, false);
   EXPECT_FALSE(plugin.GetStateFlag0());

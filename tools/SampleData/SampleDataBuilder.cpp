@@ -9,7 +9,9 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
 #include "tools/SampleData/SampleBox.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -43,8 +45,11 @@ constexpr const char* kSeedName = "SampleSeed.seed";
 // The game setting of the sample files, one the program reads, at its default.
 constexpr const char* kSampleGameSetting = "sDefaultCubeMap";
 constexpr const char* kSampleGameSettingValue = "Cubemaps\\CaveGreenCube_e.dds";
-// The sample reference takes the first ID after the seed records'.
+// The sample reference takes the first ID after the seed records', the
+// exterior cell and its land the two after it.
 constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
+constexpr uint32_t kSampleExteriorCellFormID = kSampleReferenceFormID + 1;
+constexpr uint32_t kSampleLandFormID = kSampleReferenceFormID + 2;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -165,8 +170,10 @@ bool WriteDataFile(QRNFile& file, const std::vector<QRNForm*>& forms, std::strin
   bool ok = file.CreateQRN() && file.WriteHeaderRecord() == QRNFile::kErrorNone;
   for (QRNForm* form : forms) {
     if (ok) ok = form->SaveForm(&file);
-    // A cell's references follow it in its children group.
+    // A cell's land and references follow it in its children group (the
+    // sample references are temporary: after the land).
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form); ok && cell != nullptr) {
+      if (cell->GetLand() != nullptr) ok = cell->GetLand()->SaveForm(&file);
       for (uint32_t i = 0; ok && i < cell->GetReferenceCount(); ++i) ok = cell->GetReferenceAt(i)->SaveForm(&file);
     }
   }
@@ -262,6 +269,39 @@ bool WriteLooseFile(const std::string& folder, const char* relative, const std::
   return true;
 }
 
+// Exterior cell (0, 0) of world with flat land at height 0 in one vertex
+// colour; the land is the cell's. Null when a factory is missing.
+std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world) {
+  IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeCELL);
+  if (world == nullptr || factory == nullptr) return nullptr;
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;  // the forms take the IDs given here
+  std::unique_ptr<QRNObjectCELL> cell(dynamic_cast<QRNObjectCELL*>(factory->Create()));
+  auto* land = cell != nullptr ? new QRNObjectLAND(cell.get()) : nullptr;
+  marks.m_constructingFromRecord = constructing;
+  if (cell == nullptr) return nullptr;
+  cell->SetFormID(kSampleExteriorCellFormID, false);
+  cell->SetEditorID(kSampleExteriorCellEditorID);
+  cell->SetWorldSpace(world);
+  cell->AllocateCellData();
+  cell->SetGridCoordinates(0, 0);
+  land->SetFormID(kSampleLandFormID, false);
+  cell->SetLand(land);
+  land->AllocateData();
+  LandData* data = land->GetLandData();
+  for (int quad = 0; quad < QRNObjectLAND::kQuadrantCount; ++quad) {
+    for (int vertex = 0; vertex < QRNObjectLAND::kQuadrantPoints; ++vertex) {
+      data->vertices[quad][vertex].z = 0.0f;
+      data->normals[quad][vertex] = QRNPoint3{0.0f, 0.0f, 1.0f};
+      data->colours[quad][vertex] = kSampleLandColour;
+    }
+  }
+  land->SetLandFlags(QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours | QRNObjectLAND::kFlagDataLoaded |
+                     QRNObjectLAND::kFlagSeamsSettled);
+  return cell;
+}
+
 }  // namespace
 
 Result BuildSampleDataFolder(const std::string& folderArgument) {
@@ -309,17 +349,35 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
   }
 
-  // The master, forms in form-type order.
+  // Exterior cell (0, 0) of the sample worldspace, with its land.
+  QRNWorldSpace* world = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeWRLD) world = dynamic_cast<QRNWorldSpace*>(form.get());
+  }
+  std::unique_ptr<QRNObjectCELL> exterior = SampleExteriorCell(world);
+  if (world != nullptr && exterior == nullptr) {
+    result.m_error = "cannot make the sample exterior cell";
+    return result;
+  }
+
+  // The master, forms in form-type order; the exterior cell right after its
+  // worldspace, in the worldspace's children group.
   QRNFile master(kMasterName, folder.c_str());
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleReferenceFormID + 1);
+  master.SetNextFormID(kSampleLandFormID + 1);
   std::vector<QRNForm*> forms;
-  for (auto& form : masterForms.m_forms) forms.push_back(form.get());
+  for (auto& form : masterForms.m_forms) {
+    forms.push_back(form.get());
+    if (form.get() == world && exterior != nullptr) forms.push_back(exterior.get());
+  }
   if (!WriteDataFile(master, forms, result.m_error)) return result;
   result.m_files.push_back(kMasterName);
-  result.m_masterRecords = static_cast<uint32_t>(forms.size()) + placedReferences;
+  // Every record written: the forms, the exterior cell's land and the references.
+  result.m_masterRecords = static_cast<uint32_t>(forms.size()) + (exterior != nullptr ? 1 : 0) + placedReferences;
+  if (exterior != nullptr) exterior->ClearFileList();
+  exterior.reset();
 
   // The plugin: three overrides (the third deleted) and two new forms.
   std::string pluginSeed;
@@ -376,6 +434,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (size_t i = 0; i < std::size(kShaderStartTextures); ++i) {
     const uint32_t colour = shaderStartColours[i];
     if (!WriteLooseFile(folder, kShaderStartTextures[i], MippedTexture(colour, colour), result)) return result;
+  }
+  // The land's default textures: a white diffuse, so the land shows its
+  // vertex colours, and flat normals.
+  const uint32_t landColours[] = {0xFFFFFFFFu, 0xFF8080FFu};
+  for (size_t i = 0; i < std::size(kDefaultLandTextures); ++i) {
+    const uint32_t colour = landColours[i];
+    if (!WriteLooseFile(folder, kDefaultLandTextures[i], MippedTexture(colour, colour), result)) return result;
   }
   // A yellow sun and a pale glare.
   const uint32_t climateColours[] = {0xFFFFD040u, 0xFFFFF4C8u};

@@ -5,12 +5,15 @@
 //   Vardel.qdm          master: one record of every form type that has a
 //                       factory (editor ID, full name and a DATA word; the
 //                       form classes that exist read and write them their way),
-//                       and in the sample cell's children group one reference
-//                       of the sample static
+//                       in the sample cell's children group one reference
+//                       of the sample static, and in the sample worldspace's
+//                       children group exterior cell (0, 0) with flat land of
+//                       one vertex colour (kSampleLandColour)
 //   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
 //   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files (a lit box, its texture with mips)
+//   Textures\Landscape\Dirt02.dds, Dirt02_N.dds        the land's default textures
 //   Textures\Blood\FXBloodFlare.dds, Textures\Effects\ProjectedNoise.dds,
 //   Textures\Effects\HighFrequencyNormals.dds            the textures the shaders load when they start
 //   shadersfx\Shaders001.fxp, shadersfx\Imagespace002.fxp  shader packages
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "tools/FxpPack/FxpBuilder.h"
+#include "QRNShared/QRNForms/World/LandData.h"
 
 namespace QXShaderStaging {
 struct ProgramTables;
@@ -47,6 +51,8 @@ constexpr const char* kImageSpaceShaderPackage = "shadersfx/Imagespace002.fxp";
 // The textures the shader manager and the blood-splatter shader load when they start.
 constexpr const char* kShaderStartTextures[] = {"Textures/Blood/FXBloodFlare.dds", "Textures/Effects/ProjectedNoise.dds",
                                                 "Textures/Effects/HighFrequencyNormals.dds"};
+// The default land diffuse and normal textures (land without texture layers draws with them).
+constexpr const char* kDefaultLandTextures[] = {"Textures/Landscape/Dirt02.dds", "Textures/Landscape/Dirt02_N.dds"};
 // The sun and sun glare textures the built-in default climate names (the
 // Climate dialog shows them).
 constexpr const char* kDefaultClimateTextures[] = {"Textures/Sky/Sun.dds", "Textures/Sky/SunGlare.dds"};
@@ -54,6 +60,10 @@ constexpr const char* kDefaultClimateTextures[] = {"Textures/Sky/Sun.dds", "Text
 // next one; the plugin's new forms
 // follow from 0x01000800 (file byte 1: the plugin itself).
 constexpr uint32_t kFirstPluginFormID = 0x01000800;
+// The editor ID of exterior cell (0, 0) of the sample worldspace.
+constexpr const char* kSampleExteriorCellEditorID = "SampleExterior";
+// The vertex colour of every vertex of the exterior cell's land (a grass green).
+constexpr LandColour kSampleLandColour = {0.25f, 0.5f, 0.125f, 1.0f};
 
 struct Result {
   bool m_ok = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
+#include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
@@ -18,6 +19,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QXCore/FrameTimer.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/QXCullingProcess.h"
@@ -277,6 +279,7 @@ void VLTRenderWindow::OnCameraPlaced() {
 
 void VLTRenderWindow::OnCameraMoved() {
   if (m_cameraRig == nullptr) return;
+  if (QRN* world = QRN::GetSingletonOrNull()) world->MoveSkyToCamera(m_cameraRig->GetPosition());
   m_cameraRig->UpdateNode();
   m_cameraRig->UpdateWaterState();
 }
@@ -552,10 +555,15 @@ void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
       world->SetInteriorCell(cell, point);
     } else {
       if (cell->GetWorldSpace() != nullptr) world->SetWorldSpace(cell->GetWorldSpace(), true);
+      Sky* sky = world->GetSky() != nullptr ? world->GetSky() : Sky::GetSingletonOrNull();
+      if (world->GetCurrentWorldSpace() != nullptr && sky != nullptr)
+        sky->SetClimate(world->GetCurrentWorldSpace()->GetClimate(), false);
       if (world->GetCurrentInteriorCell() != nullptr) world->ReloadWorldAround(point);
     }
     world->SetSkyModeForCell(cell);
-    if (!cell->IsInterior()) world->LoadExteriorGrid(point, true);
+    // The loaded grid moves to the point and loads (the worldspace change
+    // above left it without a centre).
+    if (!cell->IsInterior()) world->SetExteriorCentre(point, true);
     // 6. The height: the interior's centre point, or the land under the point.
     if (cell->IsInterior()) {
       NiPoint3 centre, rotation;
@@ -579,6 +587,9 @@ void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
   } else if (moveCamera) {
     std::memcpy(m_camera, point, sizeof(m_camera));
   }
+  // 8. The Cell View follows: its lists refreshed, the point's cell current.
+  if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewRefreshMessage, 0, 0);
+  UpdateCellView(point, false);
   // 9.
   Activate();
   UpdateSceneGraph();

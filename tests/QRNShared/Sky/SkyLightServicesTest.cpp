@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/SetLightFadeDistances.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -25,4 +29,39 @@ TEST(SkyLightServices, TheTreeAnimationValueGoesToTheMainNodeWhenThereIsOne) {
   QXTreeManager::SetTreeAnimationValue(5.0f);
   EXPECT_EQ(main->GetTreeAnimationValue(), 5.0f);
   ShadowSceneNode::DestroyMain();
+}
+
+// The sky's climate: the one given, else the default climate 0x15F when that
+// form is a climate; a form that is not a climate never counts.
+TEST(SkyLightServices, TheSkyTakesTheClimateGivenOrTheDefaultClimateForNone) {
+  HandlerTestScope handler;
+  auto* mild = new QRNClimate();
+  mild->SetFormID(0x900, false);
+  ASSERT_TRUE(handler->AddForm(mild));
+  Sky sky;
+  EXPECT_EQ(sky.GetClimate(), nullptr);
+  sky.SetClimate(mild, false);
+  EXPECT_EQ(sky.GetClimate(), mild);
+  // No form 0x15F: none.
+  sky.SetClimate(nullptr, true);
+  EXPECT_EQ(sky.GetClimate(), nullptr);
+  auto* fallback = new QRNClimate();
+  fallback->SetFormID(Sky::kDefaultClimateFormID, false);
+  ASSERT_TRUE(handler->AddForm(fallback));
+  sky.SetClimate(nullptr, false);
+  EXPECT_EQ(sky.GetClimate(), fallback);
+}
+
+// The world manager puts the sky's root where the camera is.
+TEST(SkyLightServices, MovingTheSkyToTheCameraPutsItsRootAtThePoint) {
+  HandlerTestScope handler;
+  Sky sky;
+  NiPointer<NiNode> root = new NiNode;
+  sky.SetRoot(root);
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, &sky, 0);
+  ASSERT_NE(world, nullptr);
+  world->MoveSkyToCamera(NiPoint3(100.0f, -200.0f, 300.0f));
+  EXPECT_EQ(root->GetTranslate(), NiPoint3(100.0f, -200.0f, 300.0f));
+  EXPECT_EQ(root->GetWorldTranslate(), NiPoint3(100.0f, -200.0f, 300.0f));
+  QRN::Destroy();
 }
