@@ -217,7 +217,11 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   FormThreadMarks& marks = FormThreadMarks::Get();
   marks.m_busy = true;
   if (!IsMessageHandlerBatchMode()) ClearSilencedWarningCategories();
+  // The separator starts this load's part of the warnings log; it is no
+  // warning of its own, so it never opens a box.
+  IncrementMessageBoxSuppressCount();
   ReportWarning(WarningCategory::MasterFile, "===========================================================");
+  DecrementMessageBoxSuppressCount();
 
   // The world goes down.
   if (QRN* world = QRN::GetSingletonOrNull()) {

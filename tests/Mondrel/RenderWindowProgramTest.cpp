@@ -76,6 +76,8 @@ TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRen
   // No texture of the land is missing, no shader package is broken.
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find("TEXTURES"), std::string::npos) << boxes;
+  // The load's separator line goes to the warnings log only.
+  EXPECT_EQ(boxes.find("====="), std::string::npos) << boxes;
   EXPECT_EQ(boxes.find("is corrupted"), std::string::npos) << boxes;
   EXPECT_EQ(boxes.find("Failed creating an effect"), std::string::npos) << boxes;
 }
