@@ -266,30 +266,32 @@ void QRNObjectREFR::RedrawLinkLinesInGraph(bool show, std::unordered_set<const Q
   m_extraData->ForEachLinkedRefChild(children);
 }
 
+namespace {
+
+// Walks the linked pairs until the filter refuses one: the linked reference
+// itself, or the keyword it is linked under.
+struct LinkedFilterWalk : ILinkedReferenceFunctor {
+  LinkedFilterWalk(ILinkedFormFilter& test, bool keywords) : m_test(test), m_keywords(keywords) {}
+  uint32_t Call(QRNForm* keyword, QRNObjectREFR* reference) override {
+    QRNForm* tested = m_keywords ? keyword : reference;
+    if (tested == nullptr || m_test.Accepts(tested)) return 1;
+    m_test.SetMatches(false);
+    return 0;
+  }
+  ILinkedFormFilter& m_test;
+  bool m_keywords;
+};
+
+}  // namespace
+
 bool QRNObjectREFR::AllLinkedRefsMatch(ILinkedFormFilter& filter) {
-  struct Walk : ILinkedReferenceFunctor {
-    explicit Walk(ILinkedFormFilter& test) : m_test(test) {}
-    uint32_t Call(QRNForm*, QRNObjectREFR* reference) override {
-      if (reference == nullptr || m_test.Accepts(reference)) return 1;
-      m_test.SetMatches(false);
-      return 0;
-    }
-    ILinkedFormFilter& m_test;
-  } walk(filter);
+  LinkedFilterWalk walk(filter, false);
   ForEachLinkedRef(walk);
   return filter.Matches();
 }
 
 bool QRNObjectREFR::AllLinkedKeywordsMatch(ILinkedFormFilter& filter) {
-  struct Walk : ILinkedReferenceFunctor {
-    explicit Walk(ILinkedFormFilter& test) : m_test(test) {}
-    uint32_t Call(QRNForm* keyword, QRNObjectREFR*) override {
-      if (keyword == nullptr || m_test.Accepts(keyword)) return 1;
-      m_test.SetMatches(false);
-      return 0;
-    }
-    ILinkedFormFilter& m_test;
-  } walk(filter);
+  LinkedFilterWalk walk(filter, true);
   ForEachLinkedRef(walk);
   return filter.Matches();
 }
