@@ -12,7 +12,9 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QRNShared/LightRecordTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -268,5 +270,92 @@ TEST(CellReferencePlacement, APlaneMarkerGetsTheOcclusionShapeOfItsPrimitiveAtIt
     // Placed again, the reference keeps its shape.
     loaded.cell.AddReference3D(reference);
     EXPECT_EQ(reference->GetExtraDataList().GetOcclusionShape(), shape);
+  }
+}
+
+TEST(CellReferencePlacement, AMarkerLightHangsUnderTheLightMarkerNodeAndOnlyAFlickeringOneIsAnimated) {
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  LightRecords lights;
+  constexpr uint32_t kMarkerFlag = 0x800000;
+  struct Case {
+    const char* what;
+    uint32_t lightFlags;
+    bool marker;
+    const char* parent;
+    bool animated;
+  };
+  const Case cases[] = {
+      {"a steady marker light", 0x0, true, "LightMarker Node", false},
+      {"a flickering marker light", 0x8, true, "LightMarker Node", true},
+      {"a pulsing marker light", 0x80, true, "LightMarker Node", true},
+      {"a flickering light that is no marker", 0x8, false, "EditorDynamicNode", false},
+  };
+  LoadedCell loaded;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    QRNForm* light = lights.Load(row.lightFlags, false);
+    if (row.marker) light->SetFlags(light->GetFlags() | kMarkerFlag);
+    QRNObjectREFR* reference = loaded.Place(light);
+    ASSERT_NE(reference->Get3D()->GetParent(), nullptr);
+    EXPECT_STREQ(reference->Get3D()->GetParent()->GetName(), row.parent);
+    EXPECT_EQ(Holds(loaded.cell.GetLoadedData()->GetAttachedAnimatedLights(), HandleValue(reference)), row.animated);
+  }
+}
+
+TEST(CellReferencePlacement, ARoomInAWorldspaceWithoutFixedDimensionsIsReported) {
+  const std::string warning = "which is in a non-\"fixed dimension\" worldspace. This room will not function correctly.";
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed);
+    ReportCapture capture;
+    DataFolderScope data;
+    data->CreateDefaultObjects();
+    ExteriorPhysicsScope physics;
+    auto* world = new QRNWorldSpace();
+    world->SetDataFlag(QRNWorldSpace::kDataFixedDimensions, fixed);
+    data->AddForm(world);
+    QRNObjectCELL* cell = data->GetCellFromCellCoord(0, 0, world, true);
+    ASSERT_NE(cell, nullptr);
+    auto* room = new QRNObjectREFR();
+    room->SetBaseObject(QRNBuiltInForms::Get(BuiltInForm::RoomMarker));
+    room->Set3D(new QXFadeNode(), false);
+    room->SetParentCell(cell);
+    cell->AddReference3D(room);
+    int reported = 0;
+    for (const auto& report : capture.m_reports) reported += report.m_text.find(warning) != std::string::npos;
+    EXPECT_EQ(reported, fixed ? 0 : 1);
+    room->SetParentCell(nullptr);
+    room->Set3D(nullptr, false);
+    QRNObjectREFR::Release(room);
+    cell->DestroyLoadedData();
+  }
+}
+
+TEST(CellReferencePlacement, AnAddedLightShinesAndOnlyATemporaryWaterActivatorLeavesTheCellUnaltered) {
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  LightRecords lights;
+  // The bases outlive the cell's references.
+  QRNBoundObject waterForm(kFormTypeWATR);
+  QRNObjectACTI temporaryWater;
+  temporaryWater.SetWaterForm(&waterForm);
+  temporaryWater.SetActivatorFlags(0x4);
+  QRNObjectACTI pool;
+  pool.SetWaterForm(&waterForm);
+  LoadedCell loaded;
+  QRNObjectREFR* lamp = loaded.Place(lights.Load(0x0, false));
+  EXPECT_NE(lamp->GetLight(), nullptr);
+  struct Case {
+    const char* what;
+    QRNForm* base;
+    bool altered;
+  };
+  for (const Case& row : {Case{"a temporary water activator", &temporaryWater, false}, Case{"a pool", &pool, true}}) {
+    SCOPED_TRACE(row.what);
+    loaded.cell.SetAltered(false);
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(row.base);
+    loaded.cell.AddReference(reference);
+    EXPECT_EQ(loaded.cell.IsAltered(), row.altered);
   }
 }
