@@ -453,7 +453,6 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (m_loadState == kLoadStateActive) {
     if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) loaded->AddReference(reference);
   }
-  reference->AddCollision();
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
   // A temporary water activator is made by the water system, not by the user.
@@ -463,8 +462,6 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
       reference->Get3D() != nullptr) {
     AddReference3D(reference);
   }
-  // A light in the cell shines with its new place (nothing for a deleted one or without 3D).
-  reference->RefreshLight();
   // A working copy is left out: its handle goes with the dialog.
   if (!IsInterior() && !reference->IsTemporary() &&
       (reference->GetFlags() & QRNObjectREFR::kFlagAutoWaterReflected) != 0) {

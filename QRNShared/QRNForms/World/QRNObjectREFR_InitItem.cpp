@@ -367,7 +367,16 @@ void QRNObjectREFR::CheckPersistenceLocation() const {
   }
   // The cell's location or one of its parents; the walk stops after as many
   // steps as a valid parent chain can take, so a loop of parents ends too.
-  const QRNForm* at = m_parentCell != nullptr ? m_parentCell->GetLocation() : nullptr;
+  // A persistent exterior reference that its worldspace's persistent cell
+  // holds gets its parent cell only after loading: it stands in the cell
+  // under its position, which the worldspace initialised before.
+  const QRNObjectCELL* cell = m_parentCell;
+  if (cell == nullptr) {
+    const QRNObjectCELL* holder = GetChildCell();
+    const QRNWorldSpace* world = holder != nullptr && holder->IsPersistentCell() ? holder->GetWorldSpace() : nullptr;
+    if (world != nullptr) cell = world->GetCellAtPosition(m_position);
+  }
+  const QRNForm* at = cell != nullptr ? cell->GetLocation() : nullptr;
   for (uint32_t step = 0; at != nullptr && step <= VLTLocation::kMaxAncestors; ++step) {
     if (at == location) return;
     const auto* place = dynamic_cast<const VLTLocation*>(at);

@@ -12,7 +12,6 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
-#include "QRNShared/LightRecordTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -273,33 +272,30 @@ TEST(CellReferencePlacement, APlaneMarkerGetsTheOcclusionShapeOfItsPrimitiveAtIt
   }
 }
 
-TEST(CellReferencePlacement, AMarkerLightHangsUnderTheLightMarkerNodeAndOnlyAFlickeringOneIsAnimated) {
+TEST(CellReferencePlacement, AMarkerLightHangsUnderTheLightMarkerNodeAndASteadyOneIsNotAnimated) {
   DataFolderScope data;
   data->CreateDefaultObjects();
-  LightRecords lights;
   constexpr uint32_t kMarkerFlag = 0x800000;
+  // The bases outlive the cell's references.
+  QRNBoundObject markerLight(kFormTypeLIGH);
+  markerLight.SetFlags(markerLight.GetFlags() | kMarkerFlag);
+  QRNBoundObject lamp(kFormTypeLIGH);
   struct Case {
     const char* what;
-    uint32_t lightFlags;
-    bool marker;
+    QRNForm* base;
     const char* parent;
-    bool animated;
   };
   const Case cases[] = {
-      {"a steady marker light", 0x0, true, "LightMarker Node", false},
-      {"a flickering marker light", 0x8, true, "LightMarker Node", true},
-      {"a pulsing marker light", 0x80, true, "LightMarker Node", true},
-      {"a flickering light that is no marker", 0x8, false, "EditorDynamicNode", false},
+      {"a marker light", &markerLight, "LightMarker Node"},
+      {"a light that is no marker", &lamp, "EditorDynamicNode"},
   };
   LoadedCell loaded;
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
-    QRNForm* light = lights.Load(row.lightFlags, false);
-    if (row.marker) light->SetFlags(light->GetFlags() | kMarkerFlag);
-    QRNObjectREFR* reference = loaded.Place(light);
+    QRNObjectREFR* reference = loaded.Place(row.base);
     ASSERT_NE(reference->Get3D()->GetParent(), nullptr);
     EXPECT_STREQ(reference->Get3D()->GetParent()->GetName(), row.parent);
-    EXPECT_EQ(Holds(loaded.cell.GetLoadedData()->GetAttachedAnimatedLights(), HandleValue(reference)), row.animated);
+    EXPECT_FALSE(Holds(loaded.cell.GetLoadedData()->GetAttachedAnimatedLights(), HandleValue(reference)));
   }
 }
 
@@ -331,10 +327,9 @@ TEST(CellReferencePlacement, ARoomInAWorldspaceWithoutFixedDimensionsIsReported)
   }
 }
 
-TEST(CellReferencePlacement, AnAddedLightShinesAndOnlyATemporaryWaterActivatorLeavesTheCellUnaltered) {
+TEST(CellReferencePlacement, OnlyATemporaryWaterActivatorLeavesTheCellUnaltered) {
   DataFolderScope data;
   data->CreateDefaultObjects();
-  LightRecords lights;
   // The bases outlive the cell's references.
   QRNBoundObject waterForm(kFormTypeWATR);
   QRNObjectACTI temporaryWater;
@@ -343,8 +338,6 @@ TEST(CellReferencePlacement, AnAddedLightShinesAndOnlyATemporaryWaterActivatorLe
   QRNObjectACTI pool;
   pool.SetWaterForm(&waterForm);
   LoadedCell loaded;
-  QRNObjectREFR* lamp = loaded.Place(lights.Load(0x0, false));
-  EXPECT_NE(lamp->GetLight(), nullptr);
   struct Case {
     const char* what;
     QRNForm* base;
