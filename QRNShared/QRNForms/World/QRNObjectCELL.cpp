@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -31,6 +32,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXOcclusionBox.h"
@@ -101,6 +103,11 @@ QRNObjectCELL::~QRNObjectCELL() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull(); loader != nullptr && GetQueuedRefCount() > 0) {
     loader->CancelCellReferences(this);
   }
+  // The grass manager must not keep a cell that is gone.
+  if (VLTGrassManager* grass = VLTGrassManager::GetSingleton(); grass != nullptr && grass->HasCellGrass(this)) {
+    grass->RemoveCellGrass(this);
+    m_extraData.RemoveExtra(kExtraCellGrassData);
+  }
   ClearReferences();
   if (m_root != nullptr && m_root->GetParent() != nullptr) {
     m_root->GetParent()->DetachChild(m_root);
@@ -108,10 +115,7 @@ QRNObjectCELL::~QRNObjectCELL() {
   m_root = nullptr;
   delete m_land;
   m_land = nullptr;
-  while (NavMesh* navMesh = m_navMeshes.TakeLast()) {
-    navMesh->SetParentCell(nullptr);
-    delete navMesh;
-  }
+  SetNavMeshArray(nullptr);
   CellWorldSpaceCache::Remove(this);
   FreeFormData();
 }
@@ -140,6 +144,8 @@ namespace {
 
 // The shader flag of a property that takes its emittance from outside (a light or a region).
 constexpr uint32_t kExternalEmittanceFlag = 29;
+// The light flags of a flickering or pulsing light.
+constexpr uint32_t kAnimatedLightFlags = 0x8 | 0x40 | 0x80 | 0x100;
 
 bool IsBuiltIn(const QRNForm* base, BuiltInForm which) { return base != nullptr && base == QRNBuiltInForms::Get(which); }
 
@@ -184,6 +190,16 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   NiAVObject* model = reference->Get3D();
   const QRNForm* base = reference->GetBaseObject();
   const uint8_t baseType = base != nullptr ? base->GetFormType() : 0;
+  // Rooms cull only in a worldspace of fixed dimensions.
+  if (IsBuiltIn(base, BuiltInForm::RoomMarker)) {
+    const QRNWorldSpace* world = reference->GetWorldSpace();
+    if (world != nullptr && (world->GetDataFlags() & QRNWorldSpace::kDataFixedDimensions) == 0) {
+      ReportWarning(WarningCategory::Cells,
+                    "Room %08X is being added to cell '%s' (%08X), which is in a non-\"fixed dimension\" worldspace. "
+                    "This room will not function correctly.",
+                    reference->GetFormID(), GetFormEditorID(), GetFormID());
+    }
+  }
   const bool placeableWater = base != nullptr && base->HasWaterType();
   // The model's fade node knows the cell's water height (none: the lowest value).
   if (QXFadeNode* fade = NiDynamicCast<QXFadeNode>(model)) {
@@ -223,6 +239,13 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
     parent = GetCellChildNode(kCollisionNode);
   } else {
     parent = GetHomeNodeForReference(reference);
+    // A marker light that flickers or pulses is animated with the cell.
+    if (baseType == kFormTypeLIGH && QRNObjectREFR::IsMarkerBaseObject(base) &&
+        (QRNObjectLIGH::GetLightFlags(base) & kAnimatedLightFlags) != 0) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      AddAttachedAnimatedLight(handle);
+    }
   }
   // Emittance: a light with a source, or a model that takes external emittance.
   QRNForm* source = reference->GetExtraDataList().GetEmittanceSource();
@@ -432,7 +455,8 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   }
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
-  if (!reference->IsTemporary() && !reference->IsPersistent() && !busy) SetAltered(true);
+  // A temporary water activator is made by the water system, not by the user.
+  if (!reference->IsTemporary() && !reference->IsPersistent() && !busy && !reference->HasWaterFlag4()) SetAltered(true);
   // A loaded cell places the reference's loaded 3D at once.
   if (!busy && !reference->IsTemporary() && !reference->IsDeleted() && IsLoaded(this, false) &&
       reference->Get3D() != nullptr) {
@@ -643,6 +667,13 @@ QRNWorldSpace* QRNObjectCELL::SetWorldSpace(QRNWorldSpace* worldSpace) {
 QRNWorldSpace* QRNObjectCELL::GetWorldSpace() const {
   if (IsInterior()) return nullptr;
   if (QRNWorldSpace* cached = CellWorldSpaceCache::Find(this)) return cached;
+  // A dialog's working copy keeps the form ID of the cell it edits and lies in that cell's worldspace.
+  if (IsTemporary()) {
+    const auto* edited = dynamic_cast<const QRNObjectCELL*>(QRNForm::LookupByID(GetFormID()));
+    QRNWorldSpace* world = edited != nullptr && edited != this ? edited->GetWorldSpace() : nullptr;
+    if (world != nullptr) CellWorldSpaceCache::Set(this, world);
+    return world;
+  }
   // Not cached: the worldspace whose cell map or persistent cell holds this cell.
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr) return nullptr;

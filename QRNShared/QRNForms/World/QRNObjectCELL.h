@@ -36,6 +36,7 @@ class QXMultiBoundNode;
 class QXMultiBoundRoom;
 class QXPortalGraph;
 class QRNObjectLAND;
+struct QRNPoint3;
 class IDirect3DBaseTexture9;
 class IDirect3DDevice9;
 class IDirect3DSurface9;
@@ -614,6 +615,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void CheckRegions();
   // A hand-set location that the cell's encounter zone overrides is reported.
   void CheckHandTaggedLocation() const;
+  // Once the cell's own location is resolved: the persistence location check
+  // of the references that were initialised before the cell.
+  void CheckEarlyReferencesPersistence() const;
 
  public:
   // ---- 3D, attaching and detaching (QRNObjectCELL3D.cpp) ----
@@ -769,6 +773,39 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNForm* GetLocation() const;
   // Appends the handle of every reference that is not deleted and has a location reference type.
   void CollectLocationRefTypeHandles(std::vector<QXPointerHandle<QRNObjectREFR>>& handles) const;
+
+ public:
+  // ---- Extra-data accessors (QRNObjectCELLAccessors.cpp) ----
+  // The own owner (ExtraOwnership), else the owner of the cell's encounter
+  // zone (own, else the worldspace's) unless that is the engine's default
+  // zone ("NoZoneZone"); null when none.
+  QRNForm* GetOwner() const;
+  // The form of the ExtraGlobal, or null.
+  QRNForm* GetGlobal() const { return m_extraData.GetGlobal(); }
+  // The cell's music type (ExtraCellMusicType); null removes it.
+  QRNForm* GetMusicType() const { return m_extraData.GetCellMusicType(); }
+  void SetMusicType(QRNForm* music) { m_extraData.SetCellMusicType(music); }
+  QRNForm* GetAcousticSpace() const { return m_extraData.GetCellAcousticSpace(); }
+  void SetAcousticSpace(QRNForm* space) { m_extraData.SetCellAcousticSpace(space); }
+  // Interior only: ExtraCellSkyRegion.
+  QRNForm* GetSkyRegion() const { return IsInterior() ? m_extraData.GetCellSkyRegion() : nullptr; }
+  // The own image space form (ExtraCellImageSpace); null removes it.
+  QRNForm* GetImageSpaceForm() const { return m_extraData.GetCellImageSpace(); }
+  void SetImageSpaceForm(QRNForm* imageSpace) { m_extraData.SetCellImageSpace(imageSpace); }
+  // The image-space block (20 values, QRNImageSpace's layout) the cell is
+  // seen with: an exterior cell, or an interior using sky lighting, takes the
+  // engine's defaults (worldspaces carry no image space); an interior its own
+  // image space's, else that of the image space 0x167, else the defaults. Never null.
+  const float* GetImageSpace() const;
+  // Whether the extra data hold the grass manager's ID buffer.
+  bool HasGrassIDBuffer() const { return m_extraData.HasType(kExtraGIDBuffer); }
+  // The land's height at the point (QRNObjectLAND::GetHeightAt); 0 and false without land.
+  bool GetLandHeight(const QRNPoint3& point, float& height) const;
+  // The cell's navmeshes; the cell owns them.
+  const NavMeshArray& GetNavMeshArray() const { return m_navMeshes; }
+  // Destroys the cell's navmeshes, then takes over every navmesh of source
+  // (emptied; null gives the cell none), as their parent cell.
+  void SetNavMeshArray(NavMeshArray* source);
 
  public:
   // ---- Reference queries and maintenance (QRNObjectCELLReferenceQueries.cpp) ----

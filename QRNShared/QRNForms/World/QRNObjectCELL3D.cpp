@@ -34,6 +34,7 @@
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBoundShape.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -435,6 +436,19 @@ void QRNObjectCELL::ClearLoadedState() {
 
 void QRNObjectCELL::DestroyLoadedData() {
   CellRefLockEnter();
+  // A marker whose multibound is an oriented box lets go of its node, which
+  // would otherwise keep the node and the 3D under it past the unload.
+  if (m_loadedData != nullptr) {
+    for (const auto& [value, node] : m_loadedData->GetMultiBoundRefMap()) {
+      const QXMultiBoundShape* shape = node != nullptr ? node->GetShape() : nullptr;
+      if (shape == nullptr || shape->GetType() != QXMultiBoundShape::TYPE_OBB) continue;
+      QXPointerHandle<QRNObjectREFR> handle;
+      handle.SetValue(value);
+      if (QXHandleRefPointer<QRNObjectREFR> marker = MakeReferencePointerFromConstHandle(handle); marker.Get() != nullptr) {
+        marker->ClearMultiBound();
+      }
+    }
+  }
   // The land's meshes hang in the tree that goes.
   if (m_land != nullptr) m_land->Release3D();
   if (m_root != nullptr) {

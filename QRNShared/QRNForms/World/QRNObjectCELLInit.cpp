@@ -72,7 +72,10 @@ bool LandHasData(const QRNObjectLAND* land) {
 int32_t QRNObjectCELL::GetInitializingCellCount() { return g_initializingCells.load(); }
 
 void QRNObjectCELL::InitItem() {
-  if (!IsInitialized()) InitOnce();
+  if (!IsInitialized()) {
+    InitOnce();
+    CheckEarlyReferencesPersistence();
+  }
   CheckDanglingCell();
   QXTArray<QRNObjectREFR*> misplaced;
   InitReferences(misplaced);
@@ -134,6 +137,16 @@ void QRNObjectCELL::InitOnce() {
       // The ID stays, so that a save writes back what was read.
       ReportWarning(WarningCategory::MasterFile, "Unable to find lighting template (%08X) for cell '%s' (%08X).",
                     formID, GetFormEditorID(), GetFormID());
+    }
+  }
+}
+
+void QRNObjectCELL::CheckEarlyReferencesPersistence() const {
+  CellRefLockScope lock;
+  for (uint32_t index = m_references.GetSize(); index-- > 0;) {
+    const QRNObjectREFR* reference = m_references[index];
+    if (reference != nullptr && reference->IsInitialized() && reference->GetParentCell() == this) {
+      reference->CheckPersistenceLocation();
     }
   }
 }

@@ -330,6 +330,7 @@ NiNode* QRNObjectCELL::GetHomeNodeForReference(const QRNObjectREFR* reference) c
   if (reference->HasNPCBase()) return GetCellChildNode(kActorNode);
   const QRNForm* base = reference->GetBaseObject();
   const uint8_t baseType = base != nullptr ? base->GetFormType() : 0;
+  if (QRNObjectREFR::IsMarkerBaseObject(base) && baseType == kFormTypeLIGH) return GetLightMarkerNode();
   if (QRNObjectREFR::IsMarkerBaseObject(base) || reference->GetExtraDataList().GetPrimitive() != nullptr) {
     return baseType == kFormTypeASPC ? GetSoundMarkerNode() : GetCellChildNode(kMarkerNode);
   }

@@ -77,7 +77,11 @@ class QRNObjectREFR : public QRNForm,
   QRNForm* GetBaseObject() const { return m_baseObject; }
   // Whether the base object is that one of the built-in forms.
   bool IsBaseBuiltIn(BuiltInForm form) const;
-  void SetBaseObject(QRNForm* object) { m_baseObject = object; }
+  // A change to the built-in MultiBoundMarker or RoomMarker gives the
+  // reference a fresh ExtraMultiBoundData of the default half extents (a zero
+  // box could be neither seen nor picked); setting the base it has keeps its
+  // extents.
+  void SetBaseObject(QRNForm* object);
   QRNObjectCELL* GetParentCell() const { return m_parentCell; }
   void SetParentCell(QRNObjectCELL* cell) { m_parentCell = cell; }
   const QRNPoint3& GetPosition() const { return m_position; }
@@ -805,6 +809,13 @@ class QRNObjectREFR : public QRNForm,
   // Has the light base build the reference's light on its 3D again
   // (QRNObjectLIGH::BuildReferenceLight); nothing for a deleted reference or another base.
   void RefreshLight();
+
+  // Initialisation's check of a reference's persistence location (its
+  // ExtraLocation other than "PersistAll Location" and "Virtual Location"):
+  // the parent cell's location or one of its parents must be it, else a
+  // CELLS warning names it. InitItem runs it once the parent cell is
+  // initialised; the cell runs it for references initialised before it.
+  void CheckPersistenceLocation() const;
 
   // ---- Accessors (QRNObjectREFRAccessors.cpp) ----
   // Rotation matrix, position and effective scale.

@@ -8,6 +8,8 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/ExtraData/ExtraStartingPosition.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -237,4 +239,13 @@ void QRNObjectREFR::ReleaseLight() {
     if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->RemoveLight(light);
   }
   if (m_extraData->GetLight() != nullptr) m_extraData->RemoveExtra(kExtraLight);
+}
+
+void QRNObjectREFR::SetBaseObject(QRNForm* object) {
+  if (object != m_baseObject && object != nullptr &&
+      (object == QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker) ||
+       object == QRNBuiltInForms::Get(BuiltInForm::RoomMarker))) {
+    m_extraData->SetMultiBoundData(std::make_unique<MultiBoundMarkerData>());
+  }
+  m_baseObject = object;
 }

@@ -24,6 +24,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/MessageHandler.h"
@@ -257,6 +259,9 @@ void QRNObjectREFR::InitItem() {
   if (baseType == kFormTypeLIGH && m_extraData->GetExtraData(kExtraRadius) != nullptr && GetRadius() < 20.0f) {
     ReportWarning(WarningCategory::Rendering, "Ref light radius %.2f is less than minimum of 20.", double(GetRadius()));
   }
+  // The parent cell's location is known only once the cell is initialised;
+  // a reference initialised before its cell is checked by the cell then.
+  if (m_parentCell == nullptr || m_parentCell->IsInitialized()) CheckPersistenceLocation();
   if (base != nullptr && base == QRNBuiltInForms::Get(BuiltInForm::MapMarker) && m_extraData->GetMapMarker() == nullptr) {
     ReportWarning(WarningCategory::MasterFile, "Mapmarker ref does not have map marker data.");
   }
@@ -347,4 +352,36 @@ void QRNObjectREFR::InitItem() {
       if (world != nullptr) world->AddLODLandRef(this);
     }
   }
+}
+
+void QRNObjectREFR::CheckPersistenceLocation() const {
+  QRNForm* location = m_extraData->GetLocation();
+  if (location == nullptr) return;
+  // The two locations that stand for no place of their own are never checked.
+  if (VLTDefaultObjectManager::HasSingleton()) {
+    const VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+    if (location == defaults->GetDefaultObject(VLTLocation::kPersistAllLocationIndex) ||
+        location == defaults->GetDefaultObject(VLTLocation::kVirtualLocationIndex)) {
+      return;
+    }
+  }
+  // The cell's location or one of its parents; the walk stops after as many
+  // steps as a valid parent chain can take, so a loop of parents ends too.
+  // A persistent exterior reference that its worldspace's persistent cell
+  // holds gets its parent cell only after loading: it stands in the cell
+  // under its position, which the worldspace initialised before.
+  const QRNObjectCELL* cell = m_parentCell;
+  if (cell == nullptr) {
+    const QRNObjectCELL* holder = GetChildCell();
+    const QRNWorldSpace* world = holder != nullptr && holder->IsPersistentCell() ? holder->GetWorldSpace() : nullptr;
+    if (world != nullptr) cell = world->GetCellAtPosition(m_position);
+  }
+  const QRNForm* at = cell != nullptr ? cell->GetLocation() : nullptr;
+  for (uint32_t step = 0; at != nullptr && step <= VLTLocation::kMaxAncestors; ++step) {
+    if (at == location) return;
+    const auto* place = dynamic_cast<const VLTLocation*>(at);
+    at = place != nullptr ? place->GetParentLocation() : nullptr;
+  }
+  ReportWarning(WarningCategory::Cells, "Ref is not in its persistence location '%s' (%08X).", location->GetFormEditorID(),
+                location->GetFormID());
 }

@@ -71,6 +71,8 @@ class VLTLocation : public QRNForm, public QRNFullName, public VLTKeywordForm {
   static constexpr uint16_t kUniqueNPCFormVersion = 19;
   // The default object that names the location holding every persistent reference.
   static constexpr uint32_t kPersistAllLocationIndex = 36;
+  // The default object of the location that stands for no place of its own.
+  static constexpr uint32_t kVirtualLocationIndex = 35;
 
   VLTLocation();
   // Frees the lists and the maps, then destroys the form.

@@ -433,3 +433,49 @@ TEST_F(CellInit, AHandTaggedLocationThatTheEncounterZoneOverridesIsReported) {
               row.reported ? 1 : 0);
   }
 }
+
+// A form ID kept in a form slot, as the extra data hold them until InitItem.
+QRNForm* CellInitStoredID(uint32_t formID) { return reinterpret_cast<QRNForm*>(uintptr_t(formID)); }
+
+TEST_F(CellInit, APersistenceLocationIsCheckedOnlyOnceTheCellsLocationIsKnown) {
+  auto* town = new VLTLocation();
+  town->SetFormID(0x921, false);
+  town->SetEditorID("Town");
+  m_data->AddForm(town);
+  auto* elsewhere = new VLTLocation();
+  elsewhere->SetFormID(0x922, false);
+  elsewhere->SetEditorID("Elsewhere");
+  m_data->AddForm(elsewhere);
+  const char* const awayWarning = "Ref is not in its persistence location 'Elsewhere' (00000922).";
+  const char* const townWarning = "Ref is not in its persistence location 'Town' (00000921).";
+  struct Case {
+    const char* what;
+    bool referenceFirst;  // the reference is initialised before its cell
+  };
+  for (const Case& row : {Case{"the cell first", false}, Case{"the reference first", true}}) {
+    SCOPED_TRACE(row.what);
+    QRNObjectCELL* cell = Interior(row.referenceFirst ? "HallB" : "HallA");
+    // As Load leaves them: the extra data hold form IDs.
+    cell->GetExtraDataList().SetLocation(CellInitStoredID(0x921));
+    cell->SetInitialized(false);
+    QRNObjectREFR* inTown = Place(cell, nullptr);
+    inTown->GetExtraDataList().SetLocation(CellInitStoredID(0x921));
+    QRNObjectREFR* away = Place(cell, nullptr);
+    away->GetExtraDataList().SetLocation(CellInitStoredID(0x922));
+    m_capture.m_reports.clear();
+    if (row.referenceFirst) {
+      inTown->InitItem();
+      away->InitItem();
+      // Before the cell knows its location nothing is judged.
+      EXPECT_EQ(m_capture.Count(townWarning), 0);
+      EXPECT_EQ(m_capture.Count(awayWarning), 0);
+    }
+    cell->InitItem();
+    EXPECT_EQ(m_capture.Count(townWarning), 0);
+    EXPECT_EQ(m_capture.Count(awayWarning), 1);
+    // A second InitItem of the cell judges nobody again.
+    m_capture.m_reports.clear();
+    cell->InitItem();
+    EXPECT_EQ(m_capture.Count(awayWarning), 0);
+  }
+}

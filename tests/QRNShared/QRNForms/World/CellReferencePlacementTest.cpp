@@ -13,6 +13,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -268,5 +269,86 @@ TEST(CellReferencePlacement, APlaneMarkerGetsTheOcclusionShapeOfItsPrimitiveAtIt
     // Placed again, the reference keeps its shape.
     loaded.cell.AddReference3D(reference);
     EXPECT_EQ(reference->GetExtraDataList().GetOcclusionShape(), shape);
+  }
+}
+
+TEST(CellReferencePlacement, AMarkerLightHangsUnderTheLightMarkerNodeAndASteadyOneIsNotAnimated) {
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  constexpr uint32_t kMarkerFlag = 0x800000;
+  // The bases outlive the cell's references.
+  QRNBoundObject markerLight(kFormTypeLIGH);
+  markerLight.SetFlags(markerLight.GetFlags() | kMarkerFlag);
+  QRNBoundObject lamp(kFormTypeLIGH);
+  struct Case {
+    const char* what;
+    QRNForm* base;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {"a marker light", &markerLight, "LightMarker Node"},
+      {"a light that is no marker", &lamp, "EditorDynamicNode"},
+  };
+  LoadedCell loaded;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    QRNObjectREFR* reference = loaded.Place(row.base);
+    ASSERT_NE(reference->Get3D()->GetParent(), nullptr);
+    EXPECT_STREQ(reference->Get3D()->GetParent()->GetName(), row.parent);
+    EXPECT_FALSE(Holds(loaded.cell.GetLoadedData()->GetAttachedAnimatedLights(), HandleValue(reference)));
+  }
+}
+
+TEST(CellReferencePlacement, ARoomInAWorldspaceWithoutFixedDimensionsIsReported) {
+  const std::string warning = "which is in a non-\"fixed dimension\" worldspace. This room will not function correctly.";
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed);
+    ReportCapture capture;
+    DataFolderScope data;
+    data->CreateDefaultObjects();
+    ExteriorPhysicsScope physics;
+    auto* world = new QRNWorldSpace();
+    world->SetDataFlag(QRNWorldSpace::kDataFixedDimensions, fixed);
+    data->AddForm(world);
+    QRNObjectCELL* cell = data->GetCellFromCellCoord(0, 0, world, true);
+    ASSERT_NE(cell, nullptr);
+    auto* room = new QRNObjectREFR();
+    room->SetBaseObject(QRNBuiltInForms::Get(BuiltInForm::RoomMarker));
+    room->Set3D(new QXFadeNode(), false);
+    room->SetParentCell(cell);
+    cell->AddReference3D(room);
+    int reported = 0;
+    for (const auto& report : capture.m_reports) reported += report.m_text.find(warning) != std::string::npos;
+    EXPECT_EQ(reported, fixed ? 0 : 1);
+    room->SetParentCell(nullptr);
+    room->Set3D(nullptr, false);
+    QRNObjectREFR::Release(room);
+    cell->DestroyLoadedData();
+  }
+}
+
+TEST(CellReferencePlacement, OnlyATemporaryWaterActivatorLeavesTheCellUnaltered) {
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  // The bases outlive the cell's references.
+  QRNBoundObject waterForm(kFormTypeWATR);
+  QRNObjectACTI temporaryWater;
+  temporaryWater.SetWaterForm(&waterForm);
+  temporaryWater.SetActivatorFlags(0x4);
+  QRNObjectACTI pool;
+  pool.SetWaterForm(&waterForm);
+  LoadedCell loaded;
+  struct Case {
+    const char* what;
+    QRNForm* base;
+    bool altered;
+  };
+  for (const Case& row : {Case{"a temporary water activator", &temporaryWater, false}, Case{"a pool", &pool, true}}) {
+    SCOPED_TRACE(row.what);
+    loaded.cell.SetAltered(false);
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(row.base);
+    loaded.cell.AddReference(reference);
+    EXPECT_EQ(loaded.cell.IsAltered(), row.altered);
   }
 }

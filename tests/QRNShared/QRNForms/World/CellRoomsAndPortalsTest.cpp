@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QXMain/QXMultiBoundShape.h"
+
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/ExtraData/ExtraRoomRefData.h"
@@ -285,5 +287,30 @@ TEST(CellRoomsAndPortals, APrimitiveGivesTheCullingShapeOfItsKind) {
     EXPECT_EQ(shape != nullptr ? shape->GetType() : 0u, row.shapeType) << row.type << " " << row.angle;
     NiPointer<QXPortal> portal(primitive->CreatePortal());
     EXPECT_EQ(portal != nullptr, row.type == VLTPrimitive::kPlane);
+  }
+}
+
+TEST(CellRoomsAndPortals, DroppingTheLoadedDataFreesTheNodeOfATurnedMultiBoundMarkerOnly) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data->CreateDefaultObjects();
+  struct Case {
+    const char* what;
+    float angleZ;
+    bool kept;
+  };
+  for (const Case& row : {Case{"an oriented box", 0.7f, false}, Case{"an axis-aligned box", 0.0f, true}}) {
+    SCOPED_TRACE(row.what);
+    LoadedCell loaded;
+    QRNObjectREFR* marker = Make(BuiltInForm::MultiBoundMarker, {40.0f, 50.0f, 60.0f});
+    marker->SetAngle({0.0f, 0.0f, row.angleZ});
+    loaded.cell.AddReference(marker);
+    QXMultiBoundNode* node = loaded.cell.GetMultiBoundNode(HandleOf(marker));
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->GetShape(), nullptr);
+    EXPECT_EQ(node->GetShape()->GetType() == QXMultiBoundShape::TYPE_OBB, !row.kept);
+    ASSERT_EQ(marker->GetExtraDataList().GetMultiBound(), node);
+    loaded.cell.DestroyLoadedData();
+    EXPECT_EQ(marker->GetExtraDataList().GetMultiBound() != nullptr, row.kept);
   }
 }

@@ -18,6 +18,8 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/RecordsTestSupport.h"
 
 namespace {
 
@@ -214,4 +216,40 @@ TEST_F(ReferenceInit, ADoorWithoutOwnerTakesItsDestinationsOwnerAndMultiboundRef
   Ref(0x91C)->SetMultiBoundRef(Ref(0x91B));
   EXPECT_EQ(Ref(0x91C)->GetMultiBoundRef(), nullptr);
   EXPECT_EQ(Ref(0x91C)->GetMultiBoundHalfExtents(), nullptr);
+}
+
+TEST(ReferencePersistenceLocation, ARefMustLieInItsLocationOrBelowIt) {
+  ReportCapture capture;
+  VLTLocation region, town, elsewhere;
+  town.SetParentLocation(&region);
+  region.SetEditorID("Region");
+  elsewhere.SetEditorID("Elsewhere");
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.GetExtraDataList().SetLocation(&town);
+  QRNObjectREFR inTown, inRegion, away, nowhere;
+  inTown.GetExtraDataList().SetLocation(&town);
+  inRegion.GetExtraDataList().SetLocation(&region);
+  away.GetExtraDataList().SetLocation(&elsewhere);
+  nowhere.GetExtraDataList().SetLocation(&region);
+  for (QRNObjectREFR* reference : {&inTown, &inRegion, &away}) reference->SetParentCell(&cell);
+  const struct {
+    QRNObjectREFR* reference;
+    const char* warning;
+  } cases[] = {{&inTown, nullptr},
+               {&inRegion, nullptr},
+               {&away, "Ref is not in its persistence location 'Elsewhere' (00000000)."},
+               {&nowhere, "Ref is not in its persistence location 'Region' (00000000)."}};
+  for (const auto& test : cases) {
+    capture.m_reports.clear();
+    test.reference->CheckPersistenceLocation();
+    if (test.warning == nullptr) {
+      EXPECT_TRUE(capture.m_reports.empty());
+    } else {
+      ASSERT_EQ(capture.m_reports.size(), 1u);
+      EXPECT_EQ(capture.m_reports[0].m_text, test.warning);
+      EXPECT_EQ(capture.m_reports[0].m_category, int(WarningCategory::Cells));
+    }
+  }
+  for (QRNObjectREFR* reference : {&inTown, &inRegion, &away}) reference->SetParentCell(nullptr);
 }
