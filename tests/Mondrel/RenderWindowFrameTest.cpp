@@ -150,7 +150,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     m_roots.m_sceneRoot->Update(0.0f);
   }
 
-  HandlerTestScope* m_handler = new HandlerTestScope();
+  std::unique_ptr<HandlerTestScope> m_handler = std::make_unique<HandlerTestScope>();
   std::unique_ptr<VLTRenderWindow> m_window;
   EditorSceneRoots m_roots;
   bool m_hasRenderer = false;
