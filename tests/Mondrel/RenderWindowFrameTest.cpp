@@ -119,6 +119,9 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     // What start-up sets up before the render window: the shaders' static data.
     QXShaderSDM::Startup();
     RegisterDialogClassClone("MonitorClass");
+    // A smaller shadow mask left by an earlier run; the dialog's creation
+    // sets it back to full size.
+    if (Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display")) quarter->SetInt(2);
     m_window = std::make_unique<VLTRenderWindow>();
     m_window->Show(nullptr, nullptr);
     m_hasRenderer = QXRendererSetup::GetRenderer() != nullptr;
@@ -406,6 +409,12 @@ TEST_F(RenderWindowFrameTest, AFrameCastsFromTheFourShadowLightsNearestTheViewAn
   for (NiPointer<NiPointLight>& kit : kits) node->RemoveLight(kit);
   NiWindow::SetShadowsEnabled(shadows);
   EditorShellSettings::bDrawShadows.SetBool(shadows);
+}
+
+TEST_F(RenderWindowFrameTest, TheDialogsCreationSetsTheShadowMaskToFullSize) {
+  const Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(quarter->GetInt(), 4);
 }
 
 TEST(NiWindowShadowMask, ALightsScreenRectangleBecomesPixelsOfTheMask) {

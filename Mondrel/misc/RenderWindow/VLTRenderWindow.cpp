@@ -24,6 +24,7 @@
 #include "QXMain/IOManager.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -378,8 +379,11 @@ INT_PTR CALLBACK VLTRenderWindow::WindowProc(HWND window, UINT message, WPARAM w
 // manager on it, the camera rig, the culling process, the frame timer.
 void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_window = dialog;
-  if (Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display"))
-    quarter->SetInt(4);
+  // The full-size shadow mask; the texture manager keeps the setting with the
+  // INI settings, so it is looked for there when the preferences lack it.
+  Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
+  if (quarter == nullptr) quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
+  if (quarter != nullptr) quarter->SetInt(4);
   if (!EditorShellSettings::bNoRenderer.GetBool()) {
     m_viewport = std::make_unique<NiWindow>(GetParent(dialog), dialog, nullptr);
     if (QXRendererSetup::GetRenderer() == nullptr) {
