@@ -61,6 +61,30 @@ inline std::vector<uint8_t> Texture() {
 using PropertyMaker = NiPointer<QXLightingShaderProperty> (*)();
 
 // The device, the renderer, the shader system and the scene, made once.
+// count lit, textured boxes 30 units apart on the x-y plane under root, rows
+// of side, one shared lighting material whose textures are fetched as the
+// model loader's link step fetches them.
+template <typename MakeProperty>
+inline void AttachLitBoxes(NiNode* root, int count, int side, MakeProperty makeProperty) {
+  NiPointer<NiTriShapeData> data = SampleData::BuildBoxData(10.0f);
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, "textures\\bench.dds");
+  material.SetTextureSet(set);
+  for (int i = 0; i < count; ++i) {
+    NiPointer<NiTriShape> box = new NiTriShape(data);
+    box->SetTranslate(NiPoint3((i % side - side / 2) * 30.0f, (i / side - side / 2) * 30.0f, 0.0f));
+    NiPointer<QXLightingShaderProperty> property = makeProperty();
+    property->SetMaterial(&material);
+    box->SetShaderProperty(property);
+    root->AttachChild(box);
+  }
+  root->Update(0.0f);
+  if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(
+          NiDynamicCast<QXShaderProperty>(root->GetAt(0)->IsGeometry()->GetShaderProperty())->GetMaterial()))
+    shared->OnLoadTextureSet(nullptr, nullptr, false);
+}
+
 struct Scene {
   IDirect3D9* m_direct3D = nullptr;
   IDirect3DDevice9* m_device = nullptr;
@@ -118,25 +142,7 @@ struct Scene {
     QXShaderManager::SetDirectionalAmbient(ambient, tint, 1.0f);
     // The scene: 64 x 64 boxes 30 units apart on the x-y plane, one shared material.
     m_root = new NiNode;
-    NiPointer<NiTriShapeData> data = SampleData::BuildBoxData(10.0f);
-    QXLightingShaderMaterial material;
-    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    set->SetTexturePath(0, "textures\\bench.dds");
-    material.SetTextureSet(set);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        NiPointer<NiTriShape> box = new NiTriShape(data);
-        box->SetTranslate(NiPoint3((x - kSide / 2) * 30.0f, (y - kSide / 2) * 30.0f, 0.0f));
-        NiPointer<QXLightingShaderProperty> property = makeProperty();
-        property->SetMaterial(&material);
-        box->SetShaderProperty(property);
-        m_root->AttachChild(box);
-      }
-    m_root->Update(0.0f);
-    // Textures, as the model loader's link step fetches them.
-    if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(
-            NiDynamicCast<QXShaderProperty>(m_root->GetAt(0)->IsGeometry()->GetShaderProperty())->GetMaterial()))
-      shared->OnLoadTextureSet(nullptr, nullptr, false);
+    AttachLitBoxes(m_root, kSide * kSide, kSide, makeProperty);
     QXShaderManager::PrepareObject(m_root, 0, 0);
     m_node = ShadowSceneNode::CreateMain();
     m_sun = new NiDirectionalLight;

@@ -83,22 +83,7 @@ struct WindowScene {
     QXShaderManager::SetDirectionalAmbient(ambient, tint, 1.0f);
     // 1,000 boxes 30 units apart sharing one lighting material.
     m_boxes = new NiNode;
-    NiPointer<NiTriShapeData> data = SampleData::BuildBoxData(10.0f);
-    QXLightingShaderMaterial material;
-    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    set->SetTexturePath(0, "textures\\bench.dds");
-    material.SetTextureSet(set);
-    for (int i = 0; i < 1000; ++i) {
-      NiPointer<NiTriShape> box = new NiTriShape(data);
-      box->SetTranslate(NiPoint3((i % kBoxSide - kBoxSide / 2) * 30.0f, (i / kBoxSide - kBoxSide / 2) * 30.0f, 0.0f));
-      NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
-      property->SetMaterial(&material);
-      box->SetShaderProperty(property);
-      m_boxes->AttachChild(box);
-    }
-    if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(
-            NiDynamicCast<QXShaderProperty>(m_boxes->GetAt(0)->IsGeometry()->GetShaderProperty())->GetMaterial()))
-      shared->OnLoadTextureSet(nullptr, nullptr, false);
+    LitSceneBench::AttachLitBoxes(m_boxes, 1000, kBoxSide, [] { return NiPointer<QXLightingShaderProperty>(new QXLightingShaderProperty); });
     QXShaderManager::PrepareObject(m_boxes, 0, 0);
     m_roots.m_objectRoot->AttachChild(m_boxes);
     m_roots.m_sceneRoot->Update(0.0f);
