@@ -65,6 +65,7 @@ int64_t QXPixelShader::Read(QXFile& file, const char* fileName, uint32_t* sizeTo
   m_usFirstRegister = record.m_usFirstRegister;
   m_ucRegisterCount = static_cast<uint8_t>(record.m_usRegisterCount);
   std::copy(record.m_kConstants.begin(), record.m_kConstants.end(), m_ausConstants);
+  std::copy(record.m_kConstantRegisters.begin(), record.m_kConstantRegisters.end(), m_aucConstantRegisters);
   std::copy(record.m_kSamplers.begin(), record.m_kSamplers.end(), m_aucSamplers);
   m_ucSizeUnits = record.m_ucSizeUnits;
   if (sizeTotal != nullptr) *sizeTotal += m_ucSizeUnits;

@@ -39,6 +39,9 @@ class QXPixelShader {
   bool Write(QXFile& file, uint32_t techniqueID);
 
   uint16_t m_ausConstants[kConstantCount];
+  // The registers the compiled program gives each constant (0: absent, or
+  // not known from code that predates its constant lines).
+  uint8_t m_aucConstantRegisters[kConstantCount] = {};
   uint8_t m_aucSamplers[kSamplerCount];
   QXPixelShader* m_pQueueNext = nullptr;
   QXPixelShaderMap* m_pOwnerMap = nullptr;

@@ -361,9 +361,11 @@ bool QXShader::Compile(const CompileRequest& request, bool vertex, Map& map, Pro
     if (handle == 0 || FAILED(table->GetConstantDesc(handle, &description, &descriptions)) ||
         description.RegisterSet != D3DXRS_FLOAT4) {
       program->m_ausConstants[i] = vertex ? QXVertexShader::kAbsentConstant : QXPixelShader::kAbsentConstant;
+      program->m_aucConstantRegisters[i] = 0;
       continue;
     }
     program->m_ausConstants[i] = static_cast<uint16_t>(description.RegisterIndex << 2);
+    program->m_aucConstantRegisters[i] = static_cast<uint8_t>(std::min<UINT>(description.RegisterCount, 255));
     uint32_t size = 0;
     if (vertex && request.m_pfnVertexConstantSize) size = request.m_pfnVertexConstantSize(i);
     if (!vertex && request.m_pfnPixelConstantSize) size = request.m_pfnPixelConstantSize(i, request.m_uiTechniqueID);

@@ -1,5 +1,6 @@
 #include "QXShader/QXShaderProgramRecord.h"
 
+#include "Platform/D3D9/D3DX9Shader.h"
 #include "Platform/D3D9/IDirect3DShader9.h"
 #include "QXCore/QXAssert.h"
 #include "QXShader/QXPixelShader.h"
@@ -93,6 +94,21 @@ bool QXShaderProgramRecord::Read(QXFile& file, const Kind& kind, const char* fil
   bool tableFits = true;
   for (uint16_t entry : m_kConstants)
     if (entry != kind.m_usAbsentConstant && (entry >> 2) >= staging) tableFits = false;
+  // The registers of each constant, from the code's constant lines (matched by first register).
+  m_kConstantRegisters.assign(kind.m_uiConstantCount, 0);
+  D3D9ProgramBlob blob;
+  if (!m_kCode.empty() && D3D9ReadProgramBlob(m_kCode.data(), m_kCode.size(), &blob)) {
+    for (uint32_t i = 0; i < kind.m_uiConstantCount; ++i) {
+      const uint16_t entry = m_kConstants[i];
+      if (entry == kind.m_usAbsentConstant) continue;
+      for (const D3D9ProgramBlob::Constant& constant : blob.m_constants) {
+        if (constant.m_register != uint32_t(entry >> 2)) continue;
+        if (constant.m_count > 255 || (entry >> 2) + constant.m_count > staging) tableFits = false;
+        else m_kConstantRegisters[i] = static_cast<uint8_t>(constant.m_count);
+        break;
+      }
+    }
+  }
   if (!blockFits || !tableFits) {
     QX_REPORT("shader constant registers lie past the staging registers.");
     return false;

@@ -16,6 +16,10 @@ struct QXShaderProgramRecord {
   uint16_t m_usRegisterCount = 0;
   std::vector<uint16_t> m_kConstants;
   std::vector<uint8_t> m_kSamplers;
+  // Per constant-table entry, the registers the compiled program gives it (0
+  // when absent); not a field of the record: the code's own constant lines
+  // tell it, and code without them leaves every entry at 0.
+  std::vector<uint8_t> m_kConstantRegisters;
   uint8_t m_ucSizeUnits = 0;
 
   // What a record kind is: its tag, the bias of its size units, its table

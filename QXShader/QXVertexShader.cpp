@@ -50,6 +50,7 @@ int64_t QXVertexShader::Read(QXFile& file, const char* fileName, uint32_t* sizeT
   m_usFirstRegister = record.m_usFirstRegister;
   m_ucRegisterCount = static_cast<uint8_t>(record.m_usRegisterCount);
   std::copy(record.m_kConstants.begin(), record.m_kConstants.end(), m_ausConstants);
+  std::copy(record.m_kConstantRegisters.begin(), record.m_kConstantRegisters.end(), m_aucConstantRegisters);
   m_ucSizeUnits = record.m_ucSizeUnits;
   if (sizeTotal != nullptr) *sizeTotal += m_ucSizeUnits;
   return m_uiTechniqueID;

@@ -37,6 +37,9 @@ class QXVertexShader {
   bool Write(QXFile& file, uint32_t techniqueID);
 
   uint16_t m_ausConstants[kConstantCount];
+  // The registers the compiled program gives each constant (0: absent, or
+  // not known from code that predates its constant lines).
+  uint8_t m_aucConstantRegisters[kConstantCount] = {};
   IDirect3DVertexShader9* m_pShader = nullptr;
   QXVertexShader* m_pQueueNext = nullptr;
   QXVertexShaderMap* m_pOwnerMap = nullptr;

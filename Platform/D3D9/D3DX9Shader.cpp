@@ -1,6 +1,7 @@
 #include "Platform/D3D9/D3DX9Shader.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <regex>
@@ -503,13 +504,17 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
   }
   std::vector<D3DXCONSTANT_DESC> descriptions;
   std::vector<std::string> names;
-  std::string samplerTags;
+  std::string samplerTags, constantTags;
   for (const Constant& constant : constants) {
     if (constant.file == 's') {
       glsl += "uniform " + constant.type + " " + constant.name + ";\n";
       samplerTags += "sampler " + constant.name + " " + std::to_string(constant.registerIndex) + "\n";
     }
     if (!constant.used) continue;
+    // The blob keeps the float constants' registers, as a Direct3D function keeps its constant table.
+    if (constant.file != 's')
+      constantTags += "constant " + constant.name + " " + std::to_string(constant.registerIndex) + " " +
+                      std::to_string(constant.registerCount) + "\n";
     names.push_back(constant.name);
     descriptions.push_back({nullptr, constant.file == 's' ? D3DXRS_SAMPLER : D3DXRS_FLOAT4, constant.registerIndex,
                             constant.registerCount});
@@ -535,7 +540,7 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
   blob += std::string("profile ") + pProfile + "\nentry " + pFunctionName + "\n";
   if (!sourceName.empty()) blob += "source " + sourceName + "\n";
   if (!techniqueName.empty()) blob += "technique " + techniqueName + "\n";
-  blob += samplerTags + "glsl\n" + glsl;
+  blob += samplerTags + constantTags + "glsl\n" + glsl;
   std::vector<uint8_t> bytes(blob.begin(), blob.end());
   // Ended by a NUL and padded to whole DWORDs, as Direct3D functions are.
   do bytes.push_back(0);
@@ -571,6 +576,20 @@ bool D3D9ReadProgramBlob(const void* bytes, size_t size, D3D9ProgramBlob* blob) 
       const size_t split = value.find(' ');
       if (split == std::string::npos) return false;
       blob->m_samplers.emplace_back(value.substr(0, split), static_cast<UINT>(std::strtoul(value.c_str() + split + 1, nullptr, 10)));
+    } else if (key == "constant") {
+      // Name, first register, register count: both numbers plain decimals within the stage's register file.
+      const UINT registers = blob->m_profile == "ps_3_0" ? kPixelRegisters : kVertexRegisters;
+      D3D9ProgramBlob::Constant constant;
+      char name[256] = {}, rest = 0;
+      unsigned long first = 0, count = 0;
+      if (value.size() >= sizeof(name) ||
+          std::sscanf(value.c_str(), "%255s %lu %lu %c", name, &first, &count, &rest) != 3 || count == 0 ||
+          first >= registers || count > registers - first)
+        return false;
+      constant.m_name = name;
+      constant.m_register = static_cast<UINT>(first);
+      constant.m_count = static_cast<UINT>(count);
+      blob->m_constants.push_back(constant);
     } else {
       return false;
     }

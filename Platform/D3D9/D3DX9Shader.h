@@ -95,14 +95,22 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
                           LPCSTR pFunctionName, LPCSTR pProfile, DWORD Flags, ID3DXBuffer** ppShader,
                           ID3DXBuffer** ppErrorMsgs, ID3DXConstantTable** ppConstantTable);
 
-// Our layer: a blob read back. The stage's GLSL text and the sampler registers
-// by name; false when the bytes are not a program blob of that profile.
+// Our layer: a blob read back. The stage's GLSL text, the sampler registers
+// by name and the float constants' registers; false when the bytes are not a
+// program blob of that profile.
 struct D3D9ProgramBlob {
   std::string m_profile;    // "vs_3_0" or "ps_3_0"
   std::string m_entry;
   std::string m_source;     // FX file name, or empty
   std::string m_technique;  // technique, or empty
   std::vector<std::pair<std::string, UINT>> m_samplers;
+  // The float constants the program reads: name, first register, register count.
+  struct Constant {
+    std::string m_name;
+    UINT m_register = 0;
+    UINT m_count = 0;
+  };
+  std::vector<Constant> m_constants;
   std::string m_glsl;
 };
 bool D3D9ReadProgramBlob(const void* bytes, size_t size, D3D9ProgramBlob* blob);

@@ -153,6 +153,19 @@ NiPoint3 Normalised(const NiPoint3& v) {
   return length > 0.0f ? NiPoint3(v.x / length, v.y / length, v.z / length) : v;
 }
 
+uint32_t VertexRegisters(uint32_t index, uint32_t size) {
+  QXVertexShader* program = QXShader::GetCurrentVertexShader();
+  if (size == 0 && program != nullptr && index < QXVertexShader::kConstantCount)
+    size = program->m_aucConstantRegisters[index];
+  return std::max<uint32_t>(size, 1);
+}
+uint32_t PixelRegisters(uint32_t index, uint32_t size) {
+  QXPixelShader* program = QXShader::GetCurrentPixelShader();
+  if (size == 0 && program != nullptr && index < QXPixelShader::kConstantCount)
+    size = program->m_aucConstantRegisters[index];
+  return std::max<uint32_t>(size, 1);
+}
+
 void CommitSpans(const ConstantTables& tables, uint32_t technique) {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
@@ -163,7 +176,7 @@ void CommitSpans(const ConstantTables& tables, uint32_t technique) {
     const uint32_t size = tables.m_pfnVertexSize != nullptr ? tables.m_pfnVertexSize(i) : 0;
     if (first < 0 || i == tables.m_uiSkipVertex || (tables.m_bBlockOnly && size == 0)) continue;
     low = std::min(low, first);
-    high = std::max(high, first + static_cast<int32_t>(std::max<uint32_t>(size, 1)));
+    high = std::max(high, first + static_cast<int32_t>(VertexRegisters(i, size)));
   }
   if (high > low && high <= static_cast<int32_t>(QXShader::kVertexStagingRegisters))
     device->SetVertexShaderConstantF(low, QXShader::GetVertexStaging() + low * 4, high - low);
@@ -174,7 +187,7 @@ void CommitSpans(const ConstantTables& tables, uint32_t technique) {
     const uint32_t size = tables.m_pfnPixelSize != nullptr ? tables.m_pfnPixelSize(i, technique) : 0;
     if (first < 0 || (tables.m_bBlockOnly && size == 0)) continue;
     low = std::min(low, first);
-    high = std::max(high, first + static_cast<int32_t>(std::max<uint32_t>(size, 1)));
+    high = std::max(high, first + static_cast<int32_t>(PixelRegisters(i, size)));
   }
   if (high > low && high <= static_cast<int32_t>(QXShader::kPixelStagingRegisters))
     device->SetPixelShaderConstantF(low, QXShader::GetPixelStaging() + low * 4, high - low);

@@ -22,6 +22,10 @@ IDirect3DDevice9* Device();
 // The first register of a constant of the current program, or -1 when the program lacks it.
 int32_t VertexRegister(uint32_t index);
 int32_t PixelRegister(uint32_t index);
+// The registers a constant of the current program takes: size, or for a
+// size of 0 the compiled program's count for it (at least one).
+uint32_t VertexRegisters(uint32_t index, uint32_t size);
+uint32_t PixelRegisters(uint32_t index, uint32_t size);
 // Copies registers x 4 floats to the constant's registers in the staging
 // array (nothing when the program lacks it or it would pass the end).
 void StageVertex(uint32_t index, const float* values, uint32_t registers);
@@ -33,8 +37,9 @@ void Filter(uint32_t sampler, uint32_t mode);
 
 // Uploads, per program, the registers from its lowest to its highest staged
 // constant: every constant of the tables but skipVertex, or with blockOnly
-// only those with a block size (the others are set at once). Sizes of 0
-// count as one register.
+// only those with a block size (the others are set at once). A size of 0
+// takes the registers the compiled program gives the constant (one when the
+// program does not tell).
 struct ConstantTables {
   uint32_t m_uiVertexCount;
   uint32_t (*m_pfnVertexSize)(uint32_t index);

@@ -97,6 +97,36 @@ TEST(D3DXCompileShaderTest, TheConstantTableNamesTheRegistersTheProgramUses) {
   EXPECT_EQ(blob.m_glsl.rfind("#version 330 core\n", 0), 0u);
   EXPECT_EQ(blob.m_glsl.find("compile ps_3_0"), std::string::npos);  // the technique block is gone
   EXPECT_EQ(pixel.code.size() % 4, 0u);
+  // The float constants the program reads, with their registers, as the constant table has them.
+  ASSERT_EQ(blob.m_constants.size(), 1u);
+  EXPECT_EQ(blob.m_constants[0].m_name, "Tint");
+  EXPECT_EQ(blob.m_constants[0].m_register, 2u);
+  EXPECT_EQ(blob.m_constants[0].m_count, 1u);
+}
+
+TEST(D3DXCompileShaderTest, ABlobsConstantLinesGiveArrayAndMatrixCountsAndBadOnesRejectTheBlob) {
+  const char fx[] =
+      "uniform vec4 Pair[2] : register(c5);\nuniform mat3 Turn : register(c10);\n"
+      "vec4 PS() { return Pair[0] + Pair[1] + vec4(Turn * vec3(1.0), 0.0); }\n";
+  const Compiled pixel = Compile(fx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  D3D9ProgramBlob blob;
+  ASSERT_TRUE(D3D9ReadProgramBlob(pixel.code.data(), pixel.code.size(), &blob));
+  ASSERT_EQ(blob.m_constants.size(), 2u);
+  EXPECT_EQ(blob.m_constants[0].m_register, 5u);
+  EXPECT_EQ(blob.m_constants[0].m_count, 2u);
+  EXPECT_EQ(blob.m_constants[1].m_register, 10u);
+  EXPECT_EQ(blob.m_constants[1].m_count, 3u);
+  // A damaged line rejects the blob: no count, a count of 0, registers past the file, words for numbers.
+  const std::string text(pixel.code.begin(), pixel.code.end());
+  for (const char* line : {"constant Pair 5\n", "constant Pair 5 0\n", "constant Pair 255 2\n",
+                           "constant Pair 4294967296 2\n", "constant Pair five 2\n", "constant Pair 5 2 x\n"}) {
+    std::string damaged = text;
+    const size_t at = damaged.find("constant Pair 5 2\n");
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, std::strlen("constant Pair 5 2\n"), line);
+    EXPECT_FALSE(D3D9ReadProgramBlob(damaged.data(), damaged.size(), &blob)) << line;
+  }
 }
 
 TEST(D3DXCompileShaderTest, BadSourcesFailWithTheirReason) {

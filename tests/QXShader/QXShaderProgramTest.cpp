@@ -21,8 +21,10 @@
 #include "QXShader/QXFXSimpleParser.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXVertexShader.h"
+#include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXSystem/QXFile.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/FxpPack/FxpBuilder.h"
 
 using namespace ShaderTest;
 
@@ -510,6 +512,180 @@ TEST_F(ShaderProgramTest, APartitionOf61BonesUploads60BoneMatricesAndWarnsOnce) 
   EXPECT_FLOAT_EQ(uploaded[3], 59.0f);
   delete warnings;
   delete initial;
+}
+
+// --- Constants of several registers ---------------------------------------------------
+
+// A program pair whose one constant per stage takes two registers: the
+// vertex pair scales and moves the quad, the pixel pair is summed into the colour.
+const char kPairFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "uniform vec4 Place[2] : register(c3);\n"
+    "vec4 PairVS() { return vec4(POSITION.xy * Place[0].xy + Place[1].xy, 0.5, 1.0); }\n"
+    "#endif\n"
+    "#ifdef PSHADER\n"
+    "uniform vec4 Pair[2] : register(c5);\n"
+    "vec4 PairPS() { return Pair[0] + Pair[1]; }\n"
+    "#endif\n"
+    "technique Pair\n{\n  pass\n  {\n"
+    "    VertexShader = compile vs_3_0 PairVS();\n"
+    "    PixelShader = compile ps_3_0 PairPS();\n"
+    "  }\n}\n";
+
+const char* PairVertexName(uint32_t) { return "Place"; }
+const char* PairPixelName(uint32_t) { return "Pair"; }
+const char* PairSamplerName(uint32_t) { return "Nothing"; }
+uint32_t PairMacros(uint32_t, D3DXMACRO* list) {
+  list[0] = {nullptr, nullptr};
+  return 0;
+}
+// Size 0: the compiled program's count.
+uint32_t PairVertexSize(uint32_t) { return 0; }
+uint32_t PairPixelSize(uint32_t, uint32_t) { return 0; }
+const QXShaderStaging::ProgramTables kPairTables = {"QXPair", 1, &PairMacros, 1, 1, &PairVertexName, &PairVertexSize,
+                                                    1, &PairPixelName, &PairPixelSize, 1, &PairSamplerName};
+
+// Stages both registers of each pair and commits them as the studio's shaders do.
+class PairShader : public QXShader {
+ public:
+  PairShader() : QXShader(8) {}
+  bool SetupTechnique(uint32_t technique) override { return BeginTechnique(technique, technique); }
+  void RestoreTechnique(uint32_t) override { EndTechnique(); }
+  void SetupGeometry(QXRenderPass*) override {
+    // The bottom half of the target; a colour of (0.25, 0.75, 0, 1) from its two halves.
+    const float place[8] = {1.0f, 0.5f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f};
+    const float pair[8] = {0.25f, 0.0f, 0.0f, 0.5f, 0.0f, 0.75f, 0.0f, 0.5f};
+    QXShaderStaging::StageVertex(0, place, 2);
+    QXShaderStaging::StagePixel(0, pair, 2);
+    const QXShaderStaging::ConstantTables tables = {1, &PairVertexSize, 1, 1, &PairPixelSize, false};
+    QXShaderStaging::CommitSpans(tables, 0);
+  }
+  void RestoreGeometry(QXRenderPass*) override {}
+  IDirect3DVertexDeclaration9* GetVertexDeclaration(NiGeometry*, QXShaderProperty*) override { return m_declaration; }
+  void CreateVertexShader(uint32_t id) override { QXShaderStaging::CompileProgram(*this, true, id, kPairTables, "Pair"); }
+  void CreatePixelShader(uint32_t id) override { QXShaderStaging::CompileProgram(*this, false, id, kPairTables, "Pair"); }
+  uint32_t GetBoneMatrixConstant() override { return 1; }
+
+  IDirect3DVertexDeclaration9* m_declaration = nullptr;
+};
+
+TEST_F(ShaderProgramTest, AConstantOfTwoRegistersReachesTheProgramWholeFromARecordAndFromACompile) {
+  WriteShaderFile("QXPair.fx", kPairFx);
+  for (const bool fromRecord : {true, false}) {
+    SCOPED_TRACE(fromRecord ? "read from a package record" : "compiled at run time");
+    NiPointer<PairShader> shader = new PairShader;
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &shader->m_declaration), D3D_OK);
+    QXShader::SetCompileOnDemand(!fromRecord);
+    if (fromRecord) {
+      // The package builder's records, read as a package file's.
+      for (const bool vertex : {true, false}) {
+        FxpPack::ProgramSource source;
+        source.m_vertex = vertex;
+        source.m_techniqueID = 1;
+        source.m_fxPath = (m_folder.GetPath() / "data" / "shaders" / "QXPair.fx").string();
+        source.m_technique = "Pair";
+        source.m_constants = {vertex ? "Place" : "Pair"};
+        FxpPack::Program program;
+        std::string error;
+        ASSERT_TRUE(FxpPack::CompileProgram(source, &program, &error)) << error;
+        MemoryFile file;
+        file.m_bytes = FxpPack::RecordBytes(program);
+        uint32_t units = 0;
+        if (vertex) {
+          auto* read = new QXVertexShader;
+          ASSERT_EQ(read->Read(file, "Pair.fxp", &units), 1);
+          shader->GetVertexShaders().Insert(1, read);
+        } else {
+          auto* read = new QXPixelShader;
+          ASSERT_EQ(read->Read(file, "Pair.fxp", &units), 1);
+          shader->GetPixelShaders().Insert(1, read);
+        }
+      }
+    }
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020u, 1.0f, 0), D3D_OK);
+    // Registers the commit must overwrite: the second of each pair holds something else.
+    const float stale[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    ASSERT_EQ(m_device->SetVertexShaderConstantF(4, stale, 1), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(6, stale, 1), D3D_OK);
+
+    const NiPoint3 corners[4] = {NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, 1, 0)};
+    const uint16_t triangles[6] = {3, 2, 1, 3, 1, 0};
+    NiPointer<NiTriShapeData> data = new NiTriShapeData;
+    data->SetData(4, corners, nullptr, nullptr, nullptr, 0);
+    data->SetTriangles(2, triangles);
+    NiPointer<NiTriShape> shape = new NiTriShape(data);
+    shape->Update(0.0f);
+    NiPointer<TestProperty> property = new TestProperty;
+    shape->SetShaderProperty(property);
+    QXRenderPass* pass = QXShaderProperty::AddRenderPass(property->GetRenderPassList(), shader, property, shape, 1, 0);
+    QXBatchRenderer::DrawPass(pass, 1, true, true);
+    QXBatchRenderer::EndCurrentTechnique();
+
+    QXPixelShader* pixel = nullptr;
+    QXVertexShader* vertex = nullptr;
+    ASSERT_TRUE(shader->GetPixelShaders().Find(1, pixel));
+    ASSERT_TRUE(shader->GetVertexShaders().Find(1, vertex));
+    EXPECT_EQ(pixel->m_aucConstantRegisters[0], 2);
+    EXPECT_EQ(vertex->m_aucConstantRegisters[0], 2);
+
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(surface, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto texel = [&](int x, int y) {
+      uint32_t value;
+      std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+      return value;
+    };
+    // Both halves of the colour, in the bottom half where the second place register moved the quad.
+    EXPECT_EQ(texel(16, 48), 0xFF40BF00u);
+    EXPECT_EQ(texel(16, 16), 0xFF202020u);
+    copy->UnlockRect();
+    copy->Release();
+    QXShaderProperty::FreeRenderPasses(property->GetRenderPassList());
+    surface->Release();
+    target->Release();
+    shader->m_declaration->Release();
+    shader->m_declaration = nullptr;
+  }
+}
+
+// Code written before it carried its constant lines still loads; its constants count one register.
+TEST_F(ShaderProgramTest, CodeWithoutConstantLinesLoadsWithUnknownRegisterCounts) {
+  WriteShaderFile("QXPair.fx", kPairFx);
+  FxpPack::ProgramSource source;
+  source.m_vertex = false;
+  source.m_techniqueID = 1;
+  source.m_fxPath = (m_folder.GetPath() / "data" / "shaders" / "QXPair.fx").string();
+  source.m_technique = "Pair";
+  source.m_constants = {"Pair"};
+  FxpPack::Program program;
+  std::string error;
+  ASSERT_TRUE(FxpPack::CompileProgram(source, &program, &error)) << error;
+  std::string code(program.m_record.m_kCode.begin(), program.m_record.m_kCode.end());
+  const size_t line = code.find("constant Pair 5 2\n");
+  ASSERT_NE(line, std::string::npos);
+  code.erase(line, std::strlen("constant Pair 5 2\n"));
+  program.m_record.m_kCode.assign(code.begin(), code.end());
+  MemoryFile file;
+  file.m_bytes = FxpPack::RecordBytes(program);
+  QXPixelShader pixel;
+  uint32_t units = 0;
+  ASSERT_EQ(pixel.Read(file, "Old.fxp", &units), 1);
+  EXPECT_EQ(pixel.m_ausConstants[0], 5 << 2);
+  EXPECT_EQ(pixel.m_aucConstantRegisters[0], 0);
+  ASSERT_TRUE(pixel.Bind());
 }
 
 }  // namespace

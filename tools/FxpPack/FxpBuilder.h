@@ -5,7 +5,10 @@
 // manager creates the shaders) and the image-space package (vertex and pixel
 // record per image-space shader). The layouts are the engine's
 // (QXShader/ShaderPackages.md); records are written by the engine's own
-// record writer. Used by fxp-pack, the sample-data builder and tests.
+// record writer. The code of each record carries its constant lines (each
+// constant's first register and register count), so a program read back
+// knows how many registers its constants take. Used by fxp-pack, the
+// sample-data builder and tests.
 
 #include <cstdint>
 #include <string>
