@@ -142,6 +142,7 @@ struct State {
   int32_t m_debugViewMode = 0;
   int32_t m_debugDisplayMode = 0;
   bool m_blendTerrainLODTextures = true;
+  NiPointer<NiTexture> m_worldMapOverlay[2];
   int32_t m_debugViewSetting = 15;
   QXFadeNode* m_soloFadeNode = nullptr;
   ShadowSceneNode* m_shadowSceneNodes[ShadowSceneNode::kMaxNodes] = {};
@@ -477,6 +478,7 @@ void QXShaderManager::Shutdown(bool releaseAll) {
     for (DefaultTexture& entry : s_defaults) entry.m_texture = nullptr;
     s.m_intz = nullptr;
     s.m_depthOverride = nullptr;
+    for (NiPointer<NiTexture>& overlay : s.m_worldMapOverlay) overlay = nullptr;
     s.m_currentAccumulator = nullptr;
     if (QXLightingShader* lighting = QXLightingShader::GetShader()) {
       lighting->ReleaseAll();
@@ -730,6 +732,14 @@ void QXShaderManager::SetDebugDisplayMode(int32_t mode) { S().m_debugDisplayMode
 
 bool QXShaderManager::GetBlendTerrainLODTextures() { return S().m_blendTerrainLODTextures; }
 void QXShaderManager::SetBlendTerrainLODTextures(bool blend) { S().m_blendTerrainLODTextures = blend; }
+
+void QXShaderManager::SetWorldMapOverlayTextures(NiTexture* normal, NiTexture* snowNormal) {
+  S().m_worldMapOverlay[0] = normal;
+  S().m_worldMapOverlay[1] = snowNormal;
+}
+NiTexture* QXShaderManager::GetWorldMapOverlayTexture(uint32_t index) {
+  return index < 2 ? static_cast<NiTexture*>(S().m_worldMapOverlay[index]) : nullptr;
+}
 
 uint32_t QXShaderManager::ReloadShaders(ErrorReporter reporter) {
   // The reporter stands for the duration; the shaders keep no programs read

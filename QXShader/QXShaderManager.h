@@ -237,6 +237,11 @@ class QXShaderManager {
   // preferences set it; the LOD land programs read it as "LODTexParams".z).
   static bool GetBlendTerrainLODTextures();
   static void SetBlendTerrainLODTextures(bool blend);
+  // The world-map overlay's two normal textures (0: the plain overlay, 1:
+  // its snow form), which the lighting shader's world-map techniques bind;
+  // null until set, released at the shutdown that releases everything.
+  static void SetWorldMapOverlayTextures(NiTexture* normal, NiTexture* snowNormal);
+  static NiTexture* GetWorldMapOverlayTexture(uint32_t index);
 
   // Calls ClearShaders on every table shader.
   static void ClearAllShaders(bool value);

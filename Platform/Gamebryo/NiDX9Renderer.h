@@ -7,6 +7,7 @@
 // declaration recorded per geometry; and the draw of a geometry's triangles.
 // Render thread only, except the texture creation.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -198,6 +199,10 @@ class NiDX9Renderer {
   // While on, level-of-detail shapes draw nothing (off at start).
   bool GetSuppressLODShapes() const { return m_bSuppressLODShapes; }
   void SetSuppressLODShapes(bool suppress) { m_bSuppressLODShapes = suppress; }
+  // The world map's two parameter vectors (4 floats each, zero at start),
+  // which the lighting shader's world-map overlay reads.
+  const float* GetWorldMapParameters() const { return m_afWorldMapParameters; }
+  void SetWorldMapParameters(const float values[8]) { std::copy(values, values + 8, m_afWorldMapParameters); }
 
   // Holders of the renderer (the program's own reference among them). A
   // renderer made with new and handed to a holder is deleted by the last
@@ -273,6 +278,7 @@ class NiDX9Renderer {
   NiReentrantSpinLock m_kGeometryLock;
   NiReentrantSpinLock m_kTextureLock;
   bool m_bSuppressLODShapes = false;
+  float m_afWorldMapParameters[8] = {};
   std::atomic<uint32_t> m_uiRefCount{0};
   float m_afView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   uint32_t m_uiImmediateDrawMode = 0;

@@ -91,6 +91,7 @@ enum VertexConstant : uint32_t {
   kTextureProj = 12,
   kLeftEyeCenter = 13,
   kRightEyeCenter = 14,
+  kVertexWorldMapOverlayParameters = 15,
 };
 enum PixelConstant : uint32_t {
   kPointLightPosition = 0,
@@ -105,6 +106,7 @@ enum PixelConstant : uint32_t {
   kVPOSOffset = 10,
   kProjectedUVParams = 11,
   kProjectedUVParams2 = 12,
+  kPixelWorldMapOverlayParameters = 14,
   kAmbientColor = 15,
   kEnvmapData = 17,
   kParallaxOccData = 18,
@@ -134,6 +136,8 @@ enum Sampler : uint32_t {
   kSparkleSampler = 16,
   kShadowMaskSampler = 17,
   kProjectedNoiseSampler = 18,
+  kWorldMapOverlayNormalSampler = 19,
+  kWorldMapOverlayNormalSnowSampler = 20,
 };
 
 constexpr const char* kProjectedNoisePath = "Data\\Textures\\Effects\\ProjectedNoise.dds";
@@ -145,6 +149,7 @@ constexpr uint32_t kRimLighting = 0x1000;
 constexpr uint32_t kBackLighting = 0x2000;
 constexpr uint32_t kProjectedUV = 0x10000;
 constexpr uint32_t kAmbientSpecular = 0x40000;
+constexpr uint32_t kWorldMap = 0x80000;
 
 // Technique bits of the deferred shadow terms.
 constexpr uint32_t kSunShadow = 0x4000;
@@ -392,6 +397,7 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   }
   // Skinned vertices come in world space.
   if (technique & 0x2) StageColumns(kWorldViewProj, ViewProjection(), 4);
+  if (technique & kWorldMap) SetupWorldMapOverlay();
   const FogConstants fog = GetFogConstants();
   StageVertex(kFogParam, fog.m_afParam, 1);
   StageVertex(kFogNearColor, fog.m_afNearColor, 1);
@@ -916,4 +922,20 @@ void QXLightingShader::SetupShadowMask() {
   const float width = static_cast<float>(group->GetWidth()), height = static_cast<float>(group->GetHeight());
   const float offset[4] = {1.0f / width, 1.0f / height, 0.5f / width, 0.5f / height};
   StagePixel(kVPOSOffset, offset, 1);
+}
+
+void QXLightingShader::SetupWorldMapOverlay() {
+  // The shader manager's two overlay normal maps, tiled; none set binds nothing.
+  const uint32_t samplers[2] = {kWorldMapOverlayNormalSampler, kWorldMapOverlayNormalSnowSampler};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const int32_t stage = SamplerStage(samplers[i]);
+    NiTexture* texture = QXShaderManager::GetWorldMapOverlayTexture(i);
+    if (stage >= 0 && texture != nullptr) SetSamplerTextureAndClampMode(static_cast<uint32_t>(stage), texture, 16, 3);
+  }
+  // The renderer's two vectors, whole, to both programs.
+  static constexpr float kNoParameters[8] = {};
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  const float* parameters = renderer != nullptr ? renderer->GetWorldMapParameters() : kNoParameters;
+  StageVertex(kVertexWorldMapOverlayParameters, parameters, 2);
+  StagePixel(kPixelWorldMapOverlayParameters, parameters, 2);
 }

@@ -147,6 +147,9 @@ class QXLightingShader : public QXShader {
 
   // Binds the current shadow scene node's deferred shadow mask and the pixel-place constant.
   void SetupShadowMask();
+  // The world-map overlay's two normal textures (the shader manager's) and
+  // its two parameter vectors (the renderer's) for both programs.
+  void SetupWorldMapOverlay();
   // Binds the landscape material's base pair, layers and blend texture on their fixed stages.
   void SetupLandscapeTextures(const QXLightingShaderMaterial& material);
   // The environment map, its mask (the default normal map without one) and "EnvmapData".

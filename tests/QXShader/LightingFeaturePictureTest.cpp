@@ -6,8 +6,9 @@
 // by their node, and one case per feature or lighting term (environment map,
 // eye, glow, face, face tint, hair, parallax, parallax occlusion, multi-layer
 // parallax, LOD land, LOD objects, clouds, snow sparkle, projected texture,
-// soft, rim, back, anisotropic and ambient specular lighting), and the
-// frame's depth resolved into the INTZ texture.
+// soft, rim, back, anisotropic and ambient specular lighting, the world
+// map's overlay and its snow form), and the frame's depth resolved into the
+// INTZ texture.
 
 #include "EffectReadBackSupport.h"
 
@@ -41,6 +42,16 @@ using namespace ReadBackTest;
 namespace {
 
 constexpr uint32_t kGrey = 0xFF404040u;
+
+// A tangent-space normal tipped from the surface's normal towards -V, whose
+// sun term with the sun overhead of the quad (V down) is its V part, negated,
+// over its length.
+constexpr uint32_t kTiltedNormal = 0xFF8033E6u;
+int TiltedNormalSunTerm() {
+  auto component = [](int shift) { return ((kTiltedNormal >> shift) & 0xFF) / 255.0f * 2.0f - 1.0f; };
+  const float x = component(16), y = component(8), z = component(0);
+  return static_cast<int>(std::lround(255.0f * -y / std::sqrt(x * x + y * y + z * z)));
+}
 
 // A rotation about z by angle (radians).
 NiMatrix3 FeatureAboutZ(float angle) {
@@ -116,6 +127,9 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     WriteTexture("data/textures/red.dds", 0xFFC02010u);
     WriteTexture("data/textures/grey.dds", 0xFF808080u);
     WriteTexture("data/textures/clear.dds", 0x00FFFFFFu);
+    // Normal maps: one facing straight out of the surface, one tipped towards -V (up the quad).
+    WriteTexture("data/textures/flat.dds", 0xFF8080FFu);
+    WriteTexture("data/textures/tilted.dds", kTiltedNormal);
     // A cube map named as no environment map is: red on its -x face, blue elsewhere.
     WriteCubeTexture("data/textures/cube.dds", 1, 0xFFC02010u, 0xFF0000FFu);
     WriteCubeTexture("data/textures/blackcube.dds", 1, 0xFF000000u, 0xFF000000u);
@@ -403,6 +417,20 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
     material->m_uiClampMode = 0;
     return material;
   };
+  // The world map's overlay on a LOD object (flags 34 and 55) with the sun
+  // overhead: its normals replace the surface's by the strength in the second
+  // parameter vector; its snow form takes over by the snow strength and the
+  // facing range there (the quad faces sideways: world-up facing 0).
+  const int tilted = TiltedNormalSunTerm();
+  auto overlay = [this](const char* normal, const char* snow, std::array<float, 4> second) {
+    return [this, normal, snow, second](NiTriShape* quad) {
+      PropertyOf(quad)->SetFlag(55, true);
+      SetQuadTangents(quad);
+      QXShaderManager::SetWorldMapOverlayTextures(LoadedTexture(normal), LoadedTexture(snow));
+      const float parameters[8] = {1.0f / 512.0f, 1.0f / 512.0f, 0.0f, 0.0f, second[0], second[1], second[2], second[3]};
+      m_renderer->SetWorldMapParameters(parameters);
+    };
+  };
   const Case cases[] = {
       // Glow map: black diffuse in the dark, the glow texel added.
       {"glow", [] { return new QXLightingShaderMaterialGlowmap; }, {{0, "black"}, {2, "red"}}, 38, 0.0f, Sun::kNone,
@@ -526,6 +554,12 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
       // surface: white under an ambient of 0.5.
       {"LOD objects", base, {{0, "white"}}, 34, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}},
       {"LOD objects, high detail", base, {{0, "white"}}, 63, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}},
+      {"world-map overlay", base, {{0, "white"}}, 34, 0.0f, Sun::kDown, 0.0f, {tilted, tilted, tilted},
+       overlay("tilted", "flat", {1.0f, 0.0f, 0.0f, 1.0f})},
+      {"world-map overlay, snow", base, {{0, "white"}}, 34, 0.0f, Sun::kDown, 0.0f, {tilted, tilted, tilted},
+       overlay("flat", "tilted", {1.0f, 1.0f, -1.0f, 0.5f})},
+      {"world-map overlay, no strength", base, {{0, "white"}}, 34, 0.0f, Sun::kDown, 0.0f, {0, 0, 0},
+       overlay("tilted", "tilted", {0.0f, 1.0f, -1.0f, 0.5f})},
       {"clouds", base, {{0, "white"}}, 0xFFFF, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}, {}, 0, 17},
       // Anisotropic lighting (flag 53): the sun overhead lies across the
       // grain (U along +z), sin 90 = 1, on the terminator (N.L = 0): x 0.5;
@@ -575,6 +609,7 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
       {"plain, sun from behind", base, {{0, "white"}, {7, "grey"}}, 0xFFFF, 0.0f, Sun::kTowardsCamera, 0.0f, {0, 0, 0}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
     SetAmbient(c.m_ambient);
     if (c.m_sun == Sun::kNone) {
       NiPointer<NiDirectionalLight> dark = new NiDirectionalLight;
@@ -597,6 +632,9 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
     if (c.m_setUp) c.m_setUp(quad);
     ExpectColour(At(DrawObject(quad), 32, 32), c.m_expected, 3, c.m_name);
     QXShaderManager::SetBlendTerrainLODTextures(true);
+    QXShaderManager::SetWorldMapOverlayTextures(nullptr, nullptr);
+    const float noParameters[8] = {};
+    m_renderer->SetWorldMapParameters(noParameters);
   }
 }
 

@@ -22,7 +22,11 @@
 // N.L, and the specular term sin(T, H) instead of N.H; ambient specular
 // (AMBIENT_SPECULAR) adds the ambient's specular tint x (1 - N.V)^power x the
 // gloss. The LOD objects (LODOBJECTS, LODOBJECTSHD) and the instanced
-// clouds (CLOUD, INSTANCED) draw as the lit surface.
+// clouds (CLOUD, INSTANCED) draw as the lit surface. The world map's overlay
+// (WORLD_MAP) lays its normal map over the surface's, tiled over world x and
+// y, by WorldMapOverlayParameters[0] (U scale, V scale, U offset, V offset)
+// and [1] (overlay strength, snow strength, the world-up facing where the
+// snow form starts, the facing range over which it takes over).
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
@@ -46,7 +50,10 @@
 // c35 (the ambient's specular tint, fresnel power). Further vertex
 // constants: TreeParams c11 (phase, time value, amplitude, speed),
 // HighDetailRange c12, LeftEyeCenter c14, RightEyeCenter c15, TextureProj
-// c16-c18 (model to world rows).
+// c16-c18 (model to world rows), WorldMapOverlayParameters c19-c20 (World
+// c4-c6 comes with it). The pixel WorldMapOverlayParameters lie at c36-c37,
+// its samplers WorldMapOverlayNormalSampler s9 and
+// WorldMapOverlayNormalSnowSampler s10 (the face's stages: no face is LOD geometry).
 // Samplers: DiffuseSampler s0, NormalSampler s1,
 // SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
 // colour), BackLightMaskSampler s5, Facegen0Sampler s9 (the face tint),
@@ -120,6 +127,10 @@ VARYING vec4 landWeights1;
 VARYING vec3 worldNormalV;
 VARYING vec2 projectedUV;
 #endif
+#ifdef WORLD_MAP
+VARYING vec2 overlayUV;
+VARYING float overlaySnow;
+#endif
 
 #ifdef VSHADER
 in vec4 POSITION;
@@ -159,8 +170,11 @@ uniform vec4 EyePosition : register(c7);
 uniform vec4 FogParam : register(c8);
 uniform vec4 FogNearColor : register(c9);
 uniform vec4 FogFarColor : register(c10);
-#ifdef WORLD_SPACE_SURFACE
+#if defined(WORLD_SPACE_SURFACE) || defined(WORLD_MAP)
 uniform vec4 World[3] : register(c4);
+#endif
+#ifdef WORLD_MAP
+uniform vec4 WorldMapOverlayParameters[2] : register(c19);
 #endif
 #ifdef SIMPLE_LIT
 uniform vec4 TexcoordOffset : register(c4);
@@ -224,6 +238,19 @@ vec4 VS() {
 #endif
   vec4 clip =
       vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+#ifdef WORLD_MAP
+  {
+    // The overlay tiles over world x and y; its snow form takes over where
+    // the surface turns to face world up.
+    vec3 mapPosition = vec3(dot(World[0], p), dot(World[1], p), dot(World[2], p));
+    vec3 mapNormal = vec3(dot(World[0].xyz, n), dot(World[1].xyz, n), dot(World[2].xyz, n));
+    float facing = dot(mapNormal, mapNormal) > 0.0 ? normalize(mapNormal).z : 0.0;
+    overlayUV = mapPosition.xy * WorldMapOverlayParameters[0].xy + WorldMapOverlayParameters[0].zw;
+    overlaySnow = clamp((facing - WorldMapOverlayParameters[1].z) / max(WorldMapOverlayParameters[1].w, 0.0001), 0.0,
+                        1.0) *
+                  clamp(WorldMapOverlayParameters[1].y, 0.0, 1.0);
+  }
+#endif
 #ifdef WORLD_SPACE_SURFACE
   // The light vectors are in world space: so are the surface and its frame.
   p = vec4(dot(World[0], p), dot(World[1], p), dot(World[2], p), 1.0);
@@ -348,6 +375,11 @@ uniform vec4 ProjectedUVParams : register(c33);
 uniform vec4 ProjectedUVParams2 : register(c34);
 uniform sampler2D ProjectedNoiseSampler : register(s13);
 #endif
+#ifdef WORLD_MAP
+uniform vec4 WorldMapOverlayParameters[2] : register(c36);
+uniform sampler2D WorldMapOverlayNormalSampler : register(s9);
+uniform sampler2D WorldMapOverlayNormalSnowSampler : register(s10);
+#endif
 #ifdef DEFSHADOW
 uniform vec4 ShadowLightMaskSelect : register(c23);
 uniform vec4 VPOSOffset : register(c24);
@@ -434,6 +466,14 @@ vec4 PS() {
   normalMap = mix(normalMap, texture(LandNormal2, texUV), landWeights0.z);
   normalMap = mix(normalMap, texture(LandNormal3, texUV), landWeights0.w);
   normalMap = mix(normalMap, texture(LandNormal4, texUV), landWeights1.x);
+#endif
+#ifdef WORLD_MAP
+  {
+    // The overlay's normals over the surface's, by the overlay's strength.
+    vec4 overlay = mix(texture(WorldMapOverlayNormalSampler, overlayUV),
+                       texture(WorldMapOverlayNormalSnowSampler, overlayUV), overlaySnow);
+    normalMap.xyz = mix(normalMap.xyz, overlay.xyz, clamp(WorldMapOverlayParameters[1].x, 0.0, 1.0));
+  }
 #endif
   vec3 mapped = normalMap.xyz * 2.0 - 1.0;
 #ifdef MODELSPACENORMALS
