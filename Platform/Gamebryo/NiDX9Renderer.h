@@ -203,6 +203,17 @@ class NiDX9Renderer {
   // which the lighting shader's world-map overlay reads.
   const float* GetWorldMapParameters() const { return m_afWorldMapParameters; }
   void SetWorldMapParameters(const float values[8]) { std::copy(values, values + 8, m_afWorldMapParameters); }
+  // The landscape's LOD blend centre: it moves from the near centre to the
+  // far one (world x, y) as the camera rises from the start height over five
+  // ranges (all zero at start; a range of 0 keeps the near centre).
+  struct LandBlend {
+    float m_afNearCentre[2] = {0.0f, 0.0f};
+    float m_afFarCentre[2] = {0.0f, 0.0f};
+    float m_fStart = 0.0f;
+    float m_fRange = 0.0f;
+  };
+  const LandBlend& GetLandBlend() const { return m_kLandBlend; }
+  void SetLandBlend(const LandBlend& blend) { m_kLandBlend = blend; }
 
   // Holders of the renderer (the program's own reference among them). A
   // renderer made with new and handed to a holder is deleted by the last
@@ -279,6 +290,7 @@ class NiDX9Renderer {
   NiReentrantSpinLock m_kTextureLock;
   bool m_bSuppressLODShapes = false;
   float m_afWorldMapParameters[8] = {};
+  LandBlend m_kLandBlend;
   std::atomic<uint32_t> m_uiRefCount{0};
   float m_afView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   uint32_t m_uiImmediateDrawMode = 0;

@@ -82,6 +82,7 @@ enum VertexConstant : uint32_t {
   kWorld = 1,
   kBones = 2,
   kEyePosition = 3,
+  kLandBlendParams = 4,
   kTexcoordOffset = 5,
   kTreeParams = 6,
   kHighDetailRange = 8,
@@ -191,6 +192,15 @@ void BindManagerTexture(uint32_t sampler, const char* name, uint32_t anisotropy,
   QXShader::SetSamplerFilterMode(static_cast<uint32_t>(stage), filter);
 }
 
+
+// Two floats of a vertex constant's staged register, from component first (0 or 2).
+void StageVertexPair(uint32_t index, uint32_t first, const float values[2]) {
+  const int32_t at = VertexRegister(index);
+  if (at < 0 || uint32_t(at) >= QXShader::kVertexStagingRegisters) return;
+  float* staged = QXShader::GetVertexStaging() + at * 4 + first;
+  staged[0] = values[0];
+  staged[1] = values[1];
+}
 
 // Uploads the registers the current programs use (bones go with the skin partitions).
 void CommitStaged() {
@@ -581,6 +591,26 @@ void QXLightingShader::SetupLandscapeTextures(const QXLightingShaderMaterial& ma
   }
   // Stage 14 holds the deferred shadow mask when the technique reads it.
   if (!ReadsShadowMask(m_uiCurrentTechnique)) bindStage(14, land->m_spBlendTexture, 0);
+  // The blend distances, and the LOD texture's place, switch and weight.
+  StageVertexPair(kLandBlendParams, 0, land->m_afBlendValues);
+  const float params[4] = {land->m_afLODValues[0], land->m_afLODValues[1],
+                           QXShaderManager::GetBlendTerrainLODTextures() ? 1.0f : 0.0f, land->m_afLODValues[2]};
+  StagePixel(kLODTexParams, params, 1);
+  if (land->m_spNoiseTexture != nullptr) Bind(kLODNoiseSampler, land->m_spNoiseTexture, material.m_uiClampMode);
+}
+
+void QXLightingShader::SetupLandBlendCentre(const NiTransform& world) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer == nullptr) return;
+  const NiDX9Renderer::LandBlend& blend = renderer->GetLandBlend();
+  const NiCamera* camera = QXShaderManager::GetCurrentCamera();
+  const float height = camera != nullptr ? camera->GetWorldLocation().z : NiDX9Renderer::GetCameraOffset().z;
+  const float along =
+      blend.m_fRange > 0.0f ? std::clamp((height - blend.m_fStart) / (5.0f * blend.m_fRange), 0.0f, 1.0f) : 0.0f;
+  const float centre[2] = {
+      blend.m_afNearCentre[0] + (blend.m_afFarCentre[0] - blend.m_afNearCentre[0]) * along - world.m_Translate.x,
+      blend.m_afNearCentre[1] + (blend.m_afFarCentre[1] - blend.m_afNearCentre[1]) * along - world.m_Translate.y};
+  StageVertexPair(kLandBlendParams, 2, centre);
 }
 
 void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
@@ -691,6 +721,7 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
       StagePixel(kShadowLightMaskSelect, select, 1);
     }
   }
+  if (feature == 8 || feature == 19) SetupLandBlendCentre(world);
   if (feature == 12) {
     float tree[4];
     QXShaderUtil::GetTreeParams(property, geometry, tree);

@@ -150,6 +150,9 @@ class QXLightingShader : public QXShader {
   // The world-map overlay's two normal textures (the shader manager's) and
   // its two parameter vectors (the renderer's) for both programs.
   void SetupWorldMapOverlay();
+  // The landscape's "LandBlendParams".zw: the renderer's land blend centre
+  // for the camera's height, relative to the geometry's world position.
+  void SetupLandBlendCentre(const NiTransform& world);
   // Binds the landscape material's base pair, layers and blend texture on their fixed stages.
   void SetupLandscapeTextures(const QXLightingShaderMaterial& material);
   // The environment map, its mask (the default normal map without one) and "EnvmapData".

@@ -356,6 +356,58 @@ TEST_F(LightingFeaturePictureTest, ALandQuadShowsItsDiffuseTextureUnderItsWeight
   }
 }
 
+TEST_F(LightingFeaturePictureTest, ALandQuadGivesWayToItsLODTextureAwayFromTheBlendCentre) {
+  // The LOD-blend landscape (flag 46): a red base, a white LOD texture under
+  // a grey noise (x 2 x 0.5: as it is). The blend starts 10 units from the
+  // centre and is whole 10 further; the quad's middle (model x, y = 0) stands
+  // at world (100, 0). The camera at height 0 picks the near or far centre.
+  struct Case {
+    const char* m_name;
+    float m_near[2], m_far[2];
+    float m_start, m_range;
+    bool m_blendSwitch;
+    int m_expected[3];
+  } cases[] = {
+      {"centre at the quad", {100, 0}, {100, 100}, 0, 0, true, {0xC0, 0x20, 0x10}},
+      {"centre 100 away", {100, 100}, {100, 0}, 0, 0, true, {255, 255, 255}},
+      {"centre 15 away: half way", {100, 15}, {100, 0}, 0, 0, true, {224, 144, 136}},
+      {"camera past the far end: the far centre, at the quad", {100, 100}, {100, 0}, -10, 2, true, {0xC0, 0x20, 0x10}},
+      {"camera below the start: the near centre, away", {100, 100}, {100, 0}, 10, 2, true, {255, 255, 255}},
+      {"blend switch off", {100, 100}, {100, 100}, 0, 0, false, {0xC0, 0x20, 0x10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    NiPointer<NiTriShape> quad = Quad("white");
+    auto* property = PropertyOf(quad);
+    QXLightingShaderMaterialLandscape material;
+    property->SetMaterial(&material, true);
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, "textures\\red.dds");
+    property->SetLandscapeTextureSet(0, set);
+    float weights[4 * 8] = {};
+    ASSERT_TRUE(QXShaderUtil::SetLandscapeLayerWeights(quad, weights, 4, 8));
+    auto* land = static_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
+    const float blend[4] = {10.0f, 10.0f, 1.0f, 1.0f};
+    std::copy(blend, blend + 4, land->m_afBlendValues);
+    land->m_afLODValues[2] = 1.0f;
+    land->m_spBlendTexture = LoadedTexture("white");
+    land->m_spNoiseTexture = LoadedTexture("grey");
+    property->SetFlag(14, true);
+    property->SetFlag(46, true);
+    NiDX9Renderer::LandBlend centre;
+    std::copy(c.m_near, c.m_near + 2, centre.m_afNearCentre);
+    std::copy(c.m_far, c.m_far + 2, centre.m_afFarCentre);
+    centre.m_fStart = c.m_start;
+    centre.m_fRange = c.m_range;
+    m_renderer->SetLandBlend(centre);
+    QXShaderManager::SetBlendTerrainLODTextures(c.m_blendSwitch);
+    const uint32_t pixel = At(DrawObject(quad), 32, 32);
+    QXShaderManager::SetBlendTerrainLODTextures(true);
+    m_renderer->SetLandBlend(NiDX9Renderer::LandBlend());
+    ExpectColour(pixel, c.m_expected, 3, c.m_name);
+  }
+}
+
 TEST_F(LightingFeaturePictureTest, FogTintsALitQuadByItsDistance) {
   // The quad stands 100 units along the view.
   struct Case {

@@ -26,7 +26,15 @@
 // (WORLD_MAP) lays its normal map over the surface's, tiled over world x and
 // y, by WorldMapOverlayParameters[0] (U scale, V scale, U offset, V offset)
 // and [1] (overlay strength, snow strength, the world-up facing where the
-// snow form starts, the facing range over which it takes over).
+// snow form starts, the facing range over which it takes over). The
+// landscape's LOD blend (LOD_LAND_BLEND) gives the detailed land way to its
+// LOD texture (the blend texture on s14, scaled by 2 x the noise on s6, so
+// grey leaves it) away from the blend centre: from LandBlendParams.x units
+// of it over LandBlendParams.y more, LandBlendParams.zw being the centre in
+// the land's model x and y; times LODTexParams.w and the blend switch
+// LODTexParams.z; the LOD texture is read at the untiled texture coordinates
+// moved by LODTexParams.xy. With the deferred shadow mask, which holds s14,
+// the land draws without the blend.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
@@ -51,9 +59,10 @@
 // constants: TreeParams c11 (phase, time value, amplitude, speed),
 // HighDetailRange c12, LeftEyeCenter c14, RightEyeCenter c15, TextureProj
 // c16-c18 (model to world rows), WorldMapOverlayParameters c19-c20 (World
-// c4-c6 comes with it). The pixel WorldMapOverlayParameters lie at c36-c37,
-// its samplers WorldMapOverlayNormalSampler s9 and
-// WorldMapOverlayNormalSnowSampler s10 (the face's stages: no face is LOD geometry).
+// c4-c6 comes with it), LandBlendParams c21. The pixel
+// WorldMapOverlayParameters lie at c36-c37, its samplers
+// WorldMapOverlayNormalSampler s9 and WorldMapOverlayNormalSnowSampler s10
+// (the face's stages: no face is LOD geometry).
 // Samplers: DiffuseSampler s0, NormalSampler s1,
 // SpecularSampler s2, GlowSampler s3, SubSurfaceSampler s4 (the soft and rim
 // colour), BackLightMaskSampler s5, Facegen0Sampler s9 (the face tint),
@@ -112,6 +121,11 @@ VARYING vec4 fogV;
 #ifdef LANDSCAPE
 VARYING vec4 landWeights0;
 VARYING vec4 landWeights1;
+#endif
+#if defined(LOD_LAND_BLEND) && !defined(DEFSHADOW)
+#define LAND_LOD_BLENDS
+VARYING vec2 landLODUV;
+VARYING vec4 landLODPlace;  // from the blend centre (x, y), the blend's start and length
 #endif
 
 #if (defined(ENVMAP) || defined(EYE)) && !defined(SKINNED)
@@ -175,6 +189,9 @@ uniform vec4 World[3] : register(c4);
 #endif
 #ifdef WORLD_MAP
 uniform vec4 WorldMapOverlayParameters[2] : register(c19);
+#endif
+#ifdef LAND_LOD_BLENDS
+uniform vec4 LandBlendParams : register(c21);
 #endif
 #ifdef SIMPLE_LIT
 uniform vec4 TexcoordOffset : register(c4);
@@ -276,6 +293,10 @@ vec4 VS() {
   landWeights0 = TEXCOORD1;
   landWeights1 = TEXCOORD2;
 #endif
+#ifdef LAND_LOD_BLENDS
+  landLODUV = TEXCOORD0.xy;
+  landLODPlace = vec4(p.xy - LandBlendParams.zw, LandBlendParams.xy);
+#endif
 #ifdef VC
   vertexColor = COLOR0;
 #else
@@ -357,6 +378,11 @@ uniform vec4 ParallaxOccData : register(c28);
 #ifdef MULTI_LAYER_PARALLAX
 uniform vec4 MultiLayerParallaxData : register(c31);
 uniform sampler2D MultiLayerParallaxSampler : register(s11);
+#endif
+#ifdef LAND_LOD_BLENDS
+uniform vec4 LODTexParams : register(c29);
+uniform sampler2D LandLODSampler : register(s14);
+uniform sampler2D LODNoiseSampler : register(s6);
 #endif
 #ifdef LODLANDSCAPE
 uniform vec4 LODTexParams : register(c29);
@@ -466,6 +492,14 @@ vec4 PS() {
   normalMap = mix(normalMap, texture(LandNormal2, texUV), landWeights0.z);
   normalMap = mix(normalMap, texture(LandNormal3, texUV), landWeights0.w);
   normalMap = mix(normalMap, texture(LandNormal4, texUV), landWeights1.x);
+#endif
+#ifdef LAND_LOD_BLENDS
+  {
+    // Away from the blend centre the land gives way to its LOD texture.
+    vec3 lodColour = texture(LandLODSampler, landLODUV + LODTexParams.xy).rgb * 2.0 * texture(LODNoiseSampler, texUV).r;
+    float away = clamp((length(landLODPlace.xy) - landLODPlace.z) / max(landLODPlace.w, 0.0001), 0.0, 1.0);
+    base.rgb = mix(base.rgb, lodColour, away * clamp(LODTexParams.w, 0.0, 1.0) * LODTexParams.z);
+  }
 #endif
 #ifdef WORLD_MAP
   {
