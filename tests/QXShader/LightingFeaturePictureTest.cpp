@@ -587,6 +587,20 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
          lod->m_spParentNormal = LoadedTexture("white");
          lod->m_spNoiseTexture = LoadedTexture("grey");
        }},
+      // Plain LOD land (feature 9): the parent blended in whole, no noise.
+      {"LOD land without noise", [] {
+         auto* material = new QXLightingShaderMaterialLODLandscape;
+         material->m_afLODValues[2] = 1.0f;
+         return material;
+       },
+       {{0, "white"}}, 33, 1.0f, Sun::kNone, 0.0f, {0xC0, 0x20, 0x10},
+       [](NiTriShape* quad) {
+         auto* lod = static_cast<QXLightingShaderMaterialLODLandscape*>(PropertyOf(quad)->GetLightingMaterial());
+         lod->m_spParentDiffuse = LoadedTexture("red");
+         lod->m_spParentNormal = LoadedTexture("white");
+         lod->m_spNoiseTexture = LoadedTexture("grey");
+       },
+       0, 9},
       // With the preferences' blend switch off the parent shows nothing: white x 2 x grey.
       {"LOD land, blend off", [] {
          auto* material = new QXLightingShaderMaterialLODLandscape;
@@ -612,6 +626,9 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
        overlay("flat", "tilted", {1.0f, 1.0f, -1.0f, 0.5f})},
       {"world-map overlay, no strength", base, {{0, "white"}}, 34, 0.0f, Sun::kDown, 0.0f, {0, 0, 0},
        overlay("tilted", "tilted", {0.0f, 1.0f, -1.0f, 0.5f})},
+      // Snow without the sparkle (feature 10, no macros of its own): the lit surface.
+      {"snow", [] { return new QXLightingShaderMaterialSnow; }, {{0, "white"}}, 0xFFFF, 0.5f, Sun::kNone, 0.0f,
+       {128, 128, 128}, {}, 0, 10},
       {"clouds", base, {{0, "white"}}, 0xFFFF, 0.5f, Sun::kNone, 0.0f, {128, 128, 128}, {}, 0, 17},
       // Anisotropic lighting (flag 53): the sun overhead lies across the
       // grain (U along +z), sin 90 = 1, on the terminator (N.L = 0): x 0.5;
