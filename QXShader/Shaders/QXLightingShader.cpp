@@ -661,10 +661,12 @@ void QXLightingShader::SetupGeometry(QXRenderPass* pass) {
     rows[c * 4 + 3] = ambient.m_afAverage[c];
   }
   StagePixel(kDirectionalAmbient, rows, 3);
-  // Alpha, and the fades.
+  // Alpha (a LOD fade copy's by the transition), and the fades.
   float materialData[4] = {property != nullptr ? property->m_fEnvmapLODFade : 1.0f,
                            property != nullptr ? property->m_fSpecularLODFade : 1.0f,
-                           property != nullptr ? property->GetAlpha() : 1.0f, 0.0f};
+                           (property != nullptr ? property->GetAlpha() : 1.0f) *
+                               QXSimpleLitPasses::GetLODTransitionFade(pass),
+                           0.0f};
   StagePixel(kMaterialData, materialData, 1);
   // Emission.
   float emit[4] = {0.0f, 0.0f, 0.0f, 1.0f};

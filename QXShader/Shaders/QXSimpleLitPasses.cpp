@@ -171,6 +171,7 @@ void DrawPass(QXRenderPass* pass, const FrameValues& frame, bool alphaTest, IDir
 }  // namespace
 
 float GetStencilDissolveFade(const QXRenderPass* pass) { return pass != nullptr ? FadeOf(pass, false) : 1.0f; }
+float GetLODTransitionFade(const QXRenderPass* pass) { return pass != nullptr ? FadeOf(pass, true) : 1.0f; }
 
 void SetStencilDissolveStates(NiDX9RenderState* state, uint32_t reference) {
   if (state == nullptr) return;

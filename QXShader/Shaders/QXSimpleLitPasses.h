@@ -38,6 +38,9 @@ void DrawSimpleLitPasses(QXRenderPass* first, bool alphaTest);
 // after the draw.
 constexpr uint8_t kStencilDissolvePass = 9;
 float GetStencilDissolveFade(const QXRenderPass* pass);
+// What a pass's alpha is scaled by: the fade node's LOD transition when bit 7
+// of the pass's selector is set, else 1 (also without a fade node).
+float GetLODTransitionFade(const QXRenderPass* pass);
 void SetStencilDissolveStates(NiDX9RenderState* state, uint32_t reference);
 
 // The process-wide switch of the fast path (on at start).

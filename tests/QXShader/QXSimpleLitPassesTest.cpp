@@ -245,6 +245,38 @@ TEST_F(SimpleLitPassesTest, AStencilDissolveDrawsOnlyWhereTheStencilPatternIsBel
   depth->Release();
 }
 
+// A fade node in the middle of a mesh LOD transition.
+class TransitionFadeNode : public QXFadeNode {
+ public:
+  void SetTransition(float transition) { SetMeshLODStateAndTransition(1, transition); }
+};
+
+TEST_F(SimpleLitPassesTest, APassOfALODTransitionDrawsAtTheTransitionsAlphaOnBothPaths) {
+  // Unblended, the target keeps the pass's alpha: the LOD transition's 0.5
+  // with selector bit 7, the property's 1 without.
+  NiPointer<TransitionFadeNode> fade = new TransitionFadeNode;
+  fade->SetTransition(0.5f);
+  Property(0)->SetFadeNode(fade);
+  for (const bool fastPath : {true, false}) {
+    for (const uint8_t selector : {uint8_t(0x83), uint8_t(3)}) {
+      SCOPED_TRACE(std::string(fastPath ? "fast path" : "ordinary walk") + (selector & 0x80 ? ", transition" : ""));
+      QXSimpleLitPasses::SetFastPathEnabled(fastPath);
+      QXRenderTargetGroup* target = Begin();
+      ASSERT_NE(target, nullptr);
+      MakePasses(QXSimpleLitPasses::kFirstTechnique);
+      m_passes[0]->m_pBatchNext = nullptr;
+      m_passes[0]->m_ucLOD = selector;
+      QXSimpleLitPasses::DrawSimpleLitPasses(m_passes[0], false);
+      const std::vector<uint32_t> pixels = End(target);
+      ASSERT_EQ(pixels.size(), 64u * 64u);
+      // Box A stands at (100, -30, 0): below the middle column's centre.
+      const uint32_t pixel = pixels[42 * 64 + 32];
+      ASSERT_NE(pixel, 0xFF102030u);
+      EXPECT_NEAR(static_cast<int>(pixel >> 24), selector & 0x80 ? 128 : 255, 1);
+    }
+  }
+}
+
 TEST_F(SimpleLitPassesTest, DepthStatesAreTouchedOnlyForTheFlagsThatAreOff) {
   QXRenderTargetGroup* target = Begin();
   ASSERT_NE(target, nullptr);
