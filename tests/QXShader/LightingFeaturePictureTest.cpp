@@ -601,6 +601,21 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
          lod->m_spNoiseTexture = LoadedTexture("grey");
        },
        0, 9},
+      // Inside the high-detail range (less its 15-unit margin) LOD land leaves
+      // the full land its place; within the margin (the quad's middle 90 from
+      // the centre of a range 100 across each way) it is drawn.
+      {"LOD land inside the high-detail range", [] { return new QXLightingShaderMaterialLODLandscape; },
+       {{0, "white"}}, 33, 1.0f, Sun::kNone, 0.0f, {0x40, 0x40, 0x40},
+       [](NiTriShape*) {
+         const int32_t around[4] = {0, 100, 200, -100};
+         QXShaderManager::SetHighDetailRange(around);
+       }},
+      {"LOD land within the high-detail range's margin", [] { return new QXLightingShaderMaterialLODLandscape; },
+       {{0, "white"}}, 33, 1.0f, Sun::kNone, 0.0f, {255, 255, 255},
+       [](NiTriShape*) {
+         const int32_t margin[4] = {90, 100, 290, -100};
+         QXShaderManager::SetHighDetailRange(margin);
+       }},
       // With the preferences' blend switch off the parent shows nothing: white x 2 x grey.
       {"LOD land, blend off", [] {
          auto* material = new QXLightingShaderMaterialLODLandscape;
@@ -702,6 +717,8 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
     ExpectColour(At(DrawObject(quad), 32, 32), c.m_expected, 3, c.m_name);
     QXShaderManager::SetBlendTerrainLODTextures(true);
     QXShaderManager::SetWorldMapOverlayTextures(nullptr, nullptr);
+    const int32_t noRange[4] = {};
+    QXShaderManager::SetHighDetailRange(noRange);
     const float noParameters[8] = {};
     m_renderer->SetWorldMapParameters(noParameters);
   }

@@ -14,7 +14,8 @@
 // coordinates (PARALLAX: a fixed 0.04 depth; PARALLAX_OCC: a search of up to
 // ParallaxOccData.y steps over ParallaxOccData.x), the inner layer seen
 // through the diffuse alpha (MULTI_LAYER_PARALLAX), the parent LOD quad's
-// textures blended in (LODLANDSCAPE; LODLANDNOISE scales by the noise), leaf
+// textures blended in (LODLANDSCAPE; LODLANDNOISE scales by the noise; none
+// of it is drawn inside the high-detail range, where the full land is), leaf
 // sway (TREE_ANIM), the snow's sparkle (SPARKLE) and the projected colour on
 // surfaces facing world up (PROJECTED_UV). Lighting terms: anisotropic
 // lighting (ANISO_LIGHTING) lights across the grain of the surface (its U
@@ -122,6 +123,9 @@ VARYING vec4 fogV;
 VARYING vec4 landWeights0;
 VARYING vec4 landWeights1;
 #endif
+#ifdef LODLANDSCAPE
+VARYING vec4 highDetailPlace;  // from the high-detail range's centre (x, y), its half-sizes
+#endif
 #if defined(LOD_LAND_BLEND) && !defined(DEFSHADOW)
 #define LAND_LOD_BLENDS
 VARYING vec2 landLODUV;
@@ -184,8 +188,12 @@ uniform vec4 EyePosition : register(c7);
 uniform vec4 FogParam : register(c8);
 uniform vec4 FogNearColor : register(c9);
 uniform vec4 FogFarColor : register(c10);
-#if defined(WORLD_SPACE_SURFACE) || defined(WORLD_MAP)
+#if defined(WORLD_SPACE_SURFACE) || defined(WORLD_MAP) || defined(LODLANDSCAPE)
 uniform vec4 World[3] : register(c4);
+#endif
+#ifdef LODLANDSCAPE
+// The fully detailed land's rectangle: centre x, y and half-sizes, world units from the camera offset.
+uniform vec4 HighDetailRange : register(c12);
 #endif
 #ifdef WORLD_MAP
 uniform vec4 WorldMapOverlayParameters[2] : register(c19);
@@ -255,6 +263,9 @@ vec4 VS() {
 #endif
   vec4 clip =
       vec4(dot(p, WorldViewProj[0]), dot(p, WorldViewProj[1]), dot(p, WorldViewProj[2]), dot(p, WorldViewProj[3]));
+#ifdef LODLANDSCAPE
+  highDetailPlace = vec4(dot(World[0], p) - HighDetailRange.x, dot(World[1], p) - HighDetailRange.y, HighDetailRange.zw);
+#endif
 #ifdef WORLD_MAP
   {
     // The overlay tiles over world x and y; its snow form takes over where
@@ -421,6 +432,10 @@ vec4 PS() {
   float sunShadow = 1.0;
 #ifdef SHADOW_DIR
   sunShadow = shadowMask.r;
+#endif
+#ifdef LODLANDSCAPE
+  // Inside the high-detail range the full land is drawn instead.
+  if (abs(highDetailPlace.x) < highDetailPlace.z && abs(highDetailPlace.y) < highDetailPlace.w) discard;
 #endif
   vec2 texUV = uv;
 #ifdef TANGENT_VIEW
