@@ -399,6 +399,14 @@ bool QXLightingShader::SetupTechnique(uint32_t techniqueID) {
   if (feature == 16)
     for (uint32_t sampler : {kEnvSampler, kEnvMaskSampler}) Filter(sampler, 6);
   if (feature == 8 || feature == 19) {
+    // Every stage starts from the black default height map, wrapped, so a
+    // layer the land lacks shows nothing left from another draw.
+    NiTexture* black = QXShaderManager::GetDefaultTexture("QXShader_DefHeightMap");
+    for (uint32_t stage = 0; stage < 16; ++stage) {
+      if (black != nullptr) SetSamplerTextureAndClampMode(stage, black, 16, 3);
+      SetSamplerFilterMode(stage, 6);
+    }
+    Filter(kLODNoiseSampler, 1);
     m_iCurrentDeclaration = QXLightingShaderDeclarations::kLandscape;
   } else if (feature == 16) {
     m_iCurrentDeclaration = QXLightingShaderDeclarations::kEye;

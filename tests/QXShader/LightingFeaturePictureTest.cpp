@@ -356,6 +356,28 @@ TEST_F(LightingFeaturePictureTest, ALandQuadShowsItsDiffuseTextureUnderItsWeight
   }
 }
 
+TEST_F(LightingFeaturePictureTest, ALayerTheLandLacksShowsTheBlackDefaultNotAnEarlierDrawsTexture) {
+  // One layer (white) over a red base, the vertices weighting the second,
+  // missing layer whole; stage 2, that layer's, holds white from before.
+  NiPointer<NiTriShape> quad = Quad("white");
+  auto* property = PropertyOf(quad);
+  QXLightingShaderMaterialLandscape material;
+  property->SetMaterial(&material, true);
+  for (const auto& [slot, name] : {std::pair<uint32_t, const char*>{0, "red"}, {1, "white"}}) {
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, (std::string("textures\\") + name + ".dds").c_str());
+    property->SetLandscapeTextureSet(slot, set);
+  }
+  float weights[4 * 8] = {};
+  for (int v = 0; v < 4; ++v) weights[v * 8 + 1] = 1.0f;
+  ASSERT_TRUE(QXShaderUtil::SetLandscapeLayerWeights(quad, weights, 4, 8));
+  property->SetFlag(14, true);
+  NiPointer<NiTexture> white = LoadedTexture("white");
+  QXShader::SetSamplerTexture(2, white, 1);
+  const int black[3] = {0, 0, 0};
+  ExpectColour(At(DrawObject(quad), 32, 32), black, 3, "missing layer");
+}
+
 TEST_F(LightingFeaturePictureTest, ALandQuadGivesWayToItsLODTextureAwayFromTheBlendCentre) {
   // The LOD-blend landscape (flag 46): a red base, a white LOD texture under
   // a grey noise (x 2 x 0.5: as it is). The blend starts 10 units from the
