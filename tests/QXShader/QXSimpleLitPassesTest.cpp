@@ -245,11 +245,15 @@ TEST_F(SimpleLitPassesTest, AStencilDissolveDrawsOnlyWhereTheStencilPatternIsBel
   depth->Release();
 }
 
+namespace {
+
 // A fade node in the middle of a mesh LOD transition.
 class TransitionFadeNode : public QXFadeNode {
  public:
   void SetTransition(float transition) { SetMeshLODStateAndTransition(1, transition); }
 };
+
+}  // namespace
 
 TEST_F(SimpleLitPassesTest, APassOfALODTransitionDrawsAtTheTransitionsAlphaOnBothPaths) {
   // Unblended, the target keeps the pass's alpha: the LOD transition's 0.5
