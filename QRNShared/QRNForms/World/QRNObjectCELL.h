@@ -297,6 +297,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool RemoveReferenceByHandle(const QXPointerHandle<QRNObjectREFR>& handle);
   // Under the lock: the references whose base object is a light (form type 31).
   uint32_t CountLights() const;
+  // Shows or hides the water-current display of every reference
+  // (QRNObjectREFR::DrawWaterCurrentGeometry), last to first, without the lock.
+  void ShowWaterCurrents(bool show);
   // What ForEachReference calls: 1 goes on with the next reference, anything else stops.
   class IReferenceFunctor {
    public:

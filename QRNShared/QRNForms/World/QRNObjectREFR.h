@@ -462,6 +462,13 @@ class QRNObjectREFR : public QRNForm,
   // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
   void DrawEnableLines(bool show);
 
+  // ---- Water current display (QRNObjectREFRWaterCurrents.cpp) ----
+  // Removes the node "WaterCurrentGeometryNode" drawn before; with show and
+  // a water current, draws it again under the 3D: per action an arrow of
+  // one second of its flow from the middle of its region, and for a half
+  // circle a wire box of its radius. Nothing without 3D.
+  void DrawWaterCurrentGeometry(bool show);
+
   // ---- Deletion, form users and check-out (QRNObjectREFRDeletion.cpp) ----
   // Before the form's own SetDeleted (which may refuse, leaving these steps
   // done): the teleport marker and the water current marker follow the

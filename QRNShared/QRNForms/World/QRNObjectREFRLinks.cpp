@@ -26,27 +26,11 @@
 
 namespace {
 
-// A point of the world in the reference's local frame: the offset from the
-// reference turned back by its rotation and divided by its scale.
-NiPoint3 ToLocal(const QRNObjectREFR& reference, const QRNPoint3& world) {
-  const QRNPoint3& at = reference.GetPosition();
-  const NiPoint3 offset(world.x - at.x, world.y - at.y, world.z - at.z);
-  const NiMatrix3 rotation = reference.GetRotationMatrix();
-  NiPoint3 local;
-  // The transpose of the rotation is its inverse.
-  local.x = rotation.GetEntry(0, 0) * offset.x + rotation.GetEntry(1, 0) * offset.y + rotation.GetEntry(2, 0) * offset.z;
-  local.y = rotation.GetEntry(0, 1) * offset.x + rotation.GetEntry(1, 1) * offset.y + rotation.GetEntry(2, 1) * offset.z;
-  local.z = rotation.GetEntry(0, 2) * offset.x + rotation.GetEntry(1, 2) * offset.y + rotation.GetEntry(2, 2) * offset.z;
-  const float scale = reference.GetScale();
-  if (scale != 0.0f) local = NiPoint3(local.x / scale, local.y / scale, local.z / scale);
-  return local;
-}
-
 // A named two-point line from the reference (its origin, ownColour) to
 // other (farColour).
 NiLines* MakeLine(const QRNObjectREFR& reference, const QRNObjectREFR& other, const char* name,
                   const NiColorA& farColour, const NiColorA& ownColour) {
-  const NiPoint3 points[2] = {NiPoint3(0.0f, 0.0f, 0.0f), ToLocal(reference, other.GetPosition())};
+  const NiPoint3 points[2] = {NiPoint3(0.0f, 0.0f, 0.0f), WorldPointInReferenceFrame(reference, other.GetPosition())};
   const NiColorA colours[2] = {ownColour, farColour};
   const uint8_t joined[2] = {1, 0};
   auto* line = new NiLines(2, points, colours, joined);
