@@ -23,8 +23,13 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
 #include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
+
+SettingT<INISettingCollection> bDrawWaterRefLinks(true, "bDrawWaterRefLinks:General");
 
 // A named two-point line from the reference (its origin, ownColour) to
 // other (farColour).
@@ -332,5 +337,41 @@ void QRNObjectREFR::DrawLinkLines(bool show) {
     }
     root->AttachChild(lines, true);
   }
+  root->Update(0.0f);
+}
+
+void QRNObjectREFR::DrawWaterLinkLines() {
+  NiNode* root = RootNodeOf(*this);
+  if (root == nullptr) return;
+  RemoveNamedChildren(root, "WaterLinkLines");
+  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  if (!bDrawWaterRefLinks.GetBool() || !IsWaterActivatorReference() || water == nullptr) {
+    root->Update(0.0f);
+    return;
+  }
+  auto* lines = new NiNode();
+  lines->SetName("WaterLinkLines");
+  const NiColorA cyan(0.0f, 1.0f, 1.0f, 1.0f);
+  // The other's rotation in this reference's frame: this one's turned back (its transpose) times the other's.
+  const NiMatrix3 own = GetRotationMatrix();
+  NiMatrix3 back;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) back.SetEntry(row, column, own.GetEntry(column, row));
+  }
+  const float scale = GetScale() != 0.0f ? GetScale() : 1.0f;
+  for (uint32_t value : water->GetReflectedHandles(this)) {
+    ExtraRefHandle handle;
+    handle.SetValue(value);
+    QXHandleRefPointer<QRNObjectREFR> linked = MakeReferencePointerFromConstHandle(handle);
+    if (linked.Get() == nullptr || linked.Get() == this) continue;
+    lines->AttachChild(MakeLine(*this, *linked, "WaterLinkLine", cyan, cyan), true);
+    NiPointer<NiNode> marker = linked->CreateSelectionMarkerNode(NiPoint3(0, 0, 0), NiPoint3(0, 0, 0));
+    if (marker == nullptr) continue;
+    marker->SetTranslate(WorldPointInReferenceFrame(*this, linked->GetPosition()));
+    marker->SetRotate(back * linked->GetRotationMatrix());
+    marker->SetScale(linked->GetScale() / scale);
+    lines->AttachChild(marker, true);
+  }
+  root->AttachChild(lines, true);
   root->Update(0.0f);
 }

@@ -22,7 +22,8 @@ uint32_t CountCurrentNodes(const QRNObjectREFR& reference, NiNode** found) {
   uint32_t count = 0;
   for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
     NiAVObject* child = root->GetAt(i);
-    if (child == nullptr || std::strcmp(child->GetName().c_str(), "WaterCurrentGeometryNode") != 0) continue;
+    const char* name = child != nullptr ? child->GetName().c_str() : nullptr;
+    if (name == nullptr || std::strcmp(name, "WaterCurrentGeometryNode") != 0) continue;
     ++count;
     if (found != nullptr) *found = child->IsNode();
   }
