@@ -342,10 +342,11 @@ void QRNObjectREFR::DrawLinkLines(bool show) {
 
 void QRNObjectREFR::DrawWaterLinkLines() {
   NiNode* root = RootNodeOf(*this);
-  if (root == nullptr) return;
+  // Only water draws these lines, so nothing else has any to take away.
+  if (root == nullptr || !IsWaterActivatorReference()) return;
   RemoveNamedChildren(root, "WaterLinkLines");
   QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
-  if (!bDrawWaterRefLinks.GetBool() || !IsWaterActivatorReference() || water == nullptr) {
+  if (!bDrawWaterRefLinks.GetBool() || water == nullptr) {
     root->Update(0.0f);
     return;
   }

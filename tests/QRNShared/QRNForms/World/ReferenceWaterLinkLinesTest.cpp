@@ -130,4 +130,11 @@ TEST_F(ReferenceWaterLinkLinesTest, OnlyAWaterActivatorDrawsWaterLinks) {
   uint32_t count = 0;
   FindLinkNode(&count);
   EXPECT_EQ(count, 0u);
+  // A water with nothing to reflect draws an empty node.
+  m_activator.SetWaterForm(&m_waterType);
+  m_system->AddReflection(&m_pool, m_stoneHandle, false);
+  m_pool.DrawWaterLinkLines();
+  NiNode* links = FindLinkNode(&count);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(links->GetChildCount(), 0u);
 }
