@@ -2,10 +2,12 @@
 //
 // A current is a list of flow actions over regions in the water's horizontal
 // plane, in physics units. Each action is shown at the middle of its region
-// (a uniform action at the reference itself) by an arrow of the flow the
-// action gives there, where it acts with full strength: one second of that
-// flow, in world units. A half circle, the kind whose region has an extent
-// of its own, also gets a wire box of its radius. UI thread.
+// (a uniform action at the reference itself), where it acts with full
+// strength, by an arrow of one second of its flow in world units. A flow
+// relative to its region (across, away, up) has no direction at the middle:
+// its three lanes are drawn along the world axes. A half circle, the kind
+// whose region has an extent of its own, also gets a wire box of its radius.
+// UI thread.
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
