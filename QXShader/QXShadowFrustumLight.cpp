@@ -161,6 +161,16 @@ void QXShadowFrustumLight::RenderShadowMaps(uint32_t& taskIndex) {
     main->DrawCameraFrustum(record.m_spCamera, "Frustum shadow light");
 }
 
+void QXShadowFrustumLight::SetShadowRange(float range) {
+  QXShadowLight::SetShadowRange(range);
+  m_fFarDistance = range;
+  NiCamera* camera = GetCamera();
+  if (camera == nullptr) return;
+  NiFrustum frustum = camera->GetViewFrustum();
+  frustum.m_fFar = range > 0.0f ? range : GetLight() != nullptr ? GetRadius() : kDefaultFar;
+  camera->SetViewFrustum(frustum);
+}
+
 void QXShadowFrustumLight::SetLight(NiLight* light) {
   QXShadowLight::SetLight(light);
   NiCamera* camera = GetCamera();

@@ -23,6 +23,8 @@ class QXShadowFrustumLight : public QXShadowLight {
   float GetSpotParameter() const { return m_fSpotParameter; }
   float GetNearDistance() const { return m_fNearDistance; }
   float GetFarDistance() const { return m_fFarDistance; }
+  // The range becomes the far distance and the camera's far plane (0: the light's radius).
+  void SetShadowRange(float range) override;
 
   // The half angle angle / 2, clamped to 1°..160°, gives both extents (tan)
   // and the camera's frustum.

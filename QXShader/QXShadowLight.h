@@ -1,11 +1,11 @@
 #pragma once
 // QXShadowLight: the base of the lights that cast shadows through shadow
 // maps. It adds to QXLight the number of shadow maps the light renders, the
-// light's channel in the deferred shadow mask (255: none) and its shadow
-// bias. Its geometry is gathered by its shadow-map culling, never through
-// AddGeometry. Each shadow map has a record (ShadowMapData); its render
-// target is borrowed from the texture manager at the first render and goes
-// back when the record is cleared or the maps are released.
+// light's channel in the deferred shadow mask (255: none), its shadow bias
+// and its shadow range. Its geometry is gathered by its shadow-map culling,
+// never through AddGeometry. Each shadow map has a record (ShadowMapData);
+// its render target is borrowed from the texture manager at the first render
+// and goes back when the record is cleared or the maps are released.
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +42,10 @@ class QXShadowLight : public QXLight {
   void SetMaskIndex(uint32_t index) { m_uiMaskIndex = index; }
   float GetShadowBias() const { return m_fShadowBias; }
   void SetShadowBias(float bias) { m_fShadowBias = bias; }
+  // How far the light's shadows reach, in world units; 0 (when new): the
+  // light's radius. A kind whose camera has a far plane takes it there.
+  float GetShadowRange() const { return m_fShadowRange; }
+  virtual void SetShadowRange(float range) { m_fShadowRange = range; }
   // The light's screen rectangle in pixels of the mask target (left, right,
   // bottom, top; bottom the larger row), zero after construction. Its
   // shadow-mask passes are scissored to it.
@@ -63,6 +67,7 @@ class QXShadowLight : public QXLight {
   uint32_t m_uiShadowMapCount = 0;
   uint32_t m_uiMaskIndex = kNoMaskIndex;
   float m_fShadowBias = 1.0f;
+  float m_fShadowRange = 0.0f;
   int32_t m_aiScissorRect[4] = {0, 0, 0, 0};
 
  public:

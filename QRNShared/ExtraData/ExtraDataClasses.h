@@ -13,6 +13,7 @@
 #include "QRNShared/ExtraData/ExtraBiped.h"
 #include "QRNShared/ExtraData/ExtraCannotWear.h"
 #include "QRNShared/ExtraData/ExtraCellAcousticSpace.h"
+#include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/ExtraData/ExtraCellImageSpace.h"
 #include "QRNShared/ExtraData/ExtraCellMusicType.h"
 #include "QRNShared/ExtraData/ExtraCellSkyRegion.h"

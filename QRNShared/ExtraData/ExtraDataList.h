@@ -49,6 +49,7 @@ struct RoomRecord;
 struct RadioRecord;
 class ExtraBiped;
 class ExtraLight;
+class ExtraCellGrassData;
 struct ExtraLightRecord;
 struct DecalGroupRecord;
 struct SayTopicInfoRecord;
@@ -314,6 +315,11 @@ class ExtraDataList : public BaseExtraList {
   // True when both are non-zero.
   bool GetGIDBuffer(const uint8_t*& buffer, uint32_t& size) const;
   void RemoveGIDBuffer();
+  // The cell's grass entries (ExtraCellGrassData), made empty when asked to
+  // create; null without. Removing destroys the entries.
+  ExtraCellGrassData* GetCellGrassData(bool create);
+  const ExtraCellGrassData* GetCellGrassData() const;
+  void RemoveCellGrassData();
   QRNObjectCELL* GetPersistentCell() const;
   // An existing extra keeps its cell; null removes.
   void SetPersistentCell(QRNObjectCELL* cell);

@@ -109,6 +109,16 @@ bool ExtraDataList::GetGIDBuffer(const uint8_t*& buffer, uint32_t& size) const {
 
 void ExtraDataList::RemoveGIDBuffer() { RemoveExtra(kExtraGIDBuffer); }
 
+ExtraCellGrassData* ExtraDataList::GetCellGrassData(bool create) {
+  ExtraCellGrassData* extra = Find<ExtraCellGrassData>();
+  if (extra == nullptr && create) extra = static_cast<ExtraCellGrassData*>(AddExtra(new ExtraCellGrassData()));
+  return extra;
+}
+
+const ExtraCellGrassData* ExtraDataList::GetCellGrassData() const { return Find<ExtraCellGrassData>(); }
+
+void ExtraDataList::RemoveCellGrassData() { RemoveExtra(kExtraCellGrassData); }
+
 QRNObjectCELL* ExtraDataList::GetPersistentCell() const {
   return GetExtraValue<ExtraPersistentCell>(*this, static_cast<QRNObjectCELL*>(nullptr));
 }

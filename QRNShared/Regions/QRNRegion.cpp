@@ -1,6 +1,7 @@
 #include "QRNShared/Regions/QRNRegion.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -79,6 +80,37 @@ bool QRNRegionArea::OverlapsSquare(float x0, float y0, float x1, float y1) const
     }
   }
   return false;
+}
+
+float QRNRegionArea::GetWeightAt(float x, float y, float fallOff) const {
+  if (m_points.size() < 3 || !ContainsPoint(x, y)) return 0.0f;
+  if (fallOff < 1.0f) return 1.0f;
+  // The squared distance to the nearest edge, the closing edge included.
+  float nearest = FLT_MAX;
+  for (size_t i = 0; i < m_points.size(); ++i) {
+    const Point& a = m_points[i];
+    const Point& b = m_points[(i + 1) % m_points.size()];
+    const float toA = (x - a.x) * (x - a.x) + (y - a.y) * (y - a.y);
+    const float toB = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
+    const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    float squared = toA;
+    if (length > 0.0f) {
+      // The projection of a-p on a-b.
+      const float along = (length * length - toB + toA) / (2.0f * length);
+      squared = along >= length ? toB : along <= 0.0f ? toA : toA - along * along;
+    }
+    nearest = std::min(nearest, std::max(squared, 0.0f));
+  }
+  const float distance = std::sqrt(nearest);
+  return fallOff <= distance ? 1.0f : distance / fallOff;
+}
+
+float QRNRegion::GetWeightAt(float x, float y) const {
+  float weight = 0.0f;
+  for (const std::unique_ptr<QRNRegionArea>& area : m_areas) {
+    weight = std::max(weight, area->GetWeightAt(x, y, float(area->GetEdgeFallOff())));
+  }
+  return std::min(weight, 1.0f);
 }
 
 QRNRegionArea* QRNRegion::AddArea() {

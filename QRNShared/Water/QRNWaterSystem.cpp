@@ -93,6 +93,22 @@ void QRNWaterSystem::AddReflection(QRNObjectREFR* water, const QXPointerHandle<Q
   }
 }
 
+std::vector<uint32_t> QRNWaterSystem::GetReflectedHandles(const QRNObjectREFR* water) const {
+  std::vector<uint32_t> handles;
+  NiAVObject* root = water != nullptr ? water->Get3D() : nullptr;
+  if (root == nullptr) return handles;
+  LockScope lock(m_lock);
+  std::vector<WaterObject*> objects;
+  CollectWaterObjects(root, objects);
+  for (const WaterObject* object : objects) {
+    for (auto entry = object->m_reflectedRefs.Begin(); !entry.IsEnd(); entry.Next()) {
+      const uint32_t handle = *entry.GetKey();
+      if (std::find(handles.begin(), handles.end(), handle) == handles.end()) handles.push_back(handle);
+    }
+  }
+  return handles;
+}
+
 void QRNWaterSystem::WaterObject::SetDisabled(bool disabled) {
   if (disabled) {
     m_state |= kStateDisabled;

@@ -84,6 +84,9 @@ class QRNWaterSystem {
   // (the entry goes with its last use). Nothing happens without a water, a
   // 3D, a water object in it, or for a null handle.
   void AddReflection(QRNObjectREFR* water, const QXPointerHandle<QRNObjectREFR>& reflected, bool add);
+  // The handle values of the references the water objects in water's 3D
+  // reflect, each once, in table order; empty without a 3D or water object.
+  std::vector<uint32_t> GetReflectedHandles(const QRNObjectREFR* water) const;
 
  private:
   // Collects the water objects of the tree below root (root included).

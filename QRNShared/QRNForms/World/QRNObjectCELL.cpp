@@ -540,6 +540,12 @@ uint32_t QRNObjectCELL::CountLights() const {
   return count;
 }
 
+void QRNObjectCELL::ShowWaterCurrents(bool show) {
+  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
+    if (QRNObjectREFR* reference = m_references[i - 1]) reference->DrawWaterCurrentGeometry(show);
+  }
+}
+
 void QRNObjectCELL::ForEachReference(IReferenceFunctor& functor) const {
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) {

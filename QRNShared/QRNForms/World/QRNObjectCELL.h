@@ -37,6 +37,8 @@ class QXMultiBoundRoom;
 class QXPortalGraph;
 class QRNObjectLAND;
 struct QRNPoint3;
+struct CellGrassEntry;
+class QRNRegionObjectBase;
 class IDirect3DBaseTexture9;
 class IDirect3DDevice9;
 class IDirect3DSurface9;
@@ -295,6 +297,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool RemoveReferenceByHandle(const QXPointerHandle<QRNObjectREFR>& handle);
   // Under the lock: the references whose base object is a light (form type 31).
   uint32_t CountLights() const;
+  // Shows or hides the water-current display of every reference
+  // (QRNObjectREFR::DrawWaterCurrentGeometry), last to first, without the lock.
+  void ShowWaterCurrents(bool show);
   // What ForEachReference calls: 1 goes on with the next reference, anything else stops.
   class IReferenceFunctor {
    public:
@@ -801,6 +806,17 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool HasGrassIDBuffer() const { return m_extraData.HasType(kExtraGIDBuffer); }
   // The land's height at the point (QRNObjectLAND::GetHeightAt); 0 and false without land.
   bool GetLandHeight(const QRNPoint3& point, float& height) const;
+  // The grass entry of the cell's ExtraCellGrassData for that grass form, or null.
+  CellGrassEntry* FindGrassData(const QRNForm* grass) const;
+  // Exterior only (0 for interiors): how strongly the cell's regions with a
+  // block of that kind (QRNRegionData::kObjects ...) cover the point, 0..1.
+  // Each region weighs with its strongest area there; an overriding block of
+  // a higher priority replaces what was taken before, other blocks count only
+  // while no overriding one was taken, and the weakest taken weight is the
+  // result. With a filter, an objects or grass block must hold that entry.
+  // Deleted regions and ignored blocks do not count. Creates the region list
+  // when missing.
+  float GetRegionValueAt(const QRNPoint3& point, uint32_t kind, const QRNRegionObjectBase* filter);
   // The cell's navmeshes; the cell owns them.
   const NavMeshArray& GetNavMeshArray() const { return m_navMeshes; }
   // Destroys the cell's navmeshes, then takes over every navmesh of source

@@ -411,6 +411,8 @@ class QRNObjectREFR : public QRNForm,
   bool IsInInterior() const;
   // An activator base with a water form and activator flag 0x4.
   bool HasWaterFlag4() const;
+  // Whether the base object is an activator with a water type.
+  bool IsWaterActivatorReference() const;
   void SetFlag80000(bool set);
   // The decal group the reference's ExtraDecalGroup holds, or null.
   DecalGroupRecord* GetDecalGroup() const;
@@ -461,6 +463,19 @@ class QRNObjectREFR : public QRNForm,
   // A node "EnableLine" with a line to the enable-state parent and one to
   // each enable-state child ((0.2, 0.3, 0.7) far, (0, 0.5, 0.1) here).
   void DrawEnableLines(bool show);
+  // With "bDrawWaterRefLinks:General" on and a water activator as the base
+  // (an activator with a water type): a node "WaterLinkLines" with, for every
+  // reference the water objects in the 3D reflect, a cyan line to it and a
+  // copy of its selection marker placed, turned and sized as it stands. The
+  // node drawn before goes first; nothing without 3D.
+  void DrawWaterLinkLines();
+
+  // ---- Water current display (QRNObjectREFRWaterCurrents.cpp) ----
+  // Removes the node "WaterCurrentGeometryNode" drawn before; with show and
+  // a water current, draws it again under the 3D: per action an arrow of
+  // one second of its flow from the middle of its region, and for a half
+  // circle a wire box of its radius. Nothing without 3D.
+  void DrawWaterCurrentGeometry(bool show);
 
   // ---- Deletion, form users and check-out (QRNObjectREFRDeletion.cpp) ----
   // Before the form's own SetDeleted (which may refuse, leaving these steps
@@ -682,6 +697,9 @@ class QRNObjectREFR : public QRNForm,
   // is named by the base's model path and blends by source alpha. Null
   // without a base object.
   NiAVObject* BuildSelectionMarker(const NiPoint3& first, const NiPoint3& second);
+  // A new box node as BuildSelectionMarker makes it, held by nobody (the
+  // caller takes it); null without a base object.
+  NiPointer<NiNode> CreateSelectionMarkerNode(const NiPoint3& first, const NiPoint3& second);
   // The marker the editor 3D data holds, or null.
   NiAVObject* GetSelectionMarker() const;
   // Detaches and releases the marker; nothing without one.

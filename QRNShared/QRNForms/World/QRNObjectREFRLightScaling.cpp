@@ -68,13 +68,19 @@ void QRNObjectREFR::RefreshLight() {
 
 void QRNObjectREFR::ScaleRadius(float factor) {
   if (!HasLightBase(this)) return;
+  // The base light's own radius: the reference's without its offset.
+  const float baseRadius = GetRadius() - m_extraData->GetRadius();
   const float radius = GetRadius() * factor;
   SetRadius(radius);
   // The shadow scene reads the radius from the specular red; the two after it stay 0.
   if (NiLight* light = LightOf(this)) light->SetSpecularColor(NiColor(radius, 0.0f, 0.0f));
-  // A shadow-casting light takes the default depth bias of its new radius (its
-  // shadow range is the shadow light's own, which keeps none yet).
-  if (dynamic_cast<QXShadowLight*>(SceneLightOf(this)) != nullptr) SetShadowDepthBias(GetDefaultShadowDepthBias());
+  // A shadow-casting light's shadows reach no farther than its light, nor than
+  // the scaled base radius, and at least 1 unit; its depth bias is the default
+  // of the new radius.
+  if (auto* shadow = dynamic_cast<QXShadowLight*>(SceneLightOf(this))) {
+    shadow->SetShadowRange(std::max(std::min(shadow->GetRadius(), factor * baseRadius), 1.0f));
+    SetShadowDepthBias(GetDefaultShadowDepthBias());
+  }
 }
 
 void QRNObjectREFR::ScaleFade(float factor) {

@@ -45,11 +45,12 @@ void QRNObjectREFR::UpdateLinkLines(bool record) {
   GetHandle(handle);
   if (batch.m_open && batch.m_redrawn.count(handle.GetValue()) != 0) return;
   // The order the lines stack in: links, occlusion planes, rooms and
-  // portals, enable lines, activate lines, spawn container.
+  // portals, enable lines, water links, activate lines, spawn container.
   RedrawLinkLinesInGraph(true, nullptr);
   DrawPlaneLinkLines(true);
   DrawLinkLines(true);
   DrawEnableLinesWithChildren(true);
+  DrawWaterLinkLines();
   DrawActivateLines(true);
   DrawSpawnContainerLine(true);
   if (batch.m_open && record) batch.m_redrawn.insert(handle.GetValue());

@@ -23,30 +23,19 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/ILinkedReferenceFunctor.h"
 #include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
-// A point of the world in the reference's local frame: the offset from the
-// reference turned back by its rotation and divided by its scale.
-NiPoint3 ToLocal(const QRNObjectREFR& reference, const QRNPoint3& world) {
-  const QRNPoint3& at = reference.GetPosition();
-  const NiPoint3 offset(world.x - at.x, world.y - at.y, world.z - at.z);
-  const NiMatrix3 rotation = reference.GetRotationMatrix();
-  NiPoint3 local;
-  // The transpose of the rotation is its inverse.
-  local.x = rotation.GetEntry(0, 0) * offset.x + rotation.GetEntry(1, 0) * offset.y + rotation.GetEntry(2, 0) * offset.z;
-  local.y = rotation.GetEntry(0, 1) * offset.x + rotation.GetEntry(1, 1) * offset.y + rotation.GetEntry(2, 1) * offset.z;
-  local.z = rotation.GetEntry(0, 2) * offset.x + rotation.GetEntry(1, 2) * offset.y + rotation.GetEntry(2, 2) * offset.z;
-  const float scale = reference.GetScale();
-  if (scale != 0.0f) local = NiPoint3(local.x / scale, local.y / scale, local.z / scale);
-  return local;
-}
+SettingT<INISettingCollection> bDrawWaterRefLinks(true, "bDrawWaterRefLinks:General");
 
 // A named two-point line from the reference (its origin, ownColour) to
 // other (farColour).
 NiLines* MakeLine(const QRNObjectREFR& reference, const QRNObjectREFR& other, const char* name,
                   const NiColorA& farColour, const NiColorA& ownColour) {
-  const NiPoint3 points[2] = {NiPoint3(0.0f, 0.0f, 0.0f), ToLocal(reference, other.GetPosition())};
+  const NiPoint3 points[2] = {NiPoint3(0.0f, 0.0f, 0.0f), WorldPointInReferenceFrame(reference, other.GetPosition())};
   const NiColorA colours[2] = {ownColour, farColour};
   const uint8_t joined[2] = {1, 0};
   auto* line = new NiLines(2, points, colours, joined);
@@ -348,5 +337,42 @@ void QRNObjectREFR::DrawLinkLines(bool show) {
     }
     root->AttachChild(lines, true);
   }
+  root->Update(0.0f);
+}
+
+void QRNObjectREFR::DrawWaterLinkLines() {
+  NiNode* root = RootNodeOf(*this);
+  // Only water draws these lines, so nothing else has any to take away.
+  if (root == nullptr || !IsWaterActivatorReference()) return;
+  RemoveNamedChildren(root, "WaterLinkLines");
+  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  if (!bDrawWaterRefLinks.GetBool() || water == nullptr) {
+    root->Update(0.0f);
+    return;
+  }
+  auto* lines = new NiNode();
+  lines->SetName("WaterLinkLines");
+  const NiColorA cyan(0.0f, 1.0f, 1.0f, 1.0f);
+  // The other's rotation in this reference's frame: this one's turned back (its transpose) times the other's.
+  const NiMatrix3 own = GetRotationMatrix();
+  NiMatrix3 back;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) back.SetEntry(row, column, own.GetEntry(column, row));
+  }
+  const float scale = GetScale() != 0.0f ? GetScale() : 1.0f;
+  for (uint32_t value : water->GetReflectedHandles(this)) {
+    ExtraRefHandle handle;
+    handle.SetValue(value);
+    QXHandleRefPointer<QRNObjectREFR> linked = MakeReferencePointerFromConstHandle(handle);
+    if (linked.Get() == nullptr || linked.Get() == this) continue;
+    lines->AttachChild(MakeLine(*this, *linked, "WaterLinkLine", cyan, cyan), true);
+    NiPointer<NiNode> marker = linked->CreateSelectionMarkerNode(NiPoint3(0, 0, 0), NiPoint3(0, 0, 0));
+    if (marker == nullptr) continue;
+    marker->SetTranslate(WorldPointInReferenceFrame(*this, linked->GetPosition()));
+    marker->SetRotate(back * linked->GetRotationMatrix());
+    marker->SetScale(linked->GetScale() / scale);
+    lines->AttachChild(marker, true);
+  }
+  root->AttachChild(lines, true);
   root->Update(0.0f);
 }

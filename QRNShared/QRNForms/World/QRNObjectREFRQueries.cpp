@@ -226,6 +226,8 @@ bool QRNObjectREFR::IsInInterior() const {
   return cell == nullptr || cell->GetWorldSpace() == nullptr;
 }
 
+bool QRNObjectREFR::IsWaterActivatorReference() const { return HasWaterActivatorBase(this); }
+
 bool QRNObjectREFR::HasWaterFlag4() const {
   if (!HasWaterActivatorBase(this)) return false;
   const auto* activator = dynamic_cast<const QRNObjectACTI*>(m_baseObject);

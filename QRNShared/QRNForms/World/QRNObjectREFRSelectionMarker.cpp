@@ -44,11 +44,18 @@ void QRNObjectREFR::BuildBoundsLines(QXNiLinesConstructor& lines, const NiPoint3
 }
 
 NiAVObject* QRNObjectREFR::BuildSelectionMarker(const NiPoint3& first, const NiPoint3& second) {
-  QRNBoundObject* base = GetBoundBaseObject();
-  if (base == nullptr) return nullptr;
+  if (GetBoundBaseObject() == nullptr) return nullptr;
   auto* extra = m_extraData->Find<ExtraEditorRef3DData>();
   if (extra == nullptr) extra = static_cast<ExtraEditorRef3DData*>(m_extraData->AddExtra(new ExtraEditorRef3DData()));
   if (extra->m_editorNode != nullptr) return extra->m_editorNode;
+  NiPointer<NiNode> node = CreateSelectionMarkerNode(first, second);
+  extra->m_editorNode = node;
+  return node;
+}
+
+NiPointer<NiNode> QRNObjectREFR::CreateSelectionMarkerNode(const NiPoint3& first, const NiPoint3& second) {
+  QRNBoundObject* base = GetBoundBaseObject();
+  if (base == nullptr) return nullptr;
   NiPoint3 low = first;
   NiPoint3 high = second;
   if (MultiBoundMarkerData::IsMultiBoundMarker(this) && m_extraData->GetPrimitive() == nullptr) {
@@ -75,7 +82,6 @@ NiAVObject* QRNObjectREFR::BuildSelectionMarker(const NiPoint3& first, const NiP
     // The lines get the effect shader and the node is prepared for drawing.
     lines.Flush(true);
   }
-  extra->m_editorNode = node;
   return node;
 }
 

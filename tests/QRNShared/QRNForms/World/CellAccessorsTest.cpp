@@ -1,9 +1,11 @@
 // A cell's owner, image space, land height and navmesh array, the worldspace
-// of a dialog's working copy, and the grass a destroyed cell leaves behind.
+// of a dialog's working copy, its regions' value at a point, its grass
+// entries, and the grass a destroyed cell leaves behind.
 
 #include <gtest/gtest.h>
 
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
@@ -12,6 +14,8 @@
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/Regions/QRNRegion.h"
+#include "QRNShared/Regions/QRNRegionData.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXShader/ImageSpaceData.h"
 
@@ -149,4 +153,100 @@ TEST(CellAccessors, ADestroyedCellTakesItsGrassAway) {
   }
   EXPECT_EQ(grass->GetGrassCellCount(), before);
   VLTGrassManager::Destroy();
+}
+
+namespace {
+
+// A region over the square (x0, y0) - (x1, y1) with a grass block.
+struct GrassRegionFixture {
+  GrassRegionFixture(float x0, float y0, float x1, float y1) {
+    QRNRegionArea* area = m_region.AddArea();
+    area->AddPoint(x0, y0);
+    area->AddPoint(x1, y0);
+    area->AddPoint(x1, y1);
+    area->AddPoint(x0, y1);
+    area->RecomputeBounds();
+    m_grass = static_cast<QRNRegionDataGrass*>(m_region.GetDataList().Add(std::make_unique<QRNRegionDataGrass>()));
+    m_entry = m_grass->AddGrass(std::make_unique<QRNRegionGrassObject>(&m_grassForm, nullptr));
+  }
+  QRNRegion m_region;
+  QRNForm m_grassForm;
+  QRNRegionDataGrass* m_grass = nullptr;
+  QRNRegionGrassObject* m_entry = nullptr;
+};
+
+}  // namespace
+
+TEST(CellAccessors, TheRegionValueWeighsTheRegionsByOverrideAndPriority) {
+  // At (256, 2048) the cell's own square weighs 0.25 (256 units inside its
+  // edge, fall-off 1024) and the wide square around it 1.
+  enum : uint32_t { kNone = 0, kOverride = 1, kDeleted = 2, kIgnored = 4, kNoBlock = 8 };
+  struct Side {
+    uint32_t flags;
+    uint32_t priority;
+  };
+  struct Case {
+    const char* what;
+    Side edge, wide;
+    int filter;  // 0 none, 1 the edge region's entry, 2 the wide region's
+    float expected;
+  };
+  const Case cases[] = {
+      {"the weakest of plain regions", {kNone, 50}, {kNone, 50}, 0, 0.25f},
+      {"an overriding region replaces plain ones", {kNone, 90}, {kOverride, 10}, 0, 1.0f},
+      {"the higher overriding priority wins", {kOverride, 60}, {kOverride, 40}, 0, 0.25f},
+      {"the higher overriding priority wins, listed later", {kOverride, 40}, {kOverride, 60}, 0, 1.0f},
+      {"a deleted region does not count", {kDeleted, 50}, {kNone, 50}, 0, 1.0f},
+      {"an ignored block does not count", {kIgnored, 50}, {kNone, 50}, 0, 1.0f},
+      {"a region without the kind does not count", {kNoBlock, 50}, {kNone, 50}, 0, 1.0f},
+      {"no region taken gives 0", {kNoBlock, 50}, {kDeleted, 50}, 0, 0.0f},
+      {"a filter takes only the regions holding it", {kNone, 50}, {kNone, 50}, 2, 1.0f},
+      {"a filter held by the edge region", {kNone, 50}, {kNone, 50}, 1, 0.25f},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    GrassRegionFixture edge(0.0f, 0.0f, 4096.0f, 4096.0f);
+    GrassRegionFixture wide(-4096.0f, -4096.0f, 8192.0f, 8192.0f);
+    for (auto [fixture, side] : {std::pair{&edge, row.edge}, std::pair{&wide, row.wide}}) {
+      fixture->m_grass->SetOverride((side.flags & kOverride) != 0);
+      fixture->m_grass->SetIgnored((side.flags & kIgnored) != 0);
+      ASSERT_TRUE(fixture->m_grass->SetPriority(side.priority));
+      if ((side.flags & kDeleted) != 0) fixture->m_region.SetFlags(QRNForm::kFlagDeleted);
+      if ((side.flags & kNoBlock) != 0) fixture->m_region.GetDataList().RemoveByType(QRNRegionData::kGrass);
+    }
+    QRNObjectCELL cell;
+    cell.SetGridCoordinates(0, 0);
+    cell.GetRegionList(true)->AddRegion(&edge.m_region);
+    cell.GetRegionList(true)->AddRegion(&wide.m_region);
+    const QRNRegionObjectBase* filter = row.filter == 1 ? edge.m_entry : row.filter == 2 ? wide.m_entry : nullptr;
+    const QRNPoint3 point{256.0f, 2048.0f, 0.0f};
+    EXPECT_FLOAT_EQ(cell.GetRegionValueAt(point, QRNRegionData::kGrass, filter), row.expected);
+    EXPECT_EQ(cell.GetRegionValueAt(point, QRNRegionData::kWeather, nullptr), 0.0f);
+  }
+}
+
+TEST(CellAccessors, AnInteriorHasNoRegionValueAndMakesNoRegionList) {
+  QRNObjectCELL hall;
+  hall.SetInterior(true);
+  EXPECT_EQ(hall.GetRegionValueAt(QRNPoint3{0.0f, 0.0f, 0.0f}, QRNRegionData::kGrass, nullptr), 0.0f);
+  EXPECT_EQ(hall.GetRegionList(false), nullptr);
+}
+
+TEST(CellAccessors, TheGrassDataEntryIsFoundByItsGrassForm) {
+  QRNObjectCELL cell;
+  cell.SetGridCoordinates(1, 1);
+  QRNForm fern, moss;
+  fern.MakeTemporary();
+  moss.MakeTemporary();
+  fern.SetFormID(0x951, false);
+  moss.SetFormID(0x952, false);
+  EXPECT_EQ(cell.FindGrassData(&fern), nullptr);
+  auto entry = std::make_unique<CellGrassEntry>();
+  entry->m_key.m_formID = fern.GetFormID();
+  CellGrassEntry* kept = cell.GetExtraDataList().GetCellGrassData(true)->AddEntry(std::move(entry));
+  EXPECT_EQ(cell.FindGrassData(&fern), kept);
+  EXPECT_EQ(cell.FindGrassData(&moss), nullptr);
+  EXPECT_EQ(cell.FindGrassData(nullptr), nullptr);
+  cell.GetExtraDataList().RemoveCellGrassData();
+  EXPECT_EQ(cell.FindGrassData(&fern), nullptr);
 }

@@ -1,12 +1,14 @@
 // The small accessors of a placed reference: the base-dependent flag
 // switches, the water use count, the place in the world and the starting
-// place, the navmesh import option and the held light.
+// place, the navmesh import option, the held light and the range a scaled
+// shadow light keeps.
 
 #include <gtest/gtest.h>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/LightRecordTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -16,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXShader/QXShadowFrustumLight.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -192,6 +195,44 @@ TEST(ReferenceAccessors, AReleasedLightLeavesTheShadowSceneAndTheReference) {
     ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
     EXPECT_EQ(lamp.GetLight(), nullptr);
     EXPECT_EQ(ShadowSceneNode::Get(0)->FindLight(light), nullptr);
+  }
+  ShadowSceneNode::DestroyMain();
+}
+
+TEST(ReferenceAccessors, ScalingAShadowLightsRadiusKeepsItsShadowsWithinTheScaledBaseRadius) {
+  LightRecords records;
+  QRNForm* base = records.Load(0, false);  // radius 256
+  ShadowSceneNode::CreateMain();
+  struct Case {
+    float radius, factor, range;
+  };
+  const Case cases[] = {
+      {356.0f, 2.0f, 512.0f},  // the base radius scaled is the nearer
+      {156.0f, 2.0f, 312.0f},  // the light's own radius is the nearer
+      {256.0f, 0.001f, 1.0f},  // never below 1 unit
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(testing::Message() << row.radius << " x " << row.factor);
+    QRNObjectREFR lamp;
+    lamp.SetBaseObject(base);
+    lamp.SetRadius(row.radius);
+    NiPointer<NiPointLight> light = new NiPointLight();
+    light->SetSpecularColor(NiColor(row.radius, 0.0f, 0.0f));
+    lamp.SetLight(light);
+    ShadowSceneNode::LightParams params;
+    params.m_bCastsShadow = true;
+    ShadowSceneNode::Get(0)->AddLight(light, params);
+    ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
+    auto* shadow = dynamic_cast<QXShadowFrustumLight*>(ShadowSceneNode::Get(0)->FindLight(light));
+    ASSERT_NE(shadow, nullptr);
+    lamp.ScaleRadius(row.factor);
+    EXPECT_NEAR(lamp.GetRadius(), row.radius * row.factor, 0.001f);
+    EXPECT_FLOAT_EQ(shadow->GetShadowRange(), row.range);
+    // The spot light's camera reaches as far.
+    EXPECT_FLOAT_EQ(shadow->GetFarDistance(), row.range);
+    EXPECT_FLOAT_EQ(shadow->GetCamera()->GetViewFrustum().m_fFar, row.range);
+    lamp.ReleaseLight();
+    ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
   }
   ShadowSceneNode::DestroyMain();
 }

@@ -1,0 +1,56 @@
+#pragma once
+// ExtraCellGrassData (extra type 169): the grass a cell contributes to, one
+// entry per grass geometry, owned. Two extras never count as different; a
+// copy of a cell does not take them (the grass manager builds them per cell).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/Gamebryo/NiObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/ExtraData/ExtraDataTypes.h"
+#include "QRNShared/ExtraData/QXExtraData.h"
+#include "QXCore/QXTArray.h"
+#include "QXSystem/QXFixedString.h"
+
+// Which grass geometry: the grass form and the block of cells it covers.
+struct GrassGeometryKey {
+  uint32_t m_formID = 0;
+  int32_t m_blockX = 0;
+  int32_t m_blockY = 0;
+};
+
+struct CellGrassEntry {
+  GrassGeometryKey m_key;
+  // The model's full path, beginning "meshes\".
+  QXFixedString m_modelPath;
+  // The instanced geometry (counted).
+  NiPointer<NiObject> m_geometry;
+  // The instance groups this cell added to the geometry.
+  QXTArray<uint32_t> m_groupIndices;
+};
+
+class ExtraCellGrassData : public QXExtraData {
+ public:
+  static constexpr uint8_t kExtraType = kExtraCellGrassData;
+  ExtraCellGrassData() : QXExtraData(kExtraCellGrassData) {}
+
+  // Takes ownership; returns the entry.
+  CellGrassEntry* AddEntry(std::unique_ptr<CellGrassEntry> entry) {
+    if (entry == nullptr) return nullptr;
+    m_entries.push_back(std::move(entry));
+    return m_entries.back().get();
+  }
+  uint32_t GetCount() const { return uint32_t(m_entries.size()); }
+  // The first entry of that grass form, or null.
+  CellGrassEntry* FindByFormID(uint32_t formID) const {
+    for (const std::unique_ptr<CellGrassEntry>& entry : m_entries) {
+      if (entry->m_key.m_formID == formID) return entry.get();
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::unique_ptr<CellGrassEntry>> m_entries;
+};
