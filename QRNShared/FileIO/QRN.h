@@ -37,6 +37,7 @@
 #include "QXSystem/QXFixedString.h"
 
 class GridCellArray;
+class NiCloningProcess;
 class QRN;
 class QXMultiBoundNode;
 class QRNForm;
@@ -64,6 +65,16 @@ class Setting;
 // Finds the setting of the INI collection whose full name ("key:section")
 // equals name, ignoring case; false (and out null) when there is none.
 bool FindIniSetting(const SettingCollectionList* collection, const char* name, Setting*& out);
+
+// The render window's cell visitors call this on every reference of a cell
+// (last to first): a light reference with its light whose base has any of the
+// shadow-light type flags (0x400, 0x800, 0x1000) has its 3D tinted white
+// while the tint override is set or the main shadow scene holds its light,
+// red otherwise. Always true (the visit goes on). UI thread.
+bool TintLightMarker(QRNObjectREFR* reference);
+// The process-wide tint override of TintLightMarker (off at start).
+void SetLightMarkerTintOverride(bool on);
+bool IsLightMarkerTintOverride();
 
 class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRNSingletonTraits> {
  public:
@@ -241,6 +252,12 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static void SetHiddenNodeTypeMask(uint32_t mask) { s_hiddenNodeTypes = mask; }
   // Wraps the object in a temporary node under the temporary node manager.
   void AttachTemporaryNode(NiAVObject* object, float lifetime);
+  // Makes the textures of every geometry's shader property under node ready
+  // for drawing (handed to the renderer's precache), deepest first. Memory
+  // context 31. Nothing for null. UI thread or a loader.
+  static void PrepareModelTextures(NiAVObject* node);
+  // A clone of source made by cloner, its textures prepared as above; null for a null source.
+  static NiAVObject* CloneModel(NiAVObject* source, NiCloningProcess& cloner);
   // The light nodes (of the kit's light class) in the subtree, recursively.
   static uint32_t CountLights(NiAVObject* node);
   static uint32_t CountTriangles(NiAVObject* node, bool includeHidden);

@@ -9,6 +9,7 @@
 
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/Gamebryo/NiDX9TextureData.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Gamebryo/NiRTTI.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -18,7 +19,11 @@
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QRNShared/ExtraData/ExtraLight.h"
+#include "QRNShared/misc/GeometryTint.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/QXShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXHavok/phxWorldM.h"
@@ -341,6 +346,33 @@ void QRN::AttachTemporaryNode(NiAVObject* object, float) {
   m_tempNodeManager->AttachChild(holder, true);
 }
 
+namespace {
+
+// Children before their parent, so the deepest geometry comes first.
+void PrepareSubtreeTextures(NiAVObject* object) {
+  if (object == nullptr) return;
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) PrepareSubtreeTextures(node->GetAt(i));
+  }
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->PrecacheTextures();
+  }
+}
+
+}  // namespace
+
+void QRN::PrepareModelTextures(NiAVObject* node) {
+  MemoryContextTracker scope(31, true, __FILE__, __LINE__);
+  PrepareSubtreeTextures(node);
+}
+
+NiAVObject* QRN::CloneModel(NiAVObject* source, NiCloningProcess& cloner) {
+  if (source == nullptr) return nullptr;
+  auto* clone = static_cast<NiAVObject*>(source->Clone(cloner));
+  PrepareModelTextures(clone);
+  return clone;
+}
+
 uint32_t QRN::CountLights(NiAVObject* node) {
   if (node == nullptr) {
     return 0;
@@ -491,4 +523,32 @@ bool QRN::SaveTextureToFile(NiTexture* texture, const char* path, uint32_t forma
     return false;
   }
   return SUCCEEDED(D3DXSaveTextureToFileA(path, D3DXIMAGE_FILEFORMAT(format), data->GetD3DTexture(), nullptr));
+}
+
+// ---- Light marker tint ----
+
+namespace {
+
+bool g_lightMarkerTintOverride = false;
+
+}  // namespace
+
+void SetLightMarkerTintOverride(bool on) { g_lightMarkerTintOverride = on; }
+
+bool IsLightMarkerTintOverride() { return g_lightMarkerTintOverride; }
+
+bool TintLightMarker(QRNObjectREFR* reference) {
+  const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+  if (base == nullptr || base->GetFormType() != kFormTypeLIGH) return true;
+  const ExtraLightRecord* record = reference->GetExtraDataList().GetLight();
+  if (record == nullptr || (QRNObjectLIGH::GetLightFlags(base) & QRNObjectLIGH::kShadowLightTypeFlags) == 0) {
+    return true;
+  }
+  const ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  const NiLight* light = record->m_light != nullptr ? NiDynamicCast<NiLight>(static_cast<NiAVObject*>(record->m_light)) : nullptr;
+  const bool held = scene != nullptr && light != nullptr && scene->FindLight(light) != nullptr;
+  static const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+  static const float kRed[3] = {1.0f, 0.0f, 0.0f};
+  SetGeometryTint(reference->Get3D(), g_lightMarkerTintOverride || held ? kWhite : kRed);
+  return true;
 }
