@@ -12,6 +12,7 @@
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Window.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -401,4 +402,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   return true;
 }
 
-void QRNDataHandler::InitializeScripts() { InitFormsOfType(kFormTypeScript); }
+void QRNDataHandler::InitializeScripts() {
+  InitFormsOfType(kFormTypeScript);
+  const ScriptsInitializedEvent event;
+  AIEventSourceTable::GetScriptsInitializedSource().SendEvent(&event);
+}

@@ -8,6 +8,7 @@
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -325,6 +326,36 @@ TEST(QRNDataHandlerLoad, GameSettingRecordsSetTheirSettingAndUnknownNamesGetOneO
     data->ClearData();
     delete static_cast<GameSetting*>(created);  // kept for the run in the program; this test cleans up
   }
+}
+
+namespace {
+
+class ScriptsInitializedCounter : public QXTEventSink<ScriptsInitializedEvent> {
+ public:
+  QXEventResult ProcessEvent(const ScriptsInitializedEvent*, QXTEventSource<ScriptsInitializedEvent>*) override {
+    ++m_count;
+    return QXEventResult::Continue;
+  }
+  int m_count = 0;
+};
+
+}  // namespace
+
+// Entry 14 of the AI event table tells once per load that the scripts are initialised.
+TEST(QRNDataHandlerLoad, EachLoadTellsTheEventTableOnceThatItsScriptsAreInitialised) {
+  ScriptsInitializedCounter counter;
+  AIEventSourceTable::GetScriptsInitializedSource().AddEventSink(&counter);
+  {
+    LoadCapture capture;
+    DataFolderScope data;
+    data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"KYWD", 0x900, "Keyword"}}));
+    data.Select({"Base.qdm"});
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_EQ(counter.m_count, 1);
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_EQ(counter.m_count, 2);
+  }
+  AIEventSourceTable::GetScriptsInitializedSource().UnregisterSink(&counter);
 }
 
 // After a load the default object manager knows the default land texture's texture set.
