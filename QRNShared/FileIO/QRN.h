@@ -229,7 +229,16 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static void SetFrameTimeMilliseconds(uint32_t milliseconds) { s_frameMilliseconds = milliseconds; }
   // Flips the process-wide freeze (starts frozen); while frozen the frame time stays as it was.
   void ToggleWorldFrozen();
+  // The current physics world steps only while unfrozen; every reference of
+  // the current interior, or else of the grid's cells, has its bodies made
+  // keyframed, and when unfreezing the references selected in the render
+  // window are made dynamic again (the only ones the simulation moves).
   void SetWorldFrozen(bool frozen);
+  // Calls visit with every reference selected in the render window; the
+  // render window installs it at start-up. Null: no selection.
+  using ReferenceVisit = void (*)(QRNObjectREFR* reference);
+  using SelectedReferencesVisitor = void (*)(ReferenceVisit visit);
+  static void SetSelectedReferencesVisitor(SelectedReferencesVisitor visitor) { s_selectedReferences = visitor; }
   // Display switches: each visits the loaded cells (grid cells in state 7,
   // then the current interior) and updates the object root; nothing without
   // the data handler.
@@ -317,6 +326,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   inline static float s_frameSeconds = 0.0f;
   inline static uint32_t s_frameMilliseconds = 0;
   inline static uint32_t s_hiddenNodeTypes = 0;
+  inline static SelectedReferencesVisitor s_selectedReferences = nullptr;
 
  public:
   // ---- File-load log (QRNFileLoadLog.cpp) ----

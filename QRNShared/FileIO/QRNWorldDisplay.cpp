@@ -163,12 +163,30 @@ void QRN::ToggleWorldFrozen() {
 
 void QRN::SetWorldFrozen(bool frozen) {
   s_worldFrozen = frozen;
-  // The current physics world steps only while unfrozen; the references'
-  // motion follows the flag once references carry physics.
   phxWorld* world = m_currentInterior != nullptr ? m_currentInterior->GetPhysicsWorld() : nullptr;
   if (world == nullptr) world = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (world == nullptr) world = m_exteriorPhysicsWorld;
   if (world != nullptr) world->SetEnabled(!frozen);
+  // Nothing moves by itself: every loaded reference is keyframed.
+  const auto keyframeAll = [](QRNObjectCELL* cell) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      if (QRNObjectREFR* reference = cell->GetReferenceAt(i)) reference->SetPhysicsKeyframed(true);
+    }
+  };
+  if (m_currentInterior != nullptr) {
+    keyframeAll(m_currentInterior);
+  } else if (m_grid != nullptr) {
+    const uint32_t dimension = GetGridDimension();
+    for (uint32_t i = 0; i < dimension; ++i) {
+      for (uint32_t j = 0; j < dimension; ++j) {
+        if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) keyframeAll(cell);
+      }
+    }
+  }
+  // Running, the simulation moves the selected references.
+  if (!frozen && s_selectedReferences != nullptr) {
+    s_selectedReferences([](QRNObjectREFR* reference) { reference->SetPhysicsKeyframed(false); });
+  }
 }
 
 // ---- Display switches ----
