@@ -206,7 +206,11 @@ void QRN::SetMarkersHidden(bool hidden) {
       if (node == nullptr || reference->IsFurniture()) {
         continue;
       }
-      if (QRNObjectREFR::IsMarkerBaseObject(reference->GetBaseObject())) {
+      // Markers, and activators drawn as a primitive (trigger volumes).
+      const QRNForm* base = reference->GetBaseObject();
+      const bool primitiveActivator = base != nullptr && base->GetFormType() == kFormTypeACTI &&
+                                      reference->GetExtraDataList().GetPrimitive() != nullptr;
+      if (primitiveActivator || QRNObjectREFR::IsMarkerBaseObject(base)) {
         node->SetAppCulled(hidden || reference->IsEditorHidden());
       }
     }
