@@ -249,6 +249,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void SetNonCollectibleReferencesHidden(bool hidden);
   void SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly);
   void SetLandDisplayFlag(uint8_t flag);
+  // Every grid cell in state 7 refreshes its lighting; then the main shadow
+  // scene's lights collect again what they reach (at its next update).
   void RefreshActiveCellLighting();
   void UpdateGridLand();
   // The grass manager adds (not immediately) or removes the grass of every

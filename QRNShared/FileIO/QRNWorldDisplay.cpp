@@ -281,7 +281,7 @@ void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
     return;
   }
   s_hiddenNodeTypes = visible ? (s_hiddenNodeTypes & ~(1u << type)) : (s_hiddenNodeTypes | (1u << type));
-  // The water root belongs to the water system (none exists yet).
+  // The water root belongs to the water system, which has no root node yet.
   if (type == kNodeTypeWater) {
     return;
   }
@@ -326,10 +326,7 @@ void QRN::SetLandDisplayFlag(uint8_t flag) {
 }
 
 void QRN::RefreshActiveCellLighting() {
-  if (m_grid == nullptr) {
-    return;
-  }
-  const uint32_t dimension = GetGridDimension();
+  const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
   for (uint32_t i = 0; i < dimension; ++i) {
     for (uint32_t j = 0; j < dimension; ++j) {
       QRNObjectCELL* cell = m_grid->GetCell(i, j);
@@ -338,6 +335,8 @@ void QRN::RefreshActiveCellLighting() {
       }
     }
   }
+  // Every light collects again what it reaches at the scene's next update.
+  if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->MarkAllLightsDirty(true, true);
 }
 
 void QRN::UpdateGridLand() {
