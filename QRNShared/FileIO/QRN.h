@@ -37,6 +37,7 @@
 #include "QXSystem/QXFixedString.h"
 
 class GridCellArray;
+class NiAccumulator;
 class NiCloningProcess;
 class QRN;
 class QXMultiBoundNode;
@@ -478,6 +479,16 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // current interior or else every grid cell (QRNObjectCELL::DetectBrokenPortals).
   // The number of warnings; 0 without an answer (batch mode).
   uint32_t DetectBrokenPortals();
+  // The editor's debug drawing of the portal graph, into the main shadow
+  // scene's debug geometry (nothing while it has no portal graph): with
+  // debug flag 0x2 every multibound of the shown cells that is no room
+  // ("MultiBound : <address>"); with 0x4 the graph's occlusion shapes
+  // ("Occlusion Plane : ..." or "Occlusion Box : ..."); then every room
+  // ("Room : ..."), its joined rooms ("RoomJoined : ...") and, with 0x4,
+  // its portals ("Portal : ...") and occlusion shapes. Occlusion shapes and
+  // portals are judged from the accumulator's camera (none without one).
+  // Render thread of the render window's frame.
+  void AddDebugGeometry(NiAccumulator* accumulator);
 
  private:
   NiPointer<phxWorld> m_exteriorPhysicsWorld;
