@@ -1,12 +1,12 @@
 #include "Mondrel/QRNForms/Gameplay/GameSettingDialog.h"
 
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QXCore/QXString.h"
+
 #include <climits>
 #include <cstdlib>
 #include <string>
-
-#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QXCore/QXString.h"
-#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 
 namespace {
 

@@ -6,10 +6,9 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/MessageHandler.h"
 
 #include <cstring>
-
-#include "QXMain/MessageHandler.h"
 
 namespace {
 
