@@ -34,6 +34,13 @@ Setting::~Setting() {
   m_name = nullptr;
 }
 
+void Setting::ClearNameAndValue() {
+  if (m_ownsBlock && m_name) MemoryManager::GetSingleton().Deallocate(m_name, false);
+  m_ownsBlock = false;
+  m_name = nullptr;
+  ClearValue();
+}
+
 Setting::Type Setting::GetType(const char* name) {
   if (!name) return kOther;
   switch (name[0]) {

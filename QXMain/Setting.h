@@ -84,6 +84,11 @@ class Setting {
   void SetNameWhenUnnamed(const char* name) {
     if (m_name == nullptr) m_name = const_cast<char*>(name);
   }
+  // Whether the name and a string value live in one block of ours.
+  bool OwnsNameBlock() const { return m_ownsBlock; }
+  // Forgets the name and the value (the block of ours freed), so that
+  // SetNameWhenUnnamed can name the setting anew.
+  void ClearNameAndValue();
 
  private:
   union Value {

@@ -41,6 +41,7 @@ class NiTriShape;
 class QXOcclusionShape;
 class QXCompoundFrustum;
 class QXCullingProcess;
+class QXMultiBound;
 class QXMultiBoundNode;
 class QXMultiBoundRoom;
 class QXMultiBoundShape;
@@ -296,6 +297,8 @@ class ShadowSceneNode : public NiNode {
   void DrawCameraFrustum(const NiCamera* camera, const char* entryName);
   // The holder's multibound shape in colour (r, g, b, a), as the shape fills it.
   void DrawMultiBoundShape(QXMultiBoundNode* holder, const char* entryName, const float colour[4]);
+  // The same for a multibound without a holder node (a room's joined rooms).
+  void DrawMultiBound(QXMultiBound* bound, const char* entryName, const float colour[4]);
   // An occlusion shape seen from camera, its state for this pass set from its visibility test.
   void DrawOcclusionShape(const NiCamera* camera, QXOcclusionShape* shape, const char* entryName);
   // The entry named name with its two geometry children (made when absent).

@@ -140,7 +140,10 @@ void ShadowSceneNode::DrawCameraFrustum(const NiCamera* camera, const char* entr
 }
 
 void ShadowSceneNode::DrawMultiBoundShape(QXMultiBoundNode* holder, const char* entryName, const float colour[4]) {
-  QXMultiBound* bound = holder != nullptr ? holder->GetMultiBound() : nullptr;
+  DrawMultiBound(holder != nullptr ? holder->GetMultiBound() : nullptr, entryName, colour);
+}
+
+void ShadowSceneNode::DrawMultiBound(QXMultiBound* bound, const char* entryName, const float colour[4]) {
   QXMultiBoundShape* multiShape = bound != nullptr ? bound->GetShape() : nullptr;
   NiLines* lines = nullptr;
   NiTriShape* shape = nullptr;

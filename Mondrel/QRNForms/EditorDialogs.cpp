@@ -7,6 +7,7 @@
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
+#include "Mondrel/QRNForms/Gameplay/GameSettingDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNBipedModelFormDialog.h"
@@ -77,6 +78,7 @@ void RegisterEditorDialogs() {
   WeatherListDialog::Install();
   EncounterZoneDialog::Install();
   KeywordDialog::Install();
+  GameSettingDialog::Install();
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
   ImageSpaceModifierDialog::Install();

@@ -65,3 +65,8 @@ QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetCellDecalSource(uint32_t 
   static QXTEventSource<CellDecalEvent> s_sources[2];
   return s_sources[entry == kCellDecalRequeueEntry ? 1 : 0];
 }
+
+QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetScriptsInitializedSource() {
+  static QXTEventSource<ScriptsInitializedEvent> s_source;
+  return s_source;
+}

@@ -31,6 +31,9 @@ struct CellDecalEvent {
   QRNObjectCELL* m_cell = nullptr;
 };
 
+// The scripts of a load have been initialised (no data).
+struct ScriptsInitializedEvent {};
+
 class AIEventSourceTable {
  public:
   static constexpr uint32_t kOpenCloseEntry = 26;
@@ -49,4 +52,8 @@ class AIEventSourceTable {
   static constexpr uint32_t kCellDecalRequeueEntry = 7;
   // The source of entry 6 or 7; any other entry answers entry 6's.
   static QXTEventSource<CellDecalEvent>& GetCellDecalSource(uint32_t entry);
+
+  // Entry 14: sent once a load has initialised its scripts. Made on first use; any thread.
+  static constexpr uint32_t kScriptsInitializedEntry = 14;
+  static QXTEventSource<ScriptsInitializedEvent>& GetScriptsInitializedSource();
 };

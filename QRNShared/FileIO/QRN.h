@@ -37,6 +37,8 @@
 #include "QXSystem/QXFixedString.h"
 
 class GridCellArray;
+class NiAccumulator;
+class NiCloningProcess;
 class QRN;
 class QXMultiBoundNode;
 class QRNForm;
@@ -64,6 +66,16 @@ class Setting;
 // Finds the setting of the INI collection whose full name ("key:section")
 // equals name, ignoring case; false (and out null) when there is none.
 bool FindIniSetting(const SettingCollectionList* collection, const char* name, Setting*& out);
+
+// The render window's cell visitors call this on every reference of a cell
+// (last to first): a light reference with its light whose base has any of the
+// shadow-light type flags (0x400, 0x800, 0x1000) has its 3D tinted white
+// while the tint override is set or the main shadow scene holds its light,
+// red otherwise. Always true (the visit goes on). UI thread.
+bool TintLightMarker(QRNObjectREFR* reference);
+// The process-wide tint override of TintLightMarker (off at start).
+void SetLightMarkerTintOverride(bool on);
+bool IsLightMarkerTintOverride();
 
 class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRNSingletonTraits> {
  public:
@@ -218,7 +230,16 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static void SetFrameTimeMilliseconds(uint32_t milliseconds) { s_frameMilliseconds = milliseconds; }
   // Flips the process-wide freeze (starts frozen); while frozen the frame time stays as it was.
   void ToggleWorldFrozen();
+  // The current physics world steps only while unfrozen; every reference of
+  // the current interior, or else of the grid's cells, has its bodies made
+  // keyframed, and when unfreezing the references selected in the render
+  // window are made dynamic again (the only ones the simulation moves).
   void SetWorldFrozen(bool frozen);
+  // Calls visit with every reference selected in the render window; the
+  // render window installs it at start-up. Null: no selection.
+  using ReferenceVisit = void (*)(QRNObjectREFR* reference);
+  using SelectedReferencesVisitor = void (*)(ReferenceVisit visit);
+  static void SetSelectedReferencesVisitor(SelectedReferencesVisitor visitor) { s_selectedReferences = visitor; }
   // Display switches: each visits the loaded cells (grid cells in state 7,
   // then the current interior) and updates the object root; nothing without
   // the data handler.
@@ -229,6 +250,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void SetNonCollectibleReferencesHidden(bool hidden);
   void SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly);
   void SetLandDisplayFlag(uint8_t flag);
+  // Every grid cell in state 7 refreshes its lighting; then the main shadow
+  // scene's lights collect again what they reach (at its next update).
   void RefreshActiveCellLighting();
   void UpdateGridLand();
   // The grass manager adds (not immediately) or removes the grass of every
@@ -241,6 +264,12 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static void SetHiddenNodeTypeMask(uint32_t mask) { s_hiddenNodeTypes = mask; }
   // Wraps the object in a temporary node under the temporary node manager.
   void AttachTemporaryNode(NiAVObject* object, float lifetime);
+  // Makes the textures of every geometry's shader property under node ready
+  // for drawing (handed to the renderer's precache), deepest first. Memory
+  // context 31. Nothing for null. UI thread or a loader.
+  static void PrepareModelTextures(NiAVObject* node);
+  // A clone of source made by cloner, its textures prepared as above; null for a null source.
+  static NiAVObject* CloneModel(NiAVObject* source, NiCloningProcess& cloner);
   // The light nodes (of the kit's light class) in the subtree, recursively.
   static uint32_t CountLights(NiAVObject* node);
   static uint32_t CountTriangles(NiAVObject* node, bool includeHidden);
@@ -300,6 +329,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   inline static float s_frameSeconds = 0.0f;
   inline static uint32_t s_frameMilliseconds = 0;
   inline static uint32_t s_hiddenNodeTypes = 0;
+  inline static SelectedReferencesVisitor s_selectedReferences = nullptr;
 
  public:
   // ---- File-load log (QRNFileLoadLog.cpp) ----
@@ -449,6 +479,16 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // current interior or else every grid cell (QRNObjectCELL::DetectBrokenPortals).
   // The number of warnings; 0 without an answer (batch mode).
   uint32_t DetectBrokenPortals();
+  // The editor's debug drawing of the portal graph, into the main shadow
+  // scene's debug geometry (nothing while it has no portal graph): with
+  // debug flag 0x2 every multibound of the shown cells that is no room
+  // ("MultiBound : <address>"); with 0x4 the graph's occlusion shapes
+  // ("Occlusion Plane : ..." or "Occlusion Box : ..."); then every room
+  // ("Room : ..."), its joined rooms ("RoomJoined : ...") and, with 0x4,
+  // its portals ("Portal : ...") and occlusion shapes. Occlusion shapes and
+  // portals are judged from the accumulator's camera (none without one).
+  // Render thread of the render window's frame.
+  void AddDebugGeometry(NiAccumulator* accumulator);
 
  private:
   NiPointer<phxWorld> m_exteriorPhysicsWorld;

@@ -12,14 +12,17 @@
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Window.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -353,6 +356,9 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   // The default object manager, then the form lists.
   VLTDefaultObjectManager::GetSingleton()->InitItem();
   InitFormsOfType(kFormTypeFormList);
+  if (const QRNLandTexture* landTexture = QRNLandTexture::GetDefault()) {
+    VLTDefaultObjectManager::GetSingleton()->SetDefaultLandscapeTextureSet(landTexture->GetTextureSetForm());
+  }
 
   // Every other type but scripts and worldspaces, in type order.
   QRNLoadContext::SetStatusText("读取档案...初始化...");
@@ -389,9 +395,15 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   QRNLoadContext::ClearParents();
   // The load leaves no cell shown: the world opens anew around the first cell the user picks.
   QRN::ClearWorld();
+  // Game settings of the program that no file held get form IDs, so that they can be checked out and saved.
+  if (QRNLoadSettings::bCheckOutNewStringGameSettings.GetBool()) AssignIDsToStringSettings();
 
   marks.m_busy = false;
   return true;
 }
 
-void QRNDataHandler::InitializeScripts() { InitFormsOfType(kFormTypeScript); }
+void QRNDataHandler::InitializeScripts() {
+  InitFormsOfType(kFormTypeScript);
+  const ScriptsInitializedEvent event;
+  AIEventSourceTable::GetScriptsInitializedSource().SendEvent(&event);
+}

@@ -9,6 +9,7 @@
 
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/Gamebryo/NiDX9TextureData.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Gamebryo/NiRTTI.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -18,7 +19,11 @@
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QRNShared/ExtraData/ExtraLight.h"
+#include "QRNShared/misc/GeometryTint.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/QXShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXHavok/phxWorldM.h"
@@ -158,12 +163,30 @@ void QRN::ToggleWorldFrozen() {
 
 void QRN::SetWorldFrozen(bool frozen) {
   s_worldFrozen = frozen;
-  // The current physics world steps only while unfrozen; the references'
-  // motion follows the flag once references carry physics.
   phxWorld* world = m_currentInterior != nullptr ? m_currentInterior->GetPhysicsWorld() : nullptr;
   if (world == nullptr) world = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (world == nullptr) world = m_exteriorPhysicsWorld;
   if (world != nullptr) world->SetEnabled(!frozen);
+  // Nothing moves by itself: every loaded reference is keyframed.
+  const auto keyframeAll = [](QRNObjectCELL* cell) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      if (QRNObjectREFR* reference = cell->GetReferenceAt(i)) reference->SetPhysicsKeyframed(true);
+    }
+  };
+  if (m_currentInterior != nullptr) {
+    keyframeAll(m_currentInterior);
+  } else if (m_grid != nullptr) {
+    const uint32_t dimension = GetGridDimension();
+    for (uint32_t i = 0; i < dimension; ++i) {
+      for (uint32_t j = 0; j < dimension; ++j) {
+        if (QRNObjectCELL* cell = m_grid->GetCell(i, j)) keyframeAll(cell);
+      }
+    }
+  }
+  // Running, the simulation moves the selected references.
+  if (!frozen && s_selectedReferences != nullptr) {
+    s_selectedReferences([](QRNObjectREFR* reference) { reference->SetPhysicsKeyframed(false); });
+  }
 }
 
 // ---- Display switches ----
@@ -183,7 +206,11 @@ void QRN::SetMarkersHidden(bool hidden) {
       if (node == nullptr || reference->IsFurniture()) {
         continue;
       }
-      if (QRNObjectREFR::IsMarkerBaseObject(reference->GetBaseObject())) {
+      // Markers, and activators drawn as a primitive (trigger volumes).
+      const QRNForm* base = reference->GetBaseObject();
+      const bool primitiveActivator = base != nullptr && base->GetFormType() == kFormTypeACTI &&
+                                      reference->GetExtraDataList().GetPrimitive() != nullptr;
+      if (primitiveActivator || QRNObjectREFR::IsMarkerBaseObject(base)) {
         node->SetAppCulled(hidden || reference->IsEditorHidden());
       }
     }
@@ -254,7 +281,7 @@ void QRN::SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly) {
     return;
   }
   s_hiddenNodeTypes = visible ? (s_hiddenNodeTypes & ~(1u << type)) : (s_hiddenNodeTypes | (1u << type));
-  // The water root belongs to the water system (none exists yet).
+  // The water root belongs to the water system, which has no root node yet.
   if (type == kNodeTypeWater) {
     return;
   }
@@ -299,10 +326,7 @@ void QRN::SetLandDisplayFlag(uint8_t flag) {
 }
 
 void QRN::RefreshActiveCellLighting() {
-  if (m_grid == nullptr) {
-    return;
-  }
-  const uint32_t dimension = GetGridDimension();
+  const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
   for (uint32_t i = 0; i < dimension; ++i) {
     for (uint32_t j = 0; j < dimension; ++j) {
       QRNObjectCELL* cell = m_grid->GetCell(i, j);
@@ -311,6 +335,8 @@ void QRN::RefreshActiveCellLighting() {
       }
     }
   }
+  // Every light collects again what it reaches at the scene's next update.
+  if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->MarkAllLightsDirty(true, true);
 }
 
 void QRN::UpdateGridLand() {
@@ -339,6 +365,33 @@ void QRN::AttachTemporaryNode(NiAVObject* object, float) {
   holder->SetName("QXTempNode");
   holder->AttachChild(object);
   m_tempNodeManager->AttachChild(holder, true);
+}
+
+namespace {
+
+// Children before their parent, so the deepest geometry comes first.
+void PrepareSubtreeTextures(NiAVObject* object) {
+  if (object == nullptr) return;
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) PrepareSubtreeTextures(node->GetAt(i));
+  }
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->PrecacheTextures();
+  }
+}
+
+}  // namespace
+
+void QRN::PrepareModelTextures(NiAVObject* node) {
+  MemoryContextTracker scope(31, true, __FILE__, __LINE__);
+  PrepareSubtreeTextures(node);
+}
+
+NiAVObject* QRN::CloneModel(NiAVObject* source, NiCloningProcess& cloner) {
+  if (source == nullptr) return nullptr;
+  auto* clone = static_cast<NiAVObject*>(source->Clone(cloner));
+  PrepareModelTextures(clone);
+  return clone;
 }
 
 uint32_t QRN::CountLights(NiAVObject* node) {
@@ -491,4 +544,32 @@ bool QRN::SaveTextureToFile(NiTexture* texture, const char* path, uint32_t forma
     return false;
   }
   return SUCCEEDED(D3DXSaveTextureToFileA(path, D3DXIMAGE_FILEFORMAT(format), data->GetD3DTexture(), nullptr));
+}
+
+// ---- Light marker tint ----
+
+namespace {
+
+bool g_lightMarkerTintOverride = false;
+
+}  // namespace
+
+void SetLightMarkerTintOverride(bool on) { g_lightMarkerTintOverride = on; }
+
+bool IsLightMarkerTintOverride() { return g_lightMarkerTintOverride; }
+
+bool TintLightMarker(QRNObjectREFR* reference) {
+  const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+  if (base == nullptr || base->GetFormType() != kFormTypeLIGH) return true;
+  const ExtraLightRecord* record = reference->GetExtraDataList().GetLight();
+  if (record == nullptr || (QRNObjectLIGH::GetLightFlags(base) & QRNObjectLIGH::kShadowLightTypeFlags) == 0) {
+    return true;
+  }
+  const ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  const NiLight* light = record->m_light != nullptr ? NiDynamicCast<NiLight>(static_cast<NiAVObject*>(record->m_light)) : nullptr;
+  const bool held = scene != nullptr && light != nullptr && scene->FindLight(light) != nullptr;
+  static const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+  static const float kRed[3] = {1.0f, 0.0f, 0.0f};
+  SetGeometryTint(reference->Get3D(), g_lightMarkerTintOverride || held ? kWhite : kRed);
+  return true;
 }

@@ -30,13 +30,24 @@ void QRNFormIDListView::FillListView(HWND listView, const char* filter) {
   }
   SendMessageA(listView, LVM_DELETEALLITEMS, 0, 0);
   const bool filtered = filter != nullptr && filter[0] != '\0';
-  const auto insert = [listView](QRNForm* form) {
+  // Every column of a row asks the form for its text (a cell never set has none).
+  HWND header = reinterpret_cast<HWND>(SendMessageA(listView, LVM_GETHEADER, 0, 0));
+  const int columns = header != nullptr ? int(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  const auto insert = [listView, columns](QRNForm* form) {
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = int(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
     item.pszText = LPSTR_TEXTCALLBACKA;
     item.lParam = reinterpret_cast<LPARAM>(form);
-    SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    const int row = int(SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    for (int column = 1; row >= 0 && column < columns; ++column) {
+      LVITEMA cell = {};
+      cell.mask = LVIF_TEXT;
+      cell.iItem = row;
+      cell.iSubItem = column;
+      cell.pszText = LPSTR_TEXTCALLBACKA;
+      SendMessageA(listView, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell));
+    }
   };
   const auto matches = [filtered, filter](QRNForm* form) {
     return !filtered || WildcardMatch(form->GetFormEditorID(), filter);

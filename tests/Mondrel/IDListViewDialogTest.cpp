@@ -162,6 +162,19 @@ TEST_F(IDListViewTest, FilterKeepsFormsWithoutAnEditorIDAndMovingOnCommitsTheEdi
   EXPECT_EQ(fire->m_value, 50);
 }
 
+// A filter that drops the shown form's row keeps the form's edit.
+TEST_F(IDListViewTest, AFilterChangeKeepsTheShownFormsEdit) {
+  Add("FireDamage", 5);
+  ListedValue* frost = Add("FrostDamage", 7);
+  HWND window = Open(frost);
+  SetDlgItemInt(window, kValueField, 70, TRUE);
+  SetDlgItemTextA(window, kIDListViewFilter, "fire");
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kIDListViewFilter, EN_CHANGE), 0);
+  EXPECT_EQ(Rows(GetDlgItem(window, kIDListViewList)), (std::vector<std::string>{"FireDamage"}));
+  EXPECT_EQ(frost->m_value, 70);
+  EXPECT_TRUE(frost->IsAltered());
+}
+
 TEST_F(IDListViewTest, CtrlDDuplicatesAndKeepsTheRowDeleteMarksTheFormAndKeepsIt) {
   Add("Alpha", 1);
   ListedValue* beta = Add("Beta", 2);

@@ -144,3 +144,33 @@ TEST(GameSettingCollection, StartUpRegistersTheProgramsOwnSettings) {
   ASSERT_NE(cubeMap, nullptr);
   EXPECT_STREQ(cubeMap->GetString(), "Cubemaps\\CaveGreenCube_e.dds");
 }
+
+// The list window's working copy (temporary) shows settings of every type
+// one after the other; a setting of its own never changes type.
+TEST(GameSettingCollection, AWorkingCopyTakesEachTypeAndASettingKeepsItsOwn) {
+  ReportCapture capture;
+  GameSetting integer("iTestCopyInteger", int32_t(-4));
+  GameSetting text("sTestCopyText", "some text");
+  GameSetting real("fTestCopyReal", 0.5f);
+  GameSetting flag("bTestCopyFlag", true);
+  std::unique_ptr<QRNForm> form(IFormFactory::GetFormFactory(kFormTypeGMST)->Create());
+  form->MakeTemporary();
+  auto* copy = dynamic_cast<GameSetting*>(form.get());
+  ASSERT_NE(copy, nullptr);
+  struct Case {
+    GameSetting* source;
+    const char* name;
+  };
+  for (const Case& c : {Case{&integer, "iDefault"}, Case{&text, "SDefault"}, Case{&text, "SDefault"},
+                        Case{&real, "fDefault"}, Case{&flag, "bDefault"}, Case{&text, "SDefault"}}) {
+    copy->CopyForm(c.source);
+    EXPECT_STREQ(copy->GetName(), c.name) << c.source->GetName();
+    EXPECT_FALSE(copy->IsDifferentForm(c.source)) << c.source->GetName();
+  }
+  EXPECT_STREQ(copy->GetString(), "some text");
+  EXPECT_TRUE(capture.m_reports.empty());
+
+  text.CopyForm(&integer);
+  EXPECT_STREQ(text.GetString(), "some text");
+  EXPECT_EQ(capture.Count("Non-temporary GameSetting changing type during copy!!", int(WarningCategory::Forms)), 1);
+}

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 
 namespace {
@@ -320,6 +325,95 @@ TEST(QRNDataHandlerLoad, GameSettingRecordsSetTheirSettingAndUnknownNamesGetOneO
     EXPECT_EQ(created->GetInt(), 7);
     data->ClearData();
     delete static_cast<GameSetting*>(created);  // kept for the run in the program; this test cleans up
+  }
+}
+
+namespace {
+
+class ScriptsInitializedCounter : public QXTEventSink<ScriptsInitializedEvent> {
+ public:
+  QXEventResult ProcessEvent(const ScriptsInitializedEvent*, QXTEventSource<ScriptsInitializedEvent>*) override {
+    ++m_count;
+    return QXEventResult::Continue;
+  }
+  int m_count = 0;
+};
+
+}  // namespace
+
+// Entry 14 of the AI event table tells once per load that the scripts are initialised.
+TEST(QRNDataHandlerLoad, EachLoadTellsTheEventTableOnceThatItsScriptsAreInitialised) {
+  ScriptsInitializedCounter counter;
+  AIEventSourceTable::GetScriptsInitializedSource().AddEventSink(&counter);
+  {
+    LoadCapture capture;
+    DataFolderScope data;
+    data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"KYWD", 0x900, "Keyword"}}));
+    data.Select({"Base.qdm"});
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_EQ(counter.m_count, 1);
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_EQ(counter.m_count, 2);
+  }
+  AIEventSourceTable::GetScriptsInitializedSource().UnregisterSink(&counter);
+}
+
+// After a load the default object manager knows the default land texture's texture set.
+TEST(QRNDataHandlerLoad, TheDefaultLandTexturesSetBecomesTheDefaultLandscapeTextureSet) {
+  VLTTextureSet textureSet;
+  QRNLandTexture landTexture;
+  landTexture.SetTextureSet(&textureSet);
+  for (QRNLandTexture* defaultTexture : {static_cast<QRNLandTexture*>(nullptr), &landTexture}) {
+    LoadCapture capture;
+    DataFolderScope data;
+    data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"KYWD", 0x900, "Keyword"}}));
+    data.Select({"Base.qdm"});
+    QRNLandTexture::SetDefault(defaultTexture);
+    const bool loaded = data->LoadFiles(false);
+    QRNLandTexture::SetDefault(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultLandscapeTextureSet(),
+              defaultTexture != nullptr ? static_cast<QRNForm*>(&textureSet) : nullptr);
+  }
+}
+
+// The program's own settings have no form ID until something gives them one:
+// with "bCheckOutNewStringGameSettings:General" the load gives every string
+// setting its ID (the other types keep none); a setting that takes a changed
+// value from a working copy gets one too, so that it can be saved.
+TEST(QRNDataHandlerLoad, NewStringGameSettingsGetFormIDsAfterTheLoadWhenAskedAndAChangedSettingGetsOne) {
+  for (const bool assign : {false, true}) {
+    GameSetting text("sTestNewStringGameSetting", "old text");
+    GameSetting number("iTestNewIntGameSetting", int32_t(3));
+    LoadCapture capture;
+    DataFolderScope data;
+    data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"KYWD", 0x900, "Keyword"}}));
+    data.Select({"Base.qdm"});
+    QRNLoadSettings::bCheckOutNewStringGameSettings.SetBool(assign);
+    const bool loaded = data->LoadFiles(false);
+    QRNLoadSettings::bCheckOutNewStringGameSettings.SetBool(false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(text.GetFormID() != 0, assign);
+    EXPECT_EQ(number.GetFormID(), 0u);
+    EXPECT_EQ(capture.Count("Assigning ID for GameSetting 'sTestNewStringGameSetting'.", int(WarningCategory::Default)),
+              assign ? 1 : 0);
+    if (assign) {
+      EXPECT_EQ(QRNForm::LookupByID(text.GetFormID()), static_cast<QRNForm*>(&text));
+    }
+
+    // The list window's working copy hands a changed value back.
+    std::unique_ptr<QRNForm> copyForm(data->CreateFormByType(kFormTypeGMST));
+    ASSERT_NE(copyForm, nullptr);
+    copyForm->MakeTemporary();
+    auto* copy = dynamic_cast<GameSetting*>(copyForm.get());
+    ASSERT_NE(copy, nullptr);
+    copy->CopyForm(&number);
+    EXPECT_STREQ(copy->GetName(), "iDefault");
+    copy->SetInt(12);
+    number.CopyForm(copy);
+    EXPECT_EQ(number.GetInt(), 12);
+    EXPECT_NE(number.GetFormID(), 0u);
+    EXPECT_EQ(QRNForm::LookupByID(number.GetFormID()), static_cast<QRNForm*>(&number));
   }
 }
 

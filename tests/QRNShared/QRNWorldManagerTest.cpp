@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -21,6 +22,7 @@
 #include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 
 using WorldTest::EventRecord;
 using WorldTest::SettingScope;
@@ -418,6 +420,28 @@ TEST_F(QRNWorldManagerTest, MarkerSwitchesHideTheMarkerNodesOfLoadedCells) {
   world->SetLightMarkersHidden(false);
   EXPECT_FALSE(QRN::GetCellMarkerNode(Cell(0, 0))->GetAppCulled());
   EXPECT_EQ(Cell(0, 0)->GetLightingRefreshCount(), refreshes + 1);
+}
+
+// An activator drawn as a primitive (a trigger) is a marker to the switch; a plain one is not.
+TEST_F(QRNWorldManagerTest, TheMarkerSwitchHidesActivatorsDrawnAsPrimitives) {
+  QRN* world = StartWorld();
+  auto* activator = new QRNBoundObject(kFormTypeACTI);
+  activator->SetEditorID("Lever");
+  activator->SetModelPath("Box.nif");
+  (*m_handler)->AddForm(activator);
+  QRNObjectREFR* trigger = Place(Cell(0, 0), activator);
+  trigger->GetExtraDataList().AddPrimitive(
+      std::make_unique<VLTPrimitiveBox>(NiPoint3{100.0f, 100.0f, 100.0f}, VLTPrimitive::Colour{}));
+  QRNObjectREFR* lever = Place(Cell(0, 0), activator);
+  Centre(world);
+  WaitForModels();
+  ASSERT_NE(trigger->Get3D(), nullptr);
+  ASSERT_NE(lever->Get3D(), nullptr);
+  world->SetMarkersHidden(true);
+  EXPECT_TRUE(trigger->Get3D()->GetAppCulled());
+  EXPECT_FALSE(lever->Get3D()->GetAppCulled());
+  world->SetMarkersHidden(false);
+  EXPECT_FALSE(trigger->Get3D()->GetAppCulled());
 }
 
 TEST_F(QRNWorldManagerTest, NonCollectibleSwitchHidesOnlyReferencesThatFailTheTest) {

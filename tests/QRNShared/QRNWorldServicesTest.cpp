@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiPointLight.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiSpotLight.h"
+#include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
@@ -15,7 +23,10 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXGrassShader.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 
@@ -165,4 +176,100 @@ TEST_F(QRNWorldServicesTest, MakingTheGrassManagerSetsTheGrassShadersAlphaFade) 
   EXPECT_EQ(values[2], 1.0e8f);
   EXPECT_EQ(values[3], 1.0e8f);
   VLTGrassManager::Destroy();
+}
+
+namespace {
+
+// A geometry with a lighting property whose material holds a diffuse texture.
+NiPointer<NiTriShape> TexturedShape(const char* textureName) {
+  NiPointer<NiPixelData> pixels = new NiPixelData(4, 4, D3DFMT_A8R8G8B8);
+  auto* material = new QXLightingShaderMaterial;
+  material->m_spDiffuseTexture = NiSourceTexture::CreateFromPixelData(pixels, textureName, NiTexture::FormatPrefs());
+  auto* property = new QXLightingShaderProperty;
+  property->SetMaterialDirect(material);
+  NiPointer<NiTriShape> shape = new NiTriShape();
+  shape->SetShaderProperty(property);
+  return shape;
+}
+
+const float* TintOf(NiTriShape* shape) {
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
+  return property != nullptr ? QXLightingShaderProperty::GetDebugColor(property->m_usDebugColorIndex) : nullptr;
+}
+
+}  // namespace
+
+// A light marker is red unless the main shadow scene holds its light or the
+// override is on; other lights and other references keep their colours.
+TEST(QRNWorldServices, LightMarkersOfShadowLightsAreTintedByWhetherTheSceneHoldsTheirLight) {
+  LightRecords records;
+  ShadowSceneNode::CreateMain();
+  struct Case {
+    uint32_t flags;
+    bool withLight;
+    bool held;
+    bool override;
+    float red, green;  // -1: untouched
+  };
+  const Case cases[] = {
+      {0x400, true, false, false, 1.0f, 0.0f},   {0x800, true, true, false, 1.0f, 1.0f},
+      {0x1000, true, false, true, 1.0f, 1.0f},   {0x2, true, false, false, -1.0f, -1.0f},
+      {0x400, false, false, false, -1.0f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    QRNObjectREFR reference;
+    reference.SetBaseObject(records.Load(c.flags, false));
+    NiPointer<NiTriShape> shape = TexturedShape("marker.dds");
+    NiNodePtr root = new NiNode();
+    root->AttachChild(shape);
+    reference.Set3D(root, false);
+    NiPointer<NiPointLight> light = new NiPointLight();
+    if (c.withLight) {
+      auto record = std::make_unique<ExtraLightRecord>();
+      record->m_light = static_cast<NiPointLight*>(light);
+      reference.GetExtraDataList().SetLight(std::move(record));
+    }
+    if (c.held) ShadowSceneNode::Get(0)->AddLight(light, false);
+    if (c.held) ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
+    SetLightMarkerTintOverride(c.override);
+    EXPECT_TRUE(TintLightMarker(&reference));
+    SetLightMarkerTintOverride(false);
+    const float* tint = TintOf(shape);
+    if (c.red < 0.0f) {
+      EXPECT_EQ(tint, nullptr) << c.flags;
+    } else {
+      ASSERT_NE(tint, nullptr) << c.flags;
+      EXPECT_EQ(tint[0], c.red) << c.flags;
+      EXPECT_EQ(tint[1], c.green) << c.flags;
+      EXPECT_EQ(tint[2], c.green) << c.flags;
+    }
+    if (c.held) ShadowSceneNode::Get(0)->RemoveAllLights();
+    reference.Set3D(nullptr, false);
+  }
+  ShadowSceneNode::DestroyMain();
+}
+
+// Preparing a model hands every texture of its subtree to the renderer's
+// precache; a cloned model is prepared the same way.
+TEST(QRNWorldServices, PreparingAModelPrecachesTheTexturesOfItsWholeSubtreeAndSoDoesACloneOfIt) {
+  NiDX9Renderer renderer(nullptr);
+  NiDX9Renderer::SetRenderer(&renderer);
+  NiNodePtr root = new NiNode();
+  NiNodePtr branch = new NiNode();
+  root->AttachChild(branch);
+  branch->AttachChild(TexturedShape("deep.dds"));
+  root->AttachChild(TexturedShape("top.dds"));
+  root->AttachChild(new NiTriShape());  // no property: nothing to prepare
+  QRN::PrepareModelTextures(root);
+  EXPECT_EQ(renderer.GetPrecacheCount(), 2u);
+  renderer.PerformPrecache();
+  NiCloningProcess cloner;
+  NiPointer<NiAVObject> clone = QRN::CloneModel(root, cloner);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(static_cast<NiAVObject*>(clone), static_cast<NiAVObject*>(root));
+  EXPECT_EQ(renderer.GetPrecacheCount(), 2u);
+  renderer.PerformPrecache();
+  QRN::PrepareModelTextures(nullptr);
+  EXPECT_EQ(QRN::CloneModel(nullptr, cloner), nullptr);
+  NiDX9Renderer::SetRenderer(nullptr);
 }

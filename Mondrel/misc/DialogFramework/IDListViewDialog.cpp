@@ -543,6 +543,8 @@ INT_PTR CALLBACK IDListViewDlgProc(HWND window, UINT message, WPARAM wParam, LPA
       break;
     case WM_COMMAND:
       if (LOWORD(wParam) == kIDListViewFilter && HIWORD(wParam) == EN_CHANGE) {
+        // The refill drops the rows without a focus change: the shown form keeps its edits first.
+        CommitFocusedRow(window);
         Fill(window);
         return TRUE;
       }

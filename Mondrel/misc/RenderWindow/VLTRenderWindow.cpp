@@ -537,10 +537,15 @@ bool InRenderWindowSimulatedSet(uint32_t handle) {
   return window != nullptr && window->IsSimulatedReference(handle);
 }
 
+void VisitRenderWindowSelection(QRN::ReferenceVisit visit) {
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->GetSelection().Visit(visit);
+}
+
 }  // namespace
 
 void VLTRenderWindow::InstallSimulatedReferences() {
   QRNObjectREFR::SetSimulatedReferenceQuery(&InRenderWindowSimulatedSet);
+  QRN::SetSelectedReferencesVisitor(&VisitRenderWindowSelection);
 }
 
 void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {

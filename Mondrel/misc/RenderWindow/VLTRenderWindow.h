@@ -180,7 +180,7 @@ class VLTRenderWindow {
   void AddSimulatedReference(uint32_t handle);
   void RemoveSimulatedReference(uint32_t handle);
   bool IsSimulatedReference(uint32_t handle) const;
-  // Lets the references ask the render window's set (start-up).
+  // Lets the references ask the render window's set and the world manager visit its selection (start-up).
   static void InstallSimulatedReferences();
 
  private:

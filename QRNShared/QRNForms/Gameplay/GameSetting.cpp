@@ -1,12 +1,40 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/MessageHandler.h"
 
 #include <cstring>
+
+namespace {
+
+GameSetting::DialogFunctions g_gameSettingDialogFunctions;
+
+// A setting that joins the saved data needs a form ID of the data handler's.
+void GiveGameSettingFormID(GameSetting* setting) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && setting->GetFormID() == 0) {
+    setting->SetFormID(handler->GetNextID(), true);
+  }
+}
+
+}  // namespace
+
+void GameSetting::SetDialogFunctions(const DialogFunctions& functions) { g_gameSettingDialogFunctions = functions; }
+
+bool GameSetting::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  return g_gameSettingDialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+void GameSetting::SetFormDialog(HWND window) { g_gameSettingDialogFunctions.SetFormDialog(this, window); }
+
+void GameSetting::GetFormDialog(HWND window) { g_gameSettingDialogFunctions.GetFormDialog(this, window); }
+
+void GameSetting::CloseFormDialog(HWND window) { g_gameSettingDialogFunctions.CloseFormDialog(this, window); }
 
 void GameSetting::Register() {
   GameSettingCollection::GetSingleton()->Add(this);
@@ -66,18 +94,42 @@ void GameSetting::CopyForm(QRNForm* source) {
   if (other == nullptr || other == this || other->GetName() == nullptr) {
     return;
   }
-  if (GetName() == nullptr) {
+  const Setting::Type type = other->Setting::GetType();
+  if (IsTemporary()) {
+    // The list window's working copy shows settings of every type: it takes
+    // the default name of the other's type, which gives it that type.
+    const char* defaultName = nullptr;
+    switch (type) {
+      case Setting::kBool: defaultName = "bDefault"; break;
+      case Setting::kInt: defaultName = "iDefault"; break;
+      case Setting::kFloat: defaultName = "fDefault"; break;
+      case Setting::kString: defaultName = "sDefault"; break;
+      default:
+        ReportWarning(WarningCategory::Forms, "Unknown GameSetting type encountered in GameSetting::Copy.");
+        return;
+    }
+    if (type != Setting::kString || !OwnsNameBlock()) {
+      ClearNameAndValue();
+      m_recordName = defaultName;
+      SetNameWhenUnnamed(m_recordName.c_str());
+    }
+  } else if (GetName() == nullptr) {
+    // A setting made without a name (a record read on its own) takes the first it copies.
     m_recordName = other->GetName();
     SetNameWhenUnnamed(m_recordName.c_str());
   }
-  if (Setting::GetType() != other->Setting::GetType()) {
+  if (Setting::GetType() != type) {
+    ReportWarning(WarningCategory::Forms, "Non-temporary GameSetting changing type during copy!!");
     return;
   }
-  if (Setting::GetType() == Setting::kString) {
+  if (type == Setting::kString) {
     m_localizedText = other->m_localizedText;
     SetString(other->GetString());
   } else {
     SetUnsigned(other->GetUnsigned());
+  }
+  if (!IsTemporary()) {
+    GiveGameSettingFormID(this);
   }
 }
 
@@ -119,6 +171,20 @@ void GameSetting::SaveData() {
 void RegisterGameSettingFactory() {
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteFormFactory<GameSetting, kFormTypeGMST> factory(kFormFactoryDescriptions[kFormTypeGMST].displayName);
+}
+
+void AssignIDsToStringSettings() {
+  GameSettingCollection::GetSingleton()->ForEachSetting([](Setting* setting) {
+    auto* gameSetting = dynamic_cast<GameSetting*>(setting);
+    if (gameSetting == nullptr || gameSetting->Setting::GetType() != Setting::kString || gameSetting->GetFormID() != 0) {
+      return;
+    }
+    GiveGameSettingFormID(gameSetting);
+    ReportWarning(WarningCategory::Default, "Assigning ID for GameSetting '%s'.", gameSetting->GetName());
+    if (!gameSetting->TryCheckOut()) {
+      ReportWarning(WarningCategory::Default, "-could not check out");
+    }
+  });
 }
 
 void RegisterGameSettings() {

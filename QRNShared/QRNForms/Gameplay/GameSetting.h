@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/Setting.h"
 
@@ -36,12 +37,27 @@ class GameSetting : public Setting, public QRNFormIDListView {
   // one) and DATA by the type letter.
   void SaveData() override;
   const char* GetObjectTypeName() const override { return "GameSetting"; }
-  // The value of another game setting of the same type. A setting made
-  // without a name (the list window's working copy) takes the first name it
-  // copies, and with it that setting's type.
+  // The value of another game setting of the same type. A temporary setting
+  // (the list window's working copy) is first renamed "bDefault",
+  // "iDefault", "fDefault" or "sDefault" after the other's type; a setting
+  // made without a name takes the first name it copies. Any other setting of
+  // another type is left as it is (FORMS warning). A setting that is not a
+  // working copy and has no form ID yet (the program's own) gets the data
+  // handler's next free one, so that the changed value can be saved.
   void CopyForm(QRNForm* source) override;
   // True when the other setting's value differs (false for a setting of another type).
   bool IsDifferentForm(QRNForm* other) override;
+
+  // The game-setting window's value controls (edit kNumberEdit for a bool,
+  // int or float, edit kTextEdit for a string); the editor installs the code.
+  static constexpr int kNumberEdit = 2068;
+  static constexpr int kTextEdit = 1000;
+  using DialogFunctions = QRNTFormDialogFunctions<GameSetting, QRNFormIDListView>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  void CloseFormDialog(HWND window) override;
 
  private:
   void Register();
@@ -55,6 +71,11 @@ class GameSetting : public Setting, public QRNFormIDListView {
 // Registers the form type's factory (the test programs' main calls it as
 // start-up does); later calls do nothing. UI thread only.
 void RegisterGameSettingFactory();
+// After a load with "bCheckOutNewStringGameSettings:General": every string
+// setting without a form ID gets the data handler's next free one ("Assigning
+// ID for GameSetting '%s'.") and is checked out ("-could not check out" when
+// that fails). UI thread only.
+void AssignIDsToStringSettings();
 // The factory, then the game settings the program reads by name, each with
 // its default. Called once from start-up; later calls do nothing. UI thread only.
 void RegisterGameSettings();

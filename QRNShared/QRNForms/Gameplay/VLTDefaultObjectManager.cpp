@@ -19,4 +19,5 @@ void VLTDefaultObjectManager::InitFormData() {
   for (QRNForm*& object : m_objects) {
     object = nullptr;
   }
+  m_defaultLandscapeTextureSet = nullptr;
 }

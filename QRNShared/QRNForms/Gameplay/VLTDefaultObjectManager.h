@@ -25,8 +25,12 @@ class VLTDefaultObjectManager : public QRNPlaceholderForm {
   void SetDefaultObject(uint32_t index, QRNForm* form) {
     if (index < kDefaultObjectCount) m_objects[index] = form;
   }
+  // The default land texture's texture set after a load (null while there is none; not owned).
+  QRNForm* GetDefaultLandscapeTextureSet() const { return m_defaultLandscapeTextureSet; }
+  void SetDefaultLandscapeTextureSet(QRNForm* textureSet) { m_defaultLandscapeTextureSet = textureSet; }
 
  private:
   inline static VLTDefaultObjectManager* s_instance = nullptr;
   QRNForm* m_objects[kDefaultObjectCount] = {};
+  QRNForm* m_defaultLandscapeTextureSet = nullptr;
 };

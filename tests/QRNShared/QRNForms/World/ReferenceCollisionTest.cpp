@@ -359,3 +359,41 @@ TEST_F(ReferenceCollisionTest, AReferenceThatCannotBeCheckedOutKeepsItsPlaceAndI
   EXPECT_TRUE(CollisionOf(crate)->GetUpdateFlag());
   EXPECT_FALSE(InWorld(crate));
 }
+
+namespace {
+
+QRNObjectREFR* g_selectedCrate = nullptr;
+int g_selectionVisits = 0;
+
+void VisitSelectedCrate(QRN::ReferenceVisit visit) {
+  ++g_selectionVisits;
+  if (g_selectedCrate != nullptr) visit(g_selectedCrate);
+}
+
+}  // namespace
+
+// Freezing keyframes every reference of the shown cell and never asks for
+// the render window's selection; running again lets the selected ones move.
+TEST_F(ReferenceCollisionTest, FreezingKeyframesTheShownCellAndRunningFreesOnlyTheSelection) {
+  m_world->SetWorldFrozen(false);
+  QRNObjectREFR* selected = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+  QRNObjectREFR* other = PlaceCrate(&m_clutter, {300.0f, 0.0f, 100.0f});
+  m_world->SetCurrentInteriorCell(&m_loaded->cell);
+  g_selectedCrate = selected;
+  g_selectionVisits = 0;
+  QRN::SetSelectedReferencesVisitor(&VisitSelectedCrate);
+
+  m_world->SetWorldFrozen(true);
+  EXPECT_EQ(MotionOf(selected), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_EQ(MotionOf(other), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_EQ(g_selectionVisits, 0);
+
+  m_world->SetWorldFrozen(false);
+  EXPECT_EQ(MotionOf(selected), hkpMotionType::MOTION_DYNAMIC);
+  EXPECT_EQ(MotionOf(other), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_EQ(g_selectionVisits, 1);
+
+  QRN::SetSelectedReferencesVisitor(nullptr);
+  g_selectedCrate = nullptr;
+  m_world->SetCurrentInteriorCell(nullptr);
+}

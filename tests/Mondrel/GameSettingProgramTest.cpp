@@ -1,0 +1,71 @@
+// The game-settings window of the real program (command 40137) edits values:
+// a float and a string setting are changed in their edit fields, OK keeps
+// them, the plugin is saved, and a second start of the editor on the same
+// folder lists the saved values.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// Script lines that load the sample data (plugin active) and open the game-settings window.
+std::string OpenGameSettingsScript() {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "command|" + main + "|40137\n"
+         "wait|GameSetting\n";
+}
+
+// Script lines that filter the list down to the setting called name and show it in the controls.
+std::string ShowGameSettingScript(const std::string& name) {
+  return "settext|GameSetting|2557|" + name + "\n" +
+         "select|GameSetting|2064|0\n"
+         "wait|GameSetting: " + name + "\n";
+}
+
+}  // namespace
+
+TEST(GameSettingProgram, AnEditedSettingIsSavedWithThePluginAndReadBackOnTheNextLoad) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+
+  const std::string edit = OpenGameSettingsScript() +
+                           ShowGameSettingScript("fLargeRefMinSize") +
+                           "settext|GameSetting|2068|2048.5\n" +
+                           ShowGameSettingScript("sDefaultCubeMap") +
+                           "settext|GameSetting|1000|Cubemaps\\Edited_e.dds\n"
+                           "click|GameSetting|1\n"
+                           "gone|GameSetting\n"
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  const std::string read = OpenGameSettingsScript() +
+                           "settext|GameSetting|2557|fLargeRefMinSize\n"
+                           "rows|GameSetting|2064|" + (root / "float.txt").string() + "\n" +
+                           "settext|GameSetting|2557|sDefaultCubeMap\n"
+                           "rows|GameSetting|2064|" + (root / "string.txt").string() + "\n" +
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string floatRows = ReadWholeFile(root / "float.txt");
+  const std::string stringRows = ReadWholeFile(root / "string.txt");
+  // Loaded from the active plugin, so marked changed; the program's own
+  // setting got a form ID of the plugin's when it was first changed.
+  EXPECT_NE(floatRows.find("fLargeRefMinSize *\t01000"), std::string::npos) << floatRows;
+  EXPECT_NE(floatRows.find("\t2048.500000\n"), std::string::npos) << floatRows;
+  EXPECT_NE(stringRows.find("sDefaultCubeMap *\t"), std::string::npos) << stringRows;
+  EXPECT_NE(stringRows.find("\tCubemaps\\Edited_e.dds\n"), std::string::npos) << stringRows;
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("GameSetting"), std::string::npos)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+}
