@@ -10,7 +10,7 @@
 #include "Platform/Gamebryo/NiSpotLight.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/LightRecordTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"

@@ -83,9 +83,10 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types, weathers and reference effects give DATA a layout of their
-    // own (a reference effect's starts with its art object): their defaults stand.
-    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT) {
+    // Water types, weathers, reference effects and lights give DATA a layout
+    // of their own (a reference effect's starts with its art object): their defaults stand.
+    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
+        formType != kFormTypeLIGH) {
       PutChunk(data, "DATA", word);
     }
   }
