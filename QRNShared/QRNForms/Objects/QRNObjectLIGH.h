@@ -89,6 +89,7 @@ class QRNObjectLIGH : public QRNBoundObject,
   void GetModelPath(QXString& path) const override;
   using QRNModelTextureSwap::GetModelPath;
   using QRNModelTextureSwap::SetModelPath;
+  using QRNFullName::SetFullName;
   // The default object "LeftHand Equip" (index 19); null without the default objects.
   QRNForm* GetEquipSlot() const override;
   uint32_t GetLightFlags() const override { return m_lightFlags; }

@@ -307,9 +307,8 @@ NiLight* QRNObjectLIGH::CreateLight(QRNObjectREFR* reference, NiAVObject* node, 
         params.m_fFieldOfView = kTwoPi;
       }
     }
-    // A light met again (a rebuilt reference) is registered once.
-    if (scene->FindLight(light) != nullptr) scene->RemoveLight(light);
-    scene->AddLight(light, params);
+    // A light of the model that the scene already has is registered once.
+    if (scene->FindLight(light) == nullptr) scene->AddLight(light, params);
   }
   // 6.
   SetLightAttenuation(light, int32_t(r));
