@@ -281,7 +281,10 @@ NiLight* QRNObjectLIGH::CreateLight(QRNObjectREFR* reference, NiAVObject* node, 
   ShadowSceneNode* scene = ShadowSceneNode::Get(0);
   if (scene != nullptr && (water == nullptr || water->IsEmpty())) {
     ShadowSceneNode::LightParams params;
-    params.m_bDynamic = true;
+    // Registered as a light of the whole scene: the shadow scene's per-frame
+    // update gives a dynamic light only the geometry flagged movable, which
+    // would leave every static model beside a placed light unlit.
+    params.m_bDynamic = false;
     params.m_bCastsShadow = false;
     params.m_bPortalStrict = (m_lightFlags & kFlagPortalStrict) != 0;
     const uint32_t flags = reference->GetFlags();
