@@ -17,6 +17,9 @@
 
 #include "Platform/Win32/Win32.h"
 
+// The dialog's helpers sit in a namespace of their own: the object forms'
+// editor halves share a compile batch.
+namespace LightDialogHelpers {
 namespace {
 
 using Light = QRNObjectLIGH;
@@ -263,8 +266,10 @@ bool HandleLightMessage(Light* light, HWND window, uint32_t message, WPARAM wPar
 bool IsLightRadiusToggleOn() { return EditorPreferences::Get().bLightRadius.GetBool(); }
 
 }  // namespace
+}  // namespace LightDialogHelpers
 
 void QRNObjectLIGHEditor::Install() {
+  using namespace LightDialogHelpers;
   Light::DialogFunctions functions;
   functions.m_handleMessage = &HandleLightMessage;
   functions.m_setFormDialog = &SetLightDialog;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kLeftHandEquipIndex = 19;  // default object "LeftHand Equip"
-constexpr uint32_t kModsCode = MakeChunkID("MODS");
+constexpr uint32_t kLightEquipSlotIndex = 19;  // default object "LeftHand Equip"
+constexpr uint32_t kLightSwapCode = MakeChunkID("MODS");
 
 QRNObjectLIGH::DialogFunctions g_lightDialogFunctions;
 
@@ -111,7 +111,7 @@ bool QRNObjectLIGH::Load(QRNFile* file) {
   SetInitialized(false);
   const bool swapped = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
-    if (QRNModel::IsModelChunk(code) || code == kModsCode) {
+    if (QRNModel::IsModelChunk(code) || code == kLightSwapCode) {
       QRNModelTextureSwap::LoadChunk(file);
       continue;
     }
@@ -161,7 +161,7 @@ void QRNObjectLIGH::SaveData() {
   const uint32_t flags = m_lightFlags;
   m_lightFlags &= ~kFlagShowRadius;
   BeginRecord();
-  QRNModelTextureSwap::SaveModelChunks(kMODL, kMODT, kModsCode);
+  QRNModelTextureSwap::SaveModelChunks(kMODL, kMODT, kLightSwapCode);
   VLTDestructibleObjectForm::SaveChunks();
   const bool carried = (m_lightFlags & kFlagCanBeCarried) != 0;
   if (carried) {
@@ -251,7 +251,7 @@ void QRNObjectLIGH::GetModelPath(QXString& path) const { path = QRNModelTextureS
 
 QRNForm* QRNObjectLIGH::GetEquipSlot() const {
   VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
-  return defaults != nullptr ? defaults->GetDefaultObject(kLeftHandEquipIndex) : nullptr;
+  return defaults != nullptr ? defaults->GetDefaultObject(kLightEquipSlotIndex) : nullptr;
 }
 
 const char* QRNObjectLIGH::GetEffectName() const {

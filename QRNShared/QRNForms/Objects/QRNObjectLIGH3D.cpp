@@ -36,12 +36,12 @@
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kLightTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr const char* kAttachLightName = "AttachLight";
 constexpr uint32_t kReferenceFlagNoLandscapeLight = 0x20000;
 constexpr uint32_t kReferenceFlagNoWaterLight = 0x100;
 constexpr uint32_t kReferenceFlagNoFade = 0x10000;
-constexpr uint32_t kCirclePoints = 36;
+constexpr uint32_t kRadiusCirclePoints = 36;
 
 // The attenuation settings; the method and value settings are read at each
 // light, the mode is computed once at start-up.
@@ -89,9 +89,9 @@ NiLines* MakeLightCircle(uint32_t first, uint32_t second, float r, bool half, co
                          float offset = 0.0f) {
   std::vector<NiPoint3> points;
   std::vector<uint8_t> joined;
-  const float step = half ? std::numbers::pi_v<float> / float(kCirclePoints - 1) : kTwoPi / float(kCirclePoints);
+  const float step = half ? std::numbers::pi_v<float> / float(kRadiusCirclePoints - 1) : kLightTwoPi / float(kRadiusCirclePoints);
   const uint32_t third = 3 - first - second;
-  for (uint32_t i = 0; i < kCirclePoints; ++i) {
+  for (uint32_t i = 0; i < kRadiusCirclePoints; ++i) {
     float axes[3] = {0.0f, 0.0f, 0.0f};
     const float angle = step * float(i);
     axes[first] = r * std::cos(angle);
@@ -99,7 +99,7 @@ NiLines* MakeLightCircle(uint32_t first, uint32_t second, float r, bool half, co
     axes[third] = offset;
     points.emplace_back(axes[0], axes[1], axes[2]);
     // A half circle ends at its last point; a full one closes back to the first.
-    joined.push_back(half && i + 1 == kCirclePoints ? 0 : 1);
+    joined.push_back(half && i + 1 == kRadiusCirclePoints ? 0 : 1);
   }
   return MakeLightLines(points, joined, colour);
 }
@@ -307,7 +307,7 @@ NiLight* QRNObjectLIGH::CreateLight(QRNObjectREFR* reference, NiAVObject* node, 
       } else if ((m_lightFlags & kFlagShadowHemisphere) != 0) {
         params.m_fFieldOfView = std::numbers::pi_v<float>;
       } else {
-        params.m_fFieldOfView = kTwoPi;
+        params.m_fFieldOfView = kLightTwoPi;
       }
     }
     // A light of the model that the scene already has is registered once.
@@ -359,7 +359,7 @@ void QRNObjectLIGH::UpdateLightAnimation(NiLight* light, QRNObjectREFR* referenc
     phase[1] += clock.m_random(1.2f, 13.2f) * k;
     phase[2] += clock.m_random(1.3f, 19.3f) * k;
     for (float& p : phase) {
-      if (p > kTwoPi) p -= kTwoPi;
+      if (p > kLightTwoPi) p -= kLightTwoPi;
     }
     point->SetConstantAttenuation(phase[0]);
     point->SetLinearAttenuation(phase[1]);
@@ -377,7 +377,7 @@ void QRNObjectLIGH::UpdateLightAnimation(NiLight* light, QRNObjectREFR* referenc
     light->SetDimmer(fade * (1.0f - a + w * a));
   } else if ((m_lightFlags & (kFlagPulse | kFlagPulseSlow)) != 0) {
     // The angle follows the elapsed time, so the light pulses at its frequency.
-    const float t = float(clock.m_elapsedMs) * kTwoPi * 0.001f * m_flickerFrequency;
+    const float t = float(clock.m_elapsedMs) * kLightTwoPi * 0.001f * m_flickerFrequency;
     const float cosine = CosineTable(t);
     const float sine = SineTable(t);
     light->SetDimmer(fade * (1.0f - a + a * cosine));
