@@ -500,6 +500,19 @@ void QRNObjectLIGH::Reload3D() {
       cell->AddAnimatedReference(handle);
     }
   }
+  // The scene lights of the current interior, or of the cells whose
+  // references were reloaded, are built again.
+  std::vector<QRNObjectCELL*> cells;
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world != nullptr && world->GetCurrentInterior() != nullptr) {
+    cells.push_back(world->GetCurrentInterior());
+  } else {
+    for (const Held& entry : held) {
+      QRNObjectCELL* cell = entry.reference->GetParentCell();
+      if (cell != nullptr && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+    }
+  }
+  for (QRNObjectCELL* cell : cells) cell->UpdateReferenceLights(true);
 }
 
 void QRNObjectLIGH::RemoveReference(QRNObjectREFR* reference) {
