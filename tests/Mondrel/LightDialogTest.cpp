@@ -8,11 +8,14 @@
 #include <string>
 
 #include "Mondrel/QRNForms/Objects/QRNObjectLIGH_Editor.h"
+#include "ModalDialogScript.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -123,4 +126,28 @@ TEST_F(LightDialogTest, TheFieldsReadBackTheRadiusStaysWithin32BitsAndNoneClears
   EXPECT_EQ(light->GetTime(), -12);
   EXPECT_EQ(light->GetLightFlagWord() & ~Light::kFlagShowRadius, Light::kFlagShadowSpotlight);
   EXPECT_FLOAT_EQ(light->GetFlickerFrequency(), 0.5f);  // without an effect the period is not read
+}
+
+TEST_F(LightDialogTest, TheSoundButtonPicksASoundFromTheHandlersSoundsAndShowsIt) {
+  QRNObjectLIGHEditor::Install();
+  Light* light = LoadLight(0, 0);
+  ASSERT_NE(light, nullptr);
+  auto* crackle = new QRNPlaceholderForm(kFormTypeSNDR);
+  crackle->SetFormID(0x860, false);
+  crackle->SetEditorID("FireCrackle");
+  ASSERT_TRUE(m_data->AddForm(crackle));
+  HWND dialog = Open(light);
+  ASSERT_NE(dialog, nullptr);
+  char shown[64] = "";
+  GetDlgItemTextA(dialog, 1451, shown, sizeof shown);
+  EXPECT_STREQ(shown, "NONE");
+  ModalDialogScript script({[&](HWND picker) {
+    ListViewSelectItem(GetDlgItem(picker, QRNDialog::kFormPickerList), 0, false);
+    SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }});
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1451, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1451)));
+  GetDlgItemTextA(dialog, 1451, shown, sizeof shown);
+  EXPECT_STREQ(shown, "FireCrackle");
+  Apply(dialog);
+  EXPECT_EQ(light->GetSound(), crackle);
 }

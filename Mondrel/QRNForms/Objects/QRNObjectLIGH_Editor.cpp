@@ -12,6 +12,9 @@
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QXMain/MessageHandler.h"
 
@@ -234,6 +237,23 @@ void GetLightDialog(Light* light, HWND window) {
   light->QRNBoundObject::GetFormDialog(window);
 }
 
+// The form picker over the data handler's sounds; the choice becomes the
+// light's sound (a cancelled pick keeps the one it has).
+void PickSound(Light* light, HWND window) {
+  QXTArray<QRNForm*> sounds;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeSNDR, [&sounds](QRNForm* form) -> uint32_t {
+      sounds.Add(form);
+      return 1;
+    });
+  }
+  if (sounds.GetSize() == 0 && light->GetSound() == nullptr) return;
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, light->GetSound(), &sounds, nullptr, nullptr, false);
+  if (chosen == nullptr) return;
+  light->SetSound(chosen);
+  ShowSound(*light, window);
+}
+
 bool HandleLightMessage(Light* light, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
   if (QRNColorControl* colour = QRNDialog::FindColorControl(window, uint32_t(kLightColorIDs.m_red))) {
     if (colour->HandleMessage(window, message, wParam, lParam, result)) return true;
@@ -251,6 +271,11 @@ bool HandleLightMessage(Light* light, HWND window, uint32_t message, WPARAM wPar
       const uint32_t flags = SelectedTypeBits(window, light->GetLightFlagWord());
       light->SetLightFlagWord(flags);
       EnableTypeFields(window, flags);
+      if (result != nullptr) *result = 0;
+      return true;
+    }
+    if (id == kSoundButton && code == BN_CLICKED) {
+      PickSound(light, window);
       if (result != nullptr) *result = 0;
       return true;
     }
