@@ -13,6 +13,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/MessageHandler.h"
 
@@ -25,6 +26,7 @@ struct CornerLands {
     InitMessageHandler(true, false, true, true, nullptr);
     QRNLoadSettings::bUseVersionControl.SetBool(false);
     RegisterWorldFormFactories();
+    RegisterObjectFormFactories();
     QRNDataHandler::Create();
     QRNDataHandler* handler = QRNDataHandler::GetSingleton();
     auto* world = new QRNWorldSpace();

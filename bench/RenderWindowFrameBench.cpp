@@ -26,6 +26,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXShader/QXRendererSetup.h"
 
@@ -56,6 +57,7 @@ struct WindowScene {
     }
     QXStream::RegisterBlockTypes();
     RegisterWorldFormFactories();
+    RegisterObjectFormFactories();
     RegisterEditorResources();
     RegisterEditorDialogs();
     QXResource::Initialize();

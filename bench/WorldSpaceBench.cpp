@@ -30,6 +30,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/MessageHandler.h"
 
@@ -207,6 +208,7 @@ struct HandlerScope {
     QRNLoadSettings::bUseVersionControl.SetBool(false);
     // The start-up registrations the load needs: the cell, worldspace and reference factories.
     RegisterWorldFormFactories();
+    RegisterObjectFormFactories();
     QRNDataHandler::Create();
   }
 };

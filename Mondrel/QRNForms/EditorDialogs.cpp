@@ -57,6 +57,7 @@
 #include "Mondrel/QRNForms/WeatherDialog.h"
 #include "Mondrel/QRNForms/WeatherListDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectLIGH_Editor.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/MainWindow/FormAddedNotices.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -89,6 +90,8 @@ void RegisterEditorDialogs() {
   LocationDialog::Install();
   ReferenceDialog::Install();
   EncounterZoneLootDialog::Install();
+  // The object forms.
+  QRNObjectLIGHEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/QRNFormFieldsDialog.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -34,6 +35,10 @@ constexpr uint32_t kBitHighDetailLOD = 17;
 constexpr uint32_t kBitWorldMap = 28;
 
 bool HasControl(HWND window, int id) { return GetDlgItem(window, id) != nullptr; }
+
+// A light's dialog has a box 2298 of its own (portal-strict, a light flag):
+// the form's bit 17 is not shown or read there.
+bool OwnsHighDetailLODBox(const QRNForm* form) { return form->GetFormType() != kFormTypeLIGH; }
 
 void SetBox(HWND window, int id, bool checked) {
   if (HasControl(window, id)) {
@@ -87,7 +92,7 @@ void QRNFormFieldsDialog::Load(QRNForm* form, HWND window) {
     SetBox(window, kObstacleBox, form->IsFlagBit25Set());
     SetBox(window, kRandomAnimationBox, form->IsFlagBit16Set());
     SetBox(window, kTreeLODBox, (flags & (1u << kBitTreeLOD)) != 0);
-    SetEnabledBox(window, kHighDetailLODBox, (flags & (1u << kBitHighDetailLOD)) != 0);
+    if (OwnsHighDetailLODBox(form)) SetEnabledBox(window, kHighDetailLODBox, (flags & (1u << kBitHighDetailLOD)) != 0);
     SetEnabledBox(window, kDistantLODBox, (flags & (1u << kBitDistantLOD)) != 0);
     SetEnabledBox(window, kWorldMapBox, (flags & (1u << kBitWorldMap)) != 0);
   }
@@ -133,7 +138,7 @@ void QRNFormFieldsDialog::Get(QRNForm* form, HWND window) {
     readBit(kRandomAnimationBox, kBitRandomAnimation);
     readBit(kTreeLODBox, kBitTreeLOD);
     readBit(kDistantLODBox, kBitDistantLOD);
-    readBit(kHighDetailLODBox, kBitHighDetailLOD);
+    if (OwnsHighDetailLODBox(form)) readBit(kHighDetailLODBox, kBitHighDetailLOD);
     readBit(kWorldMapBox, kBitWorldMap);
   }
   if (HasControl(window, kImportCollisionRadio)) {

@@ -12,7 +12,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -578,7 +578,15 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
   }
   QRNForm* base = reference->GetBaseObject();
   if (auto* light = dynamic_cast<QRNObjectLIGH*>(base)) {
-    light->AddLightReference(reference);
+    // The light's Create3D built the scene light with the 3D; a 3D given
+    // from elsewhere gets it here.
+    light->CreateLight(reference, reference->Get3D(), false, false);
+    // A flickering or pulsing light is animated with its cell.
+    if ((light->GetLightFlagWord() & QRNObjectLIGH::kEffectFlags) != 0) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      cell->AddAnimatedReference(handle);
+    }
     return;
   }
   if (base == nullptr || base->GetFormType() == kFormTypeNPC) {

@@ -12,7 +12,7 @@
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 
 void InstallFormComponentHooks() {
   SetTextureSwapShaderFunction(&VLTTextureSet::RetextureGeometry);

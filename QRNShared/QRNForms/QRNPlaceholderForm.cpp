@@ -85,7 +85,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeCONT),
     QRNPlaceholderFormFactory(kFormTypeDOOR),
     QRNPlaceholderFormFactory(kFormTypeINGR),
-    QRNPlaceholderFormFactory(kFormTypeLIGH),
     QRNPlaceholderFormFactory(kFormTypeMISC),
     QRNPlaceholderFormFactory(kFormTypeAPPA),
     QRNPlaceholderFormFactory(kFormTypeSTAT),

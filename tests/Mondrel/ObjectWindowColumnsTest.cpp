@@ -26,6 +26,7 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
@@ -220,6 +221,32 @@ TEST(ObjectWindowColumns, CellsShowTheDataTheWorldFormsAndBoundsHold) {
   EXPECT_EQ(Cell(&zone, 17), "N");
   town.SetParentLocation(nullptr);
   zone.SetOwner(nullptr);
+  handler->ClearData();
+}
+
+TEST(ObjectWindowColumns, ALightsCellsShowItsTimeRadiusSoundAndFlickerType) {
+  HandlerTestScope handler;
+  QRNForm* crackle = Named(handler, kFormTypeSNDR, 0x940, "FireCrackle");
+  QRNObjectLIGH torch;
+  torch.SetEditorID("Torch");
+  torch.SetTime(-1);
+  torch.SetRadius(512);
+  torch.SetSound(crackle);
+  torch.SetLightFlagWord(QRNObjectLIGH::kFlagPulseSlow);
+  QRNObjectLIGH candle;
+  candle.SetEditorID("Candle");
+  struct Case {
+    const QRNForm* form;
+    uint32_t column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {&torch, 42, "-1"}, {&torch, 43, "512"}, {&torch, 58, "FireCrackle"}, {&torch, 61, "Pulse Slow"},
+      {&candle, 42, "0"}, {&candle, 43, "0"},  {&candle, 58, ""},           {&candle, 61, "None"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cell(c.form, c.column), c.text) << c.form->GetFormEditorID() << " column " << c.column;
+  }
   handler->ClearData();
 }
 

@@ -29,7 +29,10 @@
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Sky/Sky.h"
@@ -40,6 +43,8 @@
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -496,4 +501,64 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   // The camera stands over the middle cell's centre, above its land.
   EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, 2048.0f);
   EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, QRNObjectLAND::kDefaultHeight);
+}
+
+TEST_F(RenderWindowFrameTest, ABoxBesideAPlacedLightIsInItsLightListAndLeavesItOnceTheLightIsHidden) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  NiPointer<NiTriShape> box = MakeBox(NiPoint3(centre.x, centre.y, centre.z));
+  m_roots.m_objectRoot->AttachChild(box);
+  // A red light form's reference just above the box's +X edge.
+  auto* lamp = new QRNObjectLIGH();
+  lamp->SetEditorID("RedLamp");
+  lamp->SetRadius(160);
+  lamp->SetColor(255, 0, 0);
+  ASSERT_TRUE((*m_handler)->AddForm(lamp));
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(lamp);
+  NiPointer<QXFadeNode> node = new QXFadeNode();
+  node->SetTranslate(NiPoint3(centre.x + 40.0f, centre.y, centre.z + 48.0f));
+  reference->Store3D(node);
+  m_roots.m_objectRoot->AttachChild(node);
+  m_roots.m_sceneRoot->Update(0.0f);
+  NiLight* built = QRNObjectLIGH::RebuildReferenceLight(reference);
+  ASSERT_NE(built, nullptr);
+  auto frame = [&] {
+    const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
+  };
+  frame();  // the shadow scene takes the queued light in
+  // As a reference's 3D is when its cell attaches it, after the light.
+  ShadowSceneNode::Get(0)->RegisterObject(box, false);
+  frame();
+  frame();  // the frames keep the static box in the light's list
+  QXLight* scene = ShadowSceneNode::Get(0)->FindLight(built);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(scene->HasGeometry(box));
+  EXPECT_FLOAT_EQ(scene->GetRadius(), 160.0f);
+  auto* property = NiDynamicCast<QXShaderProperty>(box->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  ASSERT_NE(property->GetRenderPassList(), nullptr);
+  ASSERT_NE(*property->GetRenderPassList(), nullptr);
+  EXPECT_EQ((*property->GetRenderPassList())->m_ucLightCount, 2u);  // the sun and the red light
+
+  // Hidden in the editor, the light leaves the scene and the box's passes.
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  SetReferenceEditorVisibility(handle, ReferenceEditorVisibility::kHidden);
+  frame();
+  frame();
+  EXPECT_EQ(ShadowSceneNode::Get(0)->FindLight(built), nullptr);
+  EXPECT_EQ((*property->GetRenderPassList())->m_ucLightCount, 1u);
+  SetReferenceEditorVisibility(handle, ReferenceEditorVisibility::kShown);
+  reference->ReleaseLight();
+  m_roots.m_objectRoot->DetachChild(node);
+  reference->Set3D(nullptr, false);
+  QRNObjectREFR::Release(reference);
 }

@@ -19,7 +19,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {

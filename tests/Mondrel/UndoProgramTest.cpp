@@ -24,12 +24,14 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "notify|单元视野|1155|-3|0\n"
                              "sleep|500\n" +
                              rows("before.txt") +
-                             "select|单元视野|1156|0\n"
+                             // Row 1: the sample static, after the sample light.
+                             "select|单元视野|1156|1\n"
                              "boxes|yes\n"
                              "key|单元视野|1156|46\n"
                              "sleep|500\n"
-                             // Typing a filter refills the object list.
-                             "settext|单元视野|2557|Sample\n" +
+                             // Typing a filter refills the object list (the
+                             // sample light stands beside the static).
+                             "settext|单元视野|2557|SampleSTAT\n" +
                              rows("deleted.txt") +
                              "key|" + main + "|1|90|ctrl\n" +
                              "sleep|500\n" +
@@ -40,8 +42,10 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string before = ReadWholeFile(root / "before.txt");
-  ASSERT_EQ(before.rfind("SampleSTAT\t", 0), 0u) << before;
+  const std::string listed = ReadWholeFile(root / "before.txt");
+  ASSERT_EQ(listed.rfind("SampleLIGH\t", 0), 0u) << listed;
+  const std::string before = listed.substr(listed.find('\n') + 1);
+  ASSERT_EQ(before.rfind("SampleSTAT\t", 0), 0u) << listed;
   EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), "");
   // Back in the list by its form ID, marked altered ("*") by the undo.
   const std::string formID = before.substr(before.find('\t'), before.find('\t', before.find('\t') + 1) - before.find('\t') + 1);

@@ -1,6 +1,6 @@
 #pragma once
 // Light forms read from a one-record data file whose DATA carries the light
-// flags at offset 12 (in either byte order), kept as read like loaded lights.
+// flags at offset 12 (in either byte order).
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -30,8 +30,7 @@ class LightRecords {
     EXPECT_TRUE(file.OpenForRead());
     file.SetNeedsByteSwap(swap);
     EXPECT_TRUE(file.ReadNextRecord());
-    // A light read from a file is a bound object kept as read.
-    auto* light = new QRNKeptBoundObject(kFormTypeLIGH);
+    auto* light = new QRNObjectLIGH();
     light->Load(&file);
     file.CloseQRN();
     m_lights.emplace_back(light);

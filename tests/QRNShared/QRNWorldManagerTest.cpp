@@ -12,7 +12,7 @@
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/QXPortalGraph.h"
@@ -348,6 +348,7 @@ TEST_F(QRNWorldManagerTest, AttachingADeletedReferenceDoesNothing) {
 TEST_F(QRNWorldManagerTest, AttachingALightReferenceGivesItsLightToTheScene) {
   QRN* world = StartWorld();
   auto* lamp = new QRNObjectLIGH();
+  lamp->SetEditorID("Lamp");
   (*m_handler)->AddForm(lamp);
   QRNObjectREFR* reference = Place(Cell(0, 0), lamp);
   NiNodePtr model = new NiNode();
@@ -356,7 +357,7 @@ TEST_F(QRNWorldManagerTest, AttachingALightReferenceGivesItsLightToTheScene) {
   ASSERT_NE(record, nullptr);
   auto* light = dynamic_cast<NiLight*>(static_cast<NiAVObject*>(record->m_light));
   ASSERT_NE(light, nullptr);
-  EXPECT_STREQ(light->GetName().c_str(), "ReferenceLight");
+  EXPECT_STREQ(light->GetName().c_str(), "Lamp PtLight");
   EXPECT_EQ(light->GetParent(), reference->Get3D());
   // A light is no non-light object holding lights.
   EXPECT_EQ(m_capture->CountText("for non-light object"), 0);

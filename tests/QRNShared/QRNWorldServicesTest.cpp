@@ -18,7 +18,7 @@
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/LightRecordTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"

@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -50,6 +51,8 @@ constexpr const char* kSampleGameSettingValue = "Cubemaps\\CaveGreenCube_e.dds";
 constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
 constexpr uint32_t kSampleExteriorCellFormID = kSampleReferenceFormID + 1;
 constexpr uint32_t kSampleLandFormID = kSampleReferenceFormID + 2;
+// The sample light's reference, beside the sample static's.
+constexpr uint32_t kSampleLightReferenceFormID = kSampleReferenceFormID + 3;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -83,9 +86,10 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types, weathers and reference effects give DATA a layout of their
-    // own (a reference effect's starts with its art object): their defaults stand.
-    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT) {
+    // Water types, weathers, reference effects and lights give DATA a layout
+    // of their own (a reference effect's starts with its art object): their defaults stand.
+    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
+        formType != kFormTypeLIGH) {
       PutChunk(data, "DATA", word);
     }
   }
@@ -335,15 +339,38 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (form->GetFormTypeByte() == kFormTypeCELL) cell = dynamic_cast<QRNObjectCELL*>(form.get());
     if (form->GetFormTypeByte() == kFormTypeSTAT) placed = form.get();
   }
-  if (cell != nullptr && placed != nullptr) {
+  // Beside it a red flickering light without a model (drawn as its marker).
+  QRNObjectLIGH* light = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeLIGH) light = dynamic_cast<QRNObjectLIGH*>(form.get());
+  }
+  if (light != nullptr) {
+    light->SetRadius(kSampleLightRadius);
+    light->SetColor(255, 64, 32);
+    light->SetLightFlagWord(QRNObjectLIGH::kFlagFlicker);
+    light->SetFOV(90.0f);
+    light->SetFalloffExponent(1.0f);
+    light->SetFlickerFrequency(0.5f);
+    light->SetFlickerIntensityAmplitude(0.4f);
+    light->SetFlickerMovementAmplitude(4.0f);
+  }
+  struct Placement {
+    QRNForm* base;
+    uint32_t formID;
+    QRNPoint3 position;
+  };
+  const Placement placements[] = {{placed, kSampleReferenceFormID, {128.0f, 64.0f, 0.0f}},
+                                  {light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f}}};
+  for (const Placement& placement : placements) {
+    if (cell == nullptr || placement.base == nullptr) continue;
     QXPointerHandle<QRNObjectREFR> handle;
     QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
     QXHandleRefPointer<QRNObjectREFR> reference;
     if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
       QRNObjectREFR* placedReference = reference.Get();
-      placedReference->SetFormID(kSampleReferenceFormID, false);
-      placedReference->SetBaseObject(placed);
-      placedReference->SetPosition({128.0f, 64.0f, 0.0f});
+      placedReference->SetFormID(placement.formID, false);
+      placedReference->SetBaseObject(placement.base);
+      placedReference->SetPosition(placement.position);
       cell->AddReference(placedReference);
       ++placedReferences;
     }
@@ -366,7 +393,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleLandFormID + 1);
+  master.SetNextFormID(kSampleLightReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -429,6 +456,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
+  if (!WriteLooseFile(folder, kLightMarkerModel, BoxModel("LightMarker", "LightMarker01", "textures\\sample\\lightmarker.dds"),
+                      result) ||
+      !WriteLooseFile(folder, kLightMarkerTexture, MippedTexture(0xFFFFE080u, 0xFFFFC040u), result)) {
+    return result;
+  }
   // The shaders' own textures: a white flare, grey noise and flat normals.
   const uint32_t shaderStartColours[] = {0xFFFFFFFFu, 0xFF808080u, 0xFF8080FFu};
   for (size_t i = 0; i < std::size(kShaderStartTextures); ++i) {

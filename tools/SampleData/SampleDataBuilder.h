@@ -46,6 +46,11 @@ constexpr const char* kPluginName = "VardelSample.qdp";
 constexpr const char* kArchiveName = "Vardel.qxa";
 constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
+// The marker a light without a model is drawn as, and its texture.
+constexpr const char* kLightMarkerModel = "Meshes/marker_light.nif";
+constexpr const char* kLightMarkerTexture = "Textures/Sample/LightMarker.dds";
+// The sample light: red, radius 256, flickering, placed beside the sample static.
+constexpr uint32_t kSampleLightRadius = 256;
 constexpr const char* kSharedShaderPackage = "shadersfx/Shaders001.fxp";
 constexpr const char* kImageSpaceShaderPackage = "shadersfx/Imagespace002.fxp";
 // The textures the shader manager and the blood-splatter shader load when they start.

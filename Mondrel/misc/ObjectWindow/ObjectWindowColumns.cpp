@@ -23,6 +23,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
@@ -448,6 +449,23 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       return;
     case 79:
       CopyString(buffer, size, form->GetSignatureText());
+      return;
+    // A light's time, radius, sound and flicker type.
+    case 42:
+    case 43:
+      if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) {
+        if (id == 42) {
+          std::snprintf(buffer, size, "%d", light->GetTime());
+        } else {
+          std::snprintf(buffer, size, "%d", int(light->GetRadius()));
+        }
+      }
+      return;
+    case 58:
+      if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) CopyString(buffer, size, EditorIDOf(light->GetSound()));
+      return;
+    case 61:
+      if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) CopyString(buffer, size, light->GetEffectName());
       return;
     default:
       // The remaining columns read data of form types that are still kept as

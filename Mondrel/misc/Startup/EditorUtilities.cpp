@@ -6,7 +6,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
@@ -140,7 +140,7 @@ void StopHavokSimulation() {
 
 int ApplyLightRadiusDisplay(QRNForm* form) {
   if (auto* light = dynamic_cast<QRNObjectLIGH*>(form)) {
-    light->SetRadiusDisplay(EditorPreferences::Get().bLightRadius.GetBool());
+    light->UpdateRadiusDisplays(EditorPreferences::Get().bLightRadius.GetBool());
   }
   return 1;
 }

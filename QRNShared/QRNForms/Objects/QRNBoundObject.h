@@ -106,10 +106,9 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // QRNBoundObject. Nothing for a null or unbound form.
   static void AddToContainerOf(QRNForm* object, QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
  public:
-  // A light's flags: the word after time, radius and colour in its DATA
-  // (bit 0: lights no water; 0x400: the end distance cap applies); 0 for
-  // other objects and lights without DATA.
-  uint32_t GetLightFlags() const;
+  // A light's flags (QRNObjectLIGH answers its own; a light kept as read
+  // the word at offset 12 of its DATA); 0 for other objects.
+  virtual uint32_t GetLightFlags() const;
 
   // ---- Loaded references ----
   // Re-applies the object's model to its references that have 3D in the

@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -1308,6 +1309,14 @@ void QRNObjectCELL::AddAttachedAnimatedLight(const QXPointerHandle<QRNObjectREFR
   QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
   if (!HasNodeRoot(reference.Get())) return;
   m_loadedData->AddAttachedAnimatedLight(handle.GetValue());
+}
+
+void QRNObjectCELL::AddAnimatedReference(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (m_loadedData == nullptr) return;
+  AddAnimatedLight(handle);
+  const std::vector<uint32_t>& attached = m_loadedData->GetAttachedAnimatedLights();
+  if (std::find(attached.begin(), attached.end(), handle.GetValue()) != attached.end()) return;
+  AddAttachedAnimatedLight(handle);
 }
 
 void QRNObjectCELL::RemoveAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle) {

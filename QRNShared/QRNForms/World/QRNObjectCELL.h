@@ -499,6 +499,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void AddAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
   void AddAttachedAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
   void RemoveAnimatedLight(const QXPointerHandle<QRNObjectREFR>& handle);
+  // A flickering or pulsing light reference: an animated light whose light
+  // the frame update also animates (among the attached ones, once).
+  void AddAnimatedReference(const QXPointerHandle<QRNObjectREFR>& handle);
   // Needs the reference's 3D: a light reference enters the light node map;
   // another with an emittance source the emittance map under that source
   // (replacing an earlier reference of the same source).

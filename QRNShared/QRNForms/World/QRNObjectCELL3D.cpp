@@ -20,6 +20,8 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "Platform/Gamebryo/NiLight.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/CellReferencePoints.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -532,14 +534,19 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
   // The tree for the time.
   if (m_root != nullptr) m_root->Update(time);
   if (m_loadedData != nullptr) {
-    // Attached animated lights: a handle that no longer resolves leaves the list.
+    // Attached animated lights: a handle that no longer resolves leaves the
+    // list; the others' base lights take their flicker or pulse a step on.
     for (uint32_t i = 0; i < m_loadedData->GetAttachedAnimatedLights().size();) {
       QXPointerHandle<QRNObjectREFR> handle;
       handle.SetValue(m_loadedData->GetAttachedAnimatedLights()[i]);
-      if (MakeReferencePointerFromConstHandle(handle).Get() == nullptr) {
+      QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+      if (reference.Get() == nullptr) {
         m_loadedData->RemoveAttachedAnimatedLightAt(i);
-      } else {
-        ++i;
+        continue;
+      }
+      ++i;
+      if (auto* light = dynamic_cast<QRNObjectLIGH*>(reference->GetBaseObject())) {
+        light->UpdateLightAnimation(dynamic_cast<NiLight*>(reference->GetLight()), reference.Get());
       }
     }
     // Animated lights: stale handles leave the same way; the 3D of the

@@ -24,7 +24,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"

@@ -825,7 +825,7 @@ class QRNObjectREFR : public QRNForm,
   void ScaleFade(float factor);
   void ScaleShadowDepthBias(float factor);
   // Has the light base build the reference's light on its 3D again
-  // (QRNObjectLIGH::BuildReferenceLight); nothing for a deleted reference or another base.
+  // (QRNObjectLIGH::RebuildReferenceLight); nothing for a deleted reference or another base.
   void RefreshLight();
 
   // Initialisation's check of a reference's persistence location (its

@@ -19,6 +19,7 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/IAssertionHandler.h"
@@ -126,7 +127,9 @@ NiAVObject* QRNObjectREFR::Load3D() {
   if (primitive != nullptr && primitive->GetNode() != nullptr) {
     node = primitive->GetNode();
   } else if (node == nullptr) {
-    node = CloneBaseModel(m_baseObject);
+    // A light builds its references' 3D itself: its marker, its scene light.
+    auto* light = dynamic_cast<QRNObjectLIGH*>(m_baseObject);
+    node = light != nullptr ? light->Create3D(this) : CloneBaseModel(m_baseObject);
   }
   if (node == nullptr) return nullptr;
   // Stored.

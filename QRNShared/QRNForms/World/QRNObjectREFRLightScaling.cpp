@@ -1,6 +1,5 @@
 // A light reference in the render window: the edit module's radius, fade
-// and depth-bias adjustments, the light rebuilt by its base, and the light
-// form's build of that light. UI thread only.
+// and depth-bias adjustments and the light rebuilt by its base. UI thread only.
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -11,7 +10,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXShadowLight.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr float kMaxShadowDepthBias = 50.0f;
-constexpr const char* kReferenceLightName = "ReferenceLight";
 
 bool HasLightBase(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
@@ -40,30 +38,9 @@ QXLight* SceneLightOf(const QRNObjectREFR* reference) {
 
 }  // namespace
 
-NiLight* QRNObjectLIGH::BuildReferenceLight(QRNObjectREFR* reference) {
-  NiNode* root = reference != nullptr ? RootNodeOf(*reference) : nullptr;
-  if (root == nullptr || !HasLightBase(reference)) return nullptr;
-  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
-  if (NiLight* old = LightOf(reference)) {
-    if (scene != nullptr) scene->RemoveLight(old);
-  }
-  // A light built before, kept or not, leaves the 3D: the reference has one light.
-  RemoveNamedChildren(root, kReferenceLightName);
-  auto* light = new NiPointLight();
-  light->SetName(kReferenceLightName);
-  light->SetSpecularColor(NiColor(reference->GetRadius(), 0.0f, 0.0f));
-  light->SetDimmer(reference->GetFade());
-  root->AttachChild(light, true);
-  auto record = std::make_unique<ExtraLightRecord>();
-  record->m_light = light;
-  reference->GetExtraDataList().SetLight(std::move(record));
-  if (scene != nullptr) scene->AddLight(light, false);
-  return light;
-}
-
 void QRNObjectREFR::RefreshLight() {
   if (IsDeleted() || !HasLightBase(this)) return;
-  QRNObjectLIGH::BuildReferenceLight(this);
+  QRNObjectLIGH::RebuildReferenceLight(this);
 }
 
 void QRNObjectREFR::ScaleRadius(float factor) {
@@ -72,8 +49,11 @@ void QRNObjectREFR::ScaleRadius(float factor) {
   const float baseRadius = GetRadius() - m_extraData->GetRadius();
   const float radius = GetRadius() * factor;
   SetRadius(radius);
-  // The shadow scene reads the radius from the specular red; the two after it stay 0.
-  if (NiLight* light = LightOf(this)) light->SetSpecularColor(NiColor(radius, 0.0f, 0.0f));
+  // The light carries its radius in the specular colour, and its attenuation follows it.
+  if (NiLight* light = LightOf(this)) {
+    light->SetSpecularColor(NiColor(radius, radius, radius));
+    SetLightAttenuation(light, int32_t(radius));
+  }
   // A shadow-casting light's shadows reach no farther than its light, nor than
   // the scaled base radius, and at least 1 unit; its depth bias is the default
   // of the new radius.

@@ -20,6 +20,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -32,12 +33,6 @@ constexpr float kCloseEnough = 0.001f;
 
 bool Within(float a, float b) { return std::fabs(a - b) < kCloseEnough; }
 
-float FloatOf(uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 // The base light of a light reference, or null.
 const QRNBoundObject* BaseLight(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
@@ -45,26 +40,25 @@ const QRNBoundObject* BaseLight(const QRNObjectREFR* reference) {
   return dynamic_cast<const QRNBoundObject*>(base);
 }
 
-// The base light's fields from its DATA block (offset 0 time, 4 radius, 20
-// field of view, which loads as 90 when 0) and FNAM (fade, 1.0 without).
-float BaseLightValue(const QRNBoundObject* light, uint32_t code, uint32_t offset, float fallback) {
-  uint32_t word = 0;
-  if (light == nullptr || !light->GetKeptWord(code, offset, &word)) return fallback;
-  return FloatOf(word);
-}
+// The base light's own values; a light base of another class (a test's
+// bare bound object) answers the light defaults.
+const QRNObjectLIGH* LightClassOf(const QRNBoundObject* light) { return dynamic_cast<const QRNObjectLIGH*>(light); }
 float BaseLightRadius(const QRNBoundObject* light) {
-  uint32_t word = 0;
-  return light != nullptr && light->GetKeptWord(kDATA, 4, &word) ? float(word) : 0.0f;
+  const QRNObjectLIGH* own = LightClassOf(light);
+  return own != nullptr ? float(own->GetRadius()) : 0.0f;
 }
 float BaseLightTime(const QRNBoundObject* light) {
-  uint32_t word = 0;
-  return light != nullptr && light->GetKeptWord(kDATA, 0, &word) ? float(int32_t(word)) : 0.0f;
+  const QRNObjectLIGH* own = LightClassOf(light);
+  return own != nullptr ? float(own->GetTime()) : 0.0f;
 }
 float BaseLightFOV(const QRNBoundObject* light) {
-  const float fov = BaseLightValue(light, kDATA, 20, 0.0f);
-  return fov == 0.0f ? 90.0f : fov;
+  const QRNObjectLIGH* own = LightClassOf(light);
+  return own != nullptr ? own->GetFOV() : 90.0f;
 }
-float BaseLightFade(const QRNBoundObject* light) { return BaseLightValue(light, kFNAM, 0, 1.0f); }
+float BaseLightFade(const QRNBoundObject* light) {
+  const QRNObjectLIGH* own = LightClassOf(light);
+  return own != nullptr ? own->GetFade() : 1.0f;
+}
 
 bool IsMultiBoundOrRoomMarker(const QRNForm* base) {
   return base != nullptr && (base == QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker) ||

@@ -31,7 +31,7 @@
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXShader/QXShaderManager.h"

@@ -13,7 +13,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
@@ -240,7 +240,7 @@ TEST(ReferenceAccessors, ScalingAShadowLightsRadiusKeepsItsShadowsWithinTheScale
 TEST(ReferenceAccessors, ScalingALightKeepsItsShownRadiusAtItsSize) {
   for (bool shown : {true, false}) {
     QRNObjectLIGH lamp;
-    lamp.SetRadiusDisplay(shown);
+    lamp.UpdateRadiusDisplays(shown);
     QRNObjectREFR reference;
     reference.SetBaseObject(&lamp);
     reference.Store3D(new NiNode());
