@@ -154,6 +154,7 @@ QRNObjectCELL* QRNDataHandler::NewInteriorCell(const char* editorID) {
   cell->SetFlags(cell->GetFlags() & ~QRNForm::kFlagAltered);
   cell->AllocateCellData();
   m_interiorCells.Add(cell);
+  cell->SetCountsReferenceUses(true);
   cell->SetAltered(true);
   return cell;
 }
@@ -466,6 +467,13 @@ uint32_t QRNDataHandler::CountReferencesOfBase(const QRNForm* baseObject) {
       },
       &count);
   return count;
+}
+
+void QRNDataHandler::ForgetReferenceUsesOf(const QRNBoundObject* baseObject) {
+  VisitReferencesOfBase(
+      baseObject,
+      [](QRNObjectREFR* reference, void* base) { reference->ForgetBaseUse(static_cast<const QRNBoundObject*>(base)); },
+      const_cast<QRNBoundObject*>(baseObject));
 }
 
 uint32_t QRNDataHandler::ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell) {

@@ -216,6 +216,18 @@ class QRNObjectREFR : public QRNForm,
   // The clean-up before destruction, once: the extra data go, base and parent cell become null.
   void Destroy();
 
+  // ---- Use of the base object ----
+  // A reference adds one to its base's reference uses (QRNBoundObject) for
+  // each entry it has in the reference array of a cell of the loaded data,
+  // while it is neither deleted nor destroyed. The cells report their entries
+  // through ChangeCountedCellEntries; the base and the deleted flag are read
+  // by UpdateBaseUse, the one place that moves the uses. Any thread.
+  void ChangeCountedCellEntries(int32_t change);
+  void UpdateBaseUse();
+  // Drops what was counted toward base without touching it again (the base goes).
+  void ForgetBaseUse(const QRNBoundObject* base);
+  uint32_t GetCountedCellEntries() const { return m_countedCellEntries; }
+
  private:
   // Deletes the extra data but the persistent-cell and master-file-cell links.
   void KeepOnlyCellLinks();
@@ -233,6 +245,10 @@ class QRNObjectREFR : public QRNForm,
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
+  // What UpdateBaseUse last counted: the base and how many uses it holds there.
+  QRNBoundObject* m_countedBase = nullptr;
+  uint32_t m_countedUses = 0;
+  uint32_t m_countedCellEntries = 0;
 
  public:
   // ---- The reference text export (QRNObjectREFRExport.cpp) ----
