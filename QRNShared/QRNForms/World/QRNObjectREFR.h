@@ -245,10 +245,11 @@ class QRNObjectREFR : public QRNForm,
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
-  // What UpdateBaseUse last counted: the base and how many uses it holds there.
+  // What UpdateBaseUse last counted: how many uses the base below holds (a
+  // reference stands in one or two cell arrays; both fit the padding here).
+  uint8_t m_countedUses = 0;
+  uint8_t m_countedCellEntries = 0;
   QRNBoundObject* m_countedBase = nullptr;
-  uint32_t m_countedUses = 0;
-  uint32_t m_countedCellEntries = 0;
 
  public:
   // ---- The reference text export (QRNObjectREFRExport.cpp) ----

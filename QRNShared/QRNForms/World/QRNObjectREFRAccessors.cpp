@@ -4,6 +4,9 @@
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
@@ -261,18 +264,15 @@ void QRNObjectREFR::SetBaseObject(QRNForm* object) {
 void QRNObjectREFR::ChangeCountedCellEntries(int32_t change) {
   {
     QXSpinLockGuard guard(&g_referenceBaseUseLock);
-    if (change < 0 && m_countedCellEntries < uint32_t(-change)) {
-      m_countedCellEntries = 0;
-    } else {
-      m_countedCellEntries = uint32_t(int64_t(m_countedCellEntries) + change);
-    }
+    const int64_t entries = int64_t(m_countedCellEntries) + change;
+    m_countedCellEntries = uint8_t(std::clamp<int64_t>(entries, 0, UINT8_MAX));
   }
   UpdateBaseUse();
 }
 
 void QRNObjectREFR::UpdateBaseUse() {
   QXSpinLockGuard guard(&g_referenceBaseUseLock);
-  uint32_t wanted = m_destroyed || IsDeleted() ? 0 : m_countedCellEntries;
+  uint8_t wanted = m_destroyed || IsDeleted() ? 0 : m_countedCellEntries;
   QRNBoundObject* base = nullptr;
   if (wanted != 0) {
     base = m_baseObject == m_countedBase ? m_countedBase : dynamic_cast<QRNBoundObject*>(m_baseObject);
