@@ -17,6 +17,16 @@
 #include "QXSystem/QXFixedString.h"
 
 class NiAVObject;
+class INISettingCollection;
+template <class Collection>
+class SettingT;
+
+// The INI setting the bounds fix reads (defined in QRNBoundObjectBounds.cpp):
+// "bCheckOutOnBoundFix:General" makes every model update the bounds and
+// check the object out when they change.
+namespace QRNBoundObjectSettings {
+extern SettingT<INISettingCollection> bCheckOutOnBoundFix;
+}  // namespace QRNBoundObjectSettings
 
 class ContainerItemExtra;
 class QRNContainer;
