@@ -251,7 +251,9 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
   void DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase);
   // The references of the loaded cells (interiors, every worldspace's
-  // persistent and exterior cells) placed from baseObject and not deleted.
+  // persistent and exterior cells) placed from baseObject, each once, neither
+  // deleted nor temporary (a dialog's working copy): the full walk behind
+  // QRNBoundObject's kept count.
   uint32_t CountReferencesOfBase(const QRNForm* baseObject);
   // Makes the references of the loaded cells that count toward baseObject
   // forget it (it is being freed while still placed).

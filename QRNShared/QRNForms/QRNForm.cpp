@@ -223,7 +223,7 @@ bool QRNForm::UnnamedQuery48() const { return false; }
 bool QRNForm::HasWaterType() const { return false; }
 const QRNObjectREFR* QRNForm::AsReferenceConst() const { return nullptr; }
 QRNObjectREFR* QRNForm::AsReference() { return nullptr; }
-void QRNForm::DeletedFlagChanged() {
+void QRNForm::CountedFlagsChanged() {
   if (QRNObjectREFR* reference = AsReference()) reference->UpdateBaseUse();
 }
 

@@ -43,8 +43,8 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   void SaveObjectBounds() override;
 
   // ---- Reference use ----
-  // The references of the loaded cells whose base object this is, deleted
-  // ones left out. Only QRNObjectREFR::UpdateBaseUse changes it (under its
+  // The references of the loaded cells whose base object this is, each
+  // once, deleted ones and dialogs' working copies left out. Only QRNObjectREFR::UpdateBaseUse changes it (under its
   // lock), so that every way a reference joins, leaves, changes its base or
   // is deleted keeps it; readers get it in constant time.
   uint32_t AddReferenceUse() { return ++m_referenceUses; }

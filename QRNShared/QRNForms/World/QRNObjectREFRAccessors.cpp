@@ -272,7 +272,9 @@ void QRNObjectREFR::ChangeCountedCellEntries(int32_t change) {
 
 void QRNObjectREFR::UpdateBaseUse() {
   QXSpinLockGuard guard(&g_referenceBaseUseLock);
-  uint8_t wanted = m_destroyed || IsDeleted() ? 0 : m_countedCellEntries;
+  // One use however many arrays hold it (a persistent exterior reference
+  // stands in its exterior cell and in the persistent cell).
+  uint8_t wanted = m_destroyed || IsDeleted() || IsTemporary() || m_countedCellEntries == 0 ? 0 : 1;
   QRNBoundObject* base = nullptr;
   if (wanted != 0) {
     base = m_baseObject == m_countedBase ? m_countedBase : dynamic_cast<QRNBoundObject*>(m_baseObject);

@@ -1,7 +1,8 @@
 // A base object's count of the references that use it follows every way a
 // reference comes, goes, changes its base or is deleted, and every way a cell
 // or worldspace joins or leaves the data: after each step it equals the full
-// count over the loaded cells.
+// count over the loaded cells. A reference counts once, also when it stands
+// in two cells; a dialog's working copy does not count.
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,9 @@ TEST(ReferenceUseCount, EveryPathKeepsTheCountOfTheFullWalk) {
        [](UseCountWorld& w) {
          QRNObjectREFR* kept = w.PlaceOutside(w.barrel, 100.0f);
          kept->SetPersistent(true);
+         EXPECT_EQ(kept->GetCountedCellEntries(), 2u);
          w.ExpectCountsMatch("persistent");
+         EXPECT_EQ(w.barrel->GetReferenceUseCount(), 1u);
          kept->SetPersistent(false);
        }},
       {"an interior leaves the data and joins again", 2,
@@ -176,7 +179,7 @@ TEST(ReferenceUseCount, EveryPathKeepsTheCountOfTheFullWalk) {
          EXPECT_EQ(w.barrel->GetReferenceUseCount(), 1u);
          w.handler->AddForm(w.world);
          w.ExpectCountsMatch("back");
-         EXPECT_EQ(w.barrel->GetReferenceUseCount(), 4u);
+         EXPECT_EQ(w.barrel->GetReferenceUseCount(), 3u);
          w.handler->RemoveFormFromLists(w.world);
        }},
       {"a cell destroyed with its references", 1,
@@ -202,12 +205,14 @@ TEST(ReferenceUseCount, EveryPathKeepsTheCountOfTheFullWalk) {
          copy->MakeTemporary();
          copy->CopyForm(edited);
          w.ExpectCountsMatch("copied");
+         EXPECT_EQ(w.barrel->GetReferenceUseCount(), 1u);
          copy->SetBaseObject(w.crate);
          w.ExpectCountsMatch("copy changed");
          edited->CopyForm(copy);
          EXPECT_EQ(edited->GetBaseObject(), w.crate);
          w.ExpectCountsMatch("committed");
-         // The dialog's copy stands in the cell until the dialog goes.
+         EXPECT_EQ(w.crate->GetReferenceUseCount(), 1u);
+         // The dialog's copy stands in the cell until the dialog goes, uncounted.
          if (QRNObjectCELL* holder = copy->GetParentCell()) holder->RemoveReference(copy);
          QRNObjectREFR::Release(copy);
          EXPECT_EQ(w.crate->GetReferenceUseCount(), 1u);
