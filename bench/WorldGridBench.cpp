@@ -8,7 +8,11 @@
 // waiting until every queued reference has its 3D; move_ms_per_border is
 // the grid move alone (detach, load, attach, queueing, unloading);
 // cpu_ms_per_border the processor time of all threads per border (the wall
-// times depend on how busy the machine is).
+// times depend on how busy the machine is). After the move the UI thread runs
+// frames as the render window does (the I/O manager's post-processing under
+// its per-frame budget, a millisecond apart) until nothing is outstanding;
+// longest_ui_block_ms is the longest single UI-thread block over all borders,
+// the move or one frame.
 // TARNWICK_BENCH_REFERENCES sets another number of references per cell.
 
 #include <benchmark/benchmark.h>
@@ -118,14 +122,24 @@ void BM_GridAcross100CellBorders(benchmark::State& state) {
   double slowest = 0.0;
   double total = 0.0;
   double moving = 0.0;
+  double longestBlock = 0.0;
   const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     for (int32_t border = 1; border <= kBorders; ++border) {
       const auto begin = std::chrono::steady_clock::now();
       const float position[2] = {border * 4096.0f + 2048.0f, 2048.0f};
       world->UpdateCentreFromPosition(position, false);
-      moving += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      IOManager::GetSingleton()->WaitForCompletion(5);
+      const double move = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      moving += move;
+      longestBlock = std::max(longestBlock, move);
+      IOManager* io = IOManager::GetSingleton();
+      bool drained = true;
+      do {
+        Sleep(1);
+        const auto frame = std::chrono::steady_clock::now();
+        drained = io->ProcessCompletedTasks();
+        longestBlock = std::max(longestBlock, std::chrono::duration<double>(std::chrono::steady_clock::now() - frame).count());
+      } while (ModelLoader::GetSingleton()->IsBusy() || !drained);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
       slowest = std::max(slowest, seconds);
       total += seconds;
@@ -139,6 +153,7 @@ void BM_GridAcross100CellBorders(benchmark::State& state) {
   state.counters["ms_per_border"] = total * 1000.0 / (double(kBorders) * double(state.iterations()));
   state.counters["move_ms_per_border"] = moving * 1000.0 / (double(kBorders) * double(state.iterations()));
   state.counters["slowest_border_ms"] = slowest * 1000.0;
+  state.counters["longest_ui_block_ms"] = longestBlock * 1000.0;
   state.counters["models_loaded"] = QRNModelDB::GetProcessor()->GetProcessedCount();
 
   QRN::Destroy();

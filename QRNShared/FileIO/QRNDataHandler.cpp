@@ -6,6 +6,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXSpinLock.h"
@@ -64,6 +65,10 @@ void QRNDataHandler::RemoveForm(uint8_t formType, QRNForm* form) {
   const int32_t index = FindFormIndex(formType, form);
   if (index >= 0) {
     m_formsByType[formType].RemoveRange(uint32_t(index), 1);
+    // A worldspace that leaves the data no longer counts its references.
+    if (formType == kFormTypeWRLD) {
+      if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->SetCountsReferenceUses(false);
+    }
   }
 }
 

@@ -31,6 +31,7 @@
 class QRNFile;
 class QRNForm;
 class QRNObjectCELL;
+class QRNBoundObject;
 class QRNObjectREFR;
 class QRNRegion;
 class QRNRegionArea;
@@ -250,8 +251,13 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
   void DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase);
   // The references of the loaded cells (interiors, every worldspace's
-  // persistent and exterior cells) placed from baseObject and not deleted.
+  // persistent and exterior cells) placed from baseObject, each once, neither
+  // deleted nor temporary (a dialog's working copy): the full walk behind
+  // QRNBoundObject's kept count.
   uint32_t CountReferencesOfBase(const QRNForm* baseObject);
+  // Makes the references of the loaded cells that count toward baseObject
+  // forget it (it is being freed while still placed).
+  void ForgetReferenceUsesOf(const QRNBoundObject* baseObject);
   uint32_t ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell);
   uint32_t ForEachReferenceInWorld(QRNWorldSpace* worldSpace, QRNFormVisitor visitor, void* userData,
                                    QRNObjectCELL* startCell);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <strings.h>
+#include <unordered_set>
 
 #include "Platform/Gamebryo/NiCamera.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -154,6 +155,7 @@ QRNObjectCELL* QRNDataHandler::NewInteriorCell(const char* editorID) {
   cell->SetFlags(cell->GetFlags() & ~QRNForm::kFlagAltered);
   cell->AllocateCellData();
   m_interiorCells.Add(cell);
+  cell->SetCountsReferenceUses(true);
   cell->SetAltered(true);
   return cell;
 }
@@ -456,16 +458,24 @@ void QRNDataHandler::DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase)
 }
 
 uint32_t QRNDataHandler::CountReferencesOfBase(const QRNForm* baseObject) {
-  uint32_t count = 0;
+  // A persistent exterior reference is in two arrays: it counts once.
+  std::unordered_set<const QRNObjectREFR*> counted;
   VisitReferencesOfBase(
       baseObject,
-      [](QRNObjectREFR* reference, void* total) {
-        if (!reference->IsDeleted()) {
-          ++*static_cast<uint32_t*>(total);
+      [](QRNObjectREFR* reference, void* seen) {
+        if (!reference->IsDeleted() && !reference->IsTemporary()) {
+          static_cast<std::unordered_set<const QRNObjectREFR*>*>(seen)->insert(reference);
         }
       },
-      &count);
-  return count;
+      &counted);
+  return uint32_t(counted.size());
+}
+
+void QRNDataHandler::ForgetReferenceUsesOf(const QRNBoundObject* baseObject) {
+  VisitReferencesOfBase(
+      baseObject,
+      [](QRNObjectREFR* reference, void* base) { reference->ForgetBaseUse(static_cast<const QRNBoundObject*>(base)); },
+      const_cast<QRNBoundObject*>(baseObject));
 }
 
 uint32_t QRNDataHandler::ForEachReferenceInInteriors(QRNFormVisitor visitor, void* userData, QRNObjectCELL* startCell) {

@@ -221,6 +221,7 @@ void QRNDataHandler::InsertDefaultWorld() {
     world->SetEditorID("DefaultWorld");
     world->SetAltered(false);
     worlds.InsertAt(0, world);
+    static_cast<QRNWorldSpace*>(world)->SetCountsReferenceUses(true);
     return;
   }
   const uint32_t index = worlds.IndexOf(world);
@@ -231,6 +232,7 @@ void QRNDataHandler::InsertDefaultWorld() {
     worlds.RemoveRange(index, 1);
   }
   worlds.InsertAt(0, world);
+  if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(world)) worldSpace->SetCountsReferenceUses(true);
 }
 
 void QRNDataHandler::CreateDefaultObjects() {

@@ -66,11 +66,13 @@ bool QRNDataHandler::AddForm(QRNForm* form) {
       if (auto* cell = dynamic_cast<QRNObjectCELL*>(form); cell != nullptr && cell->IsInterior()) {
         if (!m_interiorCells.Contains(cell)) {
           m_interiorCells.Add(cell);
+          cell->SetCountsReferenceUses(true);
         }
       }
       break;
     case kFormTypeWRLD:
       m_formsByType[formType].InsertAt(0, form);
+      if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->SetCountsReferenceUses(true);
       if (!FormThreadMarks::Get().m_busy) DataHandlerEditorHooks::NotifyWorldSpaceAdded();
       break;
     case kFormTypeADDN:
@@ -130,6 +132,7 @@ void QRNDataHandler::RemoveFormFromLists(QRNForm* form) {
           const uint32_t index = m_interiorCells.IndexOf(cell);
           if (index != QXTArrayBase::kInvalidIndex) {
             m_interiorCells[index] = nullptr;
+            cell->SetCountsReferenceUses(false);
           }
           CompactInteriorCells();
         } else if (QRNWorldSpace* worldSpace = cell->GetWorldSpace()) {

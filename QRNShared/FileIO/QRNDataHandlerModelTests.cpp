@@ -42,7 +42,6 @@ SettingT<INISettingCollection> bFileGoneMessage(true, "bFileGoneMessage:TestAllC
 SettingT<INISettingCollection> bFileNeededMessage(true, "bFileNeededMessage:TestAllCells");
 SettingT<INISettingCollection> bFileTestLoad(false, "bFileTestLoad:TestAllCells");
 SettingT<INISettingCollection> bFileUnusedObject(false, "bFileUnusedObject:TestAllCells");
-SettingT<INISettingCollection> bCheckOutOnBoundFix(false, "bCheckOutOnBoundFix:General");
 SettingT<INISettingCollection> bFileSkipIconChecks(false, "bFileSkipIconChecks:TestAllCells");
 SettingT<INISettingCollection> bFileShowIcons(true, "bFileShowIcons:TestAllCells");
 SettingT<INISettingCollection> bFileShowTextures(true, "bFileShowTextures:TestAllCells");
@@ -138,7 +137,7 @@ void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* ob
   if (type == kFormTypeNPC_ && m_fixBounds && m_firstNPC != nullptr && bound != nullptr) {
     const float radius = bound->GetBoundRadius();
     bound->CopyBounds(m_firstNPC);
-    if (bCheckOutOnBoundFix.GetBool() && bound->GetBoundRadius() != radius && !form->TryCheckOut()) {
+    if (QRNBoundObjectSettings::bCheckOutOnBoundFix.GetBool() && bound->GetBoundRadius() != radius && !form->TryCheckOut()) {
       ReportWarning(WarningCategory::Forms, "Failed to check out %s form '%s' (%08X). Bound change will not be saved.",
                     form->GetSignatureText(), form->GetFormEditorID(), form->GetFormID());
     }

@@ -549,6 +549,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
   if (isNew && type == kFormTypeWorldSpace) {
     // Read worldspaces follow one another; DefaultWorld is put first again after the load.
     m_formsByType[kFormTypeWorldSpace].Add(form);
+    if (auto* world = dynamic_cast<QRNWorldSpace*>(form)) world->SetCountsReferenceUses(true);
   } else if (isNew) {
     AddForm(form);
   }

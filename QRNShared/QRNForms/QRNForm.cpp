@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -222,6 +223,10 @@ bool QRNForm::UnnamedQuery48() const { return false; }
 bool QRNForm::HasWaterType() const { return false; }
 const QRNObjectREFR* QRNForm::AsReferenceConst() const { return nullptr; }
 QRNObjectREFR* QRNForm::AsReference() { return nullptr; }
+void QRNForm::CountedFlagsChanged() {
+  if (QRNObjectREFR* reference = AsReference()) reference->UpdateBaseUse();
+}
+
 uint32_t QRNForm::GetPlacedReferenceCount() const {
   // Only bound objects are placed in cells.
   if (!IsBoundObject()) return 0;

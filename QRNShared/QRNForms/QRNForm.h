@@ -179,7 +179,14 @@ class QRNForm : public BaseFormComponent {
   uint32_t GetFormID() const { return m_formID; }
   const QXFixedString& GetEditorID() const { return m_editorID; }
   uint32_t GetFlags() const { return m_flags; }
-  void SetFlags(uint32_t flags) { m_flags = flags; }
+  // A change of the deleted or temporary flag reaches a reference's base use count.
+  void SetFlags(uint32_t flags) {
+    const bool countChanges = ((m_flags ^ flags) & (kFlagDeleted | kFlagTemporary)) != 0;
+    m_flags = flags;
+    if (countChanges) CountedFlagsChanged();
+  }
+  // Tells a placed reference that its deleted or temporary flag changed (nothing for other forms).
+  void CountedFlagsChanged();
   bool IsTemporary() const { return (m_flags & kFlagTemporary) != 0; }
   bool IsDeleted() const { return (m_flags & kFlagDeleted) != 0; }
   bool IsAltered() const { return (m_flags & kFlagAltered) != 0; }

@@ -59,7 +59,7 @@ void QRNForm::CopyComponent(BaseFormComponent* source) {
     SetAltered(form->IsAltered());
   }
   m_formType = form->m_formType;
-  m_flags = (form->m_flags & ~kFlagTemporary) | (m_flags & kFlagTemporary);
+  SetFlags((form->m_flags & ~kFlagTemporary) | (m_flags & kFlagTemporary));
   if (IsTemporary()) {
     SetFormID(form->m_formID, true);
     m_stamp = form->m_stamp;

@@ -253,7 +253,7 @@ void QRNForm::RemoveOwnMapEntries() {
 
 void QRNForm::MakeTemporary() {
   UnregisterForm();
-  m_flags |= kFlagTemporary;
+  SetFlags(m_flags | kFlagTemporary);
 }
 
 uint32_t ResolveFormIDLoadOrder(uint32_t& formID, QRNFile* file) {

@@ -657,9 +657,20 @@ std::vector<QRNForm*> AddSortCases(ObjectWindowFixture& fixture) {
 TEST(ObjectWindowCommands, SortKeysOrderRowsExactlyAsTheListsComparisonDoes) {
   ObjectWindowFixture fixture;
   std::vector<QRNForm*> forms = AddSortCases(fixture);
+  // None, one or two placed references of each form, and one deleted.
+  QRN::Create();
+  QRNObjectCELL* room = fixture.handler->NewInteriorCell("Room");
+  for (size_t i = 0; i < forms.size(); ++i) {
+    for (size_t n = 0; n < i % 3; ++n) {
+      QXPointerHandle<QRNObjectREFR> placed;
+      fixture.handler->CreateReference(placed, forms[i], {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+    }
+  }
+  room->GetReferenceAt(0)->SetDeleted(true);
   forms.push_back(nullptr);  // a row without a form compares equal to every row
-  // Editor ID, form ID, the count and use columns (numeric, all tied), the
-  // model and full-name columns (empty for these forms) and an id past the table.
+  // Editor ID, form ID, the count column (kept counts), the use column
+  // (numeric, all tied), the model and full-name columns (empty for these
+  // forms) and an id past the table.
   for (int32_t column : {0, 1, 2, 3, 4, 6, 79, 200}) {
     for (int32_t sortValue : {column + 1, -(column + 1)}) {
       ObjectWindowSortKeys keys(sortValue);
@@ -677,6 +688,8 @@ TEST(ObjectWindowCommands, SortKeysOrderRowsExactlyAsTheListsComparisonDoes) {
       EXPECT_EQ(sorted.SortedForms(), StableOrder(withForms, sortValue)) << "sort value " << sortValue;
     }
   }
+  fixture.handler->ClearData();
+  QRN::Destroy();
 }
 
 TEST(ObjectWindowCommands, ColumnClicksSortTheRowsStablyAndKeepTheirSelection) {

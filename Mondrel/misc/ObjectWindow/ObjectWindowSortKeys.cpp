@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kCellTextSize = 260;
 constexpr size_t kShownTextLength = kCellTextSize - 1;  // what a cell of 260 bytes shows
 constexpr size_t kPackedLength = 15;
+constexpr uint32_t kCountColumn = 2;  // the number of placed references, a numeric column
 
 unsigned char FoldASCII(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
 
@@ -71,6 +72,11 @@ void ObjectWindowSortKeys::Add(QRNForm* form) {
     // The editor ID is the cell's text: read in place, not copied.
     const char* shown = ObjectWindowColumns::ColumnApplies(0, form, 0) ? form->GetFormEditorID() : nullptr;
     text = shown != nullptr ? shown : "";
+  } else if (m_column == kCountColumn) {
+    // The count the cell shows ("12 *", "0 D") is read as its number: the
+    // kept count, without formatting the text and parsing it again.
+    const bool shown = ObjectWindowColumns::ColumnApplies(kCountColumn, form, 0);
+    key.high = std::bit_cast<uint64_t>(shown ? double(form->GetPlacedReferenceCount()) : 0.0);
   } else {
     GetObjectWindowCellText(form, m_column, cell, sizeof(cell));
     if (m_kind == Kind::Number) key.high = std::bit_cast<uint64_t>(std::atof(cell));

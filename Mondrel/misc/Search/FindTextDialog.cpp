@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -69,6 +71,9 @@ class TextMatcher {
     if (!whole && length > kTextBufferSize - 1) length = kTextBufferSize - 1;
     // A text shorter than the searched text cannot hold it (most forms have no name or model).
     if (m_isLiteral && length < m_literal.size()) return false;
+    // The plain search looks for the text in place: no copy, each byte folded once.
+    if (m_isLiteral) return m_caseSensitive ? std::string_view(text, length).find(m_literal) != std::string_view::npos
+                                            : HoldsLiteralFolded(text, length);
     m_buffer.assign(text, length);
     if (!m_caseSensitive) {
       for (char& character : m_buffer) {
@@ -81,6 +86,23 @@ class TextMatcher {
   const char* GetPattern() const { return m_pattern.c_str(); }
 
  private:
+  static char FoldedASCII(char character) {
+    return character >= 'A' && character <= 'Z' ? char(character - 'A' + 'a') : character;
+  }
+  // Whether the first length bytes of text, ASCII letters lower-cased, hold the literal as it stands.
+  bool HoldsLiteralFolded(const char* text, size_t length) const {
+    const size_t size = m_literal.size();
+    if (size == 0) return true;
+    const char first = m_literal[0];
+    for (size_t start = 0; start + size <= length; ++start) {
+      if (FoldedASCII(text[start]) != first) continue;
+      size_t matched = 1;
+      while (matched < size && FoldedASCII(text[start + matched]) == m_literal[matched]) ++matched;
+      if (matched == size) return true;
+    }
+    return false;
+  }
+
   std::string m_pattern;
   bool m_caseSensitive;
   std::string m_literal;  // the text between the stars of a "*text*" pattern
@@ -162,28 +184,40 @@ bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form, QXString& mode
   return false;
 }
 
+// Whether a form of the form-ID map is a find of the walk over its texts.
+bool IsFormTextFind(const TextMatcher& matcher, QRNForm* form, QXString& model) {
+  bool marked = false;
+  if (QRNObjectREFR* reference = form->AsReference()) {
+    const char* markerName = MapMarkerNameOf(reference);
+    if (markerName != nullptr && *markerName != '\0' && matcher.Matches(markerName)) marked = true;
+    QRNForm* base = reference->GetBaseObject();
+    // A reference named as its base object would only repeat the base's match.
+    if (base != nullptr && std::strcmp(reference->GetFormEditorID(), base->GetFormEditorID()) == 0) return marked;
+  }
+  const char* editorID = form->GetFormEditorID();
+  return (editorID != nullptr && *editorID != '\0' && matcher.Matches(editorID)) || marked ||
+         MatchesOtherTexts(matcher, form, model);
+}
+
+// One walk over the form-ID map serves both passes of the search: the string
+// game settings that match come first in the results, then the walk's finds.
 void SearchFormIDMap(const TextMatcher& matcher, FormResults& results) {
-  results.BeginWalk();
+  std::vector<QRNForm*> settings;
+  std::vector<QRNForm*> finds;
   QXString model;
   ForEachFormInFormIDMap([&](QRNForm* form) {
     if (form == nullptr) return;
-    bool marked = false;
-    if (QRNObjectREFR* reference = form->AsReference()) {
-      const char* markerName = MapMarkerNameOf(reference);
-      if (markerName != nullptr && *markerName != '\0' && matcher.Matches(markerName)) marked = true;
-      QRNForm* base = reference->GetBaseObject();
-      // A reference named as its base object would only repeat the base's match.
-      if (base != nullptr && std::strcmp(reference->GetFormEditorID(), base->GetFormEditorID()) == 0) {
-        if (marked) results.AddFromWalk(form);
-        return;
+    if (form->GetFormType() == kFormTypeGMST) {
+      auto* setting = dynamic_cast<GameSetting*>(form);
+      if (setting != nullptr && setting->GetType() == Setting::kString && matcher.Matches(setting->GetString())) {
+        settings.push_back(form);
       }
     }
-    const char* editorID = form->GetFormEditorID();
-    if ((editorID != nullptr && *editorID != '\0' && matcher.Matches(editorID)) || marked ||
-        MatchesOtherTexts(matcher, form, model)) {
-      results.AddFromWalk(form);
-    }
+    if (IsFormTextFind(matcher, form, model)) finds.push_back(form);
   });
+  for (QRNForm* setting : settings) results.AddUnique(setting);
+  results.BeginWalk();
+  for (QRNForm* form : finds) results.AddFromWalk(form);
 }
 
 // The form ID the pattern spells in hexadecimal (after its first "*", up to
@@ -255,13 +289,6 @@ void SearchFormTextInto(const char* pattern, FormResults& results, bool caseSens
   const TextMatcher matcher(pattern, caseSensitive);
   // A GMST record loads into its game setting, which takes the record's form
   // ID: the loaded settings are the game-setting forms of the form-ID map.
-  ForEachFormInFormIDMap([&](QRNForm* form) {
-    if (form == nullptr || form->GetFormType() != kFormTypeGMST) return;
-    auto* setting = dynamic_cast<GameSetting*>(form);
-    if (setting != nullptr && setting->GetType() == Setting::kString && matcher.Matches(setting->GetString())) {
-      results.AddUnique(form);
-    }
-  });
   SearchFormIDMap(matcher, results);
   if (const uint32_t formID = PatternFormID(pattern)) results.AddUnique(QRNForm::LookupByID(formID));
   results.AddUnique(QRNForm::LookupByEditorID(pattern));

@@ -5,6 +5,7 @@
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -27,6 +28,14 @@ constexpr uint8_t kBoundObjectTypes[] = {
 
 
 }  // namespace
+
+QRNBoundObject::~QRNBoundObject() {
+  // References that still count toward this object let go of it, so none
+  // asks a freed base later. The data handler's clear frees the cells first,
+  // so this walk runs only for an object freed while still placed.
+  if (m_referenceUses == 0) return;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->ForgetReferenceUsesOf(this);
+}
 
 bool QRNBoundObject::IsBoundObjectType(uint8_t formType) {
   for (uint8_t type : kBoundObjectTypes) {

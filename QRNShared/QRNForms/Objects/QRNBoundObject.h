@@ -17,6 +17,16 @@
 #include "QXSystem/QXFixedString.h"
 
 class NiAVObject;
+class INISettingCollection;
+template <class Collection>
+class SettingT;
+
+// The INI setting the bounds fix reads (defined in QRNBoundObjectBounds.cpp):
+// "bCheckOutOnBoundFix:General" makes every model update the bounds and
+// check the object out when they change.
+namespace QRNBoundObjectSettings {
+extern SettingT<INISettingCollection> bCheckOutOnBoundFix;
+}  // namespace QRNBoundObjectSettings
 
 class ContainerItemExtra;
 class QRNContainer;
@@ -24,6 +34,7 @@ class QRNContainer;
 class QRNBoundObject : public QRNObject, public QRNCellUseList {
  public:
   explicit QRNBoundObject(uint8_t formType) { SetFormType(formType); }
+  ~QRNBoundObject() override;
 
   bool IsBoundObject() const override { return true; }
   // Reads the current OBND sub-record (12 bytes, six i16 in the file's byte order).
@@ -32,10 +43,14 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   void SaveObjectBounds() override;
 
   // ---- Reference use ----
-  // The references whose base object this is (QRNObjectREFR::SetBaseObject keeps it).
+  // The references of the loaded cells whose base object this is, each
+  // once, deleted ones and dialogs' working copies left out. Only QRNObjectREFR::UpdateBaseUse changes it (under its
+  // lock), so that every way a reference joins, leaves, changes its base or
+  // is deleted keeps it; readers get it in constant time.
   uint32_t AddReferenceUse() { return ++m_referenceUses; }
   uint32_t RemoveReferenceUse() { return m_referenceUses > 0 ? --m_referenceUses : 0; }
   uint32_t GetReferenceUseCount() const { return m_referenceUses; }
+  uint32_t GetPlacedReferenceCount() const override { return m_referenceUses; }
   const char* GetFullName() const override { return Text(m_fullName); }
   void SetFullName(const char* name) { m_fullName.AssignCaseSensitive(name != nullptr ? name : ""); }
   void GetModelPath(QXString& path) const override { path = Text(m_modelPath); }

@@ -12,6 +12,11 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXMain/SettingT.h"
+
+namespace QRNBoundObjectSettings {
+SettingT<INISettingCollection> bCheckOutOnBoundFix(false, "bCheckOutOnBoundFix:General");
+}  // namespace QRNBoundObjectSettings
 
 namespace {
 
@@ -60,10 +65,8 @@ struct BoundsWalk {
   }
 };
 
-bool CheckOutOnBoundFix() {
-  Setting* setting = INISettingCollection::GetSingleton()->Find("bCheckOutOnBoundFix:General");
-  return setting != nullptr && setting->GetBool();
-}
+// Read through the setting object: every reference's model passes here.
+bool CheckOutOnBoundFix() { return QRNBoundObjectSettings::bCheckOutOnBoundFix.GetBool(); }
 
 bool InRange(float value) { return value >= -32768.0f && value <= 32767.0f; }
 

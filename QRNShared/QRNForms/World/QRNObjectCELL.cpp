@@ -480,7 +480,22 @@ bool QRNObjectCELL::AppendReference(QRNObjectREFR* reference) {
     return false;
   }
   m_references.Add(reference);
+  CountReferenceEntry(reference, 1);
   return true;
+}
+
+void QRNObjectCELL::CountReferenceEntry(QRNObjectREFR* reference, int32_t change) const {
+  if (m_countsReferenceUses && reference != nullptr) reference->ChangeCountedCellEntries(change);
+}
+
+void QRNObjectCELL::SetCountsReferenceUses(bool counts) {
+  CellRefLockEnter();
+  if (counts != m_countsReferenceUses) {
+    m_countsReferenceUses = true;
+    for (uint32_t i = 0; i < m_references.GetSize(); ++i) CountReferenceEntry(m_references[i], counts ? 1 : -1);
+    m_countsReferenceUses = counts;
+  }
+  CellRefLockLeave();
 }
 
 bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
@@ -489,7 +504,10 @@ bool QRNObjectCELL::RemoveReference(QRNObjectREFR* reference) {
   reference->GetHandle(handle);
   CellRefLockEnter();
   const uint32_t index = m_references.IndexOf(reference);
-  if (index != QXTArrayBase::kInvalidIndex) m_references.RemoveRange(index, 1);
+  if (index != QXTArrayBase::kInvalidIndex) {
+    m_references.RemoveRange(index, 1);
+    CountReferenceEntry(reference, -1);
+  }
   CellRefLockLeave();
   if (m_loadState == kLoadStateAttached || m_loadState == kLoadStateActive) {
     if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) loaded->RemoveReference(reference);

@@ -319,6 +319,13 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNObjectREFR* GetReferenceAt(uint32_t index) const {
     return index < m_references.GetSize() ? m_references[index] : nullptr;
   }
+  // Whether the cell belongs to the loaded data (an interior of the data
+  // handler, a cell or the persistent cell of a worldspace the handler
+  // holds): then each entry of its reference array counts toward the
+  // reference's base object. The data handler and the worldspace set it as
+  // the cell joins and leaves; every change of the array reports itself.
+  bool CountsReferenceUses() const { return m_countsReferenceUses; }
+  void SetCountsReferenceUses(bool counts);
 
   uint16_t GetCellFlags() const { return m_cellFlags; }
   // Sets or clears cell flag bits (0x1 through SetInterior).
@@ -433,6 +440,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   static void DecrementNotBelowZero(int32_t* count);
   // Appends under the held lock; false (reported) when the reference is in the array already.
   bool AppendReference(QRNObjectREFR* reference);
+  // Reports an entry of the array that came or went to the reference's base use count.
+  void CountReferenceEntry(QRNObjectREFR* reference, int32_t change) const;
   void OpenChildrenGroup(QRNFile* file) const;
   bool LightingFromTemplate(uint32_t mask) const;
   void LoadDataFlags(QRNFile* file);
@@ -451,6 +460,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool m_attached = false;
   bool m_unloading = false;
   uint8_t m_loadState = kLoadStateNone;
+  bool m_countsReferenceUses = false;
   bool m_joinedAutoWater = false;
   NiNodePtr m_root;
   QRNObjectLAND* m_land = nullptr;  // owned

@@ -46,6 +46,7 @@ void QRNObjectCELL::ClearReferences() {
     QRNObjectREFR* reference = m_references[0];
     m_references.RemoveRange(0, 1);
     if (reference == nullptr) continue;
+    CountReferenceEntry(reference, -1);
     if (reference->GetFormID() == kPlayerRefID) {
       reference->SetParentCell(nullptr);
       continue;

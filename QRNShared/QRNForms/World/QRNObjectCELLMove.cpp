@@ -234,6 +234,7 @@ bool QRNObjectCELL::MoveCell(const CellMoveRequest* request, QRNVersionControl* 
       hold->AddReferenceToArray(reference);
       reference->SetParentCell(hold);
       checkIn(reference);
+      CountReferenceEntry(reference, -1);
     }
     m_references.Clear(false);
   }

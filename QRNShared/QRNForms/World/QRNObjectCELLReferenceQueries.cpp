@@ -49,6 +49,7 @@ uint32_t QRNObjectCELL::ReleaseTemporaryWaterReferences() {
     QRNObjectREFR* reference = m_references[i];
     if (reference == nullptr || !reference->HasWaterFlag4()) continue;
     m_references.RemoveRange(i, 1);
+    CountReferenceEntry(reference, -1);
     released.Add(reference);
   }
   CellRefLockLeave();

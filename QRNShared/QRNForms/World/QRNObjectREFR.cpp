@@ -102,6 +102,9 @@ QRNObjectREFR::~QRNObjectREFR() {
     m_parentCell->RemoveReference(this);
   }
   if (!m_destroyed && m_baseObject != nullptr) Destroy();
+  // Whatever is still counted toward the base goes with the reference.
+  m_destroyed = true;
+  UpdateBaseUse();
 }
 
 void QRNObjectREFR::Release(QRNObjectREFR* reference) {
@@ -426,11 +429,18 @@ bool QRNObjectREFR::SetBaseFromFile(uint32_t formID) {
     bound = nullptr;
   }
   m_baseObject = bound;
+  UpdateBaseUse();
   return bound != nullptr;
 }
 
 bool QRNObjectREFR::Load(QRNFile* file) {
   if (file == nullptr) return false;
+  // The record may change the base and the deleted flag: the base's use
+  // count follows on every way out.
+  struct BaseUseFollows {
+    QRNObjectREFR* reference;
+    ~BaseUseFollows() { reference->UpdateBaseUse(); }
+  } baseUseFollows{this};
   SetInitialized(false);
   ReadRecordHeader(file);
   SetInitialized(false);
@@ -684,6 +694,7 @@ void QRNObjectREFR::Destroy() {
   m_baseObject = nullptr;
   m_parentCell = nullptr;
   m_destroyed = true;
+  UpdateBaseUse();
 }
 
 const char* QRNObjectREFR::GetFormEditorID() const {

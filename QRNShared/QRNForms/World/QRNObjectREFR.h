@@ -216,6 +216,19 @@ class QRNObjectREFR : public QRNForm,
   // The clean-up before destruction, once: the extra data go, base and parent cell become null.
   void Destroy();
 
+  // ---- Use of the base object ----
+  // A reference adds one to its base's reference uses (QRNBoundObject) while
+  // it has an entry in the reference array of a cell of the loaded data
+  // (one use for two entries too) and is neither deleted, temporary (a
+  // dialog's working copy) nor destroyed. The cells report their entries
+  // through ChangeCountedCellEntries; the base and the flags are read by
+  // UpdateBaseUse, the one place that moves the uses. Any thread.
+  void ChangeCountedCellEntries(int32_t change);
+  void UpdateBaseUse();
+  // Drops what was counted toward base without touching it again (the base goes).
+  void ForgetBaseUse(const QRNBoundObject* base);
+  uint32_t GetCountedCellEntries() const { return m_countedCellEntries; }
+
  private:
   // Deletes the extra data but the persistent-cell and master-file-cell links.
   void KeepOnlyCellLinks();
@@ -233,6 +246,11 @@ class QRNObjectREFR : public QRNForm,
   uint8_t m_3DState = 0;
   bool m_disabled = false;
   bool m_editorHidden = false;
+  // What UpdateBaseUse last counted: the uses (0 or 1) the base below holds,
+  // and the reference's entries in cell arrays (one or two); both fit the padding here.
+  uint8_t m_countedUses = 0;
+  uint8_t m_countedCellEntries = 0;
+  QRNBoundObject* m_countedBase = nullptr;
 
  public:
   // ---- The reference text export (QRNObjectREFRExport.cpp) ----

@@ -4,6 +4,9 @@
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
@@ -11,12 +14,14 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -30,6 +35,11 @@ constexpr uint32_t kFlagDoorHiddenOnLocalMap = 0x40;
 constexpr uint32_t kFlagDontHavokSettle = 0x20000000;
 constexpr uint32_t kFlag40000 = 0x40000;
 constexpr uint32_t kFlagWaterInUse = 0x40;
+
+// Held while a reference moves its counted base uses: a reference may stand
+// in two cells whose arrays change on different threads, and two references
+// of one base may change at once.
+QXSpinLock g_referenceBaseUseLock;
 
 bool HasBaseOfType(const QRNObjectREFR& reference, uint8_t formType) {
   const QRNForm* base = reference.GetBaseObject();
@@ -248,4 +258,39 @@ void QRNObjectREFR::SetBaseObject(QRNForm* object) {
     m_extraData->SetMultiBoundData(std::make_unique<MultiBoundMarkerData>());
   }
   m_baseObject = object;
+  UpdateBaseUse();
+}
+
+void QRNObjectREFR::ChangeCountedCellEntries(int32_t change) {
+  {
+    QXSpinLockGuard guard(&g_referenceBaseUseLock);
+    const int64_t entries = int64_t(m_countedCellEntries) + change;
+    m_countedCellEntries = uint8_t(std::clamp<int64_t>(entries, 0, UINT8_MAX));
+  }
+  UpdateBaseUse();
+}
+
+void QRNObjectREFR::UpdateBaseUse() {
+  QXSpinLockGuard guard(&g_referenceBaseUseLock);
+  // One use however many arrays hold it (a persistent exterior reference
+  // stands in its exterior cell and in the persistent cell).
+  uint8_t wanted = m_destroyed || IsDeleted() || IsTemporary() || m_countedCellEntries == 0 ? 0 : 1;
+  QRNBoundObject* base = nullptr;
+  if (wanted != 0) {
+    base = m_baseObject == m_countedBase ? m_countedBase : dynamic_cast<QRNBoundObject*>(m_baseObject);
+    if (base == nullptr) wanted = 0;
+  }
+  if (base == m_countedBase && wanted == m_countedUses) return;
+  for (; m_countedUses > 0; --m_countedUses) m_countedBase->RemoveReferenceUse();
+  m_countedBase = base;
+  for (; m_countedUses < wanted; ++m_countedUses) base->AddReferenceUse();
+}
+
+void QRNObjectREFR::ForgetBaseUse(const QRNBoundObject* base) {
+  QXSpinLockGuard guard(&g_referenceBaseUseLock);
+  if (m_countedBase != base || base == nullptr) return;
+  m_countedBase = nullptr;
+  m_countedUses = 0;
+  // Nothing may ask the base anything once it is gone.
+  if (m_baseObject == static_cast<const QRNForm*>(base)) m_baseObject = nullptr;
 }

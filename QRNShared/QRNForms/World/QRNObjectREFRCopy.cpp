@@ -240,6 +240,7 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
   UpdateTestRadiusSphere();
   // A reference tied to other occlusion planes keeps its place.
   m_baseObject = source->m_baseObject;
+  UpdateBaseUse();
   if (workingCopy || !HasOcclusionPlaneLinks(this)) {
     m_angle = source->m_angle;
     m_position = source->m_position;

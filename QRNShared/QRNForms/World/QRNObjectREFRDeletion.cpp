@@ -90,6 +90,7 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
   RemoveReferenceEditorVisibility(handle);
   // The form's own deletion, which may refuse; the steps above stay done.
   QRNForm::SetDeleted(deleted);
+  UpdateBaseUse();
   // What hangs in the marker's room or portal is placed again once the
   // marker's state is known, so a deleted room no longer takes it.
   QRNObjectCELL::PlaceMarkerContentsAgain(this);

@@ -130,13 +130,31 @@ bool QRNWorldSpace::AddCell(QRNObjectCELL* cell) {
   GrowBounds(cell);
   // Under the lock too: the cell-to-worldspace cache is one map for all cells.
   cell->SetWorldSpace(this);
+  guard.Release();
+  // Outside the map lock: the cell takes its reference lock.
+  if (m_countsReferenceUses && !IsTemporary()) cell->SetCountsReferenceUses(true);
   return true;
 }
 
 void QRNWorldSpace::RemoveCell(QRNObjectCELL* cell) {
   if (cell == nullptr || cell->IsInterior()) return;
   QXSpinLockGuard guard(&s_cellMapLock);
+  const bool held = m_cells.Find(PackCoordinates(cell->GetGridX(), cell->GetGridY())) == cell;
   m_cells.Remove(PackCoordinates(cell->GetGridX(), cell->GetGridY()), cell);
+  guard.Release();
+  if (held) cell->SetCountsReferenceUses(false);
+}
+
+void QRNWorldSpace::SetCountsReferenceUses(bool counts) {
+  if (IsTemporary()) return;
+  m_countsReferenceUses = counts;
+  QXTArray<QRNObjectCELL*> cells;
+  {
+    QXSpinLockGuard guard(&s_cellMapLock);
+    m_cells.ForEach([&](QRNObjectCELL* cell) { cells.Add(cell); });
+  }
+  for (QRNObjectCELL* cell : cells) cell->SetCountsReferenceUses(counts);
+  if (m_persistentCell != nullptr) m_persistentCell->SetCountsReferenceUses(counts);
 }
 
 QRNObjectCELL* QRNWorldSpace::GetCellAt(uint32_t key) const {
@@ -170,6 +188,7 @@ bool QRNWorldSpace::SetPersistentCell(QRNObjectCELL* cell) {
     delete previous;
   }
   m_persistentCell = cell;
+  if (m_countsReferenceUses) cell->SetCountsReferenceUses(true);
   return true;
 }
 
@@ -181,6 +200,7 @@ QRNObjectCELL* QRNWorldSpace::GetOrCreatePersistentCell() {
     cell->AllocateCellData();
     cell->SetWorldSpace(this);
     m_persistentCell = cell;
+    if (m_countsReferenceUses) cell->SetCountsReferenceUses(true);
   }
   return m_persistentCell;
 }

@@ -131,6 +131,11 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // The cell at that position of the map's bucket order, null past the end.
   QRNObjectCELL* GetCellByIndex(uint32_t index) const { return m_cells.GetAt(index); }
   const WorldSpaceCellMap& GetCellMap() const { return m_cells; }
+  // Whether the data handler holds the worldspace: then its cells and its
+  // persistent cell count their references toward the base objects' use
+  // counts (QRNObjectCELL::SetCountsReferenceUses). The data handler sets it.
+  bool CountsReferenceUses() const { return m_countsReferenceUses; }
+  void SetCountsReferenceUses(bool counts);
 
   QRNObjectCELL* GetPersistentCell() const { return m_persistentCell; }
   // Makes a cell read from a file (flag 0x400) the persistent cell: the
@@ -335,6 +340,7 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
 
   WorldSpaceCellMap m_cells;
   QRNObjectCELL* m_persistentCell = nullptr;
+  bool m_countsReferenceUses = false;
   std::unique_ptr<DistantTerrainManager> m_terrainManager;
   uint32_t m_storedIDs[kStoredCount] = {};
   QRNForm* m_climate = nullptr;

@@ -8,10 +8,15 @@
 
 #include <string>
 
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 
 namespace {
 
@@ -182,6 +187,37 @@ TEST(QRNBoundObject, ANewBoundObjectSavesTwelveZeroBytesAndAShortOBNDIsIgnored) 
   const std::string shortBounds = std::string("OBND\x04\0", 6) + std::string("\x01\0\x02\0", 4);
   LoadSubRecords(folder, shortBounds, 44, [&](QRNFile& file) { loaded.LoadObjectBounds(&file); });
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(loaded.GetBound(i), 0) << i;
+}
+
+// Set bounds stay as they are unless "bCheckOutOnBoundFix:General" is on;
+// empty bounds always take the model's.
+TEST(QRNBoundObject, AModelSetsTheBoundsWhenTheyAreEmptyOrTheCheckOutSettingIsOn) {
+  NiNodePtr root = new NiNode();
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
+  data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
+  const uint16_t triangle[3] = {0, 1, 2};
+  data->SetTriangles(1, triangle);
+  root->AttachChild(new NiTriShape(data));
+  Setting* setting = INISettingCollection::GetSingleton()->Find("bCheckOutOnBoundFix:General");
+  ASSERT_NE(setting, nullptr);
+  const bool saved = setting->GetBool();
+  const int16_t set[6] = {1, 1, 1, 2, 2, 2};
+  const struct {
+    bool empty;
+    bool settingOn;
+    int16_t expectedMinX;
+  } cases[] = {{true, false, -10}, {false, false, 1}, {false, true, -10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.empty) + std::to_string(c.settingOn));
+    setting->SetBool(c.settingOn);
+    QRNBoundObject object(kFormTypeSTAT);
+    if (!c.empty) object.SetBounds(set);
+    object.UpdateBoundsFromModel(root);
+    EXPECT_EQ(object.GetBound(0), c.expectedMinX);
+    EXPECT_EQ(object.GetBound(5), c.expectedMinX == -10 ? 30 : 2);
+  }
+  setting->SetBool(saved);
 }
 
 TEST(QRNBoundObject, TheReferenceUseCounterNeverGoesBelowZero) {

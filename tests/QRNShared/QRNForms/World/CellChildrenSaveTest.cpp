@@ -12,6 +12,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -347,4 +348,28 @@ TEST(CellChildrenSave, AChangedExteriorCellWithoutLandGetsAnEmptyLandRecord) {
   ASSERT_NE(CellOf(kCellA)->GetLand(), nullptr);
   EXPECT_EQ(CellOf(kCellA)->GetLand()->GetFormID() & 0xFFFFFF, lands[0].m_formID);
   EXPECT_EQ(CellOf(kPersistentCell)->GetLand(), nullptr);
+}
+
+// The references a load places count toward their base as the full walk
+// over the loaded cells does (a persistent one standing in an exterior cell
+// twice, a deleted one not at all), and a second load starts the count again.
+TEST(CellChildrenSave, LoadedReferencesCountTowardTheirBaseAsTheFullWalkDoes) {
+  YesCapture capture;
+  DataFolderScope data;
+  FixtureBuilder read(false);
+  constexpr uint32_t kFlagDeleted = 0x20;
+  LoadActive(data, WorldPlugin(read, Rock(read, 0x812, 100.0f, kFlagPersistent), Rock(read, 0x816, 50000.0f),
+                               {{kCellA, 0, Rock(read, 0x814, 200.0f, kFlagPersistent), Rock(read, 0x815, 300.0f)},
+                                {kCellB, 1, "", Rock(read, 0x817, 4200.0f) + Rock(read, 0x819, 4300.0f, kFlagDeleted)}}));
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    auto* rock = dynamic_cast<QRNBoundObject*>(QRNForm::LookupByID(kRock));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_GE(rock->GetReferenceUseCount(), 5u);
+    EXPECT_EQ(rock->GetReferenceUseCount(), data->CountReferencesOfBase(rock));
+    EXPECT_EQ(rock->GetPlacedReferenceCount(), rock->GetReferenceUseCount());
+    if (load == 0) {
+      ASSERT_TRUE(data->LoadFiles(false));
+    }
+  }
 }

@@ -148,6 +148,11 @@ TEST(CellMove, EachChildMovesWithTheCellOrStaysBehindInAHoldCell) {
     if (!c.references) {
       EXPECT_EQ(f.cell->GetReferenceCount(), 0u);
     }
+    // Moved along or kept in the hold cell, each reference counts once toward its base.
+    const auto* base = dynamic_cast<const QRNBoundObject*>(f.references[0]->GetBaseObject());
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetReferenceUseCount(), 2u);
+    EXPECT_EQ(f.handler->CountReferencesOfBase(base), 2u);
   }
 }
 

@@ -370,7 +370,12 @@ TEST(CellReferenceQueries, UnloadingACellReleasesOnlyItsTemporaryWaterReferences
   world.Place(temporaryWater);
   QRNObjectREFR* pond = world.Place(lastingWater);
   QRNObjectREFR* lever = world.Place(dryActivator);
+  EXPECT_EQ(temporaryWater->GetReferenceUseCount(), 2u);
   world.handler->UnloadCell(world.cell);
+  // The released references no longer count toward their base, as the full walk finds.
+  EXPECT_EQ(temporaryWater->GetReferenceUseCount(), 0u);
+  EXPECT_EQ(world.handler->CountReferencesOfBase(temporaryWater), 0u);
+  EXPECT_EQ(lastingWater->GetReferenceUseCount(), 1u);
   ASSERT_EQ(world.cell->GetReferenceCount(), 2u);
   EXPECT_EQ(world.cell->GetReferenceAt(0), pond);
   EXPECT_EQ(world.cell->GetReferenceAt(1), lever);
