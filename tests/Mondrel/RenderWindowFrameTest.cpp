@@ -23,12 +23,14 @@
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/D3D9TestSupport.h"
 #include "QXShader/LightTestSupport.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -37,6 +39,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXResource/ResourceTestSupport.h"
+#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderManager.h"
@@ -46,6 +49,7 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "bench/LitSceneBenchSupport.h"
+#include "tools/FxpPack/FxpBuilder.h"
 #include "tools/SampleData/SampleBox.h"
 
 namespace {
@@ -104,6 +108,17 @@ NiPointer<NiTriShape> MakeBox(const NiPoint3& position) {
   return box;
 }
 
+// The image-space shader package, built once from the FX sources.
+const std::vector<uint8_t>& ImageSpacePackage() {
+  static std::vector<uint8_t> s_bytes;
+  if (s_bytes.empty()) {
+    std::string error;
+    EXPECT_TRUE(FxpPack::BuildImageSpaceShaders(TARNWICK_SOURCE_DIR "/QXShader/Shaders/ImageSpace", &s_bytes, &error))
+        << error;
+  }
+  return s_bytes;
+}
+
 int64_t Brightness(int64_t colour) { return ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF); }
 
 class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
@@ -116,6 +131,11 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     std::filesystem::create_directories("data/shaders");
     std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Lighting/Lighting.fx", std::ios::binary);
     std::ofstream("data/shaders/Lighting.fx", std::ios::binary) << source.rdbuf();
+    // The image-space chain the scene goes through on its way to the window.
+    const std::vector<uint8_t>& imageSpace = ImageSpacePackage();
+    std::filesystem::create_directories("data/SHADERSFX");
+    std::ofstream("data/SHADERSFX/Imagespace002.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(imageSpace.data()), static_cast<std::streamsize>(imageSpace.size()));
     // What start-up sets up before the render window: the shaders' static data.
     QXShaderSDM::Startup();
     RegisterDialogClassClone("MonitorClass");
@@ -139,6 +159,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
     Sky::DestroySingleton();
+    ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();
     (*m_handler)->ClearData();
@@ -197,6 +218,63 @@ TEST_F(RenderWindowFrameTest, OneTimerTickDrawsTheShownInteriorWithTheBoxAtItsPr
   ASSERT_GE(boxColour, 0);
   // The box's texture under the lighting: clearly lit, not the background.
   EXPECT_GT(Brightness(boxColour), 60) << std::hex << boxColour;
+}
+
+// The hall's image space with no cinematic saturation, with the
+// image-space effects on and off: the box drawn grey only through the chain.
+TEST_F(RenderWindowFrameTest, TheScenePassesThroughTheCellsImageSpaceSoNoSaturationTurnsTheBoxGrey) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  auto* imageSpace = new QRNImageSpace();
+  imageSpace->SetFormID(0x941, false);
+  imageSpace->SetValue(QRNImageSpace::kSaturation, 0.0f);
+  (*m_handler)->AddForm(imageSpace);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  hall->SetImageSpaceForm(imageSpace);
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  AddBox(NiPoint3(centre.x, centre.y, centre.z));
+  SetGreyAmbient(0.6f);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+      NiPoint3(centre.x, centre.y + 16.0f, centre.z + 32.0f), u, v));
+  const int x = static_cast<int>(u * static_cast<float>(client.right)),
+            y = static_cast<int>((1.0f - v) * static_cast<float>(client.bottom));
+  struct Case {
+    bool effects;
+    bool grey;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    ImageSpaceManager::SetEffectsSwitch(c.effects);
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    const int64_t colour = PaintedColour(dialog, x, y);
+    ASSERT_GE(colour, 0);
+    const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
+    const int spread = std::max({red, green, blue}) - std::min({red, green, blue});
+    EXPECT_GT(Brightness(colour), 60) << c.effects << std::hex << " " << colour;
+    if (c.grey) {
+      EXPECT_LE(spread, 3) << std::hex << colour;
+    } else {
+      EXPECT_GE(spread, 40) << std::hex << colour;
+    }
+  }
+  ImageSpaceManager::SetEffectsSwitch(true);
+}
+
+TEST_F(RenderWindowFrameTest, TheFramesDefaultStatesCullCounterClockwiseFacesAndTestDepth) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  NiDX9RenderState* state = NiDX9Renderer::GetRenderer()->GetRenderState();
+  ASSERT_NE(state, nullptr);
+  state->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  state->SetRenderState(D3DRS_ZENABLE, FALSE);
+  NiWindow::ResetRenderStates();
+  EXPECT_EQ(state->GetRenderState(D3DRS_CULLMODE), uint32_t(D3DCULL_CCW));
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZENABLE), uint32_t(TRUE));
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZFUNC), uint32_t(D3DCMP_LESSEQUAL));
 }
 
 TEST_F(RenderWindowFrameTest, APreviewDrawsThroughTheViewportIntoItsOwnItem) {

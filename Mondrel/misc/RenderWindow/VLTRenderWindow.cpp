@@ -25,6 +25,7 @@
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -162,6 +163,11 @@ void VLTRenderWindow::Render() {
   if (m_state != kActive || m_viewport == nullptr || m_cameraRig == nullptr || QRN::GetSingletonOrNull() == nullptr)
     return;
   m_state = kRendering;
+  // The frame is seen through the shown cell's image space; without a cell
+  // through the engine's defaults.
+  static const ImageSpaceData s_defaultImageSpace;
+  QXShaderManager::SetImageSpaceBaseData(m_currentCell != nullptr ? m_currentCell->GetImageSpace()
+                                                                  : s_defaultImageSpace.m_afData);
   m_viewport->Render(m_cameraRig->GetSceneCamera(), nullptr, m_cullingProcess, nullptr, nullptr,
                      ShadowSceneNode::Get(0), m_sceneRoots != nullptr && m_sceneRoots->m_flag != 0);
   m_viewport->Present();
