@@ -555,6 +555,11 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
       QRNObjectLAND* land = cell->GetOrCreateLand();
       ASSERT_NE(land, nullptr);
       ASSERT_TRUE(land->LoadData(false, false));
+      // Flat, facing up, in one green vertex colour.
+      for (auto& quad : land->GetLandData()->colours)
+        for (LandColour& colour : quad) colour = LandColour{0.25f, 0.5f, 0.125f, 1.0f};
+      for (auto& quad : land->GetLandData()->normals)
+        for (QRNPoint3& normal : quad) normal = QRNPoint3{0.0f, 0.0f, 1.0f};
       land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours |
                          QRNObjectLAND::kFlagDataLoaded | QRNObjectLAND::kFlagSeamsSettled);
       cells.push_back(cell);
@@ -574,4 +579,15 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   // The camera stands over the middle cell's centre, above its land.
   EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, 2048.0f);
   EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, QRNObjectLAND::kDefaultHeight);
+  // One frame shows the land's vertex colour below the camera: green over
+  // red and blue, whatever the image space makes of its brightness.
+  HWND dialog = m_window->GetWindow();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int64_t colour = PaintedColour(dialog, client.right / 2, client.bottom / 2);
+  ASSERT_GE(colour, 0);
+  const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
+  EXPECT_GT(green, red + 20) << std::hex << colour;
+  EXPECT_GT(green, blue + 20) << std::hex << colour;
 }

@@ -272,6 +272,10 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   if (node != nullptr) node->ProcessQueuedRemovals();
   // 8. Shadow maps and the deferred mask.
   QXRenderTargetGroup* mask = RenderShadows(camera, m_scene, culler, node);
+  // The shadow passes drew from the lights' cameras: the scene is drawn from the view's.
+  culler->SetCamera(camera);
+  renderer->SetCameraData(camera);
+  QXShaderManager::SetCurrentCamera(camera);
   // 10. The scene target: the main scene draws into the image-space target
   // (kind 5) inside a frame opened for display on the window's target.
   QXTextureManager* pool = QXShaderManager::GetTextureManager();
