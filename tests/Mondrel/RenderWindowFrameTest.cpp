@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,15 @@
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "Platform/Havok/hkpBvTreeShape.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "QXShader/QXFadeNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -590,4 +600,108 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
   EXPECT_GT(green, red + 20) << std::hex << colour;
   EXPECT_GT(green, blue + 20) << std::hex << colour;
+}
+
+// The camera's water table in an interior: no cell, no water flag, the
+// water above the camera, the camera at the water height, and the camera
+// inside a placed water volume (a closed mesh owned by a water activator's
+// reference), each as the rig tells the water system.
+TEST_F(RenderWindowFrameTest, TheCameraKnowsItsWaterFromTheCellAndFromAWaterVolumeAroundIt) {
+  VLTRenderWindowCamera* rig = m_window->GetCameraRig();
+  ASSERT_NE(rig, nullptr);
+  QRN::CreateWaterSystem();
+  QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+  ASSERT_NE(system, nullptr);
+  // No cell shown.
+  rig->SetPosition(NiPoint3(0.0f, 0.0f, 50.0f));
+  rig->UpdateWaterState();
+  EXPECT_EQ(system->GetCameraWaterHeight(), -FLT_MAX);
+  EXPECT_FALSE(system->IsCameraUnderWater());
+  auto* lake = new QRNWaterForm();
+  lake->SetFormID(0x950, false);
+  (*m_handler)->AddForm(lake);
+  // The cell's own water, in an exterior: without the water flag none, else
+  // under it only below its height.
+  const bool ownsPhysics = QRNObjectCELL::GetExteriorPhysicsWorld() == nullptr;
+  if (ownsPhysics) QRNObjectCELL::InitWorldPhysics();
+  auto* space = new QRNWorldSpace();
+  space->SetFormID(0x4001, false);
+  space->SetEditorID("Shore");
+  ASSERT_TRUE((*m_handler)->AddForm(space));
+  QRNObjectCELL* shore = (*m_handler)->NewCell("", 0, 0, space);
+  ASSERT_NE(shore, nullptr);
+  shore->SetWaterType(lake);
+  m_window->ShowCell(shore, false);
+  struct Case {
+    bool water;
+    float z;
+    float height;
+    bool under;
+  };
+  for (const Case& c : {Case{false, 50.0f, -FLT_MAX, false}, Case{true, 50.0f, 100.0f, true},
+                        Case{true, 100.0f, 100.0f, false}}) {
+    shore->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, c.water);
+    shore->SetWaterHeight(100.0f);
+    rig->SetPosition(NiPoint3(2000.0f, 2000.0f, c.z));
+    rig->UpdateWaterState();
+    EXPECT_EQ(system->GetCameraWaterHeight(), c.height) << c.water << " " << c.z;
+    EXPECT_EQ(system->IsCameraUnderWater(), c.under) << c.water << " " << c.z;
+    EXPECT_EQ(system->GetCameraWaterType(), c.under ? lake : nullptr) << c.water << " " << c.z;
+  }
+  // An interior has no water of its own: only a placed volume puts the camera under water.
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Flooded");
+  hall->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  m_window->ShowCell(hall, false);
+  phxWorld* world = hall->GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  // A water volume 200 units on a side around (1000, 0, 300), its reference at Z 400.
+  auto* pool = new QRNWaterForm();
+  pool->SetFormID(0x951, false);
+  (*m_handler)->AddForm(pool);
+  auto* activator = new QRNObjectACTI();
+  activator->SetFormID(0x952, false);
+  activator->SetWaterForm(pool);
+  (*m_handler)->AddForm(activator);
+  QXPointerHandle<QRNObjectREFR> handle;
+  QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  ASSERT_TRUE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference);
+  reference->SetBaseObject(activator);
+  reference->SetPosition({1000.0f, 0.0f, 400.0f});
+  NiPointer<QXFadeNode> fade = new QXFadeNode;
+  fade->SetOwner(reference.Get());
+  NiPointer<NiNode> volumeNode = new NiNode;
+  fade->AttachChild(volumeNode);
+  fade->SetTranslate(NiPoint3(1000.0f, 0.0f, 300.0f));
+  fade->Update(0.0f);
+  hkpTriangleMeshCinfo mesh;
+  const float half = 100.0f / 69.99125f;
+  for (int corner = 0; corner < 8; ++corner)
+    mesh.m_vertices.push_back({corner & 1 ? half : -half, corner & 2 ? half : -half, corner & 4 ? half : -half, 0.0f});
+  for (uint32_t index : {0u, 1u, 3u, 0u, 3u, 2u, 4u, 7u, 5u, 4u, 6u, 7u, 0u, 5u, 1u, 0u, 4u, 5u,
+                         2u, 3u, 7u, 2u, 7u, 6u, 0u, 2u, 6u, 0u, 6u, 4u, 1u, 7u, 3u, 1u, 5u, 7u})
+    mesh.m_indices.push_back(index);
+  hkpRigidBodyCinfo info;
+  info.m_shape = std::make_shared<hkpBvTreeShape>(mesh);
+  info.m_position = world->ToWorldPosition(NiPoint3(1000.0f, 0.0f, 300.0f));
+  auto* volume = new phxCollisionObject(new phxRigidBody(info));
+  volumeNode->SetCollisionObject(volume);
+  world->AddObject(volume);
+  for (int pass = 0; pass < 2; ++pass) {  // the second finds the same volume again
+    rig->SetPosition(NiPoint3(1000.0f, 0.0f, 300.0f));
+    rig->UpdateWaterState();
+    EXPECT_EQ(rig->GetWaterVolume(), volume) << pass;
+    EXPECT_EQ(system->GetCameraWaterHeight(), 400.0f) << pass;
+    EXPECT_TRUE(system->IsCameraUnderWater()) << pass;
+    EXPECT_EQ(system->GetCameraWaterType(), pool) << pass;
+  }
+  // Out of the volume.
+  rig->SetPosition(NiPoint3(1000.0f, 0.0f, 600.0f));
+  rig->UpdateWaterState();
+  EXPECT_FALSE(system->IsCameraUnderWater());
+  EXPECT_EQ(system->GetCameraWaterHeight(), -FLT_MAX);
+  world->RemoveObject(volume);
+  volumeNode->SetCollisionObject(nullptr);
+  reference->SetBaseObject(nullptr);
+  if (ownsPhysics) QRNObjectCELL::ReleaseWorldPhysics();
 }
