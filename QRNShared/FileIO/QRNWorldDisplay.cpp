@@ -313,6 +313,11 @@ void QRN::RefreshActiveCellLighting() {
   }
 }
 
+int32_t QRN::RefreshReferenceLight(QRNObjectREFR* reference) {
+  if (reference != nullptr) reference->RefreshLight();
+  return 1;
+}
+
 void QRN::UpdateGridLand() {
   if (m_grid == nullptr) {
     return;

@@ -31,6 +31,7 @@
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -589,6 +590,8 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   // The camera stands over the middle cell's centre, above its land.
   EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, 2048.0f);
   EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, QRNObjectLAND::kDefaultHeight);
+  world->InitItem();  // makes its distant-terrain manager
+  ASSERT_NE(world->GetTerrainManager(), nullptr);
   // One frame shows the land's vertex colour below the camera: green over
   // red and blue, whatever the image space makes of its brightness.
   HWND dialog = m_window->GetWindow();
@@ -600,6 +603,12 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
   EXPECT_GT(green, red + 20) << std::hex << colour;
   EXPECT_GT(green, blue + 20) << std::hex << colour;
+  // The distant terrain was told where the camera is.
+  const NiPoint3 seen = world->GetTerrainManager()->GetCameraPosition();
+  const NiPoint3 camera = m_window->GetCameraRig()->GetSceneCamera()->GetWorldLocation();
+  EXPECT_FLOAT_EQ(seen.x, camera.x);
+  EXPECT_FLOAT_EQ(seen.y, camera.y);
+  EXPECT_FLOAT_EQ(seen.z, camera.z);
 }
 
 // The camera's water table in an interior: no cell, no water flag, the
@@ -704,4 +713,43 @@ TEST_F(RenderWindowFrameTest, TheCameraKnowsItsWaterFromTheCellAndFromAWaterVolu
   volumeNode->SetCollisionObject(nullptr);
   reference->SetBaseObject(nullptr);
   if (ownsPhysics) QRNObjectCELL::ReleaseWorldPhysics();
+}
+
+namespace {
+std::vector<QRNObjectREFR*> g_walked;
+QRNObjectREFR* g_walkStop = nullptr;
+int32_t RecordWalkedReference(QRNObjectREFR* reference) {
+  g_walked.push_back(reference);
+  return reference == g_walkStop ? 5 : 1;
+}
+}  // namespace
+
+// The loaded interior's references are walked from the last to the first
+// until one answers other than 1; a frame asked to refresh the lights walks
+// them all and clears its flag.
+TEST_F(RenderWindowFrameTest, TheLoadedReferencesAreWalkedLastFirstUntilOneAnswersOtherThanOne) {
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Walked");
+  std::vector<QRNObjectREFR*> placed;
+  for (int i = 0; i < 3; ++i) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    ASSERT_TRUE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference);
+    hall->AddReference(reference.Get());
+    placed.push_back(reference.Get());
+  }
+  m_window->ShowCell(hall, false);
+  g_walked.clear();
+  g_walkStop = nullptr;
+  EXPECT_EQ(VLTRenderWindow::WalkLoadedReferences(&RecordWalkedReference), 1);
+  EXPECT_EQ(g_walked, (std::vector<QRNObjectREFR*>{placed[2], placed[1], placed[0]}));
+  g_walked.clear();
+  g_walkStop = placed[1];
+  EXPECT_EQ(VLTRenderWindow::WalkLoadedReferences(&RecordWalkedReference), 5);
+  EXPECT_EQ(g_walked, (std::vector<QRNObjectREFR*>{placed[2], placed[1]}));
+  if (m_hasRenderer) {
+    m_window->RequestLightUpdate();
+    SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    EXPECT_EQ(m_window->GetFlags() & VLTRenderWindow::kFlagLights, 0u);
+  }
 }

@@ -32,7 +32,9 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
@@ -145,7 +147,13 @@ void VLTRenderWindow::UpdateFrame() {
   if (world != nullptr) {
     if (IOManager* io = IOManager::GetSingleton()) io->ProcessCompletedTasks();
     const bool loaderBusy = ModelLoader::GetSingletonOrNull() != nullptr && ModelLoader::GetSingletonOrNull()->IsBusy();
-    if (world->IsTestingCells() && !loaderBusy && GetQueueStatus(QS_INPUT) == 0) world->RunCellTest(0);
+    if (world->HasPendingCellWork() && !loaderBusy && GetQueueStatus(QS_INPUT) == 0) world->Update(0);
+  }
+  // 9. The distant terrain follows the camera in an exterior.
+  if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && m_cameraRig != nullptr) {
+    QRNWorldSpace* space = world->GetCurrentWorldSpace();
+    if (DistantTerrainManager* terrain = space != nullptr ? space->GetTerrainManager() : nullptr)
+      terrain->SetCameraPosition(m_cameraRig->GetSceneCamera()->GetWorldLocation());
   }
   // 7-10. The world advances with a cell shown.
   if (world != nullptr && m_currentCell != nullptr) {
@@ -173,9 +181,35 @@ void VLTRenderWindow::Render() {
   m_viewport->Present();
   m_state = kActive;
   if ((m_flags & kFlagLights) != 0) {
-    if (QRN* world = QRN::GetSingletonOrNull()) world->RefreshActiveCellLighting();
+    WalkLoadedReferences(&QRN::RefreshReferenceLight);
     m_flags &= ~kFlagLights;
   }
+}
+
+int32_t VLTRenderWindow::WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference)) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || function == nullptr) return 1;
+  auto walkCell = [function](QRNObjectCELL* cell) {
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      if (QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) {
+        const int32_t answer = function(reference);
+        if (answer != 1) return answer;
+      }
+    }
+    return int32_t(1);
+  };
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return walkCell(interior);
+  GridCellArray* grid = world->GetGrid();
+  if (grid == nullptr) return 1;
+  for (uint32_t i = 0; i < grid->GetDimension(); ++i) {
+    for (uint32_t j = 0; j < grid->GetDimension(); ++j) {
+      QRNObjectCELL* cell = grid->GetCell(i, j);
+      if (cell == nullptr || cell->GetLoadState() != QRNObjectCELL::kLoadStateActive) continue;
+      const int32_t answer = walkCell(cell);
+      if (answer != 1) return answer;
+    }
+  }
+  return 1;
 }
 
 void VLTRenderWindow::Activate() {

@@ -226,8 +226,14 @@ class VLTRenderWindow {
   void SetSceneRoots(EditorSceneRoots* roots);
   EditorSceneRoots* GetSceneRoots() const { return m_sceneRoots; }
 
-  // Draws the frame through the viewport and presents it (state Active only).
+  // Draws the frame through the viewport and presents it (state Active
+  // only); with kFlagLights set, every loaded reference's light is then
+  // built again and the flag cleared.
   void Render();
+  // Calls function for the references of the loaded interior, or of every
+  // attached cell of the loaded grid, each cell's from the last to the
+  // first, until one answers other than 1; that answer, else 1.
+  static int32_t WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference));
   // The dialog's new client size: the viewport, the camera's frustum, the scene.
   void Resize(int width, int height);
   // The far distance of every later frustum (world units).
