@@ -45,6 +45,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
@@ -752,4 +753,11 @@ TEST_F(RenderWindowFrameTest, TheLoadedReferencesAreWalkedLastFirstUntilOneAnswe
     SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
     EXPECT_EQ(m_window->GetFlags() & VLTRenderWindow::kFlagLights, 0u);
   }
+}
+
+TEST_F(RenderWindowFrameTest, TheTreeManagerCullsForTheRenderWindowsSceneCamera) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QXTreeManager::CullingCamera* culling = QXTreeManager::GetCullingCamera();
+  ASSERT_NE(culling, nullptr);
+  EXPECT_EQ(culling->GetCamera(), m_window->GetCameraRig()->GetSceneCamera());
 }

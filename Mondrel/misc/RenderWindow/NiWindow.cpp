@@ -13,7 +13,10 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/QXCullingProcess.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXShader/QXShadowDirectionalLight.h"
@@ -87,6 +90,29 @@ NiWindow::~NiWindow() {
   if (QXRendererSetup::GetRenderer() != nullptr) QXRendererSetup::ReleaseRenderer(false);
 }
 
+namespace {
+
+// The camera the tree manager culls trees for: the render window's scene
+// camera. One, made with the first renderer and gone at exit.
+class AppCullingCamera : public QXTreeManager::CullingCamera {
+ public:
+  ~AppCullingCamera() override {
+    if (QXTreeManager::GetCullingCamera() == this) QXTreeManager::SetCullingCamera(nullptr);
+  }
+  NiCamera* GetCamera() const override {
+    VLTRenderWindow* window = VLTRenderWindow::Get();
+    return window != nullptr && window->GetCameraRig() != nullptr ? window->GetCameraRig()->GetSceneCamera()
+                                                                   : nullptr;
+  }
+};
+
+void InstallAppCullingCamera() {
+  static AppCullingCamera s_camera;
+  QXTreeManager::SetCullingCamera(&s_camera);
+}
+
+}  // namespace
+
 NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
   SetRendererError("");
   // 1-2. Windowed on the dialog, when the adapter allows a renderer at all.
@@ -125,6 +151,8 @@ NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
     SetRendererError(QXRendererSetup::GetLastError());
   }
   QXRendererSetup::SetRenderer(renderer);
+  // 7. The tree manager culls for the render window's camera.
+  if (renderer != nullptr) InstallAppCullingCamera();
   if (renderer != nullptr) {
     // 7-8. The shader model from the adapter's capabilities.
     D3DCAPS9 caps{};
