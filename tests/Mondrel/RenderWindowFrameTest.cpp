@@ -20,6 +20,7 @@
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -760,4 +761,44 @@ TEST_F(RenderWindowFrameTest, TheTreeManagerCullsForTheRenderWindowsSceneCamera)
   QXTreeManager::CullingCamera* culling = QXTreeManager::GetCullingCamera();
   ASSERT_NE(culling, nullptr);
   EXPECT_EQ(culling->GetCamera(), m_window->GetCameraRig()->GetSceneCamera());
+}
+
+TEST(VLTSceneInfo, AMemoryFigureIsItsShareOfTheLoadedAreasBudgetInTheLargestUnitItPasses) {
+  struct Case {
+    uint64_t bytes;
+    const char* text;
+  };
+  // Without a world the budget is the whole cap, 177 MB.
+  for (const Case& c : {Case{512, "0.00% (512 bytes / 177.00 MB)"}, Case{2048, "0.00% (2.00 KB / 177.00 MB)"},
+                        Case{18559795, "10.00% (17.70 MB / 177.00 MB)"}}) {
+    char text[128];
+    VLTSceneInfo::FormatMemoryUsage(c.bytes, text, sizeof(text), false);
+    EXPECT_STREQ(text, c.text) << c.bytes;
+  }
+  char text[128];
+  VLTSceneInfo::FormatMemoryUsage(1048576 * 5, text, sizeof(text), true);
+  EXPECT_STREQ(text, "50.00% (5.00 MB / 10.00 MB)");
+}
+
+// The shown interior's geometry memory goes into the caption's "M#" figure.
+TEST_F(RenderWindowFrameTest, TheCaptionShowsTheLoadedAreasGeometryMemoryAgainstTheBudget) {
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  ASSERT_NE(hall->Get3D(), nullptr);
+  NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
+  hall->Get3D()->AttachChild(box);
+  const NiGeometryData* data = box->GetModelData();
+  const uint64_t perVertex = (data->GetVertices() != nullptr ? 12 : 0) + (data->GetColors() != nullptr ? 16 : 0) +
+                             (data->GetNormals() != nullptr ? 12 : 0) + (data->GetTextureSets() != 0 ? 8 : 0);
+  const uint64_t expected = perVertex * data->GetVertexCount();
+  ASSERT_GT(expected, 0u);
+  EXPECT_EQ(VLTSceneInfo::MeasureGeometryMemory(hall->Get3D()), expected);
+  m_window->UpdateMemoryStats(false);
+  EXPECT_EQ(m_window->GetMemoryTotal(), expected);
+  char figure[128];
+  VLTSceneInfo::FormatMemoryUsage(expected, figure, sizeof(figure), false);
+  char caption[512] = "";
+  GetWindowTextA(m_window->GetWindow(), caption, sizeof(caption));
+  EXPECT_NE(std::string(caption).find(std::string("- M#: ") + figure), std::string::npos) << caption;
+  hall->Get3D()->DetachChild(box);
 }

@@ -12,6 +12,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -162,6 +163,14 @@ void VLTRenderWindow::UpdateFrame() {
     if (m_sceneRoots != nullptr && m_sceneRoots->m_sceneRoot != nullptr) m_sceneRoots->m_sceneRoot->Update(0.0f);
     QXShaderManager::FlipFrameParity();
   }
+  // 11. The memory figures once the world's loading has settled.
+  if ((m_flags & kFlagMemory) != 0 && QRNDataHandler::HasSingleton() &&
+      QRNDataHandler::GetSingleton()->GetLoadedFileCount() > 0 &&
+      (ModelLoader::GetSingletonOrNull() == nullptr || !ModelLoader::GetSingletonOrNull()->IsBusy())) {
+    UpdateMemoryStats(false);
+    m_flags = (m_flags & ~kFlagMemory) | kFlagBorder;
+    if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
+  }
   // 12. The draw.
   Render();
   m_flags &= ~kFlagInFrame;
@@ -184,6 +193,16 @@ void VLTRenderWindow::Render() {
     WalkLoadedReferences(&QRN::RefreshReferenceLight);
     m_flags &= ~kFlagLights;
   }
+}
+
+void VLTRenderWindow::UpdateMemoryStats(bool keepTotal) {
+  if (!keepTotal) {
+    m_memoryTotal = VLTSceneInfo::MeasureLoadedArea();
+    m_memoryMeasured = true;
+  }
+  m_flags |= kFlagBorder;
+  if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
+  UpdateCaption();
 }
 
 int32_t VLTRenderWindow::WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference)) {
@@ -275,8 +294,10 @@ void VLTRenderWindow::UpdateCaption() {
     std::snprintf(caption, sizeof(caption), "%s", kCaption);
   } else {
     const char* id = m_currentCell->GetFormEditorID();
+    char memory[128] = "";
+    if (m_memoryMeasured) VLTSceneInfo::FormatMemoryUsage(m_memoryTotal, memory, sizeof(memory), false);
     std::snprintf(caption, sizeof(caption), "%s [%s, %s] - M#: %s", id != nullptr ? id : "",
-                  m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), "");
+                  m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), memory);
   }
   SetWindowTextA(m_window, caption);
 }
@@ -461,6 +482,8 @@ void VLTRenderWindow::PaintDialog() {
   GetClientRect(m_window, &client);
   if (m_viewport != nullptr) m_viewport->PaintFrame(dc, client);
   EndPaint(m_window, &paint);
+  // The memory border's colouring waits for the border itself: the request is taken.
+  m_flags &= ~kFlagBorder;
 }
 
 INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

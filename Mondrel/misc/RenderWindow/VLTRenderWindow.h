@@ -234,6 +234,13 @@ class VLTRenderWindow {
   // attached cell of the loaded grid, each cell's from the last to the
   // first, until one answers other than 1; that answer, else 1.
   static int32_t WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference));
+  // The loaded area's memory figure (VLTSceneInfo): unless keepTotal, it is
+  // measured again; then the border is to be repainted (flag 0x40), the
+  // dialog asked to paint and the caption rebuilt with the figure.
+  void UpdateMemoryStats(bool keepTotal);
+  // The last measured figure (bytes) and whether one was measured.
+  uint64_t GetMemoryTotal() const { return m_memoryTotal; }
+  bool HasMemoryTotal() const { return m_memoryMeasured; }
   // The dialog's new client size: the viewport, the camera's frustum, the scene.
   void Resize(int width, int height);
   // The far distance of every later frustum (world units).
@@ -276,6 +283,8 @@ class VLTRenderWindow {
 
   NiMatrix3 m_cameraRotation;
   uint32_t m_flags = kFlagInput;
+  uint64_t m_memoryTotal = 0;
+  bool m_memoryMeasured = false;
   int32_t m_state = kClosed;
   std::unique_ptr<NiWindow> m_viewport;
   std::unique_ptr<VLTRenderWindowCamera> m_cameraRig;
