@@ -19,6 +19,7 @@
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -801,4 +802,42 @@ TEST_F(RenderWindowFrameTest, TheCaptionShowsTheLoadedAreasGeometryMemoryAgainst
   GetWindowTextA(m_window->GetWindow(), caption, sizeof(caption));
   EXPECT_NE(std::string(caption).find(std::string("- M#: ") + figure), std::string::npos) << caption;
   hall->Get3D()->DetachChild(box);
+}
+
+// With the memory frame on, the border shows from 0.85 of the budget in the
+// warning colour and from the budget on in the over-limit colour.
+TEST_F(RenderWindowFrameTest, TheMemoryBorderShowsFromEightyFivePercentAndTurnsOverLimitAtTheBudget) {
+  HWND dialog = m_window->GetWindow();
+  VLTRenderWindowBorder* border = m_window->GetBorder();
+  ASSERT_NE(border, nullptr);
+  EXPECT_TRUE(border->IsLaidOut());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, VLTRenderWindowBorder::kTop)));
+  Setting* frame = INISettingCollection::GetSingleton()->Find("bRenderWindowMemoryUsageFrame:General");
+  ASSERT_NE(frame, nullptr);
+  frame->SetBool(true);
+  struct Case {
+    uint64_t total;
+    bool shown;
+    COLORREF colour;
+  };
+  const uint64_t budget = 1000000;
+  for (const Case& c : {Case{849999, false, CLR_INVALID}, Case{850000, true, RGB(128, 128, 0)},
+                        Case{999999, true, RGB(128, 128, 0)}, Case{1000000, true, RGB(128, 0, 0)}}) {
+    border->Paint(c.total, budget);
+    EXPECT_EQ(border->IsVisible(), c.shown) << c.total;
+    for (int id : {VLTRenderWindowBorder::kTop, VLTRenderWindowBorder::kBottom, VLTRenderWindowBorder::kLeft,
+                   VLTRenderWindowBorder::kRight})
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(dialog, id)) != FALSE, c.shown) << c.total << " " << id;
+    if (c.shown) {
+      EXPECT_EQ(border->GetLastColour(), c.colour) << c.total;
+    }
+  }
+  // The right strip keeps to the client's right edge.
+  RECT client{}, strip{};
+  GetClientRect(dialog, &client);
+  GetWindowRect(GetDlgItem(dialog, VLTRenderWindowBorder::kRight), &strip);
+  POINT corner{strip.right, strip.bottom};
+  ScreenToClient(dialog, &corner);
+  EXPECT_EQ(corner.x, client.right);
+  frame->SetBool(false);
 }

@@ -11,6 +11,7 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -53,6 +54,7 @@ const char* g_activeModule = kModules[0];
 VLTRenderWindow::VLTRenderWindow() { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
+  m_border.reset();
   DestroyWindowNow();
   m_cameraRig.reset();
   m_cullingProcess = nullptr;
@@ -262,6 +264,7 @@ void VLTRenderWindow::Resize(int width, int height) {
       UpdateSceneGraph();
     }
   }
+  if (m_border != nullptr) m_border->Layout();
   if (m_cameraRig != nullptr) m_cameraRig->UpdateNode();
 }
 
@@ -462,6 +465,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cullingProcess = new QXCullingProcess(nullptr);
   m_cullingProcess->SetCamera(m_cameraRig->GetSceneCamera());
   m_cullingProcess->SetCullingMode(3);
+  // 6. The memory border, its strips hidden.
+  m_border = std::make_unique<VLTRenderWindowBorder>(dialog);
   // The placement the window had when it was last closed.
   int placement[4] = {};
   if (LoadWindowPlacement(kCaption, placement))
@@ -482,7 +487,9 @@ void VLTRenderWindow::PaintDialog() {
   GetClientRect(m_window, &client);
   if (m_viewport != nullptr) m_viewport->PaintFrame(dc, client);
   EndPaint(m_window, &paint);
-  // The memory border's colouring waits for the border itself: the request is taken.
+  // The memory border against the loaded area's budget.
+  if ((m_flags & kFlagBorder) != 0 && m_border != nullptr)
+    m_border->Paint(m_memoryTotal, VLTSceneInfo::GetNonActorMemoryBudget());
   m_flags &= ~kFlagBorder;
 }
 

@@ -28,6 +28,7 @@ class VLTRenderWindowCamera;
 struct EditorSceneRoots;
 class QRNObjectCELL;
 class QRNObjectREFR;
+class VLTRenderWindowBorder;
 
 // The colours of the landscape edit module's vertex painting.
 struct VLTLandscapeColorState {
@@ -241,6 +242,8 @@ class VLTRenderWindow {
   // The last measured figure (bytes) and whether one was measured.
   uint64_t GetMemoryTotal() const { return m_memoryTotal; }
   bool HasMemoryTotal() const { return m_memoryMeasured; }
+  // The memory border round the dialog (null before the dialog exists).
+  VLTRenderWindowBorder* GetBorder() const { return m_border.get(); }
   // The dialog's new client size: the viewport, the camera's frustum, the scene.
   void Resize(int width, int height);
   // The far distance of every later frustum (world units).
@@ -285,6 +288,7 @@ class VLTRenderWindow {
   uint32_t m_flags = kFlagInput;
   uint64_t m_memoryTotal = 0;
   bool m_memoryMeasured = false;
+  std::unique_ptr<VLTRenderWindowBorder> m_border;
   int32_t m_state = kClosed;
   std::unique_ptr<NiWindow> m_viewport;
   std::unique_ptr<VLTRenderWindowCamera> m_cameraRig;
