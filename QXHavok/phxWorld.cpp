@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxRigidBody.h"
 
 phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {}
 
@@ -223,6 +226,24 @@ bool phxWorld::CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point
   point = FromWorldPosition(hit.m_point);
   if (normal != nullptr) *normal = NiPoint3(hit.m_normal.x, hit.m_normal.y, hit.m_normal.z);
   return true;
+}
+
+void phxWorld::CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t, bool,
+                                  std::vector<phxCollisionObject*>& collidables) const {
+  collidables.clear();
+  hkpAllRayHitCollector collector;
+  m_world->castRay(ToWorldPosition(from), ToWorldPosition(to), collector);
+  for (const hkpWorld::RayHit& hit : collector.getHits()) {
+    phxCollisionObject* found = nullptr;
+    for (const NiPointer<phxCollisionObject>& object : m_objects) {
+      phxRigidBody* body = object->GetRigidBody();
+      if (body != nullptr && body->GetBody() == hit.m_entity) {
+        found = object;
+        break;
+      }
+    }
+    collidables.push_back(found);
+  }
 }
 
 namespace {

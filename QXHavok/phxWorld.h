@@ -120,6 +120,12 @@ class phxWorld : public NiRefObject {
   // The nearest body a ray between two world points meets: true with the hit
   // point (world point) and the body's normal there.
   bool CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point, NiPoint3* normal = nullptr) const;
+  // Every hit of a ray between two world points, nearest first: the
+  // collision object of each hit's body (null for a body that is no object
+  // of this world). The kit keeps no collision layers yet, so the filter
+  // info and the shape-collection filter change nothing.
+  void CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t collisionFilterInfo,
+                          bool shapeCollectionFilter, std::vector<phxCollisionObject*>& collidables) const;
 
  private:
   std::vector<phxPhantom*> m_phantoms;

@@ -6,6 +6,7 @@
 
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
+#include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 
@@ -228,6 +229,23 @@ bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) 
   hit.m_normal = FromBullet(result.m_hitNormalWorld);
   hit.m_entity = FindEntity(m_entities, result.m_collisionObject);
   return true;
+}
+
+void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, hkpAllRayHitCollector& collector) const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  btCollisionWorld::AllHitsRayResultCallback result(ToBullet(from), ToBullet(to));
+  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  std::vector<RayHit> hits;
+  for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
+    RayHit hit;
+    hit.m_fraction = float(result.m_hitFractions[i]);
+    hit.m_point = FromBullet(result.m_hitPointWorld[i]);
+    hit.m_normal = FromBullet(result.m_hitNormalWorld[i]);
+    hit.m_entity = FindEntity(m_entities, result.m_collisionObjects[i]);
+    hits.push_back(hit);
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.m_fraction < b.m_fraction; });
+  for (const RayHit& hit : hits) collector.addHit(hit);
 }
 
 void hkpWorld::linearCast(const hkpShape& shape, const hkTransform& transform, const hkVector4& to,

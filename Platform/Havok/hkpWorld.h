@@ -11,6 +11,7 @@
 #include <vector>
 
 class hkpAllCdPointCollector;
+class hkpAllRayHitCollector;
 class hkpEntity;
 class hkpShape;
 class hkpSimpleShapePhantom;
@@ -105,6 +106,8 @@ class hkpWorld {
   };
   // True with the nearest hit; false (hit unchanged) when the ray meets nothing.
   bool castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const;
+  // Every hit of the ray into collector (added after what it holds), nearest first.
+  void castRay(const hkVector4& from, const hkVector4& to, hkpAllRayHitCollector& collector) const;
   // Sweeps a convex shape at transform to the position `to` through the
   // world's bodies; every contact met goes to collector, its distance the
   // fraction of the path. A shape that is not convex is not swept.

@@ -988,6 +988,14 @@ BOOL DestroyIcon(HICON icon);
 SHORT GetKeyState(int virtualKey);
 // Key state at the time of the call: bit 15 down, bit 0 pressed since the last call.
 SHORT GetAsyncKeyState(int virtualKey);
+// MAPVK_VK_TO_CHAR (2): the unshifted character of a virtual key on a US
+// layout (letters in upper case), 0 for a key without one. The layer keeps
+// no scan codes: the other map types answer 0.
+#define MAPVK_VK_TO_VSC 0
+#define MAPVK_VSC_TO_VK 1
+#define MAPVK_VK_TO_CHAR 2
+#define MAPVK_VSC_TO_VK_EX 3
+UINT MapVirtualKeyA(UINT code, UINT mapType);
 BOOL GetKeyboardState(BYTE* keys);
 BOOL SetKeyboardState(const BYTE* keys);
 UINT GetDoubleClickTime();

@@ -555,6 +555,25 @@ SHORT GetAsyncKeyState(int virtualKey) {
   return state;
 }
 
+UINT MapVirtualKeyA(UINT code, UINT mapType) {
+  if (mapType != MAPVK_VK_TO_CHAR) return 0;
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
+  if (code >= VK_NUMPAD0 && code <= VK_NUMPAD0 + 9) return '0' + (code - VK_NUMPAD0);
+  struct KeyCharacter {
+    UINT key;
+    char character;
+  };
+  static const KeyCharacter kCharacters[] = {
+      {VK_BACK, '\b'}, {VK_TAB, '\t'}, {VK_RETURN, '\r'}, {VK_ESCAPE, 0x1B}, {VK_SPACE, ' '},
+      {0x6A, '*'},     {VK_ADD, '+'},   {0x6D, '-'},      {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
+      {0xBA, ';'},     {0xBB, '='},     {0xBC, ','},      {0xBD, '-'},       {0xBE, '.'},
+      {0xBF, '/'},     {0xC0, '`'},     {0xDB, '['},      {0xDC, '\\'},      {0xDD, ']'},
+      {0xDE, '\''}};
+  for (const KeyCharacter& entry : kCharacters)
+    if (entry.key == code) return static_cast<UINT>(static_cast<unsigned char>(entry.character));
+  return 0;
+}
+
 void Win32SetKeyDown(int virtualKey, bool down) {
   ThreadState& thread = CurrentThread();
   BYTE& k = thread.keys[virtualKey & 0xFF];

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Gamebryo/NiPoint3.h"
+
 class QRNObjectCELL;
 class QRNWorldSpace;
 
@@ -23,8 +25,14 @@ class DistantTerrainManager {
   void RefreshCell(const QRNObjectCELL* cell);
   // The cell keys recorded, in the order first told.
   const std::vector<uint32_t>& GetCellsToRefresh() const { return m_cellsToRefresh; }
+  // The scene camera's world position, told by the render window each frame
+  // of an exterior (the origin until then); the distant terrain's blocks are
+  // chosen around it.
+  void SetCameraPosition(const NiPoint3& position) { m_cameraPosition = position; }
+  const NiPoint3& GetCameraPosition() const { return m_cameraPosition; }
 
  private:
   QRNWorldSpace* m_worldSpace;
   std::vector<uint32_t> m_cellsToRefresh;
+  NiPoint3 m_cameraPosition{0.0f, 0.0f, 0.0f};
 };

@@ -361,6 +361,15 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t GetFileLoadEntryCount() const;
   // Whether a cell test run is active (cell loads start no log of their own then).
   bool IsTestingCells() const { return m_testingCells; }
+  // Whether cell work waits for an idle frame of the render window. The
+  // one such work this build has is a cell test run's next step.
+  bool HasPendingCellWork() const { return m_testingCells; }
+  // The update of loaded cells the render window runs while no input waits:
+  // the cell test's step (value is passed on; the window passes 0).
+  void Update(int32_t value) { RunCellTest(value); }
+  // Builds a light reference's light on its 3D again, which puts it back in
+  // the shadow scene; 1, so that a walk of the loaded references goes on.
+  static int32_t RefreshReferenceLight(QRNObjectREFR* reference);
   // "EquipmentInPerfectCondition.txt" in the working folder: armour, weapons
   // and armour addons at full health, placed, in containers and in levelled
   // lists. An existing file is replaced only when the user agrees; false when

@@ -339,6 +339,11 @@ void QRN::RefreshActiveCellLighting() {
   if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->MarkAllLightsDirty(true, true);
 }
 
+int32_t QRN::RefreshReferenceLight(QRNObjectREFR* reference) {
+  if (reference != nullptr) reference->RefreshLight();
+  return 1;
+}
+
 void QRN::UpdateGridLand() {
   if (m_grid == nullptr) {
     return;

@@ -2,8 +2,20 @@
 // QXTreeManager: the tree manager's switches that the editor sets (forcing
 // every tree to its full level of detail) and the trees' animation value. UI thread.
 
+class NiCamera;
+
 class QXTreeManager {
  public:
+  // What the manager asks for the camera to cull trees for: the editor
+  // installs one when its renderer is first made (not owned).
+  class CullingCamera {
+   public:
+    virtual ~CullingCamera() = default;
+    virtual NiCamera* GetCamera() const = 0;
+  };
+  static void SetCullingCamera(CullingCamera* camera);
+  static CullingCamera* GetCullingCamera();
+
   static bool GetForceFullLOD();
   static void SetForceFullLOD(bool force);
   // Gives the main shadow scene node the tree-animation value the lighting

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,29 +19,43 @@
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/D3D9TestSupport.h"
 #include "QXShader/LightTestSupport.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
-#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "Platform/Havok/hkpBvTreeShape.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "QXShader/QXFadeNode.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXResource/ResourceTestSupport.h"
+#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderManager.h"
@@ -51,6 +67,7 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "bench/LitSceneBenchSupport.h"
+#include "tools/FxpPack/FxpBuilder.h"
 #include "tools/SampleData/SampleBox.h"
 
 namespace {
@@ -109,6 +126,17 @@ NiPointer<NiTriShape> MakeBox(const NiPoint3& position) {
   return box;
 }
 
+// The image-space shader package, built once from the FX sources.
+const std::vector<uint8_t>& ImageSpacePackage() {
+  static std::vector<uint8_t> s_bytes;
+  if (s_bytes.empty()) {
+    std::string error;
+    EXPECT_TRUE(FxpPack::BuildImageSpaceShaders(TARNWICK_SOURCE_DIR "/QXShader/Shaders/ImageSpace", &s_bytes, &error))
+        << error;
+  }
+  return s_bytes;
+}
+
 int64_t Brightness(int64_t colour) { return ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF); }
 
 class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
@@ -121,6 +149,11 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     std::filesystem::create_directories("data/shaders");
     std::ifstream source(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Lighting/Lighting.fx", std::ios::binary);
     std::ofstream("data/shaders/Lighting.fx", std::ios::binary) << source.rdbuf();
+    // The image-space chain the scene goes through on its way to the window.
+    const std::vector<uint8_t>& imageSpace = ImageSpacePackage();
+    std::filesystem::create_directories("data/SHADERSFX");
+    std::ofstream("data/SHADERSFX/Imagespace002.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(imageSpace.data()), static_cast<std::streamsize>(imageSpace.size()));
     // What start-up sets up before the render window: the shaders' static data.
     QXShaderSDM::Startup();
     RegisterDialogClassClone("MonitorClass");
@@ -144,6 +177,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
     Sky::DestroySingleton();
+    ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();
     (*m_handler)->ClearData();
@@ -202,6 +236,63 @@ TEST_F(RenderWindowFrameTest, OneTimerTickDrawsTheShownInteriorWithTheBoxAtItsPr
   ASSERT_GE(boxColour, 0);
   // The box's texture under the lighting: clearly lit, not the background.
   EXPECT_GT(Brightness(boxColour), 60) << std::hex << boxColour;
+}
+
+// The hall's image space with no cinematic saturation, with the
+// image-space effects on and off: the box drawn grey only through the chain.
+TEST_F(RenderWindowFrameTest, TheScenePassesThroughTheCellsImageSpaceSoNoSaturationTurnsTheBoxGrey) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  auto* imageSpace = new QRNImageSpace();
+  imageSpace->SetFormID(0x941, false);
+  imageSpace->SetValue(QRNImageSpace::kSaturation, 0.0f);
+  (*m_handler)->AddForm(imageSpace);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  hall->SetImageSpaceForm(imageSpace);
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  AddBox(NiPoint3(centre.x, centre.y, centre.z));
+  SetGreyAmbient(0.6f);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+      NiPoint3(centre.x, centre.y + 16.0f, centre.z + 32.0f), u, v));
+  const int x = static_cast<int>(u * static_cast<float>(client.right)),
+            y = static_cast<int>((1.0f - v) * static_cast<float>(client.bottom));
+  struct Case {
+    bool effects;
+    bool grey;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    ImageSpaceManager::SetEffectsSwitch(c.effects);
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    const int64_t colour = PaintedColour(dialog, x, y);
+    ASSERT_GE(colour, 0);
+    const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
+    const int spread = std::max({red, green, blue}) - std::min({red, green, blue});
+    EXPECT_GT(Brightness(colour), 60) << c.effects << std::hex << " " << colour;
+    if (c.grey) {
+      EXPECT_LE(spread, 3) << std::hex << colour;
+    } else {
+      EXPECT_GE(spread, 40) << std::hex << colour;
+    }
+  }
+  ImageSpaceManager::SetEffectsSwitch(true);
+}
+
+TEST_F(RenderWindowFrameTest, TheFramesDefaultStatesCullCounterClockwiseFacesAndTestDepth) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  NiDX9RenderState* state = NiDX9Renderer::GetRenderer()->GetRenderState();
+  ASSERT_NE(state, nullptr);
+  state->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  state->SetRenderState(D3DRS_ZENABLE, FALSE);
+  NiWindow::ResetRenderStates();
+  EXPECT_EQ(state->GetRenderState(D3DRS_CULLMODE), uint32_t(D3DCULL_CCW));
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZENABLE), uint32_t(TRUE));
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZFUNC), uint32_t(D3DCMP_LESSEQUAL));
 }
 
 TEST_F(RenderWindowFrameTest, APreviewDrawsThroughTheViewportIntoItsOwnItem) {
@@ -482,6 +573,11 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
       QRNObjectLAND* land = cell->GetOrCreateLand();
       ASSERT_NE(land, nullptr);
       ASSERT_TRUE(land->LoadData(false, false));
+      // Flat, facing up, in one green vertex colour.
+      for (auto& quad : land->GetLandData()->colours)
+        for (LandColour& colour : quad) colour = LandColour{0.25f, 0.5f, 0.125f, 1.0f};
+      for (auto& quad : land->GetLandData()->normals)
+        for (QRNPoint3& normal : quad) normal = QRNPoint3{0.0f, 0.0f, 1.0f};
       land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours |
                          QRNObjectLAND::kFlagDataLoaded | QRNObjectLAND::kFlagSeamsSettled);
       cells.push_back(cell);
@@ -501,6 +597,253 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   // The camera stands over the middle cell's centre, above its land.
   EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetPosition().x, 2048.0f);
   EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, QRNObjectLAND::kDefaultHeight);
+  world->InitItem();  // makes its distant-terrain manager
+  ASSERT_NE(world->GetTerrainManager(), nullptr);
+  // One frame shows the land's vertex colour below the camera: green over
+  // red and blue, whatever the image space makes of its brightness.
+  HWND dialog = m_window->GetWindow();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int64_t colour = PaintedColour(dialog, client.right / 2, client.bottom / 2);
+  ASSERT_GE(colour, 0);
+  const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
+  EXPECT_GT(green, red + 20) << std::hex << colour;
+  EXPECT_GT(green, blue + 20) << std::hex << colour;
+  // The distant terrain was told where the camera is.
+  const NiPoint3 seen = world->GetTerrainManager()->GetCameraPosition();
+  const NiPoint3 camera = m_window->GetCameraRig()->GetSceneCamera()->GetWorldLocation();
+  EXPECT_FLOAT_EQ(seen.x, camera.x);
+  EXPECT_FLOAT_EQ(seen.y, camera.y);
+  EXPECT_FLOAT_EQ(seen.z, camera.z);
+}
+
+// The camera's water table in an interior: no cell, no water flag, the
+// water above the camera, the camera at the water height, and the camera
+// inside a placed water volume (a closed mesh owned by a water activator's
+// reference), each as the rig tells the water system.
+TEST_F(RenderWindowFrameTest, TheCameraKnowsItsWaterFromTheCellAndFromAWaterVolumeAroundIt) {
+  VLTRenderWindowCamera* rig = m_window->GetCameraRig();
+  ASSERT_NE(rig, nullptr);
+  QRN::CreateWaterSystem();
+  QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+  ASSERT_NE(system, nullptr);
+  // No cell shown.
+  rig->SetPosition(NiPoint3(0.0f, 0.0f, 50.0f));
+  rig->UpdateWaterState();
+  EXPECT_EQ(system->GetCameraWaterHeight(), -FLT_MAX);
+  EXPECT_FALSE(system->IsCameraUnderWater());
+  auto* lake = new QRNWaterForm();
+  lake->SetFormID(0x950, false);
+  (*m_handler)->AddForm(lake);
+  // The cell's own water, in an exterior: without the water flag none, else
+  // under it only below its height.
+  const bool ownsPhysics = QRNObjectCELL::GetExteriorPhysicsWorld() == nullptr;
+  if (ownsPhysics) QRNObjectCELL::InitWorldPhysics();
+  auto* space = new QRNWorldSpace();
+  space->SetFormID(0x4001, false);
+  space->SetEditorID("Shore");
+  ASSERT_TRUE((*m_handler)->AddForm(space));
+  QRNObjectCELL* shore = (*m_handler)->NewCell("", 0, 0, space);
+  ASSERT_NE(shore, nullptr);
+  shore->SetWaterType(lake);
+  m_window->ShowCell(shore, false);
+  struct Case {
+    bool water;
+    float z;
+    float height;
+    bool under;
+  };
+  for (const Case& c : {Case{false, 50.0f, -FLT_MAX, false}, Case{true, 50.0f, 100.0f, true},
+                        Case{true, 100.0f, 100.0f, false}}) {
+    shore->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, c.water);
+    shore->SetWaterHeight(100.0f);
+    rig->SetPosition(NiPoint3(2000.0f, 2000.0f, c.z));
+    rig->UpdateWaterState();
+    EXPECT_EQ(system->GetCameraWaterHeight(), c.height) << c.water << " " << c.z;
+    EXPECT_EQ(system->IsCameraUnderWater(), c.under) << c.water << " " << c.z;
+    EXPECT_EQ(system->GetCameraWaterType(), c.under ? lake : nullptr) << c.water << " " << c.z;
+  }
+  // An interior has no water of its own: only a placed volume puts the camera under water.
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Flooded");
+  hall->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  m_window->ShowCell(hall, false);
+  phxWorld* world = hall->GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  // A water volume 200 units on a side around (1000, 0, 300), its reference at Z 400.
+  auto* pool = new QRNWaterForm();
+  pool->SetFormID(0x951, false);
+  (*m_handler)->AddForm(pool);
+  auto* activator = new QRNObjectACTI();
+  activator->SetFormID(0x952, false);
+  activator->SetWaterForm(pool);
+  (*m_handler)->AddForm(activator);
+  QXPointerHandle<QRNObjectREFR> handle;
+  QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  ASSERT_TRUE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference);
+  reference->SetBaseObject(activator);
+  reference->SetPosition({1000.0f, 0.0f, 400.0f});
+  NiPointer<QXFadeNode> fade = new QXFadeNode;
+  fade->SetOwner(reference.Get());
+  NiPointer<NiNode> volumeNode = new NiNode;
+  fade->AttachChild(volumeNode);
+  fade->SetTranslate(NiPoint3(1000.0f, 0.0f, 300.0f));
+  fade->Update(0.0f);
+  hkpTriangleMeshCinfo mesh;
+  const float half = 100.0f / 69.99125f;
+  for (int corner = 0; corner < 8; ++corner)
+    mesh.m_vertices.push_back({corner & 1 ? half : -half, corner & 2 ? half : -half, corner & 4 ? half : -half, 0.0f});
+  for (uint32_t index : {0u, 1u, 3u, 0u, 3u, 2u, 4u, 7u, 5u, 4u, 6u, 7u, 0u, 5u, 1u, 0u, 4u, 5u,
+                         2u, 3u, 7u, 2u, 7u, 6u, 0u, 2u, 6u, 0u, 6u, 4u, 1u, 7u, 3u, 1u, 5u, 7u})
+    mesh.m_indices.push_back(index);
+  hkpRigidBodyCinfo info;
+  info.m_shape = std::make_shared<hkpBvTreeShape>(mesh);
+  info.m_position = world->ToWorldPosition(NiPoint3(1000.0f, 0.0f, 300.0f));
+  auto* volume = new phxCollisionObject(new phxRigidBody(info));
+  volumeNode->SetCollisionObject(volume);
+  world->AddObject(volume);
+  for (int pass = 0; pass < 2; ++pass) {  // the second finds the same volume again
+    rig->SetPosition(NiPoint3(1000.0f, 0.0f, 300.0f));
+    rig->UpdateWaterState();
+    EXPECT_EQ(rig->GetWaterVolume(), volume) << pass;
+    EXPECT_EQ(system->GetCameraWaterHeight(), 400.0f) << pass;
+    EXPECT_TRUE(system->IsCameraUnderWater()) << pass;
+    EXPECT_EQ(system->GetCameraWaterType(), pool) << pass;
+  }
+  // Out of the volume.
+  rig->SetPosition(NiPoint3(1000.0f, 0.0f, 600.0f));
+  rig->UpdateWaterState();
+  EXPECT_FALSE(system->IsCameraUnderWater());
+  EXPECT_EQ(system->GetCameraWaterHeight(), -FLT_MAX);
+  world->RemoveObject(volume);
+  volumeNode->SetCollisionObject(nullptr);
+  reference->SetBaseObject(nullptr);
+  if (ownsPhysics) QRNObjectCELL::ReleaseWorldPhysics();
+}
+
+namespace {
+std::vector<QRNObjectREFR*> g_walked;
+QRNObjectREFR* g_walkStop = nullptr;
+int32_t RecordWalkedReference(QRNObjectREFR* reference) {
+  g_walked.push_back(reference);
+  return reference == g_walkStop ? 5 : 1;
+}
+}  // namespace
+
+// The loaded interior's references are walked from the last to the first
+// until one answers other than 1; a frame asked to refresh the lights walks
+// them all and clears its flag.
+TEST_F(RenderWindowFrameTest, TheLoadedReferencesAreWalkedLastFirstUntilOneAnswersOtherThanOne) {
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Walked");
+  std::vector<QRNObjectREFR*> placed;
+  for (int i = 0; i < 3; ++i) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    ASSERT_TRUE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference);
+    hall->AddReference(reference.Get());
+    placed.push_back(reference.Get());
+  }
+  m_window->ShowCell(hall, false);
+  g_walked.clear();
+  g_walkStop = nullptr;
+  EXPECT_EQ(VLTRenderWindow::WalkLoadedReferences(&RecordWalkedReference), 1);
+  EXPECT_EQ(g_walked, (std::vector<QRNObjectREFR*>{placed[2], placed[1], placed[0]}));
+  g_walked.clear();
+  g_walkStop = placed[1];
+  EXPECT_EQ(VLTRenderWindow::WalkLoadedReferences(&RecordWalkedReference), 5);
+  EXPECT_EQ(g_walked, (std::vector<QRNObjectREFR*>{placed[2], placed[1]}));
+  if (m_hasRenderer) {
+    m_window->RequestLightUpdate();
+    SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    EXPECT_EQ(m_window->GetFlags() & VLTRenderWindow::kFlagLights, 0u);
+  }
+}
+
+TEST_F(RenderWindowFrameTest, TheTreeManagerCullsForTheRenderWindowsSceneCamera) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QXTreeManager::CullingCamera* culling = QXTreeManager::GetCullingCamera();
+  ASSERT_NE(culling, nullptr);
+  EXPECT_EQ(culling->GetCamera(), m_window->GetCameraRig()->GetSceneCamera());
+}
+
+TEST(VLTSceneInfo, AMemoryFigureIsItsShareOfTheLoadedAreasBudgetInTheLargestUnitItPasses) {
+  struct Case {
+    uint64_t bytes;
+    const char* text;
+  };
+  // Without a world the budget is the whole cap, 177 MB.
+  for (const Case& c : {Case{512, "0.00% (512 bytes / 177.00 MB)"}, Case{2048, "0.00% (2.00 KB / 177.00 MB)"},
+                        Case{18559795, "10.00% (17.70 MB / 177.00 MB)"}}) {
+    char text[128];
+    VLTSceneInfo::FormatMemoryUsage(c.bytes, text, sizeof(text), false);
+    EXPECT_STREQ(text, c.text) << c.bytes;
+  }
+  char text[128];
+  VLTSceneInfo::FormatMemoryUsage(1048576 * 5, text, sizeof(text), true);
+  EXPECT_STREQ(text, "50.00% (5.00 MB / 10.00 MB)");
+}
+
+// The shown interior's geometry memory goes into the caption's "M#" figure.
+TEST_F(RenderWindowFrameTest, TheCaptionShowsTheLoadedAreasGeometryMemoryAgainstTheBudget) {
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  ASSERT_NE(hall->Get3D(), nullptr);
+  NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
+  hall->Get3D()->AttachChild(box);
+  const NiGeometryData* data = box->GetModelData();
+  const uint64_t perVertex = (data->GetVertices() != nullptr ? 12 : 0) + (data->GetColors() != nullptr ? 16 : 0) +
+                             (data->GetNormals() != nullptr ? 12 : 0) + (data->GetTextureSets() != 0 ? 8 : 0);
+  const uint64_t expected = perVertex * data->GetVertexCount();
+  ASSERT_GT(expected, 0u);
+  EXPECT_EQ(VLTSceneInfo::MeasureGeometryMemory(hall->Get3D()), expected);
+  m_window->UpdateMemoryStats(false);
+  EXPECT_EQ(m_window->GetMemoryTotal(), expected);
+  char figure[128];
+  VLTSceneInfo::FormatMemoryUsage(expected, figure, sizeof(figure), false);
+  char caption[512] = "";
+  GetWindowTextA(m_window->GetWindow(), caption, sizeof(caption));
+  EXPECT_NE(std::string(caption).find(std::string("- M#: ") + figure), std::string::npos) << caption;
+  hall->Get3D()->DetachChild(box);
+}
+
+// With the memory frame on, the border shows from 0.85 of the budget in the
+// warning colour and from the budget on in the over-limit colour.
+TEST_F(RenderWindowFrameTest, TheMemoryBorderShowsFromEightyFivePercentAndTurnsOverLimitAtTheBudget) {
+  HWND dialog = m_window->GetWindow();
+  VLTRenderWindowBorder* border = m_window->GetBorder();
+  ASSERT_NE(border, nullptr);
+  EXPECT_TRUE(border->IsLaidOut());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, VLTRenderWindowBorder::kTop)));
+  Setting* frame = INISettingCollection::GetSingleton()->Find("bRenderWindowMemoryUsageFrame:General");
+  ASSERT_NE(frame, nullptr);
+  frame->SetBool(true);
+  struct Case {
+    uint64_t total;
+    bool shown;
+    COLORREF colour;
+  };
+  const uint64_t budget = 1000000;
+  for (const Case& c : {Case{849999, false, CLR_INVALID}, Case{850000, true, RGB(128, 128, 0)},
+                        Case{999999, true, RGB(128, 128, 0)}, Case{1000000, true, RGB(128, 0, 0)}}) {
+    border->Paint(c.total, budget);
+    EXPECT_EQ(border->IsVisible(), c.shown) << c.total;
+    for (int id : {VLTRenderWindowBorder::kTop, VLTRenderWindowBorder::kBottom, VLTRenderWindowBorder::kLeft,
+                   VLTRenderWindowBorder::kRight})
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(dialog, id)) != FALSE, c.shown) << c.total << " " << id;
+    if (c.shown) {
+      EXPECT_EQ(border->GetLastColour(), c.colour) << c.total;
+    }
+  }
+  // The right strip keeps to the client's right edge.
+  RECT client{}, strip{};
+  GetClientRect(dialog, &client);
+  GetWindowRect(GetDlgItem(dialog, VLTRenderWindowBorder::kRight), &strip);
+  POINT corner{strip.right, strip.bottom};
+  ScreenToClient(dialog, &corner);
+  EXPECT_EQ(corner.x, client.right);
+  frame->SetBool(false);
 }
 
 TEST_F(RenderWindowFrameTest, ABoxBesideAPlacedLightIsInItsLightListAndLeavesItOnceTheLightIsHidden) {

@@ -67,12 +67,24 @@ TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRen
       "wait|" + caption + "\n" +
       "sleep|300\n"
       "pixel|" + caption + "|20|20|" + (root / "corner.txt").string() + "\n" +
+      "pixel|" + caption + "|262|160|" + (root / "centre.txt").string() + "\n" +
       "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string cells = ReadWholeFile(root / "cells.txt");
   EXPECT_NE(cells.find(SampleData::kSampleExteriorCellEditorID), std::string::npos) << cells;
   // Frames go on being presented over the exterior.
   EXPECT_EQ(FirstLine(root / "corner.txt").size(), 6u) << FirstLine(root / "corner.txt");
+  // The flat land below the camera is drawn over the black background in
+  // its green vertex colour. The exterior is seen through the engine's
+  // default image space, whose eye adaptation brightens the even land
+  // towards white within a few frames: green stays the strongest channel.
+  const std::string centre = FirstLine(root / "centre.txt");
+  ASSERT_EQ(centre.size(), 6u) << centre;
+  const int red = std::stoi(centre.substr(0, 2), nullptr, 16), green = std::stoi(centre.substr(2, 2), nullptr, 16),
+            blue = std::stoi(centre.substr(4, 2), nullptr, 16);
+  EXPECT_GT(red + green + blue, 3 * 0x80) << centre;
+  EXPECT_GE(green, red) << centre;
+  EXPECT_GE(green, blue) << centre;
   // No texture of the land is missing, no shader package is broken.
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find("TEXTURES"), std::string::npos) << boxes;

@@ -589,3 +589,17 @@ TEST(Win32Window, DeferredPositionsArePlacedTogetherAtTheEnd) {
   EXPECT_FALSE(EndDeferWindowPos(nullptr));
   DestroyWindow(parent);
 }
+
+TEST(Win32Keyboard, AVirtualKeyMapsToItsUnshiftedCharacterOnAUsLayout) {
+  struct Case {
+    UINT key;
+    UINT character;
+  };
+  for (const Case& c : {Case{'A', 'A'}, Case{'Z', 'Z'}, Case{'7', '7'}, Case{VK_NUMPAD0 + 3, '3'},
+                        Case{VK_SPACE, ' '}, Case{VK_RETURN, '\r'}, Case{0xBA, ';'}, Case{0xDE, '\''},
+                        Case{VK_DIVIDE, '/'}, Case{VK_SHIFT, 0}, Case{0x70 /* F1 */, 0}}) {
+    EXPECT_EQ(MapVirtualKeyA(c.key, MAPVK_VK_TO_CHAR), c.character) << c.key;
+  }
+  // No scan codes are kept: the other map types answer 0.
+  EXPECT_EQ(MapVirtualKeyA('A', MAPVK_VK_TO_VSC), 0u);
+}

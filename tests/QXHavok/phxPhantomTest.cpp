@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Havok/hkpAllCdPointCollector.h"
+#include "Platform/Havok/hkpBvTreeShape.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorld.h"
@@ -133,4 +136,37 @@ TEST(phxPhantom, ARayDownMeetsTheNearestBodyAtItsTop) {
   EXPECT_NEAR(hit.z, 300.0f, 0.05f);
   EXPECT_NEAR(normal.z, 1.0f, 1e-4f);
   EXPECT_FALSE(world->CastRay(NiPoint3(0.0f, 0.0f, 5000.0f), NiPoint3(0.0f, 0.0f, -5000.0f), hit));
+}
+
+// Rays that collect every hit: through two stacked boxes nearest first, and
+// from inside one box both up and down meeting it.
+TEST(phxPhantom, ARayInTheCellWorldGivesEveryCollidableItMeetsNearestFirst) {
+  phxWorldPtr world = MakeWorld();
+  NiPointer<phxCollisionObject> low = FixedBox(world, NiPoint3(100.0f, 100.0f, 100.0f), NiPoint3(1200.0f, 2000.0f, 200.0f));
+  NiPointer<phxCollisionObject> high = FixedBox(world, NiPoint3(100.0f, 100.0f, 100.0f), NiPoint3(1200.0f, 2000.0f, 800.0f));
+  std::vector<phxCollisionObject*> hits;
+  world->CastRayInCellWorld(NiPoint3(1250.0f, 2000.0f, -1000.0f), NiPoint3(1250.0f, 2000.0f, 5000.0f), 0x30024, true,
+                            hits);
+  ASSERT_GE(hits.size(), 2u);
+  EXPECT_EQ(hits.front(), static_cast<phxCollisionObject*>(low));
+  EXPECT_EQ(hits.back(), static_cast<phxCollisionObject*>(high));
+  // From inside a closed mesh (a water volume's kind of shape): up and down both meet its faces.
+  hkpTriangleMeshCinfo mesh;
+  for (int corner = 0; corner < 8; ++corner)
+    mesh.m_vertices.push_back({corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f, 0.0f});
+  for (uint32_t index : {0u, 1u, 3u, 0u, 3u, 2u, 4u, 7u, 5u, 4u, 6u, 7u, 0u, 5u, 1u, 0u, 4u, 5u,
+                         2u, 3u, 7u, 2u, 7u, 6u, 0u, 2u, 6u, 0u, 6u, 4u, 1u, 7u, 3u, 1u, 5u, 7u})
+    mesh.m_indices.push_back(index);
+  hkpRigidBodyCinfo info;
+  info.m_shape = std::make_shared<hkpBvTreeShape>(mesh);
+  info.m_position = world->ToWorldPosition(NiPoint3(2000.0f, 2000.0f, 0.0f));
+  NiPointer<phxCollisionObject> volume = new phxCollisionObject(new phxRigidBody(info));
+  world->AddObject(volume);
+  for (float end : {10000.0f, -10000.0f}) {
+    world->CastRayInCellWorld(NiPoint3(2000.0f, 2000.0f, 0.0f), NiPoint3(2000.0f, 2000.0f, end), 0x30024, true, hits);
+    EXPECT_NE(std::find(hits.begin(), hits.end(), static_cast<phxCollisionObject*>(volume)), hits.end()) << end;
+  }
+  // A ray beside everything meets nothing.
+  world->CastRayInCellWorld(NiPoint3(0.0f, 0.0f, 5000.0f), NiPoint3(0.0f, 0.0f, -5000.0f), 0, false, hits);
+  EXPECT_TRUE(hits.empty());
 }

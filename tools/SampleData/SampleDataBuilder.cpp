@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 namespace SampleData {
 namespace {
@@ -272,6 +273,9 @@ bool WriteLooseFile(const std::string& folder, const char* relative, const std::
   result.m_files.push_back(relative);
   return true;
 }
+
+// The lighting technique of the sample land: the landscape feature with vertex colours.
+constexpr uint32_t kLandTechnique = 0x1000001u;
 
 // Exterior cell (0, 0) of world with flat land at height 0 in one vertex
 // colour; the land is the cell's. Null when a factory is missing.
@@ -511,6 +515,31 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       return result;
     }
     sections[FxpPack::FindSection("Lighting")].push_back(vertex);
+  }
+  // The land's techniques: the landscape material with vertex colours,
+  // unlit by lights or lit by the sun, with and without the deferred
+  // shadow mask.
+  {
+    std::set<uint32_t> landVertexKeys;
+    for (uint32_t shadowMask : {0x0u, 0xC000u}) {
+      for (uint32_t lights = 0; lights < 2; ++lights) {
+        const uint32_t technique = kLandTechnique | shadowMask | (lights << 4);
+        FxpPack::Program pixel, vertex;
+        if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, QXLightingShader::GetPixelKey(technique), &pixel,
+                                    &buildError)) {
+          result.m_error = "cannot build the lighting programs: " + buildError;
+          return result;
+        }
+        sections[FxpPack::FindSection("Lighting")].push_back(pixel);
+        const uint32_t vertexKey = QXLightingShader::GetVertexKey(technique);
+        if (!landVertexKeys.insert(vertexKey).second) continue;
+        if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, vertexKey, &vertex, &buildError)) {
+          result.m_error = "cannot build the lighting programs: " + buildError;
+          return result;
+        }
+        sections[FxpPack::FindSection("Lighting")].push_back(vertex);
+      }
+    }
   }
   const std::string lightingFolder = "shadersfx/Lighting/059/";
   char fileName[32];

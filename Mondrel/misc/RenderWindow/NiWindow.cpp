@@ -13,13 +13,18 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/QXCullingProcess.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXShader/QXShadowLight.h"
 #include "QXShader/QXBatchRenderer.h"
+#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXRenderTargetGroup.h"
+#include "QXShader/QXRenderTargetStack.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXTextureManager.h"
 #include "QXShader/QXRendererSetup.h"
@@ -85,6 +90,29 @@ NiWindow::~NiWindow() {
   if (QXRendererSetup::GetRenderer() != nullptr) QXRendererSetup::ReleaseRenderer(false);
 }
 
+namespace {
+
+// The camera the tree manager culls trees for: the render window's scene
+// camera. One, made with the first renderer and gone at exit.
+class AppCullingCamera : public QXTreeManager::CullingCamera {
+ public:
+  ~AppCullingCamera() override {
+    if (QXTreeManager::GetCullingCamera() == this) QXTreeManager::SetCullingCamera(nullptr);
+  }
+  NiCamera* GetCamera() const override {
+    VLTRenderWindow* window = VLTRenderWindow::Get();
+    return window != nullptr && window->GetCameraRig() != nullptr ? window->GetCameraRig()->GetSceneCamera()
+                                                                   : nullptr;
+  }
+};
+
+void InstallAppCullingCamera() {
+  static AppCullingCamera s_camera;
+  QXTreeManager::SetCullingCamera(&s_camera);
+}
+
+}  // namespace
+
 NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
   SetRendererError("");
   // 1-2. Windowed on the dialog, when the adapter allows a renderer at all.
@@ -123,6 +151,8 @@ NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
     SetRendererError(QXRendererSetup::GetLastError());
   }
   QXRendererSetup::SetRenderer(renderer);
+  // 7. The tree manager culls for the render window's camera.
+  if (renderer != nullptr) InstallAppCullingCamera();
   if (renderer != nullptr) {
     // 7-8. The shader model from the adapter's capabilities.
     D3DCAPS9 caps{};
@@ -170,7 +200,7 @@ void NiWindow::ResetRenderStates() {
   state->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
   state->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
   state->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
-  state->SetCullMode(D3DCULL_CCW);
+  state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
 bool NiWindow::SetScene(NiAVObject* scene) {
@@ -270,25 +300,93 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   if (node != nullptr) node->ProcessQueuedRemovals();
   // 8. Shadow maps and the deferred mask.
   QXRenderTargetGroup* mask = RenderShadows(camera, m_scene, culler, node);
-  // 10. The scene target.
-  if (!renderer->BeginUsingRenderTargetGroup(target, NiRenderTargetGroup::CLEAR_ALL)) {
-    if (mask != nullptr) {
-      node->SetDeferredShadowMask(nullptr);
-      if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(mask);
-    }
-    return;
+  // The shadow passes drew from the lights' cameras: the scene is drawn from the view's.
+  culler->SetCamera(camera);
+  renderer->SetCameraData(camera);
+  QXShaderManager::SetCurrentCamera(camera);
+  // 10. The scene target: the main scene draws into the image-space target
+  // (kind 5) inside a frame opened for display on the window's target.
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  QXRenderTargetGroup* sceneTarget = BeginOffscreenScene(renderer, target, node);
+  NiRenderTargetGroup* drawn = sceneTarget != nullptr ? sceneTarget->GetCurrentBuffer() : target;
+  const bool begun = renderer->BeginUsingRenderTargetGroup(drawn, NiRenderTargetGroup::CLEAR_ALL);
+  if (begun) {
+    m_mainAccumulator->m_bDeferredShadows = mask != nullptr;
+    DrawScene(camera, m_scene, culler, node, mirror);
+    m_mainAccumulator->m_bDeferredShadows = false;
+    renderer->EndUsingRenderTargetGroup();
   }
-  m_mainAccumulator->m_bDeferredShadows = mask != nullptr;
-  DrawScene(camera, m_scene, culler, node, mirror);
-  m_mainAccumulator->m_bDeferredShadows = false;
-  renderer->EndUsingRenderTargetGroup();
   // 15. The mask goes back to the pool.
   if (mask != nullptr) {
     node->SetDeferredShadowMask(nullptr);
-    if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(mask);
+    if (pool != nullptr) pool->ReturnRenderTarget(mask);
   }
+  // 16. The offscreen picture through the image-space chain into the window's target.
+  if (sceneTarget != nullptr) {
+    if (begun) ComposeOffscreenScene(renderer, sceneTarget, target);
+    EndOffscreenScene(renderer);
+    pool->ReturnRenderTarget(sceneTarget);
+  }
+  if (!begun) return;
   // 19. The frame is done.
   ++m_framesDrawn;
+}
+
+QXRenderTargetGroup* NiWindow::BeginOffscreenScene(NiDX9Renderer* renderer, NiRenderTargetGroup* window,
+                                                   ShadowSceneNode* node) {
+  ImageSpaceManager* imageSpace = ImageSpaceManager::GetSingleton();
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  if (node == nullptr || node != ShadowSceneNode::Get(0) || imageSpace == nullptr || !imageSpace->IsInitialized() ||
+      pool == nullptr || renderer->GetFrameState() != NiDX9Renderer::FRAMESTATE_NONE)
+    return nullptr;
+  QXRenderTargetGroup* sceneTarget = pool->BorrowRenderTarget(renderer, QXTextureManager::kMainImageSpace, 0, 0, 0);
+  if (sceneTarget == nullptr) return nullptr;
+  if (sceneTarget->GetCurrentBuffer() == nullptr) {
+    pool->ReturnRenderTarget(sceneTarget);
+    return nullptr;
+  }
+  // The frame's begin clears the device's current target: make that the
+  // window's, so that the chain's groups inside the frame open none of their
+  // own (whose clear would wipe the picture).
+  IDirect3DDevice9* device = renderer->GetD3DDevice();
+  if (device != nullptr) device->SetRenderTarget(0, window->GetColourSurface());
+  if (!renderer->BeginFrame()) {
+    pool->ReturnRenderTarget(sceneTarget);
+    return nullptr;
+  }
+  renderer->SetFrameState(NiDX9Renderer::FRAMESTATE_DISPLAY);
+  return sceneTarget;
+}
+
+void NiWindow::ComposeOffscreenScene(NiDX9Renderer* renderer, QXRenderTargetGroup* sceneTarget,
+                                     NiRenderTargetGroup* window) {
+  ImageSpaceManager* imageSpace = ImageSpaceManager::GetSingleton();
+  if (imageSpace == nullptr) return;
+  if (m_windowTarget == nullptr) m_windowTarget = new QXRenderTargetGroup;
+  m_windowTarget->SetBuffer(0, window);
+  // The frame's image-space values, then the chain on full-screen quads that
+  // neither the scene's depth nor its face culling may drop.
+  QXShaderManager::UpdateImageSpaceData();
+  NiDX9RenderState* state = renderer->GetRenderState();
+  if (state != nullptr) {
+    state->SetRenderState(D3DRS_ZENABLE, FALSE);
+    state->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  }
+  if (IDirect3DDevice9* device = renderer->GetD3DDevice())
+    for (DWORD stage = 0; stage < 16; ++stage) device->SetTexture(stage, nullptr);
+  imageSpace->Process(renderer, sceneTarget, m_windowTarget);
+  if (state != nullptr) {
+    state->SetRenderState(D3DRS_ZENABLE, TRUE);
+    state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  }
+  m_windowTarget->SetBuffer(0, nullptr);
+}
+
+void NiWindow::EndOffscreenScene(NiDX9Renderer* renderer) {
+  // Ends the chain's groups and the frame, then shows it.
+  QXRenderTargetStack::EndDisplayedRenderTargetGroup();
+  if (renderer->GetFrameState() == NiDX9Renderer::FRAMESTATE_AWAITING_DISPLAY)
+    QXRenderTargetStack::EndDisplayedRenderTargetGroup();
 }
 
 float NiWindow::ShadowLightKey(const NiPoint3& centre, float radius, const NiCamera& camera) {
@@ -416,7 +514,7 @@ void NiWindow::DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* 
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   NiDX9RenderState* state = renderer->GetRenderState();
   // 12. A mirrored view culls the other faces.
-  if (mirror && state != nullptr) state->SetCullMode(D3DCULL_CW);
+  if (mirror && state != nullptr) state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
   // 13. The main pass.
   m_mainAccumulator->m_pShadowSceneNode = node;
   culler->SetAccumulator(m_mainAccumulator);
@@ -427,7 +525,7 @@ void NiWindow::DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* 
   QXBatchRenderer::EndCurrentTechnique();
   culler->SetAccumulator(nullptr);
   // 14.
-  if (mirror && state != nullptr) state->SetCullMode(D3DCULL_CCW);
+  if (mirror && state != nullptr) state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
 bool NiWindow::ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,

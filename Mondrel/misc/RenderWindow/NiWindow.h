@@ -20,6 +20,7 @@ class NiAVObject;
 class NiDX9Renderer;
 class NiRenderTargetGroup;
 class QXCullingProcess;
+class QXRenderTargetGroup;
 class QXShaderAccumulator;
 class IDirect3DSurface9;
 class QXShadowLight;
@@ -119,6 +120,15 @@ class NiWindow : public QXRendererWindow {
   bool ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
                    uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const;
   void DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node, bool mirror);
+  // For the main scene with the image-space manager: opens the frame for
+  // display on window and borrows the image-space target (kind 5) the scene
+  // is drawn into; null (nothing opened) otherwise.
+  QXRenderTargetGroup* BeginOffscreenScene(NiDX9Renderer* renderer, NiRenderTargetGroup* window,
+                                           ShadowSceneNode* node);
+  // Runs the image-space chain from sceneTarget into window (depth test off).
+  void ComposeOffscreenScene(NiDX9Renderer* renderer, QXRenderTargetGroup* sceneTarget, NiRenderTargetGroup* window);
+  // Ends the chain's groups and the frame opened by BeginOffscreenScene.
+  static void EndOffscreenScene(NiDX9Renderer* renderer);
   // The frame's shadow maps of up to four lights and, when any was taken,
   // the deferred mask (kind 28) set on node; the mask to return after the
   // scene pass, or null.
@@ -147,4 +157,7 @@ class NiWindow : public QXRendererWindow {
   uint32_t m_presentedWidth = 0;
   uint32_t m_presentedHeight = 0;
   std::vector<QXShadowLight*> m_frameShadowLights;
+  // The window's target as the image-space chain's destination (its buffer
+  // set only while the chain runs).
+  NiPointer<QXRenderTargetGroup> m_windowTarget;
 };

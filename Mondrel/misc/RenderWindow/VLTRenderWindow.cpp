@@ -11,7 +11,9 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -25,13 +27,16 @@
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
@@ -49,6 +54,7 @@ const char* g_activeModule = kModules[0];
 VLTRenderWindow::VLTRenderWindow() { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
+  m_border.reset();
   DestroyWindowNow();
   m_cameraRig.reset();
   m_cullingProcess = nullptr;
@@ -144,7 +150,13 @@ void VLTRenderWindow::UpdateFrame() {
   if (world != nullptr) {
     if (IOManager* io = IOManager::GetSingleton()) io->ProcessCompletedTasks();
     const bool loaderBusy = ModelLoader::GetSingletonOrNull() != nullptr && ModelLoader::GetSingletonOrNull()->IsBusy();
-    if (world->IsTestingCells() && !loaderBusy && GetQueueStatus(QS_INPUT) == 0) world->RunCellTest(0);
+    if (world->HasPendingCellWork() && !loaderBusy && GetQueueStatus(QS_INPUT) == 0) world->Update(0);
+  }
+  // 9. The distant terrain follows the camera in an exterior.
+  if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && m_cameraRig != nullptr) {
+    QRNWorldSpace* space = world->GetCurrentWorldSpace();
+    if (DistantTerrainManager* terrain = space != nullptr ? space->GetTerrainManager() : nullptr)
+      terrain->SetCameraPosition(m_cameraRig->GetSceneCamera()->GetWorldLocation());
   }
   // 7-10. The world advances with a cell shown.
   if (world != nullptr && m_currentCell != nullptr) {
@@ -152,6 +164,14 @@ void VLTRenderWindow::UpdateFrame() {
     world->UpdateFrame(0.0f);
     if (m_sceneRoots != nullptr && m_sceneRoots->m_sceneRoot != nullptr) m_sceneRoots->m_sceneRoot->Update(0.0f);
     QXShaderManager::FlipFrameParity();
+  }
+  // 11. The memory figures once the world's loading has settled.
+  if ((m_flags & kFlagMemory) != 0 && QRNDataHandler::HasSingleton() &&
+      QRNDataHandler::GetSingleton()->GetLoadedFileCount() > 0 &&
+      (ModelLoader::GetSingletonOrNull() == nullptr || !ModelLoader::GetSingletonOrNull()->IsBusy())) {
+    UpdateMemoryStats(false);
+    m_flags = (m_flags & ~kFlagMemory) | kFlagBorder;
+    if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
   }
   // 12. The draw.
   Render();
@@ -162,14 +182,55 @@ void VLTRenderWindow::Render() {
   if (m_state != kActive || m_viewport == nullptr || m_cameraRig == nullptr || QRN::GetSingletonOrNull() == nullptr)
     return;
   m_state = kRendering;
+  // The frame is seen through the shown cell's image space; without a cell
+  // through the engine's defaults.
+  static const ImageSpaceData s_defaultImageSpace;
+  QXShaderManager::SetImageSpaceBaseData(m_currentCell != nullptr ? m_currentCell->GetImageSpace()
+                                                                  : s_defaultImageSpace.m_afData);
   m_viewport->Render(m_cameraRig->GetSceneCamera(), nullptr, m_cullingProcess, nullptr, nullptr,
                      ShadowSceneNode::Get(0), m_sceneRoots != nullptr && m_sceneRoots->m_flag != 0);
   m_viewport->Present();
   m_state = kActive;
   if ((m_flags & kFlagLights) != 0) {
-    if (QRN* world = QRN::GetSingletonOrNull()) world->RefreshActiveCellLighting();
+    WalkLoadedReferences(&QRN::RefreshReferenceLight);
     m_flags &= ~kFlagLights;
   }
+}
+
+void VLTRenderWindow::UpdateMemoryStats(bool keepTotal) {
+  if (!keepTotal) {
+    m_memoryTotal = VLTSceneInfo::MeasureLoadedArea();
+    m_memoryMeasured = true;
+  }
+  m_flags |= kFlagBorder;
+  if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
+  UpdateCaption();
+}
+
+int32_t VLTRenderWindow::WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference)) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || function == nullptr) return 1;
+  auto walkCell = [function](QRNObjectCELL* cell) {
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      if (QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) {
+        const int32_t answer = function(reference);
+        if (answer != 1) return answer;
+      }
+    }
+    return int32_t(1);
+  };
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return walkCell(interior);
+  GridCellArray* grid = world->GetGrid();
+  if (grid == nullptr) return 1;
+  for (uint32_t i = 0; i < grid->GetDimension(); ++i) {
+    for (uint32_t j = 0; j < grid->GetDimension(); ++j) {
+      QRNObjectCELL* cell = grid->GetCell(i, j);
+      if (cell == nullptr || cell->GetLoadState() != QRNObjectCELL::kLoadStateActive) continue;
+      const int32_t answer = walkCell(cell);
+      if (answer != 1) return answer;
+    }
+  }
+  return 1;
 }
 
 void VLTRenderWindow::Activate() {
@@ -203,6 +264,7 @@ void VLTRenderWindow::Resize(int width, int height) {
       UpdateSceneGraph();
     }
   }
+  if (m_border != nullptr) m_border->Layout();
   if (m_cameraRig != nullptr) m_cameraRig->UpdateNode();
 }
 
@@ -235,8 +297,10 @@ void VLTRenderWindow::UpdateCaption() {
     std::snprintf(caption, sizeof(caption), "%s", kCaption);
   } else {
     const char* id = m_currentCell->GetFormEditorID();
+    char memory[128] = "";
+    if (m_memoryMeasured) VLTSceneInfo::FormatMemoryUsage(m_memoryTotal, memory, sizeof(memory), false);
     std::snprintf(caption, sizeof(caption), "%s [%s, %s] - M#: %s", id != nullptr ? id : "",
-                  m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), "");
+                  m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), memory);
   }
   SetWindowTextA(m_window, caption);
 }
@@ -401,6 +465,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cullingProcess = new QXCullingProcess(nullptr);
   m_cullingProcess->SetCamera(m_cameraRig->GetSceneCamera());
   m_cullingProcess->SetCullingMode(3);
+  // 6. The memory border, its strips hidden.
+  m_border = std::make_unique<VLTRenderWindowBorder>(dialog);
   // The placement the window had when it was last closed.
   int placement[4] = {};
   if (LoadWindowPlacement(kCaption, placement))
@@ -421,6 +487,10 @@ void VLTRenderWindow::PaintDialog() {
   GetClientRect(m_window, &client);
   if (m_viewport != nullptr) m_viewport->PaintFrame(dc, client);
   EndPaint(m_window, &paint);
+  // The memory border against the loaded area's budget.
+  if ((m_flags & kFlagBorder) != 0 && m_border != nullptr)
+    m_border->Paint(m_memoryTotal, VLTSceneInfo::GetNonActorMemoryBudget());
+  m_flags &= ~kFlagBorder;
 }
 
 INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -28,6 +28,7 @@ class VLTRenderWindowCamera;
 struct EditorSceneRoots;
 class QRNObjectCELL;
 class QRNObjectREFR;
+class VLTRenderWindowBorder;
 
 // The colours of the landscape edit module's vertex painting.
 struct VLTLandscapeColorState {
@@ -226,8 +227,23 @@ class VLTRenderWindow {
   void SetSceneRoots(EditorSceneRoots* roots);
   EditorSceneRoots* GetSceneRoots() const { return m_sceneRoots; }
 
-  // Draws the frame through the viewport and presents it (state Active only).
+  // Draws the frame through the viewport and presents it (state Active
+  // only); with kFlagLights set, every loaded reference's light is then
+  // built again and the flag cleared.
   void Render();
+  // Calls function for the references of the loaded interior, or of every
+  // attached cell of the loaded grid, each cell's from the last to the
+  // first, until one answers other than 1; that answer, else 1.
+  static int32_t WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference));
+  // The loaded area's memory figure (VLTSceneInfo): unless keepTotal, it is
+  // measured again; then the border is to be repainted (flag 0x40), the
+  // dialog asked to paint and the caption rebuilt with the figure.
+  void UpdateMemoryStats(bool keepTotal);
+  // The last measured figure (bytes) and whether one was measured.
+  uint64_t GetMemoryTotal() const { return m_memoryTotal; }
+  bool HasMemoryTotal() const { return m_memoryMeasured; }
+  // The memory border round the dialog (null before the dialog exists).
+  VLTRenderWindowBorder* GetBorder() const { return m_border.get(); }
   // The dialog's new client size: the viewport, the camera's frustum, the scene.
   void Resize(int width, int height);
   // The far distance of every later frustum (world units).
@@ -270,6 +286,9 @@ class VLTRenderWindow {
 
   NiMatrix3 m_cameraRotation;
   uint32_t m_flags = kFlagInput;
+  uint64_t m_memoryTotal = 0;
+  bool m_memoryMeasured = false;
+  std::unique_ptr<VLTRenderWindowBorder> m_border;
   int32_t m_state = kClosed;
   std::unique_ptr<NiWindow> m_viewport;
   std::unique_ptr<VLTRenderWindowCamera> m_cameraRig;

@@ -2,12 +2,17 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
+#include <vector>
 
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXHavok/phxWorld.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GridCellArray.h"
 
@@ -278,6 +283,33 @@ void VLTRenderWindowCamera::UpdateOrbitDirection() {
 
 void VLTRenderWindowCamera::UpdateNode() { m_node->Update(0.0f); }
 
+void VLTRenderWindowCamera::FindEnclosingWaterVolume(const phxWorld& world, const NiPoint3& position,
+                                                     QRNForm*& waterType) {
+  // The camera sphere's collision layer.
+  constexpr uint32_t kCameraFilterInfo = 0x30024;
+  constexpr float kRayLength = 10000.0f;
+  std::vector<phxCollisionObject*> above, below;
+  world.CastRayInCellWorld(position, position + NiPoint3(0.0f, 0.0f, kRayLength), kCameraFilterInfo, true, above);
+  world.CastRayInCellWorld(position, position - NiPoint3(0.0f, 0.0f, kRayLength), kCameraFilterInfo, true, below);
+  for (phxCollisionObject* volume : above) {
+    if (volume == nullptr || std::find(below.begin(), below.end(), volume) == below.end()) continue;
+    if (volume != m_waterVolume) {
+      m_waterVolume = volume;
+      m_waterVolumeType = nullptr;
+      m_waterVolumeHeight = m_waterHeight;
+      QRNObjectREFR* reference = QRNObjectREFR::FindReferenceForCollidable(volume);
+      const auto* base = reference != nullptr ? dynamic_cast<const QRNObject*>(reference->GetBaseObject()) : nullptr;
+      if (base != nullptr && reference->IsInWaterVolume()) {
+        m_waterVolumeType = base->GetWaterForm();
+        m_waterVolumeHeight = reference->GetPosition().z;
+      }
+    }
+    waterType = m_waterVolumeType;
+    m_waterHeight = m_waterVolumeHeight;
+    m_underWater = true;
+  }
+}
+
 void VLTRenderWindowCamera::UpdateWaterState() {
   const NiPoint3 position = GetPosition();
   // 1. The cell the camera is in.
@@ -306,8 +338,13 @@ void VLTRenderWindowCamera::UpdateWaterState() {
       waterType = cell->GetWaterType();
       m_underWater = true;
       m_waterVolume = nullptr;
+    } else {
+      // 5-6. Inside a placed water volume: a body met both straight up and
+      // straight down from the camera encloses it.
+      FindEnclosingWaterVolume(*cell->GetPhysicsWorld(), position, waterType);
     }
   }
+  m_waterType = waterType;
   if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton())
     water->SetCameraWaterState(m_waterHeight, waterType, m_underWater);
 }

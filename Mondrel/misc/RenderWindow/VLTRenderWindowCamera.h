@@ -19,6 +19,9 @@ class NiWindow;
 class VLTRenderWindow;
 class bhkCollisionObject;
 class QRNObjectCELL;
+class QRNForm;
+class phxCollisionObject;
+class phxWorld;
 
 class VLTRenderWindowCamera {
  public:
@@ -85,9 +88,12 @@ class VLTRenderWindowCamera {
   // Tells the water system the water height, type and whether the camera is
   // under water (see the cell's water and the water volumes around it).
   void UpdateWaterState();
-  // The last water height found (-FLT_MAX with no water) and under-water answer.
+  // The last water height found (-FLT_MAX with no water), water type and
+  // under-water answer, and the last water volume the camera was in (not owned).
   float GetWaterHeight() const { return m_waterHeight; }
+  QRNForm* GetWaterType() const { return m_waterType; }
   bool IsUnderWater() const { return m_underWater; }
+  const phxCollisionObject* GetWaterVolume() const { return m_waterVolume; }
 
   // The rotations the views use: rows as the usual right-handed turns.
   static NiMatrix3 RotationZ(float radians);
@@ -105,7 +111,16 @@ class VLTRenderWindowCamera {
   NiFrustum m_orthoFrustum;
   NiFrustum m_savedFrustum;
   float m_orthoZoom = 1.0f;
-  const void* m_waterVolume = nullptr;
+  // Steps 5-6 of UpdateWaterState: the body both rays from position meet
+  // becomes the water the camera is in, with its reference's water form and height.
+  void FindEnclosingWaterVolume(const phxWorld& world, const NiPoint3& position, QRNForm*& waterType);
+
+  const phxCollisionObject* m_waterVolume = nullptr;
+  // What the volume's reference gave when it was found: the camera staying
+  // inside keeps them.
+  QRNForm* m_waterVolumeType = nullptr;
+  float m_waterVolumeHeight = 0.0f;
+  QRNForm* m_waterType = nullptr;
   NiPoint3 m_anchor{0.0f, 0.0f, 0.0f};
   bool m_anchored = false;
   bool m_orbiting = false;

@@ -401,9 +401,13 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // A lighting shader property with a landscape material for each quad
   // (texture slot 0 the base, 1-6 the layers); false without data or quad nodes.
   bool ApplyShaders();
-  // Hands the distant-terrain textures to the quads' materials (none are
-  // made in this build: nothing changes but the property check).
+  // Hands the distant-terrain textures to the quads' materials that have
+  // none yet (no blocks are made in this build: the noise texture becomes
+  // the default one, the blend texture stays empty).
   void SetLodBlend();
+  // SetLodBlend for one quad's property; ApplyShaders calls it before the
+  // quad is prepared, as there is no distant terrain to wait for.
+  static void SetQuadLodBlend(QXLightingShaderProperty* property);
   // Takes the meshes out of the scene and the collision out of the world.
   void Release3D();
   // The outline of the cell border 5 units above the land ("land (%i, %i)

@@ -288,6 +288,11 @@ bool QRNObjectLAND::ApplyShaders() {
     property->SetFlag(kFlagVertexColours, mesh->GetModelData()->GetColors() != nullptr);
     property->SetFlag(kFlagDistantTerrain, false);
     mesh->SetShaderProperty(property);
+    // There is no distant terrain to wait for: the quad takes its blend
+    // textures now, before it is prepared (which asks for the noise map).
+    SetQuadLodBlend(property);
+    // Prepared for rendering: without it the quad draws black.
+    QXShaderManager::PrepareObject(mesh, 0, 0);
     if (shadow != nullptr) shadow->RegisterObject(mesh, false);
   }
   return true;
@@ -303,9 +308,17 @@ void QRNObjectLAND::SetLodBlend() {
       ReportAssertionFailure(__FILE__, __LINE__, "Landscape shader property isn't lighting");
       continue;
     }
-    // The distant terrain's blocks and their textures are not built yet:
-    // there is no block texture to blend towards.
+    SetQuadLodBlend(static_cast<QXLightingShaderProperty*>(property));
   }
+}
+
+void QRNObjectLAND::SetQuadLodBlend(QXLightingShaderProperty* property) {
+  auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
+  if (material == nullptr || material->m_spBlendTexture != nullptr) return;
+  // The distant terrain's blocks and their textures are not built yet: no
+  // block texture to blend towards, and the default texture as the noise.
+  if (material->m_spNoiseTexture == nullptr)
+    material->m_spNoiseTexture = QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap");
 }
 
 void QRNObjectLAND::Release3D() {

@@ -412,6 +412,11 @@ class QRNObjectREFR : public QRNForm,
   static bool IsMultiBoundOrRoomRef(QRNObjectREFR* reference, QRNObjectREFR* other);
   // The reference whose 3D holds the node (its fade node names it), or null.
   static QRNObjectREFR* FindForNode(NiAVObject* node);
+  // The reference that owns a physics collision object: FindForNode on its
+  // scene object; null for null or an object without scene object.
+  static QRNObjectREFR* FindReferenceForCollidable(phxCollisionObject* collidable);
+  // Whether the reference is a placed water volume: its base object carries a water form.
+  bool IsInWaterVolume() const;
   // The pick category of the reference owning node: 0 none; 1 activators,
   // doors, statics, collections; 2 containers, furniture; 3 NPCs; 4 types 26,
   // 41, 42; 5 types 30, 32, 33, 45, 49; 6 anything else.

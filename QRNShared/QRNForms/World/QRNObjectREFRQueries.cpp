@@ -168,6 +168,18 @@ QRNObjectREFR* QRNObjectREFR::FindForNode(NiAVObject* node) {
   return nullptr;
 }
 
+QRNObjectREFR* QRNObjectREFR::FindReferenceForCollidable(phxCollisionObject* collidable) {
+  if (collidable == nullptr) return nullptr;
+  // The scene object is held while its reference is looked up.
+  NiPointer<NiAVObject> node = collidable->GetSceneObject();
+  return node != nullptr ? FindForNode(node) : nullptr;
+}
+
+bool QRNObjectREFR::IsInWaterVolume() const {
+  const auto* base = dynamic_cast<const QRNObject*>(m_baseObject);
+  return base != nullptr && base->GetWaterForm() != nullptr;
+}
+
 uint32_t QRNObjectREFR::GetPickCategory(NiAVObject* node) {
   const QRNObjectREFR* reference = FindForNode(node);
   if (reference == nullptr) return 0;

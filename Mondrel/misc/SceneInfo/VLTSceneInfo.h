@@ -1,0 +1,32 @@
+#pragma once
+// VLTSceneInfo: the scene statistics the render window shows against the
+// memory budget. This build measures one figure, the geometry memory of the
+// loaded area (vertex data of every geometry met once); the other budget
+// categories, the texture use and the statistics dialog come with the scene
+// information tools. UI thread.
+
+#include <cstddef>
+#include <cstdint>
+
+class NiAVObject;
+
+class VLTSceneInfo {
+ public:
+  // The geometry memory of the geometries under root, each counted once
+  // (bytes): vertices x (12 with positions + 16 with colours + 12 with
+  // normals + 8 with texture coordinates).
+  static uint64_t MeasureGeometryMemory(NiAVObject* root);
+  // The loaded area's geometry memory (bytes): the interior cell's 3D, or in
+  // an exterior the central cells of the loaded grid (all of a grid below 4
+  // cells a side, else the 5 x 5 around its centre); 0 without a world.
+  static uint64_t MeasureLoadedArea();
+  // "uLoadedAreaNonActorMemoryBudgetCap:BudgetCaps"; in an exterior less
+  // "uWastelandLODBudgetAdjustment:BudgetCaps" when the root worldspace has
+  // form ID 0x3C, else less "uCityLODBudgetAdjustment:BudgetCaps" (bytes).
+  static uint32_t GetNonActorMemoryBudget();
+  // bytes as a share of the budget ("uActorMemoryBudgetCap:BudgetCaps" for
+  // actors, else GetNonActorMemoryBudget): "%.2f%% (%.2f MB / %.2f MB)" above
+  // 1,048,576 bytes, "%.2f%% (%.2f KB / %.2f MB)" above 1024, else
+  // "%.2f%% (%.0f bytes / %.2f MB)".
+  static void FormatMemoryUsage(uint64_t bytes, char* text, size_t size, bool actor);
+};
