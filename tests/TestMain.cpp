@@ -12,6 +12,7 @@
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QXStream::RegisterBlockTypes();
   RegisterWorldFormFactories();
+  RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterGameSettingFactory();
   RegisterEditorResources();

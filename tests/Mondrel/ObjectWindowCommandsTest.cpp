@@ -690,7 +690,7 @@ TEST(ObjectWindowCommands, ColumnClicksSortTheRowsStablyAndKeepTheirSelection) {
   std::vector<QRNForm*> expected = StableOrder(handlerOrder, 1);
   ASSERT_EQ(ListedForms(fixture.list), expected);
   // Every cell but the first is a text callback answered with the cell's text.
-  ASSERT_EQ(GetObjectWindowState(fixture.window)->columnIds, (std::vector<uint32_t>{0, 1, 2, 3, 109}));
+  ASSERT_EQ(GetObjectWindowState(fixture.window)->columnIds, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 109}));
   for (int row = 0; row < fixture.Rows(); ++row) {
     char text[260] = "";
     GetObjectWindowCellText(expected[size_t(row)], 1, text, sizeof text);

@@ -8,6 +8,7 @@
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   }
   // The form classes' factories, as the editor's start-up registers them.
   RegisterWorldFormFactories();
+  RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterGameSettingFactory();
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);

@@ -33,6 +33,7 @@
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
@@ -323,6 +324,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXStream::RegisterBlockTypes();
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
+  RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterGameSettings();
   // The kinds of reference event callback a save may hold.

@@ -36,12 +36,14 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   uint32_t AddReferenceUse() { return ++m_referenceUses; }
   uint32_t RemoveReferenceUse() { return m_referenceUses > 0 ? --m_referenceUses : 0; }
   uint32_t GetReferenceUseCount() const { return m_referenceUses; }
+  // The name and model path the built-in forms and the classes kept as read
+  // hold; a class with a full-name or model component answers from it.
   const char* GetFullName() const override { return Text(m_fullName); }
-  void SetFullName(const char* name) { m_fullName.AssignCaseSensitive(name != nullptr ? name : ""); }
+  virtual void SetFullName(const char* name) { m_fullName.AssignCaseSensitive(name != nullptr ? name : ""); }
   void GetModelPath(QXString& path) const override { path = Text(m_modelPath); }
-  const char* GetModelPathText() const { return Text(m_modelPath); }
-  void SetModelPath(const char* path) { m_modelPath.AssignCaseSensitive(path != nullptr ? path : ""); }
-  bool HasModel() const { return m_modelPath.GetLength() > 0; }
+  virtual const char* GetModelPathText() const { return Text(m_modelPath); }
+  virtual void SetModelPath(const char* path) { m_modelPath.AssignCaseSensitive(path != nullptr ? path : ""); }
+  bool HasModel() const { return GetModelPathText()[0] != '\0'; }
 
   // Whether forms of the type are bound objects (placeable in a cell).
   static bool IsBoundObjectType(uint8_t formType);
