@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -297,3 +298,59 @@ INSTANTIATE_TEST_SUITE_P(BothByteOrders, ObjectRecordRoundTrip, ::testing::Value
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";
                          });
+
+TEST(QRNObjectDOOR, RandomTeleportsAreInteriorCellsAndWorldspacesEachListedOnce) {
+  QRNObjectDOOR door;
+  QRNObjectCELL interior;
+  interior.SetInterior(true);
+  QRNObjectCELL exterior;
+  QRNWorldSpace world;
+  QRNObjectSTAT stone;
+  struct Case {
+    const char* name;
+    QRNForm* form;
+    bool added;
+  };
+  const Case cases[] = {
+      {"static", &stone, false},
+      {"exterior cell", &exterior, false},
+      {"interior cell", &interior, true},
+      {"interior cell again", &interior, false},
+      {"worldspace", &world, true},
+      {"null", nullptr, false},
+  };
+  for (const Case& row : cases) EXPECT_EQ(door.AddRandomTeleport(row.form), row.added) << row.name;
+  ASSERT_EQ(door.GetRandomTeleportCount(), 2u);
+  EXPECT_EQ(door.GetRandomTeleport(0), &interior);
+  EXPECT_EQ(door.GetRandomTeleport(1), &world);
+  EXPECT_TRUE(door.HasRandomTeleports());
+  EXPECT_FALSE(door.RemoveRandomTeleport(&stone));
+  EXPECT_TRUE(door.RemoveRandomTeleport(&interior));
+  EXPECT_FALSE(door.RemoveRandomTeleport(&interior));
+  EXPECT_EQ(door.GetRandomTeleportCount(), 1u);
+  // A deleted destination leaves the list.
+  door.RemoveFormReferences(&world);
+  EXPECT_FALSE(door.HasRandomTeleports());
+}
+
+TEST(QRNObjectTREE, TheTreeManagerDerivesTheSwayValuesFromTheFlexibilities) {
+  struct Case {
+    float trunk, branch;
+    float expected[7];  // values 2-8
+  };
+  const Case cases[] = {
+      {5.0f, 5.0f, {0.2f, 0.15f, 0.2f, 0.17f, 2.5f, 2.5f, 2.0f}},
+      {10.0f, 20.0f, {0.4f, 0.3f, 0.4f, 0.34f, 5.0f, 5.0f, 4.0f}},  // the branch terms reach their limits
+      {0.0f, -1.0f, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& row : cases) {
+    QRNObjectTREE tree;
+    tree.SetAnimationValue(QRNObjectTREE::kTrunkFlexibility, row.trunk);
+    tree.SetAnimationValue(QRNObjectTREE::kBranchFlexibility, row.branch);
+    tree.DeriveAnimationValues();
+    for (uint32_t i = 0; i < 7; ++i) {
+      EXPECT_NEAR(tree.GetAnimationValue(i + 2), row.expected[i], 1e-6f) << row.trunk << " " << i;
+    }
+    EXPECT_EQ(tree.GetAnimationValue(9), 1.0f);  // kept as it was
+  }
+}
