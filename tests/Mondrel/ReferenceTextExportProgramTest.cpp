@@ -29,7 +29,8 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(target),
             "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
-            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }
 
 TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
@@ -50,5 +51,6 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(target),
             "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
-            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }

@@ -1,6 +1,6 @@
 // Undo and redo in the real editor: after loading the sample master the user
-// opens the sample interior cell in the Cell View, deletes its reference
-// there, then presses Ctrl+Z and Ctrl+Y in the main window; the Cell View's
+// opens the sample interior cell in the Cell View, deletes its first
+// reference (the door's) there, then presses Ctrl+Z and Ctrl+Y in the main window; the Cell View's
 // object list shows the reference gone, back and gone again.
 
 #include <gtest/gtest.h>
@@ -40,13 +40,16 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The cell holds the door and the barrel; the first row, the door's reference, is deleted.
   const std::string before = ReadWholeFile(root / "before.txt");
-  ASSERT_EQ(before.rfind("SampleSTAT\t", 0), 0u) << before;
-  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), "");
+  ASSERT_EQ(before.rfind("SampleDOOR\t", 0), 0u) << before;
+  const std::string barrelRow = before.substr(before.find('\n') + 1);
+  ASSERT_EQ(barrelRow.rfind("SampleSTAT\t", 0), 0u) << before;
+  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), barrelRow);
   // Back in the list by its form ID, marked altered ("*") by the undo.
   const std::string formID = before.substr(before.find('\t'), before.find('\t', before.find('\t') + 1) - before.find('\t') + 1);
   const std::string undone = ReadWholeFile(root / "undone.txt");
-  EXPECT_EQ(undone.rfind("SampleSTAT *" + formID, 0), 0u) << undone;
-  EXPECT_EQ(undone.find('\n'), undone.size() - 1) << undone;
-  EXPECT_EQ(ReadWholeFile(root / "redone.txt"), "");
+  EXPECT_EQ(undone.rfind("SampleDOOR *" + formID, 0), 0u) << undone;
+  EXPECT_EQ(undone.substr(undone.find('\n') + 1), barrelRow) << undone;
+  EXPECT_EQ(ReadWholeFile(root / "redone.txt"), barrelRow);
 }

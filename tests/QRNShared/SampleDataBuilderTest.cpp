@@ -84,10 +84,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     const bool child = (type >= kFormTypeREFR && type <= kFormTypePHZD) || type == kFormTypeLAND || type == kFormTypeNAVM;
     types += !child && IFormFactory::GetFormFactory(type) != nullptr;
   }
-  // And the sample cell's one reference, of the sample static; the sample
-  // worldspace's exterior cell and its land.
-  EXPECT_EQ(result.m_masterRecords, types + 3);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 3);
+  // And the sample cell's two references, of the sample static and the
+  // sample door; the sample worldspace's exterior cell and its land.
+  EXPECT_EQ(result.m_masterRecords, types + 4);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 4);
+  const auto doorReference = masterRecords.m_headers.find(0x800 + kFormTypeCount + 3);
+  ASSERT_NE(doorReference, masterRecords.m_headers.end());
+  EXPECT_EQ(doorReference->second.m_signature, CodeOf("REFR"));
   const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount);
   ASSERT_NE(reference, masterRecords.m_headers.end());
   EXPECT_EQ(reference->second.m_signature, CodeOf("REFR"));
