@@ -3,6 +3,8 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -87,6 +89,9 @@ void RegisterEditorDialogs() {
   LocationDialog::Install();
   ReferenceDialog::Install();
   EncounterZoneLootDialog::Install();
+  // The object forms.
+  QRNObjectSTATEditor::Install();
+  QRNObjectDOOREditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

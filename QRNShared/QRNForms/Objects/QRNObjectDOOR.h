@@ -15,6 +15,7 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/FormComponents/VLTOpenCloseForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundAnimObject.h"
 
 class QRNObjectDOOR : public QRNBoundAnimObject,
@@ -49,6 +50,16 @@ class QRNObjectDOOR : public QRNBoundAnimObject,
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
 
+  // The editor's dialog code, installed once at start-up; empty slots do the form part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectDOOR, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+
   using QRNModelTextureSwap::GetModelPath;
   void GetModelPath(QXString& path) const override { QRNForm::GetModelPath(path); }
   const char* GetModelPathText() const override { return QRNModelTextureSwap::GetModelPath(); }
@@ -78,6 +89,7 @@ class QRNObjectDOOR : public QRNBoundAnimObject,
   bool RemoveRandomTeleport(QRNForm* form);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
   void ClearTeleports();
 
   QRNForm* m_sounds[kSoundCount] = {};

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
 class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap {
@@ -42,6 +43,16 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap {
   void RemoveFormReferences(QRNForm* deletedForm) override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+
+  // The editor's dialog code, installed once at start-up; empty slots do the form part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectSTAT, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
 
   // The model comes from the model component.
   using QRNModelTextureSwap::GetModelPath;
@@ -80,6 +91,7 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap {
   void CopyStaticFields(const QRNObjectSTAT* other);
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
   void LoadDirectionalData(QRNFile* file);
   void LoadLODPaths(QRNFile* file);
 

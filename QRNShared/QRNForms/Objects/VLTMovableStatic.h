@@ -35,6 +35,14 @@ class VLTMovableStatic : public QRNFullName, public VLTDestructibleObjectForm, p
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
 
+  // Its dialog (3290) is not the static's: the form part only.
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { QRNForm::SetFormDialog(window); }
+  void GetFormDialog(HWND window) override { QRNForm::GetFormDialog(window); }
+  void CloseFormDialog(HWND window) override { QRNForm::CloseFormDialog(window); }
+
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   void SetFullName(const char* name) override { QRNFullName::SetFullName(name); }
 
