@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -89,4 +91,35 @@ TEST(ObjectModelsProgram, TheSampleCellShowsTheBarrelAndTheDoorBesideIt) {
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("Could not find model"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("is not a Fade Node"), std::string::npos) << warnings;
+}
+
+// The sample static's dialog opens from the Object Window by a double click
+// on its row and reads the form back on OK: confirmed unchanged it leaves the
+// static as it was, with a changed maximum angle it marks the static changed
+// in the Object Window's count column.
+TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheForm) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  auto rows = [&](const char* name) { return "rows|物件窗口|1041|" + (root / name).string() + "\n"; };
+  const std::string open = "notify|物件窗口|1041|-3|0\nwait|" + caption + "\n";
+  const std::string confirm = "click|" + caption + "|1\ngone|" + caption + "\nsleep|500\n";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "settext|物件窗口|2557|SampleSTAT\n"
+                             "sleep|1500\n" +
+                             rows("before.txt") +
+                             "boxes|yes\n" +  // no active file: go on all the same
+                             open + confirm + rows("unchanged.txt") +
+                             open + "settext|" + caption + "|5501|60\n" + confirm + rows("changed.txt") +
+                             "boxes|no\n"  // the changed plugin is not saved
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string before = ReadWholeFile(root / "before.txt");
+  ASSERT_EQ(before.rfind("SampleSTAT\t00000822\t1\t", 0), 0u) << before;
+  EXPECT_EQ(ReadWholeFile(root / "unchanged.txt"), before);
+  const std::string changed = ReadWholeFile(root / "changed.txt");
+  EXPECT_EQ(changed.rfind("SampleSTAT\t00000822\t1 *\t", 0), 0u) << changed;
 }
