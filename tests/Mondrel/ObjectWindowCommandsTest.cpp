@@ -806,8 +806,8 @@ class ObjectWindowModelTest : public WorldTest::WorldFixture {
 
 }  // namespace
 
-// The list menu's "fit bounds" recomputes a selected object's empty bounds
-// from its model.
+// The list menu's "fit bounds" recomputes a selected object's bounds from
+// its model, empty ones and set ones alike.
 TEST_F(ObjectWindowModelTest, FitBoundsTakesTheBoundsFromTheObjectsModel) {
   QRNObjectSTAT* shape = MakeStatic("Shape", "Shape.nif");
   shape->SetFormID(0x960, false);
@@ -818,5 +818,10 @@ TEST_F(ObjectWindowModelTest, FitBoundsTakesTheBoundsFromTheObjectsModel) {
   ASSERT_GE(ListViewSelectItemByData(list, shape, false), 0);
   SendMessageA(window, WM_COMMAND, 40669, 0);
   const int16_t expected[6] = {-5, -20, -30, 15, 20, 30};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(shape->GetBound(i), expected[i]) << i;
+  // Bounds that no longer fit the model are refitted too.
+  const int16_t stale[6] = {-1, -1, -1, 1, 1, 1};
+  shape->SetBounds(stale);
+  SendMessageA(window, WM_COMMAND, 40669, 0);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(shape->GetBound(i), expected[i]) << i;
 }

@@ -78,6 +78,10 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // under node carried through the transforms below the root; MODELS warning
   // and no change when a value leaves -32768..32767. Nothing for null.
   void UpdateBoundsFromModel(NiAVObject* node);
+  // Refits the bounds to the model (the Object Window's command): a
+  // temporary reference loads the 3D, the bounds are reset and computed from
+  // it, and the form is checked out when they changed. UI thread.
+  void RecalculateBounds();
   // Whether "Data\Meshes\" + model path less its extension + "_lod.NIF"
   // exists; when not and report is set, a MODELS warning names it.
   bool HasLODMesh(bool report) const;
