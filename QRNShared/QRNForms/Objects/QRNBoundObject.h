@@ -11,12 +11,14 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/Objects/QRNCellUseList.h"
 #include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QXCore/QXString.h"
 #include "QXSystem/QXFixedString.h"
 
 class NiAVObject;
+class NiNode;
 
 class ContainerItemExtra;
 class QRNContainer;
@@ -116,6 +118,24 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // (bit 0: lights no water; 0x400: the end distance cap applies); 0 for
   // other objects and lights without DATA.
   uint32_t GetLightFlags() const;
+
+  // ---- A reference's 3D (QRNBoundObject3D.cpp) ----
+  // The 3D a reference shows (null: the object without a reference); what a
+  // class builds in place of its model's clone goes here.
+  virtual NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference);
+  // A clone (copy set: "COPY", else "CLONE") of the model, the reference
+  // added to the reference list. A reference scale other than 1 registers the
+  // scaled model once in the model database under GetScaledCopyName, which
+  // later references of that scale clone; a scale of 0 is reported (MODELS)
+  // at each build and taken as 1. The root comes visible, untransformed and
+  // unparented; null without a model.
+  NiPointer<NiAVObject> Clone3D(QRNObjectREFR* reference, bool copy);
+  // The root of the model for reference: its scaled copy in the model
+  // database when there is one, else the model path demanded.
+  NiPointer<NiNode> Load3D(const QRNObjectREFR* reference);
+  // Scaled copies registered and reused since start-up.
+  static uint32_t GetScaledCopiesMade();
+  static uint32_t GetScaledCopiesReused();
 
   // ---- Loaded references ----
   // Re-applies the object's model to its references that have 3D in the
