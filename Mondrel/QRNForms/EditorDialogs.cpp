@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -92,6 +93,7 @@ void RegisterEditorDialogs() {
   // The object forms.
   QRNObjectSTATEditor::Install();
   QRNObjectDOOREditor::Install();
+  QRNObjectTREEEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

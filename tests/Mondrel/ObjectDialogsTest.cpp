@@ -10,6 +10,7 @@
 
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -17,6 +18,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
 #include "Platform/Win32/Win32.h"
@@ -31,6 +33,7 @@ class ObjectDialogsTest : public ::testing::Test {
   void SetUp() override {
     QRNObjectSTATEditor::Install();
     QRNObjectDOOREditor::Install();
+    QRNObjectTREEEditor::Install();
     FixtureBuilder b(false);
     const std::string statics = b.Group(
         0, CodeOf("STAT"),
@@ -53,7 +56,8 @@ class ObjectDialogsTest : public ::testing::Test {
     const std::string materials = b.Group(0, CodeOf("MATO"), b.Record("MATO", 0x842, b.Text("EDID", "Moss")) +
                                                                  b.Record("MATO", 0x843, b.Text("EDID", "Lichen")));
     const std::string sounds = b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x841, b.Text("EDID", "Creak")));
-    m_data.WriteFile("Objects.qdp", b.File(doors + statics + cells + materials + sounds));
+    const std::string trees = b.Group(0, CodeOf("TREE"), b.Record("TREE", 0x852, b.Text("EDID", "Oak")));
+    m_data.WriteFile("Objects.qdp", b.File(doors + statics + trees + cells + materials + sounds));
     m_data.Select({}, "Objects.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
     m_static = dynamic_cast<QRNObjectSTAT*>(Form(0x850));
@@ -176,4 +180,21 @@ TEST_F(ObjectDialogsTest, TheDoorDialogShowsItsFlagsSoundAndDestinationsAndOKWri
   ASSERT_EQ(m_door->GetRandomTeleportCount(), 2u);
   EXPECT_EQ(m_door->GetRandomTeleport(0), Form(0x815));
   EXPECT_EQ(m_door->GetRandomTeleport(1), Form(0x805));
+}
+
+TEST_F(ObjectDialogsTest, TheTreeDialogShowsItsAnimationValuesClampedAndOKWritesThemBack) {
+  auto* tree = dynamic_cast<QRNObjectTREE*>(Form(0x852));
+  ASSERT_NE(tree, nullptr);
+  HWND dialog = Open(tree);
+  ASSERT_NE(dialog, nullptr);
+  char text[32] = "";
+  GetDlgItemTextA(dialog, QRNObjectTREEEditor::kTrunkFlexibilityEdit, text, sizeof text);
+  EXPECT_STREQ(text, "1.0000");
+  SetDlgItemTextA(dialog, QRNObjectTREEEditor::kTrunkFlexibilityEdit, "5");
+  SetDlgItemTextA(dialog, QRNObjectTREEEditor::kLeafFrequencyEdit, "2.5");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kTrunkFlexibility), 5.0f);
+  EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kLeafFrequency), 2.5f);
+  EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kBranchFlexibility), 1.0f);
 }

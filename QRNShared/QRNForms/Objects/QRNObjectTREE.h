@@ -14,6 +14,7 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNProduceForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
 class QRNObjectTREE : public QRNBoundObject, public QRNModel, public QRNFullName, public QRNProduceForm {
  public:
@@ -35,6 +36,15 @@ class QRNObjectTREE : public QRNBoundObject, public QRNModel, public QRNFullName
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
 
+  // The editor's dialog code, installed once at start-up; empty slots do the form part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectTREE, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+
   using QRNModel::GetModelPath;
   void GetModelPath(QXString& path) const override { QRNForm::GetModelPath(path); }
   const char* GetModelPathText() const override { return QRNModel::GetModelPath(); }
@@ -50,6 +60,7 @@ class QRNObjectTREE : public QRNBoundObject, public QRNModel, public QRNFullName
   void DeriveAnimationValues();
 
  private:
+  static inline DialogFunctions s_dialogFunctions;
   float m_values[kValueCount] = {};
   uint32_t m_runTimeValue = 2;  // neither saved, copied nor compared
 };
