@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -94,6 +95,7 @@ void RegisterEditorDialogs() {
   QRNObjectSTATEditor::Install();
   QRNObjectDOOREditor::Install();
   QRNObjectTREEEditor::Install();
+  VLTMovableStaticEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

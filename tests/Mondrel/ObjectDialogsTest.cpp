@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -19,6 +20,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
 #include "Platform/Win32/Win32.h"
@@ -34,6 +36,7 @@ class ObjectDialogsTest : public ::testing::Test {
     QRNObjectSTATEditor::Install();
     QRNObjectDOOREditor::Install();
     QRNObjectTREEEditor::Install();
+    VLTMovableStaticEditor::Install();
     FixtureBuilder b(false);
     const std::string statics = b.Group(
         0, CodeOf("STAT"),
@@ -55,9 +58,13 @@ class ObjectDialogsTest : public ::testing::Test {
             b.Group(2, 5, b.Group(3, 2, InteriorCellRecord(b, 0x807, "Cellar"))));
     const std::string materials = b.Group(0, CodeOf("MATO"), b.Record("MATO", 0x842, b.Text("EDID", "Moss")) +
                                                                  b.Record("MATO", 0x843, b.Text("EDID", "Lichen")));
-    const std::string sounds = b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x841, b.Text("EDID", "Creak")));
+    const std::string sounds = b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x841, b.Text("EDID", "Creak")) +
+                                                              b.Record("SNDR", 0x844, b.Text("EDID", "Rattle")));
     const std::string trees = b.Group(0, CodeOf("TREE"), b.Record("TREE", 0x852, b.Text("EDID", "Oak")));
-    m_data.WriteFile("Objects.qdp", b.File(doors + statics + trees + cells + materials + sounds));
+    const std::string movables = b.Group(
+        0, CodeOf("MSTT"),
+        b.Record("MSTT", 0x853, b.Text("EDID", "Crate") + b.Sub().Chunk("SNAM", b.Sub().U32(0x841).Get()).Get()));
+    m_data.WriteFile("Objects.qdp", b.File(doors + statics + movables + trees + cells + materials + sounds));
     m_data.Select({}, "Objects.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
     m_static = dynamic_cast<QRNObjectSTAT*>(Form(0x850));
@@ -197,4 +204,22 @@ TEST_F(ObjectDialogsTest, TheTreeDialogShowsItsAnimationValuesClampedAndOKWrites
   EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kTrunkFlexibility), 5.0f);
   EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kLeafFrequency), 2.5f);
   EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kBranchFlexibility), 1.0f);
+}
+
+TEST_F(ObjectDialogsTest, TheMovableStaticDialogShowsItsSoundAndFlagAndOKWritesThemBack) {
+  auto* crate = dynamic_cast<VLTMovableStatic*>(Form(0x853));
+  ASSERT_NE(crate, nullptr);
+  HWND dialog = Open(crate);
+  ASSERT_NE(dialog, nullptr);
+  char text[32] = "";
+  GetDlgItemTextA(dialog, VLTMovableStaticEditor::kSoundButton, text, sizeof text);
+  EXPECT_STREQ(text, "Creak");
+  EXPECT_EQ(IsDlgButtonChecked(dialog, VLTMovableStaticEditor::kUpdateAnimationsCheck), BST_UNCHECKED);
+  EXPECT_EQ(GetDlgItem(dialog, StaticEditor::kMaxAngleEdit), nullptr);  // not the static's dialog
+  SetDlgItemTextA(dialog, VLTMovableStaticEditor::kSoundButton, "Rattle");
+  CheckDlgButton(dialog, VLTMovableStaticEditor::kUpdateAnimationsCheck, BST_CHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(crate->GetLoopingSound(), Form(0x844));
+  EXPECT_NE(crate->GetFlags() & VLTMovableStatic::kFlagUpdateAnimations, 0u);
 }

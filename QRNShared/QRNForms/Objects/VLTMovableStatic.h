@@ -35,12 +35,15 @@ class VLTMovableStatic : public QRNFullName, public VLTDestructibleObjectForm, p
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
 
-  // Its dialog (3290) is not the static's: the form part only.
+  // Its own dialog (3290), not the static's: the editor's code installed once
+  // at start-up; empty slots do the form part only.
+  using DialogFunctions = QRNTFormDialogFunctions<VLTMovableStatic, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_movableDialogFunctions = functions; }
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
-    return QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
+    return s_movableDialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
   }
-  void SetFormDialog(HWND window) override { QRNForm::SetFormDialog(window); }
-  void GetFormDialog(HWND window) override { QRNForm::GetFormDialog(window); }
+  void SetFormDialog(HWND window) override { s_movableDialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_movableDialogFunctions.GetFormDialog(this, window); }
   void CloseFormDialog(HWND window) override { QRNForm::CloseFormDialog(window); }
 
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
@@ -53,6 +56,7 @@ class VLTMovableStatic : public QRNFullName, public VLTDestructibleObjectForm, p
   void SetMovableFlags(uint8_t flags) { m_movableFlags = flags; }
 
  private:
+  static inline DialogFunctions s_movableDialogFunctions;
   QRNForm* m_loopingSound = nullptr;
   uint32_t m_loopingSoundID = 0;  // the file's ID until InitItem
   uint8_t m_movableFlags = 0;
