@@ -3,6 +3,10 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -92,6 +96,10 @@ void RegisterEditorDialogs() {
   EncounterZoneLootDialog::Install();
   // The object forms.
   QRNObjectLIGHEditor::Install();
+  QRNObjectSTATEditor::Install();
+  QRNObjectDOOREditor::Install();
+  QRNObjectTREEEditor::Install();
+  VLTMovableStaticEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

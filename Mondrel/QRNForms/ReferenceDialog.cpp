@@ -32,6 +32,7 @@
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
@@ -54,7 +55,6 @@ namespace {
 using R = ReferenceDialog;
 using namespace ReferencePageControls;
 
-constexpr uint32_t kCodeTNAM = 0x4D414E54;  // "TNAM": a door's random teleport destinations
 constexpr uint32_t kCodeDATA = 0x41544144;  // "DATA"
 
 // Reference flag bits of the main window's boxes.
@@ -82,8 +82,8 @@ bool IsBuiltIn(const QRNObjectREFR* reference, BuiltInForm which) {
 }
 
 bool HasRandomDestinations(const QRNObjectREFR* reference) {
-  const QRNBoundObject* door = BoundBase(reference);
-  return BaseType(reference) == kFormTypeDOOR && door != nullptr && door->CountKeptSubRecords(kCodeTNAM) > 0;
+  const auto* door = dynamic_cast<const QRNObjectDOOR*>(reference->GetBaseObject());
+  return door != nullptr && door->HasRandomTeleports();
 }
 
 // Bit 0 of a light base's light flags: the light lights no water.

@@ -21,4 +21,7 @@ class QXTreeManager {
   // Gives the main shadow scene node the tree-animation value the lighting
   // and utility shaders read (nothing when there is no main node).
   static void SetTreeAnimationValue(float value);
+  // Derives a tree's animation values 2-8 from its trunk (0) and branch (1)
+  // flexibility; values 0, 1 and 9-11 stay as they are.
+  static void DeriveTreeValues(float (&values)[12]);
 };

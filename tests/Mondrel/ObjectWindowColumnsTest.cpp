@@ -26,7 +26,9 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
@@ -280,4 +282,31 @@ TEST(ObjectWindowColumns, EditorIDOrderIsTheOrderOfTheCellTexts) {
   check(longPrefix.substr(1) + "A", longPrefix.substr(1) + "B");
   // The forms go with the handler's data, so no later test finds their editor IDs taken.
   handler->ClearData();
+}
+
+// Doors show their open and close sounds, movable statics their looping
+// sound, statics and doors their model and size (the radius of their bounds).
+TEST(ObjectWindowColumns, ObjectCellsShowTheirSoundsModelAndSize) {
+  HandlerTestScope handler;
+  QRNForm* creak = Named(handler, kFormTypeSNDR, 0x903, "Creak");
+  QRNForm* slam = Named(handler, kFormTypeSNDR, 0x904, "Slam");
+  QRNObjectDOOR door;
+  door.SetEditorID("Gate");
+  door.SetModelPath("Doors\\Gate.nif");
+  door.SetSound(QRNObjectDOOR::kOpenSound, creak);
+  door.SetSound(QRNObjectDOOR::kCloseSound, slam);
+  const int16_t bounds[6] = {-30, -40, 0, 30, 40, 0};
+  door.SetBounds(bounds);
+  VLTMovableStatic crate;
+  crate.SetLoopingSound(creak);
+  struct Case {
+    const QRNForm* form;
+    uint32_t column;
+    const char* text;
+  };
+  const Case cases[] = {
+      {&door, 4, "Doors\\Gate.nif"}, {&door, 5, "50"}, {&door, 63, "Creak"}, {&door, 64, "Slam"},
+      {&crate, 58, "Creak"}, {&crate, 63, ""}, {&door, 58, ""},
+  };
+  for (const Case& row : cases) EXPECT_EQ(Cell(row.form, row.column), row.text) << row.column;
 }

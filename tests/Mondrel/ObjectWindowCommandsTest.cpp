@@ -703,7 +703,7 @@ TEST(ObjectWindowCommands, ColumnClicksSortTheRowsStablyAndKeepTheirSelection) {
   std::vector<QRNForm*> expected = StableOrder(handlerOrder, 1);
   ASSERT_EQ(ListedForms(fixture.list), expected);
   // Every cell but the first is a text callback answered with the cell's text.
-  ASSERT_EQ(GetObjectWindowState(fixture.window)->columnIds, (std::vector<uint32_t>{0, 1, 2, 3, 109}));
+  ASSERT_EQ(GetObjectWindowState(fixture.window)->columnIds, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 109}));
   for (int row = 0; row < fixture.Rows(); ++row) {
     char text[260] = "";
     GetObjectWindowCellText(expected[size_t(row)], 1, text, sizeof text);
@@ -819,8 +819,8 @@ class ObjectWindowModelTest : public WorldTest::WorldFixture {
 
 }  // namespace
 
-// The list menu's "fit bounds" recomputes a selected object's empty bounds
-// from its model.
+// The list menu's "fit bounds" recomputes a selected object's bounds from
+// its model, empty ones and set ones alike.
 TEST_F(ObjectWindowModelTest, FitBoundsTakesTheBoundsFromTheObjectsModel) {
   QRNObjectSTAT* shape = MakeStatic("Shape", "Shape.nif");
   shape->SetFormID(0x960, false);
@@ -831,5 +831,10 @@ TEST_F(ObjectWindowModelTest, FitBoundsTakesTheBoundsFromTheObjectsModel) {
   ASSERT_GE(ListViewSelectItemByData(list, shape, false), 0);
   SendMessageA(window, WM_COMMAND, 40669, 0);
   const int16_t expected[6] = {-5, -20, -30, 15, 20, 30};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(shape->GetBound(i), expected[i]) << i;
+  // Bounds that no longer fit the model are refitted too.
+  const int16_t stale[6] = {-1, -1, -1, 1, 1, 1};
+  shape->SetBounds(stale);
+  SendMessageA(window, WM_COMMAND, 40669, 0);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(shape->GetBound(i), expected[i]) << i;
 }

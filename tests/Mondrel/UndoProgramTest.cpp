@@ -1,6 +1,6 @@
 // Undo and redo in the real editor: after loading the sample master the user
-// opens the sample interior cell in the Cell View, deletes its reference
-// there, then presses Ctrl+Z and Ctrl+Y in the main window; the Cell View's
+// opens the sample interior cell in the Cell View, deletes the static's
+// reference there, then presses Ctrl+Z and Ctrl+Y in the main window; the Cell View's
 // object list shows the reference gone, back and gone again.
 
 #include <gtest/gtest.h>
@@ -24,13 +24,13 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "notify|单元视野|1155|-3|0\n"
                              "sleep|500\n" +
                              rows("before.txt") +
-                             // Row 1: the sample static, after the sample light.
-                             "select|单元视野|1156|1\n"
+                             // Row 2: the sample static, after the sample door and light.
+                             "select|单元视野|1156|2\n"
                              "boxes|yes\n"
                              "key|单元视野|1156|46\n"
                              "sleep|500\n"
                              // Typing a filter refills the object list (the
-                             // sample light stands beside the static).
+                             // sample door and light stand beside the static).
                              "settext|单元视野|2557|SampleSTAT\n" +
                              rows("deleted.txt") +
                              "key|" + main + "|1|90|ctrl\n" +
@@ -42,9 +42,12 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The cell holds the door, the light and the barrel, listed by name.
   const std::string listed = ReadWholeFile(root / "before.txt");
-  ASSERT_EQ(listed.rfind("SampleLIGH\t", 0), 0u) << listed;
-  const std::string before = listed.substr(listed.find('\n') + 1);
+  ASSERT_EQ(listed.rfind("SampleDOOR\t", 0), 0u) << listed;
+  const std::string rest = listed.substr(listed.find('\n') + 1);
+  ASSERT_EQ(rest.rfind("SampleLIGH\t", 0), 0u) << listed;
+  const std::string before = rest.substr(rest.find('\n') + 1);
   ASSERT_EQ(before.rfind("SampleSTAT\t", 0), 0u) << listed;
   EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), "");
   // Back in the list by its form ID, marked altered ("*") by the undo.

@@ -160,7 +160,7 @@ std::string BuildFixture(bool big) {
               b.Record("CLMT", 0x850, b.Text("EDID", "Mild") + b.Sub().Chunk("TNAM", std::string("\0\0\0\0\0\3", 6)).Get()));
   const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake") + FreshWaterSubRecords(b)));
   const std::string baseGroups =
-      b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock"))) +
+      b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b))) +
       b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard"))) +
       b.Group(0, CodeOf("PROJ"),
               b.Record("PROJ", 0x842, b.Text("EDID", "Lobbed") + b.Sub().Chunk("DATA", b.Sub().U32(0x20000).Get()).Get())) +

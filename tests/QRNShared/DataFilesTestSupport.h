@@ -182,6 +182,12 @@ inline std::string InteriorCellRecord(FixtureBuilder& b, uint32_t formID, const 
   return b.CompressedRecord("CELL", formID, data);
 }
 
+// The sub-records after EDID of a static as a new one writes them: OBND of
+// zeros and DNAM {90.0, no material}.
+inline std::string FreshStaticSubRecords(FixtureBuilder& b) {
+  return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DNAM", b.Sub().U32(b.Bits(90.0f)).U32(0).Get()).Get();
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

@@ -22,8 +22,8 @@ struct ThreadCountScope {
 };
 
 // A plugin of many batches of records: keywords every other one compressed,
-// globals uncompressed, statics all compressed (one of them larger than a
-// batch), and an interior cell in its block and sub-block whose children
+// globals uncompressed, static collections all compressed (one of them larger
+// than a batch), and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
   FixtureBuilder b(big);
@@ -40,7 +40,7 @@ std::string BuildPlugin(bool big) {
   std::string statics;
   for (uint32_t i = 0; i < 200; ++i) {
     const size_t length = i == 100 ? 60000 : 150;
-    statics += b.CompressedRecord("STAT", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
+    statics += b.CompressedRecord("SCOL", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
                                                           b.Sub().Chunk("MODL", Words(i + 9000, length)).Get());
   }
   const uint32_t cellID = 0x3001;  // block 12289 % 10 = 9, sub-block (12289 % 100) / 10 = 8
@@ -52,7 +52,7 @@ std::string BuildPlugin(bool big) {
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
   return b.File(b.Group(0, CodeOf("KYWD"), keywords) + b.Group(0, CodeOf("GLOB"), globals) +
-                b.Group(0, CodeOf("STAT"), statics) + cells);
+                b.Group(0, CodeOf("SCOL"), statics) + cells);
 }
 
 // Loads the plugin as the active file, renames the forms of the given IDs

@@ -84,13 +84,15 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     const bool child = (type >= kFormTypeREFR && type <= kFormTypePHZD) || type == kFormTypeLAND || type == kFormTypeNAVM;
     types += !child && IFormFactory::GetFormFactory(type) != nullptr;
   }
-  // And the sample cell's two references, of the sample static and the
-  // sample light; the sample worldspace's exterior cell and its land.
-  EXPECT_EQ(result.m_masterRecords, types + 4);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 4);
-  const auto lightReference = masterRecords.m_headers.find(0x800 + kFormTypeCount + 3);
-  ASSERT_NE(lightReference, masterRecords.m_headers.end());
-  EXPECT_EQ(lightReference->second.m_signature, CodeOf("REFR"));
+  // And the sample cell's three references, of the sample static, the
+  // sample light and the sample door; the sample worldspace's exterior cell and its land.
+  EXPECT_EQ(result.m_masterRecords, types + 5);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 5);
+  for (uint32_t offset : {3u, 4u}) {
+    const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
+    ASSERT_NE(reference, masterRecords.m_headers.end()) << offset;
+    EXPECT_EQ(reference->second.m_signature, CodeOf("REFR")) << offset;
+  }
   const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount);
   ASSERT_NE(reference, masterRecords.m_headers.end());
   EXPECT_EQ(reference->second.m_signature, CodeOf("REFR"));

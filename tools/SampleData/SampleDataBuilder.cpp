@@ -9,6 +9,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -19,6 +20,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXDistantTreeShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -54,6 +56,8 @@ constexpr uint32_t kSampleExteriorCellFormID = kSampleReferenceFormID + 1;
 constexpr uint32_t kSampleLandFormID = kSampleReferenceFormID + 2;
 // The sample light's reference, beside the sample static's.
 constexpr uint32_t kSampleLightReferenceFormID = kSampleReferenceFormID + 3;
+// The sample door's reference stands beside the barrel.
+constexpr uint32_t kSampleDoorReferenceFormID = kSampleReferenceFormID + 4;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -193,17 +197,6 @@ bool WriteDataFile(QRNFile& file, const std::vector<QRNForm*>& forms, std::strin
   return ok;
 }
 
-// A 4 x 4 uncompressed 32-bit DDS texture.
-std::string SampleTexture() {
-  std::string dds = "DDS ";
-  const uint32_t header[31] = {124,  0x100F, 4, 4, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               32,   0x41,  0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000,
-                               0,    0,     0, 0};
-  for (uint32_t word : header) PutU32(dds, word);
-  for (int i = 0; i < 16; ++i) PutU32(dds, i % 2 ? 0xFF8B5A2Bu : 0xFF6B4423u);
-  return dds;
-}
-
 // A 4 x 4 uncompressed 32-bit DDS texture with its mip chain (4, 2, 1),
 // texels alternating between two ARGB colours: lighting materials refuse
 // textures without mips.
@@ -218,8 +211,10 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
 }
 
 // A box model of half-size 32 named rootName (its shape shapeName) with a
-// lighting property whose texture set names texture.
-std::string BoxModel(const char* rootName, const char* shapeName, const char* texture) {
+// lighting property whose texture set names texture. A placed model (one a
+// reference shows) has a fade node as its root, through which the render
+// window picks the reference, and flat normals, which the lighting shader draws with.
+std::string BoxModel(const char* rootName, const char* shapeName, const char* texture, bool placed = false) {
   NiPointer<NiTriShapeData> data = BuildBoxData(32.0f);
   NiPointer<NiTriShape> box = new NiTriShape(data);
   box->SetName(shapeName);
@@ -228,10 +223,11 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
   QXLightingShaderMaterial material;
   NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
   set->SetTexturePath(0, texture);
+  if (placed) set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
   material.SetTextureSet(set);
   property->SetMaterial(&material, true);
   box->SetShaderProperty(property);
-  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiNode> root = placed ? new QXFadeNode : new NiNode;
   root->SetName(rootName);
   root->AttachChild(box);
   QXStream stream;
@@ -334,14 +330,17 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
-  // The sample cell holds one reference of the sample static, so the static
-  // has a use to count and the cell a children group.
+  // The sample cell holds one reference of the sample static (the barrel), so
+  // the static has a use to count and the cell a children group, and one of
+  // the sample door beside it; both show their models.
   QRNObjectCELL* cell = nullptr;
   QRNForm* placed = nullptr;
+  QRNForm* door = nullptr;
   uint32_t placedReferences = 0;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeCELL) cell = dynamic_cast<QRNObjectCELL*>(form.get());
     if (form->GetFormTypeByte() == kFormTypeSTAT) placed = form.get();
+    if (form->GetFormTypeByte() == kFormTypeDOOR) door = form.get();
   }
   // Beside it a red flickering light without a model (drawn as its marker).
   QRNObjectLIGH* light = nullptr;
@@ -358,27 +357,32 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     light->SetFlickerIntensityAmplitude(0.4f);
     light->SetFlickerMovementAmplitude(4.0f);
   }
-  struct Placement {
-    QRNForm* base;
-    uint32_t formID;
-    QRNPoint3 position;
-  };
-  const Placement placements[] = {{placed, kSampleReferenceFormID, {128.0f, 64.0f, 0.0f}},
-                                  {light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f}}};
-  for (const Placement& placement : placements) {
-    if (cell == nullptr || placement.base == nullptr) continue;
+  // The interior is lit by a white directional light from above and a grey ambient.
+  if (InteriorLightingData* lighting = cell != nullptr ? cell->GetLightingData() : nullptr) {
+    lighting->m_ambientColor = kSampleCellAmbient;
+    lighting->m_directionalColor = 0x00FFFFFF;
+    lighting->m_directionalRotationXY = 45;
+    lighting->m_directionalRotationZ = 45;
+  }
+  if (auto* barrel = dynamic_cast<QRNBoundObject*>(placed)) barrel->SetModelPath(kSampleBarrelModel);
+  if (auto* sampleDoor = dynamic_cast<QRNBoundObject*>(door)) sampleDoor->SetModelPath(kSampleDoorModel);
+  const auto place = [&](QRNForm* base, uint32_t formID, const QRNPoint3& position) {
+    if (cell == nullptr || base == nullptr) return;
     QXPointerHandle<QRNObjectREFR> handle;
     QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
     QXHandleRefPointer<QRNObjectREFR> reference;
     if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
       QRNObjectREFR* placedReference = reference.Get();
-      placedReference->SetFormID(placement.formID, false);
-      placedReference->SetBaseObject(placement.base);
-      placedReference->SetPosition(placement.position);
+      placedReference->SetFormID(formID, false);
+      placedReference->SetBaseObject(base);
+      placedReference->SetPosition(position);
       cell->AddReference(placedReference);
       ++placedReferences;
     }
-  }
+  };
+  place(placed, kSampleReferenceFormID, {128.0f, 64.0f, 0.0f});
+  place(light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f});
+  place(door, kSampleDoorReferenceFormID, {256.0f, 64.0f, 0.0f});
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -397,7 +401,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleLightReferenceFormID + 1);
+  master.SetNextFormID(kSampleDoorReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -450,7 +454,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   Qxa::QxaWriter archive;
   archive.AddFile("meshes\\sample\\barrel.nif", BoxModel("Barrel", "Barrel01", "textures\\sample\\barrel.dds"),
                   Qxa::QxaWriter::Compression::Compressed);
-  archive.AddFile("textures\\sample\\barrel.dds", SampleTexture(), Qxa::QxaWriter::Compression::Plain);
+  archive.AddFile("textures\\sample\\barrel.dds", MippedTexture(), Qxa::QxaWriter::Compression::Plain);
   if (!archive.WriteToFile(folder + kArchiveName)) {
     result.m_error = "cannot write " + folder + kArchiveName;
     return result;
@@ -460,6 +464,28 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
+  // The barrel's and the door's models and textures, and the models the
+  // built-in markers show (in the door's colour).
+  const char* const kSampleModelFiles[][3] = {
+      {"Meshes/Sample/Barrel.nif", "Barrel", "textures\\sample\\barrel.dds"},
+      {"Meshes/Sample/Door.nif", "Door", "textures\\sample\\door.dds"},
+  };
+  for (const auto& model : kSampleModelFiles) {
+    if (!WriteLooseFile(folder, model[0], BoxModel(model[1], (std::string(model[1]) + "01").c_str(), model[2], true),
+                        result)) {
+      return result;
+    }
+  }
+  for (const char* marker : kSampleMarkerModels) {
+    const std::string relative = std::string("Meshes/") + marker;
+    if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {
+      return result;
+    }
+  }
+  if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
+  if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {
+    return result;
+  }
   if (!WriteLooseFile(folder, kLightMarkerModel, BoxModel("LightMarker", "LightMarker01", "textures\\sample\\lightmarker.dds"),
                       result) ||
       !WriteLooseFile(folder, kLightMarkerTexture, MippedTexture(0xFFFFE080u, 0xFFFFC040u), result)) {

@@ -6,13 +6,16 @@
 //                       factory (editor ID, full name and a DATA word; the
 //                       form classes that exist read and write them their way),
 //                       in the sample cell's children group one reference
-//                       of the sample static, and in the sample worldspace's
+//                       of the sample static (the barrel, with its model) and
+//                       one of the sample door beside it, and in the sample worldspace's
 //                       children group exterior cell (0, 0) with flat land of
 //                       one vertex colour (kSampleLandColour)
 //   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
 //   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files (a lit box, its texture with mips)
+//   Meshes\Sample\Barrel.nif, Door.nif, Textures\Sample\Barrel.dds, Door.dds   the sample static's and door's
+//   Meshes\MarkerX.nif ... (kSampleMarkerModels)          the built-in markers' models
 //   Textures\Landscape\Dirt02.dds, Dirt02_N.dds        the land's default textures
 //   Textures\Blood\FXBloodFlare.dds, Textures\Effects\ProjectedNoise.dds,
 //   Textures\Effects\HighFrequencyNormals.dds            the textures the shaders load when they start
@@ -45,6 +48,16 @@ constexpr const char* kMasterName = "Vardel.qdm";
 constexpr const char* kPluginName = "VardelSample.qdp";
 constexpr const char* kArchiveName = "Vardel.qxa";
 constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
+// The models of the sample static (a barrel) and the sample door, loose
+// files relative to "Meshes\"; the door's texels are all of one colour (ARGB).
+constexpr const char* kSampleBarrelModel = "Sample\\Barrel.nif";
+constexpr const char* kSampleDoorModel = "Sample\\Door.nif";
+constexpr uint32_t kSampleDoorTexel = 0xFF3060C0u;
+// The sample interior's ambient colour (0x00BBGGRR); its directional light is white.
+constexpr uint32_t kSampleCellAmbient = 0x00606060u;
+// The built-in markers' models, loose files relative to "Meshes\".
+constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif", "MarkerXHeading.nif", "MarkerTeleport.nif",
+                                               "Marker_Travel.nif", "Marker_North.nif", "Marker_Map.NIF"};
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
 // The marker a light without a model is drawn as, and its texture.
 constexpr const char* kLightMarkerModel = "Meshes/marker_light.nif";

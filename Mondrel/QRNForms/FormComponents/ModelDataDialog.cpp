@@ -42,14 +42,9 @@ constexpr int kModelDataBrowseButton = 2420;
 constexpr uint32_t kModelDataPopupMenu = 270;
 constexpr uint32_t kMaxRowName = 127;
 
-// The temporary static that shows the edited model: a static with a model
-// and its texture swaps.
-class PreviewStatic : public QRNObjectSTAT, public QRNModelTextureSwap {
- public:
-  PreviewStatic() { QRNModelTextureSwap::InitComponent(); }
-  using QRNModelTextureSwap::GetModelPath;
-  void GetModelPath(QXString& path) const override { path = QRNModelTextureSwap::GetModelPath(); }
-};
+// The temporary static that shows the edited model: a static has a model
+// with its texture swaps.
+using PreviewStatic = QRNObjectSTAT;
 
 // One row of the geometry list.
 struct GeometryRow {

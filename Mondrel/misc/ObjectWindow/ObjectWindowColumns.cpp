@@ -23,7 +23,9 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
@@ -175,7 +177,7 @@ const TypeColumns kTypeColumns[] = {
     {kFormTypeLIGH, {4, 5, 6, 11, 19, 20, 23, 42, 43, 58, 61}},
     {kFormTypeMISC, {4, 5, 6, 11, 19, 20, 23, 65, 66}},
     {kFormTypeAPPA, {4, 5, 6, 11, 19, 20, 23, 65, 66}},
-    {kFormTypeMSTT, {4, 5, 6}},
+    {kFormTypeMSTT, {4, 5, 6, 58}},
     {kFormTypeFLOR, {4, 5, 6, 11}},
     {kFormTypeFURN, {4, 5, 6, 11, 13}},
     {kFormTypeWEAP, {4, 5, 6, 11, 13, 19, 20, 21, 23, 24, 26, 27, 28, 29, 30, 31, 32, 33, 48, 65, 66, 96, 98, 99, 100}},
@@ -429,6 +431,18 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
         if (id == 16) CopyString(buffer, size, (flags & VLTEncounterZone::kFlagMatchPlayerLevel) != 0 ? "Y" : "N");
         if (id == 17) CopyString(buffer, size, (flags & VLTEncounterZone::kFlagNeverResets) != 0 ? "Y" : "N");
         if (id == 18) CopyString(buffer, size, EditorIDOf(zone->GetOwner()));
+      }
+      return;
+    case 58:
+      if (const auto* movable = dynamic_cast<const VLTMovableStatic*>(form)) {
+        CopyString(buffer, size, EditorIDOf(movable->GetLoopingSound()));
+      }
+      return;
+    case 63:
+    case 64:
+      if (const auto* door = dynamic_cast<const QRNObjectDOOR*>(form)) {
+        CopyString(buffer, size,
+                   EditorIDOf(door->GetSound(id == 63 ? QRNObjectDOOR::kOpenSound : QRNObjectDOOR::kCloseSound)));
       }
       return;
     case 62:

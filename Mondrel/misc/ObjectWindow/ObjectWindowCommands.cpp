@@ -211,20 +211,6 @@ void DeleteSelectedForms(ObjectWindowState& state) {
   UpdateWindow(state.window);
 }
 
-// Recomputes a bound object's bounds from its model, loaded through a
-// reference of its own that goes again afterwards (as the model test does).
-void FitBoundsToModel(QRNBoundObject* bound) {
-  auto* reference = new QRNObjectREFR();
-  reference->IncRefCount();
-  reference->SetBaseObject(bound);
-  reference->Load3D();
-  bound->UpdateBoundsFromModel(reference->Get3D());
-  reference->Set3D(nullptr, false);
-  reference->DestroyHandle();
-  reference->SetBaseObject(nullptr);
-  reference->DecRefCount();
-}
-
 void DuplicateSelectedForm(ObjectWindowState& state) {
   QRNForm* form = FirstSelectedForm(state);
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
@@ -343,7 +329,7 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
       return true;
     case kFitBoundsCommand:
       for (QRNForm* form : SelectedForms(state)) {
-        if (auto* bound = form->IsBoundObject() ? dynamic_cast<QRNBoundObject*>(form) : nullptr) FitBoundsToModel(bound);
+        if (auto* bound = form->IsBoundObject() ? dynamic_cast<QRNBoundObject*>(form) : nullptr) bound->RecalculateBounds();
       }
       RedrawObjectWindows();
       return true;

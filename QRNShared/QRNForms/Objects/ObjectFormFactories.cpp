@@ -2,10 +2,22 @@
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 
 void RegisterObjectFormFactories() {
   // Made on the first call (from start-up), not by static initialisation.
+  static ConcreteObjectFormFactory<QRNObjectDOOR, kFormTypeDOOR, 4, 3> doorFactory(
+      kFormFactoryDescriptions[kFormTypeDOOR].displayName);
+  static ConcreteObjectFormFactory<QRNObjectSTAT, kFormTypeSTAT, 8, 3> staticFactory(
+      kFormFactoryDescriptions[kFormTypeSTAT].displayName);
+  static ConcreteObjectFormFactory<VLTMovableStatic, kFormTypeMSTT, 42, 3> movableStaticFactory(
+      kFormFactoryDescriptions[kFormTypeMSTT].displayName);
+  static ConcreteObjectFormFactory<QRNObjectTREE, kFormTypeTREE, 10, 3> treeFactory(
+      kFormFactoryDescriptions[kFormTypeTREE].displayName);
   static ConcreteObjectFormFactory<QRNObjectLIGH, kFormTypeLIGH, 6, 3> lightFactory(
       kFormFactoryDescriptions[kFormTypeLIGH].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.

@@ -1,5 +1,7 @@
 #pragma once
-// The factories of the object form classes (statics, trees, doors, lights),
-// registered once from start-up where the world forms' are.
+// The form factories of the object classes that are built: doors (type 29),
+// lights (31), statics (34), movable statics (36) and trees (38). Registered
+// once from start-up (the editor's, the sample-data tool's and the test
+// programs'), beside RegisterWorldFormFactories; a second call does nothing.
 
 void RegisterObjectFormFactories();

@@ -11,12 +11,14 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/Objects/QRNCellUseList.h"
 #include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QXCore/QXString.h"
 #include "QXSystem/QXFixedString.h"
 
 class NiAVObject;
+class NiNode;
 class INISettingCollection;
 template <class Collection>
 class SettingT;
@@ -51,12 +53,14 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   uint32_t RemoveReferenceUse() { return m_referenceUses > 0 ? --m_referenceUses : 0; }
   uint32_t GetReferenceUseCount() const { return m_referenceUses; }
   uint32_t GetPlacedReferenceCount() const override { return m_referenceUses; }
+  // The name and model path the built-in forms and the classes kept as read
+  // hold; a class with a full-name or model component answers from it.
   const char* GetFullName() const override { return Text(m_fullName); }
-  void SetFullName(const char* name) { m_fullName.AssignCaseSensitive(name != nullptr ? name : ""); }
+  virtual void SetFullName(const char* name) { m_fullName.AssignCaseSensitive(name != nullptr ? name : ""); }
   void GetModelPath(QXString& path) const override { path = Text(m_modelPath); }
-  const char* GetModelPathText() const { return Text(m_modelPath); }
-  void SetModelPath(const char* path) { m_modelPath.AssignCaseSensitive(path != nullptr ? path : ""); }
-  bool HasModel() const { return m_modelPath.GetLength() > 0; }
+  virtual const char* GetModelPathText() const { return Text(m_modelPath); }
+  virtual void SetModelPath(const char* path) { m_modelPath.AssignCaseSensitive(path != nullptr ? path : ""); }
+  bool HasModel() const { return GetModelPathText()[0] != '\0'; }
 
   // Whether forms of the type are bound objects (placeable in a cell).
   static bool IsBoundObjectType(uint8_t formType);
@@ -91,6 +95,10 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // under node carried through the transforms below the root; MODELS warning
   // and no change when a value leaves -32768..32767. Nothing for null.
   void UpdateBoundsFromModel(NiAVObject* node);
+  // Refits the bounds to the model (the Object Window's command): a
+  // temporary reference loads the 3D, the bounds are reset and computed from
+  // it, and the form is checked out when they changed. UI thread.
+  void RecalculateBounds();
   // Whether "Data\Meshes\" + model path less its extension + "_lod.NIF"
   // exists; when not and report is set, a MODELS warning names it.
   bool HasLODMesh(bool report) const;
@@ -124,6 +132,24 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // A light's flags (QRNObjectLIGH answers its own; a light kept as read
   // the word at offset 12 of its DATA); 0 for other objects.
   virtual uint32_t GetLightFlags() const;
+
+  // ---- A reference's 3D (QRNBoundObject3D.cpp) ----
+  // The 3D a reference shows (null: the object without a reference); what a
+  // class builds in place of its model's clone goes here.
+  virtual NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference);
+  // A clone (copy set: "COPY", else "CLONE") of the model, the reference
+  // added to the reference list. A reference scale other than 1 registers the
+  // scaled model once in the model database under GetScaledCopyName, which
+  // later references of that scale clone; a scale of 0 is reported (MODELS)
+  // at each build and taken as 1. The root comes visible, untransformed and
+  // unparented; null without a model.
+  NiPointer<NiAVObject> Clone3D(QRNObjectREFR* reference, bool copy);
+  // The root of the model for reference: its scaled copy in the model
+  // database when there is one, else the model path demanded.
+  NiPointer<NiNode> Load3D(const QRNObjectREFR* reference);
+  // Scaled copies registered and reused since start-up.
+  static uint32_t GetScaledCopiesMade();
+  static uint32_t GetScaledCopiesReused();
 
   // ---- Loaded references ----
   // Re-applies the object's model to its references that have 3D in the

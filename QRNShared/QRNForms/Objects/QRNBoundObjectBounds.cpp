@@ -9,6 +9,7 @@
 #include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
@@ -141,4 +142,21 @@ bool QRNBoundObject::HasLODMesh(bool report) const {
                   GetFormEditorID());
   }
   return false;
+}
+
+void QRNBoundObject::RecalculateBounds() {
+  // A temporary reference of the object loads its 3D; the bounds start again from nothing.
+  auto* reference = new QRNObjectREFR();
+  reference->IncRefCount();
+  reference->SetBaseObject(this);
+  reference->Load3D();
+  int16_t old[6];
+  std::memcpy(old, m_bounds, sizeof old);
+  ResetBounds();
+  UpdateBoundsFromModel(reference->Get3D());
+  if (std::memcmp(old, m_bounds, sizeof old) != 0) TryCheckOut();
+  reference->Set3D(nullptr, false);
+  reference->DestroyHandle();
+  reference->SetBaseObject(nullptr);
+  reference->DecRefCount();
 }

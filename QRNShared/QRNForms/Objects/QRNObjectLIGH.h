@@ -152,7 +152,7 @@ class QRNObjectLIGH : public QRNBoundObject,
   // "CLONE <editor ID>", with the reference's scene light (unless the editor
   // hides it) and, with the radius toggle on, its radius display. The
   // reference joins the light's reference list. Null without a model.
-  NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference);
+  NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
   // Every reference of the light drops its 3D and builds it again at the
   // same place; afterwards the scene lights of the loaded cells are rebuilt.
   void Reload3D();

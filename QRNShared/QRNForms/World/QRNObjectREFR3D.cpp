@@ -82,6 +82,10 @@ void QRNObjectREFR::Store3D(NiAVObject* node) {
                              "Precondition: If we are clearing the 3D, the animation graph manager should already have been cleared.");
     }
     if (VLTPrimitive* primitive = m_extraData->GetPrimitive()) primitive->Release3D();
+    // The base's reference list lets go of the reference with its 3D.
+    if (extra != nullptr && extra->m_3D != nullptr) {
+      if (auto* object = dynamic_cast<QRNObject*>(m_baseObject)) object->RemoveReference(this);
+    }
     if (extra != nullptr) m_extraData->RemoveExtra(extra, true);
     return;
   }
@@ -127,9 +131,13 @@ NiAVObject* QRNObjectREFR::Load3D() {
   if (primitive != nullptr && primitive->GetNode() != nullptr) {
     node = primitive->GetNode();
   } else if (node == nullptr) {
-    // A light builds its references' 3D itself: its marker, its scene light.
-    auto* light = dynamic_cast<QRNObjectLIGH*>(m_baseObject);
-    node = light != nullptr ? light->Create3D(this) : CloneBaseModel(m_baseObject);
+    // A bound object builds the 3D (and lists the reference); the base's texture swaps go onto it.
+    if (auto* bound = dynamic_cast<QRNBoundObject*>(m_baseObject)) {
+      node = bound->Create3D(this);
+      if (node != nullptr) QRNModelTextureSwap::ApplyBaseObjectSwaps(m_baseObject, node);
+    } else {
+      node = CloneBaseModel(m_baseObject);
+    }
   }
   if (node == nullptr) return nullptr;
   // Stored.

@@ -23,6 +23,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -41,7 +42,6 @@ SettingT<INISettingCollection> bCheckLevActorsOnInit(false, "bCheckLevActorsOnIn
 
 namespace {
 
-constexpr uint8_t kDoorFlagAutomatic = 0x02;
 constexpr uint32_t kFlagReflectedByAutoWater = 0x10000000;
 constexpr float kTwoPi = 6.28318530717958647692f;
 
@@ -53,19 +53,14 @@ float AutoDoorActivateDistance() {
   return setting != nullptr ? setting->GetFloat() : 350.0f;
 }
 
-const QRNBoundObject* BoundBase(const QRNObjectREFR* reference) {
-  return dynamic_cast<const QRNBoundObject*>(reference->GetBaseObject());
-}
-
-// A door's flags (FNAM) and random teleport destinations (TNAM) as the door record holds them.
+// A door base's flags and random teleport destinations.
 bool IsAutomaticDoor(const QRNObjectREFR* door) {
-  const QRNBoundObject* base = door != nullptr ? BoundBase(door) : nullptr;
-  return base != nullptr && base->GetFormTypeByte() == kFormTypeDOOR &&
-         (base->GetKeptByte(kFNAM, 0) & kDoorFlagAutomatic) != 0;
+  const auto* base = door != nullptr ? dynamic_cast<const QRNObjectDOOR*>(door->GetBaseObject()) : nullptr;
+  return base != nullptr && base->IsAutomatic();
 }
 bool IsRandomTeleportDoor(const QRNObjectREFR* door) {
-  const QRNBoundObject* base = BoundBase(door);
-  return base != nullptr && base->GetFormTypeByte() == kFormTypeDOOR && base->CountKeptSubRecords(kTNAM) > 0;
+  const auto* base = door != nullptr ? dynamic_cast<const QRNObjectDOOR*>(door->GetBaseObject()) : nullptr;
+  return base != nullptr && base->HasRandomTeleports();
 }
 
 float Distance(const QRNPoint3& a, const QRNPoint3& b) {

@@ -28,8 +28,8 @@
 
 namespace {
 
-// A static that carries a plain model component, as object classes will.
-class ModelStatic : public QRNObjectSTAT, public QRNModel {};
+// A static with its model component.
+class ModelStatic : public QRNObjectSTAT {};
 // An armour addon with its biped models.
 class TestAddon : public QRNBoundObject, public QRNBipedModelForm {
  public:
@@ -67,8 +67,7 @@ class ModelChecks : public WorldTest::WorldFixture {
   }
   ModelStatic* AddStatic(const char* editorID, const char* model) {
     auto* form = Add(new ModelStatic(), editorID);
-    form->QRNModel::SetModelPath(model);
-    form->QRNObjectSTAT::SetModelPath(model);
+    form->SetModelPath(model);
     return form;
   }
   // A model whose one triangle shape spans (-10, -20, -30) to (10, 20, 30) below a child moved by +5 on X.

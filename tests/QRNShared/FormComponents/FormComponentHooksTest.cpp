@@ -158,14 +158,8 @@ TEST(FormComponentHooks, TheInstalledHooksAnswerAsTheirProviders) {
 
 namespace {
 
-// A static with a model and texture swaps, as the object classes with a
-// texture-swap model component will be.
-class SwapStatic : public QRNObjectSTAT, public QRNModelTextureSwap {
- public:
-  SwapStatic() { QRNModelTextureSwap::InitComponent(); }
-  using QRNModelTextureSwap::GetModelPath;
-  void GetModelPath(QXString& path) const override { path = QRNModelTextureSwap::GetModelPath(); }
-};
+// A static: a model with texture swaps.
+using SwapStatic = QRNObjectSTAT;
 
 class TextureSwapOnLoadedModelTest : public WorldTest::WorldFixture {
  protected:

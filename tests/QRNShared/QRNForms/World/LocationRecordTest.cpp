@@ -67,7 +67,8 @@ TEST_P(LocationRoundTrip, LocationsAndRefTypesLoadResolveAndSaveByteForByte) {
     const std::string types = b.Group(0, CodeOf("LCRT"), b.Record("LCRT", 0x802, typeRecord));
     const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x803, b.Text("EDID", "Watch")));
     // A persistent marker in an interior cell: the cell's record as the cell writes it, the reference's.
-    const std::string statics = b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x804, b.Text("EDID", "MapMarker")));
+    const std::string statics = b.Group(
+        0, CodeOf("STAT"), b.Record("STAT", 0x804, b.Text("EDID", "TownMarkerPost") + FreshStaticSubRecords(b)));
     const std::string refs =
         b.Record("REFR", 0x806, b.Text("EDID", "TownMarker") + b.Sub().Chunk("NAME", b.Sub().U32(0x804).Get()).Get() +
                                     b.Sub().Chunk("DATA", std::string(24, '\0')).Get(), 0x400);
@@ -187,7 +188,8 @@ TEST(LocationRecord, IDsThatNameNothingAreWarnedAndLeaveTheOtherMarkerAlone) {
   ReportCapture capture;
   DataFolderScope data;
   FixtureBuilder b(false);
-  const std::string statics = b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x804, b.Text("EDID", "Rock")));
+  const std::string statics =
+      b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x804, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
   const std::string town = b.Text("EDID", "Town") + b.Sub()
                                                         .Chunk("PNAM", b.Sub().U32(0x804).Get())  // not a location
                                                         .Chunk("NAM1", b.Sub().U32(0x898).Get())

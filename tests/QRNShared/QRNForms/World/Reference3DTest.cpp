@@ -8,6 +8,7 @@
 #include "QRNShared/ExtraData/ExtraEditorRef3DData.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXMain/QXModelDB.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
@@ -161,4 +162,36 @@ TEST(Reference3D, ATreeKeepsIts3DWhenANewNodeIsOfferedAndAReleasedFadeNodeForget
   reference->Set3D(nullptr, false);
   EXPECT_EQ(reference->Get3D(), nullptr);
   EXPECT_EQ(kept->GetOwner(), nullptr);
+}
+
+// Two references at scale 1.5 of one static: the first registers the scaled
+// model once as "<path>.1.50" and the second clones that copy; every
+// reference built is listed by its base, and leaves the list with its 3D.
+TEST_F(Reference3DTest, ReferencesOfOneScaleShareOneScaledCopyAndJoinTheirBasesList) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  QRNObjectREFR* first = Place(cell, box);
+  QRNObjectREFR* second = Place(cell, box);
+  for (QRNObjectREFR* reference : {first, second}) reference->SetScale(1.5f);
+  const uint32_t made = QRNBoundObject::GetScaledCopiesMade();
+  const uint32_t reused = QRNBoundObject::GetScaledCopiesReused();
+  ASSERT_NE(first->Load3D(), nullptr);
+  EXPECT_EQ(QRNBoundObject::GetScaledCopiesMade(), made + 1);
+  EXPECT_EQ(QRNBoundObject::GetScaledCopiesReused(), reused);
+  NiPointer<NiNode> copy;
+  ASSERT_TRUE(QXModelDB::GetLoadedModel("Box.nif.1.50", copy));
+  EXPECT_FLOAT_EQ(copy->GetScale(), 1.5f);
+  ASSERT_NE(second->Load3D(), nullptr);
+  EXPECT_EQ(QRNBoundObject::GetScaledCopiesMade(), made + 1);
+  EXPECT_EQ(QRNBoundObject::GetScaledCopiesReused(), reused + 1);
+  // Shown at the reference's scale, named after the base.
+  EXPECT_FLOAT_EQ(second->Get3D()->GetScale(), 1.5f);
+  EXPECT_STREQ(NameOf(second->Get3D()), "CLONE Box");
+  EXPECT_EQ(box->GetReferenceCount(), 2u);
+  ASSERT_NE(box->GetFirstReferenceNode(), nullptr);
+  EXPECT_EQ(box->GetFirstReferenceNode()->m_reference, first);
+  first->Set3D(nullptr, false);
+  EXPECT_EQ(box->GetReferenceCount(), 1u);
+  EXPECT_EQ(box->GetFirstReferenceNode()->m_reference, second);
 }

@@ -115,7 +115,8 @@ TEST(ReferenceRecord, TheBaseObjectGivesTheRecordSignatureAndTheFileComesBackByt
       char signature[5] = {};
       std::string(row.baseSignature).copy(signature, 4);
       const std::string body = o.Text("EDID", "Base" + std::to_string(i)) +
-                               (row.dataWord != 0 ? o.Sub().Chunk("DATA", o.Sub().U32(row.dataWord).U32(0).Get()).Get() : "");
+                               (row.dataWord != 0 ? o.Sub().Chunk("DATA", o.Sub().U32(row.dataWord).U32(0).Get()).Get() : "") +
+                               (std::string(row.baseSignature) == "STAT" ? FreshStaticSubRecords(o) : "");
       return o.Record(reinterpret_cast<const char(&)[5]>(signature), uint32_t(0x900 + i), body);
     };
     std::string projectiles;

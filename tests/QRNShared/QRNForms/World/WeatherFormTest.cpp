@@ -171,7 +171,7 @@ TEST_P(WeatherRoundTrip, WeathersLoadResolveAndSaveByteForByte) {
   QRNLoadSettings::bUseVersionControl.SetBool(true);  // the records' version-control words are written back
   FixtureBuilder b(big);
   const std::string fixture =
-      b.File(b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Moon"))) +
+      b.File(b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Moon") + FreshStaticSubRecords(b))) +
              b.Group(0, CodeOf("WTHR"), b.Record("WTHR", 0x851, b.Text("EDID", "Storm") + WeatherSubRecords(b, 3))) +
              OtherForms(b));
   data.WriteFile("Storm.qdp", fixture);

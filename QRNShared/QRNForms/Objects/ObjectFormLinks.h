@@ -1,0 +1,47 @@
+#pragma once
+// Helpers of the object forms for the forms they name (sounds, materials,
+// destinations): a slot holds the raw file ID until InitItem resolves it.
+// UI thread only.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+
+namespace ObjectFormLinks {
+
+// The form that id (a raw ID of owner's file) names once rewritten to the
+// load order, when it is of formType (any type for 0); owner becomes its
+// user. Null for 0 or when nothing fitting is found; resolvedID gets the rewritten ID.
+inline QRNForm* Resolve(QRNForm* owner, uint32_t id, uint8_t formType, uint32_t& resolvedID) {
+  resolvedID = id;
+  if (id == 0 || owner == nullptr) return nullptr;
+  ResolveFormIDLoadOrder(resolvedID, owner->GetLastFile());
+  QRNForm* form = QRNForm::LookupByID(resolvedID);
+  if (form == nullptr || (formType != 0 && form->GetFormType() != formType)) return nullptr;
+  form->AddFormUser(owner);
+  return form;
+}
+
+// Points slot at next, moving owner's user record from the old form to the new one.
+inline void Replace(QRNForm*& slot, QRNForm* next, QRNForm* owner) {
+  if (slot == next) return;
+  if (slot != nullptr) slot->RemoveFormUser(owner);
+  slot = next;
+  if (slot != nullptr) slot->AddFormUser(owner);
+}
+
+// The ID a slot writes: the form's when resolved, else the stored raw ID.
+inline uint32_t IDOf(const QRNForm* form, uint32_t storedID) { return form != nullptr ? form->GetFormID() : storedID; }
+
+// Appends format (form ID, editor ID) for referenced when it may not stay referenced by owner at check-in.
+inline void AppendFailing(QRNForm* referenced, QRNForm* owner, const QRNFormList* list, const char* format,
+                          QXString& message) {
+  if (referenced == nullptr || QRNForm::CanCheckInReference(referenced, owner, list)) return;
+  char text[600];
+  std::snprintf(text, sizeof(text), format, referenced->GetFormID(), referenced->GetFormEditorID());
+  message.Append(text);
+}
+
+}  // namespace ObjectFormLinks

@@ -1,0 +1,110 @@
+// A bound object's part in its references' 3D: the model's clone per
+// reference, with scaled copies kept in the model database. UI thread.
+
+#include <cstdio>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXModelDB.h"
+
+namespace {
+
+uint32_t g_scaledCopiesMade = 0;
+uint32_t g_scaledCopiesReused = 0;
+
+bool IsCountOnlyMarker(const QRNForm* form) {
+  return form->GetFormID() == QRNObject::kDoorMarkerID || form->GetFormID() == QRNObject::kTravelMarkerID;
+}
+
+NiPointer<NiAVObject> CloneOfModel(NiAVObject* model) {
+  if (model == nullptr) return nullptr;
+  NiPointer<NiObject> copy(model->CloneWithDefaultProcess());
+  return NiPointer<NiAVObject>(copy != nullptr ? copy->IsAVObject() : nullptr);
+}
+
+bool IsReferenceListed(const QRNObject* object, const QRNObjectREFR* reference) {
+  for (const QRNObjectReferenceNode* node = object->GetFirstReferenceNode(); node != nullptr; node = node->m_next) {
+    if (node->m_reference == reference) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t QRNBoundObject::GetScaledCopiesMade() { return g_scaledCopiesMade; }
+uint32_t QRNBoundObject::GetScaledCopiesReused() { return g_scaledCopiesReused; }
+
+NiPointer<NiAVObject> QRNBoundObject::Create3D(QRNObjectREFR* reference) { return Clone3D(reference, false); }
+
+NiPointer<NiNode> QRNBoundObject::Load3D(const QRNObjectREFR* reference) {
+  char path[kPathSize];
+  GetModelPathForReference(reference, path);
+  if (path[0] == '\0') return nullptr;
+  NiPointer<NiNode> root;
+  // A reference of another scale takes the scaled copy when one was registered.
+  if (reference != nullptr && reference->GetScale() != 1.0f) {
+    char scaled[kPathSize];
+    GetScaledCopyName(reference, scaled);
+    if (QXModelDB::GetLoadedModel(scaled, root) && root != nullptr) {
+      ++g_scaledCopiesReused;
+      return root;
+    }
+  }
+  if (!QRNModelDB::RequestModel(this, path, root)) return nullptr;
+  return root;
+}
+
+NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool copy) {
+  // The door and travel markers, of very many references, only count theirs.
+  if (reference != nullptr && IsCountOnlyMarker(this)) reference = nullptr;
+  NiPointer<NiNode> model = Load3D(reference);
+  if (model == nullptr) return nullptr;
+  // One node per reference: a reference building its 3D again is listed once.
+  if (reference != nullptr && IsReferenceListed(this, reference)) RemoveReference(reference);
+  AddReference(reference);
+  float scale = reference != nullptr ? reference->GetScale() : 1.0f;
+  if (scale == model->GetScale()) scale = 1.0f;  // the model is the scaled copy already
+  if (scale == 0.0f) {
+    ReportWarning(WarningCategory::Models, "%s has a scale of 0.  Change it in the editor.",
+                  reference != nullptr ? reference->GetFormEditorID() : "");
+    scale = 1.0f;
+  }
+  NiPointer<NiAVObject> clone = CloneOfModel(model);
+  if (clone == nullptr) return nullptr;
+  char path[kPathSize];
+  GetModelPathForReference(reference, path);
+  const char* label = GetFormEditorID()[0] != '\0' ? GetFormEditorID()
+                      : GetFullName()[0] != '\0'   ? GetFullName()
+                      : path[0] != '\0'            ? path
+                                                   : GetModelPathText();
+  char name[kPathSize + 8];
+  std::snprintf(name, sizeof name, "%s %s", copy ? "COPY" : "CLONE", label);
+  clone->SetName(name);
+  // The first reference of a new scale registers the scaled model; the
+  // reference is given a clone of that copy.
+  if (scale != 1.0f && model->GetScale() == 1.0f) {
+    clone->SetScale(scale);
+    char scaled[kPathSize];
+    GetScaledCopyName(reference, scaled);
+    NiPointer<NiNode> existing;
+    if (QXModelDB::GetLoadedModel(scaled, existing) && existing != nullptr) {
+      if (existing->GetScale() == scale) return Clone3D(reference, copy);
+      ReportWarning(WarningCategory::Models, "Invalid scale found on QXModelDB copy of file '%s'", scaled);
+    } else if (auto* node = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone))) {
+      QXEntryHandle handle;
+      if (QXModelDB::AddModel(scaled, node, handle, 0) == 0) {
+        ++g_scaledCopiesMade;
+        clone = CloneOfModel(node);
+        if (clone == nullptr) return nullptr;
+      }
+    }
+  }
+  clone->SetAppCulled(false);
+  clone->SetScale(1.0f);
+  clone->SetRotate(NiMatrix3::IDENTITY);
+  clone->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
+  return clone;
+}

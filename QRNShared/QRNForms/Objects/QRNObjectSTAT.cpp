@@ -1,0 +1,175 @@
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+
+#include <cstring>
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QXMain/MessageHandler.h"
+
+QRNObjectSTAT::QRNObjectSTAT() : QRNBoundObject(kFormTypeSTAT) {
+  QRNModelTextureSwap::InitComponent();
+  InitFormData();
+}
+
+// The forms named may be gone already when the data is freed: no user records are touched.
+QRNObjectSTAT::~QRNObjectSTAT() = default;
+
+void QRNObjectSTAT::InitFormData() {
+  m_maxAngle = kDefaultMaxAngle;
+  m_materialID = 0;
+}
+
+void QRNObjectSTAT::FreeFormData() {
+  m_lodPaths.reset();
+  QRNBoundObject::FreeFormData();
+}
+
+bool QRNObjectSTAT::LoadSharedChunk(QRNFile* file, uint32_t code) {
+  if (code == kVMAD) {
+    LoadScriptData(file);
+  } else if (code == kEDID) {
+    LoadEditorIDChunk(file);
+  } else if (code == kOBND) {
+    LoadObjectBounds(file);
+  } else if (QRNModel::IsModelChunk(code) || code == MakeChunkID("MODS")) {
+    QRNModelTextureSwap::LoadChunk(file);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool QRNObjectSTAT::Load(QRNFile* file) {
+  if (file == nullptr) return false;
+  ReadRecordHeader(file);
+  SetInitialized(false);
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    if (LoadSharedChunk(file, code)) continue;
+    if (code == kDNAM) {
+      LoadDirectionalData(file);
+    } else if (code == kMNAM) {
+      LoadLODPaths(file);
+    }
+  }
+  return true;
+}
+
+void QRNObjectSTAT::LoadDirectionalData(QRNFile* file) {
+  // Field by field: a shorter DNAM (4 bytes) sets only the angle.
+  const uint8_t* data = file->GetChunkPointer();
+  const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+  const bool swap = file->NeedsByteSwap();
+  if (size >= 4) m_maxAngle = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data, swap));
+  if (size >= 8) {
+    SetMaterial(nullptr);
+    m_materialID = QRNRecordBuffer::GetUInt32(data + 4, swap);
+  }
+}
+
+void QRNObjectSTAT::LoadLODPaths(QRNFile* file) {
+  const uint8_t* data = file->GetChunkPointer();
+  const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+  const uint32_t total = kLODLevelCount * kLODPathSize;
+  if (m_lodPaths == nullptr) m_lodPaths = std::make_unique<char[]>(total);
+  std::memset(m_lodPaths.get(), 0, total);
+  std::memcpy(m_lodPaths.get(), data, size < total ? size : total);
+  // A path may fill its field without a terminator: each ends at its last byte.
+  for (uint32_t level = 0; level < kLODLevelCount; ++level) m_lodPaths[level * kLODPathSize + kLODPathSize - 1] = '\0';
+}
+
+void QRNObjectSTAT::SaveData() {
+  BeginRecord();
+  SaveModelChunks(kMODL, kMODT, MakeChunkID("MODS"));
+  const bool swap = IsByteSwappedSave();
+  uint8_t directional[8];
+  QRNRecordBuffer::PutUInt32(directional, QRNRecordBuffer::FloatBits(m_maxAngle), swap);
+  QRNRecordBuffer::PutUInt32(directional + 4, GetMaterialID(), swap);
+  AddChunk(kDNAM, directional, sizeof directional);
+  // The LOD paths are characters: a byte-swapped save leaves them out rather than guessing.
+  if ((GetFlags() & kFlagHasDistantLOD) != 0 && m_lodPaths != nullptr && !swap) {
+    AddChunk(kMNAM, m_lodPaths.get(), kLODLevelCount * kLODPathSize);
+  }
+  EndRecord();
+}
+
+void QRNObjectSTAT::InitItem() {
+  if (IsInitialized()) return;
+  InitSwaps(this);
+  if (m_material == nullptr && m_materialID != 0) {
+    uint32_t id = 0;
+    m_material = ObjectFormLinks::Resolve(this, m_materialID, kFormTypeMATO, id);
+    if (m_material == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Unable to find material object (%08X) for '%s' (%08X).", id,
+                    GetFormEditorID(), GetFormID());
+    }
+    m_materialID = 0;
+  }
+  SetInitialized(true);
+}
+
+void QRNObjectSTAT::SetMaterial(QRNForm* material) {
+  ObjectFormLinks::Replace(m_material, material, this);
+  m_materialID = 0;
+}
+
+const char* QRNObjectSTAT::GetLODModelPath(uint32_t level) const {
+  return m_lodPaths != nullptr && level < kLODLevelCount ? &m_lodPaths[level * kLODPathSize] : nullptr;
+}
+
+void QRNObjectSTAT::SetLODModelPath(uint32_t level, const char* path) {
+  if (level >= kLODLevelCount) return;
+  if (m_lodPaths == nullptr) m_lodPaths = std::make_unique<char[]>(kLODLevelCount * kLODPathSize);
+  char* field = &m_lodPaths[level * kLODPathSize];
+  std::memset(field, 0, kLODPathSize);
+  if (path != nullptr) std::strncpy(field, path, kLODPathSize - 1);
+}
+
+void QRNObjectSTAT::CopyStaticFields(const QRNObjectSTAT* other) {
+  m_maxAngle = other->m_maxAngle;
+  ObjectFormLinks::Replace(m_material, other->m_material, this);
+  m_materialID = other->m_materialID;
+  if (other->m_lodPaths == nullptr) {
+    m_lodPaths.reset();
+  } else {
+    const uint32_t total = kLODLevelCount * kLODPathSize;
+    if (m_lodPaths == nullptr) m_lodPaths = std::make_unique<char[]>(total);
+    std::memcpy(m_lodPaths.get(), other->m_lodPaths.get(), total);
+  }
+}
+
+void QRNObjectSTAT::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<QRNObjectSTAT*>(source);
+  if (other == nullptr || other == this || other->GetFormType() != GetFormType()) return;
+  CopyStaticFields(other);
+  CopyComponents(other);
+}
+
+bool QRNObjectSTAT::IsDifferentForm(QRNForm* other) {
+  auto* stat = dynamic_cast<QRNObjectSTAT*>(other);
+  if (stat == nullptr || stat->GetFormType() != GetFormType()) return true;
+  if (CompareComponents(stat)) return true;
+  if (m_maxAngle != stat->m_maxAngle || GetMaterialID() != stat->GetMaterialID()) return true;
+  if ((m_lodPaths == nullptr) != (stat->m_lodPaths == nullptr)) return true;
+  for (uint32_t level = 0; m_lodPaths != nullptr && level < kLODLevelCount; ++level) {
+    if (std::strcmp(GetLODModelPath(level), stat->GetLODModelPath(level)) != 0) return true;
+  }
+  return false;
+}
+
+void QRNObjectSTAT::RemoveFormReferences(QRNForm* deletedForm) {
+  if (deletedForm != nullptr && m_material == deletedForm) m_material = nullptr;
+  QRNForm::RemoveFormReferences(deletedForm);
+}
+
+bool QRNObjectSTAT::CheckFormReferences(const QRNFormList* list) {
+  return QRNForm::CheckFormReferences(list) && (m_material == nullptr || CanCheckInReference(m_material, this, list));
+}
+
+void QRNObjectSTAT::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  ObjectFormLinks::AppendFailing(m_material, this, list, "MaterialObject (%08X) '%s', ", message);
+}

@@ -1,0 +1,125 @@
+// The sample cell in the real editor's render window shows the models of
+// its barrel static and of the door beside it: read back as presented, a
+// band of the picture across the cell's middle holds the barrel's brown
+// texels and, to the right of them (the door stands further along x), the
+// door's blue ones, each lit by the interior's light.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+struct ObjectModelPixel {
+  int x = 0;
+  int y = 0;
+  int red = 0, green = 0, blue = 0;
+};
+
+// "RRGGBB" of a pixel file; false for "none" or a short file.
+bool ReadObjectModelPixel(const std::filesystem::path& path, ObjectModelPixel& pixel) {
+  const std::string text = ReadWholeFile(path);
+  if (text.size() < 6 || text.compare(0, 4, "none") == 0) return false;
+  const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+  pixel.red = int(value >> 16 & 0xFF);
+  pixel.green = int(value >> 8 & 0xFF);
+  pixel.blue = int(value & 0xFF);
+  return true;
+}
+
+}  // namespace
+
+TEST(ObjectModelsProgram, TheSampleCellShowsTheBarrelAndTheDoorBesideIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  // The camera looks down on the cell's centre: a band across the middle of the picture.
+  std::vector<std::pair<int, int>> points;
+  for (int y = 150; y <= 230; y += 10) {
+    for (int x = 0; x <= 600; x += 8) points.emplace_back(x, y);
+  }
+  std::string probes;
+  for (const auto& [x, y] : points) {
+    probes += "pixel|SampleCELL [|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
+              (root / ("pixel_" + std::to_string(x) + "_" + std::to_string(y) + ".txt")).string() + "\n";
+  }
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|SampleCELL [\n"
+                             "sleep|800\n" +
+                             probes + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  std::vector<ObjectModelPixel> barrel, door;
+  int background = 0;
+  for (const auto& [x, y] : points) {
+    ObjectModelPixel pixel;
+    pixel.x = x;
+    pixel.y = y;
+    if (!ReadObjectModelPixel(root / ("pixel_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"), pixel)) continue;
+    if (pixel.red == 0 && pixel.green == 0 && pixel.blue == 0) {
+      ++background;
+    } else if (pixel.red > pixel.green && pixel.green > pixel.blue) {
+      barrel.push_back(pixel);  // the barrel's brown
+    } else if (pixel.blue > 2 * pixel.red && pixel.blue > pixel.green) {
+      door.push_back(pixel);  // the door's blue
+    }
+  }
+  ASSERT_FALSE(barrel.empty());
+  ASSERT_FALSE(door.empty());
+  EXPECT_GT(background, 0);
+  int barrelRight = 0;
+  for (const ObjectModelPixel& pixel : barrel) barrelRight = std::max(barrelRight, pixel.x);
+  for (const ObjectModelPixel& pixel : door) EXPECT_GT(pixel.x, barrelRight) << pixel.x << ", " << pixel.y;
+  // Lit, not at full brightness: the door's texel blue is 0xC0.
+  for (const ObjectModelPixel& pixel : door) {
+    EXPECT_GT(pixel.blue, 0x20);
+    EXPECT_LT(pixel.blue, 0xC0);
+  }
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(boxes.find("MODELS"), std::string::npos) << boxes;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("Could not find model"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("is not a Fade Node"), std::string::npos) << warnings;
+}
+
+// The sample static's dialog opens from the Object Window by a double click
+// on its row and reads the form back on OK: confirmed unchanged it leaves the
+// static as it was, with a changed maximum angle it marks the static changed
+// in the Object Window's count column.
+TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheForm) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  auto rows = [&](const char* name) { return "rows|物件窗口|1041|" + (root / name).string() + "\n"; };
+  const std::string open = "notify|物件窗口|1041|-3|0\nwait|" + caption + "\n";
+  const std::string confirm = "click|" + caption + "|1\ngone|" + caption + "\nsleep|500\n";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "settext|物件窗口|2557|SampleSTAT\n"
+                             "sleep|1500\n" +
+                             rows("before.txt") +
+                             "boxes|yes\n" +  // no active file: go on all the same
+                             open + confirm + rows("unchanged.txt") +
+                             open + "settext|" + caption + "|5501|60\n" + confirm + rows("changed.txt") +
+                             "boxes|no\n"  // the changed plugin is not saved
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string before = ReadWholeFile(root / "before.txt");
+  ASSERT_EQ(before.rfind("SampleSTAT\t00000822\t1\t", 0), 0u) << before;
+  EXPECT_EQ(ReadWholeFile(root / "unchanged.txt"), before);
+  const std::string changed = ReadWholeFile(root / "changed.txt");
+  EXPECT_EQ(changed.rfind("SampleSTAT\t00000822\t1 *\t", 0), 0u) << changed;
+}
