@@ -433,9 +433,11 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
         if (id == 18) CopyString(buffer, size, EditorIDOf(zone->GetOwner()));
       }
       return;
-    case 58:
+    case 58:  // a movable static's looping sound, a light's sound
       if (const auto* movable = dynamic_cast<const VLTMovableStatic*>(form)) {
         CopyString(buffer, size, EditorIDOf(movable->GetLoopingSound()));
+      } else if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) {
+        CopyString(buffer, size, EditorIDOf(light->GetSound()));
       }
       return;
     case 63:
@@ -464,7 +466,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 79:
       CopyString(buffer, size, form->GetSignatureText());
       return;
-    // A light's time, radius, sound and flicker type.
+    // A light's time, radius and flicker type (its sound is column 58's).
     case 42:
     case 43:
       if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) {
@@ -474,9 +476,6 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
           std::snprintf(buffer, size, "%d", int(light->GetRadius()));
         }
       }
-      return;
-    case 58:
-      if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) CopyString(buffer, size, EditorIDOf(light->GetSound()));
       return;
     case 61:
       if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) CopyString(buffer, size, light->GetEffectName());
