@@ -4,7 +4,7 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "Mondrel/misc/RenderWindow/RenderWindowPick.h"
+#include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -141,8 +141,14 @@ void QRNRefSelectControl::SetPicking(bool picking) {
 }
 
 QRNRefSelectControl::Handle QRNRefSelectControl::PickReferenceAt(POINT clientPoint) const {
-  for (const NiAVObjectPtr& hit : RenderWindowPick(clientPoint)) {
-    QRNObjectREFR* reference = FindReferenceForGeometry(hit);
+  // The nearest hit that belongs to a reference, whatever module is active.
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  NiPick pick(0, 8);
+  if (renderWindow == nullptr || !renderWindow->PickAll(clientPoint, pick)) return Handle();
+  const NiPick::Results& results = pick.GetResults();
+  for (uint32_t i = 0; i < results.GetValidCount(); ++i) {
+    NiPick::Record* record = results.GetAt(i);
+    QRNObjectREFR* reference = record != nullptr ? QRNObjectREFR::FindForNode(record->GetAVObject()) : nullptr;
     if (reference == nullptr) continue;
     Handle handle;
     reference->GetHandle(handle);

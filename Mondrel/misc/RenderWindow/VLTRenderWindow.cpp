@@ -40,9 +40,6 @@ VLTRenderWindow* g_renderWindow = nullptr;
 VLTLandscapeColorState g_landscapeColors;
 bool g_showPortals = false;
 
-const char* const kModules[] = {"ReferenceEditModule", "LandscapeEditModule", "NavMeshEditModule",
-                                "PrimitiveEditModule"};
-const char* g_activeModule = kModules[0];
 
 }  // namespace
 
@@ -501,21 +498,6 @@ LRESULT VLTRenderWindow::HandleShellMessage(UINT message, WPARAM wParam, LPARAM 
       return 0;
   }
 }
-
-namespace EditModuleManager {
-bool SelectModule(const char* name) {
-  if (name == nullptr) return false;
-  for (const char* module : kModules) {
-    if (_stricmp(module, name) == 0) {
-      g_activeModule = module;
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* GetActiveModule() { return g_activeModule; }
-}  // namespace EditModuleManager
 
 void VLTRenderWindow::AddSimulatedReference(uint32_t handle) {
   if (handle != 0 && !IsSimulatedReference(handle)) m_simulatedReferences.push_back(handle);

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
@@ -21,6 +22,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class NiPick;
 class NiWindow;
 class QRNLandTexture;
 class QXCullingProcess;
@@ -126,11 +128,19 @@ class VLTRenderWindow {
   const std::vector<uint32_t>& GetSelectionGroup() const { return m_selection.GetHandles(); }
   // Empties the selection group.
   void ClearSelectionGroup() { m_selection.Clear(false); }
-  ReferenceSelection& GetSelection() { return m_selection; }
+  VLTRenderWindowSelection& GetSelection() { return m_selection; }
 
   // The tree the window's picks search (the editor's scene root; null until set).
   NiAVObject* GetPickRoot() const { return m_pickRoot; }
   void SetPickRoot(NiAVObject* root) { m_pickRoot = root; }
+  // The scene object the active module takes from a pick through client
+  // point (its hit point into hitPoint), or null; without a hit it may set
+  // hitPoint to the point the module takes. Null, hitPoint untouched, without
+  // a camera, a scene root, a hit or an active module.
+  NiAVObject* PickAt(POINT clientPoint, NiPoint3& hitPoint) const;
+  // Every hit of the ray through client point, nearest first, into pick;
+  // false when nothing was hit.
+  bool PickAll(POINT clientPoint, NiPick& pick) const;
   // Updates the scene the window shows (its pick root) at time 0 after forms or 3D changed.
   void UpdateSceneGraph();
   // Whether the window ignores its next click (a reference picker took it).
@@ -163,7 +173,7 @@ class VLTRenderWindow {
   float m_camera[3] = {0.0f, 0.0f, 0.0f};
   uint32_t m_rememberedReference = 0;
   NiPointer<NiCamera> m_viewCamera;
-  ReferenceSelection m_selection;
+  VLTRenderWindowSelection m_selection;
   NiPointer<NiAVObject> m_pickRoot;
   bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
@@ -285,11 +295,3 @@ class VLTRenderWindow {
   uint32_t m_framesAveraged = 0;
   DWORD m_lastFrameTick = 0;
 };
-
-// The render window's edit modules, switched by name: "ReferenceEditModule",
-// "LandscapeEditModule", "NavMeshEditModule", "PrimitiveEditModule".
-namespace EditModuleManager {
-bool SelectModule(const char* name);
-// The current module's name ("ReferenceEditModule" before any switch).
-const char* GetActiveModule();
-}  // namespace EditModuleManager

@@ -1,5 +1,5 @@
 #pragma once
-// ReferenceSelection: the render window's selected references, kept by
+// VLTRenderWindowSelection: the render window's selected references, kept by
 // handle so that a deleted reference never leaves a dangling entry: stale
 // handles are dropped wherever the selection is read. UI thread only.
 
@@ -12,7 +12,7 @@
 
 class QRNObjectREFR;
 
-class ReferenceSelection {
+class VLTRenderWindowSelection {
  public:
   using Handle = QXPointerHandle<QRNObjectREFR>;
 

@@ -1,4 +1,4 @@
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,37 +15,37 @@ bool IsLive(uint32_t value) {
 
 }  // namespace
 
-void ReferenceSelection::DropStale() {
+void VLTRenderWindowSelection::DropStale() {
   m_handles.erase(std::remove_if(m_handles.begin(), m_handles.end(), [](uint32_t v) { return !IsLive(v); }),
                   m_handles.end());
 }
 
-void ReferenceSelection::AddReference(const Handle& handle, bool) {
+void VLTRenderWindowSelection::AddReference(const Handle& handle, bool) {
   if (handle.IsNull() || Contains(handle) || !IsLive(handle.GetValue())) return;
   m_handles.push_back(handle.GetValue());
   if (!m_paused) RefreshDisplay();
 }
 
-void ReferenceSelection::RemoveReference(const Handle& handle) {
+void VLTRenderWindowSelection::RemoveReference(const Handle& handle) {
   m_handles.erase(std::remove(m_handles.begin(), m_handles.end(), handle.GetValue()), m_handles.end());
 }
 
-void ReferenceSelection::Clear(bool refresh) {
+void VLTRenderWindowSelection::Clear(bool refresh) {
   m_handles.clear();
   if (refresh) RefreshDisplay();
 }
 
-bool ReferenceSelection::Contains(const Handle& handle) const {
+bool VLTRenderWindowSelection::Contains(const Handle& handle) const {
   return !handle.IsNull() && std::find(m_handles.begin(), m_handles.end(), handle.GetValue()) != m_handles.end();
 }
 
-QRNObjectREFR* ReferenceSelection::GetFirstReference() {
+QRNObjectREFR* VLTRenderWindowSelection::GetFirstReference() {
   DropStale();
   if (m_handles.empty()) return nullptr;
   return MakeReferencePointerFromConstHandle(Handle(m_handles.front())).Get();
 }
 
-void ReferenceSelection::Visit(const std::function<void(QRNObjectREFR*)>& visit) {
+void VLTRenderWindowSelection::Visit(const std::function<void(QRNObjectREFR*)>& visit) {
   DropStale();
   const std::vector<uint32_t> handles = m_handles;  // visit may change the selection
   for (uint32_t value : handles) {
@@ -54,7 +54,7 @@ void ReferenceSelection::Visit(const std::function<void(QRNObjectREFR*)>& visit)
   }
 }
 
-bool ReferenceSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents) {
+bool VLTRenderWindowSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents) {
   bool any = false;
   NiPoint3 low, high;
   Visit([&](QRNObjectREFR* reference) {
@@ -73,10 +73,10 @@ bool ReferenceSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents
   return true;
 }
 
-void ReferenceSelection::RemoveAtIndex(uint32_t index) {
+void VLTRenderWindowSelection::RemoveAtIndex(uint32_t index) {
   if (index < m_handles.size()) m_handles.erase(m_handles.begin() + index);
 }
 
-void ReferenceSelection::FinishIteration() {
+void VLTRenderWindowSelection::FinishIteration() {
   if (!m_paused) RefreshDisplay();
 }
