@@ -11,7 +11,7 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -185,14 +185,14 @@ TEST(QRNRefSelectControl, DropsTakeReferencesOnlyAndPickingHoldsTheCapture) {
   EXPECT_EQ(control->GetSelectedItemData(), 0u);
 }
 
-TEST(ReferenceSelection, StaleHandlesAreDroppedAndTheBoxSpansThePositions) {
+TEST(VLTRenderWindowSelection, StaleHandlesAreDroppedAndTheBoxSpansThePositions) {
   PickerFixture f;
   QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
   const Handle a = f.Place(room, "A");
   const Handle b = f.Place(room, "B");
   MakeReferencePointerFromConstHandle(a)->SetPosition({0.0f, 0.0f, 0.0f});
   MakeReferencePointerFromConstHandle(b)->SetPosition({10.0f, 20.0f, -4.0f});
-  ReferenceSelection selection;
+  VLTRenderWindowSelection selection;
   selection.AddReference(a, false);
   selection.AddReference(a, false);
   selection.AddReference(b, false);
