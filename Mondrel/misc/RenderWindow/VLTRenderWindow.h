@@ -129,6 +129,18 @@ class VLTRenderWindow {
   // Empties the selection group.
   void ClearSelectionGroup() { m_selection.Clear(false); }
   VLTRenderWindowSelection& GetSelection() { return m_selection; }
+  // Selects a reference the window may select (stale handles and temporary
+  // working copies change nothing): added unless listed or its form dialog
+  // is open, marked in the Cell View, the camera anchored at it.
+  void SelectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption);
+  // Removes it from the selection and the Cell View's marks; the camera's
+  // anchor follows the first reference left (none: released).
+  void DeselectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption, bool recomputeBounds);
+  void ClearSelection(bool updateCaption);
+  // The first live selected reference's handle, or the null handle.
+  QXPointerHandle<QRNObjectREFR> GetFirstSelected();
+  bool IsSelectionEmpty() const { return m_selection.IsEmpty(); }
+  bool IsSelected(const QXPointerHandle<QRNObjectREFR>& handle) const { return m_selection.Contains(handle); }
 
   // The tree the window's picks search (the editor's scene root; null until set).
   NiAVObject* GetPickRoot() const { return m_pickRoot; }
@@ -261,8 +273,9 @@ class VLTRenderWindow {
   void OnCameraPlaced();
   // The active module's framing distance factor (0 with no module).
   float GetFramingDistanceFactor() const { return 0.0f; }
-  // A mouse move at client (x, y): the camera's gestures (rotate, zoom, pan).
-  void OnMouseMove(int x, int y);
+  // A mouse move at client (x, y): the camera's gestures (rotate, zoom, pan);
+  // true when one of them took the move.
+  bool OnMouseMove(int x, int y);
   // The average time between frames (milliseconds) and the frames in it.
   float GetAverageFrameTime() const { return m_averageFrameTime; }
   uint32_t GetFramesAveraged() const { return m_framesAveraged; }
@@ -276,6 +289,8 @@ class VLTRenderWindow {
  private:
   void CreateDialogParts(HWND dialog);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives a mouse or key message to the active edit module; true when it handled it.
+  bool RouteToEditModule(UINT message, WPARAM wParam, LPARAM lParam);
   void PaintDialog();
 
   NiMatrix3 m_cameraRotation;

@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -52,6 +54,8 @@ float EditModuleSnap(float c, float spacing) {
 
 }  // namespace
 
+VLTRenderWindowEditModule::VLTRenderWindowEditModule(const char* name) : m_name(name) {}
+
 VLTRenderWindowEditModule::~VLTRenderWindowEditModule() {
   if (m_cursorCaptured) {
     while (ShowCursor(TRUE) < 0) {
@@ -81,6 +85,7 @@ void VLTRenderWindowEditModule::SetInteractionState(int32_t state, int32_t argum
   switch (m_interactionState) {
     case kBoxSelecting:
       ReleaseCapture();
+      EndBox();
       break;
     case kDragging:
       if (m_buttonDown) OnMoveEnd();
@@ -161,6 +166,8 @@ void VLTRenderWindowEditModule::SetDragCursorCaptured(bool capture) {
 }
 
 void VLTRenderWindowEditModule::EndBox() {
+  if (m_band != nullptr) m_band->Hide();
+  m_band.reset();
   m_boxBegun = false;
   m_box = RECT{0, 0, 0, 0};
 }
@@ -181,6 +188,12 @@ bool VLTRenderWindowEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picke
   if (BeginBoxSelect(x, y, picked)) {
     SetInteractionState(kBoxSelecting);
     m_boxStart = POINT{x, y};
+    const VLTRenderWindow* window = VLTRenderWindow::Get();
+    const EditorSceneRoots* roots = window != nullptr ? window->GetSceneRoots() : nullptr;
+    m_band = std::make_unique<RenderWindowRubberBand>(roots != nullptr ? static_cast<NiNode*>(roots->m_sceneRoot)
+                                                                       : nullptr,
+                                                      window != nullptr ? window->GetViewCamera() : nullptr);
+    m_band->SetAnchor(x, y);
     return true;
   }
   return false;
@@ -269,6 +282,10 @@ void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const 
       }
       switch (m_interactionState) {
         case kBoxSelecting:
+          if (m_band != nullptr) {
+            if (!m_boxBegun) m_band->Show();
+            m_band->Update(x, y);
+          }
           m_boxBegun = true;
           m_box = RECT{std::min<LONG>(m_boxStart.x, x), std::min<LONG>(m_boxStart.y, y),
                        std::max<LONG>(m_boxStart.x, x), std::max<LONG>(m_boxStart.y, y)};

@@ -8,6 +8,7 @@
 // through the virtual slots, whose base answers do nothing. UI thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -15,6 +16,7 @@
 
 class NiAVObject;
 class QRNObjectCELL;
+class RenderWindowRubberBand;
 class VLTRenderWindow;
 
 class VLTRenderWindowEditModule {
@@ -26,7 +28,7 @@ class VLTRenderWindowEditModule {
   static constexpr int32_t kRotating = 4;
   static constexpr int32_t kScaling = 5;
 
-  explicit VLTRenderWindowEditModule(const char* name) : m_name(name) {}
+  explicit VLTRenderWindowEditModule(const char* name);
   virtual ~VLTRenderWindowEditModule();
   VLTRenderWindowEditModule(const VLTRenderWindowEditModule&) = delete;
   VLTRenderWindowEditModule& operator=(const VLTRenderWindowEditModule&) = delete;
@@ -129,9 +131,13 @@ class VLTRenderWindowEditModule {
   // Whether one of the scaling hotkeys is held (set by the hotkeys).
   void SetScalingKeyHeld(bool held) { m_scalingKeyHeld = held; }
   bool IsScalingKeyHeld() const { return m_scalingKeyHeld; }
-  // The rubber band of a box selection, in client coordinates.
+  // The rectangle of a box selection, in client coordinates, and the band
+  // drawn over the scene that selects what lies inside it (made over the
+  // render window's scene root and camera for each box selection; null
+  // outside one).
   bool IsBoxBegun() const { return m_boxBegun; }
   const RECT& GetBox() const { return m_box; }
+  RenderWindowRubberBand* GetSelectionBand() const { return m_band.get(); }
   const NiPoint3& GetStoredPickPoint() const { return m_pickPoint; }
 
   // True when object is the land geometry of a cell of the loaded grid: its
@@ -150,6 +156,7 @@ class VLTRenderWindowEditModule {
   void EndBox();
 
   const char* m_name;
+  std::unique_ptr<RenderWindowRubberBand> m_band;
   bool m_buttonDown = false;
   int32_t m_interactionState = kIdle;
   NiPoint3 m_pickPoint{0.0f, 0.0f, 0.0f};

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
+
+// The editor flag of a reference the selection works on.
+constexpr uint32_t kSelectionEditorFlag = 1u << 1;
 
 bool IsLive(uint32_t value) {
   QXHandleRefPointer<QRNObjectREFR> reference =
@@ -30,9 +35,77 @@ void VLTRenderWindowSelection::RemoveReference(const Handle& handle) {
   m_handles.erase(std::remove(m_handles.begin(), m_handles.end(), handle.GetValue()), m_handles.end());
 }
 
-void VLTRenderWindowSelection::Clear(bool refresh) {
+void VLTRenderWindowSelection::Clear(bool undoEffects) {
+  if (undoEffects) {
+    for (uint32_t value : m_handles) {
+      QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(Handle(value));
+      if (!reference) continue;
+      reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
+      reference->SetSelectionMarker(false);
+    }
+  }
   m_handles.clear();
-  if (refresh) RefreshDisplay();
+  m_centre = NiPoint3(0.0f, 0.0f, 0.0f);
+  m_radius = 0.0f;
+}
+
+void VLTRenderWindowSelection::Add(const Handle& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (!reference) return;
+  reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
+  if (!HasNoOpenFormDialog(handle)) return;
+  m_handles.push_back(handle.GetValue());
+  if (m_autoUpdateBounds) {
+    RecomputeBounds();
+    reference->UpdateLinkLines(true);
+  }
+  reference->SetSelectionMarker(true);
+}
+
+bool VLTRenderWindowSelection::Remove(const Handle& handle) {
+  const auto at = std::find(m_handles.begin(), m_handles.end(), handle.GetValue());
+  if (handle.IsNull() || at == m_handles.end()) return false;
+  m_handles.erase(at);
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (reference) {
+    reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
+    reference->RedrawLinkLines(false);
+    reference->SetSelectionMarker(false);
+  }
+  // The bounds no longer hold the removed reference.
+  if (m_autoUpdateBounds) RecomputeBounds();
+  return true;
+}
+
+bool VLTRenderWindowSelection::Next(uint32_t& iterator, Handle& handle) {
+  while (iterator < m_handles.size()) {
+    if (IsLive(m_handles[iterator])) {
+      handle = Handle(m_handles[iterator++]);
+      return true;
+    }
+    m_handles.erase(m_handles.begin() + iterator);
+  }
+  handle = Handle();
+  return false;
+}
+
+void VLTRenderWindowSelection::RecomputeBounds() {
+  NiPoint3 extents;
+  m_radius = 0.0f;
+  if (!GetCentreAndExtents(m_centre, extents)) {
+    m_centre = NiPoint3(0.0f, 0.0f, 0.0f);
+    return;
+  }
+  Visit([this](QRNObjectREFR* reference) {
+    const QRNPoint3& p = reference->GetPosition();
+    const float dx = p.x - m_centre.x, dy = p.y - m_centre.y, dz = p.z - m_centre.z;
+    m_radius = std::fmax(m_radius, std::sqrt(dx * dx + dy * dy + dz * dz) + reference->GetRadius());
+  });
+}
+
+bool HasNoOpenFormDialog(const QXPointerHandle<QRNObjectREFR>& handle) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  return reference && QRNDialog::FindFormDialog(reference.Get()) == nullptr;
 }
 
 bool VLTRenderWindowSelection::Contains(const Handle& handle) const {

@@ -12,6 +12,9 @@
 
 class QRNObjectREFR;
 
+// True when handle resolves to a reference whose form dialog is not open.
+bool HasNoOpenFormDialog(const QXPointerHandle<QRNObjectREFR>& handle);
+
 class VLTRenderWindowSelection {
  public:
   using Handle = QXPointerHandle<QRNObjectREFR>;
@@ -20,8 +23,31 @@ class VLTRenderWindowSelection {
   // bringCamera asks the render window to move its camera to it.
   void AddReference(const Handle& handle, bool bringCamera);
   void RemoveReference(const Handle& handle);
-  // Empties the selection; refresh refreshes the display.
-  void Clear(bool refresh);
+  // Empties the selection; with undoEffects every live reference loses
+  // editor flag 1 and its selection box first. Centre and radius become 0.
+  void Clear(bool undoEffects);
+
+  // Adds a live reference at the end: its editor flag 1 is cleared, and
+  // unless its form dialog is open (a reference being edited is never
+  // selected) its selection box shows (and, with bounds updating on, the
+  // centre, radius and link lines follow). Stale handles add nothing.
+  void Add(const Handle& handle);
+  // Removes the first entry of handle, hiding the reference's box and link
+  // lines; with bounds updating on, centre and radius are recomputed without
+  // it. False when handle is not listed.
+  bool Remove(const Handle& handle);
+  bool IsEmpty() const { return m_handles.empty(); }
+  // Walks the selection: Next writes the live handle at iterator and moves
+  // on; stale entries on the way are dropped. False (null handle) at the end.
+  uint32_t Begin() const { return 0; }
+  bool Next(uint32_t& iterator, Handle& handle);
+  // The centre of the box of the references' positions, and the largest
+  // distance from it to a reference plus that reference's radius.
+  void RecomputeBounds();
+  const NiPoint3& GetCentre() const { return m_centre; }
+  float GetRadius() const { return m_radius; }
+  void SetAutoUpdateBounds(bool on) { m_autoUpdateBounds = on; }
+  bool IsAutoUpdateBounds() const { return m_autoUpdateBounds; }
   bool Contains(const Handle& handle) const;
   // The first live reference (stale handles before it are dropped), or null.
   QRNObjectREFR* GetFirstReference();
@@ -43,6 +69,9 @@ class VLTRenderWindowSelection {
 
   std::vector<uint32_t> m_handles;
   bool m_paused = false;
+  NiPoint3 m_centre{0.0f, 0.0f, 0.0f};
+  float m_radius = 0.0f;
+  bool m_autoUpdateBounds = true;
 
  public:
   // Iteration by index over the handles: the handle at an index (null past
