@@ -11,6 +11,7 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
@@ -245,4 +246,50 @@ TEST(QRNRefSelectControl, SelectReferenceDialogAnswersTheChosenHandleOrZero) {
   EXPECT_EQ(QRNDialog::ShowSelectReferenceDialog(&out, nullptr, plate.GetValue(), nullptr, nullptr), 0u);
   EXPECT_EQ(out, 0u);
   DestroyWindow(helper);
+}
+
+TEST(VLTRenderWindowSelection, AWalkDropsStaleEntriesAndRemovalLeavesTheBoundsWithoutTheReference) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const Handle a = f.Place(room, "A");
+  const Handle b = f.Place(room, "B");
+  const Handle c = f.Place(room, "C");
+  MakeReferencePointerFromConstHandle(a)->SetPosition({0.0f, 0.0f, 0.0f});
+  MakeReferencePointerFromConstHandle(b)->SetPosition({100.0f, 0.0f, 0.0f});
+  MakeReferencePointerFromConstHandle(c)->SetPosition({40.0f, 0.0f, 0.0f});
+  VLTRenderWindowSelection selection;
+  for (const Handle& handle : {a, b, c}) selection.Add(handle);
+  selection.Add(Handle());
+  EXPECT_EQ(selection.GetCount(), 3u);
+  EXPECT_FLOAT_EQ(selection.GetCentre().x, 50.0f);
+  // After a removal the bounds hold only what is left.
+  EXPECT_TRUE(selection.Remove(b));
+  EXPECT_FALSE(selection.Remove(b));
+  EXPECT_EQ(selection.GetCount(), 2u);
+  EXPECT_FLOAT_EQ(selection.GetCentre().x, 20.0f);
+  // A walk over handles that are all stale empties the list and its count.
+  MakeReferencePointerFromConstHandle(a)->DestroyHandle();
+  MakeReferencePointerFromConstHandle(c)->DestroyHandle();
+  uint32_t iterator = selection.Begin();
+  Handle handle = a;
+  EXPECT_FALSE(selection.Next(iterator, handle));
+  EXPECT_TRUE(handle.IsNull());
+  EXPECT_TRUE(selection.IsEmpty());
+  EXPECT_EQ(selection.GetCount(), 0u);
+}
+
+TEST(VLTRenderWindowSelection, AReferenceWithItsFormDialogOpenIsNeverAdded) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const Handle a = f.Place(room, "A");
+  EXPECT_TRUE(HasNoOpenFormDialog(a));
+  QRNDialog::OpenFormDialog(MakeReferencePointerFromConstHandle(a).Get(), nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(MakeReferencePointerFromConstHandle(a).Get());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(HasNoOpenFormDialog(a));
+  VLTRenderWindowSelection selection;
+  selection.Add(a);
+  EXPECT_TRUE(selection.IsEmpty());
+  DestroyWindow(dialog);
+  EXPECT_FALSE(HasNoOpenFormDialog(Handle()));
 }
