@@ -670,3 +670,50 @@ TEST_F(RenderWindowFrameTest, EveryMessageIsIgnoredWhileAModuleSwitchRuns) {
   EXPECT_EQ(m_window->GetFrameCount(), frames + 1);
   VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
 }
+
+TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTheJump) {
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  struct DraggingModule : VLTRenderWindowEditModule {
+    DraggingModule() : VLTRenderWindowEditModule("DraggingModule") {}
+    bool BeginDrag(int, int, NiAVObject*) override { return true; }
+    bool IsSelectionEmpty() override { return false; }
+    void OnMove(int, int, int, int, const NiPoint3&, bool, bool) override { ++moves; }
+    int moves = 0;
+  } module;
+  RECT rect{};
+  GetWindowRect(dialog, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const NiPoint3 point(0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(module.OnLeftButtonDown(10, 10, nullptr));
+  module.OnMouseMove(12, 10, 2, 0, point, nullptr, MK_LBUTTON);
+  EXPECT_TRUE(module.IsCursorCaptured());
+  EXPECT_EQ(module.moves, 1);
+  struct Case {
+    int x, y;
+    POINT lands;
+  } cases[] = {
+      {width + 1, 10, {rect.left + 5, rect.top + 10}},
+      {-1, 10, {rect.left + width - 5, rect.top + 10}},
+      {10, -1, {rect.left + 10, rect.top + height - 5}},
+      {10, height + 1, {rect.left + 10, rect.top + GetSystemMetrics(SM_CYCAPTION) + 5}},
+  };
+  for (const Case& c : cases) {
+    module.OnMouseMove(c.x, c.y, 1, 0, point, nullptr, MK_LBUTTON);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, c.lands.x);
+    EXPECT_EQ(cursor.y, c.lands.y);
+    // The move the jump causes is ignored; the one after it moves.
+    module.OnMouseMove(20, 20, 1, 0, point, nullptr, MK_LBUTTON);
+    EXPECT_EQ(module.moves, 1);
+    module.OnMouseMove(21, 20, 1, 0, point, nullptr, MK_LBUTTON);
+    EXPECT_EQ(module.moves, 2);
+    module.moves = 1;
+  }
+  // The release shows the cursor again.
+  EXPECT_TRUE(module.OnLeftButtonUp(21, 20, nullptr));
+  EXPECT_FALSE(module.IsCursorCaptured());
+  EXPECT_GE(ShowCursor(TRUE), 1);
+  ShowCursor(FALSE);
+}
