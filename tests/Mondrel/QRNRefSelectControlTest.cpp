@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -17,6 +19,8 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -292,4 +296,39 @@ TEST(VLTRenderWindowSelection, AReferenceWithItsFormDialogOpenIsNeverAdded) {
   EXPECT_TRUE(selection.IsEmpty());
   DestroyWindow(dialog);
   EXPECT_FALSE(HasNoOpenFormDialog(Handle()));
+}
+
+TEST(VLTRenderWindowSelection, KeepOnlyEditableDropsWhatAnotherUserHoldsUnderVersionControl) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  QRNFile master("Shared.qdm");
+  master.SetStateFlag0(true);
+  struct Case {
+    const char* what;
+    bool services;
+    uint32_t holder;
+    bool kept;
+    bool answer;
+  } cases[] = {
+      {"no version control installed", false, 7, true, true},
+      {"held by another user", true, 7, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxRecorder boxes;
+    std::unique_ptr<VersionControlUsers> users = c.services ? std::make_unique<VersionControlUsers>() : nullptr;
+    const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+    QRNLoadSettings::bUseVersionControl.SetBool(c.services);
+    ASSERT_FALSE(QRNVersionControlServices::IsNetworkOn());
+    const Handle handle = f.Place(room, "Held");
+    MakeReferencePointerFromConstHandle(handle)->AddFile(&master);
+    MakeReferencePointerFromConstHandle(handle)->SetStamp(c.holder << 24);
+    VLTRenderWindowSelection selection;
+    selection.Add(handle);
+    ASSERT_EQ(selection.GetCount(), 1u);
+    EXPECT_EQ(selection.KeepOnlyEditable(), c.answer);
+    EXPECT_EQ(selection.Contains(handle), c.kept);
+    QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
+    MakeReferencePointerFromConstHandle(handle)->ClearFileList();
+  }
 }

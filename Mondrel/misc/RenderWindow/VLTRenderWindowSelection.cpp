@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
@@ -101,6 +105,80 @@ void VLTRenderWindowSelection::RecomputeBounds() {
     const float dx = p.x - m_centre.x, dy = p.y - m_centre.y, dz = p.z - m_centre.z;
     m_radius = std::fmax(m_radius, std::sqrt(dx * dx + dy * dy + dz * dz) + reference->GetRadius());
   });
+}
+
+namespace {
+
+// The reference whose check-out stands for reference: a water-current
+// marker's linked reference, else the reference itself.
+QRNObjectREFR* SelectionCheckOutStandIn(QRNObjectREFR* reference) {
+  if (reference->IsBaseBuiltIn(BuiltInForm::WaterCurrentMarker)) {
+    if (QRNObjectREFR* linked = reference->GetExtraDataList().GetLinkedRef(nullptr)) return linked;
+  }
+  return reference;
+}
+
+}  // namespace
+
+bool VLTRenderWindowSelection::KeepOnlyEditable() {
+  if (m_checking) return false;
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  const uint32_t savedFlags = window != nullptr ? window->GetFlags() : 0;
+  if (window != nullptr) {
+    window->SetFlag(VLTRenderWindow::kFlagInput, false);
+    window->SetFlag(VLTRenderWindow::kFlagMenuOpened, true);
+  }
+  m_checking = true;
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  const uint32_t user = services != nullptr ? services->GetCurrentUser() : 0;
+  // 1. The shared masters under version control that hold references not yet ours.
+  std::vector<QRNFile*> files;
+  Visit([&](QRNObjectREFR* selected) {
+    QRNObjectREFR* reference = SelectionCheckOutStandIn(selected);
+    if ((reference->GetStamp() >> 24) == user && (reference->GetFlags() & 0x2) != 0) return;
+    QRNFile* file = reference->GetFile(0);
+    if (file != nullptr && file->GetStateFlag0() && std::find(files.begin(), files.end(), file) == files.end())
+      files.push_back(file);
+  });
+  // 2. Each stays when its file is not under version control or it checks out.
+  Visit([&](QRNObjectREFR* selected) {
+    QRNObjectREFR* reference = SelectionCheckOutStandIn(selected);
+    QRNFile* file = reference->GetFile(0);
+    if ((file != nullptr && !file->GetStateFlag0()) || reference->TryCheckOut()) return;
+    Handle handle;
+    selected->GetHandle(handle);
+    Remove(handle);
+  });
+  // 3. Within those masters, what another user holds or cannot be checked out goes.
+  bool kept = true;
+  for (QRNFile* file : files) {
+    bool openedCheckOut = false, openedVersion = false;
+    QRNBitArrayFile* checkOut =
+        services != nullptr ? services->OpenSideFile(file, QRNSideFile::kCheckOut, &openedCheckOut) : nullptr;
+    QRNBitArrayFile* version =
+        services != nullptr ? services->OpenSideFile(file, QRNSideFile::kVersion, &openedVersion) : nullptr;
+    if (checkOut != nullptr || version == nullptr || !QRNVersionControlServices::IsNetworkOn()) {
+      Visit([&](QRNObjectREFR* selected) {
+        QRNObjectREFR* reference = SelectionCheckOutStandIn(selected);
+        if (reference->GetFile(0) != file) return;
+        if (reference->IsNotCheckedOutByOther() && reference->CheckOut(checkOut, version)) return;
+        Handle handle;
+        selected->GetHandle(handle);
+        Remove(handle);
+        kept = false;
+      });
+    }
+    if (services != nullptr) {
+      if (checkOut != nullptr) services->CloseSideFile(checkOut);
+      if (version != nullptr) services->CloseSideFile(version);
+    }
+  }
+  m_checking = false;
+  if (window != nullptr) {
+    window->SetFlag(VLTRenderWindow::kFlagInput, (savedFlags & VLTRenderWindow::kFlagInput) != 0);
+    window->SetFlag(VLTRenderWindow::kFlagMenuOpened, (savedFlags & VLTRenderWindow::kFlagMenuOpened) != 0);
+  }
+  return kept;
 }
 
 bool HasNoOpenFormDialog(const QXPointerHandle<QRNObjectREFR>& handle) {

@@ -47,6 +47,13 @@ class VLTRenderWindowSelection {
   const NiPoint3& GetCentre() const { return m_centre; }
   float GetRadius() const { return m_radius; }
   void SetAutoUpdateBounds(bool on) { m_autoUpdateBounds = on; }
+  // Keeps only references the user may change under version control: each
+  // is checked out, and one that cannot be is removed. Within a shared
+  // master that cannot be reached over the network, what another user holds
+  // or cannot be checked out is removed too, and the answer is false; false
+  // also when called from inside itself. The render window's input is off
+  // meanwhile.
+  bool KeepOnlyEditable();
   bool IsAutoUpdateBounds() const { return m_autoUpdateBounds; }
   bool Contains(const Handle& handle) const;
   // The first live reference (stale handles before it are dropped), or null.
@@ -72,6 +79,7 @@ class VLTRenderWindowSelection {
   NiPoint3 m_centre{0.0f, 0.0f, 0.0f};
   float m_radius = 0.0f;
   bool m_autoUpdateBounds = true;
+  bool m_checking = false;
 
  public:
   // Iteration by index over the handles: the handle at an index (null past
