@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -604,6 +605,24 @@ TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroug
   SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   // The boxes are drawn where they are clicked.
   for (const POINT& point : points) EXPECT_GT(Brightness(PaintedColour(dialog, point.x, point.y)), 60);
+
+  // The base module takes no target: the answer is null and the hit point
+  // the nearest hit's (a point of the box's top or bottom, as the picker
+  // takes the box's faces), or the caller's over empty space.
+  manager.SelectModule("ReferenceEditModule");
+  NiPoint3 hit(1.0f, 2.0f, 3.0f);
+  EXPECT_EQ(m_window->PickAt(points[1], hit), nullptr);
+  EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+  EXPECT_NEAR(hit.x, centre.x, 32.0f);
+  hit = NiPoint3(1.0f, 2.0f, 3.0f);
+  EXPECT_EQ(m_window->PickAt(POINT{2, 2}, hit), nullptr);
+  EXPECT_FLOAT_EQ(hit.z, 3.0f);
+  // The test module takes the reference's drawn box.
+  manager.SelectModule("ReferencePickingTestModule");
+  NiAVObject* picked = m_window->PickAt(points[1], hit);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(picked), references[1]);
+  EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
 
   const auto click = [dialog](POINT point) {
     SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));

@@ -120,17 +120,6 @@ void VLTRenderWindowEditModuleManager::EndOverlayIfRequested() {
   m_endOverlayRequested = false;
 }
 
-void VLTRenderWindowEditModuleManager::OnSaveEvent(uint32_t kind) {
-  if (kind > 1) return;
-  for (VLTRenderWindowEditModule* module : {m_current.get(), m_overlay.get()}) {
-    if (module == nullptr) continue;
-    if (kind == 0)
-      module->OnSaveBegin();
-    else
-      module->OnSaveEnd();
-  }
-}
-
 void VLTRenderWindowEditModuleManager::Reset() {
   m_overlay.reset();
   m_current.reset();

@@ -48,8 +48,6 @@ class VLTRenderWindowEditModuleManager {
   // Asks for the overlay to end at the start of the next frame.
   void RequestEndOverlay() { m_endOverlayRequested = true; }
   void EndOverlayIfRequested();
-  // Save events of the data handler (0 begins, 1 ends) for both modules.
-  void OnSaveEvent(uint32_t kind);
   // Deletes both modules (the render window's end).
   void Reset();
 
