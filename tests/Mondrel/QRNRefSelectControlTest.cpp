@@ -14,11 +14,16 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -331,4 +336,53 @@ TEST(VLTRenderWindowSelection, KeepOnlyEditableDropsWhatAnotherUserHoldsUnderVer
     QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
     MakeReferencePointerFromConstHandle(handle)->ClearFileList();
   }
+}
+
+TEST(PickPreferences, EachCategoryIsExcludedOrMadeTheOnlyOnePicked) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const auto make = [](uint32_t type) { return IFormFactory::GetFormFactory(type)->Create(); };
+  auto* water = new QRNObjectACTI();
+  water->SetWaterForm(water);
+  // A static standing in for the built-in portal marker.
+  QRNForm* portal = make(kFormTypeSTAT);
+  QRNForm* const previousPortal = QRNBuiltInForms::Get(BuiltInForm::PortalMarker);
+  QRNBuiltInForms::Set(BuiltInForm::PortalMarker, portal);
+  QRNForm* marker = make(kFormTypeSTAT);
+  marker->SetFlags(marker->GetFlags() | QRNObject::kFlagMarker);
+  // One base per category in index order, then one of no category.
+  QRNForm* bases[] = {water,
+                      marker,
+                      make(kFormTypeSTAT),
+                      make(kFormTypeTREE),
+                      make(kFormTypeNPC_),
+                      portal,
+                      new QRNObjectACTI(),
+                      make(kFormTypeFURN),
+                      make(kFormTypeCONT)};
+  std::vector<Handle> handles;
+  for (QRNForm* base : bases) {
+    Handle handle;
+    f.handler->CreateReference(handle, base, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+    handles.push_back(handle);
+  }
+  for (int i = 0; i < PickPreferences::kCategoryCount; ++i)
+    EXPECT_EQ(PickPreferences::GetCategory(MakeReferencePointerFromConstHandle(handles[i]).Get()), i);
+  EXPECT_EQ(PickPreferences::GetCategory(MakeReferencePointerFromConstHandle(handles.back()).Get()),
+            PickPreferences::kNone);
+  for (int mode = 0; mode <= 2; ++mode) {
+    for (int category = 0; category < PickPreferences::kCategoryCount; ++category) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " of category " + std::to_string(category));
+      PickPreferences::Reset();
+      PickPreferences::SetMode(PickPreferences::Category(category), PickPreferences::Mode(mode));
+      for (size_t i = 0; i < handles.size(); ++i) {
+        const bool same = int(i) == category;
+        const bool expected = mode == 0 || (mode == 1 && !same) || (mode == 2 && same);
+        EXPECT_EQ(PickPreferences::CanPickReference(handles[i]), expected) << "reference " << i;
+      }
+    }
+  }
+  PickPreferences::Reset();
+  EXPECT_FALSE(PickPreferences::CanPickReference(Handle()));
+  QRNBuiltInForms::Set(BuiltInForm::PortalMarker, previousPortal);
 }
