@@ -65,6 +65,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/MainWindow/FormAddedNotices.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 
 void RegisterEditorDialogs() {
   // Forms open their edit dialogs through the editor's dialog code, and an
@@ -141,4 +142,6 @@ void RegisterEditorDialogs() {
   MultiBoundMarkerDataDialog::Install();
   // What the data handler tells the Cell View and the Object Windows of the forms it files.
   InstallFormAddedNotices();
+  // The render window's edit modules, made by name.
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactories();
 }

@@ -81,6 +81,10 @@ class QRNVersionControlServices {
   // The installed services (not owned), or null.
   static QRNVersionControlServices* Get() { return s_installed; }
   static void Install(QRNVersionControlServices* services) { s_installed = services; }
+  // The network flag: the version-control network (its shared side files)
+  // is reachable. Off until the editor's version control connects.
+  static bool IsNetworkOn() { return s_networkOn; }
+  static void SetNetworkOn(bool on) { s_networkOn = on; }
   // Version control is in force: the setting is on and services are installed.
   static bool IsVersionControlOn();
 
@@ -92,4 +96,5 @@ class QRNVersionControlServices {
  private:
   uint32_t m_dontAskFlags = 0;
   static inline QRNVersionControlServices* s_installed = nullptr;
+  static inline bool s_networkOn = false;
 };

@@ -201,7 +201,7 @@ TEST_F(LandscapeToolWindowsTest, TheTextureListShowsTexturesWithASetAndSortingUs
 TEST_F(LandscapeToolWindowsTest, ModeBoxesFollowTheStateAndClosingEndsLandscapeEditing) {
   SendMessageA(m_main, WM_COMMAND, 40190, 0);
   ASSERT_EQ(SendMessageA(m_main, WM_USER + 19, 0, 0), 1);
-  EXPECT_STREQ(EditModuleManager::GetActiveModule(), "LandscapeEditModule");
+  EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "LandscapeEditModule");
 
   HWND dialog = LandscapeEditDialog::Create(m_main);
   VLTLandscapeColorState& state = VLTRenderWindow::GetLandscapeColors();
@@ -231,7 +231,7 @@ TEST_F(LandscapeToolWindowsTest, ModeBoxesFollowTheStateAndClosingEndsLandscapeE
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(LandscapeEditDialog::GetWindow(), nullptr);
   EXPECT_EQ(SendMessageA(m_main, WM_USER + 19, 0, 0), 0);
-  EXPECT_STREQ(EditModuleManager::GetActiveModule(), "ReferenceEditModule");
+  EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
   // Destruction wrote the colours back into their settings.
   EXPECT_FLOAT_EQ(EditorShellSettings::fLColorR.GetFloat(), 0.5f);
 }

@@ -127,7 +127,7 @@ class NavMeshToolWindowsTest : public ::testing::Test {
     VLTRenderWindowNavMeshEditModule::SetActive(nullptr);
     NavMeshGeneration::Set(nullptr);
     Pathing::GetSingleton()->SetNavMeshDrawMode(m_savedDrawMode);
-    EditModuleManager::SelectModule("ReferenceEditModule");
+    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
   }
   // Runs the cover dialog with one step; false when it did not open.
   bool RunCover(const ModalDialogScript::Step& step) {
@@ -280,11 +280,11 @@ TEST_F(NavMeshToolWindowsTest, TheToolbarReopensWhereItWasClosedAndShowsTheModul
   SendMessageA(window, WM_COMMAND, 40551, 0);
   EXPECT_TRUE(m_module.vertices);
 
-  EditModuleManager::SelectModule("NavMeshEditModule");
+  VLTRenderWindowEditModuleManager::Get().SelectModule("NavMeshEditModule");
   SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(GetNavMeshToolbarWindow(), nullptr);
-  EXPECT_STREQ(EditModuleManager::GetActiveModule(), "ReferenceEditModule");
+  EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
 
   window = CreateNavMeshToolbarWindow(nullptr);
   RECT again{};

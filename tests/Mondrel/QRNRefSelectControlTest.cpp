@@ -9,13 +9,23 @@
 #include <utility>
 #include <vector>
 
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/RenderWindow/PickPreferences.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -185,14 +195,14 @@ TEST(QRNRefSelectControl, DropsTakeReferencesOnlyAndPickingHoldsTheCapture) {
   EXPECT_EQ(control->GetSelectedItemData(), 0u);
 }
 
-TEST(ReferenceSelection, StaleHandlesAreDroppedAndTheBoxSpansThePositions) {
+TEST(VLTRenderWindowSelection, StaleHandlesAreDroppedAndTheBoxSpansThePositions) {
   PickerFixture f;
   QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
   const Handle a = f.Place(room, "A");
   const Handle b = f.Place(room, "B");
   MakeReferencePointerFromConstHandle(a)->SetPosition({0.0f, 0.0f, 0.0f});
   MakeReferencePointerFromConstHandle(b)->SetPosition({10.0f, 20.0f, -4.0f});
-  ReferenceSelection selection;
+  VLTRenderWindowSelection selection;
   selection.AddReference(a, false);
   selection.AddReference(a, false);
   selection.AddReference(b, false);
@@ -245,4 +255,134 @@ TEST(QRNRefSelectControl, SelectReferenceDialogAnswersTheChosenHandleOrZero) {
   EXPECT_EQ(QRNDialog::ShowSelectReferenceDialog(&out, nullptr, plate.GetValue(), nullptr, nullptr), 0u);
   EXPECT_EQ(out, 0u);
   DestroyWindow(helper);
+}
+
+TEST(VLTRenderWindowSelection, AWalkDropsStaleEntriesAndRemovalLeavesTheBoundsWithoutTheReference) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const Handle a = f.Place(room, "A");
+  const Handle b = f.Place(room, "B");
+  const Handle c = f.Place(room, "C");
+  MakeReferencePointerFromConstHandle(a)->SetPosition({0.0f, 0.0f, 0.0f});
+  MakeReferencePointerFromConstHandle(b)->SetPosition({100.0f, 0.0f, 0.0f});
+  MakeReferencePointerFromConstHandle(c)->SetPosition({40.0f, 0.0f, 0.0f});
+  VLTRenderWindowSelection selection;
+  for (const Handle& handle : {a, b, c}) selection.Add(handle);
+  selection.Add(Handle());
+  EXPECT_EQ(selection.GetCount(), 3u);
+  EXPECT_FLOAT_EQ(selection.GetCentre().x, 50.0f);
+  // After a removal the bounds hold only what is left.
+  EXPECT_TRUE(selection.Remove(b));
+  EXPECT_FALSE(selection.Remove(b));
+  EXPECT_EQ(selection.GetCount(), 2u);
+  EXPECT_FLOAT_EQ(selection.GetCentre().x, 20.0f);
+  // A walk over handles that are all stale empties the list and its count.
+  MakeReferencePointerFromConstHandle(a)->DestroyHandle();
+  MakeReferencePointerFromConstHandle(c)->DestroyHandle();
+  uint32_t iterator = selection.Begin();
+  Handle handle = a;
+  EXPECT_FALSE(selection.Next(iterator, handle));
+  EXPECT_TRUE(handle.IsNull());
+  EXPECT_TRUE(selection.IsEmpty());
+  EXPECT_EQ(selection.GetCount(), 0u);
+}
+
+TEST(VLTRenderWindowSelection, AReferenceWithItsFormDialogOpenIsNeverAdded) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const Handle a = f.Place(room, "A");
+  EXPECT_TRUE(HasNoOpenFormDialog(a));
+  QRNDialog::OpenFormDialog(MakeReferencePointerFromConstHandle(a).Get(), nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(MakeReferencePointerFromConstHandle(a).Get());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(HasNoOpenFormDialog(a));
+  VLTRenderWindowSelection selection;
+  selection.Add(a);
+  EXPECT_TRUE(selection.IsEmpty());
+  DestroyWindow(dialog);
+  EXPECT_FALSE(HasNoOpenFormDialog(Handle()));
+}
+
+TEST(VLTRenderWindowSelection, KeepOnlyEditableDropsWhatAnotherUserHoldsUnderVersionControl) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  QRNFile master("Shared.qdm");
+  master.SetStateFlag0(true);
+  struct Case {
+    const char* what;
+    bool services;
+    uint32_t holder;
+    bool kept;
+    bool answer;
+  } cases[] = {
+      {"no version control installed", false, 7, true, true},
+      {"held by another user", true, 7, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxRecorder boxes;
+    std::unique_ptr<VersionControlUsers> users = c.services ? std::make_unique<VersionControlUsers>() : nullptr;
+    const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+    QRNLoadSettings::bUseVersionControl.SetBool(c.services);
+    ASSERT_FALSE(QRNVersionControlServices::IsNetworkOn());
+    const Handle handle = f.Place(room, "Held");
+    MakeReferencePointerFromConstHandle(handle)->AddFile(&master);
+    MakeReferencePointerFromConstHandle(handle)->SetStamp(c.holder << 24);
+    VLTRenderWindowSelection selection;
+    selection.Add(handle);
+    ASSERT_EQ(selection.GetCount(), 1u);
+    EXPECT_EQ(selection.KeepOnlyEditable(), c.answer);
+    EXPECT_EQ(selection.Contains(handle), c.kept);
+    QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
+    MakeReferencePointerFromConstHandle(handle)->ClearFileList();
+  }
+}
+
+TEST(PickPreferences, EachCategoryIsExcludedOrMadeTheOnlyOnePicked) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const auto make = [](uint32_t type) { return IFormFactory::GetFormFactory(type)->Create(); };
+  auto* water = new QRNObjectACTI();
+  water->SetWaterForm(water);
+  // A static standing in for the built-in portal marker.
+  QRNForm* portal = make(kFormTypeSTAT);
+  QRNForm* const previousPortal = QRNBuiltInForms::Get(BuiltInForm::PortalMarker);
+  QRNBuiltInForms::Set(BuiltInForm::PortalMarker, portal);
+  QRNForm* marker = make(kFormTypeSTAT);
+  marker->SetFlags(marker->GetFlags() | QRNObject::kFlagMarker);
+  // One base per category in index order, then one of no category.
+  QRNForm* bases[] = {water,
+                      marker,
+                      make(kFormTypeSTAT),
+                      make(kFormTypeTREE),
+                      make(kFormTypeNPC_),
+                      portal,
+                      new QRNObjectACTI(),
+                      make(kFormTypeFURN),
+                      make(kFormTypeCONT)};
+  std::vector<Handle> handles;
+  for (QRNForm* base : bases) {
+    Handle handle;
+    f.handler->CreateReference(handle, base, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+    handles.push_back(handle);
+  }
+  for (int i = 0; i < PickPreferences::kCategoryCount; ++i)
+    EXPECT_EQ(PickPreferences::GetCategory(MakeReferencePointerFromConstHandle(handles[i]).Get()), i);
+  EXPECT_EQ(PickPreferences::GetCategory(MakeReferencePointerFromConstHandle(handles.back()).Get()),
+            PickPreferences::kNone);
+  for (int mode = 0; mode <= 2; ++mode) {
+    for (int category = 0; category < PickPreferences::kCategoryCount; ++category) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " of category " + std::to_string(category));
+      PickPreferences::Reset();
+      PickPreferences::SetMode(PickPreferences::Category(category), PickPreferences::Mode(mode));
+      for (size_t i = 0; i < handles.size(); ++i) {
+        const bool same = int(i) == category;
+        const bool expected = mode == 0 || (mode == 1 && !same) || (mode == 2 && same);
+        EXPECT_EQ(PickPreferences::CanPickReference(handles[i]), expected) << "reference " << i;
+      }
+    }
+  }
+  PickPreferences::Reset();
+  EXPECT_FALSE(PickPreferences::CanPickReference(Handle()));
+  QRNBuiltInForms::Set(BuiltInForm::PortalMarker, previousPortal);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +20,11 @@
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
@@ -48,6 +52,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
@@ -62,6 +67,7 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
@@ -904,4 +910,237 @@ TEST_F(RenderWindowFrameTest, ABoxBesideAPlacedLightIsInItsLightListAndLeavesItO
   m_roots.m_objectRoot->DetachChild(node);
   reference->Set3D(nullptr, false);
   QRNObjectREFR::Release(reference);
+}
+
+namespace {
+
+QXPointerHandle<QRNObjectREFR> FrameTestHandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  if (reference != nullptr) reference->GetHandle(handle);
+  return handle;
+}
+
+// A module selecting the references whose drawn 3D is picked, as the
+// reference module does: a press on nothing begins a box selection.
+class ReferencePickingTestModule : public VLTRenderWindowEditModule {
+ public:
+  ReferencePickingTestModule() : VLTRenderWindowEditModule("ReferencePickingTestModule") {}
+  static QRNObjectREFR* Owner(NiAVObject* object) { return object != nullptr ? QRNObjectREFR::FindForNode(object) : nullptr; }
+  NiPick::Record* GetPickTarget(const NiPick::Results& results) override {
+    for (uint32_t i = 0; i < results.GetValidCount(); ++i) {
+      if (NiPick::Record* record = results.GetAt(i); record != nullptr && Owner(record->GetAVObject()) != nullptr)
+        return record;
+    }
+    return nullptr;
+  }
+  bool CanSelect(NiAVObject* object) override { return Owner(object) != nullptr; }
+  void Select(NiAVObject* object) override {
+    if (QRNObjectREFR* reference = Owner(object)) GetWindow()->SelectReference(FrameTestHandleOf(reference), true);
+  }
+  void Deselect(NiAVObject* object) override {
+    GetWindow()->DeselectReference(FrameTestHandleOf(Owner(object)), true, true);
+  }
+  bool IsSelected(NiAVObject* object) override { return GetWindow()->IsSelected(FrameTestHandleOf(Owner(object))); }
+  void ClearSelection(bool) override { GetWindow()->ClearSelection(true); }
+  bool IsSelectionEmpty() override { return GetWindow()->IsSelectionEmpty(); }
+  bool BeginBoxSelect(int, int, NiAVObject* picked) override { return picked == nullptr; }
+  void SelectInBox(const RECT&, bool additive, bool) override {
+    RenderWindowRubberBand* band = GetSelectionBand();
+    if (band == nullptr || !band->SelectInCell(GetWindow()->GetShownCell())) return;
+    if (!additive) GetWindow()->ClearSelection(true);
+    band->GetSelection()->Visit(
+        [](QRNObjectREFR* reference) { GetWindow()->SelectReference(FrameTestHandleOf(reference), true); });
+  }
+};
+
+class ReferencePickingTestFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new ReferencePickingTestModule; }
+  const char* GetName() const override { return "ReferencePickingTestModule"; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return true; }
+};
+const ReferencePickingTestFactory g_referencePickingTestFactory;
+
+void SetControlDown(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  keys[VK_LCONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+}  // namespace
+
+TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroughTheActiveModule) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
+                                                              &g_referencePickingTestFactory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  manager.SelectModule("ReferencePickingTestModule");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  // Three boxes in a row, each the 3D of a reference of the hall.
+  const float offsets[3] = {-80.0f, 0.0f, 80.0f};
+  QRNObjectREFR* references[3] = {};
+  POINT points[3] = {};
+  RECT client{};
+  GetClientRect(dialog, &client);
+  for (int i = 0; i < 3; ++i) {
+    const NiPoint3 position(centre.x + offsets[i], centre.y, centre.z);
+    references[i] = new QRNObjectREFR();
+    references[i]->SetFormID(0xC01 + i, true);
+    hall->AddReference(references[i]);
+    references[i]->SetPosition({position.x, position.y, position.z});
+    NiPointer<QXFadeNode> fade = new QXFadeNode();
+    fade->SetOwner(references[i]);
+    fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+    fade->SetTranslate(position);
+    references[i]->Store3D(fade);
+    m_roots.m_objectRoot->AttachChild(fade);
+    float u = 0.0f, v = 0.0f;
+    ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+        NiPoint3(position.x, position.y, position.z + 32.0f), u, v));
+    points[i] = POINT{static_cast<int>(u * static_cast<float>(client.right)),
+                      static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  }
+  m_roots.m_sceneRoot->Update(0.0f);
+  SetGreyAmbient(0.6f);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  // The boxes are drawn where they are clicked.
+  for (const POINT& point : points) EXPECT_GT(Brightness(PaintedColour(dialog, point.x, point.y)), 60);
+
+  // The base module takes no target: the answer is null and the hit point
+  // the nearest hit's (a point of the box's top or bottom, as the picker
+  // takes the box's faces), or the caller's over empty space.
+  manager.SelectModule("ReferenceEditModule");
+  NiPoint3 hit(1.0f, 2.0f, 3.0f);
+  EXPECT_EQ(m_window->PickAt(points[1], hit), nullptr);
+  EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+  EXPECT_NEAR(hit.x, centre.x, 32.0f);
+  hit = NiPoint3(1.0f, 2.0f, 3.0f);
+  EXPECT_EQ(m_window->PickAt(POINT{2, 2}, hit), nullptr);
+  EXPECT_FLOAT_EQ(hit.z, 3.0f);
+  // The test module takes the reference's drawn box.
+  manager.SelectModule("ReferencePickingTestModule");
+  NiAVObject* picked = m_window->PickAt(points[1], hit);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(picked), references[1]);
+  EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+
+  const auto click = [dialog](POINT point) {
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  };
+  const auto selected = [this, &references]() {
+    std::string marks;
+    for (QRNObjectREFR* reference : references) marks += m_window->IsSelected(FrameTestHandleOf(reference)) ? '1' : '0';
+    return marks;
+  };
+  click(points[0]);
+  EXPECT_EQ(selected(), "100");
+  click(points[2]);
+  EXPECT_EQ(selected(), "001");
+  SetControlDown(true);
+  click(points[0]);
+  EXPECT_EQ(selected(), "101");
+  click(points[2]);
+  EXPECT_EQ(selected(), "100");
+  SetControlDown(false);
+  // A click on nothing clears.
+  click(POINT{2, 2});
+  EXPECT_EQ(selected(), "000");
+  EXPECT_TRUE(m_window->IsSelectionEmpty());
+  // A drag from empty space over the first two boxes selects them.
+  const POINT start{points[0].x - 40, points[0].y - 40};
+  const POINT end{(points[1].x + points[2].x) / 2, points[1].y + 40};
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((start.x + end.x) / 2, (start.y + end.y) / 2));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+  EXPECT_EQ(selected(), "110");
+
+  m_window->ClearSelection(false);
+  manager.SelectModule("ReferenceEditModule");
+  for (QRNObjectREFR* reference : references) reference->Store3D(nullptr);
+}
+
+TEST_F(RenderWindowFrameTest, EveryMessageIsIgnoredWhileAModuleSwitchRuns) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  // A module whose creation sends the window a frame: inside the switch it draws nothing.
+  struct FrameAskingFactory : VLTRenderWindowEditModuleFactory {
+    VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override {
+      HWND handle = VLTRenderWindow::Get()->GetWindow();
+      (void)window;
+      const uint32_t frames = VLTRenderWindow::Get()->GetFrameCount();
+      SendMessageA(handle, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+      framesDuringSwitch = VLTRenderWindow::Get()->GetFrameCount() - frames;
+      return new VLTRenderWindowEditModule("FrameAskingModule");
+    }
+    const char* GetName() const override { return "FrameAskingModule"; }
+    bool CanBeCurrent() const override { return true; }
+    bool CanBeOverlay() const override { return false; }
+    mutable uint32_t framesDuringSwitch = 99;
+  };
+  static FrameAskingFactory factory;
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("FrameAskingModule", &factory);
+  ASSERT_TRUE(VLTRenderWindowEditModuleManager::Get().SelectModule("FrameAskingModule"));
+  EXPECT_EQ(factory.framesDuringSwitch, 0u);
+  const uint32_t frames = m_window->GetFrameCount();
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(m_window->GetFrameCount(), frames + 1);
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+}
+
+TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTheJump) {
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  struct DraggingModule : VLTRenderWindowEditModule {
+    DraggingModule() : VLTRenderWindowEditModule("DraggingModule") {}
+    bool BeginDrag(int, int, NiAVObject*) override { return true; }
+    bool IsSelectionEmpty() override { return false; }
+    void OnMove(int, int, int, int, const NiPoint3&, bool, bool) override { ++moves; }
+    int moves = 0;
+  } module;
+  RECT rect{};
+  GetWindowRect(dialog, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const NiPoint3 point(0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(module.OnLeftButtonDown(10, 10, nullptr));
+  module.OnMouseMove(12, 10, 2, 0, point, nullptr, MK_LBUTTON);
+  EXPECT_TRUE(module.IsCursorCaptured());
+  EXPECT_EQ(module.moves, 1);
+  struct Case {
+    int x, y;
+    POINT lands;
+  } cases[] = {
+      {width + 1, 10, {rect.left + 5, rect.top + 10}},
+      {-1, 10, {rect.left + width - 5, rect.top + 10}},
+      {10, -1, {rect.left + 10, rect.top + height - 5}},
+      {10, height + 1, {rect.left + 10, rect.top + GetSystemMetrics(SM_CYCAPTION) + 5}},
+  };
+  for (const Case& c : cases) {
+    module.OnMouseMove(c.x, c.y, 1, 0, point, nullptr, MK_LBUTTON);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, c.lands.x);
+    EXPECT_EQ(cursor.y, c.lands.y);
+    // The move the jump causes is ignored; the one after it moves.
+    module.OnMouseMove(20, 20, 1, 0, point, nullptr, MK_LBUTTON);
+    EXPECT_EQ(module.moves, 1);
+    module.OnMouseMove(21, 20, 1, 0, point, nullptr, MK_LBUTTON);
+    EXPECT_EQ(module.moves, 2);
+    module.moves = 1;
+  }
+  // The release shows the cursor again.
+  EXPECT_TRUE(module.OnLeftButtonUp(21, 20, nullptr));
+  EXPECT_FALSE(module.IsCursorCaptured());
+  EXPECT_GE(ShowCursor(TRUE), 1);
+  ShowCursor(FALSE);
 }

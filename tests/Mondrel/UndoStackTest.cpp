@@ -53,13 +53,13 @@ class UndoStackTest : public WorldTest::WorldFixture {
     reference->SetPosition({x, y, 0.0f});
     return reference;
   }
-  static ReferenceSelection::Handle HandleOf(QRNObjectREFR* reference) {
-    ReferenceSelection::Handle handle;
+  static VLTRenderWindowSelection::Handle HandleOf(QRNObjectREFR* reference) {
+    VLTRenderWindowSelection::Handle handle;
     reference->GetHandle(handle);
     return handle;
   }
-  static ReferenceSelection SelectionOf(const std::vector<QRNObjectREFR*>& references) {
-    ReferenceSelection selection;
+  static VLTRenderWindowSelection SelectionOf(const std::vector<QRNObjectREFR*>& references) {
+    VLTRenderWindowSelection selection;
     for (QRNObjectREFR* reference : references) selection.AddReference(HandleOf(reference), false);
     return selection;
   }
@@ -69,7 +69,7 @@ class UndoStackTest : public WorldTest::WorldFixture {
 
 TEST_F(UndoStackTest, MovingThreeReferencesUndoesAndRedoesInOneStep) {
   std::vector<QRNObjectREFR*> references = {NewReference(100, 100), NewReference(200, 300), NewReference(900, 50)};
-  ReferenceSelection selection = SelectionOf(references);
+  VLTRenderWindowSelection selection = SelectionOf(references);
   UndoStack history;
   history.AddReferenceChange(kUndoReferenceTransform, selection);
   for (QRNObjectREFR* reference : references) {
@@ -97,7 +97,7 @@ TEST_F(UndoStackTest, MovingThreeReferencesUndoesAndRedoesInOneStep) {
 
 TEST_F(UndoStackTest, AMoveIntoAnotherCellIsUndoneIntoTheFirstCell) {
   QRNObjectREFR* reference = NewReference(4000, 100);
-  ReferenceSelection selection = SelectionOf({reference});
+  VLTRenderWindowSelection selection = SelectionOf({reference});
   UndoStack history;
   history.AddReferenceChange(kUndoReferenceTransform, selection);
   reference->SetPosition({4200.0f, 100.0f, 0.0f});
@@ -113,7 +113,7 @@ TEST_F(UndoStackTest, AMoveIntoAnotherCellIsUndoneIntoTheFirstCell) {
 TEST_F(UndoStackTest, AReferenceGoneSinceTheMoveIsSkippedButTheHistoryStepsBack) {
   QRNObjectREFR* kept = NewReference(100, 100);
   QRNObjectREFR* gone = NewReference(500, 500);
-  ReferenceSelection selection = SelectionOf({kept, gone});
+  VLTRenderWindowSelection selection = SelectionOf({kept, gone});
   UndoStack history;
   history.AddReferenceChange(kUndoReferenceTransform, selection);
   kept->SetPosition({2000.0f, 100.0f, 0.0f});
@@ -129,7 +129,7 @@ TEST_F(UndoStackTest, AReferenceGoneSinceTheMoveIsSkippedButTheHistoryStepsBack)
 TEST_F(UndoStackTest, ANewActionAfterAnUndoEndsTheRedoChain) {
   QRNObjectREFR* first = NewReference(100, 100);
   QRNObjectREFR* second = NewReference(200, 200);
-  ReferenceSelection deleted = SelectionOf({first, second});
+  VLTRenderWindowSelection deleted = SelectionOf({first, second});
   UndoStack history;
   history.AddReferenceChange(kUndoReferencesDeleted, deleted);
   first->SetDeleted(true);
@@ -140,7 +140,7 @@ TEST_F(UndoStackTest, ANewActionAfterAnUndoEndsTheRedoChain) {
   EXPECT_TRUE(history.CanRedo());
 
   QRNObjectREFR* third = NewReference(300, 300);
-  ReferenceSelection created = SelectionOf({third});
+  VLTRenderWindowSelection created = SelectionOf({third});
   history.AddReferenceChange(kUndoReferencesCreated, created);
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.GetCount(), 1u);
@@ -157,7 +157,7 @@ TEST_F(UndoStackTest, ReferencesKeptOutOfTheSelectionLeaveItWhenRecorded) {
   QRNObjectREFR* shown = NewReference(100, 100);
   QRNObjectREFR* hidden = NewReference(200, 200);
   hidden->GetExtraDataList().SetEditorFlags(0x1, true);
-  ReferenceSelection selection = SelectionOf({shown, hidden});
+  VLTRenderWindowSelection selection = SelectionOf({shown, hidden});
   UndoStack history;
   history.AddReferenceChange(kUndoReferencesCreated, selection);
   EXPECT_EQ(history.GetCount(), 2u);
@@ -185,7 +185,7 @@ TEST_F(UndoStackTest, TrimmingKeepsTheMaximumLessTheBuffer) {
     LimitScope limits(test.maximum, test.buffer);
     UndoStack history;
     for (uint32_t i = 0; i < test.records; ++i) {
-      ReferenceSelection selection = SelectionOf({reference});
+      VLTRenderWindowSelection selection = SelectionOf({reference});
       history.AddReferenceChange(kUndoReferencesCreated, selection);
     }
     EXPECT_EQ(UndoStackSettings::uUndoClearBuffer.GetUnsigned(), test.bufferAfter) << test.maximum;
@@ -205,11 +205,11 @@ TEST_F(UndoStackTest, TrimmingNeverLeavesPartOfAGroup) {
   LimitScope limits(5, 0);
   std::vector<QRNObjectREFR*> references = {NewReference(1, 1), NewReference(2, 2), NewReference(3, 3)};
   UndoStack history;
-  ReferenceSelection three = SelectionOf(references);
+  VLTRenderWindowSelection three = SelectionOf(references);
   history.AddReferenceChange(kUndoReferencesCreated, three);
-  ReferenceSelection pair = SelectionOf({references[0], references[1]});
+  VLTRenderWindowSelection pair = SelectionOf({references[0], references[1]});
   history.AddReferenceChange(kUndoReferencesCreated, pair);
-  ReferenceSelection one = SelectionOf({references[2]});
+  VLTRenderWindowSelection one = SelectionOf({references[2]});
   history.AddReferenceChange(kUndoReferencesCreated, one);  // six records: the group of three goes whole
   EXPECT_EQ(history.GetCount(), 3u);
   EXPECT_EQ(history.GetHead()->next->index, 0);
@@ -347,7 +347,7 @@ TEST(UndoStackSettings, TheLimitsAreINISettingsWithTheirDefaults) {
 TEST_F(UndoStackTest, TheEditorMakesClearsAndDeletesTheHistory) {
   UndoStack::Create();
   ASSERT_NE(UndoStack::Get(), nullptr);
-  ReferenceSelection selection = SelectionOf({NewReference(1, 1)});
+  VLTRenderWindowSelection selection = SelectionOf({NewReference(1, 1)});
   UndoStack::Get()->AddReferenceChange(kUndoReferencesCreated, selection);
   ResetEditorState();
   EXPECT_EQ(UndoStack::Get()->GetCount(), 0u);
@@ -365,7 +365,7 @@ TEST_F(UndoStackTest, TheMainMenuCommandsUndoRedoAndClearTheEditorsHistory) {
   UndoStack* history = UndoStack::Get();
   ASSERT_NE(history, nullptr);
   QRNObjectREFR* reference = NewReference(100, 100);
-  ReferenceSelection selection = SelectionOf({reference});
+  VLTRenderWindowSelection selection = SelectionOf({reference});
   history->AddReferenceChange(kUndoReferenceTransform, selection);
   reference->SetPosition({700.0f, 100.0f, 0.0f});
   history->AddReferenceChange(kUndoReferenceTransform, selection);

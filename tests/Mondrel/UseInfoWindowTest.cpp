@@ -227,7 +227,7 @@ TEST_F(UseInfoTest, DoubleClickingACellRowGoesToTheFormsReferenceInThatCell) {
   references.back()->GetHandle(last);
   EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{last.GetValue()});
   EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 40.0f);
-  EXPECT_STREQ(EditModuleManager::GetActiveModule(), "ReferenceEditModule");
+  EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
   // Outside the rows nothing happens.
   renderWindow.ClearSelectionGroup();
   click.iItem = -1;

@@ -398,8 +398,8 @@ void ShowRow(HWND list, int row) {
   if (list == g_view.cellList) {
     auto* cell = static_cast<QRNObjectCELL*>(form);
     const bool previousInterior = g_view.currentCell != nullptr && g_view.currentCell->IsInterior();
-    if (previousInterior && std::strcmp(EditModuleManager::GetActiveModule(), "ReferenceEditModule") != 0) {
-      EditModuleManager::SelectModule("ReferenceEditModule");
+    if (previousInterior && std::strcmp(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule") != 0) {
+      VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     }
     SendToRenderWindow(WM_USER + 6, 0, 0);
     if (cell != g_view.currentCell) MakeCurrent(cell);
@@ -409,7 +409,7 @@ void ShowRow(HWND list, int row) {
   const uint8_t type = form->GetFormType();
   if (type == kFormTypeREFR) {
     auto* reference = form->AsReference();
-    EditModuleManager::SelectModule("ReferenceEditModule");
+    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     ShowCellInRenderWindow(reference->GetParentCell(), false);
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
       const float position[3] = {reference->GetPosition().x, reference->GetPosition().y, reference->GetPosition().z};
@@ -419,7 +419,7 @@ void ShowRow(HWND list, int row) {
   }
   if (type == kFormTypeLAND) {
     SendToRenderWindow(WM_USER + 6, 0, 0);
-    EditModuleManager::SelectModule("LandscapeEditModule");
+    VLTRenderWindowEditModuleManager::Get().SelectModule("LandscapeEditModule");
     ShowCellInRenderWindow(static_cast<QRNObjectLAND*>(form)->GetCell(), true);
   }
 }
@@ -475,7 +475,7 @@ void DeleteSelection(HWND list) {
     return;
   }
   QRN* world = QRN::GetSingletonOrNull();
-  ReferenceSelection deleted;
+  VLTRenderWindowSelection deleted;
   for (QRNForm* form : SelectedForms(list)) {
     if (cells) {
       auto* cell = static_cast<QRNObjectCELL*>(form);

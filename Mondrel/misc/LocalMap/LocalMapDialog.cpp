@@ -8,7 +8,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Mondrel/misc/Startup/EditorUtilities.h"
 #include "Platform/D3D9/IDirect3DBaseTexture9.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -292,7 +292,7 @@ void GenerateInteriors(const std::vector<QRNObjectCELL*>& cells, uint32_t resolu
   }
 }
 
-void CollectStatics(QRNObjectCELL* cell, ReferenceSelection& selection) {
+void CollectStatics(QRNObjectCELL* cell, VLTRenderWindowSelection& selection) {
   if (cell == nullptr) return;
   for (uint32_t index = cell->GetReferenceCount(); index-- > 0;) {
     QRNObjectREFR* reference = cell->GetReferenceAt(index);
@@ -300,14 +300,14 @@ void CollectStatics(QRNObjectCELL* cell, ReferenceSelection& selection) {
     if (!(reference->Get3D()->GetWorldBound().GetRadius() > -FLT_MAX)) continue;
     const QRNForm* base = reference->GetBaseObject();
     if (base == nullptr || base->GetFormType() != kFormTypeSTAT) continue;
-    ReferenceSelection::Handle handle;
+    VLTRenderWindowSelection::Handle handle;
     reference->GetHandle(handle);
     selection.AddReference(handle, false);
   }
 }
 
 void FrameCell(QRNObjectCELL* cell, bool exterior, LocalMapCamera& camera) {
-  ReferenceSelection statics;
+  VLTRenderWindowSelection statics;
   CollectStatics(cell, statics);
   NiPoint3 centre(0.0f, 0.0f, 0.0f);
   NiPoint3 extents(0.0f, 0.0f, 0.0f);

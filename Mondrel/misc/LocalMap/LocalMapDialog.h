@@ -14,7 +14,7 @@ class IDirect3DBaseTexture9;
 class LocalMapCamera;
 class QRNObjectCELL;
 class QRNWorldSpace;
-class ReferenceSelection;
+class VLTRenderWindowSelection;
 
 constexpr int kLocalMapDialogResource = 3249;
 constexpr int kCommandLocalMaps = 40471;
@@ -49,6 +49,6 @@ void FrameCell(QRNObjectCELL* cell, bool exterior, LocalMapCamera& camera);
 // The cell's map texture (the caller releases it), or null when none was rendered.
 IDirect3DBaseTexture9* RenderCellMap(QRNObjectCELL* cell, uint32_t resolution, bool exterior);
 // Adds by handle every static reference of the cell with 3D and a valid bound, from the last to the first.
-void CollectStatics(QRNObjectCELL* cell, ReferenceSelection& selection);
+void CollectStatics(QRNObjectCELL* cell, VLTRenderWindowSelection& selection);
 
 }  // namespace LocalMapDialog

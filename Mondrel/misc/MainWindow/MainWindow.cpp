@@ -123,7 +123,7 @@ LRESULT RunCloseSequence(HWND window) {
   if (QRN::GetSingletonOrNull() != nullptr) QRN::ClearWorld();
   if (VLTRenderWindow::Get() != nullptr && !EditorStartupState::IsBatchMode() &&
       !EditorShellSettings::bNoRenderer.GetBool()) {
-    EditModuleManager::SelectModule("ReferenceEditModule");
+    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
   }
   ResetEditorState();
   CloseEditorDialogs();
@@ -290,7 +290,7 @@ void ToggleLightRadiusDisplay(HWND window) {
 // button show the state.
 void ToggleLandscapeEditing() {
   g_landscapeEditing = !g_landscapeEditing;
-  EditModuleManager::SelectModule(g_landscapeEditing ? "LandscapeEditModule" : "ReferenceEditModule");
+  VLTRenderWindowEditModuleManager::Get().SelectModule(g_landscapeEditing ? "LandscapeEditModule" : "ReferenceEditModule");
   if (HMENU menu = MainWindow::GetMainMenu()) {
     CheckMenuItem(menu, 40191, MF_BYCOMMAND | (g_landscapeEditing ? MF_CHECKED : MF_UNCHECKED));
   }
@@ -590,7 +590,7 @@ void RunLoadTail(HWND mainWindow) {
     renderWindow->SetViewFlag(VLTRenderWindow::kViewLoadDone, false);
   }
   SetWaitCursor(true);
-  if (!EditorShellSettings::bNoRenderer.GetBool()) EditModuleManager::SelectModule("ReferenceEditModule");
+  if (!EditorShellSettings::bNoRenderer.GetBool()) VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
   Setting& movementFlags = EditorPreferences::Get().movement.uFlags;
   const uint32_t savedFlags = movementFlags.GetUnsigned();
   if (savedFlags & 0x10) movementFlags.SetUnsigned(savedFlags & ~0x4u);
@@ -630,7 +630,7 @@ void RunLoadTail(HWND mainWindow) {
   }
   RefreshWindowsAfterLoad();
   if (!EditorShellSettings::bNoRenderer.GetBool() && renderWindow != nullptr) {
-    EditModuleManager::SelectModule("ReferenceEditModule");
+    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     renderWindow->NotifyLoadEnd();
     renderWindow->SetViewFlag(VLTRenderWindow::kViewLoadDone, true);
   }

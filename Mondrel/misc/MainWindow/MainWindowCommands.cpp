@@ -416,9 +416,9 @@ void ToggleCollisionDisplay(HWND window) {
 }
 
 void ToggleNavMeshMode(HWND window) {
-  const char* active = EditModuleManager::GetActiveModule();
+  const char* active = VLTRenderWindowEditModuleManager::Get().GetActiveModuleName();
   const bool toNavMesh = active == nullptr || std::strcmp(active, "NavMeshEditModule") != 0;
-  EditModuleManager::SelectModule(toNavMesh ? "NavMeshEditModule" : "ReferenceEditModule");
+  VLTRenderWindowEditModuleManager::Get().SelectModule(toNavMesh ? "NavMeshEditModule" : "ReferenceEditModule");
   ShowToggle(window, 40194, 40195, toNavMesh);
 }
 

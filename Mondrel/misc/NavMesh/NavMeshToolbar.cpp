@@ -66,8 +66,8 @@ void Init(HWND window) {
 VLTRenderWindowNavMeshEditModule* CommandModule() {
   VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
   if (module == nullptr) return nullptr;
-  const char* current = EditModuleManager::GetActiveModule();
-  if (current != nullptr && std::strcmp(current, module->GetName()) != 0) EditModuleManager::SelectModule(module->GetName());
+  const char* current = VLTRenderWindowEditModuleManager::Get().GetActiveModuleName();
+  if (current != nullptr && std::strcmp(current, module->GetName()) != 0) VLTRenderWindowEditModuleManager::Get().SelectModule(module->GetName());
   return module;
 }
 
@@ -83,7 +83,7 @@ INT_PTR HandleCommand(HWND window, int command) {
   VLTRenderWindowNavMeshEditModule* module = CommandModule();
   switch (command) {
     case IDCANCEL:
-      EditModuleManager::SelectModule("ReferenceEditModule");
+      VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
       GetWindowRect(window, &g_closedRect);
       g_hasClosedRect = true;
       DestroyWindow(window);
@@ -240,7 +240,7 @@ void SetNavMeshDrawMode(uint32_t mode) {
   pathing->SetNavMeshDrawMode(mode);
 }
 
-VLTRenderWindowNavMeshEditModule* GetActiveNavMeshEditModule(EditModule* module) {
+VLTRenderWindowNavMeshEditModule* GetActiveNavMeshEditModule(VLTRenderWindowEditModule* module) {
   auto* navMesh = dynamic_cast<VLTRenderWindowNavMeshEditModule*>(module);
   QX_ASSERT(module == nullptr || navMesh != nullptr,
             "A dynamic cast failed; this would become a static cast and badness in release!");

@@ -9,7 +9,7 @@
 
 #include "Platform/Win32/Win32.h"
 
-class EditModule;
+class VLTRenderWindowEditModule;
 class VLTRenderWindowNavMeshEditModule;
 
 constexpr int kNavMeshToolbarResource = 380;
@@ -23,4 +23,4 @@ HWND GetNavMeshToolbarControl();
 // Stores draw mode 0, 1 or 2 in the pathing singleton unless its current mode is 3 or more.
 void SetNavMeshDrawMode(uint32_t mode);
 // The module as the navmesh edit module; null, with an assertion, for a module of another class.
-VLTRenderWindowNavMeshEditModule* GetActiveNavMeshEditModule(EditModule* module);
+VLTRenderWindowNavMeshEditModule* GetActiveNavMeshEditModule(VLTRenderWindowEditModule* module);

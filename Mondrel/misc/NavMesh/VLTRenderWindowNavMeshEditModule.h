@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 
 struct NavMeshEditEdge;
 
-class VLTRenderWindowNavMeshEditModule : public EditModule {
+class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
  public:
-  VLTRenderWindowNavMeshEditModule() : EditModule("NavMeshEditModule") {}
+  VLTRenderWindowNavMeshEditModule() : VLTRenderWindowEditModule("NavMeshEditModule") {}
 
   // The module that is editing navmeshes, or null (not owned).
   static VLTRenderWindowNavMeshEditModule* GetActive();

@@ -4,7 +4,8 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "Mondrel/misc/RenderWindow/RenderWindowPick.h"
+#include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
+#include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -141,14 +142,17 @@ void QRNRefSelectControl::SetPicking(bool picking) {
 }
 
 QRNRefSelectControl::Handle QRNRefSelectControl::PickReferenceAt(POINT clientPoint) const {
-  for (const NiAVObjectPtr& hit : RenderWindowPick(clientPoint)) {
-    QRNObjectREFR* reference = FindReferenceForGeometry(hit);
-    if (reference == nullptr) continue;
-    Handle handle;
-    reference->GetHandle(handle);
-    return handle;
-  }
-  return Handle();
+  // The nearest hit of a reference the picking preferences let through,
+  // whatever module is active.
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  NiPick pick(0, 8);
+  if (renderWindow == nullptr || !renderWindow->PickAll(clientPoint, pick)) return Handle();
+  const int32_t index = PickPreferences::FirstPickableHit(pick.GetResults(), 0, false);
+  NiPick::Record* record = index >= 0 ? pick.GetResults().GetAt(static_cast<uint32_t>(index)) : nullptr;
+  QRNObjectREFR* reference = record != nullptr ? QRNObjectREFR::FindForNode(record->GetAVObject()) : nullptr;
+  Handle handle;
+  if (reference != nullptr) reference->GetHandle(handle);
+  return handle;
 }
 
 bool QRNRefSelectControl::CursorOverRenderWindow(POINT screenPoint, POINT& clientPoint) const {

@@ -13,7 +13,7 @@
 #include "QXCore/QXTHashMap.h"
 
 uint32_t DuplicateRenderWindowSelection(VLTRenderWindow& window) {
-  ReferenceSelection& selection = window.GetSelection();
+  VLTRenderWindowSelection& selection = window.GetSelection();
   std::vector<QRNObjectREFR*> sources;
   selection.Visit([&sources](QRNObjectREFR* reference) {
     if (reference->GetParentCell() != nullptr && reference->IsEditableReference()) sources.push_back(reference);

@@ -35,7 +35,7 @@ NiNode* NavMeshRendererRoot() {
 }  // namespace
 
 RenderWindowRubberBand::RenderWindowRubberBand(NiNode* parentNode, NiCamera* camera)
-    : m_parentNode(parentNode), m_camera(camera), m_selection(std::make_unique<ReferenceSelection>()) {
+    : m_parentNode(parentNode), m_camera(camera), m_selection(std::make_unique<VLTRenderWindowSelection>()) {
   BuildGeometry();
 }
 
@@ -157,7 +157,7 @@ bool RenderWindowRubberBand::SelectInCell(QRNObjectCELL* cell) {
     if (object == nullptr || !IsShownWithAncestors(object)) continue;
     object->Update(0.0f);
     if (!Contains(object->GetWorldTranslate())) continue;
-    ReferenceSelection::Handle handle;
+    VLTRenderWindowSelection::Handle handle;
     reference->GetHandle(handle);
     if (!MakeReferencePointerFromConstHandle(handle) || m_selection->Contains(handle)) continue;
     m_selection->AddReference(handle, false);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -58,7 +58,7 @@ class RenderWindowRubberBand {
   bool WasDragged() const { return m_dragged; }
   NiLines* GetGeometry() const { return m_geometry; }
   // The references the band selected (null after Release).
-  ReferenceSelection* GetSelection() const { return m_selection.get(); }
+  VLTRenderWindowSelection* GetSelection() const { return m_selection.get(); }
   // The four side planes' normals (after an update).
   const NiPoint3* GetSideNormals() const { return m_cornerRays; }
 
@@ -76,7 +76,7 @@ class RenderWindowRubberBand {
   NiPointer<NiCamera> m_camera;
   NiPointer<NiLines> m_geometry;
   float m_bandDistance = kBandDistance;
-  std::unique_ptr<ReferenceSelection> m_selection;
+  std::unique_ptr<VLTRenderWindowSelection> m_selection;
   bool m_shown = false;
   bool m_dragged = false;
   RECT m_clientRect = {0, 0, 0, 0};

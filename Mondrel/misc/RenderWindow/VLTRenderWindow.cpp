@@ -45,9 +45,6 @@ VLTRenderWindow* g_renderWindow = nullptr;
 VLTLandscapeColorState g_landscapeColors;
 bool g_showPortals = false;
 
-const char* const kModules[] = {"ReferenceEditModule", "LandscapeEditModule", "NavMeshEditModule",
-                                "PrimitiveEditModule"};
-const char* g_activeModule = kModules[0];
 
 }  // namespace
 
@@ -125,6 +122,7 @@ void VLTRenderWindow::NotifyLoadEnd() { m_loading = false; }
 void VLTRenderWindow::UpdateFrame() {
   // 1. No nested frame, none unless Active.
   if ((m_flags & kFlagInFrame) != 0 || (m_window != nullptr && m_state != kActive)) return;
+  VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
   m_flags |= kFlagInFrame;
   ++m_frames;
   // 3-4. The editor's frame timer and the frame-time average.
@@ -349,15 +347,15 @@ void VLTRenderWindow::OnCameraMoved() {
   m_cameraRig->UpdateWaterState();
 }
 
-void VLTRenderWindow::OnMouseMove(int x, int y) {
+bool VLTRenderWindow::OnMouseMove(int x, int y) {
   m_previousMouse = m_mouse;
   if ((m_flags & kFlagMenuOpened) != 0) {
     m_flags &= ~kFlagMenuOpened;
-    return;
+    return true;
   }
   m_mouse = POINT{x, y};
   const int dx = x - m_previousMouse.x, dy = y - m_previousMouse.y;
-  if ((dx == 0 && dy == 0) || m_cameraRig == nullptr) return;
+  if ((dx == 0 && dy == 0) || m_cameraRig == nullptr) return false;
   const MovementSettings& movement = EditorPreferences::Get().movement;
   auto preference = [](const char* name, bool fallback) {
     const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
@@ -373,7 +371,7 @@ void VLTRenderWindow::OnMouseMove(int x, int y) {
     const float sy = preference("bInvertCameraRotationY:General", false) ? -1.0f : 1.0f;
     m_cameraRig->Rotate(static_cast<float>(-dy) * r * sy, 0.0f, static_cast<float>(dx) * r * sx);
     OnCameraMoved();
-    return;
+    return true;
   }
   if ((m_flags & kFlagCaptured) != 0) {
     ReleaseCapture();
@@ -383,13 +381,16 @@ void VLTRenderWindow::OnMouseMove(int x, int y) {
   if ((middle && held(VK_MENU) && held(VK_CONTROL)) || (preference("bEnableVKeyZoom:General", true) && held('V'))) {
     m_cameraRig->Zoom(static_cast<float>(-dy) * movement.fCameraZoom.GetFloat());
     OnCameraMoved();
+    return true;
   } else if (middle || held(VK_SPACE)) {
     const float p = movement.fCameraPan.GetFloat();
     const float px = preference("bInvertCameraPanX:General", true) ? -1.0f : 1.0f;
     const float py = preference("bInvertCameraPanY:General", true) ? -1.0f : 1.0f;
     m_cameraRig->Pan(static_cast<float>(dx) * p * px, static_cast<float>(dy) * p * py);
     OnCameraMoved();
+    return true;
   }
+  return false;
 }
 
 void VLTRenderWindow::PlaceCamera(const float* position) {
@@ -432,6 +433,8 @@ INT_PTR CALLBACK VLTRenderWindow::WindowProc(HWND window, UINT message, WPARAM w
   }
   auto* self = reinterpret_cast<VLTRenderWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (self == nullptr) return FALSE;
+  // Module code running inside a module switch is not re-entered.
+  if (VLTRenderWindowEditModuleManager::Get().IsBusy()) return FALSE;
   if (message >= WM_USER && message <= WM_USER + 28) {
     SetWindowLongPtrA(window, DWLP_MSGRESULT, self->HandleShellMessage(message, wParam, lParam));
     return TRUE;
@@ -538,12 +541,16 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
       if (!input) return FALSE;
-      if (message == WM_LBUTTONUP && (m_flags & kFlagSwallowLeftUp) != 0) m_flags &= ~kFlagSwallowLeftUp;
+      if (message == WM_LBUTTONUP && (m_flags & kFlagSwallowLeftUp) != 0)
+        m_flags &= ~kFlagSwallowLeftUp;
+      else
+        RouteToEditModule(message, wParam, lParam);
       UpdateFrame();
       return FALSE;
     case WM_MOUSEMOVE:
       if (!input) return FALSE;
-      OnMouseMove(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+      if (!OnMouseMove(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))))
+        RouteToEditModule(message, wParam, lParam);
       UpdateFrame();
       return FALSE;
     case WM_MOUSEWHEEL:
@@ -571,21 +578,6 @@ LRESULT VLTRenderWindow::HandleShellMessage(UINT message, WPARAM wParam, LPARAM 
       return 0;
   }
 }
-
-namespace EditModuleManager {
-bool SelectModule(const char* name) {
-  if (name == nullptr) return false;
-  for (const char* module : kModules) {
-    if (_stricmp(module, name) == 0) {
-      g_activeModule = module;
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* GetActiveModule() { return g_activeModule; }
-}  // namespace EditModuleManager
 
 void VLTRenderWindow::AddSimulatedReference(uint32_t handle) {
   if (handle != 0 && !IsSimulatedReference(handle)) m_simulatedReferences.push_back(handle);

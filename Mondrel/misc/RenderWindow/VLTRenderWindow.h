@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPointer.h"
@@ -21,6 +22,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class NiPick;
 class NiWindow;
 class QRNLandTexture;
 class QXCullingProcess;
@@ -127,11 +129,31 @@ class VLTRenderWindow {
   const std::vector<uint32_t>& GetSelectionGroup() const { return m_selection.GetHandles(); }
   // Empties the selection group.
   void ClearSelectionGroup() { m_selection.Clear(false); }
-  ReferenceSelection& GetSelection() { return m_selection; }
+  VLTRenderWindowSelection& GetSelection() { return m_selection; }
+  // Selects a reference the window may select (stale handles and temporary
+  // working copies change nothing): added unless listed or its form dialog
+  // is open, marked in the Cell View, the camera anchored at it.
+  void SelectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption);
+  // Removes it from the selection and the Cell View's marks; the camera's
+  // anchor follows the first reference left (none: released).
+  void DeselectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption, bool recomputeBounds);
+  void ClearSelection(bool updateCaption);
+  // The first live selected reference's handle, or the null handle.
+  QXPointerHandle<QRNObjectREFR> GetFirstSelected();
+  bool IsSelectionEmpty() const { return m_selection.IsEmpty(); }
+  bool IsSelected(const QXPointerHandle<QRNObjectREFR>& handle) const { return m_selection.Contains(handle); }
 
   // The tree the window's picks search (the editor's scene root; null until set).
   NiAVObject* GetPickRoot() const { return m_pickRoot; }
   void SetPickRoot(NiAVObject* root) { m_pickRoot = root; }
+  // The scene object the active module takes from a pick through client
+  // point (its hit point into hitPoint), or null; without a hit it may set
+  // hitPoint to the point the module takes. Null, hitPoint untouched, without
+  // a camera, a scene root, a hit or an active module.
+  NiAVObject* PickAt(POINT clientPoint, NiPoint3& hitPoint) const;
+  // Every hit of the ray through client point, nearest first, into pick;
+  // false when nothing was hit.
+  bool PickAll(POINT clientPoint, NiPick& pick) const;
   // Updates the scene the window shows (its pick root) at time 0 after forms or 3D changed.
   void UpdateSceneGraph();
   // Whether the window ignores its next click (a reference picker took it).
@@ -164,7 +186,7 @@ class VLTRenderWindow {
   float m_camera[3] = {0.0f, 0.0f, 0.0f};
   uint32_t m_rememberedReference = 0;
   NiPointer<NiCamera> m_viewCamera;
-  ReferenceSelection m_selection;
+  VLTRenderWindowSelection m_selection;
   NiPointer<NiAVObject> m_pickRoot;
   bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
@@ -267,8 +289,9 @@ class VLTRenderWindow {
   void OnCameraPlaced();
   // The active module's framing distance factor (0 with no module).
   float GetFramingDistanceFactor() const { return 0.0f; }
-  // A mouse move at client (x, y): the camera's gestures (rotate, zoom, pan).
-  void OnMouseMove(int x, int y);
+  // A mouse move at client (x, y): the camera's gestures (rotate, zoom, pan);
+  // true when one of them took the move.
+  bool OnMouseMove(int x, int y);
   // The average time between frames (milliseconds) and the frames in it.
   float GetAverageFrameTime() const { return m_averageFrameTime; }
   uint32_t GetFramesAveraged() const { return m_framesAveraged; }
@@ -282,6 +305,8 @@ class VLTRenderWindow {
  private:
   void CreateDialogParts(HWND dialog);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives a mouse or key message to the active edit module; true when it handled it.
+  bool RouteToEditModule(UINT message, WPARAM wParam, LPARAM lParam);
   void PaintDialog();
 
   NiMatrix3 m_cameraRotation;
@@ -304,11 +329,3 @@ class VLTRenderWindow {
   uint32_t m_framesAveraged = 0;
   DWORD m_lastFrameTick = 0;
 };
-
-// The render window's edit modules, switched by name: "ReferenceEditModule",
-// "LandscapeEditModule", "NavMeshEditModule", "PrimitiveEditModule".
-namespace EditModuleManager {
-bool SelectModule(const char* name);
-// The current module's name ("ReferenceEditModule" before any switch).
-const char* GetActiveModule();
-}  // namespace EditModuleManager

@@ -79,7 +79,7 @@ void OpenUsingCell(HWND window, const QRNCellUseEntry* entry) {
   if (entry == nullptr || entry->m_cell == nullptr || form == nullptr || renderWindow == nullptr) return;
   QRNObjectREFR* reference = entry->m_cell->FindReferenceByBaseObject(form, false);
   if (reference == nullptr) return;
-  EditModuleManager::SelectModule("ReferenceEditModule");
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
   renderWindow->ShowCell(entry->m_cell);
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);

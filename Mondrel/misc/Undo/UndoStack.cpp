@@ -218,7 +218,7 @@ bool UndoStack::IsCounterpart(const UndoRecord* record, const UndoRecord* snapsh
 
 // ---- Adding ----
 
-uint32_t UndoStack::AddReferenceChange(uint32_t kind, ReferenceSelection& list) {
+uint32_t UndoStack::AddReferenceChange(uint32_t kind, VLTRenderWindowSelection& list) {
   uint32_t recorded = 0;
   for (uint32_t i = 0; i < list.GetCount(); ++i) {
     const QXPointerHandle<QRNObjectREFR> handle = list.GetHandleAt(i);
@@ -326,7 +326,7 @@ void UndoStack::AddLandChange(uint32_t kind, LandChange* change) {
 
 void UndoStack::EndInteraction() {
   // Of the edit modules only the navmesh module exists as an object yet.
-  const char* active = EditModuleManager::GetActiveModule();
+  const char* active = VLTRenderWindowEditModuleManager::Get().GetActiveModuleName();
   if (active != nullptr && std::strcmp(active, "NavMeshEditModule") == 0) {
     if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) module->EndInteraction();
   }

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Mondrel/misc/RenderWindow/ReferenceSelection.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -87,7 +87,7 @@ class UndoStack {
   // Records every live reference of the list (kind 1, 2 or 3), takes the
   // references whose editor flag bit 0 is set out of the list (clearing the
   // bit), then trims. The number of records the trim freed.
-  uint32_t AddReferenceChange(uint32_t kind, ReferenceSelection& list);
+  uint32_t AddReferenceChange(uint32_t kind, VLTRenderWindowSelection& list);
   // Records one land change (kind 4, 5 or 6), then trims; a null change, or
   // one of a radius above 256 vertices, is reported (DEFAULT warning) and
   // nothing recorded.

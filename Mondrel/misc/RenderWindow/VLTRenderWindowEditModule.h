@@ -1,0 +1,173 @@
+#pragma once
+// VLTRenderWindowEditModule: the base of the render window's edit modules
+// (reference, landscape, navmesh, primitive editing). Every mouse event, key
+// and pick question that concerns editing goes to the active module. The base
+// runs the generic interaction (click to select, box select, drag, right-drag
+// rotate, scale while a scaling key is held, the hidden-cursor drag with
+// wrap-around); subclasses decide what is selectable and what a drag does
+// through the virtual slots, whose base answers do nothing. UI thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Win32/Win32Window.h"
+
+class NiAVObject;
+class QRNObjectCELL;
+class RenderWindowRubberBand;
+class VLTRenderWindow;
+
+class VLTRenderWindowEditModule {
+ public:
+  // Interaction states (1 is never used).
+  static constexpr int32_t kIdle = 0;
+  static constexpr int32_t kBoxSelecting = 2;
+  static constexpr int32_t kDragging = 3;
+  static constexpr int32_t kRotating = 4;
+  static constexpr int32_t kScaling = 5;
+
+  explicit VLTRenderWindowEditModule(const char* name);
+  virtual ~VLTRenderWindowEditModule();
+  VLTRenderWindowEditModule(const VLTRenderWindowEditModule&) = delete;
+  VLTRenderWindowEditModule& operator=(const VLTRenderWindowEditModule&) = delete;
+
+  const char* GetName() const { return m_name; }
+  // The render window the module works in (the program's), or null.
+  static VLTRenderWindow* GetWindow();
+  // Ends an interactive operation in progress.
+  virtual void EndInteraction() {}
+  // Refreshes what the module shows (after a search and replace).
+  virtual void Refresh() {}
+
+  // Window events; x and y are client coordinates, picked is the scene
+  // object under the cursor (or null). True: the event was handled.
+  virtual void OnKeyUp(uint32_t virtualKey);
+  virtual bool OnLeftButtonDown(int x, int y, NiAVObject* picked);
+  virtual bool OnLeftButtonUp(int x, int y, NiAVObject* picked);
+  virtual bool OnLeftButtonDoubleClick(int, int, NiAVObject*) { return false; }
+  virtual bool OnRightButtonDown(int x, int y, NiAVObject* picked);
+  // True when the mouse moved while rotating: no context menu.
+  virtual bool OnRightButtonUp(int x, int y, NiAVObject* picked);
+  // buttons: the message's MK_LBUTTON and MK_RBUTTON bits.
+  virtual void OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint, NiAVObject* picked,
+                           uint32_t buttons);
+  // The context menu (resource 267) is about to be shown.
+  virtual void AddContextMenuItems(HMENU, NiAVObject*) {}
+  virtual bool HandleCommand(uint32_t) { return false; }
+
+  // Rounds each coordinate of point to the nearest multiple of spacing
+  // (halves away from zero); with a live reference handle in that
+  // reference's frame.
+  virtual void SnapToGrid(NiPoint3& point, float spacing, uint32_t referenceHandle);
+  virtual bool NeedsContinuousRender() { return true; }
+  virtual bool SupportsInteriorCells() { return true; }
+  virtual float GetFramingDistanceFactor() { return 0.0f; }
+
+  // Picking: the hit the module takes from a pick's results (null: none),
+  // the point it takes when there is none (the nearest hit's), and whether
+  // the pick skips application-culled objects.
+  virtual NiPick::Record* GetPickTarget(const NiPick::Results&) { return nullptr; }
+  virtual void GetPickPoint(const NiPick::Results& results, NiPoint3& point);
+  virtual bool GetPickOption() { return true; }
+
+  // Selection.
+  virtual bool CanSelect(NiAVObject*) { return false; }
+  virtual void ClearSelection(bool) {}
+  virtual void Deselect(NiAVObject*) {}
+  virtual NiAVObject* GetSelectionRoot() { return nullptr; }
+  virtual bool IsSelected(NiAVObject*) { return false; }
+  virtual bool IsSelectionEmpty() { return true; }
+  virtual void Select(NiAVObject*) {}
+  // The end of a box selection: additive when Ctrl was down.
+  virtual void SelectInBox(const RECT&, bool, bool) {}
+  virtual void OnDragFinished() {}
+  virtual void OnSelectionChanged() {}
+  virtual bool SelectsOnButtonDown() { return false; }
+  virtual bool GetSelectionBounds(NiPoint3&, float&, bool) { return false; }
+
+  // Clipboard.
+  virtual bool IsClipboardEmpty() { return true; }
+  virtual void ClearClipboard() {}
+  virtual void Copy() {}
+  virtual void Cut() {}
+  virtual void DeleteSelection() {}
+  virtual void Paste(bool) {}
+
+  // Interaction steps.
+  virtual bool BeginBoxSelect(int, int, NiAVObject*) { return false; }
+  virtual bool BeginDrag(int, int, NiAVObject*) { return false; }
+  virtual void OnMoveBegin(int32_t) {}
+  virtual void OnMove(int, int, int, int, const NiPoint3&, bool, bool) {}
+  virtual void OnMoveEnd() {}
+  virtual void OnRotateBegin(int32_t) {}
+  virtual void OnRotate(int32_t, int) {}
+  virtual void OnRotateEnd(bool) {}
+  virtual void OnScaleBegin() {}
+  virtual void OnScale(int) {}
+  virtual void OnScaleByVector(const NiPoint3&) {}
+  virtual void OnScaleEnd(bool) {}
+  virtual void ActivatePicked(NiAVObject*) {}
+  virtual void OnSaveBegin() {}
+  virtual void OnSaveEnd() {}
+  virtual void OnCellChanged(QRNObjectCELL*) { ClearSelection(true); }
+  virtual bool IsManipulating() { return m_interactionState > kBoxSelecting; }
+  virtual bool HidesCursorWhileDragging() { return true; }
+  virtual void OnObjectJoinedMove(NiAVObject*) {}
+
+  // Leaves the current interaction state (its end operations) and enters
+  // state (its begin operations; argument goes to OnMoveBegin).
+  void SetInteractionState(int32_t state, int32_t argument = 0);
+  int32_t GetInteractionState() const { return m_interactionState; }
+  // Hides the cursor and captures the mouse for a drag, or shows it again
+  // over the point of the selection it was over when the drag began.
+  void SetDragCursorCaptured(bool capture);
+  bool IsCursorCaptured() const { return m_cursorCaptured; }
+  // While suspended, presses are not handled and moves do nothing.
+  void SetInputSuspended(bool suspended) { m_inputSuspended = suspended; }
+  bool IsInputSuspended() const { return m_inputSuspended; }
+  void SetSwallowNextLeftUp(bool swallow) { m_swallowNextLeftUp = swallow; }
+  // Whether one of the scaling hotkeys is held (set by the hotkeys).
+  void SetScalingKeyHeld(bool held) { m_scalingKeyHeld = held; }
+  bool IsScalingKeyHeld() const { return m_scalingKeyHeld; }
+  // The rectangle of a box selection, in client coordinates, and the band
+  // drawn over the scene that selects what lies inside it (made over the
+  // render window's scene root and camera for each box selection; null
+  // outside one).
+  bool IsBoxBegun() const { return m_boxBegun; }
+  const RECT& GetBox() const { return m_box; }
+  RenderWindowRubberBand* GetSelectionBand() const { return m_band.get(); }
+  const NiPoint3& GetStoredPickPoint() const { return m_pickPoint; }
+
+  // True when object is the land geometry of a cell of the loaded grid: its
+  // grandparent is child 2 of that cell's 3D root.
+  static bool IsLoadedLandGeometry(const NiAVObject* object);
+
+ protected:
+  bool m_shiftFlag = false;
+  bool m_moveUndoRecorded = false;
+  bool m_gizmoPicked = false;
+  NiPoint3 m_dragPoint{0.0f, 0.0f, 0.0f};
+  NiPoint3 m_moveAccumulator{0.0f, 0.0f, 0.0f};
+
+ private:
+  static HWND WindowHandle();
+  void EndBox();
+
+  const char* m_name;
+  std::unique_ptr<RenderWindowRubberBand> m_band;
+  bool m_buttonDown = false;
+  int32_t m_interactionState = kIdle;
+  NiPoint3 m_pickPoint{0.0f, 0.0f, 0.0f};
+  bool m_inputSuspended = false;
+  bool m_swallowNextLeftUp = false;
+  bool m_ignoreNextMouseMove = false;
+  bool m_scalingKeyHeld = false;
+  NiPoint3 m_dragCursorOffset{0.0f, 0.0f, 0.0f};
+  POINT m_savedCursor{0, 0};
+  bool m_cursorCaptured = false;
+  bool m_boxBegun = false;
+  POINT m_boxStart{0, 0};
+  RECT m_box{0, 0, 0, 0};
+};

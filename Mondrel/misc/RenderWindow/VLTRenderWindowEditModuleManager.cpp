@@ -1,0 +1,127 @@
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Platform/Win32/Win32Crt.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+struct EditModuleFactoryEntry {
+  const char* name;
+  const VLTRenderWindowEditModuleFactory* factory;
+};
+
+constexpr int kEditModuleFactoryCapacity = 8;
+EditModuleFactoryEntry g_editModuleFactories[kEditModuleFactoryCapacity] = {};
+int g_editModuleFactoryCount = 0;
+
+VLTRenderWindowEditModuleManager g_editModuleManager;
+
+bool SameModuleName(const char* a, const char* b) { return _stricmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0; }
+
+const char* ModuleName(const std::unique_ptr<VLTRenderWindowEditModule>& module) {
+  return module != nullptr ? module->GetName() : "";
+}
+
+// The modules the editor has today keep only their name and the base
+// behaviour; each kind's own module replaces its factory when it lands.
+class NamedEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  constexpr NamedEditModuleFactory(const char* name, bool current, bool overlay)
+      : m_name(name), m_current(current), m_overlay(overlay) {}
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new VLTRenderWindowEditModule(m_name); }
+  const char* GetName() const override { return m_name; }
+  bool CanBeCurrent() const override { return m_current; }
+  bool CanBeOverlay() const override { return m_overlay; }
+
+ private:
+  const char* m_name;
+  bool m_current;
+  bool m_overlay;
+};
+
+const NamedEditModuleFactory g_referenceModuleFactory("ReferenceEditModule", true, true);
+const NamedEditModuleFactory g_landscapeModuleFactory("LandscapeEditModule", true, false);
+const NamedEditModuleFactory g_navMeshModuleFactory("NavMeshEditModule", true, false);
+const NamedEditModuleFactory g_primitiveModuleFactory("PrimitiveEditModule", false, true);
+
+}  // namespace
+
+VLTRenderWindowEditModuleManager::~VLTRenderWindowEditModuleManager() { Reset(); }
+
+VLTRenderWindowEditModuleManager& VLTRenderWindowEditModuleManager::Get() { return g_editModuleManager; }
+
+void VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(const char* name,
+                                                                 const VLTRenderWindowEditModuleFactory* factory) {
+  if (name == nullptr || factory == nullptr) return;
+  for (int i = 0; i < g_editModuleFactoryCount; ++i) {
+    if (SameModuleName(g_editModuleFactories[i].name, name)) {
+      g_editModuleFactories[i].factory = factory;
+      return;
+    }
+  }
+  if (g_editModuleFactoryCount < kEditModuleFactoryCapacity)
+    g_editModuleFactories[g_editModuleFactoryCount++] = EditModuleFactoryEntry{name, factory};
+}
+
+const VLTRenderWindowEditModuleFactory* VLTRenderWindowEditModuleManager::FindFactory(const char* name) {
+  for (int i = 0; i < g_editModuleFactoryCount; ++i) {
+    if (SameModuleName(g_editModuleFactories[i].name, name)) return g_editModuleFactories[i].factory;
+  }
+  return nullptr;
+}
+
+void VLTRenderWindowEditModuleManager::RegisterEditModuleFactories() {
+  for (const VLTRenderWindowEditModuleFactory* factory :
+       {static_cast<const VLTRenderWindowEditModuleFactory*>(&g_referenceModuleFactory),
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_landscapeModuleFactory),
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_navMeshModuleFactory),
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_primitiveModuleFactory)}) {
+    RegisterEditModuleFactory(factory->GetName(), factory);
+  }
+}
+
+bool VLTRenderWindowEditModuleManager::SelectModule(const char* name, bool asOverlay) {
+  if (name == nullptr) name = "";
+  m_busy = true;
+  if (SameModuleName(name, ModuleName(m_current)) || (asOverlay && SameModuleName(name, ModuleName(m_overlay)))) {
+    m_busy = false;
+    return false;
+  }
+  std::unique_ptr<VLTRenderWindowEditModule>& place = asOverlay ? m_overlay : m_current;
+  place.reset();
+  if (!asOverlay) m_overlay.reset();
+  if (name[0] != '\0') {
+    const VLTRenderWindowEditModuleFactory* factory = FindFactory(name);
+    if (factory != nullptr && ((factory->CanBeCurrent() && !asOverlay) || (factory->CanBeOverlay() && asOverlay))) {
+      place.reset(factory->Create(VLTRenderWindow::Get()));
+    } else {
+      ReportWarning(WarningCategory::Default, "Could not select the requested render window edit module: %s", name);
+    }
+  }
+  if (asOverlay) m_endOverlayRequested = false;
+  m_busy = false;
+  return true;
+}
+
+VLTRenderWindowEditModule* VLTRenderWindowEditModuleManager::GetActiveModule() const {
+  return m_overlay != nullptr ? m_overlay.get() : m_current.get();
+}
+
+const char* VLTRenderWindowEditModuleManager::GetActiveModuleName() const {
+  const VLTRenderWindowEditModule* module = GetActiveModule();
+  return module != nullptr ? module->GetName() : "";
+}
+
+void VLTRenderWindowEditModuleManager::EndOverlayIfRequested() {
+  if (!m_endOverlayRequested) return;
+  SelectModule("", true);
+  m_endOverlayRequested = false;
+}
+
+void VLTRenderWindowEditModuleManager::Reset() {
+  m_overlay.reset();
+  m_current.reset();
+  m_endOverlayRequested = false;
+}

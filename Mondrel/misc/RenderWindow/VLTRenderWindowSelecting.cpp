@@ -1,0 +1,121 @@
+// The render window's selection of references and the route of its mouse
+// and key messages to the active edit module.
+
+#include "Mondrel/misc/CellView/CellView.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+// The context menu a right click without a rotation shows.
+constexpr int kRenderWindowContextMenu = 267;
+
+bool RenderWindowPreference(const char* name) {
+  const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
+  return setting != nullptr && setting->GetBool();
+}
+
+}  // namespace
+
+void VLTRenderWindow::SelectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption) {
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (!reference || !reference->IsEditableReference()) return;
+  if (!m_selection.Contains(handle)) m_selection.Add(handle);
+  SelectCellViewReference(reference.Get());
+  const QRNPoint3& position = reference->GetPosition();
+  if (m_cameraRig != nullptr) m_cameraRig->SetAnchor(NiPoint3(position.x, position.y, position.z), 0.0f, false);
+  if (updateCaption) UpdateCaption();
+}
+
+void VLTRenderWindow::DeselectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption,
+                                        bool recomputeBounds) {
+  m_selection.SetAutoUpdateBounds(recomputeBounds);
+  if (recomputeBounds) m_selection.RecomputeBounds();
+  m_selection.Remove(handle);
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (reference) DeselectCellViewReference(reference.Get());
+  if (m_cameraRig != nullptr && !RenderWindowPreference("bRotateCameraAroundLastSelection:General") &&
+      !m_cameraRig->IsOrbiting()) {
+    QRNObjectREFR* first = m_selection.GetFirstReference();
+    if (first == nullptr) {
+      m_cameraRig->ReleaseAnchor();
+    } else {
+      const QRNPoint3& position = first->GetPosition();
+      m_cameraRig->SetAnchor(NiPoint3(position.x, position.y, position.z), 0.0f, false);
+    }
+  }
+  if (updateCaption) UpdateCaption();
+}
+
+void VLTRenderWindow::ClearSelection(bool updateCaption) {
+  m_selection.SetAutoUpdateBounds(false);
+  uint32_t iterator = m_selection.Begin();
+  QXPointerHandle<QRNObjectREFR> handle;
+  std::vector<QXPointerHandle<QRNObjectREFR>> handles;
+  while (m_selection.Next(iterator, handle)) handles.push_back(handle);
+  for (const QXPointerHandle<QRNObjectREFR>& each : handles) DeselectReference(each, false, false);
+  m_selection.Clear(false);
+  m_selection.SetAutoUpdateBounds(true);
+  m_selection.RecomputeBounds();
+  if (updateCaption) UpdateCaption();
+  UpdateSceneGraph();
+}
+
+QXPointerHandle<QRNObjectREFR> VLTRenderWindow::GetFirstSelected() {
+  uint32_t iterator = m_selection.Begin();
+  QXPointerHandle<QRNObjectREFR> handle;
+  m_selection.Next(iterator, handle);
+  return handle;
+}
+
+bool VLTRenderWindow::RouteToEditModule(UINT message, WPARAM wParam, LPARAM lParam) {
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  if (module == nullptr) return false;
+  const POINT point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+  NiPoint3 hit(0.0f, 0.0f, 0.0f);
+  switch (message) {
+    case WM_KEYUP:
+      module->OnKeyUp(static_cast<uint32_t>(wParam));
+      return true;
+    case WM_LBUTTONDOWN:
+      return module->OnLeftButtonDown(point.x, point.y, PickAt(point, hit));
+    case WM_LBUTTONUP:
+      return module->OnLeftButtonUp(point.x, point.y, PickAt(point, hit));
+    case WM_LBUTTONDBLCLK:
+      return module->OnLeftButtonDoubleClick(point.x, point.y, PickAt(point, hit));
+    case WM_RBUTTONDOWN:
+      return module->OnRightButtonDown(point.x, point.y, PickAt(point, hit));
+    case WM_RBUTTONUP: {
+      NiAVObject* picked = PickAt(point, hit);
+      if (module->OnRightButtonUp(point.x, point.y, picked)) return true;
+      HMENU menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRenderWindowContextMenu));
+      if (menu == nullptr) return false;
+      HMENU popup = GetSubMenu(menu, 0);
+      if (popup != nullptr) {
+        module->AddContextMenuItems(popup, picked);
+        POINT screen = point;
+        ClientToScreen(m_window, &screen);
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_window, nullptr);
+        m_flags |= kFlagMenuOpened;
+      }
+      DestroyMenu(menu);
+      return true;
+    }
+    case WM_MOUSEMOVE: {
+      hit = NiPoint3(m_camera[0], m_camera[1], m_camera[2]);
+      NiAVObject* picked = PickAt(point, hit);
+      module->OnMouseMove(point.x, point.y, point.x - m_previousMouse.x, point.y - m_previousMouse.y, hit, picked,
+                          static_cast<uint32_t>(wParam));
+      return true;
+    }
+    default:
+      return false;
+  }
+}

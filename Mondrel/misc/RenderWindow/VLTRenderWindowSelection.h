@@ -1,0 +1,92 @@
+#pragma once
+// VLTRenderWindowSelection: the render window's selected references, kept by
+// handle so that a deleted reference never leaves a dangling entry: stale
+// handles are dropped wherever the selection is read. UI thread only.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXSystem/QXPointerHandle.h"
+
+class QRNObjectREFR;
+
+// True when handle resolves to a reference whose form dialog is not open.
+bool HasNoOpenFormDialog(const QXPointerHandle<QRNObjectREFR>& handle);
+
+class VLTRenderWindowSelection {
+ public:
+  using Handle = QXPointerHandle<QRNObjectREFR>;
+
+  // Adds a live reference once (a null, stale or listed handle adds nothing);
+  // bringCamera asks the render window to move its camera to it.
+  void AddReference(const Handle& handle, bool bringCamera);
+  void RemoveReference(const Handle& handle);
+  // Empties the selection; with undoEffects every live reference loses
+  // editor flag 1 and its selection box first. Centre and radius become 0.
+  void Clear(bool undoEffects);
+
+  // Adds a live reference at the end: its editor flag 1 is cleared, and
+  // unless its form dialog is open (a reference being edited is never
+  // selected) its selection box shows (and, with bounds updating on, the
+  // centre, radius and link lines follow). Stale handles add nothing.
+  void Add(const Handle& handle);
+  // Removes the first entry of handle, hiding the reference's box and link
+  // lines; with bounds updating on, centre and radius are recomputed without
+  // it. False when handle is not listed.
+  bool Remove(const Handle& handle);
+  bool IsEmpty() const { return m_handles.empty(); }
+  // Walks the selection: Next writes the live handle at iterator and moves
+  // on; stale entries on the way are dropped. False (null handle) at the end.
+  uint32_t Begin() const { return 0; }
+  bool Next(uint32_t& iterator, Handle& handle);
+  // The centre of the box of the references' positions, and the largest
+  // distance from it to a reference plus that reference's radius.
+  void RecomputeBounds();
+  const NiPoint3& GetCentre() const { return m_centre; }
+  float GetRadius() const { return m_radius; }
+  void SetAutoUpdateBounds(bool on) { m_autoUpdateBounds = on; }
+  // Keeps only references the user may change under version control: each
+  // is checked out, and one that cannot be is removed. Within a shared
+  // master that cannot be reached over the network, what another user holds
+  // or cannot be checked out is removed too, and the answer is false; false
+  // also when called from inside itself. The render window's input is off
+  // meanwhile.
+  bool KeepOnlyEditable();
+  bool IsAutoUpdateBounds() const { return m_autoUpdateBounds; }
+  bool Contains(const Handle& handle) const;
+  // The first live reference (stale handles before it are dropped), or null.
+  QRNObjectREFR* GetFirstReference();
+  // Calls visit with each live reference (stale handles are dropped first).
+  void Visit(const std::function<void(QRNObjectREFR*)>& visit);
+  // The centre and half-extents of the live references' positions; false
+  // (outputs untouched) when none is selected.
+  bool GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents);
+  // The selected handles in order (stale ones included until the next read).
+  const std::vector<uint32_t>& GetHandles() const { return m_handles; }
+  uint32_t GetCount() const { return static_cast<uint32_t>(m_handles.size()); }
+  // Holds back display refreshes while many references are added.
+  void SetNotificationsPaused(bool paused) { m_paused = paused; }
+  bool AreNotificationsPaused() const { return m_paused; }
+  void RefreshDisplay() {}
+
+ private:
+  void DropStale();
+
+  std::vector<uint32_t> m_handles;
+  bool m_paused = false;
+  NiPoint3 m_centre{0.0f, 0.0f, 0.0f};
+  float m_radius = 0.0f;
+  bool m_autoUpdateBounds = true;
+  bool m_checking = false;
+
+ public:
+  // Iteration by index over the handles: the handle at an index (null past
+  // the end), removal at an index (nothing past the end), and the end of an
+  // iteration that changed the list, which refreshes the display unless
+  // notifications are paused.
+  Handle GetHandleAt(uint32_t index) const { return index < m_handles.size() ? Handle(m_handles[index]) : Handle(); }
+  void RemoveAtIndex(uint32_t index);
+  void FinishIteration();
+};
