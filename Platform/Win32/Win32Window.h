@@ -594,6 +594,13 @@ struct CBTACTIVATESTRUCT {
 #define VK_OEM_PERIOD 0xBE
 #define VK_OEM_2 0xBF
 #define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
+
+// MapVirtualKeyA.
+#define MAPVK_VK_TO_CHAR 2
 
 // GetSystemMetrics.
 #define SM_CXSCREEN 0
@@ -988,6 +995,9 @@ BOOL DestroyIcon(HICON icon);
 SHORT GetKeyState(int virtualKey);
 // Key state at the time of the call: bit 15 down, bit 0 pressed since the last call.
 SHORT GetAsyncKeyState(int virtualKey);
+// With MAPVK_VK_TO_CHAR: the unshifted character of a virtual key on the US
+// layout (letters upper case), 0 for keys without one. Other map types give 0.
+UINT MapVirtualKeyA(UINT code, UINT mapType);
 BOOL GetKeyboardState(BYTE* keys);
 BOOL SetKeyboardState(const BYTE* keys);
 UINT GetDoubleClickTime();
