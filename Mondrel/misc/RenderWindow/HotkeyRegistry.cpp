@@ -19,6 +19,14 @@ struct HotkeyTables {
   QXTScatterTable<uint32_t, HotkeyRow*> byCombination;
   QXTScatterTable<HotkeyFunction, HotkeyRow*> byFunction;
   HotkeyFunction lastFunction = nullptr;
+
+  HotkeyTables() = default;
+  HotkeyTables(const HotkeyTables&) = delete;
+  HotkeyTables& operator=(const HotkeyTables&) = delete;
+  // Rows still registered at exit are freed with the tables.
+  ~HotkeyTables() {
+    for (auto it = byCombination.Begin(); !it.IsEnd(); it.Next()) delete *it.GetValue();
+  }
 };
 
 HotkeyTables& Hotkeys() {
