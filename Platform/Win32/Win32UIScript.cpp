@@ -153,6 +153,7 @@ void RunStep(const std::string& line) {
     if (fields.size() < count) Fail(line, "missing fields");
   };
   auto control = [&](HWND window) {
+    if (fields[2] == "0") return window;
     HWND item = GetDlgItem(window, std::atoi(fields[2].c_str()));
     if (item == nullptr) Fail(line, "no such control");
     return item;

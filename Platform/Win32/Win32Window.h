@@ -594,6 +594,10 @@ struct CBTACTIVATESTRUCT {
 #define VK_OEM_PERIOD 0xBE
 #define VK_OEM_2 0xBF
 #define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 // GetSystemMetrics.
 #define SM_CXSCREEN 0

@@ -558,20 +558,31 @@ SHORT GetAsyncKeyState(int virtualKey) {
 UINT MapVirtualKeyA(UINT code, UINT mapType) {
   if (mapType != MAPVK_VK_TO_CHAR) return 0;
   if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
-  if (code >= VK_NUMPAD0 && code <= VK_NUMPAD0 + 9) return '0' + (code - VK_NUMPAD0);
-  struct KeyCharacter {
-    UINT key;
-    char character;
-  };
-  static const KeyCharacter kCharacters[] = {
-      {VK_BACK, '\b'}, {VK_TAB, '\t'}, {VK_RETURN, '\r'}, {VK_ESCAPE, 0x1B}, {VK_SPACE, ' '},
-      {0x6A, '*'},     {VK_ADD, '+'},   {0x6D, '-'},      {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
-      {0xBA, ';'},     {0xBB, '='},     {0xBC, ','},      {0xBD, '-'},       {0xBE, '.'},
-      {0xBF, '/'},     {0xC0, '`'},     {0xDB, '['},      {0xDC, '\\'},      {0xDD, ']'},
-      {0xDE, '\''}};
-  for (const KeyCharacter& entry : kCharacters)
-    if (entry.key == code) return static_cast<UINT>(static_cast<unsigned char>(entry.character));
-  return 0;
+  if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) return '0' + (code - VK_NUMPAD0);
+  switch (code) {
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return 0x1B;
+    case VK_SPACE: return ' ';
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    case VK_OEM_1: return ';';
+    case VK_OEM_PLUS: return '=';
+    case VK_OEM_COMMA: return ',';
+    case VK_OEM_MINUS: return '-';
+    case VK_OEM_PERIOD: return '.';
+    case VK_OEM_2: return '/';
+    case VK_OEM_3: return '`';
+    case VK_OEM_4: return '[';
+    case VK_OEM_5: return '\\';
+    case VK_OEM_6: return ']';
+    case VK_OEM_7: return '\'';
+    default: return 0;
+  }
 }
 
 void Win32SetKeyDown(int virtualKey, bool down) {

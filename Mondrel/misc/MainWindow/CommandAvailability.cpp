@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/MainWindow/MainWindowCommands.h"
@@ -27,6 +28,10 @@ std::set<uint32_t>& ReportedCommands() {
   static std::set<uint32_t> reported;
   return reported;
 }
+std::set<std::string>& ReportedFeatures() {
+  static std::set<std::string> reported;
+  return reported;
+}
 }  // namespace
 
 void ReportCommandNotAvailable(uint32_t command) {
@@ -36,4 +41,14 @@ void ReportCommandNotAvailable(uint32_t command) {
   if (ReportedCommands().insert(command).second) ReportWarning(WarningCategory::Editor, "%s", text);
 }
 
-void ResetCommandAvailabilityReports() { ReportedCommands().clear(); }
+void ReportFeatureNotAvailable(const char* text) {
+  char message[300];
+  std::snprintf(message, sizeof(message), "%s: not available yet", text != nullptr ? text : "");
+  SetStatusBarText(3, message);
+  if (ReportedFeatures().insert(message).second) ReportWarning(WarningCategory::Editor, "%s", message);
+}
+
+void ResetCommandAvailabilityReports() {
+  ReportedCommands().clear();
+  ReportedFeatures().clear();
+}

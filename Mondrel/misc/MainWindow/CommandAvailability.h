@@ -10,5 +10,8 @@
 void ReportCommandNotAvailable(uint32_t command);
 // The text ReportCommandNotAvailable shows, into buffer (size bytes).
 void GetCommandNotAvailableText(uint32_t command, char* buffer, uint32_t size);
+// The same answer for a feature named by its own text (a render-window
+// hotkey): "<text>: not available yet", logged once per text.
+void ReportFeatureNotAvailable(const char* text);
 // Forgets which commands were logged (a new main window logs them again).
 void ResetCommandAvailabilityReports();

@@ -1,16 +1,22 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 
 namespace {
 
 constexpr uint32_t kDuplicateCommand = 40185;
+constexpr uint32_t kHotkeyDialogCommand = 40735;
 
 }  // namespace
 
-void RunRenderWindowCommand(HWND, uint32_t command) {
+void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
+  if (command == kHotkeyDialogCommand) {
+    OpenHotkeyDialog(mainWindow);
+    return;
+  }
   if (command == kDuplicateCommand) {
     if (VLTRenderWindow* window = VLTRenderWindow::Get()) DuplicateRenderWindowSelection(*window);
     return;

@@ -10,6 +10,8 @@
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
@@ -530,9 +532,15 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_SYSKEYDOWN:
       // An auto-repeated key is not handled again.
       if (!input || (lParam & (1 << 30)) != 0) return FALSE;
+      if (DispatchRenderWindowKey(static_cast<uint32_t>(wParam))) UpdateSceneGraph();
       UpdateFrame();
       return FALSE;
     case WM_KEYUP:
+      // A released key ends the hotkey being held.
+      ClearLastHotkeyFunction();
+      if (!input) return FALSE;
+      UpdateFrame();
+      return FALSE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:

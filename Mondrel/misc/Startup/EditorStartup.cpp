@@ -13,6 +13,8 @@
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
@@ -266,7 +268,10 @@ HINSTANCE GetInstance() { return g_instance; }
 HWND GetMainWindow() { return g_mainWindow; }
 void SetMainWindow(HWND window) { g_mainWindow = window; }
 HIMAGELIST GetObjectIconList() { return g_objectIcons; }
-void DestroyRenderWindow() { g_renderWindow.reset(); }
+void DestroyRenderWindow() {
+  UnregisterAllHotkeys();
+  g_renderWindow.reset();
+}
 }  // namespace EditorStartupState
 
 void ResetHandleTable() { QXPointerHandleManager::Initialize(); }
@@ -413,6 +418,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   InstallWaterCurrentZoneLinks();
   InstallReferenceEditorServices();
   VLTRenderWindow::InstallSimulatedReferences();
+  // The render window's hotkeys: the base rows of the module it starts with.
+  InstallRenderWindowHotkeys();
   // The shaders' static data and the studio's model-stream classes; the
   // shader manager's failures become SHADERS warnings. The manager itself,
   // its shaders and their packages start with the device (the render

@@ -1,0 +1,335 @@
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+
+#include <string_view>
+
+#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
+#include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/FileIO/QRN.h"
+
+namespace {
+
+// ---- What the rows share ----
+
+void SendMainWindowCommand(uint32_t command) {
+  if (HWND main = EditorStartupState::GetMainWindow()) SendMessageA(main, WM_COMMAND, WPARAM(command), 0);
+}
+
+// The next frame recomputes the memory figures and repaints.
+void RequestRenderWindowRedraw() {
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->SetFlag(VLTRenderWindow::kFlagMemory, true);
+}
+
+void UpdateRenderWindowScene() {
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
+}
+
+bool IsWorldManagerBusy() {
+  ModelLoader* loader = ModelLoader::GetSingletonOrNull();
+  return loader != nullptr && loader->IsBusy();
+}
+
+bool IsNodeKindCulled(uint32_t kind) { return (QRN::GetHiddenNodeTypeMask() & (1u << kind)) != 0; }
+
+void SetNodeKindsCulled(const uint32_t* kinds, uint32_t count, bool culled) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) world->SetCellNodeTypeVisible(kinds[i], !culled, false);
+}
+
+// Selects "ReferenceEditModule" when other is active, else other.
+void ToggleEditModuleWith(const char* other) {
+  const char* active = EditModuleManager::GetActiveModule();
+  const bool isOther = active != nullptr && std::string_view(active) == other;
+  EditModuleManager::SelectModule(isOther ? "ReferenceEditModule" : other);
+}
+
+// ---- The rows' functions ----
+
+void HKFunc_AnchorCamera(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr || window->GetCameraRig() == nullptr) return;
+  if (window->GetSelectionGroup().empty()) {
+    window->GetCameraRig()->ReleaseAnchor();
+    return;
+  }
+  // Anchoring on the selection needs its bounds from the edit module.
+  ReportEditModuleCommandNotAvailable("Anchor the camera");
+}
+
+void HKFunc_CycleThroughCameraViews(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr || window->GetCameraRig() == nullptr) return;
+  VLTRenderWindowCamera* camera = window->GetCameraRig();
+  camera->SetView((camera->GetView() + 1) % 4);
+  window->UpdateCaption();
+  camera->UpdateOrbitDirection();
+}
+
+void HKFunc_ToggleNonlandCulling(EditModule*) {
+  static const uint32_t kinds[] = {4, 0, 1, 3, 7, 14};
+  SetNodeKindsCulled(kinds, 6, !IsNodeKindCulled(4));
+}
+
+void HKFunc_ClearSelection(EditModule*) {
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->GetSelection().Clear(true);
+}
+
+void HKFunc_Copy(EditModule*) { ReportEditModuleCommandNotAvailable("Copy selection"); }
+void HKFunc_CutSelection(EditModule*) { ReportEditModuleCommandNotAvailable("Cut selection"); }
+void HKFunc_DeleteSelection(EditModule*) { ReportEditModuleCommandNotAvailable("Delete selection"); }
+
+void HKFunc_DropCamera(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  QRN* world = QRN::GetSingletonOrNull();
+  if (window == nullptr || window->GetCameraRig() == nullptr || world == nullptr) return;
+  VLTRenderWindowCamera* camera = window->GetCameraRig();
+  NiPoint3 position = camera->GetPosition();
+  const float point[3] = {position.x, position.y, position.z};
+  float height = 0.0f;
+  if (!world->GetLandHeight(point, height)) return;
+  position.z = height + 512.0f;
+  camera->SetPosition(position);
+  camera->UpdateNode();
+  window->OnCameraMoved();
+  window->UpdateSceneGraph();
+}
+
+void HKFunc_Duplicate(EditModule*) {
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) DuplicateRenderWindowSelection(*window);
+  RequestRenderWindowRedraw();
+}
+
+void HKFunc_EditLandscape(EditModule*) {
+  if (!IsWorldManagerBusy()) ToggleEditModuleWith("LandscapeEditModule");
+}
+
+void HKFunc_EditNavmesh(EditModule*) { ToggleEditModuleWith("NavMeshEditModule"); }
+void HKFunc_ObjectPalette(EditModule*) { SendMainWindowCommand(40686); }
+void HKFunc_Paste(EditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents"); }
+void HKFunc_PasteInPlace(EditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents in place"); }
+void HKFunc_PickingPreferences(EditModule*) { SendMainWindowCommand(40744); }
+
+void HKFunc_Redo(EditModule*) {
+  if (UndoStack* stack = UndoStack::Get()) stack->Redo();
+}
+
+void HKFunc_Refresh(EditModule*) { ReportEditModuleCommandNotAvailable("Refresh"); }
+void HKFunc_Save(EditModule*) { SendMainWindowCommand(40146); }
+
+// The held keys of a drag: the base drag logic asks the registry whether
+// their combinations are down, so pressing them alone does nothing.
+void HKFunc_SetLightFadeScalingKeyDown(EditModule*) {}
+void HKFunc_SetLightFOVScalingKeyDown(EditModule*) {}
+void HKFunc_SetLightSDBScalingKeyDown(EditModule*) {}
+void HKFunc_SetScalingKeyDown(EditModule*) {}
+
+void HKFunc_ToggleGizmoOrientation(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle gizmo orientation"); }
+void HKFunc_ToggleHavok(EditModule*) { SendMainWindowCommand(40425); }
+void HKFunc_SetManipulationModeSelect(EditModule*) {
+  ReportEditModuleCommandNotAvailable("Enter selection manipulation mode");
+}
+void HKFunc_SetManipulationModeRotate(EditModule*) {
+  ReportEditModuleCommandNotAvailable("Enter rotation manipulation mode");
+}
+void HKFunc_SetManipulationModeTranslate(EditModule*) {
+  ReportEditModuleCommandNotAvailable("Enter translation manipulation mode");
+}
+void HKFunc_SetManipulationModeScale(EditModule*) {
+  ReportEditModuleCommandNotAvailable("Enter scale manipulation mode");
+}
+
+void HKFunc_ShowLandBorders(EditModule*) {
+  if (!IsWorldManagerBusy()) ReportEditModuleCommandNotAvailable("Show land borders");
+}
+
+void HKFunc_ShowSceneGraph(EditModule*) { ReportEditModuleCommandNotAvailable("Show scene graph"); }
+void HKFunc_ToggleBrightLights(EditModule*) { SendMainWindowCommand(40208); }
+
+void HKFunc_ToggleCellWindowLoads(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr) return;
+  const uint32_t bit = VLTRenderWindow::kViewLoadDone;
+  window->SetViewFlag(bit, (window->GetViewFlags() & bit) == 0);
+}
+
+void HKFunc_ToggleCollisionGeometry(EditModule*) { SendMainWindowCommand(40189); }
+void HKFunc_ToggleFog(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle fog"); }
+void HKFunc_ToggleGrass(EditModule*) { SendMainWindowCommand(40960); }
+void HKFunc_ToggleGrid(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle grid"); }
+
+void HKFunc_ToggleLandCulling(EditModule*) {
+  static const uint32_t kinds[] = {2};
+  SetNodeKindsCulled(kinds, 1, !IsNodeKindCulled(2));
+}
+
+void HKFunc_ToggleLightMarkers(EditModule*) {
+  SendMainWindowCommand(40632);
+  UpdateRenderWindowScene();
+}
+
+void HKFunc_ToggleLightRadius(EditModule*) {
+  SendMainWindowCommand(40031);
+  UpdateRenderWindowScene();
+}
+
+void HKFunc_ToggleMarkers(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr) return;
+  const bool shown = (window->GetViewFlags() & VLTRenderWindow::kViewMarkers) == 0;
+  window->SetViewFlag(VLTRenderWindow::kViewMarkers, shown);
+  if (QRN* world = QRN::GetSingletonOrNull()) world->SetMarkersHidden(!shown);
+}
+
+void HKFunc_ToggleOcclusionPlanes(EditModule*) { SendMainWindowCommand(40629); }
+
+void HKFunc_ToggleOrthographicPerspective(EditModule*) {
+  ReportEditModuleCommandNotAvailable("Toggle orthographic perspective");
+}
+
+void HKFunc_TogglePickingAgainstTrees(EditModule*) {
+  ReportEditModuleCommandNotAvailable("Toggle picking against trees");
+}
+
+void HKFunc_ToggleShadows(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr) return;
+  const bool on = (window->GetRenderFlags() & VLTRenderWindow::kRenderShadows) == 0;
+  window->SetRenderFlag(VLTRenderWindow::kRenderShadows, on);
+  NiWindow::SetShadowsEnabled(on);
+}
+
+void HKFunc_ToggleSky(EditModule*) { SendMainWindowCommand(40228); }
+
+void HKFunc_ToggleSoundMarkers(EditModule*) {
+  SendMainWindowCommand(40677);
+  UpdateRenderWindowScene();
+}
+
+void HKFunc_ToggleTrees(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle trees"); }
+
+void HKFunc_ToggleWireframe(EditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr) return;
+  const bool on = (window->GetRenderFlags() & VLTRenderWindow::kRenderWireframe) == 0;
+  window->SetRenderFlag(VLTRenderWindow::kRenderWireframe, on);
+  if (HWND main = EditorStartupState::GetMainWindow()) CheckMenuItem(GetMenu(main), 40118, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void HKFunc_ToggleWaterCulling(EditModule*) {
+  static const uint32_t kinds[] = {13, 14};
+  SetNodeKindsCulled(kinds, 2, !IsNodeKindCulled(13));
+  RequestRenderWindowRedraw();
+}
+
+void HKFunc_Undo(EditModule*) {
+  if (UndoStack* stack = UndoStack::Get()) stack->Undo();
+}
+
+struct BaseHotkeyRow {
+  HotkeyFunction function;
+  const char* name;
+  const char* description;
+  uint8_t key;
+  bool alt, ctrl, shift;
+};
+
+#define TARNWICK_HOTKEY(function) &function, #function
+const BaseHotkeyRow kBaseHotkeyRows[] = {
+    {TARNWICK_HOTKEY(HKFunc_AnchorCamera), "Anchor the camera", 'F', false, false, true},
+    {TARNWICK_HOTKEY(HKFunc_CycleThroughCameraViews), "Cycle camera view", 'C', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleNonlandCulling), "Toggle non-land culling", 'C', false, false, true},
+    {TARNWICK_HOTKEY(HKFunc_ClearSelection), "Clear selection", 'D', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_Copy), "Copy selection", 'C', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_CutSelection), "Cut selection", 'X', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_DeleteSelection), "Delete selection", VK_DELETE, false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_DropCamera), "Drop camera", 'Z', true, false, false},
+    {TARNWICK_HOTKEY(HKFunc_Duplicate), "Duplicate selection", 'D', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_EditLandscape), "Edit landscape", 'H', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_EditNavmesh), "Edit navmesh", 'E', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_ObjectPalette), "Object palette", 'O', false, false, true},
+    {TARNWICK_HOTKEY(HKFunc_Paste), "Paste clipboard contents", 'V', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_PasteInPlace), "Paste clipboard contents in place", 'V', false, true, true},
+    {TARNWICK_HOTKEY(HKFunc_PickingPreferences), "Picking preferences", '/', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_Redo), "Redo", 'Y', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_Refresh), "Refresh", VK_F5, false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_Save), "Save", 'S', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_SetLightFadeScalingKeyDown), "Scale a light's fade distance", 'S', true, true, false},
+    {TARNWICK_HOTKEY(HKFunc_SetLightFOVScalingKeyDown), "Scale a light's FOV", 'S', true, false, false},
+    {TARNWICK_HOTKEY(HKFunc_SetLightSDBScalingKeyDown), "Scale a light's FOV", 'B', true, false, false},
+    {TARNWICK_HOTKEY(HKFunc_SetScalingKeyDown), "Scale a reference", 'S', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleGizmoOrientation), "Toggle gizmo orientation", 'G', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleHavok), "Toggle havok", 'H', true, false, false},
+    {TARNWICK_HOTKEY(HKFunc_SetManipulationModeSelect), "Enter selection manipulation mode", 'R', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_SetManipulationModeRotate), "Enter rotation manipulation mode", 'W', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_SetManipulationModeTranslate), "Enter translation manipulation mode", 'E', false, false,
+     false},
+    {TARNWICK_HOTKEY(HKFunc_SetManipulationModeScale), "Enter scale manipulation mode", '2', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ShowLandBorders), "Show land borders", 'B', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ShowSceneGraph), "Show scene graph", VK_F10, false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleBrightLights), "Toggle bright lights", 'A', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleCellWindowLoads), "Toggle cell window loads", 'A', true, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleCollisionGeometry), "Toggle collision geometry", VK_F4, false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleFog), "Toggle fog", '5', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleGrass), "Toggle grass", '8', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleGrid), "Toggle grid", '=', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleLandCulling), "Toggle land culling", 'L', false, false, true},
+    {TARNWICK_HOTKEY(HKFunc_ToggleLightMarkers), "Toggle light markers", 'I', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleLightRadius), "Toggle light radius", 'L', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleMarkers), "Toggle markers", 'M', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleOcclusionPlanes), "Toggle occlusion planes", 'U', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleOrthographicPerspective), "Toggle orthographic perspective", '0', false, false,
+     false},
+    {TARNWICK_HOTKEY(HKFunc_TogglePickingAgainstTrees), "Toggle picking against trees", 'T', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleShadows), "Toggle shadows", '5', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleSky), "Toggle sky", '6', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleSoundMarkers), "Toggle sound markers", 'N', false, true, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleTrees), "Toggle trees", 'T', true, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleWireframe), "Toggle wireframe", '7', false, false, false},
+    {TARNWICK_HOTKEY(HKFunc_ToggleWaterCulling), "Toggle water culling", 'W', false, false, true},
+    {TARNWICK_HOTKEY(HKFunc_Undo), "Undo", 'Z', false, true, false},
+};
+#undef TARNWICK_HOTKEY
+static_assert(sizeof(kBaseHotkeyRows) / sizeof(kBaseHotkeyRows[0]) == 50, "the base registers 50 rows");
+
+bool IsVirtualKeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+void RegisterBaseHotkeys(EditModule* module) {
+  for (const BaseHotkeyRow& row : kBaseHotkeyRows)
+    RegisterHotkey(module, row.function, row.name, row.description, row.key, row.alt, row.ctrl, row.shift);
+}
+
+EditModule* GetHotkeyModule() {
+  static EditModule module("ReferenceEditModule");
+  return &module;
+}
+
+void InstallRenderWindowHotkeys() {
+  ClearLastHotkeyFunction();
+  UnregisterAllHotkeys();
+  RegisterBaseHotkeys(GetHotkeyModule());
+}
+
+bool DispatchRenderWindowKey(uint32_t virtualKey) {
+  // The arrows and Page Up/Down move the camera through the module, never a hotkey.
+  if ((virtualKey >= VK_LEFT && virtualKey <= VK_DOWN) || virtualKey == VK_PRIOR || virtualKey == VK_NEXT)
+    return false;
+  uint32_t key = virtualKey;
+  if (const UINT character = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR); character != 0)
+    key = (key & ~0xFFu) | (character & 0xFFu);
+  HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyHeld(VK_SHIFT),
+                                               IsVirtualKeyHeld(VK_CONTROL), IsVirtualKeyHeld(VK_MENU));
+  if (function == nullptr) return false;
+  function(GetHotkeyModule());
+  return true;
+}

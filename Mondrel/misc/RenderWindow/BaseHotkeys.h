@@ -1,0 +1,19 @@
+#pragma once
+// The 50 hotkey rows every edit module registers first, and the render
+// window's key dispatch into the hotkey registry. UI thread only.
+
+#include <cstdint>
+
+class EditModule;
+
+// The base rows, in their order, for module.
+void RegisterBaseHotkeys(EditModule* module);
+// Start-up: clears the last hotkey and registers the base rows for the
+// module the render window starts with.
+void InstallRenderWindowHotkeys();
+// The module the start-up rows belong to and the hotkeys are called with.
+EditModule* GetHotkeyModule();
+// A key pressed in the render window (virtual key): arrows and Page Up/Down
+// excepted, its character (when it has one) with Shift, Ctrl and Alt as held
+// now finds a row, whose function runs. True when one ran.
+bool DispatchRenderWindowKey(uint32_t virtualKey);

@@ -1,0 +1,116 @@
+// The base hotkey rows and the render window's key dispatch: the 50 rows of
+// start-up, a key's character finding its row with the modifiers held now,
+// the edit-module toggles, and the rows of later owners saying so once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+void LeftArrowCommand(EditModule*) {}
+
+class BaseHotkeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetCommandAvailabilityReports();
+    InstallRenderWindowHotkeys();
+  }
+  void TearDown() override {
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) Win32SetKeyDown(key, false);
+    EditModuleManager::SelectModule("ReferenceEditModule");
+    UnregisterAllHotkeys();
+    ResetCommandAvailabilityReports();
+  }
+  static void Press(uint32_t key, bool shift, bool ctrl, bool alt) {
+    Win32SetKeyDown(VK_SHIFT, shift);
+    Win32SetKeyDown(VK_CONTROL, ctrl);
+    Win32SetKeyDown(VK_MENU, alt);
+    DispatchRenderWindowKey(key);
+  }
+  static std::string NameOf(HotkeyFunction function) {
+    const HotkeyRow* row = FindHotkeyRow(function);
+    return row != nullptr ? row->name.c_str() : "";
+  }
+};
+
+TEST_F(BaseHotkeysTest, StartUpRegistersTheFiftyBaseRowsOfTheStartingModule) {
+  ASSERT_EQ(GetHotkeyCount(), 50u);
+  struct Case {
+    uint8_t key;
+    bool shift, ctrl, alt;
+    const char* name;
+    const char* description;
+    const char* text;
+  } const cases[] = {
+      {'V', true, true, false, "HKFunc_PasteInPlace", "Paste clipboard contents in place", "CTRL + SHIFT + V"},
+      {'B', false, false, true, "HKFunc_SetLightSDBScalingKeyDown", "Scale a light's FOV", "ALT + B"},
+      {46, false, false, false, "HKFunc_DeleteSelection", "Delete selection", "DEL"},
+      {'S', false, true, true, "HKFunc_SetLightFadeScalingKeyDown", "Scale a light's fade distance",
+       "CTRL + ALT + S"},
+      {VK_F10, false, false, false, "HKFunc_ShowSceneGraph", "Show scene graph", "F10"},
+      {'=', false, false, false, "HKFunc_ToggleGrid", "Toggle grid", "="},
+      {'F', true, false, false, "HKFunc_AnchorCamera", "Anchor the camera", "SHIFT + F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HotkeyFunction function = FindHotkeyFunction(c.key, c.shift, c.ctrl, c.alt);
+    const HotkeyRow* row = FindHotkeyRow(function);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->name.c_str(), c.name);
+    EXPECT_STREQ(row->description.c_str(), c.description);
+    EXPECT_STREQ(row->module->GetName(), "ReferenceEditModule");
+    char text[64];
+    FormatHotkeyCombination(row->key, row->modifiers, text, sizeof(text));
+    EXPECT_STREQ(text, c.text);
+  }
+}
+
+TEST_F(BaseHotkeysTest, KeysFindTheirRowsByCharacterWithTheModifiersHeld) {
+  ReportCapture capture;
+  // The full stop's character is Delete's code; Alt does not count for F5.
+  Press(VK_OEM_PERIOD, false, false, false);
+  Press(VK_DELETE, false, false, false);
+  Press(VK_F5, false, false, true);
+  Press('V', true, true, false);
+  EXPECT_EQ(capture.Count("Delete selection: not available yet"), 1);
+  EXPECT_EQ(capture.Count("Refresh: not available yet"), 1);
+  EXPECT_EQ(capture.Count("Paste clipboard contents in place: not available yet"), 1);
+  EXPECT_EQ(capture.Count("Paste clipboard contents: not available yet"), 0);
+  EXPECT_EQ(NameOf(GetLastHotkeyFunction()), "HKFunc_PasteInPlace");
+}
+
+TEST_F(BaseHotkeysTest, EditModuleKeysToggleTheirModuleWithTheReferenceModule) {
+  const struct {
+    uint32_t key;
+    bool ctrl;
+    const char* active;
+  } presses[] = {
+      {'H', false, "LandscapeEditModule"}, {'H', false, "ReferenceEditModule"},
+      {'E', true, "NavMeshEditModule"},    {'H', false, "LandscapeEditModule"},
+      {'E', true, "NavMeshEditModule"},    {'E', true, "ReferenceEditModule"},
+  };
+  for (const auto& press : presses) {
+    Press(press.key, false, press.ctrl, false);
+    EXPECT_STREQ(EditModuleManager::GetActiveModule(), press.active);
+  }
+}
+
+TEST_F(BaseHotkeysTest, ArrowAndPageKeysNeverReachTheRegistry) {
+  RegisterHotkey(nullptr, &LeftArrowCommand, "HKFunc_Left", "Left", VK_LEFT, false, false, false);
+  for (uint32_t key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_PRIOR, VK_NEXT}) {
+    Win32SetKeyDown(VK_SHIFT, false);
+    EXPECT_FALSE(DispatchRenderWindowKey(key)) << key;
+  }
+  EXPECT_TRUE(DispatchRenderWindowKey('M'));
+}
+
+}  // namespace

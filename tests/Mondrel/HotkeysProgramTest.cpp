@@ -1,0 +1,58 @@
+// The render window's hotkeys in the real editor: keys pressed in the render
+// window run their rows ("." is Delete, Alt does not count for F5), a row of
+// a later owner says so once, and the main window's command 40735 lists the
+// 50 base rows in the hotkey dialog.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+size_t CountOccurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string rows = (root / "rows.txt").string();
+  const std::string script = "wait|" + main + "\n" +
+                             "wait|窗口渲染\n"
+                             "key|窗口渲染|0|82\n"    // R
+                             "key|窗口渲染|0|82\n"    // R again
+                             "key|窗口渲染|0|190\n"   // the full stop
+                             "key|窗口渲染|0|116\n"   // F5
+                             "sleep|300\n"
+                             "command|" + main + "|40735\n" +
+                             "wait|渲染窗口快捷键\n"
+                             "rows|渲染窗口快捷键|5142|" + rows + "\n" +
+                             "close|渲染窗口快捷键\n"
+                             "gone|渲染窗口快捷键\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(CountOccurrences(warnings, "Enter selection manipulation mode: not available yet"), 1u) << warnings;
+  EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 1u) << warnings;
+  EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 1u) << warnings;
+
+  std::istringstream lines(ReadWholeFile(rows));
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(lines, line);) listed.push_back(line);
+  ASSERT_EQ(listed.size(), 50u) << ReadWholeFile(rows);
+  // Sorted by function, ascending, on opening.
+  EXPECT_EQ(listed.front(), "Anchor the camera\tReferenceEditModule\tSHIFT + F\tSHIFT + F");
+  EXPECT_EQ(listed.back(), "Undo\tReferenceEditModule\tCTRL + Z\tCTRL + Z");
+}
