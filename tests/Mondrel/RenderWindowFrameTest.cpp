@@ -896,6 +896,19 @@ TEST_F(RenderWindowFrameTest, ABoxBesideAPlacedLightIsInItsLightListAndLeavesItO
   ASSERT_NE(property->GetRenderPassList(), nullptr);
   ASSERT_NE(*property->GetRenderPassList(), nullptr);
   EXPECT_EQ((*property->GetRenderPassList())->m_ucLightCount, 2u);  // the sun and the red light
+  // The drawn top face: the half under the light redder than the far half.
+  RECT client{};
+  GetClientRect(dialog, &client);
+  auto painted = [&](float x) {
+    float u = 0.0f, v = 0.0f;
+    EXPECT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+        NiPoint3(centre.x + x, centre.y, centre.z + 32.0f), u, v));
+    return PaintedColour(dialog, static_cast<int>(u * static_cast<float>(client.right)),
+                         static_cast<int>((1.0f - v) * static_cast<float>(client.bottom)));
+  };
+  const int64_t nearLit = painted(24.0f), farLit = painted(-24.0f);
+  ASSERT_GE(nearLit, 0);
+  ASSERT_GE(farLit, 0);
 
   // Hidden in the editor, the light leaves the scene and the box's passes.
   QXPointerHandle<QRNObjectREFR> handle;
@@ -905,6 +918,15 @@ TEST_F(RenderWindowFrameTest, ABoxBesideAPlacedLightIsInItsLightListAndLeavesItO
   frame();
   EXPECT_EQ(ShadowSceneNode::Get(0)->FindLight(built), nullptr);
   EXPECT_EQ((*property->GetRenderPassList())->m_ucLightCount, 1u);
+  // Against the same pixels without the light: the light adds red only, and
+  // far more of it on the half beneath it.
+  const int64_t nearDark = painted(24.0f), farDark = painted(-24.0f);
+  auto red = [](int64_t colour) { return (colour >> 16) & 0xFF; };
+  EXPECT_GT(red(nearLit), red(nearDark) + 40) << std::hex << nearLit << " " << nearDark;
+  EXPECT_GT(red(nearLit) - red(nearDark), red(farLit) - red(farDark) + 20)
+      << std::hex << nearLit << " " << nearDark << " " << farLit << " " << farDark;
+  EXPECT_EQ(nearLit & 0xFFFF, nearDark & 0xFFFF) << std::hex << nearLit << " " << nearDark;
+  EXPECT_EQ(farLit & 0xFFFF, farDark & 0xFFFF) << std::hex << farLit << " " << farDark;
   SetReferenceEditorVisibility(handle, ReferenceEditorVisibility::kShown);
   reference->ReleaseLight();
   m_roots.m_objectRoot->DetachChild(node);

@@ -23,11 +23,6 @@ class MembranePictureTest : public EffectReadBackFixture {
     if (HasFatalFailure() || IsSkipped()) return;
     // A black box: its lit pass draws black under the even ambient.
     m_box = Box("box", NiPoint3(100, 0, 0), 30.0f, "black");
-    // Wound for the kit's counter-clockwise front faces, which the membrane keeps.
-    NiTriShapeData* data = static_cast<NiTriShapeData*>(m_box->GetModelData());
-    std::vector<uint16_t> triangles(data->GetTriList(), data->GetTriList() + data->GetTriListLength());
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) std::swap(triangles[i + 1], triangles[i + 2]);
-    data->SetTriangles(static_cast<uint16_t>(triangles.size() / 3), triangles.data());
     NiPointer<NiTriShape> white = Box("white", NiPoint3(0, 0, 0), 1.0f, "white");
     m_membrane = new QXMembraneRecord;
     m_membrane->m_spFillTexture = Property(white)->GetLightingMaterial()->m_spDiffuseTexture;

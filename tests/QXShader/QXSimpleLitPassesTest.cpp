@@ -43,14 +43,19 @@ class SimpleLitPassesTest : public ReadBackFixture {
     m_camera = new NiCamera;
     m_camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2000.0f, false));
     m_camera->Update(0.0f);
-    // Three boxes ahead of the camera (it looks along +x), two sharing a material.
-    m_boxes.push_back(Box("A", NiPoint3(100, -30, 0), 12.0f, "white"));
+    // Three boxes ahead of the camera (it looks along +x), two sharing a
+    // material; the nearest shows the side face the sun does not reach.
+    m_boxes.push_back(Box("A", NiPoint3(60, -30, 0), 12.0f, "white"));
     m_boxes.push_back(Box("B", NiPoint3(120, 0, 10), 12.0f, "white"));
     m_boxes.push_back(Box("C", NiPoint3(90, 30, -10), 12.0f, "white"));
     Property(1)->SetMaterialDirect(Property(0)->GetMaterial());
     const float emit[3] = {0.0f, 0.0f, 0.3f};
     Property(2)->SetEmitColor(emit);
-    for (auto& box : m_boxes) box->Update(0.0f);
+    // Prepared as loaded models are: the materials get the default normal map.
+    for (auto& box : m_boxes) {
+      box->Update(0.0f);
+      QXShaderManager::PrepareObject(box, 0, 0);
+    }
     QXSimpleLitPasses::SetFastPathEnabled(true);
   }
   void TearDown() override {

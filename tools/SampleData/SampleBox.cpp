@@ -26,8 +26,8 @@ NiPointer<NiTriShapeData> BuildBoxData(float halfSize) {
         uint16_t a = first, b = static_cast<uint16_t>(first + second), c = static_cast<uint16_t>(first + second + 1);
         const NiPoint3 e1 = positions[b] - positions[a], e2 = positions[c] - positions[a];
         const NiPoint3 cross(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
-        // Clockwise on screen from outside: the cross product points into the box.
-        if (cross.x * n.x + cross.y * n.y + cross.z * n.z > 0.0f) std::swap(b, c);
+        // Counter-clockwise seen from outside: the cross product points out of the box.
+        if (cross.x * n.x + cross.y * n.y + cross.z * n.z < 0.0f) std::swap(b, c);
         triangles.insert(triangles.end(), {a, b, c});
       }
     }

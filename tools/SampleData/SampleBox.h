@@ -2,8 +2,9 @@
 // SampleBox: the geometry data of a box for sample models, tests and
 // benchmarks: 24 vertices (four per face) with outward normals and texture
 // coordinates running across each face (u) and down it (v, with +y as up
-// where the face allows, else +z), 12 triangles wound clockwise as seen from
-// outside (the front faces of Direct3D's default culling).
+// where the face allows, else +z), 12 triangles wound counter-clockwise as
+// seen from outside, (b - a) x (c - a) pointing out of the box: the front
+// faces of the renderer's clockwise culling and of front-face picks.
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
