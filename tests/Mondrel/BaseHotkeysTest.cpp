@@ -8,7 +8,8 @@
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Window.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-void LeftArrowCommand(EditModule*) {}
+void LeftArrowCommand(VLTRenderWindowEditModule*) {}
 
 class BaseHotkeysTest : public ::testing::Test {
  protected:
@@ -26,7 +27,7 @@ class BaseHotkeysTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) Win32SetKeyDown(key, false);
-    EditModuleManager::SelectModule("ReferenceEditModule");
+    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     UnregisterAllHotkeys();
     ResetCommandAvailabilityReports();
   }
@@ -100,7 +101,7 @@ TEST_F(BaseHotkeysTest, EditModuleKeysToggleTheirModuleWithTheReferenceModule) {
   };
   for (const auto& press : presses) {
     Press(press.key, false, press.ctrl, false);
-    EXPECT_STREQ(EditModuleManager::GetActiveModule(), press.active);
+    EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), press.active);
   }
 }
 

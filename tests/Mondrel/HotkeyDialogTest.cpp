@@ -9,7 +9,7 @@
 
 #include "ListViewTestSupport.h"
 #include "OffscreenPresenter.h"
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-void AnchorCommand(EditModule*) {}
-void CopyCommand(EditModule*) {}
-void OtherCopyCommand(EditModule*) {}
-void BrushCommand(EditModule*) {}
+void AnchorCommand(VLTRenderWindowEditModule*) {}
+void CopyCommand(VLTRenderWindowEditModule*) {}
+void OtherCopyCommand(VLTRenderWindowEditModule*) {}
+void BrushCommand(VLTRenderWindowEditModule*) {}
 
 class HotkeyDialogTest : public ::testing::Test {
  protected:
@@ -44,8 +44,8 @@ class HotkeyDialogTest : public ::testing::Test {
   }
   static LONG_PTR SortState() { return GetWindowLongPtrA(List(), GWLP_USERDATA); }
 
-  EditModule m_reference{"ReferenceEditModule"};
-  EditModule m_land{"LandscapeEditModule"};
+  VLTRenderWindowEditModule m_reference{"ReferenceEditModule"};
+  VLTRenderWindowEditModule m_land{"LandscapeEditModule"};
 };
 
 TEST_F(HotkeyDialogTest, TheCommandOpensOneDialogListingEveryRowInFourColumns) {

@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Platform/Win32/Win32Window.h"
 
 namespace {
 
-void FirstHotkeyCommand(EditModule*) {}
-void SecondHotkeyCommand(EditModule*) {}
-void ThirdHotkeyCommand(EditModule*) {}
+void FirstHotkeyCommand(VLTRenderWindowEditModule*) {}
+void SecondHotkeyCommand(VLTRenderWindowEditModule*) {}
+void ThirdHotkeyCommand(VLTRenderWindowEditModule*) {}
 
 class HotkeyRegistryTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class HotkeyRegistryTest : public ::testing::Test {
     UnregisterAllHotkeys();
     ClearLastHotkeyFunction();
   }
-  EditModule m_module{"ReferenceEditModule"};
+  VLTRenderWindowEditModule m_module{"ReferenceEditModule"};
 };
 
 TEST_F(HotkeyRegistryTest, ASecondRowForACombinationReplacesTheFirst) {
@@ -65,7 +65,7 @@ TEST_F(HotkeyRegistryTest, FunctionKeysAreFoundWithAltButAltRowsOfThemNever) {
 }
 
 TEST_F(HotkeyRegistryTest, RowsAreRemovedByFunctionAndByModule) {
-  EditModule other("LandscapeEditModule");
+  VLTRenderWindowEditModule other("LandscapeEditModule");
   RegisterHotkey(&m_module, &FirstHotkeyCommand, "HKFunc_A", "A", 'A', false, false, false);
   RegisterHotkey(&other, &SecondHotkeyCommand, "HKFunc_B", "B", 'B', false, false, false);
   RegisterHotkey(&other, &ThirdHotkeyCommand, "HKFunc_C", "C", 'C', false, false, false);
@@ -132,8 +132,8 @@ TEST(HotkeyCombinationText, EachCombinationShowsItsModifiersThenItsKey) {
 }
 
 TEST(HotkeyRowOrder, RowsCompareByTheSortStatesColumn) {
-  EditModule land("LandscapeEditModule");
-  EditModule reference("ReferenceEditModule");
+  VLTRenderWindowEditModule land("LandscapeEditModule");
+  VLTRenderWindowEditModule reference("ReferenceEditModule");
   HotkeyRow a;
   a.module = &reference;
   a.description = "anchor the camera";

@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
@@ -47,14 +48,14 @@ void SetNodeKindsCulled(const uint32_t* kinds, uint32_t count, bool culled) {
 
 // Selects "ReferenceEditModule" when other is active, else other.
 void ToggleEditModuleWith(const char* other) {
-  const char* active = EditModuleManager::GetActiveModule();
+  const char* active = VLTRenderWindowEditModuleManager::Get().GetActiveModuleName();
   const bool isOther = active != nullptr && std::string_view(active) == other;
-  EditModuleManager::SelectModule(isOther ? "ReferenceEditModule" : other);
+  VLTRenderWindowEditModuleManager::Get().SelectModule(isOther ? "ReferenceEditModule" : other);
 }
 
 // ---- The rows' functions ----
 
-void HKFunc_AnchorCamera(EditModule*) {
+void HKFunc_AnchorCamera(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr || window->GetCameraRig() == nullptr) return;
   if (window->GetSelectionGroup().empty()) {
@@ -65,7 +66,7 @@ void HKFunc_AnchorCamera(EditModule*) {
   ReportEditModuleCommandNotAvailable("Anchor the camera");
 }
 
-void HKFunc_CycleThroughCameraViews(EditModule*) {
+void HKFunc_CycleThroughCameraViews(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr || window->GetCameraRig() == nullptr) return;
   VLTRenderWindowCamera* camera = window->GetCameraRig();
@@ -74,20 +75,20 @@ void HKFunc_CycleThroughCameraViews(EditModule*) {
   camera->UpdateOrbitDirection();
 }
 
-void HKFunc_ToggleNonlandCulling(EditModule*) {
+void HKFunc_ToggleNonlandCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {4, 0, 1, 3, 7, 14};
   SetNodeKindsCulled(kinds, 6, !IsNodeKindCulled(4));
 }
 
-void HKFunc_ClearSelection(EditModule*) {
+void HKFunc_ClearSelection(VLTRenderWindowEditModule*) {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->GetSelection().Clear(true);
 }
 
-void HKFunc_Copy(EditModule*) { ReportEditModuleCommandNotAvailable("Copy selection"); }
-void HKFunc_CutSelection(EditModule*) { ReportEditModuleCommandNotAvailable("Cut selection"); }
-void HKFunc_DeleteSelection(EditModule*) { ReportEditModuleCommandNotAvailable("Delete selection"); }
+void HKFunc_Copy(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Copy selection"); }
+void HKFunc_CutSelection(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Cut selection"); }
+void HKFunc_DeleteSelection(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Delete selection"); }
 
-void HKFunc_DropCamera(EditModule*) {
+void HKFunc_DropCamera(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   QRN* world = QRN::GetSingletonOrNull();
   if (window == nullptr || window->GetCameraRig() == nullptr || world == nullptr) return;
@@ -103,85 +104,85 @@ void HKFunc_DropCamera(EditModule*) {
   window->UpdateSceneGraph();
 }
 
-void HKFunc_Duplicate(EditModule*) {
+void HKFunc_Duplicate(VLTRenderWindowEditModule*) {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) DuplicateRenderWindowSelection(*window);
   RequestRenderWindowRedraw();
 }
 
-void HKFunc_EditLandscape(EditModule*) {
+void HKFunc_EditLandscape(VLTRenderWindowEditModule*) {
   if (!IsWorldManagerBusy()) ToggleEditModuleWith("LandscapeEditModule");
 }
 
-void HKFunc_EditNavmesh(EditModule*) { ToggleEditModuleWith("NavMeshEditModule"); }
-void HKFunc_ObjectPalette(EditModule*) { SendMainWindowCommand(40686); }
-void HKFunc_Paste(EditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents"); }
-void HKFunc_PasteInPlace(EditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents in place"); }
-void HKFunc_PickingPreferences(EditModule*) { SendMainWindowCommand(40744); }
+void HKFunc_EditNavmesh(VLTRenderWindowEditModule*) { ToggleEditModuleWith("NavMeshEditModule"); }
+void HKFunc_ObjectPalette(VLTRenderWindowEditModule*) { SendMainWindowCommand(40686); }
+void HKFunc_Paste(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents"); }
+void HKFunc_PasteInPlace(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents in place"); }
+void HKFunc_PickingPreferences(VLTRenderWindowEditModule*) { SendMainWindowCommand(40744); }
 
-void HKFunc_Redo(EditModule*) {
+void HKFunc_Redo(VLTRenderWindowEditModule*) {
   if (UndoStack* stack = UndoStack::Get()) stack->Redo();
 }
 
-void HKFunc_Refresh(EditModule*) { ReportEditModuleCommandNotAvailable("Refresh"); }
-void HKFunc_Save(EditModule*) { SendMainWindowCommand(40146); }
+void HKFunc_Refresh(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Refresh"); }
+void HKFunc_Save(VLTRenderWindowEditModule*) { SendMainWindowCommand(40146); }
 
 // The held keys of a drag: the base drag logic asks the registry whether
 // their combinations are down, so pressing them alone does nothing.
-void HKFunc_SetLightFadeScalingKeyDown(EditModule*) {}
-void HKFunc_SetLightFOVScalingKeyDown(EditModule*) {}
-void HKFunc_SetLightSDBScalingKeyDown(EditModule*) {}
-void HKFunc_SetScalingKeyDown(EditModule*) {}
+void HKFunc_SetLightFadeScalingKeyDown(VLTRenderWindowEditModule*) {}
+void HKFunc_SetLightFOVScalingKeyDown(VLTRenderWindowEditModule*) {}
+void HKFunc_SetLightSDBScalingKeyDown(VLTRenderWindowEditModule*) {}
+void HKFunc_SetScalingKeyDown(VLTRenderWindowEditModule*) {}
 
-void HKFunc_ToggleGizmoOrientation(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle gizmo orientation"); }
-void HKFunc_ToggleHavok(EditModule*) { SendMainWindowCommand(40425); }
-void HKFunc_SetManipulationModeSelect(EditModule*) {
+void HKFunc_ToggleGizmoOrientation(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle gizmo orientation"); }
+void HKFunc_ToggleHavok(VLTRenderWindowEditModule*) { SendMainWindowCommand(40425); }
+void HKFunc_SetManipulationModeSelect(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Enter selection manipulation mode");
 }
-void HKFunc_SetManipulationModeRotate(EditModule*) {
+void HKFunc_SetManipulationModeRotate(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Enter rotation manipulation mode");
 }
-void HKFunc_SetManipulationModeTranslate(EditModule*) {
+void HKFunc_SetManipulationModeTranslate(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Enter translation manipulation mode");
 }
-void HKFunc_SetManipulationModeScale(EditModule*) {
+void HKFunc_SetManipulationModeScale(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Enter scale manipulation mode");
 }
 
-void HKFunc_ShowLandBorders(EditModule*) {
+void HKFunc_ShowLandBorders(VLTRenderWindowEditModule*) {
   if (!IsWorldManagerBusy()) ReportEditModuleCommandNotAvailable("Show land borders");
 }
 
-void HKFunc_ShowSceneGraph(EditModule*) { ReportEditModuleCommandNotAvailable("Show scene graph"); }
-void HKFunc_ToggleBrightLights(EditModule*) { SendMainWindowCommand(40208); }
+void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Show scene graph"); }
+void HKFunc_ToggleBrightLights(VLTRenderWindowEditModule*) { SendMainWindowCommand(40208); }
 
-void HKFunc_ToggleCellWindowLoads(EditModule*) {
+void HKFunc_ToggleCellWindowLoads(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr) return;
   const uint32_t bit = VLTRenderWindow::kViewLoadDone;
   window->SetViewFlag(bit, (window->GetViewFlags() & bit) == 0);
 }
 
-void HKFunc_ToggleCollisionGeometry(EditModule*) { SendMainWindowCommand(40189); }
-void HKFunc_ToggleFog(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle fog"); }
-void HKFunc_ToggleGrass(EditModule*) { SendMainWindowCommand(40960); }
-void HKFunc_ToggleGrid(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle grid"); }
+void HKFunc_ToggleCollisionGeometry(VLTRenderWindowEditModule*) { SendMainWindowCommand(40189); }
+void HKFunc_ToggleFog(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle fog"); }
+void HKFunc_ToggleGrass(VLTRenderWindowEditModule*) { SendMainWindowCommand(40960); }
+void HKFunc_ToggleGrid(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle grid"); }
 
-void HKFunc_ToggleLandCulling(EditModule*) {
+void HKFunc_ToggleLandCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {2};
   SetNodeKindsCulled(kinds, 1, !IsNodeKindCulled(2));
 }
 
-void HKFunc_ToggleLightMarkers(EditModule*) {
+void HKFunc_ToggleLightMarkers(VLTRenderWindowEditModule*) {
   SendMainWindowCommand(40632);
   UpdateRenderWindowScene();
 }
 
-void HKFunc_ToggleLightRadius(EditModule*) {
+void HKFunc_ToggleLightRadius(VLTRenderWindowEditModule*) {
   SendMainWindowCommand(40031);
   UpdateRenderWindowScene();
 }
 
-void HKFunc_ToggleMarkers(EditModule*) {
+void HKFunc_ToggleMarkers(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr) return;
   const bool shown = (window->GetViewFlags() & VLTRenderWindow::kViewMarkers) == 0;
@@ -189,17 +190,17 @@ void HKFunc_ToggleMarkers(EditModule*) {
   if (QRN* world = QRN::GetSingletonOrNull()) world->SetMarkersHidden(!shown);
 }
 
-void HKFunc_ToggleOcclusionPlanes(EditModule*) { SendMainWindowCommand(40629); }
+void HKFunc_ToggleOcclusionPlanes(VLTRenderWindowEditModule*) { SendMainWindowCommand(40629); }
 
-void HKFunc_ToggleOrthographicPerspective(EditModule*) {
+void HKFunc_ToggleOrthographicPerspective(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Toggle orthographic perspective");
 }
 
-void HKFunc_TogglePickingAgainstTrees(EditModule*) {
+void HKFunc_TogglePickingAgainstTrees(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Toggle picking against trees");
 }
 
-void HKFunc_ToggleShadows(EditModule*) {
+void HKFunc_ToggleShadows(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr) return;
   const bool on = (window->GetRenderFlags() & VLTRenderWindow::kRenderShadows) == 0;
@@ -207,16 +208,16 @@ void HKFunc_ToggleShadows(EditModule*) {
   NiWindow::SetShadowsEnabled(on);
 }
 
-void HKFunc_ToggleSky(EditModule*) { SendMainWindowCommand(40228); }
+void HKFunc_ToggleSky(VLTRenderWindowEditModule*) { SendMainWindowCommand(40228); }
 
-void HKFunc_ToggleSoundMarkers(EditModule*) {
+void HKFunc_ToggleSoundMarkers(VLTRenderWindowEditModule*) {
   SendMainWindowCommand(40677);
   UpdateRenderWindowScene();
 }
 
-void HKFunc_ToggleTrees(EditModule*) { ReportEditModuleCommandNotAvailable("Toggle trees"); }
+void HKFunc_ToggleTrees(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle trees"); }
 
-void HKFunc_ToggleWireframe(EditModule*) {
+void HKFunc_ToggleWireframe(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr) return;
   const bool on = (window->GetRenderFlags() & VLTRenderWindow::kRenderWireframe) == 0;
@@ -224,13 +225,13 @@ void HKFunc_ToggleWireframe(EditModule*) {
   if (HWND main = EditorStartupState::GetMainWindow()) CheckMenuItem(GetMenu(main), 40118, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void HKFunc_ToggleWaterCulling(EditModule*) {
+void HKFunc_ToggleWaterCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {13, 14};
   SetNodeKindsCulled(kinds, 2, !IsNodeKindCulled(13));
   RequestRenderWindowRedraw();
 }
 
-void HKFunc_Undo(EditModule*) {
+void HKFunc_Undo(VLTRenderWindowEditModule*) {
   if (UndoStack* stack = UndoStack::Get()) stack->Undo();
 }
 
@@ -304,13 +305,13 @@ bool IsVirtualKeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
-void RegisterBaseHotkeys(EditModule* module) {
+void RegisterBaseHotkeys(VLTRenderWindowEditModule* module) {
   for (const BaseHotkeyRow& row : kBaseHotkeyRows)
     RegisterHotkey(module, row.function, row.name, row.description, row.key, row.alt, row.ctrl, row.shift);
 }
 
-EditModule* GetHotkeyModule() {
-  static EditModule module("ReferenceEditModule");
+VLTRenderWindowEditModule* GetHotkeyModule() {
+  static VLTRenderWindowEditModule module("ReferenceEditModule");
   return &module;
 }
 

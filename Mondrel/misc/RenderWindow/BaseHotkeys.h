@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-class EditModule;
+class VLTRenderWindowEditModule;
 
 // The base rows, in their order, for module.
-void RegisterBaseHotkeys(EditModule* module);
+void RegisterBaseHotkeys(VLTRenderWindowEditModule* module);
 // Start-up: clears the last hotkey and registers the base rows for the
 // module the render window starts with.
 void InstallRenderWindowHotkeys();
 // The module the start-up rows belong to and the hotkeys are called with.
-EditModule* GetHotkeyModule();
+VLTRenderWindowEditModule* GetHotkeyModule();
 // A key pressed in the render window (virtual key): arrows and Page Up/Down
 // excepted, its character (when it has one) with Shift, Ctrl and Alt as held
 // now finds a row, whose function runs. True when one ran.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Mondrel/misc/RenderWindow/EditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Window.h"
@@ -54,7 +54,7 @@ int CompareHotkeyCombinations(uint8_t keyA, uint8_t modifiersA, uint8_t keyB, ui
 
 }  // namespace
 
-void RegisterHotkey(EditModule* module, HotkeyFunction function, const char* name, const char* description,
+void RegisterHotkey(VLTRenderWindowEditModule* module, HotkeyFunction function, const char* name, const char* description,
                     uint8_t key, bool alt, bool ctrl, bool shift) {
   if (function == nullptr) return;
   HotkeyTables& tables = Hotkeys();
@@ -87,7 +87,7 @@ void UnregisterHotkey(HotkeyFunction function) {
   delete row;
 }
 
-void UnregisterHotkeys(EditModule* module) {
+void UnregisterHotkeys(VLTRenderWindowEditModule* module) {
   HotkeyTables& tables = Hotkeys();
   auto it = tables.byCombination.Begin();
   while (!it.IsEnd()) {

@@ -9,17 +9,17 @@
 
 #include "QXSystem/QXFixedString.h"
 
-class EditModule;
+class VLTRenderWindowEditModule;
 
 // A row's command, called with the active module.
-using HotkeyFunction = void (*)(EditModule* activeModule);
+using HotkeyFunction = void (*)(VLTRenderWindowEditModule* activeModule);
 
 struct HotkeyRow {
   static constexpr uint8_t kShift = 0x1;
   static constexpr uint8_t kCtrl = 0x2;
   static constexpr uint8_t kAlt = 0x4;
 
-  EditModule* module = nullptr;  // the registering module (not owned)
+  VLTRenderWindowEditModule* module = nullptr;  // the registering module (not owned)
   HotkeyFunction function = nullptr;
   QXFixedString name;         // "HKFunc_..."
   QXFixedString description;  // the dialog's first column
@@ -33,12 +33,12 @@ struct HotkeyRow {
 
 // Registers a row; a row with the same combination is removed first. The
 // flags come in the order alt, ctrl, shift.
-void RegisterHotkey(EditModule* module, HotkeyFunction function, const char* name, const char* description,
+void RegisterHotkey(VLTRenderWindowEditModule* module, HotkeyFunction function, const char* name, const char* description,
                     uint8_t key, bool alt, bool ctrl, bool shift);
 // Removes the row of function, if any.
 void UnregisterHotkey(HotkeyFunction function);
 // Removes every row of module; with null, every row.
-void UnregisterHotkeys(EditModule* module);
+void UnregisterHotkeys(VLTRenderWindowEditModule* module);
 void UnregisterAllHotkeys();
 // The function of a pressed combination (flags in the order shift, ctrl,
 // alt; Alt does not count for F1 to F24), remembered as the last function
