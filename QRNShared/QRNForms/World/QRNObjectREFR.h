@@ -169,9 +169,16 @@ class QRNObjectREFR : public QRNForm,
 
   // The reference's handle, made on first request.
   void GetHandle(QXPointerHandle<QRNObjectREFR>& out);
-  // Gives up the handle; the water system's automatic reflections and the
-  // navmesh obstacle doors forget the reference first.
+  // Gives up the handle; the water system's automatic reflections, the
+  // navmesh obstacle doors and the links of other references forget the
+  // reference first (LeaveOthersLinks).
   void DestroyHandle();
+  // An initialised reference leaves the children lists of the references it
+  // links to and of its activate parents, its activate children drop it as
+  // their parent and the references linking to it drop that link, so that no
+  // list keeps a reference that is going. Nothing while the data handler
+  // clears all data (every reference goes then, in no particular order).
+  void LeaveOthersLinks();
 
   // ---- Record ----
   // A new reference for form types 61 to 70 (the records REFR to PHZD),
