@@ -259,9 +259,7 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   }
   if (placeableWater) {
     AddWaterReference(reference);
-    if (IsLoaded(this, true)) {
-      if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->AddWaterObject(model);
-    }
+    if (IsLoaded(this, true)) reference->RegisterWater();
   }
   if (parent != nullptr) {
     parent->AttachChild(model, true);

@@ -457,6 +457,11 @@ class QRNObjectREFR : public QRNForm,
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
   bool RemoveCollision();
+  // A water activator's 3D is registered with the water system as placeable
+  // water once (loaded data bit 0x8), and unregistered again; nothing for
+  // other references, without 3D or without a water system.
+  void RegisterWater();
+  void UnregisterWater();
 
   // ---- Links (QRNObjectREFRLinks.cpp) ----
   // True when following enable-state parents from this reference never

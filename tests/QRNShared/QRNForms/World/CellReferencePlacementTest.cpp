@@ -386,3 +386,32 @@ TEST(CellReferencePlacement, ALightTakenByALoadedCellGetsItsLightAndADeletedOneN
   EXPECT_NE(ShadowSceneNode::Get(0)->FindLight(rebuilt), nullptr);
   ReleaseReferences(other);
 }
+
+TEST(CellReferencePlacement, APlaceableWaterIsRegisteredWithItsPlaced3DAndUnregisteredWhenThe3DGoes) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNWaterSystem::CreateSingleton();
+  QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+  WaterActivator pool;
+  {
+    LoadedCell loaded;
+    QRNObjectREFR* water = loaded.Place(&pool);
+    NiPointer<NiAVObject> first(water->Get3D());
+    ASSERT_NE(water->GetLoadedData(), nullptr);
+    EXPECT_NE(system->FindWaterObject(first), nullptr);
+    EXPECT_TRUE(water->GetLoadedData()->HasState(LoadedReferenceData::kWaterRegistered));
+    // A new 3D in place of the old: the old one's registration goes, the new one is registered when placed.
+    water->Set3D(new QXFadeNode(), false);
+    EXPECT_EQ(system->FindWaterObject(first), nullptr);
+    EXPECT_FALSE(water->GetLoadedData()->HasState(LoadedReferenceData::kWaterRegistered));
+    loaded.cell.AddReference3D(water);
+    NiPointer<NiAVObject> second(water->Get3D());
+    EXPECT_NE(system->FindWaterObject(second), nullptr);
+    EXPECT_EQ(system->GetWaterObjectCount(), 1u);
+    // Released, the water system keeps nothing of it.
+    water->Set3D(nullptr, false);
+    EXPECT_EQ(system->FindWaterObject(second), nullptr);
+    EXPECT_EQ(system->GetWaterObjectCount(), 0u);
+  }
+  QRNWaterSystem::DestroySingleton();
+}
