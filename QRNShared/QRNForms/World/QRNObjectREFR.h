@@ -173,10 +173,10 @@ class QRNObjectREFR : public QRNForm,
   // navmesh obstacle doors and the links of other references forget the
   // reference first (LeaveOthersLinks).
   void DestroyHandle();
-  // An initialised reference leaves the children lists of the references it
-  // links to and of its activate parents, its activate children drop it as
-  // their parent and the references linking to it drop that link, so that no
-  // list keeps a reference that is going. Nothing while the data handler
+  // An initialised reference leaves the children lists of its activate
+  // parents, its activate children drop it as their parent and the
+  // references linking to it drop that link, so that no list keeps a
+  // reference that is going. Nothing while the data handler
   // clears all data (every reference goes then, in no particular order).
   void LeaveOthersLinks();
 

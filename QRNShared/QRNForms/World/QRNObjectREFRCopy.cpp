@@ -314,9 +314,12 @@ void QRNObjectREFR::LeaveOthersLinks() {
   if (!IsInitialized()) return;
   const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler != nullptr && handler->IsClearing()) return;
-  // The references linking here drop that link too: a link holds the
-  // reference itself, which must not outlive it.
-  m_extraData->UnlinkLinkedRefs(this, true);
+  // The references linking here drop that link: a link holds the reference
+  // itself, which must not outlive it. The references this one links to are
+  // not visited: those links are plain pointers that may name a reference
+  // gone before, and the back-link they keep is a handle, which resolves to
+  // nothing once this one is gone.
+  m_extraData->UnlinkLinkedRefChildren(this);
   ForEachActivateParent(this, [this](QRNObjectREFR* parent) { parent->GetExtraDataList().RemoveActivateRefChild(this); });
   if (const ExtraActivateRefChildren* children = m_extraData->GetActivateRefChildren()) {
     const std::vector<ActivateChildEntry> entries = children->GetChildren();

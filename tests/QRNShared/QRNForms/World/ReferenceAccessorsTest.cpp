@@ -239,6 +239,7 @@ TEST(ReferenceAccessors, AReleasedReferenceLeavesTheListsThatKnowItByItsHandle) 
 }
 
 TEST(ReferenceAccessors, AReleasedInitialisedReferenceLeavesTheLinksOfTheOthersAndAnUninitialisedOneTouchesNone) {
+  // The back-link its target keeps is a handle and is left: it resolves to nothing.
   for (bool initialised : {true, false}) {
     SCOPED_TRACE(initialised);
     QRNObjectSTAT statue;
@@ -261,11 +262,10 @@ TEST(ReferenceAccessors, AReleasedInitialisedReferenceLeavesTheLinksOfTheOthersA
     going->GetExtraDataList().AddActivateRefChild(&child);
     going->SetInitialized(initialised);
     QRNObjectREFR::Release(going);
-    EXPECT_EQ(target.GetExtraDataList().Find<ExtraLinkedRefChildren>() == nullptr, initialised);
     EXPECT_EQ(parent.GetExtraDataList().GetActivateRefChildren() == nullptr, initialised);
     EXPECT_EQ(child.GetExtraDataList().GetActivateParents() == nullptr, initialised);
     EXPECT_EQ(linker.GetExtraDataList().GetLinkedRef(&keyword) == nullptr, initialised);
-    // Left as they were, the uninitialised case's lists are emptied here.
+    // The lists left (all of the uninitialised case's) are emptied here.
     target.GetExtraDataList().RemoveExtra(kExtraLinkedRefChildren);
     parent.GetExtraDataList().RemoveExtra(kExtraActivateRefChildren);
     child.GetExtraDataList().RemoveExtra(kExtraActivateRef);
