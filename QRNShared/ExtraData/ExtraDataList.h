@@ -359,6 +359,11 @@ class ExtraDataList : public BaseExtraList {
   // alsoChildren, every child that links to owner loses that link and this
   // list's children are dropped.
   void UnlinkLinkedRefs(QRNObjectREFR* owner, bool alsoChildren);
+  // Only the second half of UnlinkLinkedRefs: every child (by its handle)
+  // that links to owner loses that link, and this list's children go. Reads
+  // no link of owner, so it is safe while the references owner links to may
+  // be gone.
+  void UnlinkLinkedRefChildren(QRNObjectREFR* owner);
   // Calls visitor for each child whose handle resolves, in order, while it answers 1.
   void ForEachLinkedRefChild(LinkedRefChildVisitor& visitor) const;
   // Removes the reference's entry; the extra goes when no entry is left and its flags are 0.

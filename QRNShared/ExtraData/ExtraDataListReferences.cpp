@@ -499,7 +499,10 @@ void ExtraDataList::UnlinkLinkedRefs(QRNObjectREFR* owner, bool alsoChildren) {
       if (ExtraDataList* target = GetFormList(pair.m_reference)) target->RemoveLinkedRefChild(ownHandle);
     }
   }
-  if (!alsoChildren) return;
+  if (alsoChildren) UnlinkLinkedRefChildren(owner);
+}
+
+void ExtraDataList::UnlinkLinkedRefChildren(QRNObjectREFR* owner) {
   ExtraLinkedRefChildren* children = Find<ExtraLinkedRefChildren>();
   if (children == nullptr) return;
   const std::vector<LinkedRefChild> entries = children->GetChildren();

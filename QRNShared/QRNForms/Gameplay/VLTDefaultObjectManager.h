@@ -10,7 +10,8 @@
 
 class VLTDefaultObjectManager : public QRNPlaceholderForm {
  public:
-  static constexpr uint32_t kDefaultObjectCount = 64;
+  // One slot per use of the program's use table (rows 0 to 297).
+  static constexpr uint32_t kDefaultObjectCount = 298;
 
   VLTDefaultObjectManager();
 

@@ -260,9 +260,7 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
   }
   if (placeableWater) {
     AddWaterReference(reference);
-    if (IsLoaded(this, true)) {
-      if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->AddWaterObject(model);
-    }
+    if (IsLoaded(this, true)) reference->RegisterWater();
   }
   if (parent != nullptr) {
     parent->AttachChild(model, true);
@@ -454,15 +452,24 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (m_loadState == kLoadStateActive) {
     if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) loaded->AddReference(reference);
   }
+  reference->AddCollision();
   if (reference->GetMasterFileCell() == reference->GetChildCell()) reference->SetMasterFileCell(nullptr);
   if (auto* base = dynamic_cast<QRNBoundObject*>(reference->GetBaseObject())) base->AddCellUse(this, 1);
   // A temporary water activator is made by the water system, not by the user.
   if (!reference->IsTemporary() && !reference->IsPersistent() && !busy && !reference->HasWaterFlag4()) SetAltered(true);
-  // A loaded cell places the reference's loaded 3D at once.
-  if (!busy && !reference->IsTemporary() && !reference->IsDeleted() && IsLoaded(this, false) &&
-      reference->Get3D() != nullptr) {
-    AddReference3D(reference);
+  // A loaded cell places the reference's 3D at once, or queues its model; a
+  // cell that is not loaded holds no 3D.
+  if (!busy && !reference->IsTemporary() && !reference->IsDeleted()) {
+    if (!IsLoaded(this, false)) {
+      reference->Set3D(nullptr, false);
+    } else if (reference->Get3D() != nullptr) {
+      AddReference3D(reference);
+    } else if (reference->Get3DState() != ModelLoader::kQueued && reference->WantsLoad3D()) {
+      QRN* world = QRN::GetSingletonOrNull();
+      reference->QueueLoad3D(world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3);
+    }
   }
+  if (!reference->IsDeleted()) reference->RefreshLight();
   // A working copy is left out: its handle goes with the dialog.
   if (!IsInterior() && !reference->IsTemporary() &&
       (reference->GetFlags() & QRNObjectREFR::kFlagAutoWaterReflected) != 0) {

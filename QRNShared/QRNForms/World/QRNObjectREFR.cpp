@@ -198,6 +198,7 @@ void QRNObjectREFR::DestroyHandle() {
   // door: a reference may outlive its base form when a whole world is freed,
   // and removing a handle that is no door changes nothing.
   if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->RemoveAutoReflectedReference(handle.GetValue());
+  LeaveOthersLinks();
   if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
     obstacles->RemoveDoor(handle.GetValue());
   }

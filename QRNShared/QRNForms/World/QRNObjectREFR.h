@@ -169,9 +169,16 @@ class QRNObjectREFR : public QRNForm,
 
   // The reference's handle, made on first request.
   void GetHandle(QXPointerHandle<QRNObjectREFR>& out);
-  // Gives up the handle; the water system's automatic reflections and the
-  // navmesh obstacle doors forget the reference first.
+  // Gives up the handle; the water system's automatic reflections, the
+  // navmesh obstacle doors and the links of other references forget the
+  // reference first (LeaveOthersLinks).
   void DestroyHandle();
+  // An initialised reference leaves the children lists of its activate
+  // parents, its activate children drop it as their parent and the
+  // references linking to it drop that link, so that no list keeps a
+  // reference that is going. Nothing while the data handler
+  // clears all data (every reference goes then, in no particular order).
+  void LeaveOthersLinks();
 
   // ---- Record ----
   // A new reference for form types 61 to 70 (the records REFR to PHZD),
@@ -475,6 +482,11 @@ class QRNObjectREFR : public QRNForm,
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
   bool RemoveCollision();
+  // A water activator's 3D is registered with the water system as placeable
+  // water once (loaded data bit 0x8), and unregistered again; nothing for
+  // other references, without 3D or without a water system.
+  void RegisterWater();
+  void UnregisterWater();
 
   // ---- Links (QRNObjectREFRLinks.cpp) ----
   // True when following enable-state parents from this reference never

@@ -101,7 +101,11 @@ void QRNObjectREFR::SetLoaded3D(NiAVObject* node) {
     if (HasBuiltInBase(this, BuiltInForm::PortalMarker)) m_extraData->SetPortal(nullptr);
   }
   NiAVObject* current = Get3D();
-  if (current != nullptr && current != node) RemoveCollision();
+  // The collision and the water registration belong to the 3D that goes.
+  if (current != nullptr && current != node) {
+    RemoveCollision();
+    UnregisterWater();
+  }
   Store3D(node);
 }
 
@@ -271,6 +275,7 @@ void QRNObjectREFR::Detach3D() {
     }
   }
   if (cell == nullptr) return;
+  UnregisterWater();
   // The cell's animated light, emittance and water lists.
   if (!unloaded) {
     cell->RemoveAnimatedLight(handle);

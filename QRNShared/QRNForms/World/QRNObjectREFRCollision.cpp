@@ -19,6 +19,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/MessageHandler.h"
@@ -209,6 +210,36 @@ bool QRNObjectREFR::RemoveCollision() {
     if (auto* water = m_extraData->Find<ExtraWaterData>()) water->m_handle = ExtraRefHandle();
   }
   return true;
+}
+
+namespace {
+
+bool IsPlaceableWaterBase(const QRNForm* base) {
+  return base != nullptr && base->GetFormType() == kFormTypeACTI && base->HasWaterType();
+}
+
+}  // namespace
+
+void QRNObjectREFR::RegisterWater() {
+  NiAVObject* root = Get3D();
+  if (!IsPlaceableWaterBase(m_baseObject) || root == nullptr) return;
+  LoadedReferenceData& loaded = GetOrCreateLoadedData();
+  if (loaded.HasState(LoadedReferenceData::kWaterRegistered)) return;
+  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  if (water == nullptr) return;
+  water->AddWaterObject(root);
+  loaded.SetState(LoadedReferenceData::kWaterRegistered, true);
+}
+
+void QRNObjectREFR::UnregisterWater() {
+  if (!IsPlaceableWaterBase(m_baseObject) || m_loadedData == nullptr ||
+      !m_loadedData->HasState(LoadedReferenceData::kWaterRegistered)) {
+    return;
+  }
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton(); water != nullptr && Get3D() != nullptr) {
+    water->RemoveWaterObject(Get3D());
+  }
+  m_loadedData->SetState(LoadedReferenceData::kWaterRegistered, false);
 }
 
 void QRNObjectREFR::UpdateCellForPosition() {

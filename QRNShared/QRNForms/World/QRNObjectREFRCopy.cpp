@@ -8,10 +8,12 @@
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
+#include "QRNShared/ExtraData/ExtraActivateRefChildren.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/ExtraReflectorRefs.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXCore/QXSimpleList.h"
 #include "QXMain/MessageHandler.h"
@@ -305,6 +307,27 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
     if (QRNObjectREFR* parent = GetEnableStateParent()) parent->GetExtraDataList().AddEnableStateChild(this);
     // The dialog's automatic water box reaches the water list with the commit.
     UpdateAutoWaterReflection();
+  }
+}
+
+void QRNObjectREFR::LeaveOthersLinks() {
+  // Before initialisation the links hold form IDs, not references.
+  if (!IsInitialized()) return;
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && handler->IsClearing()) return;
+  // The references linking here drop that link: a link holds the reference
+  // itself, which must not outlive it. The references this one links to are
+  // not visited: those links are plain pointers that may name a reference
+  // gone before, and the back-link they keep is a handle, which resolves to
+  // nothing once this one is gone.
+  m_extraData->UnlinkLinkedRefChildren(this);
+  ForEachActivateParent(this, [this](QRNObjectREFR* parent) { parent->GetExtraDataList().RemoveActivateRefChild(this); });
+  if (const ExtraActivateRefChildren* children = m_extraData->GetActivateRefChildren()) {
+    const std::vector<ActivateChildEntry> entries = children->GetChildren();
+    for (const ActivateChildEntry& entry : entries) {
+      ReferencePointer child = MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(entry.m_child));
+      if (child.Get() != nullptr) child.Get()->GetExtraDataList().RemoveActivateParent(this);
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -44,6 +45,10 @@ namespace {
 
 constexpr uint32_t kFlagReflectedByAutoWater = 0x10000000;
 constexpr float kTwoPi = 6.28318530717958647692f;
+// Default object "Keyword - DummyObject".
+constexpr uint32_t kDummyObjectKeywordIndex = 157;
+// The levelled actor modifier of a reference that has none.
+constexpr int32_t kNoLevelModifier = 4;
 
 bool IsCorrupt(float value) { return !std::isfinite(value); }
 bool IsCorrupt(const QRNPoint3& point) { return IsCorrupt(point.x) || IsCorrupt(point.y) || IsCorrupt(point.z); }
@@ -257,6 +262,12 @@ void QRNObjectREFR::InitItem() {
   // The parent cell's location is known only once the cell is initialised;
   // a reference initialised before its cell is checked by the cell then.
   if (m_parentCell == nullptr || m_parentCell->IsInitialized()) CheckPersistenceLocation();
+  // A dummy object only stands in for what its levelled list picks in game.
+  const QRNForm* dummyKeyword = VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(kDummyObjectKeywordIndex);
+  if (dummyKeyword != nullptr && HasKeyword(dummyKeyword) && m_extraData->GetLeveledItemBase() == nullptr) {
+    ReportWarning(WarningCategory::Cells,
+                  "Dummy object ref does not have a leveled list. This ref will never be visible in game.");
+  }
   if (base != nullptr && base == QRNBuiltInForms::Get(BuiltInForm::MapMarker) && m_extraData->GetMapMarker() == nullptr) {
     ReportWarning(WarningCategory::MasterFile, "Mapmarker ref does not have map marker data.");
   }
@@ -332,6 +343,15 @@ void QRNObjectREFR::InitItem() {
       if (std::fabs(m_position.y) > 30000.0f) {
         ReportWarning(WarningCategory::MasterFile, "Potentially Invalid Y value (%.2f) on reference:\n\n%s",
                       double(m_position.y), description);
+      }
+    }
+    // An actor whose template is levelled needs the level it is levelled to.
+    if (QRNReferenceInitSettings::bCheckLevActorsOnInit.GetBool()) {
+      auto* actor = dynamic_cast<QRNActorBaseData*>(base);
+      if (actor != nullptr && actor->HasLeveledTemplate() && m_extraData->GetLevCreaModifier() == kNoLevelModifier) {
+        char description[512];
+        GetDescription(description, sizeof description);
+        ReportWarning(WarningCategory::MasterFile, "No leveled actor modifier on reference:\n\n%s", description);
       }
     }
     // Distant LOD: the terrain manager of the worldspace learns the cell.

@@ -180,9 +180,10 @@ TEST(CellPhysics, FinishingAnAttachAddsTheReferencesCollisionAndRestartsTheFadeO
   info.m_shape = shape->GetShape();
   NiPointer<phxCollisionObject> collision = new phxCollisionObject(new phxRigidBody(info));
   model->SetCollisionObject(collision);
-  reference->Set3D(model, false);
   reference->SetHasDistantLOD(true);
   cell.AddReference(reference);
+  // A cell that is not loaded holds no 3D: the model arrives once it is.
+  reference->Set3D(model, false);
   cell.AttachCell(nullptr);
   cell.FinishAttach(true);
   phxWorld* world = cell.GetPhysicsWorld();

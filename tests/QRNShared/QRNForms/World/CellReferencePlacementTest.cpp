@@ -20,6 +20,8 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLIGH.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -116,8 +118,11 @@ TEST(CellReferencePlacement, AnUnloadedCellPlacesNothingAndRegistersNothing) {
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(&rock);
     reference->Set3D(new QXFadeNode(), false);
+    NiPointer<NiAVObject> model(reference->Get3D());
     cell.AddReference(reference);
-    EXPECT_EQ(reference->Get3D()->GetParent(), nullptr);
+    // A cell that is not loaded lets the reference's 3D go.
+    EXPECT_EQ(reference->Get3D(), nullptr);
+    EXPECT_EQ(model->GetParent(), nullptr);
     EXPECT_EQ(cell.GetLoadedData(), nullptr);
     EXPECT_EQ(ShadowSceneNode::Get(0)->GetRegisteredObjectCount(false), 0u);
     QXPointerHandle<QRNObjectREFR> handle;
@@ -351,4 +356,62 @@ TEST(CellReferencePlacement, OnlyATemporaryWaterActivatorLeavesTheCellUnaltered)
     loaded.cell.AddReference(reference);
     EXPECT_EQ(loaded.cell.IsAltered(), row.altered);
   }
+}
+
+TEST(CellReferencePlacement, ALightTakenByALoadedCellGetsItsLightAndADeletedOneNone) {
+  ReportCapture capture;
+  QRNObjectLIGH lampBase;
+  LoadedCell loaded;
+  QRNObjectREFR* lamp = loaded.Place(&lampBase);
+  auto* deleted = new QRNObjectREFR();
+  deleted->SetBaseObject(&lampBase);
+  deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  deleted->Set3D(new QXFadeNode(), false);
+  loaded.cell.AddReference(deleted);
+  ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
+  NiPointer<NiLight> light = dynamic_cast<NiLight*>(lamp->GetLight());
+  ASSERT_NE(light, nullptr);
+  EXPECT_NE(ShadowSceneNode::Get(0)->FindLight(light), nullptr);
+  EXPECT_EQ(deleted->GetLight(), nullptr);
+  // Taken again (moved within its cell's loaded area), it keeps one light.
+  QRNObjectCELL other;
+  other.SetInterior(true);
+  other.Create3D();
+  other.SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  other.AddReference(lamp);
+  ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
+  NiPointer<NiLight> rebuilt = dynamic_cast<NiLight*>(lamp->GetLight());
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(ShadowSceneNode::Get(0)->FindLight(light), nullptr);
+  EXPECT_NE(ShadowSceneNode::Get(0)->FindLight(rebuilt), nullptr);
+  ReleaseReferences(other);
+}
+
+TEST(CellReferencePlacement, APlaceableWaterIsRegisteredWithItsPlaced3DAndUnregisteredWhenThe3DGoes) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNWaterSystem::CreateSingleton();
+  QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+  WaterActivator pool;
+  {
+    LoadedCell loaded;
+    QRNObjectREFR* water = loaded.Place(&pool);
+    NiPointer<NiAVObject> first(water->Get3D());
+    ASSERT_NE(water->GetLoadedData(), nullptr);
+    EXPECT_NE(system->FindWaterObject(first), nullptr);
+    EXPECT_TRUE(water->GetLoadedData()->HasState(LoadedReferenceData::kWaterRegistered));
+    // A new 3D in place of the old: the old one's registration goes, the new one is registered when placed.
+    water->Set3D(new QXFadeNode(), false);
+    EXPECT_EQ(system->FindWaterObject(first), nullptr);
+    EXPECT_FALSE(water->GetLoadedData()->HasState(LoadedReferenceData::kWaterRegistered));
+    loaded.cell.AddReference3D(water);
+    NiPointer<NiAVObject> second(water->Get3D());
+    EXPECT_NE(system->FindWaterObject(second), nullptr);
+    EXPECT_EQ(system->GetWaterObjectCount(), 1u);
+    // Released, the water system keeps nothing of it.
+    water->Set3D(nullptr, false);
+    EXPECT_EQ(system->FindWaterObject(second), nullptr);
+    EXPECT_EQ(system->GetWaterObjectCount(), 0u);
+  }
+  QRNWaterSystem::DestroySingleton();
 }

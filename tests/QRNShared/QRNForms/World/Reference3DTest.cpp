@@ -195,3 +195,33 @@ TEST_F(Reference3DTest, ReferencesOfOneScaleShareOneScaledCopyAndJoinTheirBasesL
   EXPECT_EQ(box->GetReferenceCount(), 1u);
   EXPECT_EQ(box->GetFirstReferenceNode()->m_reference, second);
 }
+
+TEST_F(Reference3DTest, ALoadedCellQueuesTheModelOfAReferenceItTakesAndACellNotLoadedTakesTheReferencesAway3D) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  Centre(world);
+  WaitForModels();
+  ASSERT_TRUE(QRNObjectCELL::IsLoaded(cell, true));
+  // Placed once the cell is loaded: its model is loaded for it and hung in the cell.
+  QRNObjectREFR* placed = Place(cell, box);
+  WaitForModels();
+  ASSERT_NE(placed->Get3D(), nullptr);
+  EXPECT_STREQ(NameOf(placed->Get3D()->GetParent()), "EditorStaticNode");
+  // A deleted reference is not queued.
+  auto* deleted = new QRNObjectREFR();
+  deleted->SetBaseObject(box);
+  deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
+  cell->AddReference(deleted);
+  WaitForModels();
+  EXPECT_EQ(deleted->Get3D(), nullptr);
+  EXPECT_EQ(deleted->Get3DState(), ModelLoader::kNotQueued);
+  // Moved into a cell that is not loaded, the reference lets its 3D go.
+  NiPointer<NiAVObject> model(placed->Get3D());
+  QRNObjectCELL* far = Cell(30, 30);
+  ASSERT_FALSE(QRNObjectCELL::IsLoaded(far, false));
+  far->AddReference(placed);
+  EXPECT_EQ(placed->GetParentCell(), far);
+  EXPECT_EQ(placed->Get3D(), nullptr);
+  EXPECT_EQ(model->GetParent(), nullptr);
+}

@@ -9,6 +9,7 @@
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/LightRecordTestSupport.h"
+#include "QRNShared/ExtraData/ExtraLinkedRefChildren.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -276,4 +277,39 @@ TEST(ReferenceAccessors, AReleasedReferenceLeavesTheListsThatKnowItByItsHandle) 
   EXPECT_FALSE(obstacles->IsDoorClosed(doorHandle.GetValue()));
   EXPECT_FALSE(QRNWaterSystem::GetSingleton()->IsAutoReflected(reflectedHandle.GetValue()));
   if (!hadWater) QRNWaterSystem::DestroySingleton();
+}
+
+TEST(ReferenceAccessors, AReleasedInitialisedReferenceLeavesTheLinksOfTheOthersAndAnUninitialisedOneTouchesNone) {
+  // The back-link its target keeps is a handle and is left: it resolves to nothing.
+  for (bool initialised : {true, false}) {
+    SCOPED_TRACE(initialised);
+    QRNObjectSTAT statue;
+    QRNPlaceholderForm keyword(kFormTypeKYWD);
+    // going links to target, is an activate child of parent and the activate
+    // parent of child; linker links to going.
+    QRNObjectREFR* going = new QRNObjectREFR();
+    QRNObjectREFR target, parent, child, linker;
+    for (QRNObjectREFR* reference : {going, &target, &parent, &child, &linker}) reference->SetBaseObject(&statue);
+    QXPointerHandle<QRNObjectREFR> goingHandle, linkerHandle;
+    going->GetHandle(goingHandle);
+    linker.GetHandle(linkerHandle);
+    going->GetExtraDataList().SetLinkedRef(&target, &keyword);
+    target.GetExtraDataList().AddLinkedRefChild(goingHandle.GetValue(), &keyword);
+    linker.GetExtraDataList().SetLinkedRef(going, &keyword);
+    going->GetExtraDataList().AddLinkedRefChild(linkerHandle.GetValue(), &keyword);
+    going->GetExtraDataList().AddActivateParent(&parent);
+    parent.GetExtraDataList().AddActivateRefChild(going);
+    child.GetExtraDataList().AddActivateParent(going);
+    going->GetExtraDataList().AddActivateRefChild(&child);
+    going->SetInitialized(initialised);
+    QRNObjectREFR::Release(going);
+    EXPECT_EQ(parent.GetExtraDataList().GetActivateRefChildren() == nullptr, initialised);
+    EXPECT_EQ(child.GetExtraDataList().GetActivateParents() == nullptr, initialised);
+    EXPECT_EQ(linker.GetExtraDataList().GetLinkedRef(&keyword) == nullptr, initialised);
+    // The lists left (all of the uninitialised case's) are emptied here.
+    target.GetExtraDataList().RemoveExtra(kExtraLinkedRefChildren);
+    parent.GetExtraDataList().RemoveExtra(kExtraActivateRefChildren);
+    child.GetExtraDataList().RemoveExtra(kExtraActivateRef);
+    linker.GetExtraDataList().RemoveAllLinkedRefs();
+  }
 }

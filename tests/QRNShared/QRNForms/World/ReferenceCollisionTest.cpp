@@ -64,10 +64,15 @@ class ReferenceCollisionTest : public WorldTest::WorldFixture {
     WorldFixture::TearDown();
   }
 
-  // A reference of base at the point whose 3D root carries a box body.
-  QRNObjectREFR* PlaceCrate(QRNForm* base, const QRNPoint3& at, hkpMotionType motion = hkpMotionType::MOTION_DYNAMIC) {
+  // A reference of base at the point whose 3D root carries a box body. The
+  // cell adds its collision as it takes the reference: flags (temporary) and
+  // the simulated set apply from before that.
+  QRNObjectREFR* PlaceCrate(QRNForm* base, const QRNPoint3& at, hkpMotionType motion = hkpMotionType::MOTION_DYNAMIC,
+                            uint32_t flags = 0, bool simulated = false) {
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(base);
+    reference->SetFlags(reference->GetFlags() | flags);
+    if (simulated) g_simulated.insert(HandleOf(reference));
     NiPointer<QXFadeNode> model = new QXFadeNode();
     model->SetCollisionObject(new phxCollisionObject(BoxBody(motion)));
     reference->Set3D(model, false);
@@ -108,19 +113,23 @@ class ReferenceCollisionTest : public WorldTest::WorldFixture {
 }  // namespace
 
 TEST_F(ReferenceCollisionTest, AddCollisionDoesNothingForATemporaryReferenceOrACellNotAttached) {
-  QRNObjectREFR* temporary = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
-  temporary->SetFlags(temporary->GetFlags() | QRNForm::kFlagTemporary);
+  QRNObjectREFR* temporary =
+      PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f}, hkpMotionType::MOTION_DYNAMIC, QRNForm::kFlagTemporary);
   temporary->AddCollision();
   EXPECT_FALSE(InWorld(temporary));
   ASSERT_NE(temporary->GetLoadedData(), nullptr);
   EXPECT_FALSE(temporary->GetLoadedData()->HasState(LoadedReferenceData::kCollisionAdded));
-  QRNObjectREFR* placed = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
   m_loaded->cell.SetLoadState(QRNObjectCELL::kLoadStateDetached);
+  QRNObjectREFR* placed = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
   placed->AddCollision();
   EXPECT_FALSE(InWorld(placed));
   m_loaded->cell.SetLoadState(QRNObjectCELL::kLoadStateAttached);
   placed->AddCollision();
   EXPECT_TRUE(InWorld(placed));
+  // Taken by an attached cell, a reference joins its physics world at once.
+  QRNObjectREFR* added = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
+  EXPECT_TRUE(InWorld(added));
+  EXPECT_TRUE(added->GetLoadedData()->HasState(LoadedReferenceData::kCollisionAdded));
   EXPECT_TRUE(placed->GetLoadedData()->HasState(LoadedReferenceData::kCollisionAdded));
   // The body stands where the reference does.
   EXPECT_NEAR(m_physics->FromWorldPosition(CollisionOf(placed)->GetRigidBody()->GetBody()->getPosition()).z, 100.0f,
@@ -145,8 +154,8 @@ TEST_F(ReferenceCollisionTest, ClutterIsKeyframedUnlessTheSimulationRunsAndItIsI
   };
   for (const Case& test : cases) {
     m_world->SetWorldFrozen(!test.simulationOn);
-    QRNObjectREFR* crate = PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f});
-    if (test.inSet) g_simulated.insert(HandleOf(crate));
+    QRNObjectREFR* crate =
+        PlaceCrate(&m_clutter, {0.0f, 0.0f, 100.0f}, hkpMotionType::MOTION_DYNAMIC, 0, test.inSet);
     crate->AddCollision();
     EXPECT_TRUE(InWorld(crate));
     EXPECT_EQ(MotionOf(crate), test.motion) << test.simulationOn << test.inSet;
@@ -175,9 +184,8 @@ TEST_F(ReferenceCollisionTest, ClutterIsKeyframedUnlessTheSimulationRunsAndItIsI
 TEST_F(ReferenceCollisionTest, ASimulatedCrateSettlesOnTheFloorAndItsNewPlaceIsWrittenBack) {
   NiPointer<phxRigidBody> floor = AddFloor(0.0f);
   m_world->SetWorldFrozen(false);
-  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {10.0f, 20.0f, 200.0f});
+  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {10.0f, 20.0f, 200.0f}, hkpMotionType::MOTION_DYNAMIC, 0, true);
   QRNObjectREFR* still = PlaceCrate(&m_clutter, {300.0f, 20.0f, 200.0f});
-  g_simulated.insert(HandleOf(crate));
   crate->AddCollision();
   still->AddCollision();
   Simulate(3.0f);
@@ -305,6 +313,9 @@ TEST_F(ReferenceCollisionTest, AnExteriorBodyHandsItsReferenceToTheCellUnderItAn
   m_world->SetWorldFrozen(false);
   QRNObjectCELL* first = Cell(0, 0);
   QRNObjectCELL* second = Cell(1, 0);
+  // Both cells are in the loaded area: a cell that is not loaded holds no 3D.
+  first->SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  second->SetLoadState(QRNObjectCELL::kLoadStateAttached);
   QRNObjectREFR* crate = Place(first, &m_clutter);
   NiPointer<QXFadeNode> model = new QXFadeNode();
   model->SetCollisionObject(new phxCollisionObject(BoxBody(hkpMotionType::MOTION_DYNAMIC)));

@@ -106,8 +106,8 @@ TEST(ReferenceEditorSupport, AReferenceHigherThanItsLandShowsARadiusPostAndAPost
     if (test.skyFlag) reference->SetFlags(reference->GetFlags() | 0x2000u);
     reference->SetPosition({128.0f, 128.0f, 50.0f + test.above});
     reference->GetExtraDataList().SetRadius(test.radius);
-    reference->Set3D(new QXFadeNode(), false);
     cell.AddReference(reference);
+    reference->Set3D(new QXFadeNode(), false);
 
     reference->ShowSkyPost(true);
     NiAVObject* root = reference->Get3D();

@@ -14,6 +14,11 @@
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QXMain/INISettingCollection.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -252,4 +257,84 @@ TEST(ReferencePersistenceLocation, ARefMustLieInItsLocationOrBelowIt) {
     }
   }
   for (QRNObjectREFR* reference : {&inTown, &inRegion, &away}) reference->SetParentCell(nullptr);
+}
+
+namespace {
+
+// A static that carries keywords, and an NPC with actor base data.
+class KeywordedStatic : public QRNBoundObject, public VLTKeywordForm {
+ public:
+  KeywordedStatic() : QRNBoundObject(kFormTypeSTAT) {}
+};
+
+class TemplatedNPC : public QRNPlaceholderForm, public QRNActorBaseData {
+ public:
+  TemplatedNPC() : QRNPlaceholderForm(kFormTypeNPC_) {}
+};
+
+}  // namespace
+
+TEST(ReferenceInitChecks, DummyObjectsNeedALeveledListAndLeveledActorsAModifierWhenAskedFor) {
+  constexpr uint32_t kDummyKeyword = 157;
+  YesCapture capture;
+  QRNPlaceholderForm dummyKeyword(kFormTypeKYWD), otherKeyword(kFormTypeKYWD), leveledItems(kFormTypeLVLI);
+  QRNPlaceholderForm leveledActors(kFormTypeLVLN);
+  constexpr uint32_t kListID = 0x950;
+  leveledItems.SetFormID(kListID, false);
+  ASSERT_EQ(QRNForm::LookupByID(kListID), &leveledItems);
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(kDummyKeyword, &dummyKeyword);
+  ASSERT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(kDummyKeyword), &dummyKeyword);
+  KeywordedStatic dummy, plain;
+  dummy.AddKeyword(&dummyKeyword);
+  plain.AddKeyword(&otherKeyword);
+  TemplatedNPC levelled, unique;
+  levelled.SetTemplate(&leveledActors);
+  Setting* checkActors = INISettingCollection::GetSingleton()->Find("bCheckLevActorsOnInit:General");
+  ASSERT_NE(checkActors, nullptr);
+  const char* kDummyWarning = "Dummy object ref does not have a leveled list. This ref will never be visible in game.";
+  const char* kActorWarning = "No leveled actor modifier on reference:\n\n";
+  const struct {
+    QRNForm* base;
+    bool withList;      // ExtraLeveledItemBase
+    int32_t modifier;   // ExtraLevCreaModifier, 4 = none
+    bool checkActors;   // "bCheckLevActorsOnInit:General"
+    const char* warning;
+    int category;
+  } cases[] = {
+      {&dummy, false, 4, false, kDummyWarning, int(WarningCategory::Cells)},
+      {&dummy, true, 4, false, nullptr, 0},
+      {&plain, false, 4, false, nullptr, 0},
+      {&levelled, false, 4, true, kActorWarning, int(WarningCategory::MasterFile)},
+      {&levelled, false, 1, true, nullptr, 0},
+      {&levelled, false, 4, false, nullptr, 0},
+      {&unique, false, 4, true, nullptr, 0},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.base->GetFormType() << test.withList << test.modifier << test.checkActors);
+    checkActors->SetBool(test.checkActors);
+    capture.m_reports.clear();
+    QRNObjectREFR reference;
+    reference.SetBaseObject(test.base);
+    // As a load leaves it: the list's form ID, resolved by InitItem.
+    if (test.withList) {
+      reference.GetExtraDataList().SetLeveledItemBase(reinterpret_cast<QRNForm*>(uintptr_t(kListID)));
+    }
+    if (test.modifier != 4) reference.GetExtraDataList().SetLevCreaModifier(test.modifier);
+    reference.SetInitialized(false);
+    reference.InitItem();
+    // Exactly the expected warning of the two, in its category.
+    int dummyWarnings = 0, actorWarnings = 0;
+    for (const CapturedReport& report : capture.m_reports) {
+      const bool isDummy = report.m_text.find(kDummyWarning) == 0;
+      const bool isActor = report.m_text.find(kActorWarning) == 0;
+      dummyWarnings += isDummy;
+      actorWarnings += isActor;
+      if (isDummy || isActor) EXPECT_EQ(report.m_category, test.category);
+    }
+    EXPECT_EQ(dummyWarnings, test.warning == kDummyWarning ? 1 : 0);
+    EXPECT_EQ(actorWarnings, test.warning == kActorWarning ? 1 : 0);
+    reference.SetBaseObject(nullptr);
+  }
+  checkActors->SetBool(false);
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(kDummyKeyword, nullptr);
 }
