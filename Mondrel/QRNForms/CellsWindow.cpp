@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/CellList.h"
 #include "Mondrel/QRNForms/DirectionalAmbientPage.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -270,7 +271,7 @@ void BeginDrag(HWND window) {
   std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
   group.assign(1, edited);
   g_dragging = true;
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kDragRefusedCursor)));
+  SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(window);
 }
 

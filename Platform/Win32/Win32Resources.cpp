@@ -58,17 +58,23 @@ bool MenuLevel(const Win32ResourceMenu& m, int* next, int depth, std::vector<Win
   return true;
 }
 
-bool BitmapOf(const Win32ResourceBitmap& b, std::vector<std::uint32_t>* pixels) {
-  if (b.width <= 0 || b.height <= 0 || b.width > 16384 || b.height > 16384) return false;
-  const size_t total = (size_t)b.width * (size_t)b.height;
+// Expands runs of {count, pixel} into exactly width x height pixels.
+bool PixelsOfRuns(int width, int height, const std::uint32_t* runs, int runCount, std::vector<std::uint32_t>* pixels) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || runCount < 0) return false;
+  if (runCount > 0 && runs == nullptr) return false;
+  const size_t total = (size_t)width * (size_t)height;
   pixels->clear();
   pixels->reserve(total);
-  for (int i = 0; i < b.runCount; ++i) {
-    const std::uint32_t count = b.runs[2 * i];
+  for (int i = 0; i < runCount; ++i) {
+    const std::uint32_t count = runs[2 * i];
     if (count > total - pixels->size()) return false;
-    pixels->insert(pixels->end(), count, b.runs[2 * i + 1]);
+    pixels->insert(pixels->end(), count, runs[2 * i + 1]);
   }
   return pixels->size() == total;
+}
+
+bool BitmapOf(const Win32ResourceBitmap& b, std::vector<std::uint32_t>* pixels) {
+  return PixelsOfRuns(b.width, b.height, b.runs, b.runCount, pixels);
 }
 
 }  // namespace
@@ -101,6 +107,14 @@ BOOL Win32RegisterResources(const Win32ResourceTables& tables) {
       continue;
     }
     ok = Win32RegisterBitmap(b.name, b.width, b.height, pixels.data()) && ok;
+  }
+  for (int i = 0; i < tables.cursorCount; ++i) {
+    const Win32ResourceCursor& c = tables.cursors[i];
+    if (!PixelsOfRuns(c.width, c.height, c.runs, c.runCount, &pixels)) {
+      ok = false;
+      continue;
+    }
+    ok = Win32RegisterCursor(c.name, c.width, c.height, c.hotX, c.hotY, pixels.data()) && ok;
   }
   return ok ? TRUE : FALSE;
 }

@@ -3,14 +3,15 @@
 // writes from the program's .rc scripts, and the one call that registers them
 // with the window layer. The tables are constant data (no code runs before
 // main); Win32RegisterResources turns them into the registered dialog
-// templates, menus, accelerator tables, strings and bitmaps that
-// CreateDialogParamA, LoadMenuA, LoadAcceleratorsA, LoadStringA and
-// LoadBitmapA read. The script format is described in Win32DialogTemplate.md.
+// templates, menus, accelerator tables, strings, bitmaps and cursors that
+// CreateDialogParamA, LoadMenuA, LoadAcceleratorsA, LoadStringA, LoadBitmapA
+// and LoadCursorA read. The script format is described in Win32DialogTemplate.md.
 
 #include "Platform/Win32/Win32Types.h"
 #include "Platform/Win32/Win32Menu.h"
 
 #include <cstdint>
+#include <vector>
 
 // Resource names are "#<id>" for numbered resources, else the name as written.
 struct Win32ResourceDialogItem {
@@ -69,6 +70,16 @@ struct Win32ResourceBitmap {
   int runCount;  // pairs
 };
 
+// A cursor: its image as runs like a bitmap's (alpha 0 is transparent) and
+// its hot spot, the pixel that is the pointer's position.
+struct Win32ResourceCursor {
+  const char* name;
+  int width, height;
+  int hotX, hotY;
+  const std::uint32_t* runs;
+  int runCount;  // pairs
+};
+
 struct Win32ResourceTables {
   const Win32ResourceDialog* dialogs;
   int dialogCount;
@@ -80,11 +91,13 @@ struct Win32ResourceTables {
   int stringCount;
   const Win32ResourceBitmap* bitmaps;
   int bitmapCount;
+  const Win32ResourceCursor* cursors;
+  int cursorCount;
 };
 
 // Registers every resource of the tables (replacing resources of the same
-// name). FALSE when a table is malformed (a bitmap whose runs do not cover it,
-// a menu item deeper than its parent allows); the others are still registered.
+// name). FALSE when a table is malformed (a bitmap or cursor whose runs do not
+// cover it, a hot spot outside its cursor, a menu item deeper than its parent allows); the others are still registered.
 // UI thread, at start-up (tests call it the same way).
 BOOL Win32RegisterResources(const Win32ResourceTables& tables);
 
@@ -94,3 +107,17 @@ BOOL Win32RegisterResources(const Win32ResourceTables& tables);
 BOOL Win32RegisterString(UINT id, const char* text);
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize);
 inline int LoadString(HINSTANCE i, UINT id, LPSTR b, int n) { return LoadStringA(i, id, b, n); }
+
+// Cursor resources. Win32RegisterCursor registers (or replaces) a cursor of
+// width x height BGRA pixels, top-down, 1 to 256 on a side, its hot spot
+// inside it; FALSE for bad arguments. A replaced cursor keeps its handle.
+BOOL Win32RegisterCursor(LPCSTR name, int width, int height, int hotX, int hotY, const std::uint32_t* pixels);
+
+// What a cursor handle shows, for the presenter and for tests.
+struct Win32CursorImage {
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+  std::vector<std::uint32_t> pixels;  // BGRA, top-down
+};
+// False for a system cursor or a handle that is not a cursor resource.
+bool Win32GetCursorImage(HCURSOR cursor, Win32CursorImage* image);

@@ -30,6 +30,10 @@ typedef unsigned char UCHAR;
 typedef float FLOAT;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
+// UTF-16 code units, as the wide forms of the interfaces take them.
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 typedef void* LPVOID;
 typedef void* PVOID;
 typedef const void* LPCVOID;

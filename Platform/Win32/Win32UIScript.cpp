@@ -15,6 +15,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32Resources.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 
 namespace {
@@ -278,6 +279,24 @@ void RunStep(const std::string& line) {
       out << "\n";
     }
     if (!out) Fail(line, "the rows could not be written");
+  } else if (verb == "cursor") {
+    // cursor|path: the cursor shown now, as its hot spot and its rows of pixels.
+    need(2);
+    std::ofstream out(fields[1], std::ios::binary | std::ios::trunc);
+    Win32CursorImage image;
+    if (!Win32GetCursorImage(GetCursor(), &image)) {
+      out << "system\n";
+    } else {
+      out << "hot " << image.hotX << " " << image.hotY << "\n";
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          const uint32_t pixel = image.pixels[(size_t)y * (size_t)image.width + (size_t)x];
+          out << (pixel >> 24 == 0 ? '.' : pixel == 0xFF000000u ? '#' : pixel == 0xFFFFFFFFu ? 'o' : '?');
+        }
+        out << "\n";
+      }
+    }
+    if (!out) Fail(line, "the cursor could not be written");
   } else if (verb == "close") {
     need(2);
     PostMessageA(WaitFor(line, fields[1]), WM_CLOSE, 0, 0);

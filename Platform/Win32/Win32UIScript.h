@@ -28,6 +28,9 @@
 //                                      StretchDIBits image) gives client point (x, y), as
 //                                      RRGGBB in hex, or "none" when no image covers it
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
+//   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
+//                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or
+//                                      "system" for a system cursor
 //   close|<title>                      post WM_CLOSE
 //
 // Leading "boxes" and "boxlog" steps take effect before the program shows

@@ -178,6 +178,7 @@ struct CBTACTIVATESTRUCT {
 
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE(i) MAKEINTRESOURCEA(i)
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
@@ -985,7 +986,14 @@ UINT SendInput(UINT count, LPINPUT inputs, int size);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
+// A null instance loads a system cursor (IDC_ARROW ...); a module instance
+// loads its cursor resource (registered by Win32RegisterResources), null with
+// ERROR_RESOURCE_NAME_NOT_FOUND when there is none. Resource cursors are
+// shared: every load of one returns the same handle.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// Loaded cursors are shared, so destroying one leaves it usable.
+BOOL DestroyCursor(HCURSOR cursor);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 // Key state as the calling thread's messages left it: bit 15 down, bit 0 toggled.

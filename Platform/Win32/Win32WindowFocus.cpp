@@ -169,16 +169,6 @@ int ShowCursor(BOOL show) {
   return show ? ++TheManager().cursorCount : --TheManager().cursorCount;
 }
 
-// Cursors and icons are names only: a handle encodes the resource id (or a
-// hash of the name) so the presenter can pick a matching shape.
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
-  if (!name) return nullptr;
-  ULONG_PTR id = IS_INTRESOURCE(name) ? (ULONG_PTR)name : (std::hash<std::string>()(name) & 0xFFFF) | 0x10000;
-  return (HCURSOR)(0x40000000 + id);
-}
-
-HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return (HICON)LoadCursorA(instance, name); }
-BOOL DestroyIcon(HICON) { return TRUE; }
 
 void Win32SetWindowObserver(Win32WindowObserver* observer) {
   std::lock_guard<std::recursive_mutex> guard(Lock());

@@ -2,6 +2,7 @@
 // number edited in field 5501): opening, filtering, moving between rows,
 // creating, duplicating and deleting forms, OK and Cancel, the context menu,
 // renaming a row's label and dragging the shown form out.
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
 
@@ -311,7 +312,7 @@ void BeginDrag(HWND window) {
   SendMessageA(window, WM_NOTIFY, kIDListViewList, reinterpret_cast<LPARAM>(&drag));
 }
 
-HCURSOR Cursor(int id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); }
+HCURSOR Cursor(int id) { return LoadEditorCursor(id); }
 
 }  // namespace
 

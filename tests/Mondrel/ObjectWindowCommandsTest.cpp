@@ -1,6 +1,7 @@
 // The Object Window's list commands: renaming, deleting, duplicating, the
 // context menu and dropping files, driven through the window's messages.
 
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Search/SearchReplaceDialog.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -405,16 +406,30 @@ TEST(ObjectWindowCommands, DraggingFormsOntoAnAcceptingWindowHandsItTheDragGroup
   EXPECT_EQ(ObjectWindow::GetDragGroup().size(), 2u);
   EXPECT_EQ(GetCapture(), f.window);
   EXPECT_TRUE(GetObjectWindowState(f.window)->dragging);
+  // The drag shows the program's cursor 184, a drawn image of its own.
+  HCURSOR dragging = LoadEditorCursor(184), accepted = LoadEditorCursor(186);
+  ASSERT_NE(dragging, nullptr);
+  ASSERT_NE(accepted, nullptr);
+  EXPECT_EQ(GetCursor(), dragging);
+  Win32CursorImage image;
+  EXPECT_TRUE(Win32GetCursorImage(GetCursor(), &image));
 
-  // Moving over the target asks it about the category's form type.
+  // Moving over the target asks it about the category's form type; it takes
+  // statics, so cursor 186 shows; over nothing 184 again.
   SendMessageA(f.window, WM_MOUSEMOVE, 0, ClientPoint(f.window, POINT{1550, 850}));
   EXPECT_EQ(record.asked, 1);
   EXPECT_EQ(record.askedType, kFormTypeSTAT);
+  EXPECT_EQ(GetCursor(), accepted);
+  SendMessageA(f.window, WM_MOUSEMOVE, 0, ClientPoint(f.window, POINT{1900, 20}));
+  EXPECT_EQ(GetCursor(), dragging);
+  SendMessageA(f.window, WM_MOUSEMOVE, 0, ClientPoint(f.window, POINT{1550, 850}));
+  EXPECT_EQ(GetCursor(), accepted);
   SendMessageA(f.window, WM_LBUTTONUP, 0, ClientPoint(f.window, POINT{1550, 850}));
   EXPECT_EQ(record.taken, 1);
   EXPECT_EQ(record.groupSize, 2u);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FALSE(GetObjectWindowState(f.window)->dragging);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 
   // Released over nothing: the drag group is cleared.
   SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&drag));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -183,9 +184,12 @@ TEST(QRNRefSelectControl, DropsTakeReferencesOnlyAndPickingHoldsTheCapture) {
   EXPECT_EQ(result, BN_CLICKED);
   EXPECT_TRUE(control->IsPicking());
   EXPECT_EQ(GetCapture(), f.dialog);
+  EXPECT_EQ(GetCursor(), LoadEditorCursor(278));  // the program's pick cursor
+  EXPECT_NE(GetCursor(), nullptr);
   EXPECT_TRUE(control->HandleMessage(f.dialog, WM_RBUTTONDOWN, 0, 0, &result));
   EXPECT_FALSE(control->IsPicking());
   EXPECT_NE(GetCapture(), f.dialog);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
   EXPECT_EQ(IsDlgButtonChecked(f.dialog, kIDs[0]), UINT(BST_UNCHECKED));
   // A double click over nothing picks nothing: the references of no cell remain.
   control->SetPicking(true);

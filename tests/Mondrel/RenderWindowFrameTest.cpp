@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
@@ -464,6 +465,25 @@ TEST_F(RenderWindowFrameTest, ClosingTheDialogKeepsItsPlacementUnderItsFixedCapt
   m_window->Show(nullptr, nullptr);
   SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 1);
+}
+
+// The dialog loads its six cursors, the program's drawn ones and the arrow;
+// without an edit module a mouse move shows the arrow.
+TEST_F(RenderWindowFrameTest, TheDialogHoldsItsSixCursorsAndAMouseMoveShowsTheArrow) {
+  ASSERT_NE(m_window->GetWindow(), nullptr);
+  const int resources[VLTRenderWindow::kCursorCount] = {186, 0, 185, 184, 276, 278};
+  for (int i = 0; i < VLTRenderWindow::kCursorCount; ++i) {
+    SCOPED_TRACE(i);
+    HCURSOR expected = resources[i] != 0 ? LoadEditorCursor(resources[i]) : LoadCursorA(nullptr, IDC_ARROW);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(m_window->GetCursorHandle(i), expected);
+    Win32CursorImage image;
+    EXPECT_EQ(Win32GetCursorImage(expected, &image), resources[i] != 0);
+  }
+  EXPECT_EQ(m_window->GetCursorHandle(VLTRenderWindow::kCursorCount), nullptr);
+  SetCursor(LoadEditorCursor(184));
+  SendMessageA(m_window->GetWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 30));
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
 
 TEST_F(RenderWindowFrameTest, TheCaptionIsFixedWithoutACellAndNamesTheShownCellsViewAndProjection) {

@@ -67,6 +67,12 @@ BEGIN
     2 "two\ttab\\"
 END
 320 BITMAP "Bitmaps\\Picture.png"
+184 CURSOR 2, 1
+BEGIN
+    "#..."
+    "#o#."
+    "####"
+END
 )";
 
 TEST(ResourceCompiler, ParsesEachStatementKind) {
@@ -161,6 +167,17 @@ TEST(ResourceCompiler, ParsesEachStatementKind) {
   EXPECT_EQ(script.bitmaps[0].name, "#320");
   EXPECT_EQ(script.bitmaps[0].path, "/src/Res/Bitmaps/Picture.png");
   EXPECT_EQ(script.bitmaps[0].line, 49);
+
+  ASSERT_EQ(script.cursors.size(), 1u);
+  const ResourceCursor& c = script.cursors[0];
+  EXPECT_EQ(c.name, "#184");
+  EXPECT_EQ(c.width, 4);
+  EXPECT_EQ(c.height, 3);
+  EXPECT_EQ(c.hotX, 2);
+  EXPECT_EQ(c.hotY, 1);
+  const uint32_t clear = 0, black = 0xFF000000u, white = 0xFFFFFFFFu;
+  EXPECT_EQ(c.pixels, (std::vector<uint32_t>{black, clear, clear, clear, black, white, black, clear, black, black,
+                                             black, black}));
 }
 
 TEST(ResourceCompiler, BrokenScriptsNameTheirLineAndReason) {
@@ -184,7 +201,15 @@ TEST(ResourceCompiler, BrokenScriptsNameTheirLineAndReason) {
       {"1 ACCELERATORS\nBEGIN\n  VK_NOPE, 1, VIRTKEY\nEND\n", 3, "unknown key VK_NOPE"},
       {"STRINGTABLE\nBEGIN\n  1, \"a\"\n  1, \"b\"\nEND\n", 4, "string 1 is defined twice"},
       {"5 BITMAP \"a.png\"\n\n5 BITMAP \"b.png\"\n", 3, "bitmap #5 is defined twice"},
-      {"5 ICON \"a.ico\"\n", 1, "expected DIALOGEX, MENU, ACCELERATORS or BITMAP after 5, found 'ICON'"},
+      {"5 ICON \"a.ico\"\n", 1, "expected DIALOGEX, MENU, ACCELERATORS, BITMAP or CURSOR after 5, found 'ICON'"},
+      {"5 CURSOR 0, 0\nBEGIN\n  \"#.\"\n  \"#\"\nEND\n", 4, "row 2 of cursor #5 is 1 pixels wide, the first 2"},
+      {"5 CURSOR 0, 0\nBEGIN\n  \"#x\"\nEND\n", 3, "unknown cursor pixel 'x'"},
+      {"5 CURSOR 0, 0\nBEGIN\nEND\n", 1, "cursor #5 has no rows"},
+      {"5 CURSOR 2, 0\nBEGIN\n  \"##\"\nEND\n", 1, "the hot spot of cursor #5 lies outside its 2 x 1 pixels"},
+      {"5 CURSOR 0, 256\nBEGIN\n  \"#\"\nEND\n", 1, "hot spot y"},
+      {"5 CURSOR 0, 0\nBEGIN\n  \"#\"\n", 4, "expected a row of cursor #5 or END"},
+      {"5 CURSOR 0, 0\nBEGIN\n  \"\"\nEND\n", 3, "a cursor row holds 1 to 256 pixels"},
+      {"5 CURSOR 0, 0\nBEGIN\n \"#\"\nEND\n5 CURSOR 0, 0\nBEGIN\n \"#\"\nEND\n", 5, "cursor #5 is defined twice"},
       {"#include \"resource.h\"\n", 1, "preprocessor lines are not supported"},
       {"// ok\n/* not closed\n", 2, "comment is not closed"},
       {"1 MENU\nBEGIN\n  MENUITEM \"\xE6\x96\", 1\nEND\n", 3, "the script is not UTF-8"},

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QTimer>
@@ -316,6 +319,38 @@ TEST_F(Win32QtPresenterTest, BitmapStaticsShowTheirBitmap) {
   ASSERT_TRUE(g_presenter->Grab(picture, &image));
   ASSERT_GE(image.width, 8);
   EXPECT_EQ(image.pixels[(size_t)2 * (size_t)image.width + 3] & 0xFFFFFFu, 0x00FF00u);
+}
+
+// The program's cursor shows over the windows as the cursor resource's own
+// image with its hot spot; a system cursor as the desktop's shape; the arrow
+// as the desktop's default.
+TEST_F(Win32QtPresenterTest, TheCurrentCursorShowsItsResourceImage) {
+  const std::uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> pixels(4 * 3, 0);
+  pixels[0] = black;
+  pixels[5] = white;
+  ASSERT_TRUE(Win32RegisterCursor(MAKEINTRESOURCEA(7184), 4, 3, 1, 2, pixels.data()));
+  HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(7184));
+  ASSERT_NE(cursor, nullptr);
+  HCURSOR before = SetCursor(cursor);
+  Pump();
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  const QCursor shown = *QGuiApplication::overrideCursor();
+  EXPECT_EQ(shown.hotSpot(), QPoint(1, 2));
+  const QImage image = shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(4, 3));
+  EXPECT_EQ(image.pixel(0, 0), black);
+  EXPECT_EQ(image.pixel(1, 1), white);
+  EXPECT_EQ(qAlpha(image.pixel(3, 2)), 0);
+
+  SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+  Pump();
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeHorCursor);
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  Pump();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  SetCursor(before);
 }
 
 // A toolbar shows the images of its bitmap strip: the editor's main toolbar

@@ -1,6 +1,6 @@
 // Resources compiled from a script by the build (data/Resources/TestResources.rc)
 // behave as the same resources built by hand: a dialog, a menu with popups,
-// an accelerator table, strings and a bitmap.
+// an accelerator table, strings, a bitmap and cursors.
 
 #include "ResourceDescriptions.h"
 
@@ -189,13 +189,77 @@ TEST(Win32ResourceTables, MalformedTablesAreRefusedAndTheRestRegistered) {
   const Win32ResourceBitmap bitmaps[] = {{"#64520", 2, 2, shortRuns, 1}, {"#64521", 2, 2, goodRuns, 1}};
   const Win32ResourceMenuItem orphan[] = {{"child without popup", 1, 0, 1}};
   const Win32ResourceMenu menus[] = {{"#64522", orphan, 1}};
-  const Win32ResourceTables tables = {nullptr, 0, menus, 1, nullptr, 0, nullptr, 0, bitmaps, 2};
+  const Win32ResourceTables tables = {nullptr, 0, menus, 1, nullptr, 0, nullptr, 0, bitmaps, 2, nullptr, 0};
   EXPECT_FALSE(Win32RegisterResources(tables));
   EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(64520)), nullptr);
   EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(64522)), nullptr);
   HBITMAP good = LoadBitmapA(nullptr, MAKEINTRESOURCEA(64521));
   ASSERT_NE(good, nullptr);
   DeleteObject(good);
+}
+
+}  // namespace
+
+namespace {
+
+// A cursor of the script comes back from the module with its pixels and hot
+// spot, under one shared handle; a null instance names system cursors only.
+TEST_F(Win32Resources, ScriptCursorsLoadFromTheModuleWithTheirImageAndHotSpot) {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  HCURSOR cursor = LoadCursorA(module, MAKEINTRESOURCEA(64503));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(LoadCursorA(module, "#64503"), cursor);
+  EXPECT_EQ(LoadCursorW(module, MAKEINTRESOURCEW(64503)), cursor);
+  Win32CursorImage image;
+  ASSERT_TRUE(Win32GetCursorImage(cursor, &image));
+  EXPECT_EQ(image.width, 3);
+  EXPECT_EQ(image.height, 4);
+  EXPECT_EQ(image.hotX, 1);
+  EXPECT_EQ(image.hotY, 2);
+  const std::uint32_t clear = 0, black = 0xFF000000u, white = 0xFFFFFFFFu;
+  EXPECT_EQ(image.pixels, (std::vector<std::uint32_t>{black, clear, white, black, black, black, white, clear, white,
+                                                       clear, clear, clear}));
+
+  // Named cursors compare without case, in both character widths.
+  HCURSOR named = LoadCursorA(module, "pickcursor");
+  ASSERT_NE(named, nullptr);
+  EXPECT_NE(named, cursor);
+  EXPECT_EQ(LoadCursorW(module, u"PickCursor"), named);
+
+  // A cursor that is not there, and the system's arrow, which has no image.
+  SetLastError(0);
+  EXPECT_EQ(LoadCursorA(module, MAKEINTRESOURCEA(64504)), nullptr);
+  EXPECT_EQ(GetLastError(), 1814u);  // ERROR_RESOURCE_NAME_NOT_FOUND
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_FALSE(Win32GetCursorImage(arrow, &image));
+  EXPECT_NE(LoadCursorA(nullptr, MAKEINTRESOURCEA(64503)), cursor);
+
+  // SetCursor keeps the cursor shown, and destroying a shared cursor does not end it.
+  HCURSOR before = SetCursor(cursor);
+  EXPECT_EQ(GetCursor(), cursor);
+  EXPECT_TRUE(DestroyCursor(cursor));
+  EXPECT_TRUE(Win32GetCursorImage(GetCursor(), &image));
+  EXPECT_EQ(SetCursor(before), cursor);
+}
+
+TEST(Win32ResourceTables, MalformedCursorsAreRefusedAndTheRestRegistered) {
+  const std::uint32_t shortRuns[] = {3, 0xFF000000u};
+  const std::uint32_t goodRuns[] = {4, 0xFFFFFFFFu};
+  const Win32ResourceCursor cursors[] = {
+      {"#64530", 2, 2, 0, 0, shortRuns, 1},  // runs short of the image
+      {"#64531", 2, 2, 2, 0, goodRuns, 1},   // hot spot outside
+      {"#64532", 2, 2, 1, 1, goodRuns, 1},
+  };
+  const Win32ResourceTables tables = {nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, cursors, 3};
+  EXPECT_FALSE(Win32RegisterResources(tables));
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  EXPECT_EQ(LoadCursorA(module, MAKEINTRESOURCEA(64530)), nullptr);
+  EXPECT_EQ(LoadCursorA(module, MAKEINTRESOURCEA(64531)), nullptr);
+  Win32CursorImage image;
+  ASSERT_TRUE(Win32GetCursorImage(LoadCursorA(module, MAKEINTRESOURCEA(64532)), &image));
+  EXPECT_EQ(image.hotX, 1);
+  EXPECT_EQ(image.pixels, std::vector<std::uint32_t>(4, 0xFFFFFFFFu));
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ class Parser {
   bool Accelerators(const std::string& name, int line);
   bool StringTable();
   bool Bitmap(const std::string& name, int line);
+  bool Cursor(const std::string& name, int line);
   bool Taken(std::set<std::string>& names, const std::string& name, int line, const char* kind);
 
   const std::string& m_text;
@@ -84,7 +85,7 @@ class Parser {
   int m_line = 1;
   bool m_peeked = false;
   Token m_peek;
-  std::set<std::string> m_dialogNames, m_menuNames, m_acceleratorNames, m_bitmapNames;
+  std::set<std::string> m_dialogNames, m_menuNames, m_acceleratorNames, m_bitmapNames, m_cursorNames;
   std::set<uint32_t> m_stringIds;
 };
 
@@ -325,6 +326,7 @@ bool Parser::Run() {
   for (const auto& m : m_script->menus) Taken(m_menuNames, m.name, 0, "");
   for (const auto& a : m_script->accelerators) Taken(m_acceleratorNames, a.name, 0, "");
   for (const auto& b : m_script->bitmaps) Taken(m_bitmapNames, b.name, 0, "");
+  for (const auto& c : m_script->cursors) Taken(m_cursorNames, c.name, 0, "");
   for (const auto& s : m_script->strings) m_stringIds.insert(s.id);
   for (;;) {
     Token first;
@@ -346,8 +348,10 @@ bool Parser::Run() {
       if (!Accelerators(name, first.line)) return false;
     } else if (IsKeyword(kind, "BITMAP")) {
       if (!Bitmap(name, first.line)) return false;
+    } else if (IsKeyword(kind, "CURSOR")) {
+      if (!Cursor(name, first.line)) return false;
     } else {
-      return Fail(kind.line, "expected DIALOGEX, MENU, ACCELERATORS or BITMAP after " + first.text +
+      return Fail(kind.line, "expected DIALOGEX, MENU, ACCELERATORS, BITMAP or CURSOR after " + first.text +
                                  (kind.kind == TokenKind::End ? "" : ", found '" + kind.text + "'"));
     }
   }
@@ -659,6 +663,51 @@ bool Parser::Bitmap(const std::string& name, int line) {
     if (c == '\\') c = '/';
   b.path = (std::filesystem::path(m_file).parent_path() / file).lexically_normal().string();
   m_script->bitmaps.push_back(std::move(b));
+  return true;
+}
+
+// id CURSOR hotX, hotY BEGIN "row" ... END: one string per row of pixels,
+// '.' transparent, '#' black, 'o' white; every row as wide as the first.
+bool Parser::Cursor(const std::string& name, int line) {
+  if (!Taken(m_cursorNames, name, line, "cursor")) return false;
+  ResourceCursor c;
+  c.name = name;
+  int64_t hotX, hotY;
+  if (!Integer("hot spot x", 0, kResourceCursorLargestSide - 1, &hotX) || !Expect(TokenKind::Comma, "','") ||
+      !Integer("hot spot y", 0, kResourceCursorLargestSide - 1, &hotY) || !Expect(TokenKind::Begin, "BEGIN"))
+    return false;
+  for (;;) {
+    Token t;
+    if (!Next(&t)) return false;
+    if (t.kind == TokenKind::Finish) break;
+    if (t.kind != TokenKind::String) return Fail(t.line, "expected a row of cursor " + name + " or END");
+    if (t.text.empty() || t.text.size() > (size_t)kResourceCursorLargestSide)
+      return Fail(t.line, "a cursor row holds 1 to " + std::to_string(kResourceCursorLargestSide) + " pixels");
+    if (c.height > 0 && (int)t.text.size() != c.width)
+      return Fail(t.line, "row " + std::to_string(c.height + 1) + " of cursor " + name + " is " +
+                              std::to_string(t.text.size()) + " pixels wide, the first " + std::to_string(c.width));
+    if (c.height == kResourceCursorLargestSide)
+      return Fail(t.line, "cursor " + name + " is higher than " + std::to_string(kResourceCursorLargestSide) + " rows");
+    for (char p : t.text) {
+      if (p == '.')
+        c.pixels.push_back(0x00000000u);
+      else if (p == '#')
+        c.pixels.push_back(0xFF000000u);
+      else if (p == 'o')
+        c.pixels.push_back(0xFFFFFFFFu);
+      else
+        return Fail(t.line, std::string("unknown cursor pixel '") + p + "' (use '.', '#' or 'o')");
+    }
+    c.width = (int)t.text.size();
+    ++c.height;
+  }
+  if (c.height == 0) return Fail(line, "cursor " + name + " has no rows");
+  if (hotX >= c.width || hotY >= c.height)
+    return Fail(line, "the hot spot of cursor " + name + " lies outside its " + std::to_string(c.width) + " x " +
+                          std::to_string(c.height) + " pixels");
+  c.hotX = (int)hotX;
+  c.hotY = (int)hotY;
+  m_script->cursors.push_back(std::move(c));
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The resource compiler's model of .rc scripts and their parser. A script
 // holds dialogs (DIALOGEX), menus (MENU), accelerator tables (ACCELERATORS),
-// string tables (STRINGTABLE) and bitmaps (BITMAP) in the familiar resource
+// string tables (STRINGTABLE), bitmaps (BITMAP) and cursors (CURSOR) in the familiar resource
 // script syntax; style and key names are the window layer's constants. The
 // syntax is described in Platform/Win32/Win32DialogTemplate.md.
 
@@ -75,6 +75,17 @@ struct ResourceBitmap {
   int line = 0;
 };
 
+// The largest cursor side in pixels.
+constexpr int kResourceCursorLargestSide = 256;
+
+// A cursor drawn in the script itself, with its hot spot.
+struct ResourceCursor {
+  std::string name;
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+  std::vector<uint32_t> pixels;  // BGRA, alpha 0 transparent, top-down rows
+};
+
 // Every resource of one or more scripts.
 struct ResourceScript {
   std::vector<ResourceDialog> dialogs;
@@ -82,6 +93,7 @@ struct ResourceScript {
   std::vector<ResourceAcceleratorTable> accelerators;
   std::vector<ResourceString> strings;
   std::vector<ResourceBitmap> bitmaps;
+  std::vector<ResourceCursor> cursors;
 };
 
 // Parses one script's text (UTF-8) and adds its resources to 'script'.

@@ -34,6 +34,21 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+// A constant array of {count, pixel} runs; returns the number of runs.
+size_t WriteRuns(const std::string& array, const std::vector<uint32_t>& pixels, std::string* out) {
+  *out += "constexpr std::uint32_t " + array + "[] = {";
+  size_t runs = 0;
+  for (size_t at = 0; at < pixels.size();) {
+    size_t end = at + 1;
+    while (end < pixels.size() && pixels[end] == pixels[at] && end - at < 0xFFFFFFFFu) ++end;
+    *out += (runs % 6 == 0 ? "\n    " : " ") + std::to_string(end - at) + ", " + Hex(pixels[at]) + ",";
+    ++runs;
+    at = end;
+  }
+  *out += "\n};\n\n";
+  return runs;
+}
+
 }  // namespace
 
 std::string WriteResourceTables(const ResourceScript& script, const std::vector<PngImage>& images,
@@ -104,26 +119,28 @@ std::string WriteResourceTables(const ResourceScript& script, const std::vector<
   }
 
   std::vector<size_t> runCounts;
-  for (size_t i = 0; i < script.bitmaps.size(); ++i) {
-    const std::vector<uint32_t>& pixels = images[i].pixels;
-    out += "constexpr std::uint32_t kBitmap" + std::to_string(i) + "Runs[] = {";
-    size_t runs = 0;
-    for (size_t at = 0; at < pixels.size();) {
-      size_t end = at + 1;
-      while (end < pixels.size() && pixels[end] == pixels[at] && end - at < 0xFFFFFFFFu) ++end;
-      out += (runs % 6 == 0 ? "\n    " : " ") + std::to_string(end - at) + ", " + Hex(pixels[at]) + ",";
-      ++runs;
-      at = end;
-    }
-    out += "\n};\n\n";
-    runCounts.push_back(runs);
-  }
+  for (size_t i = 0; i < script.bitmaps.size(); ++i)
+    runCounts.push_back(WriteRuns("kBitmap" + std::to_string(i) + "Runs", images[i].pixels, &out));
   if (!script.bitmaps.empty()) {
     out += "constexpr Win32ResourceBitmap kBitmaps[] = {\n";
     for (size_t i = 0; i < script.bitmaps.size(); ++i)
       out += "    {" + Literal(script.bitmaps[i].name) + ", " + std::to_string(images[i].width) + ", " +
              std::to_string(images[i].height) + ", kBitmap" + std::to_string(i) + "Runs, " +
              std::to_string(runCounts[i]) + "},\n";
+    out += "};\n\n";
+  }
+
+  std::vector<size_t> cursorRunCounts;
+  for (size_t i = 0; i < script.cursors.size(); ++i)
+    cursorRunCounts.push_back(WriteRuns("kCursor" + std::to_string(i) + "Runs", script.cursors[i].pixels, &out));
+  if (!script.cursors.empty()) {
+    out += "constexpr Win32ResourceCursor kCursors[] = {\n";
+    for (size_t i = 0; i < script.cursors.size(); ++i) {
+      const ResourceCursor& c = script.cursors[i];
+      out += "    {" + Literal(c.name) + ", " + std::to_string(c.width) + ", " + std::to_string(c.height) + ", " +
+             std::to_string(c.hotX) + ", " + std::to_string(c.hotY) + ", kCursor" + std::to_string(i) + "Runs, " +
+             std::to_string(cursorRunCounts[i]) + "},\n";
+    }
     out += "};\n\n";
   }
 
@@ -135,7 +152,8 @@ std::string WriteResourceTables(const ResourceScript& script, const std::vector<
          table(!script.menus.empty(), "kMenus", script.menus.size()) + ",\n    " +
          table(!script.accelerators.empty(), "kAcceleratorTables", script.accelerators.size()) + ",\n    " +
          table(!script.strings.empty(), "kStrings", script.strings.size()) + ",\n    " +
-         table(!script.bitmaps.empty(), "kBitmaps", script.bitmaps.size()) + ",\n};\n\n";
+         table(!script.bitmaps.empty(), "kBitmaps", script.bitmaps.size()) + ",\n    " +
+         table(!script.cursors.empty(), "kCursors", script.cursors.size()) + ",\n};\n\n";
   out += "}  // namespace\n\nconst Win32ResourceTables& " + name + "ResourceTables() { return kTables; }\n";
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include "Mondrel/QRNForms/CellList.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
@@ -670,7 +671,7 @@ void BeginDrag() {
   group = SelectedForms(g_view.objectList);
   if (group.empty()) return;
   g_view.dragging = true;
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kDragRefusedCursor)));
+  SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(g_view.window);
 }
 

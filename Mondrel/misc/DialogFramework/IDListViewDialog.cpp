@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -314,7 +315,7 @@ void BeginDrag(HWND window) {
   group.push_back(param->m_form);
   g_dragging = true;
   SetSplitterBarsEnabled(false);
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kDragRefusedCursor)));
+  SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(window);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Mondrel/QRNForms/LocationRefTypeUsers.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
@@ -358,7 +359,7 @@ void BeginDrag(ObjectWindowState& state) {
   std::vector<QRNForm*>& group = GetDragGroup();
   group = SelectedForms(state);
   SetSplitterBarsEnabled(false);
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kDragRefusedCursor)));
+  SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(state.window);
   state.dragging = true;
 }
@@ -457,7 +458,7 @@ namespace ObjectWindow {
 
 bool ShowDragCursor(uint8_t formType, POINT screenPoint) {
   const bool accepted = formType != 0 && QRNDialog::AcceptsFormDrop(formType, WindowFromPoint(screenPoint));
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(accepted ? kDragAcceptedCursor : kDragRefusedCursor)));
+  SetCursor(LoadEditorCursor(accepted ? kDragAcceptedCursor : kDragRefusedCursor));
   return accepted;
 }
 

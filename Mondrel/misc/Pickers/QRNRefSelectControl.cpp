@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
@@ -128,7 +129,7 @@ void QRNRefSelectControl::SetPicking(bool picking) {
   m_picking = picking;
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   if (picking) {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kPickCursor)));
+    SetCursor(LoadEditorCursor(kPickCursor));
     m_overValidTarget = false;
     SetCapture(m_dialog);
     if (renderWindow != nullptr && renderWindow->GetWindow() != nullptr) BringWindowToTop(renderWindow->GetWindow());
@@ -195,12 +196,12 @@ bool QRNRefSelectControl::HandleMessage(HWND dialog, UINT message, WPARAM wParam
       if (!CursorOverRenderWindow(screen, client)) return false;
       const bool accepted = AcceptsReference(Resolve(PickReferenceAt(client)));
       if (accepted && !m_overValidTarget) {
-        SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kAcceptCursor)));
+        SetCursor(LoadEditorCursor(kAcceptCursor));
         m_overValidTarget = true;
         return true;
       }
       if (!accepted && m_overValidTarget) {
-        SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(kRejectCursor)));
+        SetCursor(LoadEditorCursor(kRejectCursor));
         m_overValidTarget = false;
         return true;
       }

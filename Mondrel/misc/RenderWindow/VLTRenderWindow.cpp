@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -357,6 +358,8 @@ bool VLTRenderWindow::OnMouseMove(int x, int y) {
   }
   m_mouse = POINT{x, y};
   const int dx = x - m_previousMouse.x, dy = y - m_previousMouse.y;
+  // Without an edit module nothing chooses another cursor than the arrow.
+  if (m_cursors[1] != nullptr) SetCursor(m_cursors[1]);
   if ((dx == 0 && dy == 0) || m_cameraRig == nullptr) return false;
   const MovementSettings& movement = EditorPreferences::Get().movement;
   auto preference = [](const char* name, bool fallback) {
@@ -472,6 +475,13 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cullingProcess->SetCullingMode(3);
   // 6. The memory border, its strips hidden.
   m_border = std::make_unique<VLTRenderWindowBorder>(dialog);
+  // 7. The six cursors.
+  m_cursors[0] = LoadEditorCursor(186);
+  m_cursors[1] = LoadCursorA(nullptr, IDC_ARROW);
+  m_cursors[2] = LoadEditorCursor(185);
+  m_cursors[3] = LoadEditorCursor(184);
+  m_cursors[4] = LoadEditorCursor(276);
+  m_cursors[5] = LoadEditorCursor(278);
   // The placement the window had when it was last closed.
   int placement[4] = {};
   if (LoadWindowPlacement(kCaption, placement))
@@ -510,6 +520,10 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       if (m_window != nullptr) {
         SaveWindowPlacement(m_window, kCaption);
         KillTimer(m_window, kFrameTimer);
+      }
+      for (HCURSOR& cursor : m_cursors) {
+        if (cursor != nullptr) DestroyCursor(cursor);
+        cursor = nullptr;
       }
       m_window = nullptr;
       m_state = kClosed;

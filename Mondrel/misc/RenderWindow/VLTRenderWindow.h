@@ -244,6 +244,13 @@ class VLTRenderWindow {
   NiWindow* GetViewport() const { return m_viewport.get(); }
   VLTRenderWindowCamera* GetCameraRig() const { return m_cameraRig.get(); }
   QXCullingProcess* GetCullingProcess() const { return m_cullingProcess; }
+  // The window's cursors, loaded with the dialog (null before): 0 over an
+  // unselected reference (186), 1 the arrow, 2 over a selected reference or
+  // while manipulating (185), 3 to 5 for edit modules (184, 276, 278).
+  static constexpr int kCursorCount = 6;
+  HCURSOR GetCursorHandle(int index) const {
+    return index >= 0 && index < kCursorCount ? m_cursors[index] : nullptr;
+  }
   // The editor's scene roots, once the second half of start-up has built
   // them: the viewport draws the scene root and the camera hangs under it.
   void SetSceneRoots(EditorSceneRoots* roots);
@@ -318,6 +325,7 @@ class VLTRenderWindow {
   std::unique_ptr<NiWindow> m_viewport;
   std::unique_ptr<VLTRenderWindowCamera> m_cameraRig;
   NiPointer<QXCullingProcess> m_cullingProcess;
+  HCURSOR m_cursors[kCursorCount] = {};
   EditorSceneRoots* m_sceneRoots = nullptr;
   QRNObjectCELL* m_currentCell = nullptr;
   int m_clientWidth = 0;

@@ -12,15 +12,18 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,8 +36,8 @@ bool IsSet(const char* name) {
   return value && *value;
 }
 
-// The desktop cursor for one of ours: LoadCursorA encodes the resource id.
-Qt::CursorShape CursorShape(HCURSOR cursor) {
+// The desktop cursor for a system one: LoadCursorA encodes its id.
+Qt::CursorShape SystemCursorShape(HCURSOR cursor) {
   ULONG_PTR value = (ULONG_PTR)cursor;
   ULONG_PTR id = value >= 0x40000000 ? value - 0x40000000 : 0;
   switch (id) {
@@ -50,11 +53,26 @@ Qt::CursorShape CursorShape(HCURSOR cursor) {
     case 32648: return Qt::ForbiddenCursor;
     case 32649: return Qt::PointingHandCursor;
     case 32650: return Qt::BusyCursor;
-    case 184: return Qt::ForbiddenCursor;  // the editor's "no drop" cursor
-    case 186: return Qt::DragCopyCursor;   // its "drop" cursor
-    case 0x116: return Qt::CrossCursor;    // its pick cursor
     default: return Qt::ArrowCursor;
   }
+}
+
+// A cursor resource becomes a cursor of its own image and hot spot; a
+// system cursor the desktop's shape. False for the plain arrow.
+bool DesktopCursorOf(HCURSOR cursor, QCursor* out) {
+  Win32CursorImage image;
+  if (Win32GetCursorImage(cursor, &image)) {
+    // BGRA with alpha in the top byte is Qt's ARGB32 word for word.
+    QImage pixels(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y)
+      memcpy(pixels.scanLine(y), image.pixels.data() + (size_t)y * (size_t)image.width, (size_t)image.width * 4);
+    *out = QCursor(QPixmap::fromImage(pixels), image.hotX, image.hotY);
+    return true;
+  }
+  const Qt::CursorShape shape = SystemCursorShape(cursor);
+  if (shape == Qt::ArrowCursor) return false;
+  *out = QCursor(shape);
+  return true;
 }
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
@@ -88,7 +106,7 @@ Win32QtPresenterImpl::~Win32QtPresenterImpl() {
   if (m_isInteractive) Win32SetPopupMenuHook(nullptr, nullptr);
   Win32SetCommonDialogHook(nullptr, nullptr);
   Win32SetWindowObserver(nullptr);
-  if (m_cursorShape >= 0) QGuiApplication::restoreOverrideCursor();
+  if (m_hasOverrideCursor) QGuiApplication::restoreOverrideCursor();
   // Deleting an owner's widget deletes the widgets it holds; QPointer notices.
   for (auto& entry : m_widgets)
     if (entry.second) delete entry.second.data();
@@ -240,14 +258,20 @@ void Win32QtPresenterImpl::ProcessEvents() {
 }
 
 void Win32QtPresenterImpl::SyncCursor() {
-  if (!m_isInteractive) return;
-  int shape = ShowCursor(TRUE) > 0 ? (int)CursorShape(GetCursor()) : (int)Qt::BlankCursor;
+  const bool hidden = ShowCursor(TRUE) <= 0;
   ShowCursor(FALSE);  // undo the probe
-  if (shape == (int)Qt::ArrowCursor) shape = -1;
-  if (shape == m_cursorShape) return;
-  if (m_cursorShape >= 0) QGuiApplication::restoreOverrideCursor();
-  if (shape >= 0) QGuiApplication::setOverrideCursor(QCursor((Qt::CursorShape)shape));
-  m_cursorShape = shape;
+  const HCURSOR cursor = GetCursor();
+  if (m_isCursorSynced && cursor == m_shownCursor && hidden == m_isCursorHidden) return;
+  // The override cursor shows over whichever window is under the mouse,
+  // also while a window holds the capture, as the program's cursor does.
+  QCursor shown;
+  const bool any = hidden ? (shown = QCursor(Qt::BlankCursor), true) : DesktopCursorOf(cursor, &shown);
+  if (m_hasOverrideCursor) QGuiApplication::restoreOverrideCursor();
+  if (any) QGuiApplication::setOverrideCursor(shown);
+  m_hasOverrideCursor = any;
+  m_shownCursor = cursor;
+  m_isCursorHidden = hidden;
+  m_isCursorSynced = true;
 }
 
 void Win32QtPresenterImpl::WaitForInput(DWORD timeoutMilliseconds) {
@@ -298,7 +322,10 @@ Win32QtPresenter::~Win32QtPresenter() = default;
 
 bool Win32QtPresenter::IsInteractive() const { return m_impl->IsInteractive(); }
 
-void Win32QtPresenter::ProcessEvents() { m_impl->ProcessEvents(); }
+void Win32QtPresenter::ProcessEvents() {
+  m_impl->SyncCursor();
+  m_impl->ProcessEvents();
+}
 
 bool Win32QtPresenter::AnswerCommonDialog(const std::string& value) { return m_impl->AnswerCommonDialog(value); }
 

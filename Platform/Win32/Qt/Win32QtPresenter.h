@@ -45,7 +45,8 @@ class Win32QtPresenter {
   // boxes and popup menus then wait for the person. Common dialogs are Qt's
   // on every platform (offscreen too; AnswerCommonDialog answers them there).
   bool IsInteractive() const;
-  // Processes pending desktop events (painting, input) without waiting.
+  // Shows the program's current cursor (SetCursor, ShowCursor) and processes
+  // pending desktop events (painting, input) without waiting.
   void ProcessEvents();
   // Waits (up to 30 s) for a common dialog the presenter shows (Open, Save,
   // folder, colour) and answers it as a person would: with a file or folder

@@ -38,6 +38,8 @@ class Win32QtPresenterImpl : public Win32WindowObserver {
   // Called by widgets after they posted input: ends a wait for input.
   void NoteInput();
   void ProcessEvents();
+  // Shows the cursor the program chose last (SetCursor, ShowCursor).
+  void SyncCursor();
   // Waits for a common dialog of the presenter and answers it as a person
   // would: a file or folder path, or a colour ("#rrggbb"). Any thread but the
   // presenter's; false when no dialog opened or it stayed open.
@@ -48,8 +50,6 @@ class Win32QtPresenterImpl : public Win32WindowObserver {
   Win32QtWindow* Create(HWND window);
   void Destroy(HWND window);
   void MirrorExisting();
-  // Shows the cursor the program chose last (SetCursor, ShowCursor).
-  void SyncCursor();
   static UINT PopupMenuHook(HMENU menu, int x, int y, HWND owner, void* context);
   // The common dialogs (Win32QtCommonDialog.cpp).
   static void CommonDialogHook(Win32CommonDialogKind kind, void* request, Win32CommonDialogAnswer* answer,
@@ -69,7 +69,11 @@ class Win32QtPresenterImpl : public Win32WindowObserver {
   bool m_hasInput = false;
   QEventLoop* m_wait = nullptr;
   HWND m_focus = nullptr;
-  int m_cursorShape = -1;  // the Qt::CursorShape shown as override, -1 none
+  // The cursor shown as the application's override cursor (none for the arrow).
+  HCURSOR m_shownCursor = nullptr;
+  bool m_isCursorHidden = false;
+  bool m_isCursorSynced = false;
+  bool m_hasOverrideCursor = false;
   std::unordered_map<HWND, QPointer<Win32QtWindow>> m_widgets;
   QPointer<QDialog> m_commonDialog;  // the common dialog shown now (presenter thread)
   std::atomic<bool> m_isCommonDialogUp{false};
