@@ -329,7 +329,9 @@ TEST(ReferenceInitChecks, DummyObjectsNeedALeveledListAndLeveledActorsAModifierW
       const bool isActor = report.m_text.find(kActorWarning) == 0;
       dummyWarnings += isDummy;
       actorWarnings += isActor;
-      if (isDummy || isActor) EXPECT_EQ(report.m_category, test.category);
+      if (isDummy || isActor) {
+        EXPECT_EQ(report.m_category, test.category);
+      }
     }
     EXPECT_EQ(dummyWarnings, test.warning == kDummyWarning ? 1 : 0);
     EXPECT_EQ(actorWarnings, test.warning == kActorWarning ? 1 : 0);
