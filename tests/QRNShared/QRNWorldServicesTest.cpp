@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
@@ -180,10 +181,15 @@ TEST_F(QRNWorldServicesTest, MakingTheGrassManagerSetsTheGrassShadersAlphaFade) 
 
 namespace {
 
+// The materials the test's shapes use: without an active material cache a
+// property's release leaves its material alone, so the test frees them after
+// the shapes.
+using OwnedMaterials = std::vector<std::unique_ptr<QXLightingShaderMaterial>>;
+
 // A geometry with a lighting property whose material holds a diffuse texture.
-NiPointer<NiTriShape> TexturedShape(const char* textureName) {
+NiPointer<NiTriShape> TexturedShape(const char* textureName, OwnedMaterials& materials) {
   NiPointer<NiPixelData> pixels = new NiPixelData(4, 4, D3DFMT_A8R8G8B8);
-  auto* material = new QXLightingShaderMaterial;
+  auto* material = materials.emplace_back(std::make_unique<QXLightingShaderMaterial>()).get();
   material->m_spDiffuseTexture = NiSourceTexture::CreateFromPixelData(pixels, textureName, NiTexture::FormatPrefs());
   auto* property = new QXLightingShaderProperty;
   property->SetMaterialDirect(material);
@@ -202,6 +208,7 @@ const float* TintOf(NiTriShape* shape) {
 // A light marker is red unless the main shadow scene holds its light or the
 // override is on; other lights and other references keep their colours.
 TEST(QRNWorldServices, LightMarkersOfShadowLightsAreTintedByWhetherTheSceneHoldsTheirLight) {
+  OwnedMaterials materials;
   LightRecords records;
   ShadowSceneNode::CreateMain();
   struct Case {
@@ -219,7 +226,7 @@ TEST(QRNWorldServices, LightMarkersOfShadowLightsAreTintedByWhetherTheSceneHolds
   for (const Case& c : cases) {
     QRNObjectREFR reference;
     reference.SetBaseObject(records.Load(c.flags, false));
-    NiPointer<NiTriShape> shape = TexturedShape("marker.dds");
+    NiPointer<NiTriShape> shape = TexturedShape("marker.dds", materials);
     NiNodePtr root = new NiNode();
     root->AttachChild(shape);
     reference.Set3D(root, false);
@@ -252,13 +259,14 @@ TEST(QRNWorldServices, LightMarkersOfShadowLightsAreTintedByWhetherTheSceneHolds
 // Preparing a model hands every texture of its subtree to the renderer's
 // precache; a cloned model is prepared the same way.
 TEST(QRNWorldServices, PreparingAModelPrecachesTheTexturesOfItsWholeSubtreeAndSoDoesACloneOfIt) {
+  OwnedMaterials materials;
   NiDX9Renderer renderer(nullptr);
   NiDX9Renderer::SetRenderer(&renderer);
   NiNodePtr root = new NiNode();
   NiNodePtr branch = new NiNode();
   root->AttachChild(branch);
-  branch->AttachChild(TexturedShape("deep.dds"));
-  root->AttachChild(TexturedShape("top.dds"));
+  branch->AttachChild(TexturedShape("deep.dds", materials));
+  root->AttachChild(TexturedShape("top.dds", materials));
   root->AttachChild(new NiTriShape());  // no property: nothing to prepare
   QRN::PrepareModelTextures(root);
   EXPECT_EQ(renderer.GetPrecacheCount(), 2u);

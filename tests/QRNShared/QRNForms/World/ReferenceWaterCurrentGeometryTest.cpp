@@ -33,8 +33,8 @@ uint32_t CountCurrentNodes(const QRNObjectREFR& reference, NiNode** found) {
 }  // namespace
 
 TEST(ReferenceWaterCurrentGeometry, EachActionShowsItsFlowFromTheMiddleOfItsRegion) {
+  QRNForm water, rock;  // the bases outlive the cell's references
   LoadedCell loaded;
-  QRNForm water, rock;
   QRNObjectREFR* pool = loaded.Place(&water);
   pool->SetPosition(QRNPoint3{700.0f, 0.0f, 10.0f});
   QRNObjectREFR* stone = loaded.Place(&rock);
