@@ -656,18 +656,20 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   EXPECT_GT(m_window->GetCameraRig()->GetPosition().z, QRNObjectLAND::kDefaultHeight);
   world->InitItem();  // makes its distant-terrain manager
   ASSERT_NE(world->GetTerrainManager(), nullptr);
-  // The frames show the land's vertex colour below the camera: green over
+  // One frame shows the land's vertex colour below the camera: green over
   // red and blue, whatever the image space makes of its brightness.
   HWND dialog = m_window->GetWindow();
-  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   RECT client{};
   GetClientRect(dialog, &client);
   const int64_t colour = PaintedColour(dialog, client.right / 2, client.bottom / 2);
   ASSERT_GE(colour, 0);
   const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
-  EXPECT_GT(green, red + 20) << std::hex << colour;
-  EXPECT_GT(green, blue + 20) << std::hex << colour;
+  // The vertex colour's green is twice its red and blue; the tone map keeps
+  // the land dark and that hue, not white.
+  EXPECT_GT(green, 0x18) << std::hex << colour;
+  EXPECT_GT(green, 2 * red) << std::hex << colour;
+  EXPECT_GT(green, 2 * blue) << std::hex << colour;
   // The distant terrain was told where the camera is.
   const NiPoint3 seen = world->GetTerrainManager()->GetCameraPosition();
   const NiPoint3 camera = m_window->GetCameraRig()->GetSceneCamera()->GetWorldLocation();
