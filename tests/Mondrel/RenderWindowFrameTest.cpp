@@ -61,6 +61,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXResource/ResourceTestSupport.h"
+#include "QXShader/ImageSpaceData.h"
 #include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShader.h"
@@ -288,6 +289,61 @@ TEST_F(RenderWindowFrameTest, TheScenePassesThroughTheCellsImageSpaceSoNoSaturat
     }
   }
   ImageSpaceManager::SetEffectsSwitch(true);
+}
+
+// The hall has no image space of its own: the engine's defaults. The lit box
+// on the dark background keeps its exposure frame after frame and comes out
+// as the tone map and cinematic values of the defaults make its colour.
+TEST_F(RenderWindowFrameTest, ManyFramesUnderTheDefaultImageSpaceKeepTheLitBoxAtItsToneMappedColour) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  AddBox(NiPoint3(centre.x, centre.y, centre.z));
+  SetGreyAmbient(0.5f);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+      NiPoint3(centre.x, centre.y + 16.0f, centre.z + 32.0f), u, v));
+  const int x = static_cast<int>(u * static_cast<float>(client.right)),
+            y = static_cast<int>((1.0f - v) * static_cast<float>(client.bottom));
+  // The box as lit, without the chain.
+  ImageSpaceManager::SetEffectsSwitch(false);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  const int64_t raw = PaintedColour(dialog, x, y);
+  ImageSpaceManager::SetEffectsSwitch(true);
+  ASSERT_GE(raw, 0);
+  float lit[3];
+  for (int k = 0; k < 3; ++k) lit[k] = float((raw >> (16 - 8 * k)) & 0xFF) / 255.0f;
+  ASSERT_GT(Brightness(raw), 60) << std::hex << raw;
+  ASSERT_LT(*std::max_element(lit, lit + 3), 0.6f) << std::hex << raw;  // below the bloom threshold
+  // What the defaults make of it: Reinhard's operator keeping 0.15 squared of
+  // the highlights, saturation 0.9, brightness 1.5, contrast 1.1.
+  const ImageSpaceData defaults;
+  const float* w = defaults.m_afData;
+  float mapped[3];
+  for (int k = 0; k < 3; ++k) mapped[k] = lit[k] * (1.0f + w[5] * w[5] * lit[k]) / (1.0f + lit[k]);
+  const float grey = 0.2125f * mapped[0] + 0.7154f * mapped[1] + 0.0721f * mapped[2];
+  int expected[3];
+  for (int k = 0; k < 3; ++k) {
+    const float c = ((grey + (mapped[k] - grey) * w[9]) * w[10] - 0.5f) * w[11] + 0.5f;
+    expected[k] = static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+  }
+  for (int frame = 1; frame <= 60; ++frame) {
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    if (frame != 1 && frame != 60) continue;
+    const int64_t colour = PaintedColour(dialog, x, y);
+    ASSERT_GE(colour, 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(int((colour >> (16 - 8 * k)) & 0xFF), expected[k], 4)
+          << "frame " << frame << " channel " << k << std::hex << " lit " << raw << " drawn " << colour;
+    }
+  }
+  EXPECT_EQ(PaintedColour(dialog, 2, 2), 0x000000);
 }
 
 TEST_F(RenderWindowFrameTest, TheFramesDefaultStatesCullCounterClockwiseFacesAndTestDepth) {
@@ -634,8 +690,11 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   const int64_t colour = PaintedColour(dialog, client.right / 2, client.bottom / 2);
   ASSERT_GE(colour, 0);
   const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
-  EXPECT_GT(green, red + 20) << std::hex << colour;
-  EXPECT_GT(green, blue + 20) << std::hex << colour;
+  // The vertex colour's green is twice its red and blue; the tone map keeps
+  // the land dark and that hue, not white.
+  EXPECT_GT(green, 0x18) << std::hex << colour;
+  EXPECT_GT(green, 2 * red) << std::hex << colour;
+  EXPECT_GT(green, 2 * blue) << std::hex << colour;
   // The distant terrain was told where the camera is.
   const NiPoint3 seen = world->GetTerrainManager()->GetCameraPosition();
   const NiPoint3 camera = m_window->GetCameraRig()->GetSceneCamera()->GetWorldLocation();

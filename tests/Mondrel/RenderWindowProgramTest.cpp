@@ -75,16 +75,16 @@ TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRen
   // Frames go on being presented over the exterior.
   EXPECT_EQ(FirstLine(root / "corner.txt").size(), 6u) << FirstLine(root / "corner.txt");
   // The flat land below the camera is drawn over the black background in
-  // its green vertex colour. The exterior is seen through the engine's
-  // default image space, whose eye adaptation brightens the even land
-  // towards white within a few frames: green stays the strongest channel.
+  // its green vertex colour, seen through the engine's default image space:
+  // lit, and green the strongest channel, not washed out to white.
   const std::string centre = FirstLine(root / "centre.txt");
   ASSERT_EQ(centre.size(), 6u) << centre;
   const int red = std::stoi(centre.substr(0, 2), nullptr, 16), green = std::stoi(centre.substr(2, 2), nullptr, 16),
             blue = std::stoi(centre.substr(4, 2), nullptr, 16);
-  EXPECT_GT(red + green + blue, 3 * 0x80) << centre;
-  EXPECT_GE(green, red) << centre;
-  EXPECT_GE(green, blue) << centre;
+  EXPECT_GT(green, 0x20) << centre;
+  EXPECT_LT(red + green + blue, 3 * 0xC0) << centre;
+  EXPECT_GT(green, red) << centre;
+  EXPECT_GT(green, blue) << centre;
   // No texture of the land is missing, no shader package is broken.
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find("TEXTURES"), std::string::npos) << boxes;

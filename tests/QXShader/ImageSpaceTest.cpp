@@ -462,35 +462,47 @@ TEST_F(ImageSpaceTest, ASingleWhitePixelThroughTheRadiusOneBlurSpreadsByTheRowOn
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+// The grey keeps its exposure whatever the frame's average and the target
+// word; Reinhard's operator keeping "Param" y of the highlights:
+// L (1 + y L) / (1 + L).
 TEST_F(ImageSpaceTest, AUniformGreyThroughHDRComesOutToneMappedByItsWords) {
-  float block[20] = {};
-  block[1] = 1.0f;  // bloom radius 1
-  block[2] = 4.0f;  // a bloom threshold above everything: no bloom
-  block[3] = 1.0f;
-  block[4] = 0.5f;  // target luminance
-  block[5] = 2.0f;  // white point
-  block[9] = 1.0f;  // saturation
-  block[10] = 1.0f;  // brightness
-  block[11] = 1.0f;  // contrast
-  m_manager->SetBaseData(block);
-  m_manager->UpdateData();
-  ImageSpaceManager::SetNoAdaptation(true);
-  QXRenderTargetGroup* source = Target(64, 64);
-  QXRenderTargetGroup* destination = Target(64, 64);
-  Fill(source, 0xFF404040u);
-  Fill(destination, 0xFF000000u);
-  BeginFrame();
-  m_manager->Process(m_renderer.get(), source, destination);
-  // FXAA off and every amount 0: HDR is the one active effect.
-  EXPECT_EQ(m_manager->GetLastActive(), ImageSpaceManager::kHDR);
-  EXPECT_EQ(m_manager->GetActiveCount(), 1);
-  ImageSpaceManager::SetNoAdaptation(false);
-  // Scaled to the target luminance whatever the grey: 0.5 * (1 + 0.5 / 4) / 1.5.
-  const float expected = 0.5f * (1.0f + 0.5f / 4.0f) / 1.5f;
-  const std::vector<uint32_t> pixels = Pixels(destination);
-  for (size_t i : {size_t(0), size_t(33 * 64 + 20), pixels.size() - 1}) {
-    EXPECT_NEAR(Channel(pixels[i], 16), expected, 1.5f / 255) << i;
-    EXPECT_NEAR(Channel(pixels[i], 0), expected, 1.5f / 255) << i;
+  struct Case {
+    uint32_t grey;
+    float target;
+    float white;  // word 5: "Param" y is its square
+  };
+  for (const Case& c : {Case{0x40, 0.5f, 0.5f}, Case{0x40, 0.1f, 0.0f}, Case{0x80, 0.15f, 0.15f}, Case{0xC0, 0.15f, 1.0f}}) {
+    float block[20] = {};
+    block[1] = 1.0f;  // bloom radius 1
+    block[2] = 4.0f;  // a bloom threshold above everything: no bloom
+    block[3] = 1.0f;
+    block[4] = c.target;
+    block[5] = c.white;
+    block[9] = 1.0f;  // saturation
+    block[10] = 1.0f;  // brightness
+    block[11] = 1.0f;  // contrast
+    m_manager->SetBaseData(block);
+    m_manager->UpdateData();
+    ImageSpaceManager::SetNoAdaptation(true);
+    QXRenderTargetGroup* source = Target(64, 64);
+    QXRenderTargetGroup* destination = Target(64, 64);
+    Fill(source, 0xFF000000u | c.grey << 16 | c.grey << 8 | c.grey);
+    Fill(destination, 0xFF000000u);
+    BeginFrame();
+    m_manager->Process(m_renderer.get(), source, destination);
+    // FXAA off and every amount 0: HDR is the one active effect.
+    EXPECT_EQ(m_manager->GetLastActive(), ImageSpaceManager::kHDR);
+    EXPECT_EQ(m_manager->GetActiveCount(), 1);
+    ImageSpaceManager::SetNoAdaptation(false);
+    const float y = c.white * c.white;
+    const float lit = float(c.grey) / 255.0f;
+    const float expected = lit * (1.0f + y * lit) / (1.0f + lit);
+    const std::vector<uint32_t> pixels = Pixels(destination);
+    for (size_t i : {size_t(0), size_t(33 * 64 + 20), pixels.size() - 1}) {
+      EXPECT_NEAR(Channel(pixels[i], 16), expected, 1.5f / 255) << c.target << " " << c.white << " " << i;
+      EXPECT_NEAR(Channel(pixels[i], 0), expected, 1.5f / 255) << c.target << " " << c.white << " " << i;
+    }
+    if (m_renderer->IsInFrame()) m_renderer->EndFrame();
   }
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }

@@ -367,6 +367,10 @@ void NiWindow::ComposeOffscreenScene(NiDX9Renderer* renderer, QXRenderTargetGrou
   // The frame's image-space values, then the chain on full-screen quads that
   // neither the scene's depth nor its face culling may drop.
   QXShaderManager::UpdateImageSpaceData();
+  // Each frame is exposed for its own average luminance: no adaptation
+  // history is carried from earlier frames (whose picture may have been the
+  // empty background before a cell was shown).
+  ImageSpaceManager::SetNoAdaptation(true);
   NiDX9RenderState* state = renderer->GetRenderState();
   if (state != nullptr) {
     state->SetRenderState(D3DRS_ZENABLE, FALSE);

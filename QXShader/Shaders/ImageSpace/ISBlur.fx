@@ -1,7 +1,7 @@
 // The separable Gaussian blur: TEXTAP taps along one axis ("BlurOffsets":
 // offset in texture coordinates, weight). With BRIGHTPASS the taps keep only
 // what lies above the bloom threshold ("BlurBrightPass" threshold and scale)
-// relative to the average luminance; "BlurScale" z and w carry the colour range C and 1/C.
+// relative to the average luminance (at least 1); "BlurScale" z and w carry the colour range C and 1/C.
 #include "ISCommon.fx"
 #ifdef PSHADER
 uniform sampler2D Image : register(s0);
@@ -14,8 +14,11 @@ uniform vec4 BlurOffsets[15] : register(c2);
 vec4 ISPS() {
   vec4 sum = vec4(0.0);
 #ifdef BRIGHTPASS
-  float range = max(BlurScale.z, 0.0001);
-  float average = max(texture(AvgLum, vec2(0.5)).r * range, 0.0001);
+  // Colour range 0 stores linear values, as the tone map reads them. The
+  // threshold is relative to the frame's average once that is above full
+  // intensity; a darker frame is not brightened for it.
+  float range = BlurScale.z > 0.0 ? BlurScale.z : 1.0;
+  float average = max(texture(AvgLum, vec2(0.5)).r * range, 1.0);
 #endif
   for (int i = 0; i < TEXTAP; ++i) {
     vec4 c = texture(Image, uv + BlurOffsets[i].xy);

@@ -2,9 +2,12 @@
 // "BlurScale"; LUM to luminance; LUMCLAMP clamps to "Param" x; DOWNADAPT
 // blends the previous adapted luminance "Adapt" towards this one by "Param" z
 // when brighter, w when darker) and the tone map (BLEND): the scene "Blend"
-// and the adapted luminance "Avg" in linear units (stored times C), scaled to
-// the target luminance "Param" x and mapped with Reinhard's operator with the
-// white point squared "Param" y; the bloom "Image" is added; then saturation
+// in linear units (stored times C) keeps its exposure; the adapted luminance
+// "Avg" is not applied to it, since scaling by the frame's average pushed a
+// lit object on a dark background to white and a land under a bright sky to
+// black. The scene is mapped with Reinhard's operator, keeping "Param" y (the
+// squared inverse of the white point) of its highlights: y 0 is the plain
+// operator, y 1 leaves the scene as it is. The bloom "Image" is added; then saturation
 // "Cinematic" x, tint "Tint" (colour, amount), brightness "Cinematic" w,
 // contrast "Cinematic" z around 0.5 and, with FADE, the fade colour.
 // A down-sample writes alpha "BlurScale" z when it is above 0, else 1.
@@ -56,9 +59,7 @@ uniform vec4 Fade : register(c22);
 vec4 ISPS() {
   float range = ColorRange.x > 0.0 ? ColorRange.x : 1.0;
   vec3 scene = texture(Blend, uv).rgb * range;
-  float average = max(texture(Avg, vec2(0.5)).r * range, 0.0001);
-  vec3 scaled = scene * (Param.x / average);
-  vec3 mapped = Param.y > 0.0 ? scaled * (vec3(1.0) + scaled / Param.y) / (vec3(1.0) + scaled) : scaled / (vec3(1.0) + scaled);
+  vec3 mapped = scene * (vec3(1.0) + scene * max(Param.y, 0.0)) / (vec3(1.0) + scene);
   mapped += texture(Image, uv).rgb * range;
   float grey = dot(mapped, LUMINANCE);
   mapped = mix(vec3(grey), mapped, Cinematic.x);
