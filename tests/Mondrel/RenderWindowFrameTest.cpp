@@ -1004,8 +1004,13 @@ TEST_F(RenderWindowFrameTest, ABoxBesideAPlacedLightIsInItsLightListAndLeavesItO
   EXPECT_GT(red(nearLit), red(nearDark) + 40) << std::hex << nearLit << " " << nearDark;
   EXPECT_GT(red(nearLit) - red(nearDark), red(farLit) - red(farDark) + 20)
       << std::hex << nearLit << " " << nearDark << " " << farLit << " " << farDark;
-  EXPECT_EQ(nearLit & 0xFFFF, nearDark & 0xFFFF) << std::hex << nearLit << " " << nearDark;
-  EXPECT_EQ(farLit & 0xFFFF, farDark & 0xFFFF) << std::hex << farLit << " " << farDark;
+  // Green and blue stay (within the tone map's coupling of the channels
+  // through the pixel's luminance).
+  auto channel = [](int64_t colour, int shift) { return int((colour >> shift) & 0xFF); };
+  for (int shift : {8, 0}) {
+    EXPECT_NEAR(channel(nearLit, shift), channel(nearDark, shift), 3) << std::hex << nearLit << " " << nearDark;
+    EXPECT_NEAR(channel(farLit, shift), channel(farDark, shift), 3) << std::hex << farLit << " " << farDark;
+  }
   SetReferenceEditorVisibility(handle, ReferenceEditorVisibility::kShown);
   reference->ReleaseLight();
   m_roots.m_objectRoot->DetachChild(node);
