@@ -19,6 +19,9 @@ namespace {
 
 void LeftArrowCommand(VLTRenderWindowEditModule*) {}
 
+VLTRenderWindowEditModule* g_calledModule = nullptr;
+void RecordModuleCommand(VLTRenderWindowEditModule* module) { g_calledModule = module; }
+
 class BaseHotkeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +115,19 @@ TEST_F(BaseHotkeysTest, ArrowAndPageKeysNeverReachTheRegistry) {
     EXPECT_FALSE(DispatchRenderWindowKey(key)) << key;
   }
   EXPECT_TRUE(DispatchRenderWindowKey('M'));
+}
+
+// A row runs on the render window's active module: the landscape module once
+// it is selected, not the base rows' owner.
+TEST_F(BaseHotkeysTest, ARowIsCalledWithTheActiveModule) {
+  RegisterHotkey(nullptr, &RecordModuleCommand, "HKFunc_Record", "Record", 'J', false, false, false);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ASSERT_TRUE(manager.SelectModule("LandscapeEditModule"));
+  ASSERT_NE(manager.GetActiveModule(), nullptr);
+  g_calledModule = nullptr;
+  Press('J', false, false, false);
+  EXPECT_EQ(g_calledModule, manager.GetActiveModule());
+  EXPECT_NE(g_calledModule, GetHotkeyModule());
 }
 
 }  // namespace

@@ -331,6 +331,9 @@ bool DispatchRenderWindowKey(uint32_t virtualKey) {
   HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyHeld(VK_SHIFT),
                                                IsVirtualKeyHeld(VK_CONTROL), IsVirtualKeyHeld(VK_MENU));
   if (function == nullptr) return false;
-  function(GetHotkeyModule());
+  // A row acts on the render window's active module; the base rows' owner
+  // stands in while no module is selected.
+  VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  function(active != nullptr ? active : GetHotkeyModule());
   return true;
 }

@@ -11,7 +11,8 @@ void RegisterBaseHotkeys(VLTRenderWindowEditModule* module);
 // Start-up: clears the last hotkey and registers the base rows for the
 // module the render window starts with.
 void InstallRenderWindowHotkeys();
-// The module the start-up rows belong to and the hotkeys are called with.
+// The module the start-up rows belong to in the registry; rows are called
+// with the render window's active module, with this one while none is.
 VLTRenderWindowEditModule* GetHotkeyModule();
 // A key pressed in the render window (virtual key): arrows and Page Up/Down
 // excepted, its character (when it has one) with Shift, Ctrl and Alt as held
