@@ -26,6 +26,7 @@
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXHavok/CollisionElementCount.h"
 #include "QXMain/INISettingCollection.h"
@@ -420,9 +421,10 @@ void QRNDataHandler::CheckIconsAndTextures() {
     const char* typeName = form->GetTypeName() != nullptr ? form->GetTypeName() : "";
     const char* editorID = form->GetFormEditorID();
     if (icon != nullptr) {
-      // A light is looked at only with light flag 0x2 set; the light class
-      // still keeps its record as read, without an icon, so none comes here.
+      // Only a light that can be carried shows an icon; any other light is
+      // passed over whole (its icon branch is taken, not the texture one).
       if (!bFileShowIcons.GetBool()) return;
+      if (form->GetFormType() == kFormTypeLIGH && !QRNObjectLIGH::CanBeCarried(form)) return;
       if (!icon->HasPath()) {
         ReportWarning(WarningCategory::Forms, "Icon missing for %s '%s'.", typeName, editorID);
       } else if (!FindDataFile(JoinFolder(icon->GetRootFolder(), icon->GetPath()))) {

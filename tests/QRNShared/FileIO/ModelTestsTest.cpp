@@ -23,6 +23,7 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXResource/FileFinder.h"
 
@@ -297,4 +298,42 @@ TEST_F(ModelChecks, MissingIconsAndTexturesAreReportedByKind) {
   EXPECT_EQ(m_capture->CountText("'Dirt'"), 0);
   EXPECT_EQ(m_capture->CountText("Texture 'stone.dds' missing for"), 1);
   EXPECT_EQ(m_capture->CountText("Warrior"), 0);
+}
+
+// Only a light that can be carried (flag 0x2) shows an icon: any other light
+// is passed over, with or without an icon path, and never checked as a texture.
+TEST_F(ModelChecks, OnlyCarriedLightsHaveTheirIconsChecked) {
+  struct Row {
+    const char* editorID;
+    uint32_t flags;
+    const char* icon;
+    const char* expected;  // the report naming the light, or null for none
+  };
+  const Row rows[] = {
+      {"FixedTorch", 0, "", nullptr},
+      {"FixedLamp", QRNObjectLIGH::kFlagFlicker, "icons\\lamp.dds", nullptr},
+      {"CarriedTorch", QRNObjectLIGH::kFlagCanBeCarried, "", "Icon missing for"},
+      {"CarriedLamp", QRNObjectLIGH::kFlagCanBeCarried, "icons\\lamp.dds", "Icon 'icons\\lamp.dds' missing for"},
+      {"CarriedFound", QRNObjectLIGH::kFlagCanBeCarried, "icons\\found.dds", nullptr},
+  };
+  TemporaryWorkingFolder working;
+  m_folder.Write("Data/Textures/icons/found.dds", "dds");
+  m_finder->AddSearchFolder((m_folder.Path() + "/").c_str());
+  uint32_t formID = 0x9A0;
+  for (const Row& row : rows) {
+    auto* light = Add(new QRNObjectLIGH(), row.editorID);
+    light->SetFormID(formID++, false);
+    light->SetLightFlagWord(row.flags);
+    if (row.icon[0] != '\0') light->QRNIcon::SetPath(row.icon);
+  }
+  (*m_handler)->CheckIconsAndTextures();
+  for (const Row& row : rows) {
+    const std::string quoted = std::string("'") + row.editorID + "'";
+    if (row.expected == nullptr) {
+      EXPECT_EQ(m_capture->CountText(quoted), 0) << row.editorID;
+    } else {
+      EXPECT_EQ(m_capture->CountText(std::string(row.expected) + " "), 1) << row.editorID;
+      EXPECT_EQ(m_capture->CountText(quoted), 1) << row.editorID;
+    }
+  }
 }
