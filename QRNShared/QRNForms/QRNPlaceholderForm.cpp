@@ -65,7 +65,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeAACT),
     QRNPlaceholderFormFactory(kFormTypeTXST),
     QRNPlaceholderFormFactory(kFormTypeMICN),
-    QRNPlaceholderFormFactory(kFormTypeGLOB),
     QRNPlaceholderFormFactory(kFormTypeCLAS),
     QRNPlaceholderFormFactory(kFormTypeFACT),
     QRNPlaceholderFormFactory(kFormTypeHDPT),

@@ -24,6 +24,7 @@
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
@@ -309,4 +310,35 @@ TEST(ObjectWindowColumns, ObjectCellsShowTheirSoundsModelAndSize) {
       {&crate, 58, "Creak"}, {&crate, 63, ""}, {&door, 58, ""},
   };
   for (const Case& row : cases) EXPECT_EQ(Cell(row.form, row.column), row.text) << row.column;
+}
+
+// A global shows its type letter, its value (with decimals only for a float
+// global, else its whole part) and "Y" in the constant column when constant.
+TEST(ObjectWindowColumns, GlobalsShowTheirTypeValueAndConstantFlag) {
+  struct Row {
+    char type;
+    float value;
+    bool constant;
+    const char* typeText;
+    const char* valueText;
+    const char* constantText;
+  };
+  const Row rows[] = {
+      {'s', 12.0f, false, "s", "12", ""},
+      {'l', -7.75f, true, "l", "-7", "Y"},
+      {'f', 2.5f, false, "f", "2.500000", ""},
+      {'f', -0.125f, true, "f", "-0.125000", "Y"},
+  };
+  for (const Row& row : rows) {
+    QRNGlobal global;
+    global.SetEditorID("DayCounter");
+    global.SetValueType(row.type);
+    global.SetValue(row.value);
+    global.SetFlagBit6(row.constant);  // the constant flag, 0x40
+    EXPECT_EQ(Cell(&global, 13), row.typeText) << row.type << row.value;
+    EXPECT_EQ(Cell(&global, 20), row.valueText) << row.type << row.value;
+    EXPECT_EQ(Cell(&global, 114), row.constantText) << row.type << row.value;
+    EXPECT_EQ(Cell(&global, 0), "DayCounter");
+    EXPECT_EQ(Cell(&global, 4), "");  // no model column for a global
+  }
 }

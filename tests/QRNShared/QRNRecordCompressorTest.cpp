@@ -22,7 +22,7 @@ struct ThreadCountScope {
 };
 
 // A plugin of many batches of records: keywords every other one compressed,
-// globals uncompressed, static collections all compressed (one of them larger
+// classes uncompressed, static collections all compressed (one of them larger
 // than a batch), and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
@@ -32,9 +32,9 @@ std::string BuildPlugin(bool big) {
     const std::string data = b.Text("EDID", "Keyword" + std::to_string(i)) + b.Sub().Chunk("DATA", Words(i, 200)).Get();
     keywords += i % 2 == 0 ? b.CompressedRecord("KYWD", 0x800 + i, data) : b.Record("KYWD", 0x800 + i, data);
   }
-  std::string globals;
+  std::string classes;
   for (uint32_t i = 0; i < 300; ++i) {
-    globals += b.Record("GLOB", 0x1000 + i, b.Text("EDID", "Global" + std::to_string(i)) +
+    classes += b.Record("CLAS", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
                                                 b.Sub().Chunk("FLTV", b.Sub().U32(i).Get()).Get());
   }
   std::string statics;
@@ -51,7 +51,7 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  return b.File(b.Group(0, CodeOf("KYWD"), keywords) + b.Group(0, CodeOf("GLOB"), globals) +
+  return b.File(b.Group(0, CodeOf("KYWD"), keywords) + b.Group(0, CodeOf("CLAS"), classes) +
                 b.Group(0, CodeOf("SCOL"), statics) + cells);
 }
 

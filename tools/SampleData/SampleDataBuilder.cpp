@@ -6,6 +6,7 @@
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -54,6 +55,8 @@ constexpr const char* kSampleGameSettingValue = "Cubemaps\\CaveGreenCube_e.dds";
 constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
 constexpr uint32_t kSampleExteriorCellFormID = kSampleReferenceFormID + 1;
 constexpr uint32_t kSampleLandFormID = kSampleReferenceFormID + 2;
+// The sample global's value.
+constexpr float kSampleGlobalValue = 0.75f;
 // The sample light's reference, beside the sample static's.
 constexpr uint32_t kSampleLightReferenceFormID = kSampleReferenceFormID + 3;
 // The sample door's reference stands beside the barrel.
@@ -356,6 +359,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     light->SetFlickerFrequency(0.5f);
     light->SetFlickerIntensityAmplitude(0.4f);
     light->SetFlickerMovementAmplitude(4.0f);
+  }
+  // The sample global is a constant float, so its Object Window row shows all three of its columns.
+  for (auto& form : masterForms.m_forms) {
+    if (auto* global = dynamic_cast<QRNGlobal*>(form.get())) {
+      global->SetValueType(QRNGlobal::kTypeFloat);
+      global->SetValue(kSampleGlobalValue);
+      global->SetFlagBit6(true);  // constant
+    }
   }
   // The interior is lit by a white directional light from above and a grey ambient.
   if (InteriorLightingData* lighting = cell != nullptr ? cell->GetLightingData() : nullptr) {

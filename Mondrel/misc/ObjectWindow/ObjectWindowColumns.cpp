@@ -20,6 +20,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -343,6 +344,30 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
   }
 }
 
+// A global's type letter (13), value (20: "%f" for a float global, else the
+// whole part) and constant flag (114); false for any other form or column.
+bool GetGlobalCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* global = dynamic_cast<const QRNGlobal*>(form);
+  if (global == nullptr) return false;
+  switch (id) {
+    case 13:
+      std::snprintf(buffer, size, "%c", global->GetValueType());
+      return true;
+    case 20:
+      if (global->GetValueType() == QRNGlobal::kTypeFloat) {
+        std::snprintf(buffer, size, "%f", double(global->GetValue()));
+      } else {
+        std::snprintf(buffer, size, "%d", int(global->GetValue()));
+      }
+      return true;
+    case 114:
+      CopyString(buffer, size, global->IsConstant() ? "Y" : "");
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool HasComponent(const QRNForm* form, ComponentSlot slot) {
   ComponentTable table;
   table.Build(const_cast<QRNForm*>(form));
@@ -382,6 +407,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   // A column that does not serve the form's type stays empty (the form type
   // column serves every form in the All view).
   if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
+  if (GetGlobalCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;
   switch (id) {
     case 0:

@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -20,6 +21,9 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeTREE].displayName);
   static ConcreteObjectFormFactory<QRNObjectLIGH, kFormTypeLIGH, 6, 3> lightFactory(
       kFormFactoryDescriptions[kFormTypeLIGH].displayName);
+  // Globals are listed among the objects too (category 58, group 4).
+  static ConcreteObjectFormFactory<QRNGlobal, kFormTypeGLOB, 58, 4> globalFactory(
+      kFormFactoryDescriptions[kFormTypeGLOB].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }
