@@ -165,6 +165,13 @@ QRN::~QRN() {
   if (QRNDataHandler* handler = Handler()) {
     handler->SetClearing(false);
   }
+  // No scene keeps a light or a room graph of the world that goes.
+  for (uint32_t index = 0; index < ShadowSceneNode::kMaxNodes; ++index) {
+    if (ShadowSceneNode* shadow = ShadowSceneNode::Get(index)) {
+      shadow->RemoveAllLights();
+      shadow->SetPortalGraph(nullptr);
+    }
+  }
   // The model loader, then the I/O manager.
   {
     MemoryContextTracker scope(12, true, __FILE__, __LINE__);

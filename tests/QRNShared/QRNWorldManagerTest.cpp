@@ -20,6 +20,7 @@
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "Platform/Gamebryo/NiLight.h"
+#include "Platform/Gamebryo/NiPointLight.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -131,6 +132,26 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldDropsTheShadowScenesRoomGraph) {
   QRN::ClearWorld();
   EXPECT_EQ(ShadowSceneNode::Get(0)->GetPortalGraph(), nullptr);
   EXPECT_EQ(QRN::GetSingleton()->GetWorldSpace(), nullptr);
+  ShadowSceneNode::DestroyMain();
+}
+
+TEST_F(QRNWorldManagerTest, DestroyingTheWorldManagerTakesTheShadowScenesLightsAndRoomGraph) {
+  ShadowSceneNode::CreateMain();
+  StartCentred();
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  NiPointer<NiPointLight> lamp = new NiPointLight();
+  ASSERT_NE(scene->AddLight(lamp, false), nullptr);
+  scene->UpdateLighting(nullptr);
+  ASSERT_NE(scene->FindLight(lamp), nullptr);
+  NiPointer<QXPortalGraph> graph = new QXPortalGraph();
+  scene->SetPortalGraph(graph);
+  scene->AddLight(lamp, false);  // the new room graph took the first away
+  scene->UpdateLighting(nullptr);
+  ASSERT_NE(scene->FindLight(lamp), nullptr);
+  StopWorld();
+  EXPECT_EQ(scene->FindLight(lamp), nullptr);
+  EXPECT_EQ(scene->GetLightCount(), 0u);
+  EXPECT_EQ(scene->GetPortalGraph(), nullptr);
   ShadowSceneNode::DestroyMain();
 }
 
