@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/QRNForms/Gameplay/GameSettingDialog.h"
+#include "Mondrel/QRNForms/Gameplay/GlobalDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNBipedModelFormDialog.h"
@@ -85,6 +86,7 @@ void RegisterEditorDialogs() {
   EncounterZoneDialog::Install();
   KeywordDialog::Install();
   GameSettingDialog::Install();
+  GlobalDialog::Install();
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
   ImageSpaceModifierDialog::Install();

@@ -9,7 +9,11 @@ namespace {
 
 constexpr uint32_t kGlobalValueChunk = MakeChunkID("FLTV");
 
+QRNGlobal::DialogFunctions g_globalDialogFunctions;
+
 }  // namespace
+
+void QRNGlobal::SetDialogFunctions(const DialogFunctions& functions) { g_globalDialogFunctions = functions; }
 
 QRNGlobal::QRNGlobal() {
   SetFormType(kFormTypeGLOB);
@@ -66,3 +70,9 @@ bool QRNGlobal::IsDifferentForm(QRNForm* other) {
   if (global == nullptr || CompareComponents(global)) return true;
   return m_type != global->m_type || m_value != global->m_value;
 }
+
+bool QRNGlobal::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  return g_globalDialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+}
+
+void QRNGlobal::SetFormDialog(HWND window) { g_globalDialogFunctions.SetFormDialog(this, window); }

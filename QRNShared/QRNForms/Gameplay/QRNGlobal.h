@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
 class QRNGlobal : public QRNForm {
  public:
@@ -19,6 +20,13 @@ class QRNGlobal : public QRNForm {
   static constexpr char kTypeFloat = 'f';
   // Form flag: the global is constant (it travels in the record header).
   static constexpr uint32_t kFlagConstant = 0x40;
+  // The controls of its dialog (resource 192).
+  static constexpr int kDialogResource = 192;
+  static constexpr int kShortRadio = 1033;
+  static constexpr int kLongRadio = 1034;
+  static constexpr int kFloatRadio = 1035;
+  static constexpr int kValueEdit = 1029;
+  static constexpr int kConstantBox = 5118;
 
   QRNGlobal();
 
@@ -31,6 +39,14 @@ class QRNGlobal : public QRNForm {
   void CopyForm(QRNForm* source) override;
   // False only for another global with the same components, type and value.
   bool IsDifferentForm(QRNForm* other) override;
+  // The dialog: filled and handled by the editor's code (reading it back and
+  // closing it are the base's).
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void SetFormDialog(HWND window) override;
+
+  // The editor's dialog code of the slots above, installed once at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNGlobal, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions);
 
   // ---- Fields ----
   char GetValueType() const { return m_type; }
@@ -38,6 +54,7 @@ class QRNGlobal : public QRNForm {
   float GetValue() const { return m_value; }
   void SetValue(float value) { m_value = value; }
   bool IsConstant() const { return (GetFlags() & kFlagConstant) != 0; }
+  void SetConstant(bool constant) { SetFlagBit6(constant); }
 
   // The value of a global variable form; 0 for null or a form that is no
   // QRNGlobal.
