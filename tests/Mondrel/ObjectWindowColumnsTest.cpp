@@ -328,6 +328,8 @@ TEST(ObjectWindowColumns, GlobalsShowTheirTypeValueAndConstantFlag) {
       {'l', -7.75f, true, "l", "-7", "Y"},
       {'f', 2.5f, false, "f", "2.500000", ""},
       {'f', -0.125f, true, "f", "-0.125000", "Y"},
+      {'s', -0.5f, false, "s", "0", ""},
+      {'l', 2147483648.0f, false, "l", "2147483648", ""},
   };
   for (const Row& row : rows) {
     QRNGlobal global;

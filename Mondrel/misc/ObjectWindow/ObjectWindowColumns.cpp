@@ -1,5 +1,6 @@
 #include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -357,7 +358,9 @@ bool GetGlobalCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t 
       if (global->GetValueType() == QRNGlobal::kTypeFloat) {
         std::snprintf(buffer, size, "%f", double(global->GetValue()));
       } else {
-        std::snprintf(buffer, size, "%d", int(global->GetValue()));
+        // The whole part, printed as a number so a long beyond int's range
+        // (its range ends at 2147483648) shows as it is; + 0.0 turns -0 into 0.
+        std::snprintf(buffer, size, "%.0f", std::trunc(double(global->GetValue())) + 0.0);
       }
       return true;
     case 114:
