@@ -13,6 +13,7 @@
 #include "QXMain/QXModelDB.h"
 #include "QXMain/Setting.h"
 #include "QXShader/QXFixedScreenSizeNode.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 
@@ -288,6 +289,8 @@ NiPointer<NiNode> VLTRenderWindowGizmo::LoadGizmoModel(const char* path) {
   parameters.m_prepare = true;
   // The database reports a model it cannot find.
   if (QXModelDB::Demand(path, root, parameters) != QXResource::kResultSuccess) root = nullptr;
+  // The model's geometry is drawn by the render window's passes.
+  if (root != nullptr) QXShaderManager::PrepareObject(root, 0, 0);
   return root;
 }
 
