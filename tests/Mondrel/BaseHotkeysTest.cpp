@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
@@ -128,6 +129,30 @@ TEST_F(BaseHotkeysTest, ARowIsCalledWithTheActiveModule) {
   Press('J', false, false, false);
   EXPECT_EQ(g_calledModule, manager.GetActiveModule());
   EXPECT_NE(g_calledModule, GetHotkeyModule());
+}
+
+TEST_F(BaseHotkeysTest, ModeKeysToggleTheActiveModulesManipulationModeAndGTheGizmoAxes) {
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ASSERT_TRUE(manager.SelectModule("ReferenceEditModule") || manager.GetActiveModule() != nullptr);
+  VLTRenderWindowEditModule* module = manager.GetActiveModule();
+  ASSERT_NE(module, nullptr);
+  const struct {
+    uint32_t key;
+    int32_t mode;
+  } presses[] = {{'W', 1}, {'W', 0}, {'R', 0}, {'E', 2}, {'W', 1}, {'R', 0}, {'2', 3}, {'2', 0}, {'E', 2}, {'E', 0}};
+  for (const auto& press : presses) {
+    Press(press.key, false, false, false);
+    EXPECT_EQ(module->GetManipulationMode(), press.mode) << char(press.key);
+  }
+  // G flips the gizmo axes and keeps the choice in bit 0x40 of the movement flags.
+  Setting& flags = EditorPreferences::Get().movement.uFlags;
+  const uint32_t before = flags.GetUnsigned();
+  for (int32_t expected : {1, 0}) {
+    Press('G', false, false, false);
+    EXPECT_EQ(module->GetGizmoWorldAligned(), expected);
+    EXPECT_EQ((flags.GetUnsigned() & 0x40u) != 0, expected == 1);
+  }
+  flags.SetUnsigned(before);
 }
 
 }  // namespace

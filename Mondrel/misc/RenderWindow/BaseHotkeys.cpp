@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
@@ -19,6 +23,9 @@
 namespace {
 
 // ---- What the rows share ----
+
+// The bit of "uFlags:Movement" set while gizmos show world axes.
+constexpr uint32_t kGizmoWorldAlignedFlag = 0x40;
 
 void SendMainWindowCommand(uint32_t command) {
   if (HWND main = EditorStartupState::GetMainWindow()) SendMessageA(main, WM_COMMAND, WPARAM(command), 0);
@@ -133,19 +140,49 @@ void HKFunc_SetLightFOVScalingKeyDown(VLTRenderWindowEditModule*) {}
 void HKFunc_SetLightSDBScalingKeyDown(VLTRenderWindowEditModule*) {}
 void HKFunc_SetScalingKeyDown(VLTRenderWindowEditModule*) {}
 
-void HKFunc_ToggleGizmoOrientation(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle gizmo orientation"); }
+void HKFunc_ToggleGizmoOrientation(VLTRenderWindowEditModule* module) {
+  if (module == nullptr) return;
+  module->SetGizmoOrientation(module->GetGizmoWorldAligned() == 0 ? 1 : 0);
+  // The choice is kept in the movement preferences.
+  Setting& flags = EditorPreferences::Get().movement.uFlags;
+  const uint32_t word = flags.GetUnsigned();
+  flags.SetUnsigned(module->GetGizmoWorldAligned() != 0 ? word | kGizmoWorldAlignedFlag : word & ~kGizmoWorldAlignedFlag);
+}
 void HKFunc_ToggleHavok(VLTRenderWindowEditModule*) { SendMainWindowCommand(40425); }
-void HKFunc_SetManipulationModeSelect(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter selection manipulation mode");
+void HKFunc_SetManipulationModeSelect(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetManipulationMode(0);
 }
-void HKFunc_SetManipulationModeRotate(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter rotation manipulation mode");
+void HKFunc_SetManipulationModeRotate(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetManipulationMode(module->GetManipulationMode() == 1 ? 0 : 1);
 }
-void HKFunc_SetManipulationModeTranslate(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter translation manipulation mode");
+void HKFunc_SetManipulationModeTranslate(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetManipulationMode(module->GetManipulationMode() == 2 ? 0 : 2);
 }
-void HKFunc_SetManipulationModeScale(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter scale manipulation mode");
+
+// Outside the reference module a single selected primitive is scaled
+// through the reference module as an overlay; in it the key toggles scaling.
+void HKFunc_SetManipulationModeScale(VLTRenderWindowEditModule* module) {
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  if (module == nullptr) return;
+  if (std::string_view(module->GetName()) != "ReferenceEditModule") {
+    VLTRenderWindow* window = VLTRenderWindow::Get();
+    if (window == nullptr || window->GetSelection().GetCount() != 1) return;
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(window->GetSelection().GetHandleAt(0));
+    if (!reference || reference->GetExtraDataList().GetPrimitive() == nullptr) return;
+    manager.SelectModule("ReferenceEditModule", true);
+    if (VLTRenderWindowEditModule* overlay = manager.GetOverlayModule()) overlay->SetManipulationMode(3);
+    return;
+  }
+  if (manager.GetOverlayModule() != nullptr) {
+    if (module->GetManipulationMode() == 3) {
+      module->SetManipulationMode(0);
+      manager.RequestEndOverlay();
+    } else {
+      module->SetManipulationMode(3);
+    }
+    return;
+  }
+  module->SetManipulationMode(module->GetManipulationMode() == 3 ? 0 : 3);
 }
 
 void HKFunc_ShowLandBorders(VLTRenderWindowEditModule*) {
