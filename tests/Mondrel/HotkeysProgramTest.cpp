@@ -56,3 +56,22 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
   EXPECT_EQ(listed.front(), "Anchor the camera\tReferenceEditModule\tSHIFT + F\tSHIFT + F");
   EXPECT_EQ(listed.back(), "Undo\tReferenceEditModule\tCTRL + Z\tCTRL + Z");
 }
+
+// Ctrl+Shift+V typed into the render window reaches its row, past the main
+// window's shortcuts.
+TEST(HotkeysProgram, ControlShiftVInTheRenderWindowRunsThePasteInPlaceRow) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "wait|" + main + "\n" +
+                             "wait|窗口渲染\n"
+                             "key|窗口渲染|0|86|ctrl,shift\n"  // Ctrl+Shift+V
+                             "key|窗口渲染|0|86|ctrl\n"        // Ctrl+V
+                             "sleep|300\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents in place: not available yet"), 1u) << warnings;
+  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents: not available yet"), 1u) << warnings;
+}

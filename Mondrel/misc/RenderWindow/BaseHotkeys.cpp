@@ -338,7 +338,7 @@ const BaseHotkeyRow kBaseHotkeyRows[] = {
 #undef TARNWICK_HOTKEY
 static_assert(sizeof(kBaseHotkeyRows) / sizeof(kBaseHotkeyRows[0]) == 50, "the base registers 50 rows");
 
-bool IsVirtualKeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+bool IsVirtualKeyDownForMessage(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
@@ -365,8 +365,10 @@ bool DispatchRenderWindowKey(uint32_t virtualKey) {
   uint32_t key = virtualKey;
   if (const UINT character = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR); character != 0)
     key = (key & ~0xFFu) | (character & 0xFFu);
-  HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyHeld(VK_SHIFT),
-                                               IsVirtualKeyHeld(VK_CONTROL), IsVirtualKeyHeld(VK_MENU));
+  // The modifiers as they were when the key went down: the asynchronous
+  // state may already show them released when the press is handled late.
+  HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyDownForMessage(VK_SHIFT),
+                                               IsVirtualKeyDownForMessage(VK_CONTROL), IsVirtualKeyDownForMessage(VK_MENU));
   if (function == nullptr) return false;
   // A row acts on the render window's active module; the base rows' owner
   // stands in while no module is selected.
