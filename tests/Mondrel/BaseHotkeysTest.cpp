@@ -14,6 +14,7 @@
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -153,6 +154,15 @@ TEST_F(BaseHotkeysTest, ModeKeysToggleTheActiveModulesManipulationModeAndGTheGiz
     EXPECT_EQ((flags.GetUnsigned() & 0x40u) != 0, expected == 1);
   }
   flags.SetUnsigned(before);
+}
+
+TEST_F(BaseHotkeysTest, BTogglesTheWorldManagersLandBorders) {
+  QRN::Create();
+  for (bool shown : {true, false}) {
+    Press('B', false, false, false);
+    EXPECT_EQ(QRN::GetSingleton()->AreLandBordersShown(), shown);
+  }
+  QRN::Destroy();
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ void HKFunc_SetManipulationModeScale(VLTRenderWindowEditModule* module) {
 }
 
 void HKFunc_ShowLandBorders(VLTRenderWindowEditModule*) {
-  if (!IsWorldManagerBusy()) ReportEditModuleCommandNotAvailable("Show land borders");
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world != nullptr && !IsWorldManagerBusy()) world->SetLandBordersShown(!world->AreLandBordersShown());
 }
 
 void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Show scene graph"); }
