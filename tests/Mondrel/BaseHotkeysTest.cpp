@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/misc/NiTreeCtrl.h"
 
 namespace {
 
@@ -163,6 +164,13 @@ TEST_F(BaseHotkeysTest, BTogglesTheWorldManagersLandBorders) {
     EXPECT_EQ(QRN::GetSingleton()->AreLandBordersShown(), shown);
   }
   QRN::Destroy();
+}
+
+TEST_F(BaseHotkeysTest, F10OpensTheSceneGraphViewerOnTheSceneRoot) {
+  ASSERT_EQ(NiTreeCtrl::GetOpenCount(), 0u);
+  Press(VK_F10, false, false, false);
+  ASSERT_EQ(NiTreeCtrl::GetOpenCount(), 1u);
+  NiTreeCtrl::DestroyAll();
 }
 
 }  // namespace

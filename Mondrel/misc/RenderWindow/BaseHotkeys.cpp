@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "QRNShared/misc/NiTreeCtrl.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -190,7 +192,17 @@ void HKFunc_ShowLandBorders(VLTRenderWindowEditModule*) {
   if (world != nullptr && !IsWorldManagerBusy()) world->SetLandBordersShown(!world->AreLandBordersShown());
 }
 
-void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Show scene graph"); }
+// The viewer belongs to its window: closing it frees the viewer.
+void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule* module) {
+  NiAVObject* root = module != nullptr ? module->GetSelectionRoot() : nullptr;
+  if (root == nullptr) {
+    const VLTRenderWindow* window = VLTRenderWindow::Get();
+    const EditorSceneRoots* roots = window != nullptr ? window->GetSceneRoots() : nullptr;
+    root = roots != nullptr ? static_cast<NiNode*>(roots->m_sceneRoot) : nullptr;
+  }
+  auto* viewer = new NiTreeCtrl(nullptr, nullptr, root, "Scene Graph", CW_USEDEFAULT, CW_USEDEFAULT, 800, 600);
+  if (viewer->GetFrameWindow() == nullptr) delete viewer;
+}
 void HKFunc_ToggleBrightLights(VLTRenderWindowEditModule*) { SendMainWindowCommand(40208); }
 
 void HKFunc_ToggleCellWindowLoads(VLTRenderWindowEditModule*) {
