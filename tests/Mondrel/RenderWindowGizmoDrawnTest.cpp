@@ -47,6 +47,7 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "bench/LitSceneBenchSupport.h"
+#include "tools/FxpPack/FxpBuilder.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleGizmos.h"
 
@@ -57,6 +58,18 @@ int64_t GizmoFramePixel(const NiWindow& viewport, int x, int y) {
   const uint32_t width = viewport.GetPresentedWidth(), height = viewport.GetPresentedHeight();
   if (x < 0 || y < 0 || x >= static_cast<int>(width) || y >= static_cast<int>(height)) return -1;
   return viewport.GetPresentedPixels()[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFFu;
+}
+
+// The image-space shader package, built once from the FX sources: the scene
+// goes through the image-space chain, and the gizmo is drawn over its result.
+const std::vector<uint8_t>& GizmoImageSpacePackage() {
+  static std::vector<uint8_t> s_bytes;
+  if (s_bytes.empty()) {
+    std::string error;
+    EXPECT_TRUE(FxpPack::BuildImageSpaceShaders(TARNWICK_SOURCE_DIR "/QXShader/Shaders/ImageSpace", &s_bytes, &error))
+        << error;
+  }
+  return s_bytes;
 }
 
 bool IsGizmoRed(int64_t colour) {
@@ -79,6 +92,10 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
       std::ofstream(std::string("data/shaders/") + std::filesystem::path(fx).filename().string(), std::ios::binary)
           << source.rdbuf();
     }
+    const std::vector<uint8_t>& imageSpace = GizmoImageSpacePackage();
+    std::filesystem::create_directories("data/SHADERSFX");
+    std::ofstream("data/SHADERSFX/Imagespace002.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(imageSpace.data()), static_cast<std::streamsize>(imageSpace.size()));
     QXShaderSDM::Startup();
     QXModelDB::SetByName(true);
     QXModelDB::Initialize();
@@ -103,6 +120,7 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
     Sky::DestroySingleton();
+    ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();
     (*m_handler)->ClearData();
@@ -187,6 +205,9 @@ TEST_F(RenderWindowGizmoDrawnTest, TheTranslationGizmoDrawsOverTheSelectedBoxAtO
   int64_t nearColour = -1, farColour = -1;
   m_window->GetCameraRig()->SetPosition(NiPoint3(eye.x, eye.y, centre.z + 300.0f));
   MeasureArrow(centre, &nearFirst, &nearLast, &nearColour);
+  // The scene went through the image-space chain; the gizmo came after it.
+  ASSERT_NE(ImageSpaceManager::GetSingleton(), nullptr);
+  EXPECT_TRUE(ImageSpaceManager::GetSingleton()->IsInitialized());
   // How far the box's top edge reaches from its centre on screen, in pixels.
   const NiCamera* camera = m_window->GetCameraRig()->GetSceneCamera();
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
