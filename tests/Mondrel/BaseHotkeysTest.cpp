@@ -25,6 +25,22 @@ void LeftArrowCommand(VLTRenderWindowEditModule*) {}
 VLTRenderWindowEditModule* g_calledModule = nullptr;
 void RecordModuleCommand(VLTRenderWindowEditModule* module) { g_calledModule = module; }
 
+// A module that counts its gizmo refreshes, and its factory.
+class RefreshCountingModule : public VLTRenderWindowEditModule {
+ public:
+  RefreshCountingModule() : VLTRenderWindowEditModule("RefreshCountingEditModule") {}
+  void RefreshGizmo() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+class RefreshCountingFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new RefreshCountingModule; }
+  const char* GetName() const override { return "RefreshCountingEditModule"; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return false; }
+};
+
 class BaseHotkeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,6 +187,24 @@ TEST_F(BaseHotkeysTest, F10OpensTheSceneGraphViewerOnTheSceneRoot) {
   Press(VK_F10, false, false, false);
   ASSERT_EQ(NiTreeCtrl::GetOpenCount(), 1u);
   NiTreeCtrl::DestroyAll();
+}
+
+TEST_F(BaseHotkeysTest, UndoRedoAndModeKeysRefreshTheActiveModulesGizmo) {
+  static const RefreshCountingFactory factory;
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(factory.GetName(), &factory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ASSERT_TRUE(manager.SelectModule("RefreshCountingEditModule"));
+  auto* module = static_cast<RefreshCountingModule*>(manager.GetActiveModule());
+  const struct {
+    uint32_t key;
+    bool ctrl;
+    int refreshes;
+  } presses[] = {{'Z', true, 1}, {'Y', true, 2}, {'R', false, 2}, {'W', false, 3}, {'G', false, 4}};
+  for (const auto& press : presses) {
+    Press(press.key, false, press.ctrl, false);
+    EXPECT_EQ(module->refreshes, press.refreshes) << char(press.key);
+  }
+  EditorPreferences::Get().movement.uFlags.SetUnsigned(EditorPreferences::Get().movement.uFlags.GetUnsigned() & ~0x40u);
 }
 
 }  // namespace

@@ -128,8 +128,9 @@ void HKFunc_Paste(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvaila
 void HKFunc_PasteInPlace(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents in place"); }
 void HKFunc_PickingPreferences(VLTRenderWindowEditModule*) { SendMainWindowCommand(40744); }
 
-void HKFunc_Redo(VLTRenderWindowEditModule*) {
+void HKFunc_Redo(VLTRenderWindowEditModule* module) {
   if (UndoStack* stack = UndoStack::Get()) stack->Redo();
+  if (module != nullptr) module->RefreshGizmo();
 }
 
 void HKFunc_Refresh(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Refresh"); }
@@ -281,8 +282,9 @@ void HKFunc_ToggleWaterCulling(VLTRenderWindowEditModule*) {
   RequestRenderWindowRedraw();
 }
 
-void HKFunc_Undo(VLTRenderWindowEditModule*) {
+void HKFunc_Undo(VLTRenderWindowEditModule* module) {
   if (UndoStack* stack = UndoStack::Get()) stack->Undo();
+  if (module != nullptr) module->RefreshGizmo();
 }
 
 struct BaseHotkeyRow {
