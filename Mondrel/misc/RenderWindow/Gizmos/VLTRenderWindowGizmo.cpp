@@ -14,6 +14,7 @@
 #include "QXMain/Setting.h"
 #include "QXShader/QXFixedScreenSizeNode.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderMaterialCache.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 
@@ -258,7 +259,9 @@ QXEffectShaderMaterial* VLTRenderWindowGizmo::GetHighlightMaterial(int32_t id) {
 }
 
 void VLTRenderWindowGizmo::ApplyMaterial(NiAVObject* object, const QXEffectShaderMaterial* material) {
-  if (material != nullptr) ApplyGizmoMaterialBelow(object, material);
+  // Properties take the material cache's copy: without the cache they would
+  // lose their material instead, so they keep the model's.
+  if (material != nullptr && QXShaderMaterialCache::HasSingleton()) ApplyGizmoMaterialBelow(object, material);
 }
 
 NiPoint3 VLTRenderWindowGizmo::GetUnitAxis(int32_t axis) {
