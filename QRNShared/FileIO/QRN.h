@@ -153,6 +153,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   float GetSlackX() const { return m_slackX; }
   float GetSlackY() const { return m_slackY; }
   uint8_t GetLandDisplayFlag() const { return m_landDisplayFlag; }
+  // Whether the loaded lands show the outline of their cell's border.
+  bool AreLandBordersShown() const { return m_landBordersShown; }
 
   // The names the data handler uses (same state as the ones above).
   QRNWorldSpace* GetCurrentWorldSpace() const { return m_worldSpace; }
@@ -250,6 +252,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void SetNonCollectibleReferencesHidden(bool hidden);
   void SetCellNodeTypeVisible(uint32_t type, bool visible, bool gridOnly);
   void SetLandDisplayFlag(uint8_t flag);
+  // Shows or hides the border outline of every attached cell's land; lands
+  // refreshed later follow the flag.
+  void SetLandBordersShown(bool shown);
   // Every grid cell in state 7 refreshes its lighting; then the main shadow
   // scene's lights collect again what they reach (at its next update).
   void RefreshActiveCellLighting();
@@ -308,6 +313,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   int32_t m_savedExteriorX = kUnset;
   int32_t m_savedExteriorY = kUnset;
   uint8_t m_landDisplayFlag = 0;
+  bool m_landBordersShown = false;
   Sky* m_sky = nullptr;
   float m_slackX = 0.0f;
   float m_slackY = 0.0f;

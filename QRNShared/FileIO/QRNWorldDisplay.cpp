@@ -325,6 +325,19 @@ void QRN::SetLandDisplayFlag(uint8_t flag) {
   }
 }
 
+void QRN::SetLandBordersShown(bool shown) {
+  m_landBordersShown = shown;
+  const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* cell = m_grid->GetCell(i, j);
+      QRNObjectLAND* land = cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive ? cell->GetLand()
+                                                                                                     : nullptr;
+      if (land != nullptr) land->ShowBoundLines(shown, 0);
+    }
+  }
+}
+
 void QRN::RefreshActiveCellLighting() {
   const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
   for (uint32_t i = 0; i < dimension; ++i) {

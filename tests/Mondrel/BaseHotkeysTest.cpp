@@ -7,13 +7,16 @@
 #include <string>
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/misc/NiTreeCtrl.h"
 
 namespace {
 
@@ -21,6 +24,22 @@ void LeftArrowCommand(VLTRenderWindowEditModule*) {}
 
 VLTRenderWindowEditModule* g_calledModule = nullptr;
 void RecordModuleCommand(VLTRenderWindowEditModule* module) { g_calledModule = module; }
+
+// A module that counts its gizmo refreshes, and its factory.
+class RefreshCountingModule : public VLTRenderWindowEditModule {
+ public:
+  RefreshCountingModule() : VLTRenderWindowEditModule("RefreshCountingEditModule") {}
+  void RefreshGizmo() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+class RefreshCountingFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new RefreshCountingModule; }
+  const char* GetName() const override { return "RefreshCountingEditModule"; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return false; }
+};
 
 class BaseHotkeysTest : public ::testing::Test {
  protected:
@@ -128,6 +147,64 @@ TEST_F(BaseHotkeysTest, ARowIsCalledWithTheActiveModule) {
   Press('J', false, false, false);
   EXPECT_EQ(g_calledModule, manager.GetActiveModule());
   EXPECT_NE(g_calledModule, GetHotkeyModule());
+}
+
+TEST_F(BaseHotkeysTest, ModeKeysToggleTheActiveModulesManipulationModeAndGTheGizmoAxes) {
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ASSERT_TRUE(manager.SelectModule("ReferenceEditModule") || manager.GetActiveModule() != nullptr);
+  VLTRenderWindowEditModule* module = manager.GetActiveModule();
+  ASSERT_NE(module, nullptr);
+  const struct {
+    uint32_t key;
+    int32_t mode;
+  } presses[] = {{'W', 1}, {'W', 0}, {'R', 0}, {'E', 2}, {'W', 1}, {'R', 0}, {'2', 3}, {'2', 0}, {'E', 2}, {'E', 0}};
+  for (const auto& press : presses) {
+    Press(press.key, false, false, false);
+    EXPECT_EQ(module->GetManipulationMode(), press.mode) << char(press.key);
+  }
+  // G flips the gizmo axes and keeps the choice in bit 0x40 of the movement flags.
+  Setting& flags = EditorPreferences::Get().movement.uFlags;
+  const uint32_t before = flags.GetUnsigned();
+  for (int32_t expected : {1, 0}) {
+    Press('G', false, false, false);
+    EXPECT_EQ(module->GetGizmoWorldAligned(), expected);
+    EXPECT_EQ((flags.GetUnsigned() & 0x40u) != 0, expected == 1);
+  }
+  flags.SetUnsigned(before);
+}
+
+TEST_F(BaseHotkeysTest, BTogglesTheWorldManagersLandBorders) {
+  QRN::Create();
+  for (bool shown : {true, false}) {
+    Press('B', false, false, false);
+    EXPECT_EQ(QRN::GetSingleton()->AreLandBordersShown(), shown);
+  }
+  QRN::Destroy();
+}
+
+TEST_F(BaseHotkeysTest, F10OpensTheSceneGraphViewerOnTheSceneRoot) {
+  ASSERT_EQ(NiTreeCtrl::GetOpenCount(), 0u);
+  Press(VK_F10, false, false, false);
+  ASSERT_EQ(NiTreeCtrl::GetOpenCount(), 1u);
+  NiTreeCtrl::DestroyAll();
+}
+
+TEST_F(BaseHotkeysTest, UndoRedoAndModeKeysRefreshTheActiveModulesGizmo) {
+  static const RefreshCountingFactory factory;
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(factory.GetName(), &factory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ASSERT_TRUE(manager.SelectModule("RefreshCountingEditModule"));
+  auto* module = static_cast<RefreshCountingModule*>(manager.GetActiveModule());
+  const struct {
+    uint32_t key;
+    bool ctrl;
+    int refreshes;
+  } presses[] = {{'Z', true, 1}, {'Y', true, 2}, {'R', false, 2}, {'W', false, 3}, {'G', false, 4}};
+  for (const auto& press : presses) {
+    Press(press.key, false, press.ctrl, false);
+    EXPECT_EQ(module->refreshes, press.refreshes) << char(press.key);
+  }
+  EditorPreferences::Get().movement.uFlags.SetUnsigned(EditorPreferences::Get().movement.uFlags.GetUnsigned() & ~0x40u);
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST_F(HotkeyDialogTest, TheCommandOpensOneDialogListingEveryRowInFourColumns) {
             (std::vector<std::string>{"ReferenceEditModule", "LandscapeEditModule", "ReferenceEditModule"}));
   EXPECT_EQ(ListViewColumnTexts(list, 2), (std::vector<std::string>{"SHIFT + F", "5", "CTRL + C"}));
   EXPECT_EQ(ListViewColumnTexts(list, 3), ListViewColumnTexts(list, 2));
+  // The template's other controls (three combo boxes and their labels, four
+  // buttons, a frame) are there and hidden; only the list shows.
+  int hidden = 0, combos = 0, buttons = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == list) continue;
+    EXPECT_FALSE(IsWindowVisible(child)) << GetDlgCtrlID(child);
+    ++hidden;
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof(name));
+    if (std::string(name) == "ComboBox") ++combos;
+    if (std::string(name) == "Button") ++buttons;
+  }
+  EXPECT_EQ(hidden, 11);
+  EXPECT_EQ(combos, 3);
+  EXPECT_EQ(buttons, 5);  // the four buttons and the frame
+  EXPECT_TRUE(IsWindowVisible(list));
 
   SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(GetHotkeyDialog(), nullptr);

@@ -31,8 +31,8 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
   const std::string rows = (root / "rows.txt").string();
   const std::string script = "wait|" + main + "\n" +
                              "wait|窗口渲染\n"
-                             "key|窗口渲染|0|82\n"    // R
-                             "key|窗口渲染|0|82\n"    // R again
+                             "key|窗口渲染|0|187\n"   // =
+                             "key|窗口渲染|0|187\n"   // = again
                              "key|窗口渲染|0|190\n"   // the full stop
                              "key|窗口渲染|0|116\n"   // F5
                              "sleep|300\n"
@@ -44,7 +44,7 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(CountOccurrences(warnings, "Enter selection manipulation mode: not available yet"), 1u) << warnings;
+  EXPECT_EQ(CountOccurrences(warnings, "Toggle grid: not available yet"), 1u) << warnings;
   EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 1u) << warnings;
   EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 1u) << warnings;
 
@@ -55,4 +55,23 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
   // Sorted by function, ascending, on opening.
   EXPECT_EQ(listed.front(), "Anchor the camera\tReferenceEditModule\tSHIFT + F\tSHIFT + F");
   EXPECT_EQ(listed.back(), "Undo\tReferenceEditModule\tCTRL + Z\tCTRL + Z");
+}
+
+// Ctrl+Shift+V typed into the render window reaches its row, past the main
+// window's shortcuts.
+TEST(HotkeysProgram, ControlShiftVInTheRenderWindowRunsThePasteInPlaceRow) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "wait|" + main + "\n" +
+                             "wait|窗口渲染\n"
+                             "key|窗口渲染|0|86|ctrl,shift\n"  // Ctrl+Shift+V
+                             "key|窗口渲染|0|86|ctrl\n"        // Ctrl+V
+                             "sleep|300\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents in place: not available yet"), 1u) << warnings;
+  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents: not available yet"), 1u) << warnings;
 }

@@ -46,6 +46,8 @@ TEST(RenderWindowProgram, TheRenderWindowDrawsFramesFromStartAndOpensTheCellDoub
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("is corrupted"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("Failed creating an effect"), std::string::npos) << warnings;
+  // The four gizmos found their models in the sample data.
+  EXPECT_EQ(warnings.find("Gizmo.NIF"), std::string::npos) << warnings;
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("is corrupted"), std::string::npos);
 }
 

@@ -354,6 +354,27 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
   land->SetBaseTexture(1, QRNLandTexture::GetDefault());
 }
 
+TEST_F(QRNWorldManagerTest, TheLandBorderSwitchOutlinesEveryActiveCellsLandAndRemovesTheOutlines) {
+  QRN* world = StartCentred();
+  EXPECT_FALSE(world->AreLandBordersShown());
+  for (bool shown : {true, false}) {
+    world->SetLandBordersShown(shown);
+    EXPECT_EQ(world->AreLandBordersShown(), shown);
+    for (int32_t x = -2; x <= 2; ++x) {
+      for (int32_t y = -2; y <= 2; ++y) {
+        QRNObjectLAND* land = world->GetExteriorCell(x, y)->GetLand();
+        ASSERT_NE(land, nullptr);
+        EXPECT_EQ(land->GetBoundLines() != nullptr, shown) << x << ", " << y;
+        if (shown) {
+          EXPECT_EQ(land->GetBoundLines()->GetParent(), world->GetExteriorCell(x, y)->Get3D());
+        }
+      }
+    }
+  }
+  // The land display flag is a separate setting.
+  EXPECT_EQ(world->GetLandDisplayFlag(), 0);
+}
+
 TEST_F(QRNWorldManagerTest, AttachingADeletedReferenceDoesNothing) {
   QRN* world = StartWorld();
   QRNObjectREFR* reference = Place(Cell(0, 0), MakeStatic("Box", "Box.nif"));

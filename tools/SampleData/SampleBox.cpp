@@ -6,6 +6,10 @@
 namespace SampleData {
 
 NiPointer<NiTriShapeData> BuildBoxData(float halfSize) {
+  return BuildBlockData(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(halfSize, halfSize, halfSize));
+}
+
+NiPointer<NiTriShapeData> BuildBlockData(const NiPoint3& centre, const NiPoint3& halfExtents) {
   std::vector<NiPoint3> positions, normals;
   std::vector<NiPoint2> uvs;
   std::vector<uint16_t> triangles;
@@ -18,7 +22,9 @@ NiPointer<NiTriShapeData> BuildBoxData(float halfSize) {
       const uint16_t first = static_cast<uint16_t>(positions.size());
       const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};  // (across, up)
       for (const auto& c : corners) {
-        positions.push_back((n + across * c[0] + up * c[1]) * halfSize);
+        const NiPoint3 corner = n + across * c[0] + up * c[1];
+        positions.push_back(
+            NiPoint3(centre.x + corner.x * halfExtents.x, centre.y + corner.y * halfExtents.y, centre.z + corner.z * halfExtents.z));
         normals.push_back(n);
         uvs.push_back(NiPoint2((c[0] + 1.0f) * 0.5f, (1.0f - c[1]) * 0.5f));
       }

@@ -13,5 +13,7 @@ namespace SampleData {
 
 // A box centred on the origin; halfSize is half its edge length (world units).
 NiPointer<NiTriShapeData> BuildBoxData(float halfSize);
+// A block around centre reaching halfExtents along each axis (world units), laid out as the box.
+NiPointer<NiTriShapeData> BuildBlockData(const NiPoint3& centre, const NiPoint3& halfExtents);
 
 }  // namespace SampleData

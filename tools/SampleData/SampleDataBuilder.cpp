@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
 #include "tools/SampleData/SampleBox.h"
+#include "tools/SampleData/SampleGizmos.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -492,6 +493,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {
       return result;
     }
+  }
+  // The render window's gizmos.
+  const std::pair<const char*, std::string> gizmoModels[] = {{"Meshes/TranslateGizmo.NIF", TranslateGizmoModel()},
+                                                             {"Meshes/RotateGizmo.NIF", RotateGizmoModel()},
+                                                             {"Meshes/ScaleGizmo.NIF", ScaleGizmoModel()},
+                                                             {"Meshes/PrimitiveGizmo.NIF", PrimitiveGizmoModel()}};
+  for (const auto& [relative, bytes] : gizmoModels) {
+    if (!WriteLooseFile(folder, relative, bytes, result)) return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {

@@ -33,7 +33,7 @@ using INI = SettingT<INISettingCollection>;
 // The settings only this dialog edits; the others are found by name.
 Pref fPrimitiveScaleFactor(1.0f, "fPrimitiveScaleFactor:General");
 Pref fGizmoMoveSpeed(1.0f, "fGizmoMoveSpeed: General");
-Pref iGizmoRadius(int32_t(64), "iGizmoRadius:General");
+Pref iGizmoRadius(int32_t(125), "iGizmoRadius:General");
 Pref fCellCameraInitialDistance(1000.0f, "fCellCameraInitialDistance:General");
 Pref bRotateCameraAroundLastSelection(false, "bRotateCameraAroundLastSelection:General");
 Pref bInvertCameraRotationX(false, "bInvertCameraRotationX:General");

@@ -1,5 +1,7 @@
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 
+#include "QRNShared/misc/NiTreeCtrl.h"
+
 #include <algorithm>
 
 #include "Platform/Gamebryo/NiCullingProcess.h"
@@ -304,6 +306,13 @@ bool QRNRenderControl::HandleMessage(HWND dialog, UINT message, WPARAM wParam, L
       }
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN: {
+      // Shift+Ctrl+click shows the preview's scene graph.
+      if ((GetKeyState(VK_SHIFT) & 0x8000) != 0 && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        auto* viewer = new NiTreeCtrl(nullptr, nullptr, m_sceneRoot, "Preview Scene Graph", CW_USEDEFAULT,
+                                      CW_USEDEFAULT, 800, 600);
+        if (viewer->GetFrameWindow() == nullptr) delete viewer;
+        return false;
+      }
       POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT area;
       if (HWND item = Item()) {

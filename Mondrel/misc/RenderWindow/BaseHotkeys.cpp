@@ -2,6 +2,12 @@
 
 #include <string_view>
 
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "QRNShared/misc/NiTreeCtrl.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
@@ -19,6 +25,9 @@
 namespace {
 
 // ---- What the rows share ----
+
+// The bit of "uFlags:Movement" set while gizmos show world axes.
+constexpr uint32_t kGizmoWorldAlignedFlag = 0x40;
 
 void SendMainWindowCommand(uint32_t command) {
   if (HWND main = EditorStartupState::GetMainWindow()) SendMessageA(main, WM_COMMAND, WPARAM(command), 0);
@@ -119,8 +128,9 @@ void HKFunc_Paste(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvaila
 void HKFunc_PasteInPlace(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents in place"); }
 void HKFunc_PickingPreferences(VLTRenderWindowEditModule*) { SendMainWindowCommand(40744); }
 
-void HKFunc_Redo(VLTRenderWindowEditModule*) {
+void HKFunc_Redo(VLTRenderWindowEditModule* module) {
   if (UndoStack* stack = UndoStack::Get()) stack->Redo();
+  if (module != nullptr) module->RefreshGizmo();
 }
 
 void HKFunc_Refresh(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Refresh"); }
@@ -133,26 +143,67 @@ void HKFunc_SetLightFOVScalingKeyDown(VLTRenderWindowEditModule*) {}
 void HKFunc_SetLightSDBScalingKeyDown(VLTRenderWindowEditModule*) {}
 void HKFunc_SetScalingKeyDown(VLTRenderWindowEditModule*) {}
 
-void HKFunc_ToggleGizmoOrientation(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle gizmo orientation"); }
+void HKFunc_ToggleGizmoOrientation(VLTRenderWindowEditModule* module) {
+  if (module == nullptr) return;
+  module->SetGizmoOrientation(module->GetGizmoWorldAligned() == 0 ? 1 : 0);
+  // The choice is kept in the movement preferences.
+  Setting& flags = EditorPreferences::Get().movement.uFlags;
+  const uint32_t word = flags.GetUnsigned();
+  flags.SetUnsigned(module->GetGizmoWorldAligned() != 0 ? word | kGizmoWorldAlignedFlag : word & ~kGizmoWorldAlignedFlag);
+}
 void HKFunc_ToggleHavok(VLTRenderWindowEditModule*) { SendMainWindowCommand(40425); }
-void HKFunc_SetManipulationModeSelect(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter selection manipulation mode");
+void HKFunc_SetManipulationModeSelect(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetManipulationMode(0);
 }
-void HKFunc_SetManipulationModeRotate(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter rotation manipulation mode");
+void HKFunc_SetManipulationModeRotate(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetManipulationMode(module->GetManipulationMode() == 1 ? 0 : 1);
 }
-void HKFunc_SetManipulationModeTranslate(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter translation manipulation mode");
+void HKFunc_SetManipulationModeTranslate(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetManipulationMode(module->GetManipulationMode() == 2 ? 0 : 2);
 }
-void HKFunc_SetManipulationModeScale(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Enter scale manipulation mode");
+
+// Outside the reference module a single selected primitive is scaled
+// through the reference module as an overlay; in it the key toggles scaling.
+void HKFunc_SetManipulationModeScale(VLTRenderWindowEditModule* module) {
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  if (module == nullptr) return;
+  if (std::string_view(module->GetName()) != "ReferenceEditModule") {
+    VLTRenderWindow* window = VLTRenderWindow::Get();
+    if (window == nullptr || window->GetSelection().GetCount() != 1) return;
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(window->GetSelection().GetHandleAt(0));
+    if (!reference || reference->GetExtraDataList().GetPrimitive() == nullptr) return;
+    manager.SelectModule("ReferenceEditModule", true);
+    if (VLTRenderWindowEditModule* overlay = manager.GetOverlayModule()) overlay->SetManipulationMode(3);
+    return;
+  }
+  if (manager.GetOverlayModule() != nullptr) {
+    if (module->GetManipulationMode() == 3) {
+      module->SetManipulationMode(0);
+      manager.RequestEndOverlay();
+    } else {
+      module->SetManipulationMode(3);
+    }
+    return;
+  }
+  module->SetManipulationMode(module->GetManipulationMode() == 3 ? 0 : 3);
 }
 
 void HKFunc_ShowLandBorders(VLTRenderWindowEditModule*) {
-  if (!IsWorldManagerBusy()) ReportEditModuleCommandNotAvailable("Show land borders");
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world != nullptr && !IsWorldManagerBusy()) world->SetLandBordersShown(!world->AreLandBordersShown());
 }
 
-void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Show scene graph"); }
+// The viewer belongs to its window: closing it frees the viewer.
+void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule* module) {
+  NiAVObject* root = module != nullptr ? module->GetSelectionRoot() : nullptr;
+  if (root == nullptr) {
+    const VLTRenderWindow* window = VLTRenderWindow::Get();
+    const EditorSceneRoots* roots = window != nullptr ? window->GetSceneRoots() : nullptr;
+    root = roots != nullptr ? static_cast<NiNode*>(roots->m_sceneRoot) : nullptr;
+  }
+  auto* viewer = new NiTreeCtrl(nullptr, nullptr, root, "Scene Graph", CW_USEDEFAULT, CW_USEDEFAULT, 800, 600);
+  if (viewer->GetFrameWindow() == nullptr) delete viewer;
+}
 void HKFunc_ToggleBrightLights(VLTRenderWindowEditModule*) { SendMainWindowCommand(40208); }
 
 void HKFunc_ToggleCellWindowLoads(VLTRenderWindowEditModule*) {
@@ -231,8 +282,9 @@ void HKFunc_ToggleWaterCulling(VLTRenderWindowEditModule*) {
   RequestRenderWindowRedraw();
 }
 
-void HKFunc_Undo(VLTRenderWindowEditModule*) {
+void HKFunc_Undo(VLTRenderWindowEditModule* module) {
   if (UndoStack* stack = UndoStack::Get()) stack->Undo();
+  if (module != nullptr) module->RefreshGizmo();
 }
 
 struct BaseHotkeyRow {
@@ -301,7 +353,7 @@ const BaseHotkeyRow kBaseHotkeyRows[] = {
 #undef TARNWICK_HOTKEY
 static_assert(sizeof(kBaseHotkeyRows) / sizeof(kBaseHotkeyRows[0]) == 50, "the base registers 50 rows");
 
-bool IsVirtualKeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+bool IsVirtualKeyDownForMessage(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
@@ -328,8 +380,10 @@ bool DispatchRenderWindowKey(uint32_t virtualKey) {
   uint32_t key = virtualKey;
   if (const UINT character = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR); character != 0)
     key = (key & ~0xFFu) | (character & 0xFFu);
-  HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyHeld(VK_SHIFT),
-                                               IsVirtualKeyHeld(VK_CONTROL), IsVirtualKeyHeld(VK_MENU));
+  // The modifiers as they were when the key went down: the asynchronous
+  // state may already show them released when the press is handled late.
+  HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyDownForMessage(VK_SHIFT),
+                                               IsVirtualKeyDownForMessage(VK_CONTROL), IsVirtualKeyDownForMessage(VK_MENU));
   if (function == nullptr) return false;
   // A row acts on the render window's active module; the base rows' owner
   // stands in while no module is selected.

@@ -13,6 +13,10 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/QXCullingProcess.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowGizmo.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QXShader/QXFixedScreenSizeNode.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
@@ -294,6 +298,10 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   ResetRenderStates();
   renderer->SetCameraData(camera);
   QXShaderManager::SetCurrentCamera(camera);
+  // 3. The active module's gizmo is drawn on top after the scene, not in it.
+  const bool mainScene = node != nullptr && node == ShadowSceneNode::Get(0);
+  NiAVObject* gizmo = mainScene ? ActiveGizmoNode() : nullptr;
+  if (gizmo != nullptr) gizmo->SetAppCulled(true);
   // 7. The shadow scenes' queued light and geometry changes reach their
   // lists before the cull.
   ShadowSceneNode::UpdateAllLighting(culler);
@@ -314,6 +322,7 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
     m_mainAccumulator->m_bDeferredShadows = mask != nullptr;
     DrawScene(camera, m_scene, culler, node, mirror);
     m_mainAccumulator->m_bDeferredShadows = false;
+    if (sceneTarget == nullptr) DrawGizmoOnTop(camera, culler, gizmo, drawn);
     renderer->EndUsingRenderTargetGroup();
   }
   // 15. The mask goes back to the pool.
@@ -323,13 +332,49 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   }
   // 16. The offscreen picture through the image-space chain into the window's target.
   if (sceneTarget != nullptr) {
-    if (begun) ComposeOffscreenScene(renderer, sceneTarget, target);
+    if (begun) {
+      ComposeOffscreenScene(renderer, sceneTarget, target);
+      // 17. The gizmo over the composed picture.
+      DrawGizmoOnTop(camera, culler, gizmo, target);
+    }
     EndOffscreenScene(renderer);
     pool->ReturnRenderTarget(sceneTarget);
   }
+  // The gizmo is pickable again.
+  if (gizmo != nullptr) gizmo->SetAppCulled(false);
   if (!begun) return;
   // 19. The frame is done.
   ++m_framesDrawn;
+}
+
+NiAVObject* NiWindow::ActiveGizmoNode() {
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  VLTRenderWindowGizmo* gizmo = module != nullptr ? module->GetGizmo() : nullptr;
+  NiAVObject* gizmoNode = gizmo != nullptr ? static_cast<NiAVObject*>(gizmo->GetNode()) : nullptr;
+  return gizmoNode != nullptr && gizmoNode->GetParent() != nullptr ? gizmoNode : nullptr;
+}
+
+void NiWindow::DrawGizmoOnTop(NiCamera* camera, QXCullingProcess* culler, NiAVObject* gizmo,
+                              NiRenderTargetGroup* group) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (gizmo == nullptr || renderer == nullptr || group == nullptr) return;
+  gizmo->SetAppCulled(false);
+  // The gizmo is drawn over everything: the scene's depth is cleared first.
+  bool opened = false;
+  if (renderer->GetCurrentRenderTargetGroup() == nullptr) {
+    opened = renderer->BeginUsingRenderTargetGroup(group, NiRenderTargetGroup::CLEAR_ZBUFFER);
+    if (!opened) return;
+  } else if (renderer->GetCurrentRenderTargetGroup()->GetDepthStencilBuffer() != nullptr) {
+    if (IDirect3DDevice9* device = renderer->GetD3DDevice()) device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  }
+  ResetRenderStates();
+  culler->SetAccumulator(m_mainAccumulator);
+  m_mainAccumulator->StartAccumulating(camera);
+  culler->CullScene(camera, gizmo, nullptr);
+  m_mainAccumulator->FinishAccumulating();
+  QXBatchRenderer::EndCurrentTechnique();
+  culler->SetAccumulator(nullptr);
+  if (opened) renderer->EndUsingRenderTargetGroup();
 }
 
 QXRenderTargetGroup* NiWindow::BeginOffscreenScene(NiDX9Renderer* renderer, NiRenderTargetGroup* window,

@@ -119,6 +119,10 @@ class NiWindow : public QXRendererWindow {
   // Copies surface (width x height) into pixels (BGRA, opaque) through readback.
   bool ReadSurface(IDirect3DSurface9* surface, uint32_t width, uint32_t height, IDirect3DSurface9** readback,
                    uint32_t* readbackWidth, uint32_t* readbackHeight, std::vector<uint32_t>* pixels) const;
+  // The node of the active module's attached gizmo, or null.
+  static NiAVObject* ActiveGizmoNode();
+  // Clears the depth of group (opened when no group is current) and draws gizmo alone over it.
+  void DrawGizmoOnTop(NiCamera* camera, QXCullingProcess* culler, NiAVObject* gizmo, NiRenderTargetGroup* group);
   void DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* culler, ShadowSceneNode* node, bool mirror);
   // For the main scene with the image-space manager: opens the frame for
   // display on window and borrows the image-space target (kind 5) the scene

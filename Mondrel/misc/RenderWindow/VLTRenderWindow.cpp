@@ -54,6 +54,7 @@ bool g_showPortals = false;
 VLTRenderWindow::VLTRenderWindow() { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
+  DestroyGizmos();
   m_border.reset();
   DestroyWindowNow();
   m_cameraRig.reset();
@@ -482,6 +483,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cursors[3] = LoadEditorCursor(184);
   m_cursors[4] = LoadEditorCursor(276);
   m_cursors[5] = LoadEditorCursor(278);
+  // 13. The gizmos, once for the process.
+  CreateGizmos();
   // The placement the window had when it was last closed.
   int placement[4] = {};
   if (LoadWindowPlacement(kCaption, placement))

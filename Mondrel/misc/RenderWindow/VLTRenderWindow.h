@@ -64,6 +64,11 @@ struct VLTRenderWindowPick {
   NiPointer<NiCamera> m_camera;
 };
 
+class VLTRenderWindowPrimitiveGizmo;
+class VLTRenderWindowRotationGizmo;
+class VLTRenderWindowScaleGizmo;
+class VLTRenderWindowTranslationGizmo;
+
 class VLTRenderWindow {
  public:
   // View flag bits.
@@ -83,6 +88,17 @@ class VLTRenderWindow {
 
   // The render window, or null.
   static VLTRenderWindow* Get();
+
+  // The four gizmos the edit modules attach, and their shared materials:
+  // created once for the process (a second call does nothing; each built
+  // over the window's camera when there is a window), destroyed at shutdown.
+  static void CreateGizmos();
+  static void DestroyGizmos();
+  // Null outside CreateGizmos .. DestroyGizmos.
+  static VLTRenderWindowTranslationGizmo* GetTranslationGizmo();
+  static VLTRenderWindowRotationGizmo* GetRotationGizmo();
+  static VLTRenderWindowScaleGizmo* GetScaleGizmo();
+  static VLTRenderWindowPrimitiveGizmo* GetPrimitiveGizmo();
 
   // The far clipping distance in world units (15000 to 300000, else clamped),
   // kept in "fClip Dist:Movement".

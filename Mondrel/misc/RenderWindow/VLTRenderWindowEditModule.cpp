@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowRotationGizmo.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowScaleGizmo.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -88,7 +90,14 @@ void VLTRenderWindowEditModule::SetInteractionState(int32_t state, int32_t argum
       EndBox();
       break;
     case kDragging:
-      if (m_buttonDown) OnMoveEnd();
+      if (m_buttonDown) {
+        // A drag through the scale or rotation gizmo scaled or turned the selection.
+        if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetScaleGizmo())
+          OnScaleEnd(true);
+        else if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetRotationGizmo())
+          OnRotateEnd(true);
+        OnMoveEnd();
+      }
       break;
     case kRotating:
       if (m_buttonDown) OnRotateEnd(false);
@@ -174,7 +183,11 @@ void VLTRenderWindowEditModule::EndBox() {
 
 bool VLTRenderWindowEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picked) {
   if (m_inputSuspended) return false;
-  if (SelectsOnButtonDown() && !EditModuleKeyDown(VK_CONTROL)) {
+  const int32_t component =
+      m_gizmo != nullptr ? m_gizmo->GetComponentOf(picked) : VLTRenderWindowGizmo::kNoComponent;
+  if (component != VLTRenderWindowGizmo::kNoComponent) {
+    m_gizmo->Activate(component);
+  } else if (SelectsOnButtonDown() && !EditModuleKeyDown(VK_CONTROL)) {
     if (CanSelect(picked)) {
       if (!IsSelected(picked)) ClearSelection(true);
       Select(picked);
@@ -208,6 +221,10 @@ bool VLTRenderWindowEditModule::OnLeftButtonUp(int, int, NiAVObject* picked) {
   if (m_interactionState != kRotating && !m_buttonDown) SetInteractionState(kIdle);
   switch (m_interactionState) {
     case kIdle: {
+      if (m_gizmo != nullptr && m_gizmo->GetComponentOf(picked) != VLTRenderWindowGizmo::kNoComponent) {
+        m_gizmo->Activate(m_gizmo->GetComponentOf(picked));
+        return false;
+      }
       if (picked != nullptr && !CanSelect(picked)) return false;
       if (EditModuleKeyDown(VK_CONTROL)) {
         if (IsSelected(picked))
@@ -252,7 +269,7 @@ bool VLTRenderWindowEditModule::OnRightButtonUp(int, int, NiAVObject*) {
 }
 
 void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint,
-                                            NiAVObject*, uint32_t buttons) {
+                                            NiAVObject* picked, uint32_t buttons) {
   if (m_cursorCaptured) {
     RECT rect{};
     if (HWND window = WindowHandle()) GetWindowRect(window, &rect);
@@ -273,6 +290,7 @@ void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const 
     return;
   }
   m_pickPoint = pickPoint;
+  if (m_gizmo != nullptr) m_gizmo->Hover(m_gizmo->GetComponentOf(picked));
   if (!m_inputSuspended) {
     if ((buttons & MK_LBUTTON) != 0) {
       if (m_interactionState != kBoxSelecting && IsSelectionEmpty()) SetInteractionState(kIdle);
@@ -296,6 +314,7 @@ void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const 
           } else {
             OnMove(x, y, dx, dy, pickPoint, true, false);
             m_dragPoint = pickPoint;
+            if (m_gizmo != nullptr) m_gizmo->UpdatePosition();
           }
           break;
         case kScaling:
@@ -325,6 +344,7 @@ void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const 
         OnRotate(1, dx);
       else
         OnRotate(2, dx);
+      if (m_gizmo != nullptr) m_gizmo->UpdatePosition();
       return;
     }
   }

@@ -18,6 +18,7 @@ class NiAVObject;
 class QRNObjectCELL;
 class RenderWindowRubberBand;
 class VLTRenderWindow;
+class VLTRenderWindowGizmo;
 
 class VLTRenderWindowEditModule {
  public:
@@ -84,6 +85,8 @@ class VLTRenderWindowEditModule {
   virtual void SelectInBox(const RECT&, bool, bool) {}
   virtual void OnDragFinished() {}
   virtual void OnSelectionChanged() {}
+  // Puts the gizmo the module shows back on its selection (after undo, redo and mode changes).
+  virtual void RefreshGizmo() {}
   virtual bool SelectsOnButtonDown() { return false; }
   virtual bool GetSelectionBounds(NiPoint3&, float&, bool) { return false; }
 
@@ -140,6 +143,29 @@ class VLTRenderWindowEditModule {
   RenderWindowRubberBand* GetSelectionBand() const { return m_band.get(); }
   const NiPoint3& GetStoredPickPoint() const { return m_pickPoint; }
 
+  // Gizmos. Each attach puts the gizmo under the render window's object
+  // root when a target is given and detaches it otherwise; the module's
+  // gizmo becomes it when it was attached, else none.
+  // The primitive gizmo on target, aligned to it; the module's gizmos then take the target's rotation.
+  void AttachPrimitiveGizmo(NiAVObject* target);
+  // The rotation gizmo on target.
+  void AttachRotationGizmo(NiAVObject* target);
+  // The rotation gizmo at point, with no target (a turn about a point, such as the centre of several objects).
+  void AttachRotationGizmoAt(const NiPoint3& point);
+  void AttachTranslationGizmo(NiAVObject* target);
+  // The scale gizmo on target; it always shows world axes, so the module switches to world-aligned gizmos.
+  void AttachScaleGizmo(NiAVObject* target);
+  // 0 select, 1 rotate, 2 translate, 3 scale: a change detaches the four gizmos and refreshes.
+  void SetManipulationMode(int32_t mode);
+  int32_t GetManipulationMode() const { return m_manipulationMode; }
+  // 1 world axes, 0 the target's; nothing while the scale gizmo is attached.
+  void SetGizmoOrientation(int32_t worldAligned);
+  int32_t GetGizmoWorldAligned() const { return m_gizmoWorldAligned; }
+  // The gizmo attached (one of the render window's four, not owned), or null.
+  VLTRenderWindowGizmo* GetGizmo() const { return m_gizmo; }
+  // The first hit of results on a component of the attached gizmo, or null.
+  NiPick::Record* FindGizmoHit(const NiPick::Results& results) const;
+
   // True when object is the land geometry of a cell of the loaded grid: its
   // grandparent is child 2 of that cell's 3D root.
   static bool IsLoadedLandGeometry(const NiAVObject* object);
@@ -150,8 +176,15 @@ class VLTRenderWindowEditModule {
   bool m_gizmoPicked = false;
   NiPoint3 m_dragPoint{0.0f, 0.0f, 0.0f};
   NiPoint3 m_moveAccumulator{0.0f, 0.0f, 0.0f};
+  VLTRenderWindowGizmo* m_gizmo = nullptr;
+  int32_t m_manipulationMode = 0;
+  int32_t m_gizmoWorldAligned = 0;
 
  private:
+  // Attaches gizmo under the object root (target given) or detaches it; the module's gizmo follows.
+  bool AttachGizmo(VLTRenderWindowGizmo* gizmo, NiAVObject* target);
+  // The module's gizmo is none or the translation, rotation or primitive gizmo.
+  bool HasOrientableGizmo() const;
   static HWND WindowHandle();
   void EndBox();
 

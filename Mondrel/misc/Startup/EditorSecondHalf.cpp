@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/misc/NiTreeCtrl.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
@@ -194,6 +195,8 @@ void ShutdownEditor() {
   // The crash handler is disarmed, then the world manager goes.
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();
+  // Scene-graph viewers still open let their scenes go first.
+  NiTreeCtrl::DestroyAll();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
   VLTGrassManager::Destroy();
   // Object icons, the version-control users, the plugins' archives.

@@ -437,6 +437,6 @@ void QRNObjectLAND::UpdateGeometry(bool refresh, bool) {
   }
   // A refresh shows the border outline while the world manager's land-border display is on.
   if (refresh) {
-    if (QRN* manager = QRN::GetSingletonOrNull()) ShowBoundLines(manager->GetLandDisplayFlag() != 0, 0);
+    if (QRN* manager = QRN::GetSingletonOrNull()) ShowBoundLines(manager->AreLandBordersShown(), 0);
   }
 }

@@ -238,7 +238,7 @@ TEST(Land3D, ARefreshedGeometryShowsTheBoundLinesWhileTheLandBorderDisplayIsOn) 
     bool shown;
   } cases[] = {{1, false, false}, {1, true, true}, {0, false, true}, {0, true, false}};
   for (const auto& c : cases) {
-    QRN::GetSingleton()->SetLandDisplayFlag(c.display);
+    QRN::GetSingleton()->SetLandBordersShown(c.display != 0);
     land->UpdateGeometry(c.refresh, false);
     EXPECT_EQ(land->GetBoundLines() != nullptr, c.shown) << int(c.display) << c.refresh;
   }

@@ -1,0 +1,88 @@
+// The scene-graph viewer: one item per scene object with its class, name,
+// position, scale and culled state, attribute and property groups, children
+// in order; the window's own destruction frees the viewer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/misc/NiTreeCtrl.h"
+
+namespace {
+
+std::string TreeItemText(HWND tree, HTREEITEM item) {
+  char text[260] = {};
+  TVITEMA data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = sizeof(text);
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
+// The texts of item's children, in order.
+std::vector<std::string> TreeChildTexts(HWND tree, HTREEITEM item) {
+  std::vector<std::string> texts;
+  for (auto child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(item)));
+       child != nullptr;
+       child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(child))))
+    texts.push_back(TreeItemText(tree, child));
+  return texts;
+}
+
+}  // namespace
+
+TEST(NiTreeCtrl, EachSceneObjectGetsItsLineWithItsGroupsAndChildrenInOrder) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Root");
+  NiPointer<NiNode> arm = new NiNode;
+  arm->SetName("Arm");
+  arm->SetTranslate(NiPoint3(10.0f, -2.4f, 3.6f));
+  arm->SetScale(2.0f);
+  arm->SetAppCulled(true);
+  NiPointer<NiTriShape> hand = new NiTriShape(new NiTriShapeData);
+  hand->SetName("Hand");
+  root->AttachChild(arm);
+  arm->AttachChild(hand);
+  auto* viewer = new NiTreeCtrl(nullptr, nullptr, root, "Scene Graph", CW_USEDEFAULT, CW_USEDEFAULT, 800, 600);
+  ASSERT_NE(viewer->GetFrameWindow(), nullptr);
+  HWND frame = viewer->GetFrameWindow();
+  HWND tree = viewer->GetTree();
+  char title[64] = {};
+  GetWindowTextA(frame, title, sizeof(title));
+  EXPECT_STREQ(title, "Scene Graph");
+  RECT rect{};
+  GetWindowRect(frame, &rect);
+  EXPECT_EQ(rect.right - rect.left, 800);
+  EXPECT_EQ(rect.bottom - rect.top, 600);
+  EXPECT_EQ(TreeItemText(tree, viewer->GetRootItem()), "Scene Graph");
+  EXPECT_EQ(TreeChildTexts(tree, viewer->GetRootItem()), std::vector<std::string>{"NiNode \"Root\" (0,0,0)"});
+  EXPECT_EQ(TreeChildTexts(tree, viewer->GetItemOf(root)),
+            (std::vector<std::string>{"Attributes", "NiNode \"Arm\" (10,-2,4) Scale 2.0 Culled"}));
+  EXPECT_EQ(TreeChildTexts(tree, viewer->GetItemOf(arm)),
+            (std::vector<std::string>{"Attributes", "NiTriShape \"Hand\" (0,0,0)"}));
+  EXPECT_NE(viewer->GetItemOf(hand), nullptr);
+  EXPECT_EQ(NiTreeCtrl::GetOpenCount(), 1u);
+  // Closing the window frees the viewer.
+  DestroyWindow(frame);
+  EXPECT_EQ(NiTreeCtrl::GetOpenCount(), 0u);
+  EXPECT_FALSE(IsWindow(tree));
+}
+
+TEST(NiTreeCtrl, DestroyAllClosesEveryOpenViewer) {
+  NiPointer<NiNode> root = new NiNode;
+  new NiTreeCtrl(nullptr, nullptr, root, "Scene Graph", CW_USEDEFAULT, CW_USEDEFAULT, 800, 600);
+  auto* second = new NiTreeCtrl(nullptr, nullptr, nullptr, "Preview Scene Graph", 0, 0, 800, 600);
+  HWND frame = second->GetFrameWindow();
+  EXPECT_EQ(NiTreeCtrl::GetOpenCount(), 2u);
+  NiTreeCtrl::DestroyAll();
+  EXPECT_EQ(NiTreeCtrl::GetOpenCount(), 0u);
+  EXPECT_FALSE(IsWindow(frame));
+}
