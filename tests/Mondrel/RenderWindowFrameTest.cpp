@@ -1123,7 +1123,7 @@ TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroug
   // The base module takes no target: the answer is null and the hit point
   // the nearest hit's (a point of the box's top or bottom, as the picker
   // takes the box's faces), or the caller's over empty space.
-  manager.SelectModule("ReferenceEditModule");
+  manager.SelectModule("LandscapeEditModule");
   NiPoint3 hit(1.0f, 2.0f, 3.0f);
   EXPECT_EQ(m_window->PickAt(points[1], hit), nullptr);
   EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);

@@ -94,17 +94,8 @@ bool VLTRenderWindowSelection::Next(uint32_t& iterator, Handle& handle) {
 }
 
 void VLTRenderWindowSelection::RecomputeBounds() {
-  NiPoint3 extents;
-  m_radius = 0.0f;
-  if (!GetCentreAndExtents(m_centre, extents)) {
-    m_centre = NiPoint3(0.0f, 0.0f, 0.0f);
-    return;
-  }
-  Visit([this](QRNObjectREFR* reference) {
-    const QRNPoint3& p = reference->GetPosition();
-    const float dx = p.x - m_centre.x, dy = p.y - m_centre.y, dz = p.z - m_centre.z;
-    m_radius = std::fmax(m_radius, std::sqrt(dx * dx + dy * dy + dz * dz) + reference->GetRadius());
-  });
+  ComputeCentre();
+  ComputeRadius();
 }
 
 namespace {
