@@ -32,6 +32,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/QXFadeNode.h"
@@ -575,4 +576,95 @@ TEST(ReferenceAngles, TheMatrixToAnglesConversionInvertsTheReferencesAnglesToMat
     EXPECT_NEAR(back.GetAngle().y, angles[1], 1e-4f);
     EXPECT_NEAR(back.GetAngle().z, angles[2], 1e-4f);
   }
+}
+
+namespace {
+
+// Two exterior cells side by side across x = 4096, each of its own location.
+struct TwoExteriorCells {
+  QRNWorldSpace* world = nullptr;
+  QRNObjectCELL* west = nullptr;
+  QRNObjectCELL* east = nullptr;
+  explicit TwoExteriorCells(QRNDataHandler* handler) {
+    world = new QRNWorldSpace();
+    world->SetFormID(0x7410, false);
+    world->SetEditorID("Moor");
+    handler->AddForm(world);
+    west = handler->NewCell("", 0, 0, world);
+    east = handler->NewCell("", 1, 0, world);
+    for (uint32_t i = 0; i < 2; ++i) {
+      auto* location = new QRNBoundObject(kFormTypeSTAT);
+      location->SetFormID(0x7411 + i, false);
+      handler->AddForm(location);
+      (i == 0 ? west : east)->GetExtraDataList().SetLocation(location);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(ReferenceEditModuleTest, ADragAcrossACellBorderMovesTheReferenceIntoTheNextCell) {
+  TwoExteriorCells cells(QRNDataHandler::GetSingleton());
+  ASSERT_NE(cells.east, nullptr);
+  QRNObjectREFR* crate = Place(NiPoint3(4000, 100, 0), true);
+  cells.west->AddReference(crate);
+  ASSERT_EQ(crate->GetParentCell(), cells.west);
+  Select({crate});
+  // Two moves of the same drag: the cell changes at the step that crosses.
+  m_module->OnMoveBegin(1);
+  m_module->TranslateSelection(NiPoint3(50.0f, 0.0f, 0.0f));
+  EXPECT_EQ(crate->GetParentCell(), cells.west);
+  m_module->TranslateSelection(NiPoint3(100.0f, 0.0f, 0.0f));
+  EXPECT_EQ(crate->GetParentCell(), cells.east);
+  EXPECT_EQ(PositionOf(crate), NiPoint3(4150.0f, 100.0f, 0.0f));
+  m_module->OnMoveEnd();
+  // A nudge back across, undone, brings it into the east cell again.
+  m_module->NudgeSelectionBy(NiPoint3(-100.0f, 0.0f, 0.0f));
+  EXPECT_EQ(crate->GetParentCell(), cells.west);
+  UndoStack::Get()->Undo();
+  EXPECT_EQ(PositionOf(crate), NiPoint3(4150.0f, 100.0f, 0.0f));
+  EXPECT_EQ(crate->GetParentCell(), cells.east);
+}
+
+TEST_F(ReferenceEditModuleTest, ATaggedReferenceMovedIntoAnotherLocationAsksNoPutsBackCancelStopsAsking) {
+  TwoExteriorCells cells(QRNDataHandler::GetSingleton());
+  ReferenceModuleAnswers answers;
+  g_referenceModuleAnswers = &answers;
+  InitMessageHandler(false, true, true, true, &ReferenceModuleQuestion);
+  auto* tag = new QRNBoundObject(kFormTypeSTAT);
+  tag->SetFormID(0x7420, false);
+  tag->SetEditorID("QuestGiver");
+  QRNDataHandler::GetSingleton()->AddForm(tag);
+  const struct {
+    std::vector<int> answers;
+    const char* movedBack;  // per reference: 1 when put back
+    size_t questions;
+  } cases[] = {{{IDNO, IDYES, IDNO}, "101", 3}, {{IDCANCEL}, "000", 1}, {{IDYES, IDCANCEL}, "000", 2}};
+  for (const auto& c : cases) {
+    answers = ReferenceModuleAnswers{};
+    answers.script = c.answers;
+    std::vector<QRNObjectREFR*> tagged;
+    m_window->ClearSelection(false);
+    for (int i = 0; i < 3; ++i) {
+      tagged.push_back(Place(NiPoint3(4000.0f, 10.0f * i, 0), true));
+      cells.west->AddReference(tagged.back());
+      tagged.back()->GetExtraDataList().SetLocationRefType(tag);
+      Select({tagged.back()});
+    }
+    m_module->OnMoveBegin(1);
+    m_module->TranslateSelection(NiPoint3(200.0f, 0.0f, 0.0f));
+    m_module->OnMoveEnd();
+    std::string back;
+    for (QRNObjectREFR* reference : tagged) back += PositionOf(reference).x == 4000.0f ? '1' : '0';
+    EXPECT_EQ(back, c.movedBack);
+    ASSERT_EQ(answers.texts.size(), c.questions);
+    EXPECT_EQ(answers.texts[0].rfind("You are attempting to move a ref tagged with the 'QuestGiver' location ref type "
+                                     "to a cell with a different location.",
+                                     0),
+              0u)
+        << answers.texts[0];
+    for (size_t i = 0; i < tagged.size(); ++i)
+      EXPECT_EQ(tagged[i]->GetParentCell(), back[i] == '1' ? cells.west : cells.east) << i;
+  }
+  ReportCapture restore;
 }
