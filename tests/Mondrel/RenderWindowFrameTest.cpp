@@ -30,6 +30,7 @@
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
 #include "Platform/D3D9TestSupport.h"
 #include "QXShader/LightTestSupport.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
@@ -1249,4 +1250,91 @@ TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTh
   EXPECT_FALSE(module.IsCursorCaptured());
   EXPECT_GE(ShowCursor(TRUE), 1);
   ShowCursor(FALSE);
+}
+
+// The reference module on a drawn box: a click selects it, a drag moves it on
+// the camera's horizontal plane by the drag speed (its pixels go with it), and
+// Ctrl+Z in the render window puts them back.
+TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsByTheDragSpeedAndCtrlZPutsThemBack) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
+  UndoStack::Create();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  auto* crate = new QRNObjectREFR();
+  crate->SetFormID(0xC21, true);
+  hall->AddReference(crate);
+  crate->SetPosition({centre.x, centre.y, centre.z});
+  NiPointer<QXFadeNode> fade = new QXFadeNode();
+  fade->SetOwner(crate);
+  fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+  fade->SetTranslate(centre);
+  crate->Store3D(fade);
+  m_roots.m_objectRoot->AttachChild(fade);
+  m_roots.m_sceneRoot->Update(0.0f);
+  SetGreyAmbient(0.6f);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const auto project = [&](const NiPoint3& point) {
+    float u = 0.0f, v = 0.0f;
+    EXPECT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point + NiPoint3(0, 0, 32.0f), u, v));
+    return POINT{static_cast<int>(u * static_cast<float>(client.right)),
+                 static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  };
+  const auto brightnessAt = [&](POINT point) {
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    return Brightness(PaintedColour(dialog, point.x, point.y));
+  };
+  const POINT start = project(centre);
+  ASSERT_GT(brightnessAt(start), 60);
+
+  // A click selects it.
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(start.x, start.y));
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate->GetHandle(handle);
+  ASSERT_TRUE(m_window->IsSelected(handle));
+
+  // The drag: about 100 units at the speed the window's frame rate and the
+  // camera's distance give.
+  Win32SetKeyDown(VK_LBUTTON, true);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  const NiMatrix3& cameraRotation = m_window->GetCameraRig()->GetRotation();
+  NiPoint3 right(cameraRotation.GetEntry(0, 0), cameraRotation.GetEntry(1, 0), 0.0f);
+  right.Unitize();
+  const NiPoint3 toCamera = m_window->GetCameraRig()->GetPosition() - centre;
+  const float distance = std::sqrt(toCamera.x * toCamera.x + toCamera.y * toCamera.y + toCamera.z * toCamera.z);
+  const float frameTime = m_window->GetAverageFrameTime();
+  const float g = std::sqrt(30.0f / std::max(1000.0f / frameTime, 5.0f) * distance / 300.0f);
+  const int dx = std::max(1, static_cast<int>(std::lround(100.0f / g)));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + dx, start.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(start.x + dx, start.y));
+  Win32SetKeyDown(VK_LBUTTON, false);
+  const NiPoint3 expected = centre + right * (g * static_cast<float>(dx));
+  const QRNPoint3& moved = crate->GetPosition();
+  EXPECT_NEAR(moved.x, expected.x, 0.01f);
+  EXPECT_NEAR(moved.y, expected.y, 0.01f);
+  EXPECT_FLOAT_EQ(moved.z, centre.z);
+  const POINT after = project(NiPoint3(moved.x, moved.y, moved.z));
+  EXPECT_GT(brightnessAt(after), 60);
+  EXPECT_LT(brightnessAt(start), 30);
+
+  // Ctrl+Z in the render window runs the undo row.
+  Win32SetKeyDown(VK_CONTROL, true);
+  SendMessageA(dialog, WM_KEYDOWN, 'Z', 0);
+  Win32SetKeyDown(VK_CONTROL, false);
+  SendMessageA(dialog, WM_KEYUP, 'Z', 0);
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, centre.x);
+  EXPECT_FLOAT_EQ(crate->GetPosition().y, centre.y);
+  EXPECT_GT(brightnessAt(start), 60);
+  EXPECT_LT(brightnessAt(after), 30);
+
+  m_window->ClearSelection(false);
+  UndoStack::Destroy();
+  crate->Store3D(nullptr);
 }
