@@ -26,6 +26,8 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
+#include "Platform/Win32/Win32Menu.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
@@ -1336,5 +1338,97 @@ TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsByTheDragSpeedAndCt
 
   m_window->ClearSelection(false);
   UndoStack::Destroy();
+  crate->Store3D(nullptr);
+}
+
+namespace {
+
+// The context menu a right click shows: its items' commands, texts and
+// whether each is enabled, and the command the hook chooses.
+struct ContextMenuRecord {
+  std::vector<std::string> items;
+  UINT choose = 0;
+};
+
+UINT RecordContextMenu(HMENU menu, int, int, HWND, void* context) {
+  auto* record = static_cast<ContextMenuRecord*>(context);
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[64] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+    const bool enabled = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0;
+    record->items.push_back(std::to_string(GetMenuItemID(menu, i)) + " " + text + (enabled ? "" : " (grayed)"));
+  }
+  return record->choose;
+}
+
+}  // namespace
+
+// On a drawn box of the reference module: Alt+click with the physics
+// simulation off is a plain click; a right click without a turn opens menu
+// 267 with the module's seven items, whose "编辑" opens the reference's
+// dialog, as a double-click does.
+TEST_F(RenderWindowFrameTest, ARightClickShowsTheModulesItemsAndEditOrADoubleClickOpensTheReferencesDialog) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  auto* crate = new QRNObjectREFR();
+  crate->SetFormID(0xC31, true);
+  hall->AddReference(crate);
+  crate->SetPosition({centre.x, centre.y, centre.z});
+  NiPointer<QXFadeNode> fade = new QXFadeNode();
+  fade->SetOwner(crate);
+  fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+  fade->SetTranslate(centre);
+  crate->Store3D(fade);
+  m_roots.m_objectRoot->AttachChild(fade);
+  m_roots.m_sceneRoot->Update(0.0f);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(centre + NiPoint3(0, 0, 32.0f), u, v));
+  const POINT at{static_cast<int>(u * static_cast<float>(client.right)),
+                 static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate->GetHandle(handle);
+
+  // Alt+click with the simulation off selects.
+  ASSERT_FALSE(QRNObjectREFR::IsPhysicsSimulationOn());
+  Win32SetKeyDown(VK_MENU, true);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Win32SetKeyDown(VK_MENU, false);
+  EXPECT_TRUE(m_window->IsSelected(handle));
+
+  // A right click without a turn: the menu with the module's items; "编辑" opens the dialog.
+  ContextMenuRecord record;
+  record.choose = VLTRenderWindowReferenceEditModule::kCommandEdit;
+  Win32SetPopupMenuHook(&RecordContextMenu, &record);
+  SendMessageA(dialog, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(dialog, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_EQ(record.items, (std::vector<std::string>{"40613 粘贴 (grayed)", "41513 粘贴到地点 (grayed)", "250 编辑",
+                                                    "40410 复制", "251 剪切", "40432 创建副本",
+                                                    "40436 选择启用子状态  (grayed)"}));
+  HWND opened = QRNDialog::FindFormDialog(crate);
+  ASSERT_NE(opened, nullptr);
+  DestroyWindow(opened);
+  EXPECT_EQ(QRNDialog::FindFormDialog(crate), nullptr);
+
+  // A double-click opens it too; on nothing it does nothing.
+  SendMessageA(dialog, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  opened = QRNDialog::FindFormDialog(crate);
+  ASSERT_NE(opened, nullptr);
+  DestroyWindow(opened);
+  SendMessageA(dialog, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(QRNDialog::FindFormDialog(crate), nullptr);
+
+  m_window->ClearSelection(false);
   crate->Store3D(nullptr);
 }
