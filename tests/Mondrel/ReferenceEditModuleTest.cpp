@@ -33,6 +33,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/QXFadeNode.h"
@@ -667,4 +668,42 @@ TEST_F(ReferenceEditModuleTest, ATaggedReferenceMovedIntoAnotherLocationAsksNoPu
       EXPECT_EQ(tagged[i]->GetParentCell(), back[i] == '1' ? cells.west : cells.east) << i;
   }
   ReportCapture restore;
+}
+
+TEST_F(ReferenceEditModuleTest, ItsTwentyFiveRowsFollowTheBaseRowsAndAct) {
+  // The manager registered the module's rows at the switch.
+  EXPECT_EQ(GetHotkeyCount(), 75u);
+  const HotkeyFunction cycle = FindHotkeyFunction('1', false, false, false);
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_EQ(FindHotkeyRow(cycle)->module, m_module);
+  EXPECT_STREQ(FindHotkeyRow(cycle)->description.c_str(), "Cycle the visibility of selected objects");
+  MovementSettings& movement = EditorPreferences::Get().movement;
+  const struct {
+    uint8_t key;
+    bool shift, ctrl;
+    uint32_t flags;
+  } snaps[] = {{'Q', false, false, 0x1}, {'Q', false, true, 0x3}, {'Q', false, false, 0x2}, {'Q', false, true, 0x0}};
+  for (const auto& snap : snaps) {
+    FindHotkeyFunction(snap.key, snap.shift, snap.ctrl, false)(m_module);
+    EXPECT_EQ(movement.uFlags.GetUnsigned(), snap.flags);
+  }
+  // Ctrl+K zeroes the selection's angles, undoably.
+  QRNObjectREFR* crate = Place(NiPoint3(0, 0, 0), true);
+  crate->SetAngle({0.1f, 0.2f, 0.3f});
+  Select({crate});
+  FindHotkeyFunction('K', false, true, false)(m_module);
+  EXPECT_EQ(crate->GetAngle().x, 0.0f);
+  EXPECT_EQ(crate->GetAngle().z, 0.0f);
+  UndoStack::Get()->Undo();
+  EXPECT_FLOAT_EQ(crate->GetAngle().z, 0.3f);
+  // 1 cycles the selected references' editor visibility.
+  cycle(m_module);
+  EXPECT_EQ(GetReferenceEditorVisibility(HandleOf(crate)), ReferenceEditorVisibility::kTranslucent);
+  cycle(m_module);
+  cycle(m_module);
+  EXPECT_EQ(GetReferenceEditorVisibility(HandleOf(crate)), ReferenceEditorVisibility::kShown);
+  // A later owner's row says so.
+  ReportCapture capture;
+  FindHotkeyFunction('F', false, false, false)(m_module);
+  EXPECT_EQ(capture.Count("Drop selection to ground: not available yet"), 1);
 }
