@@ -47,7 +47,9 @@ QRNObjectREFR* ReferenceEditOwnerOf(NiAVObject* object) {
 bool ReferenceEditKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 constexpr uint32_t kReferenceEditDeletedFlag = 0x20;
-constexpr uint8_t kReferenceEditWindowFlagLights = 0x10;
+// The window's cursors shown while the snap reference is picked: 276 over an object, 278 elsewhere.
+constexpr int kReferenceEditCursorOverObject = 4;
+constexpr int kReferenceEditCursorPicking = 5;
 
 }  // namespace
 
@@ -396,7 +398,7 @@ void VLTRenderWindowReferenceEditModule::DeleteSelection() {
   });
   // 7.
   ClearSelection(true);
-  window->SetFlag(kReferenceEditWindowFlagLights, true);
+  window->SetFlag(VLTRenderWindow::kFlagLights, true);
   OnSelectionChanged();
 }
 
@@ -479,7 +481,8 @@ void VLTRenderWindowReferenceEditModule::OnMouseMove(int x, int y, int dx, int d
                                                      NiAVObject* picked, uint32_t buttons) {
   if (IsInputSuspended()) {
     VLTRenderWindow* window = GetWindow();
-    if (window != nullptr) SetCursor(window->GetCursorHandle(picked != nullptr ? 0 : 2));
+    if (window != nullptr)
+      SetCursor(window->GetCursorHandle(picked != nullptr ? kReferenceEditCursorOverObject : kReferenceEditCursorPicking));
     return;
   }
   if (m_grabbing && QRNObjectREFR::IsPhysicsSimulationOn()) return;
@@ -491,7 +494,7 @@ void VLTRenderWindowReferenceEditModule::OnMouseMove(int x, int y, int dx, int d
 void VLTRenderWindowReferenceEditModule::BeginSnapReferencePick() {
   if (IsInputSuspended()) return;
   SetInputSuspended(true);
-  if (VLTRenderWindow* window = GetWindow()) SetCursor(window->GetCursorHandle(2));
+  if (VLTRenderWindow* window = GetWindow()) SetCursor(window->GetCursorHandle(kReferenceEditCursorPicking));
   SetSnapReference(0);
 }
 
