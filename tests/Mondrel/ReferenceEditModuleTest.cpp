@@ -707,3 +707,33 @@ TEST_F(ReferenceEditModuleTest, ItsTwentyFiveRowsFollowTheBaseRowsAndAct) {
   FindHotkeyFunction('F', false, false, false)(m_module);
   EXPECT_EQ(capture.Count("Drop selection to ground: not available yet"), 1);
 }
+
+TEST_F(ReferenceEditModuleTest, AnAxisKeyDragFollowsTheSnapReferencesAxesAndTheWorldsWithoutOne) {
+  QRNObjectREFR* turned = Place(NiPoint3(500, 500, 0), true);
+  turned->SetAngle({0.0f, 0.0f, 90.0f * kDegree});
+  const struct {
+    bool withSnapReference;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withSnapReference);
+    VLTRenderWindowReferenceEditModule::SetSnapReference(c.withSnapReference ? HandleOf(turned).GetValue() : 0);
+    QRNObjectREFR* crate = Place(NiPoint3(0, 0, 0), true);
+    m_window->ClearSelection(false);
+    Select({crate});
+    Win32SetKeyDown(VK_LBUTTON, true);
+    Win32SetKeyDown('Y', true);
+    m_module->SetInteractionState(VLTRenderWindowEditModule::kDragging, 1);
+    // Without a camera, screen down is world -Y; the Y key keeps only that axis.
+    m_module->OnMove(0, 0, 7, 10, NiPoint3(0, 0, 0), false, true);
+    Win32SetKeyDown('Y', false);
+    m_module->SetInteractionState(VLTRenderWindowEditModule::kIdle);
+    const float g = m_module->GetDragSpeed(false);
+    NiPoint3 expected(0.0f, -10.0f * g, 0.0f);
+    if (c.withSnapReference) expected = turned->GetRotationMatrix() * expected;
+    EXPECT_NEAR(PositionOf(crate).x, expected.x, 1e-5f);
+    EXPECT_NEAR(PositionOf(crate).y, expected.y, 1e-5f);
+    EXPECT_NEAR(PositionOf(crate).z, 0.0f, 1e-6f);
+    // With the snap reference turned a quarter, its Y axis lies along world X.
+    EXPECT_EQ(std::fabs(PositionOf(crate).x) > 1e-4f, c.withSnapReference);
+  }
+}
