@@ -203,6 +203,22 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     m_roots.m_sceneRoot->Update(0.0f);
   }
 
+  // A reference of cell at position whose 3D is a drawn box (a fade node it owns) under the object root.
+  QRNObjectREFR* AddDrawnReference(QRNObjectCELL* cell, uint32_t formID, const NiPoint3& position) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(formID, true);
+    cell->AddReference(reference);
+    reference->SetPosition({position.x, position.y, position.z});
+    NiPointer<QXFadeNode> fade = new QXFadeNode();
+    fade->SetOwner(reference);
+    fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+    fade->SetTranslate(position);
+    reference->Store3D(fade);
+    m_roots.m_objectRoot->AttachChild(fade);
+    m_roots.m_sceneRoot->Update(0.0f);
+    return reference;
+  }
+
   std::unique_ptr<HandlerTestScope> m_handler = std::make_unique<HandlerTestScope>();
   std::unique_ptr<VLTRenderWindow> m_window;
   EditorSceneRoots m_roots;
@@ -1267,17 +1283,7 @@ TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsByTheDragSpeedAndCt
   m_window->ShowCell(hall, true);
   NiPoint3 centre, rotation;
   hall->GetCenterPoint(centre, rotation);
-  auto* crate = new QRNObjectREFR();
-  crate->SetFormID(0xC21, true);
-  hall->AddReference(crate);
-  crate->SetPosition({centre.x, centre.y, centre.z});
-  NiPointer<QXFadeNode> fade = new QXFadeNode();
-  fade->SetOwner(crate);
-  fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
-  fade->SetTranslate(centre);
-  crate->Store3D(fade);
-  m_roots.m_objectRoot->AttachChild(fade);
-  m_roots.m_sceneRoot->Update(0.0f);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC21, centre);
   SetGreyAmbient(0.6f);
   RECT client{};
   GetClientRect(dialog, &client);
@@ -1375,17 +1381,7 @@ TEST_F(RenderWindowFrameTest, ARightClickShowsTheModulesItemsAndEditOrADoubleCli
   m_window->ShowCell(hall, true);
   NiPoint3 centre, rotation;
   hall->GetCenterPoint(centre, rotation);
-  auto* crate = new QRNObjectREFR();
-  crate->SetFormID(0xC31, true);
-  hall->AddReference(crate);
-  crate->SetPosition({centre.x, centre.y, centre.z});
-  NiPointer<QXFadeNode> fade = new QXFadeNode();
-  fade->SetOwner(crate);
-  fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
-  fade->SetTranslate(centre);
-  crate->Store3D(fade);
-  m_roots.m_objectRoot->AttachChild(fade);
-  m_roots.m_sceneRoot->Update(0.0f);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC31, centre);
   SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
   RECT client{};
   GetClientRect(dialog, &client);

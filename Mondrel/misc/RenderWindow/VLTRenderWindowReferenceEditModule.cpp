@@ -51,6 +51,23 @@ constexpr uint32_t kReferenceEditDeletedFlag = 0x20;
 constexpr int kReferenceEditCursorOverObject = 4;
 constexpr int kReferenceEditCursorPicking = 5;
 
+// The markers that are never deleted, with the box each one gives.
+struct ReferenceEditMarkerBox {
+  BuiltInForm base;
+  const char* text;
+  const char* caption;
+};
+const ReferenceEditMarkerBox kReferenceEditMarkerBoxes[] = {
+    {BuiltInForm::DoorMarker,
+     "You are not allowed to delete DoorMarkers.\r\nIf you want to get rid of this uncheck\r\nthe teleport button on "
+     "the door.",
+     "Door Marker Warning"},
+    {BuiltInForm::TravelMarker,
+     "You are not allowed to delete TravelMarkers.\r\nIf you want to get rid of this remove\r\nthe travel service on "
+     "the owner.",
+     "Travel Marker Warning"},
+};
+
 }  // namespace
 
 VLTRenderWindowReferenceEditModule::VLTRenderWindowReferenceEditModule(VLTRenderWindow*)
@@ -356,19 +373,9 @@ void VLTRenderWindowReferenceEditModule::DeleteSelection() {
   std::vector<ReferenceHandle> refused;
   bool yesToAll = false;
   selection.Visit([&](QRNObjectREFR* reference) {
-    if (reference->IsBaseBuiltIn(BuiltInForm::DoorMarker)) {
-      MessageBoxA(owner,
-                  "You are not allowed to delete DoorMarkers.\r\nIf you want to get rid of this uncheck\r\nthe "
-                  "teleport button on the door.",
-                  "Door Marker Warning", MB_OK | MB_ICONWARNING);
-      refused.push_back(ReferenceEditHandleOf(reference));
-      return;
-    }
-    if (reference->IsBaseBuiltIn(BuiltInForm::TravelMarker)) {
-      MessageBoxA(owner,
-                  "You are not allowed to delete TravelMarkers.\r\nIf you want to get rid of this remove\r\nthe travel "
-                  "service on the owner.",
-                  "Travel Marker Warning", MB_OK | MB_ICONWARNING);
+    for (const ReferenceEditMarkerBox& box : kReferenceEditMarkerBoxes) {
+      if (!reference->IsBaseBuiltIn(box.base)) continue;
+      MessageBoxA(owner, box.text, box.caption, MB_OK | MB_ICONWARNING);
       refused.push_back(ReferenceEditHandleOf(reference));
       return;
     }

@@ -143,6 +143,8 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   void PlaceReference(QRNObjectREFR* reference, const NiPoint3& target);
   void RotateGroup(int32_t axis, NiMatrix3 step);
   void RotateSingle(QRNObjectREFR* reference, int32_t axis, const NiMatrix3& step);
+  // SnapReferenceRotation for each selected reference with a one-degree step.
+  void SnapSelectionToWholeDegrees();
   // Selection changes made while this module is an overlay only end it.
   bool EndOverlayInstead();
   void RebuildDecals();
@@ -157,8 +159,8 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   bool m_grabbing = false;
   float m_grabDistance = kDefaultGrabDistance;
   uint32_t m_grabbedReference = 0;
-  // Scene object (its address; 0 for a reference without 3D) -> its
-  // reference's position when the move began, per selected reference.
+  // Reference handle -> its position when the move began, per selected
+  // reference (also those without 3D).
   std::unordered_map<uint32_t, NiPoint3> m_moveOffsets;
 };
 

@@ -453,18 +453,7 @@ void VLTRenderWindowReferenceEditModule::OnRotateEnd(bool viaGizmo) {
   VLTRenderWindowSelection* selection = WindowSelection();
   if (selection == nullptr) return;
   // 1. The angle about the axis ends on a whole degree.
-  if (IsButtonDown() && ReferenceMovementFlag(kMovementSnapToAngle)) {
-    selection->KeepOnlyEditable();
-    Setting& step = ReferenceMovement().iSnapAngle;
-    const int32_t saved = step.GetInt();
-    step.SetInt(1);
-    selection->Visit([this](QRNObjectREFR* reference) {
-      QXPointerHandle<QRNObjectREFR> handle;
-      reference->GetHandle(handle);
-      SnapReferenceRotation(handle);
-    });
-    step.SetInt(saved);
-  }
+  if (IsButtonDown() && ReferenceMovementFlag(kMovementSnapToAngle)) SnapSelectionToWholeDegrees();
   // 2. and 3.
   ResnapSelectionPositions(1.0f);
   if (!viaGizmo) RecordSelection(kUndoReferenceTransform);
@@ -518,12 +507,11 @@ void VLTRenderWindowReferenceEditModule::ResnapSelectionPositions(float spacing)
   });
 }
 
-void VLTRenderWindowReferenceEditModule::ResnapSelection() {
+void VLTRenderWindowReferenceEditModule::SnapSelectionToWholeDegrees() {
   VLTRenderWindowSelection* selection = WindowSelection();
-  if (selection == nullptr || selection->IsEmpty()) return;
-  RecordSelection(kUndoReferenceTransform);
-  ResnapSelectionPositions(1.0f);
+  if (selection == nullptr) return;
   selection->KeepOnlyEditable();
+  // The angle step is one degree meanwhile.
   Setting& step = ReferenceMovement().iSnapAngle;
   const int32_t saved = step.GetInt();
   step.SetInt(1);
@@ -533,6 +521,14 @@ void VLTRenderWindowReferenceEditModule::ResnapSelection() {
     SnapReferenceRotation(handle);
   });
   step.SetInt(saved);
+}
+
+void VLTRenderWindowReferenceEditModule::ResnapSelection() {
+  VLTRenderWindowSelection* selection = WindowSelection();
+  if (selection == nullptr || selection->IsEmpty()) return;
+  RecordSelection(kUndoReferenceTransform);
+  ResnapSelectionPositions(1.0f);
+  SnapSelectionToWholeDegrees();
   RecordSelection(kUndoReferenceTransform);
 }
 

@@ -89,6 +89,9 @@ class VLTRenderWindowSelection {
 
  private:
   void DropStale();
+  // The axis-aligned box of the live references' positions; false (outputs
+  // untouched) with none. Stale handles stay listed.
+  bool GetPositionBox(NiPoint3& low, NiPoint3& high) const;
 
   std::vector<uint32_t> m_handles;
   bool m_paused = false;

@@ -28,9 +28,8 @@ NiMatrix3 SelectionBoundsTranspose(const NiMatrix3& m) {
 
 }  // namespace
 
-void VLTRenderWindowSelection::ComputeCentre() {
+bool VLTRenderWindowSelection::GetPositionBox(NiPoint3& low, NiPoint3& high) const {
   bool any = false;
-  NiPoint3 low(0.0f, 0.0f, 0.0f), high(0.0f, 0.0f, 0.0f);
   for (uint32_t value : m_handles) {
     QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(Handle(value));
     if (!reference) continue;
@@ -43,7 +42,13 @@ void VLTRenderWindowSelection::ComputeCentre() {
     low = NiPoint3(std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z));
     high = NiPoint3(std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z));
   }
-  m_centre = NiPoint3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+  return any;
+}
+
+void VLTRenderWindowSelection::ComputeCentre() {
+  NiPoint3 low(0.0f, 0.0f, 0.0f), high(0.0f, 0.0f, 0.0f);
+  GetPositionBox(low, high);
+  m_centre = (low + high) * 0.5f;
 }
 
 void VLTRenderWindowSelection::ComputeRadius() {
