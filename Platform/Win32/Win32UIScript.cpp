@@ -225,6 +225,14 @@ void RunStep(const std::string& line) {
     keys.push_back(static_cast<WPARAM>(std::atoi(fields[3].c_str())));
     for (WPARAM key : keys) PostMessageA(item, WM_KEYDOWN, key, 0);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) PostMessageA(item, WM_KEYUP, *key, 0);
+  } else if (verb == "mouse") {
+    // mouse|title|message|x|y[|wParam]: a mouse message at client (x, y), as
+    // the presenter posts it (the message loop tracks the buttons' state).
+    need(5);
+    HWND window = WaitFor(line, fields[1]);
+    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::atoi(fields[5].c_str())) : 0;
+    PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons,
+                 MAKELPARAM(std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())));
   } else if (verb == "filedialog") {
     need(2);
     Win32CommonDialogAnswer answer;

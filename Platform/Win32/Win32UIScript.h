@@ -16,6 +16,7 @@
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //                                      (control id 0: the window itself)
+//   mouse|<title>|<message>|<x>|<y>[|<wParam>]  post a mouse message at client (x, y)
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   boxlog|<path>                      write every message box from now on into the file, one a
 //                                      line: caption|text (line breaks as "\n"); the file starts empty

@@ -100,11 +100,15 @@ TEST_F(BaseHotkeysTest, StartUpRegistersTheFiftyBaseRowsOfTheStartingModule) {
 TEST_F(BaseHotkeysTest, KeysFindTheirRowsByCharacterWithTheModifiersHeld) {
   ReportCapture capture;
   // The full stop's character is Delete's code; Alt does not count for F5.
+  // Delete runs the active module's deletion, which has its owner now.
   Press(VK_OEM_PERIOD, false, false, false);
+  EXPECT_EQ(NameOf(GetLastHotkeyFunction()), "HKFunc_DeleteSelection");
+  ClearLastHotkeyFunction();
   Press(VK_DELETE, false, false, false);
+  EXPECT_EQ(NameOf(GetLastHotkeyFunction()), "HKFunc_DeleteSelection");
   Press(VK_F5, false, false, true);
   Press('V', true, true, false);
-  EXPECT_EQ(capture.Count("Delete selection: not available yet"), 1);
+  EXPECT_EQ(capture.Count("Delete selection: not available yet"), 0);
   EXPECT_EQ(capture.Count("Refresh: not available yet"), 1);
   EXPECT_EQ(capture.Count("Paste clipboard contents in place: not available yet"), 1);
   EXPECT_EQ(capture.Count("Paste clipboard contents: not available yet"), 0);
@@ -139,9 +143,10 @@ TEST_F(BaseHotkeysTest, ArrowAndPageKeysNeverReachTheRegistry) {
 // A row runs on the render window's active module: the landscape module once
 // it is selected, not the base rows' owner.
 TEST_F(BaseHotkeysTest, ARowIsCalledWithTheActiveModule) {
-  RegisterHotkey(nullptr, &RecordModuleCommand, "HKFunc_Record", "Record", 'J', false, false, false);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   ASSERT_TRUE(manager.SelectModule("LandscapeEditModule"));
+  // A switch leaves only the new module's rows: the row comes after it.
+  RegisterHotkey(nullptr, &RecordModuleCommand, "HKFunc_Record", "Record", 'J', false, false, false);
   ASSERT_NE(manager.GetActiveModule(), nullptr);
   g_calledModule = nullptr;
   Press('J', false, false, false);

@@ -1,7 +1,7 @@
 // The render window's hotkeys in the real editor: keys pressed in the render
 // window run their rows ("." is Delete, Alt does not count for F5), a row of
 // a later owner says so once, and the main window's command 40735 lists the
-// 50 base rows in the hotkey dialog.
+// reference module's rows (the 50 base rows and its own 25) in the hotkey dialog.
 
 #include <gtest/gtest.h>
 
@@ -45,16 +45,17 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(CountOccurrences(warnings, "Toggle grid: not available yet"), 1u) << warnings;
-  EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 1u) << warnings;
+  // The full stop is Delete, which the reference module runs (nothing is selected).
+  EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 0u) << warnings;
   EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 1u) << warnings;
 
   std::istringstream lines(ReadWholeFile(rows));
   std::vector<std::string> listed;
   for (std::string line; std::getline(lines, line);) listed.push_back(line);
-  ASSERT_EQ(listed.size(), 50u) << ReadWholeFile(rows);
+  ASSERT_EQ(listed.size(), 75u) << ReadWholeFile(rows);
   // Sorted by function, ascending, on opening.
   EXPECT_EQ(listed.front(), "Anchor the camera\tReferenceEditModule\tSHIFT + F\tSHIFT + F");
-  EXPECT_EQ(listed.back(), "Undo\tReferenceEditModule\tCTRL + Z\tCTRL + Z");
+  EXPECT_EQ(listed.back(), "Unhide all hidden objects\tReferenceEditModule\tALT + 1\tALT + 1");
 }
 
 // Ctrl+Shift+V typed into the render window reaches its row, past the main

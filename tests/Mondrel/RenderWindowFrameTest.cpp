@@ -26,10 +26,13 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
+#include "Platform/Win32/Win32Menu.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
 #include "Platform/D3D9TestSupport.h"
 #include "QXShader/LightTestSupport.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
@@ -198,6 +201,22 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
   void AddBox(const NiPoint3& position) {
     m_roots.m_objectRoot->AttachChild(MakeBox(position));
     m_roots.m_sceneRoot->Update(0.0f);
+  }
+
+  // A reference of cell at position whose 3D is a drawn box (a fade node it owns) under the object root.
+  QRNObjectREFR* AddDrawnReference(QRNObjectCELL* cell, uint32_t formID, const NiPoint3& position) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(formID, true);
+    cell->AddReference(reference);
+    reference->SetPosition({position.x, position.y, position.z});
+    NiPointer<QXFadeNode> fade = new QXFadeNode();
+    fade->SetOwner(reference);
+    fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+    fade->SetTranslate(position);
+    reference->Store3D(fade);
+    m_roots.m_objectRoot->AttachChild(fade);
+    m_roots.m_sceneRoot->Update(0.0f);
+    return reference;
   }
 
   std::unique_ptr<HandlerTestScope> m_handler = std::make_unique<HandlerTestScope>();
@@ -1123,7 +1142,7 @@ TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroug
   // The base module takes no target: the answer is null and the hit point
   // the nearest hit's (a point of the box's top or bottom, as the picker
   // takes the box's faces), or the caller's over empty space.
-  manager.SelectModule("ReferenceEditModule");
+  manager.SelectModule("LandscapeEditModule");
   NiPoint3 hit(1.0f, 2.0f, 3.0f);
   EXPECT_EQ(m_window->PickAt(points[1], hit), nullptr);
   EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
@@ -1249,4 +1268,163 @@ TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTh
   EXPECT_FALSE(module.IsCursorCaptured());
   EXPECT_GE(ShowCursor(TRUE), 1);
   ShowCursor(FALSE);
+}
+
+// The reference module on a drawn box: a click selects it, a drag moves it on
+// the camera's horizontal plane by the drag speed (its pixels go with it), and
+// Ctrl+Z in the render window puts them back.
+TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsByTheDragSpeedAndCtrlZPutsThemBack) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
+  UndoStack::Create();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC21, centre);
+  SetGreyAmbient(0.6f);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const auto project = [&](const NiPoint3& point) {
+    float u = 0.0f, v = 0.0f;
+    EXPECT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point + NiPoint3(0, 0, 32.0f), u, v));
+    return POINT{static_cast<int>(u * static_cast<float>(client.right)),
+                 static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  };
+  const auto brightnessAt = [&](POINT point) {
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    return Brightness(PaintedColour(dialog, point.x, point.y));
+  };
+  const POINT start = project(centre);
+  ASSERT_GT(brightnessAt(start), 60);
+
+  // A click selects it.
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(start.x, start.y));
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate->GetHandle(handle);
+  ASSERT_TRUE(m_window->IsSelected(handle));
+
+  // The drag: about 100 units at the speed the window's frame rate and the
+  // camera's distance give.
+  Win32SetKeyDown(VK_LBUTTON, true);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  const NiMatrix3& cameraRotation = m_window->GetCameraRig()->GetRotation();
+  NiPoint3 right(cameraRotation.GetEntry(0, 0), cameraRotation.GetEntry(1, 0), 0.0f);
+  right.Unitize();
+  const NiPoint3 toCamera = m_window->GetCameraRig()->GetPosition() - centre;
+  const float distance = std::sqrt(toCamera.x * toCamera.x + toCamera.y * toCamera.y + toCamera.z * toCamera.z);
+  const float frameTime = m_window->GetAverageFrameTime();
+  const float g = std::sqrt(30.0f / std::max(1000.0f / frameTime, 5.0f) * distance / 300.0f);
+  const int dx = std::max(1, static_cast<int>(std::lround(100.0f / g)));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + dx, start.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(start.x + dx, start.y));
+  Win32SetKeyDown(VK_LBUTTON, false);
+  const NiPoint3 expected = centre + right * (g * static_cast<float>(dx));
+  const QRNPoint3& moved = crate->GetPosition();
+  EXPECT_NEAR(moved.x, expected.x, 0.01f);
+  EXPECT_NEAR(moved.y, expected.y, 0.01f);
+  EXPECT_FLOAT_EQ(moved.z, centre.z);
+  const POINT after = project(NiPoint3(moved.x, moved.y, moved.z));
+  EXPECT_GT(brightnessAt(after), 60);
+  EXPECT_LT(brightnessAt(start), 30);
+
+  // Ctrl+Z in the render window runs the undo row.
+  Win32SetKeyDown(VK_CONTROL, true);
+  SendMessageA(dialog, WM_KEYDOWN, 'Z', 0);
+  Win32SetKeyDown(VK_CONTROL, false);
+  SendMessageA(dialog, WM_KEYUP, 'Z', 0);
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, centre.x);
+  EXPECT_FLOAT_EQ(crate->GetPosition().y, centre.y);
+  EXPECT_GT(brightnessAt(start), 60);
+  EXPECT_LT(brightnessAt(after), 30);
+
+  m_window->ClearSelection(false);
+  UndoStack::Destroy();
+  crate->Store3D(nullptr);
+}
+
+namespace {
+
+// The context menu a right click shows: its items' commands, texts and
+// whether each is enabled, and the command the hook chooses.
+struct ContextMenuRecord {
+  std::vector<std::string> items;
+  UINT choose = 0;
+};
+
+UINT RecordContextMenu(HMENU menu, int, int, HWND, void* context) {
+  auto* record = static_cast<ContextMenuRecord*>(context);
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[64] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+    const bool enabled = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0;
+    record->items.push_back(std::to_string(GetMenuItemID(menu, i)) + " " + text + (enabled ? "" : " (grayed)"));
+  }
+  return record->choose;
+}
+
+}  // namespace
+
+// On a drawn box of the reference module: Alt+click with the physics
+// simulation off is a plain click; a right click without a turn opens menu
+// 267 with the module's seven items, whose "编辑" opens the reference's
+// dialog, as a double-click does.
+TEST_F(RenderWindowFrameTest, ARightClickShowsTheModulesItemsAndEditOrADoubleClickOpensTheReferencesDialog) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC31, centre);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(centre + NiPoint3(0, 0, 32.0f), u, v));
+  const POINT at{static_cast<int>(u * static_cast<float>(client.right)),
+                 static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate->GetHandle(handle);
+
+  // Alt+click with the simulation off selects.
+  ASSERT_FALSE(QRNObjectREFR::IsPhysicsSimulationOn());
+  Win32SetKeyDown(VK_MENU, true);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Win32SetKeyDown(VK_MENU, false);
+  EXPECT_TRUE(m_window->IsSelected(handle));
+
+  // A right click without a turn: the menu with the module's items; "编辑" opens the dialog.
+  ContextMenuRecord record;
+  record.choose = VLTRenderWindowReferenceEditModule::kCommandEdit;
+  Win32SetPopupMenuHook(&RecordContextMenu, &record);
+  SendMessageA(dialog, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(dialog, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_EQ(record.items, (std::vector<std::string>{"40613 粘贴 (grayed)", "41513 粘贴到地点 (grayed)", "250 编辑",
+                                                    "40410 复制", "251 剪切", "40432 创建副本",
+                                                    "40436 选择启用子状态  (grayed)"}));
+  HWND opened = QRNDialog::FindFormDialog(crate);
+  ASSERT_NE(opened, nullptr);
+  DestroyWindow(opened);
+  EXPECT_EQ(QRNDialog::FindFormDialog(crate), nullptr);
+
+  // A double-click opens it too; on nothing it does nothing.
+  SendMessageA(dialog, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  opened = QRNDialog::FindFormDialog(crate);
+  ASSERT_NE(opened, nullptr);
+  DestroyWindow(opened);
+  SendMessageA(dialog, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(QRNDialog::FindFormDialog(crate), nullptr);
+
+  m_window->ClearSelection(false);
+  crate->Store3D(nullptr);
 }

@@ -95,7 +95,9 @@ void HKFunc_ClearSelection(VLTRenderWindowEditModule*) {
 
 void HKFunc_Copy(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Copy selection"); }
 void HKFunc_CutSelection(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Cut selection"); }
-void HKFunc_DeleteSelection(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Delete selection"); }
+void HKFunc_DeleteSelection(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->DeleteSelection();
+}
 
 void HKFunc_DropCamera(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
@@ -356,6 +358,16 @@ static_assert(sizeof(kBaseHotkeyRows) / sizeof(kBaseHotkeyRows[0]) == 50, "the b
 bool IsVirtualKeyDownForMessage(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
+
+ScalingHotkey GetHeldScalingHotkey() {
+  if (IsHotkeyHeld(&HKFunc_SetScalingKeyDown)) return ScalingHotkey::kReference;
+  if (IsHotkeyHeld(&HKFunc_SetLightFOVScalingKeyDown)) return ScalingHotkey::kLightFOV;
+  if (IsHotkeyHeld(&HKFunc_SetLightFadeScalingKeyDown)) return ScalingHotkey::kLightFade;
+  if (IsHotkeyHeld(&HKFunc_SetLightSDBScalingKeyDown)) return ScalingHotkey::kLightDepthBias;
+  return ScalingHotkey::kNone;
+}
+
+bool IsScalingHotkeyHeld() { return GetHeldScalingHotkey() != ScalingHotkey::kNone; }
 
 void RegisterBaseHotkeys(VLTRenderWindowEditModule* module) {
   for (const BaseHotkeyRow& row : kBaseHotkeyRows)

@@ -6,6 +6,11 @@
 
 class VLTRenderWindowEditModule;
 
+// The scaling keys held during a drag, the first held in this order.
+enum class ScalingHotkey { kNone, kReference, kLightFOV, kLightFade, kLightDepthBias };
+ScalingHotkey GetHeldScalingHotkey();
+// Whether any of the four scaling rows' combinations is held now.
+bool IsScalingHotkeyHeld();
 // The base rows, in their order, for module.
 void RegisterBaseHotkeys(VLTRenderWindowEditModule* module);
 // Start-up: clears the last hotkey and registers the base rows for the

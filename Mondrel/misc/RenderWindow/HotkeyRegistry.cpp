@@ -29,9 +29,12 @@ struct HotkeyTables {
   }
 };
 
+// The tables live until the process ends: the program-wide edit-module
+// manager, destroyed among the statics at exit, still removes its modules'
+// rows from them then.
 HotkeyTables& Hotkeys() {
-  static HotkeyTables tables;
-  return tables;
+  static HotkeyTables* const tables = new HotkeyTables;
+  return *tables;
 }
 
 uint8_t HotkeyModifiers(bool shift, bool ctrl, bool alt) {

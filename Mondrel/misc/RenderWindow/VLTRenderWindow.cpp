@@ -496,6 +496,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   if (m_viewport != nullptr) SetTimer(dialog, kFrameTimer, kFramePeriod, nullptr);
   SetWindowTextA(dialog, kCaption);
   Activate();
+  // The reference module is the window's default.
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
 }
 
 void VLTRenderWindow::PaintDialog() {
@@ -549,7 +551,8 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_SYSKEYDOWN:
       // An auto-repeated key is not handled again.
       if (!input || (lParam & (1 << 30)) != 0) return FALSE;
-      if (DispatchRenderWindowKey(static_cast<uint32_t>(wParam))) UpdateSceneGraph();
+      if (RouteToEditModule(message, wParam, lParam) || DispatchRenderWindowKey(static_cast<uint32_t>(wParam)))
+        UpdateSceneGraph();
       UpdateFrame();
       return FALSE;
     case WM_KEYUP:
@@ -577,6 +580,10 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       if (!OnMouseMove(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))))
         RouteToEditModule(message, wParam, lParam);
       UpdateFrame();
+      return FALSE;
+    case WM_COMMAND:
+      // The context menu's commands go to the active module; true redraws.
+      if (input && RouteToEditModule(message, wParam, lParam)) UpdateFrame();
       return FALSE;
     case WM_MOUSEWHEEL:
       if (!input) return FALSE;

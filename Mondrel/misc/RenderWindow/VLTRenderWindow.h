@@ -180,6 +180,11 @@ class VLTRenderWindow {
   bool GoToReference(const QXPointerHandle<QRNObjectREFR>& handle);
   // The cell last shown by GoToReference, or null.
   QRNObjectCELL* GetShownCell() const { return m_shownCell; }
+  // Puts the camera in front of the selection: it looks at the active
+  // module's selection centre from its framing factor times the radius.
+  void FrameSelection();
+  // The object under the last right click that opened the context menu, or null.
+  NiAVObject* GetRightClickedObject() const { return m_rightClicked; }
 
   // Gives the multibound markers the render window's selection box (start-up).
   static void InstallSelectionBox();
@@ -206,6 +211,7 @@ class VLTRenderWindow {
   NiPointer<NiAVObject> m_pickRoot;
   bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
+  NiPointer<NiAVObject> m_rightClicked;
 
  public:
   // Makes cell the one shown (GetShownCell): empties the selection group,

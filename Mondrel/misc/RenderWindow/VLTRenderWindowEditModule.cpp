@@ -4,10 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowRotationGizmo.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowScaleGizmo.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -59,6 +62,8 @@ float EditModuleSnap(float c, float spacing) {
 VLTRenderWindowEditModule::VLTRenderWindowEditModule(const char* name) : m_name(name) {}
 
 VLTRenderWindowEditModule::~VLTRenderWindowEditModule() {
+  // No registry row may point at a deleted module.
+  UnregisterHotkeys(this);
   if (m_cursorCaptured) {
     while (ShowCursor(TRUE) < 0) {
     }
@@ -73,9 +78,28 @@ HWND VLTRenderWindowEditModule::WindowHandle() {
   return window != nullptr ? window->GetWindow() : nullptr;
 }
 
+void VLTRenderWindowEditModule::RegisterHotkeys() { RegisterBaseHotkeys(this); }
+
 void VLTRenderWindowEditModule::OnKeyUp(uint32_t virtualKey) {
   if (virtualKey == VK_SHIFT) m_shiftFlag = false;
 }
+
+bool VLTRenderWindowEditModule::MoveCamera(float dx, float dy, float dz) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr || window->GetCameraRig() == nullptr) return true;
+  window->GetCameraRig()->Move(dx, dy, dz);
+  window->OnCameraMoved();
+  return true;
+}
+
+bool VLTRenderWindowEditModule::OnArrowUp() { return MoveCamera(0.0f, 2048.0f, 0.0f); }
+bool VLTRenderWindowEditModule::OnArrowDown() { return MoveCamera(0.0f, -2048.0f, 0.0f); }
+bool VLTRenderWindowEditModule::OnArrowLeft() { return MoveCamera(-2048.0f, 0.0f, 0.0f); }
+bool VLTRenderWindowEditModule::OnArrowRight() { return MoveCamera(2048.0f, 0.0f, 0.0f); }
+bool VLTRenderWindowEditModule::OnPageUp() { return MoveCamera(0.0f, 0.0f, 2048.0f); }
+bool VLTRenderWindowEditModule::OnPageDown() { return MoveCamera(0.0f, 0.0f, -2048.0f); }
+
+bool VLTRenderWindowEditModule::IsScalingKeyHeld() const { return m_scalingKeyHeld || IsScalingHotkeyHeld(); }
 
 void VLTRenderWindowEditModule::GetPickPoint(const NiPick::Results& results, NiPoint3& point) {
   if (results.GetValidCount() == 0) return;
@@ -195,7 +219,7 @@ bool VLTRenderWindowEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picke
     OnSelectionChanged();
   }
   if (BeginDrag(x, y, picked)) {
-    SetInteractionState(m_scalingKeyHeld ? kScaling : kDragging);
+    SetInteractionState(IsScalingKeyHeld() ? kScaling : kDragging);
     return true;
   }
   if (BeginBoxSelect(x, y, picked)) {
@@ -309,7 +333,7 @@ void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const 
                        std::max<LONG>(m_boxStart.x, x), std::max<LONG>(m_boxStart.y, y)};
           break;
         case kDragging:
-          if (m_scalingKeyHeld) {
+          if (IsScalingKeyHeld()) {
             SetInteractionState(kScaling);
           } else {
             OnMove(x, y, dx, dy, pickPoint, true, false);
@@ -318,7 +342,7 @@ void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const 
           }
           break;
         case kScaling:
-          if (!m_scalingKeyHeld)
+          if (!IsScalingKeyHeld())
             SetInteractionState(kDragging);
           else if (IsSelectionEmpty())
             SetInteractionState(kIdle);

@@ -42,9 +42,20 @@ class VLTRenderWindowEditModule {
   // Refreshes what the module shows (after a search and replace).
   virtual void Refresh() {}
 
+  // Registers the module's hotkey rows: the base registers the 50 base
+  // rows (the manager, after every switch).
+  virtual void RegisterHotkeys();
   // Window events; x and y are client coordinates, picked is the scene
   // object under the cursor (or null). True: the event was handled.
   virtual void OnKeyUp(uint32_t virtualKey);
+  // The arrow and Page keys: the base moves the camera (and its anchor) by
+  // 2048 units along the world's Y, X and Z axes; true.
+  virtual bool OnArrowUp();
+  virtual bool OnArrowDown();
+  virtual bool OnArrowLeft();
+  virtual bool OnArrowRight();
+  virtual bool OnPageUp();
+  virtual bool OnPageDown();
   virtual bool OnLeftButtonDown(int x, int y, NiAVObject* picked);
   virtual bool OnLeftButtonUp(int x, int y, NiAVObject* picked);
   virtual bool OnLeftButtonDoubleClick(int, int, NiAVObject*) { return false; }
@@ -57,6 +68,8 @@ class VLTRenderWindowEditModule {
   // The context menu (resource 267) is about to be shown.
   virtual void AddContextMenuItems(HMENU, NiAVObject*) {}
   virtual bool HandleCommand(uint32_t) { return false; }
+  // Whether forms of the type may be dropped on the render window.
+  virtual bool IsDroppableFormType(uint8_t) { return false; }
 
   // Rounds each coordinate of point to the nearest multiple of spacing
   // (halves away from zero); with a live reference handle in that
@@ -132,8 +145,9 @@ class VLTRenderWindowEditModule {
   bool IsInputSuspended() const { return m_inputSuspended; }
   void SetSwallowNextLeftUp(bool swallow) { m_swallowNextLeftUp = swallow; }
   // Whether one of the scaling hotkeys is held (set by the hotkeys).
+  // Held also while one of the four scaling hotkeys is held.
   void SetScalingKeyHeld(bool held) { m_scalingKeyHeld = held; }
-  bool IsScalingKeyHeld() const { return m_scalingKeyHeld; }
+  bool IsScalingKeyHeld() const;
   // The rectangle of a box selection, in client coordinates, and the band
   // drawn over the scene that selects what lies inside it (made over the
   // render window's scene root and camera for each box selection; null
@@ -142,6 +156,8 @@ class VLTRenderWindowEditModule {
   const RECT& GetBox() const { return m_box; }
   RenderWindowRubberBand* GetSelectionBand() const { return m_band.get(); }
   const NiPoint3& GetStoredPickPoint() const { return m_pickPoint; }
+  bool IsButtonDown() const { return m_buttonDown; }
+  void SetButtonDown(bool down) { m_buttonDown = down; }
 
   // Gizmos. Each attach puts the gizmo under the render window's object
   // root when a target is given and detaches it otherwise; the module's
@@ -187,6 +203,7 @@ class VLTRenderWindowEditModule {
   bool HasOrientableGizmo() const;
   static HWND WindowHandle();
   void EndBox();
+  bool MoveCamera(float dx, float dy, float dz);
 
   const char* m_name;
   std::unique_ptr<RenderWindowRubberBand> m_band;

@@ -1,7 +1,9 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QXMain/MessageHandler.h"
 
@@ -41,7 +43,6 @@ class NamedEditModuleFactory : public VLTRenderWindowEditModuleFactory {
   bool m_overlay;
 };
 
-const NamedEditModuleFactory g_referenceModuleFactory("ReferenceEditModule", true, true);
 const NamedEditModuleFactory g_landscapeModuleFactory("LandscapeEditModule", true, false);
 const NamedEditModuleFactory g_navMeshModuleFactory("NavMeshEditModule", true, false);
 const NamedEditModuleFactory g_primitiveModuleFactory("PrimitiveEditModule", false, true);
@@ -74,7 +75,7 @@ const VLTRenderWindowEditModuleFactory* VLTRenderWindowEditModuleManager::FindFa
 
 void VLTRenderWindowEditModuleManager::RegisterEditModuleFactories() {
   for (const VLTRenderWindowEditModuleFactory* factory :
-       {static_cast<const VLTRenderWindowEditModuleFactory*>(&g_referenceModuleFactory),
+       {static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowReferenceEditModuleFactory::Get()),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_landscapeModuleFactory),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_navMeshModuleFactory),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_primitiveModuleFactory)}) {
@@ -100,6 +101,9 @@ bool VLTRenderWindowEditModuleManager::SelectModule(const char* name, bool asOve
       ReportWarning(WarningCategory::Default, "Could not select the requested render window edit module: %s", name);
     }
   }
+  // Exactly the active module's rows stay registered.
+  UnregisterAllHotkeys();
+  if (VLTRenderWindowEditModule* active = GetActiveModule()) active->RegisterHotkeys();
   if (asOverlay) m_endOverlayRequested = false;
   m_busy = false;
   return true;

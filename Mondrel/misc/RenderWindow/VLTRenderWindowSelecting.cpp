@@ -68,6 +68,20 @@ void VLTRenderWindow::ClearSelection(bool updateCaption) {
   UpdateSceneGraph();
 }
 
+void VLTRenderWindow::FrameSelection() {
+  if (m_cameraRig == nullptr) return;
+  NiPoint3 centre = m_cameraRig->GetPosition();
+  float radius = 0.0f;
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  float factor = 0.0f;
+  if (module != nullptr) {
+    module->GetSelectionBounds(centre, radius, false);
+    factor = module->GetFramingDistanceFactor();
+  }
+  m_cameraRig->LookAt(centre, factor * radius);
+  UpdateCurrentCell();
+}
+
 QXPointerHandle<QRNObjectREFR> VLTRenderWindow::GetFirstSelected() {
   uint32_t iterator = m_selection.Begin();
   QXPointerHandle<QRNObjectREFR> handle;
@@ -84,6 +98,20 @@ bool VLTRenderWindow::RouteToEditModule(UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYUP:
       module->OnKeyUp(static_cast<uint32_t>(wParam));
       return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // The arrows and Page Up/Down go to the module, never to a hotkey.
+      switch (wParam) {
+        case VK_UP: return module->OnArrowUp();
+        case VK_DOWN: return module->OnArrowDown();
+        case VK_LEFT: return module->OnArrowLeft();
+        case VK_RIGHT: return module->OnArrowRight();
+        case VK_PRIOR: return module->OnPageUp();
+        case VK_NEXT: return module->OnPageDown();
+        default: return false;
+      }
+    case WM_COMMAND:
+      return module->HandleCommand(LOWORD(wParam));
     case WM_LBUTTONDOWN:
       return module->OnLeftButtonDown(point.x, point.y, PickAt(point, hit));
     case WM_LBUTTONUP:
@@ -95,6 +123,7 @@ bool VLTRenderWindow::RouteToEditModule(UINT message, WPARAM wParam, LPARAM lPar
     case WM_RBUTTONUP: {
       NiAVObject* picked = PickAt(point, hit);
       if (module->OnRightButtonUp(point.x, point.y, picked)) return true;
+      m_rightClicked = picked;
       HMENU menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRenderWindowContextMenu));
       if (menu == nullptr) return false;
       HMENU popup = GetSubMenu(menu, 0);

@@ -94,17 +94,8 @@ bool VLTRenderWindowSelection::Next(uint32_t& iterator, Handle& handle) {
 }
 
 void VLTRenderWindowSelection::RecomputeBounds() {
-  NiPoint3 extents;
-  m_radius = 0.0f;
-  if (!GetCentreAndExtents(m_centre, extents)) {
-    m_centre = NiPoint3(0.0f, 0.0f, 0.0f);
-    return;
-  }
-  Visit([this](QRNObjectREFR* reference) {
-    const QRNPoint3& p = reference->GetPosition();
-    const float dx = p.x - m_centre.x, dy = p.y - m_centre.y, dz = p.z - m_centre.z;
-    m_radius = std::fmax(m_radius, std::sqrt(dx * dx + dy * dy + dz * dz) + reference->GetRadius());
-  });
+  ComputeCentre();
+  ComputeRadius();
 }
 
 namespace {
@@ -206,21 +197,11 @@ void VLTRenderWindowSelection::Visit(const std::function<void(QRNObjectREFR*)>& 
 }
 
 bool VLTRenderWindowSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& extents) {
-  bool any = false;
+  DropStale();
   NiPoint3 low, high;
-  Visit([&](QRNObjectREFR* reference) {
-    const QRNPoint3& p = reference->GetPosition();
-    if (!any) {
-      low = high = NiPoint3(p.x, p.y, p.z);
-      any = true;
-      return;
-    }
-    low = NiPoint3(std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z));
-    high = NiPoint3(std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z));
-  });
-  if (!any) return false;
-  centre = NiPoint3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
-  extents = NiPoint3((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
+  if (!GetPositionBox(low, high)) return false;
+  centre = (low + high) * 0.5f;
+  extents = (high - low) * 0.5f;
   return true;
 }
 

@@ -41,11 +41,27 @@ class VLTRenderWindowSelection {
   // on; stale entries on the way are dropped. False (null handle) at the end.
   uint32_t Begin() const { return 0; }
   bool Next(uint32_t& iterator, Handle& handle);
-  // The centre of the box of the references' positions, and the largest
-  // distance from it to a reference plus that reference's radius.
+  // ComputeCentre, then ComputeRadius.
   void RecomputeBounds();
+  // The measures of the live references (stale handles are passed over and
+  // stay listed), each valid until the list changes. World units.
+  // centre: the middle of the axis-aligned box of the positions ((0, 0, 0) with none).
+  void ComputeCentre();
+  // radius: the largest distance from centre to a reference plus its 3D's
+  // world bound radius, or without 3D half its own bound box's diagonal.
+  // Link lines are taken off the 3D while it is measured.
+  void ComputeRadius();
+  // halfExtents: per axis the largest distance from centre to a 3D's world
+  // bound sphere's far side; a reference without 3D warns and is left out.
+  void ComputeHalfExtents();
+  // extents and extentsCentre: the box of the 3Ds' base-object bound boxes
+  // in the first reference's frame; a reference without 3D warns.
+  void ComputeExtents();
   const NiPoint3& GetCentre() const { return m_centre; }
   float GetRadius() const { return m_radius; }
+  const NiPoint3& GetHalfExtents() const { return m_halfExtents; }
+  const NiPoint3& GetExtents() const { return m_extents; }
+  const NiPoint3& GetExtentsCentre() const { return m_extentsCentre; }
   void SetAutoUpdateBounds(bool on) { m_autoUpdateBounds = on; }
   // Keeps only references the user may change under version control: each
   // is checked out, and one that cannot be is removed. Within a shared
@@ -73,11 +89,17 @@ class VLTRenderWindowSelection {
 
  private:
   void DropStale();
+  // The axis-aligned box of the live references' positions; false (outputs
+  // untouched) with none. Stale handles stay listed.
+  bool GetPositionBox(NiPoint3& low, NiPoint3& high) const;
 
   std::vector<uint32_t> m_handles;
   bool m_paused = false;
   NiPoint3 m_centre{0.0f, 0.0f, 0.0f};
   float m_radius = 0.0f;
+  NiPoint3 m_halfExtents{0.0f, 0.0f, 0.0f};
+  NiPoint3 m_extents{0.0f, 0.0f, 0.0f};
+  NiPoint3 m_extentsCentre{0.0f, 0.0f, 0.0f};
   bool m_autoUpdateBounds = true;
   bool m_checking = false;
 

@@ -1,0 +1,512 @@
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+#include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
+#include "Mondrel/misc/RenderWindow/PickPreferences.h"
+#include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/GridCellArray.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
+
+namespace {
+
+using ReferenceHandle = QXPointerHandle<QRNObjectREFR>;
+
+ReferenceHandle ReferenceEditHandleOf(QRNObjectREFR* reference) {
+  ReferenceHandle handle;
+  if (reference != nullptr) reference->GetHandle(handle);
+  return handle;
+}
+
+QRNObjectREFR* ReferenceEditOwnerOf(NiAVObject* object) {
+  return object != nullptr ? QRNObjectREFR::FindForNode(object) : nullptr;
+}
+
+bool ReferenceEditKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+constexpr uint32_t kReferenceEditDeletedFlag = 0x20;
+// The window's cursors shown while the snap reference is picked: 276 over an object, 278 elsewhere.
+constexpr int kReferenceEditCursorOverObject = 4;
+constexpr int kReferenceEditCursorPicking = 5;
+
+// The markers that are never deleted, with the box each one gives.
+struct ReferenceEditMarkerBox {
+  BuiltInForm base;
+  const char* text;
+  const char* caption;
+};
+const ReferenceEditMarkerBox kReferenceEditMarkerBoxes[] = {
+    {BuiltInForm::DoorMarker,
+     "You are not allowed to delete DoorMarkers.\r\nIf you want to get rid of this uncheck\r\nthe teleport button on "
+     "the door.",
+     "Door Marker Warning"},
+    {BuiltInForm::TravelMarker,
+     "You are not allowed to delete TravelMarkers.\r\nIf you want to get rid of this remove\r\nthe travel service on "
+     "the owner.",
+     "Travel Marker Warning"},
+};
+
+}  // namespace
+
+VLTRenderWindowReferenceEditModule::VLTRenderWindowReferenceEditModule(VLTRenderWindow*)
+    : VLTRenderWindowEditModule(kName), m_clipboard(std::make_unique<VLTRenderWindowSelection>()) {}
+
+VLTRenderWindowReferenceEditModule::~VLTRenderWindowReferenceEditModule() {
+  // The clipboard's references were never highlighted by it.
+  m_clipboard->Clear(false);
+  ReleaseGrab();
+}
+
+VLTRenderWindowEditModule* VLTRenderWindowReferenceEditModuleFactory::Create(VLTRenderWindow* window) const {
+  return new VLTRenderWindowReferenceEditModule(window);
+}
+
+const VLTRenderWindowReferenceEditModuleFactory& VLTRenderWindowReferenceEditModuleFactory::Get() {
+  static const VLTRenderWindowReferenceEditModuleFactory factory;
+  return factory;
+}
+
+uint32_t VLTRenderWindowReferenceEditModule::GetSnapReference() { return EditorPreferences::Get().snapReference; }
+
+void VLTRenderWindowReferenceEditModule::SetSnapReference(uint32_t handle) {
+  EditorPreferences::Get().snapReference = handle;
+}
+
+QRNObjectREFR* VLTRenderWindowReferenceEditModule::FirstSelected() {
+  VLTRenderWindow* window = GetWindow();
+  return window != nullptr ? window->GetSelection().GetFirstReference() : nullptr;
+}
+
+bool VLTRenderWindowReferenceEditModule::EndOverlayInstead() {
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  if (manager.GetOverlayModule() == nullptr) return false;
+  manager.RequestEndOverlay();
+  return true;
+}
+
+// ---- Context menu and commands ----
+
+void VLTRenderWindowReferenceEditModule::AddContextMenuItems(HMENU menu, NiAVObject* picked) {
+  if (menu == nullptr) return;
+  const bool clipboard = !IsClipboardEmpty();
+  const bool selection = !IsSelectionEmpty();
+  QRNObjectREFR* owner = ReferenceEditOwnerOf(picked);
+  const ExtraEnableStateChildren* children = owner != nullptr ? owner->GetExtraDataList().GetEnableStateChildren() : nullptr;
+  struct Item {
+    uint32_t command;
+    const char* text;
+    bool enabled;
+  };
+  const Item items[] = {
+      {kCommandPaste, "粘贴", clipboard},
+      {kCommandPasteInPlace, "粘贴到地点", clipboard},
+      {kCommandEdit, "编辑", selection},
+      {kCommandCopy, "复制", selection},
+      {kCommandCut, "剪切", selection},
+      {kCommandDuplicate, "创建副本", selection},
+      {kCommandSelectEnableStateChildren, "选择启用子状态 ", children != nullptr && !children->IsEmpty()},
+  };
+  for (const Item& item : items) {
+    InsertMenuA(menu, static_cast<UINT>(-1), MF_BYPOSITION | MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                item.command, item.text);
+  }
+}
+
+bool VLTRenderWindowReferenceEditModule::HandleCommand(uint32_t command) {
+  VLTRenderWindow* window = GetWindow();
+  switch (command) {
+    case kCommandEdit:
+      if (window != nullptr) ActivatePicked(window->GetRightClickedObject());
+      break;
+    case kCommandCut:
+      Cut();
+      break;
+    case kCommandCopy:
+      Copy();
+      break;
+    case kCommandDuplicate:
+      Copy();
+      Paste(true);
+      break;
+    case kCommandSelectEnableStateChildren: {
+      QRNObjectREFR* owner = window != nullptr ? ReferenceEditOwnerOf(window->GetRightClickedObject()) : nullptr;
+      const ExtraEnableStateChildren* children =
+          owner != nullptr ? owner->GetExtraDataList().GetEnableStateChildren() : nullptr;
+      if (children == nullptr) break;
+      std::vector<uint32_t> handles;
+      for (uint32_t handle : children->GetHandles()) handles.push_back(handle);
+      for (uint32_t handle : handles) window->SelectReference(ReferenceHandle(handle), true);
+      OnSelectionChanged();
+      break;
+    }
+    case kCommandPaste:
+      Paste(false);
+      break;
+    case kCommandPasteInPlace:
+      Paste(true);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool VLTRenderWindowReferenceEditModule::IsDroppableFormType(uint8_t formType) {
+  switch (formType) {
+    case 20:  // LTEX
+    case 21:  // ENCH
+    case 22:  // SPEL
+    case 37:  // GRAS
+    case 44:  // LVLN
+    case 53:  // LVLI
+    case 85:  // EFSH
+    case 87:  // EXPL
+    case 96:  // CAMS
+      return false;
+    default:
+      return true;
+  }
+}
+
+// ---- Picking and selection ----
+
+NiPick::Record* VLTRenderWindowReferenceEditModule::GetPickTarget(const NiPick::Results& results) {
+  VLTRenderWindow* window = GetWindow();
+  const uint32_t count = results.GetValidCount();
+  NiPick::Record* candidate = nullptr;
+  uint32_t candidateIndex = 0;
+  for (uint32_t i = 0; i < count && candidate == nullptr; ++i) {
+    NiPick::Record* record = results.GetAt(i);
+    if (record == nullptr) continue;
+    NiAVObject* object = record->GetAVObject();
+    if (QRNObjectREFR* owner = ReferenceEditOwnerOf(object)) {
+      const ReferenceHandle handle = ReferenceEditHandleOf(owner);
+      if (!PickPreferences::CanPickReference(handle)) continue;
+      if (window != nullptr && window->IsSelected(handle)) return record;
+      candidate = record;
+      candidateIndex = i;
+    } else if (IsLoadedLandGeometry(object)) {
+      candidate = record;
+      candidateIndex = i;
+    }
+  }
+  if (candidate == nullptr) return nullptr;
+  // A selected reference at the same place wins over the unselected candidate.
+  const NiPoint3 at = candidate->GetIntersection();
+  for (uint32_t i = candidateIndex + 1; i < count; ++i) {
+    NiPick::Record* record = results.GetAt(i);
+    if (record == nullptr) continue;
+    const NiPoint3 point = record->GetIntersection();
+    if (std::fabs(point.x - at.x) > 0.001f || std::fabs(point.y - at.y) > 0.001f || std::fabs(point.z - at.z) > 0.001f)
+      continue;
+    QRNObjectREFR* owner = ReferenceEditOwnerOf(record->GetAVObject());
+    if (owner != nullptr && window != nullptr && window->IsSelected(ReferenceEditHandleOf(owner))) return record;
+  }
+  return candidate;
+}
+
+bool VLTRenderWindowReferenceEditModule::CanSelect(NiAVObject* object) { return ReferenceEditOwnerOf(object) != nullptr; }
+
+void VLTRenderWindowReferenceEditModule::ClearSelection(bool notify) {
+  if (VLTRenderWindow* window = GetWindow()) window->ClearSelection(notify);
+  EndOverlayInstead();
+}
+
+void VLTRenderWindowReferenceEditModule::Deselect(NiAVObject* object) {
+  if (EndOverlayInstead()) return;
+  QRNObjectREFR* owner = ReferenceEditOwnerOf(object);
+  VLTRenderWindow* window = GetWindow();
+  if (owner == nullptr || window == nullptr) return;
+  // The window's deselection also takes the reference's row out of the Cell View's selection.
+  window->DeselectReference(ReferenceEditHandleOf(owner), true, true);
+}
+
+NiAVObject* VLTRenderWindowReferenceEditModule::GetSelectionRoot() {
+  QRNObjectREFR* first = FirstSelected();
+  return first != nullptr ? first->Get3D() : nullptr;
+}
+
+bool VLTRenderWindowReferenceEditModule::IsSelected(NiAVObject* object) {
+  QRNObjectREFR* owner = ReferenceEditOwnerOf(object);
+  VLTRenderWindow* window = GetWindow();
+  return owner != nullptr && window != nullptr && window->IsSelected(ReferenceEditHandleOf(owner));
+}
+
+bool VLTRenderWindowReferenceEditModule::IsSelectionEmpty() {
+  VLTRenderWindow* window = GetWindow();
+  return window == nullptr || window->IsSelectionEmpty();
+}
+
+void VLTRenderWindowReferenceEditModule::Select(NiAVObject* object) {
+  if (EndOverlayInstead()) return;
+  QRNObjectREFR* owner = ReferenceEditOwnerOf(object);
+  VLTRenderWindow* window = GetWindow();
+  if (owner == nullptr || window == nullptr) return;
+  window->SelectReference(ReferenceEditHandleOf(owner), true);
+  // A reference joining a running move follows it from where it is.
+  if (GetInteractionState() == kDragging) OnObjectJoinedMove(object);
+}
+
+void VLTRenderWindowReferenceEditModule::SelectInBox(const RECT&, bool additive, bool) {
+  VLTRenderWindow* window = GetWindow();
+  RenderWindowRubberBand* band = GetSelectionBand();
+  if (window == nullptr) return;
+  if (!additive) ClearSelection(true);
+  VLTRenderWindowSelection& selection = window->GetSelection();
+  selection.SetAutoUpdateBounds(false);
+  const auto selectCollected = [this, band]() {
+    band->GetSelection()->Visit([this](QRNObjectREFR* reference) {
+      if (NiAVObject* node = reference->Get3D()) Select(node);
+    });
+    band->ClearSelection();
+  };
+  if (band != nullptr) {
+    QRNObjectCELL* shown = window->GetShownCell();
+    if (shown != nullptr && shown->IsInterior()) {
+      if (band->SelectInCell(shown)) selectCollected();
+    } else if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetGrid() != nullptr) {
+      GridCellArray* grid = world->GetGrid();
+      const uint32_t dimension = grid->GetDimension();
+      for (uint32_t row = 0; row < dimension; ++row) {
+        for (uint32_t column = 0; column < dimension; ++column) {
+          QRNObjectCELL** slot = grid->GetCellSlot(column, row);
+          if (slot != nullptr && *slot != nullptr && band->SelectInCell(*slot)) selectCollected();
+        }
+      }
+    }
+  }
+  selection.SetAutoUpdateBounds(true);
+  selection.RecomputeBounds();
+}
+
+void VLTRenderWindowReferenceEditModule::OnDragFinished() {
+  if (VLTRenderWindow* window = GetWindow()) window->GetSelection().RecomputeBounds();
+}
+
+void VLTRenderWindowReferenceEditModule::OnSelectionChanged() {
+  VLTRenderWindow* window = GetWindow();
+  char text[300] = "镜头";
+  if (window != nullptr && !window->IsSelectionEmpty()) {
+    VLTRenderWindowSelection& selection = window->GetSelection();
+    uint32_t iterator = selection.Begin();
+    ReferenceHandle handle;
+    QXHandleRefPointer<QRNObjectREFR> first;
+    if (selection.Next(iterator, handle)) first = MakeReferencePointerFromConstHandle(handle);
+    if (first) {
+      const uint32_t count = selection.GetCount();
+      if (count == 1)
+        std::snprintf(text, sizeof(text), "%s", first->GetFormEditorID());
+      else
+        std::snprintf(text, sizeof(text), "%s + %d more", first->GetFormEditorID(), static_cast<int>(count - 1));
+    }
+  }
+  SetStatusBarText(0, text);
+}
+
+bool VLTRenderWindowReferenceEditModule::GetSelectionBounds(NiPoint3& centre, float& radius, bool withoutLinkLines) {
+  VLTRenderWindow* window = GetWindow();
+  if (window == nullptr || window->IsSelectionEmpty()) return false;
+  VLTRenderWindowSelection& selection = window->GetSelection();
+  if (withoutLinkLines) {
+    selection.Visit([](QRNObjectREFR* reference) { reference->RedrawLinkLines(false); });
+    selection.ComputeCentre();
+    selection.ComputeRadius();
+    selection.Visit([](QRNObjectREFR* reference) { reference->RedrawLinkLines(true); });
+  }
+  centre = selection.GetCentre();
+  radius = selection.GetRadius();
+  return true;
+}
+
+bool VLTRenderWindowReferenceEditModule::BeginBoxSelect(int, int, NiAVObject* picked) {
+  return picked == nullptr || !IsSelected(picked);
+}
+
+bool VLTRenderWindowReferenceEditModule::BeginDrag(int, int, NiAVObject* picked) {
+  return picked != nullptr && IsSelected(picked);
+}
+
+// ---- Clipboard (its commands come with the reference clipboard) ----
+
+bool VLTRenderWindowReferenceEditModule::IsClipboardEmpty() { return m_clipboard->IsEmpty(); }
+
+void VLTRenderWindowReferenceEditModule::ClearClipboard() { m_clipboard->Clear(false); }
+
+void VLTRenderWindowReferenceEditModule::Copy() { ReportEditModuleCommandNotAvailable("Copy selection"); }
+
+void VLTRenderWindowReferenceEditModule::Cut() { ReportEditModuleCommandNotAvailable("Cut selection"); }
+
+void VLTRenderWindowReferenceEditModule::Paste(bool inPlace) {
+  ReportEditModuleCommandNotAvailable(inPlace ? "Paste clipboard contents in place" : "Paste clipboard contents");
+}
+
+// ---- Deleting ----
+
+void VLTRenderWindowReferenceEditModule::DeleteSelection() {
+  VLTRenderWindow* window = GetWindow();
+  if (window == nullptr) return;
+  VLTRenderWindowSelection& selection = window->GetSelection();
+  HWND owner = window->GetWindow();
+  // 1. Markers are never deleted; tagged references only after confirmation.
+  std::vector<ReferenceHandle> refused;
+  bool yesToAll = false;
+  selection.Visit([&](QRNObjectREFR* reference) {
+    for (const ReferenceEditMarkerBox& box : kReferenceEditMarkerBoxes) {
+      if (!reference->IsBaseBuiltIn(box.base)) continue;
+      MessageBoxA(owner, box.text, box.caption, MB_OK | MB_ICONWARNING);
+      refused.push_back(ReferenceEditHandleOf(reference));
+      return;
+    }
+    QRNForm* tag = yesToAll ? nullptr : reference->GetLocationRefType();
+    if (tag == nullptr) return;
+    const int answer = PrintMessage(kPrintYesNoCancel,
+                                    "You are attempting to delete a ref tagged with the '%s' location ref type. This "
+                                    "may cause some quests to no longer function. Do you wish to delete it anyway?",
+                                    tag->GetFormEditorID());
+    if (answer == IDNO) refused.push_back(ReferenceEditHandleOf(reference));
+    if (answer == IDCANCEL) yesToAll = true;
+  });
+  // 2. and 3.
+  for (const ReferenceHandle& handle : refused) window->DeselectReference(handle, true, true);
+  selection.KeepOnlyEditable();
+  if (selection.IsEmpty()) {
+    OnSelectionChanged();
+    return;
+  }
+  // 4.
+  if (UndoStack* undo = UndoStack::Get()) undo->AddReferenceChange(kUndoReferencesDeleted, selection);
+  // 5.
+  selection.Visit([](QRNObjectREFR* reference) {
+    reference->SetDeleted(true);
+    if ((reference->GetFlags() & kReferenceEditDeletedFlag) != 0) reference->SetAltered(true);
+    reference->Set3D(nullptr, false);
+  });
+  // 7.
+  ClearSelection(true);
+  window->SetFlag(VLTRenderWindow::kFlagLights, true);
+  OnSelectionChanged();
+}
+
+// ---- Opening a reference ----
+
+void VLTRenderWindowReferenceEditModule::ActivatePicked(NiAVObject* picked) {
+  QRNObjectREFR* reference = ReferenceEditOwnerOf(picked);
+  if (reference == nullptr) return;
+  if (reference->IsTemporary()) {
+    const QRNForm* base = reference->GetBaseObject();
+    QRNForm* ownerForm = reference->GetOwner();
+    QRNObjectREFR* door = ownerForm != nullptr ? ownerForm->AsReference() : nullptr;
+    const QRNForm* doorBase = door != nullptr ? door->GetBaseObject() : nullptr;
+    if (base == nullptr || base->GetFormID() != 1 || doorBase == nullptr || doorBase->GetFormTypeByte() != kFormTypeDOOR)
+      return;
+    QRNObjectCELL* cell = door->GetParentCell();
+    char text[400];
+    std::snprintf(text, sizeof(text), "View Door reference for this Door Marker (in cell %s)?",
+                  cell != nullptr ? cell->GetFormEditorID() : "");
+    if (MessageBoxA(nullptr, text, "View Door", MB_YESNO) != IDYES) return;
+    VLTRenderWindow* window = GetWindow();
+    if (window == nullptr) return;
+    window->ClearSelection(true);
+    window->ShowCell(cell, false);
+    VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+    if (active != nullptr && door->Get3D() != nullptr)
+      active->Select(door->Get3D());
+    else
+      window->SelectReference(ReferenceEditHandleOf(door), true);
+    if (active != nullptr) active->OnSelectionChanged();
+    window->FrameSelection();
+    return;
+  }
+  FormDialogRequest request;
+  request.m_formType = kFormTypeREFR;
+  request.m_form = reference;
+  QRNDialog::OpenFormDialog(request, EditorStartupState::GetMainWindow(), false);
+}
+
+// ---- Mouse ----
+
+bool VLTRenderWindowReferenceEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picked) {
+  if (GetLastHotkeyFunction() != nullptr || !QRNObjectREFR::IsPhysicsSimulationOn() || !ReferenceEditKeyDown(VK_MENU))
+    return VLTRenderWindowEditModule::OnLeftButtonDown(x, y, picked);
+  // The physics grab: the world's pick finds no body yet, so the click is
+  // handled without a spring.
+  ReleaseGrab();
+  return true;
+}
+
+bool VLTRenderWindowReferenceEditModule::OnLeftButtonUp(int x, int y, NiAVObject* picked) {
+  m_gizmoPicked = false;
+  if (m_grabbing) ReleaseGrab();
+  if (IsInputSuspended()) {
+    SetSnapReference(ReferenceEditHandleOf(ReferenceEditOwnerOf(picked)).GetValue());
+    SetInputSuspended(false);
+    return true;
+  }
+  if (GetLastHotkeyFunction() != nullptr || !ReferenceEditKeyDown(VK_CONTROL) || !ReferenceEditKeyDown(VK_MENU))
+    return VLTRenderWindowEditModule::OnLeftButtonUp(x, y, picked);
+  // Ctrl+Alt click: the object palette's placement.
+  ReportEditModuleCommandNotAvailable("Place a random object from the object palette");
+  if (GetInteractionState() == kBoxSelecting && IsBoxBegun() && IsButtonDown())
+    VLTRenderWindowEditModule::OnLeftButtonUp(x, y, picked);
+  return true;
+}
+
+bool VLTRenderWindowReferenceEditModule::OnLeftButtonDoubleClick(int, int, NiAVObject* picked) {
+  if (IsInputSuspended()) {
+    SetSnapReference(ReferenceEditHandleOf(ReferenceEditOwnerOf(picked)).GetValue());
+    SetInputSuspended(false);
+    return true;
+  }
+  if (picked == nullptr) return false;
+  ActivatePicked(picked);
+  return true;
+}
+
+void VLTRenderWindowReferenceEditModule::OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint,
+                                                     NiAVObject* picked, uint32_t buttons) {
+  if (IsInputSuspended()) {
+    VLTRenderWindow* window = GetWindow();
+    if (window != nullptr)
+      SetCursor(window->GetCursorHandle(picked != nullptr ? kReferenceEditCursorOverObject : kReferenceEditCursorPicking));
+    return;
+  }
+  if (m_grabbing && QRNObjectREFR::IsPhysicsSimulationOn()) return;
+  VLTRenderWindowEditModule::OnMouseMove(x, y, dx, dy, pickPoint, picked, buttons);
+}
+
+// ---- Snap reference and grab ----
+
+void VLTRenderWindowReferenceEditModule::BeginSnapReferencePick() {
+  if (IsInputSuspended()) return;
+  SetInputSuspended(true);
+  if (VLTRenderWindow* window = GetWindow()) SetCursor(window->GetCursorHandle(kReferenceEditCursorPicking));
+  SetSnapReference(0);
+}
+
+void VLTRenderWindowReferenceEditModule::ReleaseGrab() {
+  m_grabbing = false;
+  m_grabDistance = kDefaultGrabDistance;
+  m_grabbedReference = 0;
+}

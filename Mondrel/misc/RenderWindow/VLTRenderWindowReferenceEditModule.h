@@ -1,0 +1,175 @@
+#pragma once
+// VLTRenderWindowReferenceEditModule: the render window's default edit
+// module, with which the user works on placed references: it decides what
+// is picked and selected, deletes the selection, opens a reference's dialog
+// on double-click, moves, nudges, rotates and scales the selection
+// (VLTRenderWindowReferenceTransforms.cpp), picks the snap reference, drags
+// physical objects with a spring while Alt is held and registers 25 hotkeys
+// of its own after the base rows. It also runs as an overlay over another
+// module, when it hands control back instead of changing the selection.
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXSystem/QXPointerHandle.h"
+
+class QRNObjectREFR;
+class VLTRenderWindowSelection;
+
+class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
+ public:
+  static constexpr const char* kName = "ReferenceEditModule";
+  // The context menu's commands.
+  static constexpr uint32_t kCommandEdit = 250;
+  static constexpr uint32_t kCommandCut = 251;
+  static constexpr uint32_t kCommandCopy = 40410;
+  static constexpr uint32_t kCommandDuplicate = 40432;
+  static constexpr uint32_t kCommandSelectEnableStateChildren = 40436;
+  static constexpr uint32_t kCommandPaste = 40613;
+  static constexpr uint32_t kCommandPasteInPlace = 41513;
+  // The distance (world units) at which a grabbed body is held before it is hit.
+  static constexpr float kDefaultGrabDistance = 1024.0f;
+
+  explicit VLTRenderWindowReferenceEditModule(VLTRenderWindow* window);
+  ~VLTRenderWindowReferenceEditModule() override;
+
+  void AddContextMenuItems(HMENU menu, NiAVObject* picked) override;
+  void RegisterHotkeys() override;
+  bool OnArrowUp() override;
+  bool OnArrowDown() override;
+  bool OnArrowLeft() override;
+  bool OnArrowRight() override;
+  bool OnPageUp() override;
+  bool OnPageDown() override;
+  bool OnLeftButtonDown(int x, int y, NiAVObject* picked) override;
+  bool OnLeftButtonUp(int x, int y, NiAVObject* picked) override;
+  bool OnLeftButtonDoubleClick(int x, int y, NiAVObject* picked) override;
+  void OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint, NiAVObject* picked,
+                   uint32_t buttons) override;
+  bool IsDroppableFormType(uint8_t formType) override;
+  bool HandleCommand(uint32_t command) override;
+  float GetFramingDistanceFactor() override { return 3.25f; }
+  NiPick::Record* GetPickTarget(const NiPick::Results& results) override;
+  bool CanSelect(NiAVObject* object) override;
+  void ClearSelection(bool notify) override;
+  void Deselect(NiAVObject* object) override;
+  NiAVObject* GetSelectionRoot() override;
+  bool IsSelected(NiAVObject* object) override;
+  bool IsSelectionEmpty() override;
+  void Select(NiAVObject* object) override;
+  void SelectInBox(const RECT& box, bool additive, bool alt) override;
+  void OnDragFinished() override;
+  void OnSelectionChanged() override;
+  bool GetSelectionBounds(NiPoint3& centre, float& radius, bool withoutLinkLines) override;
+  bool IsClipboardEmpty() override;
+  void ClearClipboard() override;
+  void Copy() override;
+  void Cut() override;
+  void DeleteSelection() override;
+  void Paste(bool inPlace) override;
+  bool BeginBoxSelect(int x, int y, NiAVObject* picked) override;
+  bool BeginDrag(int x, int y, NiAVObject* picked) override;
+  void OnMoveBegin(int32_t forced) override;
+  void OnMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint, bool scaleBySpeed, bool forced) override;
+  void OnMoveEnd() override;
+  void OnRotateBegin(int32_t axis) override;
+  void OnRotate(int32_t axis, int delta) override;
+  void OnRotateEnd(bool viaGizmo) override;
+  void OnScaleBegin() override;
+  void OnScale(int steps) override;
+  void OnScaleByVector(const NiPoint3& vector) override;
+  void OnScaleEnd(bool viaGizmo) override;
+  void OnObjectJoinedMove(NiAVObject* object) override;
+  void ActivatePicked(NiAVObject* picked) override;
+
+  // Ends a physics grab: the spring leaves its world, grabDistance returns
+  // to 1024 and the grabbed reference is forgotten.
+  void ReleaseGrab();
+  bool IsGrabbing() const { return m_grabbing; }
+  float GetGrabDistance() const { return m_grabDistance; }
+
+  // Starts picking the snap reference (nothing when a pick runs already):
+  // the next left-button-up or double-click chooses the reference under
+  // the cursor, or none.
+  void BeginSnapReferencePick();
+  bool IsPickingSnapReference() const { return IsInputSuspended(); }
+  // The program-wide snap reference (a handle; 0 for none).
+  static uint32_t GetSnapReference();
+  static void SetSnapReference(uint32_t handle);
+
+  // The distance from the camera to moveCentre, times "fObj Move:Movement", over 300.
+  float GetMoveSpeedFactor() const;
+  // The drag speed g of one step (scaleBySpeed: by GetMoveSpeedFactor).
+  float GetDragSpeed(bool scaleBySpeed) const;
+  // Adds delta to the move and places every selected reference (grid
+  // snapping by the first selected one).
+  void TranslateSelection(const NiPoint3& delta);
+  // A forced free-drag step of (dx, dy) screen units without grid snapping.
+  void NudgeSelection(int dx, int dy);
+  // A move by exactly delta world units without grid snapping.
+  void NudgeSelectionBy(const NiPoint3& delta);
+  // Puts every selected position on whole spacing units of the snap
+  // reference's frame while grid snapping is on.
+  void ResnapSelectionPositions(float spacing);
+  // Puts the reference's angle about the last rotation axis on the angle
+  // grid (relative to the snap reference) while angle snapping is on.
+  void SnapReferenceRotation(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Sets the reference's angles, its 3D's rotation and the marker updates.
+  void ApplyReferenceAngles(QRNObjectREFR* reference, const NiPoint3& angles);
+  // Re-projects the directional materials of the selected statics.
+  void UpdateDirectionalMaterials();
+  // Zeroes the selection's angles (undoable).
+  void ResetSelectionRotation();
+  // Resnaps the selection's positions and angles (undoable).
+  void ResnapSelection();
+
+  int32_t GetRotateAxis() const { return m_rotateAxis; }
+  float GetRotateAccumulator() const { return m_rotateAccumulator; }
+  const NiPoint3& GetMoveCentre() const { return m_moveCentre; }
+  VLTRenderWindowSelection* GetClipboard() const { return m_clipboard.get(); }
+
+ private:
+  // The reference of the window's selection at the front, or null.
+  static QRNObjectREFR* FirstSelected();
+  // The step matrix of a turn by angle (radians) about axis (0 X, 1 Y, 2 Z).
+  static NiMatrix3 RotationStep(int32_t axis, float angle);
+  // Moves reference to target with the updates that follow a move.
+  void PlaceReference(QRNObjectREFR* reference, const NiPoint3& target);
+  void RotateGroup(int32_t axis, NiMatrix3 step);
+  void RotateSingle(QRNObjectREFR* reference, int32_t axis, const NiMatrix3& step);
+  // SnapReferenceRotation for each selected reference with a one-degree step.
+  void SnapSelectionToWholeDegrees();
+  // Selection changes made while this module is an overlay only end it.
+  bool EndOverlayInstead();
+  void RebuildDecals();
+
+  std::unique_ptr<VLTRenderWindowSelection> m_clipboard;
+  int32_t m_rotateAxis = 0;
+  float m_rotateAccumulator = 0.0f;
+  NiPoint3 m_moveCentre{0.0f, 0.0f, 0.0f};
+  bool m_firstRotateStep = false;
+  NiPoint3 m_primitiveCentre{0.0f, 0.0f, 0.0f};
+  NiPoint3 m_primitiveHalfSize{0.0f, 0.0f, 0.0f};
+  bool m_grabbing = false;
+  float m_grabDistance = kDefaultGrabDistance;
+  uint32_t m_grabbedReference = 0;
+  // Reference handle -> its position when the move began, per selected
+  // reference (also those without 3D).
+  std::unordered_map<uint32_t, NiPoint3> m_moveOffsets;
+};
+
+// Makes the reference edit module; the render window's default module.
+class VLTRenderWindowReferenceEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override;
+  const char* GetName() const override { return VLTRenderWindowReferenceEditModule::kName; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return true; }
+  static const VLTRenderWindowReferenceEditModuleFactory& Get();
+};

@@ -1,0 +1,124 @@
+// The reference edit module in the real editor: in the sample cell a click
+// on the barrel selects it, a drag moves its pixels across the render
+// window and Ctrl+Z puts them back, all read back as presented.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// The band of the picture across the cell's middle, where the barrel is drawn.
+std::vector<std::pair<int, int>> ReferenceEditProbePoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 150; y <= 230; y += 10) {
+    for (int x = 0; x <= 600; x += 6) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+std::string ReferenceEditProbes(const std::filesystem::path& root, const std::string& stage) {
+  std::string probes;
+  for (const auto& [x, y] : ReferenceEditProbePoints()) {
+    probes += "pixel|SampleCELL [|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
+              (root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt")).string() + "\n";
+  }
+  return probes;
+}
+
+// The middle of the barrel's brown pixels of a stage; false when none is brown.
+bool FindBarrel(const std::filesystem::path& root, const std::string& stage, double& x, double& y, int& count) {
+  double sumX = 0.0, sumY = 0.0;
+  count = 0;
+  for (const auto& [px, py] : ReferenceEditProbePoints()) {
+    const std::string text =
+        ReadWholeFile(root / (stage + "_" + std::to_string(px) + "_" + std::to_string(py) + ".txt"));
+    if (text.size() < 6 || text.compare(0, 4, "none") == 0) continue;
+    const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+    const int red = int(value >> 16 & 0xFF), green = int(value >> 8 & 0xFF), blue = int(value & 0xFF);
+    if (red > green && green > blue && red > 0x20) {
+      sumX += px;
+      sumY += py;
+      ++count;
+    }
+  }
+  if (count == 0) return false;
+  x = sumX / count;
+  y = sumY / count;
+  return true;
+}
+
+std::string OpenSampleCellScript(const std::filesystem::path& root) {
+  return "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+         "wait|单元视野\n"
+         "notify|单元视野|1155|-3|0\n"
+         "wait|SampleCELL [\n"
+         "sleep|800\n";
+}
+
+}  // namespace
+
+TEST(ReferenceEditProgram, AClickSelectsTheBarrelADragMovesItsPixelsAndCtrlZPutsThemBack) {
+  // First run: where the barrel is drawn.
+  TemporaryWorkingFolder first;
+  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
+  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
+                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
+                                                     kMainWindowCaption + "\n"),
+            0)
+      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
+  double barrelX = 0.0, barrelY = 0.0;
+  int barrelPixels = 0;
+  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
+  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+
+  // Second run: click, drag 60 pixels to the left (away from the door), read
+  // back, Ctrl+Z, read back.
+  TemporaryWorkingFolder second;
+  const std::filesystem::path root = second.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const auto mouse = [](int message, int mx, int my, int buttons) {
+    return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(mx) + "|" + std::to_string(my) + "|" +
+           std::to_string(buttons) + "\n";
+  };
+  const std::string at = std::to_string(x) + "|" + std::to_string(y);
+  const std::string script = OpenSampleCellScript(root) + ReferenceEditProbes(root, "before") +
+                             mouse(0x0200, x, y, 0) +          // move there
+                             mouse(0x0201, x, y, 1) +          // press
+                             mouse(0x0202, x, y, 0) +          // release: a click selects
+                             "sleep|200\n" + mouse(0x0201, x, y, 1) +  // press on the selected barrel
+                             mouse(0x0200, x - 60, y, 1) +     // drag
+                             mouse(0x0202, x - 60, y, 0) +     // release
+                             "sleep|600\n" + ReferenceEditProbes(root, "dragged") +
+                             "key|SampleCELL [|0|90|ctrl\n"
+                             "sleep|600\n" +
+                             ReferenceEditProbes(root, "undone") +
+                             // The moved barrel changed the plugin: its saving is declined.
+                             "boxes|no\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  double beforeX = 0.0, beforeY = 0.0, draggedX = 0.0, draggedY = 0.0, undoneX = 0.0, undoneY = 0.0;
+  int beforeCount = 0, draggedCount = 0, undoneCount = 0;
+  ASSERT_TRUE(FindBarrel(root, "before", beforeX, beforeY, beforeCount));
+  ASSERT_TRUE(FindBarrel(root, "dragged", draggedX, draggedY, draggedCount));
+  ASSERT_TRUE(FindBarrel(root, "undone", undoneX, undoneY, undoneCount));
+  // The drag carried the barrel sideways across the picture, along the
+  // camera's right (to the left here), and undo brought it back where it was (selected again:
+  // its selection box may hide a few of its edge pixels).
+  EXPECT_GT(beforeX - draggedX, 20.0) << beforeX << " -> " << draggedX;
+  EXPECT_NEAR(draggedY, beforeY, 6.0);
+  EXPECT_NEAR(undoneX, beforeX, 3.0);
+  EXPECT_NEAR(undoneY, beforeY, 3.0);
+  EXPECT_GE(undoneCount, beforeCount - beforeCount / 4);
+  // The move changed the plugin: closing asks whether to save it; nothing
+  // answered "not available".
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("保存插件？|是否保存已更改的插件？\n"), std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find("not available"), std::string::npos) << boxes;
+}
