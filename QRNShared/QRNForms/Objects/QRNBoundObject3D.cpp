@@ -25,13 +25,6 @@ NiPointer<NiAVObject> CloneOfModel(NiAVObject* model) {
   return NiPointer<NiAVObject>(copy != nullptr ? copy->IsAVObject() : nullptr);
 }
 
-bool IsReferenceListed(const QRNObject* object, const QRNObjectREFR* reference) {
-  for (const QRNObjectReferenceNode* node = object->GetFirstReferenceNode(); node != nullptr; node = node->m_next) {
-    if (node->m_reference == reference) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 uint32_t QRNBoundObject::GetScaledCopiesMade() { return g_scaledCopiesMade; }
@@ -63,7 +56,7 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
   NiPointer<NiNode> model = Load3D(reference);
   if (model == nullptr) return nullptr;
   // One node per reference: a reference building its 3D again is listed once.
-  if (reference != nullptr && IsReferenceListed(this, reference)) RemoveReference(reference);
+  if (reference != nullptr && IsReferenceListed(reference)) RemoveReference(reference);
   AddReference(reference);
   float scale = reference != nullptr ? reference->GetScale() : 1.0f;
   if (scale == model->GetScale()) scale = 1.0f;  // the model is the scaled copy already

@@ -202,13 +202,7 @@ NiPointer<NiAVObject> QRNObjectLIGH::Create3D(QRNObjectREFR* reference) {
   // 4.
   if (reference != nullptr && (GetFlags() & 0x10) != 0) reference->SetFlags(reference->GetFlags() | 0x10);
   // 5. The reference joins the list once, however often its 3D is built.
-  if (reference != nullptr) {
-    bool listed = false;
-    for (const QRNObjectReferenceNode* node = GetFirstReferenceNode(); node != nullptr && !listed; node = node->m_next) {
-      listed = node->m_reference == reference;
-    }
-    if (!listed) AddReference(reference);
-  }
+  if (reference != nullptr && !IsReferenceListed(reference)) AddReference(reference);
   NiPointer<NiObject> copy(root->CloneWithDefaultProcess());
   NiPointer<NiAVObject> clone(copy != nullptr ? copy->IsAVObject() : nullptr);
   if (clone == nullptr) return nullptr;

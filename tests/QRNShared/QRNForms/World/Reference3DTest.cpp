@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEditorRef3DData.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXModelDB.h"
@@ -224,4 +231,51 @@ TEST_F(Reference3DTest, ALoadedCellQueuesTheModelOfAReferenceItTakesAndACellNotL
   EXPECT_EQ(placed->GetParentCell(), far);
   EXPECT_EQ(placed->Get3D(), nullptr);
   EXPECT_EQ(model->GetParent(), nullptr);
+}
+
+// The built-in "MultiBoundMarker" has no model: its references show the box
+// of their own multibound data in a fade node that names them, and join the
+// marker's list once however often the 3D is built.
+TEST_F(Reference3DTest, AMultiboundMarkerReferenceShowsTheBoxOfItsOwnMultiboundData) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* marker = MakeStatic("MultiBoundMarker", "");
+  struct BuiltInScope {
+    QRNForm* previous = QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker);
+    ~BuiltInScope() { QRNBuiltInForms::Set(BuiltInForm::MultiBoundMarker, previous); }
+  } scope;
+  QRNBuiltInForms::Set(BuiltInForm::MultiBoundMarker, marker);
+  QRNObjectREFR* reference = Place(cell, marker);
+  auto data = std::make_unique<MultiBoundMarkerData>();
+  data->SetHalfExtents({50.0f, 60.0f, 70.0f});
+  reference->GetExtraDataList().SetMultiBoundData(std::move(data));
+  QRNObjectREFR* plain = Place(cell, marker);
+  for (QRNObjectREFR* placed : {reference, plain, reference}) {
+    placed->Set3D(nullptr, false);
+    ASSERT_NE(placed->Load3D(), nullptr);
+  }
+  for (const auto& [placed, half] : {std::pair{reference, NiPoint3(50.0f, 60.0f, 70.0f)},
+                                     std::pair{plain, NiPoint3(100.0f, 100.0f, 100.0f)}}) {
+    auto* fade = NiDynamicCast<QXFadeNode>(placed->Get3D());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_STREQ(NameOf(fade), "MultiBoundMarker");
+    EXPECT_EQ(fade->GetOwner(), placed);
+    ASSERT_EQ(fade->GetChildCount(), 1u);
+    auto* box = NiDynamicCast<NiTriShape>(fade->GetAt(0));
+    ASSERT_NE(box, nullptr);
+    NiPoint3 maximum(-1e9f, -1e9f, -1e9f);
+    const NiPoint3* vertices = box->GetModelData()->GetVertices();
+    for (uint16_t i = 0; i < box->GetVertexCount(); ++i) {
+      maximum = {std::max(maximum.x, vertices[i].x), std::max(maximum.y, vertices[i].y),
+                 std::max(maximum.z, vertices[i].z)};
+    }
+    EXPECT_EQ(maximum, half);
+  }
+  EXPECT_EQ(marker->GetReferenceCount(), 2u);
+  EXPECT_EQ(m_capture->CountText("is not a Fade Node"), 0);
+  // Without a reference: an empty marker node, counted.
+  NiPointer<NiAVObject> empty = marker->Create3D(nullptr);
+  ASSERT_NE(NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(empty)), nullptr);
+  EXPECT_EQ(NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(empty))->GetChildCount(), 0u);
+  EXPECT_EQ(marker->GetReferenceCount(), 3u);
 }
