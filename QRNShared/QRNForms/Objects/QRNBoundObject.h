@@ -99,6 +99,10 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // temporary reference loads the 3D, the bounds are reset and computed from
   // it, and the form is checked out when they changed. UI thread.
   void RecalculateBounds();
+  // Loads the 3D of a temporary reference of this object, calls visit with
+  // its root (null when none loaded) and destroys the reference. UI thread.
+  void VisitTemporaryReference3D(void (*visit)(QRNBoundObject* object, NiAVObject* root, void* context),
+                                 void* context);
   // Whether "Data\Meshes\" + model path less its extension + "_lod.NIF"
   // exists; when not and report is set, a MODELS warning names it.
   bool HasLODMesh(bool report) const;
