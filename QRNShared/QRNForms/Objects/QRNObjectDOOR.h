@@ -11,19 +11,23 @@
 #include <cstdint>
 #include <vector>
 
-class NiAVObject;
-class NiCollisionObject;
-
 #include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/FormComponents/QRNMagicCasterForm.h"
+#include "QRNShared/FormComponents/QRNMagicTargetForm.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/FormComponents/VLTOpenCloseForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundAnimObject.h"
 
+class NiAVObject;
+class NiCollisionObject;
+
 class QRNObjectDOOR : public QRNBoundAnimObject,
                       public QRNFullName,
                       public QRNModelTextureSwap,
+                      public QRNMagicCasterForm,
+                      public QRNMagicTargetForm,
                       public VLTDestructibleObjectForm,
                       public VLTOpenCloseForm {
  public:
