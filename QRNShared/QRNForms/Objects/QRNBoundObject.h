@@ -151,6 +151,12 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // The root of the model for reference: its scaled copy in the model
   // database when there is one, else the model path demanded.
   NiPointer<NiNode> Load3D(const QRNObjectREFR* reference);
+  // The 3D of an object shown by a marker model ("Meshes\" + modelFile,
+  // demanded with the default arguments): a clone at the uniform scale, named
+  // nodeName when given, put under a new fade node when it is not a node,
+  // its bounds taken into this object's, and named with the editor ID. Null
+  // when the model is missing.
+  NiPointer<NiNode> CreateMarker3D(const char* nodeName, const char* modelFile, float scale);
   // Scaled copies registered and reused since start-up.
   static uint32_t GetScaledCopiesMade();
   static uint32_t GetScaledCopiesReused();

@@ -9,6 +9,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace {
 
@@ -48,6 +49,28 @@ NiPointer<NiNode> QRNBoundObject::Load3D(const QRNObjectREFR* reference) {
   }
   if (!QRNModelDB::RequestModel(this, path, root)) return nullptr;
   return root;
+}
+
+NiPointer<NiNode> QRNBoundObject::CreateMarker3D(const char* nodeName, const char* modelFile, float scale) {
+  if (modelFile == nullptr || modelFile[0] == '\0') return nullptr;
+  char path[kPathSize];
+  std::snprintf(path, sizeof path, "Meshes\\%s", modelFile);
+  NiPointer<NiNode> model;
+  if (QXModelDB::Demand(path, model, QXModelDB::DemandArguments()) != QXResource::kResultSuccess || model == nullptr) {
+    return nullptr;
+  }
+  NiPointer<NiAVObject> clone = CloneOfModel(model);
+  if (clone == nullptr) return nullptr;
+  clone->SetScale(scale);
+  if (nodeName != nullptr && nodeName[0] != '\0') clone->SetName(nodeName);
+  NiPointer<NiNode> node(NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone)));
+  if (node == nullptr) {
+    node = new QXFadeNode();
+    node->AttachChild(clone);
+  }
+  UpdateBoundsFromModel(node);
+  node->SetName(GetFormEditorID());
+  return node;
 }
 
 NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool copy) {

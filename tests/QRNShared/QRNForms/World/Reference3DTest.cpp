@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -278,4 +279,32 @@ TEST_F(Reference3DTest, AMultiboundMarkerReferenceShowsTheBoxOfItsOwnMultiboundD
   ASSERT_NE(NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(empty)), nullptr);
   EXPECT_EQ(NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(empty))->GetChildCount(), 0u);
   EXPECT_EQ(marker->GetReferenceCount(), 3u);
+}
+
+// An object shown by a marker model: the marker's clone at the given scale,
+// named with the object's editor ID, its bounds taken from the model.
+TEST_F(Reference3DTest, AMarkerModelGivesAScaledCloneNamedAfterTheObject) {
+  StartWorld();
+  NiPointer<NiNode> model = new NiNode();
+  model->SetName("MarkerRoot");
+  model->AttachChild(CreateBoxGeometry(20.0f, 40.0f, 60.0f, NiColorA(1.0f, 1.0f, 1.0f, 1.0f), false, false));
+  QXEntryHandle handle;
+  ASSERT_EQ(QXModelDB::AddModel("Meshes\\Markers\\Chime.nif", model, handle, 0), 0u);
+  QRNBoundObject sound(kFormTypeSOUN);
+  sound.SetEditorID("ChimeSound");
+  NiPointer<NiNode> node = sound.CreateMarker3D("SoundMarker", "Markers\\Chime.nif", 2.0f);
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(node, model);
+  EXPECT_STREQ(NameOf(node), "ChimeSound");
+  EXPECT_FLOAT_EQ(node->GetScale(), 2.0f);
+  EXPECT_FLOAT_EQ(model->GetScale(), 1.0f);
+  ASSERT_EQ(node->GetArrayCount(), 1u);
+  EXPECT_EQ(sound.GetBound(0), -10);
+  EXPECT_EQ(sound.GetBound(4), 20);
+  EXPECT_EQ(sound.GetBound(5), 30);
+  EXPECT_EQ(sound.CreateMarker3D("SoundMarker", "", 1.0f), nullptr);
+  // A missing model shows the model database's error marker (the demand asks for it).
+  NiPointer<NiNode> missing = sound.CreateMarker3D("SoundMarker", "Markers\\Gone.nif", 1.0f);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_STREQ(NameOf(missing), "ChimeSound");
 }
