@@ -163,7 +163,9 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
 
   // ---- Loaded references ----
   // Re-applies the object's model to its references that have 3D in the
-  // cells that hold them: each drops its 3D and is attached again through
-  // the world manager. Nothing without a world manager. UI thread.
+  // cells that hold them: each drops its 3D, is attached again through the
+  // world manager and waits for its model; the new 3D keeps the old one's
+  // hidden state and a selected reference's box, its collision is marked for
+  // update. A nested call does nothing. Nothing without a world manager. UI thread.
   void ReloadReferences3D();
 };
