@@ -78,6 +78,8 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
   if (reference != nullptr && IsCountOnlyMarker(this)) reference = nullptr;
   NiPointer<NiNode> model = Load3D(reference);
   if (model == nullptr) return nullptr;
+  // The object's form flag 0x10 passes to the reference built from it.
+  if (reference != nullptr && (GetFlags() & 0x10) != 0) reference->SetFlags(reference->GetFlags() | 0x10);
   // One node per reference: a reference building its 3D again is listed once.
   if (reference != nullptr && IsReferenceListed(reference)) RemoveReference(reference);
   AddReference(reference);

@@ -308,3 +308,19 @@ TEST_F(Reference3DTest, AMarkerModelGivesAScaledCloneNamedAfterTheObject) {
   ASSERT_NE(missing, nullptr);
   EXPECT_STREQ(NameOf(missing), "ChimeSound");
 }
+
+// An object's form flag 0x10 passes to each reference whose 3D it builds.
+TEST_F(Reference3DTest, AReferenceTakesItsObjectsFormFlag10WithIts3D) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* flagged = MakeStatic("Flagged", "Box.nif");
+  flagged->SetFlags(flagged->GetFlags() | 0x10);
+  QRNObjectSTAT* plain = MakeStatic("Plain", "Box.nif");
+  QRNObjectREFR* first = Place(cell, flagged);
+  QRNObjectREFR* second = Place(cell, plain);
+  EXPECT_EQ(first->GetFlags() & 0x10, 0u);
+  ASSERT_NE(first->Load3D(), nullptr);
+  ASSERT_NE(second->Load3D(), nullptr);
+  EXPECT_NE(first->GetFlags() & 0x10, 0u);
+  EXPECT_EQ(second->GetFlags() & 0x10, 0u);
+}
