@@ -459,6 +459,7 @@ void QRNObjectLIGH::Reload3D() {
     QRNObjectREFR* reference;
     bool hidden;
     bool lightMissing;
+    bool selected;
     NiPointer<NiNode> parent;
   };
   ShadowSceneNode* scene = ShadowSceneNode::Get(0);
@@ -471,9 +472,12 @@ void QRNObjectLIGH::Reload3D() {
     if (model == nullptr) continue;
     NiLight* light = StoredLightOf(reference);
     const bool missing = light == nullptr || scene == nullptr || scene->FindLight(light) == nullptr;
-    held.push_back({reference, model->GetAppCulled(), missing, model->GetParent()});
+    // A selected reference's box comes back on its new 3D.
+    held.push_back({reference, model->GetAppCulled(), missing, reference->GetSelectionMarker() != nullptr,
+                    model->GetParent()});
   }
   for (Held& entry : held) {
+    if (entry.selected) entry.reference->SetSelectionMarker(false);
     entry.reference->ReleaseLight();
     entry.reference->Set3D(nullptr, false);
   }
@@ -486,6 +490,7 @@ void QRNObjectLIGH::Reload3D() {
       if (NiLight* light = StoredLightOf(reference)) scene->RemoveLight(light);
     }
     if (entry.parent != nullptr) entry.parent->AttachChild(model, true);
+    if (entry.selected) reference->SetSelectionMarker(true);
     model->Update(0.0f);
     QRNObjectCELL* cell = reference->GetParentCell();
     if (cell != nullptr && (m_lightFlags & kEffectFlags) != 0) {
