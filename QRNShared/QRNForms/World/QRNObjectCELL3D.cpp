@@ -578,7 +578,11 @@ void QRNObjectCELL::UpdateLightNodeColors() {
   // reference's emittance source, white without one; a light source tints by
   // its own colour. Regions carry no weather colour yet: white. Handles that
   // no longer resolve stay in the map.
-  for (const auto& [handleValue, node] : m_loadedData->GetLightNodes()) {
+  // The handles first: releasing a resolved reference may change the map.
+  std::vector<uint32_t> handles;
+  handles.reserve(m_loadedData->GetLightNodes().size());
+  for (const auto& entry : m_loadedData->GetLightNodes()) handles.push_back(entry.first);
+  for (const uint32_t handleValue : handles) {
     QXPointerHandle<QRNObjectREFR> handle;
     handle.SetValue(handleValue);
     QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
