@@ -22,6 +22,7 @@
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundOBB.h"
 #include "QXMain/QXMultiBoundRoom.h"
+#include "QXShader/QXFadeNode.h"
 
 #define MULTIBOUND_MEMORY_CONTEXT() \
   MemoryContextTracker multiBoundContext(MultiBoundMarkerData::kMemoryContext, true, __FILE__, __LINE__)
@@ -119,8 +120,8 @@ NiPoint3 MultiBoundMarkerData::GetMultiBoundHalfExtents(QRNObjectREFR* reference
 NiNode* MultiBoundMarkerData::Create3D(const NiPoint3* halfExtents) {
   MULTIBOUND_MEMORY_CONTEXT();
   const NiPoint3 half = halfExtents != nullptr ? *halfExtents : GetDefaultHalfExtents();
-  // A plain node stands in for the fade node until the renderer provides that class.
-  auto* node = new NiNode();
+  // A fade node, as every reference's root is, so that the marker is picked.
+  auto* node = new QXFadeNode();
   node->SetName("MultiBoundMarker");
   NiTriShape* box =
       CreateBoxGeometry(2.0f * half.x, 2.0f * half.y, 2.0f * half.z, NiColorA(0.0f, 1.0f, 0.0f, 0.5f), true, false);

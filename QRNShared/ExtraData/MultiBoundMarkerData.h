@@ -70,7 +70,7 @@ class MultiBoundMarkerData {
   // for a reference without one (or that is not a marker, or has no list).
   static NiPoint3 GetMultiBoundHalfExtents(QRNObjectREFR* reference);
 
-  // The marker's editor 3D: a node named "MultiBoundMarker" holding a green,
+  // The marker's editor 3D: a fade node named "MultiBoundMarker" holding a green,
   // half-transparent box twice the half-extents in size (the default ones for
   // null). The caller owns the node (no count held).
   static NiNode* Create3D(const NiPoint3* halfExtents);

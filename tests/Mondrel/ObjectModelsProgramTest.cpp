@@ -126,3 +126,49 @@ TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheFor
   const std::string changed = ReadWholeFile(root / "changed.txt");
   EXPECT_EQ(changed.rfind("SampleSTAT\t00000822\t1 *\t", 0), 0u) << changed;
 }
+
+// Button 5524 of the sample static's dialog opens the distant-LOD model
+// dialog once "use distant LOD" is ticked: OK without a mesh is refused with
+// its message, a chosen mesh is kept, and the plugin saved afterwards holds
+// the path in the static's MNAM.
+TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  const std::string lod = "远景 LOD 模型";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" + main + " - [VardelSample.qdp]\n" +
+                             "settext|物件窗口|2557|SampleSTAT\n"
+                             "sleep|1500\n"
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n" +
+                             "click|" + caption + "|2297\n"
+                             "click|" + caption + "|5524\n"
+                             "wait|" + lod + "\n" +
+                             "click|" + lod + "|1\n"
+                             "sleep|300\n"
+                             "filedialog|" + (root / "Data" / "Meshes" / "Sample" / "Barrel.nif").string() + "\n" +
+                             "click|" + lod + "|5526\n"
+                             "sleep|300\n"
+                             "click|" + lod + "|1\n"
+                             "gone|" + lod + "\n" +
+                             "click|" + caption + "|1\n"
+                             "gone|" + caption + "\n" +
+                             "command|" + main + "|40127\n"
+                             "sleep|300\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("Missing mesh|Please select a mesh for level 0."), std::string::npos) << boxes;
+  const std::string plugin = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+  const size_t mnam = plugin.find("MNAM");
+  ASSERT_NE(mnam, std::string::npos);
+  ASSERT_GE(plugin.size(), mnam + 6 + 1040);
+  EXPECT_EQ(uint8_t(plugin[mnam + 4]) | uint8_t(plugin[mnam + 5]) << 8, 1040);
+  EXPECT_EQ(plugin.substr(mnam + 6, 18), std::string("Sample\\Barrel.nif\0", 18));
+}

@@ -166,6 +166,39 @@ TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
   EXPECT_EQ(unloaded->Get3D(), nullptr);  // references without 3D stay so
 }
 
+// Reloaded, a selected reference shows its box on the new 3D at once and a
+// hidden one stays hidden; the others show theirs.
+TEST_F(QRNWorldServicesTest, ReloadedReferencesKeepTheirSelectionBoxAndHiddenState) {
+  QRN* world = StartWorld();
+  QRNObjectSTAT* statue = MakeStatic("Statue", "Box.nif");
+  QRNObjectREFR* selected = Place(Cell(0, 0), statue);
+  QRNObjectREFR* hidden = Place(Cell(0, 0), statue);
+  QRNObjectREFR* plain = Place(Cell(0, 0), statue);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  WaitForModels();
+  for (QRNObjectREFR* reference : {selected, hidden, plain}) ASSERT_NE(reference->Get3D(), nullptr);
+  selected->SetSelectionMarker(true);
+  ASSERT_NE(selected->GetSelectionMarker(), nullptr);
+  hidden->Get3D()->SetAppCulled(true);
+  NiAVObject* before = selected->Get3D();
+  WriteModel("meshes/Urn.nif", "Urn", "UrnChild");
+  statue->SetModelPath("Urn.nif");
+  statue->ReloadReferences3D();
+  // No wait: the reload finished each reference's model.
+  ASSERT_NE(selected->Get3D(), nullptr);
+  EXPECT_NE(selected->Get3D(), before);
+  ASSERT_NE(selected->GetSelectionMarker(), nullptr);
+  EXPECT_EQ(selected->GetSelectionMarker()->GetParent(), selected->Get3D());
+  ASSERT_NE(hidden->Get3D(), nullptr);
+  EXPECT_TRUE(hidden->Get3D()->GetAppCulled());
+  EXPECT_EQ(hidden->GetSelectionMarker(), nullptr);
+  ASSERT_NE(plain->Get3D(), nullptr);
+  EXPECT_FALSE(plain->Get3D()->GetAppCulled());
+  selected->SetSelectionMarker(false);
+}
+
 TEST_F(QRNWorldServicesTest, MakingTheGrassManagerSetsTheGrassShadersAlphaFade) {
   VLTGrassManager::Destroy();
   QXGrassShader::SetAlphaParam(1.0f, 2.0f, 3.0f, 4.0f);

@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 
+#include "Mondrel/HeightMapEditor/StaticLODDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
@@ -50,6 +51,13 @@ bool QRNObjectSTATEditor::HandleMessage(QRNObjectSTAT* form, HWND window, uint32
     const bool ticked = IsDlgButtonChecked(window, kDistantLODCheck) == BST_CHECKED;
     EnableDlgItem(window, kLODTexturesButton, ticked);
     EnableDlgItem(window, kLODOnlyCheck, ticked);
+  }
+  // The LOD models go into this dialog's working copy: the LOD dialog is owned
+  // by it and closes with it.
+  if (message == WM_COMMAND && LOWORD(wParam) == kLODTexturesButton && HIWORD(wParam) == BN_CLICKED) {
+    ShowStaticLODDialog(form, window);
+    if (result != nullptr) *result = 1;
+    return true;
   }
   return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }

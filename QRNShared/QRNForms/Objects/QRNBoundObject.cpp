@@ -5,6 +5,8 @@
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXMain/IOManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -117,8 +119,24 @@ void QRNBoundObject::ReloadReferences3D() {
       }
     }
   }
+  // A nested call (a reference's new 3D reloading its base again) does nothing.
+  static bool s_reloading = false;
+  if (s_reloading) return;
+  s_reloading = true;
   for (QRNObjectREFR* reference : loaded) {
+    // A selected reference shows its box again on the new 3D; a hidden one stays hidden.
+    const bool selected = reference->GetSelectionMarker() != nullptr;
+    if (selected) reference->SetSelectionMarker(false);
+    const bool hidden = reference->Get3D()->GetAppCulled();
     reference->Set3D(nullptr, true);
     world->AttachReference(reference, reference->GetParentCell(), nullptr, 0, nullptr);
+    if (IOManager* manager = IOManager::GetSingleton()) manager->WaitForCompletion(5);
+    NiAVObject* node = reference->Get3D();
+    if (node == nullptr) continue;
+    node->SetAppCulled(hidden);
+    if (selected) reference->SetSelectionMarker(true);
+    SetCollisionUpdateFlagInTree(node, true);
   }
+  s_reloading = false;
+  if (NiNode* root = world->GetObjectRoot()) root->Update(0.0f);
 }

@@ -99,6 +99,10 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // temporary reference loads the 3D, the bounds are reset and computed from
   // it, and the form is checked out when they changed. UI thread.
   void RecalculateBounds();
+  // Loads the 3D of a temporary reference of this object, calls visit with
+  // its root (null when none loaded) and destroys the reference. UI thread.
+  void VisitTemporaryReference3D(void (*visit)(QRNBoundObject* object, NiAVObject* root, void* context),
+                                 void* context);
   // Whether "Data\Meshes\" + model path less its extension + "_lod.NIF"
   // exists; when not and report is set, a MODELS warning names it.
   bool HasLODMesh(bool report) const;
@@ -147,13 +151,21 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // The root of the model for reference: its scaled copy in the model
   // database when there is one, else the model path demanded.
   NiPointer<NiNode> Load3D(const QRNObjectREFR* reference);
+  // The 3D of an object shown by a marker model ("Meshes\" + modelFile,
+  // demanded with the default arguments): a clone at the uniform scale, named
+  // nodeName when given, put under a new fade node when it is not a node,
+  // its bounds taken into this object's, and named with the editor ID. Null
+  // when the model is missing.
+  NiPointer<NiNode> CreateMarker3D(const char* nodeName, const char* modelFile, float scale);
   // Scaled copies registered and reused since start-up.
   static uint32_t GetScaledCopiesMade();
   static uint32_t GetScaledCopiesReused();
 
   // ---- Loaded references ----
   // Re-applies the object's model to its references that have 3D in the
-  // cells that hold them: each drops its 3D and is attached again through
-  // the world manager. Nothing without a world manager. UI thread.
+  // cells that hold them: each drops its 3D, is attached again through the
+  // world manager and waits for its model; the new 3D keeps the old one's
+  // hidden state and a selected reference's box, its collision is marked for
+  // update. A nested call does nothing. Nothing without a world manager. UI thread.
   void ReloadReferences3D();
 };

@@ -9,6 +9,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ NiPointer<NiAVObject> CloneOfModel(NiAVObject* model) {
   if (model == nullptr) return nullptr;
   NiPointer<NiObject> copy(model->CloneWithDefaultProcess());
   return NiPointer<NiAVObject>(copy != nullptr ? copy->IsAVObject() : nullptr);
-}
-
-bool IsReferenceListed(const QRNObject* object, const QRNObjectREFR* reference) {
-  for (const QRNObjectReferenceNode* node = object->GetFirstReferenceNode(); node != nullptr; node = node->m_next) {
-    if (node->m_reference == reference) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -57,13 +51,37 @@ NiPointer<NiNode> QRNBoundObject::Load3D(const QRNObjectREFR* reference) {
   return root;
 }
 
+NiPointer<NiNode> QRNBoundObject::CreateMarker3D(const char* nodeName, const char* modelFile, float scale) {
+  if (modelFile == nullptr || modelFile[0] == '\0') return nullptr;
+  char path[kPathSize];
+  std::snprintf(path, sizeof path, "Meshes\\%s", modelFile);
+  NiPointer<NiNode> model;
+  if (QXModelDB::Demand(path, model, QXModelDB::DemandArguments()) != QXResource::kResultSuccess || model == nullptr) {
+    return nullptr;
+  }
+  NiPointer<NiAVObject> clone = CloneOfModel(model);
+  if (clone == nullptr) return nullptr;
+  clone->SetScale(scale);
+  if (nodeName != nullptr && nodeName[0] != '\0') clone->SetName(nodeName);
+  NiPointer<NiNode> node(NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone)));
+  if (node == nullptr) {
+    node = new QXFadeNode();
+    node->AttachChild(clone);
+  }
+  UpdateBoundsFromModel(node);
+  node->SetName(GetFormEditorID());
+  return node;
+}
+
 NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool copy) {
   // The door and travel markers, of very many references, only count theirs.
   if (reference != nullptr && IsCountOnlyMarker(this)) reference = nullptr;
   NiPointer<NiNode> model = Load3D(reference);
   if (model == nullptr) return nullptr;
+  // The object's form flag 0x10 passes to the reference built from it.
+  if (reference != nullptr && (GetFlags() & 0x10) != 0) reference->SetFlags(reference->GetFlags() | 0x10);
   // One node per reference: a reference building its 3D again is listed once.
-  if (reference != nullptr && IsReferenceListed(this, reference)) RemoveReference(reference);
+  if (reference != nullptr && IsReferenceListed(reference)) RemoveReference(reference);
   AddReference(reference);
   float scale = reference != nullptr ? reference->GetScale() : 1.0f;
   if (scale == model->GetScale()) scale = 1.0f;  // the model is the scaled copy already

@@ -144,19 +144,28 @@ bool QRNBoundObject::HasLODMesh(bool report) const {
   return false;
 }
 
-void QRNBoundObject::RecalculateBounds() {
-  // A temporary reference of the object loads its 3D; the bounds start again from nothing.
+void QRNBoundObject::VisitTemporaryReference3D(void (*visit)(QRNBoundObject* object, NiAVObject* root, void* context),
+                                               void* context) {
   auto* reference = new QRNObjectREFR();
   reference->IncRefCount();
   reference->SetBaseObject(this);
   reference->Load3D();
-  int16_t old[6];
-  std::memcpy(old, m_bounds, sizeof old);
-  ResetBounds();
-  UpdateBoundsFromModel(reference->Get3D());
-  if (std::memcmp(old, m_bounds, sizeof old) != 0) TryCheckOut();
+  visit(this, reference->Get3D(), context);
   reference->Set3D(nullptr, false);
   reference->DestroyHandle();
   reference->SetBaseObject(nullptr);
   reference->DecRefCount();
+}
+
+void QRNBoundObject::RecalculateBounds() {
+  // A temporary reference of the object loads its 3D; the bounds start again from nothing.
+  VisitTemporaryReference3D(
+      [](QRNBoundObject* object, NiAVObject* root, void*) {
+        int16_t old[6];
+        std::memcpy(old, object->m_bounds, sizeof old);
+        object->ResetBounds();
+        object->UpdateBoundsFromModel(root);
+        if (std::memcmp(old, object->m_bounds, sizeof old) != 0) object->TryCheckOut();
+      },
+      nullptr);
 }

@@ -49,6 +49,13 @@ void QRNObject::AddReference(QRNObjectREFR* reference) {
   m_lastReference = node;
 }
 
+bool QRNObject::IsReferenceListed(const QRNObjectREFR* reference) const {
+  for (const QRNObjectReferenceNode* node = m_firstReference; node != nullptr; node = node->m_next) {
+    if (node->m_reference == reference) return true;
+  }
+  return false;
+}
+
 void QRNObject::RemoveReference(QRNObjectREFR* reference) {
   if (m_referenceCount == 0) return;
   if (reference == nullptr || IsBuiltInCountOnly()) {

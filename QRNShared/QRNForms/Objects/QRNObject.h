@@ -63,6 +63,8 @@ class QRNObject : public QRNForm {
   uint32_t GetReferenceCount() const { return m_referenceCount; }
   // The references that have a node, in the order they were added.
   const QRNObjectReferenceNode* GetFirstReferenceNode() const { return m_firstReference; }
+  // Whether reference has a node in the list.
+  bool IsReferenceListed(const QRNObjectREFR* reference) const;
   bool HasReferenceList() const { return m_hasReferenceList; }
 
   // Whether references may turn about axis (0, 1, 2 = x, y, z): only about z

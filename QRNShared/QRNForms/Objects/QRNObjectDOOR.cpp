@@ -7,7 +7,12 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxCollisionObject.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -17,6 +22,8 @@ constexpr const char* kDoorSoundMissing[QRNObjectDOOR::kSoundCount] = {
     "Could not find looping-sound (%08X) for door '%s' (%08X)."};
 constexpr const char* kDoorSoundReport[QRNObjectDOOR::kSoundCount] = {"OpenSound (%08X) '%s', ", "CloseSound (%08X) '%s', ",
                                                                       "LoopSound (%08X) '%s', "};
+// Whether InitItem checks an animated door's collision (loads its model).
+SettingT<INISettingCollection> bCheckDoorCollisionOnInit(false, "bCheckDoorCollisionOnInit:General");
 
 }  // namespace
 
@@ -119,7 +126,46 @@ void QRNObjectDOOR::InitItem() {
     }
     m_soundIDs[i] = 0;
   }
+  if (bCheckDoorCollisionOnInit.GetBool()) CheckAnimatedCollision();
   SetInitialized(true);
+}
+
+uint8_t QRNObjectDOOR::GetRigidBodyMotionType(const NiCollisionObject* object) {
+  const auto* collision = object != nullptr ? NiDynamicCast<phxCollisionObject>(object) : nullptr;
+  if (collision == nullptr || collision->GetRigidBody() == nullptr) return uint8_t(hkpMotionType::MOTION_FIXED);
+  return uint8_t(collision->GetRigidBody()->GetMotionType());
+}
+
+bool QRNObjectDOOR::HasAnimatedCollisionLayer(const NiAVObject* object) {
+  if (object == nullptr) return false;
+  if (const NiCollisionObject* collision = object->GetCollisionObject();
+      GetRigidBodyMotionType(collision) == uint8_t(hkpMotionType::MOTION_KEYFRAMED)) {
+    const uint32_t layer =
+        static_cast<const phxCollisionObject*>(collision)->GetRigidBody()->GetBody()->getCollisionFilterInfo() & 0x7F;
+    if (layer == 2 || layer == 3) return true;
+  }
+  if (const NiNode* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+      if (HasAnimatedCollisionLayer(node->GetAt(i))) return true;
+    }
+  }
+  return false;
+}
+
+void QRNObjectDOOR::CheckAnimatedCollision() {
+  VisitTemporaryReference3D(
+      [](QRNBoundObject* object, NiAVObject* root, void*) {
+        const NiControllerManager* manager = FindControllerManager(root);
+        if (manager == nullptr || manager->GetSequenceByName(NiFixedString("Open")) == nullptr ||
+            manager->GetSequenceByName(NiFixedString("Close")) == nullptr || HasAnimatedCollisionLayer(root)) {
+          return;
+        }
+        ReportWarning(WarningCategory::MasterFile,
+                      "Animating door '%s' (%08X) does not have collision layer L_ANIMSTATIC or L_TRANSPARENT on a "
+                      "keyframed body.",
+                      object->GetFormEditorID(), object->GetFormID());
+      },
+      nullptr);
 }
 
 uint32_t QRNObjectDOOR::GetSoundID(Sound which) const {

@@ -12,15 +12,22 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/FormComponents/QRNMagicCasterForm.h"
+#include "QRNShared/FormComponents/QRNMagicTargetForm.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"
 #include "QRNShared/FormComponents/VLTOpenCloseForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundAnimObject.h"
 
+class NiAVObject;
+class NiCollisionObject;
+
 class QRNObjectDOOR : public QRNBoundAnimObject,
                       public QRNFullName,
                       public QRNModelTextureSwap,
+                      public QRNMagicCasterForm,
+                      public QRNMagicTargetForm,
                       public VLTDestructibleObjectForm,
                       public VLTOpenCloseForm {
  public:
@@ -42,7 +49,8 @@ class QRNObjectDOOR : public QRNBoundAnimObject,
   bool Load(QRNFile* file) override;
   void SaveData() override;
   // Destruction data and texture swaps, then the destinations (a missing one
-  // is reported and dropped) and the sounds (MASTERFILE warnings).
+  // is reported and dropped) and the sounds (MASTERFILE warnings); with
+  // "bCheckDoorCollisionOnInit:General" the animated door's collision check.
   void InitItem() override;
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
@@ -81,6 +89,18 @@ class QRNObjectDOOR : public QRNBoundAnimObject,
   bool HasRandomTeleports() const { return !m_teleports.empty() || !m_teleportIDs.empty(); }
   uint32_t GetRandomTeleportCount() const { return uint32_t(m_teleports.size()); }
   QRNForm* GetRandomTeleport(uint32_t index) const { return index < m_teleports.size() ? m_teleports[index] : nullptr; }
+  // ---- Collision ----
+  // The motion type of the collision object's rigid body; 5 (fixed) without a body or object.
+  static uint8_t GetRigidBodyMotionType(const NiCollisionObject* object);
+  // Whether the object or one below it has a keyframed body on collision layer
+  // 2 (animated static) or 3 (transparent): the object's own collision first,
+  // then its children depth first.
+  static bool HasAnimatedCollisionLayer(const NiAVObject* object);
+  // A door whose model plays both "Open" and "Close" needs a keyframed body on
+  // collision layer 2 or 3 somewhere in its 3D: else a MASTERFILE warning.
+  // Loads the model through a temporary reference.
+  void CheckAnimatedCollision();
+
   // Whether form may be a destination: an interior cell or a worldspace.
   static bool IsTeleportDestination(const QRNForm* form);
   // Appends a destination not listed yet; other forms are ignored. True when added.

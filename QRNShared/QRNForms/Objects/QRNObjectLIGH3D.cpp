@@ -202,13 +202,7 @@ NiPointer<NiAVObject> QRNObjectLIGH::Create3D(QRNObjectREFR* reference) {
   // 4.
   if (reference != nullptr && (GetFlags() & 0x10) != 0) reference->SetFlags(reference->GetFlags() | 0x10);
   // 5. The reference joins the list once, however often its 3D is built.
-  if (reference != nullptr) {
-    bool listed = false;
-    for (const QRNObjectReferenceNode* node = GetFirstReferenceNode(); node != nullptr && !listed; node = node->m_next) {
-      listed = node->m_reference == reference;
-    }
-    if (!listed) AddReference(reference);
-  }
+  if (reference != nullptr && !IsReferenceListed(reference)) AddReference(reference);
   NiPointer<NiObject> copy(root->CloneWithDefaultProcess());
   NiPointer<NiAVObject> clone(copy != nullptr ? copy->IsAVObject() : nullptr);
   if (clone == nullptr) return nullptr;
@@ -465,6 +459,7 @@ void QRNObjectLIGH::Reload3D() {
     QRNObjectREFR* reference;
     bool hidden;
     bool lightMissing;
+    bool selected;
     NiPointer<NiNode> parent;
   };
   ShadowSceneNode* scene = ShadowSceneNode::Get(0);
@@ -477,9 +472,12 @@ void QRNObjectLIGH::Reload3D() {
     if (model == nullptr) continue;
     NiLight* light = StoredLightOf(reference);
     const bool missing = light == nullptr || scene == nullptr || scene->FindLight(light) == nullptr;
-    held.push_back({reference, model->GetAppCulled(), missing, model->GetParent()});
+    // A selected reference's box comes back on its new 3D.
+    held.push_back({reference, model->GetAppCulled(), missing, reference->GetSelectionMarker() != nullptr,
+                    model->GetParent()});
   }
   for (Held& entry : held) {
+    if (entry.selected) entry.reference->SetSelectionMarker(false);
     entry.reference->ReleaseLight();
     entry.reference->Set3D(nullptr, false);
   }
@@ -492,6 +490,7 @@ void QRNObjectLIGH::Reload3D() {
       if (NiLight* light = StoredLightOf(reference)) scene->RemoveLight(light);
     }
     if (entry.parent != nullptr) entry.parent->AttachChild(model, true);
+    if (entry.selected) reference->SetSelectionMarker(true);
     model->Update(0.0f);
     QRNObjectCELL* cell = reference->GetParentCell();
     if (cell != nullptr && (m_lightFlags & kEffectFlags) != 0) {

@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
 
 QRNObjectSTAT::QRNObjectSTAT() : QRNBoundObject(kFormTypeSTAT) {
   QRNModelTextureSwap::InitComponent();
@@ -94,6 +97,18 @@ void QRNObjectSTAT::SaveData() {
     AddChunk(kMNAM, m_lodPaths.get(), kLODLevelCount * kLODPathSize);
   }
   EndRecord();
+}
+
+NiPointer<NiAVObject> QRNObjectSTAT::Create3D(QRNObjectREFR* reference) {
+  if (this != QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker)) return QRNBoundObject::Create3D(reference);
+  if (reference == nullptr || !IsReferenceListed(reference)) AddReference(reference);
+  if (reference == nullptr) {
+    NiPointer<NiAVObject> empty(new QXFadeNode());
+    empty->SetName("MultiBoundMarker");
+    return empty;
+  }
+  const NiPoint3 halfExtents = MultiBoundMarkerData::GetMultiBoundHalfExtents(reference);
+  return NiPointer<NiAVObject>(MultiBoundMarkerData::Create3D(&halfExtents));
 }
 
 void QRNObjectSTAT::InitItem() {

@@ -37,6 +37,10 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap {
   // Resolves the texture swaps and the material (MASTERFILE warning when the ID names no material object).
   void InitItem() override;
   bool IsFlagBit7Set() const override { return (GetFlags() & 0x80) != 0; }
+  // The built-in "MultiBoundMarker" has no model: a reference's 3D is the box
+  // of its multibound data (the reference joins the list once); without a
+  // reference an empty marker node. Every other static clones its model.
+  NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
   // Only from another static: the angle, the material, the LOD paths (none when the other has none), the components.
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;

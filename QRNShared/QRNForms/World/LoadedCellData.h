@@ -38,6 +38,7 @@ class LoadedCellData {
   void SetLightNode(uint32_t handle, NiAVObject* node) { m_lightNodes[handle] = node; }
   void RemoveLightNode(uint32_t handle) { m_lightNodes.erase(handle); }
   NiAVObject* GetLightNode(uint32_t handle) const;
+  const std::unordered_map<uint32_t, NiPointer<NiAVObject>>& GetLightNodes() const { return m_lightNodes; }
   // The reference that takes its emittance from source (one per source, a later one replaces it).
   void SetEmittanceReference(QRNForm* source, uint32_t handle) { m_emittance[source] = handle; }
   void RemoveEmittanceSource(QRNForm* source) { m_emittance.erase(source); }

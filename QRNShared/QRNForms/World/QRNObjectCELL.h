@@ -525,6 +525,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  private:
   void AddEmittanceReference(QRNObjectREFR* reference);
+  // The frame's light-node step: every light reference's light colour from its base and emittance source.
+  void UpdateLightNodeColors();
   void AddWaterReference(QRNObjectREFR* reference);
   // An occlusion plane marker's shape from its primitive (plane or box; others make none), at its place.
   static void CreateOcclusionShape(QRNObjectREFR* reference);

@@ -567,9 +567,38 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
         model->Update(time);
       }
     }
+    UpdateLightNodeColors();
   }
   // The decals.
   QueueDecals();
+}
+
+void QRNObjectCELL::UpdateLightNodeColors() {
+  // Each light reference's light: its base light's colour tinted by the
+  // reference's emittance source, white without one; a light source tints by
+  // its own colour. Regions carry no weather colour yet: white. Handles that
+  // no longer resolve stay in the map.
+  // The handles first: releasing a resolved reference may change the map.
+  std::vector<uint32_t> handles;
+  handles.reserve(m_loadedData->GetLightNodes().size());
+  for (const auto& entry : m_loadedData->GetLightNodes()) handles.push_back(entry.first);
+  for (const uint32_t handleValue : handles) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    handle.SetValue(handleValue);
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+    if (reference.Get() == nullptr) continue;
+    NiColor source(1.0f, 1.0f, 1.0f);
+    if (const auto* emitter = dynamic_cast<const QRNObjectLIGH*>(reference->GetEmittanceSource())) {
+      const uint8_t* colour = emitter->GetColor();
+      source = NiColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f);
+    }
+    const auto* base = dynamic_cast<const QRNObjectLIGH*>(reference->GetBaseObject());
+    auto* light = dynamic_cast<NiLight*>(reference->GetLight());
+    if (base == nullptr || light == nullptr) continue;
+    const uint8_t* colour = base->GetColor();
+    light->SetDiffuseColor(
+        NiColor(colour[0] / 255.0f * source.r, colour[1] / 255.0f * source.g, colour[2] / 255.0f * source.b));
+  }
 }
 
 void QRNObjectCELL::QueueDecals() {

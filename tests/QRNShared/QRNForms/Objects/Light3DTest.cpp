@@ -90,6 +90,8 @@ TEST_F(Light3DTest, ReloadGivesEveryReferenceNew3DInItsPlaceWithItsLightAndHidde
   ASSERT_NE(first, nullptr);
   parent->AttachChild(first);
   first->SetAppCulled(true);
+  reference->SetSelectionMarker(true);  // selected in the render window
+  ASSERT_NE(reference->GetSelectionMarker(), nullptr);
   light->AddReference(nullptr);  // a count without a node: the walks end at the list's end
   light->Reload3D();
   NiAVObject* second = reference->Get3D();
@@ -97,6 +99,9 @@ TEST_F(Light3DTest, ReloadGivesEveryReferenceNew3DInItsPlaceWithItsLightAndHidde
   EXPECT_NE(second, first);
   EXPECT_EQ(second->GetParent(), parent);
   EXPECT_TRUE(second->GetAppCulled());
+  ASSERT_NE(reference->GetSelectionMarker(), nullptr);
+  EXPECT_EQ(reference->GetSelectionMarker()->GetParent(), second);
+  reference->SetSelectionMarker(false);
   ASSERT_NE(reference->GetLight(), nullptr);
   EXPECT_EQ(FindFirstLight(second), reference->GetLight());
   reference->ReleaseLight();

@@ -488,6 +488,41 @@ TEST(LightAnimation, TheCellsFrameUpdateAnimatesItsFlickeringReferences) {
   cell.ClearLoadedState();
 }
 
+// Each frame a light reference's light takes its base light's colour, tinted
+// by the colour of a light chosen as its emittance source.
+TEST(LightAnimation, TheCellsFrameUpdateTintsALightReferenceByItsEmittanceSource) {
+  QRNObjectLIGH light;
+  light.SetColor(200, 100, 50);
+  QRNObjectLIGH source;
+  source.SetColor(255, 51, 0);
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&light);
+  reference->Set3D(new NiNode(), false);
+  NiLight* built = QRNObjectLIGH::RebuildReferenceLight(reference);
+  ASSERT_NE(built, nullptr);
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  cell.AddEmittanceReference(handle);
+  ASSERT_EQ(cell.GetLoadedData()->GetLightNodes().size(), 1u);
+  built->SetDiffuseColor(NiColor(0.0f, 0.0f, 0.0f));
+  cell.UpdateLoadedCell(0.0f);
+  EXPECT_NEAR(built->GetDiffuseColor().r, 200 / 255.0f, 1e-6f);
+  EXPECT_NEAR(built->GetDiffuseColor().g, 100 / 255.0f, 1e-6f);
+  EXPECT_NEAR(built->GetDiffuseColor().b, 50 / 255.0f, 1e-6f);
+  reference->SetEmittanceSource(&source);
+  cell.UpdateLoadedCell(0.0f);
+  EXPECT_NEAR(built->GetDiffuseColor().r, 200 / 255.0f, 1e-6f);
+  EXPECT_NEAR(built->GetDiffuseColor().g, 100 / 255.0f * 0.2f, 1e-6f);
+  EXPECT_NEAR(built->GetDiffuseColor().b, 0.0f, 1e-6f);
+  reference->SetEmittanceSource(nullptr);
+  reference->ReleaseLight();
+  QRNObjectREFR::Release(reference);
+  cell.ClearLoadedState();
+}
+
 TEST(LightRadiusDisplay, TheToggleBuildsRedGreenAndBlueCirclesOfTheRadiusAndTakesThemAway) {
   QRNObjectLIGH light;
   light.SetRadius(128);

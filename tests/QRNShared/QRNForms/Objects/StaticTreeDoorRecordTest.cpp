@@ -354,3 +354,14 @@ TEST(QRNObjectTREE, TheTreeManagerDerivesTheSwayValuesFromTheFlexibilities) {
     EXPECT_EQ(tree.GetAnimationValue(9), 1.0f);  // kept as it was
   }
 }
+
+// A door is both a magic caster and a magic target; statics are neither.
+TEST(QRNObjectDOOR, ADoorIsAMagicCasterAndTarget) {
+  QRNObjectDOOR door;
+  QRNObjectSTAT rock;
+  QRNForm* forms[] = {&door, &rock};
+  EXPECT_NE(dynamic_cast<QRNMagicCasterForm*>(forms[0]), nullptr);
+  EXPECT_NE(dynamic_cast<QRNMagicTargetForm*>(forms[0]), nullptr);
+  EXPECT_EQ(dynamic_cast<QRNMagicCasterForm*>(forms[1]), nullptr);
+  EXPECT_EQ(dynamic_cast<QRNMagicTargetForm*>(forms[1]), nullptr);
+}

@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEditorRef3DData.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -224,4 +232,95 @@ TEST_F(Reference3DTest, ALoadedCellQueuesTheModelOfAReferenceItTakesAndACellNotL
   EXPECT_EQ(placed->GetParentCell(), far);
   EXPECT_EQ(placed->Get3D(), nullptr);
   EXPECT_EQ(model->GetParent(), nullptr);
+}
+
+// The built-in "MultiBoundMarker" has no model: its references show the box
+// of their own multibound data in a fade node that names them, and join the
+// marker's list once however often the 3D is built.
+TEST_F(Reference3DTest, AMultiboundMarkerReferenceShowsTheBoxOfItsOwnMultiboundData) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* marker = MakeStatic("MultiBoundMarker", "");
+  struct BuiltInScope {
+    QRNForm* previous = QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker);
+    ~BuiltInScope() { QRNBuiltInForms::Set(BuiltInForm::MultiBoundMarker, previous); }
+  } scope;
+  QRNBuiltInForms::Set(BuiltInForm::MultiBoundMarker, marker);
+  QRNObjectREFR* reference = Place(cell, marker);
+  auto data = std::make_unique<MultiBoundMarkerData>();
+  data->SetHalfExtents({50.0f, 60.0f, 70.0f});
+  reference->GetExtraDataList().SetMultiBoundData(std::move(data));
+  QRNObjectREFR* plain = Place(cell, marker);
+  for (QRNObjectREFR* placed : {reference, plain, reference}) {
+    placed->Set3D(nullptr, false);
+    ASSERT_NE(placed->Load3D(), nullptr);
+  }
+  for (const auto& [placed, half] : {std::pair{reference, NiPoint3(50.0f, 60.0f, 70.0f)},
+                                     std::pair{plain, NiPoint3(100.0f, 100.0f, 100.0f)}}) {
+    auto* fade = NiDynamicCast<QXFadeNode>(placed->Get3D());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_STREQ(NameOf(fade), "MultiBoundMarker");
+    EXPECT_EQ(fade->GetOwner(), placed);
+    ASSERT_EQ(fade->GetChildCount(), 1u);
+    auto* box = NiDynamicCast<NiTriShape>(fade->GetAt(0));
+    ASSERT_NE(box, nullptr);
+    NiPoint3 maximum(-1e9f, -1e9f, -1e9f);
+    const NiPoint3* vertices = box->GetModelData()->GetVertices();
+    for (uint16_t i = 0; i < box->GetVertexCount(); ++i) {
+      maximum = {std::max(maximum.x, vertices[i].x), std::max(maximum.y, vertices[i].y),
+                 std::max(maximum.z, vertices[i].z)};
+    }
+    EXPECT_EQ(maximum, half);
+  }
+  EXPECT_EQ(marker->GetReferenceCount(), 2u);
+  EXPECT_EQ(m_capture->CountText("is not a Fade Node"), 0);
+  // Without a reference: an empty marker node, counted.
+  NiPointer<NiAVObject> empty = marker->Create3D(nullptr);
+  ASSERT_NE(NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(empty)), nullptr);
+  EXPECT_EQ(NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(empty))->GetChildCount(), 0u);
+  EXPECT_EQ(marker->GetReferenceCount(), 3u);
+}
+
+// An object shown by a marker model: the marker's clone at the given scale,
+// named with the object's editor ID, its bounds taken from the model.
+TEST_F(Reference3DTest, AMarkerModelGivesAScaledCloneNamedAfterTheObject) {
+  StartWorld();
+  NiPointer<NiNode> model = new NiNode();
+  model->SetName("MarkerRoot");
+  model->AttachChild(CreateBoxGeometry(20.0f, 40.0f, 60.0f, NiColorA(1.0f, 1.0f, 1.0f, 1.0f), false, false));
+  QXEntryHandle handle;
+  ASSERT_EQ(QXModelDB::AddModel("Meshes\\Markers\\Chime.nif", model, handle, 0), 0u);
+  QRNBoundObject sound(kFormTypeSOUN);
+  sound.SetEditorID("ChimeSound");
+  NiPointer<NiNode> node = sound.CreateMarker3D("SoundMarker", "Markers\\Chime.nif", 2.0f);
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(node, model);
+  EXPECT_STREQ(NameOf(node), "ChimeSound");
+  EXPECT_FLOAT_EQ(node->GetScale(), 2.0f);
+  EXPECT_FLOAT_EQ(model->GetScale(), 1.0f);
+  ASSERT_EQ(node->GetArrayCount(), 1u);
+  EXPECT_EQ(sound.GetBound(0), -10);
+  EXPECT_EQ(sound.GetBound(4), 20);
+  EXPECT_EQ(sound.GetBound(5), 30);
+  EXPECT_EQ(sound.CreateMarker3D("SoundMarker", "", 1.0f), nullptr);
+  // A missing model shows the model database's error marker (the demand asks for it).
+  NiPointer<NiNode> missing = sound.CreateMarker3D("SoundMarker", "Markers\\Gone.nif", 1.0f);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_STREQ(NameOf(missing), "ChimeSound");
+}
+
+// An object's form flag 0x10 passes to each reference whose 3D it builds.
+TEST_F(Reference3DTest, AReferenceTakesItsObjectsFormFlag10WithIts3D) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* flagged = MakeStatic("Flagged", "Box.nif");
+  flagged->SetFlags(flagged->GetFlags() | 0x10);
+  QRNObjectSTAT* plain = MakeStatic("Plain", "Box.nif");
+  QRNObjectREFR* first = Place(cell, flagged);
+  QRNObjectREFR* second = Place(cell, plain);
+  EXPECT_EQ(first->GetFlags() & 0x10, 0u);
+  ASSERT_NE(first->Load3D(), nullptr);
+  ASSERT_NE(second->Load3D(), nullptr);
+  EXPECT_NE(first->GetFlags() & 0x10, 0u);
+  EXPECT_EQ(second->GetFlags() & 0x10, 0u);
 }
