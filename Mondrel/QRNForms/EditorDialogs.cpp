@@ -3,6 +3,7 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
@@ -99,6 +100,7 @@ void RegisterEditorDialogs() {
   QRNObjectLIGHEditor::Install();
   QRNObjectSTATEditor::Install();
   QRNObjectDOOREditor::Install();
+  QRNObjectACTIEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   // The form components.

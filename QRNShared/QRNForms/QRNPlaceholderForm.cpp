@@ -78,8 +78,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeENCH),
     QRNPlaceholderFormFactory(kFormTypeSPEL),
     QRNPlaceholderFormFactory(kFormTypeSCRL),
-    QRNPlaceholderFormFactory(kFormTypeACTI),
-    QRNPlaceholderFormFactory(kFormTypeTACT),
     QRNPlaceholderFormFactory(kFormTypeARMO),
     QRNPlaceholderFormFactory(kFormTypeBOOK),
     QRNPlaceholderFormFactory(kFormTypeCONT),

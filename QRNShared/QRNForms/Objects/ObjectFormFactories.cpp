@@ -2,11 +2,13 @@
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
+#include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
 
 void RegisterObjectFormFactories() {
   // Made on the first call (from start-up), not by static initialisation.
@@ -20,6 +22,10 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeTREE].displayName);
   static ConcreteObjectFormFactory<QRNObjectLIGH, kFormTypeLIGH, 6, 3> lightFactory(
       kFormFactoryDescriptions[kFormTypeLIGH].displayName);
+  static ConcreteObjectFormFactory<QRNObjectACTI, kFormTypeACTI, 0, 3> activatorFactory(
+      kFormFactoryDescriptions[kFormTypeACTI].displayName);
+  static ConcreteObjectFormFactory<VLTTalkingActivator, kFormTypeTACT, 33, 0> talkingActivatorFactory(
+      kFormFactoryDescriptions[kFormTypeTACT].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }
