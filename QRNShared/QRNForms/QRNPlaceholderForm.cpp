@@ -108,7 +108,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeQUST),
     QRNPlaceholderFormFactory(kFormTypeIDLE),
     QRNPlaceholderFormFactory(kFormTypePACK),
-    QRNPlaceholderFormFactory(kFormTypeCSTY),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeLVSP),
     QRNPlaceholderFormFactory(kFormTypeANIO),

@@ -2,6 +2,7 @@
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -26,6 +27,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeACTI].displayName);
   static ConcreteObjectFormFactory<VLTTalkingActivator, kFormTypeTACT, 33, 0> talkingActivatorFactory(
       kFormFactoryDescriptions[kFormTypeTACT].displayName);
+  static ConcreteObjectFormFactory<QRNCombatStyle, kFormTypeCSTY, 25, 4> combatStyleFactory(
+      kFormFactoryDescriptions[kFormTypeCSTY].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }
