@@ -3,6 +3,7 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/Objects/QRNCombatStyle_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
@@ -101,6 +102,7 @@ void RegisterEditorDialogs() {
   QRNObjectSTATEditor::Install();
   QRNObjectDOOREditor::Install();
   QRNObjectACTIEditor::Install();
+  QRNCombatStyleEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   // The form components.
