@@ -113,7 +113,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeANIO),
     QRNPlaceholderFormFactory(kFormTypeWATR),
     QRNPlaceholderFormFactory(kFormTypeEFSH),
-    QRNPlaceholderFormFactory(kFormTypeEXPL),
     QRNPlaceholderFormFactory(kFormTypeDEBR),
     QRNPlaceholderFormFactory(kFormTypeFLST),
     QRNPlaceholderFormFactory(kFormTypePERK),

@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
 
@@ -29,6 +30,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeTACT].displayName);
   static ConcreteObjectFormFactory<QRNCombatStyle, kFormTypeCSTY, 25, 4> combatStyleFactory(
       kFormFactoryDescriptions[kFormTypeCSTY].displayName);
+  static ConcreteObjectFormFactory<VLTExplosion, kFormTypeEXPL, 34, 6> explosionFactory(
+      kFormFactoryDescriptions[kFormTypeEXPL].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }

@@ -9,6 +9,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/ObjectRecordWords.h"
 #include "QXCore/QXString.h"
 
 namespace {
@@ -71,20 +72,12 @@ bool QRNCombatStyle::Load(QRNFile* file) {
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const auto group = std::find(std::begin(kCombatStyleGroupCodes), std::end(kCombatStyleGroupCodes), code);
     if (group != std::end(kCombatStyleGroupCodes)) {
-      // The group's bytes as the file holds them; a short sub-record replaces
-      // only its leading bytes, so a cut word keeps the tail of its old value.
+      // A short sub-record replaces only its leading bytes.
       const uint32_t which = uint32_t(group - std::begin(kCombatStyleGroupCodes));
-      const uint32_t count = kGroupSizes[which];
-      uint8_t image[kMaxGroupSize * 4];
-      for (uint32_t i = 0; i < count; ++i) {
-        QRNRecordBuffer::PutUInt32(image + 4 * i, QRNRecordBuffer::FloatBits(m_values[which][i]), swapped);
-      }
-      const uint8_t* data = file->GetChunkPointer();
-      const uint32_t size = std::min(file->GetChunkSize(), count * 4);
-      if (data != nullptr) std::memcpy(image, data, size);
-      for (uint32_t i = 0; i < count; ++i) {
-        m_values[which][i] = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(image + 4 * i, swapped));
-      }
+      uint32_t words[kMaxGroupSize];
+      for (uint32_t i = 0; i < kGroupSizes[which]; ++i) words[i] = QRNRecordBuffer::FloatBits(m_values[which][i]);
+      ObjectRecordWords::Overlay(words, kGroupSizes[which], file->GetChunkPointer(), file->GetChunkSize(), swapped);
+      for (uint32_t i = 0; i < kGroupSizes[which]; ++i) m_values[which][i] = QRNRecordBuffer::BitsFloat(words[i]);
     } else if (code == kDATA) {
       uint32_t flags = 0;
       if (file->GetChunkDataUInt32(&flags)) m_flags = flags;
@@ -101,10 +94,10 @@ void QRNCombatStyle::SaveData() {
   BeginRecord();
   const bool swapped = IsByteSwappedSave();
   for (uint32_t group = 0; group < kGroupCount; ++group) {
+    uint32_t words[kMaxGroupSize];
+    for (uint32_t i = 0; i < kGroupSizes[group]; ++i) words[i] = QRNRecordBuffer::FloatBits(m_values[group][i]);
     uint8_t image[kMaxGroupSize * 4];
-    for (uint32_t i = 0; i < kGroupSizes[group]; ++i) {
-      QRNRecordBuffer::PutUInt32(image + 4 * i, QRNRecordBuffer::FloatBits(m_values[group][i]), swapped);
-    }
+    ObjectRecordWords::Write(words, kGroupSizes[group], image, swapped);
     AddChunk(kCombatStyleGroupCodes[group], image, kGroupSizes[group] * 4);
   }
   AddUInt32Chunk(kDATA, m_flags, false);
