@@ -97,7 +97,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeIDLM),
     QRNPlaceholderFormFactory(kFormTypeNOTE),
     QRNPlaceholderFormFactory(kFormTypeCOBJ),
-    QRNPlaceholderFormFactory(kFormTypePROJ),
     QRNPlaceholderFormFactory(kFormTypeHAZD),
     QRNPlaceholderFormFactory(kFormTypeSLGM),
     QRNPlaceholderFormFactory(kFormTypeLVLI),

@@ -10,6 +10,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
 
 void RegisterObjectFormFactories() {
@@ -32,6 +33,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeCSTY].displayName);
   static ConcreteObjectFormFactory<VLTExplosion, kFormTypeEXPL, 34, 6> explosionFactory(
       kFormFactoryDescriptions[kFormTypeEXPL].displayName);
+  static ConcreteObjectFormFactory<VLTProjectile, kFormTypePROJ, 32, 6> projectileFactory(
+      kFormFactoryDescriptions[kFormTypePROJ].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }

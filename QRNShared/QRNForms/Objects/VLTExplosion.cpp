@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/Objects/ObjectRecordWords.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr uint32_t kExplosionWordCount = 13;
-constexpr uint32_t kExplosionProjectileTypeBeam = 0x40000;
-constexpr uint32_t kExplosionProjectileTypeMask = 0x7F0000;
 
 // Where each word of the older layouts goes in the current one (index into the 13 words).
 // Below version 30: force, damage, radius, light, sound 1, flags, image-space radius,
@@ -80,11 +79,8 @@ float VLTExplosion::FromFeet(float feet) const {
 
 bool VLTExplosion::IsBeamProjectile(const QRNForm* form) {
   if (form == nullptr || form->GetFormType() != kFormTypePROJ) return false;
-  uint32_t word = 0;
-  // The projectile's first DATA word holds its type; until its class lands it is read from the kept record.
-  const auto* object = dynamic_cast<const QRNBoundObject*>(form);
-  if (object == nullptr || !object->GetKeptWord(kDATA, 0, &word)) return false;
-  return (word & kExplosionProjectileTypeMask) == kExplosionProjectileTypeBeam;
+  const auto* projectile = dynamic_cast<const VLTProjectile*>(form);
+  return projectile != nullptr && projectile->GetProjectileType() == VLTProjectile::kTypeBeam;
 }
 
 uint32_t VLTExplosion::GetReferenceID(Reference which) const {

@@ -12,6 +12,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Objects/ProjectileTestSupport.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -149,7 +150,8 @@ std::string ExplosionPlugin(FixtureBuilder& b, const std::string& body, uint16_t
                                                     .Chunk("OBND", std::string(12, '\0'))
                                                     .Chunk("DNAM", b.Sub().U32(b.Bits(90.0f)).U32(0).Get())
                                                     .Get())) +
-      b.Group(0, CodeOf("PROJ"), b.Record("PROJ", kExplosionBoltID, b.Text("EDID", "Bolt"))) +
+      b.Group(0, CodeOf("PROJ"),
+              b.Record("PROJ", kExplosionBoltID, b.Text("EDID", "Bolt") + ProjectileBody(b, DefaultProjectileWords()))) +
       b.Group(0, CodeOf("EXPL"), b.Record("EXPL", kExplosionID, b.Text("EDID", "Blast") + body, 0, version)) +
       b.Group(0, CodeOf("IPDS"), b.Record("IPDS", kExplosionImpactsID, b.Text("EDID", "Impacts"))) +
       b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kExplosionSoundID, b.Text("EDID", "Boom"))));
