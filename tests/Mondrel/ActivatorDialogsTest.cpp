@@ -136,7 +136,8 @@ TEST_F(ActivatorDialogsTest, TheActivatorDialogShowsItsFieldsAndOKWritesThemBack
   EXPECT_STREQ(m_activator->GetActivateText().GetText(), "Pull");
   EXPECT_EQ(m_activator->GetActivatorFlags(), uint32_t(QRNObjectACTI::kFlagIgnoredBySandbox));
   EXPECT_EQ(m_activator->GetSound(QRNObjectACTI::kLoopingSound), QRNForm::LookupByID(kDialogSoundID));
-  EXPECT_FLOAT_EQ(m_activator->GetMarkerColor()[0], 204.0f / 255.0f);
+  EXPECT_EQ(m_activator->GetMarkerColor()[0], 0.8f);  // unchanged components keep their exact values
+  EXPECT_EQ(m_activator->GetMarkerColor()[1], 0.3f);
 }
 
 TEST_F(ActivatorDialogsTest, TheTalkingActivatorDialogTakesItsVoiceTypeAndKeepsWhatItLacks) {

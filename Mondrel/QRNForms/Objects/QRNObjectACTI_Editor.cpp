@@ -139,8 +139,15 @@ void QRNObjectACTIEditor::GetFormDialog(QRNObjectACTI* form, HWND window) {
     form->SetInteractionKeyword(static_cast<QRNForm*>(ComboBoxGetSelectedData(keywords)));
   }
   if (QRNColorControl* colour = QRNDialog::FindUsableColorControl(window, kActivatorColorIDs)) {
+    // A component the control shows as it was keeps its exact value (0.3 is shown as 77).
     const uint32_t rgb = colour->GetColor();
-    form->SetMarkerColor(float(rgb & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float((rgb >> 16) & 0xFF) / 255.0f);
+    const uint32_t shown = ActivatorColorRef(form->GetMarkerColor());
+    float color[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+      const uint32_t component = (rgb >> (8 * i)) & 0xFF;
+      color[i] = component == ((shown >> (8 * i)) & 0xFF) ? form->GetMarkerColor()[i] : float(component) / 255.0f;
+    }
+    form->SetMarkerColor(color[0], color[1], color[2]);
   }
   uint32_t flags = form->GetActivatorFlags();
   for (const ActivatorFlagBox& box : kActivatorFlagBoxes) {
