@@ -10,6 +10,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -105,6 +106,7 @@ void RegisterEditorDialogs() {
   QRNObjectACTIEditor::Install();
   QRNCombatStyleEditor::Install();
   VLTExplosionEditor::Install();
+  VLTProjectileEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   // The form components.
