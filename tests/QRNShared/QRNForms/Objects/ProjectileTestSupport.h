@@ -21,6 +21,13 @@ inline std::vector<uint32_t> DefaultProjectileWords() {
   return words;
 }
 
+// A new projectile's words with the type Lobber.
+inline std::vector<uint32_t> LobberProjectileWords() {
+  std::vector<uint32_t> words = DefaultProjectileWords();
+  words[0] = 0x20000;
+  return words;
+}
+
 // OBND, then DATA of words, NAM1 (one zero byte without a muzzle flash: nam1 empty), the extra and VNAM.
 inline std::string ProjectileBody(FixtureBuilder& b, const std::vector<uint32_t>& words, const std::string& before = "",
                                   const std::string& nam1 = std::string(1, '\0'), const std::string& afterNam1 = "",
