@@ -84,7 +84,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeINGR),
     QRNPlaceholderFormFactory(kFormTypeMISC),
     QRNPlaceholderFormFactory(kFormTypeAPPA),
-    QRNPlaceholderFormFactory(kFormTypeSCOL),
     QRNPlaceholderFormFactory(kFormTypeGRAS),
     QRNPlaceholderFormFactory(kFormTypeFLOR),
     QRNPlaceholderFormFactory(kFormTypeFURN),

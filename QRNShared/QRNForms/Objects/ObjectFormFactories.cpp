@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
+#include "QRNShared/QRNForms/Objects/VLTStaticCollection.h"
 #include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
 
 void RegisterObjectFormFactories() {
@@ -35,6 +36,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeEXPL].displayName);
   static ConcreteObjectFormFactory<VLTProjectile, kFormTypePROJ, 32, 6> projectileFactory(
       kFormFactoryDescriptions[kFormTypePROJ].displayName);
+  static ConcreteObjectFormFactory<VLTStaticCollection, kFormTypeSCOL, 69, 3> staticCollectionFactory(
+      kFormFactoryDescriptions[kFormTypeSCOL].displayName);
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }
