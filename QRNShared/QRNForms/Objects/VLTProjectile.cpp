@@ -14,6 +14,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace {
 
@@ -269,6 +270,16 @@ void VLTProjectile::ReportFormReferences(const QRNFormList* list, QXString& mess
   for (const ProjectileReportRow& row : kProjectileReports) {
     ObjectFormLinks::AppendFailing(m_references[row.m_reference], this, list, row.m_format, message);
   }
+}
+
+NiPointer<NiAVObject> VLTProjectile::Create3D(QRNObjectREFR* reference) {
+  NiPointer<NiAVObject> root = QRNBoundObject::Create3D(reference);
+  if (root != nullptr && root->IsFadeNode()) {
+    auto* fade = static_cast<QXFadeNode*>(root->IsNode());
+    fade->SetIgnoreFade(true);
+    fade->SetCurrentFade(1.0f);
+  }
+  return root;
 }
 
 void VLTProjectile::GetModelPath(QXString& path) const { path = QRNModel::GetModelPath(); }

@@ -99,6 +99,9 @@ class VLTProjectile : public QRNBoundObject,
   void RemoveFormReferences(QRNForm* deletedForm) override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // The model's clone as for any bound object; a fade-node root never fades
+  // out by distance (ignore-fade set, current fade 1).
+  NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
 
   using DialogFunctions = QRNTFormDialogFunctions<VLTProjectile, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
