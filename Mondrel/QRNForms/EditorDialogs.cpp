@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTStaticCollection_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -107,6 +108,7 @@ void RegisterEditorDialogs() {
   QRNCombatStyleEditor::Install();
   VLTExplosionEditor::Install();
   VLTProjectileEditor::Install();
+  VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   // The form components.
