@@ -3,10 +3,15 @@
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
+#include "Mondrel/QRNForms/Objects/QRNCombatStyle_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTStaticCollection_Editor.h"
 #include "Mondrel/QRNForms/EncounterZoneLootDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MapMarkerDataDialog.h"
 #include "Mondrel/QRNForms/ExtraData/MultiBoundMarkerDataDialog.h"
@@ -101,6 +106,11 @@ void RegisterEditorDialogs() {
   QRNObjectLIGHEditor::Install();
   QRNObjectSTATEditor::Install();
   QRNObjectDOOREditor::Install();
+  QRNObjectACTIEditor::Install();
+  QRNCombatStyleEditor::Install();
+  VLTExplosionEditor::Install();
+  VLTProjectileEditor::Install();
+  VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   // The form components.

@@ -36,9 +36,13 @@ constexpr uint32_t kBitWorldMap = 28;
 
 bool HasControl(HWND window, int id) { return GetDlgItem(window, id) != nullptr; }
 
-// A light's dialog has a box 2298 of its own (portal-strict, a light flag):
-// the form's bit 17 is not shown or read there.
-bool OwnsHighDetailLODBox(const QRNForm* form) { return form->GetFormType() != kFormTypeLIGH; }
+// A light's dialog has a box 2298 of its own (portal-strict, a light flag),
+// and so do the activators' (ignore object interaction): the form's bit 17
+// is not shown or read there.
+bool OwnsHighDetailLODBox(const QRNForm* form) {
+  const uint8_t type = form->GetFormType();
+  return type != kFormTypeLIGH && type != kFormTypeACTI && type != kFormTypeTACT;
+}
 
 void SetBox(HWND window, int id, bool checked) {
   if (HasControl(window, id)) {

@@ -22,3 +22,15 @@ SoundDescriptor* GetSoundDescriptorOfForm(QRNForm* form) {
       return nullptr;
   }
 }
+
+QRNForm* GetSoundDescriptorByFormID(uint32_t formID) {
+  QRNForm* form = formID != 0 ? QRNForm::LookupByID(formID) : nullptr;
+  if (form == nullptr) return nullptr;
+  if (form->GetFormType() == kFormTypeSNDR) return form;
+  if (form->GetFormType() != kFormTypeSOUN) return nullptr;
+  if (!form->IsInitialized()) form->InitItem();
+  // The descriptor form a sound names comes with the sound form's own class.
+  QRNForm* descriptor = nullptr;
+  if (descriptor == nullptr) ReportAssertionFailure(__FILE__, __LINE__, "QRNSounds are not valid if their descriptor is NULL");
+  return descriptor;
+}

@@ -11,6 +11,8 @@ class SoundDescriptor {
   virtual const char* GetEditorID() const = 0;
 };
 
+#include <cstdint>
+
 class QRNForm;
 
 // The sound descriptor of a form: for a sound form (type 15) its descriptor,
@@ -19,3 +21,10 @@ class QRNForm;
 // their descriptor is NULL" and gives null); for a sound descriptor form
 // (type 128) its descriptor; null for any other form or none.
 SoundDescriptor* GetSoundDescriptorOfForm(QRNForm* form);
+
+// The sound descriptor form (type 128) that formID stands for: a sound
+// descriptor form itself; for a sound form (type 15) the descriptor form it
+// names, the sound initialised first when it is not (sound forms are kept as
+// read, so none names one yet: the assertion "QRNSounds are not valid if
+// their descriptor is NULL" and null); null for any other form or none.
+QRNForm* GetSoundDescriptorByFormID(uint32_t formID);

@@ -40,6 +40,8 @@ class QRNEnchantableForm : public BaseFormComponent {
 
   // Slot 14: the value carried along by copies (3 by default; neither saved nor shown).
   virtual uint32_t GetCarriedValue() const { return m_carriedValue; }
+  // The owner's own value (explosions carry 1).
+  void SetCarriedValue(uint32_t value) { m_carriedValue = value; }
 
   // ---- records ----
   // Reads "EITM" or "EAMT" when the file stands on one (true); false otherwise.

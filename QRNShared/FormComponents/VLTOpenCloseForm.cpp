@@ -13,11 +13,14 @@
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 
 namespace {
-constexpr const char* kOpenSequence = "Open";
-constexpr const char* kCloseSequence = "Close";
+// The sequences' names are the node-name table's "Open" and "Close".
+const char* OpenCloseSequenceName(bool open) {
+  return FixedStrings::GetSingleton().Get(open ? FixedStrings::kOpen : FixedStrings::kClose).c_str();
+}
 
 // The reference's stored activator handle, and its removal.
 ExtraRefHandle GetActivateRefHandle(ExtraDataList* list) {
@@ -79,8 +82,8 @@ bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool in
   bool played = false;
   NiAVObject* root = reference->Get3D();
   if (NiControllerManager* manager = FindControllerManager(root)) {
-    NiControllerSequence* openSequence = FindControllerSequence(manager, kOpenSequence);
-    NiControllerSequence* closeSequence = FindControllerSequence(manager, kCloseSequence);
+    NiControllerSequence* openSequence = FindControllerSequence(manager, OpenCloseSequenceName(true));
+    NiControllerSequence* closeSequence = FindControllerSequence(manager, OpenCloseSequenceName(false));
     if (openSequence != nullptr && closeSequence != nullptr) {
       PlaySequences(reference, manager, open ? openSequence : closeSequence, open ? closeSequence : openSequence,
                     instant);
@@ -139,11 +142,11 @@ int VLTOpenCloseForm::GetOpenState(QRNObjectREFR* reference) {
     return kNone;
   }
   if (NiControllerManager* manager = FindControllerManager(reference->Get3D())) {
-    const NiControllerSequence* opening = FindControllerSequence(manager, kOpenSequence);
+    const NiControllerSequence* opening = FindControllerSequence(manager, OpenCloseSequenceName(true));
     if (opening != nullptr && opening->IsActive()) {
       return kOpening;
     }
-    const NiControllerSequence* closing = FindControllerSequence(manager, kCloseSequence);
+    const NiControllerSequence* closing = FindControllerSequence(manager, OpenCloseSequenceName(false));
     if (closing != nullptr && closing->IsActive()) {
       return kClosing;
     }
@@ -157,9 +160,9 @@ void VLTOpenCloseForm::HandleAnimationEvent(QRNObjectREFR* reference, const char
     return;
   }
   bool opened;
-  if (std::strcmp(eventName, kOpenSequence) == 0) {
+  if (std::strcmp(eventName, OpenCloseSequenceName(true)) == 0) {
     opened = true;
-  } else if (std::strcmp(eventName, kCloseSequence) == 0) {
+  } else if (std::strcmp(eventName, OpenCloseSequenceName(false)) == 0) {
     opened = false;
   } else {
     return;

@@ -6,6 +6,16 @@
 FixedStrings::FixedStrings() {
   m_entries[kNPCRoot] = "NPC Root [Root]";
   m_entries[kNPCHead] = "NPC Head [Head]";
+  m_entries[kOpen] = "Open";
+  m_entries[kClose] = "Close";
+  m_entries[kWeapon] = "武器";
+  m_entries[kWeaponSword] = "WeaponSword";
+  m_entries[kWeaponDagger] = "WeaponDagger";
+  m_entries[kWeaponAxe] = "WeaponAxe";
+  m_entries[kWeaponMace] = "WeaponMace";
+  m_entries[kWeaponBack] = "WeaponBack";
+  m_entries[kWeaponBow] = "WeaponBow";
+  m_entries[kAttachLight] = "AttachLight";
   m_entries[kFaceGenNiNodeSkinned] = "QXFaceGenNiNodeSkinned";
   m_entries[kNPCRootAgain] = "NPC Root [Root]";
   m_entries[kHitFrame] = "HitFrame";

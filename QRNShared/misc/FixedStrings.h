@@ -17,6 +17,16 @@ class FixedStrings {
   // The entries the editor reads.
   static constexpr uint32_t kNPCRoot = 0;
   static constexpr uint32_t kNPCHead = 2;
+  static constexpr uint32_t kOpen = 14;
+  static constexpr uint32_t kClose = 15;
+  static constexpr uint32_t kWeapon = 18;  // the weapon node of hand-to-hand weapons and staves
+  static constexpr uint32_t kWeaponSword = 19;
+  static constexpr uint32_t kWeaponDagger = 20;
+  static constexpr uint32_t kWeaponAxe = 21;
+  static constexpr uint32_t kWeaponMace = 22;
+  static constexpr uint32_t kWeaponBack = 24;
+  static constexpr uint32_t kWeaponBow = 25;
+  static constexpr uint32_t kAttachLight = 34;
   static constexpr uint32_t kFaceGenNiNodeSkinned = 46;
   static constexpr uint32_t kNPCRootAgain = 79;
   static constexpr uint32_t kHitFrame = 101;

@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -196,6 +197,11 @@ TEST(ObjectWindowColumns, CellsShowTheDataTheWorldFormsAndBoundsHold) {
   pond.SetEditorID("Pond");
   pond.SetWaterForm(water);
 
+  VLTProjectile arrow;
+  arrow.SetFormID(0x937, false);
+  arrow.SetEditorID("Arrow");
+  arrow.SetProjectileType(VLTProjectile::kTypeLobber);
+
   VLTLocation region;
   region.SetFormID(0x935, false);
   region.SetEditorID("Region");
@@ -214,7 +220,7 @@ TEST(ObjectWindowColumns, CellsShowTheDataTheWorldFormsAndBoundsHold) {
       {&zone, 16, "N"},       {&zone, 17, "Y"},        {&zone, 18, "Bandits"},
       {&dirt, 59, "Landscape\\Dirt.dds"}, {&dirt, 62, "MaterialStone"},
       {&pond, 69, "LakeWater"}, {&town, 112, "Region"}, {&region, 112, "--"},
-      {&zone, 5, ""},         {&dirt, 112, ""},
+      {&zone, 5, ""},         {&dirt, 112, ""},        {&arrow, 111, "Lobber"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cell(c.form, c.column), c.text) << c.form->GetFormEditorID() << " column " << c.column;

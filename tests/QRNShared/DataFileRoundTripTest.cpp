@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/Objects/ProjectileTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -163,7 +164,7 @@ std::string BuildFixture(bool big) {
       b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b))) +
       b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard"))) +
       b.Group(0, CodeOf("PROJ"),
-              b.Record("PROJ", 0x842, b.Text("EDID", "Lobbed") + b.Sub().Chunk("DATA", b.Sub().U32(0x20000).Get()).Get())) +
+              b.Record("PROJ", 0x842, b.Text("EDID", "Lobbed") + ProjectileBody(b, LobberProjectileWords()))) +
       b.Group(0, CodeOf("HAZD"), b.Record("HAZD", 0x843, b.Text("EDID", "Fire")));
 
   // Interior cell 0x801: block 2049 % 10 = 9, sub-block (2049 % 100) / 10 = 4.

@@ -143,6 +143,21 @@ TEST(GameSettingCollection, StartUpRegistersTheProgramsOwnSettings) {
   const Setting* cubeMap = collection->Find("sDefaultCubeMap");
   ASSERT_NE(cubeMap, nullptr);
   EXPECT_STREQ(cubeMap->GetString(), "Cubemaps\\CaveGreenCube_e.dds");
+  // The object and magic forms' settings.
+  struct Case {
+    const char* name;
+    float real;
+  };
+  for (const Case& row : {Case{"fQXUnitsPerFoot", 22.0f}, Case{"fDefaultRelaunchInterval", 0.25f},
+                          Case{"fAIMeleeHandMult", 1.3f}, Case{"fMagicEnchantmentChargeBase", 0.0f}}) {
+    const Setting* setting = collection->Find(row.name);
+    ASSERT_NE(setting, nullptr) << row.name;
+    EXPECT_FLOAT_EQ(setting->GetFloat(), row.real) << row.name;
+  }
+  ASSERT_NE(collection->Find("iMaxArrowsInQuiver"), nullptr);
+  EXPECT_EQ(collection->Find("iMaxArrowsInQuiver")->GetInt(), 20);
+  ASSERT_NE(collection->Find("sMagicTypeSpell"), nullptr);
+  EXPECT_STREQ(collection->Find("sMagicTypeSpell")->GetString(), "咒术");
 }
 
 // The list window's working copy (temporary) shows settings of every type

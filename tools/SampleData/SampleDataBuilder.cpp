@@ -95,10 +95,11 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types, weathers, reference effects and lights give DATA a layout
-    // of their own (a reference effect's starts with its art object): their defaults stand.
+    // Water types, weathers, reference effects, lights, projectiles and
+    // explosions give DATA a layout of their own (a reference effect's and an
+    // explosion's start with a form, a projectile's with its type): their defaults stand.
     if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
-        formType != kFormTypeLIGH) {
+        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL) {
       PutChunk(data, "DATA", word);
     }
   }

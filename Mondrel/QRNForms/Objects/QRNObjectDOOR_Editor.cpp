@@ -12,6 +12,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "Mondrel/QRNForms/Objects/ObjectSoundButtons.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -42,19 +43,6 @@ constexpr DoorSoundButton kDoorSoundButtons[] = {
     {DoorEditor::kCloseSoundButton, QRNObjectDOOR::kCloseSound},
     {DoorEditor::kLoopSoundButton, QRNObjectDOOR::kLoopSound},
 };
-
-// The sound a button shows: its editor ID in the text, the form in its user data.
-void ShowDoorSound(HWND window, int control, QRNForm* sound) {
-  HWND button = GetDlgItem(window, control);
-  if (button == nullptr) return;
-  SetWindowTextA(button, sound != nullptr ? sound->GetFormEditorID() : "");
-  SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(sound));
-}
-
-QRNForm* ShownDoorSound(HWND window, int control) {
-  HWND button = GetDlgItem(window, control);
-  return button != nullptr ? reinterpret_cast<QRNForm*>(GetWindowLongPtrA(button, GWLP_USERDATA)) : nullptr;
-}
 
 // The sort value kept in the list's user data: 1 + column, negative for descending.
 int32_t DestinationSortValue(HWND list) {
@@ -157,19 +145,6 @@ bool HandleDestinationNotify(QRNObjectDOOR& door, HWND window, const NMHDR* head
   }
 }
 
-// The form picker over the data handler's sounds; the choice goes into the button.
-void PickDoorSound(HWND window, int control) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return;
-  QXTArray<QRNForm*> sounds;
-  for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeSNDR); ++i) sounds.Add(handler->GetFormAt(kFormTypeSNDR, i));
-  if (sounds.GetSize() == 0) return;
-  if (QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, ShownDoorSound(window, control), &sounds, nullptr,
-                                                           nullptr, false)) {
-    ShowDoorSound(window, control, chosen);
-  }
-}
-
 }  // namespace
 
 void QRNObjectDOOREditor::Install() {
@@ -205,7 +180,7 @@ void QRNObjectDOOREditor::SetFormDialog(QRNObjectDOOR* form, HWND window) {
   }
   CheckDlgButton(window, kMarkerCheck, (form->GetFlags() & QRNObject::kFlagMarker) != 0 ? BST_CHECKED : BST_UNCHECKED);
   for (const DoorSoundButton& button : kDoorSoundButtons) {
-    ShowDoorSound(window, button.m_control, form->GetSound(button.m_sound));
+    ShowObjectSoundButton(window, button.m_control, form->GetSound(button.m_sound));
   }
   form->QRNForm::SetFormDialog(window);
 }
@@ -220,7 +195,7 @@ void QRNObjectDOOREditor::GetFormDialog(QRNObjectDOOR* form, HWND window) {
   const bool marker = IsDlgButtonChecked(window, kMarkerCheck) == BST_CHECKED;
   form->SetFlags(marker ? form->GetFlags() | QRNObject::kFlagMarker : form->GetFlags() & ~QRNObject::kFlagMarker);
   for (const DoorSoundButton& button : kDoorSoundButtons) {
-    form->SetSound(button.m_sound, ShownDoorSound(window, button.m_control));
+    form->SetSound(button.m_sound, ShownObjectSoundButton(window, button.m_control));
   }
   form->QRNForm::GetFormDialog(window);
 }
@@ -236,7 +211,7 @@ bool QRNObjectDOOREditor::HandleMessage(QRNObjectDOOR* form, HWND window, uint32
       if (HIWORD(wParam) != 0) break;
       for (const DoorSoundButton& button : kDoorSoundButtons) {
         if (command != button.m_control) continue;
-        PickDoorSound(window, command);
+        PickObjectSoundButton(window, command);
         out = 0;
         return true;
       }

@@ -25,6 +25,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -484,6 +485,12 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 69:
       if (const auto* activator = dynamic_cast<const QRNObjectACTI*>(form)) {
         CopyString(buffer, size, EditorIDOf(activator->GetWaterForm()));
+      }
+      return;
+    case 111:
+      if (const auto* projectile = dynamic_cast<const VLTProjectile*>(form)) {
+        const char* name = VLTProjectile::GetProjectileTypeName(projectile->GetProjectileType());
+        CopyString(buffer, size, name != nullptr ? name : "");
       }
       return;
     case 112:

@@ -20,4 +20,5 @@ void VLTDefaultObjectManager::InitFormData() {
     object = nullptr;
   }
   m_defaultLandscapeTextureSet = nullptr;
+  m_defaultCombatStyle = nullptr;
 }

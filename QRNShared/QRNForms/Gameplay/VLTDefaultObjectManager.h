@@ -26,6 +26,9 @@ class VLTDefaultObjectManager : public QRNPlaceholderForm {
   void SetDefaultObject(uint32_t index, QRNForm* form) {
     if (index < kDefaultObjectCount) m_objects[index] = form;
   }
+  // The default combat style new combat styles copy (null while there is none; not owned).
+  QRNForm* GetDefaultCombatStyle() const { return m_defaultCombatStyle; }
+  void SetDefaultCombatStyle(QRNForm* combatStyle) { m_defaultCombatStyle = combatStyle; }
   // The default land texture's texture set after a load (null while there is none; not owned).
   QRNForm* GetDefaultLandscapeTextureSet() const { return m_defaultLandscapeTextureSet; }
   void SetDefaultLandscapeTextureSet(QRNForm* textureSet) { m_defaultLandscapeTextureSet = textureSet; }
@@ -34,4 +37,5 @@ class VLTDefaultObjectManager : public QRNPlaceholderForm {
   inline static VLTDefaultObjectManager* s_instance = nullptr;
   QRNForm* m_objects[kDefaultObjectCount] = {};
   QRNForm* m_defaultLandscapeTextureSet = nullptr;
+  QRNForm* m_defaultCombatStyle = nullptr;
 };

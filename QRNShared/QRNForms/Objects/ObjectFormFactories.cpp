@@ -3,11 +3,17 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
+#include "QRNShared/QRNForms/Objects/VLTStaticCollection.h"
+#include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
 
 void RegisterObjectFormFactories() {
   // Made on the first call (from start-up), not by static initialisation.
@@ -21,6 +27,18 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeTREE].displayName);
   static ConcreteObjectFormFactory<QRNObjectLIGH, kFormTypeLIGH, 6, 3> lightFactory(
       kFormFactoryDescriptions[kFormTypeLIGH].displayName);
+  static ConcreteObjectFormFactory<QRNObjectACTI, kFormTypeACTI, 0, 3> activatorFactory(
+      kFormFactoryDescriptions[kFormTypeACTI].displayName);
+  static ConcreteObjectFormFactory<VLTTalkingActivator, kFormTypeTACT, 33, 0> talkingActivatorFactory(
+      kFormFactoryDescriptions[kFormTypeTACT].displayName);
+  static ConcreteObjectFormFactory<QRNCombatStyle, kFormTypeCSTY, 25, 4> combatStyleFactory(
+      kFormFactoryDescriptions[kFormTypeCSTY].displayName);
+  static ConcreteObjectFormFactory<VLTExplosion, kFormTypeEXPL, 34, 6> explosionFactory(
+      kFormFactoryDescriptions[kFormTypeEXPL].displayName);
+  static ConcreteObjectFormFactory<VLTProjectile, kFormTypePROJ, 32, 6> projectileFactory(
+      kFormFactoryDescriptions[kFormTypePROJ].displayName);
+  static ConcreteObjectFormFactory<VLTStaticCollection, kFormTypeSCOL, 69, 3> staticCollectionFactory(
+      kFormFactoryDescriptions[kFormTypeSCOL].displayName);
   // Globals are listed among the objects too (category 58, group 4).
   static ConcreteObjectFormFactory<QRNGlobal, kFormTypeGLOB, 58, 4> globalFactory(
       kFormFactoryDescriptions[kFormTypeGLOB].displayName);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "QRNShared/Audio/SoundDescriptor.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 
@@ -21,6 +22,17 @@ inline QRNForm* Resolve(QRNForm* owner, uint32_t id, uint8_t formType, uint32_t&
   QRNForm* form = QRNForm::LookupByID(resolvedID);
   if (form == nullptr || (formType != 0 && form->GetFormType() != formType)) return nullptr;
   form->AddFormUser(owner);
+  return form;
+}
+
+// As Resolve for a sound slot: a sound descriptor is kept, a sound gives the
+// descriptor it names, anything else null.
+inline QRNForm* ResolveSound(QRNForm* owner, uint32_t id, uint32_t& resolvedID) {
+  resolvedID = id;
+  if (id == 0 || owner == nullptr) return nullptr;
+  ResolveFormIDLoadOrder(resolvedID, owner->GetLastFile());
+  QRNForm* form = GetSoundDescriptorByFormID(resolvedID);
+  if (form != nullptr) form->AddFormUser(owner);
   return form;
 }
 

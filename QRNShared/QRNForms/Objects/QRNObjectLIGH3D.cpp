@@ -25,6 +25,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
+#include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/FrameTimer.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXCore/QXSineTable.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr float kLightTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr const char* kAttachLightName = "AttachLight";
 constexpr uint32_t kReferenceFlagNoLandscapeLight = 0x20000;
 constexpr uint32_t kReferenceFlagNoWaterLight = 0x100;
 constexpr uint32_t kReferenceFlagNoFade = 0x10000;
@@ -63,7 +63,7 @@ uint32_t g_attenuationMode = 4;
 NiNode* LightAttachPoint(NiAVObject* node) {
   NiNode* root = node != nullptr ? node->IsNode() : nullptr;
   if (root == nullptr) return nullptr;
-  NiAVObject* attach = root->GetObjectByName(NiFixedString(kAttachLightName));
+  NiAVObject* attach = root->GetObjectByName(NiFixedString(FixedStrings::GetSingleton().Get(FixedStrings::kAttachLight).c_str()));
   NiNode* attachNode = attach != nullptr ? attach->IsNode() : nullptr;
   return attachNode != nullptr ? attachNode : root;
 }

@@ -25,6 +25,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -319,8 +320,8 @@ uint8_t QRNObjectREFR::GetFormType() const {
     case kFormTypeNPC_: return kFormTypeACHR;
     case kFormTypeHAZD: return kFormTypePHZD;
     case kFormTypePROJ: {
-      const QRNBoundObject* projectile = GetBoundBaseObject();
-      switch (projectile != nullptr ? projectile->GetKeptDataWord() & 0x7F0000 : 0) {
+      const auto* projectile = dynamic_cast<const VLTProjectile*>(m_baseObject);
+      switch (projectile != nullptr ? projectile->GetProjectileType() : 0) {
         case 0x10000: return kFormTypePMIS;
         case 0x20000: return kFormTypePGRE;
         case 0x40000: return kFormTypePBEA;

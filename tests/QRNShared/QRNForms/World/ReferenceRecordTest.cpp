@@ -19,6 +19,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/ProjectileTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -114,8 +115,15 @@ TEST(ReferenceRecord, TheBaseObjectGivesTheRecordSignatureAndTheFileComesBackByt
       const SignatureCase& row = cases[i];
       char signature[5] = {};
       std::string(row.baseSignature).copy(signature, 4);
+      // A projectile is written in its own layout, its type bits in the first DATA word (none: no type).
+      std::vector<uint32_t> projectileWords = DefaultProjectileWords();
+      projectileWords[0] = row.dataWord;
+      const bool projectile = std::string(row.baseSignature) == "PROJ";
       const std::string body = o.Text("EDID", "Base" + std::to_string(i)) +
-                               (row.dataWord != 0 ? o.Sub().Chunk("DATA", o.Sub().U32(row.dataWord).U32(0).Get()).Get() : "") +
+                               (projectile ? ProjectileBody(o, projectileWords) : "") +
+                               (!projectile && row.dataWord != 0
+                                    ? o.Sub().Chunk("DATA", o.Sub().U32(row.dataWord).U32(0).Get()).Get()
+                                    : "") +
                                (std::string(row.baseSignature) == "STAT" ? FreshStaticSubRecords(o) : "");
       return o.Record(reinterpret_cast<const char(&)[5]>(signature), uint32_t(0x900 + i), body);
     };

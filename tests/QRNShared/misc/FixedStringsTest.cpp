@@ -1,0 +1,23 @@
+// The node-name table's entries that the object forms name: the weapon
+// attach nodes, the light attach node and the door sequences.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QRNShared/misc/FixedStrings.h"
+
+TEST(FixedStrings, TheObjectFormsNodeNamesStandAtTheirIndices) {
+  struct Case {
+    uint32_t index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {14, "Open"},         {15, "Close"},     {18, "武器"},        {19, "WeaponSword"}, {20, "WeaponDagger"},
+      {21, "WeaponAxe"},    {22, "WeaponMace"}, {24, "WeaponBack"}, {25, "WeaponBow"},   {34, "AttachLight"},
+  };
+  for (const Case& row : cases) {
+    ASSERT_NE(FixedStrings::GetSingleton().Get(row.index).c_str(), nullptr) << row.index;
+    EXPECT_EQ(std::string(FixedStrings::GetSingleton().Get(row.index).c_str()), row.text) << row.index;
+  }
+}
