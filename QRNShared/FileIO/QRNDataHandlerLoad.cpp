@@ -240,6 +240,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
 
   ClearData();
   GetMagicEffectsToInit().RemoveAll();
+  // The fixed actor values exist before any record is read: each AVIF loads into its registered form.
+  if (ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) actorValues->Fill();
   SetFormMapBashed(false);
 
   std::vector<QRNFile*> files = CopyFileList(GetFiles());

@@ -201,6 +201,9 @@ void RegisterGameSettings() {
       GameSetting("iLockLevelMaxHard", int32_t(75)),
       GameSetting("iLockLevelMaxVeryHard", int32_t(100)),
       GameSetting("iLockLevelMaxImpossible", int32_t(255)),
+      // The derived values of VoiceRate and BowSpeedBonus.
+      GameSetting("fVoiceRateBase", 5.0f),
+      GameSetting("fDefaultBowSpeedBonus", 0.5f),
   };
   (void)settings;
 }
