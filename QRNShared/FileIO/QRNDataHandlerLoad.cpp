@@ -369,8 +369,10 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList) continue;
     InitFormsOfType(uint8_t(type));
   }
-  for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
-    if (ActorValueInfo* info = GetActorValueInfo(index)) info->InitItem();
+  if (const ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) {
+    for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
+      if (ActorValueInfo* info = actorValues->Get(index)) info->InitItem();
+    }
   }
 
   QRNLoadContext::SetStatusText("读取档案...初始化主题...");
