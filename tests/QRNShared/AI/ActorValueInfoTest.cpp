@@ -1,7 +1,8 @@
 // The actor value table and the AVIF record: the 164 values with their
 // fixed form IDs, flags, extra indices and lookups; clamping; AVIF records
 // that load into the registered forms and save back byte for byte in both
-// byte orders, with skill data and a perk tree; the abbreviation export and
+// byte orders, with skill data and a perk tree; every data load building the
+// values again before the records are read; the abbreviation export and
 // import.
 
 #include "QRNShared/AI/ActorValueInfo.h"
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -275,4 +277,33 @@ TEST(ActorValueAbbreviations, TheExportListsTheShownValuesAndTheImportSetsAnAbbr
   EXPECT_STREQ(GetActorValueInfo(0)->GetAbbreviation(), "AV");
   EXPECT_EQ(capture.Count("00000999", int(WarningCategory::MasterFile)), 1);
   EXPECT_FALSE(ImportActorValueAbbreviationsFromFile((folder.GetPath() / "missing.txt").string().c_str()));
+}
+
+TEST(ActorValueLoad, EveryLoadBuildsTheValuesAgainAndTheirRecordsLoadIntoThem) {
+  LoadCapture capture;
+  DataFolderScope data;
+  ActorValueTable::GetSingleton()->Clear();
+  const std::string sneak = Bytes().Chunk("ANAM", std::string("SNK", 4)).Chunk("AVSK", ActorValueFloats(false, {2.0f, 1.0f, 3.0f, 4.0f})).Get();
+  const std::string master = BuildDataFile(true, {}, {{"AVIF", 0x455, "AVSneak", 0, sneak}, {"AVIF", 0x900, "AVOther"}});
+  data.WriteFile("Base.qdm", master, 20);
+  data.Select({"Base.qdm"});
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(data->LoadFiles(false)) << load;
+    ActorValueInfo* info = GetActorValueInfo(15);
+    ASSERT_NE(info, nullptr) << load;
+    EXPECT_EQ(QRNForm::LookupByID(0x455), info) << load;
+    EXPECT_STREQ(info->GetAbbreviation(), "SNK") << load;
+    EXPECT_EQ(info->GetSkillData()->m_improveOffset, 4.0f) << load;
+    EXPECT_EQ(GetActorValueInfo(163)->GetFormID(), 1610u) << load;
+    // A record of no fixed ID is a form of its own that belongs to no index.
+    auto* other = dynamic_cast<ActorValueInfo*>(QRNForm::LookupByID(0x900));
+    ASSERT_NE(other, nullptr) << load;
+    EXPECT_EQ(other->GetValueIndex(), 164u) << load;
+    EXPECT_STREQ(other->GetTypeText(), "") << load;
+    EXPECT_EQ(other->GetSkillData(), nullptr) << load;
+  }
+  EXPECT_EQ(capture.Count("wrong type"), 0);
+  EXPECT_EQ(capture.Count("bashing"), 0);
+  EXPECT_EQ(capture.Count("not freed"), 0);
+  ActorValueTable::GetSingleton()->Clear();
 }
